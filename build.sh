@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Build driver: ./build.sh deps|test|sanitize|bench|fuzz|build
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+# Every Debian package the build needs; later work adds to this one list.
+PACKAGES=(
+  cmake ninja-build g++ make binutils python3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libbz2-dev
+  clang libclang-rt-14-dev
+  ccache
+)
+
+deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
+}
+
+run_tests() { # dir
+  (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+}
+
+guards() { # dir: the tier guards, once the DSP library exists
+  if [ -x "$ROOT/tools/check_tiers.sh" ]; then
+    "$ROOT/tools/check_tiers.sh" "$ROOT/$1"
+  fi
+}
+
+cmd=${1:-test}
+case "$cmd" in
+  deps)
+    deps ;;
+  build)
+    deps
+    configure build -DCMAKE_BUILD_TYPE=RelWithAssert
+    cmake --build build -j "$JOBS" ;;
+  test)
+    deps
+    configure build -DCMAKE_BUILD_TYPE=RelWithAssert
+    cmake --build build -j "$JOBS"
+    guards build
+    run_tests build ;;
+  sanitize)
+    deps
+    configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithAssert -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF
+    cmake --build build-sanitize -j "$JOBS"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      run_tests build-sanitize ;;
+  bench)
+    deps
+    configure build-bench -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-bench -j "$JOBS" --target corvane_bench
+    shift || true
+    "$ROOT/build-bench/bench/corvane_bench" "$@" ;;
+  fuzz)
+    deps
+    configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithAssert -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+      -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
+    cmake --build build-fuzz -j "$JOBS"
+    if [ -x "$ROOT/tools/run_fuzzers.sh" ]; then "$ROOT/tools/run_fuzzers.sh" "$ROOT/build-fuzz"; fi ;;
+  *)
+    echo "usage: $0 deps|build|test|sanitize|bench|fuzz" >&2; exit 2 ;;
+esac

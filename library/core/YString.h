@@ -1,0 +1,241 @@
+// YString: the framework's UTF-16 string with three storage kinds.
+//
+//  kind 0  borrowed zero-terminated 8-bit text (Latin-1), as a rule a program literal; never written
+//  kind 1  inline units inside the object, followed by a zero unit
+//  kind 2  a shared heap block [capacity int32][reference count int32][units...][0], copy on write
+//
+// The twins YShortString and YTinyString are the same template with a smaller inline room; a heap
+// block can be shared among all three types.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ystring_detail {
+
+// Header in front of the first unit of a heap block.
+struct BlockHeader {
+  int32_t capacity;                 // size of the whole block in bytes, header included
+  std::atomic<int32_t> references;  // number of strings pointing here
+};
+static_assert(sizeof(BlockHeader) == 8, "heap block header is two 32-bit fields");
+
+// The largest length whose rule size still fits the signed 32-bit capacity field.
+inline constexpr int32_t kMaxLength = 536870907;
+
+// Size in bytes of a block for n units: the next power of two not below 2n + 10.
+int32_t BlockSizeFor(int32_t units);
+
+// A new block for n units with reference count 1; returns the pointer to its first unit.
+char16_t* AllocateBlock(int32_t units);
+// Grows a block held once to the rule size for n units (never shrinks); returns the new text pointer.
+char16_t* GrowBlock(char16_t* text, int32_t units);
+void FreeBlock(char16_t* text);
+
+inline BlockHeader* HeaderOf(const char16_t* text) {
+  return reinterpret_cast<BlockHeader*>(const_cast<char*>(reinterpret_cast<const char*>(text)) - sizeof(BlockHeader));
+}
+inline void AddReference(const char16_t* text) { HeaderOf(text)->references.fetch_add(1, std::memory_order_relaxed); }
+// Drops one reference; frees the block when this was the last one (one atomic step, so one holder frees).
+void ReleaseReference(char16_t* text) noexcept;
+
+// The shared empty 8-bit text that every empty string points at.
+extern const char kEmptyText[1];
+
+inline int32_t LiteralLength(const char* text) {
+  int32_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace ystring_detail
+
+template <int InlineUnits>
+class YStringStorage {
+ public:
+  static constexpr int32_t kInlineUnits = InlineUnits;
+  static constexpr int32_t kInlineLimit = InlineUnits - 1;  // longest inline text
+  enum Kind : int32_t { kNarrow = 0, kInline = 1, kHeap = 2 };
+
+  YStringStorage() noexcept : length_(0), kind_(kNarrow) { narrow_ = ystring_detail::kEmptyText; }
+
+  // A literal (or any 8-bit text that outlives the string) is referenced in place, never copied.
+  YStringStorage(const char* literal) noexcept { SetNarrow(literal, ystring_detail::LiteralLength(literal)); }
+  YStringStorage(const char* literal, int32_t length) noexcept { SetNarrow(literal, length); }
+
+  YStringStorage(const YStringStorage& other) noexcept { CopyFrom(other); }
+  template <int M>
+  explicit YStringStorage(const YStringStorage<M>& other) noexcept { CopyFrom(other); }
+
+  YStringStorage(YStringStorage&& other) noexcept { TakeFrom(other); }
+
+  ~YStringStorage() { Release(); }
+
+  YStringStorage& operator=(const YStringStorage& other) noexcept { return Assign(other); }
+  YStringStorage& operator=(YStringStorage&& other) noexcept {
+    if (this != &other) {
+      Release();
+      TakeFrom(other);
+    }
+    return *this;
+  }
+
+  template <int M>
+  YStringStorage& Assign(const YStringStorage<M>& other) noexcept {
+    if (static_cast<const void*>(this) == static_cast<const void*>(&other)) return *this;
+    Release();
+    CopyFrom(other);
+    return *this;
+  }
+  YStringStorage& AssignLiteral(const char* literal) noexcept {
+    Release();
+    SetNarrow(literal, ystring_detail::LiteralLength(literal));
+    return *this;
+  }
+
+  int32_t Length() const noexcept { return length_; }
+  bool IsEmpty() const noexcept { return length_ == 0; }
+  int32_t GetKind() const noexcept { return kind_; }
+  bool Is8Bit() const noexcept { return kind_ == kNarrow; }
+
+  // 8-bit text of a kind-0 string; null for the other kinds.
+  const char* Data8() const noexcept { return kind_ == kNarrow ? narrow_ : nullptr; }
+  // 16-bit text of a kind-1 or kind-2 string; null for kind 0.
+  const char16_t* Data16() const noexcept {
+    return kind_ == kInline ? inline_ : (kind_ == kHeap ? heap_ : nullptr);
+  }
+  // Unit i read as UTF-16 (8-bit bytes as Latin-1); i must lie in [0, length].
+  char16_t At(int32_t i) const noexcept {
+    return kind_ == kNarrow ? static_cast<char16_t>(static_cast<unsigned char>(narrow_[i]))
+                            : (kind_ == kInline ? inline_[i] : heap_[i]);
+  }
+  char16_t operator[](int32_t i) const noexcept { return At(i); }
+
+  // Gives this a 16-bit buffer of its own, text unchanged.
+  void MakeUnique();
+  // Ensures this owns a 16-bit buffer with room for n units and a zero.
+  void Reserve(int32_t n);
+  // Removes count units at start, clipped to the text.
+  void Remove(int32_t start, int32_t count);
+
+  // The owned 16-bit buffer after MakeUnique or Reserve.
+  char16_t* WritableData() noexcept { return kind_ == kInline ? inline_ : heap_; }
+  // Sets the length of an owned buffer and writes the zero after it (room must have been reserved).
+  void SetLength(int32_t n) noexcept {
+    WritableData()[n] = 0;
+    length_ = n;
+  }
+
+  // Inspection of the heap block (0 for the other kinds).
+  int32_t BlockReferences() const noexcept {
+    return kind_ == kHeap ? ystring_detail::HeaderOf(heap_)->references.load(std::memory_order_relaxed) : 0;
+  }
+  int32_t BlockCapacity() const noexcept { return kind_ == kHeap ? ystring_detail::HeaderOf(heap_)->capacity : 0; }
+  const void* StoragePointer() const noexcept {
+    return kind_ == kNarrow ? static_cast<const void*>(narrow_)
+                            : (kind_ == kHeap ? static_cast<const void*>(heap_) : static_cast<const void*>(inline_));
+  }
+
+ protected:
+  template <int M>
+  friend class YStringStorage;
+
+  void SetNarrow(const char* text, int32_t length) noexcept {
+    length_ = length;
+    kind_ = kNarrow;
+    narrow_ = text;
+  }
+
+  void Release() noexcept {
+    if (kind_ == kHeap) ystring_detail::ReleaseReference(heap_);
+    length_ = 0;
+    kind_ = kNarrow;
+    narrow_ = ystring_detail::kEmptyText;
+  }
+
+  // The copy rules: 8-bit stays borrowed, short texts go inline, long heap texts share the block.
+  template <int M>
+  void CopyFrom(const YStringStorage<M>& source) noexcept;
+
+  void TakeFrom(YStringStorage& other) noexcept {
+    length_ = other.length_;
+    kind_ = other.kind_;
+    if (kind_ == kInline) {
+      CopyUnits(inline_, other.inline_, length_ + 1);
+    } else if (kind_ == kHeap) {
+      heap_ = other.heap_;
+      other.kind_ = kNarrow;
+    } else {
+      narrow_ = other.narrow_;
+    }
+    other.length_ = 0;
+    other.narrow_ = ystring_detail::kEmptyText;
+  }
+
+  // Builds a fresh owned buffer for n units from units (16-bit) or bytes (8-bit); zero appended.
+  void SetOwnedUnits(const char16_t* units, int32_t n) noexcept;
+  void SetOwnedBytes(const char* bytes, int32_t n) noexcept;
+
+  static void CopyUnits(char16_t* to, const char16_t* from, int32_t n) noexcept {
+    __builtin_memcpy(to, from, static_cast<size_t>(n) * sizeof(char16_t));
+  }
+  static void WidenBytes(char16_t* to, const char* from, int32_t n) noexcept {
+    for (int32_t i = 0; i < n; ++i) to[i] = static_cast<char16_t>(static_cast<unsigned char>(from[i]));
+  }
+
+  int32_t length_;
+  int32_t kind_;
+  union {
+    const char* narrow_;
+    char16_t* heap_;
+    char16_t inline_[InlineUnits];
+  };
+};
+
+class YString : public YStringStorage<60> {
+ public:
+  using YStringStorage<60>::YStringStorage;
+  YString() noexcept = default;
+  YString(const YString&) noexcept = default;
+  YString(YString&&) noexcept = default;
+  YString& operator=(const YString&) noexcept = default;
+  YString& operator=(YString&&) noexcept = default;
+  template <int M>
+  explicit YString(const YStringStorage<M>& other) noexcept : YStringStorage<60>(other) {}
+
+  // Owned copies of 16-bit or 8-bit text (never borrowed).
+  static YString FromUnits(const char16_t* units, int32_t n);
+  static YString FromUnits(std::u16string_view text) { return FromUnits(text.data(), static_cast<int32_t>(text.size())); }
+  static YString FromBytes(const char* bytes, int32_t n);  // Latin-1 widening
+  // Decodes UTF-8 (for tests and platform glue; the codecs are the real path for file text).
+  static YString FromUTF8(std::string_view text);
+
+  YString& Assign(const YString& other) noexcept {
+    YStringStorage<60>::Assign(other);
+    return *this;
+  }
+
+  // Appending, in place.
+  YString& Append(const YString& other);
+  YString& Append(const char16_t* units, int32_t n);
+  YString& AppendChar(char16_t unit);
+  YString& operator+=(const YString& other) { return Append(other); }
+  YString& operator+=(char16_t unit) { return AppendChar(unit); }
+
+  // Exact unit-by-unit equality, whatever the kinds.
+  bool Equals(const YString& other) const noexcept;
+  friend bool operator==(const YString& a, const YString& b) noexcept { return a.Equals(b); }
+
+  // Replaces every unit 'from' with 'to'.
+  void ReplaceChar(char16_t from, char16_t to);
+
+  std::u16string ToU16() const;
+  std::string ToUTF8() const;
+
+  static const YString& Empty();
+};
+
+YString operator+(const YString& a, const YString& b);
