@@ -1,5 +1,7 @@
 #include "core/YException.h"
 
+#include "core/YFormat.h"
+
 #include <atomic>
 
 namespace {
@@ -16,9 +18,9 @@ YSystemExceptionHook SetSystemExceptionHook(YSystemExceptionHook hook) {
 
 void ReportForeignException(const char* context) noexcept {
   try {
-    YString text("SYSTEM EXCEPTION! ");
-    text.Append(YString(context));
-    ReportSystemException(text);
+    YFormat text("SYSTEM EXCEPTION! {0}");
+    text.AddString(YString(context != nullptr ? context : ""));
+    ReportSystemException(text.GetResult());
   } catch (...) {
     // Building the report can fail only for lack of memory; there is nobody left to tell.
   }

@@ -19,8 +19,13 @@ enum YErrorCode : int32_t {
   kErrorDrawing = 0x300,
 };
 
+class YFormat;
+
 class YException {
  public:
+  // The exception whose message is the formatter's text (copy taken after all arguments are added).
+  static YException FromFormat(const YString& context, const YFormat& message, int32_t code = kErrorGeneral);
+
   YException(const YString& context, const YString& message, int32_t code = kErrorGeneral)
       : context_(context), message_(message), code_(code) {}
   // Every throw site passes an empty context; this is the short form.

@@ -2,7 +2,10 @@
 // recursive reader/writer lock) and the scoped holder YScopedLock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "platform/YPlatformLock.h"
 
 // Both lock kinds answer the same two calls, so holders never know which kind they were given.
 class YLockable {
@@ -14,12 +17,134 @@ class YLockable {
   virtual void Unlock(int32_t mode = 1) = 0;
 };
 
-class YLock;         // implemented in YLock.cpp over the platform's critical section
-class YRecursiveLock;
+// The everyday lock: a recursive critical section. Each Lock needs one Unlock by the same thread.
+// mode and spin are ignored, so a shared request is an ordinary hold.
+class YLock final : public YLockable {
+ public:
+  YLock() noexcept = default;
+  YLock(const YLock&) = delete;
+  YLock& operator=(const YLock&) = delete;
+
+  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override;
+  void Unlock(int32_t mode = 1) override;
+  bool IsHeldByCaller() const noexcept { return section_.IsHeldByCaller(); }
+
+ private:
+  YPlatformCriticalSection section_;
+};
+
+// The scoped exclusive hold of a slim lock. Release ends the hold early.
+class YSRWLockGuard {
+ public:
+  explicit YSRWLockGuard(YPlatformSlimLock& lock) noexcept : lock_(&lock) { lock.Lock(); }
+  YSRWLockGuard(const YSRWLockGuard&) = delete;
+  YSRWLockGuard& operator=(const YSRWLockGuard&) = delete;
+  ~YSRWLockGuard() { Release(); }
+  void Release() noexcept {
+    if (lock_ != nullptr) {
+      lock_->Unlock();
+      lock_ = nullptr;
+    }
+  }
+
+ private:
+  YPlatformSlimLock* lock_;
+};
+
+// A reader/writer lock that allows recursive exclusive holds by the owner, recursive shared holds, a
+// shared hold inside one's own exclusive hold, and the upgrade of a thread's sole shared hold to an
+// exclusive one. Waiting writers hold back new readers, but a thread that already reads is never
+// held back, and a waiting reader still gets in during half of its polls.
+// Waiting spins with pause instructions first; when a whole round of polls brings nothing, the
+// waiter sleeps until some hold is released.
+class YRecursiveLock final : public YLockable {
+ public:
+  YRecursiveLock() noexcept;
+  YRecursiveLock(const YRecursiveLock&) = delete;
+  YRecursiveLock& operator=(const YRecursiveLock&) = delete;
+  ~YRecursiveLock() override;
+
+  // mode nonzero: exclusive; 0: shared. spin: poll longer instead of yielding before a sleep.
+  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override;
+  // Releases one hold of that mode by the calling thread. A shared unlock without a shared hold does
+  // nothing; an exclusive unlock is for the owner only.
+  void Unlock(int32_t mode = 1) override;
+
+  // Observation, for diagnostics and tests.
+  int32_t GetWriterDepth() const noexcept { return writerDepth_.load(std::memory_order_acquire); }
+  int32_t GetWaitingWriters() const noexcept { return waitingWriters_.load(std::memory_order_acquire); }
+  bool IsHeldExclusivelyByCaller() const noexcept;
+  int32_t GetSharedHolds() const noexcept;  // the calling thread's shared holds
+  int32_t GetReaderCount() const noexcept;  // threads with a shared hold
+  int32_t GetReaderCapacity() const noexcept;
+
+  static constexpr int32_t kInlineReaders = 32;
+
+ private:
+  struct ReaderEntry {
+    uint64_t thread;
+    int32_t count;
+  };
+
+  // Under the guard.
+  bool FreeForWriter(uint64_t self) const noexcept;
+  int32_t FindReader(uint64_t self) const noexcept;
+  void AddSharedHold(uint64_t self);
+  void RemoveReader(int32_t index) noexcept;
+  void SetReaderStorage(int32_t capacity) noexcept;
+
+  bool LockExclusive(uint64_t self, bool wait, bool spin);
+  bool LockShared(uint64_t self, bool wait, bool spin);
+  // Sleeps until a hold is released, unless ready() (tested under the guard) already holds.
+  template <typename Ready>
+  void SleepUntilRelease(Ready&& ready) noexcept {
+    uint32_t epoch;
+    {
+      YSRWLockGuard guard(guard_);
+      // Registering before the last test means a release either sees this sleeper and advances the
+      // epoch, or happened before the test: no wake-up is lost.
+      sleepers_.fetch_add(1, std::memory_order_seq_cst);
+      epoch = releaseEpoch_.load(std::memory_order_seq_cst);
+      if (ready()) {
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        return;
+      }
+    }
+    YPlatformWaitWord(releaseEpoch_, epoch);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  }
+  void WakeSleepers() noexcept;
+
+  mutable YPlatformSlimLock guard_;
+  ReaderEntry* readers_;
+  int32_t readerCapacity_ = kInlineReaders;
+  int32_t readerCount_ = 0;
+  std::atomic<int32_t> writerDepth_{0};
+  std::atomic<int32_t> waitingWriters_{0};
+  std::atomic<uint64_t> owner_{0};
+  std::atomic<uint32_t> releaseEpoch_{0};  // advanced by a release that finds sleepers
+  std::atomic<uint32_t> sleepers_{0};      // incremented only under the guard
+  ReaderEntry inlineReaders_[kInlineReaders];
+};
 
 // The global lock is entered only while the system services run (between YSystem::Start and Shutdown).
+// Before start, EnterGlobalLock enters nothing. LeaveGlobalLock leaves only a hold that an Enter of
+// this thread really took, so a start or shutdown between the two calls never unbalances the lock.
 void EnterGlobalLock();
 void LeaveGlobalLock();
+
+// Scoped form of the global lock: remembers whether its Enter took the lock and leaves exactly that.
+class YGlobalLockGuard {
+ public:
+  YGlobalLockGuard();
+  YGlobalLockGuard(const YGlobalLockGuard&) = delete;
+  YGlobalLockGuard& operator=(const YGlobalLockGuard&) = delete;
+  ~YGlobalLockGuard();
+  bool IsHolding() const noexcept { return holding_; }
+
+ private:
+  bool holding_;
+};
 
 // Holds a lock for its scope. Throws YException "Could not acquire lock." when a non-waiting
 // acquisition fails; releases with the same mode.

@@ -53,6 +53,11 @@ inline int32_t LiteralLength(const char* text) {
 
 }  // namespace ystring_detail
 
+class YBuffer;
+using YByteBuffer = YBuffer;
+class YTinyString;
+class YCharacterFilter;
+
 template <int InlineUnits>
 class YStringStorage {
  public:
@@ -231,6 +236,42 @@ class YString : public YStringStorage<60> {
 
   // Replaces every unit 'from' with 'to'.
   void ReplaceChar(char16_t from, char16_t to);
+
+  // Accent folding (defined with the folded comparisons): makes the buffer this string's own
+  // 16-bit buffer and replaces every accented unit by its base unit.
+  void FoldAccents();
+  // An owned 8-bit copy; units from 256 up give the low byte of their base unit.
+  YByteBuffer CopyToAnsiBuffer(bool terminate) const;
+  // The text as 8-bit bytes in out (an 8-bit string is attached, not copied); returns out.
+  YBuffer& ToAnsiBuffer(YBuffer& out, bool terminate) const;
+
+  // A YString from a tiny twin (defined with the twins).
+  static YString FromTinyString(const YTinyString& tiny) noexcept;
+
+  // Removes, in place, every unit from 1 to 8 and from 11 to 31 (TAB and LF stay); defined with
+  // the stream utilities that turn stream bytes into text.
+  void RemoveControlCharacters();
+
+  // Text operations. Case mapping is ASCII only ('A'-'Z'); whitespace is every unit of 32 or below.
+  // Index of the first case-insensitive match at or after start (a negative start counts as 0), or
+  // -1; an empty needle is found at start, and a start beyond the end finds nothing.
+  int32_t FindNoCase(const YString& needle, int32_t start = 0) const noexcept;
+  // Index of the last case-insensitive match at or before start, or -1.
+  int32_t ReverseFindNoCase(const YString& needle, int32_t start = INT32_MAX) const noexcept;
+  // Accent-folded, case-insensitive comparison of count units from index with other from otherIndex:
+  // 0 when equal, else the difference of the first differing folded units. Units outside either
+  // text read as 0 (negative indices count as 0), so the walk stays within both texts.
+  int32_t CompareRangeNoCase(int32_t index, const YString& other, int32_t otherIndex, int32_t count) const noexcept;
+  void MakeLower();
+  // count units from start, clipped to the text.
+  YString Substring(int32_t start, int32_t count) const;
+  void TrimLeft();
+  void TrimRight();
+  void RemoveWhitespace();
+  // Keeps only the units the filter accepts.
+  void Filter(const YCharacterFilter& filter);
+  // The number at the start of the text; ',' is read as '.'; 0 when there is none.
+  double ToDouble() const noexcept;
 
   std::u16string ToU16() const;
   std::string ToUTF8() const;

@@ -1,0 +1,46 @@
+// The processor's instruction-set level, detected once and cached, used only to pick the tier of the
+// vector kernels:
+//   0 nothing usable, 1 SSE, 2 SSE2, 3 SSE3, 4 SSSE3, 5 SSE4.1, 6 SSE4.2 with POPCNT,
+//   7 AVX with the YMM state saved by the operating system, 8 AVX2, 9 AVX-512.
+// Levels 0-7 run the SSE tier, 8 the AVX2 tier, 9 the AVX-512 tier.
+#pragma once
+
+#include <cstdint>
+
+// Level at which each tier is chosen.
+inline constexpr int32_t kLevelAvx2 = 8;
+inline constexpr int32_t kLevelAvx512 = 9;
+
+// The cached level; the first call detects it (any thread may make it; concurrent first calls all
+// detect and agree).
+int32_t GetInstructionSetLevel();
+
+// One CPUID answer.
+struct YCpuidResult {
+  uint32_t eax = 0;
+  uint32_t ebx = 0;
+  uint32_t ecx = 0;
+  uint32_t edx = 0;
+};
+
+// Where the ladder gets its answers: the processor itself, or a table in tests.
+class YProcessorQuery {
+ public:
+  virtual ~YProcessorQuery() = default;
+  virtual YCpuidResult Cpuid(uint32_t leaf, uint32_t subleaf) = 0;
+  // XGETBV with ECX = index; asked only after CPUID leaf 1 reported OSXSAVE.
+  virtual uint64_t Xgetbv(uint32_t index) = 0;
+};
+
+// The level ladder as a pure function of the answers. Besides the rungs, level 8 needs the FMA,
+// BMI1 and BMI2 bits that the AVX2 kernels use, and level 9 the AVX-512 F, BW, DQ and VL bits; leaves
+// 7 and 13 are asked only when the highest leaf reaches them.
+int32_t ComputeInstructionSetLevel(YProcessorQuery& query);
+
+// Test only: forces the level that GetInstructionSetLevel returns (-1: detect again on the next
+// call) and puts every slot of YVectorKernelTable back to its resolver, so that the next call through
+// a slot resolves again at the forced level. Must not run while other threads use the table.
+void ForceInstructionSetLevelForTesting(int32_t level);
+
+// Test only: how many CPUID instructions this process has executed for level detection.
+uint64_t GetCpuidExecutionCountForTesting();

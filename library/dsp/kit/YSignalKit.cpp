@@ -1,0 +1,109 @@
+#include "dsp/kit/YSignalKit.h"
+
+#include <emmintrin.h>
+
+#include <cfloat>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kFlushToZeroBit = 1u << 15;
+constexpr uint32_t kDenormalsAreZeroBit = 1u << 6;
+constexpr std::align_val_t kKitAlignment{YSignalKit::kAlignment};
+
+}  // namespace
+
+void* YSignalKit::Allocate(int64_t bytes) {
+  if (bytes <= 0) return nullptr;
+  return ::operator new(static_cast<size_t>(bytes), kKitAlignment);
+}
+
+void* YSignalKit::Reallocate(void* block, int64_t oldBytes, int64_t newBytes) {
+  if (newBytes <= 0) {
+    Free(block);
+    return nullptr;
+  }
+  void* fresh = Allocate(newBytes);
+  if (block != nullptr && oldBytes > 0) {
+    std::memcpy(fresh, block, static_cast<size_t>(oldBytes < newBytes ? oldBytes : newBytes));
+  }
+  Free(block);
+  return fresh;
+}
+
+void YSignalKit::Free(void* block) noexcept {
+  if (block != nullptr) ::operator delete(block, kKitAlignment);
+}
+
+void YSignalKit::Copy(float* dst, const float* src, int32_t count) {
+  if (count > 0 && dst != src) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(float));
+}
+
+void YSignalKit::Copy(double* dst, const double* src, int32_t count) {
+  if (count > 0 && dst != src) std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(double));
+}
+
+void YSignalKit::Copy(uint8_t* dst, const uint8_t* src, int32_t count) {
+  if (count > 0 && dst != src) std::memcpy(dst, src, static_cast<size_t>(count));
+}
+
+void YSignalKit::Move(float* dst, const float* src, int32_t count) {
+  if (count > 0) std::memmove(dst, src, static_cast<size_t>(count) * sizeof(float));
+}
+
+void YSignalKit::Move(double* dst, const double* src, int32_t count) {
+  if (count > 0) std::memmove(dst, src, static_cast<size_t>(count) * sizeof(double));
+}
+
+void YSignalKit::Set(float* dst, float value, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = value;
+}
+
+void YSignalKit::Set(double* dst, double value, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = value;
+}
+
+void YSignalKit::Zero(float* dst, int32_t count) {
+  if (count > 0) std::memset(dst, 0, static_cast<size_t>(count) * sizeof(float));
+}
+
+void YSignalKit::Zero(double* dst, int32_t count) {
+  if (count > 0) std::memset(dst, 0, static_cast<size_t>(count) * sizeof(double));
+}
+
+void YSignalKit::Convert(double* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = static_cast<double>(src[i]);
+}
+
+void YSignalKit::Convert(float* dst, const double* src, int32_t count) {
+  // min(FLT_MAX, v) keeps v when it is NaN (the second operand wins an unordered compare), and the
+  // max likewise, so NaN passes and everything else lands in [-FLT_MAX, FLT_MAX] before rounding.
+  const __m128d top = _mm_set1_pd(FLT_MAX);
+  const __m128d bottom = _mm_set1_pd(-FLT_MAX);
+  int32_t i = 0;
+  for (; count - i >= 4; i += 4) {
+    const __m128d a = _mm_max_pd(bottom, _mm_min_pd(top, _mm_loadu_pd(src + i)));
+    const __m128d b = _mm_max_pd(bottom, _mm_min_pd(top, _mm_loadu_pd(src + i + 2)));
+    _mm_storeu_ps(dst + i, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+  }
+  for (; i < count; ++i) {
+    double v = src[i];
+    v = FLT_MAX < v ? FLT_MAX : v;
+    v = -FLT_MAX > v ? -FLT_MAX : v;
+    dst[i] = static_cast<float>(v);
+  }
+}
+
+uint32_t YSignalKit::EnableFlushToZero() {
+  const uint32_t previous = _mm_getcsr();
+  _mm_setcsr(previous | kFlushToZeroBit | kDenormalsAreZeroBit);
+  return previous;
+}
+
+void YSignalKit::RestoreFloatingPointControl(uint32_t control) { _mm_setcsr(control); }
+
+bool YSignalKit::IsFlushToZeroEnabled() {
+  const uint32_t control = _mm_getcsr();
+  return (control & (kFlushToZeroBit | kDenormalsAreZeroBit)) == (kFlushToZeroBit | kDenormalsAreZeroBit);
+}

@@ -1,0 +1,60 @@
+// YSignalKit: the framework's own vector library in place of a vendor signal-processing kit.
+// Conventions: destination first, count last; a count of 0 or less does nothing; no alignment is
+// required of the arrays. This base holds aligned memory, copy, move, set, zero, the float/double
+// conversions and the flush-to-zero / denormals-are-zero control.
+#pragma once
+
+#include <cstdint>
+
+class YSignalKit {
+ public:
+  // Alignment of every block from Allocate (a cache line; more than any vector load needs).
+  static constexpr int32_t kAlignment = 64;
+
+  // Aligned blocks. Allocate(bytes <= 0) gives null; a failed allocation throws std::bad_alloc and
+  // never returns null for a positive size. Reallocate keeps the first min(old, new) bytes, frees
+  // the old block and returns the new one (null for newBytes <= 0); when it throws, the old block is
+  // untouched. Free(null) does nothing.
+  static void* Allocate(int64_t bytes);
+  static void* Reallocate(void* block, int64_t oldBytes, int64_t newBytes);
+  static void Free(void* block) noexcept;
+  template <typename T>
+  static T* AllocateArray(int32_t count) {
+    return static_cast<T*>(Allocate(static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(T))));
+  }
+
+  // dst[i] = src[i]; the arrays must not overlap (Move allows it).
+  static void Copy(float* dst, const float* src, int32_t count);
+  static void Copy(double* dst, const double* src, int32_t count);
+  static void Copy(uint8_t* dst, const uint8_t* src, int32_t count);
+  static void Move(float* dst, const float* src, int32_t count);
+  static void Move(double* dst, const double* src, int32_t count);
+  static void Set(float* dst, float value, int32_t count);
+  static void Set(double* dst, double value, int32_t count);
+  static void Zero(float* dst, int32_t count);
+  static void Zero(double* dst, int32_t count);
+
+  // Widening is exact. Narrowing rounds to nearest and saturates: values beyond the float range,
+  // infinities included, become -FLT_MAX or +FLT_MAX; NaN stays NaN.
+  static void Convert(double* dst, const float* src, int32_t count);
+  static void Convert(float* dst, const double* src, int32_t count);
+
+  // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable
+  // returns the previous control word for Restore.
+  static uint32_t EnableFlushToZero();
+  static void RestoreFloatingPointControl(uint32_t control);
+  static bool IsFlushToZeroEnabled();
+};
+
+// Flush-to-zero and denormals-are-zero for the scope of the guard; the thread's previous setting
+// comes back when it ends.
+class YFlushToZeroGuard {
+ public:
+  YFlushToZeroGuard() : saved_(YSignalKit::EnableFlushToZero()) {}
+  ~YFlushToZeroGuard() { YSignalKit::RestoreFloatingPointControl(saved_); }
+  YFlushToZeroGuard(const YFlushToZeroGuard&) = delete;
+  YFlushToZeroGuard& operator=(const YFlushToZeroGuard&) = delete;
+
+ private:
+  uint32_t saved_;
+};

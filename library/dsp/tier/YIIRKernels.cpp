@@ -1,0 +1,733 @@
+// IIR filter kernels of slots 148-157, compiled once per tier: single sections (double and float
+// audio), the soft-saturated section, the one-pole smoother, the fused fourth-order pair, the
+// coefficient and block-matrix builders, and the two cascades.
+//
+// History and arithmetic stay in double; audio enters and leaves as float. Every section, pair and
+// soft-saturated output is held within +-100000 before it is written and before it is fed back.
+//
+// The SSE tier takes two samples per step (the second output written from the first one's
+// ingredients); the wide tiers take four per step through block matrices cached in the section or
+// pair. A step form can only hold an output at the limit after the fact, so whenever a step would
+// leave the range it is computed again sample by sample: the held value then feeds the next
+// samples exactly as in the plain recursion, in every tier.
+//
+// The layout of YFilterSection is read directly; the only functions of the section and pair called
+// from here are out of line (AttachPair, LockBlockMatrix, UnlockBlockMatrix), so no code of a shared
+// header is compiled into a tier object.
+#include "dsp/YFilterSection.h"
+#include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierVector.h"
+
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+#define Y_IIR_WIDE 1
+#else
+#define Y_IIR_WIDE 0
+#endif
+
+namespace Y_TIER_NS {
+
+namespace {
+
+constexpr double kLimit = 100000.0;
+constexpr double kFloatMax = 3.4028234663852886e38;
+constexpr int32_t kChunk = 256;  // samples converted to double at a time
+
+Y_TIER_INLINE double Limit(double y) { return y > kLimit ? kLimit : (y < -kLimit ? -kLimit : y); }
+Y_TIER_INLINE bool Outside(double y) { return y > kLimit || y < -kLimit; }
+
+// double to float, saturating to the float range.
+Y_TIER_INLINE float Narrow(double v) { return static_cast<float>(v > kFloatMax ? kFloatMax : (v < -kFloatMax ? -kFloatMax : v)); }
+
+Y_TIER_INLINE double* Aligned32(double* area) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(area);
+  return reinterpret_cast<double*>((address + 31u) & ~static_cast<uintptr_t>(31u));
+}
+
+// ---- Per-sample forms ---------------------------------------------------------------------------
+
+struct SectionHistory {
+  double y1, x1, y2, x2;
+};
+
+Y_TIER_INLINE SectionHistory LoadHistory(const YFilterState* state) {
+  return SectionHistory{state->Y1, state->X1, state->Y2, state->X2};
+}
+
+Y_TIER_INLINE void StoreHistory(YFilterState* state, const SectionHistory& h) {
+  state->Y1 = h.y1;
+  state->X1 = h.x1;
+  state->Y2 = h.y2;
+  state->X2 = h.x2;
+}
+
+// y = B0 x + B1 x1 + B2 x2 + C1 y1 + C2 y2, summed in that order, then held at the limit.
+Y_TIER_INLINE double SectionOutput(const YFilterSection& s, const SectionHistory& h, double x) {
+  double y = s.B0 * x;
+  y = MulAddScalar(s.B1, h.x1, y);
+  y = MulAddScalar(s.B2, h.x2, y);
+  y = MulAddScalar(s.C1, h.y1, y);
+  y = MulAddScalar(s.C2, h.y2, y);
+  return Limit(y);
+}
+
+Y_TIER_INLINE double SectionStep(const YFilterSection& s, SectionHistory& h, double x) {
+  const double y = SectionOutput(s, h, x);
+  h.y2 = h.y1;
+  h.y1 = y;
+  h.x2 = h.x1;
+  h.x1 = x;
+  return y;
+}
+
+// Fused pair history: x[n-1..n-4], y[n-1..n-4]; the packed fused state of slot 152 in this order.
+struct PairHistory {
+  double x1, x2, x3, x4, y1, y2, y3, y4;
+};
+
+Y_TIER_INLINE double PairStep(const YFilterSectionPair& p, PairHistory& h, double x) {
+  double y = p.N0 * x;
+  y = MulAddScalar(p.N1, h.x1, y);
+  y = MulAddScalar(p.N2, h.x2, y);
+  y = MulAddScalar(p.N3, h.x3, y);
+  y = MulAddScalar(p.N4, h.x4, y);
+  y = MulAddScalar(p.D1, h.y1, y);
+  y = MulAddScalar(p.D2, h.y2, y);
+  y = MulAddScalar(p.D3, h.y3, y);
+  y = MulAddScalar(p.D4, h.y4, y);
+  y = Limit(y);
+  h.x4 = h.x3;
+  h.x3 = h.x2;
+  h.x2 = h.x1;
+  h.x1 = x;
+  h.y4 = h.y3;
+  h.y3 = h.y2;
+  h.y2 = h.y1;
+  h.y1 = y;
+  return y;
+}
+
+// A's state holds (y[n-1], x[n-1], y[n-2], x[n-2]) of the pair, B's (y[n-3], x[n-3], y[n-4], x[n-4]).
+Y_TIER_INLINE PairHistory LoadPairHistory(const YFilterState* a, const YFilterState* b) {
+  return PairHistory{a->X1, a->X2, b->X1, b->X2, a->Y1, a->Y2, b->Y1, b->Y2};
+}
+
+Y_TIER_INLINE void StorePairHistory(YFilterState* a, YFilterState* b, const PairHistory& h) {
+  a->Y1 = h.y1;
+  a->X1 = h.x1;
+  a->Y2 = h.y2;
+  a->X2 = h.x2;
+  b->Y1 = h.y3;
+  b->X1 = h.x3;
+  b->Y2 = h.y4;
+  b->X2 = h.x4;
+}
+
+// ---- Coefficient data ---------------------------------------------------------------------------
+
+// The fourth-order pair's block matrix: for outputs y[n..n+3] (row k) the weights of x[n-1..n-4]
+// (columns 0-3), x[n..n+3] (4-7) and y[n-1..n-4] (8-11), obtained by substituting the recursion
+// into itself. Column c row k is at [4c + k].
+Y_TIER_INLINE void FillPairBlockMatrix(YFilterSectionPair& p, double* m) {
+  const double n[5] = {p.N0, p.N1, p.N2, p.N3, p.N4};
+  const double d[5] = {0.0, p.D1, p.D2, p.D3, p.D4};
+  double w[4][12] = {};
+  for (int k = 0; k < 4; ++k) {
+    for (int i = 0; i <= 4; ++i) {
+      const int at = k - i;  // x[n + at]
+      w[k][at >= 0 ? 4 + at : -at - 1] += n[i];
+    }
+    for (int i = 1; i <= 4; ++i) {
+      const int at = k - i;  // y[n + at]
+      if (at >= 0) {
+        for (int c = 0; c < 12; ++c) w[k][c] = MulAddScalar(d[i], w[at][c], w[k][c]);
+      } else {
+        w[k][8 - at - 1] += d[i];
+      }
+    }
+  }
+  for (int c = 0; c < 12; ++c) {
+    for (int k = 0; k < 4; ++k) m[4 * c + k] = w[k][c];
+  }
+}
+
+}  // namespace
+
+// Slot 154. The AVX-512 tier shares the AVX2 kernel.
+#if !defined(Y_TIER_avx512)
+void BuildSectionBlockMatrix(YFilterSection* section) {
+  const double c1 = section->C1;
+  const double c2 = section->C2;
+  // Impulse response of the feedback part.
+  double h[5];
+  h[0] = 1.0;
+  h[1] = c1;
+  for (int k = 2; k < 5; ++k) h[k] = MulAddScalar(c1, h[k - 1], c2 * h[k - 2]);
+  double* m = Aligned32(section->BlockMatrixArea);
+  for (int k = 0; k < 4; ++k) {
+    m[k] = c2 * h[k];     // weight of y[n-2] in y[n+k]
+    m[4 + k] = h[k + 1];  // weight of y[n-1]
+    for (int j = 0; j < 4; ++j) m[8 + 4 * j + k] = k >= j ? h[k - j] : 0.0;  // weight of v[n+j]
+  }
+  section->HasBlockMatrix = 1;
+  section->Changed = 0;
+}
+#endif
+
+namespace {
+
+Y_TIER_INLINE void BuildSectionMatrix(YFilterSection* section) {
+#if defined(Y_TIER_avx512)
+  tier_avx2::BuildSectionBlockMatrix(section);
+#else
+  BuildSectionBlockMatrix(section);
+#endif
+}
+
+Y_TIER_INLINE void EnsureSectionMatrix(YFilterSection* section) {
+  if (!section->HasBlockMatrix || section->Changed) BuildSectionMatrix(section);
+}
+
+}  // namespace
+
+// Slot 153.
+void CombineFusedPair(YFilterSectionPair* pair, const YFilterSection* first, const YFilterSection* second) {
+  const double b0 = first->B0, b1 = first->B1, b2 = first->B2, c1 = first->C1, c2 = first->C2;
+  const double e0 = second->B0, e1 = second->B1, e2 = second->B2, f1 = second->C1, f2 = second->C2;
+  pair->N0 = e0 * b0;
+  pair->N1 = MulAddScalar(b0, e1, e0 * b1);
+  pair->N2 = MulAddScalar(b0, e2, MulAddScalar(e0, b2, e1 * b1));
+  pair->N3 = MulAddScalar(e1, b2, b1 * e2);
+  pair->N4 = e2 * b2;
+  pair->D1 = f1 + c1;
+  pair->D2 = MulAddScalar(-f1, c1, f2 + c2);
+  pair->D3 = MulAddScalar(-c1, f2, -(f1 * c2));
+  pair->D4 = -c2 * f2;
+  pair->Changed = 1;
+}
+
+// Slot 155.
+void BuildFusedPairBlockMatrix(YFilterSectionPair* pair) {
+  FillPairBlockMatrix(*pair, Aligned32(pair->BlockMatrixArea));
+  pair->HasBlockMatrix = 1;
+  pair->Changed = 0;
+}
+
+// ---- Single sections ----------------------------------------------------------------------------
+
+namespace {
+
+#if Y_IIR_WIDE
+
+template <int kImm>
+Y_TIER_INLINE __m256d Lane(__m256d v) {
+  return _mm256_permute4x64_pd(v, kImm);
+}
+constexpr int kLane0 = 0x00, kLane1 = 0x55, kLane2 = 0xAA, kLane3 = 0xFF;
+
+Y_TIER_INLINE bool AnyOutside(__m256d y) {
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
+  return _mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kLimit), _CMP_GT_OQ)) != 0;
+}
+
+// Lanes 3 and 2 spread over the vector with in-lane shuffles (shorter than a lane-crossing
+// permute on the recursive path).
+Y_TIER_INLINE __m256d SpreadLane3(__m256d v) { return _mm256_permute_pd(_mm256_permute2f128_pd(v, v, 0x11), 0xF); }
+Y_TIER_INLINE __m256d SpreadLane2(__m256d v) { return _mm256_permute_pd(_mm256_permute2f128_pd(v, v, 0x11), 0x0); }
+
+// What a run of blocks needs, taken from the section's block matrix: the weights of the inputs
+// x[n-2..n+3] in y[n..n+3] (the feed-forward part passed through the matrix), and those of y[n-1]
+// and y[n-2] in y[n..n+3] and, one block further, in y[n+4..n+7].
+struct SectionBlockWeights {
+  __m256d x[6];
+  __m256d y1, y2;
+  __m256d y1Next, y2Next;
+};
+
+Y_TIER_INLINE SectionBlockWeights BlockWeights(const YFilterSection& s) {
+  const double* m = Aligned32(const_cast<double*>(s.BlockMatrixArea));
+  SectionBlockWeights w;
+  w.y2 = _mm256_load_pd(m);
+  w.y1 = _mm256_load_pd(m + 4);
+  const __m256d v[4] = {_mm256_load_pd(m + 8), _mm256_load_pd(m + 12), _mm256_load_pd(m + 16),
+                        _mm256_load_pd(m + 20)};
+  const double b[3] = {s.B0, s.B1, s.B2};
+  for (int i = 0; i < 6; ++i) {
+    // x[n + i - 2] enters v[n + j] with b[j - i + 2].
+    __m256d sum = _mm256_setzero_pd();
+    for (int j = 0; j < 4; ++j) {
+      const int d = j - i + 2;
+      if (d >= 0 && d <= 2) sum = _mm256_fmadd_pd(v[j], _mm256_set1_pd(b[d]), sum);
+    }
+    w.x[i] = sum;
+  }
+  // y[n+4..n+7] depend on y[n-1], y[n-2] through y[n+3] and y[n+2].
+  w.y1Next = _mm256_fmadd_pd(w.y1, SpreadLane3(w.y1), _mm256_mul_pd(w.y2, SpreadLane2(w.y1)));
+  w.y2Next = _mm256_fmadd_pd(w.y1, SpreadLane3(w.y2), _mm256_mul_pd(w.y2, SpreadLane2(w.y2)));
+  return w;
+}
+
+// The non-recursive part of y[n..n+3]: x[n-2..n+3] through the weights.
+Y_TIER_INLINE __m256d FeedForward(const SectionBlockWeights& w, const double* x) {
+  __m256d a = _mm256_mul_pd(w.x[0], _mm256_broadcast_sd(x - 2));
+  __m256d b = _mm256_mul_pd(w.x[1], _mm256_broadcast_sd(x - 1));
+  a = _mm256_fmadd_pd(w.x[2], _mm256_broadcast_sd(x), a);
+  b = _mm256_fmadd_pd(w.x[3], _mm256_broadcast_sd(x + 1), b);
+  a = _mm256_fmadd_pd(w.x[4], _mm256_broadcast_sd(x + 2), a);
+  b = _mm256_fmadd_pd(w.x[5], _mm256_broadcast_sd(x + 3), b);
+  return _mm256_add_pd(a, b);
+}
+
+// Runs `blocks` blocks of four samples of x (x[-2] and x[-1] readable: the two previous inputs)
+// through the section's block matrix, two blocks per step where it can; store(offset, outputs)
+// writes each block. h enters with the history before x[0] and leaves with that after the last
+// block. Only the y[n-1], y[n-2] terms are recursive, once per step.
+template <typename Store>
+Y_TIER_INLINE void SectionBlocks(const YFilterSection& s, SectionHistory& h, const double* x, int32_t blocks,
+                                 Store store) {
+  const SectionBlockWeights w = BlockWeights(s);
+  __m256d y1 = _mm256_set1_pd(h.y1);
+  __m256d y2 = _mm256_set1_pd(h.y2);
+  int32_t k = 0;
+  for (; blocks - k >= 2; k += 2, x += 8) {
+    const __m256d first = FeedForward(w, x);
+    __m256d second = FeedForward(w, x + 4);
+    second = _mm256_fmadd_pd(w.y1, SpreadLane3(first), _mm256_fmadd_pd(w.y2, SpreadLane2(first), second));
+    __m256d ya = _mm256_fmadd_pd(w.y1, y1, _mm256_fmadd_pd(w.y2, y2, first));
+    __m256d yb = _mm256_fmadd_pd(w.y1Next, y1, _mm256_fmadd_pd(w.y2Next, y2, second));
+    if (AnyOutside(ya) || AnyOutside(yb)) {
+      SectionHistory t{_mm256_cvtsd_f64(y1), x[-1], _mm256_cvtsd_f64(y2), x[-2]};
+      alignas(32) double held[8];
+      for (int j = 0; j < 8; ++j) held[j] = SectionStep(s, t, x[j]);
+      ya = _mm256_load_pd(held);
+      yb = _mm256_load_pd(held + 4);
+    }
+    store(4 * k, ya);
+    store(4 * k + 4, yb);
+    y1 = SpreadLane3(yb);
+    y2 = SpreadLane2(yb);
+  }
+  if (k < blocks) {
+    __m256d y = _mm256_fmadd_pd(w.y1, y1, _mm256_fmadd_pd(w.y2, y2, FeedForward(w, x)));
+    if (AnyOutside(y)) {
+      SectionHistory t{_mm256_cvtsd_f64(y1), x[-1], _mm256_cvtsd_f64(y2), x[-2]};
+      alignas(32) double held[4];
+      for (int j = 0; j < 4; ++j) held[j] = SectionStep(s, t, x[j]);
+      y = _mm256_load_pd(held);
+    }
+    store(4 * k, y);
+    y1 = SpreadLane3(y);
+    y2 = SpreadLane2(y);
+    x += 4;
+  }
+  h.y1 = _mm256_cvtsd_f64(y1);
+  h.y2 = _mm256_cvtsd_f64(y2);
+  h.x1 = x[-1];
+  h.x2 = x[-2];
+}
+
+#else
+
+// Two samples per step: [y[n], y[n+1]] from x[n+1], x[n], x[n-1], x[n-2], y[n-1], y[n-2], with the
+// second row expanded by one step of the recursion.
+template <typename In, typename Out>
+Y_TIER_INLINE void SectionTwoStep(const YFilterSection& s, SectionHistory& h, const In* in, Out* out,
+                                  int32_t count) {
+  const double b0 = s.B0, b1 = s.B1, b2 = s.B2, c1 = s.C1, c2 = s.C2;
+  const __m128d kNext = _mm_set_pd(b0, 0.0);
+  const __m128d kX0 = _mm_set_pd(b1 + c1 * b0, b0);
+  const __m128d kX1 = _mm_set_pd(b2 + c1 * b1, b1);
+  const __m128d kX2 = _mm_set_pd(c1 * b2, b2);
+  const __m128d kY1 = _mm_set_pd(c1 * c1 + c2, c1);
+  const __m128d kY2 = _mm_set_pd(c1 * c2, c2);
+  int32_t i = 0;
+  for (; count - i >= 2; i += 2) {
+    const double x0 = static_cast<double>(in[i]);
+    const double xa = static_cast<double>(in[i + 1]);
+    const __m128d feedForward =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(kNext, _mm_set1_pd(xa)), _mm_mul_pd(kX0, _mm_set1_pd(x0))),
+                   _mm_add_pd(_mm_mul_pd(kX1, _mm_set1_pd(h.x1)), _mm_mul_pd(kX2, _mm_set1_pd(h.x2))));
+    const __m128d y = _mm_add_pd(
+        feedForward, _mm_add_pd(_mm_mul_pd(kY1, _mm_set1_pd(h.y1)), _mm_mul_pd(kY2, _mm_set1_pd(h.y2))));
+    double y0 = _mm_cvtsd_f64(y);
+    double ya = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+    if (Outside(y0) || Outside(ya)) {
+      y0 = SectionStep(s, h, x0);
+      ya = SectionStep(s, h, xa);
+    } else {
+      h.y2 = y0;
+      h.y1 = ya;
+      h.x2 = x0;
+      h.x1 = xa;
+    }
+    out[i] = static_cast<Out>(y0);
+    out[i + 1] = static_cast<Out>(ya);
+  }
+  if (i < count) out[i] = static_cast<Out>(SectionStep(s, h, static_cast<double>(in[i])));
+}
+
+#endif
+
+}  // namespace
+
+// Slot 148. Any count; out must not be in. (The wide tiers read the two previous inputs from the
+// state for the first block, so nothing in front of in is written.)
+void ProcessFilterSectionDouble(YFilterSection* section, YFilterState* state, const double* in, double* out,
+                                int32_t count) {
+  if (count <= 0) return;
+  SectionHistory h = LoadHistory(state);
+#if Y_IIR_WIDE
+  EnsureSectionMatrix(section);
+  const int32_t blocks = count >> 2;
+  if (blocks > 0) {
+    const double head[6] = {h.x2, h.x1, in[0], in[1], in[2], in[3]};
+    auto store = [out](int32_t offset, __m256d y) { _mm256_storeu_pd(out + offset, y); };
+    SectionBlocks(*section, h, head + 2, 1, store);
+    if (blocks > 1) {
+      auto storeRest = [out](int32_t offset, __m256d y) { _mm256_storeu_pd(out + 4 + offset, y); };
+      SectionBlocks(*section, h, in + 4, blocks - 1, storeRest);
+    }
+  }
+  for (int32_t i = 4 * blocks; i < count; ++i) out[i] = SectionStep(*section, h, in[i]);
+#else
+  SectionTwoStep(*section, h, in, out, count);
+#endif
+  StoreHistory(state, h);
+}
+
+// Slot 149. out may be in.
+void ProcessFilterSection(YFilterSection* section, YFilterState* state, const float* in, float* out, int32_t count) {
+  if (count <= 0) return;
+  SectionHistory h = LoadHistory(state);
+#if Y_IIR_WIDE
+  int32_t i = 0;
+  if (count >= 8) {
+    EnsureSectionMatrix(section);
+    const int32_t whole = count & ~3;
+    // The chunk in double with the two previous inputs in front.
+    alignas(32) double buffer[4 + kChunk];
+    buffer[2] = h.x2;
+    buffer[3] = h.x1;
+    while (i < whole) {
+      const int32_t length = whole - i < kChunk ? whole - i : kChunk;
+      for (int32_t j = 0; j < length; ++j) buffer[4 + j] = static_cast<double>(in[i + j]);
+      float* const to = out + i;
+      auto store = [to](int32_t offset, __m256d y) { _mm_storeu_ps(to + offset, _mm256_cvtpd_ps(y)); };
+      SectionBlocks(*section, h, buffer + 4, length >> 2, store);
+      buffer[2] = buffer[4 + length - 2];
+      buffer[3] = buffer[4 + length - 1];
+      i += length;
+    }
+  }
+  for (; i < count; ++i) out[i] = static_cast<float>(SectionStep(*section, h, static_cast<double>(in[i])));
+#else
+  SectionTwoStep(*section, h, in, out, count);
+#endif
+  StoreHistory(state, h);
+}
+
+// Slot 150: the section with a soft saturation in its feedback path. The output is the linear
+// section's; the history keeps y + (z - y) * amount, z a tanh-like curve of y.
+void ProcessFilterSectionSoftSaturated(YFilterSection* section, YFilterState* state, const float* in, float* out,
+                                       int32_t count, double amount) {
+  if (count <= 0) return;
+  const YFilterSection& s = *section;
+  SectionHistory h = LoadHistory(state);
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = static_cast<double>(in[i]);
+    const double y = SectionOutput(s, h, x);
+    out[i] = static_cast<float>(y);
+    const double t = y < 0.0 ? -y : y;
+    double curve;
+    if (t >= 2.65) {
+      curve = MulAddScalar(t, 0.016643047382363805, 0.9461024711289657);
+    } else {
+      const double t2 = t * t;
+      const double u0 = MulAddScalar(-0.5168815521901706, t, 0.04239076087833382);
+      const double u1 = MulAddScalar(0.006991251452063807, t2, MulAddScalar(-0.07531478194505326, t, 0.3059115174837643));
+      curve = MulAddScalar(t2, MulAddScalar(t2, u1, u0), t * 0.9987566805102688);
+    }
+    const double z = y < 0.0 ? -curve : curve;
+    h.y2 = h.y1;
+    h.y1 = MulAddScalar(z - y, amount, y);
+    h.x2 = h.x1;
+    h.x1 = x;
+  }
+  StoreHistory(state, h);
+}
+
+// Slot 151: y[n] = gain in[n] + feedback y[n-1], each y rounded to float when stored, no limit.
+double ProcessOnePole(float* out, const float* in, int32_t count, double gain, double feedback, double y) {
+  if (count <= 0) return y;
+  int32_t i = 0;
+#if Y_IIR_WIDE
+  if (count >= 4) {
+    // Four per step: y[n+k] = sum(j<=k) feedback^(k-j) gain in[n+j] + feedback^(k+1) y[n-1].
+    const double f = feedback;
+    const double g = gain;
+    const double f2 = f * f;
+    const double f3 = f2 * f;
+    const double f4 = f2 * f2;
+    const __m256d weightY = _mm256_setr_pd(f, f2, f3, f4);
+    const __m256d weightX0 = _mm256_setr_pd(g, f * g, f2 * g, f3 * g);
+    const __m256d weightX1 = _mm256_setr_pd(0.0, g, f * g, f2 * g);
+    const __m256d weightX2 = _mm256_setr_pd(0.0, 0.0, g, f * g);
+    const __m256d weightX3 = _mm256_setr_pd(0.0, 0.0, 0.0, g);
+    __m256d last = _mm256_set1_pd(y);
+    for (; count - i >= 4; i += 4) {
+      const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(in + i));
+      __m256d v = _mm256_mul_pd(weightX0, Lane<kLane0>(x));
+      v = _mm256_fmadd_pd(weightX1, Lane<kLane1>(x), v);
+      v = _mm256_fmadd_pd(weightX2, Lane<kLane2>(x), v);
+      v = _mm256_fmadd_pd(weightX3, Lane<kLane3>(x), v);
+      v = _mm256_fmadd_pd(weightY, last, v);
+      _mm_storeu_ps(out + i, _mm256_cvtpd_ps(v));
+      last = Lane<kLane3>(v);
+    }
+    y = _mm256_cvtsd_f64(last);
+  }
+#else
+  const double fg = feedback * gain;
+  const double f2 = feedback * feedback;
+  for (; count - i >= 2; i += 2) {
+    const double x0 = static_cast<double>(in[i]);
+    const double x1 = static_cast<double>(in[i + 1]);
+    const double y0 = gain * x0 + feedback * y;
+    const double y1 = (gain * x1 + fg * x0) + f2 * y;
+    out[i] = static_cast<float>(y0);
+    out[i + 1] = static_cast<float>(y1);
+    y = y1;
+  }
+#endif
+  for (; i < count; ++i) {
+    y = MulAddScalar(feedback, y, gain * static_cast<double>(in[i]));
+    out[i] = static_cast<float>(y);
+  }
+  return y;
+}
+
+// ---- Fused pair ---------------------------------------------------------------------------------
+
+// Slot 152: runs the pair in place over buffer with the packed state x[n-1..n-4], y[n-1..n-4].
+// Any count (the wide tiers finish what is left after the blocks of four one sample at a time).
+void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buffer, int32_t count) {
+  if (count <= 0) return;
+  PairHistory h{fusedState[0], fusedState[1], fusedState[2], fusedState[3],
+                fusedState[4], fusedState[5], fusedState[6], fusedState[7]};
+  int32_t i = 0;
+#if Y_IIR_WIDE
+  pair->LockBlockMatrix();
+  if (pair->Changed || !pair->HasBlockMatrix) BuildFusedPairBlockMatrix(pair);
+  pair->UnlockBlockMatrix();
+  if (count >= 4) {
+    const double* m = Aligned32(pair->BlockMatrixArea);
+    __m256d w[12];
+    for (int c = 0; c < 12; ++c) w[c] = _mm256_load_pd(m + 4 * c);
+    // Lane k holds x[n-4+k] (y[n-4+k]): the previous block, lane 3 the newest.
+    __m256d previousX = _mm256_setr_pd(h.x4, h.x3, h.x2, h.x1);
+    __m256d previousY = _mm256_setr_pd(h.y4, h.y3, h.y2, h.y1);
+    for (; count - i >= 4; i += 4) {
+      const __m256d x = _mm256_loadu_pd(buffer + i);
+      // Non-recursive part in two partial sums, then the feedback terms split across both.
+      __m256d a = _mm256_mul_pd(w[4], Lane<kLane0>(x));
+      __m256d b = _mm256_mul_pd(w[5], Lane<kLane1>(x));
+      a = _mm256_fmadd_pd(w[6], Lane<kLane2>(x), a);
+      b = _mm256_fmadd_pd(w[7], Lane<kLane3>(x), b);
+      a = _mm256_fmadd_pd(w[0], Lane<kLane3>(previousX), a);
+      b = _mm256_fmadd_pd(w[1], Lane<kLane2>(previousX), b);
+      a = _mm256_fmadd_pd(w[2], Lane<kLane1>(previousX), a);
+      b = _mm256_fmadd_pd(w[3], Lane<kLane0>(previousX), b);
+      a = _mm256_fmadd_pd(w[8], Lane<kLane3>(previousY), a);
+      b = _mm256_fmadd_pd(w[9], Lane<kLane2>(previousY), b);
+      a = _mm256_fmadd_pd(w[10], Lane<kLane1>(previousY), a);
+      b = _mm256_fmadd_pd(w[11], Lane<kLane0>(previousY), b);
+      __m256d y = _mm256_add_pd(a, b);
+      if (AnyOutside(y)) {
+        alignas(32) double px[4], py[4], xs[4], held[4];
+        _mm256_store_pd(px, previousX);
+        _mm256_store_pd(py, previousY);
+        _mm256_store_pd(xs, x);
+        PairHistory t{px[3], px[2], px[1], px[0], py[3], py[2], py[1], py[0]};
+        for (int j = 0; j < 4; ++j) held[j] = PairStep(*pair, t, xs[j]);
+        y = _mm256_load_pd(held);
+      }
+      _mm256_storeu_pd(buffer + i, y);
+      previousX = x;
+      previousY = y;
+    }
+    alignas(32) double px[4], py[4];
+    _mm256_store_pd(px, previousX);
+    _mm256_store_pd(py, previousY);
+    h = PairHistory{px[3], px[2], px[1], px[0], py[3], py[2], py[1], py[0]};
+  }
+#endif
+  for (; i < count; ++i) buffer[i] = PairStep(*pair, h, buffer[i]);
+  fusedState[0] = h.x1;
+  fusedState[1] = h.x2;
+  fusedState[2] = h.x3;
+  fusedState[3] = h.x4;
+  fusedState[4] = h.y1;
+  fusedState[5] = h.y2;
+  fusedState[6] = h.y3;
+  fusedState[7] = h.y4;
+}
+
+// ---- Cascades -----------------------------------------------------------------------------------
+
+namespace {
+
+// The first section's pair, up to date with both sections (this tier's form of
+// YFilterSection::GetFusedPair): created on first use with both states cleared, otherwise
+// recombined in place whenever either section was redesigned, the states kept.
+YFilterSectionPair* FusedPairOf(YFilterSection* first, YFilterSection* second, YFilterState* firstState,
+                                YFilterState* secondState) {
+  if (!first->Changed && !second->Changed && first->Pair != nullptr) return first->Pair;
+  YFilterSectionPair* const pair = first->AttachPair(firstState, secondState);
+  EnsureSectionMatrix(first);
+  EnsureSectionMatrix(second);
+  CombineFusedPair(pair, first, second);
+  return pair;
+}
+
+struct DirectSections {
+  YFilterSection* sections;
+  YFilterState* states;
+  Y_TIER_INLINE YFilterSection* Section(int32_t i) const { return sections + i; }
+  Y_TIER_INLINE YFilterState* State(int32_t i) const { return states + i; }
+};
+
+struct IndirectSections {
+  YFilterSection* const* sections;
+  YFilterState* const* states;
+  Y_TIER_INLINE YFilterSection* Section(int32_t i) const { return sections[i]; }
+  Y_TIER_INLINE YFilterState* State(int32_t i) const { return states[i]; }
+};
+
+// Sections first .. first + n - 1 (n from 2 to 4) one sample at a time, in double; with fuse the
+// first two (and with four, the last two) run as their pair.
+template <typename Sections>
+void CascadeGroupPerSample(const Sections& all, int32_t first, int32_t n, const float* in, float* out,
+                           int32_t count, bool fuse) {
+  YFilterSection* s[4] = {};
+  YFilterState* st[4] = {};
+  for (int32_t j = 0; j < n; ++j) {
+    s[j] = all.Section(first + j);
+    st[j] = all.State(first + j);
+  }
+  if (!fuse) {
+    SectionHistory h[4];
+    for (int32_t j = 0; j < n; ++j) h[j] = LoadHistory(st[j]);
+    for (int32_t i = 0; i < count; ++i) {
+      double v = static_cast<double>(in[i]);
+      for (int32_t j = 0; j < n; ++j) v = SectionStep(*s[j], h[j], v);
+      out[i] = static_cast<float>(v);
+    }
+    for (int32_t j = 0; j < n; ++j) StoreHistory(st[j], h[j]);
+    return;
+  }
+  const YFilterSectionPair* const pair0 = FusedPairOf(s[0], s[1], st[0], st[1]);
+  const YFilterSectionPair* const pair1 = n == 4 ? FusedPairOf(s[2], s[3], st[2], st[3]) : nullptr;
+  PairHistory h0 = LoadPairHistory(st[0], st[1]);
+  PairHistory h1 = n == 4 ? LoadPairHistory(st[2], st[3]) : PairHistory{};
+  SectionHistory single = n == 3 ? LoadHistory(st[2]) : SectionHistory{};
+  for (int32_t i = 0; i < count; ++i) {
+    double v = PairStep(*pair0, h0, static_cast<double>(in[i]));
+    if (n == 3) v = SectionStep(*s[2], single, v);
+    if (n == 4) v = PairStep(*pair1, h1, v);
+    out[i] = static_cast<float>(v);
+  }
+  StorePairHistory(st[0], st[1], h0);
+  if (n == 3) StoreHistory(st[2], single);
+  if (n == 4) StorePairHistory(st[2], st[3], h1);
+}
+
+template <typename Sections>
+void CascadeGroup(const Sections& all, int32_t first, int32_t n, const float* in, float* out, int32_t count,
+                  bool fuse) {
+  if (n == 1) {
+    ProcessFilterSection(all.Section(first), all.State(first), in, out, count);
+  } else {
+    CascadeGroupPerSample(all, first, n, in, out, count, fuse);
+  }
+}
+
+// What the block path leaves: groups of up to four sections, the signal rounded to float between
+// groups.
+template <typename Sections>
+void CascadePerSample(const Sections& all, int32_t sectionCount, const float* in, float* out, int32_t count,
+                      bool fuse) {
+  if (count <= 0) return;
+  if (sectionCount <= 4) {
+    CascadeGroup(all, 0, sectionCount, in, out, count, fuse);
+    return;
+  }
+  CascadeGroup(all, 0, 4, in, out, count, fuse);
+  for (int32_t first = 4; first < sectionCount; first += 4) {
+    const int32_t n = sectionCount - first < 4 ? sectionCount - first : 4;
+    CascadeGroup(all, first, n, out, out, count, fuse);
+  }
+}
+
+template <typename Sections>
+void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuseArgument) {
+  if (count <= 0) return;
+  if (sectionCount <= 0) {
+    if (in != out) __builtin_memmove(out, in, static_cast<size_t>(count) * sizeof(float));
+    return;
+  }
+  const bool fuse = fuseArgument != 0 && all.Section(0)->Fusable != 0;
+  int32_t done = 0;
+  if (count >= 8) {
+    const int32_t whole = count & ~3;
+    alignas(32) double bufferA[kChunk];
+    alignas(32) double bufferB[kChunk];
+    while (done < whole) {
+      const int32_t length = whole - done < kChunk ? whole - done : kChunk;
+      double* current = bufferA;
+      double* other = bufferB;
+      for (int32_t j = 0; j < length; ++j) current[j] = static_cast<double>(in[done + j]);
+      int32_t i = 0;
+      if (fuse) {
+        for (; sectionCount - i >= 2; i += 2) {
+          YFilterState* const a = all.State(i);
+          YFilterState* const b = all.State(i + 1);
+          YFilterSectionPair* const pair = FusedPairOf(all.Section(i), all.Section(i + 1), a, b);
+          double packed[8] = {a->X1, a->X2, b->X1, b->X2, a->Y1, a->Y2, b->Y1, b->Y2};
+          ProcessFusedPair(pair, packed, current, length);
+          a->X1 = packed[0];
+          a->X2 = packed[1];
+          b->X1 = packed[2];
+          b->X2 = packed[3];
+          a->Y1 = packed[4];
+          a->Y2 = packed[5];
+          b->Y1 = packed[6];
+          b->Y2 = packed[7];
+        }
+      }
+      for (; i < sectionCount; ++i) {
+        ProcessFilterSectionDouble(all.Section(i), all.State(i), current, other, length);
+        double* const swap = current;
+        current = other;
+        other = swap;
+      }
+      for (int32_t j = 0; j < length; ++j) out[done + j] = Narrow(current[j]);
+      done += length;
+    }
+  }
+  CascadePerSample(all, sectionCount, in + done, out + done, count - done, fuse);
+}
+
+}  // namespace
+
+// Slot 156. out may be in.
+void ProcessFilterCascade(YFilterSection* sections, YFilterState* states, int32_t sectionCount, const float* in,
+                          float* out, int32_t count, uint8_t fuse) {
+  Cascade(DirectSections{sections, states}, sectionCount, in, out, count, fuse);
+}
+
+// Slot 157: as slot 156, the sections and states reached through pointers.
+void ProcessFilterCascadeIndirect(YFilterSection* const* sections, YFilterState* const* states, int32_t sectionCount,
+                                  const float* in, float* out, int32_t count, uint8_t fuse) {
+  Cascade(IndirectSections{sections, states}, sectionCount, in, out, count, fuse);
+}
+
+}  // namespace Y_TIER_NS

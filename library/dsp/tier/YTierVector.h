@@ -1,0 +1,210 @@
+// The vector vocabulary of the tier sources. Each kernel is written once against these names; the
+// tier being compiled (Y_TIER_avx512, Y_TIER_avx2, else the SSE2 baseline) decides the registers:
+//
+//   VF  kLanes floats (4 / 8 / 16)          VD  kLanes / 2 doubles, two of them make one VF
+//   OddSignMask()  -0 in the odd lanes, 0 in the even lanes (the imaginary parts of pairs)
+//
+// Arithmetic rules that differ between tiers live here and nowhere else:
+//   MulAdd(a, b, c)  a * b + c: one fused multiply-add in the AVX2 and AVX-512 tiers, a rounded
+//                    product and a sum in the SSE tier (the scalar MulAddScalar follows the same rule)
+//   Clamp(v, lo, hi) the SSE tier takes min(v, hi) then max(u, lo), each keeping the first operand when
+//                    the comparison holds, so a NaN becomes hi; the wide tiers swap the operands, so a
+//                    NaN passes through
+//
+// Include only from library/dsp/tier/*.cpp: everything here sits in namespace Y_TIER_NS, so no
+// instruction of one tier can be shared with another or with baseline code under a common name.
+#pragma once
+
+// GCC 12's AVX-512 headers build their "undefined" vectors from self-initialised variables, which
+// -Wmaybe-uninitialized reports wherever such an intrinsic is inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <cstdint>
+
+#if !defined(Y_TIER_NS)
+#error "tier sources are compiled with Y_TIER_NS set by the build"
+#endif
+
+#define Y_TIER_INLINE [[gnu::always_inline]] inline
+
+namespace Y_TIER_NS {
+
+#if defined(Y_TIER_avx512)
+
+inline constexpr bool kFused = true;
+inline constexpr int32_t kLanes = 16;
+using VF = __m512;
+using VD = __m512d;
+
+Y_TIER_INLINE VF LoadF(const float* p) { return _mm512_loadu_ps(p); }
+Y_TIER_INLINE void StoreF(float* p, VF v) { _mm512_storeu_ps(p, v); }
+Y_TIER_INLINE VF Set1F(float x) { return _mm512_set1_ps(x); }
+Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm512_add_ps(a, b); }
+Y_TIER_INLINE VF SubF(VF a, VF b) { return _mm512_sub_ps(a, b); }
+Y_TIER_INLINE VF MulF(VF a, VF b) { return _mm512_mul_ps(a, b); }
+Y_TIER_INLINE VF XorF(VF a, VF b) { return _mm512_xor_ps(a, b); }
+Y_TIER_INLINE VF MinF(VF a, VF b) { return _mm512_min_ps(a, b); }
+Y_TIER_INLINE VF MaxF(VF a, VF b) { return _mm512_max_ps(a, b); }
+Y_TIER_INLINE VF MulAdd(VF a, VF b, VF c) { return _mm512_fmadd_ps(a, b, c); }
+Y_TIER_INLINE VF Floor(VF x) { return _mm512_roundscale_ps(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+template <int kImm>
+Y_TIER_INLINE VF ShuffleF(VF a, VF b) {  // per 128-bit lane, like SHUFPS
+  return _mm512_shuffle_ps(a, b, kImm);
+}
+Y_TIER_INLINE VF OddSignMask() { return _mm512_castsi512_ps(_mm512_set1_epi64(INT64_MIN)); }
+
+Y_TIER_INLINE VD Set1D(double x) { return _mm512_set1_pd(x); }
+Y_TIER_INLINE VD AddD(VD a, VD b) { return _mm512_add_pd(a, b); }
+Y_TIER_INLINE VD MulAddD(VD a, VD b, VD c) { return _mm512_fmadd_pd(a, b, c); }
+Y_TIER_INLINE VD IndexLowD() { return _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7); }
+Y_TIER_INLINE VD IndexHighD() { return _mm512_setr_pd(8, 9, 10, 11, 12, 13, 14, 15); }
+Y_TIER_INLINE VF ToFloat(VD low, VD high) {
+  return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+}
+
+#elif defined(Y_TIER_avx2)
+
+inline constexpr bool kFused = true;
+inline constexpr int32_t kLanes = 8;
+using VF = __m256;
+using VD = __m256d;
+
+Y_TIER_INLINE VF LoadF(const float* p) { return _mm256_loadu_ps(p); }
+Y_TIER_INLINE void StoreF(float* p, VF v) { _mm256_storeu_ps(p, v); }
+Y_TIER_INLINE VF Set1F(float x) { return _mm256_set1_ps(x); }
+Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm256_add_ps(a, b); }
+Y_TIER_INLINE VF SubF(VF a, VF b) { return _mm256_sub_ps(a, b); }
+Y_TIER_INLINE VF MulF(VF a, VF b) { return _mm256_mul_ps(a, b); }
+Y_TIER_INLINE VF XorF(VF a, VF b) { return _mm256_xor_ps(a, b); }
+Y_TIER_INLINE VF MinF(VF a, VF b) { return _mm256_min_ps(a, b); }
+Y_TIER_INLINE VF MaxF(VF a, VF b) { return _mm256_max_ps(a, b); }
+Y_TIER_INLINE VF MulAdd(VF a, VF b, VF c) { return _mm256_fmadd_ps(a, b, c); }
+Y_TIER_INLINE VF Floor(VF x) { return _mm256_round_ps(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+template <int kImm>
+Y_TIER_INLINE VF ShuffleF(VF a, VF b) {
+  return _mm256_shuffle_ps(a, b, kImm);
+}
+Y_TIER_INLINE VF OddSignMask() { return _mm256_castsi256_ps(_mm256_set1_epi64x(INT64_MIN)); }
+
+Y_TIER_INLINE VD Set1D(double x) { return _mm256_set1_pd(x); }
+Y_TIER_INLINE VD AddD(VD a, VD b) { return _mm256_add_pd(a, b); }
+Y_TIER_INLINE VD MulAddD(VD a, VD b, VD c) { return _mm256_fmadd_pd(a, b, c); }
+Y_TIER_INLINE VD IndexLowD() { return _mm256_setr_pd(0, 1, 2, 3); }
+Y_TIER_INLINE VD IndexHighD() { return _mm256_setr_pd(4, 5, 6, 7); }
+Y_TIER_INLINE VF ToFloat(VD low, VD high) { return _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low)); }
+
+#else  // SSE2 baseline
+
+inline constexpr bool kFused = false;
+inline constexpr int32_t kLanes = 4;
+using VF = __m128;
+using VD = __m128d;
+
+Y_TIER_INLINE VF LoadF(const float* p) { return _mm_loadu_ps(p); }
+Y_TIER_INLINE void StoreF(float* p, VF v) { _mm_storeu_ps(p, v); }
+Y_TIER_INLINE VF Set1F(float x) { return _mm_set1_ps(x); }
+Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm_add_ps(a, b); }
+Y_TIER_INLINE VF SubF(VF a, VF b) { return _mm_sub_ps(a, b); }
+Y_TIER_INLINE VF MulF(VF a, VF b) { return _mm_mul_ps(a, b); }
+Y_TIER_INLINE VF XorF(VF a, VF b) { return _mm_xor_ps(a, b); }
+Y_TIER_INLINE VF MinF(VF a, VF b) { return _mm_min_ps(a, b); }
+Y_TIER_INLINE VF MaxF(VF a, VF b) { return _mm_max_ps(a, b); }
+Y_TIER_INLINE VF MulAdd(VF a, VF b, VF c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
+// floor with SSE2 only: truncate, step down where the truncation rose above x, and keep values of
+// 2^23 and beyond (already whole) and NaN as they are. The sign of x is put back so that -0 stays
+// -0, as floorf gives it.
+Y_TIER_INLINE VF Floor(VF x) {
+  const __m128 signMask = _mm_set1_ps(-0.0f);
+  const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signMask, x), _mm_set1_ps(8388608.0f));
+  const __m128 truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+  const __m128 stepDown = _mm_and_ps(_mm_cmpgt_ps(truncated, x), _mm_set1_ps(1.0f));
+  const __m128 floored = _mm_or_ps(_mm_sub_ps(truncated, stepDown), _mm_and_ps(x, signMask));
+  return _mm_or_ps(_mm_and_ps(small, floored), _mm_andnot_ps(small, x));
+}
+template <int kImm>
+Y_TIER_INLINE VF ShuffleF(VF a, VF b) {
+  return _mm_shuffle_ps(a, b, kImm);
+}
+Y_TIER_INLINE VF OddSignMask() { return _mm_castsi128_ps(_mm_set1_epi64x(INT64_MIN)); }
+
+Y_TIER_INLINE VD Set1D(double x) { return _mm_set1_pd(x); }
+Y_TIER_INLINE VD AddD(VD a, VD b) { return _mm_add_pd(a, b); }
+Y_TIER_INLINE VD MulAddD(VD a, VD b, VD c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+Y_TIER_INLINE VD IndexLowD() { return _mm_setr_pd(0, 1); }
+Y_TIER_INLINE VD IndexHighD() { return _mm_setr_pd(2, 3); }
+Y_TIER_INLINE VF ToFloat(VD low, VD high) { return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)); }
+
+#endif
+
+// Scalar forms for the elements after the vector body, with the same rounding as the vector forms.
+Y_TIER_INLINE float MulAddScalar(float a, float b, float c) {
+  if constexpr (kFused) {
+    return __builtin_fmaf(a, b, c);
+  } else {
+    return a * b + c;
+  }
+}
+Y_TIER_INLINE double MulAddScalar(double a, double b, double c) {
+  if constexpr (kFused) {
+    return __builtin_fma(a, b, c);
+  } else {
+    return a * b + c;
+  }
+}
+
+Y_TIER_INLINE VF Clamp(VF v, VF lo, VF hi) {
+  if constexpr (kFused) {
+    return MaxF(lo, MinF(hi, v));
+  } else {
+    return MaxF(MinF(v, hi), lo);
+  }
+}
+Y_TIER_INLINE float ClampScalar(float v, float lo, float hi) {
+  if constexpr (kFused) {
+    const float u = hi < v ? hi : v;
+    return lo > u ? lo : u;
+  } else {
+    const float u = v < hi ? v : hi;
+    return u > lo ? u : lo;
+  }
+}
+
+// A linear ramp start + i * step formed in double as running sums: the kLanes lanes of a block
+// start at start + k * step and each advances by kLanes * step per block. After the blocks the
+// elements restart exactly at start + i * step and add step per element (ScalarRamp).
+struct VectorRamp {
+  VD low;
+  VD high;
+  VD increment;
+  Y_TIER_INLINE VectorRamp(double start, double step)
+      : low(MulAddD(IndexLowD(), Set1D(step), Set1D(start))),
+        high(MulAddD(IndexHighD(), Set1D(step), Set1D(start))),
+        increment(Set1D(static_cast<double>(kLanes) * step)) {}
+  // The next block of ramp values rounded to float.
+  Y_TIER_INLINE VF Next() {
+    const VF values = ToFloat(low, high);
+    low = AddD(low, increment);
+    high = AddD(high, increment);
+    return values;
+  }
+};
+
+struct ScalarRamp {
+  double value;
+  double step;
+  Y_TIER_INLINE ScalarRamp(double start, double rampStep, int64_t index)
+      : value(MulAddScalar(static_cast<double>(index), rampStep, start)), step(rampStep) {}
+  Y_TIER_INLINE float Next() {
+    const float v = static_cast<float>(value);
+    value += step;
+    return v;
+  }
+};
+
+// Blocks of kLanes left from index i to n (no overflow near the int32 limit).
+Y_TIER_INLINE bool BlockLeft(int64_t i, int64_t n, int64_t lanes = kLanes) { return n - i >= lanes; }
+
+}  // namespace Y_TIER_NS

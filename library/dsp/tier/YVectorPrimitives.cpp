@@ -1,0 +1,426 @@
+// Array primitives of kernel slots 34-60 (and slot 83's own SSE kernel), compiled once per tier.
+// Every kernel runs a vector body over whole blocks and finishes the rest one element at a time with
+// the same arithmetic, so an element's result never depends on where it falls. All loads and stores
+// are unaligned; an output may be the very array of an input (each block is read before it is
+// written), other overlaps are not supported.
+#include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierVector.h"
+
+namespace Y_TIER_NS {
+
+namespace {
+
+// dst[i] = op(src[i]); vector and scalar forms of one operation.
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
+    const VF a = LoadF(src + i);
+    const VF b = LoadF(src + i + kLanes);
+    StoreF(dst + i, vectorOp(a));
+    StoreF(dst + i + kLanes, vectorOp(b));
+  }
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(src + i)));
+  for (; i < count; ++i) dst[i] = scalarOp(src[i]);
+}
+
+// dst[i] = op(a[i], b[i]).
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
+                        ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
+    const VF a0 = LoadF(a + i);
+    const VF b0 = LoadF(b + i);
+    const VF a1 = LoadF(a + i + kLanes);
+    const VF b1 = LoadF(b + i + kLanes);
+    StoreF(dst + i, vectorOp(a0, b0));
+    StoreF(dst + i + kLanes, vectorOp(a1, b1));
+  }
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i), LoadF(b + i)));
+  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+}
+
+// dst[i] = op(a[i], b[i], c[i]).
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map3(float* dst, const float* a, const float* b, const float* c, int32_t count,
+                        VectorOp vectorOp, ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i), LoadF(b + i), LoadF(c + i)));
+  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i], c[i]);
+}
+
+// p = op(a[i], b[i]) once; dst1[i] and dst2[i] both receive it (accumulate: are increased by it).
+template <bool kAccumulate, typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void MapToTwo(float* dst1, float* dst2, const float* a, const float* b, int32_t count,
+                            VectorOp vectorOp, ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count); i += kLanes) {
+    const VF p = vectorOp(LoadF(a + i), LoadF(b + i));
+    if constexpr (kAccumulate) {
+      const VF d1 = LoadF(dst1 + i);
+      const VF d2 = LoadF(dst2 + i);
+      StoreF(dst1 + i, AddF(d1, p));
+      StoreF(dst2 + i, AddF(d2, p));
+    } else {
+      StoreF(dst1 + i, p);
+      StoreF(dst2 + i, p);
+    }
+  }
+  for (; i < count; ++i) {
+    const float p = scalarOp(a[i], b[i]);
+    if constexpr (kAccumulate) {
+      dst1[i] += p;
+      dst2[i] += p;
+    } else {
+      dst1[i] = p;
+      dst2[i] = p;
+    }
+  }
+}
+
+// dst[i] = op(ramp(i), src[i], dst[i]) for a linear ramp rounded to float (dst is read only when
+// the operation accumulates).
+template <bool kReadsDst, typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void MapRamp(float* dst, const float* src, int32_t count, double start, double step,
+                           VectorOp vectorOp, ScalarOp scalarOp) {
+  int64_t i = 0;
+  if (BlockLeft(i, count)) {
+    VectorRamp ramp(start, step);
+    for (; BlockLeft(i, count); i += kLanes) {
+      const VF d = kReadsDst ? LoadF(dst + i) : Set1F(0.0f);
+      StoreF(dst + i, vectorOp(ramp.Next(), LoadF(src + i), d));
+    }
+  }
+  ScalarRamp ramp(start, step, i);
+  for (; i < count; ++i) dst[i] = scalarOp(ramp.Next(), src[i], kReadsDst ? dst[i] : 0.0f);
+}
+
+Y_TIER_INLINE float FlipSign(float x) {
+  return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) ^ 0x80000000u);
+}
+
+}  // namespace
+
+bool AnyMagnitudeAtLeast(const float* x, int32_t count, float threshold) {
+  // A plain scan that stops at the first loud sample: a block with sound costs little. A NaN
+  // sample or threshold never compares true.
+  for (int32_t i = 0; i < count; ++i) {
+    if (__builtin_fabsf(x[i]) >= threshold) return true;
+  }
+  return false;
+}
+
+void NegateArray(float* x, int32_t count) {
+  const VF sign = Set1F(-0.0f);
+  Map1(
+      x, x, count, [&](VF v) { return XorF(v, sign); }, [](float v) { return FlipSign(v); });
+}
+
+void FillRamp(float* dst, int32_t count, double start, double step) {
+  int64_t i = 0;
+  if (BlockLeft(i, count)) {
+    VectorRamp ramp(start, step);
+    for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, ramp.Next());
+  }
+  ScalarRamp ramp(start, step, i);
+  for (; i < count; ++i) dst[i] = ramp.Next();
+}
+
+void WrapToUnitInterval(float* dst, const float* src, int32_t count) {
+  Map1(
+      dst, src, count, [](VF v) { return SubF(v, Floor(v)); },
+      [](float v) { return v - __builtin_floorf(v); });
+}
+
+void SubtractFromConstant(float* dst, const float* src, int32_t count, float c) {
+  const VF cv = Set1F(c);
+  Map1(
+      dst, src, count, [&](VF v) { return SubF(cv, v); }, [&](float v) { return c - v; });
+}
+
+void ClampArray(float* dst, const float* src, int32_t count, float lo, float hi) {
+  const VF lov = Set1F(lo);
+  const VF hiv = Set1F(hi);
+  Map1(
+      dst, src, count, [&](VF v) { return Clamp(v, lov, hiv); }, [&](float v) { return ClampScalar(v, lo, hi); });
+}
+
+void DeinterleavePair(float* first, float* second, const float* src, int32_t count) {
+  const int64_t pairs = count / 2;  // nothing for count <= 1; an odd last sample is ignored
+  int64_t k = 0;
+  for (; BlockLeft(k, pairs); k += kLanes) {
+    const VF a = LoadF(src + 2 * k);
+    const VF b = LoadF(src + 2 * k + kLanes);
+#if defined(Y_TIER_avx512)
+    const __m512i evenIndex = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i oddIndex = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    StoreF(first + k, _mm512_permutex2var_ps(a, evenIndex, b));
+    StoreF(second + k, _mm512_permutex2var_ps(a, oddIndex, b));
+#elif defined(Y_TIER_avx2)
+    // Per 128-bit half: (a0 a2 b0 b2 | a4 a6 b4 b6); then the 64-bit pieces in order 0, 2, 1, 3.
+    const VF even = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const VF odd = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    StoreF(first + k, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0))));
+    StoreF(second + k, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(odd), _MM_SHUFFLE(3, 1, 2, 0))));
+#else
+    StoreF(first + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    StoreF(second + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+#endif
+  }
+  for (; k < pairs; ++k) {
+    const float a = src[2 * k];
+    const float b = src[2 * k + 1];
+    first[k] = a;
+    second[k] = b;
+  }
+}
+
+namespace {
+
+// dst[i] = src[i * stride] (kAccumulate: dst[i] += src[i * stride]). No load reaches past
+// src[(count - 1) * stride] for strides of 0 or more.
+template <bool kAccumulate>
+Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t stride) {
+  int64_t i = 0;
+  if (stride == 1) {
+    if constexpr (kAccumulate) {
+      Map2(
+          dst, dst, src, count, [](VF d, VF s) { return AddF(d, s); }, [](float d, float s) { return d + s; });
+    } else if (dst != src) {
+      __builtin_memmove(dst, src, static_cast<uint64_t>(count) * sizeof(float));
+    }
+    return;
+  }
+  if (stride == 2) {
+    // A block of kLanes outputs loads 2 * kLanes floats, one beyond the last sample it needs, so
+    // the body always leaves at least one output to the remainder.
+    for (; count - i > kLanes; i += kLanes) {
+      const VF a = LoadF(src + 2 * i);
+      const VF b = LoadF(src + 2 * i + kLanes);
+#if defined(Y_TIER_avx512)
+      const VF even =
+          _mm512_permutex2var_ps(a, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), b);
+#elif defined(Y_TIER_avx2)
+      const VF even = _mm256_castpd_ps(_mm256_permute4x64_pd(
+          _mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+#else
+      const VF even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+#endif
+      if constexpr (kAccumulate) {
+        StoreF(dst + i, AddF(LoadF(dst + i), even));
+      } else {
+        StoreF(dst + i, even);
+      }
+    }
+  }
+#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
+  else if (stride != 0 && stride <= 0x7FFFFFFF / kLanes && stride >= -0x7FFFFFFF / kLanes) {
+    // Any other stride: a hardware gather reads exactly the samples addressed, nothing beyond.
+#if defined(Y_TIER_avx512)
+    const __m512i offsets =
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(stride));
+#else
+    const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(stride));
+#endif
+    for (; BlockLeft(i, count); i += kLanes) {
+      const float* base = src + i * stride;
+#if defined(Y_TIER_avx512)
+      const VF gathered = _mm512_i32gather_ps(offsets, base, 4);
+#else
+      const VF gathered = _mm256_i32gather_ps(base, offsets, 4);
+#endif
+      if constexpr (kAccumulate) {
+        StoreF(dst + i, AddF(LoadF(dst + i), gathered));
+      } else {
+        StoreF(dst + i, gathered);
+      }
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    const float s = src[i * stride];
+    if constexpr (kAccumulate) {
+      dst[i] += s;
+    } else {
+      dst[i] = s;
+    }
+  }
+}
+
+}  // namespace
+
+void GatherStrided(float* dst, const float* src, int32_t count, int32_t stride) {
+  if (count <= 0) return;
+  Strided<false>(dst, src, count, stride);
+}
+
+void AccumulateStrided(float* dst, const float* src, int32_t count, int32_t stride) {
+  if (count <= 0) return;
+  Strided<true>(dst, src, count, stride);
+}
+
+void ApplyLinearRamp(float* dst, const float* src, int32_t count, double start, double step) {
+  MapRamp<false>(
+      dst, src, count, start, step, [](VF r, VF s, VF) { return MulF(r, s); },
+      [](float r, float s, float) { return r * s; });
+}
+
+void AddScaledArray(float* dst, const float* src, int32_t count, float gain) {
+  const VF g = Set1F(gain);
+  Map2(
+      dst, dst, src, count, [&](VF d, VF s) { return MulAdd(s, g, d); },
+      [&](float d, float s) { return MulAddScalar(s, gain, d); });
+}
+
+void AddWithLinearRamp(float* dst, const float* src, int32_t count, double start, double step) {
+  MapRamp<true>(
+      dst, src, count, start, step, [](VF r, VF s, VF d) { return MulAdd(r, s, d); },
+      [](float r, float s, float d) { return MulAddScalar(r, s, d); });
+}
+
+void OffsetAndScale(float* dst, const float* src, int32_t count, float offset, float scale) {
+  const VF o = Set1F(offset);
+  const VF s = Set1F(scale);
+  Map1(
+      dst, src, count, [&](VF v) { return MulF(AddF(v, o), s); }, [&](float v) { return (v + offset) * scale; });
+}
+
+void OffsetScaleAndClamp(float* dst, const float* src, int32_t count, float offset, float scale, float lo, float hi) {
+  const VF o = Set1F(offset);
+  const VF s = Set1F(scale);
+  const VF lov = Set1F(lo);
+  const VF hiv = Set1F(hi);
+  Map1(
+      dst, src, count, [&](VF v) { return Clamp(MulF(AddF(v, o), s), lov, hiv); },
+      [&](float v) { return ClampScalar((v + offset) * scale, lo, hi); });
+}
+
+void ScaleAndOffset(float* dst, const float* src, int32_t count, float scale, float offset) {
+  const VF s = Set1F(scale);
+  const VF o = Set1F(offset);
+  Map1(
+      dst, src, count, [&](VF v) { return MulAdd(v, s, o); }, [&](float v) { return MulAddScalar(v, scale, offset); });
+}
+
+void ScaleToTwo(float* dst1, float* dst2, const float* src, int32_t count, float gain) {
+  const VF g = Set1F(gain);
+  MapToTwo<false>(
+      dst1, dst2, src, src, count, [&](VF v, VF) { return MulF(v, g); }, [&](float v, float) { return v * gain; });
+}
+
+void AddScaledToTwo(float* dst1, float* dst2, const float* src, int32_t count, float gain) {
+  const VF g = Set1F(gain);
+  MapToTwo<true>(
+      dst1, dst2, src, src, count, [&](VF v, VF) { return MulF(v, g); }, [&](float v, float) { return v * gain; });
+}
+
+void MultiplyToTwo(float* dst1, float* dst2, const float* a, const float* b, int32_t count) {
+  MapToTwo<false>(
+      dst1, dst2, a, b, count, [](VF x, VF y) { return MulF(x, y); }, [](float x, float y) { return x * y; });
+}
+
+void AddProductToTwo(float* dst1, float* dst2, const float* a, const float* b, int32_t count) {
+  MapToTwo<true>(
+      dst1, dst2, a, b, count, [](VF x, VF y) { return MulF(x, y); }, [](float x, float y) { return x * y; });
+}
+
+void MultiplyScaled(float* dst, const float* a, const float* b, int32_t count, float gain) {
+  const VF g = Set1F(gain);
+  Map2(
+      dst, a, b, count, [&](VF x, VF y) { return MulF(MulF(x, g), y); }, [&](float x, float y) { return (x * gain) * y; });
+}
+
+void AddMultiplyScaled(float* dst, const float* a, const float* b, int32_t count, float gain) {
+  const VF g = Set1F(gain);
+  Map3(
+      dst, dst, a, b, count, [&](VF d, VF x, VF y) { return MulAdd(MulF(x, g), y, d); },
+      [&](float d, float x, float y) { return MulAddScalar(x * gain, y, d); });
+}
+
+void MixTwo(float* dst, const float* a, const float* b, int32_t count, float gainA, float gainB) {
+  const VF ga = Set1F(gainA);
+  const VF gb = Set1F(gainB);
+  Map2(
+      dst, a, b, count, [&](VF x, VF y) { return MulAdd(x, ga, MulF(y, gb)); },
+      [&](float x, float y) { return MulAddScalar(x, gainA, y * gainB); });
+}
+
+void MixInto(float* dst, const float* src, int32_t count, float gainDst, float gainSrc) {
+  const VF gd = Set1F(gainDst);
+  const VF gs = Set1F(gainSrc);
+  Map2(
+      dst, dst, src, count, [&](VF d, VF s) { return MulAdd(d, gd, MulF(s, gs)); },
+      [&](float d, float s) { return MulAddScalar(d, gainDst, s * gainSrc); });
+}
+
+void MixIntoVarying(float* dst, const float* src, int32_t count, const float* gainDst, const float* gainSrc) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count); i += kLanes) {
+    StoreF(dst + i, MulAdd(LoadF(dst + i), LoadF(gainDst + i), MulF(LoadF(src + i), LoadF(gainSrc + i))));
+  }
+  for (; i < count; ++i) dst[i] = MulAddScalar(dst[i], gainDst[i], src[i] * gainSrc[i]);
+}
+
+void MixTwoWithLinearRamps(float* dst, const float* a, const float* b, int32_t count, double startA, double stepA,
+                           double startB, double stepB) {
+  int64_t i = 0;
+  if (BlockLeft(i, count)) {
+    VectorRamp rampA(startA, stepA);
+    VectorRamp rampB(startB, stepB);
+    for (; BlockLeft(i, count); i += kLanes) {
+      const VF ra = rampA.Next();
+      const VF rb = rampB.Next();
+      StoreF(dst + i, MulAdd(ra, LoadF(a + i), MulF(rb, LoadF(b + i))));
+    }
+  }
+  ScalarRamp rampA(startA, stepA, i);
+  ScalarRamp rampB(startB, stepB, i);
+  for (; i < count; ++i) {
+    const float ra = rampA.Next();
+    const float rb = rampB.Next();
+    dst[i] = MulAddScalar(ra, a[i], rb * b[i]);
+  }
+}
+
+void InterpolateArrays(float* dst, const float* a, const float* b, int32_t count, const float* t) {
+  Map3(
+      dst, a, b, t, count, [](VF x, VF y, VF w) { return MulAdd(SubF(y, x), w, x); },
+      [](float x, float y, float w) { return MulAddScalar(y - x, w, x); });
+}
+
+void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t count) {
+  // Pairs (re, im). real = b.re * a.re + b.im * a.im, imaginary = b.re * a.im - b.im * a.re; the
+  // second product enters with its sign flipped, so both become b.re * a + (the swapped product).
+  const int64_t floats = 2 * static_cast<int64_t>(count);
+  const VF oddSign = OddSignMask();
+  int64_t i = 0;
+  for (; BlockLeft(i, floats); i += kLanes) {
+    const VF av = LoadF(a + i);
+    const VF bv = LoadF(b + i);
+    const VF bRe = ShuffleF<_MM_SHUFFLE(2, 2, 0, 0)>(bv, bv);
+    const VF bIm = ShuffleF<_MM_SHUFFLE(3, 3, 1, 1)>(bv, bv);
+    const VF aSwapped = ShuffleF<_MM_SHUFFLE(2, 3, 0, 1)>(av, av);
+    StoreF(dst + i, MulAdd(bRe, av, XorF(MulF(bIm, aSwapped), oddSign)));
+  }
+  for (; i < floats; i += 2) {
+    const float aRe = a[i];
+    const float aIm = a[i + 1];
+    const float bRe = b[i];
+    const float bIm = b[i + 1];
+    dst[i] = MulAddScalar(bRe, aRe, bIm * aIm);
+    dst[i + 1] = MulAddScalar(bRe, aIm, -(bIm * aRe));
+  }
+}
+
+#if defined(Y_TIER_sse)
+// Slot 83's own SSE kernel: v[i] = w[i] * depth + v[i] with the product rounded first. Its AVX2 and
+// AVX-512 entries are AddScaledArray's kernels.
+void CombineAdd(float* v, const float* w, int32_t count, float depth) {
+  const VF d = Set1F(depth);
+  Map2(
+      v, v, w, count, [&](VF x, VF y) { return AddF(MulF(y, d), x); }, [&](float x, float y) { return y * depth + x; });
+}
+#endif
+
+}  // namespace Y_TIER_NS

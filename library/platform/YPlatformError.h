@@ -1,0 +1,17 @@
+// The calling thread's last system error, captured by the platform layer at the failing call so
+// that later calls (logging, cleanup) cannot overwrite it before the caller builds its message.
+#pragma once
+
+namespace yplatform {
+
+// Records errno as this thread's last error. Platform functions call it right after a call fails.
+void CaptureLastError() noexcept;
+// Records a given error number (0 clears it).
+void SetLastErrorCode(int code) noexcept;
+// This thread's last recorded error number; 0 when none was recorded.
+int GetLastErrorCode() noexcept;
+// The system's English description of an error number (not translated by the process locale);
+// null when the system has none or for 0.
+const char* DescribeError(int code) noexcept;
+
+}  // namespace yplatform

@@ -1,0 +1,183 @@
+#include "platform/YPlatformFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <new>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "platform/YPlatformError.h"
+
+namespace yplatform {
+
+// The C runtime requires a positioning call between reading and writing on one update stream;
+// the handle remembers the last direction and inserts it, so callers may mix freely.
+struct PlatformFile {
+  FILE* file;
+  int lastOperation;  // 0 none or positioned, 1 read, 2 write
+};
+
+namespace {
+
+enum { kNone = 0, kRead = 1, kWrite = 2 };
+
+void Prepare(FileHandle handle, int operation) noexcept {
+  if (handle->lastOperation != kNone && handle->lastOperation != operation) {
+    // A failure here (a pipe) changes nothing for the next call.
+    fseeko(handle->file, 0, SEEK_CUR);
+  }
+  handle->lastOperation = operation;
+}
+
+}  // namespace
+
+FileHandle OpenFile(const char* path, const char* mode) noexcept {
+  FILE* file = std::fopen(path, mode);
+  if (file == nullptr) {
+    CaptureLastError();
+    return nullptr;
+  }
+  auto* handle = new (std::nothrow) PlatformFile{file, kNone};
+  if (handle == nullptr) {
+    std::fclose(file);
+    SetLastErrorCode(ENOMEM);
+  }
+  return handle;
+}
+
+bool CloseFile(FileHandle handle) noexcept {
+  if (handle == nullptr || handle == StandardInput() || handle == StandardOutput()) return true;
+  const int result = std::fclose(handle->file);
+  if (result != 0) CaptureLastError();
+  delete handle;
+  return result == 0;
+}
+
+FileHandle StandardInput() noexcept {
+  static PlatformFile input{stdin, kNone};
+  return &input;
+}
+
+FileHandle StandardOutput() noexcept {
+  static PlatformFile output{stdout, kNone};
+  return &output;
+}
+
+int64_t ReadFile(FileHandle handle, void* destination, int64_t count) noexcept {
+  if (count <= 0) return 0;
+  Prepare(handle, kRead);
+  errno = 0;
+  const size_t n = std::fread(destination, 1, static_cast<size_t>(count), handle->file);
+  if (n < static_cast<size_t>(count) && std::ferror(handle->file)) CaptureLastError();
+  return static_cast<int64_t>(n);
+}
+
+int64_t WriteFile(FileHandle handle, const void* data, int64_t count) noexcept {
+  if (count <= 0) return 0;
+  Prepare(handle, kWrite);
+  errno = 0;
+  const size_t n = std::fwrite(data, 1, static_cast<size_t>(count), handle->file);
+  if (n < static_cast<size_t>(count)) CaptureLastError();
+  return static_cast<int64_t>(n);
+}
+
+bool IsFileEnd(FileHandle handle) noexcept { return std::feof(handle->file) != 0; }
+
+bool HasFileError(FileHandle handle) noexcept { return std::ferror(handle->file) != 0; }
+
+bool SeekFile(FileHandle handle, int64_t offset, int32_t origin) noexcept {
+  int whence;
+  switch (origin) {
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      SetLastErrorCode(EINVAL);
+      return false;
+  }
+  if (fseeko(handle->file, static_cast<off_t>(offset), whence) != 0) {
+    CaptureLastError();
+    return false;
+  }
+  handle->lastOperation = kNone;
+  return true;
+}
+
+int64_t TellFile(FileHandle handle) noexcept {
+  const off_t position = ftello(handle->file);
+  if (position < 0) CaptureLastError();
+  return static_cast<int64_t>(position);
+}
+
+int64_t GetFileLength(FileHandle handle) noexcept {
+  const int64_t position = TellFile(handle);
+  if (position < 0) return -1;
+  if (!SeekFile(handle, 0, 2)) return -1;
+  const int64_t length = TellFile(handle);
+  if (!SeekFile(handle, position, 0)) return -1;
+  return length;
+}
+
+int FlushFile(FileHandle handle) noexcept {
+  const int result = std::fflush(handle->file);
+  if (result != 0) CaptureLastError();
+  return result;
+}
+
+int TruncateFile(FileHandle handle, int64_t length) noexcept {
+  // Buffered bytes would otherwise land after the cut and extend the file again.
+  if (std::fflush(handle->file) != 0) {
+    CaptureLastError();
+    return -1;
+  }
+  const int result = ftruncate(fileno(handle->file), static_cast<off_t>(length));
+  if (result != 0) CaptureLastError();
+  return result;
+}
+
+int ReadByte(FileHandle handle) noexcept {
+  Prepare(handle, kRead);
+  const int c = std::fgetc(handle->file);
+  if (c == EOF) {
+    if (std::ferror(handle->file)) CaptureLastError();
+    return -1;
+  }
+  return c;
+}
+
+bool WriteByte(FileHandle handle, uint8_t byte) noexcept {
+  Prepare(handle, kWrite);
+  if (std::fputc(byte, handle->file) == EOF) {
+    CaptureLastError();
+    return false;
+  }
+  return true;
+}
+
+bool ReadTextLine(FileHandle handle, char* buffer, int32_t capacity) noexcept {
+  if (capacity < 1) return false;
+  Prepare(handle, kRead);
+  if (std::fgets(buffer, capacity, handle->file) == nullptr) {
+    if (std::ferror(handle->file)) CaptureLastError();
+    buffer[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+bool RemoveFile(const char* path) noexcept {
+  if (unlink(path) != 0) {
+    CaptureLastError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace yplatform

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "dsp/kit/YSignalKit.h"
+
+namespace {
+
+bool Aligned(const void* p, uintptr_t alignment) { return (reinterpret_cast<uintptr_t>(p) % alignment) == 0; }
+
+// Keeps the compiler from folding the denormal arithmetic at build time.
+volatile float gDenormal = 1e-40f;
+
+}  // namespace
+
+TEST(YSignalKitTest, AlignedMemory) {
+  EXPECT_EQ(YSignalKit::Allocate(0), nullptr);
+  EXPECT_EQ(YSignalKit::Allocate(-4), nullptr);
+  YSignalKit::Free(nullptr);
+  for (int64_t bytes : {1, 31, 64, 1000, 1 << 20}) {
+    auto* p = static_cast<uint8_t*>(YSignalKit::Allocate(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(Aligned(p, YSignalKit::kAlignment)) << bytes;
+    for (int64_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(i * 7);
+    auto* q = static_cast<uint8_t*>(YSignalKit::Reallocate(p, bytes, 2 * bytes + 5));
+    EXPECT_TRUE(Aligned(q, YSignalKit::kAlignment));
+    for (int64_t i = 0; i < bytes; ++i) ASSERT_EQ(q[i], static_cast<uint8_t>(i * 7)) << i;
+    auto* r = static_cast<uint8_t*>(YSignalKit::Reallocate(q, 2 * bytes + 5, bytes / 2 + 1));
+    for (int64_t i = 0; i < bytes / 2 + 1; ++i) ASSERT_EQ(r[i], static_cast<uint8_t>(i * 7)) << i;
+    EXPECT_EQ(YSignalKit::Reallocate(r, bytes / 2 + 1, 0), nullptr);
+  }
+  double* d = YSignalKit::AllocateArray<double>(10);
+  EXPECT_TRUE(Aligned(d, 64));
+  YSignalKit::Free(d);
+}
+
+TEST(YSignalKitTest, CopyMoveSetZero) {
+  std::vector<float> src = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<float> dst(9, 0.0f);
+  YSignalKit::Copy(dst.data(), src.data(), 9);
+  EXPECT_EQ(dst, src);
+  YSignalKit::Copy(dst.data(), src.data(), -1);  // counts of 0 or less do nothing
+  YSignalKit::Set(dst.data(), 2.5f, 0);
+  YSignalKit::Zero(dst.data(), -3);
+  EXPECT_EQ(dst, src);
+
+  // Overlapping moves both ways.
+  YSignalKit::Move(dst.data() + 2, dst.data(), 7);
+  EXPECT_EQ(dst, (std::vector<float>{1, 2, 1, 2, 3, 4, 5, 6, 7}));
+  YSignalKit::Move(dst.data(), dst.data() + 3, 6);
+  EXPECT_EQ(dst, (std::vector<float>{2, 3, 4, 5, 6, 7, 5, 6, 7}));
+
+  YSignalKit::Set(dst.data() + 1, -1.25f, 3);
+  EXPECT_EQ(dst, (std::vector<float>{2, -1.25f, -1.25f, -1.25f, 6, 7, 5, 6, 7}));
+  YSignalKit::Zero(dst.data() + 4, 5);
+  EXPECT_EQ(dst, (std::vector<float>{2, -1.25f, -1.25f, -1.25f, 0, 0, 0, 0, 0}));
+
+  std::vector<double> dd(5, 1.0);
+  YSignalKit::Set(dd.data(), 0.5, 4);
+  YSignalKit::Zero(dd.data(), 1);
+  EXPECT_EQ(dd, (std::vector<double>{0, 0.5, 0.5, 0.5, 1.0}));
+  std::vector<double> dcopy(5);
+  YSignalKit::Copy(dcopy.data(), dd.data(), 5);
+  YSignalKit::Move(dcopy.data() + 1, dcopy.data(), 4);
+  EXPECT_EQ(dcopy, (std::vector<double>{0, 0, 0.5, 0.5, 0.5}));
+  uint8_t bytes[4] = {0, 0, 0, 9};
+  const uint8_t from[3] = {1, 2, 3};
+  YSignalKit::Copy(bytes, from, 3);
+  EXPECT_EQ(bytes[2], 3);
+  EXPECT_EQ(bytes[3], 9);
+}
+
+TEST(YSignalKitTest, ConversionsWidenExactlyAndNarrowWithSaturation) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double source[] = {1.5, -2.25, 1e300, -1e300, inf, -inf, 3.4028235677973366e38, 0.1, -0.0, 1e-50};
+  const float expected[] = {1.5f, -2.25f, FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX, FLT_MAX, 0.1f, -0.0f, 0.0f};
+  // Every length, so that each element passes through both the paired and the single-element path.
+  for (int32_t n = 0; n <= 10; ++n) {
+    std::vector<float> out(11, 42.0f);
+    YSignalKit::Convert(out.data(), source, n);
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(out[i], expected[i]) << n << " " << i;
+      EXPECT_EQ(std::signbit(out[i]), std::signbit(expected[i])) << n << " " << i;
+    }
+    for (int32_t i = n; i < 11; ++i) EXPECT_EQ(out[i], 42.0f);
+  }
+  const double nanIn[5] = {std::nan(""), 1, std::nan(""), 2, std::nan("")};
+  float nanOut[5];
+  YSignalKit::Convert(nanOut, nanIn, 5);
+  EXPECT_TRUE(std::isnan(nanOut[0]) && std::isnan(nanOut[2]) && std::isnan(nanOut[4]));
+  EXPECT_EQ(nanOut[3], 2.0f);
+
+  const float wide[] = {0.1f, -3.5f, FLT_MAX, std::numeric_limits<float>::infinity(), 1e-45f};
+  double widened[5];
+  YSignalKit::Convert(widened, wide, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(widened[i], static_cast<double>(wide[i]));
+}
+
+TEST(YSignalKitTest, FlushToZeroGuardSetsAndRestores) {
+  const bool before = YSignalKit::IsFlushToZeroEnabled();
+  ASSERT_FALSE(before) << "the test thread starts with denormals enabled";
+  EXPECT_NE(gDenormal * 1.0f, 0.0f);
+  {
+    YFlushToZeroGuard guard;
+    EXPECT_TRUE(YSignalKit::IsFlushToZeroEnabled());
+    // Denormals-are-zero: a denormal input counts as 0; flush-to-zero: a denormal result becomes 0.
+    EXPECT_EQ(gDenormal * 1.0f, 0.0f);
+    volatile float small = 1e-30f;
+    EXPECT_EQ(small * 1e-10f, 0.0f);
+    {
+      YFlushToZeroGuard nested;
+      EXPECT_TRUE(YSignalKit::IsFlushToZeroEnabled());
+    }
+    EXPECT_TRUE(YSignalKit::IsFlushToZeroEnabled()) << "an inner guard restores the outer setting";
+  }
+  EXPECT_FALSE(YSignalKit::IsFlushToZeroEnabled());
+  EXPECT_NE(gDenormal * 1.0f, 0.0f);
+}
