@@ -87,9 +87,9 @@ struct CompareRangeOp {
 
 int32_t YString::FindNoCase(const YString& needle, int32_t start) const noexcept {
   if (start < 0) start = 0;
-  if (start > length_) return -1;
   const int32_t n = needle.Length();
-  if (n == 0) return start;
+  if (n == 0) return start < length_ ? start : length_;
+  if (start > length_) return -1;
   return WithTexts<ForwardOp>(*this, needle, length_, n, start);
 }
 

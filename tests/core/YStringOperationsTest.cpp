@@ -54,10 +54,10 @@ TEST(YStringTest, FindNoCaseBothDirectionsAllWidths) {
       {"abcABC", "CAB", 3, -1, 2},
       {"abc", "abcd", 0, -1, -1},  // a needle longer than the text
       {"abcABC", "B", -5, 1, -1},  // a negative start counts as 0 forwards, finds nothing backwards
-      {"abcABC", "", 3, 3, 3},     // an empty needle is found at the start
+      {"abcABC", "", 3, 3, 3},     // an empty needle is found at the start ...
       {"abcABC", "", -2, 0, -1},
       {"abcABC", "", 6, 6, 6},
-      {"abcABC", "", 9, -1, 6},
+      {"abcABC", "", 9, 6, 6},  // ... or at the end when the start lies past it
       {"", "", 0, 0, 0},
       {"", "a", 0, -1, -1},
       {"x\xE9y", "\xE9", 1, 1, 1},  // Latin-1 bytes and units are the same letters
