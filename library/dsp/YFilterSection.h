@@ -106,6 +106,9 @@ class YFilterSection {
   double Alpha = 0.0;
   double Omega = 0.0;  // 2 pi Frequency / SampleRate
   double BlockMatrixArea[kBlockMatrixRoom] = {};
+  // Built with the block matrix: the weights of y[n-1] (first four) and y[n-2] (last four) in
+  // y[n+4..n+7], which let the wide kernels advance eight samples per recursive step.
+  double BlockLookAhead[8] = {};
   // Owned; created on the first fused use, freed with the section.
   YFilterSectionPair* Pair = nullptr;
 

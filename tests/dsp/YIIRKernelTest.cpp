@@ -57,8 +57,12 @@ struct PairReference {
   double d[5] = {};  // d[k] with the section's sign convention: y += d[k] y[n-k]
   double x[5] = {};  // x[1..4]
   double y[5] = {};
+  bool feedBackHeld = true;  // false: the held value is written but the raw value fed back
 
   PairReference(const YFilterSection& a, const YFilterSection& b) { Redesign(a, b); }
+  // The recursion with the pair's own combined coefficients.
+  explicit PairReference(const YFilterSectionPair& p)
+      : n{p.N0, p.N1, p.N2, p.N3, p.N4}, d{0.0, p.D1, p.D2, p.D3, p.D4} {}
   void Redesign(const YFilterSection& a, const YFilterSection& b) {
     const double na[3] = {a.B0, a.B1, a.B2}, nb[3] = {b.B0, b.B1, b.B2};
     const double da[3] = {1.0, -a.C1, -a.C2}, db[3] = {1.0, -b.C1, -b.C2};
@@ -75,16 +79,18 @@ struct PairReference {
     }
   }
   double Step(double in) {
+    // Summed in the kernels' order: the feed-forward terms, then the feedback.
     double out = n[0] * in;
-    for (int k = 1; k <= 4; ++k) out += n[k] * x[k] + d[k] * y[k];
-    out = Limit(out);
+    for (int k = 1; k <= 4; ++k) out += n[k] * x[k];
+    for (int k = 1; k <= 4; ++k) out += d[k] * y[k];
+    const double held = Limit(out);
     for (int k = 4; k > 1; --k) {
       x[k] = x[k - 1];
       y[k] = y[k - 1];
     }
     x[1] = in;
-    y[1] = out;
-    return out;
+    y[1] = feedBackHeld ? held : out;
+    return held;
   }
 };
 
@@ -114,12 +120,17 @@ void ExpectFloatNear(const std::vector<float>& actual, const std::vector<double>
   }
 }
 
-// The block form runs the state through a precomputed matrix, so a high-gain section carries its
-// gain times the matrix's rounding; fused multiply-adds round differently again.
-void ExpectDoubleNear(const std::vector<double>& actual, const std::vector<double>& expected, double scale = 1.0) {
+// A double result against the plain recursion. Every step form (the SSE tier's two-sample step, the
+// wide tiers' four- and eight-sample blocks) weighs y[n-1] and y[n-2] with the feedback's impulse
+// response h(k); for poles near z = 1 (the 38 Hz high pass below, Q 0.5) h(k) is about k + 1 and the
+// terms cancel down to the output, so each step rounds on a scale several times the output. Against a
+// long-double recursion from the state below, the plain recursion is off by about 2e-13 of
+// (|y| + 1) and both step forms by up to about 1.5e-12 here.
+void ExpectDoubleNear(const std::vector<double>& actual, const std::vector<double>& expected, double scale = 1.0,
+                      double relative = 1e-11) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) {
-    ASSERT_NEAR(actual[i], expected[i], 1e-10 * (std::fabs(expected[i]) + scale)) << "sample " << i;
+    ASSERT_NEAR(actual[i], expected[i], relative * (std::fabs(expected[i]) + scale)) << "sample " << i;
   }
 }
 
@@ -168,29 +179,50 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YIIRKernelTest,
                          testing::Values(TierCase{2, "SSE"}, TierCase{kLevelAvx2, "AVX2"}, TierCase{kLevelAvx512, "AVX512"}),
                          [](const testing::TestParamInfo<TierCase>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// The kernels a tier's slots 148-157 hold, in slot order; slot 154 of the AVX-512 tier is the AVX2
+// kernel.
+#define Y_IIR_TIER_KERNELS(T, MATRIX)                                                                 \
+  {reinterpret_cast<YKernelAddress>(&T::ProcessFilterSectionDouble),                                  \
+   reinterpret_cast<YKernelAddress>(&T::ProcessFilterSection),                                        \
+   reinterpret_cast<YKernelAddress>(&T::ProcessFilterSectionSoftSaturated),                           \
+   reinterpret_cast<YKernelAddress>(&T::ProcessOnePole), reinterpret_cast<YKernelAddress>(&T::ProcessFusedPair), \
+   reinterpret_cast<YKernelAddress>(&T::CombineFusedPair),                                            \
+   reinterpret_cast<YKernelAddress>(&MATRIX::BuildSectionBlockMatrix),                                \
+   reinterpret_cast<YKernelAddress>(&T::BuildFusedPairBlockMatrix),                                   \
+   reinterpret_cast<YKernelAddress>(&T::ProcessFilterCascade),                                        \
+   reinterpret_cast<YKernelAddress>(&T::ProcessFilterCascadeIndirect)}
+
+}  // namespace
+
 TEST_P(YIIRKernelTest, SlotsHoldTheTiersKernels) {
-  float x = 1.0f;
-  YVectorKernelTable::ProcessOnePole(&x, &x, 1, 1.0, 0.0, 0.0);
-  YFilterSection s = Designed(YFilterType::Peak, 1.0, 100.0, 1.0);
-  YVectorKernelTable::BuildSectionBlockMatrix(&s);
-  const auto address = [](auto* f) { return reinterpret_cast<YKernelAddress>(f); };
-  const YKernelAddress onePole = YVectorKernelTable::GetSlotAddress(151);
-  const YKernelAddress matrix = YVectorKernelTable::GetSlotAddress(154);
-  switch (GetParam().level) {
-    case 2:
-      EXPECT_EQ(onePole, address(&tier_sse::ProcessOnePole));
-      EXPECT_EQ(matrix, address(&tier_sse::BuildSectionBlockMatrix));
-      break;
-    case kLevelAvx2:
-      EXPECT_EQ(onePole, address(&tier_avx2::ProcessOnePole));
-      EXPECT_EQ(matrix, address(&tier_avx2::BuildSectionBlockMatrix));
-      break;
-    default:
-      EXPECT_EQ(onePole, address(&tier_avx512::ProcessOnePole));
-      EXPECT_EQ(matrix, address(&tier_avx2::BuildSectionBlockMatrix));  // shared
-      break;
+  // One call through each of the ten slots resolves it.
+  YFilterSection s[2] = {Designed(YFilterType::Peak, 1.0, 100.0, 1.0), Designed(YFilterType::LowPass, 0.0, 900.0, 0.7)};
+  YFilterState st[2];
+  YFilterSection* sp[2] = {&s[0], &s[1]};
+  YFilterState* stp[2] = {&st[0], &st[1]};
+  float f[8] = {1.0f};
+  double d[8] = {1.0}, e[8] = {}, packed[8] = {};
+  YVectorKernelTable::ProcessFilterSectionDouble(&s[0], &st[0], d, e, 4);
+  YVectorKernelTable::ProcessFilterSection(&s[0], &st[0], f, f, 8);
+  YVectorKernelTable::ProcessFilterSectionSoftSaturated(&s[0], &st[0], f, f, 8, 0.5);
+  YVectorKernelTable::ProcessOnePole(f, f, 8, 1.0, 0.0, 0.0);
+  YFilterSectionPair* const pair = YFilterSection::GetFusedPair(s[0], s[1], &st[0], &st[1]);  // 153, 154
+  YVectorKernelTable::ProcessFusedPair(pair, packed, d, 4);
+  YVectorKernelTable::BuildFusedPairBlockMatrix(pair);
+  YVectorKernelTable::ProcessFilterCascade(s, st, 2, f, f, 8, 1);
+  YVectorKernelTable::ProcessFilterCascadeIndirect(sp, stp, 2, f, f, 8, 1);
+
+  const YKernelAddress sse[10] = Y_IIR_TIER_KERNELS(tier_sse, tier_sse);
+  const YKernelAddress avx2[10] = Y_IIR_TIER_KERNELS(tier_avx2, tier_avx2);
+  const YKernelAddress avx512[10] = Y_IIR_TIER_KERNELS(tier_avx512, tier_avx2);
+  const YKernelAddress* expected = GetParam().level == 2 ? sse : (GetParam().level == kLevelAvx2 ? avx2 : avx512);
+  for (int32_t slot = 148; slot <= 157; ++slot) {
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), expected[slot - 148]) << "slot " << slot;
   }
 }
+#undef Y_IIR_TIER_KERNELS
 
 // ---- Single sections (slots 148, 149) -----------------------------------------------------------
 
@@ -477,6 +509,53 @@ void RunCascade(std::vector<YFilterSection>& sections, std::vector<YFilterState>
 }
 
 }  // namespace
+
+TEST_P(YIIRKernelTest, FusedPairLimitHoldsAndFeedsBack) {
+  // Two broad boosts around 1 kHz driven by a loud 1 kHz tone: the pair's output passes the limit.
+  // (Broad, because a fourth-order recursion with tens of dB of resonance amplifies the rounding of
+  // any one form beyond a double-precision comparison.)
+  std::vector<YFilterSection> sections = {Designed(YFilterType::Peak, 12.0, 1000.0, 0.7),
+                                          Designed(YFilterType::Peak, 6.0, 1200.0, 0.7)};
+  sections[0].Fusable = 1;
+  std::vector<double> input(600);
+  for (size_t i = 0; i < input.size(); ++i) {
+    input[i] = static_cast<float>(i < 300 ? 30000.0 * std::sin(2.0 * 3.141592653589793 * 1000.0 * i / kRate) : 0.0);
+  }
+  // The reference runs the pair's own coefficients: a fourth-order recursion this resonant turns the
+  // last-bit differences of a coefficient multiplied out another way into more than the tolerance.
+  YFilterSectionPair* const pair = YFilterSection::GetFusedPair(sections[0], sections[1], nullptr, nullptr);
+  PairReference reference(*pair);
+  PairReference unheld = reference;
+  unheld.feedBackHeld = false;
+  std::vector<double> expected, expectedUnheld;
+  for (const double x : input) {
+    expected.push_back(reference.Step(x));
+    expectedUnheld.push_back(unheld.Step(x));
+  }
+  int held = 0;
+  for (const double y : expected) held += std::fabs(y) == kLimit;
+  ASSERT_GT(held, 20);
+  double apart = 0.0;
+  for (size_t i = 300; i < input.size(); ++i) apart = std::max(apart, std::fabs(expected[i] - expectedUnheld[i]));
+  ASSERT_GT(apart, 1000.0);
+
+  // Slot 152 directly, across the chunk boundaries.
+  std::vector<double> buffer = input;
+  double packed[8] = {};
+  YVectorKernelTable::ProcessFusedPair(pair, packed, buffer.data(), 7);
+  YVectorKernelTable::ProcessFusedPair(pair, packed, buffer.data() + 7, 593);
+  // The wide tiers' block form sums twelve history terms that cancel down to the output, and each
+  // held sample passes a difference on; against a long-double recursion it is off by up to about
+  // 2e-10 of (|y| + 1) here, the per-sample form by about 1.3e-11. Measured on the limit's scale.
+  ExpectDoubleNear(buffer, expected, kLimit, 1e-10);
+
+  // The fused cascade: block path (596 samples) and per-sample rest (4).
+  std::vector<YFilterState> states(2);
+  std::vector<float> out(input.size());
+  const int32_t counts[] = {596, 4};
+  RunCascade(sections, states, ToFloat(input), out, false, counts, 2);
+  ExpectFloatNear(out, expected, kLimit);
+}
 
 TEST_P(YIIRKernelTest, CascadesFollowTheDifferenceEquations) {
   for (const bool fusable : {false, true}) {

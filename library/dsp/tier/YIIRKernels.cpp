@@ -124,29 +124,66 @@ Y_TIER_INLINE void StorePairHistory(YFilterState* a, YFilterState* b, const Pair
 
 // ---- Coefficient data ---------------------------------------------------------------------------
 
+// The block forms weigh the history with the feedback's impulse response and with its products, which
+// grow and cancel for poles near the unit circle: rounding each weight once, from an exact enough
+// value, keeps the block forms as close to the plain recursion as their own summation allows.
+// Weights are therefore accumulated as unevaluated sums hi + lo (the product error from an exact
+// fused multiply-add, the sum error by the two-sum rule) and rounded when stored. This runs once per
+// design, not per sample; every tier uses the exact multiply-add here (the SSE tier's never runs on
+// the audio path).
+struct Wide {
+  double hi, lo;
+};
+
+Y_TIER_INLINE Wide WideSum(Wide a, Wide b) {
+  const double s = a.hi + b.hi;
+  const double v = s - a.hi;
+  const double e = ((a.hi - (s - v)) + (b.hi - v)) + (a.lo + b.lo);
+  const double hi = s + e;
+  return Wide{hi, e - (hi - s)};
+}
+
+// a * b with b wide.
+Y_TIER_INLINE Wide WideProduct(double a, Wide b) {
+  const double p = a * b.hi;
+  const double e = __builtin_fma(a, b.hi, -p) + a * b.lo;
+  const double hi = p + e;
+  return Wide{hi, e - (hi - p)};
+}
+
+Y_TIER_INLINE double Rounded(Wide a) { return a.hi + a.lo; }
+
+// h[0..count-1], the impulse response of the feedback part y = x + c1 y1 + c2 y2.
+Y_TIER_INLINE void FeedbackResponse(double c1, double c2, Wide* h, int count) {
+  h[0] = Wide{1.0, 0.0};
+  h[1] = Wide{c1, 0.0};
+  for (int k = 2; k < count; ++k) h[k] = WideSum(WideProduct(c1, h[k - 1]), WideProduct(c2, h[k - 2]));
+}
+
 // The fourth-order pair's block matrix: for outputs y[n..n+3] (row k) the weights of x[n-1..n-4]
 // (columns 0-3), x[n..n+3] (4-7) and y[n-1..n-4] (8-11), obtained by substituting the recursion
 // into itself. Column c row k is at [4c + k].
 Y_TIER_INLINE void FillPairBlockMatrix(YFilterSectionPair& p, double* m) {
   const double n[5] = {p.N0, p.N1, p.N2, p.N3, p.N4};
   const double d[5] = {0.0, p.D1, p.D2, p.D3, p.D4};
-  double w[4][12] = {};
+  Wide w[4][12] = {};
   for (int k = 0; k < 4; ++k) {
     for (int i = 0; i <= 4; ++i) {
       const int at = k - i;  // x[n + at]
-      w[k][at >= 0 ? 4 + at : -at - 1] += n[i];
+      Wide& to = w[k][at >= 0 ? 4 + at : -at - 1];
+      to = WideSum(to, Wide{n[i], 0.0});
     }
     for (int i = 1; i <= 4; ++i) {
       const int at = k - i;  // y[n + at]
       if (at >= 0) {
-        for (int c = 0; c < 12; ++c) w[k][c] = MulAddScalar(d[i], w[at][c], w[k][c]);
+        for (int c = 0; c < 12; ++c) w[k][c] = WideSum(w[k][c], WideProduct(d[i], w[at][c]));
       } else {
-        w[k][8 - at - 1] += d[i];
+        w[k][8 - at - 1] = WideSum(w[k][8 - at - 1], Wide{d[i], 0.0});
       }
     }
   }
   for (int c = 0; c < 12; ++c) {
-    for (int k = 0; k < 4; ++k) m[4 * c + k] = w[k][c];
+    for (int k = 0; k < 4; ++k) m[4 * c + k] = Rounded(w[k][c]);
   }
 }
 
@@ -155,18 +192,19 @@ Y_TIER_INLINE void FillPairBlockMatrix(YFilterSectionPair& p, double* m) {
 // Slot 154. The AVX-512 tier shares the AVX2 kernel.
 #if !defined(Y_TIER_avx512)
 void BuildSectionBlockMatrix(YFilterSection* section) {
-  const double c1 = section->C1;
   const double c2 = section->C2;
-  // Impulse response of the feedback part.
-  double h[5];
-  h[0] = 1.0;
-  h[1] = c1;
-  for (int k = 2; k < 5; ++k) h[k] = MulAddScalar(c1, h[k - 1], c2 * h[k - 2]);
+  Wide h[9];
+  FeedbackResponse(section->C1, c2, h, 9);
   double* m = Aligned32(section->BlockMatrixArea);
   for (int k = 0; k < 4; ++k) {
-    m[k] = c2 * h[k];     // weight of y[n-2] in y[n+k]
-    m[4 + k] = h[k + 1];  // weight of y[n-1]
-    for (int j = 0; j < 4; ++j) m[8 + 4 * j + k] = k >= j ? h[k - j] : 0.0;  // weight of v[n+j]
+    m[k] = Rounded(WideProduct(c2, h[k]));  // weight of y[n-2] in y[n+k]
+    m[4 + k] = Rounded(h[k + 1]);           // weight of y[n-1]
+    for (int j = 0; j < 4; ++j) m[8 + 4 * j + k] = k >= j ? Rounded(h[k - j]) : 0.0;  // weight of v[n+j]
+    // One block further, y[n+4+k] weighs y[n-1] with h(k+5) and y[n-2] with C2 h(k+4), each rounded
+    // once (a product of the rounded four-sample weights would carry both roundings into the
+    // recursion).
+    section->BlockLookAhead[k] = Rounded(h[k + 5]);
+    section->BlockLookAhead[4 + k] = Rounded(WideProduct(c2, h[k + 4]));
   }
   section->HasBlockMatrix = 1;
   section->Changed = 0;
@@ -261,8 +299,8 @@ Y_TIER_INLINE SectionBlockWeights BlockWeights(const YFilterSection& s) {
     w.x[i] = sum;
   }
   // y[n+4..n+7] depend on y[n-1], y[n-2] through y[n+3] and y[n+2].
-  w.y1Next = _mm256_fmadd_pd(w.y1, SpreadLane3(w.y1), _mm256_mul_pd(w.y2, SpreadLane2(w.y1)));
-  w.y2Next = _mm256_fmadd_pd(w.y1, SpreadLane3(w.y2), _mm256_mul_pd(w.y2, SpreadLane2(w.y2)));
+  w.y1Next = _mm256_loadu_pd(s.BlockLookAhead);
+  w.y2Next = _mm256_loadu_pd(s.BlockLookAhead + 4);
   return w;
 }
 
