@@ -1,5 +1,7 @@
-// Streaming array primitives per processor tier at 64, 1024 and 1M floats, next to a plain memcpy
-// of the same bytes. Tiers the processor lacks are reported as skipped.
+// Streaming array primitives per processor tier at 64, 1024 and 1M floats (copy-like forms,
+// multiply-adds, accumulation), next to a plain memcpy of the same size as the bandwidth reference;
+// and the strided gather at the oversampling factors. Tiers the processor lacks are reported as
+// skipped.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,30 +22,44 @@ struct Tier {
   decltype(&tier_sse::AddScaledArray) addScaled;
   decltype(&tier_sse::MixTwo) mixTwo;
   decltype(&tier_sse::NegateArray) negate;
+  decltype(&tier_sse::ScaleToTwo) scaleToTwo;
+  decltype(&tier_sse::AccumulateStrided) accumulateStrided;
+  decltype(&tier_sse::DeinterleavePair) deinterleave;
+  decltype(&tier_sse::GatherStrided) gatherStrided;
 };
 
+#define Y_TIER_ROW(ns, label, level) \
+  {label, level, ns::OffsetAndScale, ns::AddScaledArray, ns::MixTwo, ns::NegateArray, ns::ScaleToTwo, \
+   ns::AccumulateStrided, ns::DeinterleavePair, ns::GatherStrided}
 const Tier kTiers[] = {
-    {"SSE", 2, tier_sse::OffsetAndScale, tier_sse::AddScaledArray, tier_sse::MixTwo, tier_sse::NegateArray},
-    {"AVX2", 8, tier_avx2::OffsetAndScale, tier_avx2::AddScaledArray, tier_avx2::MixTwo, tier_avx2::NegateArray},
-    {"AVX512", 9, tier_avx512::OffsetAndScale, tier_avx512::AddScaledArray, tier_avx512::MixTwo,
-     tier_avx512::NegateArray},
+    Y_TIER_ROW(tier_sse, "SSE", 2),
+    Y_TIER_ROW(tier_avx2, "AVX2", 8),
+    Y_TIER_ROW(tier_avx512, "AVX512", 9),
 };
+#undef Y_TIER_ROW
 
-// Three arrays of n floats in 64-byte-aligned storage.
+// Three arrays of n floats (dst of 2n, for the two-output and interleaved forms) in one 64-byte-
+// aligned block. The array starts differ by 1408 bytes modulo 4 KiB, so that a load never waits on an
+// unrelated store whose address matches in the low 12 bits (a penalty of the layout, not of the
+// kernel).
 struct Arrays {
-  explicit Arrays(int32_t n) : a(YSignalKit::AllocateArray<float>(n)), b(YSignalKit::AllocateArray<float>(n)),
-                               dst(YSignalKit::AllocateArray<float>(n)) {
+  explicit Arrays(int32_t n) {
+    const int64_t stride = (2 * static_cast<int64_t>(n) + 1023) / 1024 * 1024 + 352;  // floats
+    block = YSignalKit::AllocateArray<float>(static_cast<int32_t>(3 * stride));
+    a = block;
+    b = block + stride;
+    dst = block + 2 * stride;
     for (int32_t i = 0; i < n; ++i) {
       a[i] = 0.001f * static_cast<float>(i % 1000);
       b[i] = 1.0f - a[i];
       dst[i] = 0.5f;
+      dst[n + i] = 0.25f;
     }
   }
-  ~Arrays() {
-    YSignalKit::Free(a);
-    YSignalKit::Free(b);
-    YSignalKit::Free(dst);
-  }
+  ~Arrays() { YSignalKit::Free(block); }
+  Arrays(const Arrays&) = delete;
+  Arrays& operator=(const Arrays&) = delete;
+  float* block;
   float* a;
   float* b;
   float* dst;
@@ -70,7 +86,28 @@ std::string Name(const char* operation, const char* tier, int32_t n) {
   return name;
 }
 
+// The oversampler's decimation: 1024 outputs read at the oversampling factor as stride.
+void RegisterStrided() {
+  constexpr int32_t kOutputs = 1024;
+  for (int32_t stride : {2, 3, 4, 8, 16}) {
+    for (const Tier& tier : kTiers) {
+      const std::string name = "GatherStrided/" + std::to_string(stride) + "/" + tier.name;
+      benchmark::RegisterBenchmark(name.c_str(), [stride, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        std::vector<float> src(static_cast<size_t>(kOutputs) * static_cast<size_t>(stride), 0.25f);
+        std::vector<float> dst(kOutputs);
+        for (auto _ : state) {
+          tier.gatherStrided(dst.data(), src.data(), kOutputs, stride);
+          benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kOutputs);
+      });
+    }
+  }
+}
+
 void RegisterAll() {
+  RegisterStrided();
   const int32_t sizes[] = {64, 1024, 1 << 20};
   for (int32_t n : sizes) {
     benchmark::RegisterBenchmark(Name("Memcpy", nullptr, n).c_str(), [n](benchmark::State& state) {
@@ -105,6 +142,33 @@ void RegisterAll() {
         Arrays arrays(n);
         for (auto _ : state) {
           tier.addScaled(arrays.dst, arrays.a, n, 1e-6f);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 12);
+      });
+      benchmark::RegisterBenchmark(Name("ScaleToTwo", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.scaleToTwo(arrays.dst, arrays.dst + n, arrays.a, n, 0.5f);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 12);
+      });
+      benchmark::RegisterBenchmark(Name("DeinterleavePair", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.deinterleave(arrays.a, arrays.b, arrays.dst, n);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 8);
+      });
+      benchmark::RegisterBenchmark(Name("AccumulateStrided1", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.accumulateStrided(arrays.dst, arrays.a, n, 1);
           benchmark::ClobberMemory();
         }
         Finish(state, n, 12);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The processor-tier guards, run on a build folder after building:
-#  1. No object of the baseline libraries (ycore, yplatform, and ydsp outside its tier copies) uses a
-#     256- or 512-bit register, an AVX-512 mask register or vzeroupper: baseline code must run on any
-#     64-bit processor.
+#  1. No object outside the AVX2 and AVX-512 tier copies of ydsp (libraries, the SSE tier, tests and
+#     benchmarks alike) uses a 256- or 512-bit register, an AVX-512 mask register or vzeroupper:
+#     baseline code must run on any 64-bit processor.
 #  2. No tier object defines a weak (or unique) symbol outside its own tier namespace: the linker keeps
 #     one copy of a weak symbol, so an inline function compiled with AVX-512 instructions could
 #     otherwise replace the baseline copy everywhere.
@@ -20,8 +20,9 @@ done
 jobs=$(nproc 2>/dev/null || echo 2)
 
 mapfile -d '' baseline < <(find "$build" -type f -name '*.o' \
-  \( -path '*/ycore.dir/*' -o -path '*/yplatform.dir/*' -o -path '*/ydsp.dir/*' \) -print0)
-if [ ${#baseline[@]} -eq 0 ]; then
+  ! -path '*/ydsp_tier_avx2.dir/*' ! -path '*/ydsp_tier_avx512.dir/*' -print0)
+mapfile -d '' dsp < <(find "$build" -type f -name '*.o' -path '*/ydsp.dir/*' -print0)
+if [ ${#dsp[@]} -eq 0 ]; then
   echo "check_tiers: no library objects under $build (build first)" >&2
   exit 2
 fi

@@ -72,6 +72,21 @@ TEST(YVectorKernelTableTest, BuiltSlotsAndASlotWithoutKernels) {
   }
 }
 
+TEST(YVectorKernelTableTest, EveryLevelBelowEightChoosesTheSSEKernels) {
+  // Level 0 (nothing detected) and the levels of older processors all run the baseline tier.
+  for (int32_t level : {0, 1, 5, 6, 7}) {
+    ForceInstructionSetLevelForTesting(level);
+    float x[3] = {1.0f, -2.0f, 3.0f};
+    YVectorKernelTable::NegateArray(x, 3);
+    EXPECT_EQ(x[1], 2.0f);
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(35), Address(tier_sse::NegateArray)) << level;
+    std::vector<uint8_t> bytes(40, 7);
+    YVectorKernelTable::ScrambleBytes(bytes.data(), 40, nullptr);
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(146), Address(tier_sse::ScrambleBytes)) << level;
+  }
+  ForceInstructionSetLevelForTesting(-1);
+}
+
 class YVectorKernelTableTierTest : public YTierTest {};
 
 TEST_P(YVectorKernelTableTierTest, FirstCallForwardsAndStoresTheChosenKernel) {

@@ -118,6 +118,17 @@ void CheckElementwise(const std::string& name, Run run, Ref ref, bool inPlace = 
   }
 }
 
+// The second output of a two-output slot: bit-identical to the first, and nothing written around it.
+void ExpectSameOutputs(const char* name, const float* first, GuardedArray& second, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (BitsOf(second.data()[i]) != BitsOf(first[i])) {
+      ADD_FAILURE() << name << " outputs differ at " << i;
+      return;
+    }
+  }
+  EXPECT_TRUE(second.GuardsIntact()) << name << " n=" << n;
+}
+
 float ClampReference(bool nanPasses, float v, float lo, float hi) {
   if (nanPasses) {
     const float u = hi < v ? hi : v;
@@ -147,42 +158,33 @@ TEST_P(YVectorPrimitivesTest, SameResultSlotsMatchTheScalarDefinition) {
   CheckElementwise(
       "ScaleToTwo (first)",
       [](float* d, const float* a, const float*, const float*, int32_t n) {
-        std::vector<float> second(n + 1, 9.0f);
+        GuardedArray second(std::vector<float>(n, 9.0f), 3);
         T::ScaleToTwo(d, second.data(), a, n, 1.3f);
-        for (int32_t i = 0; i < n; ++i) {
-          if (BitsOf(second[i]) != BitsOf(d[i])) ADD_FAILURE() << "ScaleToTwo outputs differ at " << i;
-        }
-        EXPECT_EQ(second[n], 9.0f);
+        ExpectSameOutputs("ScaleToTwo", d, second, n);
       },
       [](int32_t, float a, float, float, float) { return Expect{a * 1.3f}; });
   CheckElementwise(
       "AddScaledToTwo",
       [](float* d, const float* a, const float*, const float*, int32_t n) {
-        std::vector<float> second(d, d + n);
+        GuardedArray second(std::vector<float>(d, d + n), 3);
         T::AddScaledToTwo(d, second.data(), a, n, -0.9f);
-        for (int32_t i = 0; i < n; ++i) {
-          if (BitsOf(second[i]) != BitsOf(d[i])) ADD_FAILURE() << "AddScaledToTwo outputs differ at " << i;
-        }
+        ExpectSameOutputs("AddScaledToTwo", d, second, n);
       },
       [](int32_t, float a, float, float, float d) { return Expect{d + a * -0.9f}; });
   CheckElementwise(
       "MultiplyToTwo",
       [](float* d, const float* a, const float* b, const float*, int32_t n) {
-        std::vector<float> second(n);
+        GuardedArray second(std::vector<float>(n, 0.0f), 3);
         T::MultiplyToTwo(d, second.data(), a, b, n);
-        for (int32_t i = 0; i < n; ++i) {
-          if (BitsOf(second[i]) != BitsOf(d[i])) ADD_FAILURE() << "MultiplyToTwo outputs differ at " << i;
-        }
+        ExpectSameOutputs("MultiplyToTwo", d, second, n);
       },
       [](int32_t, float a, float b, float, float) { return Expect{a * b}; });
   CheckElementwise(
       "AddProductToTwo",
       [](float* d, const float* a, const float* b, const float*, int32_t n) {
-        std::vector<float> second(d, d + n);
+        GuardedArray second(std::vector<float>(d, d + n), 3);
         T::AddProductToTwo(d, second.data(), a, b, n);
-        for (int32_t i = 0; i < n; ++i) {
-          if (BitsOf(second[i]) != BitsOf(d[i])) ADD_FAILURE() << "AddProductToTwo outputs differ at " << i;
-        }
+        ExpectSameOutputs("AddProductToTwo", d, second, n);
       },
       [](int32_t, float a, float b, float, float d) { return Expect{d + a * b}; });
   CheckElementwise(

@@ -146,27 +146,65 @@ void ClampArray(float* dst, const float* src, int32_t count, float lo, float hi)
       dst, src, count, [&](VF v) { return Clamp(v, lov, hiv); }, [&](float v) { return ClampScalar(v, lo, hi); });
 }
 
+namespace {
+
+// Even and odd elements of the 2 * kLanes floats at p, each in order. The AVX2 form loads 128-bit
+// quarters so that the in-lane shuffle already yields the order: [p0..p3 | p8..p11] and
+// [p4..p7 | p12..p15] give (p0 p2 p4 p6 | p8 p10 p12 p14); no lane-crossing permute is needed.
+struct EvenOdd {
+  VF even;
+  VF odd;
+};
+Y_TIER_INLINE EvenOdd SplitPairs(const float* p) {
+#if defined(Y_TIER_avx512)
+  const VF a = LoadF(p);
+  const VF b = LoadF(p + kLanes);
+  const __m512i evenIndex = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i oddIndex = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  return {_mm512_permutex2var_ps(a, evenIndex, b), _mm512_permutex2var_ps(a, oddIndex, b)};
+#elif defined(Y_TIER_avx2)
+  const VF a = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 8), 1);
+  const VF b = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4)), _mm_loadu_ps(p + 12), 1);
+  return {_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+#else
+  const VF a = LoadF(p);
+  const VF b = LoadF(p + kLanes);
+  return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+#endif
+}
+
+// Every fourth element of the 4 * kLanes floats at p (p[0], p[4], ...), in order.
+Y_TIER_INLINE VF EveryFourth(const float* p) {
+#if defined(Y_TIER_avx512)
+  const __m512i index = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8, 12, 16, 20, 24, 28);
+  const VF low = _mm512_permutex2var_ps(LoadF(p), index, LoadF(p + kLanes));
+  const VF high = _mm512_permutex2var_ps(LoadF(p + 2 * kLanes), index, LoadF(p + 3 * kLanes));
+  return _mm512_insertf32x8(low, _mm512_castps512_ps256(high), 1);
+#elif defined(Y_TIER_avx2)
+  // Quarters [p0..p3 | p16..p19], [p4.. | p20..], [p8.. | p24..], [p12.. | p28..]: interleaving the
+  // low elements pairwise and joining the low halves gives (p0 p4 p8 p12 | p16 p20 p24 p28).
+  const auto quarters = [p](int32_t k) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 4 * k + 16), 1);
+  };
+  const VF ab = _mm256_unpacklo_ps(quarters(0), quarters(1));
+  const VF cd = _mm256_unpacklo_ps(quarters(2), quarters(3));
+  return _mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(1, 0, 1, 0));
+#else
+  const VF ab = _mm_unpacklo_ps(LoadF(p), LoadF(p + 4));
+  const VF cd = _mm_unpacklo_ps(LoadF(p + 8), LoadF(p + 12));
+  return _mm_movelh_ps(ab, cd);
+#endif
+}
+
+}  // namespace
+
 void DeinterleavePair(float* first, float* second, const float* src, int32_t count) {
   const int64_t pairs = count / 2;  // nothing for count <= 1; an odd last sample is ignored
   int64_t k = 0;
   for (; BlockLeft(k, pairs); k += kLanes) {
-    const VF a = LoadF(src + 2 * k);
-    const VF b = LoadF(src + 2 * k + kLanes);
-#if defined(Y_TIER_avx512)
-    const __m512i evenIndex = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i oddIndex = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-    StoreF(first + k, _mm512_permutex2var_ps(a, evenIndex, b));
-    StoreF(second + k, _mm512_permutex2var_ps(a, oddIndex, b));
-#elif defined(Y_TIER_avx2)
-    // Per 128-bit half: (a0 a2 b0 b2 | a4 a6 b4 b6); then the 64-bit pieces in order 0, 2, 1, 3.
-    const VF even = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const VF odd = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    StoreF(first + k, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0))));
-    StoreF(second + k, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(odd), _MM_SHUFFLE(3, 1, 2, 0))));
-#else
-    StoreF(first + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    StoreF(second + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-#endif
+    const EvenOdd split = SplitPairs(src + 2 * k);
+    StoreF(first + k, split.even);
+    StoreF(second + k, split.odd);
   }
   for (; k < pairs; ++k) {
     const float a = src[2 * k];
@@ -178,8 +216,30 @@ void DeinterleavePair(float* first, float* second, const float* src, int32_t cou
 
 namespace {
 
+// kLanes samples p[0], p[stride], p[2 * stride], ... read one by one: exactly the samples addressed.
+Y_TIER_INLINE __m128 QuadStrided(const float* p, int64_t stride) {
+  return _mm_setr_ps(p[0], p[stride], p[2 * stride], p[3 * stride]);
+}
+Y_TIER_INLINE VF LoadStrided(const float* p, int64_t stride) {
+#if defined(Y_TIER_avx512)
+  const __m512 low = _mm512_castps256_ps512(
+      _mm256_insertf128_ps(_mm256_castps128_ps256(QuadStrided(p, stride)), QuadStrided(p + 4 * stride, stride), 1));
+  const __m256 high =
+      _mm256_insertf128_ps(_mm256_castps128_ps256(QuadStrided(p + 8 * stride, stride)), QuadStrided(p + 12 * stride, stride), 1);
+  return _mm512_insertf32x8(low, high, 1);
+#elif defined(Y_TIER_avx2)
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(QuadStrided(p, stride)), QuadStrided(p + 4 * stride, stride), 1);
+#else
+  return QuadStrided(p, stride);
+#endif
+}
+
+Y_TIER_INLINE void StoreOrAdd(bool accumulate, float* dst, VF v) { StoreF(dst, accumulate ? AddF(LoadF(dst), v) : v); }
+
 // dst[i] = src[i * stride] (kAccumulate: dst[i] += src[i * stride]). No load reaches past
-// src[(count - 1) * stride] for strides of 0 or more.
+// src[(count - 1) * stride] for strides of 0 or more: the bodies of strides 2 and 4 load whole
+// vectors of interleaved samples, up to stride - 1 floats beyond the last sample of the block, so
+// they always leave at least one output to the one-at-a-time remainder.
 template <bool kAccumulate>
 Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t stride) {
   int64_t i = 0;
@@ -193,51 +253,15 @@ Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t 
     return;
   }
   if (stride == 2) {
-    // A block of kLanes outputs loads 2 * kLanes floats, one beyond the last sample it needs, so
-    // the body always leaves at least one output to the remainder.
-    for (; count - i > kLanes; i += kLanes) {
-      const VF a = LoadF(src + 2 * i);
-      const VF b = LoadF(src + 2 * i + kLanes);
-#if defined(Y_TIER_avx512)
-      const VF even =
-          _mm512_permutex2var_ps(a, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), b);
-#elif defined(Y_TIER_avx2)
-      const VF even = _mm256_castpd_ps(_mm256_permute4x64_pd(
-          _mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
-#else
-      const VF even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-#endif
-      if constexpr (kAccumulate) {
-        StoreF(dst + i, AddF(LoadF(dst + i), even));
-      } else {
-        StoreF(dst + i, even);
-      }
-    }
+    for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, SplitPairs(src + 2 * i).even);
+  } else if (stride == 4) {
+    for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, EveryFourth(src + 4 * i));
+  } else {
+    // Every other stride, 0 and negative ones included: the samples are read one by one (exactly
+    // those addressed) and stored as whole vectors. Cheaper than the hardware gather on processors
+    // where that is microcoded, and than a store per sample everywhere.
+    for (; BlockLeft(i, count); i += kLanes) StoreOrAdd(kAccumulate, dst + i, LoadStrided(src + i * stride, stride));
   }
-#if defined(Y_TIER_avx512) || defined(Y_TIER_avx2)
-  else if (stride != 0 && stride <= 0x7FFFFFFF / kLanes && stride >= -0x7FFFFFFF / kLanes) {
-    // Any other stride: a hardware gather reads exactly the samples addressed, nothing beyond.
-#if defined(Y_TIER_avx512)
-    const __m512i offsets =
-        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(stride));
-#else
-    const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(stride));
-#endif
-    for (; BlockLeft(i, count); i += kLanes) {
-      const float* base = src + i * stride;
-#if defined(Y_TIER_avx512)
-      const VF gathered = _mm512_i32gather_ps(offsets, base, 4);
-#else
-      const VF gathered = _mm256_i32gather_ps(base, offsets, 4);
-#endif
-      if constexpr (kAccumulate) {
-        StoreF(dst + i, AddF(LoadF(dst + i), gathered));
-      } else {
-        StoreF(dst + i, gathered);
-      }
-    }
-  }
-#endif
   for (; i < count; ++i) {
     const float s = src[i * stride];
     if constexpr (kAccumulate) {
