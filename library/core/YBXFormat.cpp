@@ -22,6 +22,44 @@ YString ReadName(const YBuffer& data, int64_t& offset) {
   return name;
 }
 
+// Attribute names repeat throughout a tree (every parameter item has the same few), so the names
+// last seen are kept hashed, in a small table indexed by length and end bytes, and are built and
+// hashed only once.
+class AttributeNameCache {
+ public:
+  const YHashedName& Read(const YBuffer& data, int64_t& offset) {
+    const int64_t length = data.GetStringLength(offset);
+    const uint8_t* bytes = data.Data() + offset;
+    Entry& entry = entries_[Slot(bytes, length)];
+    if (entry.bytes == nullptr || entry.length != length || std::memcmp(entry.bytes, bytes, static_cast<size_t>(length)) != 0) {
+      YString name = ReadName(data, offset);
+      // Blanks are not part of attribute names.
+      bool blank = false;
+      for (int32_t i = 0; i < name.Length() && !blank; ++i) blank = name.At(i) == u' ';
+      if (blank) name.RemoveWhitespace();
+      entry.name.Assign(name);
+      entry.bytes = bytes;
+      entry.length = length;
+      return entry.name;
+    }
+    offset += length + 1;
+    return entry.name;
+  }
+
+ private:
+  static constexpr int32_t kSlots = 32;
+  struct Entry {
+    const uint8_t* bytes = nullptr;  // inside the block being read
+    int64_t length = 0;
+    YHashedName name;
+  };
+  static int32_t Slot(const uint8_t* bytes, int64_t length) noexcept {
+    const uint32_t ends = length > 0 ? bytes[0] * 7u + bytes[length - 1] : 0u;
+    return static_cast<int32_t>((ends + static_cast<uint32_t>(length) * 13u) % kSlots);
+  }
+  Entry entries_[kSlots];
+};
+
 }  // namespace
 
 // The walk follows the tree's links instead of recursing, so any depth writes with a fixed stack.
@@ -64,6 +102,7 @@ int64_t YXMLItem::ReadYBXCommands(const YBuffer& data, int64_t offset) {
   YXMLItem* current = nullptr;
   int32_t depth = 0;
   YXMLAttributeList pending;
+  AttributeNameCache names;
   for (;;) {
     if (offset < 0 || offset >= size) ThrowFormat("Unexpected end of YBX data.");
     const uint8_t command = bytes[offset++];
@@ -82,12 +121,9 @@ int64_t YXMLItem::ReadYBXCommands(const YBuffer& data, int64_t offset) {
       }
       case YBXFormat::kAttribute: {
         if (current == nullptr) ThrowFormat("YBX data does not start with an element.");
-        YString name = ReadName(data, offset);
-        bool blank = false;
-        for (int32_t i = 0; i < name.Length() && !blank; ++i) blank = name.At(i) == u' ';
-        if (blank) name.RemoveWhitespace();
+        const YHashedName& name = names.Read(data, offset);
         // The value is read straight into the new record; a failed read gives the record back.
-        YXMLAttribute* record = YXMLAttribute::Create(YHashedName(name), YVariant());
+        YXMLAttribute* record = YXMLAttribute::Create(name, YVariant());
         try {
           offset = record->GetValue().ReadBinary(data, offset);
         } catch (...) {
@@ -128,6 +164,16 @@ void YXMLItem::ReadYBXStream(YStream& stream) {
     got += n;
   }
   if (got < 4 || std::memcmp(magic, YBXFormat::kMagic, 4) != 0) ThrowFormat("Not an YBX file.");
+  // A memory stream's bytes are read where they are; any other stream is loaded into memory first.
+  if (auto* source = dynamic_cast<YMemoryStream*>(&stream)) {
+    const int64_t position = source->Position();
+    YBuffer block;
+    block.AttachExternal(source->GetData() + position, source->Size() - position);
+    // As when the rest is copied, the stream ends up at its end. Values are copied out of the block.
+    source->Seek(0, kSeekEnd);
+    ReadYBXCommands(block, 0);
+    return;
+  }
   YMemoryStream memory;
   CopyStream(stream, memory, INT64_MAX);
   const YBuffer block = memory.Detach();

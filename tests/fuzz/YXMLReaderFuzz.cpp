@@ -1,0 +1,30 @@
+// Text XML reader: any input either reads or throws YException. What reads is written back and must
+// read again to an equal tree.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/YException.h"
+#include "core/YMemoryStream.h"
+#include "core/YXMLItem.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  YMemoryStream input;
+  input.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
+  YXMLItem item;
+  try {
+    item.ParseText(input);
+  } catch (const YException&) {
+    return 0;
+  }
+  YMemoryStream text;
+  try {
+    item.SaveAsText(text, false, false);
+  } catch (const YException&) {
+    return 0;  // names the writer refuses (none are expected from the reader)
+  }
+  text.Seek(0, kSeekStart);
+  YXMLItem back;
+  back.ParseText(text);  // a throw here is a finding
+  if (back.Compare(item) != 0) __builtin_trap();
+  return 0;
+}
