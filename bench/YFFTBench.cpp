@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -15,6 +17,18 @@
 #include "dsp/kit/YSignalKitFFT.h"
 
 namespace {
+
+template <class T>
+struct AlignedAllocator {
+  using value_type = T;
+  AlignedAllocator() = default;
+  template <class U>
+  AlignedAllocator(const AlignedAllocator<U>&) {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, size_t) noexcept { ::operator delete(p, std::align_val_t{64}); }
+  template <class U>
+  bool operator==(const AlignedAllocator<U>&) const { return true; }
+};
 
 std::vector<float> BenchSignal(int32_t n) {
   std::mt19937 generator(12345);
@@ -25,18 +39,26 @@ std::vector<float> BenchSignal(int32_t n) {
 }
 
 // Each iteration is one transform. Unscaled transforms grow the data by about sqrt(N) per call, so
-// every eighth iteration restores the source signal (a copy, timed with the transforms and small
-// beside eight of them); the values stay finite and never become denormal.
+// every eighth iteration restores the source signal (timed with the transforms and small beside
+// eight of them); the values stay finite and never become denormal. The restore is a vector loop
+// rather than a copy: a plain copy becomes memcpy, whose "rep movsb" is slow enough on some
+// processors to take a fifth of the time measured here and blur the difference between the tiers.
 template <class Transform>
 void RunTransforms(benchmark::State& state, Transform&& transform) {
   const int32_t n = static_cast<int32_t>(state.range(0));
-  const std::vector<float> source = BenchSignal(n);
-  std::vector<float> data = source;
+  std::vector<float> source = BenchSignal(n);
+  for (float& v : source) v *= 2.0f;
+  // The framework's arrays are 32-byte aligned (YAlignedArray), so the transforms run on such data.
+  std::vector<float, AlignedAllocator<float>> data(n);
+  const auto restore = [&] {
+    for (int32_t i = 0; i < n; ++i) data[i] = 0.5f * source[i];
+  };
+  restore();
   uint32_t count = 0;
   for (auto _ : state) {
     transform(data.data());
     benchmark::ClobberMemory();
-    if ((++count & 7) == 0) std::copy(source.begin(), source.end(), data.begin());
+    if ((++count & 7) == 0) restore();
   }
 }
 
