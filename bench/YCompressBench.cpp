@@ -35,21 +35,23 @@ std::vector<uint8_t> DirectCompress(const std::vector<uint8_t>& data) {
   return out;
 }
 
+// range(0): the size of each Write (the whole megabyte at once, or the pieces a writer hands over).
 void ZLIBCompressStream1MB(benchmark::State& state) {
   const std::vector<uint8_t> data = SampleData();
+  const int64_t piece = state.range(0);
   YMemoryStream target;
   for (auto _ : state) {
     target.Seek(0, kSeekStart);
     YZLIBStream z;
     z.Open(&target, true, 100);
-    z.Write(data.data(), static_cast<int64_t>(data.size()));
+    for (int64_t at = 0; at < static_cast<int64_t>(data.size()); at += piece) z.Write(data.data() + at, piece);
     z.Finish();
     z.Close();
     benchmark::DoNotOptimize(target.GetData());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
 }
-BENCHMARK(ZLIBCompressStream1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZLIBCompressStream1MB)->Arg(kDataBytes)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void ZLIBCompressDirect1MB(benchmark::State& state) {
   const std::vector<uint8_t> data = SampleData();
@@ -63,8 +65,10 @@ void ZLIBCompressDirect1MB(benchmark::State& state) {
 }
 BENCHMARK(ZLIBCompressDirect1MB)->Unit(benchmark::kMillisecond);
 
+// range(0): the size of each Read (the whole megabyte at once, or the pieces the readers use).
 void ZLIBInflateStream1MB(benchmark::State& state) {
   const std::vector<uint8_t> compressed = DirectCompress(SampleData());
+  const int64_t piece = state.range(0);
   YMemoryStream source;
   source.Write(compressed.data(), static_cast<int64_t>(compressed.size()));
   std::vector<uint8_t> out(kDataBytes);
@@ -72,12 +76,14 @@ void ZLIBInflateStream1MB(benchmark::State& state) {
     source.Seek(0, kSeekStart);
     YZLIBStream z;
     z.Open(&source, false, 100);
-    benchmark::DoNotOptimize(z.Read(out.data(), static_cast<int64_t>(out.size())));
+    for (int64_t at = 0; at < static_cast<int64_t>(kDataBytes); at += piece) {
+      benchmark::DoNotOptimize(z.Read(out.data() + at, piece));
+    }
     z.Close();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kDataBytes));
 }
-BENCHMARK(ZLIBInflateStream1MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZLIBInflateStream1MB)->Arg(kDataBytes)->Arg(4096)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void ZLIBInflateDirect1MB(benchmark::State& state) {
   const std::vector<uint8_t> compressed = DirectCompress(SampleData());

@@ -14,12 +14,18 @@
 
 class YZLIBStream : public YStream {
  public:
-  // Compressed bytes go to the inner stream in pieces of up to kBufferSize. They are read from it in
-  // pieces of up to kInputSize: zlib keeps its window up to date at the end of every inflate call,
-  // and 4 KiB pieces made inflating about a fifth slower than one direct call; 32 KiB stays within
-  // a few percent.
+  // Compressed bytes go to the inner stream in pieces of up to kBufferSize.
   static constexpr int32_t kBufferSize = 4096;
+  // Decompressing, compressed bytes are read from the inner stream in pieces of up to kInputSize,
+  // and reads smaller than kStagingSize are served from a staging block that inflate fills in one
+  // go (allocated on the first such read). Every inflate call costs a fixed amount on top of its
+  // output (zlib brings its window up to date, takes matches that reach back before the output
+  // area from that window, and decodes the last bytes of the area slowly), so inflating straight
+  // into 4 KiB reads, the size the readers use, ran about a fifth slower than one direct call, and
+  // 32 KiB areas still a sixth; with 256 KiB areas 4 KiB reads stay within a tenth of it. Larger
+  // reads go straight to the destination.
   static constexpr int32_t kInputSize = 32768;
+  static constexpr int32_t kStagingSize = 262144;
 
   YZLIBStream() noexcept = default;
   ~YZLIBStream() override;
@@ -50,11 +56,15 @@ class YZLIBStream : public YStream {
  private:
   struct State;
   void WriteOut(int32_t count);
+  // Inflates into destination until it is full or the data ends; returns the bytes produced. A
+  // failure throws; filling ahead of the reader (untilFull clear), a failure after some bytes is
+  // kept for the read that needs more, so that the bytes before a corrupt spot can still be read.
+  int64_t Inflate(uint8_t* destination, int64_t capacity, bool untilFull);
   void FreeState() noexcept;
 
   bool compressing_ = false;
   YStream* inner_ = nullptr;
-  State* state_ = nullptr;  // the zlib record and the input buffer, allocated by Open
+  State* state_ = nullptr;  // the zlib record and, decompressing, the input and staging blocks
   int64_t total_ = 0;
   bool endReached_ = false;
   YScrambleKey key_;

@@ -190,6 +190,16 @@ TEST(YBZIP2StreamTest, CloseBeforeFinishIsRefusedAndDestructionIsQuiet) {
     unfinished.Open(&other, true, 100);
     unfinished.Write(data.data(), static_cast<int64_t>(data.size()));
   });
+  // So is one whose target failed in the middle of Finish.
+  EXPECT_NO_THROW({
+    YMemoryStream room;
+    YSizeStream small(&room, 20, false, false);
+    YBZIP2Stream failing;
+    failing.Open(&small, true, 100);
+    failing.Write(data.data(), static_cast<int64_t>(data.size()));
+    EXPECT_THROW(failing.Finish(), YException);
+    EXPECT_THROW(failing.Close(), YException);
+  });
   // A half-read stream is closed quietly too.
   YMemoryStream source;
   Load(source, Contents(target));

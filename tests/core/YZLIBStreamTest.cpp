@@ -209,6 +209,48 @@ TEST(YZLIBStreamTest, BadSourcesGiveTheInvalidContentError) {
   }
 }
 
+TEST(YZLIBStreamTest, SmallReadsGetEveryByteBeforeAFault) {
+  // Small reads are served from a block inflated ahead of them: a corrupt spot, or the end of a
+  // truncated source, found while filling it must fail only the read that needs bytes beyond it.
+  const Bytes data = SampleData(100000);
+  Bytes corrupt = Compress(data, 100);
+  ASSERT_GT(corrupt.size(), 3100u);
+  Bytes truncated(corrupt.begin(), corrupt.begin() + 3100);
+  std::fill(corrupt.begin() + 3000, corrupt.begin() + 3100, uint8_t{0xFF});
+  struct Case {
+    const Bytes* bytes;
+    int32_t code;
+  };
+  for (const Case& c : {Case{&corrupt, 256}, Case{&truncated, 0}}) {
+    for (int64_t piece : {int64_t{1}, int64_t{1024}, int64_t{4096}}) {
+      SCOPED_TRACE(piece);
+      SCOPED_TRACE(c.code);
+      YMemoryStream source;
+      Load(source, *c.bytes);
+      YZLIBStream z;
+      z.Open(&source, false, 100);
+      Bytes out(static_cast<size_t>(piece));
+      Bytes all;
+      try {
+        for (;;) {
+          ASSERT_EQ(z.Read(out.data(), piece), piece);
+          all.insert(all.end(), out.begin(), out.end());
+        }
+      } catch (const YException& e) {
+        EXPECT_EQ(MessageOf(e), "Source compressed stream has invalid content.");
+        EXPECT_EQ(e.GetCode(), c.code);
+      }
+      // The fault lies about 16 KB into the data: everything before it arrives intact.
+      const auto firstWrong = std::mismatch(all.begin(), all.end(), data.begin()).first - all.begin();
+      EXPECT_GE(firstWrong, 16384);
+      EXPECT_EQ(z.Position(), static_cast<int64_t>(all.size()));
+      EXPECT_FALSE(z.IsEnd());
+      // The failure stays: a further read fails the same way.
+      EXPECT_THROW(z.Read(out.data(), piece), YException);
+    }
+  }
+}
+
 TEST(YZLIBStreamTest, CloseBeforeFinishIsRefusedAndTheStreamStaysUsable) {
   const Bytes data = SampleData(3000);
   YMemoryStream target;
@@ -239,6 +281,16 @@ TEST(YZLIBStreamTest, DestroyingAnUnfinishedStreamNeverThrows) {
     YZLIBStream z;
     z.Open(&target, true, 100);
     z.Write(data.data(), static_cast<int64_t>(data.size()));
+  });
+  // A target that fails in the middle of Finish leaves a compressor behind: still quiet.
+  EXPECT_NO_THROW({
+    YMemoryStream room;
+    YSizeStream small(&room, 100, false, false);
+    YZLIBStream z;
+    z.Open(&small, true, 1);
+    z.Write(data.data(), 1000);
+    EXPECT_THROW(z.Finish(), YException);
+    EXPECT_THROW(z.Close(), YException);
   });
   // Reopening a finished stream works; a half-read one is closed quietly.
   YZLIBStream z;
