@@ -25,10 +25,20 @@ struct PlaceholderSpec {
   uint8_t precision = 0;
 };
 
-// A width or precision: at most two characters, an optional '-' and digits, in one byte.
+// Calls body with the text's units as stored (const char* for 8-bit text, else const char16_t*)
+// and its length, so one template serves both storage kinds.
+template <typename Body>
+void WithUnits(const YString& text, Body&& body) {
+  if (text.Is8Bit()) {
+    body(text.Data8(), text.Length());
+  } else {
+    body(text.Data16(), text.Length());
+  }
+}
+
+// An optional '-' and digits, at most maxChars characters in all (the '-' counts); advances pos.
 template <typename Unit>
-uint8_t ReadByteNumber(const Unit* text, int32_t length, int32_t& pos) noexcept {
-  uint8_t value = 0;
+int32_t ReadShortNumber(const Unit* text, int32_t length, int32_t& pos, int maxChars) noexcept {
   int used = 0;
   bool negative = false;
   if (pos < length && UnitAt(text, pos) == '-') {
@@ -36,32 +46,26 @@ uint8_t ReadByteNumber(const Unit* text, int32_t length, int32_t& pos) noexcept 
     ++pos;
     ++used;
   }
-  while (used < 2 && pos < length && IsDigit(UnitAt(text, pos))) {
-    value = static_cast<uint8_t>(value * 10 + (UnitAt(text, pos) - '0'));
+  int32_t value = 0;
+  while (used < maxChars && pos < length && IsDigit(UnitAt(text, pos))) {
+    value = value * 10 + static_cast<int32_t>(UnitAt(text, pos) - '0');
     ++pos;
     ++used;
   }
-  return negative ? static_cast<uint8_t>(0 - value) : value;
+  return negative ? -value : value;
+}
+
+// A width or precision: at most two characters, kept in one byte (a negative one wraps).
+template <typename Unit>
+uint8_t ReadByteNumber(const Unit* text, int32_t length, int32_t& pos) noexcept {
+  return static_cast<uint8_t>(ReadShortNumber(text, length, pos, 2));
 }
 
 // Reads a placeholder from pos (the character after its '{') through its '}'; returns the position
 // after the '}'. Shared by the formatter and the scanner so both read the same syntax.
 template <typename Unit>
 int32_t ReadPlaceholder(const Unit* text, int32_t length, int32_t pos, PlaceholderSpec& spec) {
-  int used = 0;
-  bool negative = false;
-  if (pos < length && UnitAt(text, pos) == '-') {
-    negative = true;
-    ++pos;
-    ++used;
-  }
-  int32_t index = 0;
-  while (used < 3 && pos < length && IsDigit(UnitAt(text, pos))) {
-    index = index * 10 + static_cast<int32_t>(UnitAt(text, pos) - '0');
-    ++pos;
-    ++used;
-  }
-  spec.index = negative ? -index : index;
+  spec.index = ReadShortNumber(text, length, pos, 3);
   for (;;) {
     if (pos >= length) ThrowUnterminated();
     const uint32_t c = UnitAt(text, pos++);
@@ -103,11 +107,7 @@ void YFormat::ParseFormat(const YString& format) {
   result_ = YString();
   slotCount_ = 0;
   nextArgument_ = 0;
-  if (format.Is8Bit()) {
-    ParseUnits(format.Data8(), format.Length());
-  } else {
-    ParseUnits(format.Data16(), format.Length());
-  }
+  WithUnits(format, [this](const auto* units, int32_t length) { ParseUnits(units, length); });
 }
 
 template <typename Unit>
@@ -185,11 +185,7 @@ YFormat& YFormat::AddString(const YString& text) {
     const YString copy(text);
     return AddString(copy);
   }
-  if (text.Is8Bit()) {
-    Insert(text.Data8(), text.Length());
-  } else {
-    Insert(text.Data16(), text.Length());
-  }
+  WithUnits(text, [this](const auto* units, int32_t length) { Insert(units, length); });
   return *this;
 }
 
@@ -241,11 +237,7 @@ YFormat& YFormat::AddDouble(double value) {
 // ---- YScanner ----
 
 YScanner::YScanner(const YString& pattern, const YString& text) : text_(text) {
-  if (pattern.Is8Bit()) {
-    Scan(pattern.Data8(), pattern.Length());
-  } else {
-    Scan(pattern.Data16(), pattern.Length());
-  }
+  WithUnits(pattern, [this](const auto* units, int32_t length) { Scan(units, length); });
 }
 
 template <typename Unit>

@@ -8,13 +8,31 @@
 
 namespace {
 
-[[noreturn]] void ThrowInvalidSeekOrigin() { throw YException(YString("Invalid seek origin."), kErrorInvalidArgument); }
-
-// base + offset, saturated instead of wrapping; the result is clamped by the callers anyway.
+// base + offset, saturated instead of wrapping; the result is clamped anyway.
 int64_t SaturatedAdd(int64_t base, int64_t offset) {
   int64_t result;
   if (__builtin_add_overflow(base, offset, &result)) return offset > 0 ? INT64_MAX : INT64_MIN;
   return result;
+}
+
+// Where a seek lands in a stream of size bytes read or written up to position: clamped to 0..size,
+// so a seek never leaves the data. Both memory-backed streams seek this way.
+int64_t SeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
+  int64_t target;
+  switch (origin) {
+    case kSeekStart:
+      target = offset;
+      break;
+    case kSeekCurrent:
+      target = SaturatedAdd(position, offset);
+      break;
+    case kSeekEnd:
+      target = SaturatedAdd(size, offset);
+      break;
+    default:
+      throw YException(YString("Invalid seek origin."), kErrorInvalidArgument);
+  }
+  return std::clamp<int64_t>(target, 0, size);
 }
 
 // The capacity a block grows to when it must hold need bytes.
@@ -120,21 +138,7 @@ int32_t YMemoryStream::ReadText8(char* buffer, int64_t capacity) {
 }
 
 int64_t YMemoryStream::Seek(int64_t offset, int32_t origin) {
-  int64_t target;
-  switch (origin) {
-    case kSeekStart:
-      target = offset;
-      break;
-    case kSeekCurrent:
-      target = SaturatedAdd(position_, offset);
-      break;
-    case kSeekEnd:
-      target = SaturatedAdd(size_, offset);
-      break;
-    default:
-      ThrowInvalidSeekOrigin();
-  }
-  position_ = std::clamp<int64_t>(target, 0, size_);
+  position_ = SeekTarget(offset, origin, position_, size_);
   return position_;
 }
 
@@ -185,21 +189,7 @@ int64_t YSizeStream::Seek(int64_t offset, int32_t origin) {
       throw YException(YString("Seeking operation is forbidden for the size-stream."), kErrorInvalidData);
     return position_;
   }
-  int64_t target;
-  switch (origin) {
-    case kSeekStart:
-      target = offset;
-      break;
-    case kSeekCurrent:
-      target = SaturatedAdd(position_, offset);
-      break;
-    case kSeekEnd:
-      target = SaturatedAdd(length_, offset);
-      break;
-    default:
-      ThrowInvalidSeekOrigin();
-  }
-  position_ = std::clamp<int64_t>(target, 0, length_);
+  position_ = SeekTarget(offset, origin, position_, length_);
   if (inner_ != nullptr) inner_->Seek(start_ + position_, kSeekStart);
   return position_;
 }

@@ -93,6 +93,9 @@ class YStringItemArray {
 
  private:
   Entry* InlineEntries() noexcept { return std::launder(reinterpret_cast<Entry*>(inline_)); }
+  // Releases every entry (deleting value objects unless keep); the storage stays.
+  void ReleaseEntries(bool keep) noexcept;
+  void FreeStorage() noexcept;
   // Moves the first n entries from one storage to another (the source entries are destroyed).
   static void Relocate(Entry* to, Entry* from, int32_t n) noexcept {
     for (int32_t i = 0; i < n; ++i) {
@@ -210,6 +213,9 @@ class YStringMap {
 
  private:
   void CreateTable();
+  // Empties every bucket with emptyBucket, frees the table with freeStorage, and resets the counts.
+  template <class EmptyBucket>
+  void ClearBuckets(EmptyBucket emptyBucket, bool freeStorage) noexcept;
 
   Bucket* buckets_ = nullptr;
   int32_t bucketCapacity_ = 0;
@@ -299,31 +305,34 @@ void YStringItemArray<Value>::RemoveAt(int32_t index, bool keep, bool shrink) {
 }
 
 template <class Value>
-void YStringItemArray<Value>::Empty(bool keep) noexcept {
+void YStringItemArray<Value>::ReleaseEntries(bool keep) noexcept {
   for (int32_t i = 0; i < count_; ++i) {
     if (!keep) ystringmap_detail::DeleteValue(entries_[i].value);
     entries_[i].~Entry();
   }
   count_ = 0;
+}
+
+template <class Value>
+void YStringItemArray<Value>::FreeStorage() noexcept {
   if (capacity_ > kInlineEntries) ystringmap_detail::FreeEntries(entries_);
   entries_ = nullptr;
   capacity_ = 0;
 }
 
 template <class Value>
+void YStringItemArray<Value>::Empty(bool keep) noexcept {
+  ReleaseEntries(keep);
+  FreeStorage();
+}
+
+template <class Value>
 void YStringItemArray<Value>::DeleteXMLTrees(bool keep, bool freeStorage) noexcept
   requires std::is_same_v<Value, YXMLItem*>
 {
-  for (int32_t i = 0; i < count_; ++i) {
-    if (!keep) ystringmap_detail::DeleteValue(entries_[i].value);
-    entries_[i].~Entry();
-  }
-  count_ = 0;
-  if (freeStorage) {
-    if (capacity_ > kInlineEntries) ystringmap_detail::FreeEntries(entries_);
-    entries_ = nullptr;
-    capacity_ = 0;
-  }
+  // The trees go back to their pool through DeleteValue.
+  ReleaseEntries(keep);
+  if (freeStorage) FreeStorage();
 }
 
 // ---- YStringMap ----
@@ -366,9 +375,10 @@ void YStringMap<Value>::Remove(const YString& key, bool keep) {
 }
 
 template <class Value>
-void YStringMap<Value>::Clear(bool keepObjects, bool freeStorage) noexcept {
+template <class EmptyBucket>
+void YStringMap<Value>::ClearBuckets(EmptyBucket emptyBucket, bool freeStorage) noexcept {
   if (buckets_ != nullptr) {
-    for (int32_t i = 0; i < bucketCapacity_; ++i) buckets_[i].Empty(keepObjects);
+    for (int32_t i = 0; i < bucketCapacity_; ++i) emptyBucket(buckets_[i]);
     if (freeStorage) {
       delete[] buckets_;
       buckets_ = nullptr;
@@ -381,18 +391,13 @@ void YStringMap<Value>::Clear(bool keepObjects, bool freeStorage) noexcept {
 }
 
 template <class Value>
+void YStringMap<Value>::Clear(bool keepObjects, bool freeStorage) noexcept {
+  ClearBuckets([keepObjects](Bucket& bucket) noexcept { bucket.Empty(keepObjects); }, freeStorage);
+}
+
+template <class Value>
 void YStringMap<Value>::DeleteXMLTrees(bool keep, bool freeStorage) noexcept
   requires std::is_same_v<Value, YXMLItem*>
 {
-  if (buckets_ != nullptr) {
-    for (int32_t i = 0; i < bucketCapacity_; ++i) buckets_[i].DeleteXMLTrees(keep, freeStorage);
-    if (freeStorage) {
-      delete[] buckets_;
-      buckets_ = nullptr;
-      bucketCapacity_ = 0;
-    }
-  }
-  bucketCount_ = 0;
-  mask_ = 0;
-  entryCount_ = 0;
+  ClearBuckets([keep, freeStorage](Bucket& bucket) noexcept { bucket.DeleteXMLTrees(keep, freeStorage); }, freeStorage);
 }

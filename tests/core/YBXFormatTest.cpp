@@ -25,7 +25,7 @@ Bytes SaveRaw(const YXMLItem& item) {
 
 void ReadRaw(YXMLItem& item, const Bytes& bytes) {
   YMemoryStream stream;
-  Fill(stream, bytes);
+  Load(stream, bytes);
   item.ReadYBXStream(stream);
 }
 
@@ -212,7 +212,7 @@ TEST(YBXFormatTest, LoadYBXReadsCompressedThenRaw) {
   }
   // Text XML fails in the raw attempt, whose error is the one reported.
   YMemoryStream text;
-  Fill(text, ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r/>\n"));
+  Load(text, ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r/>\n"));
   YXMLItem back;
   const YException e = CatchYException([&] { back.LoadYBX(text); });
   EXPECT_EQ(MessageOf(e), "Not an YBX file.");

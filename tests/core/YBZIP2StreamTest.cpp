@@ -3,68 +3,28 @@
 #define BZ_NO_STDIO
 #include <bzlib.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YBZIP2Stream.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace core_test;
 
 Bytes SampleData(size_t n, uint32_t seed = 11) {
-  std::mt19937 random(seed);
-  static const char* words[] = {"band ", "crossover ", "drive ", "mix ", "output ", "side chain "};
-  Bytes out;
-  while (out.size() < n) {
-    const char* w = words[random() % 6];
-    for (const char* p = w; *p != 0 && out.size() < n; ++p) out.push_back(static_cast<uint8_t>(*p));
-    if (random() % 3 == 0 && out.size() < n) out.push_back(static_cast<uint8_t>(random()));
-  }
-  return out;
-}
-
-Bytes Contents(YMemoryStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.Size()); }
-
-void Load(YMemoryStream& stream, const Bytes& bytes) {
-  stream.Clear();
-  if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.Seek(0, kSeekStart);
+  return WordSample(n, seed, {"band ", "crossover ", "drive ", "mix ", "output ", "side chain "}, 3);
 }
 
 Bytes Compress(const Bytes& data, int32_t level, size_t piece = SIZE_MAX) {
-  YMemoryStream target;
-  YBZIP2Stream b;
-  b.Open(&target, true, level);
-  for (size_t at = 0; at < data.size(); at += piece) {
-    b.Write(data.data() + at, static_cast<int64_t>(std::min(piece, data.size() - at)));
-  }
-  b.Finish();
-  b.Close();
-  return Contents(target);
+  return CompressThrough<YBZIP2Stream>(data, level, piece);
 }
 
-Bytes Decompress(const Bytes& compressed, int64_t piece = 4096) {
-  YMemoryStream source;
-  Load(source, compressed);
-  YBZIP2Stream b;
-  b.Open(&source, false, 100);
-  Bytes out;
-  std::vector<uint8_t> buffer(static_cast<size_t>(piece));
-  for (;;) {
-    const int64_t n = b.Read(buffer.data(), piece);
-    out.insert(out.end(), buffer.begin(), buffer.begin() + n);
-    if (n < piece) break;
-  }
-  EXPECT_TRUE(b.IsEnd());
-  EXPECT_EQ(b.Position(), static_cast<int64_t>(out.size()));
-  return out;
-}
+Bytes Decompress(const Bytes& compressed, int64_t piece = 4096) { return DecompressThrough<YBZIP2Stream>(compressed, piece); }
 
 // Decompression by the library alone, for what the stream wrote.
 Bytes DirectDecompress(const Bytes& compressed, size_t expected) {
@@ -77,8 +37,6 @@ Bytes DirectDecompress(const Bytes& compressed, size_t expected) {
   out.resize(size);
   return out;
 }
-
-std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
 
 }  // namespace
 

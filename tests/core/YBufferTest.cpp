@@ -7,13 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "platform/YAlignedHeap.h"
 
 namespace {
 
-std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
+using core_test::MessageOf;
 
 YBuffer OwnedBuffer(const char* bytes, int64_t n) {
   YBuffer b;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YCodePage.h"
 #include "core/YMemoryStream.h"
 #include "core/YStream.h"
@@ -21,9 +22,7 @@ YByteBuffer OneByte(uint8_t byte) {
   return buffer;
 }
 
-std::vector<uint8_t> BytesOf(const YByteBuffer& buffer) {
-  return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
+using core_test::BytesOf;
 
 }  // namespace
 

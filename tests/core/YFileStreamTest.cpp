@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YConsoleStream.h"
 #include "core/YException.h"
 #include "core/YFileStream.h"
@@ -19,17 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void ExpectThrows(const std::function<void()>& call, const std::string& message, int32_t code) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const YException& e) {
-    EXPECT_EQ(e.GetMessage().ToUTF8(), message);
-    EXPECT_EQ(e.GetCode(), code);
-    EXPECT_TRUE(e.GetContext().IsEmpty());
-  }
-}
+using core_test::ExpectThrows;
 
 std::string OpenMessage(const std::string& name, const char* error) {
   return "File \"" + name + "\" could not be opened. Make sure that it exists.\nError: \"" + error + "\".";

@@ -2,26 +2,17 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void ExpectThrows(const std::function<void()>& call, const char* message, int32_t code) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const YException& e) {
-    EXPECT_EQ(e.GetMessage().ToUTF8(), message);
-    EXPECT_EQ(e.GetCode(), code);
-  }
-}
+using core_test::Bytes;
+using core_test::ExpectThrows;
 
 Bytes Contents(const YMemoryStream& stream, int64_t size) {
   return Bytes(stream.GetData(), stream.GetData() + size);

@@ -51,7 +51,7 @@ bool LoadFrom(YXMLItem& item, const Bytes& bytes, const std::string& prefix = ""
   YMemoryStream stream;
   Bytes all = ToBytes(prefix);
   all.insert(all.end(), bytes.begin(), bytes.end());
-  Fill(stream, all);
+  Load(stream, all);
   stream.Seek(static_cast<int64_t>(prefix.size()), kSeekStart);
   return item.LoadFromStream(stream);
 }
@@ -271,7 +271,7 @@ TEST(YSettingsFileTest, HostileInputNeverCrashesOrHangs) {
       // Each reader on its own, too.
       for (int reader = 0; reader < 2; ++reader) {
         YMemoryStream stream;
-        Fill(stream, bytes);
+        Load(stream, bytes);
         try {
           if (reader == 0) item.ReadYBXStream(stream);
           if (reader == 1) item.ParseText(stream);

@@ -1,12 +1,13 @@
-// Helpers shared by the tests of the settings-tree readers and writers.
+// Helpers shared by the tests of the settings-tree readers and writers (the core test helpers
+// come along).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
 #include "core/YSettingsFile.h"
@@ -16,28 +17,11 @@
 
 namespace settings_test {
 
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-inline std::string ToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-inline std::string Utf8(const YString& text) { return text.ToUTF8(); }
-inline std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
-
-// A memory stream holding the bytes, rewound.
-inline void Fill(YMemoryStream& stream, const Bytes& bytes) {
-  stream.Clear();
-  if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.Seek(0, kSeekStart);
-}
-
-inline Bytes Contents(YMemoryStream& stream) {
-  return Bytes(stream.GetData(), stream.GetData() + stream.Size());
-}
+using namespace core_test;
 
 inline Bytes Inflate(const Bytes& compressed) {
   YMemoryStream source;
-  Fill(source, compressed);
+  Load(source, compressed);
   YZLIBStream zlib;
   zlib.Open(&source, false, 100);
   Bytes out;
@@ -50,22 +34,10 @@ inline Bytes Inflate(const Bytes& compressed) {
   return out;
 }
 
-// Runs body and returns the exception it throws; fails the test when it throws none.
-template <typename Body>
-YException CatchYException(Body&& body) {
-  try {
-    body();
-  } catch (const YException& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no YException thrown";
-  return YException(YString());
-}
-
 // Reads text XML into item.
 inline void ParseInto(YXMLItem& item, const std::string& text) {
   YMemoryStream stream;
-  Fill(stream, ToBytes(text));
+  Load(stream, ToBytes(text));
   item.ParseText(stream);
 }
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
 #include "core/YStream.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using core_test::Bytes;
+using core_test::ExpectThrows;
 
 Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -47,17 +49,6 @@ class ProbeStream : public YStream {
   bool positioned_;
   int64_t at_ = 0;
 };
-
-void ExpectThrows(const std::function<void()>& call, const char* message, int32_t code) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const YException& e) {
-    EXPECT_EQ(e.GetMessage().ToUTF8(), message);
-    EXPECT_EQ(e.GetCode(), code);
-    EXPECT_TRUE(e.GetContext().IsEmpty());
-  }
-}
 
 std::string ReadText8(YStream& stream, int64_t capacity, int32_t* result) {
   std::string buffer(static_cast<size_t>(capacity), '\x7F');

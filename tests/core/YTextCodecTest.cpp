@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YCodePage.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace core_test;
 
 Bytes Hex(const char* text) {
   Bytes out;
@@ -37,17 +38,12 @@ YByteBuffer BufferOf(const Bytes& bytes) {
   return buffer;
 }
 
-Bytes BytesOf(const YByteBuffer& buffer) { return Bytes(buffer.Data(), buffer.Data() + buffer.Size()); }
-
 YString Units(std::u16string_view units) { return YString::FromUnits(units); }
-
-std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
 
 // All lines of a byte sequence read with a codec through an input buffer of the given capacity.
 std::vector<std::u16string> ReadAllLines(const YTextCodec& codec, const Bytes& bytes, int64_t capacity) {
   YMemoryStream stream;
-  if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.Seek(0, kSeekStart);
+  Load(stream, bytes);
   std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
   YTextInput input(&stream, buffer.data(), capacity);
   std::vector<std::u16string> lines;
@@ -67,7 +63,7 @@ Bytes WrittenBytes(const YTextCodec& codec, const YString& text, int64_t capacit
     codec.Write(writer, text);
     writer.Close();
   }
-  return Bytes(stream.GetData(), stream.GetData() + stream.Size());
+  return Contents(stream);
 }
 
 const YTextCodec& UTF8() { return YTextCodec::FindByName(YString("utf-8")); }

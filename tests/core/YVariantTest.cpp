@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
+using namespace core_test;
 
 Bytes BinaryOf(const YVariant& v) {
   YMemoryStream stream;
@@ -27,7 +26,7 @@ Bytes BinaryOf(const YVariant& v) {
     v.WriteBinary(writer);
     writer.Close();
   }
-  return Bytes(stream.GetData(), stream.GetData() + stream.Size());
+  return Contents(stream);
 }
 
 // An owned block of exactly the given bytes, so that a read past its end is a heap overflow.
@@ -36,10 +35,6 @@ YBuffer Block(const Bytes& bytes) {
   b.Resize(static_cast<int64_t>(bytes.size()));
   if (!bytes.empty()) std::memcpy(b.Data(), bytes.data(), bytes.size());
   return b;
-}
-
-Bytes StreamBytes(YMemoryStream& stream) {
-  return stream.Size() == 0 ? Bytes() : Bytes(stream.GetData(), stream.GetData() + stream.Size());
 }
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -51,44 +46,6 @@ YVariant Buffer(const Bytes& bytes, bool compressed) {
 }
 
 YString Text16(std::u16string_view units) { return YString::FromUnits(units); }
-
-Bytes Deflate(const Bytes& plain) {
-  uLongf size = compressBound(static_cast<uLong>(plain.size()));
-  Bytes out(size);
-  EXPECT_EQ(compress2(out.data(), &size, plain.data(), static_cast<uLong>(plain.size()), 9), Z_OK);
-  out.resize(size);
-  return out;
-}
-
-template <typename Call>
-std::string ThrownMessage(Call&& call) {
-  try {
-    call();
-  } catch (const YException& e) {
-    EXPECT_EQ(e.GetCode(), 0);
-    return MessageOf(e);
-  }
-  return "<no exception>";
-}
-
-// A stream that hands out one byte per read, as some streams do near the end of their data.
-class TrickleStream : public YStream {
- public:
-  explicit TrickleStream(Bytes bytes) : bytes_(std::move(bytes)) {}
-  int64_t Read(void* destination, int64_t count) override {
-    if (count < 1 || at_ >= bytes_.size()) return 0;
-    *static_cast<uint8_t*>(destination) = bytes_[at_++];
-    return 1;
-  }
-  int64_t Seek(int64_t offset, int32_t) override {
-    at_ = static_cast<size_t>(offset);
-    return offset;
-  }
-
- private:
-  Bytes bytes_;
-  size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -159,7 +116,7 @@ TEST(YVariantTest, BinaryRoundTripGivesNarrowestIntegerAndKeepsOtherTypes) {
     for (const Case& c : cases) c.value.WriteBinary(writer);
     writer.Close();
   }
-  const YBuffer block = Block(StreamBytes(stream));
+  const YBuffer block = Block(Contents(stream));
   int64_t offset = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.ToString().ToUTF8());
@@ -246,7 +203,7 @@ TEST(YVariantTest, MutatedBlocksEitherThrowOrReadInsideTheBlock) {
     for (const YVariant& v : values) v.WriteBinary(writer);
     writer.Close();
   }
-  const Bytes fixture = StreamBytes(stream);
+  const Bytes fixture = Contents(stream);
   std::vector<Bytes> inputs;
   for (size_t i = 0; i < fixture.size(); ++i) {
     inputs.emplace_back(fixture.begin(), fixture.begin() + static_cast<std::ptrdiff_t>(i));  // cut short
@@ -452,19 +409,19 @@ TEST(YVariantTest, DecodeBinaryText) {
     SCOPED_TRACE(c.text.ToUTF8());
     YMemoryStream out;
     EXPECT_EQ(DecodeBinaryText(out, c.text, c.detect), static_cast<int32_t>(c.bytes.size()));
-    EXPECT_EQ(StreamBytes(out), c.bytes);
+    EXPECT_EQ(Contents(out), c.bytes);
   }
   YMemoryStream out;
   EXPECT_EQ(ThrownMessage([&] { DecodeBinaryText(out, YString("616g"), true); }),
             "Invalid character to be converted to a number.");
-  EXPECT_EQ(StreamBytes(out), Of("a"));  // what came before the bad pair was written
+  EXPECT_EQ(Contents(out), Of("a"));  // what came before the bad pair was written
 
   Bytes all(256);
   for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - i);
   for (const bool dollar : {true, false}) {
     YMemoryStream back;
     DecodeBinaryText(back, EncodeBinaryText(all.data(), 256, dollar), dollar);
-    EXPECT_EQ(StreamBytes(back), all);
+    EXPECT_EQ(Contents(back), all);
   }
 }
 
@@ -485,7 +442,7 @@ TEST(YVariantTest, SetBufferCopiesOrCompressesWithZLIB) {
   v.SetBuffer(plain.data(), static_cast<int64_t>(plain.size()), true);
   ASSERT_TRUE(v.IsCompressed());
   const Bytes stored(v.GetBuffer()->Data(), v.GetBuffer()->Data() + v.GetBuffer()->Size());
-  EXPECT_EQ(stored, Deflate(plain));  // a complete zlib stream at level 9
+  EXPECT_EQ(stored, DirectDeflate(plain, 9));  // a complete zlib stream at level 9
   Bytes inflated(plain.size());
   uLongf size = static_cast<uLongf>(inflated.size());
   ASSERT_EQ(uncompress(inflated.data(), &size, stored.data(), static_cast<uLong>(stored.size())), Z_OK);
@@ -504,7 +461,7 @@ TEST(YVariantTest, WriteBytes) {
     const int64_t n = v.WriteBytes(out, inflate, detect, maximum);
     if (count != nullptr) *count = n;
     EXPECT_EQ(n, out.Size());
-    return StreamBytes(out);
+    return Contents(out);
   };
   EXPECT_EQ(ThrownMessage([&] { written(YVariant(int32_t{1}), false, true, 100); }), "Not a buffer variant.");
   EXPECT_EQ(ThrownMessage([&] { written(YVariant(1.5), false, true, 100); }), "Not a buffer variant.");
@@ -516,7 +473,7 @@ TEST(YVariantTest, WriteBytes) {
   EXPECT_EQ(written(packed, false, true, INT64_MAX), plain);
   EXPECT_EQ(written(packed, false, true, 9), Of("The quick"));
 
-  const Bytes deflated = Deflate(plain);
+  const Bytes deflated = DirectDeflate(plain, 9);
   const YVariant deflatedText(EncodeBinaryText(deflated.data(), static_cast<int64_t>(deflated.size()), true));
   EXPECT_EQ(written(deflatedText, true, true, INT64_MAX), plain);
   EXPECT_EQ(written(deflatedText, true, true, 9), Of("The quick"));

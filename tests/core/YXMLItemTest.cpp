@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
@@ -25,16 +26,7 @@ YString U(const char* utf8) { return YString::FromUTF8(utf8); }
 YHashedName N(const char* text) { return YHashedName(YString(text)); }
 std::string Text(const YString& s) { return s.ToUTF8(); }
 
-template <typename Call>
-std::string ThrownMessage(Call&& call) {
-  try {
-    call();
-  } catch (const YException& e) {
-    EXPECT_EQ(e.GetCode(), 0);
-    return e.GetMessage().ToUTF8();
-  }
-  return "<no exception>";
-}
+using core_test::ThrownMessage;
 
 // Every link of the subtree agrees with its neighbours and every count with its list.
 ::testing::AssertionResult Consistent(const YXMLItem& top) {

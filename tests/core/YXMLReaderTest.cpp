@@ -122,7 +122,7 @@ TEST(YXMLReaderTest, EdgeCasesOfTheTextRules) {
     SCOPED_TRACE(c.text);
     try {
       YXMLItem item;
-  ParseInto(item, c.text);
+      ParseInto(item, c.text);
       EXPECT_EQ(c.attribute != nullptr ? AttributeText(item, c.attribute) : ValueText(item), c.expected);
     } catch (const YException& e) {
       ADD_FAILURE() << MessageOf(e);

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "YCoreTestSupport.h"
 #include "core/YException.h"
 #include "core/YMemoryStream.h"
 #include "core/YScramble.h"
@@ -14,85 +12,21 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace core_test;
 
 // Text-like data that compresses, with some noise.
 Bytes SampleData(size_t n, uint32_t seed = 7) {
-  std::mt19937 random(seed);
-  static const char* words[] = {"gain ", "ratio ", "threshold ", "attack ", "release ", "knee "};
-  Bytes out;
-  while (out.size() < n) {
-    const char* w = words[random() % 6];
-    for (const char* p = w; *p != 0 && out.size() < n; ++p) out.push_back(static_cast<uint8_t>(*p));
-    if (random() % 4 == 0 && out.size() < n) out.push_back(static_cast<uint8_t>(random()));
-  }
-  return out;
-}
-
-Bytes Contents(YMemoryStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.Size()); }
-
-void Load(YMemoryStream& stream, const Bytes& bytes) {
-  stream.Clear();
-  if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.Seek(0, kSeekStart);
+  return WordSample(n, seed, {"gain ", "ratio ", "threshold ", "attack ", "release ", "knee "}, 4);
 }
 
 // Compresses through the stream, writing in pieces of the given size.
 Bytes Compress(const Bytes& data, int32_t level, size_t piece = SIZE_MAX, bool scramble = false) {
-  YMemoryStream target;
-  YZLIBStream z;
-  z.Open(&target, true, level);
-  z.SetScramble(scramble);
-  for (size_t at = 0; at < data.size(); at += piece) {
-    z.Write(data.data() + at, static_cast<int64_t>(std::min(piece, data.size() - at)));
-  }
-  z.Finish();
-  z.Close();
-  return Contents(target);
+  return CompressThrough<YZLIBStream>(data, level, piece, [scramble](YZLIBStream& z) { z.SetScramble(scramble); });
 }
 
 Bytes Decompress(const Bytes& compressed, bool scramble = false, int64_t piece = 4096) {
-  YMemoryStream source;
-  Load(source, compressed);
-  YZLIBStream z;
-  z.Open(&source, false, 100);
-  z.SetScramble(scramble);
-  Bytes out;
-  std::vector<uint8_t> buffer(static_cast<size_t>(piece));
-  for (;;) {
-    const int64_t n = z.Read(buffer.data(), piece);
-    out.insert(out.end(), buffer.begin(), buffer.begin() + n);
-    if (n < piece) break;
-  }
-  EXPECT_TRUE(z.IsEnd());
-  EXPECT_EQ(z.Position(), static_cast<int64_t>(out.size()));
-  return out;
+  return DecompressThrough<YZLIBStream>(compressed, piece, [scramble](YZLIBStream& z) { z.SetScramble(scramble); });
 }
-
-Bytes DirectDeflate(const Bytes& data, int level) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(size);
-  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level), Z_OK);
-  out.resize(size);
-  return out;
-}
-
-std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
-
-// A source that hands out at most one byte per read.
-class TrickleStream : public YStream {
- public:
-  explicit TrickleStream(Bytes bytes) : bytes_(std::move(bytes)) {}
-  int64_t Read(void* destination, int64_t count) override {
-    if (count <= 0 || at_ >= bytes_.size()) return 0;
-    *static_cast<uint8_t*>(destination) = bytes_[at_++];
-    return 1;
-  }
-
- private:
-  Bytes bytes_;
-  size_t at_ = 0;
-};
 
 }  // namespace
 

@@ -1,0 +1,159 @@
+// Helpers shared by the core tests: byte vectors and memory streams, exception checks, sample
+// data, and round trips through the compressing streams.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/YBuffer.h"
+#include "core/YException.h"
+#include "core/YMemoryStream.h"
+#include "core/YStream.h"
+#include "core/YString.h"
+
+namespace core_test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline std::string ToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline Bytes BytesOf(const YByteBuffer& buffer) { return Bytes(buffer.Data(), buffer.Data() + buffer.Size()); }
+
+inline std::string Utf8(const YString& text) { return text.ToUTF8(); }
+inline std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
+
+// Makes the memory stream hold exactly the bytes, rewound.
+inline void Load(YMemoryStream& stream, const Bytes& bytes) {
+  stream.Clear();
+  if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.Seek(0, kSeekStart);
+}
+
+inline Bytes Contents(YMemoryStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.Size()); }
+
+// Runs body and returns the exception it throws; fails the test when it throws none.
+template <typename Body>
+YException CatchYException(Body&& body) {
+  try {
+    body();
+  } catch (const YException& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no YException thrown";
+  return YException(YString());
+}
+
+// The call must throw a YException with exactly this message and code, and no context.
+inline void ExpectThrows(const std::function<void()>& call, const std::string& message, int32_t code) {
+  try {
+    call();
+    ADD_FAILURE() << "no exception, expected: " << message;
+  } catch (const YException& e) {
+    EXPECT_EQ(e.GetMessage().ToUTF8(), message);
+    EXPECT_EQ(e.GetCode(), code);
+    EXPECT_TRUE(e.GetContext().IsEmpty());
+  }
+}
+
+// The message of the YException (code 0) the call throws, or "<no exception>".
+template <typename Call>
+std::string ThrownMessage(Call&& call) {
+  try {
+    call();
+  } catch (const YException& e) {
+    EXPECT_EQ(e.GetCode(), 0);
+    return MessageOf(e);
+  }
+  return "<no exception>";
+}
+
+// n bytes of text-like data that compresses: words drawn from the list, and after about one word
+// in noiseEvery a random byte. The same seed gives the same bytes.
+inline Bytes WordSample(size_t n, uint32_t seed, std::initializer_list<const char*> words, uint32_t noiseEvery) {
+  const std::vector<const char*> list(words);
+  std::mt19937 random(seed);
+  Bytes out;
+  while (out.size() < n) {
+    const char* w = list[random() % list.size()];
+    for (const char* p = w; *p != 0 && out.size() < n; ++p) out.push_back(static_cast<uint8_t>(*p));
+    if (random() % noiseEvery == 0 && out.size() < n) out.push_back(static_cast<uint8_t>(random()));
+  }
+  return out;
+}
+
+// zlib's own one-call compression, to compare the streams' output with.
+inline Bytes DirectDeflate(const Bytes& data, int level) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(size);
+  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// Compresses through a compressing stream (YZLIBStream, YBZIP2Stream) in writes of the given size;
+// prepare runs right after Open.
+template <typename Codec>
+Bytes CompressThrough(const Bytes& data, int32_t level, size_t piece, const std::function<void(Codec&)>& prepare = {}) {
+  YMemoryStream target;
+  Codec codec;
+  codec.Open(&target, true, level);
+  if (prepare) prepare(codec);
+  for (size_t at = 0; at < data.size(); at += piece) {
+    codec.Write(data.data() + at, static_cast<int64_t>(std::min(piece, data.size() - at)));
+  }
+  codec.Finish();
+  codec.Close();
+  return Contents(target);
+}
+
+// Decompresses through the stream in reads of the given size until one comes back short; the
+// stream must then report its end and a position equal to the bytes read.
+template <typename Codec>
+Bytes DecompressThrough(const Bytes& compressed, int64_t piece, const std::function<void(Codec&)>& prepare = {}) {
+  YMemoryStream source;
+  Load(source, compressed);
+  Codec codec;
+  codec.Open(&source, false, 100);
+  if (prepare) prepare(codec);
+  Bytes out;
+  std::vector<uint8_t> buffer(static_cast<size_t>(piece));
+  for (;;) {
+    const int64_t n = codec.Read(buffer.data(), piece);
+    out.insert(out.end(), buffer.begin(), buffer.begin() + n);
+    if (n < piece) break;
+  }
+  EXPECT_TRUE(codec.IsEnd());
+  EXPECT_EQ(codec.Position(), static_cast<int64_t>(out.size()));
+  return out;
+}
+
+// A source that hands out at most one byte per read, as some streams do near the end of their
+// data; Seek moves to an absolute offset.
+class TrickleStream : public YStream {
+ public:
+  explicit TrickleStream(Bytes bytes) : bytes_(std::move(bytes)) {}
+  int64_t Read(void* destination, int64_t count) override {
+    if (count < 1 || at_ >= bytes_.size()) return 0;
+    *static_cast<uint8_t*>(destination) = bytes_[at_++];
+    return 1;
+  }
+  int64_t Seek(int64_t offset, int32_t) override {
+    at_ = static_cast<size_t>(offset);
+    return offset;
+  }
+
+ private:
+  Bytes bytes_;
+  size_t at_ = 0;
+};
+
+}  // namespace core_test
