@@ -67,6 +67,10 @@ YFFTTier ResolveTier(YFFTTier requested) {
   return YFFTTier::SSE;
 }
 
+// The 8-lane kernels keep every aligned group of eight floats in this lane order (YFFTKernels.cpp),
+// so their per-lane tables are stored in it too.
+constexpr int64_t kAvxLaneOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+
 // Sub-arrays of the block start on 64-byte boundaries (16 floats).
 int64_t RoundUp16(int64_t floats) { return (floats + 15) & ~int64_t{15}; }
 
@@ -187,9 +191,10 @@ void YRealFFT::Prepare(int32_t size, YFFTTier tier) {
   plan.complexSize = static_cast<int32_t>(m);
   plan.laneWidth = static_cast<int32_t>(lanes);
   int64_t twiddleOffset[kFFTMaxPasses] = {};
-  // Work arrays (each followed by a pad that staggers the next one), then the separation twiddles.
+  // Work arrays (each followed by a pad that staggers the next one), then the separation twiddles
+  // (for k = 0 .. M - 1: the separation merged with the last pass reads them for k past M / 2).
   const int64_t pads[4] = {16, 48, 80, 112};
-  int64_t floats = 4 * RoundUp16(m) + 256 + 2 * RoundUp16(m / 2 + 1);
+  int64_t floats = 4 * RoundUp16(m) + 256 + 2 * RoundUp16(m);
   for (int64_t length = m, stride = 1; length >= 2;) {
     YFFTPass& pass = plan.passes[plan.passCount];
     pass.radix = length >= 4 ? 4 : 2;
@@ -215,10 +220,11 @@ void YRealFFT::Prepare(int32_t size, YFFTTier tier) {
     next += RoundUp16(m) + pads[i];
   }
   float* halfCos = base + 4 * RoundUp16(m) + 256;
-  float* halfSin = halfCos + RoundUp16(m / 2 + 1);
-  for (int64_t k = 0; k <= m / 2; ++k) {
+  float* halfSin = halfCos + RoundUp16(m);
+  for (int64_t k = 0; k < m; ++k) {
+    const int64_t logical = lanes == 8 ? (k & ~int64_t{7}) + kAvxLaneOrder[k & 7] : k;
     double c, s;
-    UnitRoot(k, n, c, s);
+    UnitRoot(logical, n, c, s);
     halfCos[k] = static_cast<float>(0.5 * c);
     halfSin[k] = static_cast<float>(0.5 * s);
   }
@@ -245,7 +251,8 @@ void YRealFFT::Prepare(int32_t size, YFFTTier tier) {
       const int64_t blocks = quarter * stride / lanes;
       for (int64_t b = 0; b < blocks; ++b) {
         for (int64_t lane = 0; lane < lanes; ++lane) {
-          const int64_t p = b * (lanes / stride) + lane / stride;
+          const int64_t logical = lanes == 8 ? kAvxLaneOrder[lane] : lane;
+          const int64_t p = b * (lanes / stride) + logical / stride;
           for (int64_t r = 1; r <= 3; ++r) {
             double c, s;
             UnitRoot(p * r, length, c, s);

@@ -39,6 +39,7 @@ struct LaneScalar {
     p[1] = im;
   }
   static void Transpose(int, T&, T&, T&, T&) {}
+  static void Untranspose(int, T&, T&, T&, T&) {}
 };
 
 struct LaneSSE {
@@ -66,9 +67,24 @@ struct LaneSSE {
   }
   // Narrow passes of this width only have stride 1: a plain 4 x 4 transpose.
   static void Transpose(int, T& a0, T& a1, T& a2, T& a3) { _MM_TRANSPOSE4_PS(a0, a1, a2, a3); }
+  static void Untranspose(int, T& a0, T& a1, T& a2, T& a3) { _MM_TRANSPOSE4_PS(a0, a1, a2, a3); }
+  // (a0 a3 a2 a1): lane 0 stays, the others reversed (see the mirrored vectors of the separation).
+  static T MirrorPerm(T a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 2, 3, 0)); }
+  // Lane 0 from b, the others from a.
+  static T Blend0(T a, T b) { return _mm_move_ss(a, b); }
 };
 
 #if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+// The 256-bit lanes hold the work arrays in a permuted order: within every aligned group of eight
+// floats, register lane j holds element kAvxLaneOrder[j] = (0 1 4 5 2 3 6 7)[j] (bits 1 and 2 of the
+// index exchanged). A 256-bit register is two 128-bit halves, and in this order splitting
+// interleaved (re, im) pairs, interleaving them back and the narrow passes' transposes all stay
+// inside the halves but one 128-bit permute per two vectors, where the natural order needs a
+// lane-crossing permute on every vector. The butterflies do not care about the order of their lanes;
+// the wide passes move aligned groups of eight as a whole (their stride is a multiple of 16) and
+// broadcast their twiddles; the per-lane twiddle tables (narrow passes, separation) are stored in
+// the same order (YRealFFT::Prepare). The order is invisible outside the kernels: the caller's
+// arrays are read and written in natural order.
 struct LaneAVX {
   using T = __m256;
   static constexpr int W = 8;
@@ -81,49 +97,65 @@ struct LaneAVX {
   static T MulAdd(T a, T b, T c) { return _mm256_fmadd_ps(a, b, c); }
   static T MulSub(T a, T b, T c) { return _mm256_fmsub_ps(a, b, c); }
   static T Neg(T a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
+  // Lane order reversed (used only on the paths that sizes of this tier never take).
   static T Reverse(T a) {
-    const T r = _mm256_permute_ps(a, _MM_SHUFFLE(0, 1, 2, 3));  // reversed within each half
+    const T r = _mm256_permute_ps(a, _MM_SHUFFLE(0, 1, 2, 3));
     return _mm256_permute2f128_ps(r, r, 0x01);
   }
-  // (r0 i0 r1 i1 | r2 i2 r3 i3) (r4 i4 r5 i5 | r6 i6 r7 i7): regroup the 128-bit halves first, so
-  // that the one lane-crossing step is the cheap 128-bit permute.
+  // (r0 i0 r1 i1 | r2 i2 r3 i3) (r4 i4 r5 i5 | r6 i6 r7 i7) -> (r0 r1 r4 r5 | r2 r3 r6 r7), the lane
+  // order above, and the same for the imaginary parts.
   static void LoadPair(const float* p, T& re, T& im) {
     const T v0 = _mm256_loadu_ps(p), v1 = _mm256_loadu_ps(p + 8);
-    const T a = _mm256_permute2f128_ps(v0, v1, 0x20);  // r0 i0 r1 i1 | r4 i4 r5 i5
-    const T b = _mm256_permute2f128_ps(v0, v1, 0x31);  // r2 i2 r3 i3 | r6 i6 r7 i7
-    re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    re = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
   }
   static void StorePair(float* p, T re, T im) {
-    const T lo = _mm256_unpacklo_ps(re, im);  // r0 i0 r1 i1 | r4 i4 r5 i5
-    const T hi = _mm256_unpackhi_ps(re, im);  // r2 i2 r3 i3 | r6 i6 r7 i7
-    _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
-    _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    _mm256_storeu_ps(p, _mm256_unpacklo_ps(re, im));
+    _mm256_storeu_ps(p + 8, _mm256_unpackhi_ps(re, im));
   }
   // Narrow passes of this width have stride 1 or 4. Input a_r holds, per group of `stride` lanes,
-  // the outputs r of consecutive p; the region they are stored to wants the groups in the order
-  // (p, r), so this is a transpose of 4 x (8 / stride) blocks of `stride` floats.
+  // the outputs r of consecutive p; the region they are stored to wants them in the order (p, r),
+  // every stored vector in the lane order above.
   static void Transpose(int stride, T& a0, T& a1, T& a2, T& a3) {
     if (stride == 1) {
-      const T t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpackhi_ps(a0, a1);
-      const T t2 = _mm256_unpacklo_ps(a2, a3), t3 = _mm256_unpackhi_ps(a2, a3);
-      const T u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));  // p0 | p4
-      const T u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));  // p1 | p5
-      const T u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));  // p2 | p6
-      const T u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));  // p3 | p7
-      a0 = _mm256_permute2f128_ps(u0, u1, 0x20);
-      a1 = _mm256_permute2f128_ps(u2, u3, 0x20);
-      a2 = _mm256_permute2f128_ps(u0, u1, 0x31);
-      a3 = _mm256_permute2f128_ps(u2, u3, 0x31);
+      const T u = _mm256_unpacklo_ps(a0, a1), v = _mm256_unpacklo_ps(a2, a3);   // p0 p1 | p2 p3
+      const T u2 = _mm256_unpackhi_ps(a0, a1), v2 = _mm256_unpackhi_ps(a2, a3);  // p4 p5 | p6 p7
+      a0 = _mm256_permute2f128_ps(u, v, 0x20);
+      a1 = _mm256_permute2f128_ps(u, v, 0x31);
+      a2 = _mm256_permute2f128_ps(u2, v2, 0x20);
+      a3 = _mm256_permute2f128_ps(u2, v2, 0x31);
     } else {
-      const T o0 = _mm256_permute2f128_ps(a0, a1, 0x20), o1 = _mm256_permute2f128_ps(a2, a3, 0x20);
-      const T o2 = _mm256_permute2f128_ps(a0, a1, 0x31), o3 = _mm256_permute2f128_ps(a2, a3, 0x31);
+      const T o0 = _mm256_shuffle_ps(a0, a1, _MM_SHUFFLE(1, 0, 1, 0)), o1 = _mm256_shuffle_ps(a2, a3, _MM_SHUFFLE(1, 0, 1, 0));
+      const T o2 = _mm256_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 2, 3, 2)), o3 = _mm256_shuffle_ps(a2, a3, _MM_SHUFFLE(3, 2, 3, 2));
       a0 = o0;
       a1 = o1;
       a2 = o2;
       a3 = o3;
     }
   }
+  // The inverse of Transpose: four contiguous vectors in (p, r) order back to one vector per r.
+  static void Untranspose(int stride, T& a0, T& a1, T& a2, T& a3) {
+    if (stride == 1) {
+      const T u = _mm256_permute2f128_ps(a0, a1, 0x20), v = _mm256_permute2f128_ps(a0, a1, 0x31);
+      const T u2 = _mm256_permute2f128_ps(a2, a3, 0x20), v2 = _mm256_permute2f128_ps(a2, a3, 0x31);
+      a0 = _mm256_shuffle_ps(u, u2, _MM_SHUFFLE(2, 0, 2, 0));
+      a1 = _mm256_shuffle_ps(u, u2, _MM_SHUFFLE(3, 1, 3, 1));
+      a2 = _mm256_shuffle_ps(v, v2, _MM_SHUFFLE(2, 0, 2, 0));
+      a3 = _mm256_shuffle_ps(v, v2, _MM_SHUFFLE(3, 1, 3, 1));
+    } else {
+      const T o0 = _mm256_shuffle_ps(a0, a2, _MM_SHUFFLE(1, 0, 1, 0)), o1 = _mm256_shuffle_ps(a0, a2, _MM_SHUFFLE(3, 2, 3, 2));
+      const T o2 = _mm256_shuffle_ps(a1, a3, _MM_SHUFFLE(1, 0, 1, 0)), o3 = _mm256_shuffle_ps(a1, a3, _MM_SHUFFLE(3, 2, 3, 2));
+      a0 = o0;
+      a1 = o1;
+      a2 = o2;
+      a3 = o3;
+    }
+  }
+  // For a vector v of the group at b - 8 (in the lane order above): the element at b - i in lane of
+  // element i, for i = 1 .. 7; lane 0 keeps element 0 of v (the caller blends the one at b in).
+  static T MirrorPerm(T a) { return _mm256_permutevar8x32_ps(a, _mm256_setr_epi32(0, 7, 2, 5, 6, 3, 4, 1)); }
+  // Lane 0 (element 0 in either order) from b, the others from a.
+  static T Blend0(T a, T b) { return _mm256_blend_ps(a, b, 1); }
 };
 #endif
 
@@ -154,6 +186,7 @@ struct LaneAVX512 {
     _mm512_storeu_ps(p + 16, _mm512_permutex2var_ps(re, _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31), im));
   }
   static void Transpose(int, T&, T&, T&, T&) {}
+  static void Untranspose(int, T&, T&, T&, T&) {}
 };
 #endif
 
@@ -402,9 +435,239 @@ void SeparateInverse(const YFFTPlan& plan, const float* in, const Split z, float
   }
 }
 
+// ---- The transposed passes of the inverse -------------------------------------------------------------
+//
+// The DFT matrix is symmetric, so with F = P_last ... P_1 P_0 (the forward passes) also F = P_0^T P_1^T
+// ... P_last^T. A transposed pass reads where its forward pass writes and writes where it reads, and
+// applies the twiddles before the butterfly (decimation in time). The inverse runs the transposed
+// passes: its first one, P_last^T = P_last (no twiddles), merges into the separation like the
+// forward's last pass does, and its last one, P_0^T, writes the result straight into the caller's
+// array.
+
+template <class V, class Out>
+void PassRadix4WideTransposed(const YFFTPass& pass, const Split x, const Out y) {
+  using T = typename V::T;
+  const long s = pass.stride, m = pass.length / 4;
+  const float* const twiddles = pass.twiddles;
+  for (long p = 0; p < m; ++p) {
+    const long o0 = s * p, o1 = s * (p + m), o2 = s * (p + 2 * m), o3 = s * (p + 3 * m), i = 4 * s * p;
+    if (p == 0) {
+      for (long q = 0; q < s; q += V::W) {
+        Cx<V> y0, y1, y2, y3;
+        Butterfly4<V>(Load<V>(x, i + q), Load<V>(x, i + s + q), Load<V>(x, i + 2 * s + q), Load<V>(x, i + 3 * s + q), y0,
+                      y1, y2, y3);
+        Store<V>(y, o0 + q, y0);
+        Store<V>(y, o1 + q, y1);
+        Store<V>(y, o2 + q, y2);
+        Store<V>(y, o3 + q, y3);
+      }
+      continue;
+    }
+    const float* w = twiddles + 6 * p;
+    const T w1r = V::Set(w[0]), w1i = V::Set(w[1]), w2r = V::Set(w[2]), w2i = V::Set(w[3]);
+    const T w3r = V::Set(w[4]), w3i = V::Set(w[5]);
+    for (long q = 0; q < s; q += V::W) {
+      Cx<V> y0, y1, y2, y3;
+      Butterfly4<V>(Load<V>(x, i + q), Twiddle<V>(Load<V>(x, i + s + q), w1r, w1i),
+                    Twiddle<V>(Load<V>(x, i + 2 * s + q), w2r, w2i), Twiddle<V>(Load<V>(x, i + 3 * s + q), w3r, w3i), y0,
+                    y1, y2, y3);
+      Store<V>(y, o0 + q, y0);
+      Store<V>(y, o1 + q, y1);
+      Store<V>(y, o2 + q, y2);
+      Store<V>(y, o3 + q, y3);
+    }
+  }
+}
+
+template <class V, class Out>
+void PassRadix4NarrowTransposed(const YFFTPass& pass, const Split x, const Out y) {
+  using T = typename V::T;
+  const long s = pass.stride, m = pass.length / 4, sm = s * m;
+  const long blocks = sm / V::W;
+  const float* w = pass.twiddles;
+  for (long b = 0; b < blocks; ++b, w += 6 * V::W) {
+    const long o = b * V::W, i = 4 * b * V::W;
+    T r0 = V::Load(x.re + i), r1 = V::Load(x.re + i + V::W), r2 = V::Load(x.re + i + 2 * V::W);
+    T r3 = V::Load(x.re + i + 3 * V::W);
+    T i0 = V::Load(x.im + i), i1 = V::Load(x.im + i + V::W), i2 = V::Load(x.im + i + 2 * V::W);
+    T i3 = V::Load(x.im + i + 3 * V::W);
+    V::Untranspose(static_cast<int>(s), r0, r1, r2, r3);
+    V::Untranspose(static_cast<int>(s), i0, i1, i2, i3);
+    Cx<V> y0, y1, y2, y3;
+    Butterfly4<V>(Cx<V>{r0, i0}, Twiddle<V>(Cx<V>{r1, i1}, V::Load(w), V::Load(w + V::W)),
+                  Twiddle<V>(Cx<V>{r2, i2}, V::Load(w + 2 * V::W), V::Load(w + 3 * V::W)),
+                  Twiddle<V>(Cx<V>{r3, i3}, V::Load(w + 4 * V::W), V::Load(w + 5 * V::W)), y0, y1, y2, y3);
+    Store<V>(y, o, y0);
+    Store<V>(y, o + sm, y1);
+    Store<V>(y, o + 2 * sm, y2);
+    Store<V>(y, o + 3 * sm, y3);
+  }
+}
+
+template <class VN, class VW, class Out>
+void RunPassTransposed(const YFFTPass& pass, const Split x, const Out y) {
+  if (pass.stride >= VW::W) {
+    PassRadix4WideTransposed<VW>(pass, x, y);
+  } else if (pass.stride >= VN::W) {
+    PassRadix4WideTransposed<VN>(pass, x, y);
+  } else {
+    PassRadix4NarrowTransposed<VN>(pass, x, y);
+  }
+}
+
+// ---- The last pass merged with the separation -----------------------------------------------------------
+//
+// The last forward pass (radix R = 4 or 2, length R, stride s = M / R, no twiddles) gives Z[q + r s]
+// from x[q + i s], i = 0 .. R-1. Bin k = q + r s pairs with M - k = (s - q) + (R - 1 - r) s, so one step
+// takes an aligned block of q (lanes q0 + l) and its mirror s - q0 - l: the butterfly does not care
+// about the order of its lanes, and the mirror is read and written through aligned vectors, lanes
+// 1 .. W-1 from the block below s - q0 reversed (MirrorPerm) and lane 0 from position s - q0. On the
+// output side the mirrored lane 0 belongs to the block the previous step wrote, so each step's mirrored
+// vectors wait one step and take their lane 0 from the next. The steps run q0 = 0 .. s/2; the last one
+// only writes its direct block (its mirror lies in blocks already written), and at q0 = 0 the mirrored
+// lane 0 (bin (r + 1) s) is taken from the direct lanes. Needs s >= 2 W.
+
+template <class V, int R>
+inline void ButterflyR(const Cx<V> (&a)[R], Cx<V> (&y)[R]) {
+  if constexpr (R == 4) {
+    Butterfly4<V>(a[0], a[1], a[2], a[3], y[0], y[1], y[2], y[3]);
+  } else {
+    y[0] = {V::Add(a[0].re, a[1].re), V::Add(a[0].im, a[1].im)};
+    y[1] = {V::Sub(a[0].re, a[1].re), V::Sub(a[0].im, a[1].im)};
+  }
+}
+
+template <class V>
+inline Cx<V> MirrorLoad(const Split x, long below, long lane0) {
+  return {V::Blend0(V::MirrorPerm(V::Load(x.re + below)), V::Set(x.re[lane0])),
+          V::Blend0(V::MirrorPerm(V::Load(x.im + below)), V::Set(x.im[lane0]))};
+}
+
+template <class V, int R>
+void LastPassSeparateForward(const YFFTPlan& plan, const Split x, float* out) {
+  using T = typename V::T;
+  const long M = plan.complexSize, s = M / R, half = s / 2;
+  const float* const halfCos = plan.halfCos;
+  const float* const halfSin = plan.halfSin;
+  const T h = V::Set(0.5f);
+  T pendingRe[R], pendingIm[R];
+  for (int r = 0; r < R; ++r) pendingRe[r] = pendingIm[r] = V::Set(0.0f);  // first written by the first step
+  for (long q0 = 0; q0 <= half; q0 += V::W) {
+    const bool first = q0 == 0, last = q0 == half;
+    Cx<V> a[R], d[R], mr[R];
+    for (int i = 0; i < R; ++i) a[i] = Load<V>(x, q0 + i * s);
+    ButterflyR<V, R>(a, d);  // lanes: Z[q0 + l + r s]
+    for (int i = 0; i < R; ++i) a[i] = MirrorLoad<V>(x, s - q0 - V::W + i * s, first ? 0 : s - q0 + i * s);
+    ButterflyR<V, R>(a, mr);  // lanes: Z[s - q0 - l + r s]
+    if (first) {
+      for (int r = 0; r < R; ++r) {
+        const Cx<V>& src = d[(r + 1) % R];
+        mr[r] = {V::Blend0(mr[r].re, src.re), V::Blend0(mr[r].im, src.im)};
+      }
+    }
+    for (int r = 0; r < R; ++r) {
+      const long k = q0 + r * s;
+      const T ar = d[r].re, ai = d[r].im, br = mr[R - 1 - r].re, bi = mr[R - 1 - r].im;
+      const T hc = V::Load(halfCos + k), hs = V::Load(halfSin + k);
+      const T sr = V::Add(ar, br), si = V::Sub(ai, bi);  // 2 E
+      const T dr = V::Sub(ar, br), di = V::Add(ai, bi);  // Z[k] - conj Z[M-k] = 2 j O
+      const T er = V::Mul(h, sr), ei = V::Mul(h, si);
+      const T wr = V::MulSub(di, hc, V::Mul(dr, hs));  // Re(W^k O)
+      const T wn = V::MulAdd(dr, hc, V::Mul(di, hs));  // -Im(W^k O)
+      V::StorePair(out + 2 * k, V::Add(er, wr), V::Sub(ei, wn));
+      // X[M - k] = conj(E - W^k O), lanes at M - k - l
+      const T mre = V::MirrorPerm(V::Sub(er, wr)), mim = V::MirrorPerm(V::Neg(V::Add(ei, wn)));
+      if (!first && !last) {
+        V::StorePair(out + 2 * (s - q0 + (R - 1 - r) * s), V::Blend0(pendingRe[r], mre), V::Blend0(pendingIm[r], mim));
+      }
+      pendingRe[r] = mre;
+      pendingIm[r] = mim;
+    }
+  }
+  // The direct lane 0 of the first step wrote DC and a zero imaginary part; element 1 is the Nyquist value.
+  float zr, zi;
+  if constexpr (R == 4) {
+    zr = (x.re[0] + x.re[2 * s]) + (x.re[s] + x.re[3 * s]);
+    zi = (x.im[0] + x.im[2 * s]) + (x.im[s] + x.im[3 * s]);
+  } else {
+    zr = x.re[0] + x.re[s];
+    zi = x.im[0] + x.im[s];
+  }
+  out[1] = zr - zi;
+}
+
+// The inverse: rebuilds scale * 2 Z[k] with real and imaginary parts exchanged (as SeparateInverse)
+// and runs the first transposed pass on it, with the same pairing of blocks as the forward.
+template <class V, int R>
+void SeparateFirstPassInverse(const YFFTPlan& plan, const float* in, const Split y, float scale) {
+  using T = typename V::T;
+  const long M = plan.complexSize, s = M / R, half = s / 2;
+  const float* const halfCos = plan.halfCos;
+  const float* const halfSin = plan.halfSin;
+  const T g = V::Set(scale), f = V::Set(2.0f * scale);
+  T pendingRe[R], pendingIm[R];
+  for (int r = 0; r < R; ++r) pendingRe[r] = pendingIm[r] = V::Set(0.0f);  // first written by the first step
+  for (long q0 = 0; q0 <= half; q0 += V::W) {
+    const bool first = q0 == 0, last = q0 == half;
+    Cx<V> zd[R], zm[R], yv[R];
+    for (int r = 0; r < R; ++r) {
+      const long k = q0 + r * s, j = s - q0 + (R - 1 - r) * s;  // j: mirrored lane 0
+      T ar, ai, br, bi;
+      V::LoadPair(in + 2 * k, ar, ai);
+      V::LoadPair(in + 2 * (j - V::W), br, bi);
+      const long j0 = j < M ? j : 0;
+      br = V::Blend0(V::MirrorPerm(br), V::Set(in[2 * j0]));
+      bi = V::Blend0(V::MirrorPerm(bi), V::Set(in[2 * j0 + 1]));
+      const T fc = V::Mul(f, V::Load(halfCos + k)), fs = V::Mul(f, V::Load(halfSin + k));
+      const T er = V::Mul(g, V::Add(ar, br)), ei = V::Mul(g, V::Sub(ai, bi));
+      const T dr = V::Sub(ar, br), di = V::Add(ai, bi);
+      const T orr = V::MulSub(dr, fc, V::Mul(di, fs));  // scale * 2 O[k], real part
+      const T oi = V::MulAdd(dr, fs, V::Mul(di, fc));   // imaginary part
+      // Z[k] = E + jO, Z[M-k] = conj(E - jO), exchanged
+      zd[r] = {V::Add(ei, orr), V::Sub(er, oi)};
+      zm[R - 1 - r] = {V::Sub(orr, ei), V::Add(er, oi)};
+    }
+    if (first) {
+      // Bin 0 from DC and Nyquist; the mirrored lane 0 of r = R-1 is bin M, that is bin 0 again.
+      const float x0 = in[0], xm = in[1];
+      zd[0] = {V::Blend0(zd[0].re, V::Set(scale * (x0 - xm))), V::Blend0(zd[0].im, V::Set(scale * (x0 + xm)))};
+      zm[R - 1] = {V::Blend0(zm[R - 1].re, zd[0].re), V::Blend0(zm[R - 1].im, zd[0].im)};
+    }
+    ButterflyR<V, R>(zd, yv);
+    for (int i = 0; i < R; ++i) Store<V>(y, q0 + i * s, yv[i]);
+    if (last) break;
+    ButterflyR<V, R>(zm, yv);  // lanes: y[s - q0 - l + i s]
+    for (int i = 0; i < R; ++i) {
+      const T mre = V::MirrorPerm(yv[i].re), mim = V::MirrorPerm(yv[i].im);
+      if (!first) {
+        V::Store(y.re + s - q0 + i * s, V::Blend0(pendingRe[i], mre));
+        V::Store(y.im + s - q0 + i * s, V::Blend0(pendingIm[i], mim));
+      }
+      pendingRe[i] = mre;
+      pendingIm[i] = mim;
+    }
+  }
+}
+
 template <class VN, class VW>
 void Forward(const YFFTPlan& plan, float* data) {
   const Split buffer[2] = {{plan.workRe[0], plan.workIm[0]}, {plan.workRe[1], plan.workIm[1]}};
+  const int last = plan.passCount - 1;
+  const YFFTPass& lastPass = plan.passes[last];
+  if constexpr (VN::W > 1) {
+    if (last >= 1 && lastPass.stride >= 2 * VN::W) {
+      RunPass<VN, VW>(plan.passes[0], Packed{data}, buffer[0]);
+      for (int i = 1; i < last; ++i) RunPass<VN, VW>(plan.passes[i], buffer[(i - 1) & 1], buffer[i & 1]);
+      if (lastPass.radix == 4) {
+        LastPassSeparateForward<VN, 4>(plan, buffer[(last - 1) & 1], data);
+      } else {
+        LastPassSeparateForward<VN, 2>(plan, buffer[(last - 1) & 1], data);
+      }
+      return;
+    }
+  }
+  // Small sizes of the 4-lane tier and the scalar path only: with 8 lanes the plan's sizes (M >= 32)
+  // always take the merged path above, and these passes assume the natural lane order.
   RunPass<VN, VW>(plan.passes[0], Packed{data}, buffer[0]);
   for (int i = 1; i < plan.passCount; ++i) RunPass<VN, VW>(plan.passes[i], buffer[(i - 1) & 1], buffer[i & 1]);
   SeparateForward<VN>(plan, buffer[(plan.passCount - 1) & 1], data);
@@ -413,8 +676,24 @@ void Forward(const YFFTPlan& plan, float* data) {
 template <class VN, class VW>
 void Inverse(const YFFTPlan& plan, float* data, float scale) {
   const Split buffer[2] = {{plan.workRe[0], plan.workIm[0]}, {plan.workRe[1], plan.workIm[1]}};
-  SeparateInverse<VN>(plan, data, buffer[0], scale);
   const int last = plan.passCount - 1;
+  const YFFTPass& lastPass = plan.passes[last];
+  if constexpr (VN::W > 1) {
+    if (last >= 1 && lastPass.stride >= 2 * VN::W) {
+      if (lastPass.radix == 4) {
+        SeparateFirstPassInverse<VN, 4>(plan, data, buffer[0], scale);
+      } else {
+        SeparateFirstPassInverse<VN, 2>(plan, data, buffer[0], scale);
+      }
+      for (int i = last - 1, t = 0; i >= 1; --i, ++t) {
+        RunPassTransposed<VN, VW>(plan.passes[i], buffer[t & 1], buffer[(t + 1) & 1]);
+      }
+      RunPassTransposed<VN, VW>(plan.passes[0], buffer[(last - 1) & 1], PackedSwapped{data});
+      return;
+    }
+  }
+  // Small sizes of the 4-lane tier and the scalar path only (see Forward).
+  SeparateInverse<VN>(plan, data, buffer[0], scale);
   for (int i = 0; i < last; ++i) RunPass<VN, VW>(plan.passes[i], buffer[i & 1], buffer[(i + 1) & 1]);
   RunPass<VN, VW>(plan.passes[last], buffer[last & 1], PackedSwapped{data});
 }

@@ -6,8 +6,10 @@
 // j x[2n + 1], followed (forward) or preceded (inverse) by the pass that separates the spectra of
 // the even and odd samples. The complex transform is a radix-4 Stockham autosort (decimation in
 // frequency) with one radix-2 pass at the end for odd log2(M): every pass reads one buffer and
-// writes the other, and the result comes out in natural order without a bit-reversal pass.
-// Internally the complex data are kept split (real parts, then imaginary parts) so that a vector
+// writes the other, and the result comes out in natural order without a bit-reversal pass. The
+// vector paths merge the last pass (which has no twiddles) into the separation, and run the inverse
+// as the transposed passes in reverse order (decimation in time), so that its first pass merges into
+// the separation the same way. Internally the complex data are kept split (real parts, then imaginary parts) so that a vector
 // register holds lanes of one kind and a complex product needs no shuffles.
 //
 // This header holds plain records and declarations only: it is compiled into the tier objects.
@@ -24,7 +26,8 @@ struct YFFTPass {
   // Twiddles W_n^(p r) = exp(-2 pi j p r / n) for r = 1, 2, 3 (radix 4 only, null otherwise).
   // Wide layout (stride >= plan lane width): six floats per p (re1, im1, re2, im2, re3, im3).
   // Narrow layout (stride < lane width L): blocks of 6 x L floats, one block per L lanes, lane l of
-  // block b holding p = b * L / stride + l / stride; rows re1, im1, re2, im2, re3, im3.
+  // block b holding p = b * L / stride + l / stride; rows re1, im1, re2, im2, re3, im3. For L = 8
+  // the lanes of a row are stored in the kernels' permuted lane order (see YFFTKernels.cpp).
   const float* twiddles;
 };
 
@@ -37,7 +40,8 @@ struct YFFTPlan {
   int32_t laneWidth;
   int32_t passCount;
   YFFTPass passes[kFFTMaxPasses];
-  // 0.5 cos(2 pi k / N) and 0.5 sin(2 pi k / N) for k = 0 .. M / 2: the separation twiddles.
+  // 0.5 cos(2 pi k / N) and 0.5 sin(2 pi k / N) for k = 0 .. M - 1: the separation twiddles (for a
+  // lane width of 8 in the kernels' permuted lane order within each group of eight).
   const float* halfCos;
   const float* halfSin;
   // Two work buffers of M complex values each, real and imaginary parts in separate arrays (the
