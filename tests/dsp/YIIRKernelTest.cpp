@@ -282,17 +282,26 @@ TEST_P(YIIRKernelTest, SectionInPlaceAndCountZero) {
   EXPECT_EQ(state.X1, before.X1);
 }
 
-TEST_P(YIIRKernelTest, LimitHoldsAndFeedsBack) {
-  // +40 dB at 1 kHz driven by a loud 1 kHz tone: far beyond the limit.
-  YFilterSection section = Designed(YFilterType::Peak, 40.0, 1000.0, 2.0);
+namespace {
+
+// 600 samples: 300 of a 1 kHz tone at the given amplitude (representable as float), then silence.
+std::vector<double> LoudTone(double amplitude) {
   std::vector<double> input(600);
   for (size_t i = 0; i < input.size(); ++i) {
-    input[i] = static_cast<float>(i < 300 ? 5000.0 * std::sin(2.0 * 3.141592653589793 * 1000.0 * i / kRate) : 0.0);
+    input[i] = static_cast<float>(i < 300 ? amplitude * std::sin(2.0 * 3.141592653589793 * 1000.0 * i / kRate) : 0.0);
   }
-  SectionReference reference(section);
-  SectionReference unheld(section);
+  return input;
+}
+
+// Runs the reference over the input, and proves the case is a real test of the limit: the output is
+// held often, and feeding back the held value (instead of the raw one) changes what follows, which the
+// kernels must reproduce.
+template <typename Reference>
+void HeldResponse(Reference reference, const std::vector<double>& input, std::vector<double>& expected) {
+  Reference unheld = reference;
   unheld.feedBackHeld = false;
-  std::vector<double> expected, expectedUnheld;
+  std::vector<double> expectedUnheld;
+  expected.clear();
   for (const double x : input) {
     expected.push_back(reference.Step(x));
     expectedUnheld.push_back(unheld.Step(x));
@@ -300,10 +309,20 @@ TEST_P(YIIRKernelTest, LimitHoldsAndFeedsBack) {
   int held = 0;
   for (const double y : expected) held += std::fabs(y) == kLimit;
   ASSERT_GT(held, 20);
-  // Feeding back the held value changes what follows; the kernels must do so.
   double apart = 0.0;
   for (size_t i = 300; i < input.size(); ++i) apart = std::max(apart, std::fabs(expected[i] - expectedUnheld[i]));
   ASSERT_GT(apart, 1000.0);
+}
+
+}  // namespace
+
+TEST_P(YIIRKernelTest, LimitHoldsAndFeedsBack) {
+  // +40 dB at 1 kHz driven by a loud 1 kHz tone: far beyond the limit.
+  YFilterSection section = Designed(YFilterType::Peak, 40.0, 1000.0, 2.0);
+  const std::vector<double> input = LoudTone(5000.0);
+  std::vector<double> expected;
+  HeldResponse(SectionReference(section), input, expected);
+  if (HasFatalFailure()) return;
 
   YFilterState floatState, doubleState;
   std::vector<float> floatOut(input.size());
@@ -517,27 +536,13 @@ TEST_P(YIIRKernelTest, FusedPairLimitHoldsAndFeedsBack) {
   std::vector<YFilterSection> sections = {Designed(YFilterType::Peak, 12.0, 1000.0, 0.7),
                                           Designed(YFilterType::Peak, 6.0, 1200.0, 0.7)};
   sections[0].Fusable = 1;
-  std::vector<double> input(600);
-  for (size_t i = 0; i < input.size(); ++i) {
-    input[i] = static_cast<float>(i < 300 ? 30000.0 * std::sin(2.0 * 3.141592653589793 * 1000.0 * i / kRate) : 0.0);
-  }
+  const std::vector<double> input = LoudTone(30000.0);
   // The reference runs the pair's own coefficients: a fourth-order recursion this resonant turns the
   // last-bit differences of a coefficient multiplied out another way into more than the tolerance.
   YFilterSectionPair* const pair = YFilterSection::GetFusedPair(sections[0], sections[1], nullptr, nullptr);
-  PairReference reference(*pair);
-  PairReference unheld = reference;
-  unheld.feedBackHeld = false;
-  std::vector<double> expected, expectedUnheld;
-  for (const double x : input) {
-    expected.push_back(reference.Step(x));
-    expectedUnheld.push_back(unheld.Step(x));
-  }
-  int held = 0;
-  for (const double y : expected) held += std::fabs(y) == kLimit;
-  ASSERT_GT(held, 20);
-  double apart = 0.0;
-  for (size_t i = 300; i < input.size(); ++i) apart = std::max(apart, std::fabs(expected[i] - expectedUnheld[i]));
-  ASSERT_GT(apart, 1000.0);
+  std::vector<double> expected;
+  HeldResponse(PairReference(*pair), input, expected);
+  if (HasFatalFailure()) return;
 
   // Slot 152 directly, across the chunk boundaries.
   std::vector<double> buffer = input;
