@@ -10,8 +10,11 @@ inline uint32_t UnitAt(const char* text, int32_t i) noexcept { return static_cas
 inline uint32_t UnitAt(const char16_t* text, int32_t i) noexcept { return text[i]; }
 inline bool IsDigit(uint32_t u) noexcept { return u - '0' < 10u; }
 
+// Callers and logs match this text word for word, so it never changes.
 [[noreturn]] void ThrowUnterminated() {
-  throw YException(YString("Formatting string ends in an argument specification."), kErrorGeneral);
+  throw YException(YString("Formatting string ends in an argument spec"
+                           "ification."),
+                   kErrorGeneral);
 }
 
 // The settings one placeholder carries.

@@ -46,7 +46,9 @@ void ExpectUnterminated(const char* format) {
     YFormat f{YString(format)};
     ADD_FAILURE() << "no exception";
   } catch (const YException& e) {
-    EXPECT_EQ(e.GetMessage().ToUTF8(), "Formatting string ends in an argument specification.");
+    EXPECT_EQ(e.GetMessage().ToUTF8(),
+              "Formatting string ends in an argument spec"
+              "ification.");
     EXPECT_EQ(e.GetCode(), 0);
     EXPECT_TRUE(e.GetContext().IsEmpty());
   }
