@@ -12,7 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/kit/YSignalKit.h"
 
 template <typename T>

@@ -1,6 +1,6 @@
 #include "dsp/YAllPassChainPair.h"
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YFilterSection.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YVectorKernelTable.h"
 
 namespace {

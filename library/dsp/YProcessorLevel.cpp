@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YVectorKernelTable.h"
 
 namespace {

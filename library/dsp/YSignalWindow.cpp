@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 
 namespace {
 

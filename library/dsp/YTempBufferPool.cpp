@@ -4,7 +4,7 @@
 #include <bit>
 #include <memory>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/kit/YSignalKit.h"
 
 namespace {

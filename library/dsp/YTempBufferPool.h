@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/YLock.h"
+#include "core/threads/YLock.h"
 
 // The header of one block; the data is a separate aligned allocation.
 struct YTempBuffer {

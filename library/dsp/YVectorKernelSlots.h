@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "core/YScramble.h"
+#include "core/streams/YScramble.h"
 
 class YFilterSection;
 class YFilterState;

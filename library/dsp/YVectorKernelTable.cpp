@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YProcessorLevel.h"
 #include "dsp/tier/YTierKernels.h"
 

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/YBuffer.h"
-#include "core/YException.h"
-#include "core/YMemoryStream.h"
-#include "core/YStream.h"
-#include "core/YString.h"
+#include "core/containers/YBuffer.h"
+#include "core/system/YException.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/streams/YStream.h"
+#include "core/text/YString.h"
 
 namespace core_test {
 

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "YCoreTestSupport.h"
-#include "core/YException.h"
-#include "core/YMemoryStream.h"
-#include "core/YSettingsFile.h"
-#include "core/YString.h"
-#include "core/YXMLItem.h"
-#include "core/YZLIBStream.h"
+#include "core/YCoreTestSupport.h"
+#include "core/system/YException.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/settings/YSettingsFile.h"
+#include "core/text/YString.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YZLIBStream.h"
 
 namespace settings_test {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YAlignedArray.h"
 
 namespace {

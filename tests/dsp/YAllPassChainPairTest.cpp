@@ -6,7 +6,7 @@
 #include <cmath>
 #include <complex>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YFilterSection.h"
 
 namespace {

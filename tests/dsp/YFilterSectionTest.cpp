@@ -8,7 +8,7 @@
 #include <complex>
 #include <vector>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YVectorKernelTable.h"
 
 namespace {

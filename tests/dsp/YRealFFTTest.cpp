@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/kit/YSignalKitFFT.h"
 
 namespace {

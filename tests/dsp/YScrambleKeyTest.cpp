@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/YScramble.h"
+#include "core/streams/YScramble.h"
 #include "dsp/YVectorKernelTable.h"
 #include "YTierTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YSignalWindow.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YFFT.h"
 #include "dsp/YSpectralFrameProcessor.h"
 #include "dsp/YTierTestSupport.h"

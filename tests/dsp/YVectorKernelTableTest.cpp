@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/YException.h"
-#include "core/YScramble.h"
+#include "core/system/YException.h"
+#include "core/streams/YScramble.h"
 #include "dsp/YVectorKernelTable.h"
 #include "dsp/tier/YTierKernels.h"
 #include "YTierTestSupport.h"

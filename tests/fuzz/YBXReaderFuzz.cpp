@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/YException.h"
-#include "core/YMemoryStream.h"
-#include "core/YSettingsFile.h"
-#include "core/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/settings/YSettingsFile.h"
+#include "core/settings/YXMLItem.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/YException.h"
-#include "core/YMemoryStream.h"
-#include "core/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/settings/YXMLItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   YMemoryStream input;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/YException.h"
+#include "core/system/YException.h"
 #include "dsp/YProcessorLevel.h"
 #include "platform/YAlignedHeap.h"
 

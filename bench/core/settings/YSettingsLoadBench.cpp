@@ -1,0 +1,112 @@
+// Loading and saving a settings tree of about 1 MB (its raw YBX size) in the three forms that
+// states, presets and configuration use: zlib-compressed YBX (the host chunk), raw YBX (preset
+// files) and indented text XML ("DisableYBX"). Throughput is in tree megabytes per second: the
+// bytes counted are the raw YBX size for every form, so the figures compare directly; the size of
+// each form is reported as a counter.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/streams/YMemoryStream.h"
+#include "core/settings/YSettingsFile.h"
+#include "core/text/YString.h"
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+
+namespace {
+
+enum Form : int32_t { kCompressedYBX = 0, kRawYBX = 1, kIndentedText = 2 };
+
+// A preset bank: presets of parameters, each with an id, a number, a name and a short text value.
+void BuildTree(YXMLItem& root) {
+  root.SetName(YString("CorvaneSettings"));
+  root.SetAttribute(YHashedName(YString("version")), YVariant(int32_t{3}));
+  const YHashedName id(YString("id"));
+  const YHashedName value(YString("value"));
+  const YHashedName name(YString("name"));
+  static const char* const kNames[] = {"Input Gain", "Drive", "Low Shelf", "High Mid Q", "Threshold", "Release"};
+  int64_t size = 0;
+  for (int32_t p = 0; size < 1000000; ++p) {
+    YXMLItem& preset = root.AppendSubitem(YString("preset"));
+    preset.SetAttribute(name, YVariant(YString::FromUTF8("Preset " + std::to_string(p))));
+    for (int32_t i = 0; i < 50; ++i) {
+      YXMLItem& parameter = preset.AppendSubitem(YString("param"));
+      parameter.SetAttribute(id, YVariant(i));
+      parameter.SetAttribute(value, YVariant(0.013 * (p * 50 + i)));
+      parameter.SetAttribute(name, YVariant(YString(kNames[i % 6])));
+      if (i % 5 == 0) parameter.SetValue(YVariant(YString("automation lane with a short comment")));
+    }
+    // About 54 bytes of YBX per parameter.
+    size += 50 * 54;
+  }
+}
+
+const YXMLItem& Tree() {
+  static YXMLItem* tree = [] {
+    auto* root = new YXMLItem();
+    BuildTree(*root);
+    return root;
+  }();
+  return *tree;
+}
+
+void Save(const YXMLItem& tree, YMemoryStream& stream, int32_t form) {
+  if (form == kIndentedText) {
+    tree.SaveAsText(stream, false, false);
+  } else {
+    tree.SaveToStream(stream, form == kCompressedYBX);
+  }
+}
+
+int64_t TreeBytes() {
+  static const int64_t bytes = [] {
+    YMemoryStream stream;
+    Save(Tree(), stream, kRawYBX);
+    return stream.Size();
+  }();
+  return bytes;
+}
+
+void SetCounters(benchmark::State& state, int64_t formBytes) {
+  state.SetBytesProcessed(state.iterations() * TreeBytes());
+  state.counters["form_bytes"] = static_cast<double>(formBytes);
+  state.counters["tree_bytes"] = static_cast<double>(TreeBytes());
+}
+
+void BM_SettingsSave(benchmark::State& state) {
+  YSettingsFile::SetYBXDisabled(false);
+  const YXMLItem& tree = Tree();
+  const int32_t form = static_cast<int32_t>(state.range(0));
+  int64_t formBytes = 0;
+  for (auto _ : state) {
+    YMemoryStream stream;
+    Save(tree, stream, form);
+    formBytes = stream.Size();
+    benchmark::DoNotOptimize(stream.GetData());
+  }
+  SetCounters(state, formBytes);
+}
+
+void BM_SettingsLoad(benchmark::State& state) {
+  YSettingsFile::SetYBXDisabled(false);
+  const int32_t form = static_cast<int32_t>(state.range(0));
+  YMemoryStream stream;
+  Save(Tree(), stream, form);
+  YXMLItem item;
+  for (auto _ : state) {
+    stream.Seek(0, kSeekStart);
+    if (!item.LoadFromStream(stream)) state.SkipWithError("the saved tree did not load");
+    benchmark::DoNotOptimize(item.GetSubitemCount());
+  }
+  SetCounters(state, stream.Size());
+}
+
+void Forms(benchmark::internal::Benchmark* b) {
+  b->ArgName("form")->Arg(kCompressedYBX)->Arg(kRawYBX)->Arg(kIndentedText)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SettingsSave)->Apply(Forms);
+BENCHMARK(BM_SettingsLoad)->Apply(Forms);

@@ -1,0 +1,50 @@
+#include <benchmark/benchmark.h>
+
+#include "core/threads/YLock.h"
+
+// Uncontended holds: the cost every guarded list operation pays.
+static void BM_YLockLockUnlock(benchmark::State& state) {
+  YLock lock;
+  for (auto _ : state) {
+    lock.Lock();
+    lock.Unlock();
+  }
+}
+BENCHMARK(BM_YLockLockUnlock);
+
+static void BM_YLockScopedLock(benchmark::State& state) {
+  YLock lock;
+  for (auto _ : state) {
+    YScopedLock hold(lock);
+    benchmark::DoNotOptimize(&hold);
+  }
+}
+BENCHMARK(BM_YLockScopedLock);
+
+static void BM_YRecursiveLockExclusive(benchmark::State& state) {
+  YRecursiveLock lock;
+  for (auto _ : state) {
+    lock.Lock(true, 1);
+    lock.Unlock(1);
+  }
+}
+BENCHMARK(BM_YRecursiveLockExclusive);
+
+static void BM_YRecursiveLockShared(benchmark::State& state) {
+  YRecursiveLock lock;
+  for (auto _ : state) {
+    lock.Lock(true, 0);
+    lock.Unlock(0);
+  }
+}
+BENCHMARK(BM_YRecursiveLockShared);
+
+// Readers on several threads at once, each with its own entry.
+static void BM_YRecursiveLockSharedThreads(benchmark::State& state) {
+  static YRecursiveLock lock;
+  for (auto _ : state) {
+    lock.Lock(true, 0);
+    lock.Unlock(0);
+  }
+}
+BENCHMARK(BM_YRecursiveLockSharedThreads)->Threads(4);

@@ -1,0 +1,154 @@
+#include "core/streams/YFileStream.h"
+
+#include <cerrno>
+
+#include "core/system/YException.h"
+#include "core/text/YFormat.h"
+#include "core/codecs/YTextCodec.h"
+#include "platform/YPlatformError.h"
+
+namespace {
+
+// A message naming the file and the error text, as the failing call left it.
+[[noreturn]] void ThrowFileError(const char* format, const YString& name, int32_t code) {
+  const YString errorText = GetCRuntimeErrorText();
+  YFormat message{YString(format)};
+  message.AddString(name).AddString(errorText);
+  throw YException::FromFormat(YString(), message, code);
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+bool EncodeSystemPath(const YString& name, YByteBuffer& path) {
+  // The encoder would drop a broken surrogate and the system would stop at a zero: either way a
+  // different file than the one named would be opened.
+  const int32_t length = name.Length();
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t unit = name.At(i);
+    if (unit == 0) return false;
+    if (IsHighSurrogate(unit)) {
+      if (i + 1 >= length || !IsLowSurrogate(name.At(i + 1))) return false;
+      ++i;
+    } else if (IsLowSurrogate(unit)) {
+      return false;
+    }
+  }
+  path = YUTF8Codec::EncodeText(name, true);
+  return true;
+}
+
+YFileStream::YFileStream(const YString& name, uint8_t flags) { Open(name, flags); }
+
+YFileStream::~YFileStream() { Close(); }
+
+void YFileStream::Close() noexcept {
+  if (readHandle_ != nullptr) yplatform::CloseFile(readHandle_);
+  if (writeHandle_ != nullptr && writeHandle_ != readHandle_) yplatform::CloseFile(writeHandle_);
+  readHandle_ = nullptr;
+  writeHandle_ = nullptr;
+}
+
+int64_t YFileStream::Open(const YString& name, uint8_t flags) {
+  Close();
+  if (!name.IsEmpty()) name_ = name;
+  if (name_.IsEmpty())
+    throw YException(YString("Empty filename cannot be created. This is an internal error."), kErrorGeneral);
+
+  const bool create = (flags & kOpenCreate) != 0;
+  const char* mode = nullptr;
+  if (flags & kOpenWrite) {
+    mode = create ? "w+b" : "r+b";
+  } else if (flags & kOpenRead) {
+    mode = "rb";
+  }
+  const char* failure = create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
+                                 "already existing.\nError: \"{1}\"."
+                               : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
+
+  YByteBuffer path;
+  if (!EncodeSystemPath(name_, path)) {
+    yplatform::SetLastErrorCode(EINVAL);
+    ThrowFileError(failure, name_, kErrorOpenFailed);
+  }
+  if (mode == nullptr) {
+    yplatform::SetLastErrorCode(EINVAL);
+    ThrowFileError(failure, name_, kErrorOpenFailed);
+  }
+  const char* systemPath = reinterpret_cast<const char*>(path.Data());
+  // An existing file is replaced, not merely truncated; a failing removal shows in the open.
+  if (create && (flags & kOpenWrite)) yplatform::RemoveFile(systemPath);
+
+  yplatform::FileHandle file = yplatform::OpenFile(systemPath, mode);
+  if (file == nullptr) ThrowFileError(failure, name_, kErrorOpenFailed);
+  readHandle_ = file;
+  writeHandle_ = file;
+  // A file that cannot seek (a pipe) is read from its start; its size is unknown.
+  const int64_t length = yplatform::GetFileLength(file);
+  size_ = length > 0 ? length : 0;
+  return size_;
+}
+
+void YFileStream::CheckInitialized() const {
+  if (readHandle_ == nullptr && writeHandle_ == nullptr)
+    throw YException(YString("File stream is not initialized."), kErrorNotInitialized);
+}
+
+void YFileStream::Write(const void* data, int64_t count) {
+  CheckInitialized();
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (count > 0) {
+    const int64_t written = writeHandle_ != nullptr ? yplatform::WriteFile(writeHandle_, bytes, count) : 0;
+    if (written <= 0) {
+      if (writeHandle_ == nullptr) yplatform::SetLastErrorCode(EBADF);
+      ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", name_, kErrorInvalidData);
+    }
+    bytes += written;
+    count -= written;
+  }
+}
+
+int64_t YFileStream::Read(void* destination, int64_t count) {
+  CheckInitialized();
+  if (readHandle_ == nullptr || count <= 0) return 0;
+  const int64_t n = yplatform::ReadFile(readHandle_, destination, count);
+  if (n == count || yplatform::IsFileEnd(readHandle_) || !yplatform::HasFileError(readHandle_)) return n;
+  ThrowFileError("Error reading from file \"{0}\", error \"{1}\".", name_, kErrorInvalidData);
+}
+
+int64_t YFileStream::Seek(int64_t offset, int32_t origin) {
+  CheckInitialized();
+  yplatform::FileHandle handle = readHandle_ != nullptr ? readHandle_ : writeHandle_;
+  if (!yplatform::SeekFile(handle, offset, origin))
+    ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", name_, kErrorInvalidData);
+  return 0;
+}
+
+int64_t YFileStream::Position() {
+  CheckInitialized();
+  return yplatform::TellFile(readHandle_ != nullptr ? readHandle_ : writeHandle_);
+}
+
+void YFileStream::Flush() {
+  CheckInitialized();
+  // The runtime's result is not looked at by any caller; a failure shows in the next write.
+  if (writeHandle_ != nullptr) yplatform::FlushFile(writeHandle_);
+}
+
+bool YFileStream::IsEnd() { return Position() >= size_; }
+
+void YFileStream::Truncate() {
+  CheckInitialized();
+  if (writeHandle_ == nullptr) return;
+  const int64_t position = yplatform::TellFile(readHandle_ != nullptr ? readHandle_ : writeHandle_);
+  if (position >= 0) yplatform::TruncateFile(writeHandle_, position);
+}
+
+int64_t YFileStream::Size() {
+  CheckInitialized();
+  const int64_t length = yplatform::GetFileLength(readHandle_ != nullptr ? readHandle_ : writeHandle_);
+  if (length < 0) ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", name_, kErrorInvalidData);
+  return length;
+}

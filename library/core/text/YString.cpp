@@ -1,0 +1,352 @@
+#include "core/text/YString.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace ystring_detail {
+
+const char kEmptyText[1] = {0};
+
+int32_t BlockSizeFor(int32_t units) {
+  const uint32_t need = static_cast<uint32_t>(units) * 2u + 10u;
+  uint32_t size = 16;
+  while (size < need) size <<= 1;
+  return static_cast<int32_t>(size);
+}
+
+char16_t* AllocateBlock(int32_t units) {
+  const int32_t size = BlockSizeFor(units);
+  void* raw = std::malloc(static_cast<size_t>(size));
+  if (raw == nullptr) throw std::bad_alloc();
+  auto* header = static_cast<BlockHeader*>(raw);
+  header->capacity = size;
+  new (&header->references) std::atomic<int32_t>(0);
+  header->references.store(1, std::memory_order_seq_cst);
+  return reinterpret_cast<char16_t*>(static_cast<char*>(raw) + sizeof(BlockHeader));
+}
+
+char16_t* GrowBlock(char16_t* text, int32_t units) {
+  BlockHeader* header = HeaderOf(text);
+  const int32_t size = BlockSizeFor(units);
+  if (header->capacity >= size) return text;
+  // Only a block held once is grown, so nobody else can observe the move.
+  void* raw = std::realloc(header, static_cast<size_t>(size));
+  if (raw == nullptr) throw std::bad_alloc();
+  header = static_cast<BlockHeader*>(raw);
+  header->capacity = size;
+  return reinterpret_cast<char16_t*>(static_cast<char*>(raw) + sizeof(BlockHeader));
+}
+
+void FreeBlock(char16_t* text) { std::free(HeaderOf(text)); }
+
+void ReleaseReference(char16_t* text) noexcept {
+  if (HeaderOf(text)->references.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(text);
+}
+
+}  // namespace ystring_detail
+
+template <int N>
+template <int M>
+void YStringStorage<N>::CopyFrom(const YStringStorage<M>& source) noexcept {
+  length_ = source.length_;
+  if (source.kind_ == kNarrow) {
+    kind_ = kNarrow;
+    narrow_ = source.narrow_;
+  } else if (source.length_ <= kInlineLimit) {
+    kind_ = kInline;
+    CopyUnits(inline_, source.Data16(), source.length_ + 1);
+  } else if (source.kind_ == kHeap) {
+    kind_ = kHeap;
+    heap_ = source.heap_;
+    ystring_detail::AddReference(heap_);
+  } else {  // an inline source longer than this type's inline room
+    kind_ = kHeap;
+    heap_ = ystring_detail::AllocateBlock(source.length_);
+    CopyUnits(heap_, source.inline_, source.length_ + 1);
+  }
+}
+
+template <int N>
+void YStringStorage<N>::SetOwnedUnits(const char16_t* units, int32_t n) noexcept {
+  length_ = n;
+  if (n <= kInlineLimit) {
+    kind_ = kInline;
+    CopyUnits(inline_, units, n);
+    inline_[n] = 0;
+  } else {
+    kind_ = kHeap;
+    heap_ = ystring_detail::AllocateBlock(n);
+    CopyUnits(heap_, units, n);
+    heap_[n] = 0;
+  }
+}
+
+template <int N>
+void YStringStorage<N>::SetOwnedBytes(const char* bytes, int32_t n) noexcept {
+  length_ = n;
+  if (n <= kInlineLimit) {
+    kind_ = kInline;
+    WidenBytes(inline_, bytes, n);
+    inline_[n] = 0;
+  } else {
+    kind_ = kHeap;
+    heap_ = ystring_detail::AllocateBlock(n);
+    WidenBytes(heap_, bytes, n);
+    heap_[n] = 0;
+  }
+}
+
+template <int N>
+void YStringStorage<N>::MakeUnique() {
+  if (kind_ == kInline) return;
+  if (kind_ == kHeap) {
+    if (ystring_detail::HeaderOf(heap_)->references.load(std::memory_order_acquire) < 2) return;
+    // Copy first, release after: another holder may drop its own reference meanwhile.
+    char16_t* old = heap_;
+    SetOwnedUnits(old, length_);
+    ystring_detail::ReleaseReference(old);
+    return;
+  }
+  const char* bytes = narrow_;
+  SetOwnedBytes(bytes, length_);
+}
+
+template <int N>
+void YStringStorage<N>::Reserve(int32_t n) {
+  if (n < 0) n = 0;
+  if (kind_ == kInline) {
+    if (n <= kInlineLimit) return;
+    char16_t* block = ystring_detail::AllocateBlock(n);
+    CopyUnits(block, inline_, length_);
+    block[length_] = 0;
+    heap_ = block;
+    kind_ = kHeap;
+    return;
+  }
+  if (kind_ == kHeap && ystring_detail::HeaderOf(heap_)->references.load(std::memory_order_acquire) < 2) {
+    heap_ = ystring_detail::GrowBlock(heap_, n);
+    return;
+  }
+  // Shared block or borrowed 8-bit text: a fresh buffer holding the first min(n, length) units.
+  const int32_t keep = n < length_ ? n : length_;
+  const int32_t oldKind = kind_;
+  char16_t* oldHeap = oldKind == kHeap ? heap_ : nullptr;
+  const char* oldBytes = oldKind == kNarrow ? narrow_ : nullptr;
+  char16_t* target;
+  if (n <= kInlineLimit) {
+    kind_ = kInline;
+    target = inline_;
+  } else {
+    target = ystring_detail::AllocateBlock(n);
+  }
+  if (oldHeap != nullptr) {
+    CopyUnits(target, oldHeap, keep);
+  } else {
+    WidenBytes(target, oldBytes, keep);
+  }
+  target[keep] = 0;
+  if (target != inline_) {
+    kind_ = kHeap;
+    heap_ = target;
+  }
+  length_ = keep;
+  if (oldHeap != nullptr) ystring_detail::ReleaseReference(oldHeap);
+}
+
+template <int N>
+void YStringStorage<N>::Remove(int32_t start, int32_t count) {
+  if (start < 0) return;
+  const int64_t available = static_cast<int64_t>(length_) - start;
+  if (static_cast<int64_t>(count) > available) count = static_cast<int32_t>(available);
+  if (count < 1) return;
+  MakeUnique();
+  char16_t* text = WritableData();
+  std::memmove(text + start, text + start + count, static_cast<size_t>(length_ - start - count + 1) * sizeof(char16_t));
+  length_ -= count;
+}
+
+template class YStringStorage<60>;
+template class YStringStorage<24>;
+template class YStringStorage<4>;
+#define Y_STRING_COPY(N, M) template void YStringStorage<N>::CopyFrom<M>(const YStringStorage<M>&) noexcept;
+Y_STRING_COPY(60, 60)
+Y_STRING_COPY(60, 24)
+Y_STRING_COPY(60, 4)
+Y_STRING_COPY(24, 60)
+Y_STRING_COPY(24, 24)
+Y_STRING_COPY(24, 4)
+Y_STRING_COPY(4, 60)
+Y_STRING_COPY(4, 24)
+Y_STRING_COPY(4, 4)
+#undef Y_STRING_COPY
+
+// ---- YString conveniences ----
+
+YString YString::FromUnits(const char16_t* units, int32_t n) {
+  YString s;
+  if (n > 0) s.SetOwnedUnits(units, n);
+  return s;
+}
+
+YString YString::FromBytes(const char* bytes, int32_t n) {
+  YString s;
+  if (n > 0) s.SetOwnedBytes(bytes, n);
+  return s;
+}
+
+YString YString::FromUTF8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    uint32_t cp;
+    size_t extra;
+    if (c < 0x80) {
+      cp = c;
+      extra = 0;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      out.push_back(u'\xFFFD');
+      ++i;
+      continue;
+    }
+    bool ok = true;
+    for (size_t k = 1; k <= extra; ++k) {
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(u'\xFFFD');
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return FromUnits(out.data(), static_cast<int32_t>(out.size()));
+}
+
+YString& YString::Append(const char16_t* units, int32_t n) {
+  if (n <= 0) return *this;
+  const int32_t old = length_;
+  // Appending from our own buffer must survive the reallocation.
+  const bool aliased = Data16() != nullptr && units >= Data16() && units < Data16() + old + 1;
+  std::u16string copy;
+  if (aliased) {
+    copy.assign(units, static_cast<size_t>(n));
+    units = copy.data();
+  }
+  // Grow by powers of two so repeated appends reallocate logarithmically often.
+  MakeUnique();
+  Reserve(old + n);
+  CopyUnits(WritableData() + old, units, n);
+  SetLength(old + n);
+  return *this;
+}
+
+YString& YString::Append(const YString& other) {
+  if (other.length_ == 0) return *this;
+  if (other.kind_ == kNarrow) {
+    const int32_t old = length_;
+    const int32_t n = other.length_;
+    const char* bytes = other.narrow_;
+    MakeUnique();
+    Reserve(old + n);
+    WidenBytes(WritableData() + old, bytes, n);
+    SetLength(old + n);
+    return *this;
+  }
+  if (&other == this) {
+    const YString copy(other);
+    return Append(copy.Data16(), copy.length_);
+  }
+  return Append(other.Data16(), other.length_);
+}
+
+YString& YString::AppendChar(char16_t unit) { return Append(&unit, 1); }
+
+bool YString::Equals(const YString& other) const noexcept {
+  if (length_ != other.length_) return false;
+  if (kind_ == kNarrow && other.kind_ == kNarrow) return std::memcmp(narrow_, other.narrow_, static_cast<size_t>(length_)) == 0;
+  if (kind_ != kNarrow && other.kind_ != kNarrow)
+    return std::memcmp(Data16(), other.Data16(), static_cast<size_t>(length_) * sizeof(char16_t)) == 0;
+  for (int32_t i = 0; i < length_; ++i)
+    if (At(i) != other.At(i)) return false;
+  return true;
+}
+
+void YString::ReplaceChar(char16_t from, char16_t to) {
+  bool found = false;
+  for (int32_t i = 0; i < length_ && !found; ++i) found = At(i) == from;
+  if (!found) return;
+  MakeUnique();
+  char16_t* text = WritableData();
+  for (int32_t i = 0; i < length_; ++i)
+    if (text[i] == from) text[i] = to;
+}
+
+std::u16string YString::ToU16() const {
+  std::u16string out(static_cast<size_t>(length_), u'\0');
+  for (int32_t i = 0; i < length_; ++i) out[static_cast<size_t>(i)] = At(i);
+  return out;
+}
+
+std::string YString::ToUTF8() const {
+  std::string out;
+  out.reserve(static_cast<size_t>(length_));
+  for (int32_t i = 0; i < length_; ++i) {
+    uint32_t cp = At(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < length_ && At(i + 1) >= 0xDC00 && At(i + 1) < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (At(i + 1) - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      continue;  // unpaired surrogates are dropped
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+const YString& YString::Empty() {
+  static const YString empty;
+  return empty;
+}
+
+YString operator+(const YString& a, const YString& b) {
+  YString result(a);
+  result.Append(b);
+  return result;
+}

@@ -1,0 +1,296 @@
+#include "core/threads/YLock.h"
+
+#include <cassert>
+#include <new>
+
+#include "core/system/YException.h"
+#include "core/system/YSystem.h"
+#include "platform/YPlatformThread.h"
+
+// ---------------------------------------------------------------------------------------------
+// YLock
+
+bool YLock::Lock(bool wait, int32_t, bool) {
+  if (!wait) return section_.TryEnter();
+  section_.Enter();
+  return true;
+}
+
+void YLock::Unlock(int32_t) { section_.Leave(); }
+
+// ---------------------------------------------------------------------------------------------
+// The global lock
+
+namespace {
+// Holds of the global lock that this thread's Enters really took. A Leave releases one of these or
+// nothing, so the started flag changing between an Enter and its Leave cannot unbalance the lock.
+thread_local constinit int32_t tGlobalHolds = 0;
+
+bool EnterGlobalIfStarted() {
+  YSystem& system = GetSystem();
+  if (!system.IsStarted()) return false;
+  system.GetGlobalLock().Lock();
+  ++tGlobalHolds;
+  return true;
+}
+
+void LeaveGlobalHold() {
+  --tGlobalHolds;
+  GetSystem().GetGlobalLock().Unlock();
+}
+}  // namespace
+
+void EnterGlobalLock() { EnterGlobalIfStarted(); }
+
+void LeaveGlobalLock() {
+  if (tGlobalHolds > 0) LeaveGlobalHold();
+}
+
+YGlobalLockGuard::YGlobalLockGuard() : holding_(EnterGlobalIfStarted()) {}
+
+YGlobalLockGuard::~YGlobalLockGuard() {
+  if (holding_) LeaveGlobalHold();
+}
+
+// ---------------------------------------------------------------------------------------------
+// YScopedLock
+
+YScopedLock::YScopedLock(YLockable& lock, bool wait, int32_t mode) {
+  if (!lock.Lock(wait, mode, false)) throw YException("Could not acquire lock.", kErrorGeneral);
+  lock_ = &lock;
+  mode_ = mode;
+}
+
+YScopedLock YScopedLock::AcquireOptional(YLockable* lock, bool wait, int32_t mode) {
+  if (lock == nullptr) return YScopedLock();
+  return YScopedLock(*lock, wait, mode);
+}
+
+YScopedLock::~YScopedLock() {
+  if (lock_ != nullptr) lock_->Unlock(mode_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// YRecursiveLock
+
+namespace {
+
+// One round of waiting. Returns true as soon as a poll succeeds, false when the whole round brought
+// nothing (the caller then sleeps until a hold is released).
+template <typename Poll>
+bool BackOff(Poll&& poll, bool spin) {
+  for (int i = 0; i < 64; ++i)
+    if (poll()) return true;
+  for (int i = 0; i < 256; ++i) {
+    YPlatformPause(1);
+    if (poll()) return true;
+  }
+  for (int i = 0; i < 256; ++i) {
+    YPlatformPause(4);
+    if (poll()) return true;
+  }
+  if (spin) {
+    for (int i = 0; i < 256; ++i) {
+      YPlatformPause(16);
+      if (poll()) return true;
+    }
+  } else {
+    YPlatformYield();
+  }
+  return false;
+}
+
+int32_t NextPowerOfTwo(int32_t n) {  // the smallest power of two >= n, for n >= 1
+  int32_t p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+}  // namespace
+
+YRecursiveLock::YRecursiveLock() noexcept : readers_(inlineReaders_) {}
+
+YRecursiveLock::~YRecursiveLock() {
+  if (readers_ != inlineReaders_) delete[] readers_;
+}
+
+bool YRecursiveLock::Lock(bool wait, int32_t mode, bool spin) {
+  const uint64_t self = YPlatformGetThreadId();
+  return mode != 0 ? LockExclusive(self, wait, spin) : LockShared(self, wait, spin);
+}
+
+bool YRecursiveLock::FreeForWriter(uint64_t self) const noexcept {
+  return readerCount_ == 0 || (readerCount_ == 1 && readers_[0].thread == self);
+}
+
+int32_t YRecursiveLock::FindReader(uint64_t self) const noexcept {
+  for (int32_t i = 0; i < readerCount_; ++i)
+    if (readers_[i].thread == self) return i;
+  return -1;
+}
+
+bool YRecursiveLock::LockExclusive(uint64_t self, bool wait, bool spin) {
+  if (owner_.load(std::memory_order_relaxed) == self) {
+    writerDepth_.store(writerDepth_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return true;
+  }
+  // A writer counts as waiting from its first failed attempt on; one that gets the lock at once (or
+  // only tries) leaves the count as it was.
+  bool counted = false;
+  const auto ready = [&] { return owner_.load(std::memory_order_seq_cst) == 0 && FreeForWriter(self); };
+  for (;;) {
+    {
+      YSRWLockGuard guard(guard_);
+      if (ready()) {
+        if (counted) waitingWriters_.fetch_sub(1, std::memory_order_acq_rel);
+        writerDepth_.store(1, std::memory_order_relaxed);
+        owner_.store(self, std::memory_order_release);
+        return true;
+      }
+      if (!wait) return false;
+      if (!counted) {
+        waitingWriters_.fetch_add(1, std::memory_order_acq_rel);
+        counted = true;
+      }
+    }
+    const bool polled = BackOff(
+        [&] {
+          if (owner_.load(std::memory_order_acquire) != 0) return false;
+          YSRWLockGuard guard(guard_);
+          return FreeForWriter(self);
+        },
+        spin);
+    if (!polled) SleepUntilRelease(ready);
+  }
+}
+
+bool YRecursiveLock::LockShared(uint64_t self, bool wait, bool spin) {
+  if (owner_.load(std::memory_order_relaxed) == self) {
+    YSRWLockGuard guard(guard_);
+    AddSharedHold(self);
+    return true;
+  }
+  uint32_t polls = 0;
+  for (;;) {
+    {
+      YSRWLockGuard guard(guard_);
+      if (owner_.load(std::memory_order_acquire) == 0) {
+        bool admitted = waitingWriters_.load(std::memory_order_acquire) == 0 || (wait && polls % 16 >= 8);
+        if (!admitted) {
+          const int32_t index = FindReader(self);
+          admitted = index >= 0 && readers_[index].count > 0;
+        }
+        if (admitted) {
+          AddSharedHold(self);
+          return true;
+        }
+      }
+    }
+    if (!wait) return false;
+    const bool polled = BackOff(
+        [&] {
+          ++polls;
+          if (owner_.load(std::memory_order_acquire) != 0) return false;
+          if (polls % 16 >= 8 || waitingWriters_.load(std::memory_order_acquire) == 0) return true;
+          YSRWLockGuard guard(guard_);
+          const int32_t index = FindReader(self);
+          return index >= 0 && readers_[index].count > 0;
+        },
+        spin);
+    // A round of polls with the lock free always lets a reader in (the poll counter passes 8), so a
+    // reader sleeps only while a writer holds the lock.
+    if (!polled) SleepUntilRelease([&] { return owner_.load(std::memory_order_seq_cst) == 0; });
+  }
+}
+
+void YRecursiveLock::AddSharedHold(uint64_t self) {
+  const int32_t index = FindReader(self);
+  if (index >= 0) {
+    ++readers_[index].count;
+    return;
+  }
+  if (readerCount_ == readerCapacity_) {
+    // Beyond the inline room the storage doubles, so shared holds allocate nothing in ordinary use.
+    const int32_t capacity = NextPowerOfTwo(readerCount_ + 1);
+    ReaderEntry* grown = new ReaderEntry[capacity];
+    for (int32_t i = 0; i < readerCount_; ++i) grown[i] = readers_[i];
+    if (readers_ != inlineReaders_) delete[] readers_;
+    readers_ = grown;
+    readerCapacity_ = capacity;
+  }
+  readers_[readerCount_++] = ReaderEntry{self, 1};
+}
+
+void YRecursiveLock::RemoveReader(int32_t index) noexcept {
+  readers_[index] = readers_[readerCount_ - 1];
+  --readerCount_;
+  if (readers_ == inlineReaders_) return;
+  const int32_t capacity = readerCount_ <= kInlineReaders ? kInlineReaders : NextPowerOfTwo(readerCount_);
+  if (capacity < readerCapacity_) SetReaderStorage(capacity);
+}
+
+void YRecursiveLock::SetReaderStorage(int32_t capacity) noexcept {
+  ReaderEntry* storage = inlineReaders_;
+  if (capacity > kInlineReaders) {
+    storage = new (std::nothrow) ReaderEntry[capacity];
+    if (storage == nullptr) return;  // keeping the larger block is harmless
+  }
+  for (int32_t i = 0; i < readerCount_; ++i) storage[i] = readers_[i];
+  delete[] readers_;
+  readers_ = storage;
+  readerCapacity_ = capacity;
+}
+
+void YRecursiveLock::Unlock(int32_t mode) {
+  const uint64_t self = YPlatformGetThreadId();
+  if (mode != 0) {
+    // Owner and depth are written only by the owner, so this needs no guard.
+    assert(owner_.load(std::memory_order_relaxed) == self && "only the owner releases an exclusive hold");
+    const int32_t depth = writerDepth_.load(std::memory_order_relaxed) - 1;
+    writerDepth_.store(depth, std::memory_order_relaxed);
+    if (depth > 0) return;
+    owner_.store(0, std::memory_order_seq_cst);
+    // Pairs with the registration in SleepUntilRelease: either we see the sleeper, or it sees owner 0.
+    if (sleepers_.load(std::memory_order_seq_cst) != 0) WakeSleepers();
+    return;
+  }
+  bool wake = false;
+  {
+    YSRWLockGuard guard(guard_);
+    const int32_t index = FindReader(self);
+    if (index < 0) return;  // no shared hold: nothing to release
+    if (readers_[index].count > 1) {
+      --readers_[index].count;
+      return;
+    }
+    RemoveReader(index);
+    wake = sleepers_.load(std::memory_order_relaxed) != 0;  // sleepers register under the guard
+  }
+  if (wake) WakeSleepers();
+}
+
+void YRecursiveLock::WakeSleepers() noexcept {
+  releaseEpoch_.fetch_add(1, std::memory_order_seq_cst);
+  YPlatformWakeWord(releaseEpoch_, true);
+}
+
+bool YRecursiveLock::IsHeldExclusivelyByCaller() const noexcept {
+  return owner_.load(std::memory_order_acquire) == YPlatformGetThreadId();
+}
+
+int32_t YRecursiveLock::GetSharedHolds() const noexcept {
+  const uint64_t self = YPlatformGetThreadId();
+  YSRWLockGuard guard(guard_);
+  const int32_t index = FindReader(self);
+  return index >= 0 ? readers_[index].count : 0;
+}
+
+int32_t YRecursiveLock::GetReaderCount() const noexcept {
+  YSRWLockGuard guard(guard_);
+  return readerCount_;
+}
+
+int32_t YRecursiveLock::GetReaderCapacity() const noexcept {
+  YSRWLockGuard guard(guard_);
+  return readerCapacity_;
+}

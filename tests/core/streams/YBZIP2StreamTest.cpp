@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#define BZ_NO_STDIO
+#include <bzlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/YCoreTestSupport.h"
+#include "core/streams/YBZIP2Stream.h"
+#include "core/system/YException.h"
+#include "core/streams/YMemoryStream.h"
+
+namespace {
+
+using namespace core_test;
+
+Bytes SampleData(size_t n, uint32_t seed = 11) {
+  return WordSample(n, seed, {"band ", "crossover ", "drive ", "mix ", "output ", "side chain "}, 3);
+}
+
+Bytes Compress(const Bytes& data, int32_t level, size_t piece = SIZE_MAX) {
+  return CompressThrough<YBZIP2Stream>(data, level, piece);
+}
+
+Bytes Decompress(const Bytes& compressed, int64_t piece = 4096) { return DecompressThrough<YBZIP2Stream>(compressed, piece); }
+
+// Decompression by the library alone, for what the stream wrote.
+Bytes DirectDecompress(const Bytes& compressed, size_t expected) {
+  Bytes out(expected + 1);
+  unsigned int size = static_cast<unsigned int>(out.size());
+  Bytes in = compressed;
+  EXPECT_EQ(BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &size, reinterpret_cast<char*>(in.data()),
+                                       static_cast<unsigned int>(in.size()), 0, 0),
+            BZ_OK);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+TEST(YBZIP2StreamTest, CompressingNothingWritesAValidEmptyStream) {
+  const Bytes empty = Compress({}, 100);
+  ASSERT_GE(empty.size(), 4u);
+  EXPECT_EQ(std::string(empty.begin(), empty.begin() + 4), "BZh9");
+  EXPECT_TRUE(DirectDecompress(empty, 0).empty());
+  EXPECT_TRUE(Decompress(empty).empty());
+}
+
+TEST(YBZIP2StreamTest, LevelSelectsTheBlockSize) {
+  // Several blocks at the smallest size: the data spans blocks of 100 000 bytes.
+  const Bytes data = SampleData(250000);
+  struct Case {
+    int32_t quality;
+    char blockDigit;
+  };
+  const Case cases[] = {{1, '1'}, {20, '1'}, {21, '2'}, {55, '5'}, {100, '9'}, {0, '1'}, {1000, '9'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quality);
+    EXPECT_EQ(YBZIP2Stream::BlockSizeFor(c.quality), c.blockDigit - '0');
+    const Bytes compressed = Compress(data, c.quality, 10000);
+    EXPECT_EQ(std::string(compressed.begin(), compressed.begin() + 4), std::string("BZh") + c.blockDigit);
+    EXPECT_EQ(DirectDecompress(compressed, data.size()), data);
+  }
+  EXPECT_EQ(Decompress(Compress(data, 1, 333)), data);
+}
+
+TEST(YBZIP2StreamTest, ReadsComeBackInFullPiecesUntilTheLast) {
+  const Bytes data = SampleData(10000);
+  YMemoryStream source;
+  Load(source, Compress(data, 100));
+  YBZIP2Stream b;
+  b.Open(&source, false, 100);
+  Bytes out(4096);
+  Bytes all;
+  std::vector<int64_t> counts;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t n = b.Read(out.data(), 4096);
+    counts.push_back(n);
+    all.insert(all.end(), out.begin(), out.begin() + n);
+  }
+  EXPECT_EQ(counts, (std::vector<int64_t>{4096, 4096, 1808, 0}));
+  EXPECT_TRUE(b.IsEnd());
+  EXPECT_EQ(b.Position(), 10000);
+  EXPECT_EQ(all, data);
+  EXPECT_EQ(b.ReturnSubstream(), &source);
+  for (int64_t piece : {int64_t{1}, int64_t{999}, int64_t{1} << 20}) EXPECT_EQ(Decompress(Compress(data, 100), piece), data);
+}
+
+TEST(YBZIP2StreamTest, BadSourcesGiveTheInvalidContentError) {
+  Bytes truncated = Compress(SampleData(10000), 100);
+  truncated.resize(truncated.size() / 2);
+  Bytes endCut = Compress(SampleData(100), 100);
+  endCut.resize(endCut.size() - 3);
+  const std::string garbage = "this is not bzip2 data";
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"truncated", truncated, 0},
+      {"end marker cut short", endCut, 0},
+      {"empty source", {}, 0},
+      {"garbage", Bytes(garbage.begin(), garbage.end()), 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YMemoryStream source;
+    Load(source, c.bytes);
+    YBZIP2Stream b;
+    b.Open(&source, false, 100);
+    Bytes out(20000);
+    try {
+      b.Read(out.data(), 20000);
+      ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+      EXPECT_EQ(MessageOf(e), "Source compressed stream has invalid content.");
+      EXPECT_EQ(e.GetCode(), c.code);
+    }
+  }
+}
+
+TEST(YBZIP2StreamTest, CloseBeforeFinishIsRefusedAndDestructionIsQuiet) {
+  const Bytes data = SampleData(3000);
+  YMemoryStream target;
+  YBZIP2Stream b;
+  b.Open(&target, true, 100);
+  b.Write(data.data(), 1000);
+  try {
+    b.Close();
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(MessageOf(e), "BZIP2 stream has not been terminated.");
+    EXPECT_EQ(e.GetCode(), 256);
+  }
+  b.Write(data.data() + 1000, 2000);
+  EXPECT_EQ(b.Position(), 3000);
+  b.Finish();
+  EXPECT_NO_THROW(b.Close());
+  EXPECT_EQ(b.ReturnSubstream(), nullptr);
+  EXPECT_EQ(Decompress(Contents(target)), data);
+
+  YMemoryStream other;
+  EXPECT_NO_THROW({
+    YBZIP2Stream unfinished;
+    unfinished.Open(&other, true, 100);
+    unfinished.Write(data.data(), static_cast<int64_t>(data.size()));
+  });
+  // So is one whose target failed in the middle of Finish.
+  EXPECT_NO_THROW({
+    YMemoryStream room;
+    YSizeStream small(&room, 20, false, false);
+    YBZIP2Stream failing;
+    failing.Open(&small, true, 100);
+    failing.Write(data.data(), static_cast<int64_t>(data.size()));
+    EXPECT_THROW(failing.Finish(), YException);
+    EXPECT_THROW(failing.Close(), YException);
+  });
+  // A half-read stream is closed quietly too.
+  YMemoryStream source;
+  Load(source, Contents(target));
+  EXPECT_NO_THROW({
+    YBZIP2Stream reader;
+    reader.Open(&source, false, 100);
+    uint8_t byte;
+    reader.Read(&byte, 1);
+  });
+}
+
+TEST(YBZIP2StreamTest, ServicesItDoesNotHave) {
+  YMemoryStream target;
+  YBZIP2Stream b;
+  b.Open(&target, true, 100);
+  try {
+    b.Size();
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(MessageOf(e), "Service \"stream size detection\" is not implemented.");
+    EXPECT_EQ(e.GetCode(), 1);
+  }
+  uint8_t byte = 0;
+  EXPECT_THROW(b.Read(&byte, 1), YException);
+  b.Finish();
+  YBZIP2Stream closed;
+  EXPECT_THROW(closed.Write(&byte, 1), YException);
+  EXPECT_THROW(closed.Read(&byte, 1), YException);
+}

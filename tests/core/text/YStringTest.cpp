@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "core/text/YString.h"
+
+namespace {
+
+YString MakeHeap(int32_t n, char16_t fill = u'x') {
+  YString s;
+  s.Reserve(n < 60 ? 60 : n);
+  for (int32_t i = 0; i < n; ++i) s.WritableData()[i] = static_cast<char16_t>(fill + (i % 7));
+  s.SetLength(n);
+  return s;
+}
+
+std::u16string Units(int32_t n, char16_t fill = u'x') {
+  std::u16string t;
+  for (int32_t i = 0; i < n; ++i) t.push_back(static_cast<char16_t>(fill + (i % 7)));
+  return t;
+}
+
+}  // namespace
+
+TEST(YStringTest, EmptyAndLiteralNeedNoStorage) {
+  YString empty;
+  EXPECT_EQ(empty.GetKind(), 0);
+  EXPECT_EQ(empty.Length(), 0);
+  static const char kText[] = "a literal of any length, even one far longer than sixty units of text";
+  YString lit(kText);
+  YString copy(lit);
+  EXPECT_EQ(copy.GetKind(), 0);
+  EXPECT_EQ(copy.Data8(), kText);
+  EXPECT_EQ(copy.Length(), static_cast<int32_t>(sizeof(kText) - 1));
+}
+
+struct CopyCase {
+  int32_t length;
+  int copyKind;
+  int references;   // of the source block after the copy
+  int blockBytes;   // of the source block
+};
+
+class YStringCopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(YStringCopyTest, CopyOfHeapStringFollowsThreshold) {
+  const CopyCase c = GetParam();
+  YString source = YString::FromUnits(Units(c.length));
+  if (c.length < 60) source = MakeHeap(c.length);  // short heap texts exist after in-place shortening
+  ASSERT_EQ(source.GetKind(), 2);
+  YString copy(source);
+  EXPECT_EQ(copy.GetKind(), c.copyKind);
+  EXPECT_EQ(source.BlockReferences(), c.references);
+  EXPECT_EQ(source.BlockCapacity(), c.blockBytes);
+  EXPECT_EQ(copy.ToU16(), Units(c.length));
+  if (c.copyKind == 2) {
+    EXPECT_EQ(copy.StoragePointer(), source.StoragePointer());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, YStringCopyTest,
+                         ::testing::Values(CopyCase{0, 1, 1, 256}, CopyCase{59, 1, 1, 256}, CopyCase{60, 2, 2, 256},
+                                           CopyCase{123, 2, 2, 256}, CopyCase{124, 2, 2, 512}));
+
+TEST(YStringTest, FromUnitsPicksInlineOrBlock) {
+  EXPECT_EQ(YString::FromUnits(Units(59)).GetKind(), 1);
+  YString s = YString::FromUnits(Units(60));
+  EXPECT_EQ(s.GetKind(), 2);
+  EXPECT_EQ(s.BlockCapacity(), 256);
+  EXPECT_EQ(ystring_detail::BlockSizeFor(124), 512);
+}
+
+TEST(YStringTest, ReserveOnInlineAndShared) {
+  YString a = YString::FromUnits(u"hello");
+  a.Reserve(59);
+  EXPECT_EQ(a.GetKind(), 1);
+  a.Reserve(60);
+  EXPECT_EQ(a.GetKind(), 2);
+  EXPECT_EQ(a.BlockCapacity(), 256);
+  EXPECT_EQ(a.ToU16(), u"hello");
+
+  YString shared = YString::FromUnits(Units(100));
+  YString other(shared);
+  ASSERT_EQ(shared.BlockReferences(), 2);
+  other.Reserve(3);
+  EXPECT_EQ(other.GetKind(), 1);
+  EXPECT_EQ(other.ToU16(), Units(3));
+  EXPECT_EQ(shared.BlockReferences(), 1);
+
+  const void* block = shared.StoragePointer();
+  shared.Reserve(3);
+  EXPECT_EQ(shared.Length(), 100);
+  EXPECT_EQ(shared.StoragePointer(), block);
+
+  YString lit("abcdef");
+  lit.Reserve(4);
+  EXPECT_EQ(lit.GetKind(), 1);
+  EXPECT_EQ(lit.ToU16(), u"abcd");
+}
+
+TEST(YStringTest, RemoveClipsToText) {
+  struct Case {
+    int32_t start, count;
+    std::u16string expected;
+  } cases[] = {{-1, 5, u"0123456789"}, {10, 5, u"0123456789"}, {8, 100, u"01234567"}, {2, 3, u"0156789"}, {0, 0, u"0123456789"}};
+  for (const Case& c : cases) {
+    YString s = YString::FromUnits(u"0123456789");
+    s.Remove(c.start, c.count);
+    EXPECT_EQ(s.ToU16(), c.expected) << c.start << "," << c.count;
+  }
+  YString lit("0123456789");
+  lit.Remove(0, 1);
+  EXPECT_EQ(lit.GetKind(), 1);
+  EXPECT_EQ(lit.ToU16(), u"123456789");
+}
+
+TEST(YStringTest, SelfAssignmentAndCopyOnWrite) {
+  YString a = YString::FromUnits(Units(80));
+  const void* block = a.StoragePointer();
+  YString& ref = a;
+  a = ref;
+  EXPECT_EQ(a.StoragePointer(), block);
+  EXPECT_EQ(a.BlockReferences(), 1);
+
+  YString b(a);
+  ASSERT_EQ(a.BlockReferences(), 2);
+  b.Remove(0, 10);
+  EXPECT_EQ(a.ToU16(), Units(80));
+  EXPECT_EQ(b.Length(), 70);
+  EXPECT_EQ(a.BlockReferences(), 1);
+  EXPECT_EQ(b.BlockReferences(), 1);
+  EXPECT_NE(a.StoragePointer(), b.StoragePointer());
+}
+
+TEST(YStringTest, TwinsShareBlocks) {
+  YString heap = YString::FromUnits(Units(80));
+  YStringStorage<24> shortCopy(heap);
+  EXPECT_EQ(shortCopy.GetKind(), 2);
+  EXPECT_EQ(heap.BlockReferences(), 2);
+  YString inline30 = YString::FromUnits(Units(30));
+  YStringStorage<24> shortPrivate(inline30);
+  EXPECT_EQ(shortPrivate.GetKind(), 2);
+  EXPECT_EQ(shortPrivate.BlockCapacity(), 128);
+  YStringStorage<4> tiny(YString::FromUnits(u"abcd"));
+  EXPECT_EQ(tiny.GetKind(), 2);
+  EXPECT_EQ(tiny.BlockCapacity(), 32);
+  YString back(tiny);
+  EXPECT_EQ(back.GetKind(), 1);
+}
+
+TEST(YStringTest, AppendAndEquality) {
+  YString s("ab");
+  for (int i = 0; i < 100; ++i) s += u'c';
+  EXPECT_EQ(s.Length(), 102);
+  EXPECT_EQ(s.GetKind(), 2);
+  s.Append(s);
+  EXPECT_EQ(s.Length(), 204);
+  EXPECT_TRUE(YString("\xE9t\xE9") == YString::FromUnits(u"\u00E9t\u00E9"));
+  EXPECT_FALSE(YString("abc") == YString("abd"));
+  EXPECT_EQ(YString::FromUTF8("\xC3\xA9\xF0\x9F\x98\x80").ToU16(), u"\u00E9\U0001F600");
+  EXPECT_EQ(YString::FromUnits(u"\u00E9\U0001F600").ToUTF8(), "\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(YStringTest, ConcurrentCopiesFreeTheBlockOnce) {
+  YString shared = YString::FromUnits(Units(1000));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&shared] {
+      for (int i = 0; i < 20000; ++i) {
+        YString copy(shared);
+        YString second(copy);
+        ASSERT_EQ(second.Length(), 1000);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(shared.BlockReferences(), 1);
+}

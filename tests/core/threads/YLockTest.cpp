@@ -1,0 +1,608 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/system/YException.h"
+#include "core/threads/YLock.h"
+#include "core/system/YSystem.h"
+
+namespace {
+
+// A thread that runs the calls handed to it, one after another, so a test can place holds on
+// another thread and release them there later.
+class Actor {
+ public:
+  Actor() : thread_([this] { Loop(); }) {}
+  Actor(const Actor&) = delete;
+  Actor& operator=(const Actor&) = delete;
+  ~Actor() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      stop_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+  }
+
+  // Starts fn on the actor's thread and returns at once.
+  template <typename F>
+  auto Start(F fn) {
+    auto task = std::make_shared<std::packaged_task<decltype(fn())()>>(std::move(fn));
+    auto result = task->get_future();
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      queue_.emplace_back([task] { (*task)(); });
+    }
+    ready_.notify_one();
+    return result;
+  }
+  // Runs fn on the actor's thread and waits for its result.
+  template <typename F>
+  auto Run(F fn) {
+    return Start(std::move(fn)).get();
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        ready_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> queue_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// Polls observable state; the other side makes progress on its own, so no timing is involved.
+template <typename Condition>
+void WaitUntil(Condition condition) {
+  while (!condition()) std::this_thread::yield();
+}
+
+template <typename Future>
+bool IsDone(const Future& f) {
+  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Whether another thread could take the lock right now (it releases at once when it could).
+bool OtherThreadCanTake(YLockable& lock, int32_t mode) {
+  bool taken = false;
+  std::thread([&] {
+    taken = lock.Lock(false, mode);
+    if (taken) lock.Unlock(mode);
+  }).join();
+  return taken;
+}
+
+constexpr int32_t kShared = 0;
+constexpr int32_t kExclusive = 1;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(YLockTest, RecursiveHoldBlocksOthersUntilEveryUnlock) {
+  YLock lock;
+  ASSERT_TRUE(lock.Lock());
+  ASSERT_TRUE(lock.Lock(false));  // the owner's try succeeds at once
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  lock.Unlock();
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  lock.Unlock();
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+  EXPECT_FALSE(lock.IsHeldByCaller());
+}
+
+TEST(YLockTest, ModeAndSpinAreIgnored) {
+  YLock lock;
+  ASSERT_TRUE(lock.Lock(true, kShared, true));
+  // A shared request is an ordinary hold: another reader cannot get in.
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+  lock.Unlock(kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+}
+
+TEST(YLockTest, ContendedHoldsExcludeEachOther) {
+  // More threads than the spin phase can serve, so waiters also go to sleep and are woken.
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 20000;
+  YLock lock;
+  int64_t counter = 0;  // plain on purpose: only the lock protects it
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kRounds; ++i) {
+        lock.Lock();
+        if (i % 7 == 0) lock.Lock();  // nested
+        ++counter;
+        if (i % 7 == 0) lock.Unlock();
+        lock.Unlock();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+}
+
+TEST(YLockTest, SlimLockGuardReleaseIsFinal) {
+  YPlatformSlimLock lock;
+  std::optional<YSRWLockGuard> first(std::in_place, lock);
+  EXPECT_TRUE(lock.IsLocked());
+  first->Release();
+  EXPECT_FALSE(lock.IsLocked());
+  YSRWLockGuard second(lock);
+  first.reset();  // released already: must not end the second guard's hold
+  EXPECT_TRUE(lock.IsLocked());
+  EXPECT_FALSE(lock.TryLock());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The global lock
+
+class YGlobalLockGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GetSystem().Shutdown(); }
+  void TearDown() override { GetSystem().Shutdown(); }
+  YLock& Global() { return GetSystem().GetGlobalLock(); }
+};
+
+TEST_F(YGlobalLockGuardTest, EnterBeforeStartEntersNothingAndItsLeaveLeavesNothing) {
+  EnterGlobalLock();  // before start
+  EXPECT_FALSE(Global().IsHeldByCaller());
+  EXPECT_TRUE(OtherThreadCanTake(Global(), kExclusive));
+
+  GetSystem().Start();
+  Actor other;
+  other.Run([] { EnterGlobalLock(); return 0; });
+  LeaveGlobalLock();  // matches the Enter that took nothing: must not touch the other thread's hold
+  EXPECT_FALSE(Global().Lock(false));
+  other.Run([] { LeaveGlobalLock(); return 0; });
+  EXPECT_TRUE(OtherThreadCanTake(Global(), kExclusive));
+}
+
+TEST_F(YGlobalLockGuardTest, EnterAndLeaveNestWhileStarted) {
+  GetSystem().Start();
+  EnterGlobalLock();
+  EnterGlobalLock();
+  EXPECT_TRUE(Global().IsHeldByCaller());
+  LeaveGlobalLock();
+  EXPECT_FALSE(OtherThreadCanTake(Global(), kExclusive));
+  LeaveGlobalLock();
+  EXPECT_TRUE(OtherThreadCanTake(Global(), kExclusive));
+  LeaveGlobalLock();  // one Leave too many finds no hold of this thread
+  EXPECT_FALSE(Global().IsHeldByCaller());
+}
+
+TEST_F(YGlobalLockGuardTest, LeaveMatchesEnterWhenTheFlagChangesInBetween) {
+  struct Case {
+    const char* name;
+    bool startedBefore;
+    bool startedDuring;  // the flag as switched while the hold is in place
+    bool holding;
+  };
+  const Case cases[] = {
+      {"never started", false, false, false},
+      {"started while held", false, true, false},
+      {"running", true, true, true},
+      {"shut down while held", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool scoped : {true, false}) {
+      SCOPED_TRACE(scoped ? "YGlobalLockGuard" : "EnterGlobalLock/LeaveGlobalLock");
+      c.startedBefore ? GetSystem().Start() : GetSystem().Shutdown();
+      {
+        std::optional<YGlobalLockGuard> guard;
+        if (scoped) {
+          guard.emplace();
+          EXPECT_EQ(guard->IsHolding(), c.holding);
+        } else {
+          EnterGlobalLock();
+        }
+        c.startedDuring ? GetSystem().Start() : GetSystem().Shutdown();
+        EXPECT_EQ(Global().IsHeldByCaller(), c.holding);
+        EXPECT_EQ(OtherThreadCanTake(Global(), kExclusive), !c.holding);
+        if (!scoped) LeaveGlobalLock();
+      }
+      EXPECT_FALSE(Global().IsHeldByCaller());
+      EXPECT_TRUE(OtherThreadCanTake(Global(), kExclusive));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// YRecursiveLock
+
+TEST(YRecursiveLockTest, ExclusiveDepthTwoWithSharedInsideEndsAfterThreeUnlocks) {
+  // Every order of the three releases leaves nothing held.
+  const std::vector<std::vector<int32_t>> orders = {
+      {kExclusive, kExclusive, kShared}, {kShared, kExclusive, kExclusive}, {kExclusive, kShared, kExclusive}};
+  for (const auto& order : orders) {
+    YRecursiveLock lock;
+    ASSERT_TRUE(lock.Lock(true, kExclusive));
+    ASSERT_TRUE(lock.Lock(true, kExclusive));
+    ASSERT_TRUE(lock.Lock(false, kShared));
+    EXPECT_EQ(lock.GetWriterDepth(), 2);
+    EXPECT_EQ(lock.GetSharedHolds(), 1);
+    EXPECT_TRUE(lock.IsHeldExclusivelyByCaller());
+    EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+    EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+    EXPECT_EQ(lock.GetWaitingWriters(), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+      EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive)) << "before release " << i;
+      lock.Unlock(order[i]);
+    }
+    EXPECT_EQ(lock.GetWriterDepth(), 0);
+    EXPECT_EQ(lock.GetReaderCount(), 0);
+    EXPECT_FALSE(lock.IsHeldExclusivelyByCaller());
+    EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+  }
+}
+
+TEST(YRecursiveLockTest, SoleReaderUpgradesWithoutLeavingItsSharedHold) {
+  YRecursiveLock lock;
+  ASSERT_TRUE(lock.Lock(true, kShared));
+  ASSERT_TRUE(lock.Lock(false, kExclusive));  // no waiting needed
+  EXPECT_EQ(lock.GetWriterDepth(), 1);
+  EXPECT_EQ(lock.GetSharedHolds(), 1);
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+  lock.Unlock(kExclusive);
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));  // still reading
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+  lock.Unlock(kShared);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(YRecursiveLockTest, SecondReaderMakesTheUpgradeWait) {
+  YRecursiveLock lock;
+  Actor upgrader, reader;
+  ASSERT_TRUE(upgrader.Run([&] { return lock.Lock(true, kShared); }));
+  ASSERT_TRUE(reader.Run([&] { return lock.Lock(true, kShared); }));
+  EXPECT_FALSE(upgrader.Run([&] { return lock.Lock(false, kExclusive); }));
+  auto upgraded = upgrader.Start([&] { return lock.Lock(true, kExclusive); });
+  WaitUntil([&] { return lock.GetWaitingWriters() == 1; });
+  EXPECT_FALSE(IsDone(upgraded));  // the other reader still holds
+  EXPECT_EQ(lock.GetWriterDepth(), 0);
+  reader.Run([&] {
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(upgraded.get());
+  EXPECT_EQ(lock.GetWaitingWriters(), 0);
+  EXPECT_EQ(lock.GetWriterDepth(), 1);
+  EXPECT_TRUE(upgrader.Run([&] { return lock.IsHeldExclusivelyByCaller() && lock.GetSharedHolds() == 1; }));
+  upgrader.Run([&] {
+    lock.Unlock(kExclusive);
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(YRecursiveLockTest, WaitingWriterHoldsBackNewReadersButNotExistingOnes) {
+  YRecursiveLock lock;
+  Actor reader, writer;
+  ASSERT_TRUE(reader.Run([&] { return lock.Lock(true, kShared); }));
+  auto written = writer.Start([&] {
+    const bool taken = lock.Lock(true, kExclusive);
+    const int32_t depth = lock.GetWriterDepth();
+    lock.Unlock(kExclusive);
+    return taken && depth == 1;
+  });
+  WaitUntil([&] { return lock.GetWaitingWriters() == 1; });
+
+  EXPECT_FALSE(lock.Lock(false, kShared));  // a new reader's try fails
+  EXPECT_EQ(lock.GetSharedHolds(), 0);
+  EXPECT_TRUE(reader.Run([&] { return lock.Lock(false, kShared) && lock.GetSharedHolds() == 2; }));
+  // A new reader that waits is still let in while the writer waits.
+  ASSERT_TRUE(lock.Lock(true, kShared));
+  EXPECT_EQ(lock.GetReaderCount(), 2);
+  EXPECT_FALSE(IsDone(written));
+  lock.Unlock(kShared);
+
+  reader.Run([&] {
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_FALSE(IsDone(written));  // one shared hold remains
+  EXPECT_EQ(lock.GetWaitingWriters(), 1);
+  reader.Run([&] {
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(written.get());
+  EXPECT_EQ(lock.GetWaitingWriters(), 0);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(YRecursiveLockTest, SharedUnlockWithoutAHoldChangesNothing) {
+  struct Case {
+    const char* name;
+    bool otherReads;
+    bool selfWrites;
+  };
+  const Case cases[] = {{"idle", false, false}, {"another thread reads", true, false}, {"own exclusive hold", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YRecursiveLock lock;
+    Actor other;
+    if (c.otherReads) {
+      ASSERT_TRUE(other.Run([&] { return lock.Lock(true, kShared); }));
+    }
+    if (c.selfWrites) {
+      ASSERT_TRUE(lock.Lock(true, kExclusive));
+    }
+    const int32_t readers = lock.GetReaderCount();
+    lock.Unlock(kShared);
+    EXPECT_EQ(lock.GetReaderCount(), readers);
+    EXPECT_EQ(lock.GetWriterDepth(), c.selfWrites ? 1 : 0);
+    EXPECT_EQ(lock.IsHeldExclusivelyByCaller(), c.selfWrites);
+    if (c.otherReads) {
+      EXPECT_EQ(other.Run([&] { return lock.GetSharedHolds(); }), 1);
+      EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+      other.Run([&] {
+        lock.Unlock(kShared);
+        return 0;
+      });
+    }
+    if (c.selfWrites) lock.Unlock(kExclusive);
+    EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+  }
+}
+
+TEST(YRecursiveLockTest, ExclusiveTryWhileAnotherReadsLeavesWaitingWritersAsTheyWere) {
+  for (int32_t waitingBefore : {0, 1}) {
+    SCOPED_TRACE(waitingBefore);
+    YRecursiveLock lock;
+    Actor reader, writer;
+    ASSERT_TRUE(reader.Run([&] { return lock.Lock(true, kShared); }));
+    std::future<bool> written;
+    if (waitingBefore == 1) {
+      written = writer.Start([&] {
+        const bool taken = lock.Lock(true, kExclusive);
+        lock.Unlock(kExclusive);
+        return taken;
+      });
+      WaitUntil([&] { return lock.GetWaitingWriters() == 1; });
+    }
+    EXPECT_FALSE(lock.Lock(false, kExclusive));
+    EXPECT_EQ(lock.GetWaitingWriters(), waitingBefore);
+    EXPECT_EQ(lock.GetWriterDepth(), 0);
+    reader.Run([&] {
+      lock.Unlock(kShared);
+      return 0;
+    });
+    if (waitingBefore == 1) {
+      EXPECT_TRUE(written.get());
+    }
+    EXPECT_TRUE(lock.Lock(false, kExclusive));
+    lock.Unlock(kExclusive);
+  }
+}
+
+TEST(YRecursiveLockTest, ReaderEntriesMoveToTheHeapBeyondTheInlineRoomAndBack) {
+  constexpr int kReaders = 40;
+  YRecursiveLock lock;
+  std::vector<std::unique_ptr<Actor>> readers;
+  for (int i = 0; i < kReaders; ++i) readers.push_back(std::make_unique<Actor>());
+  // Reader 0 holds twice: its count must survive every move of the storage.
+  ASSERT_TRUE(readers[0]->Run([&] { return lock.Lock(true, kShared) && lock.Lock(true, kShared); }));
+  for (int i = 1; i < kReaders; ++i) {
+    ASSERT_TRUE(readers[i]->Run([&] { return lock.Lock(true, kShared); }));
+    EXPECT_EQ(lock.GetReaderCapacity(), i + 1 <= 32 ? 32 : 64) << "readers " << i + 1;
+  }
+  EXPECT_EQ(lock.GetReaderCount(), kReaders);
+  EXPECT_EQ(readers[0]->Run([&] { return lock.GetSharedHolds(); }), 2);
+  EXPECT_EQ(readers[kReaders - 1]->Run([&] { return lock.GetSharedHolds(); }), 1);
+
+  for (int i = kReaders - 1; i >= 1; --i) {
+    readers[i]->Run([&] {
+      lock.Unlock(kShared);
+      return 0;
+    });
+    EXPECT_EQ(lock.GetReaderCount(), i);
+    EXPECT_EQ(lock.GetReaderCapacity(), i <= 32 ? 32 : 64) << "readers " << i;
+  }
+  EXPECT_EQ(readers[0]->Run([&] { return lock.GetSharedHolds(); }), 2);
+  EXPECT_TRUE(readers[0]->Run([&] { return lock.Lock(false, kExclusive); }));  // sole reader again
+  readers[0]->Run([&] {
+    lock.Unlock(kExclusive);
+    lock.Unlock(kShared);
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+}
+
+TEST(YRecursiveLockTest, ReadersAndWritersExcludeEachOtherUnderContention) {
+  constexpr int kWriters = 4;
+  constexpr int kReaders = 4;
+  constexpr int kRounds = 3000;
+  YRecursiveLock lock;
+  int64_t first = 0, second = 0;  // a writer changes both; a reader must never see them differ
+  std::atomic<int> tornReads{0};
+  std::latch start(kWriters + kReaders);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kRounds; ++i) {
+        const bool spin = (w + i) % 2 == 0;
+        lock.Lock(true, kExclusive, spin);
+        ++first;
+        if (i % 5 == 0) {  // nested exclusive hold with a shared hold inside
+          lock.Lock(true, kExclusive);
+          lock.Lock(true, kShared);
+          lock.Unlock(kShared);
+          lock.Unlock(kExclusive);
+        }
+        ++second;
+        lock.Unlock(kExclusive);
+      }
+    });
+  }
+  for (int r = 0; r < kReaders; ++r) {
+    threads.emplace_back([&, r] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kRounds; ++i) {
+        lock.Lock(true, kShared, (r + i) % 2 == 0);
+        if (i % 3 == 0) lock.Lock(true, kShared);
+        if (first != second) tornReads.fetch_add(1);
+        if (i % 3 == 0) lock.Unlock(kShared);
+        lock.Unlock(kShared);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(tornReads.load(), 0);
+  EXPECT_EQ(first, int64_t{kWriters} * kRounds);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+  EXPECT_EQ(lock.GetWaitingWriters(), 0);
+  EXPECT_EQ(lock.GetWriterDepth(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// YScopedLock
+
+namespace {
+// Records the calls a holder makes.
+class RecordingLock : public YLockable {
+ public:
+  explicit RecordingLock(bool grant) : grant_(grant) {}
+  bool Lock(bool wait, int32_t mode, bool spin) override {
+    calls.push_back("Lock(" + std::to_string(wait) + "," + std::to_string(mode) + "," + std::to_string(spin) + ")");
+    return grant_;
+  }
+  void Unlock(int32_t mode) override { calls.push_back("Unlock(" + std::to_string(mode) + ")"); }
+  std::vector<std::string> calls;
+
+ private:
+  bool grant_;
+};
+
+void ExpectCouldNotAcquire(const std::function<void()>& acquire) {
+  try {
+    acquire();
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(e.GetMessage().ToUTF8(), "Could not acquire lock.");
+    EXPECT_EQ(e.GetCode(), 0);
+    EXPECT_TRUE(e.GetContext().IsEmpty());
+  }
+}
+}  // namespace
+
+TEST(YScopedLockTest, HoldsWithTheGivenModeAndReleasesWithTheSame) {
+  for (int32_t mode : {kShared, kExclusive}) {
+    for (bool wait : {true, false}) {
+      RecordingLock lock(true);
+      { YScopedLock hold(lock, wait, mode); }
+      const std::vector<std::string> expected = {"Lock(" + std::to_string(wait) + "," + std::to_string(mode) + ",0)",
+                                                 "Unlock(" + std::to_string(mode) + ")"};
+      EXPECT_EQ(lock.calls, expected);
+    }
+  }
+}
+
+TEST(YScopedLockTest, RefusedTryThrowsAndReleasesNothing) {
+  RecordingLock refusing(false);
+  ExpectCouldNotAcquire([&] { YScopedLock hold(refusing, false, kExclusive); });
+  ExpectCouldNotAcquire([&] { auto hold = YScopedLock::AcquireOptional(&refusing, false, kShared); });
+  EXPECT_EQ(refusing.calls, (std::vector<std::string>{"Lock(0,1,0)", "Lock(0,0,0)"}));
+
+  // The same with real locks held by another thread: the holder's hold stays intact.
+  struct Case {
+    const char* name;
+    bool recursive;
+    int32_t heldMode;
+    int32_t askedMode;
+  };
+  const Case cases[] = {{"YLock", false, kExclusive, kExclusive},
+                        {"YLock asked shared", false, kExclusive, kShared},
+                        {"YRecursiveLock held exclusive", true, kExclusive, kShared},
+                        {"YRecursiveLock held shared", true, kShared, kExclusive}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YLock plain;
+    YRecursiveLock recursive;
+    YLockable& lock = c.recursive ? static_cast<YLockable&>(recursive) : plain;
+    Actor holder;
+    ASSERT_TRUE(holder.Run([&] { return lock.Lock(true, c.heldMode); }));
+    ExpectCouldNotAcquire([&] { YScopedLock hold(lock, false, c.askedMode); });
+    if (c.recursive) {
+      EXPECT_EQ(recursive.GetWriterDepth(), c.heldMode == kExclusive ? 1 : 0);
+      EXPECT_EQ(recursive.GetReaderCount(), c.heldMode == kShared ? 1 : 0);
+      EXPECT_EQ(recursive.GetWaitingWriters(), 0);
+    }
+    EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+    holder.Run([&] {
+      lock.Unlock(c.heldMode);
+      return 0;
+    });
+    { YScopedLock hold(lock, false, c.askedMode); }
+    EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+  }
+}
+
+TEST(YScopedLockTest, AcquireOptionalOfNullHoldsNothing) {
+  for (bool wait : {true, false}) {
+    auto hold = YScopedLock::AcquireOptional(nullptr, wait, kExclusive);
+    auto moved = std::move(hold);
+  }
+  RecordingLock lock(true);
+  {
+    auto hold = YScopedLock::AcquireOptional(&lock, true, kShared);
+    auto moved = std::move(hold);  // the moved-from holder releases nothing
+  }
+  EXPECT_EQ(lock.calls, (std::vector<std::string>{"Lock(1,0,0)", "Unlock(0)"}));
+}
+
+TEST(YScopedLockTest, SharedModeOnRecursiveLockReleasesASharedHold) {
+  YRecursiveLock lock;
+  {
+    YScopedLock hold(lock, true, kShared);
+    EXPECT_EQ(lock.GetSharedHolds(), 1);
+    EXPECT_EQ(lock.GetWriterDepth(), 0);
+    EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+    EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  }
+  EXPECT_EQ(lock.GetSharedHolds(), 0);
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(YScopedLockTest, ReleasesWhileAnExceptionPasses) {
+  YLock lock;
+  try {
+    YScopedLock hold(lock);
+    throw YException("Invalid seek origin.", kErrorInvalidArgument);
+  } catch (const YException&) {
+  }
+  EXPECT_FALSE(lock.IsHeldByCaller());
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
