@@ -7,8 +7,8 @@
 #include "core/text/YFormat.h"
 #include "core/streams/YStream.h"
 #include "core/containers/YStringMap.h"
-#include "core/system/YSystem.h"
 #include "core/codecs/YTextCodecLines.h"
+#include "core/codecs/YTextCodecRegistry.h"
 
 // ---- Text input ----
 
@@ -59,28 +59,36 @@ namespace {
 // Names that reach the fixed codecs, compared with the map's folded key order.
 bool IsName(const YString& name, const char* literal) { return CompareStringMapKeys(name, YString(literal)) == 0; }
 
-void RegisterCodePages(YSystem& system) {
-  YScopedLock hold(system.GetCodePageLock());
-  if (system.CodePagesRegistered().load(std::memory_order_acquire)) return;
-  YStringMap<YTextCodec*>& names = system.GetCodePageNames();
+}  // namespace
+
+YTextCodecRegistry& YTextCodecRegistry::Get() noexcept {
+  static YTextCodecRegistry registry;
+  return registry;
+}
+
+void YTextCodecRegistry::RegisterCodePages() {
+  YScopedLock hold(codePageLock_);
+  if (codePagesRegistered_.load(std::memory_order_acquire)) return;
   for (int32_t i = 0; i < kCodePageCount; ++i) {
     YCodePageCodec& codec = GetCodePageCodec(i);
     const YCodePage& page = *codec.GetCodePage();
-    for (int32_t n = 0; page.NameAt(n) != nullptr; ++n) names.Insert(YString(page.NameAt(n)), &codec);
+    for (int32_t n = 0; page.NameAt(n) != nullptr; ++n) codePageNames_.Insert(YString(page.NameAt(n)), &codec);
   }
   // Readers that see the flag see the whole map; the map is never written again.
-  system.CodePagesRegistered().store(true, std::memory_order_release);
+  codePagesRegistered_.store(true, std::memory_order_release);
 }
 
-}  // namespace
+YTextCodec* YTextCodecRegistry::FindCodePage(const YString& name) {
+  if (!codePagesRegistered_.load(std::memory_order_acquire)) RegisterCodePages();
+  return codePageNames_.Find(name);
+}
 
 YTextCodec& YTextCodec::FindByName(const YString& name) {
-  YSystem& system = GetSystem();
-  if (name.IsEmpty()) return system.GetASCIICodec();
-  if (IsName(name, "utf8") || IsName(name, "utf-8")) return system.GetUTF8Codec();
-  if (IsName(name, "utf16") || IsName(name, "utf-16")) return system.GetUTF16Codec();
-  if (!system.CodePagesRegistered().load(std::memory_order_acquire)) RegisterCodePages(system);
-  if (YTextCodec* codec = system.GetCodePageNames().Find(name)) return *codec;
+  YTextCodecRegistry& registry = YTextCodecRegistry::Get();
+  if (name.IsEmpty()) return registry.GetASCIICodec();
+  if (IsName(name, "utf8") || IsName(name, "utf-8")) return registry.GetUTF8Codec();
+  if (IsName(name, "utf16") || IsName(name, "utf-16")) return registry.GetUTF16Codec();
+  if (YTextCodec* codec = registry.FindCodePage(name)) return *codec;
   YFormat message("No codec found for encoding {0}.");
   message.AddString(name);
   throw YException::FromFormat(YString(), message, kErrorGeneral);

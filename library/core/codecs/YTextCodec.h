@@ -1,7 +1,7 @@
 // Text codecs: conversion between YString text (UTF-16) and bytes in one encoding, for whole buffers
 // (Decode, Encode) and line by line over a buffered text input or a YTextWriter.
 //
-// Three fixed codecs live in the system object ("ascii", "utf8", "utf16"); 28 single-byte code-page
+// Three fixed codecs live in the codec registry ("ascii", "utf8", "utf16"); 28 single-byte code-page
 // codecs are static objects. All are shared by every thread and never owned by their callers; find
 // them with YTextCodec::FindByName.
 //
@@ -14,13 +14,11 @@
 
 #include "core/containers/YBuffer.h"
 #include "core/text/YString.h"
+#include "core/text/YUTF8.h"
 
 class YStream;
 class YTextWriter;
 class YCodePage;
-
-// The unit that stands in for a broken UTF-8 sequence.
-inline constexpr char16_t kBrokenSequenceUnit = 0x0001;
 
 // A codec's view of a buffered text input. The owner supplies the buffer (the XML reader uses 1024
 // bytes); position and fill describe what is still waiting in it.

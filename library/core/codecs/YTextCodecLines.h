@@ -1,4 +1,4 @@
-// Internal to the codecs: the line rules that every codec shares, and the UTF-8 decoding step.
+// Internal to the codecs: the line rules that every codec shares.
 #pragma once
 
 #include <cstdint>
@@ -78,68 +78,5 @@ bool ReadByteLine(YTextInput& input, YString& line, Decoder& decoder) {
     return gather.EndOfSource();
   }
 }
-
-// The UTF-8 decoding step, one byte at a time. A sequence that is cut off, overlong, encodes a
-// surrogate or lies above U+10FFFF becomes U+0001; stray bytes are dropped; the byte-order mark
-// U+FEFF is dropped.
-class UTF8Decoder {
- public:
-  // Stores 0 to 2 units and returns their number.
-  int32_t Feed(uint8_t byte, char16_t* out) noexcept {
-    if (expected_ == 0) {
-      if (byte < 0x80) {
-        out[0] = byte;
-        return 1;
-      }
-      if (byte >= 0xC0 && byte <= 0xDF) {
-        Start(1, byte & 0x1F);
-      } else if (byte >= 0xE0 && byte <= 0xEF) {
-        Start(2, byte & 0x0F);
-      } else if (byte >= 0xF0 && byte <= 0xF7) {
-        Start(3, byte & 0x07);
-      }
-      return 0;  // a continuation byte without a lead, or 0xF8-0xFF: dropped
-    }
-    if ((byte & 0xC0) != 0x80) {
-      // The sequence is broken; the byte that broke it is dropped with it.
-      expected_ = 0;
-      out[0] = kBrokenSequenceUnit;
-      return 1;
-    }
-    value_ = (value_ << 6) | (byte & 0x3Fu);
-    if (--expected_ > 0) return 0;
-    return Complete(value_, length_, out);
-  }
-
-  bool InSequence() const noexcept { return expected_ != 0; }
-
-  // A whole code point of a sequence of length bytes, as units.
-  static int32_t Complete(uint32_t value, int32_t length, char16_t* out) noexcept {
-    static constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-      out[0] = kBrokenSequenceUnit;
-      return 1;
-    }
-    if (value == 0xFEFF) return 0;
-    if (value < 0x10000) {
-      out[0] = static_cast<char16_t>(value);
-      return 1;
-    }
-    out[0] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-    out[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-    return 2;
-  }
-
- private:
-  void Start(int32_t continuation, uint32_t bits) noexcept {
-    expected_ = continuation;
-    length_ = continuation + 1;
-    value_ = bits;
-  }
-
-  int32_t expected_ = 0;
-  int32_t length_ = 0;
-  uint32_t value_ = 0;
-};
 
 }  // namespace ycodec_detail

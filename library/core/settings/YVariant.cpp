@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text/YAccentFolding.h"
+#include "core/containers/YRecordPool.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
 #include "core/streams/YMemoryStream.h"

@@ -3,6 +3,18 @@
 #include <new>
 #include <utility>
 
+// ---- the attribute pool ----
+
+// Never destroyed, so records released by other static destructors at exit still find their pool.
+YRecordPool& YXMLAttributePool::Pool() {
+  static YRecordPool* pool = new YRecordPool(kRecordSize, kChunkSize);
+  return *pool;
+}
+
+void* YXMLAttributePool::Allocate() { return Pool().Allocate(); }
+
+void YXMLAttributePool::Release(void* record) { Pool().Release(record); }
+
 // ---- YXMLAttribute ----
 
 YXMLAttribute* YXMLAttribute::Create(const YHashedName& name, const YVariant& value) {

@@ -2,14 +2,26 @@
 // YXMLAttributeList, the ordered list of such records. Records live in YXMLAttributePool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "core/containers/YBuffer.h"
+#include "core/containers/YRecordPool.h"
 #include "core/text/YShortString.h"
 #include "core/settings/YVariant.h"
 
 class YXMLAttributeList;
 class YXMLItem;
+
+// The process-wide pool of settings-tree attribute records (160 bytes, chunks of 1 MiB). The records
+// are YXMLAttribute objects (the size is checked below; Create and Delete use the pool).
+class YXMLAttributePool {
+ public:
+  static constexpr size_t kRecordSize = 160;
+  static constexpr size_t kChunkSize = 1048576;
+  static void* Allocate();
+  static void Release(void* record);
+  static YRecordPool& Pool();
+};
 
 class YXMLAttribute {
  public:

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "core/containers/YBuffer.h"
+#include "core/containers/YRecordPool.h"
 #include "core/text/YString.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLAttribute.h"

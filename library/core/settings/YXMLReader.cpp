@@ -5,8 +5,6 @@
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
 #include "core/settings/YXMLEntityTable.h"
-#include "core/settings/YXMLItem.h"
-#include "core/settings/YXMLTreeBuilder.h"
 
 namespace {
 
@@ -303,16 +301,4 @@ bool ParseXML(YXMLHandler& handler, YXMLSource& source) {
     ++constructs;
   }
   return constructs > 0;
-}
-
-void YXMLItem::ParseText(YStream& stream) {
-  Clear();
-  // The name comes from the first element read; a document without one leaves it empty.
-  SetName(YString());
-  const YTextCodec& codec = YTextCodec::FindByName(YString("utf-8"));
-  codec.ReadHeader(stream);
-  YXMLSource source(stream, codec);
-  YXMLTreeBuilder builder(*this);
-  if (!ParseXML(builder, source)) throw YException(YString("Error parsing a XML file."), kErrorGeneral);
-  if (GetName().IsEmpty()) throw YException(YString("The XML does not contain any elements."), kErrorGeneral);
 }

@@ -1,5 +1,6 @@
 #include "core/settings/YXMLTreeBuilder.h"
 
+#include "core/codecs/YTextCodec.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
 
@@ -55,4 +56,17 @@ bool YXMLTreeBuilder::OnText(YString text) {
   if (!value.IsEmpty()) value.AppendText(YString(" "));
   value.AppendText(text);
   return false;
+}
+
+// The tree's entry to the text reader lives with the handler that builds the tree from its events.
+void YXMLItem::ParseText(YStream& stream) {
+  Clear();
+  // The name comes from the first element read; a document without one leaves it empty.
+  SetName(YString());
+  const YTextCodec& codec = YTextCodec::FindByName(YString("utf-8"));
+  codec.ReadHeader(stream);
+  YXMLSource source(stream, codec);
+  YXMLTreeBuilder builder(*this);
+  if (!ParseXML(builder, source)) throw YException(YString("Error parsing a XML file."), kErrorGeneral);
+  if (GetName().IsEmpty()) throw YException(YString("The XML does not contain any elements."), kErrorGeneral);
 }

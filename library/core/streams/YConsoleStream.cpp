@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 
-#include "core/codecs/YTextCodec.h"
 
 YConsoleStream::YConsoleStream() noexcept : YConsoleStream(yplatform::StandardInput(), yplatform::StandardOutput()) {}
 
@@ -58,8 +57,7 @@ void YConsoleStream::WriteString(const YString& text) {
   CheckInitialized();
   if (text.IsEmpty()) return;
   // Unlike the base, 8-bit text is not written as stored: each byte is its own unit, then UTF-8.
-  const YByteBuffer bytes = YUTF8Codec::EncodeText(text, false);
-  if (bytes.Size() > 0) Write(bytes.Data(), bytes.Size());
+  WriteUTF8(text);
 }
 
 void YConsoleStream::WriteLine(const YString& text) {

@@ -4,7 +4,7 @@
 
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
-#include "core/codecs/YTextCodec.h"
+#include "core/text/YUTF8.h"
 #include "platform/YPlatformError.h"
 
 namespace {
@@ -36,7 +36,12 @@ bool EncodeSystemPath(const YString& name, YByteBuffer& path) {
       return false;
     }
   }
-  path = YUTF8Codec::EncodeText(name, true);
+  path.Resize(YUTF8::MaxBytes(length) + 1);
+  char16_t held = 0;
+  uint8_t* end = name.Is8Bit() ? YUTF8::EncodeLatin1(reinterpret_cast<const uint8_t*>(name.Data8()), length, path.Data())
+                               : YUTF8::EncodeUnits(name.Data16(), length, held, path.Data());
+  *end++ = 0;
+  path.Resize(end - path.Data());
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/system/YException.h"
-#include "core/codecs/YTextCodec.h"
+#include "core/text/YUTF8.h"
 
 namespace {
 
@@ -70,8 +70,11 @@ void YStream::WriteString(const YString& text) {
     Write(text.Data8(), text.Length());
     return;
   }
-  const YByteBuffer bytes = YUTF8Codec::EncodeText(text, false);
-  if (bytes.Size() > 0) Write(bytes.Data(), bytes.Size());
+  WriteUTF8(text);
+}
+
+void YStream::WriteUTF8(const YString& text) {
+  YUTF8::EncodeInPieces(text, [this](const uint8_t* bytes, int64_t count) { Write(bytes, count); });
 }
 
 void YStream::WriteLine(const YString& text) {

@@ -46,6 +46,8 @@ class YStream {
   virtual void WriteString(const YString& text);
   // WriteString, then CR LF.
   virtual void WriteLine(const YString& text);
+  // The text as UTF-8, 8-bit text taken as Latin-1 units.
+  void WriteUTF8(const YString& text);
   // The base moves forward only, by reading and discarding; it returns 0. Streams with a position
   // of their own may return the new position.
   virtual int64_t Seek(int64_t offset, int32_t origin);

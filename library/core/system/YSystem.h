@@ -4,10 +4,6 @@
 
 #include <atomic>
 
-#include "core/threads/YLock.h"
-#include "core/containers/YStringMap.h"
-#include "core/codecs/YTextCodec.h"
-
 class YSystem {
  public:
   YSystem() noexcept = default;
@@ -20,28 +16,8 @@ class YSystem {
   void Shutdown();
   bool IsStarted() const noexcept { return started_.load(std::memory_order_acquire); }
 
-  // The process-wide critical section behind EnterGlobalLock and LeaveGlobalLock.
-  YLock& GetGlobalLock() noexcept { return globalLock_; }
-
-  // The fixed text codecs, found by YTextCodec::FindByName.
-  YASCIICodec& GetASCIICodec() noexcept { return asciiCodec_; }
-  YUTF8Codec& GetUTF8Codec() noexcept { return utf8Codec_; }
-  YUTF16Codec& GetUTF16Codec() noexcept { return utf16Codec_; }
-  // The code-page names and aliases with their codecs: filled once, on the first code-page look-up
-  // (under the code-page lock), then only read; the flag tells that the filling is complete.
-  YStringMap<YTextCodec*>& GetCodePageNames() noexcept { return codePageNames_; }
-  std::atomic<bool>& CodePagesRegistered() noexcept { return codePagesRegistered_; }
-  YLock& GetCodePageLock() noexcept { return codePageLock_; }
-
  private:
-  YLock globalLock_;
   std::atomic<bool> started_{false};
-  YASCIICodec asciiCodec_;
-  YUTF8Codec utf8Codec_;
-  YUTF16Codec utf16Codec_;
-  std::atomic<bool> codePagesRegistered_{false};
-  YStringMap<YTextCodec*> codePageNames_;
-  YLock codePageLock_;
 };
 
 YSystem& GetSystem() noexcept;

@@ -1,10 +1,10 @@
 #include "core/threads/YLock.h"
 
+#include <atomic>
 #include <cassert>
 #include <new>
 
 #include "core/system/YException.h"
-#include "core/system/YSystem.h"
 #include "platform/YPlatformThread.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -25,20 +25,28 @@ namespace {
 // Holds of the global lock that this thread's Enters really took. A Leave releases one of these or
 // nothing, so the started flag changing between an Enter and its Leave cannot unbalance the lock.
 thread_local constinit int32_t tGlobalHolds = 0;
+constinit std::atomic<bool> gGlobalLockActive{false};
 
 bool EnterGlobalIfStarted() {
-  YSystem& system = GetSystem();
-  if (!system.IsStarted()) return false;
-  system.GetGlobalLock().Lock();
+  if (!gGlobalLockActive.load(std::memory_order_acquire)) return false;
+  GetGlobalLock().Lock();
   ++tGlobalHolds;
   return true;
 }
 
 void LeaveGlobalHold() {
   --tGlobalHolds;
-  GetSystem().GetGlobalLock().Unlock();
+  GetGlobalLock().Unlock();
 }
 }  // namespace
+
+// Never destroyed: a static destructor that runs after this one may still take the lock.
+YLock& GetGlobalLock() noexcept {
+  static YLock* lock = new YLock();
+  return *lock;
+}
+
+void SetGlobalLockActive(bool active) noexcept { gGlobalLockActive.store(active, std::memory_order_release); }
 
 void EnterGlobalLock() { EnterGlobalIfStarted(); }
 

@@ -127,6 +127,12 @@ class YRecursiveLock final : public YLockable {
   ReaderEntry inlineReaders_[kInlineReaders];
 };
 
+// The process-wide critical section behind EnterGlobalLock and LeaveGlobalLock.
+YLock& GetGlobalLock() noexcept;
+// Switches the global lock on or off. YSystem::Start switches it on as its last step and Shutdown off
+// as its first, so the lock is entered only while the system services run.
+void SetGlobalLockActive(bool active) noexcept;
+
 // The global lock is entered only while the system services run (between YSystem::Start and Shutdown).
 // Before start, EnterGlobalLock enters nothing. LeaveGlobalLock leaves only a hold that an Enter of
 // this thread really took, so a start or shutdown between the two calls never unbalances the lock.

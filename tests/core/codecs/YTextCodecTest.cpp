@@ -12,7 +12,7 @@
 #include "core/system/YException.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YStream.h"
-#include "core/system/YSystem.h"
+#include "core/codecs/YTextCodecRegistry.h"
 #include "core/codecs/YTextCodec.h"
 
 namespace {
@@ -308,18 +308,18 @@ TEST(YASCIICodecTest, LatinOneBothWaysAndFoldedEncoding) {
 // ---- Look-up by name ----
 
 TEST(YTextCodecTest, FindByNameFollowsTheNameRules) {
-  YSystem& system = GetSystem();
+  YTextCodecRegistry& registry = YTextCodecRegistry::Get();
   struct Case {
     const char* name;
     const YTextCodec* codec;
     const char* codecName;
   };
   const Case cases[] = {
-      {"", &system.GetASCIICodec(), "ascii"},
-      {"UTF-8", &system.GetUTF8Codec(), "utf8"},
-      {"utf8", &system.GetUTF8Codec(), "utf8"},
-      {"\xDCTF8", &system.GetUTF8Codec(), "utf8"},  // accents are ignored
-      {"Utf-16", &system.GetUTF16Codec(), "utf16"},
+      {"", &registry.GetASCIICodec(), "ascii"},
+      {"UTF-8", &registry.GetUTF8Codec(), "utf8"},
+      {"utf8", &registry.GetUTF8Codec(), "utf8"},
+      {"\xDCTF8", &registry.GetUTF8Codec(), "utf8"},  // accents are ignored
+      {"Utf-16", &registry.GetUTF16Codec(), "utf16"},
       {"koi8-r", nullptr, "KOI8-R"},
       {"ISO-8859-1", nullptr, "windows-1252"},
       {"cp1252", nullptr, "windows-1252"},
@@ -359,7 +359,7 @@ TEST(YTextCodecTest, EveryCodePageNameFindsItsOwnCodec) {
     }
   }
   EXPECT_EQ(names, 72);
-  EXPECT_EQ(GetSystem().GetCodePageNames().EntryCount(), names);
+  EXPECT_EQ(YTextCodecRegistry::Get().CodePageNameCount(), names);
 }
 
 namespace {
@@ -367,7 +367,7 @@ namespace {
 // Eight threads look up code pages at once; true when each got the right codec, the map was empty
 // before and holds every name exactly once afterwards.
 bool ConcurrentLookUpsFillTheMapOnce() {
-  const bool fresh = !GetSystem().CodePagesRegistered().load() && GetSystem().GetCodePageNames().EntryCount() == 0;
+  const bool fresh = !YTextCodecRegistry::Get().CodePagesRegistered() && YTextCodecRegistry::Get().CodePageNameCount() == 0;
   const char* names[] = {"KOI8-R", "latin2", "CP1252", "roman8", "ISO-8859-1", "IBM866", "greek", "CP1258"};
   const char* expected[] = {"KOI8-R", "ISO-8859-2", "windows-1252", "roman8",
                             "windows-1252", "IBM866", "ISO-8859-7", "windows-1258"};
@@ -386,7 +386,7 @@ bool ConcurrentLookUpsFillTheMapOnce() {
     });
   }
   for (auto& thread : threads) thread.join();
-  return fresh && !wrong && GetSystem().GetCodePageNames().EntryCount() == 72;
+  return fresh && !wrong && YTextCodecRegistry::Get().CodePageNameCount() == 72;
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/containers/YBuffer.h"
+#include "core/containers/YAlignedArrayRecord.h"
+#include "core/containers/YRecordPool.h"
+#include "core/settings/YXMLAttribute.h"
 #include "core/system/YException.h"
 #include "platform/YAlignedHeap.h"
 

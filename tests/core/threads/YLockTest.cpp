@@ -167,7 +167,7 @@ class YGlobalLockGuardTest : public ::testing::Test {
  protected:
   void SetUp() override { GetSystem().Shutdown(); }
   void TearDown() override { GetSystem().Shutdown(); }
-  YLock& Global() { return GetSystem().GetGlobalLock(); }
+  YLock& Global() { return GetGlobalLock(); }
 };
 
 TEST_F(YGlobalLockGuardTest, EnterBeforeStartEntersNothingAndItsLeaveLeavesNothing) {
