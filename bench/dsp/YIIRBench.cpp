@@ -23,6 +23,7 @@ std::vector<YFilterSection> Cascade(bool fusable) {
   const double qs[kSections] = {0.5176, 0.7071, 1.9319, 0.6, 1.2};
   for (int32_t i = 0; i < kSections; ++i) sections[i].Design(YFilterType::LowPass, 0.0, 9000.0 + 1000.0 * i, kRate, qs[i]);
   sections[0].Fusable = fusable ? 1 : 0;
+  YFilterSection::PrepareCascade(sections.data(), kSections);  // as the owner does at set-up
   return sections;
 }
 
@@ -58,8 +59,9 @@ void RunTier(benchmark::State& state, CascadeKernel* kernel, int32_t level, bool
   SetPerSample(state);
 }
 
-// The reference point: direct form I per sample through the five sections, double history.
-void ScalarDirectForm(benchmark::State& state) {
+// The reference point: direct form I per sample through the five sections, double history, in plain
+// scalar code (named so that a "Cascade" filter runs it beside the tiers).
+void CascadeScalarReference(benchmark::State& state) {
   struct Coefficients {
     double b0, b1, b2, c1, c2;
   };
@@ -107,7 +109,7 @@ void FusedCascadeAVX512(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ScalarDirectForm);
+BENCHMARK(CascadeScalarReference);
 BENCHMARK(CascadeSSE);
 BENCHMARK(CascadeAVX2);
 BENCHMARK(CascadeAVX512);

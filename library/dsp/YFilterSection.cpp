@@ -36,10 +36,6 @@ const double* YFilterSectionPair::BlockMatrix() const noexcept {
 
 double* YFilterSectionPair::BlockMatrixStorage() noexcept { return AlignedIn(BlockMatrixArea); }
 
-void YFilterSectionPair::LockBlockMatrix() { lock_.lock(); }
-
-void YFilterSectionPair::UnlockBlockMatrix() { lock_.unlock(); }
-
 // ---- Section: ownership -----------------------------------------------------------------------
 
 namespace {
@@ -147,6 +143,34 @@ YFilterSectionPair* YFilterSection::GetFusedPair(YFilterSection& first, YFilterS
   if (!second.HasBlockMatrix || second.Changed) YVectorKernelTable::BuildSectionBlockMatrix(&second);
   YVectorKernelTable::CombineFusedPair(pair, &first, &second);
   return pair;
+}
+
+namespace {
+
+template <typename At>
+void PrepareSections(At at, int32_t count) {
+  if (count <= 0) return;
+  int32_t i = 0;
+  if (at(0).Fusable != 0) {
+    for (; count - i >= 2; i += 2) {
+      YFilterSectionPair* const pair = YFilterSection::GetFusedPair(at(i), at(i + 1), nullptr, nullptr);
+      if (pair->Changed || !pair->HasBlockMatrix) YVectorKernelTable::BuildFusedPairBlockMatrix(pair);
+    }
+  }
+  for (; i < count; ++i) {
+    YFilterSection& s = at(i);
+    if (!s.HasBlockMatrix || s.Changed) YVectorKernelTable::BuildSectionBlockMatrix(&s);
+  }
+}
+
+}  // namespace
+
+void YFilterSection::PrepareCascade(YFilterSection* sections, int32_t sectionCount) {
+  PrepareSections([sections](int32_t i) -> YFilterSection& { return sections[i]; }, sectionCount);
+}
+
+void YFilterSection::PrepareCascade(YFilterSection* const* sections, int32_t sectionCount) {
+  PrepareSections([sections](int32_t i) -> YFilterSection& { return *sections[i]; }, sectionCount);
 }
 
 // ---- Design -----------------------------------------------------------------------------------

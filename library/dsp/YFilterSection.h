@@ -4,10 +4,26 @@
 // The kernels that run sections over samples live in dsp/tier/YIIRKernels.cpp and are reached through
 // the vector kernel table (YVectorKernelTable::ProcessFilterSection and its neighbours, slots 148-157). Per-channel history is never kept in the section:
 // callers own one YFilterState per section and channel.
+//
+// Threads: set-up and audio
+//   Set-up (may allocate; never on the audio thread while the pair does not exist yet):
+//     Design, DesignBiquad, copy and move, the destructor, FreePair, AttachPair, GetFusedPair,
+//     PrepareCascade, and slots 153-155 (the coefficient and block-matrix builders).
+//   Audio thread (never allocate, never lock, never write a section or pair):
+//     slots 148-152 and the cascades 156-157.
+//   After designing (or redesigning, copying or moving) the sections of a cascade, its owner calls
+//   PrepareCascade once: it creates the fused pairs (the only allocation) and builds every block
+//   matrix and pair, so the kernels only read. Once the pairs exist, PrepareCascade recomputes in
+//   place without allocating, so a redesign on the audio thread (automation) may be followed by it
+//   between two blocks. Kernels that meet stale or missing derived data (a Changed mark, a copy not
+//   prepared yet) compute it on their own stack for that call: the same filter and state layout,
+//   only slower (and in the wide tiers a fused cascade may then differ from the prepared one by
+//   rounding, as it takes the wavefront path).
+//   Nothing here locks; the owner must not redesign or prepare while another thread processes the
+//   same sections.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 // The sixteen section types. The value is stored in YFilterSection::Type.
 enum class YFilterType : int32_t {
@@ -47,7 +63,8 @@ inline constexpr double kFilterOutputLimit = 100000.0;
 // The fused fourth-order form of two adjacent sections of a cascade:
 //   y[n] = sum(k=0..4) Nk x[n-k] + sum(k=1..4) Dk y[n-k].
 // Owned by the pair's first section and kept until that section is destroyed; redesigning either
-// section recombines it in place (the history survives).
+// section and preparing again recombines it in place (the history survives). A plain record: the
+// kernels read it without any lock, because only set-up code writes it.
 class YFilterSectionPair {
  public:
   static constexpr int32_t kBlockMatrixSize = 48;  // twelve columns of four
@@ -70,14 +87,6 @@ class YFilterSectionPair {
   const double* BlockMatrix() const noexcept;
   // The 32-byte-aligned start of the block-matrix area.
   double* BlockMatrixStorage() noexcept;
-
-  // Exclusive hold of the block matrix while a kernel tests Changed and rebuilds it. Defined out of
-  // line so that the kernel tiers never carry their own copy of the lock code.
-  void LockBlockMatrix();
-  void UnlockBlockMatrix();
-
- private:
-  std::mutex lock_;
 };
 
 class YFilterSection {
@@ -109,7 +118,8 @@ class YFilterSection {
   // Built with the block matrix: the weights of y[n-1] (first four) and y[n-2] (last four) in
   // y[n+4..n+7], which let the wide kernels advance eight samples per recursive step.
   double BlockLookAhead[8] = {};
-  // Owned; created on the first fused use, freed with the section.
+  // Owned; created by PrepareCascade (or GetFusedPair) for the first section of each fused pair,
+  // freed with the section.
   YFilterSectionPair* Pair = nullptr;
 
   YFilterSection() = default;
@@ -141,14 +151,23 @@ class YFilterSection {
   // The 32-byte-aligned start of the block-matrix area.
   double* BlockMatrixStorage() noexcept;
 
-  // The first section's fused pair, up to date with both sections. Creates the pair on first use
-  // (then zeroing both states, where given: the fused history starts from silence); a pair that
-  // already exists is recombined without touching the states.
+  // Set-up: brings the derived data of a cascade up to date for the kernels. For a cascade whose
+  // first section is Fusable, every adjacent pair (0,1), (2,3) ... gets its fused pair (created when
+  // missing, recombined when either section changed) and the pair's block matrix; every section gets
+  // its block matrix. States are not touched: a cascade switched from unfused to fused processing
+  // should have its states cleared by the caller (fresh states are zero). Allocates only to create
+  // a missing pair; throws std::bad_alloc when that fails, leaving the cascade usable (unprepared).
+  static void PrepareCascade(YFilterSection* sections, int32_t sectionCount);
+  static void PrepareCascade(YFilterSection* const* sections, int32_t sectionCount);
+
+  // Set-up: the first section's fused pair, up to date with both sections. Creates the pair when
+  // there is none (then zeroing both states, where given: the fused history starts from silence); a
+  // pair that already exists is recombined without touching the states.
   static YFilterSectionPair* GetFusedPair(YFilterSection& first, YFilterSection& second, YFilterState* firstState,
                                           YFilterState* secondState);
 
-  // The pair of this section, created empty when there is none yet (both states, where given, are
-  // then zeroed). The kernels call this rather than allocating themselves.
+  // Set-up: the pair of this section, created empty when there is none yet (both states, where
+  // given, are then zeroed).
   YFilterSectionPair* AttachPair(YFilterState* firstState, YFilterState* secondState);
   // Frees the owned pair, if any.
   void FreePair() noexcept;

@@ -333,6 +333,7 @@ std::vector<YFilterSection> FusableCascade() {
   const double qs[4] = {0.54, 1.31, 0.6, 0.9};
   for (int i = 0; i < 4; ++i) sections[static_cast<size_t>(i)].Design(YFilterType::LowPass, 0.0, 9000.0 + 1000.0 * i, kRate, qs[i]);
   sections[0].Fusable = 1;
+  YFilterSection::PrepareCascade(sections.data(), 4);
   return sections;
 }
 

@@ -569,6 +569,7 @@ TEST_P(YIIRKernelTest, CascadesFollowTheDifferenceEquations) {
         SCOPED_TRACE(testing::Message() << (fusable ? "fused" : "unfused") << (indirect ? " indirect" : " direct")
                                         << (impulse ? " impulse" : " noise"));
         std::vector<YFilterSection> sections = FiveSections(fusable);
+        YFilterSection::PrepareCascade(sections.data(), 5);
         std::vector<YFilterState> states(5);
         const std::vector<double> input = impulse ? Impulse(624) : Noise(624, 23);
         // From zero state the fused cascade is the same filter as the plain one, up to rounding.
@@ -667,10 +668,12 @@ TEST_P(YIIRKernelTest, RedesignBetweenBlocksKeepsTheState) {
     headOut.insert(headOut.end(), tailOut.begin(), tailOut.end());
     ExpectFloatNear(headOut, expected);
   }
-  // Fused: the pair is recombined in place and its history kept.
+  // Fused: a redesign not prepared yet runs as the recombined pair (computed for the call), the pair
+  // record and the history kept.
   {
     std::vector<YFilterSection> sections = FiveSections(true);
     sections.resize(2);
+    YFilterSection::PrepareCascade(sections.data(), 2);
     std::vector<YFilterState> states(2);
     PairReference r(sections[0], sections[1]);
     std::vector<double> expected;
@@ -730,4 +733,29 @@ TEST_P(YIIRKernelTest, CascadeEdgeCases) {
   std::vector<YFilterState> states(5);
   YVectorKernelTable::ProcessFilterCascade(sections.data(), states.data(), 5, in.data(), out.data(), 600, 0);
   EXPECT_EQ(sections[0].Pair, nullptr);
+}
+
+TEST_P(YIIRKernelTest, UnpreparedCascadesRunTheSameFilterAsPreparedOnes) {
+  // A copy is stale until prepared: the kernels compute its pairs and matrices for the call. Same
+  // output (up to the rounding of another path) and the same state layout as the prepared original.
+  const std::vector<float> in = ToFloat(Noise(624, 47));
+  for (const int32_t count : {2, 5}) {
+    for (const bool fusable : {false, true}) {
+      SCOPED_TRACE(testing::Message() << count << (fusable ? " fused" : " plain"));
+      std::vector<YFilterSection> prepared = FiveSections(fusable);
+      prepared.resize(static_cast<size_t>(count));
+      YFilterSection::PrepareCascade(prepared.data(), count);
+      std::vector<YFilterSection> stale = prepared;
+      std::vector<YFilterState> a(static_cast<size_t>(count)), b(static_cast<size_t>(count));
+      std::vector<float> outA(in.size()), outB(in.size());
+      RunCascade(prepared, a, in, outA, false, kCounts, 4);
+      RunCascade(stale, b, in, outB, false, kCounts, 4);
+      EXPECT_EQ(stale[0].Changed, 1);  // still unprepared: nothing was written
+      for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(outB[i], outA[i], 2.5e-7 * (std::fabs(outA[i]) + 1e-3)) << i;
+      for (int32_t k = 0; k < count; ++k) {
+        EXPECT_NEAR(b[k].X1, a[k].X1, 1e-11);
+        EXPECT_NEAR(b[k].Y1, a[k].Y1, 1e-11);
+      }
+    }
+  }
 }

@@ -9,11 +9,15 @@
 // ingredients); the wide tiers take four per step through block matrices cached in the section or
 // pair. A step form can only hold an output at the limit after the fact, so whenever a step would
 // leave the range it is computed again sample by sample: the held value then feeds the next
-// samples exactly as in the plain recursion, in every tier.
+// samples exactly as in the plain recursion, in every tier. Cascades of two or more sections (or
+// pairs) run as a wavefront instead, one sample per section per step (see "Cascades" below).
 //
-// The layout of YFilterSection is read directly; the only functions of the section and pair called
-// from here are out of line (AttachPair, LockBlockMatrix, UnlockBlockMatrix), so no code of a shared
-// header is compiled into a tier object.
+// The processing kernels only read sections and pairs: no allocation, no lock, no write, so they
+// are safe on the audio thread and on sections shared by several channels. Derived data that is
+// stale or missing (not prepared since the last design, copy or move) is computed on the stack for
+// the call, with the same arithmetic as the builders of slots 153-155, so the filter does not
+// depend on whether the owner prepared (only a fused cascade's path in the wide tiers does). The layout of YFilterSection is read directly and none of
+// its functions is called, so no code of a shared header is compiled into a tier object.
 #include "dsp/YFilterSection.h"
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierVector.h"
@@ -84,7 +88,41 @@ struct PairHistory {
   double x1, x2, x3, x4, y1, y2, y3, y4;
 };
 
-Y_TIER_INLINE double PairStep(const YFilterSectionPair& p, PairHistory& h, double x) {
+// The fused pair's recursion y = N0 x + N1 x1 + ... + N4 x4 + D1 y1 + ... + D4 y4, as the pair
+// holds it or as the cascade computes it for a pair not prepared yet.
+struct PairCoefficients {
+  double N0, N1, N2, N3, N4, D1, D2, D3, D4;
+};
+
+Y_TIER_INLINE PairCoefficients CoefficientsOf(const YFilterSectionPair& p) {
+  return PairCoefficients{p.N0, p.N1, p.N2, p.N3, p.N4, p.D1, p.D2, p.D3, p.D4};
+}
+
+// The product of the two sections' transfer functions (slot 153's arithmetic).
+Y_TIER_INLINE PairCoefficients Combined(const YFilterSection& first, const YFilterSection& second) {
+  const double b0 = first.B0, b1 = first.B1, b2 = first.B2, c1 = first.C1, c2 = first.C2;
+  const double e0 = second.B0, e1 = second.B1, e2 = second.B2, f1 = second.C1, f2 = second.C2;
+  PairCoefficients p;
+  p.N0 = e0 * b0;
+  p.N1 = MulAddScalar(b0, e1, e0 * b1);
+  p.N2 = MulAddScalar(b0, e2, MulAddScalar(e0, b2, e1 * b1));
+  p.N3 = MulAddScalar(e1, b2, b1 * e2);
+  p.N4 = e2 * b2;
+  p.D1 = f1 + c1;
+  p.D2 = MulAddScalar(-f1, c1, f2 + c2);
+  p.D3 = MulAddScalar(-c1, f2, -(f1 * c2));
+  p.D4 = -c2 * f2;
+  return p;
+}
+
+// The coefficients of the pair (first, second): the stored pair when it is up to date with both
+// sections (neither redesigned since it was combined), else combined here.
+Y_TIER_INLINE PairCoefficients PairCoefficientsOf(const YFilterSection& first, const YFilterSection& second) {
+  if (first.Pair != nullptr && !first.Changed && !second.Changed) return CoefficientsOf(*first.Pair);
+  return Combined(first, second);
+}
+
+Y_TIER_INLINE double PairStep(const PairCoefficients& p, PairHistory& h, double x) {
   double y = p.N0 * x;
   y = MulAddScalar(p.N1, h.x1, y);
   y = MulAddScalar(p.N2, h.x2, y);
@@ -163,7 +201,7 @@ Y_TIER_INLINE void FeedbackResponse(double c1, double c2, Wide* h, int count) {
 // The fourth-order pair's block matrix: for outputs y[n..n+3] (row k) the weights of x[n-1..n-4]
 // (columns 0-3), x[n..n+3] (4-7) and y[n-1..n-4] (8-11), obtained by substituting the recursion
 // into itself. Column c row k is at [4c + k].
-Y_TIER_INLINE void FillPairBlockMatrix(YFilterSectionPair& p, double* m) {
+Y_TIER_INLINE void FillPairBlockMatrix(const PairCoefficients& p, double* m) {
   const double n[5] = {p.N0, p.N1, p.N2, p.N3, p.N4};
   const double d[5] = {0.0, p.D1, p.D2, p.D3, p.D4};
   Wide w[4][12] = {};
@@ -187,15 +225,10 @@ Y_TIER_INLINE void FillPairBlockMatrix(YFilterSectionPair& p, double* m) {
   }
 }
 
-}  // namespace
-
-// Slot 154. The AVX-512 tier shares the AVX2 kernel.
-#if !defined(Y_TIER_avx512)
-void BuildSectionBlockMatrix(YFilterSection* section) {
-  const double c2 = section->C2;
+// The section's block matrix m (24 doubles) and look-ahead weights (8) from its feedback C1, C2.
+Y_TIER_INLINE void FillSectionBlockMatrix(double c1, double c2, double* m, double* lookAhead) {
   Wide h[9];
-  FeedbackResponse(section->C1, c2, h, 9);
-  double* m = Aligned32(section->BlockMatrixArea);
+  FeedbackResponse(c1, c2, h, 9);
   for (int k = 0; k < 4; ++k) {
     m[k] = Rounded(WideProduct(c2, h[k]));  // weight of y[n-2] in y[n+k]
     m[4 + k] = Rounded(h[k + 1]);           // weight of y[n-1]
@@ -203,49 +236,41 @@ void BuildSectionBlockMatrix(YFilterSection* section) {
     // One block further, y[n+4+k] weighs y[n-1] with h(k+5) and y[n-2] with C2 h(k+4), each rounded
     // once (a product of the rounded four-sample weights would carry both roundings into the
     // recursion).
-    section->BlockLookAhead[k] = Rounded(h[k + 5]);
-    section->BlockLookAhead[4 + k] = Rounded(WideProduct(c2, h[k + 4]));
+    lookAhead[k] = Rounded(h[k + 5]);
+    lookAhead[4 + k] = Rounded(WideProduct(c2, h[k + 4]));
   }
+}
+
+}  // namespace
+
+// Slot 154. The AVX-512 tier shares the AVX2 kernel (and its own stack copies use the same exact
+// arithmetic, so they match it bit for bit).
+#if !defined(Y_TIER_avx512)
+void BuildSectionBlockMatrix(YFilterSection* section) {
+  FillSectionBlockMatrix(section->C1, section->C2, Aligned32(section->BlockMatrixArea), section->BlockLookAhead);
   section->HasBlockMatrix = 1;
   section->Changed = 0;
 }
 #endif
 
-namespace {
-
-Y_TIER_INLINE void BuildSectionMatrix(YFilterSection* section) {
-#if defined(Y_TIER_avx512)
-  tier_avx2::BuildSectionBlockMatrix(section);
-#else
-  BuildSectionBlockMatrix(section);
-#endif
-}
-
-Y_TIER_INLINE void EnsureSectionMatrix(YFilterSection* section) {
-  if (!section->HasBlockMatrix || section->Changed) BuildSectionMatrix(section);
-}
-
-}  // namespace
-
 // Slot 153.
 void CombineFusedPair(YFilterSectionPair* pair, const YFilterSection* first, const YFilterSection* second) {
-  const double b0 = first->B0, b1 = first->B1, b2 = first->B2, c1 = first->C1, c2 = first->C2;
-  const double e0 = second->B0, e1 = second->B1, e2 = second->B2, f1 = second->C1, f2 = second->C2;
-  pair->N0 = e0 * b0;
-  pair->N1 = MulAddScalar(b0, e1, e0 * b1);
-  pair->N2 = MulAddScalar(b0, e2, MulAddScalar(e0, b2, e1 * b1));
-  pair->N3 = MulAddScalar(e1, b2, b1 * e2);
-  pair->N4 = e2 * b2;
-  pair->D1 = f1 + c1;
-  pair->D2 = MulAddScalar(-f1, c1, f2 + c2);
-  pair->D3 = MulAddScalar(-c1, f2, -(f1 * c2));
-  pair->D4 = -c2 * f2;
+  const PairCoefficients p = Combined(*first, *second);
+  pair->N0 = p.N0;
+  pair->N1 = p.N1;
+  pair->N2 = p.N2;
+  pair->N3 = p.N3;
+  pair->N4 = p.N4;
+  pair->D1 = p.D1;
+  pair->D2 = p.D2;
+  pair->D3 = p.D3;
+  pair->D4 = p.D4;
   pair->Changed = 1;
 }
 
 // Slot 155.
 void BuildFusedPairBlockMatrix(YFilterSectionPair* pair) {
-  FillPairBlockMatrix(*pair, Aligned32(pair->BlockMatrixArea));
+  FillPairBlockMatrix(CoefficientsOf(*pair), Aligned32(pair->BlockMatrixArea));
   pair->HasBlockMatrix = 1;
   pair->Changed = 0;
 }
@@ -281,8 +306,23 @@ struct SectionBlockWeights {
   __m256d y1Next, y2Next;
 };
 
-Y_TIER_INLINE SectionBlockWeights BlockWeights(const YFilterSection& s) {
-  const double* m = Aligned32(const_cast<double*>(s.BlockMatrixArea));
+// The section's block matrix and look-ahead weights: its own when prepared for the current
+// coefficients, else computed into the caller's room (32-byte aligned, 24 + 8 doubles).
+struct SectionMatrix {
+  const double* m;
+  const double* lookAhead;
+};
+
+Y_TIER_INLINE SectionMatrix SectionMatrixOf(const YFilterSection& s, double* room) {
+  if (s.HasBlockMatrix && !s.Changed) {
+    return SectionMatrix{Aligned32(const_cast<double*>(s.BlockMatrixArea)), s.BlockLookAhead};
+  }
+  FillSectionBlockMatrix(s.C1, s.C2, room, room + 24);
+  return SectionMatrix{room, room + 24};
+}
+
+Y_TIER_INLINE SectionBlockWeights BlockWeights(const YFilterSection& s, const SectionMatrix& matrix) {
+  const double* m = matrix.m;
   SectionBlockWeights w;
   w.y2 = _mm256_load_pd(m);
   w.y1 = _mm256_load_pd(m + 4);
@@ -299,8 +339,8 @@ Y_TIER_INLINE SectionBlockWeights BlockWeights(const YFilterSection& s) {
     w.x[i] = sum;
   }
   // y[n+4..n+7] depend on y[n-1], y[n-2] through y[n+3] and y[n+2].
-  w.y1Next = _mm256_loadu_pd(s.BlockLookAhead);
-  w.y2Next = _mm256_loadu_pd(s.BlockLookAhead + 4);
+  w.y1Next = _mm256_loadu_pd(matrix.lookAhead);
+  w.y2Next = _mm256_loadu_pd(matrix.lookAhead + 4);
   return w;
 }
 
@@ -320,9 +360,9 @@ Y_TIER_INLINE __m256d FeedForward(const SectionBlockWeights& w, const double* x)
 // writes each block. h enters with the history before x[0] and leaves with that after the last
 // block. Only the y[n-1], y[n-2] terms are recursive, once per step.
 template <typename Store>
-Y_TIER_INLINE void SectionBlocks(const YFilterSection& s, SectionHistory& h, const double* x, int32_t blocks,
-                                 Store store) {
-  const SectionBlockWeights w = BlockWeights(s);
+Y_TIER_INLINE void SectionBlocks(const YFilterSection& s, const SectionMatrix& matrix, SectionHistory& h,
+                                 const double* x, int32_t blocks, Store store) {
+  const SectionBlockWeights w = BlockWeights(s, matrix);
   __m256d y1 = _mm256_set1_pd(h.y1);
   __m256d y2 = _mm256_set1_pd(h.y2);
   int32_t k = 0;
@@ -414,15 +454,16 @@ void ProcessFilterSectionDouble(YFilterSection* section, YFilterState* state, co
   if (count <= 0) return;
   SectionHistory h = LoadHistory(state);
 #if Y_IIR_WIDE
-  EnsureSectionMatrix(section);
   const int32_t blocks = count >> 2;
   if (blocks > 0) {
+    alignas(32) double room[32];
+    const SectionMatrix matrix = SectionMatrixOf(*section, room);
     const double head[6] = {h.x2, h.x1, in[0], in[1], in[2], in[3]};
     auto store = [out](int32_t offset, __m256d y) { _mm256_storeu_pd(out + offset, y); };
-    SectionBlocks(*section, h, head + 2, 1, store);
+    SectionBlocks(*section, matrix, h, head + 2, 1, store);
     if (blocks > 1) {
       auto storeRest = [out](int32_t offset, __m256d y) { _mm256_storeu_pd(out + 4 + offset, y); };
-      SectionBlocks(*section, h, in + 4, blocks - 1, storeRest);
+      SectionBlocks(*section, matrix, h, in + 4, blocks - 1, storeRest);
     }
   }
   for (int32_t i = 4 * blocks; i < count; ++i) out[i] = SectionStep(*section, h, in[i]);
@@ -439,7 +480,8 @@ void ProcessFilterSection(YFilterSection* section, YFilterState* state, const fl
 #if Y_IIR_WIDE
   int32_t i = 0;
   if (count >= 8) {
-    EnsureSectionMatrix(section);
+    alignas(32) double room[32];
+    const SectionMatrix matrix = SectionMatrixOf(*section, room);
     const int32_t whole = count & ~3;
     // The chunk in double with the two previous inputs in front.
     alignas(32) double buffer[4 + kChunk];
@@ -450,7 +492,7 @@ void ProcessFilterSection(YFilterSection* section, YFilterState* state, const fl
       for (int32_t j = 0; j < length; ++j) buffer[4 + j] = static_cast<double>(in[i + j]);
       float* const to = out + i;
       auto store = [to](int32_t offset, __m256d y) { _mm_storeu_ps(to + offset, _mm256_cvtpd_ps(y)); };
-      SectionBlocks(*section, h, buffer + 4, length >> 2, store);
+      SectionBlocks(*section, matrix, h, buffer + 4, length >> 2, store);
       buffer[2] = buffer[4 + length - 2];
       buffer[3] = buffer[4 + length - 1];
       i += length;
@@ -551,13 +593,17 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
   if (count <= 0) return;
   PairHistory h{fusedState[0], fusedState[1], fusedState[2], fusedState[3],
                 fusedState[4], fusedState[5], fusedState[6], fusedState[7]};
+  const PairCoefficients coefficients = CoefficientsOf(*pair);
   int32_t i = 0;
 #if Y_IIR_WIDE
-  pair->LockBlockMatrix();
-  if (pair->Changed || !pair->HasBlockMatrix) BuildFusedPairBlockMatrix(pair);
-  pair->UnlockBlockMatrix();
   if (count >= 4) {
+    // The pair's own block matrix when it belongs to the current coefficients, else one built here.
+    alignas(32) double room[YFilterSectionPair::kBlockMatrixSize];
     const double* m = Aligned32(pair->BlockMatrixArea);
+    if (pair->Changed || !pair->HasBlockMatrix) {
+      FillPairBlockMatrix(coefficients, room);
+      m = room;
+    }
     __m256d w[12];
     for (int c = 0; c < 12; ++c) w[c] = _mm256_load_pd(m + 4 * c);
     // Lane k holds x[n-4+k] (y[n-4+k]): the previous block, lane 3 the newest.
@@ -585,7 +631,7 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
         _mm256_store_pd(py, previousY);
         _mm256_store_pd(xs, x);
         PairHistory t{px[3], px[2], px[1], px[0], py[3], py[2], py[1], py[0]};
-        for (int j = 0; j < 4; ++j) held[j] = PairStep(*pair, t, xs[j]);
+        for (int j = 0; j < 4; ++j) held[j] = PairStep(coefficients, t, xs[j]);
         y = _mm256_load_pd(held);
       }
       _mm256_storeu_pd(buffer + i, y);
@@ -598,7 +644,7 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
     h = PairHistory{px[3], px[2], px[1], px[0], py[3], py[2], py[1], py[0]};
   }
 #endif
-  for (; i < count; ++i) buffer[i] = PairStep(*pair, h, buffer[i]);
+  for (; i < count; ++i) buffer[i] = PairStep(coefficients, h, buffer[i]);
   fusedState[0] = h.x1;
   fusedState[1] = h.x2;
   fusedState[2] = h.x3;
@@ -610,21 +656,25 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
 }
 
 // ---- Cascades -----------------------------------------------------------------------------------
+//
+// A cascade of two or more units (sections, or with fuse the pairs (0,1), (2,3) ... and an odd last
+// section) runs as a wavefront: the units sit in the lanes of a few vectors, unit u working on
+// sample n - 2u at step n, so that its input is the output unit u - 1 produced two steps earlier.
+// Every unit then advances one sample per step through its own plain recursion with the limit,
+// and all the units' recursions are in flight at once, where running the sections one after the
+// other leaves each waiting on its own feedback. The first and last 2(units - 1) steps, where some
+// lanes have no sample, keep those lanes' histories unchanged.
+//
+// The SSE tier evaluates each unit in the plain recursion's order (products rounded, summed from
+// B0 x to the oldest output), which makes its cascade the reference recursion bit for bit. The wide
+// tiers use fused multiply-adds ordered for the feedback path: the newest output and the newest
+// input enter last, so a step waits on two multiply-adds and the limit rather than on the whole sum.
+// A single section keeps the block path of slot 148, a lone prepared pair that of slot 152, and in
+// the wide tiers a fused cascade whose pairs are prepared runs its pairs through slot 152: the
+// four-sample block form of a fourth-order pair breaks its long feedback chain better than the
+// wave hides it (measured in bench/dsp/YIIRBench.cpp).
 
 namespace {
-
-// The first section's pair, up to date with both sections (this tier's form of
-// YFilterSection::GetFusedPair): created on first use with both states cleared, otherwise
-// recombined in place whenever either section was redesigned, the states kept.
-YFilterSectionPair* FusedPairOf(YFilterSection* first, YFilterSection* second, YFilterState* firstState,
-                                YFilterState* secondState) {
-  if (!first->Changed && !second->Changed && first->Pair != nullptr) return first->Pair;
-  YFilterSectionPair* const pair = first->AttachPair(firstState, secondState);
-  EnsureSectionMatrix(first);
-  EnsureSectionMatrix(second);
-  CombineFusedPair(pair, first, second);
-  return pair;
-}
 
 struct DirectSections {
   YFilterSection* sections;
@@ -662,15 +712,15 @@ void CascadeGroupPerSample(const Sections& all, int32_t first, int32_t n, const 
     for (int32_t j = 0; j < n; ++j) StoreHistory(st[j], h[j]);
     return;
   }
-  const YFilterSectionPair* const pair0 = FusedPairOf(s[0], s[1], st[0], st[1]);
-  const YFilterSectionPair* const pair1 = n == 4 ? FusedPairOf(s[2], s[3], st[2], st[3]) : nullptr;
+  const PairCoefficients pair0 = PairCoefficientsOf(*s[0], *s[1]);
+  const PairCoefficients pair1 = n == 4 ? PairCoefficientsOf(*s[2], *s[3]) : PairCoefficients{};
   PairHistory h0 = LoadPairHistory(st[0], st[1]);
   PairHistory h1 = n == 4 ? LoadPairHistory(st[2], st[3]) : PairHistory{};
   SectionHistory single = n == 3 ? LoadHistory(st[2]) : SectionHistory{};
   for (int32_t i = 0; i < count; ++i) {
-    double v = PairStep(*pair0, h0, static_cast<double>(in[i]));
+    double v = PairStep(pair0, h0, static_cast<double>(in[i]));
     if (n == 3) v = SectionStep(*s[2], single, v);
-    if (n == 4) v = PairStep(*pair1, h1, v);
+    if (n == 4) v = PairStep(pair1, h1, v);
     out[i] = static_cast<float>(v);
   }
   StorePairHistory(st[0], st[1], h0);
@@ -705,6 +755,388 @@ void CascadePerSample(const Sections& all, int32_t sectionCount, const float* in
   }
 }
 
+// ---- Wavefront vocabulary ----
+
+#if Y_IIR_WIDE
+using WaveVector = __m256d;
+constexpr int kWaveLanes = 4;
+Y_TIER_INLINE WaveVector WaveLoad(const double* p) { return _mm256_load_pd(p); }
+Y_TIER_INLINE void WaveStore(double* p, WaveVector v) { _mm256_store_pd(p, v); }
+Y_TIER_INLINE WaveVector WaveSet1(double x) { return _mm256_set1_pd(x); }
+Y_TIER_INLINE WaveVector WaveZero() { return _mm256_setzero_pd(); }
+// Lane k of the result is lane k - 1 of current, lane 0 the last lane of previous.
+Y_TIER_INLINE WaveVector WaveShiftIn(WaveVector previous, WaveVector current) {
+  return _mm256_shuffle_pd(_mm256_permute2f128_pd(previous, current, 0x21), current, 0x5);
+}
+Y_TIER_INLINE WaveVector WaveSelect(WaveVector mask, WaveVector a, WaveVector b) { return _mm256_blendv_pd(b, a, mask); }
+// min(limit, y) keeps y when y is NaN (the first operand wins only when the comparison holds), as Limit.
+Y_TIER_INLINE WaveVector WaveLimit(WaveVector y) {
+  return _mm256_max_pd(_mm256_set1_pd(-kLimit), _mm256_min_pd(_mm256_set1_pd(kLimit), y));
+}
+#else
+using WaveVector = __m128d;
+constexpr int kWaveLanes = 2;
+Y_TIER_INLINE WaveVector WaveLoad(const double* p) { return _mm_load_pd(p); }
+Y_TIER_INLINE void WaveStore(double* p, WaveVector v) { _mm_store_pd(p, v); }
+Y_TIER_INLINE WaveVector WaveSet1(double x) { return _mm_set1_pd(x); }
+Y_TIER_INLINE WaveVector WaveZero() { return _mm_setzero_pd(); }
+Y_TIER_INLINE WaveVector WaveShiftIn(WaveVector previous, WaveVector current) {
+  return _mm_shuffle_pd(previous, current, 1);
+}
+Y_TIER_INLINE WaveVector WaveSelect(WaveVector mask, WaveVector a, WaveVector b) {
+  return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+Y_TIER_INLINE WaveVector WaveLimit(WaveVector y) {
+  return _mm_max_pd(_mm_set1_pd(-kLimit), _mm_min_pd(_mm_set1_pd(kLimit), y));
+}
+#endif
+
+constexpr int kWaveVectors = 4;
+constexpr int kWaveUnits = kWaveVectors * kWaveLanes;
+constexpr int kSkew = 2;  // steps between a unit's sample and its successor's
+
+// The units of one wave in lane order: weights c[0] of the input, c[1..order] of x[n-1..n-order],
+// c[order+1..2 order] of y[n-1..n-order] (B0, B1, B2, C1, C2 or N0..N4, D1..D4), and the history.
+// Unused lanes stay zero.
+template <int kOrder>
+struct WaveUnits {
+  static constexpr int kTerms = 2 * kOrder + 1;
+  alignas(32) double c[kTerms][kWaveUnits] = {};
+  alignas(32) double x[kOrder][kWaveUnits] = {};
+  alignas(32) double y[kOrder][kWaveUnits] = {};
+  int32_t count = 0;
+};
+
+// One unit's next output from its input and history, before the limit.
+template <int kOrder>
+Y_TIER_INLINE WaveVector WaveOutput(const WaveVector* c, const WaveVector* x, const WaveVector* y, WaveVector in) {
+#if Y_IIR_WIDE
+  WaveVector t = _mm256_mul_pd(c[1], x[0]);
+  for (int k = 1; k < kOrder; ++k) t = _mm256_fmadd_pd(c[1 + k], x[k], t);
+  for (int k = kOrder - 1; k >= 1; --k) t = _mm256_fmadd_pd(c[1 + kOrder + k], y[k], t);
+  t = _mm256_fmadd_pd(c[0], in, t);
+  return _mm256_fmadd_pd(c[1 + kOrder], y[0], t);
+#else
+  WaveVector t = _mm_mul_pd(c[0], in);
+  for (int k = 0; k < kOrder; ++k) t = _mm_add_pd(t, _mm_mul_pd(c[1 + k], x[k]));
+  for (int k = 0; k < kOrder; ++k) t = _mm_add_pd(t, _mm_mul_pd(c[1 + kOrder + k], y[k]));
+  return t;
+#endif
+}
+
+template <bool kMasked>
+struct WaveMode {
+  static constexpr bool value = kMasked;
+};
+
+template <typename Out>
+Y_TIER_INLINE Out WaveNarrow(double v) {
+  if constexpr (sizeof(Out) == sizeof(float)) {
+    // Narrow without branches: min and max keep a NaN as Narrow does.
+    __m128d t = _mm_min_sd(_mm_set_sd(kFloatMax), _mm_set_sd(v));
+    t = _mm_max_sd(_mm_set_sd(-kFloatMax), t);
+    return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), t));
+  } else {
+    return v;
+  }
+}
+
+// Runs the wave over length samples of in (in[n] read at step n), writing the last unit's output
+// to out (out[m] at step m + lag, so out may be in). kVectors is the number of vectors the units
+// fill.
+template <int kOrder, int kVectors, typename In, typename Out>
+void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
+  constexpr int kTerms = WaveUnits<kOrder>::kTerms;
+  static_assert(kSkew <= kOrder, "the steady steps read their inputs from the output history");
+  const int32_t lag = kSkew * (units.count - 1);
+  const int lastLane = (units.count - 1) % kWaveLanes;
+  WaveVector c[kVectors][kTerms];
+  WaveVector x[kVectors][kOrder];
+  WaveVector y[kVectors][kOrder];
+  WaveVector delay[kVectors][kSkew];  // the outputs of the last kSkew steps, newest first
+#pragma GCC unroll 4
+  for (int j = 0; j < kVectors; ++j) {
+#pragma GCC unroll 9
+    for (int t = 0; t < kTerms; ++t) c[j][t] = WaveLoad(&units.c[t][j * kWaveLanes]);
+#pragma GCC unroll 4
+    for (int k = 0; k < kOrder; ++k) {
+      x[j][k] = WaveLoad(&units.x[k][j * kWaveLanes]);
+      y[j][k] = WaveLoad(&units.y[k][j * kWaveLanes]);
+    }
+#pragma GCC unroll 2
+    for (int k = 0; k < kSkew; ++k) delay[j][k] = WaveZero();
+  }
+
+  // One step. Masked, only lanes whose bit in active is set take the new sample into their history,
+  // and the inputs come from the delay line, which moves on regardless (a lane reads it only when its
+  // predecessor was active kSkew steps earlier). Unmasked, every unit is active and the delay line is
+  // its output history. Returns the last vector's outputs.
+  auto step = [&](auto masked, double input, const double* active) __attribute__((always_inline)) -> WaveVector {
+    constexpr bool kMasked = decltype(masked)::value;
+    WaveVector inputs[kVectors];
+#pragma GCC unroll 4
+    for (int j = 0; j < kVectors; ++j) {
+      const WaveVector previous = j == 0 ? WaveSet1(input) : (kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1]);
+      inputs[j] = WaveShiftIn(previous, kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1]);
+    }
+    WaveVector last = WaveZero();
+#pragma GCC unroll 4
+    for (int j = 0; j < kVectors; ++j) {
+      const WaveVector next = WaveLimit(WaveOutput<kOrder>(c[j], x[j], y[j], inputs[j]));
+      if constexpr (kMasked) {
+        const WaveVector on = WaveLoad(active + j * kWaveLanes);
+#pragma GCC unroll 4
+        for (int k = kOrder - 1; k >= 1; --k) {
+          x[j][k] = WaveSelect(on, x[j][k - 1], x[j][k]);
+          y[j][k] = WaveSelect(on, y[j][k - 1], y[j][k]);
+        }
+        x[j][0] = WaveSelect(on, inputs[j], x[j][0]);
+        y[j][0] = WaveSelect(on, next, y[j][0]);
+      } else {
+#pragma GCC unroll 4
+        for (int k = kOrder - 1; k >= 1; --k) {
+          x[j][k] = x[j][k - 1];
+          y[j][k] = y[j][k - 1];
+        }
+        x[j][0] = inputs[j];
+        y[j][0] = next;
+      }
+      if constexpr (kMasked) {
+#pragma GCC unroll 2
+        for (int k = kSkew - 1; k >= 1; --k) delay[j][k] = delay[j][k - 1];
+        delay[j][0] = next;
+      }
+      last = next;
+    }
+    return last;
+  };
+
+  alignas(32) double lanes[kWaveLanes];
+  auto emit = [&](int32_t n, WaveVector last) __attribute__((always_inline)) {
+    WaveStore(lanes, last);
+    out[n - lag] = WaveNarrow<Out>(lanes[lastLane]);
+  };
+  auto maskedStep = [&](int32_t n) __attribute__((always_inline)) {
+    alignas(32) double active[kVectors * kWaveLanes];
+    for (int g = 0; g < kVectors * kWaveLanes; ++g) {
+      const int32_t m = n - kSkew * g;
+      const bool on = g < units.count && m >= 0 && m < length;
+      const uint64_t bits = on ? ~uint64_t{0} : 0;
+      __builtin_memcpy(&active[g], &bits, sizeof bits);
+    }
+    const double input = n < length ? static_cast<double>(in[n]) : 0.0;
+    const WaveVector last = step(WaveMode<true>{}, input, active);
+    if (n >= lag && n - lag < length) emit(n, last);
+  };
+
+  int32_t n = 0;
+  for (; n < lag; ++n) maskedStep(n);
+  if (n < length) {
+    for (; n < length; ++n) emit(n, step(WaveMode<false>{}, static_cast<double>(in[n]), nullptr));
+    // Every unit was active in the last kSkew steps: its delay line is its output history.
+#pragma GCC unroll 4
+    for (int j = 0; j < kVectors; ++j) {
+#pragma GCC unroll 2
+      for (int k = 0; k < kSkew; ++k) delay[j][k] = y[j][k];
+    }
+  }
+  for (; n < length + lag; ++n) maskedStep(n);
+
+#pragma GCC unroll 4
+  for (int j = 0; j < kVectors; ++j) {
+#pragma GCC unroll 4
+    for (int k = 0; k < kOrder; ++k) {
+      WaveStore(&units.x[k][j * kWaveLanes], x[j][k]);
+      WaveStore(&units.y[k][j * kWaveLanes], y[j][k]);
+    }
+  }
+}
+
+template <int kOrder, typename In, typename Out>
+void Wave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
+  switch ((units.count + kWaveLanes - 1) / kWaveLanes) {
+    case 1:
+      RunWave<kOrder, 1>(units, in, out, length);
+      break;
+    case 2:
+      RunWave<kOrder, 2>(units, in, out, length);
+      break;
+    case 3:
+      RunWave<kOrder, 3>(units, in, out, length);
+      break;
+    default:
+      RunWave<kOrder, 4>(units, in, out, length);
+      break;
+  }
+}
+
+// Sections first .. first + count - 1 as second-order units, and their histories back.
+template <typename Sections>
+void LoadSectionUnits(const Sections& all, int32_t first, int32_t count, WaveUnits<2>& w) {
+  w = WaveUnits<2>();
+  w.count = count;
+  for (int32_t i = 0; i < count; ++i) {
+    const YFilterSection& s = *all.Section(first + i);
+    const YFilterState& st = *all.State(first + i);
+    const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
+    for (int t = 0; t < 5; ++t) w.c[t][i] = c[t];
+    w.x[0][i] = st.X1;
+    w.x[1][i] = st.X2;
+    w.y[0][i] = st.Y1;
+    w.y[1][i] = st.Y2;
+  }
+}
+
+template <typename Sections>
+void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w) {
+  for (int32_t i = 0; i < w.count; ++i) {
+    YFilterState& st = *all.State(first + i);
+    st.X1 = w.x[0][i];
+    st.X2 = w.x[1][i];
+    st.Y1 = w.y[0][i];
+    st.Y2 = w.y[1][i];
+  }
+}
+
+// Fused units first .. first + count - 1 (unit u: sections 2u and 2u + 1, or section 2u alone when
+// it is the last) as fourth-order units: a lone section's third and fourth terms weigh zero, which
+// leaves its sum as the section's own.
+template <typename Sections>
+void LoadPairUnits(const Sections& all, int32_t sectionCount, int32_t first, int32_t count, WaveUnits<4>& w) {
+  w = WaveUnits<4>();
+  w.count = count;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t a = 2 * (first + i);
+    const YFilterSection& s = *all.Section(a);
+    const YFilterState& sa = *all.State(a);
+    if (a + 1 < sectionCount) {
+      const YFilterState& sb = *all.State(a + 1);
+      const PairCoefficients p = PairCoefficientsOf(s, *all.Section(a + 1));
+      const double c[9] = {p.N0, p.N1, p.N2, p.N3, p.N4, p.D1, p.D2, p.D3, p.D4};
+      for (int t = 0; t < 9; ++t) w.c[t][i] = c[t];
+      const PairHistory h = LoadPairHistory(&sa, &sb);
+      const double x[4] = {h.x1, h.x2, h.x3, h.x4}, y[4] = {h.y1, h.y2, h.y3, h.y4};
+      for (int k = 0; k < 4; ++k) {
+        w.x[k][i] = x[k];
+        w.y[k][i] = y[k];
+      }
+    } else {
+      const double c[9] = {s.B0, s.B1, s.B2, 0.0, 0.0, s.C1, s.C2, 0.0, 0.0};
+      for (int t = 0; t < 9; ++t) w.c[t][i] = c[t];
+      w.x[0][i] = sa.X1;
+      w.x[1][i] = sa.X2;
+      w.y[0][i] = sa.Y1;
+      w.y[1][i] = sa.Y2;
+    }
+  }
+}
+
+template <typename Sections>
+void StorePairUnits(const Sections& all, int32_t sectionCount, int32_t first, const WaveUnits<4>& w) {
+  for (int32_t i = 0; i < w.count; ++i) {
+    const int32_t a = 2 * (first + i);
+    YFilterState& sa = *all.State(a);
+    if (a + 1 < sectionCount) {
+      const PairHistory h{w.x[0][i], w.x[1][i], w.x[2][i], w.x[3][i], w.y[0][i], w.y[1][i], w.y[2][i], w.y[3][i]};
+      StorePairHistory(&sa, all.State(a + 1), h);
+    } else {
+      sa.X1 = w.x[0][i];
+      sa.X2 = w.x[1][i];
+      sa.Y1 = w.y[0][i];
+      sa.Y2 = w.y[1][i];
+    }
+  }
+}
+
+template <int kOrder, typename Sections>
+Y_TIER_INLINE void LoadUnits(const Sections& all, int32_t sectionCount, int32_t first, int32_t count,
+                             WaveUnits<kOrder>& w) {
+  if constexpr (kOrder == 2) {
+    LoadSectionUnits(all, first, count, w);
+  } else {
+    LoadPairUnits(all, sectionCount, first, count, w);
+  }
+}
+
+template <int kOrder, typename Sections>
+Y_TIER_INLINE void StoreUnits(const Sections& all, int32_t sectionCount, int32_t first, const WaveUnits<kOrder>& w) {
+  if constexpr (kOrder == 2) {
+    StoreSectionUnits(all, first, w);
+  } else {
+    StorePairUnits(all, sectionCount, first, w);
+  }
+}
+
+// The block path of a cascade of unitCount units over whole samples: one wave straight from in to
+// out when the units fit one, else waves of up to kWaveUnits units over 256-sample chunks in double.
+template <int kOrder, typename Sections>
+void WaveCascade(const Sections& all, int32_t sectionCount, int32_t unitCount, const float* in, float* out,
+                 int32_t whole) {
+  WaveUnits<kOrder> units;
+  if (unitCount <= kWaveUnits) {
+    LoadUnits<kOrder>(all, sectionCount, 0, unitCount, units);
+    Wave(units, in, out, whole);
+    StoreUnits<kOrder>(all, sectionCount, 0, units);
+    return;
+  }
+  alignas(32) double buffer[kChunk];
+  for (int32_t done = 0; done < whole;) {
+    const int32_t length = whole - done < kChunk ? whole - done : kChunk;
+    for (int32_t j = 0; j < length; ++j) buffer[j] = static_cast<double>(in[done + j]);
+    for (int32_t first = 0; first < unitCount; first += kWaveUnits) {
+      const int32_t n = unitCount - first < kWaveUnits ? unitCount - first : kWaveUnits;
+      LoadUnits<kOrder>(all, sectionCount, first, n, units);
+      Wave(units, buffer, buffer, length);
+      StoreUnits<kOrder>(all, sectionCount, first, units);
+    }
+    for (int32_t j = 0; j < length; ++j) out[done + j] = Narrow(buffer[j]);
+    done += length;
+  }
+}
+
+// Whether every pair (0,1), (2,3) ... of a fused cascade holds a pair up to date with its sections.
+template <typename Sections>
+Y_TIER_INLINE bool PairsPrepared(const Sections& all, int32_t sectionCount) {
+  for (int32_t i = 0; sectionCount - i >= 2; i += 2) {
+    const YFilterSection& a = *all.Section(i);
+    if (a.Pair == nullptr || a.Changed || all.Section(i + 1)->Changed) return false;
+  }
+  return true;
+}
+
+// The block path section by section in 256-sample chunks: prepared pairs through slot 152, the
+// other sections through slot 148 (with fuse, an odd last section).
+template <typename Sections>
+void ChunkedCascade(const Sections& all, int32_t sectionCount, bool fuse, const float* in, float* out, int32_t whole) {
+  alignas(32) double bufferA[kChunk];
+  alignas(32) double bufferB[kChunk];
+  for (int32_t done = 0; done < whole;) {
+    const int32_t length = whole - done < kChunk ? whole - done : kChunk;
+    double* current = bufferA;
+    double* other = bufferB;
+    for (int32_t j = 0; j < length; ++j) current[j] = static_cast<double>(in[done + j]);
+    int32_t i = 0;
+    if (fuse) {
+      for (; sectionCount - i >= 2; i += 2) {
+        YFilterState* const a = all.State(i);
+        YFilterState* const b = all.State(i + 1);
+        double packed[8] = {a->X1, a->X2, b->X1, b->X2, a->Y1, a->Y2, b->Y1, b->Y2};
+        ProcessFusedPair(all.Section(i)->Pair, packed, current, length);
+        StorePairHistory(a, b, PairHistory{packed[0], packed[1], packed[2], packed[3], packed[4], packed[5],
+                                           packed[6], packed[7]});
+      }
+    }
+    for (; i < sectionCount; ++i) {
+      ProcessFilterSectionDouble(all.Section(i), all.State(i), current, other, length);
+      double* const swap = current;
+      current = other;
+      other = swap;
+    }
+    for (int32_t j = 0; j < length; ++j) out[done + j] = Narrow(current[j]);
+    done += length;
+  }
+}
+
 template <typename Sections>
 void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuseArgument) {
   if (count <= 0) return;
@@ -716,40 +1148,16 @@ void Cascade(const Sections& all, int32_t sectionCount, const float* in, float* 
   int32_t done = 0;
   if (count >= 8) {
     const int32_t whole = count & ~3;
-    alignas(32) double bufferA[kChunk];
-    alignas(32) double bufferB[kChunk];
-    while (done < whole) {
-      const int32_t length = whole - done < kChunk ? whole - done : kChunk;
-      double* current = bufferA;
-      double* other = bufferB;
-      for (int32_t j = 0; j < length; ++j) current[j] = static_cast<double>(in[done + j]);
-      int32_t i = 0;
-      if (fuse) {
-        for (; sectionCount - i >= 2; i += 2) {
-          YFilterState* const a = all.State(i);
-          YFilterState* const b = all.State(i + 1);
-          YFilterSectionPair* const pair = FusedPairOf(all.Section(i), all.Section(i + 1), a, b);
-          double packed[8] = {a->X1, a->X2, b->X1, b->X2, a->Y1, a->Y2, b->Y1, b->Y2};
-          ProcessFusedPair(pair, packed, current, length);
-          a->X1 = packed[0];
-          a->X2 = packed[1];
-          b->X1 = packed[2];
-          b->X2 = packed[3];
-          a->Y1 = packed[4];
-          a->Y2 = packed[5];
-          b->Y1 = packed[6];
-          b->Y2 = packed[7];
-        }
-      }
-      for (; i < sectionCount; ++i) {
-        ProcessFilterSectionDouble(all.Section(i), all.State(i), current, other, length);
-        double* const swap = current;
-        current = other;
-        other = swap;
-      }
-      for (int32_t j = 0; j < length; ++j) out[done + j] = Narrow(current[j]);
-      done += length;
+    if (sectionCount == 1) {
+      ChunkedCascade(all, sectionCount, false, in, out, whole);
+    } else if (!fuse) {
+      WaveCascade<2>(all, sectionCount, sectionCount, in, out, whole);
+    } else if ((Y_IIR_WIDE || sectionCount == 2) && PairsPrepared(all, sectionCount)) {
+      ChunkedCascade(all, sectionCount, true, in, out, whole);
+    } else {
+      WaveCascade<4>(all, sectionCount, (sectionCount + 1) / 2, in, out, whole);
     }
+    done = whole;
   }
   CascadePerSample(all, sectionCount, in + done, out + done, count - done, fuse);
 }

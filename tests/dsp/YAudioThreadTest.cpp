@@ -1,0 +1,300 @@
+// The filter kernels on the audio thread: after set-up (design, PrepareCascade) and one warm-up
+// block, processing allocates nothing and takes no lock, in every processor tier; a redesign followed
+// by PrepareCascade between blocks (automation) does neither once the pairs exist. Processing never
+// writes a section or pair, prepared or not.
+//
+// The probes: this file replaces the global operator new/delete and the pthread lock entry points
+// for the whole test program; they count only while a probe is armed on the calling thread and
+// otherwise forward unchanged.
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "YTierTestSupport.h"
+#include "dsp/YFilterSection.h"
+#include "dsp/YVectorKernelTable.h"
+
+// ---- Probes ---------------------------------------------------------------------------------------
+
+namespace {
+
+thread_local bool tArmed = false;
+std::atomic<int64_t> gAllocations{0};
+std::atomic<int64_t> gReleases{0};
+std::atomic<int64_t> gLocks{0};
+
+void* Allocate(std::size_t size, std::size_t alignment) {
+  if (tArmed) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (size == 0) size = 1;
+  void* p = nullptr;
+  if (alignment <= alignof(std::max_align_t)) {
+    p = std::malloc(size);
+  } else if (posix_memalign(&p, alignment, size) != 0) {
+    p = nullptr;
+  }
+  return p;
+}
+
+void Release(void* p) {
+  if (p == nullptr) return;
+  if (tArmed) gReleases.fetch_add(1, std::memory_order_relaxed);
+  std::free(p);
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+  void* p = Allocate(size, alignment);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+template <typename Function>
+Function Next(std::atomic<Function>& slot, const char* name) {
+  Function f = slot.load(std::memory_order_acquire);
+  if (f == nullptr) {
+    f = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    slot.store(f, std::memory_order_release);
+  }
+  return f;
+}
+
+// Counts the calls made while armed, then forwards to the C library.
+class AudioThreadProbe {
+ public:
+  AudioThreadProbe() {
+    allocations_ = gAllocations.load();
+    releases_ = gReleases.load();
+    locks_ = gLocks.load();
+    tArmed = true;
+  }
+  ~AudioThreadProbe() { tArmed = false; }
+  AudioThreadProbe(const AudioThreadProbe&) = delete;
+  AudioThreadProbe& operator=(const AudioThreadProbe&) = delete;
+
+  int64_t Allocations() const { return gAllocations.load() - allocations_; }
+  int64_t Releases() const { return gReleases.load() - releases_; }
+  int64_t Locks() const { return gLocks.load() - locks_; }
+
+ private:
+  int64_t allocations_, releases_, locks_;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(size, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+using MutexCall = int (*)(pthread_mutex_t*);
+using RwLockCall = int (*)(pthread_rwlock_t*);
+std::atomic<MutexCall> gMutexLock{nullptr};
+std::atomic<MutexCall> gMutexTryLock{nullptr};
+std::atomic<RwLockCall> gReadLock{nullptr};
+std::atomic<RwLockCall> gWriteLock{nullptr};
+
+void CountLock() {
+  if (tArmed) gLocks.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+// std::mutex, std::shared_mutex and the condition variables all come down to these.
+extern "C" int pthread_mutex_lock(pthread_mutex_t* m) {
+  CountLock();
+  return Next(gMutexLock, "pthread_mutex_lock")(m);
+}
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* m) {
+  CountLock();
+  return Next(gMutexTryLock, "pthread_mutex_trylock")(m);
+}
+extern "C" int pthread_rwlock_rdlock(pthread_rwlock_t* l) {
+  CountLock();
+  return Next(gReadLock, "pthread_rwlock_rdlock")(l);
+}
+extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
+  CountLock();
+  return Next(gWriteLock, "pthread_rwlock_wrlock")(l);
+}
+
+// ---- Cascades as an owner holds them ------------------------------------------------------------
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+
+std::vector<float> Noise(int32_t n, uint32_t seed) {
+  std::vector<float> v(static_cast<size_t>(n));
+  for (float& x : v) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
+  }
+  return v;
+}
+
+// A cascade of low passes with its states for two channels, designed and prepared at set-up.
+struct Chain {
+  std::vector<YFilterSection> sections;
+  std::vector<YFilterState> states[2];
+  std::vector<YFilterSection*> sectionPointers;
+  std::vector<YFilterState*> statePointers;
+
+  Chain(int32_t count, bool fusable) : sections(static_cast<size_t>(count)) {
+    for (int32_t i = 0; i < count; ++i) {
+      sections[static_cast<size_t>(i)].Design(YFilterType::LowPass, 0.0, 5000.0 + 700.0 * i, kRate, 0.55 + 0.1 * i);
+    }
+    sections[0].Fusable = fusable ? 1 : 0;
+    for (auto& s : states) s.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      sectionPointers.push_back(&sections[static_cast<size_t>(i)]);
+      statePointers.push_back(&states[1][static_cast<size_t>(i)]);
+    }
+    YFilterSection::PrepareCascade(sections.data(), count);
+  }
+  int32_t Count() const { return static_cast<int32_t>(sections.size()); }
+  // One block per channel: channel 0 direct, channel 1 through pointers.
+  void Process(const float* in, float* out, int32_t count) {
+    YVectorKernelTable::ProcessFilterCascade(sections.data(), states[0].data(), Count(), in, out, count, 1);
+    YVectorKernelTable::ProcessFilterCascadeIndirect(sectionPointers.data(), statePointers.data(), Count(), in,
+                                                     out + count, count, 1);
+  }
+};
+
+// The shapes with a path of their own: one section, a lone pair, a wave of sections, a wave of pairs
+// with an odd last section, and cascades longer than one wave.
+struct ChainCase {
+  int32_t sections;
+  bool fusable;
+};
+const ChainCase kChains[] = {{1, false}, {2, true}, {5, false}, {5, true}, {19, false}, {33, true}};
+
+// Everything the processing kernels could write in a section or pair, as bytes.
+std::vector<unsigned char> Snapshot(const std::vector<YFilterSection>& sections) {
+  std::vector<unsigned char> bytes;
+  for (const YFilterSection& s : sections) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&s);
+    bytes.insert(bytes.end(), p, p + sizeof s);
+    if (s.Pair != nullptr) {
+      const auto* q = reinterpret_cast<const unsigned char*>(s.Pair);
+      bytes.insert(bytes.end(), q, q + sizeof *s.Pair);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+class YFilterSectionAudioThreadTest : public YTierTest {};
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YFilterSectionAudioThreadTest, testing::ValuesIn(kTierLevels), TierName);
+
+TEST_P(YFilterSectionAudioThreadTest, ProbesSeeAllocationsAndLocks) {
+  // Without this, zero counts below would prove nothing.
+  std::mutex mutex;
+  AudioThreadProbe probe;
+  int* volatile p = new int(1);
+  delete p;
+  mutex.lock();
+  mutex.unlock();
+  EXPECT_EQ(probe.Allocations(), 1);
+  EXPECT_EQ(probe.Releases(), 1);
+  EXPECT_GE(probe.Locks(), 1);
+}
+
+TEST_P(YFilterSectionAudioThreadTest, CascadesAfterWarmUpNeitherAllocateNorLock) {
+  const std::vector<float> in = Noise(kBlock, 3);
+  std::vector<float> out(2 * kBlock);
+  for (const ChainCase& c : kChains) {
+    SCOPED_TRACE(testing::Message() << c.sections << (c.fusable ? " fused" : " plain"));
+    Chain chain(c.sections, c.fusable);
+    chain.Process(in.data(), out.data(), kBlock);  // warm-up: resolves the kernel slots
+    AudioThreadProbe probe;
+    for (int32_t block = 0; block < 300; ++block) {
+      // Full blocks, and odd sizes that end in the per-sample path.
+      const int32_t count = block % 3 == 2 ? 61 + block % 7 : kBlock;
+      chain.Process(in.data(), out.data(), count);
+      if (block == 150) {
+        // Automation: a redesign and the owner's prepare between two blocks.
+        chain.sections[chain.Count() > 1 ? 1 : 0].Design(YFilterType::Peak, 3.0, 2500.0, kRate, 0.9);
+        YFilterSection::PrepareCascade(chain.sections.data(), chain.Count());
+      }
+    }
+    EXPECT_EQ(probe.Allocations(), 0);
+    EXPECT_EQ(probe.Releases(), 0);
+    EXPECT_EQ(probe.Locks(), 0);
+  }
+}
+
+TEST_P(YFilterSectionAudioThreadTest, SingleSectionAndPairKernelsNeitherAllocateNorLock) {
+  YFilterSection a, b;
+  a.Design(YFilterType::Peak, 6.0, 1000.0, kRate, 1.0);
+  b.Design(YFilterType::HighShelf, -3.0, 6000.0, kRate, 0.7);
+  a.Fusable = 1;
+  YFilterSection pair[2] = {a, b};
+  YFilterSection::PrepareCascade(pair, 2);
+  YFilterState state, saturated;
+  double fused[8] = {};
+  const std::vector<float> in = Noise(kBlock, 5);
+  std::vector<double> wide(in.begin(), in.end());
+  std::vector<float> out(kBlock);
+  std::vector<double> wideOut(kBlock);
+  auto block = [&] {
+    YVectorKernelTable::ProcessFilterSection(&a, &state, in.data(), out.data(), kBlock);
+    YVectorKernelTable::ProcessFilterSectionDouble(&a, &state, wide.data(), wideOut.data(), kBlock);
+    YVectorKernelTable::ProcessFilterSectionSoftSaturated(&a, &saturated, in.data(), out.data(), kBlock, 0.5);
+    YVectorKernelTable::ProcessOnePole(out.data(), in.data(), kBlock, 0.1, 0.9, 0.0);
+    YVectorKernelTable::ProcessFusedPair(pair[0].Pair, fused, wideOut.data(), kBlock);
+  };
+  block();
+  AudioThreadProbe probe;
+  for (int i = 0; i < 300; ++i) block();
+  EXPECT_EQ(probe.Allocations(), 0);
+  EXPECT_EQ(probe.Locks(), 0);
+}
+
+TEST_P(YFilterSectionAudioThreadTest, ProcessingNeverWritesSectionsOrPairs) {
+  // Prepared, and stale (redesigned or copied without preparing): the kernels read only, so sections
+  // shared by several channels never race.
+  const std::vector<float> in = Noise(600, 9);
+  std::vector<float> out(1200);
+  for (const ChainCase& c : kChains) {
+    for (const bool stale : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.sections << (c.fusable ? " fused" : " plain") << (stale ? " stale" : ""));
+      Chain chain(c.sections, c.fusable);
+      if (stale) chain.sections.back().Design(YFilterType::HighPass, 0.0, 80.0, kRate, 0.7);
+      const std::vector<unsigned char> before = Snapshot(chain.sections);
+      chain.Process(in.data(), out.data(), 600);
+      chain.Process(in.data(), out.data(), 7);
+      EXPECT_TRUE(Snapshot(chain.sections) == before);
+    }
+  }
+}
