@@ -1,4 +1,5 @@
-// The real FFT per tier: forward and inverse, ns per transform, N = 64 ... 65536.
+// The real FFT per tier: forward and inverse, ns per transform, N = 4 ... 32 (the sizes whose
+// transforms are written out or run on narrower vectors than the tier's) and 64 ... 65536.
 //
 // "RadixTwoReference" is a plain, carefully written scalar real FFT (iterative radix-2 complex FFT of
 // N/2 points with a bit-reversal pass and a table of twiddles, then the same even/odd separation),
@@ -159,7 +160,9 @@ void InverseAVX512(benchmark::State& state) { RunTier(state, YFFTTier::AVX512, t
 
 }  // namespace
 
-#define Y_FFT_BENCH(function) BENCHMARK(function)->RangeMultiplier(4)->Range(64, 65536)->Unit(benchmark::kNanosecond)
+#define Y_FFT_BENCH(function)                                                                       \
+  BENCHMARK(function)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->RangeMultiplier(4)->Range(64, 65536)->Unit( \
+      benchmark::kNanosecond)
 Y_FFT_BENCH(ForwardSSE);
 Y_FFT_BENCH(ForwardAVX2);
 Y_FFT_BENCH(ForwardAVX512);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "dsp/YProcessorLevel.h"
 #include "dsp/kit/YSignalKit.h"
@@ -86,7 +85,11 @@ std::string Name(const char* operation, const char* tier, int32_t n) {
   return name;
 }
 
-// The oversampler's decimation: 1024 outputs read at the oversampling factor as stride.
+// The oversampler's decimation: 1024 outputs read at the oversampling factor as stride. Source and
+// destination sit in one block at fixed places (the destination 1408 bytes past a 4 KiB boundary from
+// the source, as in Arrays): separately allocated vectors land wherever the heap's history puts them,
+// and where the low 12 bits of a store's address meet those of a later load the load waits, which
+// moved single tiers by a fifth from one run to the next.
 void RegisterStrided() {
   constexpr int32_t kOutputs = 1024;
   for (int32_t stride : {2, 3, 4, 8, 16}) {
@@ -94,13 +97,19 @@ void RegisterStrided() {
       const std::string name = "GatherStrided/" + std::to_string(stride) + "/" + tier.name;
       benchmark::RegisterBenchmark(name.c_str(), [stride, &tier](benchmark::State& state) {
         if (!Runs(state, tier)) return;
-        std::vector<float> src(static_cast<size_t>(kOutputs) * static_cast<size_t>(stride), 0.25f);
-        std::vector<float> dst(kOutputs);
+        const int32_t sourceFloats = kOutputs * stride;
+        const int32_t dstOffset = (sourceFloats + 1023) / 1024 * 1024 + 352;  // floats
+        float* block = YSignalKit::AllocateArray<float>(dstOffset + kOutputs);
+        float* src = block;
+        float* dst = block + dstOffset;
+        for (int32_t i = 0; i < sourceFloats; ++i) src[i] = 0.25f;
+        for (int32_t i = 0; i < kOutputs; ++i) dst[i] = 0.0f;
         for (auto _ : state) {
-          tier.gatherStrided(dst.data(), src.data(), kOutputs, stride);
+          tier.gatherStrided(dst, src, kOutputs, stride);
           benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kOutputs);
+        YSignalKit::Free(block);
       });
     }
   }

@@ -219,6 +219,64 @@ TEST_P(YRealFFTTest, ForwardThenInverseRestoresTheInput) {
   }
 }
 
+// The sizes with code of their own (N = 4, 8 and 16 written out, 32 on the 4-lane passes in every
+// tier), element by element against the direct DFT: a wrong twiddle, sign or slot is off by about
+// the size of the data, far beyond rounding.
+TEST_P(YRealFFTTest, SmallSizesMatchTheDirectDFT) {
+  struct Case {
+    int32_t n;
+    double tolerance;  // absolute, for data in [-1, 1]
+  };
+  const Case cases[] = {{4, 1e-6}, {8, 2e-6}, {16, 4e-6}, {32, 8e-6}, {64, 1.6e-5}};
+  for (const Case& c : cases) {
+    YRealFFT fft = Make(c.n);
+    for (uint32_t seed = 0; seed < 8; ++seed) {
+      const std::vector<float> x = RandomSignal(c.n, 6000 + seed);
+      std::vector<float> spectrum = x;
+      fft.Forward(spectrum.data());
+      const std::vector<double> forward = OracleForward(x);
+      for (int32_t i = 0; i < c.n; ++i) {
+        ASSERT_NEAR(spectrum[i], forward[i], c.tolerance) << "forward N=" << c.n << " element " << i;
+      }
+
+      const std::vector<float> y = RandomSignal(c.n, 7000 + seed);
+      std::vector<float> signal = y, divided = y;
+      fft.Inverse(signal.data(), false);
+      fft.Inverse(divided.data(), true);
+      const std::vector<double> inverse = OracleInverse(y);
+      for (int32_t i = 0; i < c.n; ++i) {
+        ASSERT_NEAR(signal[i], inverse[i], 2 * c.tolerance) << "inverse N=" << c.n << " element " << i;
+        // 1 / N is a power of two: dividing is an exact rescaling of the unscaled result.
+        ASSERT_EQ(divided[i], signal[i] / static_cast<float>(c.n)) << "divided inverse N=" << c.n << " element " << i;
+      }
+    }
+  }
+}
+
+// An impulse at each position has the analytic spectrum exp(-2 pi j k p / N), which puts every input
+// slot's path to every output slot to the test; the divided inverse brings the impulse back.
+TEST_P(YRealFFTTest, ImpulsesAtTheSmallSizes) {
+  for (int32_t n : {4, 8, 16, 32}) {
+    YRealFFT fft = Make(n);
+    for (int32_t p = 0; p < n; ++p) {
+      std::vector<float> data(n, 0.0f);
+      data[p] = 1.0f;
+      fft.Forward(data.data());
+      EXPECT_NEAR(data[0], 1.0, 1e-7) << "N=" << n << " impulse at " << p;
+      EXPECT_NEAR(data[1], (p & 1) ? -1.0 : 1.0, 1e-7) << "N=" << n << " impulse at " << p;
+      for (int32_t k = 1; k < n / 2; ++k) {
+        const double angle = kTwoPi * static_cast<double>((k * p) % n) / n;
+        EXPECT_NEAR(data[2 * k], std::cos(angle), 5e-7) << "N=" << n << " impulse at " << p << " bin " << k;
+        EXPECT_NEAR(data[2 * k + 1], -std::sin(angle), 5e-7) << "N=" << n << " impulse at " << p << " bin " << k;
+      }
+      fft.Inverse(data.data(), true);
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(data[i], i == p ? 1.0 : 0.0, 5e-7) << "N=" << n << " impulse at " << p << " sample " << i;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YRealFFTTest, testing::Values(YFFTTier::SSE, YFFTTier::AVX2, YFFTTier::AVX512),
                          [](const testing::TestParamInfo<YFFTTier>& info) { return std::string(TierName(info.param)); });
 

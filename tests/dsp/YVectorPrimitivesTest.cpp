@@ -463,7 +463,7 @@ TEST_P(YVectorPrimitivesTest, StridedGatherAndAccumulate) {
   using T = YVectorKernelTable;
   // The source is allocated to exactly (count - 1) * |stride| + 1 floats, so any read past the last
   // sample needed is a heap overflow under the address sanitizer; every sample not read is NaN.
-  const int32_t strides[] = {0, 1, 2, 3, 4, 5, 8, 16, 17, 32, 64, 128, 256, 300, -1, -2, -3, -16};
+  const int32_t strides[] = {0, 1, 2, 3, 4, 5, 8, 15, 16, 17, 32, 64, 128, 256, 300, -1, -2, -3, -15, -16, -17};
   for (int32_t stride : strides) {
     for (int32_t n = 0; n <= kMaxCount; ++n) {
       const int64_t span = n == 0 ? 0 : static_cast<int64_t>(n - 1) * std::abs(stride) + 1;

@@ -174,8 +174,10 @@ void YRealFFT::Prepare(int32_t size, YFFTTier tier) {
   int32_t order = 0;
   while ((int32_t{1} << order) < size) ++order;
 
-  if (size <= 2) {  // no tables: the butterflies are written out in Forward and Inverse
+  if (size / 2 <= kFFTWrittenOutComplexSize) {
+    // No tables: size 2 is written out in Forward and Inverse, sizes 4 to 16 in the kernels.
     Release();
+    plan_.complexSize = size / 2;
     size_ = size;
     order_ = order;
     active_ = tier;
@@ -184,7 +186,9 @@ void YRealFFT::Prepare(int32_t size, YFFTTier tier) {
 
   const int64_t n = size, m = n / 2;
   int64_t lanes = NarrowLanes(tier);
-  if (m < 4 * lanes) lanes = 1;  // too small for the tier's vectors: the scalar path
+  // The narrow passes need M >= 4 lanes; below that the 8-lane tiers take the 4-lane passes, which
+  // every tier compiles (and which beat the scalar code they would otherwise need).
+  if (m < 4 * lanes) lanes = 4;
 
   // The passes: radix 4 while four or more points remain, a radix-2 pass for the last two.
   YFFTPlan plan{};

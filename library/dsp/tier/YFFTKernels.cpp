@@ -1,10 +1,11 @@
 // The real FFT's passes, compiled once per processor tier (YFFTKernels.h describes the scheme).
 //
-// Each pass is written once as a template over a lane type: a float (the scalar path for sizes
-// below the tier's vectors), an SSE, AVX or AVX-512 register. The SSE tier runs 4-lane passes; the
-// AVX2 tier 8-lane passes with fused multiply-adds; the AVX-512 tier runs the passes whose stride
-// reaches 16 lanes on 512-bit registers and the narrow ones (and the separation pass) on 256-bit
-// registers, so that its twiddle layout is the AVX2 one.
+// Each pass is written once as a template over a lane type: an SSE, AVX or AVX-512 register. The SSE
+// tier runs 4-lane passes; the AVX2 tier 8-lane passes with fused multiply-adds; the AVX-512 tier
+// runs the passes whose stride reaches 16 lanes on 512-bit registers and the narrow ones (and the
+// separation pass) on 256-bit registers, so that its twiddle layout is the AVX2 one. The 8-lane
+// passes need M >= 32; at M = 16 the wide tiers run the 4-lane passes of the SSE tier (plan lane
+// width 4), which beat anything scalar. N = 4, 8 and 16 are written out as straight-line code.
 //
 // Everything except the two entry points sits in an unnamed namespace: nothing compiled here may
 // reach the linker under a name that another tier (or baseline code) also defines.
@@ -16,31 +17,6 @@ namespace Y_TIER_NS {
 namespace {
 
 // ---- Lane types -----------------------------------------------------------------------------------
-
-struct LaneScalar {
-  using T = float;
-  static constexpr int W = 1;
-  static T Load(const float* p) { return *p; }
-  static void Store(float* p, T v) { *p = v; }
-  static T Set(float x) { return x; }
-  static T Add(T a, T b) { return a + b; }
-  static T Sub(T a, T b) { return a - b; }
-  static T Mul(T a, T b) { return a * b; }
-  static T MulAdd(T a, T b, T c) { return a * b + c; }
-  static T MulSub(T a, T b, T c) { return a * b - c; }
-  static T Neg(T a) { return -a; }
-  static T Reverse(T a) { return a; }
-  static void LoadPair(const float* p, T& re, T& im) {
-    re = p[0];
-    im = p[1];
-  }
-  static void StorePair(float* p, T re, T im) {
-    p[0] = re;
-    p[1] = im;
-  }
-  static void Transpose(int, T&, T&, T&, T&) {}
-  static void Untranspose(int, T&, T&, T&, T&) {}
-};
 
 struct LaneSSE {
   using T = __m128;
@@ -649,50 +625,207 @@ void SeparateFirstPassInverse(const YFFTPlan& plan, const float* in, const Split
   }
 }
 
+// ---- N = 4, 8 and 16, written out ---------------------------------------------------------------------
+//
+// At these sizes the passes' loops, buffers and tables cost more than the arithmetic, so the transforms
+// run as straight-line code on scalars (the same in every tier). Each size splits the signal into its
+// even and odd samples (decimation in time): two real transforms of the size below, then one combining
+// step. With E and O the half-size spectra (M = N / 2 points each, as in Perm packing) and
+// W = exp(-2 pi j / N):
+//   X[0] = E[0] + O[0],  X[M] = E[0] - O[0],  X[M/2] = E[M/2] - j O[M/2]       (W^(M/2) = -j)
+//   X[k] = E[k] + W^k O[k],  X[M-k] = conj(E[k] - W^k O[k])                    for 0 < k < M/2.
+// The inverse runs the step backwards: A[k] = X[k] + conj X[M-k] and B[k] = W^-k (X[k] - conj X[M-k])
+// (twice E and O) have as unscaled inverses the even and odd samples of the unscaled inverse of X.
+// A spectrum is handled as Perm-packed floats (s[0] = DC, s[1] = the value at M / 2 of the half size,
+// then re, im of bins 1 ..). Every size reads all of its input before it writes, so all run in place.
+
+constexpr float kSqrtHalf = 0.70710678118654752440f;  // cos(pi / 4) = sin(pi / 4)
+constexpr float kCos1_16 = 0.92387953251128675613f;   // cos(pi / 8)
+constexpr float kSin1_16 = 0.38268343236508977173f;   // sin(pi / 8)
+
+// The spectrum of x[0], x[step], x[2 step], x[3 step].
+[[gnu::always_inline]] inline void SpectrumOf4(const float* x, long step, float* X) {
+  const float x0 = x[0], x1 = x[step], x2 = x[2 * step], x3 = x[3 * step];
+  const float a = x0 + x2, b = x1 + x3;
+  X[0] = a + b;
+  X[1] = a - b;
+  X[2] = x0 - x2;
+  X[3] = x3 - x1;
+}
+
+// X[k] and X[M - k] from E[k], O[k] and W^k = (wr, wi): the slots of bins k and m = M - k.
+[[gnu::always_inline]] inline void CombineBin(const float* e, const float* o, int k, int m, float wr, float wi,
+                                              float* X) {
+  const float tr = wr * o[2 * k] - wi * o[2 * k + 1], ti = wr * o[2 * k + 1] + wi * o[2 * k];
+  X[2 * k] = e[2 * k] + tr;
+  X[2 * k + 1] = e[2 * k + 1] + ti;
+  X[2 * m] = e[2 * k] - tr;
+  X[2 * m + 1] = ti - e[2 * k + 1];
+}
+
+// The bins every size has: 0, M and M / 2 (E[M/2] and O[M/2] are the half spectra's element 1).
+[[gnu::always_inline]] inline void CombineEdges(const float* e, const float* o, int half, float* X) {
+  X[0] = e[0] + o[0];
+  X[1] = e[0] - o[0];
+  X[2 * half] = e[1];
+  X[2 * half + 1] = -o[1];
+}
+
+[[gnu::always_inline]] inline void SpectrumOf8(const float* x, long step, float* X) {
+  float e[4], o[4];
+  SpectrumOf4(x, 2 * step, e);
+  SpectrumOf4(x + step, 2 * step, o);
+  const float e0 = e[0], o0 = o[0];
+  // W = sqrt(1/2) (1 - j): the product needs two multiplications instead of four.
+  const float tr = kSqrtHalf * (o[2] + o[3]), ti = kSqrtHalf * (o[3] - o[2]);
+  X[0] = e0 + o0;
+  X[1] = e0 - o0;
+  X[2] = e[2] + tr;
+  X[3] = e[3] + ti;
+  X[4] = e[1];
+  X[5] = -o[1];
+  X[6] = e[2] - tr;
+  X[7] = ti - e[3];
+}
+
+// Each written-out size is one function of its own, compiled without the straight-line vectorizer:
+// it packs these scalars into vectors through the stack and loads the caller's floats as one vector
+// right after they were stored one by one (a failed store forwarding), which measured up to 40%
+// slower than the scalar code.
+#define Y_WRITTEN_OUT [[gnu::noinline]] __attribute__((optimize("no-tree-slp-vectorize", "no-tree-loop-vectorize")))
+
+Y_WRITTEN_OUT void WrittenOutForward16(float* data) {
+  float e[8], o[8];
+  SpectrumOf8(data, 2, e);
+  SpectrumOf8(data + 1, 2, o);
+  CombineEdges(e, o, 4, data);
+  CombineBin(e, o, 1, 7, kCos1_16, -kSin1_16, data);
+  {  // k = 2: W = sqrt(1/2) (1 - j)
+    const float tr = kSqrtHalf * (o[4] + o[5]), ti = kSqrtHalf * (o[5] - o[4]);
+    data[4] = e[4] + tr;
+    data[5] = e[5] + ti;
+    data[12] = e[4] - tr;
+    data[13] = ti - e[5];
+  }
+  CombineBin(e, o, 3, 5, kSin1_16, -kCos1_16, data);
+}
+
+// The unscaled inverse of the spectrum S into x[0], x[step], x[2 step], x[3 step].
+[[gnu::always_inline]] inline void SignalOf4(const float* S, float* x, long step) {
+  const float a = S[0] + S[1], b = S[0] - S[1], r = S[2] + S[2], i = S[3] + S[3];
+  x[0] = a + r;
+  x[step] = b - i;
+  x[2 * step] = a - r;
+  x[3 * step] = b + i;
+}
+
+// A[k] and B[k] (and through the symmetry A[M - k], B[M - k]) from X[k] and X[m], m = M - k, with
+// conj W^k = (wr, wi).
+[[gnu::always_inline]] inline void SplitBin(const float* X, int k, int m, float wr, float wi, float* A, float* B) {
+  const float xr = X[2 * k], xi = X[2 * k + 1], yr = X[2 * m], yi = X[2 * m + 1];
+  const float dr = xr - yr, di = xi + yi;
+  A[2 * k] = xr + yr;
+  A[2 * k + 1] = xi - yi;
+  B[2 * k] = wr * dr - wi * di;
+  B[2 * k + 1] = wr * di + wi * dr;
+}
+
+[[gnu::always_inline]] inline void SplitEdges(const float* X, int half, float* A, float* B) {
+  A[0] = X[0] + X[1];
+  B[0] = X[0] - X[1];
+  A[1] = X[2 * half] + X[2 * half];
+  B[1] = -(X[2 * half + 1] + X[2 * half + 1]);
+}
+
+[[gnu::always_inline]] inline void SignalOf8(const float* S, float* x, long step) {
+  float a[4], b[4];
+  SplitEdges(S, 2, a, b);
+  const float yr = S[2], yi = S[3], zr = S[6], zi = S[7];
+  const float dr = yr - zr, di = yi + zi;
+  a[2] = yr + zr;
+  a[3] = yi - zi;
+  b[2] = kSqrtHalf * (dr - di);  // conj W = sqrt(1/2) (1 + j)
+  b[3] = kSqrtHalf * (dr + di);
+  SignalOf4(a, x, 2 * step);
+  SignalOf4(b, x + step, 2 * step);
+}
+
+Y_WRITTEN_OUT void WrittenOutInverse16(float* data, float scale) {
+  // The scale is 1 or 1 / N, a power of two: exact here as anywhere else.
+  float S[16], a[8], b[8];
+  for (int i = 0; i < 16; ++i) S[i] = scale * data[i];
+  SplitEdges(S, 4, a, b);
+  SplitBin(S, 1, 7, kCos1_16, kSin1_16, a, b);
+  {  // k = 2: conj W^2 = sqrt(1/2) (1 + j)
+    const float dr = S[4] - S[12], di = S[5] + S[13];
+    a[4] = S[4] + S[12];
+    a[5] = S[5] - S[13];
+    b[4] = kSqrtHalf * (dr - di);
+    b[5] = kSqrtHalf * (dr + di);
+  }
+  SplitBin(S, 3, 5, kSin1_16, kCos1_16, a, b);
+  SignalOf8(a, data, 2);
+  SignalOf8(b, data + 1, 2);
+}
+
+Y_WRITTEN_OUT void WrittenOutForward4(float* data) { SpectrumOf4(data, 1, data); }
+Y_WRITTEN_OUT void WrittenOutForward8(float* data) { SpectrumOf8(data, 1, data); }
+
+Y_WRITTEN_OUT void WrittenOutInverse4(float* data, float scale) {
+  const float S[4] = {scale * data[0], scale * data[1], scale * data[2], scale * data[3]};
+  SignalOf4(S, data, 1);
+}
+
+Y_WRITTEN_OUT void WrittenOutInverse8(float* data, float scale) {
+  float S[8];
+  for (int i = 0; i < 8; ++i) S[i] = scale * data[i];
+  SignalOf8(S, data, 1);
+}
+
+#undef Y_WRITTEN_OUT
+
+// The passes (kept out of line so that the entry points below stay plain dispatchers, with no stack
+// frame for the written-out sizes to pay for).
 template <class VN, class VW>
-void Forward(const YFFTPlan& plan, float* data) {
+[[gnu::noinline]] void Forward(const YFFTPlan& plan, float* data) {
   const Split buffer[2] = {{plan.workRe[0], plan.workIm[0]}, {plan.workRe[1], plan.workIm[1]}};
   const int last = plan.passCount - 1;
   const YFFTPass& lastPass = plan.passes[last];
-  if constexpr (VN::W > 1) {
-    if (last >= 1 && lastPass.stride >= 2 * VN::W) {
-      RunPass<VN, VW>(plan.passes[0], Packed{data}, buffer[0]);
-      for (int i = 1; i < last; ++i) RunPass<VN, VW>(plan.passes[i], buffer[(i - 1) & 1], buffer[i & 1]);
-      if (lastPass.radix == 4) {
-        LastPassSeparateForward<VN, 4>(plan, buffer[(last - 1) & 1], data);
-      } else {
-        LastPassSeparateForward<VN, 2>(plan, buffer[(last - 1) & 1], data);
-      }
-      return;
+  if (last >= 1 && lastPass.stride >= 2 * VN::W) {
+    RunPass<VN, VW>(plan.passes[0], Packed{data}, buffer[0]);
+    for (int i = 1; i < last; ++i) RunPass<VN, VW>(plan.passes[i], buffer[(i - 1) & 1], buffer[i & 1]);
+    if (lastPass.radix == 4) {
+      LastPassSeparateForward<VN, 4>(plan, buffer[(last - 1) & 1], data);
+    } else {
+      LastPassSeparateForward<VN, 2>(plan, buffer[(last - 1) & 1], data);
     }
+    return;
   }
-  // Small sizes of the 4-lane tier and the scalar path only: with 8 lanes the plan's sizes (M >= 32)
-  // always take the merged path above, and these passes assume the natural lane order.
+  // M = 16 only (4 lanes): with 8 lanes the plan's sizes (M >= 32) always take the merged path
+  // above, and these passes assume the natural lane order.
   RunPass<VN, VW>(plan.passes[0], Packed{data}, buffer[0]);
   for (int i = 1; i < plan.passCount; ++i) RunPass<VN, VW>(plan.passes[i], buffer[(i - 1) & 1], buffer[i & 1]);
   SeparateForward<VN>(plan, buffer[(plan.passCount - 1) & 1], data);
 }
 
 template <class VN, class VW>
-void Inverse(const YFFTPlan& plan, float* data, float scale) {
+[[gnu::noinline]] void Inverse(const YFFTPlan& plan, float* data, float scale) {
   const Split buffer[2] = {{plan.workRe[0], plan.workIm[0]}, {plan.workRe[1], plan.workIm[1]}};
   const int last = plan.passCount - 1;
   const YFFTPass& lastPass = plan.passes[last];
-  if constexpr (VN::W > 1) {
-    if (last >= 1 && lastPass.stride >= 2 * VN::W) {
-      if (lastPass.radix == 4) {
-        SeparateFirstPassInverse<VN, 4>(plan, data, buffer[0], scale);
-      } else {
-        SeparateFirstPassInverse<VN, 2>(plan, data, buffer[0], scale);
-      }
-      for (int i = last - 1, t = 0; i >= 1; --i, ++t) {
-        RunPassTransposed<VN, VW>(plan.passes[i], buffer[t & 1], buffer[(t + 1) & 1]);
-      }
-      RunPassTransposed<VN, VW>(plan.passes[0], buffer[(last - 1) & 1], PackedSwapped{data});
-      return;
+  if (last >= 1 && lastPass.stride >= 2 * VN::W) {
+    if (lastPass.radix == 4) {
+      SeparateFirstPassInverse<VN, 4>(plan, data, buffer[0], scale);
+    } else {
+      SeparateFirstPassInverse<VN, 2>(plan, data, buffer[0], scale);
     }
+    for (int i = last - 1, t = 0; i >= 1; --i, ++t) {
+      RunPassTransposed<VN, VW>(plan.passes[i], buffer[t & 1], buffer[(t + 1) & 1]);
+    }
+    RunPassTransposed<VN, VW>(plan.passes[0], buffer[(last - 1) & 1], PackedSwapped{data});
+    return;
   }
-  // Small sizes of the 4-lane tier and the scalar path only (see Forward).
+  // M = 16 only (see Forward).
   SeparateInverse<VN>(plan, data, buffer[0], scale);
   for (int i = 0; i < last; ++i) RunPass<VN, VW>(plan.passes[i], buffer[i & 1], buffer[(i + 1) & 1]);
   RunPass<VN, VW>(plan.passes[last], buffer[last & 1], PackedSwapped{data});
@@ -701,16 +834,28 @@ void Inverse(const YFFTPlan& plan, float* data, float scale) {
 }  // namespace
 
 void RealFFTForward(const YFFTPlan& plan, float* data) {
-  if (plan.laneWidth == 1) {
-    Forward<LaneScalar, LaneScalar>(plan, data);
+  if (plan.complexSize == 2) {
+    WrittenOutForward4(data);
+  } else if (plan.complexSize == 4) {
+    WrittenOutForward8(data);
+  } else if (plan.complexSize == 8) {
+    WrittenOutForward16(data);
+  } else if (plan.laneWidth == LaneSSE::W) {
+    Forward<LaneSSE, LaneSSE>(plan, data);
   } else {
     Forward<LaneNarrow, LaneWide>(plan, data);
   }
 }
 
 void RealFFTInverse(const YFFTPlan& plan, float* data, float scale) {
-  if (plan.laneWidth == 1) {
-    Inverse<LaneScalar, LaneScalar>(plan, data, scale);
+  if (plan.complexSize == 2) {
+    WrittenOutInverse4(data, scale);
+  } else if (plan.complexSize == 4) {
+    WrittenOutInverse8(data, scale);
+  } else if (plan.complexSize == 8) {
+    WrittenOutInverse16(data, scale);
+  } else if (plan.laneWidth == LaneSSE::W) {
+    Inverse<LaneSSE, LaneSSE>(plan, data, scale);
   } else {
     Inverse<LaneNarrow, LaneWide>(plan, data, scale);
   }

@@ -31,12 +31,16 @@ struct YFFTPass {
   const float* twiddles;
 };
 
-enum : int32_t { kFFTMaxPasses = 16 };
+enum : int32_t {
+  kFFTMaxPasses = 16,
+  // Up to this M (N = 16) the transforms are written out: such a plan needs no other field.
+  kFFTWrittenOutComplexSize = 8,
+};
 
 struct YFFTPlan {
   int32_t complexSize;  // M = N / 2, at least 2
-  // Lane width of the narrow passes and of the separation pass: 1 selects the scalar path (used for
-  // sizes too small for the tier's vectors), otherwise 4 (SSE) or 8 (AVX2, AVX-512).
+  // Lane width of the narrow passes and of the separation pass: 4 (SSE), or 8 (AVX2, AVX-512) from
+  // M = 32 on; the wide tiers run M = 16 on the 4-lane passes.
   int32_t laneWidth;
   int32_t passCount;
   YFFTPass passes[kFFTMaxPasses];

@@ -173,6 +173,19 @@ Y_TIER_INLINE EvenOdd SplitPairs(const float* p) {
 #endif
 }
 
+// The even elements of the 2 * kLanes floats at p, in order. Where both halves are needed SplitPairs
+// shares its loads between them; for the even ones alone the AVX2 tier needs two loads and a
+// lane-crossing permute instead of four loads.
+Y_TIER_INLINE VF EvenElements(const float* p) {
+#if defined(Y_TIER_avx2)
+  // (p0 p2 p8 p10 | p4 p6 p12 p14): exchanging the middle 64-bit quarters puts them in order.
+  const VF even = _mm256_shuffle_ps(LoadF(p), LoadF(p + kLanes), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0)));
+#else
+  return SplitPairs(p).even;
+#endif
+}
+
 // Every fourth element of the 4 * kLanes floats at p (p[0], p[4], ...), in order.
 Y_TIER_INLINE VF EveryFourth(const float* p) {
 #if defined(Y_TIER_avx512)
@@ -234,6 +247,9 @@ Y_TIER_INLINE VF LoadStrided(const float* p, int64_t stride) {
 #endif
 }
 
+// Floats in a 64-byte cache line: from this stride on no two samples share a line.
+constexpr int64_t kLineFloats = 16;
+
 Y_TIER_INLINE void StoreOrAdd(bool accumulate, float* dst, VF v) { StoreF(dst, accumulate ? AddF(LoadF(dst), v) : v); }
 
 // dst[i] = src[i * stride] (kAccumulate: dst[i] += src[i * stride]). No load reaches past
@@ -253,11 +269,16 @@ Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t 
     return;
   }
   if (stride == 2) {
-    for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, SplitPairs(src + 2 * i).even);
+    for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, EvenElements(src + 2 * i));
   } else if (stride == 4) {
     for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, EveryFourth(src + 4 * i));
+  } else if (stride >= kLineFloats || stride <= -kLineFloats) {
+    // Every sample on a cache line of its own: the loads wait on the cache, not on the stores, and
+    // the element loop below issues them in address order, which the processor's stream detection
+    // follows. The vector body's loads come out of the compiler in a different order per tier
+    // (the AVX2 one jumping four lines ahead and back), which measured up to a fifth slower.
   } else {
-    // Every other stride, 0 and negative ones included: the samples are read one by one (exactly
+    // Every other stride, 0 and the small negative ones included: the samples are read one by one (exactly
     // those addressed) and stored as whole vectors. Cheaper than the hardware gather on processors
     // where that is microcoded, and than a store per sample everywhere.
     for (; BlockLeft(i, count); i += kLanes) StoreOrAdd(kAccumulate, dst + i, LoadStrided(src + i * stride, stride));
