@@ -47,8 +47,8 @@ class YVariant {
   YVariant& operator=(YVariant&& other) noexcept;
   ~YVariant();
 
-  // Typed construction. A plain int is an int32, a bool an int8 holding 0 or 1; a const char* is a
-  // literal (referenced in place, as YString does).
+  // Typed construction. A plain int is an int32, a bool an int8 holding 0 or 1; 8-bit text is copied
+  // (construct from a YString to keep a literal referenced in place).
   YVariant(int64_t value) noexcept { SetInt64(value); }
   YVariant(int32_t value) noexcept { SetInt32(value); }
   YVariant(int16_t value) noexcept { SetInt16(value); }
@@ -57,7 +57,7 @@ class YVariant {
   YVariant(float value) noexcept { SetFloat(value); }
   YVariant(double value) noexcept { SetDouble(value); }
   YVariant(const YString& text) noexcept { SetString(text); }
-  YVariant(const char* literal) noexcept { SetString(YString(literal)); }
+  YVariant(const char* text) { SetString(YString(text)); }
 
   // A copy of other (buffers copied deep). Safe when other is this variant. Strong guarantee: when
   // the copy throws, this variant keeps its value.

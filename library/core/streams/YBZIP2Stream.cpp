@@ -60,7 +60,7 @@ void YBZIP2Stream::Open(YStream* inner, bool compress, int32_t level) {
     delete state_;
     state_ = nullptr;
     inner_ = nullptr;
-    throw YException(YString(compress ? "Could not initialize deflating." : "Could not initialize inflating."),
+    throw YException(compress ? YString("Could not initialize deflating.") : YString("Could not initialize inflating."),
                      kErrorOpenFailed);
   }
 }

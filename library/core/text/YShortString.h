@@ -2,8 +2,8 @@
 // YHashedName, a short name with its case-insensitive hash.
 //
 // The twins share the storage kinds and the heap block format of YString, so a block made for one
-// type can be held by the others; converting keeps 8-bit text borrowed, puts texts that fit inline,
-// shares heap blocks and gives an inline source too long for the target a private block.
+// type can be held by the others; converting keeps a borrowed literal borrowed, puts texts that fit
+// inline, shares heap blocks and gives an inline source too long for the target a private block.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@
 class YShortString : public YStringStorage<24> {
  public:
   using YStringStorage<24>::YStringStorage;
+  // Restated, not inherited, for the same g++ 12 reason as in YString.
+  template <class C, size_t N>
+    requires ystring_detail::LiteralChar<C>
+  consteval YShortString(C (&literal)[N]) noexcept : YStringStorage<24>(literal) {}
   YShortString() noexcept = default;
   YShortString(const YShortString&) noexcept = default;
   YShortString(YShortString&&) noexcept = default;
@@ -29,6 +33,10 @@ class YShortString : public YStringStorage<24> {
 class YTinyString : public YStringStorage<4> {
  public:
   using YStringStorage<4>::YStringStorage;
+  // Restated, not inherited, for the same g++ 12 reason as in YString.
+  template <class C, size_t N>
+    requires ystring_detail::LiteralChar<C>
+  consteval YTinyString(C (&literal)[N]) noexcept : YStringStorage<4>(literal) {}
   YTinyString() noexcept = default;
   YTinyString(const YTinyString&) noexcept = default;
   YTinyString(YTinyString&&) noexcept = default;

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+
+#include "core/text/YUTF8.h"
 
 namespace ystring_detail {
 
@@ -95,6 +98,13 @@ void YStringStorage<N>::SetOwnedBytes(const char* bytes, int32_t n) noexcept {
     WidenBytes(heap_, bytes, n);
     heap_[n] = 0;
   }
+}
+
+template <int N>
+void YStringStorage<N>::CopyZeroTerminated(const char* text) {
+  const size_t n = std::strlen(text);
+  if (n > static_cast<size_t>(ystring_detail::kMaxLength)) throw std::length_error("YString: text too long");
+  if (n > 0) SetOwnedBytes(text, static_cast<int32_t>(n));
 }
 
 template <int N>
@@ -196,53 +206,12 @@ YString YString::FromBytes(const char* bytes, int32_t n) {
 }
 
 YString YString::FromUTF8(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t cp;
-    size_t extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      out.push_back(u'\xFFFD');
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (size_t k = 1; k <= extra; ++k) {
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(u'\xFFFD');
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return FromUnits(out.data(), static_cast<int32_t>(out.size()));
+  // Every byte gives at most one unit (four bytes give two).
+  std::u16string out(text.size(), u'\0');
+  size_t n = 0;
+  YUTF8Decoder decoder;
+  for (const char c : text) n += static_cast<size_t>(decoder.Feed(static_cast<uint8_t>(c), out.data() + n));
+  return FromUnits(out.data(), static_cast<int32_t>(n));
 }
 
 YString& YString::Append(const char16_t* units, int32_t n) {
@@ -312,31 +281,9 @@ std::u16string YString::ToU16() const {
 
 std::string YString::ToUTF8() const {
   std::string out;
-  out.reserve(static_cast<size_t>(length_));
-  for (int32_t i = 0; i < length_; ++i) {
-    uint32_t cp = At(i);
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < length_ && At(i + 1) >= 0xDC00 && At(i + 1) < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (At(i + 1) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      continue;  // unpaired surrogates are dropped
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
+  YUTF8::EncodeInPieces(*this, [&out](const uint8_t* bytes, int64_t count) {
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+  });
   return out;
 }
 

@@ -1,14 +1,35 @@
 // YString: the framework's UTF-16 string with three storage kinds.
 //
-//  kind 0  borrowed zero-terminated 8-bit text (Latin-1), as a rule a program literal; never written
+//  kind 0  borrowed zero-terminated 8-bit text (Latin-1), never written: a program literal, or the
+//          shared empty text
 //  kind 1  inline units inside the object, followed by a zero unit
 //  kind 2  a shared heap block [capacity int32][reference count int32][units...][0], copy on write
 //
 // The twins YShortString and YTinyString are the same template with a smaller inline room; a heap
 // block can be shared among all three types.
+//
+// Borrowing contract. A string borrows 8-bit text only when the compiler can prove the text lives
+// as long as the program: a string literal, or a constexpr char array with static storage. The
+// literal constructor is consteval, so anything else that looks like one fails to compile instead of
+// borrowing. Every run-time `const char*` (and every non-const char array) is copied and widened
+// into the string's own storage, so the caller may free or overwrite its buffer at once. The one
+// unchecked exception is YString::FromStaticText, for static tables of literal pointers.
+//
+//   YString title("Gain");                // kind 0, points at the literal, no copy
+//   static constexpr char kName[] = "EQ";
+//   YString name(kName);                  // kind 0, points at kName
+//   char line[64];  ReadLine(line);
+//   YString text(line);                   // kind 1 or 2, a copy; line may be reused
+//   const char local[] = "x";
+//   YString bad(local);                   // does not compile: not a constant (use FromBytes)
+//   YString pick(on ? YString("yes") : YString("no!"));  // choosing between literals: one string
+//                                         // per branch (`on ? "yes" : "no!"` is a non-constant array)
+//
+// Copies of a kind-0 string borrow the same literal, which is safe by the same contract.
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,11 +66,31 @@ void ReleaseReference(char16_t* text) noexcept;
 // The shared empty 8-bit text that every empty string points at.
 extern const char kEmptyText[1];
 
-inline int32_t LiteralLength(const char* text) {
+// Length up to the first zero; evaluated at compile time for literals.
+constexpr int32_t LiteralLength(const char* text) noexcept {
   int32_t n = 0;
   while (text[n] != 0) ++n;
   return n;
 }
+
+// The char arrays that may be borrowed: const ones only. A non-const array can change after the
+// string is made, so it goes to the copying constructor.
+template <class C>
+concept LiteralChar = std::same_as<C, const char>;
+// The run-time 8-bit pointers the copying constructor accepts.
+template <class P>
+concept TextPointer = std::same_as<P, const char*> || std::same_as<P, char*>;
+
+// A literal's address and length, taken at compile time; the parameter type of the functions that
+// keep a literal by reference (a run-time pointer does not convert).
+struct LiteralText {
+  template <class C, size_t N>
+    requires LiteralChar<C>
+  consteval LiteralText(C (&literal)[N]) noexcept : text(literal), length(LiteralLength(literal)) {}
+
+  const char* text;
+  int32_t length;
+};
 
 }  // namespace ystring_detail
 
@@ -67,9 +108,31 @@ class YStringStorage {
 
   YStringStorage() noexcept : length_(0), kind_(kNarrow) { narrow_ = ystring_detail::kEmptyText; }
 
-  // A literal (or any 8-bit text that outlives the string) is referenced in place, never copied.
-  YStringStorage(const char* literal) noexcept { SetNarrow(literal, ystring_detail::LiteralLength(literal)); }
-  YStringStorage(const char* literal, int32_t length) noexcept { SetNarrow(literal, length); }
+  // A literal is referenced in place, never copied (see the borrowing contract at the top).
+  //
+  // Overload resolution: for a const char array this template and the pointer template below are
+  // equally good conversions (array-to-pointer does not count against the pointer), so partial
+  // ordering decides, and a reference to an array is more specialised than a by-value parameter.
+  // A plain `const char*` constructor would win instead (at equal rank a non-template beats a
+  // template) and silently copy every literal, which is why the pointer constructor is a template.
+  template <class C, size_t N>
+    requires ystring_detail::LiteralChar<C>
+  consteval YStringStorage(C (&literal)[N]) noexcept
+      : length_(ystring_detail::LiteralLength(literal)), kind_(kNarrow), narrow_(literal) {}
+
+  // Run-time 8-bit text (Latin-1, zero-terminated, not null) is copied; the caller keeps its buffer.
+  // Throws std::length_error past kMaxLength units.
+  template <class P>
+    requires ystring_detail::TextPointer<P>
+  YStringStorage(P text) : length_(0), kind_(kNarrow) {
+    narrow_ = ystring_detail::kEmptyText;
+    CopyZeroTerminated(text);
+  }
+  // Copies length bytes of 8-bit text (Latin-1); the bytes need no zero after them.
+  YStringStorage(const char* text, int32_t length) : length_(0), kind_(kNarrow) {
+    narrow_ = ystring_detail::kEmptyText;
+    if (length > 0) SetOwnedBytes(text, length);
+  }
 
   YStringStorage(const YStringStorage& other) noexcept { CopyFrom(other); }
   template <int M>
@@ -95,9 +158,10 @@ class YStringStorage {
     CopyFrom(other);
     return *this;
   }
-  YStringStorage& AssignLiteral(const char* literal) noexcept {
+  // Borrows a literal; only a literal converts (a run-time pointer does not compile).
+  YStringStorage& AssignLiteral(ystring_detail::LiteralText literal) noexcept {
     Release();
-    SetNarrow(literal, ystring_detail::LiteralLength(literal));
+    SetNarrow(literal.text, literal.length);
     return *this;
   }
 
@@ -183,6 +247,8 @@ class YStringStorage {
   // Builds a fresh owned buffer for n units from units (16-bit) or bytes (8-bit); zero appended.
   void SetOwnedUnits(const char16_t* units, int32_t n) noexcept;
   void SetOwnedBytes(const char* bytes, int32_t n) noexcept;
+  // An owned copy of zero-terminated 8-bit text; an empty text stays the shared empty text.
+  void CopyZeroTerminated(const char* text);
 
   static void CopyUnits(char16_t* to, const char16_t* from, int32_t n) noexcept {
     __builtin_memcpy(to, from, static_cast<size_t>(n) * sizeof(char16_t));
@@ -203,6 +269,11 @@ class YStringStorage {
 class YString : public YStringStorage<60> {
  public:
   using YStringStorage<60>::YStringStorage;
+  // Restated rather than inherited: g++ 12 turns an inherited consteval constructor into a constexpr
+  // one that passes 'this' to it, which is not a constant expression.
+  template <class C, size_t N>
+    requires ystring_detail::LiteralChar<C>
+  consteval YString(C (&literal)[N]) noexcept : YStringStorage<60>(literal) {}
   YString() noexcept = default;
   YString(const YString&) noexcept = default;
   YString(YString&&) noexcept = default;
@@ -211,11 +282,20 @@ class YString : public YStringStorage<60> {
   template <int M>
   explicit YString(const YStringStorage<M>& other) noexcept : YStringStorage<60>(other) {}
 
+  // Borrows zero-terminated 8-bit text that stays alive and unchanged for the rest of the program:
+  // a literal reached through a table of pointers, say. Nothing checks that promise, so prefer the
+  // literal constructor, which the compiler checks; use this only for static tables.
+  static YString FromStaticText(const char* text) noexcept {
+    YString s;
+    s.SetNarrow(text, ystring_detail::LiteralLength(text));
+    return s;
+  }
   // Owned copies of 16-bit or 8-bit text (never borrowed).
   static YString FromUnits(const char16_t* units, int32_t n);
   static YString FromUnits(std::u16string_view text) { return FromUnits(text.data(), static_cast<int32_t>(text.size())); }
   static YString FromBytes(const char* bytes, int32_t n);  // Latin-1 widening
-  // Decodes UTF-8 (for tests and platform glue; the codecs are the real path for file text).
+  // UTF-8 in and out by the one rule set of YUTF8.h (the codecs follow it too): broken sequences
+  // become U+0001, stray bytes and the byte-order mark are dropped; unpaired surrogates are dropped.
   static YString FromUTF8(std::string_view text);
 
   YString& Assign(const YString& other) noexcept {
@@ -274,7 +354,7 @@ class YString : public YStringStorage<60> {
   double ToDouble() const noexcept;
 
   std::u16string ToU16() const;
-  std::string ToUTF8() const;
+  std::string ToUTF8() const;  // see FromUTF8
 
   static const YString& Empty();
 };

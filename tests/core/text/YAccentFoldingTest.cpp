@@ -154,7 +154,7 @@ TEST(YAccentFoldingTest, CompareStringsNaturalTakesAnyStorageKind) {
 }
 
 TEST(YStringTest, FoldAccentsMakesAnOwnFoldedBuffer) {
-  static const char kLatin1[] = "Caf\xE9 \xC5";
+  static constexpr char kLatin1[] = "Caf\xE9 \xC5";
   YString s(kLatin1);
   s.FoldAccents();
   EXPECT_NE(s.GetKind(), 0);
@@ -177,7 +177,7 @@ TEST(YStringTest, ToAnsiBufferWritesLatin1BytesOrLendsTheLiteral) {
   const uint8_t expected[] = {'a', 'b', 0xE9, 'a', 0x00, 0};  // U+4E00 has no base: its low byte
   EXPECT_EQ(std::memcmp(out.Data(), expected, 6), 0);
 
-  static const char kLiteral[] = "plain";
+  static constexpr char kLiteral[] = "plain";
   const YString literal(kLiteral);
   EXPECT_EQ(&literal.ToAnsiBuffer(out, true), &out);
   EXPECT_TRUE(out.IsBorrowed());
@@ -194,7 +194,7 @@ TEST(YStringTest, ToAnsiBufferWritesLatin1BytesOrLendsTheLiteral) {
 }
 
 TEST(YStringTest, CopyToAnsiBufferOwnsItsBytes) {
-  static const char kLiteral[] = "Gr\xFC\xDF";
+  static constexpr char kLiteral[] = "Gr\xFC\xDF";
   const YByteBuffer narrow = YString(kLiteral).CopyToAnsiBuffer(true);
   ASSERT_EQ(narrow.Size(), 5);
   EXPECT_FALSE(narrow.IsBorrowed());

@@ -56,7 +56,7 @@ TEST(YShortStringTest, ConversionsFollowTheInlineLimit) {
 }
 
 TEST(YShortStringTest, LiteralsStayBorrowedInEveryType) {
-  static const char kLong[] = "an 8-bit literal that is longer than every inline room there is, sixty and more";
+  static constexpr char kLong[] = "an 8-bit literal that is longer than every inline room there is, sixty and more";
   const YString lit(kLong);
   const YShortString s = YShortString::FromString(lit);
   const YTinyString t = YTinyString::FromString(lit);
@@ -104,17 +104,23 @@ TEST(YHashedNameTest, HashIsCaseInsensitiveOneAtATime) {
   YHashedName name;
   EXPECT_EQ(name.GetHash(), 0);
   EXPECT_EQ(name.Assign(YString("")), 0);
-  for (const char* text : {"abc", "ABC", "Abc"}) {
-    EXPECT_EQ(static_cast<uint32_t>(name.Assign(YString(text))), 0xED131F5Bu) << text;
-    EXPECT_EQ(name.GetName().Data8(), text);
+  for (const YString& text : {YString("abc"), YString("ABC"), YString("Abc")}) {
+    ASSERT_TRUE(text.Is8Bit());
+    EXPECT_EQ(static_cast<uint32_t>(name.Assign(text)), 0xED131F5Bu) << text.ToUTF8();
+    EXPECT_EQ(name.GetName().Data8(), text.Data8());  // the name keeps the literal borrowed
   }
+  // A name read from a buffer is the same name, and keeps its text once the buffer is reused.
+  char buffer[] = "aBc";
+  EXPECT_EQ(static_cast<uint32_t>(name.Assign(YString(buffer))), 0xED131F5Bu);
+  buffer[0] = 'x';
+  EXPECT_EQ(name.GetName().ToString().ToUTF8(), "aBc");
   EXPECT_EQ(YHashedName(YString("a")).GetHash(), YHashedName(YString("A")).GetHash());
   // Accents are not folded by the hash.
   EXPECT_NE(YHashedName(YString::FromUTF8("é")).GetHash(), YHashedName(YString("e")).GetHash());
 }
 
 TEST(YHashedNameTest, NarrowAndWideNamesHashAlike) {
-  static const char kLatin1[] = "Gr\xFC\xDF \xC0\xFF\x80 Name";
+  static constexpr char kLatin1[] = "Gr\xFC\xDF \xC0\xFF\x80 Name";
   const YString narrow(kLatin1);
   const YString wide = YString::FromBytes(kLatin1, static_cast<int32_t>(sizeof(kLatin1) - 1));
   ASSERT_TRUE(narrow.Is8Bit());

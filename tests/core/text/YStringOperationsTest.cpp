@@ -17,7 +17,7 @@ namespace {
 // The same Latin-1 text as a borrowed 8-bit literal or as an owned 16-bit string.
 YString Make(const char* latin1, bool wide) {
   return wide ? YString::FromBytes(latin1, static_cast<int32_t>(std::char_traits<char>::length(latin1)))
-              : YString(latin1);
+              : YString::FromStaticText(latin1);
 }
 
 std::u16string U16(const char* latin1) {
@@ -117,7 +117,7 @@ TEST(YStringTest, CompareRangeNoCaseFoldsAndStaysInBounds) {
 }
 
 TEST(YStringTest, MakeLowerIsAsciiOnlyAndWritesAnOwnCopy) {
-  static const char kText[] = "ABC def \xC0\xC9 [@Z]";
+  static constexpr char kText[] = "ABC def \xC0\xC9 [@Z]";
   YString literal(kText);
   literal.MakeLower();
   EXPECT_EQ(literal.ToU16(), U16("abc def \xC0\xC9 [@z]"));
@@ -148,7 +148,7 @@ TEST(YStringTest, SubstringClipsAndShares) {
     }
   }
   // A literal's whole copy stays borrowed; a part of it is widened.
-  static const char kText[] = "abcdef";
+  static constexpr char kText[] = "abcdef";
   EXPECT_EQ(YString(kText).Substring(0, 6).Data8(), kText);
   EXPECT_EQ(YString(kText).Substring(1, 2).GetKind(), 1);
 

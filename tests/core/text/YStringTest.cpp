@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
+#include "core/text/YShortString.h"
 #include "core/text/YString.h"
 
 namespace {
@@ -21,13 +23,16 @@ std::u16string Units(int32_t n, char16_t fill = u'x') {
   return t;
 }
 
+// A string literal with a name, so a test can compare a borrowed pointer with the literal's address.
+constexpr const char (&kGreeting)[13] = "hello, world";
+
 }  // namespace
 
 TEST(YStringTest, EmptyAndLiteralNeedNoStorage) {
   YString empty;
   EXPECT_EQ(empty.GetKind(), 0);
   EXPECT_EQ(empty.Length(), 0);
-  static const char kText[] = "a literal of any length, even one far longer than sixty units of text";
+  static constexpr char kText[] = "a literal of any length, even one far longer than sixty units of text";
   YString lit(kText);
   YString copy(lit);
   EXPECT_EQ(copy.GetKind(), 0);
@@ -176,4 +181,86 @@ TEST(YStringTest, ConcurrentCopiesFreeTheBlockOnce) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(shared.BlockReferences(), 1);
+}
+
+TEST(YStringTest, StaticTextIsBorrowedOnRequest) {
+  static const char* const kNames[] = {"alpha", "beta \xE9"};
+  const YString name = YString::FromStaticText(kNames[1]);
+  EXPECT_EQ(name.GetKind(), 0);
+  EXPECT_EQ(name.Data8(), kNames[1]);
+  EXPECT_EQ(name.Length(), 6);
+}
+
+// The same rules for the three storage sizes.
+template <class S>
+class YStringStorageTest : public ::testing::Test {};
+using StringTypes = ::testing::Types<YString, YShortString, YTinyString>;
+TYPED_TEST_SUITE(YStringStorageTest, StringTypes);
+
+TYPED_TEST(YStringStorageTest, LiteralsAreBorrowedInPlace) {
+  using S = TypeParam;
+  const S made(kGreeting);
+  EXPECT_EQ(made.GetKind(), 0);
+  EXPECT_EQ(made.Data8(), kGreeting);
+  EXPECT_EQ(made.Length(), 12);
+  const S converted = kGreeting;  // the conversion a literal argument for a const S& goes through
+  EXPECT_EQ(converted.Data8(), kGreeting);
+  S assigned(YString::FromUnits(Units(100)));
+  assigned = kGreeting;
+  EXPECT_EQ(assigned.Data8(), kGreeting);
+  S byName(YString::FromUnits(Units(2)));
+  byName.AssignLiteral(kGreeting);
+  EXPECT_EQ(byName.Data8(), kGreeting);
+  EXPECT_EQ(byName.Length(), 12);
+  const S copy(made);
+  EXPECT_EQ(copy.Data8(), kGreeting);
+
+  const S plain("a plain literal");
+  EXPECT_EQ(plain.GetKind(), 0);
+  EXPECT_STREQ(plain.Data8(), "a plain literal");
+  EXPECT_EQ(S("ab\0cd").Length(), 2);  // the text ends at the first zero
+}
+
+TYPED_TEST(YStringStorageTest, RunTimeTextIsCopied) {
+  using S = TypeParam;
+  enum Form { kConstPointer, kMutablePointer, kCharArray, kPointerAndLength, kAssignPointer, kAssignArray };
+  static const char* const kFormNames[] = {"const char*", "char*", "char[]", "(pointer, length)", "= const char*",
+                                           "= char[]"};
+  for (const Form form :
+       {kConstPointer, kMutablePointer, kCharArray, kPointerAndLength, kAssignPointer, kAssignArray}) {
+    for (const int32_t n : {0, 1, 3, 4, 23, 24, 59, 60, 200}) {
+      SCOPED_TRACE(::testing::Message() << kFormNames[form] << ", " << n << " bytes");
+      char buffer[256];
+      std::u16string expected;
+      for (int32_t i = 0; i < n; ++i) {
+        // Bytes from 128 up check that the copy widens them as Latin-1.
+        buffer[i] = static_cast<char>(i % 5 == 4 ? 0xE0 + i % 31 : 'a' + i % 26);
+        expected.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i])));
+      }
+      buffer[n] = form == kPointerAndLength ? 'Q' : 0;  // the length form must not read past n
+      buffer[n + 1] = 0;
+      const char* constPointer = buffer;
+      char* mutablePointer = buffer;
+
+      S made(YString::FromUnits(Units(100)));  // the assignment forms replace a heap text
+      switch (form) {
+        case kConstPointer: made = S(constPointer); break;
+        case kMutablePointer: made = S(mutablePointer); break;
+        case kCharArray: made = S(buffer); break;
+        case kPointerAndLength: made = S(constPointer, n); break;
+        case kAssignPointer: made = constPointer; break;
+        case kAssignArray: made = buffer; break;
+      }
+      std::memset(buffer, '#', sizeof(buffer));
+
+      EXPECT_EQ(made.Length(), n);
+      EXPECT_EQ(made.GetKind(), n == 0 ? 0 : (n <= S::kInlineLimit ? 1 : 2));
+      const auto* at = static_cast<const char*>(made.StoragePointer());
+      EXPECT_TRUE(at < buffer || at >= buffer + sizeof(buffer));
+      EXPECT_EQ(YString(made).ToU16(), expected);
+      if (made.GetKind() == 2) {
+        EXPECT_EQ(made.BlockReferences(), 1);
+      }
+    }
+  }
 }
