@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|test|sanitize|bench|fuzz|build
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -43,7 +43,8 @@ run_tests() { # dir
   (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 }
 
-guards() { # dir: the tier guards, once the DSP library exists
+guards() { # dir: the layer guard on the sources, the tier guards on the built objects
+  "$ROOT/tools/check_layers.sh" "$ROOT"
   if [ -x "$ROOT/tools/check_tiers.sh" ]; then
     "$ROOT/tools/check_tiers.sh" "$ROOT/$1"
   fi
@@ -69,6 +70,23 @@ case "$cmd" in
     cmake --build build-sanitize -j "$JOBS"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-sanitize ;;
+  tsan)
+    # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt).
+    deps
+    configure build-tsan -DCMAKE_BUILD_TYPE=RelWithAssert -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF
+    cmake --build build-tsan -j "$JOBS"
+    # The g++ 12 runtime knows only the usual address layout; on kernels with more mmap randomisation
+    # it stops with "unexpected memory mapping", so the tests run without randomisation where allowed.
+    norandom=()
+    if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "${norandom[@]}" \
+      ctest --test-dir "$ROOT/build-tsan" --output-on-failure -j "$JOBS" --timeout 600 -L threaded ;;
+  release)
+    # What a user gets from a plain Release configuration: everything, tests and benchmarks included,
+    # must build at -O3 with -Werror. Nothing runs.
+    deps
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$JOBS" ;;
   bench)
     deps
     configure build-bench -DCMAKE_BUILD_TYPE=Release
@@ -82,5 +100,5 @@ case "$cmd" in
     cmake --build build-fuzz -j "$JOBS"
     if [ -x "$ROOT/tools/run_fuzzers.sh" ]; then "$ROOT/tools/run_fuzzers.sh" "$ROOT/build-fuzz"; fi ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|bench|fuzz" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz" >&2; exit 2 ;;
 esac

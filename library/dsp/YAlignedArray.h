@@ -10,10 +10,21 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "core/system/YException.h"
 #include "dsp/kit/YSignalKit.h"
+
+// The capacity the owners' fit policies give a length of n: n itself up to exactUpTo elements, the
+// smallest power of two not below n beyond. A length above 2^30 would need a capacity of 2^31, which
+// the 32-bit capacity cannot hold; it throws std::bad_alloc, as a failed allocation of that size
+// would, before the caller has changed anything.
+inline int32_t FittedArrayCapacity(int32_t n, int32_t exactUpTo) {
+  if (n <= exactUpTo) return n;
+  if (n > (int32_t{1} << 30)) throw std::bad_alloc();
+  return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(n)));
+}
 
 template <typename T>
 class YAlignedArray {
@@ -83,11 +94,11 @@ class YAlignedArray {
 
   // The owners' policy for a length of n: the capacity becomes n up to 8 and the smallest power of
   // two not below n beyond; growing resizes only when the capacity is below that, shrinking whenever
-  // it differs. Elements between the old and the new length are cleared.
+  // it differs. Elements between the old and the new length are cleared. A length whose capacity
+  // cannot be had (above 2^30, or out of memory) throws std::bad_alloc and leaves the array as it was.
   void SetLengthAndFit(int32_t n) {
     if (n < 0) throw YException("Invalid aligned array length.", kErrorInvalidArgument);
-    const int32_t target =
-        n <= kInlineCapacity ? n : static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(n)));
+    const int32_t target = FittedArrayCapacity(n, kInlineCapacity);
     if (n > length_) {
       if (capacity_ < target) Resize(target);
       std::memset(static_cast<void*>(data_ + length_), 0, static_cast<size_t>(n - length_) * sizeof(T));

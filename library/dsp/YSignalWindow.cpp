@@ -58,10 +58,11 @@ double BesselI0(double x) {
 }
 
 void GenerateSignalWindow(YSignalWindow& window, int32_t length, int32_t type, bool complementaryHalf) {
+  // The table first: when it cannot be had, the window keeps its samples, length and type.
+  FitArrayLength(window.samples_, std::max(length, 0));
   window.sum_ = 0.0f;
   window.type_ = type;
   window.length_ = std::max(length, 0);
-  FitArrayLength(window.samples_, window.length_);
   if (length < 1) return;
 
   float* const w = window.samples_.GetData();

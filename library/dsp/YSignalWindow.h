@@ -7,7 +7,6 @@
 // energy (the sum of the squared samples) as its power normalisation.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,11 +29,12 @@ inline constexpr int32_t kWindowTypeCount = 9;
 // The capacity rule of the window table and of the per-bin arrays of the spectral objects: exactly
 // the length below 3 elements, the next power of two from 3 up, so that resizing rarely reallocates.
 // Growing reallocates only when the capacity is too small; shrinking fits the capacity to the new
-// length (0 frees). Elements between the old and the new length are cleared.
+// length (0 frees). Elements between the old and the new length are cleared. A length whose
+// capacity cannot be had (above 2^30, or out of memory) throws std::bad_alloc and changes nothing.
 template <typename T>
 void FitArrayLength(YAlignedArray<T>& array, int32_t length) {
   if (length < 0) throw YException("Invalid array length.", kErrorInvalidArgument);
-  const int32_t target = length < 3 ? length : static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(length)));
+  const int32_t target = FittedArrayCapacity(length, 2);
   const int32_t old = array.GetLength();
   if (length > old) {
     if (array.GetCapacity() < target) array.Resize(target);
@@ -51,7 +51,9 @@ class YSignalWindow;
 // its sum and energy. complementaryHalf replaces each sample i of the first half (i < length / 2)
 // by 1 - w[i + length / 2], the crossfade partner of the second half. A length below 1 leaves an
 // empty window (the type is not examined). Any other type throws YException "Unknown signal window
-// type." after the table has been resized; the samples are then zero and the sum 0.
+// type." after the table has been resized; the samples are then zero and the sum 0. A length whose
+// table cannot be had (above 2^30 samples, or out of memory) throws std::bad_alloc and leaves the
+// window as it was.
 void GenerateSignalWindow(YSignalWindow& window, int32_t length, int32_t type, bool complementaryHalf);
 
 // The modified Bessel function of the first kind and order 0 by its power series, summed until the

@@ -18,7 +18,7 @@ void YFrameGeometry::Apply() noexcept {
 
 void YSpectralFrameProcessor::Configure() {
   const int32_t n = geometry_.frameSize;
-  fft_.SetSize(std::max(n, 0));  // rejects a size that is not a power of two before anything changes
+  fft_.SetSize(n);  // rejects a size that is not a power of two (negative ones too) before anything changes
   fill_ = std::clamp(fill_, 0, std::max(n, 0));
   window_.Update(n, kWindowHann, false);
   geometry_.Apply();

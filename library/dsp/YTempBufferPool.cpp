@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cassert>
 #include <memory>
 
 #include "core/system/YException.h"
@@ -62,6 +63,12 @@ void Unlink(YTempBufferList& list, YTempBuffer* block) noexcept {
   block->previous = nullptr;
   block->next = nullptr;
   --list.count;
+}
+
+// Whether a block is in a list whose lock the caller holds. A block in use has no links (Unlink
+// clears them and new blocks start without); a free block is the head or has a predecessor.
+bool IsInList(const YTempBufferList& list, const YTempBuffer* block) noexcept {
+  return block->previous != nullptr || list.head == block;
 }
 
 void PushFront(YTempBufferList& list, YTempBuffer* block) noexcept {
@@ -149,14 +156,24 @@ YTempBuffer* AllocateTempBuffer(int32_t size) {
 
 void ReleaseTempBuffer(YTempBuffer** block) {
   if (block == nullptr || *block == nullptr) return;
-  YTempBuffer* b = *block;
+  [[maybe_unused]] const bool released = TryReleaseTempBuffer(*block);
+  // A second release would otherwise put the block in its list twice and hand it to two callers.
+  assert(released && "temporary buffer released twice");
+}
+
+bool TryReleaseTempBuffer(YTempBuffer* block) {
+  if (block == nullptr) return false;
   if (!PoolAvailable()) {
-    FreeBlock(b);
-    return;
+    // The lists are gone: a block still held is freed at once. A block that was free at teardown
+    // was freed with its list, so there is nothing to find out here.
+    FreeBlock(block);
+    return true;
   }
-  YTempBufferList& list = ListOf(b->sizeClass);
+  YTempBufferList& list = ListOf(block->sizeClass);
   YScopedLock hold(list.lock);
-  PushFront(list, b);
+  if (IsInList(list, block)) return false;
+  PushFront(list, block);
+  return true;
 }
 
 void FreeAllTempBuffers() {

@@ -57,8 +57,14 @@ class YTempBufferList {
 // caller's until released. Never null; out of memory throws std::bad_alloc.
 YTempBuffer* AllocateTempBuffer(int32_t size);
 // Gives *block back to its list. A null block (or a null address) does nothing; the caller's pointer
-// is left unchanged and must not be used afterwards.
+// is left unchanged and must not be used afterwards. Releasing a block that is already free is a
+// caller's bug: it asserts in checked builds and is otherwise ignored (see TryReleaseTempBuffer).
 void ReleaseTempBuffer(YTempBuffer** block);
+// The list step of ReleaseTempBuffer: gives block back unless it is already in its list, and says
+// which. false means a second release of a block nobody took again in between; the block is then
+// left where it is, so two later requests can never be handed the same block. A null block is
+// refused too. Only valid for a block the pool has not freed (FreeAllTempBuffers frees free blocks).
+[[nodiscard]] bool TryReleaseTempBuffer(YTempBuffer* block);
 // Frees every free block of the six lists (classes 0 to 4, then the large list), each under its
 // lock. Blocks held by callers are not touched; they join their list when released.
 void FreeAllTempBuffers();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "core/system/YException.h"
@@ -171,4 +172,36 @@ TYPED_TEST(YAlignedArrayTest, OwnersLengthPolicy) {
   EXPECT_EQ(array.GetData(), nullptr);
   EXPECT_THROW(array.SetLengthAndFit(-2), YException);
   EXPECT_THROW(array.SetLength(1), YException) << "a length beyond the capacity";
+}
+
+TEST(YAlignedArrayTest, FittedCapacityUpToTheLargestPowerOfTwo) {
+  struct Case {
+    int32_t length, exactUpTo, capacity;
+  };
+  const Case cases[] = {{0, 8, 0},         {8, 8, 8},         {9, 8, 16},         {2, 2, 2},
+                        {3, 2, 4},         {4097, 8, 8192},   {(1 << 29) + 1, 8, 1 << 30},
+                        {1 << 30, 8, 1 << 30}};
+  for (const Case& c : cases) EXPECT_EQ(FittedArrayCapacity(c.length, c.exactUpTo), c.capacity) << c.length;
+  for (int32_t length : {(1 << 30) + 1, INT32_MAX}) {
+    EXPECT_THROW((void)FittedArrayCapacity(length, 8), std::bad_alloc) << length;
+  }
+}
+
+TYPED_TEST(YAlignedArrayTest, LengthBeyondTheLargestCapacityThrowsAndKeepsTheArray) {
+  // Above 2^30 elements the power-of-two capacity would be 2^31, past the 32-bit capacity.
+  const int32_t lengths[] = {(1 << 30) + 1, (1 << 30) + 4097, INT32_MAX - 1, INT32_MAX};
+  for (int32_t start : {0, 5, 100}) {  // empty, inline, heap
+    YAlignedArray<TypeParam> array;
+    array.SetLengthAndFit(start);
+    Fill(array, start);
+    const TypeParam* const data = array.GetData();
+    const int32_t capacity = array.GetCapacity();
+    for (int32_t length : lengths) {
+      EXPECT_THROW(array.SetLengthAndFit(length), std::bad_alloc) << start << " -> " << length;
+      EXPECT_EQ(array.GetLength(), start);
+      EXPECT_EQ(array.GetCapacity(), capacity);
+      EXPECT_EQ(array.GetData(), data);
+      ExpectElements(array, start);
+    }
+  }
 }

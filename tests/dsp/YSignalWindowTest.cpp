@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,36 @@ TEST(YSignalWindowTest, CapacityRule) {
   for (const Step& step : steps) {
     GenerateSignalWindow(window, step.length, kWindowHann, false);
     EXPECT_EQ(window.GetCapacity(), step.capacity) << step.length;
+  }
+}
+
+TEST(YSignalWindowTest, LengthBeyondTheLargestTableThrowsAndKeepsTheWindow) {
+  // Above 2^30 samples the power-of-two capacity would be 2^31, past the 32-bit capacity.
+  const int32_t lengths[] = {(1 << 30) + 1, (1 << 30) + 12345, INT32_MAX - 1, INT32_MAX};
+  for (int32_t length : lengths) {
+    YSignalWindow window;
+    window.Update(64, kWindowBlackman, false);
+    const float* const data = window.GetData();
+    const std::vector<float> samples(data, data + 64);
+    const float sum = window.GetSum();
+    const float energy = window.GetEnergy();
+
+    EXPECT_THROW(window.Update(length, kWindowHann, false), std::bad_alloc) << length;
+    EXPECT_THROW(window.Update(length, 99, false), std::bad_alloc) << length;  // before the type is looked at
+    EXPECT_THROW(GenerateSignalWindow(window, length, kWindowKaiser, true), std::bad_alloc) << length;
+    EXPECT_EQ(window.GetLength(), 64) << length;
+    EXPECT_EQ(window.GetType(), kWindowBlackman) << length;
+    EXPECT_EQ(window.GetCapacity(), 64) << length;
+    EXPECT_EQ(window.GetData(), data) << length;
+    EXPECT_EQ(std::vector<float>(window.GetData(), window.GetData() + 64), samples) << length;
+    EXPECT_EQ(window.GetSum(), sum) << length;
+    EXPECT_EQ(window.GetEnergy(), energy) << length;
+
+    // The untouched window still serves: the same request is a no-op, a new one regenerates.
+    window.Update(64, kWindowBlackman, false);
+    EXPECT_EQ(window.GetData(), data) << length;
+    window.Update(16, kWindowRectangular, false);
+    EXPECT_EQ(window.GetSum(), 16.0f) << length;
   }
 }
 

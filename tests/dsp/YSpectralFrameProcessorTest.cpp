@@ -231,4 +231,28 @@ TEST(YSpectralFrameProcessorTest, ConfigureAndReset) {
   EXPECT_EQ(p.GetFill(), 16);
 }
 
+TEST(YSpectralFrameProcessorTest, NegativeFrameSizeIsRefused) {
+  const std::vector<float> x = Noise(64, 7);
+  for (int32_t size : {-8, -1, std::numeric_limits<int32_t>::min()}) {
+    // Never configured: a negative size must not pass as the empty frame.
+    YSpectralFrameProcessor fresh;
+    fresh.SetFrameSize(size);
+    EXPECT_THROW(fresh.Configure(), YException) << size;
+    EXPECT_EQ(fresh.GetGeometry().overlapSamples, 0) << size;
+    EXPECT_EQ(fresh.GetWindow().GetLength(), 0) << size;
+
+    // Configured: refused before anything changes, and the stale frames are not processed.
+    Recorder p(32, 0.5);
+    p.Process(x.data(), 20);
+    p.SetFrameSize(size);
+    EXPECT_THROW(p.Configure(), YException) << size;
+    EXPECT_EQ(p.GetFill(), 20) << size;
+    EXPECT_EQ(p.GetWindow().GetLength(), 32) << size;
+    EXPECT_EQ(p.GetGeometry().overlapSamples, 16) << size;
+    p.Process(x.data(), 64);
+    EXPECT_EQ(p.GetFill(), 20) << size;
+    EXPECT_TRUE(p.spectra.empty()) << size;
+  }
+}
+
 }  // namespace

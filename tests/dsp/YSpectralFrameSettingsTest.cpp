@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "dsp/YSpectralFrameSettings.h"
 
@@ -146,6 +148,25 @@ TEST(YSpectralFrameSettingsTest, WithoutSampleRateTheDerivedValuesStay) {
   EXPECT_EQ(s.lastBin, 0);
   EXPECT_EQ(s.binWidth, 0.0);
   EXPECT_EQ(s.averagingFrames, 3);
+}
+
+TEST(YSpectralFrameSettingsTest, NegativeFrameSizeIsTheEmptyFrame) {
+  for (int32_t size : {-8, -1, std::numeric_limits<int32_t>::min()}) {
+    YSpectralFrameSettings s;
+    s.averagingTime = 0.01;
+    s.smoothingSpeed = 0.5;
+    s.Configure(0.875, 48000.0, 4096);
+    s.Configure(0.875, 48000.0, size);
+    EXPECT_EQ(s.geometry.frameSize, 0) << size;
+    EXPECT_EQ(s.geometry.GetHop(), 0) << size;
+    EXPECT_EQ(s.geometry.overlapSamples, 0) << size;
+    EXPECT_EQ(s.binWidth, 0.0) << size;
+    EXPECT_EQ(s.magnitudes.GetLength(), 0) << size;
+    EXPECT_EQ(s.previousPhases.GetCapacity(), 0) << size;
+    EXPECT_EQ(s.firstBin, 0) << size;
+    EXPECT_EQ(s.lastBin, 0) << size;
+    EXPECT_GE(s.smoothing, 0.0) << size;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ class YTempBufferPoolTest : public testing::Test {
   void TearDown() override { FreeAllTempBuffers(); }
 };
 
+// The death test's child runs the test afresh rather than forking a process that has threads.
+class YTempBufferPoolDeathTest : public YTempBufferPoolTest {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    YTempBufferPoolTest::SetUp();
+  }
+};
+
 }  // namespace
 
 TEST_F(YTempBufferPoolTest, RequestSizesMapToClasses) {
@@ -190,4 +199,45 @@ TEST_F(YTempBufferPoolTest, ThreadsNeitherLoseNorShareBlocks) {
   for (int32_t c = -1; c < kTempBufferClassCount; ++c) {
     EXPECT_EQ(GetFreeTempBufferCount(c), static_cast<int32_t>(distinct[c].size())) << "class " << c;
   }
+}
+
+TEST_F(YTempBufferPoolTest, SecondReleaseOfAFreeBlockIsRefused) {
+  // One size per list kind: a class list, and the large list where a lone block is head and tail.
+  for (int32_t size : {300, 70000}) {
+    const int32_t sizeClass = TempBufferClassOf(size);
+    YTempBuffer* block = AllocateTempBuffer(size);
+    YTempBuffer* other = AllocateTempBuffer(size);
+    EXPECT_TRUE(TryReleaseTempBuffer(block)) << size;
+    EXPECT_FALSE(TryReleaseTempBuffer(block)) << size << ": alone in its list";
+    EXPECT_TRUE(TryReleaseTempBuffer(other)) << size;
+    EXPECT_FALSE(TryReleaseTempBuffer(block)) << size << ": behind another free block";
+    EXPECT_FALSE(TryReleaseTempBuffer(other)) << size << ": at the head";
+    EXPECT_EQ(GetFreeTempBufferCount(sizeClass), 2) << size;
+
+    // Each free block is handed out once, then the list is empty.
+    YTempBuffer* first = AllocateTempBuffer(size);
+    YTempBuffer* second = AllocateTempBuffer(size);
+    YTempBuffer* third = AllocateTempBuffer(size);
+    EXPECT_NE(first, second) << size;
+    EXPECT_NE(third, first) << size;
+    EXPECT_NE(third, second) << size;
+    EXPECT_EQ(GetFreeTempBufferCount(sizeClass), 0) << size;
+    for (YTempBuffer* b : {first, second, third}) EXPECT_TRUE(TryReleaseTempBuffer(b)) << size;
+  }
+  EXPECT_FALSE(TryReleaseTempBuffer(nullptr));
+}
+
+TEST_F(YTempBufferPoolDeathTest, SecondReleaseAssertsInCheckedBuildsAndIsIgnoredOtherwise) {
+  YTempBuffer* block = AllocateTempBuffer(300);
+  YTempBuffer* stale = block;
+  ReleaseTempBuffer(&block);
+  // With assertions the second release stops the (child) process; without, it does nothing.
+  EXPECT_DEBUG_DEATH(ReleaseTempBuffer(&stale), "released twice");
+  EXPECT_EQ(GetFreeTempBufferCount(1), 1);
+  YTempBuffer* first = AllocateTempBuffer(300);
+  YTempBuffer* second = AllocateTempBuffer(300);
+  EXPECT_EQ(first, block);
+  EXPECT_NE(second, first);
+  ReleaseTempBuffer(&first);
+  ReleaseTempBuffer(&second);
 }

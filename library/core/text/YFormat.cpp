@@ -12,9 +12,7 @@ inline bool IsDigit(uint32_t u) noexcept { return u - '0' < 10u; }
 
 // Callers and logs match this text word for word, so it never changes.
 [[noreturn]] void ThrowUnterminated() {
-  throw YException(YString("Formatting string ends in an argument spec"
-                           "ification."),
-                   kErrorGeneral);
+  throw YException(YString("Formatting string ends in an argument specification."), kErrorGeneral);
 }
 
 // The settings one placeholder carries.

@@ -16,7 +16,7 @@ class YShortString : public YStringStorage<24> {
   // Restated, not inherited, for the same g++ 12 reason as in YString.
   template <class C, size_t N>
     requires ystring_detail::LiteralChar<C>
-  consteval YShortString(C (&literal)[N]) noexcept : YStringStorage<24>(literal) {}
+  Y_LITERAL_CONSTRUCTOR YShortString(C (&literal)[N]) noexcept : YStringStorage<24>(literal) {}
   YShortString() noexcept = default;
   YShortString(const YShortString&) noexcept = default;
   YShortString(YShortString&&) noexcept = default;
@@ -36,7 +36,7 @@ class YTinyString : public YStringStorage<4> {
   // Restated, not inherited, for the same g++ 12 reason as in YString.
   template <class C, size_t N>
     requires ystring_detail::LiteralChar<C>
-  consteval YTinyString(C (&literal)[N]) noexcept : YStringStorage<4>(literal) {}
+  Y_LITERAL_CONSTRUCTOR YTinyString(C (&literal)[N]) noexcept : YStringStorage<4>(literal) {}
   YTinyString() noexcept = default;
   YTinyString(const YTinyString&) noexcept = default;
   YTinyString(YTinyString&&) noexcept = default;

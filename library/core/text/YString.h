@@ -35,6 +35,14 @@
 #include <string>
 #include <string_view>
 
+// clang 14 (the fuzzing builds) crashes generating code for consteval constructors of derived
+// classes; there the literal constructors are constexpr, and the g++ builds keep the rule enforced.
+#if defined(__clang__) && __clang_major__ < 15
+#define Y_LITERAL_CONSTRUCTOR constexpr
+#else
+#define Y_LITERAL_CONSTRUCTOR consteval
+#endif
+
 namespace ystring_detail {
 
 // Header in front of the first unit of a heap block.
@@ -47,7 +55,13 @@ static_assert(sizeof(BlockHeader) == 8, "heap block header is two 32-bit fields"
 // The largest length whose rule size still fits the signed 32-bit capacity field.
 inline constexpr int32_t kMaxLength = 536870907;
 
-// Size in bytes of a block for n units: the next power of two not below 2n + 10.
+// Every growth goes through these two checks before any memory is touched, so a length past
+// kMaxLength is refused with "The text is too long." (YException, kErrorInvalidArgument) instead of
+// wrapping the 32-bit block size and writing past a block.
+// length + added, computed in 64 bits; throws when it is negative or above kMaxLength.
+int32_t GrownLength(int32_t length, int64_t added);
+// Size in bytes of a block for n units: the next power of two not below 2n + 10. Throws for n
+// outside 0 ... kMaxLength.
 int32_t BlockSizeFor(int32_t units);
 
 // A new block for n units with reference count 1; returns the pointer to its first unit.
@@ -86,7 +100,7 @@ concept TextPointer = std::same_as<P, const char*> || std::same_as<P, char*>;
 struct LiteralText {
   template <class C, size_t N>
     requires LiteralChar<C>
-  consteval LiteralText(C (&literal)[N]) noexcept : text(literal), length(LiteralLength(literal)) {}
+  Y_LITERAL_CONSTRUCTOR LiteralText(C (&literal)[N]) noexcept : text(literal), length(LiteralLength(literal)) {}
 
   const char* text;
   int32_t length;
@@ -117,11 +131,11 @@ class YStringStorage {
   // template) and silently copy every literal, which is why the pointer constructor is a template.
   template <class C, size_t N>
     requires ystring_detail::LiteralChar<C>
-  consteval YStringStorage(C (&literal)[N]) noexcept
+  Y_LITERAL_CONSTRUCTOR YStringStorage(C (&literal)[N]) noexcept
       : length_(ystring_detail::LiteralLength(literal)), kind_(kNarrow), narrow_(literal) {}
 
   // Run-time 8-bit text (Latin-1, zero-terminated, not null) is copied; the caller keeps its buffer.
-  // Throws std::length_error past kMaxLength units.
+  // Throws "The text is too long." past kMaxLength units.
   template <class P>
     requires ystring_detail::TextPointer<P>
   YStringStorage(P text) : length_(0), kind_(kNarrow) {
@@ -185,7 +199,8 @@ class YStringStorage {
 
   // Gives this a 16-bit buffer of its own, text unchanged.
   void MakeUnique();
-  // Ensures this owns a 16-bit buffer with room for n units and a zero.
+  // Ensures this owns a 16-bit buffer with room for n units and a zero. Throws "The text is too
+  // long." above kMaxLength, leaving the string unchanged.
   void Reserve(int32_t n);
   // Removes count units at start, clipped to the text.
   void Remove(int32_t start, int32_t count);
@@ -245,8 +260,9 @@ class YStringStorage {
   }
 
   // Builds a fresh owned buffer for n units from units (16-bit) or bytes (8-bit); zero appended.
-  void SetOwnedUnits(const char16_t* units, int32_t n) noexcept;
-  void SetOwnedBytes(const char* bytes, int32_t n) noexcept;
+  // The block is allocated before anything changes, so a refused length leaves the string as it was.
+  void SetOwnedUnits(const char16_t* units, int32_t n);
+  void SetOwnedBytes(const char* bytes, int32_t n);
   // An owned copy of zero-terminated 8-bit text; an empty text stays the shared empty text.
   void CopyZeroTerminated(const char* text);
 
@@ -273,7 +289,7 @@ class YString : public YStringStorage<60> {
   // one that passes 'this' to it, which is not a constant expression.
   template <class C, size_t N>
     requires ystring_detail::LiteralChar<C>
-  consteval YString(C (&literal)[N]) noexcept : YStringStorage<60>(literal) {}
+  Y_LITERAL_CONSTRUCTOR YString(C (&literal)[N]) noexcept : YStringStorage<60>(literal) {}
   YString() noexcept = default;
   YString(const YString&) noexcept = default;
   YString(YString&&) noexcept = default;
@@ -303,7 +319,8 @@ class YString : public YStringStorage<60> {
     return *this;
   }
 
-  // Appending, in place.
+  // Appending, in place; the block grows by powers of two, so n appends cost O(n) copies in all.
+  // A result longer than kMaxLength throws "The text is too long." and leaves the string unchanged.
   YString& Append(const YString& other);
   YString& Append(const char16_t* units, int32_t n);
   YString& AppendChar(char16_t unit);

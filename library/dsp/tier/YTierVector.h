@@ -46,8 +46,10 @@ Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm512_add_ps(a, b); }
 Y_TIER_INLINE VF SubF(VF a, VF b) { return _mm512_sub_ps(a, b); }
 Y_TIER_INLINE VF MulF(VF a, VF b) { return _mm512_mul_ps(a, b); }
 Y_TIER_INLINE VF XorF(VF a, VF b) { return _mm512_xor_ps(a, b); }
-Y_TIER_INLINE VF MinF(VF a, VF b) { return _mm512_min_ps(a, b); }
-Y_TIER_INLINE VF MaxF(VF a, VF b) { return _mm512_max_ps(a, b); }
+// The full-mask forms: the plain ones pass an undefined vector to the builtin, which g++ 12 reports
+// as an uninitialised use at -Os. With every lane selected the instruction is the same.
+Y_TIER_INLINE VF MinF(VF a, VF b) { return _mm512_mask_min_ps(a, static_cast<__mmask16>(0xFFFF), a, b); }
+Y_TIER_INLINE VF MaxF(VF a, VF b) { return _mm512_mask_max_ps(a, static_cast<__mmask16>(0xFFFF), a, b); }
 Y_TIER_INLINE VF MulAdd(VF a, VF b, VF c) { return _mm512_fmadd_ps(a, b, c); }
 Y_TIER_INLINE VF Floor(VF x) { return _mm512_roundscale_ps(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 template <int kImm>

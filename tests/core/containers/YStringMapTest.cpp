@@ -23,7 +23,8 @@ YString Key(const std::string& utf8) { return YString::FromUTF8(utf8); }
 std::vector<YString> KeysOfOneBucket(const YStringMap<Counted*>& map, int n) {
   std::vector<std::vector<YString>> byBucket(32);
   for (int i = 0;; ++i) {
-    YString key = Key("k" + std::to_string(i));
+    // Appended rather than "k" + temporary: g++ 12 at -O3 raises a false -Wrestrict on the latter.
+    YString key = Key(std::string("k").append(std::to_string(i)));
     auto& list = byBucket[static_cast<size_t>(map.BucketIndexOf(key))];
     list.push_back(key);
     if (static_cast<int>(list.size()) == n) return list;

@@ -29,15 +29,18 @@ std::string ValueText(const YXMLItem& item) { return Utf8(item.GetValue().ToStri
 class RecordingHandler final : public YXMLHandler {
  public:
   bool OnElement(YString name, YXMLAttributeList& pending, bool closing) override {
-    std::string event = (closing ? "/" : "+") + Utf8(name);
+    // Appended piece by piece: g++ 12 at -O3 raises a false -Wrestrict on literal + temporary string.
+    std::string event = closing ? "/" : "+";
+    event += Utf8(name);
     for (YXMLAttribute* a = pending.GetFirst(); a != nullptr; a = a->GetNext()) {
-      event += " " + Utf8(YString(a->GetName().GetName())) + "=" + Utf8(a->GetValue().ToString());
+      event.append(" ").append(Utf8(YString(a->GetName().GetName())));
+      event.append("=").append(Utf8(a->GetValue().ToString()));
     }
     events.push_back(event);
     return false;
   }
   bool OnText(YString text) override {
-    events.push_back("'" + Utf8(text) + "'");
+    events.push_back(std::string("'").append(Utf8(text)).append("'"));
     return false;
   }
   std::vector<std::string> events;

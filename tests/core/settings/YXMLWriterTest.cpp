@@ -82,8 +82,9 @@ TEST(YXMLWriterTest, EscapesValuesAndKeepsThemOnTheirLines) {
 
 TEST(YXMLWriterTest, WrapsLongValuesAtSpacesAndReadsThemBack) {
   std::string value;
-  for (int i = 0; value.size() < 400; ++i) value += (i > 0 ? " " : "") + std::string("word") + std::to_string(i * 37);
-  value += " " + std::string(90, 'z');  // a last word longer than a line
+  // Appended piece by piece: g++ 12 at -O3 raises a false -Wrestrict on literal + temporary string.
+  for (int i = 0; value.size() < 400; ++i) value.append(i > 0 ? " word" : "word").append(std::to_string(i * 37));
+  value.append(" ").append(90, 'z');  // a last word longer than a line
   YXMLItem root(YString("r"));
   root.SetValue(YVariant(YString::FromUTF8(value)));
   const std::string text = SaveText(root, false);
