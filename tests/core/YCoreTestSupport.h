@@ -156,4 +156,39 @@ class TrickleStream : public YStream {
   size_t at_ = 0;
 };
 
+// A failing medium: it hands out the first failAt of its bytes (in one read where it can) and then
+// throws its own read error; with failSeek every seek throws instead. Reads past the bytes, when
+// failAt is beyond them, give 0 as at any end of data.
+class FailingStream : public YStream {
+ public:
+  static constexpr const char* kReadMessage = "The medium failed while reading.";
+  static constexpr const char* kSeekMessage = "The medium failed while seeking.";
+  static constexpr int32_t kCode = kErrorInvalidData;
+
+  FailingStream(Bytes bytes, size_t failAt, bool failSeek = false)
+      : bytes_(std::move(bytes)), failAt_(failAt), failSeek_(failSeek) {}
+  int64_t Read(void* destination, int64_t count) override {
+    if (count < 1) return 0;
+    if (at_ >= failAt_) throw YException(YString(kReadMessage), kCode);
+    const size_t n = std::min({static_cast<size_t>(count), failAt_ - at_, bytes_.size() - at_});
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), n, static_cast<uint8_t*>(destination));
+    at_ += n;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Seek(int64_t offset, int32_t origin) override {
+    if (failSeek_) throw YException(YString(kSeekMessage), kCode);
+    const int64_t base = origin == kSeekStart ? 0 : origin == kSeekCurrent ? static_cast<int64_t>(at_) : Size();
+    at_ = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, Size()));
+    return static_cast<int64_t>(at_);
+  }
+  int64_t Position() override { return static_cast<int64_t>(at_); }
+  int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
+
+ private:
+  Bytes bytes_;
+  size_t failAt_;
+  bool failSeek_;
+  size_t at_ = 0;
+};
+
 }  // namespace core_test

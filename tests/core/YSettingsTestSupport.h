@@ -34,11 +34,11 @@ inline Bytes Inflate(const Bytes& compressed) {
   return out;
 }
 
-// Reads text XML into item.
+// Reads text XML into item; whether the root element closed is left to the tests of cut text.
 inline void ParseInto(YXMLItem& item, const std::string& text) {
   YMemoryStream stream;
   Load(stream, ToBytes(text));
-  item.ParseText(stream);
+  static_cast<void>(item.ParseText(stream));
 }
 
 // Sets "DisableYBX" for the life of the guard.

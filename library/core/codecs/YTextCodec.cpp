@@ -19,18 +19,14 @@ int64_t UsableCapacity(int64_t capacity) { return capacity < INT32_MAX ? capacit
 
 }  // namespace
 
-void YTextInput::Refill() {
+bool YTextInput::Refill() {
   const int64_t n = source->Read(buffer, UsableCapacity(capacity));
-  if (n < 1) {
-    fill = 0;
-    position = 0;
-    throw YException(YString("No more data in source stream."), kErrorInvalidData);
-  }
-  fill = static_cast<int32_t>(n);
   position = 0;
+  fill = n > 0 ? static_cast<int32_t>(n) : 0;
+  return n > 0;
 }
 
-void YTextInput::RefillKeepingPartial() {
+bool YTextInput::RefillKeepingPartial() {
   int32_t kept = 0;
   if (fill - position == 1) {
     buffer[0] = buffer[position];
@@ -39,8 +35,9 @@ void YTextInput::RefillKeepingPartial() {
   fill = kept;
   position = 0;
   const int64_t n = source->Read(buffer + kept, UsableCapacity(capacity) - kept);
-  if (n < 1) throw YException(YString("No more data in source stream."), kErrorInvalidData);
+  if (n < 1) return false;
   fill = kept + static_cast<int32_t>(n);
+  return true;
 }
 
 // ---- Shared parts of every codec ----
@@ -173,15 +170,14 @@ void YUTF16Codec::WriteHeader(YStream& stream) const {
 
 bool YUTF16Codec::ReadLine(YTextInput& input, YString& line) const {
   ycodec_detail::LineGatherer gather(line);
-  try {
-    for (;;) {
-      while (input.fill - input.position < 2) input.RefillKeepingPartial();
-      const uint8_t* pair = input.buffer + input.position;
-      input.position += 2;
-      if (gather.Take(static_cast<char16_t>(pair[0] | (pair[1] << 8)))) return true;
+  for (;;) {
+    while (input.fill - input.position < 2) {
+      // A lone last byte is half a unit: it is dropped with the end of the source.
+      if (!input.RefillKeepingPartial()) return gather.EndOfSource();
     }
-  } catch (const YException&) {
-    return gather.EndOfSource();
+    const uint8_t* pair = input.buffer + input.position;
+    input.position += 2;
+    if (gather.Take(static_cast<char16_t>(pair[0] | (pair[1] << 8)))) return true;
   }
 }
 

@@ -33,11 +33,13 @@ struct YTextInput {
   YTextInput(YStream* source, uint8_t* buffer, int64_t capacity) noexcept
       : source(source), buffer(buffer), capacity(capacity) {}
 
-  // Refills the buffer from the source; throws "No more data in source stream." (256) when the
-  // source delivers nothing.
-  void Refill();
-  // As Refill, keeping a leftover odd byte at the start (for two-byte units).
-  void RefillKeepingPartial();
+  // Refills the buffer from the source; false, with the buffer empty, when the source has ended
+  // (its Read gave 0 bytes). The end of the data is never an exception: whatever the source throws
+  // is a failing medium and passes to the caller.
+  [[nodiscard]] bool Refill();
+  // As Refill, keeping a leftover odd byte at the start (for two-byte units); false at the end of
+  // the source, with that byte still kept.
+  [[nodiscard]] bool RefillKeepingPartial();
 };
 
 class YTextCodec {
@@ -55,8 +57,9 @@ class YTextCodec {
   // Reads / writes a byte-order mark when the encoding has one.
   virtual void ReadHeader(YStream& stream) const;
   virtual void WriteHeader(YStream& stream) const;
-  // One line without its CR and LF. False when the input was exhausted with nothing read; the end
-  // of the source (and any stream failure) ends the line and is never passed on.
+  // One line without its CR and LF. False when the input was exhausted with nothing read. Only the
+  // end of the source (a Read of 0 bytes) ends the input; an exception of the source passes to the
+  // caller, so a failing medium is never taken for the end of the text.
   virtual bool ReadLine(YTextInput& input, YString& line) const = 0;
   virtual void Write(YTextWriter& writer, const YString& text) const = 0;
   // Write, then one LF (no CR).

@@ -52,30 +52,26 @@ class LineGatherer {
 };
 
 // One line from a byte-oriented decoder: decoder.Feed(byte, units) stores 0 to 2 units and returns
-// their number. The end of the source, or any stream failure, ends the line.
+// their number. Only the end of the source ends the input; the source's exceptions pass.
 template <class Decoder>
 bool ReadByteLine(YTextInput& input, YString& line, Decoder& decoder) {
   LineGatherer gather(line);
   char16_t units[2];
-  try {
-    for (;;) {
-      if (input.position >= input.fill) input.Refill();
-      const uint8_t* bytes = input.buffer;
-      int32_t position = input.position;
-      const int32_t fill = input.fill;
-      while (position < fill) {
-        const int32_t n = decoder.Feed(bytes[position++], units);
-        for (int32_t i = 0; i < n; ++i) {
-          if (gather.Take(units[i])) {
-            input.position = position;
-            return true;
-          }
+  for (;;) {
+    if (input.position >= input.fill && !input.Refill()) return gather.EndOfSource();
+    const uint8_t* bytes = input.buffer;
+    int32_t position = input.position;
+    const int32_t fill = input.fill;
+    while (position < fill) {
+      const int32_t n = decoder.Feed(bytes[position++], units);
+      for (int32_t i = 0; i < n; ++i) {
+        if (gather.Take(units[i])) {
+          input.position = position;
+          return true;
         }
       }
-      input.position = position;
     }
-  } catch (const YException&) {
-    return gather.EndOfSource();
+    input.position = position;
   }
 }
 

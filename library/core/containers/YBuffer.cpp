@@ -57,7 +57,7 @@ void YBuffer::AttachExternal(void* data, int64_t size) noexcept {
 }
 
 void YBuffer::Resize(int64_t size) {
-  if (size < 0) throw YException("Invalid buffer size.", kErrorInvalidArgument);
+  if (size < 0 || size > kMaxSize) throw YException("Invalid buffer size.", kErrorInvalidArgument);
   if (size == 0) {
     Clear();
     return;

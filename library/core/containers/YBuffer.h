@@ -23,8 +23,14 @@ class YBuffer {
 
   // Frees owned data (borrowed data is only forgotten), then borrows the given memory.
   void AttachExternal(void* data, int64_t size) noexcept;
+  // The largest size a block may have: the largest object the language allows. Larger or negative
+  // sizes throw "Invalid buffer size." before any memory is touched; below it, a block the system
+  // cannot give throws std::bad_alloc.
+  static constexpr int64_t kMaxSize = PTRDIFF_MAX;
+
   // New size, content kept up to the smaller size. Borrowed memory is never reallocated: the
-  // buffer first takes an owned copy of it. Size 0 empties the buffer. Throws for a negative size.
+  // buffer first takes an owned copy of it. Size 0 empties the buffer. Throws for a size outside
+  // 0 ... kMaxSize.
   void Resize(int64_t size);
   // Owned data freed, borrowed data forgotten; empty afterwards.
   void Clear() noexcept;

@@ -13,7 +13,8 @@
 //
 // The reader works on an in-memory block and never reads outside it: a block that ends before '~'
 // is a format error, as are commands before the first 'X' and elements nested deeper than
-// kMaxDepth below the root.
+// kMaxDepth below the root. The block, the items, the attributes and each text are bounded by the
+// load's YSettingsLimits.
 #pragma once
 
 #include <cstdint>

@@ -339,9 +339,23 @@ void YVariant::AppendText(const YString& text) {
     SetString(text);
     return;
   }
-  YString joined(text_);
-  joined.Append(text);
-  text_ = YShortString::FromString(joined);
+  const int32_t n = text.Length();
+  if (n == 0) return;
+  const int32_t old = text_.Length();
+  const int32_t total = ystring_detail::GrownLength(old, n);
+  // Grown in place: a block held once only grows, by powers of two, so an element whose text comes
+  // in many runs (between subelements) is joined in time linear in its length. Copying the whole
+  // value for every run made that quadratic. When text shares our block, Reserve moves us to a new
+  // one and text keeps the old one alive, so its units stay readable.
+  text_.Reserve(total);
+  char16_t* out = text_.WritableData() + old;
+  if (const char16_t* units = text.Data16()) {
+    std::memcpy(out, units, static_cast<size_t>(n) * sizeof(char16_t));
+  } else {
+    const char* bytes = text.Data8();
+    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+  }
+  text_.SetLength(total);
 }
 
 void YVariant::SetBuffer(const void* data, int64_t count, bool compress) {

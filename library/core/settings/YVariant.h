@@ -74,7 +74,9 @@ class YVariant {
   void SetFloat(float value) noexcept;
   void SetDouble(double value) noexcept;
   void SetString(const YString& text) noexcept;
-  // A non-string becomes a string holding a copy of text; a string gets text appended.
+  // A non-string becomes a string holding a copy of text; a string gets text appended, in place
+  // (repeated appends take time linear in the total length). A result longer than the longest
+  // string throws "The text is too long." and leaves the value as it was.
   void AppendText(const YString& text);
 
   // An owned copy of count bytes, zlib-compressed (level 9) when compress is set. A count below 1

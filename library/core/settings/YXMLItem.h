@@ -20,6 +20,7 @@
 #include "core/containers/YBuffer.h"
 #include "core/containers/YRecordPool.h"
 #include "core/text/YString.h"
+#include "core/settings/YSettingsLimits.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLAttribute.h"
 
@@ -34,6 +35,31 @@ class YXMLItemPool {
   static void* Allocate();
   static void Release(void* record);
   static YRecordPool& Pool();
+};
+
+// How a load of a settings tree ended (ParseText, LoadFromText, LoadFromStream, LoadFromFile).
+// It tests true when the data had a form and the tree holds it. IsComplete tells a whole tree from
+// text that ended while elements were still open: such text loads as far as it goes (stored files
+// rely on it), and loaders of states and presets refuse it as a cut file.
+//
+//   const YLoadResult loaded = state.LoadFromStream(chunk);
+//   if (!loaded.IsComplete()) return false;  // no form, or a cut file
+class [[nodiscard]] YLoadResult {
+ public:
+  enum Outcome : int32_t {
+    kNoForm = 0,    // the data matched no form (LoadFromStream, LoadFromFile): the tree is empty
+    kComplete = 1,  // the root element closed
+    kCut = 2,       // text that ended with elements open: the tree holds what was read
+  };
+
+  constexpr YLoadResult(Outcome outcome) noexcept : outcome_(outcome) {}
+
+  constexpr explicit operator bool() const noexcept { return outcome_ != kNoForm; }
+  constexpr bool IsComplete() const noexcept { return outcome_ == kComplete; }
+  constexpr Outcome GetOutcome() const noexcept { return outcome_; }
+
+ private:
+  Outcome outcome_;
 };
 
 class YXMLItem {
@@ -188,18 +214,26 @@ class YXMLItem {
   // ---- text XML, YBX, loading and saving (YXMLReader.cpp, YXMLWriter.cpp, YBXFormat.cpp,
   //      YSettingsFile.cpp; see YSettingsFile.h) ----
 
-  // Empties the item (its name too) and reads text XML into it.
-  void ParseText(YStream& stream);
+  // Every load below is bounded by limits (see YSettingsLimits.h): data that goes past one throws
+  // and leaves the item empty, as does running out of memory.
+  //
+  // Empties the item (its name too) and reads text XML into it, up to where the root element closes
+  // or the stream ends (a Read of 0 bytes); kCut when it ended with elements open. Syntax errors and
+  // any exception of the stream pass, and leave the item empty.
+  [[nodiscard]] YLoadResult ParseText(YStream& stream, const YSettingsLimits& limits = YSettingsLimits::Default());
   // The tree as text XML, indented or compact; with compress, zlib data of the compact form.
   void SaveAsText(YStream& stream, bool compress, bool compact) const;
   // The YBX commands of the item and its subtree; depth 0 is a root (ended by '~').
   void SaveYBX(YTextWriter& writer, int32_t depth) const;
-  // Empties the item and reads raw YBX (magic and commands) from the stream.
-  void ReadYBXStream(YStream& stream);
-  // Replays YBX commands from offset into this empty root; returns the offset after '~'.
-  int64_t ReadYBXCommands(const YBuffer& data, int64_t offset);
-  // Compressed YBX, else raw YBX, from the stream's position; the raw attempt's error passes.
-  void LoadYBX(YStream& stream);
+  // Empties the item and reads raw YBX (magic and commands) from the stream; a failure (the format's
+  // or the stream's) passes and leaves the item empty.
+  void ReadYBXStream(YStream& stream, const YSettingsLimits& limits = YSettingsLimits::Default());
+  // Replays YBX commands from offset into this empty root; returns the offset after '~'. The
+  // limits on items, attributes and texts apply (the block is already in memory).
+  int64_t ReadYBXCommands(const YBuffer& data, int64_t offset, const YSettingsLimits& limits = YSettingsLimits::Default());
+  // From the stream's position: compressed YBX when the first bytes are a zlib header, else raw YBX.
+  // The chosen reader's errors pass and leave the item empty.
+  void LoadYBX(YStream& stream, const YSettingsLimits& limits = YSettingsLimits::Default());
   // YBX (text XML while "DisableYBX" is on), zlib-compressed with compress.
   void SaveToStream(YStream& stream, bool compress) const;
   // Staged in memory, written to a sibling temporary file, renamed over the target.
@@ -207,13 +241,16 @@ class YXMLItem {
   void SaveToTextFile(const YString& path, bool compress) const;
   // "$" and Base64 of the compressed tree (the clipboard form).
   YString SaveToEncodedText() const;
-  // Detects the form (compressed YBX, raw YBX, compressed text, text, "$" line). Data that matches
-  // no form returns normally with false; callers that must not apply garbage check the result.
-  bool LoadFromStream(YStream& stream);
-  // Compressed text XML, else text XML, from the stream's position; the raw attempt's error passes.
-  void LoadFromText(YStream& stream);
+  // Picks the form by the first bytes (compressed YBX or text, raw YBX, "$" line, text; see
+  // YSettingsFile.h). Data that matches no form, or does not load as the form it announces, gives
+  // kNoForm (false) and an empty item; an exception of the stream passes and leaves the item empty,
+  // and so do a limit that is reached and running out of memory (they are not "no form").
+  [[nodiscard]] YLoadResult LoadFromStream(YStream& stream, const YSettingsLimits& limits = YSettingsLimits::Default());
+  // From the stream's position: compressed text XML when the first bytes are a zlib header, else
+  // text XML. The chosen reader's errors and the stream's exceptions pass and leave the item empty.
+  [[nodiscard]] YLoadResult LoadFromText(YStream& stream, const YSettingsLimits& limits = YSettingsLimits::Default());
   // LoadFromStream on the file; a missing or unreadable file throws.
-  bool LoadFromFile(const YString& path);
+  [[nodiscard]] YLoadResult LoadFromFile(const YString& path, const YSettingsLimits& limits = YSettingsLimits::Default());
 
   // ---- comparison ----
 
@@ -250,6 +287,11 @@ class YXMLItem {
   // Drops the subitem caches on the way up from this item that point below it.
   void ForgetCachesBelow() noexcept;
   static int32_t CompareItem(const YXMLItem& a, const YXMLItem& b);
+  // The readers with the running counts of the load they belong to (one budget across the forms
+  // LoadFromStream unwraps).
+  YLoadResult ParseTextWithin(YStream& stream, YSettingsBudget& budget);
+  void ReadYBXWithin(YStream& stream, YSettingsBudget& budget);
+  int64_t ReadYBXCommandsWithin(const YBuffer& data, int64_t offset, YSettingsBudget& budget);
 
   YXMLItem* previous_ = nullptr;
   YXMLItem* next_ = nullptr;

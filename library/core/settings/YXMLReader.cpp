@@ -133,6 +133,12 @@ YString YXMLSource::CollectWords(char16_t stop, bool throwAtEnd) {
     }
     const int32_t start = position_;
     while (position_ < length_ && units_[position_] > 32 && units_[position_] != stop) ++position_;
+    if (budget_ != nullptr) {
+      // A blank before the first word is trimmed later and does not count.
+      const int32_t leading = !result.IsEmpty() && result.At(0) == u' ' ? 1 : 0;
+      const int32_t space = pendingSpace && !result.IsEmpty() ? 1 : 0;
+      CheckText(static_cast<int64_t>(result.Length()) - leading + space + (position_ - start));
+    }
     if (pendingSpace) {
       result.AppendChar(u' ');
       pendingSpace = false;
@@ -151,6 +157,7 @@ YString YXMLSource::ReadUntil(char16_t stop, bool normalise) {
     if (!Available()) ThrowNoEndingDelimiter();
     const int32_t start = position_;
     while (position_ < length_ && units_[position_] != stop) ++position_;
+    CheckText(static_cast<int64_t>(result.Length()) + (position_ - start));
     if (position_ > start) result.Append(units_ + start, position_ - start);
     if (position_ < length_) {
       ++position_;
@@ -170,6 +177,7 @@ YString YXMLSource::ReadUntilText(const YString& endText) {
     const int32_t found = word.FindNoCase(endText);
     const YString piece = found >= 0 ? word.Substring(0, found) : word;
     if (!piece.IsEmpty()) {
+      CheckText(static_cast<int64_t>(result.Length()) + (result.IsEmpty() ? 0 : 1) + piece.Length());
       if (!result.IsEmpty()) result.AppendChar(u' ');
       result.Append(piece);
     }
@@ -225,6 +233,8 @@ bool ReadOpeningTag(YXMLHandler& handler, YXMLSource& source, const YXMLEntityTa
         value = source.ReadToken();
       }
     }
+    // A declaration's attributes are no part of the tree.
+    if (name.At(0) != u'?') source.CountAttribute(attributeName);
     pending.Add(YHashedName(attributeName), YVariant(entities.Decode(value)));
   }
 

@@ -12,6 +12,7 @@
 
 #include "core/text/YString.h"
 #include "core/codecs/YTextCodec.h"
+#include "core/settings/YSettingsLimits.h"
 #include "core/settings/YXMLAttribute.h"
 
 class YStream;
@@ -20,12 +21,25 @@ class YXMLSource {
  public:
   static constexpr int32_t kBufferSize = 1024;
 
-  // Lines decoded from the stream by the codec (a declared encoding may switch it later).
+  // Lines decoded from the stream by the codec (a declared encoding may switch it later). The input
+  // ends where the stream's data ends (a Read of 0 bytes); an exception of the stream is a failing
+  // medium, not the end of the text, and passes to the caller of ParseXML.
   YXMLSource(YStream& stream, const YTextCodec& codec);
   // The whole input is this one line.
   explicit YXMLSource(const YString& text);
   YXMLSource(const YXMLSource&) = delete;
   YXMLSource& operator=(const YXMLSource&) = delete;
+
+  // The budget of the settings load this source reads for, or null (the default) for none. With one,
+  // every text the source collects is refused past the budget's text limit before it grows further,
+  // and every attribute read counts against it (a single tag can otherwise hold any number).
+  void SetBudget(YSettingsBudget* budget) noexcept { budget_ = budget; }
+  // One more attribute of an element, with its name.
+  void CountAttribute(const YString& name) {
+    if (budget_ == nullptr) return;
+    budget_->CountAttribute();
+    budget_->CheckText(name.Length());
+  }
 
   // Fills the character classes; ParseXML does this at its start.
   void FillClasses() noexcept;
@@ -67,9 +81,14 @@ class YXMLSource {
 
   bool NextLine();
   YString CollectWords(char16_t stop, bool throwAtEnd);
+  // For a text about to reach units units.
+  void CheckText(int64_t units) {
+    if (budget_ != nullptr) budget_->CheckText(units);
+  }
 
   YTextInput input_;
   const YTextCodec* codec_ = nullptr;
+  YSettingsBudget* budget_ = nullptr;
   bool hasInput_ = false;
   uint8_t classes_[256];
   YString line_;
@@ -93,6 +112,7 @@ class YXMLHandler {
 };
 
 // Parses until the input ends or a handler call asks to stop. True when a handler asked to stop or
-// at least one markup construct was read; false for an input without markup. Syntax errors throw
-// YException (code 256) with a message starting "Invalid file contents. ".
+// at least one markup construct was read; false for an input without markup. Input that ends with
+// elements open is not an error here (the handler can tell). Syntax errors throw YException (code
+// 256) with a message starting "Invalid file contents. "; the source's stream exceptions pass.
 bool ParseXML(YXMLHandler& handler, YXMLSource& source);

@@ -1,5 +1,7 @@
 #include "core/settings/YXMLTreeBuilder.h"
 
+#include <new>
+
 #include "core/codecs/YTextCodec.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
@@ -18,11 +20,16 @@ bool YXMLTreeBuilder::OnElement(YString name, YXMLAttributeList& pending, bool c
     if (current_ == nullptr || !YXMLItem::NamesMatch(current_->GetName(), name)) ThrowInvalidClosing();
     if (current_ == root_) {
       current_ = nullptr;
+      rootClosed_ = true;
       return true;
     }
     current_ = current_->GetParent();
     --depth_;
     return false;
+  }
+  if (budget_ != nullptr) {
+    budget_->CountItem();
+    budget_->CheckText(name.Length());
   }
   if (current_ == nullptr) {
     current_ = root_;
@@ -53,20 +60,46 @@ bool YXMLTreeBuilder::OnText(YString text) {
     value.SetString(text);
     return false;
   }
+  // Each run is bounded by the source, but an element may hold any number of runs between its
+  // subelements, and all of them join into this one value.
+  if (budget_ != nullptr) {
+    const int64_t joined = value.IsEmpty() ? 0 : static_cast<int64_t>(value.GetText().Length()) + 1;
+    budget_->CheckText(joined + text.Length());
+  }
   if (!value.IsEmpty()) value.AppendText(YString(" "));
   value.AppendText(text);
   return false;
 }
 
 // The tree's entry to the text reader lives with the handler that builds the tree from its events.
-void YXMLItem::ParseText(YStream& stream) {
+YLoadResult YXMLItem::ParseText(YStream& stream, const YSettingsLimits& limits) {
+  YSettingsBudget budget(limits);
+  return ParseTextWithin(stream, budget);
+}
+
+YLoadResult YXMLItem::ParseTextWithin(YStream& stream, YSettingsBudget& budget) {
   Clear();
   // The name comes from the first element read; a document without one leaves it empty.
   SetName(YString());
-  const YTextCodec& codec = YTextCodec::FindByName(YString("utf-8"));
-  codec.ReadHeader(stream);
-  YXMLSource source(stream, codec);
-  YXMLTreeBuilder builder(*this);
-  if (!ParseXML(builder, source)) throw YException(YString("Error parsing a XML file."), kErrorGeneral);
-  if (GetName().IsEmpty()) throw YException(YString("The XML does not contain any elements."), kErrorGeneral);
+  try {
+    // Every byte the text reader takes counts, so that no line or text outgrows the data limit.
+    YBudgetedStream counted(stream, budget);
+    const YTextCodec& codec = YTextCodec::FindByName(YString("utf-8"));
+    codec.ReadHeader(counted);
+    YXMLSource source(counted, codec);
+    source.SetBudget(&budget);
+    YXMLTreeBuilder builder(*this, &budget);
+    if (!ParseXML(builder, source)) throw YException(YString("Error parsing a XML file."), kErrorGeneral);
+    if (GetName().IsEmpty()) throw YException(YString("The XML does not contain any elements."), kErrorGeneral);
+    return builder.IsRootClosed() ? YLoadResult::kComplete : YLoadResult::kCut;
+  } catch (const std::bad_alloc&) {
+    Clear();
+    SetName(YString());
+    budget.RefuseOutOfMemory();
+  } catch (...) {
+    // Half a tree read before a failure is not a tree to use.
+    Clear();
+    SetName(YString());
+    throw;
+  }
 }

@@ -14,7 +14,9 @@ class YXMLTreeBuilder final : public YXMLHandler {
   // hostile file cannot build a tree deeper than the code that walks trees expects.
   static constexpr int32_t kMaxDepth = 512;
 
-  explicit YXMLTreeBuilder(YXMLItem& root) noexcept : root_(&root) {}
+  // With a budget, every element counts as an item against it, and names and joined values are
+  // refused past its text limit (the source counts the attributes).
+  explicit YXMLTreeBuilder(YXMLItem& root, YSettingsBudget* budget = nullptr) noexcept : root_(&root), budget_(budget) {}
 
   // Opening: the root (first element) or a new last subitem of the current item becomes current and
   // takes over the pending attributes. Closing: the name must match the current item's (accents and
@@ -27,9 +29,14 @@ class YXMLTreeBuilder final : public YXMLHandler {
 
   YXMLItem* GetCurrent() const noexcept { return current_; }
   int32_t GetDepth() const noexcept { return depth_; }
+  // True once the root element has closed: the text held a whole tree. Text that ends before that
+  // still leaves the tree built so far.
+  bool IsRootClosed() const noexcept { return rootClosed_; }
 
  private:
   YXMLItem* root_;
+  YSettingsBudget* budget_;
   YXMLItem* current_ = nullptr;
   int32_t depth_ = 0;  // of the current item below the root
+  bool rootClosed_ = false;
 };

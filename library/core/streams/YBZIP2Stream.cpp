@@ -114,19 +114,25 @@ int64_t YBZIP2Stream::Read(void* destination, int64_t count) {
   int64_t left = count;  // bytes of the destination not yet handed to bzip2
   bz.next_out = static_cast<char*>(destination);
   bz.avail_out = 0;
+  bool sourceDry = false;
   for (;;) {
     if (bz.avail_out == 0) {
       const int64_t piece = std::min(left, kBZIP2Piece);
       bz.avail_out = static_cast<unsigned int>(piece);
       left -= piece;
     }
-    if (bz.avail_in == 0) {
+    if (bz.avail_in == 0 && !sourceDry) {
       const int64_t n = inner_->Read(input_, kInputSize);
-      // The source ended before the compressed data did.
-      if (n <= 0) ThrowInvalidContent(kErrorGeneral);
-      bz.next_in = reinterpret_cast<char*>(input_);
-      bz.avail_in = static_cast<unsigned int>(n);
+      if (n <= 0) {
+        // libbz2 may still hold decoded bytes of the input it has had: ask for them before
+        // reporting that the source ended before the compressed data did.
+        sourceDry = true;
+      } else {
+        bz.next_in = reinterpret_cast<char*>(input_);
+        bz.avail_in = static_cast<unsigned int>(n);
+      }
     }
+    const unsigned int roomBefore = bz.avail_out;
     const int result = BZ2_bzDecompress(&bz);
     if (result == BZ_STREAM_END) {
       const int64_t produced = count - left - bz.avail_out;
@@ -139,6 +145,9 @@ int64_t YBZIP2Stream::Read(void* destination, int64_t count) {
       total_ += count;
       return count;
     }
+    // Nothing more to come: the cut is reported by the read that needs bytes beyond it (a short
+    // read would mean the end of the data), so smaller reads get every byte before it.
+    if (sourceDry && bz.avail_out == roomBefore) ThrowInvalidContent(kErrorGeneral);
   }
 }
 

@@ -39,7 +39,7 @@ bool EncodeSystemPath(const YString& name, YByteBuffer& path) {
   path.Resize(YUTF8::MaxBytes(length) + 1);
   char16_t held = 0;
   uint8_t* end = name.Is8Bit() ? YUTF8::EncodeLatin1(reinterpret_cast<const uint8_t*>(name.Data8()), length, path.Data())
-                               : YUTF8::EncodeUnits(name.Data16(), length, held, path.Data());
+                               : YUTF8::EncodeUnits(name.Data16(), length, held, path.Data(), YUTF8Form::kSystemName);
   *end++ = 0;
   path.Resize(end - path.Data());
   return true;

@@ -85,7 +85,10 @@ YBuffer YMemoryStream::Detach() {
 void YMemoryStream::Write(const void* data, int64_t count) {
   if (count < 0) throw YException(YString("Trying to write a block of negative size."), kErrorGeneral);
   if (count == 0) return;
-  if (count > INT64_MAX - position_) throw std::bad_alloc();
+  // Checked before the sum is formed: it must not wrap, and no block may exceed the largest size.
+  if (count > YBuffer::kMaxSize - position_) {
+    throw YException(YString("The memory stream cannot grow beyond the largest block size."), kErrorInvalidData);
+  }
   const int64_t need = std::max(position_ + count, size_);
   const int64_t capacity = block_.Size();
   if (need > capacity) {

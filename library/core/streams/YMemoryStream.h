@@ -23,7 +23,9 @@ class YMemoryStream : public YStream {
   // still marked borrowed) and leaves the stream empty.
   YBuffer Detach();
 
-  // Grows the data past its end or overwrites in the middle; never leaves a gap.
+  // Grows the data past its end or overwrites in the middle; never leaves a gap. An end beyond
+  // YBuffer::kMaxSize throws "The memory stream cannot grow beyond the largest block size." (256)
+  // before anything is written; a block the system cannot give throws std::bad_alloc.
   void Write(const void* data, int64_t count) override;
   int64_t Read(void* destination, int64_t count) override;
   // Like the base's line reader, but a zero byte is part of the line.

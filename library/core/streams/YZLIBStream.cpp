@@ -49,6 +49,13 @@ YZLIBStream::~YZLIBStream() {
 
 int32_t YZLIBStream::LevelFor(int32_t quality) noexcept { return std::clamp((quality - 1) / 10, 0, 9); }
 
+bool YZLIBStream::IsHeader(uint8_t first, uint8_t second) noexcept {
+  const bool deflate = (first & 0x0F) == 8 && (first >> 4) <= 7;
+  const bool checked = ((first << 8) | second) % 31 == 0;
+  const bool dictionary = (second & 0x20) != 0;
+  return deflate && checked && !dictionary;
+}
+
 void YZLIBStream::FreeState() noexcept {
   delete state_;
   state_ = nullptr;
@@ -137,20 +144,26 @@ int64_t YZLIBStream::Inflate(uint8_t* destination, int64_t capacity, bool untilF
     s.pendingError = code;
     return produced;
   };
+  bool sourceDry = false;
   for (;;) {
     if (z.avail_out == 0) {
       const int64_t piece = std::min(left, kZLIBPiece);
       z.avail_out = static_cast<uInt>(piece);
       left -= piece;
     }
-    if (z.avail_in == 0) {
+    if (z.avail_in == 0 && !sourceDry) {
       const int64_t n = inner_->Read(s.input.get(), kInputSize);
-      // The source ended before the compressed data did.
-      if (n <= 0) return fail(kErrorGeneral);
-      if (scramble_) ScrambleBytes(s.input.get(), static_cast<int32_t>(n), &key_);
-      z.next_in = s.input.get();
-      z.avail_in = static_cast<uInt>(n);
+      if (n <= 0) {
+        // zlib may still hold decoded bytes of the input it has had: ask for them before
+        // reporting that the source ended before the compressed data did.
+        sourceDry = true;
+      } else {
+        if (scramble_) ScrambleBytes(s.input.get(), static_cast<int32_t>(n), &key_);
+        z.next_in = s.input.get();
+        z.avail_in = static_cast<uInt>(n);
+      }
     }
+    const uInt roomBefore = z.avail_out;
     const int result = inflate(&z, Z_SYNC_FLUSH);
     if (result == Z_STREAM_END) {
       s.dataEnded = true;
@@ -160,6 +173,7 @@ int64_t YZLIBStream::Inflate(uint8_t* destination, int64_t capacity, bool untilF
       return fail(kErrorInvalidData);
     }
     if (z.avail_out == 0 && left == 0) return capacity;
+    if (sourceDry && z.avail_out == roomBefore) return fail(kErrorGeneral);
   }
 }
 

@@ -40,6 +40,9 @@ class YZLIBStream : public YStream {
 
   // zlib's level for a quality from 1 to 100: 1..10 give 0 (stored), 100 gives 9.
   static int32_t LevelFor(int32_t quality) noexcept;
+  // True when the two bytes open a zlib stream that this stream can inflate: deflate with a window
+  // of at most 32 KiB, a valid check, no preset dictionary. Loaders pick the form by it.
+  static bool IsHeader(uint8_t first, uint8_t second) noexcept;
 
   // The compressed bytes pass through the keyed scrambler; set right after Open.
   void SetScramble(bool scramble) noexcept { scramble_ = scramble; }

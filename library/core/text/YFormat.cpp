@@ -169,7 +169,7 @@ void YFormat::Insert(const Unit* units, int32_t n) {
   const int32_t length = result_.Length();
   const int32_t p = slot.position < length ? slot.position : length;
   if (n > 0) {
-    result_.Reserve(length + n);
+    result_.Reserve(ystring_detail::GrownLength(length, n));
     char16_t* text = result_.WritableData();
     std::memmove(text + p + n, text + p, static_cast<size_t>(length - p) * sizeof(char16_t));
     for (int32_t k = 0; k < n; ++k) text[p + k] = static_cast<char16_t>(UnitAt(units, k));

@@ -3,17 +3,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
+#include "core/system/YException.h"
 #include "core/text/YUTF8.h"
 
 namespace ystring_detail {
 
 const char kEmptyText[1] = {0};
 
+namespace {
+
+[[noreturn]] void ThrowTooLong() { throw YException(YString("The text is too long."), kErrorInvalidArgument); }
+
+}  // namespace
+
+int32_t GrownLength(int32_t length, int64_t added) {
+  // Compared before adding: no added value, however large, can wrap the sum.
+  const int64_t base = length;
+  if (added > kMaxLength - base || added < -base) ThrowTooLong();
+  return static_cast<int32_t>(base + added);
+}
+
 int32_t BlockSizeFor(int32_t units) {
-  const uint32_t need = static_cast<uint32_t>(units) * 2u + 10u;
-  uint32_t size = 16;
+  // 2 * kMaxLength + 10 is exactly 2^30, the largest power of two the capacity field holds.
+  if (units < 0 || units > kMaxLength) ThrowTooLong();
+  const int64_t need = static_cast<int64_t>(units) * 2 + 10;
+  int64_t size = 16;
   while (size < need) size <<= 1;
   return static_cast<int32_t>(size);
 }
@@ -64,37 +79,42 @@ void YStringStorage<N>::CopyFrom(const YStringStorage<M>& source) noexcept {
     heap_ = source.heap_;
     ystring_detail::AddReference(heap_);
   } else {  // an inline source longer than this type's inline room
+    char16_t* block = ystring_detail::AllocateBlock(source.length_);
     kind_ = kHeap;
-    heap_ = ystring_detail::AllocateBlock(source.length_);
+    heap_ = block;
     CopyUnits(heap_, source.inline_, source.length_ + 1);
   }
 }
 
 template <int N>
-void YStringStorage<N>::SetOwnedUnits(const char16_t* units, int32_t n) noexcept {
-  length_ = n;
+void YStringStorage<N>::SetOwnedUnits(const char16_t* units, int32_t n) {
   if (n <= kInlineLimit) {
+    length_ = n;
     kind_ = kInline;
     CopyUnits(inline_, units, n);
     inline_[n] = 0;
   } else {
+    char16_t* block = ystring_detail::AllocateBlock(n);
+    length_ = n;
     kind_ = kHeap;
-    heap_ = ystring_detail::AllocateBlock(n);
+    heap_ = block;
     CopyUnits(heap_, units, n);
     heap_[n] = 0;
   }
 }
 
 template <int N>
-void YStringStorage<N>::SetOwnedBytes(const char* bytes, int32_t n) noexcept {
-  length_ = n;
+void YStringStorage<N>::SetOwnedBytes(const char* bytes, int32_t n) {
   if (n <= kInlineLimit) {
+    length_ = n;
     kind_ = kInline;
     WidenBytes(inline_, bytes, n);
     inline_[n] = 0;
   } else {
+    char16_t* block = ystring_detail::AllocateBlock(n);
+    length_ = n;
     kind_ = kHeap;
-    heap_ = ystring_detail::AllocateBlock(n);
+    heap_ = block;
     WidenBytes(heap_, bytes, n);
     heap_[n] = 0;
   }
@@ -103,7 +123,7 @@ void YStringStorage<N>::SetOwnedBytes(const char* bytes, int32_t n) noexcept {
 template <int N>
 void YStringStorage<N>::CopyZeroTerminated(const char* text) {
   const size_t n = std::strlen(text);
-  if (n > static_cast<size_t>(ystring_detail::kMaxLength)) throw std::length_error("YString: text too long");
+  if (n > static_cast<size_t>(ystring_detail::kMaxLength)) ystring_detail::ThrowTooLong();
   if (n > 0) SetOwnedBytes(text, static_cast<int32_t>(n));
 }
 
@@ -211,12 +231,15 @@ YString YString::FromUTF8(std::string_view text) {
   size_t n = 0;
   YUTF8Decoder decoder;
   for (const char c : text) n += static_cast<size_t>(decoder.Feed(static_cast<uint8_t>(c), out.data() + n));
+  if (n > static_cast<size_t>(ystring_detail::kMaxLength)) ystring_detail::ThrowTooLong();
   return FromUnits(out.data(), static_cast<int32_t>(n));
 }
 
 YString& YString::Append(const char16_t* units, int32_t n) {
   if (n <= 0) return *this;
   const int32_t old = length_;
+  // Checked before the aliased copy below, which would otherwise read n units first.
+  const int32_t total = ystring_detail::GrownLength(old, n);
   // Appending from our own buffer must survive the reallocation.
   const bool aliased = Data16() != nullptr && units >= Data16() && units < Data16() + old + 1;
   std::u16string copy;
@@ -226,9 +249,9 @@ YString& YString::Append(const char16_t* units, int32_t n) {
   }
   // Grow by powers of two so repeated appends reallocate logarithmically often.
   MakeUnique();
-  Reserve(old + n);
+  Reserve(total);
   CopyUnits(WritableData() + old, units, n);
-  SetLength(old + n);
+  SetLength(total);
   return *this;
 }
 
@@ -237,11 +260,12 @@ YString& YString::Append(const YString& other) {
   if (other.kind_ == kNarrow) {
     const int32_t old = length_;
     const int32_t n = other.length_;
+    const int32_t total = ystring_detail::GrownLength(old, n);
     const char* bytes = other.narrow_;
     MakeUnique();
-    Reserve(old + n);
+    Reserve(total);
     WidenBytes(WritableData() + old, bytes, n);
-    SetLength(old + n);
+    SetLength(total);
     return *this;
   }
   if (&other == this) {

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-// The bytes of one code point at out; returns the end. The values U+10FE01 to U+10FEFF stand for raw
-// bytes that a system name held and that did not decode: they go out as that byte again.
-uint8_t* YUTF8::PutCodePoint(uint32_t v, uint8_t* out) noexcept {
+uint8_t* YUTF8::PutCodePoint(uint32_t v, uint8_t* out, YUTF8Form form) noexcept {
   if (v < 0x80) {
     *out++ = static_cast<uint8_t>(v);
   } else if (v < 0x800) {
@@ -14,7 +12,7 @@ uint8_t* YUTF8::PutCodePoint(uint32_t v, uint8_t* out) noexcept {
     *out++ = static_cast<uint8_t>(0xE0 | (v >> 12));
     *out++ = static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F));
     *out++ = static_cast<uint8_t>(0x80 | (v & 0x3F));
-  } else if (v >= 0x10FE01 && v <= 0x10FEFF) {
+  } else if (form == YUTF8Form::kSystemName && v >= kRawByteFirst && v <= kRawByteLast) {
     *out++ = static_cast<uint8_t>(v & 0xFF);
   } else {
     *out++ = static_cast<uint8_t>(0xF0 | (v >> 18));
@@ -29,7 +27,7 @@ uint8_t* YUTF8::PutCodePoint(uint32_t v, uint8_t* out) noexcept {
 // code point; a low surrogate without a high one is dropped, a high one followed by anything but a
 // low one is dropped together with that unit. held carries a high surrogate from one call to the
 // next; the caller drops one still held at the end of the text.
-uint8_t* YUTF8::EncodeUnits(const char16_t* units, int32_t n, char16_t& held, uint8_t* out) noexcept {
+uint8_t* YUTF8::EncodeUnits(const char16_t* units, int32_t n, char16_t& held, uint8_t* out, YUTF8Form form) noexcept {
   char16_t pending = held;
   int32_t i = 0;
   while (i < n) {
@@ -51,7 +49,7 @@ uint8_t* YUTF8::EncodeUnits(const char16_t* units, int32_t n, char16_t& held, ui
     const char16_t u = units[i++];
     if (pending != 0) {
       if (u >= 0xDC00 && u <= 0xDFFF) {
-        out = YUTF8::PutCodePoint((static_cast<uint32_t>(pending - 0xD800) << 10) + (u - 0xDC00u) + 0x10000u, out);
+        out = YUTF8::PutCodePoint((static_cast<uint32_t>(pending - 0xD800) << 10) + (u - 0xDC00u) + 0x10000u, out, form);
       }
       pending = 0;
     } else if (u < 0x80) {
@@ -59,7 +57,7 @@ uint8_t* YUTF8::EncodeUnits(const char16_t* units, int32_t n, char16_t& held, ui
     } else if (u >= 0xD800 && u <= 0xDBFF) {
       pending = u;
     } else if (u < 0xDC00 || u > 0xDFFF) {
-      out = YUTF8::PutCodePoint(u, out);
+      out = YUTF8::PutCodePoint(u, out, form);
     }
   }
   held = pending;

@@ -2,8 +2,9 @@
 // file names and YString's std::string conversions, so that every path follows the same rules:
 //  - encoding: a surrogate pair becomes one code point; a low surrogate without a high one is dropped,
 //    a high one followed by anything but a low one is dropped together with that unit; 8-bit text is
-//    Latin-1; U+10FE01 to U+10FEFF stand for raw bytes of a system name that did not decode and go out
-//    as that byte again;
+//    Latin-1; only in system names (YUTF8Form::kSystemName) U+10FE80 to U+10FEFF stand for a byte of a
+//    name read from the system that did not decode, and go out as that byte again. Everywhere else
+//    they are characters like any other, so stored text keeps them;
 //  - decoding: a sequence that is cut off, overlong, encodes a surrogate or lies above U+10FFFF becomes
 //    U+0001; stray bytes are dropped; the byte-order mark U+FEFF is dropped.
 // The functions write to caller memory and never allocate, so the audio and stream paths can use them.
@@ -16,15 +17,27 @@
 // Marks a broken UTF-8 sequence in decoded text.
 inline constexpr char16_t kBrokenSequenceUnit = 0x0001;
 
+// What the bytes are for. A name that the file system handed us may hold bytes that are not UTF-8;
+// decoding maps each such byte b to U+10FE00 + b so that the name finds the same file again. Only
+// bytes from 0x80 up can fail to decode, so U+10FE01 to U+10FE7F are never raw bytes.
+enum class YUTF8Form : uint8_t {
+  kText,        // every code point as UTF-8
+  kSystemName,  // U+10FE80 to U+10FEFF as the raw byte they stand for
+};
+
 struct YUTF8 {
+  static constexpr uint32_t kRawByteFirst = 0x10FE80;
+  static constexpr uint32_t kRawByteLast = 0x10FEFF;
+
   // The most bytes that n units (or n Latin-1 bytes) can take.
   static constexpr int64_t MaxBytes(int64_t n) noexcept { return 3 * n; }
 
   // The bytes of one code point at out; returns the end.
-  static uint8_t* PutCodePoint(uint32_t v, uint8_t* out) noexcept;
+  static uint8_t* PutCodePoint(uint32_t v, uint8_t* out, YUTF8Form form = YUTF8Form::kText) noexcept;
   // n units at out (room for MaxBytes(n)); returns the end. held carries a high surrogate from one
   // call to the next; the caller drops one still held at the end of the text.
-  static uint8_t* EncodeUnits(const char16_t* units, int32_t n, char16_t& held, uint8_t* out) noexcept;
+  static uint8_t* EncodeUnits(const char16_t* units, int32_t n, char16_t& held, uint8_t* out,
+                              YUTF8Form form = YUTF8Form::kText) noexcept;
   // n Latin-1 bytes at out (room for MaxBytes(n)); returns the end.
   static uint8_t* EncodeLatin1(const uint8_t* bytes, int32_t n, uint8_t* out) noexcept;
   // The whole text (8-bit text as Latin-1) in pieces through a buffer on the stack, each handed to

@@ -142,8 +142,8 @@ TEST(YUTF8CodecTest, EncodesPairsAndDropsUnpairedSurrogates) {
       {u"", false, ""},
       {u"\u007F\u0080\u07FF\u0800\uFFFF", false, "7F C2 80 DF BF E0 A0 80 EF BF BF"},
       {u"\U0010FFFF", false, "F4 8F BF BF"},
-      // U+10FE01 to U+10FEFF carry raw bytes of undecodable names back out.
-      {u"\U0010FE01\U0010FEFF", false, "01 FF"},
+      // Text keeps the code points that stand for raw bytes only in system names.
+      {u"\U0010FE41\U0010FEFF", false, "F4 8F B9 81 F4 8F BB BF"},
       {u"\U0010FE00", false, "F4 8F B8 80"},
   };
   for (const Case& c : cases) {
@@ -165,7 +165,7 @@ TEST(YUTF8CodecTest, EveryCodePointRoundTrips) {
   std::u16string all;
   for (uint32_t v = 1; v <= 0x10FFFF; v += (v < 0x20000 ? 1 : 97)) {
     if (v >= 0xD800 && v <= 0xDFFF) continue;
-    if (v == 0xFEFF || (v >= 0x10FE01 && v <= 0x10FEFF)) continue;
+    if (v == 0xFEFF) continue;
     if (v < 0x10000) {
       all += static_cast<char16_t>(v);
     } else {
@@ -226,16 +226,58 @@ TEST(YUTF8CodecTest, WriteLineEndsWithLFOnly) {
   EXPECT_EQ(Bytes(stream.GetData(), stream.GetData() + stream.Size()), Hex("C3 A9 0A 0A"));
 }
 
-TEST(YTextInputTest, RefillThrowsAtTheEndOfTheSource) {
+TEST(YTextInputTest, RefillReportsTheEndOfTheSource) {
   YMemoryStream stream;
+  Load(stream, ToBytes("abcdef"));
   uint8_t buffer[4];
   YTextInput input(&stream, buffer, sizeof(buffer));
-  try {
-    input.Refill();
-    ADD_FAILURE() << "no exception";
-  } catch (const YException& e) {
-    EXPECT_EQ(MessageOf(e), "No more data in source stream.");
-    EXPECT_EQ(e.GetCode(), 256);
+  ASSERT_TRUE(input.Refill());
+  EXPECT_EQ(input.fill, 4);
+  input.position = 3;
+  // The odd byte left over is kept in front of the next bytes.
+  ASSERT_TRUE(input.RefillKeepingPartial());
+  EXPECT_EQ(input.fill, 3);
+  EXPECT_EQ(ToText(Bytes(buffer, buffer + 3)), "def");
+  input.position = 3;
+  EXPECT_FALSE(input.Refill());
+  EXPECT_EQ(input.fill, 0);
+  EXPECT_EQ(input.position, 0);
+  // And again: the end stays the end.
+  EXPECT_FALSE(input.Refill());
+  EXPECT_FALSE(input.RefillKeepingPartial());
+}
+
+TEST(YTextCodecTest, ReadLinePassesTheSourcesFailureOnInsteadOfEndingTheText) {
+  struct Case {
+    const char* codec;
+    Bytes bytes;  // "ab", LF, "cd" in the codec's encoding
+  };
+  const Case cases[] = {
+      {"", ToBytes("ab\ncd")},
+      {"utf-8", ToBytes("ab\ncd")},
+      {"koi8-r", ToBytes("ab\ncd")},
+      {"utf-16", Hex("61 00 62 00 0A 00 63 00 64 00")},
+  };
+  for (const Case& c : cases) {
+    const YTextCodec& codec = YTextCodec::FindByName(YString(c.codec));
+    SCOPED_TRACE(Utf8(codec.GetName()));
+    for (int64_t capacity : {2, 4, 1024}) {
+      SCOPED_TRACE(capacity);
+      // Every byte is handed out, and then the source fails: "cd" never had its end.
+      FailingStream stream(c.bytes, c.bytes.size());
+      std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
+      YTextInput input(&stream, buffer.data(), capacity);
+      YString line;
+      ASSERT_TRUE(codec.ReadLine(input, line));
+      EXPECT_EQ(line.ToU16(), u"ab");
+      const YException e = CatchYException([&] { static_cast<void>(codec.ReadLine(input, line)); });
+      EXPECT_EQ(MessageOf(e), FailingStream::kReadMessage);
+      EXPECT_EQ(e.GetCode(), FailingStream::kCode);
+      // A source that fails before its first byte fails the first line.
+      FailingStream dead(c.bytes, 0);
+      YTextInput first(&dead, buffer.data(), capacity);
+      EXPECT_THROW(static_cast<void>(codec.ReadLine(first, line)), YException);
+    }
   }
 }
 

@@ -53,7 +53,7 @@ bool LoadFrom(YXMLItem& item, const Bytes& bytes, const std::string& prefix = ""
   all.insert(all.end(), bytes.begin(), bytes.end());
   Load(stream, all);
   stream.Seek(static_cast<int64_t>(prefix.size()), kSeekStart);
-  return item.LoadFromStream(stream);
+  return static_cast<bool>(item.LoadFromStream(stream));
 }
 
 bool AllStrings(const YXMLItem& root) {
@@ -202,7 +202,7 @@ TEST(YSettingsFileTest, FilesSaveAtomicallyAndLoadBack) {
       EXPECT_EQ(directory.EntryCount(), 1u);  // no temporary file is left behind
     }
   }
-  const YException e = CatchYException([&] { YXMLItem().LoadFromFile(YString::FromUTF8(directory.File("missing"))); });
+  const YException e = CatchYException([&] { static_cast<void>(YXMLItem().LoadFromFile(YString::FromUTF8(directory.File("missing")))); });
   EXPECT_EQ(e.GetCode(), kErrorOpenFailed);
 }
 
@@ -274,7 +274,7 @@ TEST(YSettingsFileTest, HostileInputNeverCrashesOrHangs) {
         Load(stream, bytes);
         try {
           if (reader == 0) item.ReadYBXStream(stream);
-          if (reader == 1) item.ParseText(stream);
+          if (reader == 1) static_cast<void>(item.ParseText(stream));
         } catch (const YException&) {
         }
       }
@@ -316,7 +316,7 @@ TEST(YGlobalOptionsTest, LoadsAndSavesTheDisableYBXSwitch) {
   YMemoryStream stream;
   options.SaveAsText(stream, false, false);
   stream.Seek(0, kSeekStart);
-  fromText.ParseText(stream);
+  EXPECT_TRUE(fromText.ParseText(stream).IsComplete());
   YSettingsFile::SetYBXDisabled(false);
   StoreGlobalOptions(fromText);
   EXPECT_TRUE(YSettingsFile::IsYBXDisabled());

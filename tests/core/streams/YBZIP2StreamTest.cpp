@@ -3,6 +3,7 @@
 #define BZ_NO_STDIO
 #include <bzlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,3 +188,43 @@ TEST(YBZIP2StreamTest, ServicesItDoesNotHave) {
   EXPECT_THROW(closed.Write(&byte, 1), YException);
   EXPECT_THROW(closed.Read(&byte, 1), YException);
 }
+
+TEST(YBZIP2StreamTest, CutDataHandsOutEveryDecodedByteBeforeTheFault) {
+  // The end marker and checksum are missing: libbz2 has decoded the whole block, and reads must get
+  // all of it before the cut is reported (the read that meets the cut may lose only its own bytes).
+  Bytes data;
+  const std::string word = "Corvane ";
+  while (data.size() < 4097) data.push_back(static_cast<uint8_t>(word[data.size() % word.size()]));
+  Bytes packed(data.size() + 1024);
+  unsigned int packedSize = static_cast<unsigned int>(packed.size());
+  Bytes in = data;
+  ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize, reinterpret_cast<char*>(in.data()),
+                                     static_cast<unsigned int>(in.size()), 1, 0, 0),
+            BZ_OK);
+  packed.resize(packedSize - 10);
+  for (const int64_t piece : {int64_t{1}, int64_t{4096}, int64_t{65536}}) {
+    SCOPED_TRACE(piece);
+    YMemoryStream source;
+    Load(source, packed);
+    YBZIP2Stream stream;
+    stream.Open(&source, false, 100);
+    Bytes out(static_cast<size_t>(piece));
+    Bytes all;
+    try {
+      for (;;) {
+        ASSERT_EQ(stream.Read(out.data(), piece), piece);
+        all.insert(all.end(), out.begin(), out.end());
+      }
+    } catch (const YException& e) {
+      EXPECT_EQ(MessageOf(e), "Source compressed stream has invalid content.");
+      EXPECT_EQ(e.GetCode(), 0);
+    }
+    ASSERT_LE(all.size(), data.size());
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), data.begin()));
+    EXPECT_GT(all.size() + static_cast<size_t>(piece), data.size());
+    if (piece == 1) {
+      EXPECT_EQ(all.size(), data.size());
+    }
+  }
+}
+

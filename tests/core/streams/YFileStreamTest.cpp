@@ -178,6 +178,8 @@ TEST_F(YFileStreamTest, NamesRoundTripToDisk) {
       {"emoji", YString::FromUnits(u"smile\U0001F600.txt"), "smile\xF0\x9F\x98\x80.txt"},
       // Bytes that are not UTF-8 arrive as U+10FE00 + byte and go back to the system unchanged.
       {"raw bytes", YString::FromUnits(u"raw\U0010FE80\U0010FEFF.bin"), "raw\x80\xFF.bin"},
+      // Below U+10FE80 the same plane is never a raw byte (those bytes always decode): a character.
+      {"plane 16", YString::FromUnits(u"p\U0010FE41.bin"), "p\xF4\x8F\xB9\x81.bin"},
   };
   for (const Case& c : cases) {
     const YString name = YString::FromUTF8(dir_ + "/") + c.leaf;
@@ -192,7 +194,7 @@ TEST_F(YFileStreamTest, NamesRoundTripToDisk) {
     EXPECT_STREQ(buffer, c.label);
   }
   // Every file the system lists was made by one of the cases.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
 }
 
 TEST_F(YFileStreamTest, NamesTheSystemCannotTakeUnchangedAreRefused) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -321,3 +322,52 @@ TEST(YZLIBStreamTest, ForwardSeekSkipsDecompressedBytes) {
   ASSERT_EQ(z.Read(&b, 1), 1);
   EXPECT_EQ(b, data[7000]);
 }
+
+TEST(YZLIBStreamTest, CutDataHandsOutEveryDecodedByteBeforeTheFault) {
+  // The input runs out just as zlib has decoded more than one staging block: what zlib holds must
+  // reach the reader before the cut is reported, whatever the read size.
+  const Bytes zeros(400000, 0);
+  Bytes packed(compressBound(zeros.size()));
+  uLongf packedSize = static_cast<uLongf>(packed.size());
+  ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), zeros.size(), 9), Z_OK);
+  packed.resize(272);
+  // What zlib itself makes of the cut data.
+  Bytes direct(zeros.size());
+  z_stream z{};
+  ASSERT_EQ(inflateInit(&z), Z_OK);
+  z.next_in = packed.data();
+  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_out = direct.data();
+  z.avail_out = static_cast<uInt>(direct.size());
+  EXPECT_EQ(inflate(&z, Z_SYNC_FLUSH), Z_OK);
+  const size_t decodable = direct.size() - z.avail_out;
+  inflateEnd(&z);
+  ASSERT_GT(decodable, static_cast<size_t>(YZLIBStream::kStagingSize));
+  for (const int64_t piece : {int64_t{1}, int64_t{4096}, int64_t{YZLIBStream::kStagingSize}}) {
+    SCOPED_TRACE(piece);
+    YMemoryStream source;
+    Load(source, packed);
+    YZLIBStream stream;
+    stream.Open(&source, false, 100);
+    Bytes out(static_cast<size_t>(piece));
+    size_t total = 0;
+    bool allZero = true;
+    try {
+      for (;;) {
+        const int64_t n = stream.Read(out.data(), piece);
+        ASSERT_GT(n, 0);
+        for (int64_t i = 0; i < n; ++i) allZero = allZero && out[static_cast<size_t>(i)] == 0;
+        total += static_cast<size_t>(n);
+      }
+    } catch (const YException& e) {
+      EXPECT_EQ(e.GetCode(), 0);
+    }
+    EXPECT_TRUE(allZero);
+    // Reads smaller than the rest get every byte; a read that meets the cut may lose only its own.
+    EXPECT_GE(total + static_cast<size_t>(piece), decodable);
+    if (piece == 1) {
+      EXPECT_EQ(total, decodable);
+    }
+  }
+}
+
