@@ -8,6 +8,8 @@ BUILD=${1:?usage: run_fuzzers.sh <build-dir> [seconds]}
 SECONDS_PER_TARGET=${2:-${FUZZ_SECONDS:-60}}
 WORK="$BUILD/fuzz-work"
 status=0
+clean=()
+failed=()
 shopt -s nullglob
 targets=("$BUILD"/tests/fuzz/*Fuzz)
 if [ ${#targets[@]} -eq 0 ]; then
@@ -26,8 +28,16 @@ for target in "${targets[@]}"; do
     echo "!! $name failed; see $WORK/$name/log.txt and $WORK/$name/artifacts/" >&2
     tail -n 40 "$WORK/$name/log.txt" >&2
     status=1
+    failed+=("$name")
   else
     grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$WORK/$name/log.txt" || true
+    clean+=("$name")
   fi
 done
+# One line to read at the end of a long run.
+if [ $status -eq 0 ]; then
+  echo "fuzz: all ${#targets[@]} targets clean after ${SECONDS_PER_TARGET}s each"
+else
+  echo "fuzz: ${#failed[@]} of ${#targets[@]} targets FAILED (${failed[*]}), ${#clean[@]} clean, ${SECONDS_PER_TARGET}s each" >&2
+fi
 exit $status

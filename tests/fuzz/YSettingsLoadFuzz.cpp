@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
   YXMLItem item;
   try {
-    item.LoadFromStream(input);
+    static_cast<void>(item.LoadFromStream(input));
   } catch (const YException&) {
   }
   return 0;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
   YXMLItem item;
   try {
-    item.ParseText(input);
+    static_cast<void>(item.ParseText(input));
   } catch (const YException&) {
     return 0;
   }
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   text.Seek(0, kSeekStart);
   YXMLItem back;
-  back.ParseText(text);  // a throw here is a finding
+  // A throw here is a finding, and so is written text whose root does not close.
+  if (!back.ParseText(text).IsComplete()) __builtin_trap();
   if (back.Compare(item) != 0) __builtin_trap();
   return 0;
 }
