@@ -199,7 +199,7 @@ void YXMLItem::ReadYBXStream(YStream& stream, const YSettingsLimits& limits) {
 void YXMLItem::ReadYBXWithin(YStream& stream, YSettingsBudget& budget) {
   Clear();
   SetName(YString());
-  try {
+  budget.ReadWhole(*this, [&] {
     uint8_t magic[4];
     int64_t got = 0;
     while (got < 4) {
@@ -234,14 +234,5 @@ void YXMLItem::ReadYBXWithin(YStream& stream, YSettingsBudget& budget) {
     }
     const YBuffer block = memory.Detach();
     ReadYBXCommandsWithin(block, 0, budget);
-  } catch (const std::bad_alloc&) {
-    Clear();
-    SetName(YString());
-    budget.RefuseOutOfMemory();
-  } catch (...) {
-    // Half a tree read before a failure is not a tree to use.
-    Clear();
-    SetName(YString());
-    throw;
-  }
+  });
 }

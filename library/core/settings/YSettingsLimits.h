@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
@@ -87,6 +88,10 @@ class YSettingsBudget {
   }
   // Throws "Not enough memory to load the settings." and marks the load refused.
   [[noreturn]] void RefuseOutOfMemory();
+  // Runs a reader that fills tree. When it fails, the tree is emptied (half a tree read before a
+  // failure is not a tree to use), and running out of memory is refused like a limit.
+  template <typename Tree, typename Body>
+  auto ReadWhole(Tree& tree, Body&& body) -> decltype(body());
 
   bool Refused() const noexcept { return refused_; }
 
@@ -99,6 +104,21 @@ class YSettingsBudget {
   int64_t attributes_ = 0;
   bool refused_ = false;
 };
+
+template <typename Tree, typename Body>
+auto YSettingsBudget::ReadWhole(Tree& tree, Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    tree.Clear();
+    tree.SetName(YString());
+    RefuseOutOfMemory();
+  } catch (...) {
+    tree.Clear();
+    tree.SetName(YString());
+    throw;
+  }
+}
 
 // Reads through to another stream and counts every byte against the budget.
 class YBudgetedStream final : public YStream {

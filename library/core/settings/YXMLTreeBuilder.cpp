@@ -81,7 +81,7 @@ YLoadResult YXMLItem::ParseTextWithin(YStream& stream, YSettingsBudget& budget) 
   Clear();
   // The name comes from the first element read; a document without one leaves it empty.
   SetName(YString());
-  try {
+  return budget.ReadWhole(*this, [&] {
     // Every byte the text reader takes counts, so that no line or text outgrows the data limit.
     YBudgetedStream counted(stream, budget);
     const YTextCodec& codec = YTextCodec::FindByName(YString("utf-8"));
@@ -92,14 +92,5 @@ YLoadResult YXMLItem::ParseTextWithin(YStream& stream, YSettingsBudget& budget) 
     if (!ParseXML(builder, source)) throw YException(YString("Error parsing a XML file."), kErrorGeneral);
     if (GetName().IsEmpty()) throw YException(YString("The XML does not contain any elements."), kErrorGeneral);
     return builder.IsRootClosed() ? YLoadResult::kComplete : YLoadResult::kCut;
-  } catch (const std::bad_alloc&) {
-    Clear();
-    SetName(YString());
-    budget.RefuseOutOfMemory();
-  } catch (...) {
-    // Half a tree read before a failure is not a tree to use.
-    Clear();
-    SetName(YString());
-    throw;
-  }
+  });
 }
