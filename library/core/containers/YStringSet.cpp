@@ -1,0 +1,52 @@
+#include "core/containers/YStringSet.h"
+
+#include <memory>
+
+#include "core/system/YException.h"
+#include "core/text/YAccentFolding.h"
+#include "core/text/YString.h"
+
+namespace {
+
+// The byte YString::CopyToAnsiBuffer writes for a unit: Latin-1 units stay as they are (unfolded),
+// wider units give the low byte of their base unit.
+inline char AnsiByte(char16_t unit) noexcept {
+  return static_cast<char>(static_cast<uint8_t>(unit < 256 ? unit : FoldAccent(unit)));
+}
+
+}  // namespace
+
+YStringSet::~YStringSet() {
+  for (int32_t i = 0; i < blockCount_; ++i) delete[] blocks_[i];
+  delete[] blocks_;
+}
+
+const char* YStringSet::StoreText(const YString& text) {
+  if (text.Is8Bit()) return text.Data8();
+  const int32_t length = text.Length();
+  if (length >= kBlockSize) throw YException(YString("YStringSet failure"), kErrorGeneral);
+
+  if (used_ + length + 1 > kBlockSize) {
+    // Both allocations happen before anything is changed, so a failure leaves the set as it was.
+    std::unique_ptr<char[]> block(new char[kBlockSize]);
+    if (blockCount_ == blockCapacity_) {
+      // The next power of two above the block count.
+      int32_t capacity = 1;
+      while (capacity <= blockCount_) capacity *= 2;
+      std::unique_ptr<char*[]> grown(new char*[static_cast<size_t>(capacity)]);
+      for (int32_t i = 0; i < blockCount_; ++i) grown[i] = blocks_[i];
+      delete[] blocks_;
+      blocks_ = grown.release();
+      blockCapacity_ = capacity;
+    }
+    blocks_[blockCount_++] = block.release();
+    used_ = 0;
+  }
+
+  char* copy = blocks_[blockCount_ - 1] + used_;
+  const char16_t* units = text.Data16();
+  for (int32_t i = 0; i < length; ++i) copy[i] = AnsiByte(units[i]);
+  copy[length] = 0;
+  used_ += length + 1;
+  return copy;
+}
