@@ -112,6 +112,7 @@ class YBuffer;
 using YByteBuffer = YBuffer;
 class YTinyString;
 class YCharacterFilter;
+class YStringArray;
 
 template <int InlineUnits>
 class YStringStorage {
@@ -367,6 +368,13 @@ class YString : public YStringStorage<60> {
   void RemoveWhitespace();
   // Keeps only the units the filter accepts.
   void Filter(const YCharacterFilter& filter);
+  // Splitting (defined with YStringArray). Each piece up to a separator is appended to target as a
+  // substring; a separator where a piece would begin appends a copy of filler instead. So one
+  // separator between pieces adds nothing, each further one adds a filler, a leading one adds a
+  // filler and a single trailing one adds nothing; an empty text appends nothing.
+  void Split(char16_t separator, YStringArray& target, const YString& filler) const;
+  // The same with every unit of 32 or below as separator: the words of the text.
+  void SplitWords(YStringArray& target, const YString& filler) const;
   // The number at the start of the text; ',' is read as '.'; 0 when there is none.
   double ToDouble() const noexcept;
 

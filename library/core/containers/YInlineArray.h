@@ -1,0 +1,89 @@
+// YInlineArray: an array of plain records whose first N elements live inside the array object.
+//
+// Small collections (up to 32 points of a graph, up to 8 segments of an envelope) need no heap at
+// all; past N elements the array moves to a 32-byte-aligned heap block for vector processing.
+//
+//   capacity 0        items null
+//   capacity 1 ... N  items points at the inline storage
+//   capacity above N  items points at an aligned heap block of capacity elements
+//
+// Elements are plain records moved as bytes (T must be trivially copyable). SetCapacity never
+// changes count: the caller keeps count within the capacity. Because items may point into the
+// object itself, the array is neither copied nor moved. One thread at a time.
+//
+//   YPointArray points;
+//   points.SetCapacity(2);                       // inline, no allocation
+//   points.Items()[0] = {0.0, 1.0};
+//   points.SetCount(1);
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/YAlignedHeap.h"
+
+template <class T, int32_t N>
+class YInlineArray {
+  static_assert(std::is_trivially_copyable_v<T>, "inline array elements are moved as bytes");
+  static_assert(N >= 1);
+
+ public:
+  static constexpr int32_t kInlineCount = N;
+
+  YInlineArray() noexcept = default;
+  YInlineArray(const YInlineArray&) = delete;
+  YInlineArray& operator=(const YInlineArray&) = delete;
+  ~YInlineArray() {
+    if (capacity_ > N) AlignedFree(items_);
+  }
+
+  int32_t Count() const noexcept { return count_; }
+  int32_t Capacity() const noexcept { return capacity_; }
+  T* Items() const noexcept { return items_; }
+  T& operator[](int32_t index) const noexcept { return items_[index]; }
+  bool IsInline() const noexcept { return capacity_ >= 1 && capacity_ <= N; }
+  // The caller's count of elements in use, within the capacity.
+  void SetCount(int32_t count) noexcept { count_ = count; }
+
+  // Moves the elements between the inline storage and a heap block as the new capacity requires;
+  // on a failed allocation std::bad_alloc is thrown and the array is unchanged.
+  void SetCapacity(int32_t capacity) {
+    if (capacity <= 0) {
+      if (capacity_ > N) AlignedFree(items_);
+      items_ = nullptr;
+      capacity_ = 0;
+    } else if (capacity <= N) {
+      if (capacity_ > N) {
+        T* block = items_;
+        std::memcpy(static_cast<void*>(inline_), block, static_cast<size_t>(capacity) * sizeof(T));
+        AlignedFree(block);
+      }
+      items_ = inline_;
+      capacity_ = capacity;
+    } else if (capacity_ >= 1 && capacity_ <= N) {
+      T* block = static_cast<T*>(AlignedAllocate(static_cast<size_t>(capacity) * sizeof(T)));
+      std::memcpy(static_cast<void*>(block), inline_, static_cast<size_t>(capacity_) * sizeof(T));
+      items_ = block;
+      capacity_ = capacity;
+    } else {
+      items_ = static_cast<T*>(AlignedReallocate(items_, static_cast<size_t>(capacity) * sizeof(T)));
+      capacity_ = capacity;
+    }
+  }
+
+ private:
+  T* items_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+  T inline_[N];
+};
+
+// A point of a graph (also a 64-bit key with a 32-bit counter, read through the same two doubles'
+// bytes by the lock's reader entries).
+struct YPointF {
+  double x;
+  double y;
+};
+
+using YPointArray = YInlineArray<YPointF, 32>;

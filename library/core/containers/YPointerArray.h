@@ -1,0 +1,149 @@
+// YPointerArray: a growable array of pointers to objects it owns.
+//
+// Controls' captions, named string lists, search-query groups and spectral frame records live in
+// these. The array owns what its slots point to: removal and clearing destroy the objects (through
+// `delete`, so a virtual destructor is honoured) unless the caller passes YKeep::Keep to say it has
+// taken them over. Slots may hold null. The storage is a plain heap block of pointers.
+//
+//   YPointerArray<YNamedStringList> lists;
+//   lists.Add(new YNamedStringList);                   // the array owns it now
+//   lists.DeleteAt(0, YKeep::Destroy, YShrink::Yes);   // destroyed, storage freed
+//
+// One thread at a time. DeleteAt throws "Index out of range." (code 0) before changing anything.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+// Whether removal destroys the element (Destroy) or leaves it to the caller, who took it over (Keep).
+enum class YKeep : uint8_t { Destroy, Keep };
+// Whether removal gives storage back down to the next power of two.
+enum class YShrink : uint8_t { No, Yes };
+// Whether clearing frees the storage or keeps it for the next fill.
+enum class YFreeStorage : uint8_t { No, Yes };
+
+namespace yarray_detail {
+
+// The capacity after an append to an array of count elements, or capacity itself when there is room:
+// 1, 2, 4, 8 and onward by doubling.
+inline int32_t GrownCapacity(int32_t count, int32_t capacity) noexcept {
+  uint32_t t = static_cast<uint32_t>(count);
+  if (count >= 2) {
+    t |= t >> 1;
+    t |= t >> 2;
+    t |= t >> 4;
+    t |= t >> 8;
+    t |= t >> 16;
+  }
+  return static_cast<int32_t>(t) >= capacity ? static_cast<int32_t>(t) + 1 : capacity;
+}
+
+// The capacity kept after a shrinking removal or a truncation to count elements: count itself up to
+// 2, else the smallest power of two not below it.
+inline int32_t ShrunkCapacity(int32_t count) noexcept {
+  if (count <= 2) return count < 0 ? 0 : count;
+  uint32_t c = 1;
+  while (c < static_cast<uint32_t>(count)) c <<= 1;
+  return static_cast<int32_t>(c);
+}
+
+// Plain heap storage of bytes; throws std::bad_alloc and leaves block as it was on failure.
+void* ReallocateStorage(void* block, size_t bytes);
+
+// Throws the YException "Index out of range." (code 0, empty context).
+[[noreturn]] void ThrowIndexOutOfRange();
+
+}  // namespace yarray_detail
+
+template <class T>
+class YPointerArray {
+ public:
+  YPointerArray() noexcept = default;
+  YPointerArray(const YPointerArray&) = delete;
+  YPointerArray& operator=(const YPointerArray&) = delete;
+  YPointerArray(YPointerArray&& other) noexcept
+      : items_(std::exchange(other.items_, nullptr)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        count_(std::exchange(other.count_, 0)) {}
+  ~YPointerArray() { Clear(YKeep::Destroy, YFreeStorage::Yes); }
+
+  int32_t Count() const noexcept { return count_; }
+  int32_t Capacity() const noexcept { return capacity_; }
+  // The slots; null while nothing is allocated.
+  T** Items() const noexcept { return items_; }
+  T* operator[](int32_t index) const noexcept { return items_[index]; }
+
+  // Appends a slot holding item (null allowed); the array owns the object from here on. When growing
+  // fails the array is unchanged and std::bad_alloc is thrown: the caller still owns item.
+  void Add(T* item) {
+    const int32_t capacity = yarray_detail::GrownCapacity(count_, capacity_);
+    if (capacity != capacity_) {
+      items_ = static_cast<T**>(yarray_detail::ReallocateStorage(items_, static_cast<size_t>(capacity) * sizeof(T*)));
+      capacity_ = capacity;
+    }
+    items_[count_++] = item;
+  }
+
+  // Removes the slot at index, destroying its object unless keep says the caller has it.
+  void DeleteAt(int32_t index, YKeep keep, YShrink shrink) {
+    if (index < 0 || index >= count_) yarray_detail::ThrowIndexOutOfRange();
+    if (items_[index] != nullptr) {
+      if (keep == YKeep::Destroy) delete items_[index];
+      items_[index] = nullptr;
+    }
+    --count_;
+    std::memmove(static_cast<void*>(items_ + index), items_ + index + 1, static_cast<size_t>(count_ - index) * sizeof(T*));
+    if (shrink == YShrink::Yes) Resize(yarray_detail::ShrunkCapacity(count_));
+  }
+
+  // Empties the array: every object is destroyed (or, with keep, only let go); the storage is kept
+  // for the next fill unless freeStorage says otherwise.
+  void Clear(YKeep keep, YFreeStorage freeStorage) noexcept {
+    if (items_ != nullptr) {
+      for (int32_t i = 0; i < count_; ++i) {
+        if (items_[i] == nullptr) continue;
+        if (keep == YKeep::Destroy) delete items_[i];
+        items_[i] = nullptr;
+      }
+      if (freeStorage == YFreeStorage::Yes) {
+        std::free(items_);
+        items_ = nullptr;
+        capacity_ = 0;
+      }
+    }
+    count_ = 0;
+  }
+
+  // Drops the slots from newCount on (a negative count drops all) and shrinks the storage to the
+  // removal rule's capacity; a count above the current one changes nothing.
+  void Truncate(int32_t newCount, YKeep keep) {
+    if (newCount > count_) return;
+    const int32_t kept = newCount < 0 ? 0 : newCount;
+    for (int32_t i = kept; i < count_; ++i) {
+      if (items_[i] == nullptr) continue;
+      if (keep == YKeep::Destroy) delete items_[i];
+      items_[i] = nullptr;
+    }
+    count_ = kept;
+    Resize(yarray_detail::ShrunkCapacity(kept));
+  }
+
+ private:
+  void Resize(int32_t capacity) {
+    if (capacity == capacity_) return;
+    if (capacity == 0) {
+      std::free(items_);
+      items_ = nullptr;
+    } else {
+      items_ = static_cast<T**>(yarray_detail::ReallocateStorage(items_, static_cast<size_t>(capacity) * sizeof(T*)));
+    }
+    capacity_ = capacity;
+  }
+
+  T** items_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+};

@@ -1,0 +1,131 @@
+#include "core/containers/YStringArray.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "core/containers/YMergeSort.h"
+#include "core/text/YAccentFolding.h"
+#include "core/text/YMatchScore.h"
+
+YStringArray::YStringArray(YStringArray&& other) noexcept
+    : items_(std::exchange(other.items_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      count_(std::exchange(other.count_, 0)) {}
+
+void YStringArray::Resize(int32_t capacity) {
+  if (capacity == capacity_) return;
+  if (capacity == 0) {
+    std::free(items_);
+    items_ = nullptr;
+  } else {
+    items_ = static_cast<YString*>(yarray_detail::ReallocateStorage(items_, static_cast<size_t>(capacity) * sizeof(YString)));
+  }
+  capacity_ = capacity;
+}
+
+void YStringArray::Add(const YString& source) {
+  // Copied first: source may be an entry, and growing moves the records.
+  YString copy(source);
+  Resize(yarray_detail::GrownCapacity(count_, capacity_));
+  new (items_ + count_) YString(std::move(copy));
+  ++count_;
+}
+
+void YStringArray::RemoveAt(int32_t index, YKeep keep, YShrink shrink) {
+  if (index < 0 || index >= count_) yarray_detail::ThrowIndexOutOfRange();
+  if (keep == YKeep::Destroy) items_[index].~YString();
+  --count_;
+  std::memmove(static_cast<void*>(items_ + index), static_cast<const void*>(items_ + index + 1),
+               static_cast<size_t>(count_ - index) * sizeof(YString));
+  if (shrink == YShrink::Yes) Resize(yarray_detail::ShrunkCapacity(count_));
+}
+
+YString YStringArray::TakeAt(int32_t index, YShrink shrink) {
+  if (index < 0 || index >= count_) yarray_detail::ThrowIndexOutOfRange();
+  YString taken(std::move(items_[index]));
+  RemoveAt(index, YKeep::Destroy, shrink);
+  return taken;
+}
+
+void YStringArray::Clear() noexcept {
+  if (items_ != nullptr) {
+    for (int32_t i = 0; i < count_; ++i) items_[i].~YString();
+    std::free(items_);
+    items_ = nullptr;
+    capacity_ = 0;
+  }
+  count_ = 0;
+}
+
+int32_t CompareStringsFolded(const YString& a, const YString& b) noexcept {
+  constexpr int32_t kWhole = INT32_MAX;
+  if (a.Is8Bit()) {
+    return b.Is8Bit() ? CompareTextFoldedAA(a.Data8(), b.Data8(), kWhole) : CompareTextFoldedAW(a.Data8(), b.Data16(), kWhole);
+  }
+  return b.Is8Bit() ? CompareTextFoldedWA(a.Data16(), b.Data8(), kWhole) : CompareTextFoldedWW(a.Data16(), b.Data16(), kWhole);
+}
+
+void YStringArray::Sort() {
+  MergeSortArray(items_, count_, [](const YString& a, const YString& b) { return CompareStringsFolded(a, b) < 0; });
+}
+
+YString YStringArray::Concatenate() const {
+  // Appending in slices keeps the number of appends (and block growths) low for many short entries.
+  constexpr int32_t kSlice = 255;
+  char16_t staging[kSlice];
+  int32_t staged = 0;
+  YString result;
+  for (int32_t e = 0; e < count_; ++e) {
+    const YString& entry = items_[e];
+    for (int32_t i = 0; i < entry.Length(); ++i) {
+      staging[staged++] = entry.At(i);
+      if (staged == kSlice) {
+        result.Append(staging, staged);
+        staged = 0;
+      }
+    }
+  }
+  if (staged > 0) result.Append(staging, staged);
+  return result;
+}
+
+void ClearNamedStringLists(YPointerArray<YNamedStringList>& lists, YKeep keep, YFreeStorage freeStorage) noexcept {
+  lists.Clear(keep, freeStorage);
+}
+
+namespace {
+
+// The one walk behind Split and SplitWords: a separator where a piece would begin adds the filler;
+// a piece runs to the next separator, which it consumes, or to the end.
+template <class IsSeparator>
+void SplitText(const YString& text, YStringArray& target, const YString& filler, IsSeparator isSeparator) {
+  const int32_t length = text.Length();
+  int32_t p = 0;
+  while (p < length) {
+    while (isSeparator(text.At(p))) {
+      target.Add(filler);
+      if (++p == length) return;
+    }
+    int32_t e = p;
+    while (e < length && !isSeparator(text.At(e))) ++e;
+    target.Add(text.Substring(p, e - p));
+    if (e == length) return;
+    p = e + 1;
+  }
+}
+
+}  // namespace
+
+void YString::Split(char16_t separator, YStringArray& target, const YString& filler) const {
+  SplitText(*this, target, filler, [separator](char16_t unit) { return unit == separator; });
+}
+
+void YString::SplitWords(YStringArray& target, const YString& filler) const {
+  SplitText(*this, target, filler, [](char16_t unit) { return unit <= 32; });
+}
+
+int32_t YStringArray::GetMatchScore(const YStringArray& other) const noexcept {
+  return ::GetMatchScore({items_, static_cast<size_t>(count_)}, {other.items_, static_cast<size_t>(other.count_)});
+}

@@ -1,0 +1,70 @@
+// YStringArray: the growable array of YString behind lists of names, paths, keys and menu rows;
+// YNamedStringList, a name with such a list (file-type filters, font and preset lists).
+//
+// The array owns its strings. Records are moved as raw bytes (a YString holds no pointer into
+// itself, so its bytes move it without touching a reference count); records beyond Count() are not
+// live strings. Storage is a plain heap block growing 1, 2, 4, 8, ... records.
+//
+//   YStringArray names;
+//   YString("Gain  Left").SplitWords(names, YString());   // 'Gain', '', 'Left'
+//   names.Sort();                                          // '', 'Gain', 'Left'
+//   YString joined = names.Concatenate();                  // 'GainLeft'
+//
+// One thread at a time. RemoveAt throws "Index out of range." (code 0) before changing anything.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/YPointerArray.h"
+#include "core/text/YString.h"
+
+class YStringArray {
+ public:
+  YStringArray() noexcept = default;
+  YStringArray(const YStringArray&) = delete;
+  YStringArray& operator=(const YStringArray&) = delete;
+  YStringArray(YStringArray&& other) noexcept;
+  ~YStringArray() { Clear(); }
+
+  int32_t Count() const noexcept { return count_; }
+  int32_t Capacity() const noexcept { return capacity_; }
+  // The records; null while nothing is allocated.
+  YString* Items() const noexcept { return items_; }
+  const YString& operator[](int32_t index) const noexcept { return items_[index]; }
+
+  // Appends a copy (source may be an entry of this array). Throws std::bad_alloc, array unchanged.
+  void Add(const YString& source);
+  // Removes the entry at index. With YKeep::Keep the string is not released: the caller must
+  // already have taken over its record's bytes (see TakeAt for the safe form).
+  void RemoveAt(int32_t index, YKeep keep, YShrink shrink);
+  // Removes the entry at index and hands the string to the caller.
+  [[nodiscard]] YString TakeAt(int32_t index, YShrink shrink);
+  // Releases every string and the storage.
+  void Clear() noexcept;
+  // Stable sort by CompareStringsFolded.
+  void Sort();
+  // All entries joined without separator.
+  [[nodiscard]] YString Concatenate() const;
+  // Similarity of this word list and other (see core/text/YMatchScore.h).
+  [[nodiscard]] int32_t GetMatchScore(const YStringArray& other) const noexcept;
+
+ private:
+  void Resize(int32_t capacity);
+
+  YString* items_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+};
+
+// The order of YStringArray::Sort: unit by unit, accent-folded and ASCII case-insensitive (8-bit text
+// read as Latin-1); the first unequal pair decides, a text that ends first sorts first.
+int32_t CompareStringsFolded(const YString& a, const YString& b) noexcept;
+
+struct YNamedStringList {
+  YString name;
+  YStringArray items;
+};
+
+// Empties a list of named string lists: each list is destroyed (or, with keep, only let go) and, with
+// freeStorage, the pointer storage freed.
+void ClearNamedStringLists(YPointerArray<YNamedStringList>& lists, YKeep keep, YFreeStorage freeStorage) noexcept;

@@ -1,0 +1,158 @@
+#include "core/containers/YPointerArray.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/YCoreTestSupport.h"
+
+namespace {
+
+// An element that counts its live instances, reached through a virtual destructor as the arrays'
+// real elements are.
+struct CountedBase {
+  virtual ~CountedBase() = default;
+};
+struct Counted : CountedBase {
+  explicit Counted(int v) : value(v) { ++live; }
+  ~Counted() override { --live; }
+  int value;
+  static inline int live = 0;
+};
+
+class YPointerArrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Counted::live = 0; }
+  void TearDown() override { EXPECT_EQ(Counted::live, 0) << "an element leaked or was destroyed twice"; }
+
+  static void Fill(YPointerArray<CountedBase>& array, int n) {
+    for (int i = 0; i < n; ++i) array.Add(new Counted(i));
+  }
+  static std::vector<int> Values(const YPointerArray<CountedBase>& array) {
+    std::vector<int> out;
+    for (int32_t i = 0; i < array.Count(); ++i) out.push_back(array[i] ? static_cast<Counted*>(array[i])->value : -1);
+    return out;
+  }
+};
+
+TEST_F(YPointerArrayTest, AppendsGrowCapacityByDoubling) {
+  YPointerArray<CountedBase> array;
+  const int32_t expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
+  for (int32_t capacity : expected) {
+    array.Add(new Counted(array.Count()));
+    EXPECT_EQ(array.Capacity(), capacity) << "after append " << array.Count();
+  }
+}
+
+TEST_F(YPointerArrayTest, DeleteAtOutOfRangeThrowsAndChangesNothing) {
+  YPointerArray<CountedBase> array;
+  Fill(array, 3);
+  CountedBase** items = array.Items();
+  for (int32_t index : {-1, 3, INT32_MIN}) {
+    core_test::ExpectThrows([&] { array.DeleteAt(index, YKeep::Destroy, YShrink::Yes); }, "Index out of range.", 0);
+  }
+  EXPECT_EQ(array.Items(), items);
+  EXPECT_EQ(array.Capacity(), 4);
+  EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Counted::live, 3);
+}
+
+TEST_F(YPointerArrayTest, DeleteAtDestroysKeepsOrSkipsNullAndShifts) {
+  YPointerArray<CountedBase> array;
+  Fill(array, 2);
+  array.Add(nullptr);
+  Fill(array, 2);  // values 0, 1, null, 0, 1
+
+  array.DeleteAt(2, YKeep::Destroy, YShrink::No);  // a null slot: only the shift
+  EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(Counted::live, 4);
+
+  Counted* kept = static_cast<Counted*>(array[1]);
+  array.DeleteAt(1, YKeep::Keep, YShrink::No);
+  EXPECT_EQ(Counted::live, 4);
+  EXPECT_EQ(kept->value, 1);
+  delete kept;
+
+  array.DeleteAt(0, YKeep::Destroy, YShrink::Yes);
+  EXPECT_EQ(Values(array), (std::vector<int>{0, 1}));
+  EXPECT_EQ(array.Capacity(), 2);
+  EXPECT_EQ(Counted::live, 2);
+}
+
+TEST_F(YPointerArrayTest, RemovingTheOnlyEntryWithShrinkFreesTheStorage) {
+  YPointerArray<CountedBase> array;
+  Fill(array, 1);
+  array.DeleteAt(0, YKeep::Destroy, YShrink::Yes);
+  EXPECT_EQ(array.Items(), nullptr);
+  EXPECT_EQ(array.Capacity(), 0);
+  EXPECT_EQ(array.Count(), 0);
+}
+
+TEST_F(YPointerArrayTest, ShrinkingRemovalKeepsThePowerOfTwoAboveCount) {
+  struct Case {
+    int fill;
+    int32_t capacityAfter;
+  };
+  for (Case c : {Case{2, 1}, Case{3, 2}, Case{5, 4}, Case{6, 8}, Case{9, 8}, Case{17, 16}}) {
+    YPointerArray<CountedBase> array;
+    Fill(array, c.fill);
+    array.DeleteAt(0, YKeep::Destroy, YShrink::Yes);
+    EXPECT_EQ(array.Capacity(), c.capacityAfter) << "from " << c.fill;
+    EXPECT_EQ(array.Count(), c.fill - 1);
+  }
+}
+
+TEST_F(YPointerArrayTest, ClearDestroysOrLetsGoAndFreesOnRequest) {
+  YPointerArray<CountedBase> array;
+  Fill(array, 3);
+  array.Add(nullptr);
+  array.Clear(YKeep::Destroy, YFreeStorage::No);
+  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(array.Count(), 0);
+  EXPECT_EQ(array.Capacity(), 4);
+  EXPECT_NE(array.Items(), nullptr);
+
+  Counted outside(7);
+  array.Add(&outside);
+  array.Clear(YKeep::Keep, YFreeStorage::Yes);
+  EXPECT_EQ(Counted::live, 1);  // still alive: it was only let go
+  EXPECT_EQ(array.Items(), nullptr);
+  EXPECT_EQ(array.Capacity(), 0);
+  EXPECT_EQ(array.Count(), 0);
+}
+
+TEST_F(YPointerArrayTest, TruncateDropsTheTailAndShrinks) {
+  YPointerArray<CountedBase> array;
+  Fill(array, 6);
+  array.Truncate(7, YKeep::Destroy);  // above count: nothing at all
+  EXPECT_EQ(array.Count(), 6);
+  EXPECT_EQ(array.Capacity(), 8);
+
+  array.Truncate(3, YKeep::Destroy);
+  EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(array.Capacity(), 4);
+  EXPECT_EQ(Counted::live, 3);
+
+  Counted* kept = static_cast<Counted*>(array[2]);
+  array.Truncate(2, YKeep::Keep);
+  EXPECT_EQ(Counted::live, 3);
+  EXPECT_EQ(array.Capacity(), 2);
+  delete kept;
+
+  array.Truncate(-5, YKeep::Destroy);
+  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(array.Count(), 0);
+  EXPECT_EQ(array.Capacity(), 0);
+  EXPECT_EQ(array.Items(), nullptr);
+}
+
+TEST_F(YPointerArrayTest, DestructionDestroysTheElements) {
+  {
+    YPointerArray<CountedBase> array;
+    Fill(array, 5);
+    EXPECT_EQ(Counted::live, 5);
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "core/containers/YStringArray.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/YCoreTestSupport.h"
+
+namespace {
+
+YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+
+std::vector<std::string> Entries(const YStringArray& array) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < array.Count(); ++i) out.push_back(array[i].ToUTF8());
+  return out;
+}
+
+YStringArray Of(const std::vector<std::string>& texts) {
+  YStringArray array;
+  for (const std::string& t : texts) array.Add(Text(t));
+  return array;
+}
+
+TEST(YStringArrayTest, AppendsGrowCapacityOneTwoFourEight) {
+  YStringArray array;
+  const int32_t expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
+  for (int32_t capacity : expected) {
+    array.Add(YString("x"));
+    EXPECT_EQ(array.Capacity(), capacity) << "after append " << array.Count();
+  }
+}
+
+TEST(YStringArrayTest, AddingAnEntryOfTheSameArrayCopiesItBeforeGrowing) {
+  YStringArray array = Of({std::string(100, 'a')});  // a heap string
+  array.Add(array[0]);                                // grows: the record moves
+  array.Add(array[1]);
+  EXPECT_EQ(Entries(array), (std::vector<std::string>(3, std::string(100, 'a'))));
+  EXPECT_EQ(array[0].BlockReferences(), 3);
+}
+
+TEST(YStringArrayTest, RemoveAtOutOfRangeThrowsAndChangesNothing) {
+  YStringArray array = Of({"a", "b"});
+  YString* items = array.Items();
+  for (int32_t index : {-1, 2}) {
+    core_test::ExpectThrows([&] { array.RemoveAt(index, YKeep::Destroy, YShrink::Yes); }, "Index out of range.", 0);
+  }
+  EXPECT_EQ(array.Items(), items);
+  EXPECT_EQ(array.Capacity(), 2);
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(YStringArrayTest, RemoveAtReleasesShiftsAndShrinks) {
+  const YString shared = Text(std::string(80, 'h'));
+  YStringArray array = Of({"a", "b", "c"});
+  array.Add(shared);
+  array.Add(Text("e"));
+  EXPECT_EQ(shared.BlockReferences(), 2);
+
+  array.RemoveAt(3, YKeep::Destroy, YShrink::Yes);
+  EXPECT_EQ(shared.BlockReferences(), 1);
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"a", "b", "c", "e"}));
+  EXPECT_EQ(array.Capacity(), 4);
+
+  const YString taken = array.TakeAt(0, YShrink::Yes);
+  EXPECT_EQ(taken.ToUTF8(), "a");
+  EXPECT_EQ(array.Capacity(), 4);
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"b", "c", "e"}));
+}
+
+TEST(YStringArrayTest, RemovingTheOnlyEntryWithShrinkFreesTheStorage) {
+  YStringArray array = Of({"only"});
+  array.RemoveAt(0, YKeep::Destroy, YShrink::Yes);
+  EXPECT_EQ(array.Items(), nullptr);
+  EXPECT_EQ(array.Capacity(), 0);
+  EXPECT_EQ(array.Count(), 0);
+}
+
+TEST(YStringArrayTest, ClearReleasesEverything) {
+  const YString shared = Text(std::string(80, 'h'));
+  YStringArray array;
+  array.Add(shared);
+  array.Add(shared);
+  array.Clear();
+  EXPECT_EQ(shared.BlockReferences(), 1);
+  EXPECT_EQ(array.Items(), nullptr);
+  EXPECT_EQ(array.Capacity(), 0);
+  EXPECT_EQ(array.Count(), 0);
+}
+
+TEST(YStringArrayTest, SortIsFoldedCaseInsensitiveAndStable) {
+  YStringArray array = Of({"b", "B", "a", "Ä", "ab"});
+  array.Sort();
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"a", "Ä", "ab", "b", "B"}));
+}
+
+TEST(YStringArrayTest, ConcatenateJoinsWithoutSeparator) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string joined;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"Gain", "", "Left"}, "GainLeft"},
+      {std::vector<std::string>(300, "k"), std::string(300, 'k')},
+      {{std::string(254, 'a'), "bc", "é"}, std::string(254, 'a') + "bcé"},  // across the 255-unit slices
+  };
+  for (const Case& c : cases) EXPECT_EQ(Of(c.entries).Concatenate().ToUTF8(), c.joined);
+}
+
+TEST(YStringArrayTest, SplitWordsAndSplitAppendPiecesAndFillers) {
+  struct Case {
+    std::string text;
+    char16_t separator;  // 0: words
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"Gain  Left ", 0, {"Gain", "", "Left"}},
+      {" x", 0, {"", "x"}},
+      {"", 0, {}},
+      {"\tA\nB", 0, {"", "A", "B"}},
+      {"a||b|", u'|', {"a", "", "b"}},
+      {"|a", u'|', {"", "a"}},
+      {"", u'|', {}},
+      {"||", u'|', {"", ""}},
+  };
+  for (const Case& c : cases) {
+    YStringArray target = Of({"kept"});
+    if (c.separator == 0) {
+      Text(c.text).SplitWords(target, YString());
+    } else {
+      Text(c.text).Split(c.separator, target, YString());
+    }
+    std::vector<std::string> expected{"kept"};
+    expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
+    EXPECT_EQ(Entries(target), expected) << "'" << c.text << "'";
+  }
+}
+
+TEST(YStringArrayTest, SplitAddsTheFillerForEveryExtraSeparator) {
+  YStringArray target;
+  YString("  a").SplitWords(target, YString("_"));
+  EXPECT_EQ(Entries(target), (std::vector<std::string>{"_", "_", "a"}));
+}
+
+TEST(YStringArrayTest, ClearNamedStringListsReleasesOrLetsGo) {
+  const YString shared = Text(std::string(80, 'n'));
+  YPointerArray<YNamedStringList> lists;
+  auto* first = new YNamedStringList{shared, {}};
+  first->items.Add(shared);
+  lists.Add(first);
+  lists.Add(nullptr);
+  EXPECT_EQ(shared.BlockReferences(), 3);
+
+  auto* kept = new YNamedStringList{shared, {}};
+  lists.Add(kept);
+  lists.DeleteAt(2, YKeep::Keep, YShrink::No);
+  ClearNamedStringLists(lists, YKeep::Destroy, YFreeStorage::Yes);
+  EXPECT_EQ(shared.BlockReferences(), 2);  // only the kept list's name is left
+  EXPECT_EQ(lists.Items(), nullptr);
+  EXPECT_EQ(lists.Capacity(), 0);
+  delete kept;
+}
+
+}  // namespace
+
+TEST(YStringArrayTest, MatchScoreComparesTheTwoWordLists) {
+  YStringArray old;
+  YStringArray now;
+  for (const char* word : {"Band", "1", "Gain"}) old.Add(YString::FromUTF8(word));
+  for (const char* word : {"band", "1", "gain"}) now.Add(YString::FromUTF8(word));
+  EXPECT_EQ(old.GetMatchScore(now), 229376);
+  YStringArray empty;
+  EXPECT_EQ(empty.GetMatchScore(now), 2147483647 - 3);
+}
+
