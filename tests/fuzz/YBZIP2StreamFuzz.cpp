@@ -26,20 +26,11 @@ using yfuzz::Check;
 // bytes); past it neither side is asked for more, so neither can meet an error that lies further on.
 constexpr int64_t kCap = int64_t{1} << 20;
 
-enum class Outcome { kEnded, kFull, kError };
+using yfuzz::Outcome;
+using Result = yfuzz::Decoded;
 
 // The bytes live in one block per side, made once and never cleared: filling a megabyte twice per
 // input would cost more than the decompression it checks.
-struct Result {
-  Outcome outcome;
-  uint8_t* bytes;
-  size_t size;
-
-  bool Same(const Result& other) const {
-    return size == other.size && std::memcmp(bytes, other.bytes, size) == 0;
-  }
-};
-
 uint8_t* Block(int side) {
   static uint8_t* const blocks[2] = {new uint8_t[kCap + 1], new uint8_t[kCap + 1]};
   return blocks[side];
@@ -79,38 +70,8 @@ int64_t ReadSize(uint8_t pattern, int64_t i) {
 }
 
 Result Ours(const uint8_t* data, size_t size, uint8_t pattern) {
-  Result r{Outcome::kError, Block(1), 0};
-  YMemoryStream packed;
-  packed.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
-  YBZIP2Stream bzip2;
-  bzip2.Open(&packed, false, 100);
-  int64_t total = 0;
-  try {
-    for (int64_t i = 0;; ++i) {
-      const int64_t room = kCap + 1 - total;
-      if (room == 0) {
-        r.outcome = Outcome::kFull;
-        break;
-      }
-      const int64_t asked = ReadSize(pattern, i) < room ? ReadSize(pattern, i) : room;
-      const int64_t got = bzip2.Read(r.bytes + total, asked);
-      Check(got >= 0 && got <= asked);
-      total += got;
-      Check(bzip2.Position() == total);
-      if (got < asked) {
-        // Only the end of the data makes a read short, and a read after it gives nothing.
-        Check(bzip2.IsEnd());
-        Check(bzip2.Read(r.bytes, 1) == 0);
-        r.outcome = Outcome::kEnded;
-        break;
-      }
-    }
-  } catch (const YException&) {
-    r.outcome = Outcome::kError;
-  }
-  r.size = static_cast<size_t>(total);
-  bzip2.Close();
-  return r;
+  return yfuzz::DecompressThrough<YBZIP2Stream>(data, size, kCap, Block(1),
+                                          [pattern](int64_t i) { return ReadSize(pattern, i); });
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Helpers shared by the fuzz targets: taking an input apart, building texts of either storage kind
-// from raw bytes, and comparing texts unit by unit.
+// from raw bytes, comparing texts unit by unit, and reading our decompressing streams.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/streams/YMemoryStream.h"
+#include "core/system/YException.h"
 #include "core/text/YString.h"
 
 namespace yfuzz {
@@ -76,5 +78,56 @@ class ExactCopy {
   uint8_t* bytes_;
   size_t size_;
 };
+
+// What a decompressor made of one input: how it stopped, and the bytes (in a block the caller owns).
+enum class Outcome { kEnded, kFull, kError };
+
+struct Decoded {
+  Outcome outcome;
+  uint8_t* bytes;
+  size_t size;
+
+  bool Same(const Decoded& other) const {
+    return size == other.size && std::memcmp(bytes, other.bytes, size) == 0;
+  }
+};
+
+// Decompresses data through one of our streams into out (room for cap + 1 bytes), in the read sizes
+// readSize(i) chooses, and checks the read contract on the way: no read gives more than asked, the
+// position follows, and only the end of the data makes a read short, after which a read gives nothing.
+template <class Stream, class ReadSize>
+Decoded DecompressThrough(const uint8_t* data, size_t size, int64_t cap, uint8_t* out, ReadSize readSize) {
+  Decoded r{Outcome::kError, out, 0};
+  YMemoryStream packed;
+  packed.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
+  Stream stream;
+  stream.Open(&packed, false, 100);
+  int64_t total = 0;
+  try {
+    for (int64_t i = 0;; ++i) {
+      const int64_t room = cap + 1 - total;
+      if (room == 0) {
+        r.outcome = Outcome::kFull;
+        break;
+      }
+      const int64_t asked = readSize(i) < room ? readSize(i) : room;
+      const int64_t got = stream.Read(out + total, asked);
+      Check(got >= 0 && got <= asked);
+      total += got;
+      Check(stream.Position() == total);
+      if (got < asked) {
+        Check(stream.IsEnd());
+        Check(stream.Read(out, 1) == 0);
+        r.outcome = Outcome::kEnded;
+        break;
+      }
+    }
+  } catch (const YException&) {
+    r.outcome = Outcome::kError;
+  }
+  r.size = static_cast<size_t>(total);
+  stream.Close();
+  return r;
+}
 
 }  // namespace yfuzz
