@@ -120,7 +120,7 @@ struct Base64Table {
     for (int i = 0; i < 256; ++i) value[i] = -3;
     for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     value[10] = -1;
-    value['='] = -2;
+    value[static_cast<unsigned char>('=')] = -2;
   }
 };
 constexpr Base64Table kBase64;

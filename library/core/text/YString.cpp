@@ -87,37 +87,31 @@ void YStringStorage<N>::CopyFrom(const YStringStorage<M>& source) noexcept {
 }
 
 template <int N>
-void YStringStorage<N>::SetOwnedUnits(const char16_t* units, int32_t n) {
+template <typename Fill>
+void YStringStorage<N>::SetOwned(int32_t n, Fill fill) {
   if (n <= kInlineLimit) {
     length_ = n;
     kind_ = kInline;
-    CopyUnits(inline_, units, n);
+    fill(inline_);
     inline_[n] = 0;
   } else {
     char16_t* block = ystring_detail::AllocateBlock(n);
     length_ = n;
     kind_ = kHeap;
     heap_ = block;
-    CopyUnits(heap_, units, n);
+    fill(heap_);
     heap_[n] = 0;
   }
 }
 
 template <int N>
+void YStringStorage<N>::SetOwnedUnits(const char16_t* units, int32_t n) {
+  SetOwned(n, [units, n](char16_t* to) { CopyUnits(to, units, n); });
+}
+
+template <int N>
 void YStringStorage<N>::SetOwnedBytes(const char* bytes, int32_t n) {
-  if (n <= kInlineLimit) {
-    length_ = n;
-    kind_ = kInline;
-    WidenBytes(inline_, bytes, n);
-    inline_[n] = 0;
-  } else {
-    char16_t* block = ystring_detail::AllocateBlock(n);
-    length_ = n;
-    kind_ = kHeap;
-    heap_ = block;
-    WidenBytes(heap_, bytes, n);
-    heap_[n] = 0;
-  }
+  SetOwned(n, [bytes, n](char16_t* to) { WidenBytes(to, bytes, n); });
 }
 
 template <int N>

@@ -264,6 +264,9 @@ class YStringStorage {
   // The block is allocated before anything changes, so a refused length leaves the string as it was.
   void SetOwnedUnits(const char16_t* units, int32_t n);
   void SetOwnedBytes(const char* bytes, int32_t n);
+  // Both of them: fill(destination) writes the n units.
+  template <typename Fill>
+  void SetOwned(int32_t n, Fill fill);
   // An owned copy of zero-terminated 8-bit text; an empty text stays the shared empty text.
   void CopyZeroTerminated(const char* text);
 
