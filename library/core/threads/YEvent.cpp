@@ -1,0 +1,207 @@
+#include "core/threads/YEvent.h"
+
+#include <new>
+
+#include "core/system/YException.h"
+
+// ---------------------------------------------------------------------------------------------
+// YCallbackList
+
+YCallbackList::Snapshot* YCallbackList::NewSnapshot(int32_t count) {
+  void* block = ::operator new(sizeof(Snapshot) + static_cast<size_t>(count) * sizeof(Entry));
+  Snapshot* snapshot = new (block) Snapshot{nullptr, count};
+  for (int32_t i = 0; i < count; ++i) new (snapshot->Entries() + i) Entry();
+  return snapshot;
+}
+
+void YCallbackList::FreeSnapshot(Snapshot* snapshot) noexcept { ::operator delete(static_cast<void*>(snapshot)); }
+
+int32_t YCallbackList::Count() const noexcept {
+  const Snapshot* snapshot = current_.load(std::memory_order_acquire);
+  return snapshot != nullptr ? snapshot->count : 0;
+}
+
+YEventReceiver* YCallbackList::GetReceiver(int32_t index) const noexcept {
+  Snapshot* snapshot = current_.load(std::memory_order_acquire);
+  return snapshot->Entries()[index].receiver;
+}
+
+namespace {
+void CopyEntry(auto& to, const auto& from) noexcept {
+  to.receiver = from.receiver;
+  to.method = from.method;
+  to.thunk = from.thunk;
+  to.id = from.id;
+}
+}  // namespace
+
+void YCallbackList::Add(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk) {
+  const int32_t count = Count();
+  Snapshot* next = NewSnapshot(count + 1);
+  Entry* to = next->Entries();
+  if (count != 0) {
+    const Entry* from = current_.load(std::memory_order_relaxed)->Entries();
+    for (int32_t i = 0; i < count; ++i) CopyEntry(to[i], from[i]);
+  }
+  to[count].receiver = receiver;
+  to[count].method = method;
+  to[count].thunk = thunk;
+  to[count].id = nextId_++;
+  Publish(next);
+}
+
+template <typename Match>
+void YCallbackList::MarkRemoved(YEventReceiver* receiver, Match&& match) noexcept {
+  // A call that passed its entry's gate before the mark ends by seeing the mark and counting itself
+  // off the receiver, possibly before this loop has added it: the bias keeps the count from
+  // wrapping into the waiting flag meanwhile.
+  uint32_t moved = 0;
+  const auto mark = [&](Snapshot* snapshot) {
+    Entry* entries = snapshot->Entries();
+    for (int32_t i = 0; i < snapshot->count; ++i) {
+      if (!match(entries[i])) continue;
+      const uint32_t before = entries[i].state.fetch_or(kRemoved, std::memory_order_seq_cst);
+      if ((before & kRemoved) == 0) moved += before / kCallUnit;
+    }
+  };
+  receiver->removedCalls_.fetch_add(YEventReceiver::kCallsBias, std::memory_order_seq_cst);
+  if (Snapshot* current = current_.load(std::memory_order_relaxed); current != nullptr) mark(current);
+  for (Snapshot* snapshot = retired_; snapshot != nullptr; snapshot = snapshot->nextRetired) mark(snapshot);
+  receiver->removedCalls_.fetch_sub(YEventReceiver::kCallsBias - moved, std::memory_order_seq_cst);
+}
+
+void YCallbackList::RemoveAt(int32_t index, YShrink) {
+  const int32_t count = Count();
+  if (index < 0 || index >= count) yarray_detail::ThrowIndexOutOfRange();
+  const Entry* from = current_.load(std::memory_order_relaxed)->Entries();
+  Snapshot* next = count > 1 ? NewSnapshot(count - 1) : nullptr;
+  for (int32_t i = 0, j = 0; i < count; ++i)
+    if (i != index) CopyEntry(next->Entries()[j++], from[i]);
+  const uint32_t id = from[index].id;
+  MarkRemoved(from[index].receiver, [id](const Entry& entry) { return entry.id == id; });
+  Publish(next);
+}
+
+int32_t YCallbackList::RemoveReceiver(YEventReceiver* receiver) {
+  const int32_t count = Count();
+  if (count == 0) return 0;
+  const Entry* from = current_.load(std::memory_order_relaxed)->Entries();
+  int32_t matches = 0;
+  for (int32_t i = 0; i < count; ++i) matches += from[i].receiver == receiver ? 1 : 0;
+  if (matches == 0) return 0;
+  // Allocate before marking anything, so a failure leaves the list as it was.
+  Snapshot* next = count > matches ? NewSnapshot(count - matches) : nullptr;
+  for (int32_t i = 0, j = 0; i < count; ++i)
+    if (from[i].receiver != receiver) CopyEntry(next->Entries()[j++], from[i]);
+  MarkRemoved(receiver, [receiver](const Entry& entry) { return entry.receiver == receiver; });
+  Publish(next);
+  return matches;
+}
+
+void YCallbackList::Publish(Snapshot* next) noexcept {
+  Snapshot* previous = current_.exchange(next, std::memory_order_seq_cst);
+  if (previous != nullptr) {
+    previous->nextRetired = retired_;
+    retired_ = previous;
+  }
+  // A dispatch that starts after this test reads the new snapshot (both sides are sequentially
+  // consistent), so with none running, no one can still walk a retired one.
+  if (dispatchers_.load(std::memory_order_seq_cst) != 0) return;
+  while (retired_ != nullptr) {
+    Snapshot* snapshot = retired_;
+    retired_ = snapshot->nextRetired;
+    FreeSnapshot(snapshot);
+  }
+}
+
+void YCallbackList::Clear() noexcept {
+  Snapshot* snapshot = current_.exchange(nullptr, std::memory_order_acq_rel);
+  if (snapshot != nullptr) FreeSnapshot(snapshot);
+  while (retired_ != nullptr) {
+    snapshot = retired_;
+    retired_ = snapshot->nextRetired;
+    FreeSnapshot(snapshot);
+  }
+}
+
+bool YCallbackList::Dispatch(const void* argument, const char* context) const noexcept {
+  bool returned = false;
+  dispatchers_.fetch_add(1, std::memory_order_seq_cst);
+  Snapshot* snapshot = current_.load(std::memory_order_seq_cst);
+  const int32_t count = snapshot != nullptr ? snapshot->count : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Entry& entry = snapshot->Entries()[i];
+    // The gate: counted in the entry before the receiver is touched, so a removal either sees this
+    // call (and its receiver waits for it) or this call sees the removal.
+    if ((entry.state.fetch_add(kCallUnit, std::memory_order_seq_cst) & kRemoved) != 0) {
+      entry.state.fetch_sub(kCallUnit, std::memory_order_relaxed);
+      continue;
+    }
+    YEventReceiver::CallFrame frame;
+    YEventReceiver::EnterCall(frame, entry.receiver);
+    YGuarded(context, [&] {
+      entry.thunk(entry.receiver, entry.method, argument);
+      returned = true;
+    });
+    YEventReceiver::LeaveCall(frame);
+    const uint32_t before = entry.state.fetch_sub(kCallUnit, std::memory_order_seq_cst);
+    // Removed meanwhile: the removal counted this call on the receiver, which may be waiting for it.
+    if ((before & kRemoved) != 0 && !frame.released) entry.receiver->EndRemovedCall();
+  }
+  dispatchers_.fetch_sub(1, std::memory_order_seq_cst);
+  return returned;
+}
+
+// ---------------------------------------------------------------------------------------------
+// YEventBase
+
+void YEventBase::AddCallbackEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk) {
+  YGlobalLockGuard hold;
+  callbacks_.Add(receiver, method, thunk);
+  try {
+    receiver->AddSource(this);
+  } catch (...) {
+    callbacks_.RemoveAt(callbacks_.Count() - 1, YShrink::Yes);
+    throw;
+  }
+}
+
+void YEventBase::Detach() {
+  YGlobalLockGuard hold;
+  if (PendingCountUnlocked() == 0) return;
+  if (queue_ != nullptr) queue_->Remove(this);
+  DropPendingUnlocked();
+}
+
+void YEventBase::RemoveReceiver(YEventReceiver* receiver) {
+  YGlobalLockGuard hold;
+  if (callbacks_.RemoveReceiver(receiver) > 0) receiver->RemoveSource(this);
+}
+
+YDeferredCallQueue* YEventBase::GetQueue() const {
+  YGlobalLockGuard hold;
+  return queue_;
+}
+
+int32_t YEventBase::GetPendingCount() const {
+  YGlobalLockGuard hold;
+  return PendingCountUnlocked();
+}
+
+int32_t YEventBase::GetCallbackCount() const {
+  YGlobalLockGuard hold;
+  return callbacks_.Count();
+}
+
+void YEventBase::Unlink() noexcept {
+  // The owner destroys the event: no other thread may change it now, so the test needs no lock.
+  if (queue_ == nullptr && callbacks_.Count() == 0) return;
+  YGlobalLockGuard hold;
+  if (queue_ != nullptr) {
+    queue_->Remove(this);
+    queue_ = nullptr;
+  }
+  const int32_t count = callbacks_.Count();
+  for (int32_t i = 0; i < count; ++i) callbacks_.GetReceiver(i)->RemoveSource(this);
+  callbacks_.Clear();
+}

@@ -1,0 +1,210 @@
+// YEvent: an object's notification. Every callback registered on the event is called with one
+// argument record, either at once on the calling thread (ExecuteImmediately) or later on the GUI
+// thread through the deferred-call queue (PostPendingEvent, then YDeferredCallQueue::Flush).
+//
+//   struct YLevelArgs {
+//     void* queue;     // reserved: null for an immediate call, the queue for a deferred one
+//     double level;
+//   };
+//   YEvent<YLevelArgs> levelChanged;
+//   levelChanged.AddCallback(&meter, &YMeter::OnLevel);              // void YMeter::OnLevel(const YLevelArgs&)
+//   levelChanged.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, 0.5});  // any thread
+//
+// Ownership: the event owns its pending argument copies and its callback storage; receivers are
+// not owned. A callback entry and a receiver's source listing come and go together (see
+// YEventReceiver), so neither side can call or be called after it is gone.
+// Threads: registration, removal, posting and Detach may come from any thread and change the lists
+// under the global lock. Dispatch (the queue's flush, ExecuteImmediately) takes no lock while the
+// callbacks run: it walks a published snapshot of the callback list that later changes never touch,
+// and skips an entry whose receiver was removed meanwhile. The event must outlive every dispatch
+// running on it.
+// Errors: a callback's YException is dropped, anything else is reported as "SYSTEM EXCEPTION! ..."
+// with the dispatching operation's name; the other callbacks still run.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/containers/YInlineArray.h"
+#include "core/containers/YPointerArray.h"
+#include "core/threads/YDeferredCallQueue.h"
+#include "core/threads/YEventReceiver.h"
+#include "core/threads/YLock.h"
+
+// A member function of some receiver class, kept as the bytes of its pointer: the thunk that was
+// made with it knows the type and reads it back.
+struct YCallbackMethod {
+  alignas(8) unsigned char bytes[16];
+};
+using YCallbackThunk = void (*)(YEventReceiver* receiver, const YCallbackMethod& method, const void* argument);
+
+// The callbacks of one event. Every change builds a new snapshot and publishes it; a dispatch keeps
+// walking the snapshot it started with, which stays allocated until no dispatch runs. Changes are
+// made under the global lock; Dispatch takes none.
+class YCallbackList {
+ public:
+  YCallbackList() noexcept = default;
+  YCallbackList(const YCallbackList&) = delete;
+  YCallbackList& operator=(const YCallbackList&) = delete;
+  // Frees every snapshot; no dispatch may be running.
+  ~YCallbackList() { Clear(); }
+
+  // Under the global lock, or while one thread alone uses the event.
+  [[nodiscard]] int32_t Count() const noexcept;
+  [[nodiscard]] YEventReceiver* GetReceiver(int32_t index) const noexcept;
+
+  // Under the global lock (taken by the callers).
+  void Add(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk);
+  // Removes one entry. Throws "Index out of range." (code 0). Order is kept; the snapshot is
+  // always exactly the size of its entries, so `shrink` changes nothing.
+  void RemoveAt(int32_t index, YShrink shrink);
+  // Removes every entry of the receiver; returns how many there were.
+  int32_t RemoveReceiver(YEventReceiver* receiver);
+  void Clear() noexcept;
+
+  // Calls every entry with the argument, in order, each inside the error guard named context.
+  // True when at least one call returned normally.
+  bool Dispatch(const void* argument, const char* context) const noexcept;
+
+ private:
+  // state: kRemoved, plus kCallUnit for every dispatch inside (or entering) this entry's call.
+  static constexpr uint32_t kRemoved = 1;
+  static constexpr uint32_t kCallUnit = 2;
+
+  struct Entry {
+    YEventReceiver* receiver;
+    YCallbackMethod method;
+    YCallbackThunk thunk;
+    uint32_t id;  // the same in every snapshot that holds this entry
+    mutable std::atomic<uint32_t> state;
+  };
+  struct Snapshot {
+    Snapshot* nextRetired;
+    int32_t count;
+    Entry* Entries() noexcept { return reinterpret_cast<Entry*>(this + 1); }
+  };
+
+  static Snapshot* NewSnapshot(int32_t count);
+  static void FreeSnapshot(Snapshot* snapshot) noexcept;
+  // Marks the entries of every live snapshot that match, handing the calls running through them to
+  // their receivers' counts, so that a disconnecting receiver can wait for exactly those.
+  template <typename Match>
+  void MarkRemoved(YEventReceiver* receiver, Match&& match) noexcept;
+  void Publish(Snapshot* next) noexcept;
+
+  std::atomic<Snapshot*> current_{nullptr};
+  Snapshot* retired_ = nullptr;               // replaced snapshots a dispatch may still walk
+  mutable std::atomic<uint32_t> dispatchers_{0};
+  uint32_t nextId_ = 0;
+};
+
+// The part of every event that does not depend on the argument record.
+class YEventBase : public YEventReceiver, public YEventSource {
+ public:
+  ~YEventBase() override { Unlink(); }
+
+  // Under the global lock, when arguments are pending: takes every entry of this event out
+  // of its queue and drops the arguments (the storage stays).
+  void Detach() override;
+  // Under the global lock, removes every callback of the receiver; when there was one,
+  // tells the receiver (YEventReceiver::RemoveSource).
+  void RemoveReceiver(YEventReceiver* receiver) override;
+
+  [[nodiscard]] int32_t GetCallbackCount() const;
+  // The queue of the last post; null before the first.
+  [[nodiscard]] YDeferredCallQueue* GetQueue() const;
+  [[nodiscard]] int32_t GetPendingCount() const;
+
+ protected:
+  YEventBase() noexcept = default;
+  void AddCallbackEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk);
+  // Takes the event out of its queue and off its receivers, under the global lock when there is
+  // anything to undo. Every destructor of the chain calls it first; the first call does the work.
+  void Unlink() noexcept;
+
+  virtual int32_t PendingCountUnlocked() const noexcept = 0;
+  virtual void DropPendingUnlocked() noexcept = 0;
+
+  YCallbackList callbacks_;
+  YDeferredCallQueue* queue_ = nullptr;  // under the global lock
+};
+
+template <class T>
+class YEvent final : public YEventBase {
+  static_assert(std::is_trivially_copyable_v<T>, "event arguments are copied as bytes");
+  static_assert(sizeof(T) >= sizeof(void*), "the first 8 bytes of an argument are reserved for the queue");
+
+ public:
+  YEvent() noexcept = default;
+  ~YEvent() override { Unlink(); }
+
+  // Under the global lock: registers receiver->method (duplicates allowed) and lists this event
+  // among the receiver's sources.
+  template <class R>
+  void AddCallback(R* receiver, void (R::*method)(const T&)) {
+    static_assert(std::is_base_of_v<YEventReceiver, R>, "callbacks belong to event receivers");
+    using Method = void (R::*)(const T&);
+    static_assert(sizeof(Method) <= sizeof(YCallbackMethod));
+    YCallbackMethod stored{};
+    std::memcpy(stored.bytes, &method, sizeof(Method));
+    AddCallbackEntry(receiver, stored, &Thunk<R>);
+  }
+
+  // Queues one deferred call with a copy of argument, whose first 8 bytes become the queue's
+  // address. False, and nothing queued, when the event has no callback.
+  bool PostPendingEvent(YDeferredCallQueue* queue, T argument) {
+    YGlobalLockGuard hold;
+    if (callbacks_.Count() == 0) return false;
+    std::memcpy(static_cast<void*>(&argument), &queue, sizeof(queue));
+    const int32_t count = pending_.Count();
+    // 1, 2, then powers of two: a single pending argument stays inside the event.
+    const int32_t needed = count == 0 ? 1 : count == 1 ? 2 : static_cast<int32_t>(NextPowerAbove(count));
+    if (needed > pending_.Capacity()) pending_.SetCapacity(needed);
+    pending_[count] = argument;
+    pending_.SetCount(count + 1);
+    try {
+      queue->Add(this);
+    } catch (...) {
+      pending_.SetCount(count);
+      throw;
+    }
+    queue_ = queue;
+    return true;
+  }
+
+  // Runs the oldest pending argument through every callback.
+  void ExecutePendingEvent() override {
+    T argument;
+    {
+      YGlobalLockGuard hold;
+      const int32_t count = pending_.Count();
+      if (count == 0) return;
+      argument = pending_[0];
+      std::memmove(static_cast<void*>(pending_.Items()), pending_.Items() + 1, static_cast<size_t>(count - 1) * sizeof(T));
+      pending_.SetCount(count - 1);
+    }
+    callbacks_.Dispatch(&argument, "YEvent::ExecutePendingEvent");
+  }
+
+  // Calls every callback now, on this thread, without a lock. True when at least one returned normally.
+  bool ExecuteImmediately(const T& argument) { return callbacks_.Dispatch(&argument, "YEvent::ExecuteImmediately"); }
+
+ private:
+  template <class R>
+  static void Thunk(YEventReceiver* receiver, const YCallbackMethod& method, const void* argument) {
+    void (R::*typed)(const T&);
+    std::memcpy(&typed, method.bytes, sizeof(typed));
+    (static_cast<R*>(receiver)->*typed)(*static_cast<const T*>(argument));
+  }
+  static uint32_t NextPowerAbove(int32_t count) noexcept {
+    uint32_t p = 1;
+    while (p <= static_cast<uint32_t>(count)) p <<= 1;
+    return p;
+  }
+  int32_t PendingCountUnlocked() const noexcept override { return pending_.Count(); }
+  void DropPendingUnlocked() noexcept override { pending_.SetCount(0); }
+
+  YInlineArray<T, 1> pending_;
+};
