@@ -168,6 +168,8 @@ class Victim : public YEventReceiver {
 
 class Bystander : public YEventReceiver {
  public:
+  // Its callback reads its own member: disconnected before that member goes (the receiver rule).
+  ~Bystander() override { DisconnectAll(); }
   void OnEvent(const Args&) { calls.fetch_add(1); }
   std::atomic<int64_t> calls{0};
 };
