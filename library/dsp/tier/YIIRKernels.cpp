@@ -970,6 +970,23 @@ void Wave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
   }
 }
 
+// One section's history as the first two history terms of unit i, and back.
+template <int kOrder>
+void LoadSectionHistory(const YFilterState& st, int32_t i, WaveUnits<kOrder>& w) {
+  w.x[0][i] = st.X1;
+  w.x[1][i] = st.X2;
+  w.y[0][i] = st.Y1;
+  w.y[1][i] = st.Y2;
+}
+
+template <int kOrder>
+void StoreSectionHistory(const WaveUnits<kOrder>& w, int32_t i, YFilterState& st) {
+  st.X1 = w.x[0][i];
+  st.X2 = w.x[1][i];
+  st.Y1 = w.y[0][i];
+  st.Y2 = w.y[1][i];
+}
+
 // Sections first .. first + count - 1 as second-order units, and their histories back.
 template <typename Sections>
 void LoadSectionUnits(const Sections& all, int32_t first, int32_t count, WaveUnits<2>& w) {
@@ -980,21 +997,14 @@ void LoadSectionUnits(const Sections& all, int32_t first, int32_t count, WaveUni
     const YFilterState& st = *all.State(first + i);
     const double c[5] = {s.B0, s.B1, s.B2, s.C1, s.C2};
     for (int t = 0; t < 5; ++t) w.c[t][i] = c[t];
-    w.x[0][i] = st.X1;
-    w.x[1][i] = st.X2;
-    w.y[0][i] = st.Y1;
-    w.y[1][i] = st.Y2;
+    LoadSectionHistory(st, i, w);
   }
 }
 
 template <typename Sections>
 void StoreSectionUnits(const Sections& all, int32_t first, const WaveUnits<2>& w) {
   for (int32_t i = 0; i < w.count; ++i) {
-    YFilterState& st = *all.State(first + i);
-    st.X1 = w.x[0][i];
-    st.X2 = w.x[1][i];
-    st.Y1 = w.y[0][i];
-    st.Y2 = w.y[1][i];
+    StoreSectionHistory(w, i, *all.State(first + i));
   }
 }
 
@@ -1023,10 +1033,7 @@ void LoadPairUnits(const Sections& all, int32_t sectionCount, int32_t first, int
     } else {
       const double c[9] = {s.B0, s.B1, s.B2, 0.0, 0.0, s.C1, s.C2, 0.0, 0.0};
       for (int t = 0; t < 9; ++t) w.c[t][i] = c[t];
-      w.x[0][i] = sa.X1;
-      w.x[1][i] = sa.X2;
-      w.y[0][i] = sa.Y1;
-      w.y[1][i] = sa.Y2;
+      LoadSectionHistory(sa, i, w);
     }
   }
 }
@@ -1040,10 +1047,7 @@ void StorePairUnits(const Sections& all, int32_t sectionCount, int32_t first, co
       const PairHistory h{w.x[0][i], w.x[1][i], w.x[2][i], w.x[3][i], w.y[0][i], w.y[1][i], w.y[2][i], w.y[3][i]};
       StorePairHistory(&sa, all.State(a + 1), h);
     } else {
-      sa.X1 = w.x[0][i];
-      sa.X2 = w.x[1][i];
-      sa.Y1 = w.y[0][i];
-      sa.Y2 = w.y[1][i];
+      StoreSectionHistory(w, i, sa);
     }
   }
 }
