@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "dsp/YProcessorLevel.h"
 
@@ -44,3 +46,57 @@ inline float FloatFromBits(uint32_t u) {
   std::memcpy(&x, &u, sizeof x);
   return x;
 }
+inline uint64_t BitsOf(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u;
+}
+inline double DoubleFromBits(uint64_t u) {
+  double x;
+  std::memcpy(&x, &u, sizeof x);
+  return x;
+}
+
+// Kernel harness limits: counts 0 to 70 meet every vector body and remainder length of every tier,
+// and the offsets put each array at an aligned and at an unaligned start.
+constexpr int32_t kMaxCount = 70;
+constexpr int32_t kGuardWords = 16;
+const int32_t kOffsets[] = {0, 1};  // in elements from a 16-byte-aligned start
+
+// An array between guard words: a kernel that writes one element too many, or before the start,
+// leaves a changed guard. The guard is a NaN no kernel produces.
+template <typename T>
+class YGuardedArray {
+  static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+
+ public:
+  YGuardedArray(const std::vector<T>& values, int32_t offset)
+      : offset_(offset), count_(static_cast<int32_t>(values.size())), storage_(values.size() + 2 * kGuardWords + 4) {
+    for (T& f : storage_) f = Guard();
+    for (int32_t i = 0; i < count_; ++i) data()[i] = values[i];
+  }
+  T* data() { return storage_.data() + kGuardWords + offset_; }
+  std::vector<T> Values() { return std::vector<T>(data(), data() + count_); }
+  bool GuardsIntact() const {
+    for (size_t i = 0; i < storage_.size(); ++i) {
+      const int64_t k = static_cast<int64_t>(i) - kGuardWords - offset_;
+      if ((k < 0 || k >= count_) && BitsOf(storage_[i]) != BitsOf(Guard())) return false;
+    }
+    return true;
+  }
+
+ private:
+  static T Guard() {
+    if constexpr (std::is_same_v<T, float>) {
+      return FloatFromBits(0x7FA5A5A5u);
+    } else {
+      return DoubleFromBits(0x7FF4A5A5A5A5A5A5ull);
+    }
+  }
+
+  int32_t offset_;
+  int32_t count_;
+  std::vector<T> storage_;
+};
+using GuardedArray = YGuardedArray<float>;
+using GuardedDoubleArray = YGuardedArray<double>;

@@ -17,35 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMaxCount = 70;
-constexpr int32_t kGuardWords = 16;
-constexpr uint32_t kGuardBits = 0x7FA5A5A5u;  // a NaN no kernel produces
-const int32_t kOffsets[] = {0, 1};           // in floats from a 16-byte-aligned start
-
-// An array between guard words.
-class GuardedArray {
- public:
-  GuardedArray(const std::vector<float>& values, int32_t offset)
-      : offset_(offset), count_(static_cast<int32_t>(values.size())), storage_(values.size() + 2 * kGuardWords + 4) {
-    for (float& f : storage_) f = FloatFromBits(kGuardBits);
-    for (int32_t i = 0; i < count_; ++i) data()[i] = values[i];
-  }
-  float* data() { return storage_.data() + kGuardWords + offset_; }
-  std::vector<float> Values() { return std::vector<float>(data(), data() + count_); }
-  bool GuardsIntact() const {
-    for (size_t i = 0; i < storage_.size(); ++i) {
-      const int64_t k = static_cast<int64_t>(i) - kGuardWords - offset_;
-      if ((k < 0 || k >= count_) && BitsOf(storage_[i]) != kGuardBits) return false;
-    }
-    return true;
-  }
-
- private:
-  int32_t offset_;
-  int32_t count_;
-  std::vector<float> storage_;
-};
-
 std::vector<float> RandomValues(int32_t n, uint32_t seed, float range = 4.0f) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> dist(-range, range);
