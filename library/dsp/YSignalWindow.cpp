@@ -73,10 +73,12 @@ void GenerateSignalWindow(YSignalWindow& window, int32_t length, int32_t type, b
   }
 
   if (type == kWindowKaiser) {
-    // Centred on N / 2 and scaled by N, so that an even length has its peak at index N / 2.
+    // Centred on N / 2 and scaled by N, so that an even length has its peak at index N / 2. An odd
+    // length from 3 up centres on the integer N / 2 and reaches both ends: linear-phase filters need
+    // a window symmetric about their centre tap. A single sample keeps the even rule's edge value.
     const double beta = KaiserBeta(window.kaiserAttenuation_);
     const double scale = 1.0 / BesselI0(beta);
-    const double half = 0.5 * static_cast<double>(length);
+    const double half = (length % 2 == 1 && length > 1) ? static_cast<double>(length / 2) : 0.5 * static_cast<double>(length);
     for (int32_t i = 0; i < length; ++i) {
       const double r = (static_cast<double>(i) - half) / half;
       w[i] = static_cast<float>(BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) * scale);

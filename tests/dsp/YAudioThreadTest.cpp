@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 
 #include "YTierTestSupport.h"
 #include "dsp/YFilterSection.h"
+#include "dsp/YOversampler.h"
 #include "dsp/YVectorKernelTable.h"
 
 // ---- Probes ---------------------------------------------------------------------------------------
@@ -295,6 +297,41 @@ TEST_P(YFilterSectionAudioThreadTest, ProcessingNeverWritesSectionsOrPairs) {
       chain.Process(in.data(), out.data(), 600);
       chain.Process(in.data(), out.data(), 7);
       EXPECT_TRUE(Snapshot(chain.sections) == before);
+    }
+  }
+}
+
+// The oversampler: once a channel's buffers and FIFOs have met the block size, a thousand stereo
+// round trips neither allocate nor take a lock, in both qualities and at every factor the benchmark
+// measures (the FFT scratch comes back to the pool's list every block).
+class YOversamplerAudioThreadTest : public YTierTest {};
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YOversamplerAudioThreadTest, testing::ValuesIn(kTierLevels), TierName);
+
+TEST_P(YOversamplerAudioThreadTest, RoundTripsAfterTheFirstBlockNeitherAllocateNorLock) {
+  const std::vector<float> in = Noise(kBlock, 11);
+  std::vector<float> out(kBlock);
+  for (const YOversamplingQuality quality : {YOversamplingQuality::Normal, YOversamplingQuality::High}) {
+    for (const int32_t factor : {2, 4, 8, 16}) {
+      SCOPED_TRACE(testing::Message() << factor << (quality == YOversamplingQuality::High ? " high" : " normal"));
+      YOversampler oversampler;
+      oversampler.SetParameters(kRate, factor, quality);
+      YOversampler::ChannelState channels[2];
+      for (auto& channel : channels) oversampler.ResetChannel(channel);
+      const auto block = [&] {
+        for (auto& channel : channels) {
+          oversampler.Upsample(channel, in.data(), kBlock);
+          std::copy(channel.upsampled.GetData(), channel.upsampled.GetData() + kBlock * factor,
+                    channel.output.GetData());
+          oversampler.Downsample(channel, out.data(), kBlock, YDownsampleMode::Replace);
+        }
+      };
+      block();
+      AudioThreadProbe probe;
+      for (int32_t i = 0; i < 1000; ++i) block();
+      EXPECT_EQ(probe.Allocations(), 0);
+      EXPECT_EQ(probe.Releases(), 0);
+      EXPECT_EQ(probe.Locks(), 0);
     }
   }
 }
