@@ -183,7 +183,7 @@ inline constexpr int32_t kVectorKernelSlotCount = 158;
   X(144, ResampleCubic, NONE, void, (float* dst, int32_t count, const float* src, int32_t srcCount, double start, double step), (dst, count, src, srcCount, start, step)) \
   X(145, ApplySpectralTilt, NONE, void, (float* dst, const float* src, int32_t count, double tilt, double scale), (dst, src, count, tilt, scale)) \
   X(146, ScrambleBytes, AVX512_IS_SSE, void, (uint8_t* buffer, int32_t length, YScrambleKey* key), (buffer, length, key)) \
-  X(147, SelectWaveshaperKernel, NONE, YWaveshaperBlockKernel, (uint8_t antiAliased, uint8_t threshold, uint8_t fold, int32_t type), (antiAliased, threshold, fold, type)) \
+  X(147, SelectWaveshaperKernel, EACH, YWaveshaperBlockKernel, (uint8_t antiAliased, uint8_t threshold, uint8_t fold, int32_t type), (antiAliased, threshold, fold, type)) \
   X(148, ProcessFilterSectionDouble, EACH, void, (YFilterSection* section, YFilterState* state, const double* in, double* out, int32_t count), (section, state, in, out, count)) \
   X(149, ProcessFilterSection, EACH, void, (YFilterSection* section, YFilterState* state, const float* in, float* out, int32_t count), (section, state, in, out, count)) \
   X(150, ProcessFilterSectionSoftSaturated, EACH, void, (YFilterSection* section, YFilterState* state, const float* in, float* out, int32_t count, double amount), (section, state, in, out, count, amount)) \

@@ -22,8 +22,10 @@
 
 #include "YTierTestSupport.h"
 #include "dsp/YFilterSection.h"
+#include "dsp/YHarmonicsGenerator.h"
 #include "dsp/YOversampler.h"
 #include "dsp/YVectorKernelTable.h"
+#include "dsp/YWaveshaper.h"
 
 // ---- Probes ---------------------------------------------------------------------------------------
 
@@ -334,4 +336,45 @@ TEST_P(YOversamplerAudioThreadTest, RoundTripsAfterTheFirstBlockNeitherAllocateN
       EXPECT_EQ(probe.Locks(), 0);
     }
   }
+}
+
+// ---- Waveshapers and the harmonics generator ----------------------------------------------------
+
+class YWaveshaperAudioThreadTest : public YTierTest {};
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperAudioThreadTest, testing::ValuesIn(kTierLevels), TierName);
+
+TEST_P(YWaveshaperAudioThreadTest, BlocksAfterWarmUpNeitherAllocateNorLock) {
+  // Set-up every block as the owners do, through every variant, ramped and flat, stereo 512.
+  const std::vector<float> left = Noise(kBlock, 11), right = Noise(kBlock, 12);
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  const float* ins[2] = {left.data(), right.data()};
+  float* outs[2] = {outLeft.data(), outRight.data()};
+  YWaveshaper shaper;
+  YWaveshaper::ChannelState states[2] = {};
+  YHarmonicsGenerator harmonics{2.0, 1.0, 0.3, 0.2, 0.1, 0.05};
+  std::vector<float> harmonicBlock(kBlock);
+  auto block = [&](int32_t i) {
+    shaper.Setup(i % 10, (i / 10) % 2 == 0 ? 0.0 : 0.4, true, true);
+    shaper.Process(states, ins, outs, kBlock, 2, i % 3 == 0, 1.0, -1e-4, 0.8, 1e-4, 0.2, 1e-4);
+    shaper.ProcessRamped(states[0], left.data(), outLeft.data(), kBlock, 0.5, i % 2 == 0 ? 0.0 : 1e-3);
+    harmonicBlock.assign(left.begin(), left.end());
+    harmonics.Process(harmonicBlock.data(), kBlock);
+  };
+  block(0);
+  AudioThreadProbe probe;
+  for (int32_t i = 0; i < 200; ++i) block(i);
+  EXPECT_EQ(probe.Allocations(), 0);
+  EXPECT_EQ(probe.Releases(), 0);
+  EXPECT_EQ(probe.Locks(), 0);
+}
+
+TEST_P(YWaveshaperAudioThreadTest, LargeHarmonicsBlocksAllocateOnlyOnce) {
+  // Beyond the stack scratch the pool serves the scratch: the first block fills it, later ones reuse.
+  std::vector<float> data = Noise(20000, 13);
+  const YHarmonicsGenerator harmonics{1.0, 1.0, 0.3, 0.2, 0.1, 0.05};
+  harmonics.Process(data.data(), 20000);
+  AudioThreadProbe probe;
+  for (int32_t i = 0; i < 20; ++i) harmonics.Process(data.data(), 20000 - i);
+  EXPECT_EQ(probe.Allocations(), 0);
 }

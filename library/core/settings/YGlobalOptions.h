@@ -8,3 +8,9 @@ class YXMLItem;
 // of its flags). "DisableYBX" (a boolean attribute) is the switch of YSettingsFile; a missing
 // attribute leaves the switch as it is.
 void StoreGlobalOptions(YXMLItem& options);
+
+// "SaturationAntialiasing": waveshapers use their anti-aliased forms only while it is on (the
+// default). The audio thread reads it at every waveshaper set-up, so it is a lock-free atomic byte;
+// any thread may change it, and a change takes effect at each waveshaper's next set-up.
+bool IsSaturationAntialiasingOn() noexcept;
+void SetSaturationAntialiasing(bool on) noexcept;

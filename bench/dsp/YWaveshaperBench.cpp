@@ -1,0 +1,132 @@
+// Waveshaper and harmonics costs per processor tier, in ns per channel sample:
+//  - the block kernels of types 0 ("Soft 1"), 4 ("Clip 1") and 6 ("Clip 3"), plain and anti-aliased;
+//    the anti-aliased ones evaluate cos/log/cosh/atan in double per sample (the scalar reference
+//    that wide kernels are to replace);
+//  - YWaveshaper::Process on 512-sample stereo blocks, flat (one kernel call per channel) and ramped
+//    (sample by sample), with the set-up call the owners make every block;
+//  - YHarmonicsGenerator::Process of order 5 on 512-sample blocks.
+// The tier is forced for the whole benchmark and detection restored afterwards.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dsp/YHarmonicsGenerator.h"
+#include "dsp/YProcessorLevel.h"
+#include "dsp/YWaveshaper.h"
+#include "dsp/tier/YTierKernels.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+
+std::vector<float> Signal(uint32_t seed) {
+  std::vector<float> v(kBlock);
+  for (float& x : v) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 1.5f;
+  }
+  return v;
+}
+
+void SetPerSample(benchmark::State& state, double channels) {
+  const double samples = static_cast<double>(state.iterations()) * channels * kBlock;
+  state.counters["ns/sample"] =
+      benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Forces a tier for one benchmark; false (and the benchmark skipped) when the processor lacks it.
+class TierScope {
+ public:
+  TierScope(benchmark::State& state, int32_t level) {
+    ForceInstructionSetLevelForTesting(-1);
+    ok_ = GetInstructionSetLevel() >= level;
+    if (!ok_) {
+      state.SkipWithError("tier not supported by this processor");
+      return;
+    }
+    ForceInstructionSetLevelForTesting(level);
+  }
+  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+constexpr int32_t kLevels[] = {7, kLevelAvx2, kLevelAvx512};
+const char* const kTierNames[] = {"SSE", "AVX2", "AVX512"};
+
+void Kernel(benchmark::State& state) {
+  const int32_t tier = static_cast<int32_t>(state.range(0));
+  const int32_t type = static_cast<int32_t>(state.range(1));
+  const bool aa = state.range(2) != 0;
+  TierScope scope(state, kLevels[tier]);
+  if (!scope.ok()) return;
+  YWaveshaper shaper;
+  shaper.Setup(type, 0.0, true, aa);
+  YWaveshaperBlockKernel (*select)(uint8_t, uint8_t, uint8_t, int32_t) = tier == 0 ? &tier_sse::SelectWaveshaperKernel
+                                                                         : tier == 1
+                                                                             ? &tier_avx2::SelectWaveshaperKernel
+                                                                             : &tier_avx512::SelectWaveshaperKernel;
+  const YWaveshaperBlockKernel kernel = select(aa ? 1 : 0, 0, 0, type);
+  YWaveshaper::ChannelState channel{};
+  const std::vector<float> in = Signal(1);
+  std::vector<float> out(kBlock);
+  for (auto _ : state) {
+    kernel(&shaper, &channel, in.data(), out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(std::string(kTierNames[tier]) + (aa ? " anti-aliased" : " plain"));
+  SetPerSample(state, 1.0);
+}
+
+void Process(benchmark::State& state) {
+  const int32_t tier = static_cast<int32_t>(state.range(0));
+  const int32_t type = static_cast<int32_t>(state.range(1));
+  const bool aa = state.range(2) != 0;
+  const bool ramp = state.range(3) != 0;
+  TierScope scope(state, kLevels[tier]);
+  if (!scope.ok()) return;
+  YWaveshaper shaper;
+  YWaveshaper::ChannelState states[2] = {};
+  const std::vector<float> left = Signal(1), right = Signal(2);
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  const float* ins[2] = {left.data(), right.data()};
+  float* outs[2] = {outLeft.data(), outRight.data()};
+  for (auto _ : state) {
+    shaper.Setup(type, 0.0, true, aa);
+    if (ramp) {
+      shaper.Process(states, ins, outs, kBlock, 2, true, 0.5, 1e-4, 0.8, 1e-4, 0.2, 1e-4);
+    } else {
+      shaper.Process(states, ins, outs, kBlock, 2, false, 1.0, 0.0, 0.8, 0.0, 0.2, 0.0);
+    }
+    benchmark::DoNotOptimize(outLeft.data());
+    benchmark::DoNotOptimize(outRight.data());
+  }
+  state.SetLabel(std::string(kTierNames[tier]) + (aa ? " anti-aliased" : " plain") + (ramp ? " ramped" : " flat"));
+  SetPerSample(state, 2.0);
+}
+
+void Harmonics(benchmark::State& state) {
+  const int32_t tier = static_cast<int32_t>(state.range(0));
+  TierScope scope(state, kLevels[tier]);
+  if (!scope.ok()) return;
+  const YHarmonicsGenerator harmonics{1.5, 1.0, 0.3, 0.2, 0.1, 0.05};
+  const std::vector<float> in = Signal(3);
+  std::vector<float> buffer(kBlock);
+  for (auto _ : state) {
+    buffer.assign(in.begin(), in.end());
+    harmonics.Process(buffer.data(), kBlock);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetLabel(kTierNames[tier]);
+  SetPerSample(state, 1.0);
+}
+
+}  // namespace
+
+BENCHMARK(Kernel)->ArgNames({"tier", "type", "aa"})->ArgsProduct({{0, 1, 2}, {0, 4, 6}, {0, 1}});
+BENCHMARK(Process)->ArgNames({"tier", "type", "aa", "ramp"})->ArgsProduct({{0, 1, 2}, {0, 4}, {0, 1}, {0, 1}});
+BENCHMARK(Harmonics)->ArgNames({"tier"})->DenseRange(0, 2);
