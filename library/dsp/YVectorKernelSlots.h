@@ -123,65 +123,65 @@ inline constexpr int32_t kVectorKernelSlotCount = 158;
   X(84, CombineSubtract, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
   X(85, CombineMax, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
   X(86, CombineMin, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
-  X(87, RenderLinearRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  /* built: AVX512_IS_AVX2 */ X(88, RenderLinearMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(89, RenderQuadraticRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(90, RenderQuadraticMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(91, RenderBezierRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(92, RenderBezierMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(93, RenderCubicRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(94, RenderCubicMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(95, RenderQuarticRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(96, RenderQuarticMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(97, RenderDoubleQuarticMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(98, RenderPowerRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(99, RenderPowerMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(100, RenderDoublePowerMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(101, RenderStairsRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(102, RenderStairsMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(103, RenderPulsesRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(104, RenderPulsesMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(105, RenderSawRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(106, RenderSawMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(107, RenderTrianglesRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(108, RenderTrianglesMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(109, RenderSinesRamp, NONE, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(110, RenderSinesMapped, NONE, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
-  X(111, FillRampDouble, NONE, double, (double* dst, int32_t count, double start, double step), (dst, count, start, step)) \
-  X(112, ClampArrayDouble, NONE, void, (double* dst, const double* src, int32_t count, double lo, double hi), (dst, src, count, lo, hi)) \
-  X(113, OffsetAndScaleDouble, NONE, void, (double* dst, const double* src, int32_t count, double offset, double scale), (dst, src, count, offset, scale)) \
-  X(114, ScaleAndOffsetDouble, NONE, void, (double* dst, const double* src, int32_t count, double scale, double offset), (dst, src, count, scale, offset)) \
-  X(115, NormalizePairs, NONE, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
-  X(116, RotatePairsQuarterTurn, NONE, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
-  X(117, CubeDouble, NONE, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
-  X(118, RaiseToFourthPowerDouble, NONE, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
-  X(119, RenderLinearRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  /* built: AVX512_IS_AVX2 */ X(120, RenderLinearMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(121, RenderQuadraticRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(122, RenderQuadraticMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(123, RenderBezierRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(124, RenderBezierMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(125, RenderCubicRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(126, RenderCubicMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(127, RenderQuarticRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(128, RenderQuarticMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(129, RenderDoubleQuarticMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(130, RenderPowerRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(131, RenderPowerMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(132, RenderDoublePowerMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(133, RenderStairsRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(134, RenderStairsMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(135, RenderPulsesRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(136, RenderPulsesMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(137, RenderSawRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(138, RenderSawMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(139, RenderTrianglesRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(140, RenderTrianglesMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  X(141, RenderSinesRampDouble, NONE, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
-  X(142, RenderSinesMappedDouble, NONE, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
-  /* built: ONE_FOR_ALL */ X(143, FillFixedPointRamp, NONE, int64_t, (int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* validCount), (positions, count, start, step, limit, validCount)) \
-  X(144, ResampleCubic, NONE, void, (float* dst, int32_t count, const float* src, int32_t srcCount, double start, double step), (dst, count, src, srcCount, start, step)) \
-  X(145, ApplySpectralTilt, NONE, void, (float* dst, const float* src, int32_t count, double tilt, double scale), (dst, src, count, tilt, scale)) \
+  X(87, RenderLinearRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(88, RenderLinearMapped, AVX512_IS_AVX2, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(89, RenderQuadraticRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(90, RenderQuadraticMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(91, RenderBezierRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(92, RenderBezierMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(93, RenderCubicRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(94, RenderCubicMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(95, RenderQuarticRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(96, RenderQuarticMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(97, RenderDoubleQuarticMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(98, RenderPowerRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(99, RenderPowerMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(100, RenderDoublePowerMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(101, RenderStairsRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(102, RenderStairsMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(103, RenderPulsesRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(104, RenderPulsesMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(105, RenderSawRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(106, RenderSawMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(107, RenderTrianglesRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(108, RenderTrianglesMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(109, RenderSinesRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(110, RenderSinesMapped, EACH, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
+  X(111, FillRampDouble, EACH, double, (double* dst, int32_t count, double start, double step), (dst, count, start, step)) \
+  X(112, ClampArrayDouble, EACH, void, (double* dst, const double* src, int32_t count, double lo, double hi), (dst, src, count, lo, hi)) \
+  X(113, OffsetAndScaleDouble, EACH, void, (double* dst, const double* src, int32_t count, double offset, double scale), (dst, src, count, offset, scale)) \
+  X(114, ScaleAndOffsetDouble, EACH, void, (double* dst, const double* src, int32_t count, double scale, double offset), (dst, src, count, scale, offset)) \
+  X(115, NormalizePairs, EACH, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
+  X(116, RotatePairsQuarterTurn, EACH, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
+  X(117, CubeDouble, EACH, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
+  X(118, RaiseToFourthPowerDouble, EACH, void, (double* dst, const double* src, int32_t count), (dst, src, count)) \
+  X(119, RenderLinearRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(120, RenderLinearMappedDouble, AVX512_IS_AVX2, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(121, RenderQuadraticRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(122, RenderQuadraticMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(123, RenderBezierRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(124, RenderBezierMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(125, RenderCubicRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(126, RenderCubicMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(127, RenderQuarticRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(128, RenderQuarticMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(129, RenderDoubleQuarticMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(130, RenderPowerRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(131, RenderPowerMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(132, RenderDoublePowerMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(133, RenderStairsRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(134, RenderStairsMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(135, RenderPulsesRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(136, RenderPulsesMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(137, RenderSawRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(138, RenderSawMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(139, RenderTrianglesRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(140, RenderTrianglesMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(141, RenderSinesRampDouble, EACH, void, (const void* block, double* out, double start, double step, int32_t count), (block, out, start, step, count)) \
+  X(142, RenderSinesMappedDouble, EACH, void, (const void* block, double* out, const double* in, int32_t count), (block, out, in, count)) \
+  X(143, FillFixedPointRamp, ONE_FOR_ALL, int64_t, (int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* validCount), (positions, count, start, step, limit, validCount)) \
+  X(144, ResampleCubic, EACH, void, (float* dst, int32_t count, const float* src, int32_t srcCount, double start, double step), (dst, count, src, srcCount, start, step)) \
+  X(145, ApplySpectralTilt, EACH, void, (float* dst, const float* src, int32_t count, double tilt, double scale), (dst, src, count, tilt, scale)) \
   X(146, ScrambleBytes, AVX512_IS_SSE, void, (uint8_t* buffer, int32_t length, YScrambleKey* key), (buffer, length, key)) \
   X(147, SelectWaveshaperKernel, EACH, YWaveshaperBlockKernel, (uint8_t antiAliased, uint8_t threshold, uint8_t fold, int32_t type), (antiAliased, threshold, fold, type)) \
   X(148, ProcessFilterSectionDouble, EACH, void, (YFilterSection* section, YFilterState* state, const double* in, double* out, int32_t count), (section, state, in, out, count)) \
