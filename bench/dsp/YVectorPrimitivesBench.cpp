@@ -198,3 +198,78 @@ void RegisterAll() {
 const bool gRegistered = (RegisterAll(), true);
 
 }  // namespace
+
+// Slots 61-86: the channel power sum, array addition, the per-sample multiply combine, the ramped pan
+// and the width matrix per tier, and the centred average (one kernel for every tier) at a narrow and
+// a wide window, whose cost must not depend on the width.
+namespace {
+
+struct ArrayTier {
+  const char* name;
+  int32_t level;
+  decltype(&tier_sse::SumChannelSquares) sumChannelSquares;
+  decltype(&tier_sse::AddArray) addArray;
+  decltype(&tier_sse::CombineMultiply) combineMultiply;
+  decltype(&tier_sse::PanStereoRamped) panStereoRamped;
+  decltype(&tier_sse::WidenStereo) widenStereo;
+};
+
+#define Y_ARRAY_TIER_ROW(ns, label, level) \
+  {label, level, ns::SumChannelSquares, ns::AddArray, ns::CombineMultiply, ns::PanStereoRamped, ns::WidenStereo}
+const ArrayTier kArrayTiers[] = {
+    Y_ARRAY_TIER_ROW(tier_sse, "SSE", 2),
+    Y_ARRAY_TIER_ROW(tier_avx2, "AVX2", 8),
+    Y_ARRAY_TIER_ROW(tier_avx512, "AVX512", 9),
+};
+#undef Y_ARRAY_TIER_ROW
+
+template <typename Body>
+void RegisterArrayKernel(const char* operation, const ArrayTier& tier, int32_t n, int64_t bytesPerElement, Body body) {
+  benchmark::RegisterBenchmark(Name(operation, tier.name, n).c_str(), [=, &tier](benchmark::State& state) {
+    if (GetInstructionSetLevel() < tier.level) {
+      state.SkipWithError("tier not supported by this processor");
+      return;
+    }
+    Arrays arrays(n);
+    for (auto _ : state) {
+      body(tier, arrays);
+      benchmark::ClobberMemory();
+    }
+    Finish(state, n, bytesPerElement);
+  });
+}
+
+void RegisterArrayPrimitives() {
+  for (int32_t n : {64, 1024, 1 << 20}) {
+    for (const ArrayTier& tier : kArrayTiers) {
+      RegisterArrayKernel("SumChannelSquares2", tier, n, 12, [n](const ArrayTier& t, Arrays& x) {
+        const float* channels[2] = {x.a, x.b};
+        t.sumChannelSquares(x.dst, channels, 2, n);
+      });
+      RegisterArrayKernel("AddArray", tier, n, 12, [n](const ArrayTier& t, Arrays& x) { t.addArray(x.dst, x.a, n); });
+      RegisterArrayKernel("CombineMultiply", tier, n, 12,
+                          [n](const ArrayTier& t, Arrays& x) { t.combineMultiply(x.dst, x.a, n, 1e-6f); });
+      RegisterArrayKernel("PanStereoRamped", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
+        t.panStereoRamped(x.dst, x.dst + n, x.a, x.b, n, 0.9f, 1e-7f, -0.2f, 1e-7f, 0, nullptr);
+      });
+      RegisterArrayKernel("WidenStereo", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
+        t.widenStereo(x.dst, x.dst + n, x.a, x.b, n, 1.4f, 1);
+      });
+    }
+    for (int32_t width : {3, 1001}) {
+      const std::string name = "SmoothCentered/" + std::to_string(width) + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(name.c_str(), [n, width](benchmark::State& state) {
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier_sse::SmoothCentered(arrays.dst, arrays.a, n, width, 1);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 8);
+      });
+    }
+  }
+}
+
+const bool gArrayPrimitivesRegistered = (RegisterArrayPrimitives(), true);
+
+}  // namespace

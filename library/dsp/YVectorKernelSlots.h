@@ -97,32 +97,32 @@ inline constexpr int32_t kVectorKernelSlotCount = 158;
   X(58, MixTwoWithLinearRamps, EACH, void, (float* dst, const float* a, const float* b, int32_t count, double startA, double stepA, double startB, double stepB), (dst, a, b, count, startA, stepA, startB, stepB)) \
   X(59, InterpolateArrays, EACH, void, (float* dst, const float* a, const float* b, int32_t count, const float* t), (dst, a, b, count, t)) \
   X(60, MultiplyConjugate, EACH, void, (float* dst, const float* a, const float* b, int32_t count), (dst, a, b, count)) \
-  X(61, RaiseToFourthPower, NONE, void, (float* out, const float* in, int32_t count), (out, in, count)) \
-  X(62, SumChannelSquares, NONE, void, (float* out, const float* const* channels, int32_t channelCount, int32_t count), (out, channels, channelCount, count)) \
-  X(63, SumChannelSquaresScaled, NONE, void, (float* out, const float* const* channels, int32_t channelCount, int32_t count, float scale), (out, channels, channelCount, count, scale)) \
-  X(64, AddArray, NONE, void, (float* dst, const float* src, int32_t count), (dst, src, count)) \
-  X(65, SplitIntegerAndFraction, NONE, void, (int32_t* intOut, float* fracOut, const float* in, int32_t count), (intOut, fracOut, in, count)) \
-  X(66, EncodeMidSide, NONE, void, (float* mid, float* side, const float* a, const float* b, int32_t count), (mid, side, a, b, count)) \
-  X(67, DecodeMidSide, NONE, void, (float* a, float* b, const float* mid, const float* side, int32_t count), (a, b, mid, side, count)) \
-  X(68, PanStereo, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain, float pan, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain, pan, acc, gArr)) \
-  X(69, PanStereoRamped, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain0, float gainStep, float pan0, float panStep, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain0, gainStep, pan0, panStep, acc, gArr)) \
-  X(70, PanStereoWithLaw, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain, float pan, float law, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain, pan, law, acc, gArr)) \
-  X(71, PanStereoWithLawRamped, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain0, float gainStep, float pan0, float panStep, float law0, float lawStep, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain0, gainStep, pan0, panStep, law0, lawStep, acc, gArr)) \
-  X(72, WidenAndPanStereo, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain, float pan, float width, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain, pan, width, acc, gArr)) \
-  X(73, WidenStereo, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float width, uint8_t equalPower), (oL, oR, L, R, count, width, equalPower)) \
-  X(74, WidenStereoRamped, NONE, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, double width0, double widthStep, uint8_t equalPower), (oL, oR, L, R, count, width0, widthStep, equalPower)) \
-  X(75, SwapArrays, NONE, void, (float* a, float* b, int32_t count), (a, b, count)) \
-  X(76, SmoothCentered, NONE, void, (float* out, const float* in, int32_t count, int32_t width, uint8_t clampNegative), (out, in, count, width, clampNegative)) \
-  X(77, ApplyGeometricRamp, NONE, void, (float* out, const float* in, int32_t count, double ratio), (out, in, count, ratio)) \
-  X(78, CombineAddConstant, NONE, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
-  X(79, CombineSubtractConstant, NONE, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
-  X(80, CombineMaxConstant, NONE, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
-  X(81, CombineMinConstant, NONE, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
-  X(82, CombineMultiply, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
+  X(61, RaiseToFourthPower, EACH, void, (float* out, const float* in, int32_t count), (out, in, count)) \
+  X(62, SumChannelSquares, EACH, void, (float* out, const float* const* channels, int32_t channelCount, int32_t count), (out, channels, channelCount, count)) \
+  X(63, SumChannelSquaresScaled, EACH, void, (float* out, const float* const* channels, int32_t channelCount, int32_t count, float scale), (out, channels, channelCount, count, scale)) \
+  X(64, AddArray, EACH, void, (float* dst, const float* src, int32_t count), (dst, src, count)) \
+  X(65, SplitIntegerAndFraction, EACH, void, (int32_t* intOut, float* fracOut, const float* in, int32_t count), (intOut, fracOut, in, count)) \
+  X(66, EncodeMidSide, EACH, void, (float* mid, float* side, const float* a, const float* b, int32_t count), (mid, side, a, b, count)) \
+  X(67, DecodeMidSide, EACH, void, (float* a, float* b, const float* mid, const float* side, int32_t count), (a, b, mid, side, count)) \
+  X(68, PanStereo, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain, float pan, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain, pan, acc, gArr)) \
+  X(69, PanStereoRamped, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain0, float gainStep, float pan0, float panStep, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain0, gainStep, pan0, panStep, acc, gArr)) \
+  X(70, PanStereoWithLaw, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain, float pan, float law, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain, pan, law, acc, gArr)) \
+  X(71, PanStereoWithLawRamped, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain0, float gainStep, float pan0, float panStep, float law0, float lawStep, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain0, gainStep, pan0, panStep, law0, lawStep, acc, gArr)) \
+  X(72, WidenAndPanStereo, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float gain, float pan, float width, uint8_t acc, const float* gArr), (oL, oR, L, R, count, gain, pan, width, acc, gArr)) \
+  X(73, WidenStereo, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, float width, uint8_t equalPower), (oL, oR, L, R, count, width, equalPower)) \
+  X(74, WidenStereoRamped, EACH, void, (float* oL, float* oR, const float* L, const float* R, int32_t count, double width0, double widthStep, uint8_t equalPower), (oL, oR, L, R, count, width0, widthStep, equalPower)) \
+  X(75, SwapArrays, EACH, void, (float* a, float* b, int32_t count), (a, b, count)) \
+  X(76, SmoothCentered, ONE_FOR_ALL, void, (float* out, const float* in, int32_t count, int32_t width, uint8_t clampNegative), (out, in, count, width, clampNegative)) \
+  X(77, ApplyGeometricRamp, ONE_FOR_ALL, void, (float* out, const float* in, int32_t count, double ratio), (out, in, count, ratio)) \
+  X(78, CombineAddConstant, EACH, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
+  X(79, CombineSubtractConstant, EACH, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
+  X(80, CombineMaxConstant, EACH, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
+  X(81, CombineMinConstant, EACH, void, (float* v, int32_t count, float value, float depth), (v, count, value, depth)) \
+  X(82, CombineMultiply, EACH, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
   X(83, CombineAdd, WIDE_FROM_SLOT44, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
-  X(84, CombineSubtract, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
-  X(85, CombineMax, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
-  X(86, CombineMin, NONE, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
+  X(84, CombineSubtract, EACH, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
+  X(85, CombineMax, EACH, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
+  X(86, CombineMin, EACH, void, (float* v, const float* w, int32_t count, float depth), (v, w, count, depth)) \
   X(87, RenderLinearRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \
   X(88, RenderLinearMapped, AVX512_IS_AVX2, void, (const void* block, float* out, const float* in, int32_t count), (block, out, in, count)) \
   X(89, RenderQuadraticRamp, EACH, void, (const void* block, float* out, double start, double step, int32_t count), (block, out, start, step, count)) \

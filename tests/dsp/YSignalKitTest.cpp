@@ -121,3 +121,45 @@ TEST(YSignalKitTest, FlushToZeroGuardSetsAndRestores) {
   EXPECT_FALSE(YSignalKit::IsFlushToZeroEnabled());
   EXPECT_NE(gDenormal * 1.0f, 0.0f);
 }
+
+TEST(YSignalKitTest, SquaresProductsConstantsAndAccurateSums) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> x = {3.0f, -0.5f, inf, 1e-3f};
+  std::vector<float> sq(4);
+  YSignalKit::Square(sq.data(), x.data(), 4);
+  EXPECT_EQ(sq, (std::vector<float>{9.0f, 0.25f, inf, 1e-3f * 1e-3f}));
+  // In place, and the product rounded before the sum: 1 + (1 + 2^-12)^2 drops the 2^-24 term.
+  const float e = 1.0f + 0x1p-12f;
+  std::vector<float> acc = {1.0f, 2.0f};
+  const std::vector<float> f = {e, 4.0f};
+  YSignalKit::AddProduct(acc.data(), f.data(), f.data(), 2);
+  EXPECT_EQ(acc[0], 1.0f + e * e);
+  EXPECT_EQ(acc[1], 18.0f);
+  YSignalKit::Square(x.data(), x.data(), 2);
+  EXPECT_EQ(x[0], 9.0f);
+
+  // Exactly 1 leaves every bit (a NaN payload too); exactly 0 writes zeros over inf and NaN.
+  uint32_t payload = 0x7FC01234u;
+  float odd;
+  std::memcpy(&odd, &payload, sizeof odd);
+  std::vector<float> v = {odd, -inf, 2.0f, -0.0f};
+  YSignalKit::MultiplyByConstantInPlace(v.data(), 1.0f, 4);
+  uint32_t bits;
+  std::memcpy(&bits, &v[0], sizeof bits);
+  EXPECT_EQ(bits, payload);
+  YSignalKit::MultiplyByConstantInPlace(v.data(), -0.5f, 4);
+  EXPECT_EQ(v[1], inf);
+  EXPECT_EQ(v[2], -1.0f);
+  v = {nan, inf, -inf, 5.0f};
+  YSignalKit::MultiplyByConstantInPlace(v.data(), 0.0f, 4);
+  for (float z : v) EXPECT_EQ(z, 0.0f);
+  YSignalKit::MultiplyByConstantInPlace(v.data(), 0.0f, -1);
+
+  // The accurate sum keeps what a float running sum loses: 2^24 + 1 + 1 ... rounds only at the end.
+  std::vector<float> terms(1001, 1.0f);
+  terms[0] = 16777216.0f;
+  EXPECT_EQ(YSignalKit::SumAccurate(terms.data(), 1001), 16778216.0f);
+  EXPECT_EQ(YSignalKit::SumAccurate(terms.data(), 0), 0.0f);
+  EXPECT_EQ(YSignalKit::SumAccurate(terms.data() + 1, 7), 7.0f);
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,6 +18,9 @@ struct YTierLevel {
   const char* name;
   bool Fused() const { return level >= kLevelAvx2; }  // the wide tiers fuse multiply-adds
 };
+
+// Test names then read ".../AVX2  # GetParam() = AVX2" rather than a dump of the record's bytes.
+inline void PrintTo(const YTierLevel& tier, std::ostream* os) { *os << tier.name; }
 
 inline const YTierLevel kTierLevels[] = {{7, "SSE"}, {8, "AVX2"}, {9, "AVX512"}};
 

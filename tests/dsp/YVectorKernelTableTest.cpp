@@ -56,19 +56,18 @@ TEST(YVectorKernelTableTest, BuiltSlotsAndASlotWithoutKernels) {
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(-1));
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(158));
 
-  // A slot still waiting for its kernels (SwapArrays, until it is built) says so clearly instead of
-  // jumping to nowhere, and stays unresolved.
-  if (!YVectorKernelTable::IsSlotBuilt(75)) {
+  // A slot still waiting for its kernels (FillPhaseRamp, until the oscillators come) says so clearly
+  // instead of jumping to nowhere, and stays unresolved.
+  if (!YVectorKernelTable::IsSlotBuilt(2)) {
     ForceInstructionSetLevelForTesting(-1);
-    float a[1] = {1};
-    float b[1] = {2};
+    float out[1] = {0};
     try {
-      YVectorKernelTable::SwapArrays(a, b, 1);
+      YVectorKernelTable::FillPhaseRamp(out, 0.0, 0.25, 1);
       ADD_FAILURE() << "expected YException";
     } catch (const YException& e) {
       EXPECT_EQ(e.GetCode(), kErrorNotImplemented);
     }
-    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(75), YVectorKernelTable::GetResolverAddress(75));
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(2), YVectorKernelTable::GetResolverAddress(2));
   }
 }
 

@@ -72,6 +72,36 @@ void YSignalKit::Zero(double* dst, int32_t count) {
   if (count > 0) std::memset(dst, 0, static_cast<size_t>(count) * sizeof(double));
 }
 
+void YSignalKit::Square(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * src[i];
+}
+
+void YSignalKit::AddProduct(float* dst, const float* a, const float* b, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] += a[i] * b[i];
+}
+
+void YSignalKit::MultiplyByConstantInPlace(float* dst, float value, int32_t count) {
+  if (value == 1.0f) return;
+  if (value == 0.0f) {
+    Zero(dst, count);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) dst[i] *= value;
+}
+
+float YSignalKit::SumAccurate(const float* src, int32_t count) {
+  // Eight partial sums, so that the additions do not wait on one another.
+  double partial[8] = {};
+  int32_t i = 0;
+  for (; count - i >= 8; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) partial[k] += static_cast<double>(src[i + k]);
+  }
+  for (int32_t k = 0; i < count; ++i, ++k) partial[k] += static_cast<double>(src[i]);
+  const double sum = ((partial[0] + partial[4]) + (partial[1] + partial[5])) +
+                     ((partial[2] + partial[6]) + (partial[3] + partial[7]));
+  return static_cast<float>(sum);
+}
+
 void YSignalKit::Convert(double* dst, const float* src, int32_t count) {
   for (int32_t i = 0; i < count; ++i) dst[i] = static_cast<double>(src[i]);
 }

@@ -39,6 +39,16 @@ class YSignalKit {
   static void Convert(double* dst, const float* src, int32_t count);
   static void Convert(float* dst, const double* src, int32_t count);
 
+  // dst[i] = src[i] * src[i] (dst may be src); dst[i] += a[i] * b[i] with the product rounded before
+  // the sum (dst may be a or b).
+  static void Square(float* dst, const float* src, int32_t count);
+  static void AddProduct(float* dst, const float* a, const float* b, int32_t count);
+  // dst[i] *= value, except that a value of exactly 1 leaves the array untouched and exactly 0 writes
+  // zeros, infinite and NaN elements included.
+  static void MultiplyByConstantInPlace(float* dst, float value, int32_t count);
+  // The sum of src accumulated in double and rounded once to float; 0 for a count of 0 or less.
+  static float SumAccurate(const float* src, int32_t count);
+
   // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable
   // returns the previous control word for Restore.
   static uint32_t EnableFlushToZero();
