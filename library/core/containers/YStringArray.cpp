@@ -71,6 +71,24 @@ void YStringArray::Sort() {
   MergeSortArray(items_, count_, [](const YString& a, const YString& b) { return CompareStringsFolded(a, b) < 0; });
 }
 
+void YStringArray::SortWith(int32_t (*compare)(const YString& a, const YString& b)) {
+  MergeSortArray(items_, count_, [compare](const YString& right, const YString& left) { return compare(left, right) > 0; });
+}
+
+int32_t YStringArray::FindSorted(int32_t first, int32_t last, const YString& text) const noexcept {
+  while (last >= first) {
+    const int32_t middle = first + (last - first) / 2;
+    const int32_t order = CompareStringsFolded(items_[middle], text);
+    if (order == 0) return middle;
+    if (order < 0) {
+      first = middle + 1;
+    } else {
+      last = middle - 1;
+    }
+  }
+  return -1;
+}
+
 YString YStringArray::Concatenate() const {
   // Appending in slices keeps the number of appends (and block growths) low for many short entries.
   constexpr int32_t kSlice = 255;

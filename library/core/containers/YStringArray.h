@@ -43,6 +43,12 @@ class YStringArray {
   void Clear() noexcept;
   // Stable sort by CompareStringsFolded.
   void Sort();
+  // Stable sort by compare (negative, 0, positive; a positive result puts the right-hand string
+  // first). compare must not throw.
+  void SortWith(int32_t (*compare)(const YString& a, const YString& b));
+  // Binary search of text among the entries first ... last, which must be in ascending
+  // CompareStringsFolded order: the index of an equal entry, or -1 (also for last < first).
+  [[nodiscard]] int32_t FindSorted(int32_t first, int32_t last, const YString& text) const noexcept;
   // All entries joined without separator.
   [[nodiscard]] YString Concatenate() const;
   // Similarity of this word list and other (see core/text/YMatchScore.h).

@@ -45,6 +45,79 @@ bool EncodeSystemPath(const YString& name, YByteBuffer& path) {
   return true;
 }
 
+namespace {
+
+// The length of the well-formed sequence starting at bytes[0] (count bytes available) and its code
+// point; 0 when the lead byte does not start one (stray or cut off, overlong, a surrogate, beyond
+// U+10FFFF, or one of the characters the encoder reserves for raw bytes).
+int32_t DecodeSequence(const uint8_t* bytes, int32_t count, uint32_t& value) noexcept {
+  const uint8_t lead = bytes[0];
+  int32_t length;
+  uint32_t minimum;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, minimum = 0x80, value = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, minimum = 0x800, value = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, minimum = 0x10000, value = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (length > count) return 0;
+  for (int32_t i = 1; i < length; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (bytes[i] & 0x3Fu);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  if (value >= YUTF8::kRawByteFirst && value <= YUTF8::kRawByteLast) return 0;
+  return length;
+}
+
+int32_t PutUnits(uint32_t value, char16_t* out) noexcept {
+  if (value < 0x10000) {
+    out[0] = static_cast<char16_t>(value);
+    return 1;
+  }
+  out[0] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+  return 2;
+}
+
+}  // namespace
+
+YString DecodeSystemPath(const char* bytes, int32_t count) {
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes);
+  int32_t ascii = 0;
+  while (ascii < count && in[ascii] < 0x80) ++ascii;
+  if (ascii == count) return YString::FromBytes(bytes, count);
+
+  // Each byte gives at most two units (a raw byte is a surrogate pair).
+  constexpr int32_t kStackUnits = 1024;
+  char16_t stack[kStackUnits];
+  YBuffer heap;
+  char16_t* units = stack;
+  if (2 * static_cast<int64_t>(count) > kStackUnits) {
+    heap.Resize(2 * static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(char16_t)));
+    units = reinterpret_cast<char16_t*>(heap.Data());
+  }
+  int32_t n = 0;
+  for (int32_t i = 0; i < ascii; ++i) units[n++] = in[i];
+  for (int32_t i = ascii; i < count;) {
+    uint32_t value = in[i];
+    int32_t length = 1;
+    if (value >= 0x80) {
+      length = DecodeSequence(in + i, count - i, value);
+      if (length == 0) {
+        value = 0x10FE00u + in[i];
+        length = 1;
+      }
+    }
+    n += PutUnits(value, units + n);
+    i += length;
+  }
+  return YString::FromUnits(units, n);
+}
+
 YFileStream::YFileStream(const YString& name, uint8_t flags) { Open(name, flags); }
 
 YFileStream::~YFileStream() { Close(); }

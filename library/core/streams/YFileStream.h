@@ -66,3 +66,10 @@ class YFileStream : public YFileBackedStream {
 // U+10FE01 ... U+10FEFF becomes its raw byte, so names that are not UTF-8 round-trip). False for a
 // name holding U+0000 or an unpaired surrogate: such a name cannot be given to the system unchanged.
 bool EncodeSystemPath(const YString& name, YByteBuffer& path);
+
+// The reverse of EncodeSystemPath, for names read back from the system (directory entries, folders
+// from configuration files): UTF-8 sequences become their characters, and every byte that is not part
+// of one becomes U+10FE00 + byte. A well-formed sequence for U+10FE80 ... U+10FEFF is taken apart into
+// such bytes as well, since the encoder would turn that character into a single raw byte. So
+// EncodeSystemPath(DecodeSystemPath(bytes)) gives the bytes back for any name without a zero byte.
+YString DecodeSystemPath(const char* bytes, int32_t count);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/text/YFormat.h"
 #include "platform/YPlatformError.h"
 
 YString GetLastErrorText() {
@@ -11,3 +12,14 @@ YString GetLastErrorText() {
 }
 
 YString GetCRuntimeErrorText() { return GetLastErrorText(); }
+
+YException SystemFailure(const YFormat& message) {
+  // The text is read before the message is built, so nothing the formatting does can change it.
+  const YString reason = GetLastErrorText();
+  YString text = message.GetResult();
+  if (!reason.IsEmpty()) {
+    text.AppendChar(u' ');
+    text.Append(reason);
+  }
+  return YException(text);
+}

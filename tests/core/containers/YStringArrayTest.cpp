@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/text/YAccentFolding.h"
 
 namespace {
 
@@ -93,6 +94,51 @@ TEST(YStringArrayTest, SortIsFoldedCaseInsensitiveAndStable) {
   YStringArray array = Of({"b", "B", "a", "Ä", "ab"});
   array.Sort();
   EXPECT_EQ(Entries(array), (std::vector<std::string>{"a", "Ä", "ab", "b", "B"}));
+}
+
+TEST(YStringArrayTest, SortWithNaturalOrderPutsNumbersByValueAndKeepsEqualsInOrder) {
+  YStringArray array = Of({"take 10", "Take 2", "take 1", "b", "B", "a"});
+  array.SortWith(CompareStringsNatural);
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"a", "b", "B", "take 1", "Take 2", "take 10"}));
+}
+
+TEST(YStringArrayTest, SortWithTakesTheRightStringOnlyWhenTheComparisonIsPositive) {
+  // Many more strings than the stack scratch holds; the comparison sees only the first letter, so
+  // each group must keep the order in which its strings were added.
+  YStringArray array;
+  std::vector<std::string> expected[3];
+  for (int i = 0; i < 5000; ++i) {
+    const char letter = "cab"[(i * 7) % 3];
+    std::string text = std::string(1, letter) + std::to_string(i);
+    expected[letter - 'a'].push_back(text);
+    array.Add(Text(text));
+  }
+  array.SortWith([](const YString& a, const YString& b) { return static_cast<int32_t>(a.At(0)) - static_cast<int32_t>(b.At(0)); });
+  std::vector<std::string> all;
+  for (const auto& group : expected) all.insert(all.end(), group.begin(), group.end());
+  EXPECT_EQ(Entries(array), all);
+
+  YStringArray one = Of({"x"});
+  one.SortWith(CompareStringsNatural);
+  EXPECT_EQ(Entries(one), (std::vector<std::string>{"x"}));
+}
+
+TEST(YStringArrayTest, FindSortedSearchesTheRangeFoldedAndCaseBlind) {
+  YStringArray array = Of({"", "aiff", "flac", "mp3", "wav"});
+  for (int32_t i = 0; i < array.Count(); ++i) EXPECT_EQ(array.FindSorted(0, array.Count() - 1, array[i]), i);
+  EXPECT_EQ(array.FindSorted(0, 4, Text("FLAC")), 2);
+  EXPECT_EQ(array.FindSorted(0, 4, Text("wäv")), 4);
+  EXPECT_EQ(array.FindSorted(0, 4, Text("fla")), -1);   // a prefix is not the whole text
+  EXPECT_EQ(array.FindSorted(0, 4, Text("ogg")), -1);   // between two entries
+  EXPECT_EQ(array.FindSorted(0, 4, Text("zzz")), -1);   // after the last
+  EXPECT_EQ(array.FindSorted(2, 4, Text("aiff")), -1);  // outside the range
+  EXPECT_EQ(array.FindSorted(3, 2, Text("mp3")), -1);   // an empty range
+
+  YStringArray one = Of({"wav"});
+  EXPECT_EQ(one.FindSorted(0, 0, Text("WAV")), 0);
+  EXPECT_EQ(one.FindSorted(0, 0, Text("aif")), -1);
+  YStringArray none;
+  EXPECT_EQ(none.FindSorted(0, -1, Text("wav")), -1);
 }
 
 TEST(YStringArrayTest, ConcatenateJoinsWithoutSeparator) {

@@ -1,0 +1,49 @@
+// A fresh folder (mkdtemp under TMPDIR, else /tmp) for each file test, removed afterwards, with
+// small helpers to make and read files in it. Nothing touches the real home.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/text/YString.h"
+
+namespace core_test {
+
+class YTemporaryFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/corvane-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Path(const std::string& leaf) const { return leaf.empty() ? dir_ : dir_ + "/" + leaf; }
+  YString Name(const std::string& leaf) const { return YString::FromUTF8(Path(leaf)); }
+  void MakeFile(const std::string& leaf, const std::string& content = std::string()) const {
+    std::ofstream(Path(leaf), std::ios::binary) << content;
+  }
+  void MakeFolder(const std::string& leaf) const { std::filesystem::create_directory(Path(leaf)); }
+  bool Has(const std::string& leaf) const {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(Path(leaf), ignored));
+  }
+  std::string Content(const std::string& leaf) const {
+    std::ifstream in(Path(leaf), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+};
+
+}  // namespace core_test
