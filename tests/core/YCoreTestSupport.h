@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +32,30 @@ inline Bytes BytesOf(const YByteBuffer& buffer) { return Bytes(buffer.Data(), bu
 
 inline std::string Utf8(const YString& text) { return text.ToUTF8(); }
 inline std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
+
+// Limits the size of the files this process writes, for as long as it lives: a write beyond the
+// limit fails with "File too large" as a write to a full disk fails, without a full disk. The signal
+// such a write raises is ignored meanwhile, so the failure shows as the call's error.
+class YFileSizeLimit {
+ public:
+  explicit YFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~YFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  YFileSizeLimit(const YFileSizeLimit&) = delete;
+  YFileSizeLimit& operator=(const YFileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+};
 
 // Makes the memory stream hold exactly the bytes, rewound.
 inline void Load(YMemoryStream& stream, const Bytes& bytes) {

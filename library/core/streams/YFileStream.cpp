@@ -211,8 +211,11 @@ int64_t YFileStream::Position() {
 
 void YFileStream::Flush() {
   CheckInitialized();
-  // The runtime's result is not looked at by any caller; a failure shows in the next write.
-  if (writeHandle_ != nullptr) yplatform::FlushFile(writeHandle_);
+  // Buffered bytes that cannot be written (a full disk) are lost data: the caller must hear of it
+  // here, since the close that follows has no way to report it.
+  if (writeHandle_ != nullptr && yplatform::FlushFile(writeHandle_) != 0) {
+    ThrowFileError("Error writing to file \"{0}\", error \"{1}\".", name_, kErrorInvalidData);
+  }
 }
 
 bool YFileStream::IsEnd() { return Position() >= size_; }

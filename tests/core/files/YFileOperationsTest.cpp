@@ -180,6 +180,13 @@ TEST_F(YFileOperationsTest, CopyCopiesEveryByteAndReplacesTheTarget) {
   EXPECT_EQ(Content("odd"), odd);
 
   EXPECT_THROW(YFile::Copy(Name("missing"), Name("target")), YException);
+  // A target that cannot take the bytes (a full disk; here a size limit) fails the copy instead of
+  // leaving a short file behind silently.
+  {
+    MakeFile("small", std::string(100, 's'));
+    const core_test::YFileSizeLimit limit(16);
+    EXPECT_THROW(YFile::Copy(Name("small"), Name("short")), YException);
+  }
   EXPECT_FALSE(Has("target"));
 }
 

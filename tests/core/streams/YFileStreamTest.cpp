@@ -143,6 +143,16 @@ TEST_F(YFileStreamTest, FailingCallsNameTheFileAndTheError) {
   ExpectThrows([&] { folder.Read(buffer, 4); }, "Error reading from file \"" + dir_ + "\", error \"Is a directory\".", 256);
 }
 
+// A file that cannot grow (a full disk, a quota, a size limit): the bytes sit in the runtime's buffer
+// until the flush, which must not report success. The size limit stands in for the full disk.
+TEST_F(YFileStreamTest, AFlushThatCannotWriteThrows) {
+  const core_test::YFileSizeLimit limit(16);
+  YFileStream stream(Name("limited.bin"), YFileStream::kOpenWrite | YFileStream::kOpenCreate);
+  const std::string bytes(100, 'x');
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  ExpectThrows([&] { stream.Flush(); }, "Error writing to file \"" + Path("limited.bin") + "\", error \"File too large\".", 256);
+}
+
 TEST_F(YFileStreamTest, TruncateCutsAtThePosition) {
   YFileStream stream(Name("cut.bin"), YFileStream::kOpenWrite | YFileStream::kOpenCreate);
   stream.Write(std::string(50, 'c').data(), 50);
