@@ -73,16 +73,6 @@ int32_t DecodeSequence(const uint8_t* bytes, int32_t count, uint32_t& value) noe
   return length;
 }
 
-int32_t PutUnits(uint32_t value, char16_t* out) noexcept {
-  if (value < 0x10000) {
-    out[0] = static_cast<char16_t>(value);
-    return 1;
-  }
-  out[0] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-  out[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-  return 2;
-}
-
 }  // namespace
 
 YString DecodeSystemPath(const char* bytes, int32_t count) {
@@ -112,7 +102,7 @@ YString DecodeSystemPath(const char* bytes, int32_t count) {
         length = 1;
       }
     }
-    n += PutUnits(value, units + n);
+    n += YUTF8::PutUnits(value, units + n);
     i += length;
   }
   return YString::FromUnits(units, n);

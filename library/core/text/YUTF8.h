@@ -32,6 +32,17 @@ struct YUTF8 {
   // The most bytes that n units (or n Latin-1 bytes) can take.
   static constexpr int64_t MaxBytes(int64_t n) noexcept { return 3 * n; }
 
+  // One code point (at most U+10FFFF, no surrogate) as one unit or a surrogate pair at out; returns
+  // how many units it wrote.
+  static int32_t PutUnits(uint32_t v, char16_t* out) noexcept {
+    if (v < 0x10000) {
+      out[0] = static_cast<char16_t>(v);
+      return 1;
+    }
+    out[0] = static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    return 2;
+  }
   // The bytes of one code point at out; returns the end.
   static uint8_t* PutCodePoint(uint32_t v, uint8_t* out, YUTF8Form form = YUTF8Form::kText) noexcept;
   // n units at out (room for MaxBytes(n)); returns the end. held carries a high surrogate from one
@@ -86,13 +97,7 @@ class YUTF8Decoder {
       return 1;
     }
     if (value == 0xFEFF) return 0;
-    if (value < 0x10000) {
-      out[0] = static_cast<char16_t>(value);
-      return 1;
-    }
-    out[0] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-    out[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-    return 2;
+    return YUTF8::PutUnits(value, out);
   }
 
  private:

@@ -7,51 +7,12 @@
 
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierMap.h"
 #include "dsp/tier/YTierVector.h"
 
 namespace Y_TIER_NS {
 
 namespace {
-
-// Debug checks of the callers' guarantees: two ranges of count floats are one array or disjoint.
-Y_TIER_INLINE bool Apart(const void* a, const void* b, int32_t count) {
-  const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-  const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
-  return x + bytes <= y || y + bytes <= x;
-}
-Y_TIER_INLINE bool SameOrApart(const void* a, const void* b, int32_t count) { return a == b || Apart(a, b, count); }
-
-// dst[i] = op(a[i]).
-template <typename VectorOp, typename ScalarOp>
-Y_TIER_INLINE void Each1(float* dst, const float* a, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
-  int64_t i = 0;
-  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
-    const VF x0 = LoadF(a + i);
-    const VF x1 = LoadF(a + i + kLanes);
-    StoreF(dst + i, vectorOp(x0));
-    StoreF(dst + i + kLanes, vectorOp(x1));
-  }
-  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i)));
-  for (; i < count; ++i) dst[i] = scalarOp(a[i]);
-}
-
-// dst[i] = op(a[i], b[i]).
-template <typename VectorOp, typename ScalarOp>
-Y_TIER_INLINE void Each2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
-                         ScalarOp scalarOp) {
-  int64_t i = 0;
-  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
-    const VF a0 = LoadF(a + i);
-    const VF b0 = LoadF(b + i);
-    const VF a1 = LoadF(a + i + kLanes);
-    const VF b1 = LoadF(b + i + kLanes);
-    StoreF(dst + i, vectorOp(a0, b0));
-    StoreF(dst + i + kLanes, vectorOp(a1, b1));
-  }
-  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i), LoadF(b + i)));
-  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
-}
 
 // Two outputs from two inputs: both inputs of an element are read before either output is written,
 // so the outputs may be the inputs.
@@ -108,7 +69,7 @@ Y_TIER_INLINE float MoveTowardScalar(float v, float m, float depth) { return Mul
 }  // namespace
 
 void RaiseToFourthPower(float* out, const float* in, int32_t count) {
-  Each1(
+  Map1(
       out, in, count,
       [](VF x) {
         const VF s = MulF(x, x);
@@ -131,7 +92,7 @@ Y_TIER_INLINE void ChannelSquares(float* out, const float* const* channels, int3
   assert(channelCount >= 1 && "at least one channel");
   const VF s = Set1F(scale);
   if (channelCount == 1) {
-    Each1(
+    Map1(
         out, channels[0], count,
         [&](VF x) {
           const VF q = MulF(x, x);
@@ -142,7 +103,7 @@ Y_TIER_INLINE void ChannelSquares(float* out, const float* const* channels, int3
           return kScaled ? q * scale : q;
         });
   } else if (channelCount == 2) {
-    Each2(
+    Map2(
         out, channels[0], channels[1], count,
         [&](VF x0, VF x1) {
           const VF q = MulAdd(x1, x1, MulF(x0, x0));
@@ -173,7 +134,7 @@ void SumChannelSquaresScaled(float* out, const float* const* channels, int32_t c
 
 void AddArray(float* dst, const float* src, int32_t count) {
   assert(count <= 0 || SameOrApart(dst, src, count));
-  Each2(
+  Map2(
       dst, dst, src, count, [](VF d, VF s) { return AddF(d, s); }, [](float d, float s) { return d + s; });
 }
 
@@ -309,21 +270,21 @@ void ApplyGeometricRamp(float* out, const float* in, int32_t count, double ratio
 void CombineAddConstant(float* v, int32_t count, float value, float depth) {
   const float p = depth * value;
   const VF pv = Set1F(p);
-  Each1(
+  Map1(
       v, v, count, [&](VF x) { return AddF(x, pv); }, [&](float x) { return x + p; });
 }
 
 void CombineSubtractConstant(float* v, int32_t count, float value, float depth) {
   const float p = depth * value;
   const VF pv = Set1F(p);
-  Each1(
+  Map1(
       v, v, count, [&](VF x) { return SubF(x, pv); }, [&](float x) { return x - p; });
 }
 
 void CombineMaxConstant(float* v, int32_t count, float value, float depth) {
   const VF c = Set1F(value);
   const VF d = Set1F(depth);
-  Each1(
+  Map1(
       v, v, count, [&](VF x) { return MoveToward(x, MaxF(c, x), d); },
       [&](float x) { return MoveTowardScalar(x, MaxScalar(value, x), depth); });
 }
@@ -331,7 +292,7 @@ void CombineMaxConstant(float* v, int32_t count, float value, float depth) {
 void CombineMinConstant(float* v, int32_t count, float value, float depth) {
   const VF c = Set1F(value);
   const VF d = Set1F(depth);
-  Each1(
+  Map1(
       v, v, count, [&](VF x) { return MoveToward(x, MinF(c, x), d); },
       [&](float x) { return MoveTowardScalar(x, MinScalar(value, x), depth); });
 }
@@ -340,7 +301,7 @@ void CombineMultiply(float* v, const float* w, int32_t count, float depth) {
   // v + (v * w - v) * depth: both steps fused in the wide tiers.
   const VF d = Set1F(depth);
   const VF negate = Set1F(-0.0f);
-  Each2(
+  Map2(
       v, v, w, count, [&](VF x, VF y) { return MulAdd(MulAdd(x, y, XorF(x, negate)), d, x); },
       [&](float x, float y) { return MulAddScalar(MulAddScalar(x, y, -x), depth, x); });
 }
@@ -348,7 +309,7 @@ void CombineMultiply(float* v, const float* w, int32_t count, float depth) {
 void CombineSubtract(float* v, const float* w, int32_t count, float depth) {
   const VF d = Set1F(depth);
   const VF negate = Set1F(-0.0f);
-  Each2(
+  Map2(
       v, v, w, count, [&](VF x, VF y) { return MulAdd(XorF(y, negate), d, x); },
       [&](float x, float y) { return MulAddScalar(-y, depth, x); });
 }
@@ -357,14 +318,14 @@ void CombineSubtract(float* v, const float* w, int32_t count, float depth) {
 // the wide tiers take the operands the other way round, so a NaN in w reaches v.
 void CombineMax(float* v, const float* w, int32_t count, float depth) {
   const VF d = Set1F(depth);
-  Each2(
+  Map2(
       v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MaxF(x, y) : MaxF(y, x), d); },
       [&](float x, float y) { return MoveTowardScalar(x, kFused ? MaxScalar(x, y) : MaxScalar(y, x), depth); });
 }
 
 void CombineMin(float* v, const float* w, int32_t count, float depth) {
   const VF d = Set1F(depth);
-  Each2(
+  Map2(
       v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MinF(x, y) : MinF(y, x), d); },
       [&](float x, float y) { return MoveTowardScalar(x, kFused ? MinScalar(x, y) : MinScalar(y, x), depth); });
 }

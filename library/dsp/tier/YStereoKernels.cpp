@@ -6,6 +6,7 @@
 #include <assert.h>
 
 #include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierMap.h"
 #include "dsp/tier/YTierVector.h"
 
 namespace Y_TIER_NS {
@@ -14,12 +15,6 @@ namespace {
 
 // Debug check of the callers' guarantee: the outputs are two arrays, oL is L or apart from it, oR is R
 // or apart from it.
-Y_TIER_INLINE bool Apart(const void* a, const void* b, int32_t count) {
-  const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-  const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
-  return x + bytes <= y || y + bytes <= x;
-}
 Y_TIER_INLINE bool StereoArraysValid(const float* oL, const float* oR, const float* L, const float* R, int32_t count) {
   return Apart(oL, oR, count) && (oL == L || Apart(oL, L, count)) && (oR == R || Apart(oR, R, count));
 }

@@ -4,42 +4,12 @@
 // are unaligned; an output may be the very array of an input (each block is read before it is
 // written), other overlaps are not supported.
 #include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierMap.h"
 #include "dsp/tier/YTierVector.h"
 
 namespace Y_TIER_NS {
 
 namespace {
-
-// dst[i] = op(src[i]); vector and scalar forms of one operation.
-template <typename VectorOp, typename ScalarOp>
-Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
-  int64_t i = 0;
-  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
-    const VF a = LoadF(src + i);
-    const VF b = LoadF(src + i + kLanes);
-    StoreF(dst + i, vectorOp(a));
-    StoreF(dst + i + kLanes, vectorOp(b));
-  }
-  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(src + i)));
-  for (; i < count; ++i) dst[i] = scalarOp(src[i]);
-}
-
-// dst[i] = op(a[i], b[i]).
-template <typename VectorOp, typename ScalarOp>
-Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
-                        ScalarOp scalarOp) {
-  int64_t i = 0;
-  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
-    const VF a0 = LoadF(a + i);
-    const VF b0 = LoadF(b + i);
-    const VF a1 = LoadF(a + i + kLanes);
-    const VF b1 = LoadF(b + i + kLanes);
-    StoreF(dst + i, vectorOp(a0, b0));
-    StoreF(dst + i + kLanes, vectorOp(a1, b1));
-  }
-  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i), LoadF(b + i)));
-  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
-}
 
 // dst[i] = op(a[i], b[i], c[i]).
 template <typename VectorOp, typename ScalarOp>

@@ -1,0 +1,52 @@
+// The element-wise loops the tier kernels share: whole vector blocks (two registers per pass, then
+// one), then the rest one element at a time with the scalar form of the same operation, so that an
+// element's result never depends on where it falls. Include only from library/dsp/tier/*.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/tier/YTierVector.h"
+
+namespace Y_TIER_NS {
+
+// dst[i] = op(src[i]); vector and scalar forms of one operation.
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
+    const VF a = LoadF(src + i);
+    const VF b = LoadF(src + i + kLanes);
+    StoreF(dst + i, vectorOp(a));
+    StoreF(dst + i + kLanes, vectorOp(b));
+  }
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(src + i)));
+  for (; i < count; ++i) dst[i] = scalarOp(src[i]);
+}
+
+// dst[i] = op(a[i], b[i]).
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
+                        ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
+    const VF a0 = LoadF(a + i);
+    const VF b0 = LoadF(b + i);
+    const VF a1 = LoadF(a + i + kLanes);
+    const VF b1 = LoadF(b + i + kLanes);
+    StoreF(dst + i, vectorOp(a0, b0));
+    StoreF(dst + i + kLanes, vectorOp(a1, b1));
+  }
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i), LoadF(b + i)));
+  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+}
+
+// Debug checks of the callers' guarantees: two ranges of count floats are disjoint, or one array.
+Y_TIER_INLINE bool Apart(const void* a, const void* b, int32_t count) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+  return x + bytes <= y || y + bytes <= x;
+}
+Y_TIER_INLINE bool SameOrApart(const void* a, const void* b, int32_t count) { return a == b || Apart(a, b, count); }
+
+}  // namespace Y_TIER_NS
