@@ -26,6 +26,14 @@ inline int32_t FittedArrayCapacity(int32_t n, int32_t exactUpTo) {
   return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(n)));
 }
 
+// Stretches or squeezes the first oldCount values of values over newCount values in place, by linear
+// interpolation: value i is read at the old position i * (oldCount - 1) / (newCount - 1), so the first
+// value stays and the last lands on the last. One old value fills them all. Nothing changes for
+// oldCount 0 (or below), newCount below 2 or equal counts. The array holds max(oldCount, newCount)
+// values: growing works from the end down and squeezing from the start up, so no value is read after
+// it has been overwritten.
+void ResampleLinear(float* values, int32_t oldCount, int32_t newCount) noexcept;
+
 template <typename T>
 class YAlignedArray {
   static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
@@ -106,6 +114,22 @@ class YAlignedArray {
       Resize(target);
     }
     length_ = n;
+  }
+
+  // As SetLengthAndFit, but the old values are stretched (or squeezed) in time over the new length
+  // with ResampleLinear instead of being cut or padded with zeros. Float arrays only.
+  void ResizeStretched(int32_t n)
+    requires std::is_same_v<T, float>
+  {
+    const int32_t k = length_;
+    if (n > k) {
+      SetLengthAndFit(n);
+      ResampleLinear(data_, k, n);
+    } else if (n < k) {
+      if (n < 0) throw YException("Invalid aligned array length.", kErrorInvalidArgument);
+      ResampleLinear(data_, k, n);
+      SetLengthAndFit(n);
+    }
   }
 
   T* GetData() noexcept { return data_; }

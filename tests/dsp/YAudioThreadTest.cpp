@@ -23,6 +23,7 @@
 #include "YTierTestSupport.h"
 #include "dsp/YFilterSection.h"
 #include "dsp/YHarmonicsGenerator.h"
+#include "dsp/YLoudnessMatcher.h"
 #include "dsp/YOversampler.h"
 #include "dsp/YVectorKernelTable.h"
 #include "dsp/YWaveshaper.h"
@@ -377,4 +378,61 @@ TEST_P(YWaveshaperAudioThreadTest, LargeHarmonicsBlocksAllocateOnlyOnce) {
   AudioThreadProbe probe;
   for (int32_t i = 0; i < 20; ++i) harmonics.Process(data.data(), 20000 - i);
   EXPECT_EQ(probe.Allocations(), 0);
+}
+
+// ---- The loudness matcher -------------------------------------------------------------------------
+
+class YLoudnessMatcherAudioThreadTest : public YTierTest {};
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YLoudnessMatcherAudioThreadTest, testing::ValuesIn(kTierLevels), TierName);
+
+TEST_P(YLoudnessMatcherAudioThreadTest, BlocksAfterWarmUpNeitherAllocateNorLock) {
+  // Three channels (heap filter histories and delay lines), K-weighted and plain, with a delay.
+  const std::vector<float> a = Noise(kBlock, 21), b = Noise(kBlock, 22), c = Noise(kBlock, 23);
+  const float* ins[3] = {a.data(), b.data(), c.data()};
+  std::vector<float> outs[3];
+  float* outPointers[3];
+  for (const YKWeighting weighting : {YKWeighting::On, YKWeighting::Off}) {
+    YLoudnessMatcher matcher;
+    matcher.SetKWeighting(weighting);
+    matcher.SetDelay(700);
+    matcher.Setup(3, kRate);
+    const auto block = [&](int32_t n) {
+      for (int32_t ch = 0; ch < 3; ++ch) {
+        outs[ch].assign(ins[ch], ins[ch] + n);
+        outPointers[ch] = outs[ch].data();
+      }
+      matcher.AnalyzeInput(ins, n, 3);
+      matcher.ProcessOutput(outPointers, n, 3);
+    };
+    for (auto& o : outs) o.reserve(kBlock);
+    block(kBlock);
+    AudioThreadProbe probe;
+    for (int32_t i = 0; i < 1000; ++i) block(i % 2 == 0 ? kBlock : 1 + i % kBlock);
+    matcher.AnalyzeNoInput();
+    EXPECT_EQ(probe.Allocations(), 0);
+    EXPECT_EQ(probe.Releases(), 0);
+    EXPECT_EQ(probe.Locks(), 0);
+  }
+}
+
+TEST_P(YLoudnessMatcherAudioThreadTest, LongBlocksAllocateOnlyOnce) {
+  // Beyond 1024 samples the pool serves the scratch: the first block fills it, later ones reuse.
+  constexpr int32_t kLong = 4096;
+  const std::vector<float> a = Noise(kLong, 24), b = Noise(kLong, 25);
+  const float* ins[2] = {a.data(), b.data()};
+  std::vector<float> left(kLong), right(kLong);
+  float* outs[2] = {left.data(), right.data()};
+  YLoudnessMatcher matcher;
+  matcher.SetDelay(3000);
+  matcher.Setup(2, kRate);
+  matcher.AnalyzeInput(ins, kLong, 2);
+  matcher.ProcessOutput(outs, kLong, 2);
+  AudioThreadProbe probe;
+  for (int32_t i = 0; i < 50; ++i) {
+    matcher.AnalyzeInput(ins, kLong - i, 2);
+    matcher.ProcessOutput(outs, kLong - i, 2);
+  }
+  EXPECT_EQ(probe.Allocations(), 0);
+  EXPECT_EQ(probe.Releases(), 0);
 }

@@ -1,0 +1,80 @@
+// The level follower's construction: the flat custom shapes and empty compiled tables of a new
+// follower, its initial values, and resetting grown shapes.
+#include "model/YLevelFollower.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+::testing::AssertionResult IsFlatDefaultShape(const YEnvelope& shape) {
+  if (shape.GetPointCount() != 2) return ::testing::AssertionFailure() << shape.GetPointCount() << " points";
+  const YEnvelopePoint& a = shape.GetPoint(0);
+  const YEnvelopePoint& b = shape.GetPoint(1);
+  if (a.x != 0.0 || a.y != 1.0 || b.x != 1.0 || b.y != 1.0) {
+    return ::testing::AssertionFailure() << "points (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y << ")";
+  }
+  if (shape.GetMinX() != 0.0 || shape.GetMaxX() != 1.0 || shape.GetMinY() != 0.0 || shape.GetMaxY() != 4.0) {
+    return ::testing::AssertionFailure() << "ranges x " << shape.GetMinX() << ".." << shape.GetMaxX() << " y "
+                                         << shape.GetMinY() << ".." << shape.GetMaxY();
+  }
+  if (!shape.UsesInlinePoints()) return ::testing::AssertionFailure() << "point array on the heap";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsEmptyTable(const YEnvelopeSegmentTable& table) {
+  if (table.GetSegmentCount() != 0 || table.GetCachedEnvelope() != nullptr || table.GetSlotCapacity() != 0) {
+    return ::testing::AssertionFailure() << "not empty";
+  }
+  if (static_cast<uint32_t>(table.GetCachedChangeCount()) != 0x80000000u) {
+    return ::testing::AssertionFailure() << "cached change count " << table.GetCachedChangeCount();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// ---- Construction -----------------------------------------------------------------------------------------
+
+TEST(YLevelFollowerTest, ANewFollowerHasFlatShapesEmptyTablesAndItsInitialValues) {
+  const YLevelFollower f;
+  EXPECT_TRUE(IsFlatDefaultShape(f.CustomAttackShape));
+  EXPECT_TRUE(IsFlatDefaultShape(f.CustomReleaseShape));
+  EXPECT_TRUE(IsEmptyTable(f.CompiledAttackShape));
+  EXPECT_TRUE(IsEmptyTable(f.CompiledReleaseShape));
+  EXPECT_EQ(f.TrueRMS, 1);
+  EXPECT_EQ(f.PeakHoldActive, 1);
+  EXPECT_EQ(f.RMSOff, 0);
+  EXPECT_EQ(f.Limit, 0);
+  for (const double v : {f.SampleRate, f.RMSLengthSamples, f.RMSSmoothing[0], f.RMSSmoothing[1], f.PeakHoldCoefficient,
+                         f.AttackCoefficient, f.PassThrough, f.ManualReleaseCoefficient, f.Curve.ReleaseParameters[0],
+                         f.Curve.ReleaseParameters[1], f.Curve.AttackTime, f.Curve.ReleaseTime, f.Curve.Threshold,
+                         f.Curve.SampleRate}) {
+    EXPECT_EQ(v, 0.0);
+  }
+  EXPECT_EQ(f.PeakHoldLength, 0);
+  EXPECT_EQ(f.ReleaseTimeMode, 0);
+  EXPECT_EQ(f.Curve.ReleaseTimeFunction, nullptr);
+  EXPECT_EQ(f.Curve.AttackCurve, nullptr);
+  EXPECT_EQ(f.Curve.ReleaseCurve, nullptr);
+  EXPECT_EQ(f.Curve.Flags[0] | f.Curve.Flags[1], 0);
+  EXPECT_EQ(f.Curve.Extra, 0u);
+}
+
+TEST(YLevelFollowerTest, ResettingAGrownShapeFreesItsHeapArrayAndAdvancesTheCounter) {
+  YLevelFollower f;
+  for (YEnvelope* shape : {&f.CustomAttackShape, &f.CustomReleaseShape}) {
+    shape->DeletePoints();
+    for (int32_t i = 0; i < 12; ++i) shape->AddPoint(i / 11.0, 0.5);
+    shape->SetYRange(-1.0, 9.0);
+    ASSERT_FALSE(shape->UsesInlinePoints());
+  }
+  const int32_t attackBefore = f.CustomAttackShape.GetChangeCount();
+  const int32_t releaseBefore = f.CustomReleaseShape.GetChangeCount();
+  f.ResetCustomShapes();
+  EXPECT_TRUE(IsFlatDefaultShape(f.CustomAttackShape));
+  EXPECT_TRUE(IsFlatDefaultShape(f.CustomReleaseShape));
+  EXPECT_GT(f.CustomAttackShape.GetChangeCount(), attackBefore);
+  EXPECT_GT(f.CustomReleaseShape.GetChangeCount(), releaseBefore);
+}
