@@ -75,6 +75,12 @@ void YTextCodecRegistry::RegisterCodePages() {
   codePagesRegistered_.store(true, std::memory_order_release);
 }
 
+void YTextCodecRegistry::ReleaseCodePageNames() noexcept {
+  YScopedLock hold(codePageLock_);
+  codePagesRegistered_.store(false, std::memory_order_release);
+  codePageNames_.Clear(true, true);
+}
+
 YTextCodec* YTextCodecRegistry::FindCodePage(const YString& name) {
   if (!codePagesRegistered_.load(std::memory_order_acquire)) RegisterCodePages();
   return codePageNames_.Find(name);

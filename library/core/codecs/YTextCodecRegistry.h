@@ -27,6 +27,11 @@ class YTextCodecRegistry {
   // Inspection for tests: the names registered so far, and whether the filling is complete.
   int32_t CodePageNameCount() const noexcept { return codePageNames_.EntryCount(); }
   bool CodePagesRegistered() const noexcept { return codePagesRegistered_.load(std::memory_order_acquire); }
+  // Empties the name map (codecs kept, table freed) and clears the registered flag with it, under
+  // the code-page lock, so the first look-up after a restart fills the map again. Only at
+  // shutdown, when no thread looks code pages up.
+  void ReleaseCodePageNames() noexcept;
+  YLock& GetCodePageLock() noexcept { return codePageLock_; }
 
  private:
   YTextCodecRegistry() noexcept = default;

@@ -1,6 +1,7 @@
 #include "core/settings/YResourceEntry.h"
 
 #include "core/settings/YSettingsFile.h"
+#include "core/system/YException.h"
 
 YStream* YResourceEntry::OpenStream() {
   data_.Seek(0, kSeekStart);
@@ -9,4 +10,10 @@ YStream* YResourceEntry::OpenStream() {
   inflater_.Close();
   inflater_.Open(&data_, false, YSettingsFile::kCompressionQuality);
   return &inflater_;
+}
+
+YMemoryStream* YResourceEntry::GetMemoryStream() {
+  if (compressed_ != 0) throw YException(YString("Attempt to attach compressed resource using memory-stream."));
+  data_.Seek(0, kSeekStart);
+  return &data_;
 }

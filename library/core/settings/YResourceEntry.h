@@ -7,6 +7,9 @@
 
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YZLIBStream.h"
+#include "core/text/YString.h"
+
+class YXMLItem;
 
 class YResourceEntry {
  public:
@@ -18,14 +21,24 @@ class YResourceEntry {
   YMemoryStream& GetData() noexcept { return data_; }
   bool IsCompressed() const noexcept { return compressed_ != 0; }
   void SetCompressed(bool compressed) noexcept { compressed_ = compressed ? 1 : 0; }
+  // The resource's name and the "resource" item of the definition that describes it (not owned).
+  const YString& GetId() const noexcept { return id_; }
+  void SetId(const YString& id) { id_ = id; }
+  YXMLItem* GetDefinition() const noexcept { return definition_; }
+  void SetDefinition(YXMLItem* definition) noexcept { definition_ = definition; }
 
   // The stream to read the resource from its start: the inflater reopened over the rewound data
   // for a compressed resource, else the rewound data stream. It belongs to the entry, so one
   // reader at a time; opening again restarts the read.
   YStream* OpenStream();
+  // The bytes in place, rewound, for consumers that read them directly (font files). A compressed
+  // resource throws "Attempt to attach compressed resource using memory-stream." (code 0).
+  YMemoryStream* GetMemoryStream();
 
  private:
+  YString id_;
   YMemoryStream data_;
   YZLIBStream inflater_;
   int64_t compressed_ = 0;
+  YXMLItem* definition_ = nullptr;
 };

@@ -1,0 +1,36 @@
+// Colour conversion on byte channels. A colour is a 32-bit pixel of the bitmaps, 0xAARRGGBB: blue in
+// the low byte, then green, red and alpha.
+//
+//   uint32_t c = 0xFF000000;
+//   ConvertHSVToRGB(c, 192, 255, 120);   // c == 0xFF3C0078: hue 192 of 256 is a violet
+//
+// Pure integer arithmetic, constexpr, so colour tables can be made at compile time.
+#pragma once
+
+#include <cstdint>
+
+// Writes the red, green and blue bytes of color from hue, saturation and value (each 0 to 255; the
+// hue turns once over 0 to 255 in six sectors, red at 0); the alpha byte is left as it was.
+// Saturation 0 gives the grey of the value.
+constexpr void ConvertHSVToRGB(uint32_t& color, uint8_t hue, uint8_t saturation, uint8_t value) noexcept {
+  const uint32_t h = hue, s = saturation, v = value;
+  uint32_t red = v, green = v, blue = v;
+  if (s != 0) {
+    const uint32_t sector = (h * 6) >> 8;
+    const uint32_t f = (h * 6) & 255;
+    // (v + 1) and (s + 1) with a shift by 8 stand in for a division by 255: exact at the ends
+    // (s = 255 and f = 0 give q = v, f = 255 gives t = v), never above 255.
+    const uint32_t p = ((v + 1) * (255 - s)) >> 8;
+    const uint32_t q = ((v + 1) * (255 - (((s + 1) * f) >> 8))) >> 8;
+    const uint32_t t = ((v + 1) * (255 - (((s + 1) * (255 - f)) >> 8))) >> 8;
+    switch (sector) {
+      case 0: red = v, green = t, blue = p; break;
+      case 1: red = q, green = v, blue = p; break;
+      case 2: red = p, green = v, blue = t; break;
+      case 3: red = p, green = q, blue = v; break;
+      case 4: red = t, green = p, blue = v; break;
+      default: red = v, green = p, blue = q; break;  // sector 5
+    }
+  }
+  color = (color & 0xFF000000u) | (red << 16) | (green << 8) | blue;
+}

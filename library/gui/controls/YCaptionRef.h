@@ -1,0 +1,58 @@
+// YCaptionRef: a shared, reference-counted YCaption. Controls, menus and lists pass captions around by
+// these handles; copying one costs an atomic increment, and the caption is copied only when a holder
+// of a shared caption changes it (copy on write).
+//
+//   YCaptionRef gain(YString("Gain"), kTextAlignCenter);
+//   YCaptionRef same = gain;                        // one caption, two holders
+//   same.Edit().SetText(YString("Gain (dB)"));      // 'same' now has a copy of its own
+//
+// Handles may be copied and released on any thread; the caption itself is changed only by the
+// holder of a block with count 1 (Edit makes sure of that), so a caption read through a shared handle
+// never changes underneath the reader.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "gui/controls/YCaption.h"
+
+class YFormat;
+
+class YCaptionRef {
+ public:
+  // A null handle: no caption.
+  YCaptionRef() noexcept = default;
+  // A new caption with the text and the text-alignment flags. Throws std::bad_alloc.
+  YCaptionRef(const YString& text, uint8_t alignment);
+  // The same with the formatter's result text.
+  static YCaptionRef FromFormat(const YFormat& text, uint8_t alignment);
+
+  YCaptionRef(const YCaptionRef& other) noexcept;
+  YCaptionRef(YCaptionRef&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  YCaptionRef& operator=(const YCaptionRef& other) noexcept;
+  YCaptionRef& operator=(YCaptionRef&& other) noexcept;
+  // Releases the block; the last handle destroys the caption.
+  virtual ~YCaptionRef();
+
+  bool IsNull() const noexcept { return block_ == nullptr; }
+  // The caption; only for a handle that is not null.
+  const YCaption& Get() const noexcept { return block_->caption; }
+  // The caption to change: a shared block is left to its other holders and this handle gets a copy
+  // of its own first. Only for a handle that is not null. Throws std::bad_alloc (handle unchanged).
+  YCaption& Edit();
+  // Holders of this handle's block (0 for a null handle); for diagnostics and tests.
+  int32_t UseCount() const noexcept;
+
+  // Captions alive in the process; for leak checks in tests.
+  static int32_t LiveCaptions() noexcept;
+
+ private:
+  struct Block {
+    std::atomic<int32_t> count{1};
+    YCaption caption;
+  };
+  static Block* NewBlock(const YCaption& caption);
+  void Release() noexcept;
+
+  Block* block_ = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "gui/system/YWindowsModule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/system/YStartupHooks.h"
+#include "gui/fonts/YFontEngine.h"
+#include "gui/system/YWindows.h"
+
+namespace {
+
+class YWindowsModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(YWindows::Get(), nullptr) << "no module may be alive in these tests"; }
+  void TearDown() override {
+    YWindows::SetCreateHook(nullptr);
+    EXPECT_EQ(YWindows::Get(), nullptr);
+    EXPECT_EQ(YFontEngineUseCount(), 0);
+  }
+};
+
+TEST_F(YWindowsModuleTest, ModulesShareOneWindowSystem) {
+  auto first = std::make_unique<YWindowsModule>();
+  YWindows* windows = YWindows::Get();
+  ASSERT_NE(windows, nullptr);
+  EXPECT_EQ(YWindows::GetReferenceCount(), 1);
+  EXPECT_EQ(YFontEngineUseCount(), 1);  // the module start-up started the font engine
+  auto second = std::make_unique<YWindowsModule>();
+  EXPECT_EQ(YWindows::Get(), windows);
+  EXPECT_EQ(YWindows::GetReferenceCount(), 2);
+  first.reset();
+  EXPECT_EQ(YWindows::Get(), windows);
+  EXPECT_EQ(YWindows::GetReferenceCount(), 1);
+  second.reset();
+  EXPECT_EQ(YWindows::Get(), nullptr);  // the last module deleted it
+  EXPECT_EQ(YWindows::GetReferenceCount(), 0);
+}
+
+TEST_F(YWindowsModuleTest, AFailedConstructionUndoesTheModuleStartUp) {
+  YWindows::SetCreateHook([] { throw std::runtime_error("no display"); });
+  EXPECT_THROW(YWindowsModule module, std::runtime_error);
+  EXPECT_EQ(YWindows::Get(), nullptr);
+  // The font engine was started by YModule's start-up; only YModule's destructor releases it.
+  EXPECT_EQ(YFontEngineUseCount(), 0);
+  YWindows::SetCreateHook(nullptr);
+  YWindowsModule module;  // and the next attempt succeeds
+  EXPECT_EQ(YWindows::GetReferenceCount(), 1);
+}
+
+TEST_F(YWindowsModuleTest, TheRegistryBuildsWindowsModules) {
+  RegisterGUIStartupSteps();  // a second registration changes nothing
+  const YModuleFactory factory = GetModuleFactory();
+  ASSERT_NE(factory, nullptr);
+  std::unique_ptr<YModule> module(factory());
+  EXPECT_NE(dynamic_cast<YWindowsModule*>(module.get()), nullptr);
+  EXPECT_EQ(YFontEngineUseCount(), 1);  // registered once, started once
+}
+
+}  // namespace
