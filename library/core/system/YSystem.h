@@ -16,6 +16,7 @@
 #include "core/containers/YStringMap.h"
 #include "core/settings/YResourceLibrary.h"
 #include "core/streams/YMemoryStream.h"
+#include "core/system/YImageRegistry.h"
 #include "core/threads/YLock.h"
 #include "core/threads/YTaskPool.h"
 
@@ -86,6 +87,12 @@ class YSystem {
   YResourceLibrary& GetResourceLibrary() noexcept { return resources_; }
   YMemoryStream& GetAttachedDataStream() noexcept { return attachedData_; }
   YStringMap<YXMLItem*>& GetSettingsTreeCache() noexcept { return treeCache_; }
+  // The images the product carries inside its binary, registered at load and read afterwards.
+  YImageRegistry& GetImageRegistry() noexcept { return images_; }
+  // Adds an embedded image (the bytes are not copied: they must outlive the system object).
+  void RegisterEmbeddedImage(const uint8_t* bytes, const YString& name, int32_t size) {
+    images_.RegisterEmbeddedImage(bytes, name, size);
+  }
 
   // The GUI's control-type registry (built on its first use by the GUI library); the system takes
   // ownership and deletes it at shutdown.
@@ -102,6 +109,8 @@ class YSystem {
   }
   void ExpandTextMacros(YString& result, const YString& name, const YString** active, int32_t depth) const;
 
+  // First, so that the images outlive every other member and are released last.
+  YImageRegistry images_;
   YLock moduleLock_;
   YTaskPool taskPool_;
   YTaskPool highPriorityTaskPool_;

@@ -112,6 +112,19 @@ TEST_F(YSystemTest, RegistrationsAreCounted) {
   EXPECT_EQ(GetStartupData().resourceBlockSize, 31571);
 }
 
+// Embedded images stay registered across a restart: they are registered once, at load.
+TEST_F(YSystemTest, EmbeddedImagesAreFoundByNameAcrossRestarts) {
+  static const uint8_t bytes[] = {1, 2, 3, 4};
+  GetSystem().RegisterEmbeddedImage(bytes, YString("Embedded Test Image"), 4);
+  GetSystem().Start();
+  GetSystem().Shutdown();
+  const YImageEntry* entry = GetSystem().GetImageRegistry().Find(YString("embedded test IMAGE"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->bytes, bytes);
+  EXPECT_EQ(entry->size, 4);
+  ExpectThrows([] { GetSystem().RegisterEmbeddedImage(nullptr, YString("x"), 4); }, "Invalid image data.", 0);
+}
+
 class CountedRegistry : public YSystemOwnedObject {
  public:
   ~CountedRegistry() override { Record("registry deleted"); }
