@@ -7,6 +7,7 @@
 
 #include "core/system/YException.h"
 #include "dsp/YTempBufferPool.h"
+#include "dsp/kit/YSignalKit.h"
 
 namespace {
 
@@ -14,18 +15,6 @@ namespace {
 // attenuation the limit is sized for.
 constexpr double kTransitionLengthFactor = 14.357078426905355;
 constexpr double kTransitionAttenuation = 180.0;
-
-// data *= kernel, both in Perm packing (DC and Nyquist real, then complex bins).
-void MultiplySpectra(float* data, const float* kernel, int32_t size) noexcept {
-  data[0] *= kernel[0];
-  data[1] *= kernel[1];
-  for (int32_t i = 2; i < size; i += 2) {
-    const float re = data[i] * kernel[i] - data[i + 1] * kernel[i + 1];
-    const float im = data[i] * kernel[i + 1] + data[i + 1] * kernel[i];
-    data[i] = re;
-    data[i + 1] = im;
-  }
-}
 
 }  // namespace
 
@@ -175,7 +164,7 @@ void YLinearPhaseFIR::ProcessFIR(YLinearPhaseFIRState& state, const float* sourc
       state.input.Drop(half);
       std::fill(block + half, block + size, 0.0f);
       fft_.Forward(block);
-      MultiplySpectra(block, kernel, size);
+      YSignalKit::MultiplyComplex(block, block, kernel, size);
       fft_.Inverse(block);
       if (applyGain) {
         for (int32_t i = 0; i < size; ++i) block[i] *= gain;

@@ -30,6 +30,26 @@ class YSpectralFrameSettings {
   // The bins from minFrequency (rounded down) to maxFrequency (rounded up) within 0 .. N/2 - 1.
   void ComputeBinRange();
 
+  // ---- Pitch analysis (after Configure; all of it runs per frame and allocates nothing) ----
+  // Phases, phase-vocoder frequencies for the bins first <= k < end (others keep theirs), magnitudes
+  // and largestMagnitude of a Perm spectrum of N values; then productRounds foldings of the
+  // magnitudes onto their lower half, each keeping the peak at largestMagnitude.
+  void AnalyzeSpectrum(const float* spectrum, int32_t first, int32_t end);
+  // Hill-climbs the magnitudes from peakBin within low .. high (high at most N/2 - 1), and moves up
+  // an octave when a bin at 500 Hz or above has less than 0.0316 of the magnitude at twice its
+  // index. Stores and returns the bin.
+  int32_t RefinePeak(int32_t low, int32_t high);
+  // The fundamental's bin from the magnitudes multiplied by their 2nd and 3rd harmonic bins, moved
+  // down to the lowest sub-harmonic that holds a tenth of the peak; -1 when the largest magnitude is
+  // below 1 or no bin above firstBin wins. Stores and returns the bin.
+  int32_t FindProductPeak();
+  // Accepts the bin: its frequency (the upper median with the harmonics that agree within 10 %,
+  // when harmonicCount >= 1), limited to a change of `smoothing` decades while smoothing is on.
+  void AcceptPitch(int32_t bin);
+  // The level gate, the bin by peakMethod, the frequency range and the stabilisation over
+  // averagingFrames frames; a rejected frame leaves detectedFrequency as it was.
+  void DetectPitch();
+
   YFrameGeometry geometry;
   double sampleRate = 0.0;
   int32_t firstBin = 0;
@@ -62,3 +82,14 @@ class YSpectralFrameSettings {
   int32_t harmonicCount = 0;
   int32_t productRounds = 0;
 };
+
+// d wrapped to about -pi .. pi by whole turns, as the phase vocoder reads a bin's phase advance:
+// 3.5 becomes 3.5 - 2 pi, -3.5 becomes -3.5 + 2 pi, 7 becomes 7 - 2 pi.
+double WrapPhaseDifference(double d) noexcept;
+
+// The period in samples of the n frame samples by autocorrelation (one forward and one inverse
+// transform of 2n rounded up to a power of two, sized on fft, which should divide its inverse), and
+// n / period in *ratio; -1 in both when the frame is silent (zero-lag energy at most 1e-5) or no lag
+// from 3 to n - 1 is left to search. Scratch from the temporary buffer pool; sizing fft allocates
+// unless it already has that size.
+int32_t EstimatePeriod(int32_t n, const float* frame, int32_t* ratio, YFFT& fft);

@@ -21,10 +21,13 @@
 #include <vector>
 
 #include "YTierTestSupport.h"
+#include "dsp/YFFTConvolver.h"
 #include "dsp/YFilterSection.h"
 #include "dsp/YHarmonicsGenerator.h"
 #include "dsp/YLoudnessMatcher.h"
 #include "dsp/YOversampler.h"
+#include "dsp/YPitchFrameAnalyzer.h"
+#include "dsp/YSpectralBandSplitter.h"
 #include "dsp/YVectorKernelTable.h"
 #include "dsp/YWaveshaper.h"
 
@@ -433,6 +436,56 @@ TEST_P(YLoudnessMatcherAudioThreadTest, LongBlocksAllocateOnlyOnce) {
     matcher.AnalyzeInput(ins, kLong - i, 2);
     matcher.ProcessOutput(outs, kLong - i, 2);
   }
+  EXPECT_EQ(probe.Allocations(), 0);
+  EXPECT_EQ(probe.Releases(), 0);
+}
+
+// ---- Spectral processing: the band splitter, the convolver and the pitch analysis ---------------
+
+class YSpectralAudioThreadTest : public YTierTest {};
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSpectralAudioThreadTest, testing::ValuesIn(kTierLevels), TierName);
+
+TEST_P(YSpectralAudioThreadTest, BlocksAfterWarmUpDoNotAllocate) {
+  // Scratch comes from the temporary buffer pool, which the first block fills; block sizes up to
+  // the first one reuse the band pool.
+  YSpectralSplitSettings settings;
+  settings.channels = 2;
+  settings.frameSize = 2048;
+  settings.bands = 2;
+  settings.overlap = 0.75;
+  settings.crossoverValues = {-30.0};
+  settings.smoothingWidth = 8;
+  YSpectralBandSplitter splitter;
+  splitter.Setup(settings);
+  const std::vector<float> left = Noise(kBlock, 21), right = Noise(kBlock, 22);
+  std::vector<float> out[4];
+  for (auto& o : out) o.resize(kBlock);
+  const float* inputs[] = {left.data(), right.data()};
+  float* band0[] = {out[0].data(), out[1].data()};
+  float* band1[] = {out[2].data(), out[3].data()};
+
+  YFFTConvolver convolver(1);
+  convolver.SetGaussian(64.0, 0.0);
+  std::vector<float> table = Noise(8192, 23);
+
+  YPitchFrameAnalyzer pitch;
+  pitch.settings.minFrequency = 50.0;
+  pitch.settings.maxFrequency = 2000.0;
+  pitch.settings.harmonicCount = 40;  // more candidates than fit on the stack
+  pitch.Setup(kRate, 4096);
+
+  const auto block = [&](int32_t count) {
+    splitter.ProcessBand(0, inputs, band0, count);
+    splitter.ProcessBand(1, inputs, band1, count);
+    convolver.Process(table.data(), table.data(), 8192, true);
+    convolver.Process(table.data(), table.data(), 8192, false);
+    pitch.Process(left.data(), count);
+  };
+  // Warm-up past the analyser's first 4096-sample frame.
+  for (int32_t i = 0; i < 10; ++i) block(kBlock);
+  AudioThreadProbe probe;
+  for (int32_t i = 0; i < 40; ++i) block(kBlock - (i % 3) * 100);
   EXPECT_EQ(probe.Allocations(), 0);
   EXPECT_EQ(probe.Releases(), 0);
 }

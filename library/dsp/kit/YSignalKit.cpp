@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -136,4 +137,101 @@ void YSignalKit::RestoreFloatingPointControl(uint32_t control) { _mm_setcsr(cont
 bool YSignalKit::IsFlushToZeroEnabled() {
   const uint32_t control = _mm_getcsr();
   return (control & (kFlushToZeroBit | kDenormalsAreZeroBit)) == (kFlushToZeroBit | kDenormalsAreZeroBit);
+}
+
+// ---- Spectrum helpers ------------------------------------------------------------------------------
+
+void YSignalKit::CartesianToPolar(float* magnitude, float* phase, const float* complex, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float re = complex[2 * i];
+    const float im = complex[2 * i + 1];
+    if (magnitude != nullptr) magnitude[i] = std::hypot(re, im);
+    if (phase != nullptr) phase[i] = std::atan2(im, re);
+  }
+}
+
+void YSignalKit::PolarToCartesian(float* complex, const float* magnitude, const float* phase, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float m = magnitude[i];
+    const float p = phase[i];
+    complex[2 * i] = m * std::cos(p);
+    complex[2 * i + 1] = m * std::sin(p);
+  }
+}
+
+void YSignalKit::Magnitude(float* dst, const float* complex, int32_t count) { CartesianToPolar(dst, nullptr, complex, count); }
+
+void YSignalKit::Phase(float* dst, const float* complex, int32_t count) { CartesianToPolar(nullptr, dst, complex, count); }
+
+void YSignalKit::Log(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = std::log(src[i]);
+}
+
+void YSignalKit::Exp(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = std::exp(src[i]);
+}
+
+void YSignalKit::MultiplyByConstant(float* dst, const float* src, float value, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * value;
+}
+
+void YSignalKit::Multiply(float* dst, const float* a, const float* b, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = a[i] * b[i];
+}
+
+void YSignalKit::MultiplyComplex(float* dst, const float* a, const float* b, int32_t size) {
+  if (size < 2) {
+    if (size == 1) dst[0] = a[0] * b[0];
+    return;
+  }
+  dst[0] = a[0] * b[0];
+  dst[1] = a[1] * b[1];
+  for (int32_t i = 2; i + 1 < size; i += 2) {
+    const float re = a[i] * b[i] - a[i + 1] * b[i + 1];
+    const float im = a[i] * b[i + 1] + a[i + 1] * b[i];
+    dst[i] = re;
+    dst[i + 1] = im;
+  }
+}
+
+float YSignalKit::Max(const float* src, int32_t count) {
+  int32_t index;
+  return MaxIndex(src, count, &index);
+}
+
+float YSignalKit::MaxIndex(const float* src, int32_t count, int32_t* index) {
+  if (count <= 0) {
+    *index = -1;
+    return 0.0f;
+  }
+  int32_t best = 0;
+  for (int32_t i = 1; i < count; ++i) {
+    if (src[i] > src[best]) best = i;
+  }
+  *index = best;
+  return src[best];
+}
+
+void YSignalKit::MinMax(const float* src, int32_t count, float* min, float* max) {
+  int32_t minIndex, maxIndex;
+  MinMaxIndex(src, count, min, &minIndex, max, &maxIndex);
+}
+
+void YSignalKit::MinMaxIndex(const float* src, int32_t count, float* min, int32_t* minIndex, float* max,
+                             int32_t* maxIndex) {
+  if (count <= 0) {
+    *min = *max = 0.0f;
+    *minIndex = *maxIndex = -1;
+    return;
+  }
+  int32_t low = 0;
+  int32_t high = 0;
+  for (int32_t i = 1; i < count; ++i) {
+    if (src[i] < src[low]) low = i;
+    if (src[i] > src[high]) high = i;
+  }
+  *min = src[low];
+  *minIndex = low;
+  *max = src[high];
+  *maxIndex = high;
 }

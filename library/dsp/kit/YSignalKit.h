@@ -49,6 +49,31 @@ class YSignalKit {
   // The sum of src accumulated in double and rounded once to float; 0 for a count of 0 or less.
   static float SumAccurate(const float* src, int32_t count);
 
+  // Spectrum helpers, run once per frame rather than per sample. Complex arrays hold count
+  // interleaved (re, im) pairs; read a Perm spectrum of N values as N/2 pairs, the first pairing
+  // the DC and Nyquist values.
+  // magnitude[i] = |z[i]| and phase[i] = atan2(im, re) (either output may be null).
+  static void CartesianToPolar(float* magnitude, float* phase, const float* complex, int32_t count);
+  // z[i] = magnitude[i] * (cos phase[i], sin phase[i]).
+  static void PolarToCartesian(float* complex, const float* magnitude, const float* phase, int32_t count);
+  static void Magnitude(float* dst, const float* complex, int32_t count);
+  static void Phase(float* dst, const float* complex, int32_t count);
+  // Natural logarithm and exponential, element by element (dst may be src).
+  static void Log(float* dst, const float* src, int32_t count);
+  static void Exp(float* dst, const float* src, int32_t count);
+  // dst[i] = src[i] * value (dst may be src); dst[i] = a[i] * b[i] (dst may be a or b).
+  static void MultiplyByConstant(float* dst, const float* src, float value, int32_t count);
+  static void Multiply(float* dst, const float* a, const float* b, int32_t count);
+  // dst = a * b for two spectra of size values in Perm packing: elements 0 (DC) and 1 (Nyquist)
+  // multiply as reals, the size/2 - 1 pairs after them as complex numbers. dst may be a or b.
+  static void MultiplyComplex(float* dst, const float* a, const float* b, int32_t size);
+  // Searches; ties give the first index. On a count of 0 or less the values are 0 and the indices -1.
+  static float Max(const float* src, int32_t count);
+  static float MaxIndex(const float* src, int32_t count, int32_t* index);
+  static void MinMax(const float* src, int32_t count, float* min, float* max);
+  static void MinMaxIndex(const float* src, int32_t count, float* min, int32_t* minIndex, float* max,
+                          int32_t* maxIndex);
+
   // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable
   // returns the previous control word for Restore.
   static uint32_t EnableFlushToZero();
