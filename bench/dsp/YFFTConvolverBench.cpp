@@ -6,27 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "YBenchAllocations.h"
 #include "dsp/YFFTConvolver.h"
 #include "dsp/YProcessorLevel.h"
 
 namespace {
 
+using bench_dsp::TierScope;
+
 constexpr int32_t kTable = 8192;
-
-class TierScope {
- public:
-  explicit TierScope(int32_t level) {
-    ForceInstructionSetLevelForTesting(-1);
-    available_ = level <= GetInstructionSetLevel();
-    if (available_) ForceInstructionSetLevelForTesting(level);
-  }
-  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
-  bool Available() const { return available_; }
-
- private:
-  bool available_;
-};
 
 std::vector<float> Table() {
   std::vector<float> v(kTable);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "dsp/YFilterSection.h"
 #include "dsp/YProcessorLevel.h"
 #include "dsp/tier/YTierKernels.h"
@@ -27,14 +28,7 @@ std::vector<YFilterSection> Cascade(bool fusable) {
   return sections;
 }
 
-std::vector<float> Signal(uint32_t seed) {
-  std::vector<float> v(kBlock);
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
-  }
-  return v;
-}
+std::vector<float> Signal(uint32_t seed) { return bench_dsp::Noise(kBlock, seed); }
 
 void SetPerSample(benchmark::State& state) {
   const double samples = static_cast<double>(state.iterations()) * 2.0 * kBlock;

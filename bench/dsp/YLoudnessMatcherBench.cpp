@@ -8,40 +8,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "YBenchAllocations.h"
 #include "dsp/YLoudnessMatcher.h"
 #include "dsp/YProcessorLevel.h"
 
 namespace {
 
+using bench_dsp::TierScope;
+
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 
-std::vector<float> Signal(int32_t n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
-  }
-  return v;
-}
-
-// Forces a tier for one benchmark and puts detection back at its end.
-class TierScope {
- public:
-  explicit TierScope(int32_t level) {
-    ForceInstructionSetLevelForTesting(-1);
-    available_ = level <= GetInstructionSetLevel();
-    if (available_) ForceInstructionSetLevelForTesting(level);
-  }
-  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
-  TierScope(const TierScope&) = delete;
-  TierScope& operator=(const TierScope&) = delete;
-  bool Available() const { return available_; }
-
- private:
-  bool available_;
-};
+std::vector<float> Signal(int32_t n, uint32_t seed) { return bench_dsp::Noise(n, seed); }
 
 // state.range(0): 1 for K-weighting.
 void MatchBlock(benchmark::State& state, int32_t level) {

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "YBenchAllocations.h"
 #include "dsp/YLinearPhaseFIR.h"
 #include "dsp/YOversampler.h"
@@ -21,37 +22,17 @@
 
 namespace {
 
+using bench_dsp::TierScope;
+
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 
-std::vector<float> Signal(int32_t n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
-  }
-  return v;
-}
+std::vector<float> Signal(int32_t n, uint32_t seed) { return bench_dsp::Noise(n, seed); }
 
 void SetPerSample(benchmark::State& state, double samplesPerIteration) {
   const double samples = static_cast<double>(state.iterations()) * samplesPerIteration;
   state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-
-// Forces a tier for one benchmark and puts detection back at its end.
-class TierScope {
- public:
-  explicit TierScope(int32_t level) {
-    ForceInstructionSetLevelForTesting(-1);
-    available_ = level <= GetInstructionSetLevel();
-    if (available_) ForceInstructionSetLevelForTesting(level);
-  }
-  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
-  bool Available() const { return available_; }
-
- private:
-  bool available_;
-};
 
 // state.range(0): factor; state.range(1): 1 for high quality.
 void RoundTrip(benchmark::State& state, int32_t level) {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "YBenchAllocations.h"
 #include "dsp/YFFT.h"
 #include "dsp/YPitchFrameAnalyzer.h"
@@ -15,22 +16,10 @@
 
 namespace {
 
+using bench_dsp::TierScope;
+
 constexpr int32_t kFrame = 4096;
 constexpr int32_t kHop = kFrame / 2;
-
-class TierScope {
- public:
-  explicit TierScope(int32_t level) {
-    ForceInstructionSetLevelForTesting(-1);
-    available_ = level <= GetInstructionSetLevel();
-    if (available_) ForceInstructionSetLevelForTesting(level);
-  }
-  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
-  bool Available() const { return available_; }
-
- private:
-  bool available_;
-};
 
 std::vector<float> Tone(int32_t n) {
   std::vector<float> x(static_cast<size_t>(n));

@@ -6,36 +6,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "YBenchAllocations.h"
 #include "dsp/YProcessorLevel.h"
 #include "dsp/YSpectralBandSplitter.h"
 
 namespace {
 
+using bench_dsp::TierScope;
+
 constexpr int32_t kBlock = 512;
 
-class TierScope {
- public:
-  explicit TierScope(int32_t level) {
-    ForceInstructionSetLevelForTesting(-1);
-    available_ = level <= GetInstructionSetLevel();
-    if (available_) ForceInstructionSetLevelForTesting(level);
-  }
-  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
-  bool Available() const { return available_; }
-
- private:
-  bool available_;
-};
-
-std::vector<float> Signal(uint32_t seed) {
-  std::vector<float> v(kBlock);
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
-  }
-  return v;
-}
+std::vector<float> Signal(uint32_t seed) { return bench_dsp::Noise(kBlock, seed); }
 
 void Split(benchmark::State& state, int32_t level) {
   TierScope tier(level);

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "YDspBenchSupport.h"
 #include "dsp/YHarmonicsGenerator.h"
 #include "dsp/YProcessorLevel.h"
 #include "dsp/YWaveshaper.h"
 #include "dsp/tier/YTierKernels.h"
 
 namespace {
+
+using bench_dsp::TierScope;
 
 constexpr int32_t kBlock = 512;
 
@@ -36,25 +39,6 @@ void SetPerSample(benchmark::State& state, double channels) {
       benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Forces a tier for one benchmark; false (and the benchmark skipped) when the processor lacks it.
-class TierScope {
- public:
-  TierScope(benchmark::State& state, int32_t level) {
-    ForceInstructionSetLevelForTesting(-1);
-    ok_ = GetInstructionSetLevel() >= level;
-    if (!ok_) {
-      state.SkipWithError("tier not supported by this processor");
-      return;
-    }
-    ForceInstructionSetLevelForTesting(level);
-  }
-  ~TierScope() { ForceInstructionSetLevelForTesting(-1); }
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
-
 constexpr int32_t kLevels[] = {7, kLevelAvx2, kLevelAvx512};
 const char* const kTierNames[] = {"SSE", "AVX2", "AVX512"};
 
@@ -63,7 +47,7 @@ void Kernel(benchmark::State& state) {
   const int32_t type = static_cast<int32_t>(state.range(1));
   const bool aa = state.range(2) != 0;
   TierScope scope(state, kLevels[tier]);
-  if (!scope.ok()) return;
+  if (!scope.Available()) return;
   YWaveshaper shaper;
   shaper.Setup(type, 0.0, true, aa);
   YWaveshaperBlockKernel (*select)(uint8_t, uint8_t, uint8_t, int32_t) = tier == 0 ? &tier_sse::SelectWaveshaperKernel
@@ -88,7 +72,7 @@ void Process(benchmark::State& state) {
   const bool aa = state.range(2) != 0;
   const bool ramp = state.range(3) != 0;
   TierScope scope(state, kLevels[tier]);
-  if (!scope.ok()) return;
+  if (!scope.Available()) return;
   YWaveshaper shaper;
   YWaveshaper::ChannelState states[2] = {};
   const std::vector<float> left = Signal(1), right = Signal(2);
@@ -112,7 +96,7 @@ void Process(benchmark::State& state) {
 void Harmonics(benchmark::State& state) {
   const int32_t tier = static_cast<int32_t>(state.range(0));
   TierScope scope(state, kLevels[tier]);
-  if (!scope.ok()) return;
+  if (!scope.Available()) return;
   const YHarmonicsGenerator harmonics{1.5, 1.0, 0.3, 0.2, 0.1, 0.05};
   const std::vector<float> in = Signal(3);
   std::vector<float> buffer(kBlock);
