@@ -241,8 +241,8 @@ YString& YString::Append(const char16_t* units, int32_t n) {
     copy.assign(units, static_cast<size_t>(n));
     units = copy.data();
   }
-  // Grow by powers of two so repeated appends reallocate logarithmically often.
-  MakeUnique();
+  // Reserve makes the text writable too (a borrowed or shared text gets its own copy); blocks grow
+  // by powers of two so repeated appends reallocate logarithmically often.
   Reserve(total);
   CopyUnits(WritableData() + old, units, n);
   SetLength(total);
@@ -256,7 +256,6 @@ YString& YString::Append(const YString& other) {
     const int32_t n = other.length_;
     const int32_t total = ystring_detail::GrownLength(old, n);
     const char* bytes = other.narrow_;
-    MakeUnique();
     Reserve(total);
     WidenBytes(WritableData() + old, bytes, n);
     SetLength(total);
@@ -281,14 +280,30 @@ bool YString::Equals(const YString& other) const noexcept {
   return true;
 }
 
-void YString::ReplaceChar(char16_t from, char16_t to) {
-  bool found = false;
-  for (int32_t i = 0; i < length_ && !found; ++i) found = At(i) == from;
-  if (!found) return;
+int32_t YString::ReplaceChar(char16_t from, char16_t to) {
+  if (length_ <= 0) return 0;
+  // Made writable even when nothing matches: callers rely on getting an own 16-bit buffer back.
   MakeUnique();
   char16_t* text = WritableData();
-  for (int32_t i = 0; i < length_; ++i)
-    if (text[i] == from) text[i] = to;
+  int32_t count = 0;
+  for (int32_t i = 0; i < length_; ++i) {
+    if (text[i] == from) {
+      text[i] = to;
+      ++count;
+    }
+  }
+  return count;
+}
+
+YString YString::JoinWithDash(const YString& a, const YString& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  YString result(a);
+  // A prefix that already ends in a dash and a blank is not given a second separator.
+  const int32_t n = a.Length();
+  if (!(n >= 2 && a.At(n - 2) == u'-' && a.At(n - 1) == u' ')) result.Append(YString(" - "));
+  result.Append(b);
+  return result;
 }
 
 std::u16string YString::ToU16() const {

@@ -335,8 +335,14 @@ class YString : public YStringStorage<60> {
   bool Equals(const YString& other) const noexcept;
   friend bool operator==(const YString& a, const YString& b) noexcept { return a.Equals(b); }
 
-  // Replaces every unit 'from' with 'to'.
-  void ReplaceChar(char16_t from, char16_t to);
+  // Replaces every unit 'from' with 'to' and returns how many were replaced. A non-empty text is
+  // always left with a 16-bit buffer of its own (a borrowed or shared one is copied first), even
+  // when nothing matches; an empty text is left as it was.
+  int32_t ReplaceChar(char16_t from, char16_t to);
+
+  // a, " - ", b: the display form of a prefixed name. A prefix ending in "- " gets no second
+  // separator; an empty a gives b and an empty b gives a.
+  static YString JoinWithDash(const YString& a, const YString& b);
 
   // Accent folding (defined with the folded comparisons): makes the buffer this string's own
   // 16-bit buffer and replaces every accented unit by its base unit.

@@ -21,9 +21,8 @@ inline char16_t Prepared(Unit unit) noexcept {
   return kLower ? LowerAscii(u) : u;
 }
 
-// The Sunday quick search. The text must be readable at index length (its terminating zero): the
-// shift after the last window is looked up there, and the zero's shift entry is as good as any.
-// Every window position is at most length - m, so the read at position + m stays in bounds.
+// The Sunday quick search. Every window position is at most length - m, and a mismatch in the last
+// window ends the search before the unit after it is read, so the text needs no terminator.
 template <typename Unit, bool kLower>
 int32_t SundaySearch(const Unit* text, int32_t length, const uint8_t* pattern, int32_t m, const int32_t* shift,
                      int32_t start) noexcept {
@@ -36,6 +35,7 @@ int32_t SundaySearch(const Unit* text, int32_t length, const uint8_t* pattern, i
       while (k < m && Prepared<Unit, kLower>(text[at + k]) == pattern[k]) ++k;
       if (k == m) return at;
     }
+    if (at == last) return -1;
     at += shift[static_cast<uint8_t>(Prepared<Unit, kLower>(text[at + m]))];
   }
   return -1;
@@ -57,16 +57,33 @@ YStringFinder::YStringFinder(const YString& pattern, YCaseMode mode) : caseSensi
 }
 
 int32_t YStringFinder::Find(const YString& text, int32_t start) const noexcept {
-  if (start < 0) start = 0;
-  const int32_t m = PatternLength();
-  const int32_t length = text.Length();
-  if (start > length - m) return -1;
-  if (m == 0) return start;
-  const uint8_t* pattern = pattern_.Data();
   if (text.Is8Bit()) {
+    if (start < 0) start = 0;
+    const int32_t m = PatternLength();
+    const int32_t length = text.Length();
+    if (start > length - m) return -1;
+    if (m == 0) return start;
+    const uint8_t* pattern = pattern_.Data();
     return caseSensitive_ ? SundaySearch<char, false>(text.Data8(), length, pattern, m, shift_, start)
                           : SundaySearch<char, true>(text.Data8(), length, pattern, m, shift_, start);
   }
-  return caseSensitive_ ? SundaySearch<char16_t, false>(text.Data16(), length, pattern, m, shift_, start)
-                        : SundaySearch<char16_t, true>(text.Data16(), length, pattern, m, shift_, start);
+  return caseSensitive_ ? FindFolded(text.Data16(), text.Length(), start)
+                        : FindFoldedNoCase(text.Data16(), text.Length(), start);
+}
+
+template <bool kLower>
+int32_t YStringFinder::FindFoldedLoop(const char16_t* text, int32_t textLength, int32_t start) const noexcept {
+  if (start < 0) start = 0;
+  const int32_t m = PatternLength();
+  if (start > textLength - m) return -1;
+  if (m == 0) return start;
+  return SundaySearch<char16_t, kLower>(text, textLength, pattern_.Data(), m, shift_, start);
+}
+
+int32_t YStringFinder::FindFolded(const char16_t* text, int32_t textLength, int32_t start) const noexcept {
+  return FindFoldedLoop<false>(text, textLength, start);
+}
+
+int32_t YStringFinder::FindFoldedNoCase(const char16_t* text, int32_t textLength, int32_t start) const noexcept {
+  return FindFoldedLoop<true>(text, textLength, start);
 }

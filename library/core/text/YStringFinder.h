@@ -35,6 +35,12 @@ class YStringFinder {
   // finds nothing.
   [[nodiscard]] int32_t Find(const YString& text, int32_t start = 0) const noexcept;
 
+  // The two 16-bit loops Find picks between by the case flag, for units that need not live in a
+  // YString: textLength units are read, never the one after them. FindFolded compares exactly,
+  // FindFoldedNoCase lowers 'A'-'Z' of the folded units first. Same results as Find.
+  [[nodiscard]] int32_t FindFolded(const char16_t* text, int32_t textLength, int32_t start) const noexcept;
+  [[nodiscard]] int32_t FindFoldedNoCase(const char16_t* text, int32_t textLength, int32_t start) const noexcept;
+
   bool IsCaseSensitive() const noexcept { return caseSensitive_ != 0; }
   // The compiled pattern: folded, lower-cased unless case-sensitive, 8-bit, no terminating zero.
   const YByteBuffer& GetPattern() const noexcept { return pattern_; }
@@ -43,6 +49,9 @@ class YStringFinder {
   int32_t GetShift(uint8_t byte) const noexcept { return shift_[byte]; }
 
  private:
+  template <bool kLower>
+  int32_t FindFoldedLoop(const char16_t* text, int32_t textLength, int32_t start) const noexcept;
+
   uint8_t caseSensitive_;
   YByteBuffer pattern_;
   int32_t shift_[256];

@@ -148,3 +148,46 @@ TEST(YHashedNameTest, CompareUsesHashThenFoldedText) {
   EXPECT_EQ(longName.GetName().GetKind(), 2);
   EXPECT_EQ(longName.GetHash(), HashName(YString::FromUTF8(std::string(40, 'q'))));
 }
+
+TEST(YTinyStringTest, ReserveKeepsUnitsAndMovesOnlyWhenNeeded) {
+  YTinyString two = YTinyString::FromString(YString::FromUnits(u"ab"));
+  ASSERT_EQ(two.GetKind(), 1);
+  two.Reserve(3);
+  EXPECT_EQ(two.GetKind(), 1);
+  two.Reserve(4);
+  EXPECT_EQ(two.GetKind(), 2);
+  EXPECT_EQ(two.BlockCapacity(), 32);
+  EXPECT_EQ(two.Length(), 2);
+  EXPECT_EQ(two.ToString().ToU16(), u"ab");
+
+  // The calling pattern: reserve, write behind the length, terminate, set the length.
+  two.Reserve(12);
+  EXPECT_EQ(two.BlockCapacity(), 64);
+  char16_t* units = two.WritableData();
+  for (int32_t i = 2; i < 12; ++i) units[i] = u'c';
+  two.SetLength(12);
+  EXPECT_EQ(two.ToString().ToU16(), u"abcccccccccc");
+  two.Reserve(5);  // room enough already
+  EXPECT_EQ(two.BlockCapacity(), 64);
+
+  // A shared block: the reserving text gets its own buffer, the other holder keeps its units.
+  const YTinyString holder = YTinyString::FromString(MakeHeap(8));
+  YTinyString shared(holder);
+  ASSERT_EQ(holder.BlockReferences(), 2);
+  shared.Reserve(10);
+  EXPECT_EQ(holder.BlockReferences(), 1);
+  EXPECT_NE(shared.StoragePointer(), holder.StoragePointer());
+  shared.WritableData()[0] = u'Z';
+  EXPECT_EQ(holder.ToString().ToU16(), Units(8));
+  EXPECT_EQ(shared.Length(), 8);
+
+  // A borrowed literal is widened: inline up to 3 units, else into a block.
+  YTinyString literal("xy");
+  literal.Reserve(3);
+  EXPECT_EQ(literal.GetKind(), 1);
+  EXPECT_EQ(literal.ToString().ToU16(), u"xy");
+  YTinyString wider("xy");
+  wider.Reserve(4);
+  EXPECT_EQ(wider.GetKind(), 2);
+  EXPECT_EQ(wider.ToString().ToU16(), u"xy");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -124,4 +126,42 @@ TEST(YStringFinderTest, AgreesWithWindowByWindowSearch) {
       }
     }
   }
+}
+
+TEST(YStringFinderTest, FoldedLoopsOnRawUnits) {
+  const std::u16string cafe = u"caf\u00E9";
+  const std::u16string upper = u"CAF\u00C9";
+  const YStringFinder exact(YString("cafe"), kMatch);
+  const YStringFinder noCase(YString("cafe"), kIgnore);
+  EXPECT_EQ(exact.FindFolded(cafe.data(), 4, 0), 0);
+  EXPECT_EQ(noCase.FindFoldedNoCase(cafe.data(), 4, 0), 0);
+  EXPECT_EQ(noCase.FindFoldedNoCase(upper.data(), 4, 0), 0);
+  EXPECT_EQ(exact.FindFolded(upper.data(), 4, 0), -1);
+  EXPECT_EQ(noCase.Find(YString::FromUnits(upper)), 0);
+
+  // An empty pattern is found at start; a start past the last window finds nothing.
+  const YStringFinder empty(YString(), kMatch);
+  EXPECT_EQ(empty.FindFolded(cafe.data(), 4, 2), 2);
+  EXPECT_EQ(empty.FindFoldedNoCase(cafe.data(), 4, 4), 4);
+  EXPECT_EQ(empty.FindFolded(cafe.data(), 4, 5), -1);
+  EXPECT_EQ(exact.FindFolded(cafe.data(), 4, 1), -1);
+}
+
+// The units lie in a heap array of exactly their length, no terminator: a read after the last
+// window is caught by the address sanitizer.
+TEST(YStringFinderTest, MismatchInTheLastWindowReadsNoFurther) {
+  const std::u16string source = u"xxcafx";
+  const auto units = std::make_unique<char16_t[]>(source.size());
+  std::copy(source.begin(), source.end(), units.get());
+  const int32_t n = static_cast<int32_t>(source.size());
+  const YStringFinder exact(YString("cafe"), kMatch);
+  const YStringFinder noCase(YString("CAFE"), kIgnore);
+  for (int32_t start = 0; start <= 3; ++start) {
+    EXPECT_EQ(exact.FindFolded(units.get(), n, start), -1) << start;
+    EXPECT_EQ(noCase.FindFoldedNoCase(units.get(), n, start), -1) << start;
+  }
+  // The same text ending in the match is found in its last window.
+  units[5] = 0x00E9;
+  EXPECT_EQ(exact.FindFolded(units.get(), n, 0), 2);
+  EXPECT_EQ(noCase.FindFoldedNoCase(units.get(), n, 1), 2);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -263,4 +264,92 @@ TYPED_TEST(YStringStorageTest, RunTimeTextIsCopied) {
       }
     }
   }
+}
+
+TEST(YStringTest, ReplaceCharCountsAndLeavesAnOwnCopy) {
+  YString comma("1,5");
+  EXPECT_EQ(comma.ReplaceChar(u',', u'.'), 1);
+  EXPECT_EQ(comma.GetKind(), 1);
+  EXPECT_EQ(comma.ToU16(), u"1.5");
+
+  // No match still widens a borrowed text, so callers may write into it afterwards.
+  YString plain("abc");
+  EXPECT_EQ(plain.ReplaceChar(u'x', u'y'), 0);
+  EXPECT_EQ(plain.GetKind(), 1);
+  EXPECT_EQ(plain.ToU16(), u"abc");
+
+  // An empty text stays what it was.
+  YString empty;
+  EXPECT_EQ(empty.ReplaceChar(u'a', u'b'), 0);
+  EXPECT_EQ(empty.GetKind(), 0);
+
+  // A shared block is copied; the other holder keeps its units even without a match.
+  YString shared = MakeHeap(80, u'a');
+  const YString copy(shared);
+  ASSERT_EQ(shared.BlockReferences(), 2);
+  const std::u16string before = copy.ToU16();
+  const int32_t expected = static_cast<int32_t>(std::count(before.begin(), before.end(), u'a'));
+  EXPECT_EQ(shared.ReplaceChar(u'a', u'-'), expected);
+  EXPECT_EQ(copy.ToU16(), before);
+  EXPECT_EQ(copy.BlockReferences(), 1);
+  EXPECT_NE(shared.StoragePointer(), copy.StoragePointer());
+  YString other(copy);
+  EXPECT_EQ(other.ReplaceChar(u'#', u'-'), 0);
+  EXPECT_NE(other.StoragePointer(), copy.StoragePointer());
+  EXPECT_EQ(copy.BlockReferences(), 1);
+}
+
+TEST(YStringTest, ReplaceCharWidensLongBorrowedTextIntoABlock) {
+  static constexpr char k59[] = "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghi";
+  static constexpr char k60[] = "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij";
+  YString inlineText(k59);
+  YString blockText(k60);
+  EXPECT_EQ(inlineText.ReplaceChar(u'a', u'A'), 6);
+  EXPECT_EQ(blockText.ReplaceChar(u'j', u'J'), 6);
+  EXPECT_EQ(inlineText.GetKind(), 1);
+  EXPECT_EQ(blockText.GetKind(), 2);
+  EXPECT_EQ(blockText.BlockCapacity(), 256);
+  EXPECT_EQ(blockText.At(9), u'J');
+  EXPECT_EQ(blockText.At(59), u'J');
+  EXPECT_EQ(blockText.Data16()[60], 0);
+}
+
+TEST(YStringTest, AppendWidensOnlyWhenSomethingIsAdded) {
+  YString borrowed("ab");
+  borrowed.Append(YString());
+  EXPECT_EQ(borrowed.GetKind(), 0);
+  borrowed.Append(YString("c"));
+  EXPECT_EQ(borrowed.GetKind(), 1);
+  EXPECT_EQ(borrowed.ToU16(), u"abc");
+
+  // Appending a text to itself, from every kind: the units as they were before the append, twice.
+  YString narrow("xyz");
+  narrow.Append(narrow);
+  EXPECT_EQ(narrow.ToU16(), u"xyzxyz");
+  YString inlineText = YString::FromUnits(u"\u00E9t\u00E9");
+  inlineText.Append(inlineText);
+  EXPECT_EQ(inlineText.ToU16(), u"\u00E9t\u00E9\u00E9t\u00E9");
+  YString heap = MakeHeap(70);
+  const std::u16string units = heap.ToU16();
+  const YString holder(heap);
+  heap.Append(heap);
+  EXPECT_EQ(heap.ToU16(), units + units);
+  EXPECT_EQ(holder.ToU16(), units);
+}
+
+TEST(YStringTest, JoinWithDash) {
+  struct Case {
+    YString a, b;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {YString("Band 1"), YString("Gain"), u"Band 1 - Gain"},
+      {YString("Band 1 - "), YString("Gain"), u"Band 1 - Gain"},
+      {YString("Mod- "), YString("Rate"), u"Mod- Rate"},
+      {YString("Band-"), YString("Gain"), u"Band- - Gain"},
+      {YString(), YString("Gain"), u"Gain"},
+      {YString("Band"), YString(), u"Band"},
+      {YString(), YString(), u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(YString::JoinWithDash(c.a, c.b).ToU16(), c.expected) << c.a.ToUTF8();
 }

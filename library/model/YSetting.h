@@ -1,0 +1,323 @@
+// Setting values: one value bound to a variable elsewhere, with its id, range, default, steps,
+// optional format text and the mapping between the value and a position from 0 to 1.
+//
+//   double gain = 0.0;
+//   YValueSetting setting(&gain, -24.0, 24.0);    // bound to gain; default := gain
+//   setting.SetNormalized(0.75);                  // gain == 12
+//   setting.Nudge(1);                             // one step up
+//
+// Range parameters embed one, the editor's value types and many stores use them alone. Positions
+// coming from outside (hosts, link expressions, MIDI) may be non-finite: a NaN position is ignored
+// (false, nothing changes) and ±inf is taken as 1 and 0, so a non-finite value never reaches the
+// bound variable, a state or a preset. The text parsers never store a non-finite value either.
+//
+// Threads: no lock; a setting is used by the thread that owns its parameter or editor control, and
+// stores run under the plug-in's store lock.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/YShortString.h"
+#include "core/text/YString.h"
+
+class YXMLItem;
+class YCharacterFilter;
+
+// The argument of every store routine: saving or loading, which key form, and the current item.
+// A routine that stores a nested object passes NestedFor(child), which keeps both flag bits.
+struct YStoreContext {
+  static constexpr uint8_t kSaving = 1;          // clear: loading
+  static constexpr uint8_t kCurrentKeyForm = 2;  // keys of the "#" form, else the older "parameter" form
+
+  uint8_t flags = 0;
+  YXMLItem* item = nullptr;
+
+  bool IsSaving() const noexcept { return (flags & kSaving) != 0; }
+  bool UsesCurrentKeys() const noexcept { return (flags & kCurrentKeyForm) != 0; }
+  YStoreContext NestedFor(YXMLItem* child) const noexcept {
+    return YStoreContext{static_cast<uint8_t>(flags & (kSaving | kCurrentKeyForm)), child};
+  }
+};
+
+class YSetting {
+ public:
+  YSetting() = default;
+  YSetting(const YSetting&) = delete;
+  YSetting& operator=(const YSetting&) = delete;
+  virtual ~YSetting() = default;
+
+  virtual YString GetValueText() const { return YString(); }
+  virtual void SetValueText(const YString& text) { (void)text; }
+  virtual bool ResetToDefault() = 0;
+  virtual bool IsDefault() const { return false; }
+  // Saving writes GetValueText under the id unless the value is the default; loading reads the
+  // attribute named id through SetValueText, or resets to the default when there is none.
+  virtual void Store(const YStoreContext& context);
+
+  // Reads the definition key "id".
+  void LoadID(const YXMLItem& item);
+
+  const YTinyString& GetID() const noexcept { return id_; }
+  void SetID(const YString& id) { id_ = YTinyString(id); }
+
+ protected:
+  YTinyString id_{"value"};
+};
+
+// The operations the double, integer and list settings share. Captions are short texts (up to 23
+// units inline).
+class YValueSettingBase : public YSetting {
+ public:
+  virtual void LoadDefinition(const YXMLItem& item) = 0;
+  virtual const YCharacterFilter& GetInputFilter() const = 0;
+  YString GetText() const { return FormatValue(); }
+  virtual YString FormatValue() const = 0;
+  YShortString GetShortText() const { return YShortString(FormatValue()); }
+  // Reads the text as a value; true when the value changed. A text that does not scan changes nothing.
+  virtual bool ParseText(const YString& text) = 0;
+  virtual void Clamp() = 0;
+  virtual bool Step(int32_t n, int32_t shift) = 0;
+  virtual bool Nudge(int32_t n) = 0;
+  virtual bool SetFromSeconds(double seconds) {
+    (void)seconds;
+    return false;
+  }
+  virtual double InverseShape(double fraction) const { return fraction; }
+  virtual double Shape(double position) const { return position; }
+  virtual double PositionOf(double value) const = 0;
+  virtual double GetNormalized() const = 0;
+  virtual double GetNormalizedQuantized() const { return GetNormalized(); }
+  // NaN is ignored (false); ±inf counts as 1 and 0.
+  virtual bool SetNormalized(double position) = 0;
+  virtual YString FormatNormalized(double position) const = 0;
+  YShortString FormatNormalizedShort(double position) const { return YShortString(FormatNormalized(position)); }
+  // The position of the parsed text; 0 when it does not parse.
+  virtual double ParseNormalized(const YString& text) const = 0;
+  virtual double GetReferencePosition() const = 0;
+  virtual int32_t GetIndexCount() const = 0;
+  virtual YShortString GetIndexText(int32_t index) const;
+  virtual bool SetIndex(int32_t index);
+
+  // Set by every write of the value.
+  bool WasChanged() const noexcept { return changed_; }
+  void ClearChanged() noexcept { changed_ = false; }
+
+ protected:
+  // The binding of a constructor given a template: the template's variable, or this setting's own
+  // storage when the template used its own.
+  template <typename T>
+  T* BindLike(const YValueSettingBase& binding, T* bindingValue, const T& bindingLocal, T& local) noexcept {
+    changed_ = binding.changed_;
+    if (bindingValue != &bindingLocal) return bindingValue;
+    if (binding.changed_) local = bindingLocal;
+    return &local;
+  }
+
+  bool changed_ = false;
+};
+
+// A value in [minimum, maximum] as a double.
+class YValueSetting : public YValueSettingBase {
+ public:
+  // Bound to *bound, or to its own storage when bound is null; the bound value becomes the default
+  // and is clamped into the range.
+  YValueSetting(double* bound, double minimum, double maximum);
+  // Bound like binding: to the variable it is bound to, or, when binding uses its own storage, to
+  // this setting's own storage (taking binding's value when binding was changed); binding's
+  // changed flag is copied.
+  YValueSetting(const YValueSetting& binding, double minimum, double maximum);
+
+  YString GetValueText() const override;  // up to 10 significant digits
+  void SetValueText(const YString& text) override;
+  bool ResetToDefault() override;
+  bool IsDefault() const override;
+  void Store(const YStoreContext& context) override;
+  void LoadDefinition(const YXMLItem& item) override;
+  const YCharacterFilter& GetInputFilter() const override;
+  YString FormatValue() const override { return FormatValueOf(*value_); }
+  bool ParseText(const YString& text) override;
+  void Clamp() override;
+  bool Step(int32_t n, int32_t shift) override;
+  bool Nudge(int32_t n) override;
+  double PositionOf(double value) const override;
+  double GetNormalized() const override;
+  double GetNormalizedQuantized() const override;
+  bool SetNormalized(double position) override;
+  YString FormatNormalized(double position) const override;
+  double ParseNormalized(const YString& text) const override;
+  double GetReferencePosition() const override { return InverseShape(referenceFraction_); }
+  int32_t GetIndexCount() const override { return 0; }
+
+  virtual void UpdateSteps();
+  virtual double ValueAt(double position) const;
+  virtual void ValuesAt(double* values, int32_t n) const;
+  virtual void ValuesAtFloat(float* values, int32_t n) const;
+
+  double GetValue() const noexcept { return *value_; }
+  // Writes the value (a non-finite one is ignored), clamps; true when it changed.
+  bool SetValue(double value);
+  double GetMinimum() const noexcept { return minimum_; }
+  double GetMaximum() const noexcept { return maximum_; }
+  void SetRange(double minimum, double maximum);
+  double GetStep() const noexcept { return step_; }
+  double GetBigStep() const noexcept { return bigStep_; }
+  double GetDefault() const noexcept { return default_; }
+  void SetDefault(double value) noexcept { default_ = value; }
+  void SetFormat(const YString& format) { format_ = YTinyString(format); }
+  const YTinyString& GetFormat() const noexcept { return format_; }
+  void SetStepCount(int32_t count) noexcept { stepCount_ = count; }
+  void SetReferenceFraction(double fraction) noexcept { referenceFraction_ = fraction; }
+
+ protected:
+  // The text read as a value: by the format when there is one (false when the scan fails), else
+  // YString::ToDouble; false for a non-finite result.
+  virtual bool ReadText(const YString& text, double& value) const;
+  // The text FormatValue gives for a value.
+  virtual YString FormatValueOf(double value) const;
+
+  double local_ = 0.0;
+  double* value_;
+  double minimum_;
+  double maximum_;
+  double step_ = 1.0;
+  double bigStep_ = 10.0;
+  double default_ = 0.0;
+  int32_t stepCount_ = 0;
+  double referenceFraction_ = 0.0;
+  YTinyString format_;
+};
+
+// A value in [minimum, maximum] as an int32; ranges and steps are computed in 64 bits, so the
+// whole int32 range works.
+class YIntSetting : public YValueSettingBase {
+ public:
+  YIntSetting(int32_t* bound, int32_t minimum, int32_t maximum);
+  // Bound like binding (see YValueSetting).
+  YIntSetting(const YIntSetting& binding, int32_t minimum, int32_t maximum);
+
+  YString GetValueText() const override;
+  void SetValueText(const YString& text) override;
+  bool ResetToDefault() override;
+  bool IsDefault() const override { return *value_ == default_; }
+  void Store(const YStoreContext& context) override;
+  void LoadDefinition(const YXMLItem& item) override;
+  const YCharacterFilter& GetInputFilter() const override;
+  YString FormatValue() const override { return FormatValueOf(*value_); }
+  bool ParseText(const YString& text) override;
+  void Clamp() override;
+  bool Step(int32_t n, int32_t shift) override;
+  bool Nudge(int32_t n) override;
+  double PositionOf(double value) const override;
+  double GetNormalized() const override;
+  bool SetNormalized(double position) override;
+  YString FormatNormalized(double position) const override;
+  double ParseNormalized(const YString& text) const override;
+  double GetReferencePosition() const override { return InverseShape(referenceFraction_); }
+  int32_t GetIndexCount() const override;
+
+  virtual void UpdateSteps();
+  virtual int32_t ValueAt(double position) const;
+  virtual void ValuesAt(double* values, int32_t n) const;
+  virtual void ValuesAtFloat(float* values, int32_t n) const;
+
+  int32_t GetValue() const noexcept { return *value_; }
+  bool SetValue(int64_t value);
+  int32_t GetMinimum() const noexcept { return minimum_; }
+  int32_t GetMaximum() const noexcept { return maximum_; }
+  void SetRange(int32_t minimum, int32_t maximum);
+  int32_t GetStep() const noexcept { return step_; }
+  int32_t GetBigStep() const noexcept { return bigStep_; }
+  int32_t GetDefault() const noexcept { return default_; }
+  void SetDefault(int32_t value) noexcept { default_ = value; }
+  void SetFormat(const YString& format) { format_ = YTinyString(format); }
+
+ protected:
+  bool ReadText(const YString& text, int64_t& value) const;
+  YString FormatValueOf(int32_t value) const;
+
+  int32_t local_ = 0;
+  int32_t* value_;
+  int32_t minimum_;
+  int32_t maximum_;
+  int32_t step_ = 1;
+  int32_t bigStep_ = 10;
+  int32_t default_ = 0;
+  double referenceFraction_ = 0.0;
+  YTinyString format_;
+};
+
+// An index into a table of names. The setting keeps the address of a variable that holds the
+// table, so the table can be replaced at run time without touching the setting.
+class YEnumSetting : public YValueSettingBase {
+ public:
+  using NameTable = const char* const*;
+  // names points at a variable holding a table of count static 8-bit texts.
+  YEnumSetting(int32_t* bound, const NameTable* names, int32_t count);
+
+  YString GetValueText() const override { return FormatValue(); }
+  void SetValueText(const YString& text) override;
+  bool ResetToDefault() override;
+  bool IsDefault() const override { return *value_ == default_; }
+  void LoadDefinition(const YXMLItem& item) override;
+  void Store(const YStoreContext& context) override;
+  const YCharacterFilter& GetInputFilter() const override;
+  YString FormatValue() const override { return NameAt(*value_); }
+  bool ParseText(const YString& text) override;
+  void Clamp() override;
+  bool Step(int32_t n, int32_t shift) override;
+  bool Nudge(int32_t n) override;
+  double PositionOf(double) const override { return 0.0; }
+  // A list of one name has position 0.
+  double GetNormalized() const override;
+  bool SetNormalized(double position) override;
+  YString FormatNormalized(double position) const override { return NameAt(IndexAt(position)); }
+  double ParseNormalized(const YString& text) const override;
+  double GetReferencePosition() const override { return 0.0; }
+  int32_t GetIndexCount() const override { return count_; }
+  YShortString GetIndexText(int32_t index) const override { return YShortString(NameAt(index)); }
+  // Stores the index as given, unclamped; the name look-ups give an empty text outside the table.
+  bool SetIndex(int32_t index) override;
+
+  int32_t GetValue() const noexcept { return *value_; }
+  int32_t GetDefault() const noexcept { return default_; }
+  void SetDefault(int32_t index) noexcept { default_ = index; }
+  // The name at index; empty outside 0 ... count - 1.
+  YString NameAt(int32_t index) const;
+  // The index of a name (accent-folded, ASCII case ignored), or -1.
+  int32_t FindName(const YString& name) const;
+
+ private:
+  int32_t IndexAt(double position) const;
+
+  int32_t local_ = 0;
+  int32_t* value_;
+  const NameTable* names_;
+  int32_t count_;
+  int32_t default_ = 0;
+};
+
+// A frequency: positions are logarithmic between minimum and maximum, texts are "Hz" / "kHz".
+// A minimum of 0 or below has no logarithm: every position is then 0 and ValueAt gives the minimum.
+class YFrequencySetting : public YValueSetting {
+ public:
+  YFrequencySetting(double* bound, double minimum, double maximum);
+
+  bool Nudge(int32_t n) override;
+  // value := 1 / seconds; nothing below 1e-10 s.
+  bool SetFromSeconds(double seconds) override;
+  double PositionOf(double value) const override;
+  void UpdateSteps() override;
+  double ValueAt(double position) const override;
+  void ValuesAt(double* values, int32_t n) const override;
+  void ValuesAtFloat(float* values, int32_t n) const override;
+
+ protected:
+  bool ReadText(const YString& text, double& value) const override;
+  YString FormatValueOf(double value) const override;
+
+ private:
+  bool HasLogRange() const noexcept { return minimum_ > 0.0 && maximum_ > minimum_; }
+
+  double logMinimum_ = 0.0;
+  double logMaximum_ = 0.0;
+};
