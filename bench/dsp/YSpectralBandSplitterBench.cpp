@@ -1,6 +1,7 @@
 // The spectral band splitter as the multiband layer runs it: two bands, stereo, N 2048, overlap 0.75
-// at 48 kHz, 512-sample host blocks, in ns per sample (per channel), per tier. "allocations" counts
-// operator new calls over 1000 blocks after the first; it must be 0.
+// at 48 kHz, 512-sample host blocks, in ns per sample (per channel), per tier, for the level split
+// and the transient split (default detector timing). "allocations" counts operator new calls over
+// 1000 blocks after the first; it must be 0.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,13 +20,14 @@ constexpr int32_t kBlock = 512;
 
 std::vector<float> Signal(uint32_t seed) { return bench_dsp::Noise(kBlock, seed); }
 
-void Split(benchmark::State& state, int32_t level) {
+void Split(benchmark::State& state, int32_t level, int32_t mode = 0) {
   TierScope tier(level);
   if (!tier.Available()) {
     state.SkipWithError("tier not supported by this processor");
     return;
   }
   YSpectralSplitSettings settings;
+  settings.mode = mode;
   settings.channels = 2;
   settings.stride = 2;
   settings.frameSize = 2048;
@@ -63,9 +65,15 @@ void Split(benchmark::State& state, int32_t level) {
 void SplitSSE(benchmark::State& state) { Split(state, 7); }
 void SplitAVX2(benchmark::State& state) { Split(state, kLevelAvx2); }
 void SplitAVX512(benchmark::State& state) { Split(state, kLevelAvx512); }
+void TransientSplitSSE(benchmark::State& state) { Split(state, 7, 1); }
+void TransientSplitAVX2(benchmark::State& state) { Split(state, kLevelAvx2, 1); }
+void TransientSplitAVX512(benchmark::State& state) { Split(state, kLevelAvx512, 1); }
 
 }  // namespace
 
 BENCHMARK(SplitSSE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SplitAVX2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SplitAVX512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransientSplitSSE)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransientSplitAVX2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransientSplitAVX512)->Unit(benchmark::kMicrosecond);

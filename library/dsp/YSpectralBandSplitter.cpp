@@ -15,6 +15,15 @@ constexpr double kTiny = 1e-10;
 constexpr float kFeatureFloor = 1e-15f;
 constexpr float kNepersToDecibels = 8.68588924f;        // 20 / ln 10
 constexpr double kDecibelsToNepers = 0.115129254758358;  // ln 10 / 20
+constexpr double kInverse44100 = 2.2675736961451248e-05;
+constexpr double kMaxHistoryFloats = 268435456.0;  // 2^28 floats: 1 GiB of detector histories
+constexpr double kLevelFloor = 1e-8;  // mean levels below this count as silence in the rise ratio
+
+// The detector's ceiling as a fitted function of its time constant t (seconds).
+double TransientCeiling(double t) {
+  const double high = -139.423931897 + t * (1110.73858786 + t * (-4340.17949486 + t * 6571.60321045));
+  return 0.010402976880000026 + t * (-0.354776623542 + t * (9.19609538838 + t * high));
+}
 
 }  // namespace
 
@@ -30,6 +39,35 @@ void YLevelBandEdges::Set(int32_t bands, const double* values, double newSlope) 
     upper[static_cast<size_t>(i)] = values[i] + half;
     lower[static_cast<size_t>(i)] = values[i] - half;
   }
+}
+
+// ---- YTransientDetectorBin -------------------------------------------------------------------------
+
+void YTransientDetectorBin::Configure(double newTimeConstant, double newReleaseTime, double newFrameRate) {
+  timeConstant = newTimeConstant;
+  releaseTime = newReleaseTime;
+  frameRate = newFrameRate;
+  rateFactor = frameRate * kInverse44100;
+  history.SetLength(timeConstant * frameRate);
+  ceiling = TransientCeiling(timeConstant);
+  const double releaseFrames = frameRate * releaseTime;
+  decay = std::fabs(releaseFrames) >= kTiny ? std::exp(-1.0 / releaseFrames) : 0.0;
+}
+
+void YTransientDetectorBin::Clear() noexcept {
+  history.Clear();
+  state = 0.0;
+}
+
+float YTransientDetectorBin::Process(float feature) noexcept {
+  const double before = std::max(history.GetMean(), kLevelFloor);
+  history.Push(&feature, 1);
+  const double after = std::max(history.GetMean(), kLevelFloor);
+  const double ratio = after / before;
+  float rise = 0.0f;
+  if (ratio > 1.0) rise = static_cast<float>(std::min((ratio - 1.0) * rateFactor, ceiling) / ceiling);
+  state = std::max(decay * state, static_cast<double>(rise));
+  return std::min(static_cast<float>(state), 1.0f);
 }
 
 // ---- YBandOutputPool --------------------------------------------------------------------------------
@@ -75,14 +113,28 @@ void YBandOutputPool::Free() noexcept {
 
 void YSpectralBandSplitter::Setup(const YSpectralSplitSettings& settings) {
   const auto invalid = [] { return YException("Invalid spectral split settings.", kErrorInvalidArgument); };
-  if (settings.mode == 1) throw YException("The transient split is not available.", kErrorNotImplemented);
   const int32_t n = settings.frameSize;
-  if (settings.mode != 0 || settings.bands < 1 || settings.channels < 1 || n < 0 || (n & (n - 1)) != 0) throw invalid();
+  if ((settings.mode != 0 && settings.mode != 1) || settings.bands < 1 || settings.channels < 1 || n < 0 ||
+      (n & (n - 1)) != 0) {
+    throw invalid();
+  }
   if (!(settings.overlap >= 0.0 && settings.overlap < 1.0)) throw invalid();
   if (settings.crossoverValues.size() + 1 < static_cast<size_t>(settings.bands)) throw invalid();
   if (!std::isfinite(settings.slope) || std::fabs(settings.slope) < kTiny || !std::isfinite(settings.tilt) ||
       !std::isfinite(settings.sampleRate)) {
     throw invalid();
+  }
+  if (settings.mode == 1) {
+    if (!std::isfinite(settings.timeConstant) || !std::isfinite(settings.releaseTime)) throw invalid();
+    // Every bin of every channel keeps timeConstant x frameRate values of history: refuse a total
+    // that could not be had (or would take the machine's memory) before anything changes.
+    YFrameGeometry geometry;
+    geometry.frameSize = n;
+    geometry.overlap = settings.overlap;
+    geometry.Apply();
+    const double frameRate = settings.sampleRate / std::max(1, geometry.GetHop());
+    const double history = std::max(1.0, settings.timeConstant * frameRate);
+    if (double(n / 2) * settings.channels * history > kMaxHistoryFloats) throw invalid();
   }
   for (int32_t i = 0; i + 1 < settings.bands; ++i) {
     if (!std::isfinite(settings.crossoverValues[static_cast<size_t>(i)])) throw invalid();
@@ -95,10 +147,25 @@ void YSpectralBandSplitter::Setup(const YSpectralSplitSettings& settings) {
   SetOverlap(settings_.overlap);
   Configure();
   edges_.Set(settings_.bands, settings_.crossoverValues.data(), settings_.slope);
+  if (settings_.mode != 1) return;
+
+  detectors_.resize(static_cast<size_t>(settings_.channels));
+  if (n < 2) {
+    for (auto& bins : detectors_) bins.clear();
+    return;
+  }
+  const double frameRate = settings_.sampleRate / geometry_.GetHop();
+  for (auto& bins : detectors_) {
+    bins.resize(static_cast<size_t>(n / 2));
+    for (YTransientDetectorBin& bin : bins) bin.Configure(settings_.timeConstant, settings_.releaseTime, frameRate);
+  }
 }
 
 void YSpectralBandSplitter::Clear() {
   if (geometry_.frameSize != 0) Reset();
+  for (auto& bins : detectors_) {
+    for (YTransientDetectorBin& bin : bins) bin.Clear();
+  }
 }
 
 void YSpectralBandSplitter::ProcessSpectra(float* const* inputSpectra, float* const* outputSpectra, int32_t frameSize) {
@@ -111,10 +178,17 @@ void YSpectralBandSplitter::ProcessSpectra(float* const* inputSpectra, float* co
   float* smoothed = feature + half;
   float* gain = smoothed + half;
   const float featureScale = static_cast<float>(std::sqrt(1.0 / frameSize));
+  // The detectors run even for a single band, so that their masks follow the signal all the same.
+  const bool transient = settings_.mode == 1 && frameSize >= 2;
 
   for (int32_t c = 0; c < channels_; ++c) {
     const float* input = inputSpectra[c];
-    if (bands == 1) {
+    YTransientDetectorBin* bins = nullptr;
+    if (transient && c < static_cast<int32_t>(detectors_.size()) &&
+        static_cast<int32_t>(detectors_[static_cast<size_t>(c)].size()) >= half) {
+      bins = detectors_[static_cast<size_t>(c)].data();
+    }
+    if (bands == 1 && bins == nullptr) {
       // Every gain is 0 dB: the band is the input spectrum.
       YSignalKit::Copy(outputSpectra[c], input, 2 * half);
       continue;
@@ -127,6 +201,9 @@ void YSpectralBandSplitter::ProcessSpectra(float* const* inputSpectra, float* co
     if (settings_.smoothingWidth > 0) {
       YVectorKernelTable::SmoothCentered(smoothed, feature, half, settings_.smoothingWidth, 1);
       YSignalKit::Copy(feature, smoothed, half);
+    }
+    if (bins != nullptr) {
+      for (int32_t k = 0; k < half; ++k) feature[k] = bins[k].Process(feature[k]);
     }
     for (int32_t k = 0; k < half; ++k) feature[k] = std::max(feature[k], kFeatureFloor);
     YSignalKit::Log(feature, feature, half);

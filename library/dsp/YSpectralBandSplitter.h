@@ -1,7 +1,9 @@
 // YSpectralBandSplitter: splits a signal into bands that are not frequency ranges. Every FFT bin is
 // shared out between the bands by a feature of the bin: its level (mode 0, the "Spectrum"
-// crossover). Band b gets the bin at full level while the feature lies well inside its range and
-// fades by `slope` dB per dB of feature across each crossover; adjacent bands meet at -6 dB each.
+// crossover) or how sharply its level has just risen (mode 1, the "Tonal/Transient" crossover, whose
+// feature is a transient mask in 0 .. 1 per bin, in dB). Band b gets the bin at full level while the
+// feature lies well inside its range and fades by `slope` dB per dB of feature across each
+// crossover; adjacent bands meet at -6 dB each.
 // The bands therefore sum to the input only approximately, and every band lags the input by N.
 //
 //   YSpectralSplitSettings settings;        // mode 0, 2 channels, N 2048, 2 bands, ...
@@ -19,11 +21,12 @@
 #include <vector>
 
 #include "dsp/YAlignedArray.h"
+#include "dsp/YMovingAverage.h"
 #include "dsp/YOverlapAddEngine.h"
 
 // The parameters of a splitter, as the multiband layer derives them from its own.
 struct YSpectralSplitSettings {
-  int32_t mode = 0;        // 0 level split; 1 transient split (not available in this build)
+  int32_t mode = 0;        // 0 level split; 1 transient split
   int32_t channels = 1;
   int32_t stride = 1;      // output table stride; raised to channels when smaller
   int32_t frameSize = 2048;
@@ -47,6 +50,31 @@ struct YLevelBandEdges {
   std::vector<double> upper;
   std::vector<double> lower;
   double slope = 0.0;  // stored as its magnitude
+};
+
+// The transient detector of one bin of one channel. It compares the bin's mean level over the last
+// w frames before and after each new frame: a rise jumps the mask up (a ratio r gives
+// min((r - 1) x rateFactor, ceiling) / ceiling), and otherwise the mask falls by `decay` per frame.
+// The ceiling is a fitted curve of the time constant that keeps the mask's reach about the same
+// whatever the history length. Process never allocates.
+struct YTransientDetectorBin {
+  // Takes the detector's timing from the splitter: w = max(1, truncate(timeConstant x frameRate))
+  // frames of history (kept when w is unchanged), decay = exp(-1 / (frameRate x releaseTime)), or 0
+  // when that product is below 1e-10 in magnitude. The state is kept.
+  void Configure(double newTimeConstant, double newReleaseTime, double newFrameRate);
+  // Forgets the history and drops the mask to 0.
+  void Clear() noexcept;
+  // Takes the bin's feature for a new frame and returns the mask, min(state, 1).
+  float Process(float feature) noexcept;
+
+  double timeConstant = 0.01;
+  double frameRate = 0.0;
+  double rateFactor = 0.0;  // frameRate / 44100
+  double ceiling = 0.0;
+  YMovingAverage history;
+  double releaseTime = 0.0;
+  double decay = 0.0;
+  double state = 0.0;
 };
 
 // One block of bands x channels x samples floats and the output table into it: for each band,
@@ -82,10 +110,11 @@ class YSpectralBandSplitter : public YMultiOverlapAddEngine {
   // Throws YException before anything changes: "Invalid spectral split settings."
   // (kErrorInvalidArgument) for fewer than 1 band or channel, a frame size that is not 0 or a power
   // of two, an overlap outside 0 .. 1, fewer crossover values than bands - 1, a slope of magnitude
-  // below 1e-10 or a value that is not finite; "The transient split is not available."
-  // (kErrorNotImplemented) for mode 1, whose detector needs the moving average.
+  // below 1e-10, a mode other than 0 or 1 or a value that is not finite, and in mode 1 for detector
+  // histories of more than 2^28 floats in all. Mode 1 keeps one detector per bin (N / 2) and
+  // channel; N below 2 leaves the detector lists empty.
   void Setup(const YSpectralSplitSettings& settings);
-  // Restarts the engine from silence (nothing while N is 0).
+  // Restarts the engine from silence (nothing while N is 0) and every detector from a zero mask.
   void Clear();
 
   // Band 0 runs the engine over count samples of inputs (a table of stride entries, channels used)
@@ -100,9 +129,15 @@ class YSpectralBandSplitter : public YMultiOverlapAddEngine {
   const YSpectralSplitSettings& GetSettings() const noexcept { return settings_; }
   const YLevelBandEdges& GetEdges() const noexcept { return edges_; }
   const YBandOutputPool& GetPool() const noexcept { return pool_; }
+  // The detector list of a channel (0 .. GetDetectorChannels() - 1), as the last mode 1 Setup left it.
+  const std::vector<YTransientDetectorBin>& GetDetectors(int32_t channel) const {
+    return detectors_.at(static_cast<size_t>(channel));
+  }
+  int32_t GetDetectorChannels() const noexcept { return static_cast<int32_t>(detectors_.size()); }
 
  private:
   YLevelBandEdges edges_;
   YSpectralSplitSettings settings_;
   YBandOutputPool pool_;
+  std::vector<std::vector<YTransientDetectorBin>> detectors_;  // one list per channel, mode 1 only
 };

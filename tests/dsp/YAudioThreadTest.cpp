@@ -489,3 +489,36 @@ TEST_P(YSpectralAudioThreadTest, BlocksAfterWarmUpDoNotAllocate) {
   EXPECT_EQ(probe.Allocations(), 0);
   EXPECT_EQ(probe.Releases(), 0);
 }
+
+TEST_P(YSpectralAudioThreadTest, TransientSplitBlocksAfterWarmUpDoNotAllocate) {
+  // The detectors' histories are sized by Setup; pushing a frame into them never allocates.
+  YSpectralSplitSettings settings;
+  settings.mode = 1;
+  settings.channels = 2;
+  settings.frameSize = 2048;
+  settings.bands = 2;
+  settings.overlap = 0.75;
+  settings.crossoverValues = {-20.0};
+  settings.smoothingWidth = 8;
+  settings.timeConstant = 0.05;  // several frames of history per bin
+  YSpectralBandSplitter splitter;
+  splitter.Setup(settings);
+  splitter.Clear();
+  const std::vector<float> left = Noise(kBlock, 24), right = Noise(kBlock, 25);
+  std::vector<float> out[4];
+  for (auto& o : out) o.resize(kBlock);
+  const float* inputs[] = {left.data(), right.data()};
+  float* band0[] = {out[0].data(), out[1].data()};
+  float* band1[] = {out[2].data(), out[3].data()};
+  const auto block = [&](int32_t count) {
+    splitter.ProcessBand(0, inputs, band0, count);
+    splitter.ProcessBand(1, inputs, band1, count);
+  };
+  block(kBlock);
+  AudioThreadProbe probe;
+  for (int32_t i = 0; i < 40; ++i) block(kBlock - (i % 3) * 100);
+  splitter.Clear();
+  block(kBlock);
+  EXPECT_EQ(probe.Allocations(), 0);
+  EXPECT_EQ(probe.Releases(), 0);
+}
