@@ -15,10 +15,22 @@
 
 namespace {
 
+// A module built on the test's own thread switches flush-to-zero on there; the tests that run after
+// these in the same process expect the modes they started with.
 class YDspStartupTest : public ::testing::Test {
  protected:
-  void SetUp() override { YModuleReleaseAll(); }
-  void TearDown() override { YModuleReleaseAll(); }
+  void SetUp() override {
+    savedControl_ = YSignalKit::EnableFlushToZero();
+    YSignalKit::RestoreFloatingPointControl(savedControl_);
+    YModuleReleaseAll();
+  }
+  void TearDown() override {
+    YModuleReleaseAll();
+    YSignalKit::RestoreFloatingPointControl(savedControl_);
+  }
+
+ private:
+  uint32_t savedControl_ = 0;
 };
 
 TEST_F(YDspStartupTest, LoadTimeStepsIncludeThePoolsAfterCoresOwn) {
