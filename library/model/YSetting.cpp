@@ -63,6 +63,27 @@ const YVariant* FindValue(const YXMLItem& item, const char* key) {
   return attribute != nullptr ? &attribute->GetValue() : nullptr;
 }
 
+// The definition keys the numeric settings share: "min", "max", "default", "value" (which also sets
+// the default when no "default" is given) and "format". Absent keys leave their field as it is.
+template <typename T, typename Convert>
+void LoadNumericDefinition(const YXMLItem& item, T& minimum, T& maximum, T& byDefault, T& value, bool& changed,
+                           YTinyString& format, Convert convert) {
+  if (const YVariant* v = FindValue(item, "min")) minimum = convert(*v);
+  if (const YVariant* v = FindValue(item, "max")) maximum = convert(*v);
+  const YVariant* defaultValue = FindValue(item, "default");
+  if (defaultValue != nullptr) {
+    byDefault = convert(*defaultValue);
+    value = byDefault;
+    changed = true;
+  }
+  if (const YVariant* v = FindValue(item, "value")) {
+    value = convert(*v);
+    changed = true;
+    if (defaultValue == nullptr) byDefault = value;
+  }
+  if (const YVariant* v = FindValue(item, "format")) format = YTinyString(v->ToString());
+}
+
 }  // namespace
 
 // ---- YSetting ----
@@ -142,20 +163,8 @@ void YValueSetting::Store(const YStoreContext& context) {
 
 void YValueSetting::LoadDefinition(const YXMLItem& item) {
   LoadID(item);
-  if (const YVariant* v = FindValue(item, "min")) minimum_ = v->ToDouble();
-  if (const YVariant* v = FindValue(item, "max")) maximum_ = v->ToDouble();
-  const YVariant* byDefault = FindValue(item, "default");
-  if (byDefault != nullptr) {
-    default_ = byDefault->ToDouble();
-    *value_ = default_;
-    changed_ = true;
-  }
-  if (const YVariant* v = FindValue(item, "value")) {
-    *value_ = v->ToDouble();
-    changed_ = true;
-    if (byDefault == nullptr) default_ = *value_;
-  }
-  if (const YVariant* v = FindValue(item, "format")) format_ = YTinyString(v->ToString());
+  LoadNumericDefinition(item, minimum_, maximum_, default_, *value_, changed_, format_,
+                        [](const YVariant& v) { return v.ToDouble(); });
   UpdateSteps();
 }
 
@@ -303,20 +312,8 @@ void YIntSetting::Store(const YStoreContext& context) {
 
 void YIntSetting::LoadDefinition(const YXMLItem& item) {
   LoadID(item);
-  if (const YVariant* v = FindValue(item, "min")) minimum_ = v->ToInt32();
-  if (const YVariant* v = FindValue(item, "max")) maximum_ = v->ToInt32();
-  const YVariant* byDefault = FindValue(item, "default");
-  if (byDefault != nullptr) {
-    default_ = byDefault->ToInt32();
-    *value_ = default_;
-    changed_ = true;
-  }
-  if (const YVariant* v = FindValue(item, "value")) {
-    *value_ = v->ToInt32();
-    changed_ = true;
-    if (byDefault == nullptr) default_ = *value_;
-  }
-  if (const YVariant* v = FindValue(item, "format")) format_ = YTinyString(v->ToString());
+  LoadNumericDefinition(item, minimum_, maximum_, default_, *value_, changed_, format_,
+                        [](const YVariant& v) { return v.ToInt32(); });
   UpdateSteps();
 }
 
