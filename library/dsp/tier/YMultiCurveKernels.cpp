@@ -15,6 +15,7 @@
 #include <math.h>
 
 #include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierMap.h"
 #include "dsp/tier/YTierMath.h"
 
 namespace Y_TIER_NS {
@@ -162,23 +163,6 @@ Y_TIER_INLINE void Mapped(const void* block, S* out, const S* in, int32_t count)
   for (; i < count; ++i) out[i] = form.Scalar(in[i]);
 }
 
-// Positions into the output (the ramp fill, or start everywhere for a step below 1e-10), then the
-// mapped transform in place.
-Y_TIER_INLINE void FillPositions(float* out, double start, double step, int32_t count) {
-  if (__builtin_fabs(step) >= 1e-10) {
-    FillRamp(out, count, start, step);
-  } else {
-    const float s = static_cast<float>(start);
-    for (int32_t i = 0; i < count; ++i) out[i] = s;
-  }
-}
-Y_TIER_INLINE void FillPositions(double* out, double start, double step, int32_t count) {
-  if (__builtin_fabs(step) >= 1e-10) {
-    (void)FillRampDouble(out, count, start, step);
-  } else {
-    for (int32_t i = 0; i < count; ++i) out[i] = start;
-  }
-}
 
 // Positions formed in registers (rule of the polynomial ramps: lanes, then the block width times step,
 // the remainder restarting at start + i * step); the SSE Pulses kernels add step per element instead.

@@ -8,6 +8,7 @@
 
 #include "dsp/tier/YPowerCurve.h"
 #include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YTierMap.h"
 #include "dsp/tier/YTierMath.h"
 
 namespace Y_TIER_NS {
@@ -39,22 +40,6 @@ struct FloatParameters {
   }
 };
 
-// Every element at start when the step is below 1e-10 in magnitude (or NaN), else the ramp fill.
-Y_TIER_INLINE void RampPositions(float* out, double start, double step, int32_t count) {
-  if (__builtin_fabs(step) >= 1e-10) {
-    FillRamp(out, count, start, step);
-  } else {
-    const float s = static_cast<float>(start);
-    for (int32_t i = 0; i < count; ++i) out[i] = s;
-  }
-}
-Y_TIER_INLINE void RampPositions(double* out, double start, double step, int32_t count) {
-  if (__builtin_fabs(step) >= 1e-10) {
-    (void)FillRampDouble(out, count, start, step);
-  } else {
-    for (int32_t i = 0; i < count; ++i) out[i] = start;
-  }
-}
 
 #if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
 
@@ -186,7 +171,7 @@ void EvaluatePower(double* out, const double* in, double p, int32_t count) {
 
 void RenderPowerRamp(const void* block, float* out, double start, double step, int32_t count) {
   if (count <= 0) return;
-  RampPositions(out, start, step, count);
+  FillPositions(out, start, step, count);
   RenderPowerMapped(block, out, out, count);
 }
 
@@ -201,7 +186,7 @@ void RenderPowerMapped(const void* block, float* out, const float* in, int32_t c
 
 void RenderPowerRampDouble(const void* block, double* out, double start, double step, int32_t count) {
   if (count <= 0) return;
-  RampPositions(out, start, step, count);
+  FillPositions(out, start, step, count);
   RenderPowerMappedDouble(block, out, out, count);
 }
 

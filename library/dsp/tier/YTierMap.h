@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierVector.h"
 
 namespace Y_TIER_NS {
@@ -48,5 +49,23 @@ Y_TIER_INLINE bool Apart(const void* a, const void* b, int32_t count) {
   return x + bytes <= y || y + bytes <= x;
 }
 Y_TIER_INLINE bool SameOrApart(const void* a, const void* b, int32_t count) { return a == b || Apart(a, b, count); }
+
+// Positions for a ramped render: the ramp fill, or every element at start when the step is below
+// 1e-10 in magnitude (or NaN), where a ramp would only repeat start with rounding noise.
+Y_TIER_INLINE void FillPositions(float* out, double start, double step, int32_t count) {
+  if (__builtin_fabs(step) >= 1e-10) {
+    FillRamp(out, count, start, step);
+  } else {
+    const float s = static_cast<float>(start);
+    for (int32_t i = 0; i < count; ++i) out[i] = s;
+  }
+}
+Y_TIER_INLINE void FillPositions(double* out, double start, double step, int32_t count) {
+  if (__builtin_fabs(step) >= 1e-10) {
+    (void)FillRampDouble(out, count, start, step);
+  } else {
+    for (int32_t i = 0; i < count; ++i) out[i] = start;
+  }
+}
 
 }  // namespace Y_TIER_NS
