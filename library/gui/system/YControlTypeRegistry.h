@@ -13,15 +13,13 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/system/YSystem.h"
+#include "gui/system/YTaggedEntries.h"
 
 // Anything the registry's tables hold; deleted through this destructor.
 class YControlTypeObject {
  public:
   virtual ~YControlTypeObject() = default;
 };
-
-// Kind of a table's extra object: owned ones are deleted with the table.
-enum class YObjectKind : int32_t { Borrowed = 0, Owned = 2 };
 
 template <int32_t N>
 struct YControlTypeTable {
