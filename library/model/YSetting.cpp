@@ -14,13 +14,6 @@
 
 namespace {
 
-// A position from outside made usable: false for NaN, ±inf taken as 1 and 0.
-bool SanePosition(double& position) noexcept {
-  if (std::isnan(position)) return false;
-  if (std::isinf(position)) position = position > 0 ? 1.0 : 0.0;
-  return true;
-}
-
 double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
 int32_t SaturateInt32(int64_t v) noexcept {

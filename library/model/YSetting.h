@@ -15,6 +15,7 @@
 // stores run under the plug-in's store lock.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/text/YShortString.h"
@@ -22,6 +23,13 @@
 
 class YXMLItem;
 class YCharacterFilter;
+
+// A position from outside made usable: false for NaN, ±inf taken as 1 and 0.
+inline bool SanePosition(double& position) noexcept {
+  if (std::isnan(position)) return false;
+  if (std::isinf(position)) position = position > 0 ? 1.0 : 0.0;
+  return true;
+}
 
 // The argument of every store routine: saving or loading, which key form, and the current item.
 // A routine that stores a nested object passes NestedFor(child), which keeps both flag bits.

@@ -1,0 +1,68 @@
+#include "model/YAudioPluginBase.h"
+
+#include <algorithm>
+
+// The rows go with the list; each one drops its callbacks first.
+YAudioPluginBase::~YAudioPluginBase() = default;
+
+YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix) {
+  const YString shortName = parameter->GetDisplayName(YNameForm::Short);
+  YString name = YString::JoinWithDash(prefix, shortName);
+  const char* key = names_.StoreText(name);
+  auto* row = new Parameter(parameter, this);
+  try {
+    rows_.Add(row);
+  } catch (...) {
+    delete row;
+    throw;
+  }
+  row->key_ = key;
+  prefix = std::move(name);
+  if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
+  return *row;
+}
+
+YAudioPluginBase::Parameter& YAudioPluginBase::SetParameterAutomatable(YParameterInterface* parameter, YString& prefix,
+                                                                       int32_t version, YAutomatable automatable,
+                                                                       YVersionRule rule) {
+  if (rule == YVersionRule::Replace || version > parameter->GetVersion()) parameter->SetVersion(version);
+  if (automatable != YAutomatable::Keep) parameter->SetFlag(YParameterFlag::Automatable, automatable == YAutomatable::Yes);
+  return AddParameter(parameter, prefix);
+}
+
+void YAudioPluginBase::RebuildParameterTable() {
+  const int32_t count = rows_.Count();
+  // Every row drops the callbacks of the last rebuild, so that a row is called once per event.
+  for (int32_t i = 0; i < count; ++i) rows_[i]->DisconnectAll();
+  if (count > 0) {
+    std::stable_partition(rows_.Items(), rows_.Items() + count,
+                          [](const Parameter* row) { return row->parameter_->HasFlag(YParameterFlag::Automatable); });
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    Parameter* row = rows_[i];
+    YParameterInterface* parameter = row->parameter_;
+    row->index_ = i;
+    if (parameter->GetOwner() == this) parameter->SetHostIndex(i);
+    parameter->SetFlag(YParameterFlag::InHostTable, true);
+    parameter->ChangeEvent().AddCallback(row, &Parameter::OnChange);
+    parameter->TouchEvent().AddCallback(row, &Parameter::OnTouch);
+    parameter->AutomationEvent().AddCallback(row, &Parameter::OnAutomation);
+    if (!row->IsBorrowed()) parameter->ApplyRequestEvent().AddCallback(row, &Parameter::OnApplyRequest);
+  }
+  tableCount_ = count;
+}
+
+void YAudioPluginBase::ClearParameters() {
+  for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->parameter_->SetFlag(YParameterFlag::InHostTable, false);
+  rows_.Clear(YKeep::Destroy, YFreeStorage::Yes);
+  tableCount_ = 0;
+}
+
+YParameterInterface* YAudioPluginBase::GetHostParameter(int32_t index) const noexcept {
+  return index >= 0 && index < tableCount_ ? rows_[index]->parameter_ : nullptr;
+}
+
+YString YAudioPluginBase::GetParameterKey(int32_t index) const {
+  if (index < 0 || index >= tableCount_) return YString();
+  return YString(rows_[index]->key_);
+}

@@ -1,0 +1,117 @@
+// YAudioPluginBase: the plug-in's host parameter table. Each parameter shown to the host gets a row
+// (YAudioPluginBase::Parameter) named by its prefixed short name; rebuilding the table puts the
+// Automatable rows first, numbers them and makes each row listen to its parameter.
+//
+//   YString prefix("Band 1");
+//   plugin.AddParameter(&gain, prefix);    // row "Band 1 - Gain"; prefix becomes that name
+//   plugin.RebuildParameterTable();        // rows numbered, parameters marked InHostTable
+//   plugin.GetParameterKey(0);             // "Band 1 - Gain" (empty outside the table)
+//
+// What a row does when its parameter speaks (send to the host, undo, gestures, interpolation) is the
+// plug-in core's: it overrides the four hooks, which do nothing here. The plug-in itself
+// (library/plugin) derives from this class.
+// Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
+// rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
+// row's callbacks; ClearParameters must not be called after that.
+// Threads: the table is built and rebuilt by one thread while no value changes; the hooks run on
+// whichever thread changed the parameter.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/YPointerArray.h"
+#include "core/containers/YStringSet.h"
+#include "core/text/YString.h"
+#include "model/YParameter.h"
+#include "model/YPluginComponentHost.h"
+
+// Whether SetParameterAutomatable sets, clears or keeps Automatable.
+enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
+// Whether SetParameterAutomatable keeps a larger version already stamped on the parameter.
+enum class YVersionRule : uint8_t { Replace, KeepLarger };
+
+class YAudioPluginBase : public YPluginComponentHost {
+ public:
+  // A row of the host table: it listens to its parameter on the plug-in's behalf.
+  class Parameter final : public YEventReceiver {
+   public:
+    Parameter(YParameterInterface* parameter, YAudioPluginBase* plugin) noexcept
+        : parameter_(parameter), plugin_(plugin) {}
+    ~Parameter() override { DisconnectAll(); }
+
+    YParameterInterface* GetParameter() const noexcept { return parameter_; }
+    YAudioPluginBase* GetPlugin() const noexcept { return plugin_; }
+    // The 8-bit name the host addresses the row by.
+    const char* GetKey() const noexcept { return key_; }
+    // The last value sent to the host.
+    double GetLastValue() const noexcept { return lastValue_; }
+    void SetLastValue(double value) noexcept { lastValue_ = value; }
+    // The row's place in the table; -1 until the table is rebuilt.
+    int32_t GetIndex() const noexcept { return index_; }
+    // A borrowed row (a parameter shown on behalf of another plug-in) does not listen to
+    // ApplyRequestEvent: its own plug-in applies the value.
+    bool IsBorrowed() const noexcept { return borrowed_ != 0; }
+    void SetBorrowed(bool borrowed) noexcept { borrowed_ = borrowed ? 1 : 0; }
+
+   private:
+    friend class YAudioPluginBase;
+
+    void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(*this); }
+    void OnTouch(const YParameterGestureArgs& args) { plugin_->TouchAutomation(*this, args.phase == YParameterGestureArgs::kBegin); }
+    void OnAutomation(const YParameterEventArgs&) { plugin_->ParameterAutomated(*this); }
+    void OnApplyRequest(const YParameterEventArgs&) { plugin_->ApplyParameterRequest(*this); }
+
+    YParameterInterface* parameter_;
+    YAudioPluginBase* plugin_;
+    const char* key_ = "";
+    double lastValue_ = 0.0;
+    int32_t index_ = -1;
+    uint8_t borrowed_ = 0;
+  };
+
+  YAudioPluginBase() noexcept = default;
+  ~YAudioPluginBase() override;
+
+  // Appends a row named JoinWithDash(prefix, short display name); prefix becomes that name. A
+  // parameter without an owner gets this plug-in as owner.
+  Parameter& AddParameter(YParameterInterface* parameter, YString& prefix);
+  // Stamps the version (keeping a larger one when asked), sets or clears Automatable as asked, then
+  // AddParameter.
+  Parameter& SetParameterAutomatable(YParameterInterface* parameter, YString& prefix, int32_t version,
+                                     YAutomatable automatable, YVersionRule rule);
+  // Orders the rows (Automatable first, otherwise as added), numbers them, writes hostIndex of this
+  // plug-in's own parameters, sets InHostTable and hooks each row to ChangeEvent, TouchEvent,
+  // AutomationEvent and, unless borrowed, ApplyRequestEvent. Rebuilding again hooks nothing twice.
+  void RebuildParameterTable();
+  // Removes every row; their parameters leave the table (InHostTable cleared).
+  void ClearParameters();
+
+  // The table as the host sees it (the rows of the last rebuild).
+  int32_t GetHostParameterCount() const noexcept { return tableCount_; }
+  // Null outside 0 ... count - 1.
+  YParameterInterface* GetHostParameter(int32_t index) const noexcept;
+  // The row's name; empty outside the table.
+  YString GetParameterKey(int32_t index) const;
+  // Every row, rebuilt or not, in table order after a rebuild.
+  int32_t GetRowCount() const noexcept { return rows_.Count(); }
+  Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
+
+ protected:
+  // The hooks of a row; the plug-in core fills them.
+  // ChangeEvent: report the value to the host.
+  virtual void ParameterChanged(Parameter& row) { (void)row; }
+  // TouchEvent: begin or end an edit gesture at the host.
+  virtual void TouchAutomation(Parameter& row, bool begin) {
+    (void)row;
+    (void)begin;
+  }
+  // AutomationEvent: send the value to the host and record an undo step.
+  virtual void ParameterAutomated(Parameter& row) { (void)row; }
+  // ApplyRequestEvent: bring the stored value of a continuous parameter into effect.
+  virtual void ApplyParameterRequest(Parameter& row) { (void)row; }
+
+ private:
+  YPointerArray<Parameter> rows_;
+  int32_t tableCount_ = 0;
+  YStringSet names_;
+};
