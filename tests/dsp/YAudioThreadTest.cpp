@@ -20,6 +20,7 @@
 #include <new>
 #include <vector>
 
+#include "YAllocationProbe.h"
 #include "YTierTestSupport.h"
 #include "dsp/YFFTConvolver.h"
 #include "dsp/YFilterSection.h"
@@ -96,6 +97,11 @@ class AudioThreadProbe {
 };
 
 }  // namespace
+
+YAllocationProbe::YAllocationProbe() : allocations_(gAllocations.load()), releases_(gReleases.load()) { tArmed = true; }
+YAllocationProbe::~YAllocationProbe() { tArmed = false; }
+int64_t YAllocationProbe::Allocations() const { return gAllocations.load() - allocations_; }
+int64_t YAllocationProbe::Releases() const { return gReleases.load() - releases_; }
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }

@@ -1,0 +1,73 @@
+#include "gui/controls/YPopupMenu.h"
+
+#include <utility>
+
+YPopupMenuItem::YPopupMenuItem(YCaptionRef caption, uint32_t flags, std::unique_ptr<YPopupMenu> submenu) noexcept
+    : caption_(std::move(caption)), flags_(flags), submenu_(std::move(submenu)) {}
+
+YPopupMenuItem::~YPopupMenuItem() = default;
+
+YPopupMenu::YPopupMenu(YControlOperations& operations)
+    : YControl(operations), list_(std::make_unique<YListBox>(operations)) {
+  list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
+}
+
+YPopupMenu::~YPopupMenu() {
+  // The callback reads the list and the chain: no call may run while they go.
+  DisconnectAll();
+  CloseChain();
+  if (parent_ != nullptr && parent_->openChild_ == this) parent_->openChild_ = nullptr;
+  parent_ = nullptr;
+}
+
+YPopupMenuItem& YPopupMenu::AddItem(YCaptionRef caption, uint32_t flags, std::unique_ptr<YPopupMenu> submenu) {
+  auto item = std::make_unique<YPopupMenuItem>(std::move(caption), flags, std::move(submenu));
+  items_.Add(item.get());
+  list_->SetItemCount(items_.Count());
+  return *item.release();
+}
+
+void YPopupMenu::OnSelectionChanged(const YListSelectionArgs&) { OpenSubmenuOfItem(list_->GetSelectedIndex()); }
+
+void YPopupMenu::OpenSubmenuOfItem(int32_t index) {
+  if (index < 0 || index >= items_.Count()) return;
+  const YPopupMenuItem& item = *items_[index];
+  YPopupMenu* submenu = (item.GetStateFlags() & YPopupMenuItem::kHasSubmenu) != 0 ? item.GetSubmenu() : nullptr;
+  OpenSubmenu(submenu, index);
+}
+
+void YPopupMenu::OpenSubmenu(YPopupMenu* submenu, int32_t index) {
+  if (submenu == openChild_) return;
+  // A menu cannot open itself or one of its openers beside itself: the chain would loop.
+  for (const YPopupMenu* opener = this; opener != nullptr; opener = opener->parent_) {
+    if (opener == submenu) return;
+  }
+  CloseChain();
+  openChild_ = submenu;
+  if (submenu == nullptr) return;
+  submenu->AdoptStyleOf(*this);
+  submenu->UpdateLayoutTree();
+  const YRect& window = GetWindowRect();
+  const int64_t x = int64_t{window.left} + GetPlacementWidth();
+  const int64_t y = int64_t{window.top} + list_->GetItemRect(index).top;
+  const auto clamp = [](int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); };
+  submenu->PlaceWindowAt({clamp(x), clamp(y)});
+  submenu->chosen_ = nullptr;
+  submenu->openChild_ = nullptr;
+  submenu->parent_ = this;
+  submenu->Show();
+  ActivateWindow();
+}
+
+void YPopupMenu::CloseChain() {
+  YPopupMenu* popup = openChild_;
+  openChild_ = nullptr;
+  while (popup != nullptr) {
+    popup->OnClose();
+    YPopupMenu* next = popup->openChild_;
+    popup->openChild_ = nullptr;
+    // A closed popup no longer points at its opener, which may be destroyed before it.
+    popup->parent_ = nullptr;
+    popup = next;
+  }
+}

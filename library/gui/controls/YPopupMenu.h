@@ -1,0 +1,90 @@
+// YPopupMenu: a menu window of items shown in a list box, any of which may open a submenu beside it.
+// A popup keeps exactly one chain of open submenus below it: moving the selection to another item
+// closes the chain and opens the new item's submenu, if it has one.
+//
+//   YPopupMenu menu;
+//   menu.AddItem(YCaptionRef(YString("Open"), kTextAlignVCenter));
+//   auto recent = std::make_unique<YPopupMenu>();
+//   menu.AddItem(YCaptionRef(YString("Recent"), kTextAlignVCenter), YPopupMenuItem::kHasSubmenu, std::move(recent));
+//   menu.Select(1);      // opens "Recent" beside row 1
+//   menu.Select(0);      // closes it again
+//
+// So far the menu has its items, the selection and the submenu chain; painting, layout from a
+// description and input come with the full control. GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/containers/YPointerArray.h"
+#include "gui/controls/YCaptionRef.h"
+#include "gui/controls/YControl.h"
+#include "gui/controls/YListBox.h"
+
+class YPopupMenu;
+
+class YPopupMenuItem {
+ public:
+  // State flag: the item opens its submenu.
+  static constexpr uint32_t kHasSubmenu = 4;
+
+  // The item owns submenu.
+  YPopupMenuItem(YCaptionRef caption, uint32_t flags, std::unique_ptr<YPopupMenu> submenu) noexcept;
+  ~YPopupMenuItem();
+
+  uint32_t GetStateFlags() const noexcept { return flags_; }
+  void SetStateFlags(uint32_t flags) noexcept { flags_ = flags; }
+  YPopupMenu* GetSubmenu() const noexcept { return submenu_.get(); }
+  const YCaptionRef& GetCaption() const noexcept { return caption_; }
+
+ private:
+  YCaptionRef caption_;
+  uint32_t flags_;
+  std::unique_ptr<YPopupMenu> submenu_;
+};
+
+class YPopupMenu : public YControl {
+ public:
+  // Builds the item list and registers OnSelectionChanged on its selection event. Throws
+  // std::bad_alloc.
+  explicit YPopupMenu(YControlOperations& operations = YHeadlessOperations::Shared());
+  // Closes the open chain below and leaves the parent's chain.
+  ~YPopupMenu() override;
+
+  // Appends an item (one more row of the list). Throws std::bad_alloc, the menu unchanged.
+  YPopupMenuItem& AddItem(YCaptionRef caption, uint32_t flags = 0, std::unique_ptr<YPopupMenu> submenu = nullptr);
+  int32_t GetItemCount() const noexcept { return items_.Count(); }
+  YPopupMenuItem& GetItem(int32_t index) const noexcept { return *items_[index]; }
+  YListBox& GetList() noexcept { return *list_; }
+  const YListBox& GetList() const noexcept { return *list_; }
+
+  int32_t GetSelectedIndex() const noexcept { return list_->GetSelectedIndex(); }
+  // Moves the list's selection, which opens the item's submenu (OnSelectionChanged).
+  void Select(int32_t index) { list_->SetSelectedIndex(index); }
+  // The right-arrow key: opens the selected item's submenu.
+  void OnRightArrow() { OpenSubmenuOfItem(GetSelectedIndex()); }
+
+  YPopupMenu* GetOpenChild() const noexcept { return openChild_; }
+  YPopupMenu* GetParent() const noexcept { return parent_; }
+  YPopupMenuItem* GetChosenItem() const noexcept { return chosen_; }
+  void SetChosenItem(YPopupMenuItem* item) noexcept { chosen_ = item; }
+
+  // The list's selection moved: opens the submenu of the selected item.
+  void OnSelectionChanged(const YListSelectionArgs& args);
+  // Opens the submenu of item index (none closes the open chain); an index outside the items does
+  // nothing.
+  void OpenSubmenuOfItem(int32_t index);
+  // Makes submenu (or none) the open child, beside row index: the open chain is closed first unless
+  // submenu is already the open child. This menu or one of its openers is refused (nothing changes).
+  void OpenSubmenu(YPopupMenu* submenu, int32_t index);
+
+ private:
+  // Closes every popup below this one and unlinks them.
+  void CloseChain();
+
+  std::unique_ptr<YListBox> list_;
+  YPointerArray<YPopupMenuItem> items_;
+  YPopupMenu* openChild_ = nullptr;
+  YPopupMenu* parent_ = nullptr;
+  YPopupMenuItem* chosen_ = nullptr;
+};

@@ -1,0 +1,74 @@
+// The control base: tagged entries, placement size, window operations.
+#include "gui/controls/YControl.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "YControlTestSupport.h"
+
+namespace {
+
+using gui_test::YCountedObject;
+using gui_test::YRecordingOperations;
+
+TEST(YControlTest, DestroyingAControlDeletesItsOwnedTaggedObjectsOnce) {
+  int owned = 0;
+  int borrowedDestroyed = 0;
+  YCountedObject borrowed(&borrowedDestroyed);
+  {
+    YControl control;
+    auto& entries = control.GetTaggedEntries();
+    EXPECT_EQ(entries.kCount, 16);
+    entries.Set(0, YTag("aaaa"), new YCountedObject(&owned), YObjectKind::Owned);
+    entries.Set(15, YTag("bbbb"), new YCountedObject(&owned), YObjectKind::Owned);
+    entries.Set(7, YTag("cccc"), &borrowed, YObjectKind::Borrowed);
+  }
+  EXPECT_EQ(owned, 2);
+  EXPECT_EQ(borrowedDestroyed, 0);
+}
+
+TEST(YControlTest, PlacementSizeTakesTheLargerOfWindowAndOuterFrame) {
+  struct Case {
+    YRect window;
+    int32_t outerWidth, outerHeight;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {{10, 20, 209, 119}, 0, 0, 200, 100},   {{10, 20, 209, 119}, 240, 90, 240, 100},
+      {{10, 20, 209, 119}, 150, 130, 200, 130}, {{0, 0, -1, -1}, 0, 0, 0, 0},
+      {{0, 0, -1, -1}, 30, 40, 30, 40},         {{INT32_MIN, 0, INT32_MAX, 0}, 0, 0, INT32_MAX, 1},
+  };
+  for (const Case& c : cases) {
+    YControl control;
+    control.SetWindowRect(c.window);
+    control.SetOuterSize(c.outerWidth, c.outerHeight);
+    EXPECT_EQ(control.GetPlacementWidth(), c.width) << c.window.left << " " << c.outerWidth;
+    EXPECT_EQ(control.GetPlacementHeight(), c.height) << c.window.left << " " << c.outerHeight;
+  }
+}
+
+TEST(YControlTest, OperationsGoThroughTheControlsOperationsObject) {
+  YRecordingOperations operations;
+  YControl a(operations);
+  YControl b(operations);
+  operations.Name(a, "a");
+  operations.Name(b, "b");
+  a.SetWindowRect({0, 0, 49, 29});
+  a.AdoptStyleOf(b);
+  a.UpdateLayoutTree();
+  a.PlaceWindowAt({100, 200});
+  a.Show();
+  EXPECT_TRUE(a.IsVisible());
+  b.ActivateWindow();
+  a.OnClose();
+  EXPECT_FALSE(a.IsVisible());
+  EXPECT_EQ(a.GetWindowRect(), (YRect{100, 200, 149, 229}));
+  const std::vector<std::string> expected = {"AdoptStyleOf a b", "UpdateLayoutTree a", "PlaceWindowAt a 100,200",
+                                             "Show a", "ActivateWindow b", "OnClose a"};
+  EXPECT_EQ(operations.Take(), expected);
+}
+
+}  // namespace
