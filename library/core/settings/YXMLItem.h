@@ -26,6 +26,7 @@
 
 class YStream;
 class YTextWriter;  // the settings-file operations below
+class YSearchQuery;  // CountMatchingSubitems
 
 // The process-wide pool of items: records carved from 1 MiB chunks that are never given back, and
 // recycled last in, first out. Every call holds the pool's lock for one allocation or release.
@@ -262,6 +263,42 @@ class YXMLItem {
   // True when the names match under the folded, case-insensitive comparison.
   static bool NamesMatch(const YString& a, const YString& b) noexcept;
 
+  // ---- tree utilities for presets (YXMLItemUtilities.cpp) ----
+  //
+  //   YSearchQuery query;
+  //   query.Compile(YString("warm&pad"));
+  //   bank.SortSubitems(YString("name"));
+  //   const int32_t shown = bank.CountMatchingSubitems(YString("preset"), YString("name"), YString("info"), query);
+
+  // How far MergeRandomly mixes: the subitems of this item only, or every level where partners meet.
+  enum class MergeDepth : uint8_t { TopLevel, Recursive };
+
+  // Reorders the subitems, stably, by the text of their attribute attributeName (CompareXMLItemsByAttribute
+  // order: folded, ASCII case ignored; a missing attribute sorts as empty text). The items stay the
+  // same objects. A value that cannot be shown as text throws before anything moves.
+  void SortSubitems(const YString& attributeName);
+  // Descendants at any depth (this item excluded) whose name matches, below matching ones too.
+  [[nodiscard]] int32_t CountSubitemsRecursive(const YString& name) const noexcept;
+  // Descendants at any depth whose name matches and whose search text (the text of attributeA, one
+  // space, the text of attributeB; a missing attribute gives empty text) matches query.
+  [[nodiscard]] int32_t CountMatchingSubitems(const YString& name, const YString& attributeA, const YString& attributeB,
+                                              const YSearchQuery& query) const;
+  // Mixes other into this tree by draws from the shared random state (YRandom), in this order:
+  //   a coin: this item's value becomes a copy of other's;
+  //   for each subitem r, in order, with m the first subitem of other of r's name (r without one is
+  //   passed over): a number d of 0 to 7 is drawn. 0 keeps r; 1 makes r a copy of m (Assign);
+  //   2, when r's next sibling has r's name, draws a coin: set removes r, clear appends a deep copy
+  //   of m to this item (which the walk reaches in turn). Any other d merges r with m in this same
+  //   way when depth is Recursive, else keeps r. m is then removed from other and destroyed;
+  //   for each subitem still in other, a coin: set appends a copy of its name, value and attributes;
+  //   for each attribute of other, a draw: modulo 3 giving 0 sets it on this item.
+  // A coin is bit 0 of YRandom::Draw (bit 16 of the state), d its low three bits, the one-in-three
+  // choice the whole 32 bits. other is consumed: every subitem that met a partner is gone from it.
+  // Nested merges keep their own list of pending levels, not the call stack. other must not be this
+  // item, an ancestor or a descendant ("Invalid settings tree operation.", code 2). Running out of
+  // memory stops the merge part way with both trees intact and consistent.
+  void MergeRandomly(YXMLItem& other, MergeDepth depth);
+
  private:
   struct List {
     YXMLItem* first = nullptr;
@@ -345,3 +382,8 @@ class YXMLTreeWalker {
   YXMLItem* current_ = nullptr;
   bool first_ = false;
 };
+
+// The order of YXMLItem::SortSubitems: the texts of attribute attributeName of a and b
+// (GetAttributeText with an empty default) under the folded, ASCII case-insensitive comparison;
+// negative, 0 or positive.
+int32_t CompareXMLItemsByAttribute(const YString& attributeName, const YXMLItem& a, const YXMLItem& b);
