@@ -4,36 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/streams/YSeekTarget.h"
 #include "core/system/YException.h"
 
 namespace {
-
-// base + offset, saturated instead of wrapping; the result is clamped anyway.
-int64_t SaturatedAdd(int64_t base, int64_t offset) {
-  int64_t result;
-  if (__builtin_add_overflow(base, offset, &result)) return offset > 0 ? INT64_MAX : INT64_MIN;
-  return result;
-}
-
-// Where a seek lands in a stream of size bytes read or written up to position: clamped to 0..size,
-// so a seek never leaves the data. Both memory-backed streams seek this way.
-int64_t SeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
-  int64_t target;
-  switch (origin) {
-    case kSeekStart:
-      target = offset;
-      break;
-    case kSeekCurrent:
-      target = SaturatedAdd(position, offset);
-      break;
-    case kSeekEnd:
-      target = SaturatedAdd(size, offset);
-      break;
-    default:
-      throw YException(YString("Invalid seek origin."), kErrorInvalidArgument);
-  }
-  return std::clamp<int64_t>(target, 0, size);
-}
 
 // The capacity a block grows to when it must hold need bytes.
 int64_t GrownCapacity(int64_t capacity, int64_t need) {
