@@ -1,15 +1,18 @@
 // Resource library files and blocks come from disk and from styles: any bytes either load or throw
 // a YException, never read outside the bytes given, and nothing leaks. A library that loads has
-// entries that view memory inside its data block only, each entry is found by its own name, and
-// every entry reads to its end (a damaged compressed one may throw while inflating).
+// entries that view memory inside its data block only, each entry's name finds the earliest entry
+// of that name, and every entry reads to its end (a damaged compressed one may throw while
+// inflating). What loaded saves and loads back with the same entries, ids and bytes.
 //
 // Input: one flag byte (bit 0: load in place from memory, else copied through a stream), then the
 // library bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "YFuzzSupport.h"
+#include "core/containers/YStringMap.h"
 #include "core/settings/YResourceLibrary.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
@@ -56,10 +59,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n > 0) Check(entry->GetData().GetData() >= begin && entry->GetData().GetData() + n <= begin + dataSize);
     YResourceEntry* found = library.GetResource(entry->GetId());
     Check(found != nullptr && library.HasResource(entry->GetId()));
+    // The earliest entry with an equal id answers.
+    int32_t first = 0;
+    while (CompareStringMapKeys(library.GetResources()[first]->GetId(), entry->GetId()) != 0) ++first;
+    Check(found == library.GetResources()[first]);
     try {
       ReadToEnd(entry->OpenStream());
     } catch (const YException&) {
     }
+  }
+  YMemoryStream saved;
+  library.SaveToStream(saved);
+  saved.Seek(0, kSeekStart);
+  YResourceLibrary again;
+  again.LoadFromStream(saved);
+  Check(again.GetResources().Count() == library.GetResources().Count() && again.GetDataSize() == dataSize);
+  for (int32_t i = 0; i < library.GetResources().Count(); ++i) {
+    YResourceEntry* a = library.GetResources()[i];
+    YResourceEntry* b = again.GetResources()[i];
+    const int64_t n = a->GetData().Size();
+    Check(a->GetId() == b->GetId() && a->IsCompressed() == b->IsCompressed() && b->GetData().Size() == n);
+    Check(n == 0 || std::memcmp(a->GetData().GetData(), b->GetData().GetData(), static_cast<size_t>(n)) == 0);
   }
   return 0;
 }

@@ -1,9 +1,11 @@
 #include "core/settings/YResourceLibrary.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "core/containers/YMergeSort.h"
 #include "core/containers/YStringMap.h"
 #include "core/streams/YFileStream.h"
 #include "core/streams/YMemoryStream.h"
@@ -77,6 +79,13 @@ void ReadExactly(YStream& stream, int64_t count, YBuffer& into) {
   if (count == 0) into.Clear();
 }
 
+void WriteInt32(YStream& stream, int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                            static_cast<uint8_t>(v >> 24)};
+  stream.Write(bytes, 4);
+}
+
 const YHashedName& AttributeName(int which) {
   static const YHashedName names[] = {YHashedName(YString("id")), YHashedName(YString("compressed")),
                                       YHashedName(YString("size")), YHashedName(YString("offset"))};
@@ -88,6 +97,8 @@ const YHashedName& AttributeName(int which) {
 YResourceLibrary::~YResourceLibrary() { Clear(); }
 
 void YResourceLibrary::Clear() noexcept {
+  index_.clear();
+  index_.shrink_to_fit();
   resources_.Clear(false, true);
   YXMLItem::Clear();
   data_.Clear();
@@ -151,8 +162,45 @@ void YResourceLibrary::LoadFromFile(const YString& path) {
   LoadFromStream(file);
 }
 
+void YResourceLibrary::SaveToStream(YStream& stream) const {
+  // The definition goes to memory first: its size leads the bytes.
+  YMemoryStream definition;
+  YXMLItem::SaveToStream(definition, true);
+  if (definition.Size() > INT32_MAX) {
+    throw YException::FromFormat(YString(), YFormat("Invalid definition size ({0}).").AddInteger(definition.Size()),
+                                 kErrorInvalidData);
+  }
+  WriteInt32(stream, 0);
+  WriteInt32(stream, static_cast<int32_t>(definition.Size()));
+  // The data block came in with a 32-bit size, so it fits one going out.
+  WriteInt32(stream, static_cast<int32_t>(data_.Size()));
+  if (definition.Size() > 0) stream.Write(definition.GetData(), definition.Size());
+  if (data_.Size() > 0) stream.Write(data_.Data(), data_.Size());
+}
+
+void YResourceLibrary::BuildIndex() {
+  index_.clear();
+  index_.reserve(static_cast<size_t>(resources_.Count()));
+  for (int32_t i = 0; i < resources_.Count(); ++i) index_.push_back(resources_[i]);
+  // Stable: of equal ids the earlier entry stays first, which is the one a walk would find.
+  MergeSortArray(index_.data(), static_cast<int32_t>(index_.size()), [](YResourceEntry* right, YResourceEntry* left) {
+    return CompareStringMapKeys(right->GetId(), left->GetId()) < 0;
+  });
+}
+
 void YResourceLibrary::BuildResourceList() {
+  index_.clear();
   resources_.Clear(false, true);
+  try {
+    BuildEntries();
+  } catch (...) {
+    BuildIndex();  // the entries built so far stay, and are found
+    throw;
+  }
+  BuildIndex();
+}
+
+void YResourceLibrary::BuildEntries() {
   YXMLItem& list = GetSubitem(YString("resources"));
   const YString resourceName("resource");
   for (YXMLItem* item = list.GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
@@ -172,9 +220,19 @@ void YResourceLibrary::BuildResourceList() {
 }
 
 YResourceEntry* YResourceLibrary::FindResource(const YString& name) const noexcept {
-  for (int32_t i = 0; i < resources_.Count(); ++i) {
-    if (CompareStringMapKeys(resources_[i]->GetId(), name) == 0) return resources_[i];
+  // The first entry not before the name; it is the earliest of the equal ones, if any.
+  size_t first = 0;
+  size_t count = index_.size();
+  while (count > 0) {
+    const size_t half = count / 2;
+    if (CompareStringMapKeys(index_[first + half]->GetId(), name) < 0) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
   }
+  if (first < index_.size() && CompareStringMapKeys(index_[first]->GetId(), name) == 0) return index_[first];
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 //   YResourceLibrary library;
 //   library.LoadFromFile(path);                       // or LoadFromMemory over a borrowed block
 //   YStream* style = library.GetResource(YString("ystyle"))->OpenStream();
+//   library.SaveToStream(target);                     // the same form back
 //
 // Every size and offset is checked against the bytes that are really there: a negative size, or an
 // offset or size beyond the data, gives "Could not read the required data from stream." (code 256),
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/containers/YBuffer.h"
 #include "core/settings/YResourceEntry.h"
@@ -63,12 +65,19 @@ class YResourceLibrary : public YXMLItem {
   // the library (the compiled-in block does).
   void LoadFromMemory(YMemoryStream& stream);
   void LoadFromFile(const YString& path);
+  // Writes the stored form: 0, D, N, the definition as YXMLItem::SaveToStream writes it compressed
+  // (zlib YBX, or zlib text XML while "DisableYBX" is on), then the data block unchanged. Entries
+  // describe their bytes by offset, so the block goes out as it was loaded. A failing stream's
+  // exception passes; what was written so far stays in the stream.
+  void SaveToStream(YStream& stream) const;
   // Rebuilds the entries from the definition and the data block. A missing "id", "size" or
   // "offset" throws "Could not find required attribute ({0})."; the entries built so far stay.
   void BuildResourceList();
 
   // The first entry whose id equals the name (accent-folded, case-insensitive), rewound; throws
-  // "Cannot find requested resource ({0})." when there is none.
+  // "Cannot find requested resource ({0})." when there is none. The entries are searched through
+  // an index sorted by folded id (stable, so equal ids keep definition order): a binary search
+  // rather than a walk of the whole list.
   YResourceEntry* GetResource(const YString& name);
   bool HasResource(const YString& name) const noexcept;
   YResourceEntry* FindResource(const YString& name) const noexcept;
@@ -84,6 +93,13 @@ class YResourceLibrary : public YXMLItem {
   // Reads the header and checks both sizes against what the stream still holds (when it knows).
   void ReadHeader(YStream& stream, int32_t& definitionSize, int32_t& dataSize);
 
+  // The entries of the definition, appended to resources_ (BuildResourceList's work).
+  void BuildEntries();
+  // Sets up index_ for the entries in resources_.
+  void BuildIndex();
+
   YResourceList resources_;
+  // resources_ sorted by id under the folded comparison; the entries belong to resources_.
+  std::vector<YResourceEntry*> index_;
   YBuffer data_;
 };

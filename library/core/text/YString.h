@@ -358,6 +358,10 @@ class YString : public YStringStorage<60> {
   // Removes, in place, every unit from 1 to 8 and from 11 to 31 (TAB and LF stay); defined with
   // the stream utilities that turn stream bytes into text.
   void RemoveControlCharacters();
+  // Puts the text on the system clipboard as zero-terminated UTF-16 (format 13); an empty text puts
+  // the zero unit alone. Defined with the clipboard functions (core/system/YClipboard.h), which
+  // say what it throws.
+  void CopyToClipboard() const;
 
   // Text operations. Case mapping is ASCII only ('A'-'Z'); whitespace is every unit of 32 or below.
   // Index of the first case-insensitive match at or after start (a negative start counts as 0), or

@@ -156,6 +156,50 @@ TEST(YStringMapTest, ClearKeepsOrDeletesTheObjects) {
   EXPECT_EQ(map.BucketCapacity(), 0);
 }
 
+// Clearing empties every bucket whatever its storage: one that outgrew its four inline entries
+// gives its heap block back, one within them has none; the table itself stays unless asked.
+TEST(YStringMapTest, ClearingBucketsOfSixAndThreeEntriesEmptiesBoth) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "onlyForget" : "destroy");
+    YStringMap<Counted*> map;
+    const std::vector<YString> six = KeysOfOneBucket(map, 6);
+    // Three keys of one other bucket.
+    std::vector<std::vector<YString>> byBucket(32);
+    std::vector<YString> three;
+    for (int i = 0; three.empty(); ++i) {
+      YString key = Key(std::string("x").append(std::to_string(i)));
+      const int32_t b = map.BucketIndexOf(key);
+      if (b == map.BucketIndexOf(six[0])) continue;
+      byBucket[static_cast<size_t>(b)].push_back(key);
+      if (byBucket[static_cast<size_t>(b)].size() == 3) three = byBucket[static_cast<size_t>(b)];
+    }
+    std::vector<Counted*> objects;
+    for (const YString& key : six) map.Insert(key, objects.emplace_back(new Counted(1)));
+    for (const YString& key : three) map.Insert(key, objects.emplace_back(new Counted(2)));
+    const int32_t big = map.BucketIndexOf(six[0]);
+    const int32_t small = map.BucketIndexOf(three[0]);
+    ASSERT_FALSE(map.GetBucket(big).UsesInlineStorage());
+    ASSERT_TRUE(map.GetBucket(small).UsesInlineStorage());
+    map.Clear(keep, false);
+    EXPECT_EQ(map.EntryCount(), 0);
+    EXPECT_EQ(map.BucketCapacity(), 32);
+    for (const int32_t b : {big, small}) {
+      EXPECT_EQ(map.GetBucket(b).Count(), 0);
+      EXPECT_EQ(map.GetBucket(b).Capacity(), 0);
+    }
+    EXPECT_EQ(Counted::alive, keep ? 9 : 0);
+    EXPECT_EQ(map.Find(six[5]), nullptr);
+    // The emptied buckets take entries again, past their inline room too.
+    for (size_t i = 0; i < six.size(); ++i) map.Insert(six[i], nullptr);
+    EXPECT_EQ(map.GetBucket(big).Count(), 6);
+    map.Clear(true, true);
+    if (keep) {
+      for (Counted* object : objects) delete object;
+    }
+    EXPECT_EQ(Counted::alive, 0);
+  }
+}
+
 TEST(YStringMapTest, TextMapsSetWithoutReplacing) {
   YStringMap<YString> map;
   map.Set(YString("Vendor"), YString("Corvane Audio"));

@@ -214,6 +214,35 @@ TEST_F(YTaskPoolTest, TaskQueuedWhileRunningRunsOnceMore) {
   EXPECT_EQ(pool.GetWorker(0)->GetCurrentTask(), nullptr);
 }
 
+// Destroying the pool while its worker is busy: the worker finishes the task in hand (which here
+// watches the worker's stop request), takes no further task, and the pool deletes what is left.
+TEST_F(YTaskPoolTest, DestroyingThePoolLetsTheRunningTaskFinishAndRunsNothingMore) {
+  class StopWatchingTask : public YTask {
+   public:
+    void Run(YTaskPool&, YWorkerThread* worker) override {
+      running.count_down();
+      while (!worker->IsStopRequested()) YPlatformPause();
+      sawStop = true;
+    }
+    std::latch running{1};
+    std::atomic<bool> sawStop{false};
+  };
+  StopWatchingTask current;
+  std::atomic<int> laterRuns{0};
+  auto* later = new FunctionTask([&](int) { ++laterRuns; });
+  FunctionTask::destroyed = 0;
+  auto pool = std::make_unique<YTaskPool>();
+  pool->Start(1);
+  ASSERT_TRUE(pool->Queue(&current, 4, YReschedule::Yes));
+  current.running.wait();
+  ASSERT_TRUE(pool->Queue(later, 0, YReschedule::Yes));
+  pool.reset();
+  EXPECT_TRUE(current.sawStop);
+  EXPECT_EQ(current.GetState(), YTask::kIdle);
+  EXPECT_EQ(laterRuns, 0);
+  EXPECT_EQ(FunctionTask::destroyed, 1) << "the task still queued goes with the pool";
+}
+
 TEST_F(YTaskPoolTest, ManyTasksOnManyWorkersAllRunOnce) {
   constexpr int kTasks = 2000;
   std::vector<std::unique_ptr<FunctionTask>> tasks;
