@@ -9,7 +9,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES=(
   cmake ninja-build g++ make binutils python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev libfreetype-dev
+  zlib1g-dev libbz2-dev libfreetype-dev libpng-dev
   clang libclang-rt-14-dev
   ccache locales
 )

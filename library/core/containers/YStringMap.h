@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/containers/YSortedBucket.h"
 #include "core/text/YString.h"
 
 template <class Value>
@@ -58,7 +59,7 @@ template <class Value>
 class YStringItemArray {
  public:
   using Entry = YStringMapEntry<Value>;
-  static constexpr int32_t kInlineEntries = 4;
+  static constexpr int32_t kInlineEntries = ysortedbucket::kInlineEntries;
 
   YStringItemArray() noexcept = default;
   YStringItemArray(const YStringItemArray&) = delete;
@@ -115,17 +116,7 @@ template <class Value>
 int32_t FindStringItem(int32_t first, int32_t last, const YStringItemArray<Value>& bucket, const YString& key) noexcept {
   if (first < 0) first = 0;
   if (last > bucket.Count() - 1) last = bucket.Count() - 1;
-  while (first <= last) {
-    const int32_t middle = first + ((last - first) >> 1);
-    const int32_t c = CompareStringMapKeys(key, bucket[middle].key);
-    if (c == 0) return middle;
-    if (c < 0) {
-      last = middle - 1;
-    } else {
-      first = middle + 1;
-    }
-  }
-  return -1;
+  return ysortedbucket::Find(first, last, [&](int32_t i) { return CompareStringMapKeys(key, bucket[i].key); });
 }
 
 // The same for text-valued buckets.
@@ -141,18 +132,8 @@ int32_t FindStringItemInsertPosition(int32_t first, int32_t last, const YStringI
                                      const YString& key) noexcept {
   if (first < 0) first = 0;
   if (last > bucket.Count() - 1) last = bucket.Count() - 1;
-  int32_t end = last + 1;
-  while (first < end) {
-    const int32_t middle = first + ((end - first) >> 1);
-    const int32_t c = CompareStringMapKeys(key, bucket[middle].key);
-    if (c == 0) return middle;
-    if (c < 0) {
-      end = middle;
-    } else {
-      first = middle + 1;
-    }
-  }
-  return first;
+  return ysortedbucket::InsertPosition(first, last,
+                                       [&](int32_t i) { return CompareStringMapKeys(key, bucket[i].key); });
 }
 
 template <class Value>
@@ -253,12 +234,7 @@ void YStringItemArray<Value>::SetCapacity(int32_t n) {
 template <class Value>
 int32_t YStringItemArray<Value>::InsertAt(int32_t index, const YString& key, const Value& value) {
   const int32_t n = count_;
-  int32_t top = n;
-  if (n >= kInlineEntries) {
-    top = 1;
-    while (top < n) top = top * 2 + 1;  // the smallest 2^k - 1 not below n
-  }
-  if (top >= capacity_) SetCapacity(top + 1);
+  if (ysortedbucket::GrownCapacity(n) > capacity_) SetCapacity(ysortedbucket::GrownCapacity(n));
   if (index < 0) index = 0;
   if (index > n) index = n;
   Entry fresh{key, value};
@@ -275,15 +251,8 @@ int32_t YStringItemArray<Value>::InsertAt(int32_t index, const YString& key, con
 
 template <class Value>
 int32_t YStringItemArray<Value>::InsertSorted(const YString& key, const Value& value) {
-  int32_t index;
-  if (count_ <= 7) {
-    index = 0;
-    while (index < count_ && CompareStringMapKeys(entries_[index].key, key) < 0) ++index;
-  } else if (CompareStringMapKeys(entries_[count_ - 1].key, key) <= 0) {
-    index = count_;
-  } else {
-    index = FindStringItemInsertPosition(0, count_ - 1, *this, key);
-  }
+  const int32_t index =
+      ysortedbucket::SortedInsertIndex(count_, [&](int32_t i) { return CompareStringMapKeys(key, entries_[i].key); });
   return InsertAt(index, key, value);
 }
 

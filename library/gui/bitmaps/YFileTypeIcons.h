@@ -1,0 +1,25 @@
+// YFileTypeIcons: the small picture the file browsers show in front of a file or folder.
+//
+//   const YBitmap* icon = YFileTypeIcons::Get(path);   // null only for an unreadable folder picture
+//
+// A folder shows the PNG picture in a file ".directoryicon" inside it or in the nearest folder above
+// it that has one; otherwise, and for files, one of nine built-in pictures, chosen by the folder's
+// role (home, documents, downloads, desktop, other) or by the file's type (the audio, image and text
+// lists of YFileTypeFilters.h, else a plain file). Every picture is loaded once and kept until the
+// process exits; callers neither own nor free it. Built-in pictures (32 x 32) and folder pictures at
+// least 20 pixels wide have resolution factor 2.
+//
+// The service lives in the gui library, beside the bitmaps it returns, because core's YFile cannot
+// see them. Paths are compared exactly (Linux names differ by letter case). It never throws; the
+// caches are not locked, so only the GUI thread calls it.
+#pragma once
+
+#include "core/text/YString.h"
+#include "gui/bitmaps/YBitmap.h"
+
+class YFileTypeIcons {
+ public:
+  YFileTypeIcons() = delete;
+
+  static const YBitmap* Get(const YString& path) noexcept;
+};

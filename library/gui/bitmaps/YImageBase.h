@@ -1,0 +1,88 @@
+// YImageBase: what a bitmap (YBitmap) and an alpha mask (YAlphaMask) share: the image header (size,
+// clip rectangle, flags, resolution factor), eight tagged entries on which other parts of the program
+// hang objects (a cached scaled copy, a style's look-up record), and one derived object the image
+// owns. Neither field allocates at construction, so images embed freely in larger objects and arrays.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/system/YRect.h"
+#include "gui/system/YTaggedEntries.h"
+
+class YImageBase {
+ public:
+  static constexpr int32_t kTaggedEntryCount = 8;
+
+  YImageBase(const YImageBase&) = delete;
+  YImageBase& operator=(const YImageBase&) = delete;
+
+  int32_t Width() const noexcept { return width_; }
+  int32_t Height() const noexcept { return height_; }
+  // Inclusive bounds; (0, 0, -1, -1) when nothing may be drawn.
+  const YRect& GetClipRect() const noexcept { return clip_; }
+  // Stored as given; drawers clamp it to the image first (YBitmapDrawer).
+  void SetClipRect(const YRect& clip) noexcept { clip_ = clip; }
+
+  // 1 for ordinary images; 2 when the image holds double pixel density, so drawing that scales
+  // bitmaps to the interface shows it at half its pixel size (the file-type icons).
+  uint8_t GetResolutionFactor() const noexcept { return resolutionFactor_; }
+  void SetResolutionFactor(uint8_t factor) noexcept { resolutionFactor_ = factor; }
+  // Whether the pixels changed since the flag was last cleared (caches of derived images watch it).
+  bool IsChanged() const noexcept { return (flags_ & kFlagChanged) != 0; }
+  void SetChanged(bool changed) noexcept {
+    flags_ = static_cast<uint8_t>(changed ? flags_ | kFlagChanged : flags_ & ~kFlagChanged);
+  }
+  // Whether the image's size follows the interface scale when it is drawn (on for a new image).
+  bool FollowsInterfaceScale() const noexcept { return (flags_ & kScaleFieldMask) == kScaleFollows; }
+
+  YTaggedEntries<kTaggedEntryCount>& Entries() noexcept { return entries_; }
+  const YTaggedEntries<kTaggedEntryCount>& Entries() const noexcept { return entries_; }
+  // The derived object (owned; deleted through its virtual destructor with the image). Setting a new
+  // one deletes the old one.
+  YTaggedObject* GetDerivedObject() const noexcept { return derived_; }
+  void SetDerivedObject(YTaggedObject* object) noexcept {
+    YTaggedObject* old = derived_;
+    derived_ = object;
+    if (old != object) delete old;
+  }
+
+ protected:
+  static constexpr uint8_t kFlagChanged = 1;
+  static constexpr uint8_t kScaleFieldMask = 6;  // a two-bit field in bits 1 and 2
+  static constexpr uint8_t kScaleFollows = 4;    // the field's value 2
+
+  YImageBase() noexcept = default;
+  // Entries first, then the derived object, then the entries once more: an owned object's destructor
+  // may still hang something on the image, and that must not outlive it.
+  virtual ~YImageBase() {
+    entries_.ReleaseAll();
+    DeleteDerivedObject();
+    entries_.ReleaseAll();
+  }
+
+  // Clears the field before deleting, so the dying object never sees itself through the image.
+  void DeleteDerivedObject() noexcept {
+    YTaggedObject* old = derived_;
+    derived_ = nullptr;
+    delete old;
+  }
+  // Size 0 x 0 and the empty clip.
+  void ResetHeader() noexcept {
+    width_ = 0;
+    height_ = 0;
+    clip_ = YRect{0, 0, -1, -1};
+  }
+  void SetDimensions(int32_t width, int32_t height) noexcept {
+    width_ = width;
+    height_ = height;
+  }
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  YRect clip_{0, 0, -1, -1};
+  uint8_t flags_ = kScaleFollows;
+  uint8_t resolutionFactor_ = 1;
+  YTaggedEntries<kTaggedEntryCount> entries_;
+  YTaggedObject* derived_ = nullptr;
+};

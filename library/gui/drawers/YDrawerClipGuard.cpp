@@ -1,0 +1,23 @@
+#include "gui/drawers/YDrawerClipGuard.h"
+
+YDrawerClipGuard::YDrawerClipGuard(YDrawer& drawer, const YRect& area) : drawer_(&drawer), saved_(drawer.GetClipRect()) {
+  const YRect narrowed = Intersect(area, saved_);
+  if (narrowed.IsEmpty()) {
+    empty_ = true;
+    return;
+  }
+  changed_ = true;
+  try {
+    drawer_->SetClipRect(narrowed);
+  } catch (...) {
+    // A throwing constructor runs no destructor: a drawer that failed halfway gets its clip back here.
+    Restore();
+    throw;
+  }
+}
+
+void YDrawerClipGuard::Restore() noexcept {
+  if (!changed_) return;
+  changed_ = false;
+  drawer_->SetClipRect(saved_);
+}

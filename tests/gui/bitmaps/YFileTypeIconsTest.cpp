@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "core/files/YFile.h"
+#include "core/files/YFileOperationsTestSupport.h"
+#include "core/files/YFileTypeFilters.h"
+#include "gui/bitmaps/YBitmapTestSupport.h"
+#include "gui/bitmaps/YFileTypeIconImages.h"
+#include "gui/bitmaps/YFileTypeIcons.h"
+
+namespace {
+
+// Special folders point into the test's own folder (the machine's real ones are never looked at).
+class YFileTypeIconsTest : public core_test::YTemporaryFolderTest {
+ protected:
+  void SetUp() override {
+    YTemporaryFolderTest::SetUp();
+    InitializeFileTypeFilters();  // nothing happens when the library's load step built them
+    for (const char* leaf : {"Home", "Documents", "Downloads", "Desktop", "Other"}) MakeFolder(leaf);
+    YFile::SpecialFolderTable table;
+    table.entries[YFile::kFolderHome] = Name("Home");
+    table.entries[YFile::kFolderDocuments] = Name("Documents");
+    table.entries[YFile::kFolderDownloads] = Name("Downloads");
+    table.entries[YFile::kFolderDesktop] = Name("Desktop");
+    YFile::OverrideSpecialFolders(&table);
+  }
+  void TearDown() override {
+    YFile::OverrideSpecialFolders(nullptr);
+    YTemporaryFolderTest::TearDown();
+  }
+
+  void MakePicture(const std::string& leaf, uint32_t width) const {
+    const auto png = gui_test::MakeTestPNG(width, width);
+    MakeFile(leaf, std::string(png.begin(), png.end()));
+  }
+};
+
+// Whether the bitmap holds exactly the pixels of the built-in image.
+::testing::AssertionResult ShowsImage(const YBitmap* bitmap, const YEmbeddedImage& image) {
+  if (bitmap == nullptr) return ::testing::AssertionFailure() << "no bitmap";
+  YBitmap expected;
+  expected.LoadYIMGFromMemory(image.bytes, image.size);
+  if (bitmap->Width() != 32 || bitmap->Height() != 32 || bitmap->GetResolutionFactor() != 2)
+    return ::testing::AssertionFailure() << "not a 32 x 32 picture of factor 2";
+  if (std::memcmp(bitmap->Pixels(), expected.Pixels(), 32 * 32 * 4) != 0)
+    return ::testing::AssertionFailure() << "other pixels";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(YFileTypeIconsTest, FilesGetTheIconOfTheirTypeList) {
+  const struct {
+    const char* name;
+    const YEmbeddedImage& image;
+  } cases[] = {
+      {"x.WAV", yfiletypeicons::kAudioFileIcon},  // letter case ignored
+      {"x.flac", yfiletypeicons::kAudioFileIcon},
+      {"x.yimg", yfiletypeicons::kImageFileIcon},
+      {"x.pdf", yfiletypeicons::kTextFileIcon},
+      {"x.zip", yfiletypeicons::kFileIcon},
+      {"x", yfiletypeicons::kFileIcon},
+      {"dir.wav/x", yfiletypeicons::kFileIcon},   // the extension is the file name's
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(ShowsImage(YFileTypeIcons::Get(Name(c.name)), c.image)) << c.name;
+  }
+}
+
+TEST_F(YFileTypeIconsTest, SameTypeGivesTheSameBitmapObject) {
+  const YBitmap* first = YFileTypeIcons::Get(Name("a.wav"));
+  EXPECT_EQ(YFileTypeIcons::Get(Name("b.aiff")), first);
+  EXPECT_EQ(YFileTypeIcons::Get(YString("/elsewhere/c.WAV")), first);
+  EXPECT_NE(YFileTypeIcons::Get(Name("a.txt")), first);
+}
+
+TEST_F(YFileTypeIconsTest, FoldersGetTheirRoleIconAndPathsCompareExactly) {
+  const struct {
+    const char* leaf;
+    const YEmbeddedImage& image;
+  } cases[] = {
+      {"Home", yfiletypeicons::kHomeFolderIcon},      {"Documents", yfiletypeicons::kDocumentsIcon},
+      {"Downloads", yfiletypeicons::kDownloadsIcon},  {"Desktop", yfiletypeicons::kDesktopIcon},
+      {"Other", yfiletypeicons::kFolderIcon},
+  };
+  std::set<const YBitmap*> distinct;
+  for (const auto& c : cases) {
+    const YBitmap* icon = YFileTypeIcons::Get(Name(c.leaf));
+    EXPECT_TRUE(ShowsImage(icon, c.image)) << c.leaf;
+    distinct.insert(icon);
+  }
+  EXPECT_EQ(distinct.size(), 5u);
+  // Linux names differ by letter case: "documents" is not the documents folder.
+  MakeFolder("documents");
+  EXPECT_TRUE(ShowsImage(YFileTypeIcons::Get(Name("documents")), yfiletypeicons::kFolderIcon));
+  // The top level is a folder of no role.
+  EXPECT_TRUE(ShowsImage(YFileTypeIcons::Get(YString()), yfiletypeicons::kFolderIcon));
+}
+
+TEST_F(YFileTypeIconsTest, FolderPictureWinsOverTheRoleAndServesSubfolders) {
+  MakePicture("Documents/.directoryicon", 24);
+  const YBitmap* picture = YFileTypeIcons::Get(Name("Documents"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 24);
+  MakeFolder("Documents/Sub");
+  MakeFolder("Documents/Sub/Deeper");
+  EXPECT_EQ(YFileTypeIcons::Get(Name("Documents/Sub/Deeper")), picture);
+  // A file inside still gets its type's icon.
+  EXPECT_TRUE(ShowsImage(YFileTypeIcons::Get(Name("Documents/Sub/a.wav")), yfiletypeicons::kAudioFileIcon));
+  // The nearest picture wins, and one added later is found at once.
+  MakePicture("Documents/Sub/.directoryicon", 32);
+  const YBitmap* nearer = YFileTypeIcons::Get(Name("Documents/Sub/Deeper"));
+  ASSERT_NE(nearer, nullptr);
+  EXPECT_EQ(nearer->Width(), 32);
+  EXPECT_EQ(YFileTypeIcons::Get(Name("Documents")), picture);
+}
+
+TEST_F(YFileTypeIconsTest, WidePicturesGetResolutionFactorTwo) {
+  const struct {
+    uint32_t width;
+    uint8_t factor;
+  } cases[] = {{16, 1}, {19, 1}, {20, 2}, {32, 2}};
+  for (const auto& c : cases) {
+    const std::string folder = "w" + std::to_string(c.width);
+    MakeFolder(folder);
+    MakePicture(folder + "/.directoryicon", c.width);
+    const YBitmap* picture = YFileTypeIcons::Get(Name(folder));
+    ASSERT_NE(picture, nullptr) << c.width;
+    EXPECT_EQ(picture->Width(), static_cast<int32_t>(c.width));
+    EXPECT_EQ(picture->GetResolutionFactor(), c.factor) << c.width;
+  }
+}
+
+TEST_F(YFileTypeIconsTest, UnreadablePictureGivesNullAndIsTriedAgain) {
+  MakeFolder("Broken");
+  MakeFile("Broken/.directoryicon", "not a PNG");
+  EXPECT_EQ(YFileTypeIcons::Get(Name("Broken")), nullptr);
+  EXPECT_EQ(YFileTypeIcons::Get(Name("Broken")), nullptr);
+  MakePicture("Broken/.directoryicon", 16);
+  const YBitmap* picture = YFileTypeIcons::Get(Name("Broken"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 16);
+}
