@@ -1,13 +1,10 @@
-// Shared by the model tests: an allocation counter (operator new is replaced in
-// YModelAllocationProbe.cpp for the whole model test program).
+// Shared by the model tests.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "support/YAllocationCounter.h"
 
 namespace model_test {
 
-// operator new calls made on this thread while body runs.
-int64_t CountAllocations(const std::function<void()>& body);
+using test_support::CountAllocations;
 
 }  // namespace model_test

@@ -14,6 +14,7 @@
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YDeferredCallQueue.h"
+#include "support/YAllocationCounter.h"
 #include "core/threads/YEvent.h"
 
 namespace event_test {
@@ -36,8 +37,8 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
-// Calls made on this thread while body runs with operator new (replaced in YEventTest.cpp).
-int64_t CountAllocations(const std::function<void()>& body);
+// Calls made on this thread while body runs with operator new.
+using test_support::CountAllocations;
 
 // What a recorder does when called, besides recording.
 enum class YReaction : uint8_t { Record, ThrowYException, ThrowForeign };

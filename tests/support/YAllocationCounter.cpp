@@ -1,9 +1,10 @@
-// The allocation probe of the model tests: operator new counts the calls of a thread that armed it
-// and otherwise forwards to the C library like the default one.
+// The allocation probe of the core and model test programs: operator new counts the calls of a
+// thread that armed it and otherwise forwards to the C library like the default one. (The dsp test
+// program has its own probe, which also counts lock calls.)
 #include <cstdlib>
 #include <new>
 
-#include "model/YModelTestSupport.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 thread_local bool tCountAllocations = false;
@@ -19,7 +20,8 @@ thread_local int64_t tAllocations = 0;
 [[gnu::noinline]] void Release(void* block) noexcept { std::free(block); }
 }  // namespace
 
-// The whole unaligned family, so that no block is taken by one allocator and given back to another.
+// The whole unaligned family, so that no block is taken by one allocator and given back to another
+// (the library's temporary sort buffers use the nothrow form).
 void* operator new(std::size_t size) { return CountedAllocate(size); }
 void* operator new[](std::size_t size) { return CountedAllocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
@@ -43,7 +45,7 @@ void operator delete[](void* block, std::size_t) noexcept { Release(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
 
-namespace model_test {
+namespace test_support {
 
 int64_t CountAllocations(const std::function<void()>& body) {
   tAllocations = 0;
@@ -53,4 +55,4 @@ int64_t CountAllocations(const std::function<void()>& body) {
   return tAllocations;
 }
 
-}  // namespace model_test
+}  // namespace test_support
