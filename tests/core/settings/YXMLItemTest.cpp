@@ -18,42 +18,16 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
+#include "core/settings/YXMLItemTestSupport.h"
 
 namespace {
 
-YString S(const char* text) { return YString(text); }
-YString U(const char* utf8) { return YString::FromUTF8(utf8); }
-YHashedName N(const char* text) { return YHashedName(YString(text)); }
-std::string Text(const YString& s) { return s.ToUTF8(); }
-
 using core_test::ThrownMessage;
-
-// Every link of the subtree agrees with its neighbours and every count with its list.
-::testing::AssertionResult Consistent(const YXMLItem& top) {
-  for (const YXMLItem* item = &top; item != nullptr; item = YXMLItem::NextInTree(item, &top)) {
-    int32_t n = 0;
-    const YXMLItem* previous = nullptr;
-    for (const YXMLItem* s = item->GetFirstSubitem(); s != nullptr; s = s->GetNext(), ++n) {
-      if (s->GetParent() != item || s->GetPrevious() != previous) {
-        return ::testing::AssertionFailure() << "bad links below " << Text(item->GetName());
-      }
-      previous = s;
-    }
-    if (previous != item->GetLastSubitem() || n != item->GetSubitemCount()) {
-      return ::testing::AssertionFailure() << "bad subitem list of " << Text(item->GetName());
-    }
-    n = 0;
-    const YXMLAttribute* before = nullptr;
-    for (const YXMLAttribute* r = item->GetAttributes().GetFirst(); r != nullptr; r = r->GetNext(), ++n) {
-      if (r->GetPrevious() != before) return ::testing::AssertionFailure() << "bad attribute links";
-      before = r;
-    }
-    if (before != item->GetAttributes().GetLast() || n != item->GetAttributeCount()) {
-      return ::testing::AssertionFailure() << "bad attribute list of " << Text(item->GetName());
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using xml_test::Consistent;
+using xml_test::N;
+using xml_test::S;
+using xml_test::Text;
+using xml_test::U;
 
 std::vector<std::string> SubitemNames(const YXMLItem& item) {
   std::vector<std::string> names;

@@ -13,6 +13,7 @@
 #include "core/YCoreTestSupport.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/settings/YXMLItemTestSupport.h"
 #include "core/system/YRandom.h"
 #include "core/text/YSearchQuery.h"
 #include "core/text/YShortString.h"
@@ -20,30 +21,14 @@
 
 namespace {
 
-YString S(const char* text) { return YString(text); }
-YString U(const char* utf8) { return YString::FromUTF8(utf8); }
-YHashedName N(const char* text) { return YHashedName(YString(text)); }
-std::string Text(const YString& s) { return s.ToUTF8(); }
-
 using core_test::ExpectThrows;
+using xml_test::N;
+using xml_test::S;
+using xml_test::Text;
+using xml_test::U;
 
-// Every subitem list of the subtree agrees with its links, parents and count.
-::testing::AssertionResult Linked(const YXMLItem& top) {
-  for (const YXMLItem* item = &top; item != nullptr; item = YXMLItem::NextInTree(item, &top)) {
-    int32_t n = 0;
-    const YXMLItem* previous = nullptr;
-    for (const YXMLItem* s = item->GetFirstSubitem(); s != nullptr; s = s->GetNext(), ++n) {
-      if (s->GetParent() != item || s->GetPrevious() != previous) {
-        return ::testing::AssertionFailure() << "bad links below " << Text(item->GetName());
-      }
-      previous = s;
-    }
-    if (previous != item->GetLastSubitem() || n != item->GetSubitemCount()) {
-      return ::testing::AssertionFailure() << "bad subitem list of " << Text(item->GetName());
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+// Every link and count of the subtree agrees.
+::testing::AssertionResult Linked(const YXMLItem& top) { return xml_test::Consistent(top); }
 
 // Keeps the shared random state of the process as a test found it.
 class RandomStateGuard {
