@@ -89,6 +89,11 @@ void YParameter::SetShortName(const YString& name) {
   SetFlag(YParameterFlag::HasShortName, true);
 }
 
+void YParameter::PrefixDisplayName(const YString& prefix) {
+  if (shortName_.IsEmpty()) shortName_ = displayName_;
+  displayName_ = YTinyString(YString::JoinWithDash(prefix, YString::FromTinyString(displayName_)));
+}
+
 void YParameter::UpdateControl() {
   if (control_ == nullptr) return;
   control_->SetEnabled(HasFlag(YParameterFlag::Enabled));

@@ -69,11 +69,13 @@ enum class YParameterFlag : uint8_t {
   Enabled = 1 * 8 + 2,          // B2: pushed to the bound control
   Storable = 1 * 8 + 7,         // B7: the parameter stores itself
   StoreAlways = 2 * 8 + 0,      // C0: stored even under the settings tree's exclusion mark
+  StoreWhole = 2 * 8 + 6,       // C6: a group store in complete mode writes this one complete
   Modulatable = 2 * 8 + 4,      // C4: has a modulation object
   HasShortName = 2 * 8 + 5,     // C5: the short display form gives the short name
   KeepLastChar = 2 * 8 + 7,     // C7: key trimming keeps the last character
   KeepLastTwoChars = 3 * 8 + 0, // D0: key trimming keeps the second-to-last character
   Visible = 4 * 8 + 1,          // E1: pushed to the bound control
+  GroupStart = 4 * 8 + 3,       // E3: may start a new group of an owner's list (see StoreComponent)
   TrimKey = 4 * 8 + 4,          // E4: the storage key may drop leading and trailing digits
 };
 
@@ -227,6 +229,9 @@ class YParameter : public YParameterInterface {
   YString GetStorageKey(YKeyForm form, YKeyTrim trim) const;
 
   void SetDisplayName(const YString& name) { displayName_ = YTinyString(name); }
+  // Puts an owner's prefix before the name: an empty shortName first takes the unprefixed name (the
+  // HasShortName flag is left as it is), then displayName := JoinWithDash(prefix, displayName).
+  void PrefixDisplayName(const YString& prefix);
   // Also sets HasShortName, so that the short form gives it.
   void SetShortName(const YString& name);
   YParameterControl* GetControl() const noexcept { return control_; }
@@ -286,6 +291,30 @@ class YRangeParameter : public YModulatableParameter {
   virtual double ToStoredForm(double value) const { return value; }
   virtual double FromStoredForm(double stored) const { return stored; }
 
+  // The stored form (YParameterStore.cpp). Store: under the storage key, with the default as
+  // reference, unless Storable is clear or (without StoreAlways) the root carries the exclusion
+  // mark; then the modulation object. Saving writes ToStoredForm(stored) unless it is within 1e-10
+  // of the default (Complete writes it always, under the trimmed key); loading reads it back
+  // through FromStoredForm, clamps it and sets the stored and the current value. A missing key, or
+  // a non-finite stored number, loads the default. Nothing is notified: the owner brings loaded
+  // values into effect.
+  void Store(const YStoreContext& context, YStoreForm form) override;
+  // The same value rule under a key and reference of the caller's choice, whatever Storable and the
+  // mark say, without the modulation object. StoreConverted is the same store (its callers' name).
+  static void StoreValue(YRangeParameter& parameter, const YStoreContext& context, const YString& key,
+                         double reference);
+  static void StoreConverted(YRangeParameter& parameter, const YStoreContext& context, const YString& key,
+                             double reference) {
+    StoreValue(parameter, context, key, reference);
+  }
+  // Under the id, or the display name when the id is empty; the default is the reference.
+  void StoreUnderID(const YStoreContext& context);
+  // Stores or loads the modulation object under "MOD" + key; nothing while there is none.
+  void StoreModulation(const YStoreContext& context, const YString& key);
+  // A loaded value: current and stored := value clamped into the range (a non-finite one: the
+  // default), both marked changed, nothing notified.
+  void WriteLoaded(double value);
+
   double GetCurrentValue() const noexcept { return *current_; }
   // Where the current value lives: this parameter's own storage unless the owner points it at a
   // variable of its own.
@@ -307,6 +336,7 @@ class YRangeParameter : public YModulatableParameter {
     *current_ = value;
     currentChanged_.store(true, std::memory_order_relaxed);
   }
+  void SetRampValue(double value) noexcept { rampValue_ = value; }
 
  private:
   YValueSetting* setting_;
@@ -324,6 +354,7 @@ class YRangeParameterOf : public YRangeParameter {
  public:
   YRangeParameterOf() : YRangeParameter(&setting_) {}
   S* GetSetting() override { return &setting_; }
+  const S* GetSetting() const noexcept { return &setting_; }
 
  private:
   S setting_{nullptr, 0.0, 1.0};

@@ -18,6 +18,7 @@
 #include "core/containers/YPointerArray.h"
 
 class YParameter;
+struct YStoreContext;
 
 class YPluginComponentHost {
  public:
@@ -34,6 +35,18 @@ class YPluginComponentHost {
   int32_t GetParameterCount() const noexcept { return parameters_.Count(); }
   YParameter* GetParameter(int32_t index) const noexcept { return parameters_[index]; }
   int32_t GetParameterCapacity() const noexcept { return parameters_.Capacity(); }
+
+  // Empties the list (its storage freed); the parameters stay.
+  virtual void ClearComponents();
+  // Sets or clears MarksOwner on every parameter of the list.
+  void SetMarksOwner(bool marks);
+  // Marks the key form, then stores every Storable parameter in list order; the list's count.
+  virtual int32_t StoreComponents(YStoreContext& context);
+  // Marks the key form and stores the parameter and the ones after it up to the next group start
+  // (GroupStart set on a kind 8, or on a switch without kNoGroupStart). When the parameter has
+  // StoreWhole, each one is stored Complete when it has StoreWhole itself. False when the
+  // parameter is not in the list.
+  virtual bool StoreComponent(YParameter* parameter, YStoreContext& context);
 
   void MarkModified() noexcept { modified_.fetch_or(kModified, std::memory_order_relaxed); }
   void ClearModified() noexcept { modified_.fetch_and(static_cast<uint8_t>(~kModified), std::memory_order_relaxed); }

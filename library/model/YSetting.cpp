@@ -11,6 +11,8 @@
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
 #include "core/text/YValueText.h"
+#include "dsp/YVectorKernelTable.h"
+#include "dsp/kit/YSignalKit.h"
 
 namespace {
 
@@ -261,11 +263,16 @@ void YValueSetting::SetRange(double minimum, double maximum) {
 double YValueSetting::ValueAt(double position) const { return minimum_ + (maximum_ - minimum_) * Shape(position); }
 
 void YValueSetting::ValuesAt(double* values, int32_t n) const {
-  for (int32_t i = 0; i < n; ++i) values[i] = ValueAt(values[i]);
+  if (n <= 0) return;
+  ShapeBlock(values, n);
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, maximum_ - minimum_, minimum_);
 }
 
 void YValueSetting::ValuesAtFloat(float* values, int32_t n) const {
-  for (int32_t i = 0; i < n; ++i) values[i] = static_cast<float>(ValueAt(values[i]));
+  if (n <= 0) return;
+  ShapeBlockFloat(values, n);
+  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(maximum_ - minimum_),
+                                     static_cast<float>(minimum_));
 }
 
 // ---- YIntSetting ----
@@ -417,13 +424,16 @@ int32_t YIntSetting::ValueAt(double position) const {
 }
 
 void YIntSetting::ValuesAt(double* values, int32_t n) const {
-  const double range = static_cast<double>(maximum_) - minimum_;
-  for (int32_t i = 0; i < n; ++i) values[i] = Shape(values[i]) * range + minimum_;
+  if (n <= 0) return;
+  ShapeBlock(values, n);
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, static_cast<double>(maximum_) - minimum_, minimum_);
 }
 
 void YIntSetting::ValuesAtFloat(float* values, int32_t n) const {
-  const double range = static_cast<double>(maximum_) - minimum_;
-  for (int32_t i = 0; i < n; ++i) values[i] = static_cast<float>(Shape(values[i]) * range + minimum_);
+  if (n <= 0) return;
+  ShapeBlockFloat(values, n);
+  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(static_cast<double>(maximum_) - minimum_),
+                                     static_cast<float>(minimum_));
 }
 
 // ---- YEnumSetting ----
@@ -580,10 +590,24 @@ double YFrequencySetting::ValueAt(double position) const {
   return std::exp(logMinimum_ + (logMaximum_ - logMinimum_) * position);
 }
 
+// The exponent over the block, then one exponential of the whole block.
 void YFrequencySetting::ValuesAt(double* values, int32_t n) const {
-  for (int32_t i = 0; i < n; ++i) values[i] = ValueAt(values[i]);
+  if (n <= 0) return;
+  if (!HasLogRange()) {
+    YSignalKit::Set(values, minimum_, n);
+    return;
+  }
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, logMaximum_ - logMinimum_, logMinimum_);
+  YSignalKit::Exp(values, values, n);
 }
 
 void YFrequencySetting::ValuesAtFloat(float* values, int32_t n) const {
-  for (int32_t i = 0; i < n; ++i) values[i] = static_cast<float>(ValueAt(values[i]));
+  if (n <= 0) return;
+  if (!HasLogRange()) {
+    YSignalKit::Set(values, static_cast<float>(minimum_), n);
+    return;
+  }
+  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(logMaximum_ - logMinimum_),
+                                     static_cast<float>(logMinimum_));
+  YSignalKit::Exp(values, values, n);
 }

@@ -45,6 +45,9 @@ struct YStoreContext {
   YStoreContext NestedFor(YXMLItem* child) const noexcept {
     return YStoreContext{static_cast<uint8_t>(flags & (kSaving | kCurrentKeyForm)), child};
   }
+  // The key form of the item: saving writes the attribute "#" = 1; loading sets kCurrentKeyForm
+  // from it, or clears it when the item has none (an item of the older form).
+  void MarkKeyForm();
 };
 
 class YSetting {
@@ -92,6 +95,15 @@ class YValueSettingBase : public YSetting {
   }
   virtual double InverseShape(double fraction) const { return fraction; }
   virtual double Shape(double position) const { return position; }
+  // Shape over a block in place; the linear base leaves the positions as they are. Neither allocates.
+  virtual void ShapeBlock(double* positions, int32_t n) const {
+    (void)positions;
+    (void)n;
+  }
+  virtual void ShapeBlockFloat(float* positions, int32_t n) const {
+    (void)positions;
+    (void)n;
+  }
   virtual double PositionOf(double value) const = 0;
   virtual double GetNormalized() const = 0;
   virtual double GetNormalizedQuantized() const { return GetNormalized(); }
@@ -230,6 +242,11 @@ class YIntSetting : public YValueSettingBase {
 
   int32_t GetValue() const noexcept { return *value_; }
   bool SetValue(int64_t value);
+  // Writes the value as given, outside the range too (marked changed); for keyed stores.
+  void WriteValue(int32_t value) noexcept {
+    *value_ = value;
+    changed_ = true;
+  }
   int32_t GetMinimum() const noexcept { return minimum_; }
   int32_t GetMaximum() const noexcept { return maximum_; }
   void SetRange(int32_t minimum, int32_t maximum);

@@ -68,6 +68,8 @@ class YXMLItem {
   // Bits of the flags byte, owned by the code that saves or applies a tree.
   static constexpr uint8_t kFlagSaving = 1;       // store routines save into the tree (else they load)
   static constexpr uint8_t kFlagRandomizing = 2;  // the preset randomizer is applying the tree
+  // On a root: the exclusion mark of preset trees; only parameters with StoreAlways store themselves.
+  static constexpr uint8_t kFlagExcludeParameters = 4;
 
   // Modes of GetBinaryValue when the value gives fewer bytes than asked.
   enum BinaryMode : int32_t {

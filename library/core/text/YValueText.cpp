@@ -165,3 +165,10 @@ YString FormatPhase(double cycles) {
   format.AddDouble(cycles * 360.0).AddString(YString("\xB0")).AddDouble(cycles * 100.0);
   return format.GetResult();
 }
+
+YString FormatQuality(double position) {
+  const double p = position > 0.0 ? (position < 1.0 ? position : 1.0) : 0.0;  // NaN fails both tests: 0
+  YFormat format(YString("{0;.2}"));
+  format.AddDouble(20.0 - 19.95 * std::sqrt(std::sqrt(p)));
+  return format.GetResult();
+}

@@ -71,3 +71,7 @@ enum class YTimeLabelUnit : uint8_t { SecondsOnly, MillisecondsAllowed };
 // A phase as a fraction of a cycle: rounded degrees and the percentage with 1 decimal,
 // "90° (25.0%)", "-180° (-50.0%)"; near zero and NaN "0° (0%)". The degree sign is U+00B0.
 [[nodiscard]] YString FormatPhase(double cycles);
+
+// A filter quality from a position p in 0 ... 1: 20 - 19.95 * p^(1/4) with 2 decimals ("0.05" at 1).
+// Positions outside count as their nearest end; NaN as 0.
+[[nodiscard]] YString FormatQuality(double position);

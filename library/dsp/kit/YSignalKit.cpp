@@ -74,7 +74,23 @@ void YSignalKit::Zero(double* dst, int32_t count) {
 }
 
 void YSignalKit::Square(float* dst, const float* src, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * src[i];
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 x = _mm_loadu_ps(src + i);
+    _mm_storeu_ps(dst + i, _mm_mul_ps(x, x));
+  }
+  for (; i < count; ++i) dst[i] = src[i] * src[i];
+}
+
+// Each group is loaded before it is stored, so dst may be src; the products are those of the
+// scalar loop.
+void YSignalKit::Square(double* dst, const double* src, int32_t count) {
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d x = _mm_loadu_pd(src + i);
+    _mm_storeu_pd(dst + i, _mm_mul_pd(x, x));
+  }
+  for (; i < count; ++i) dst[i] = src[i] * src[i];
 }
 
 void YSignalKit::AddProduct(float* dst, const float* a, const float* b, int32_t count) {
@@ -168,6 +184,10 @@ void YSignalKit::Log(float* dst, const float* src, int32_t count) {
 }
 
 void YSignalKit::Exp(float* dst, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = std::exp(src[i]);
+}
+
+void YSignalKit::Exp(double* dst, const double* src, int32_t count) {
   for (int32_t i = 0; i < count; ++i) dst[i] = std::exp(src[i]);
 }
 

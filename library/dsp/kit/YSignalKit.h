@@ -42,6 +42,7 @@ class YSignalKit {
   // dst[i] = src[i] * src[i] (dst may be src); dst[i] += a[i] * b[i] with the product rounded before
   // the sum (dst may be a or b).
   static void Square(float* dst, const float* src, int32_t count);
+  static void Square(double* dst, const double* src, int32_t count);
   static void AddProduct(float* dst, const float* a, const float* b, int32_t count);
   // dst[i] *= value, except that a value of exactly 1 leaves the array untouched and exactly 0 writes
   // zeros, infinite and NaN elements included.
@@ -61,6 +62,7 @@ class YSignalKit {
   // Natural logarithm and exponential, element by element (dst may be src).
   static void Log(float* dst, const float* src, int32_t count);
   static void Exp(float* dst, const float* src, int32_t count);
+  static void Exp(double* dst, const double* src, int32_t count);
   // dst[i] = src[i] * value (dst may be src); dst[i] = a[i] * b[i] (dst may be a or b).
   static void MultiplyByConstant(float* dst, const float* src, float value, int32_t count);
   static void Multiply(float* dst, const float* a, const float* b, int32_t count);
