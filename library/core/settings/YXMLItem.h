@@ -67,6 +67,7 @@ class YXMLItem {
   // Bits of the flags byte, owned by the code that saves or applies a tree.
   static constexpr uint8_t kFlagSaving = 1;       // store routines save into the tree (else they load)
   static constexpr uint8_t kFlagRandomizing = 2;  // the preset randomizer is applying the tree
+  static constexpr uint8_t kFlagPresetTree = 8;   // on a root: the tree was read from a preset (envelopes map ranges)
 
   // Modes of GetBinaryValue when the value gives fewer bytes than asked.
   enum BinaryMode : int32_t {
