@@ -12,23 +12,23 @@ namespace {
   if (shape.GetPointCount() != 2) return ::testing::AssertionFailure() << shape.GetPointCount() << " points";
   const YEnvelopePoint& a = shape.GetPoint(0);
   const YEnvelopePoint& b = shape.GetPoint(1);
-  if (a.x != 0.0 || a.y != 1.0 || b.x != 1.0 || b.y != 1.0) {
-    return ::testing::AssertionFailure() << "points (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y << ")";
+  if (a.X != 0.0 || a.Y != 1.0 || b.X != 1.0 || b.Y != 1.0) {
+    return ::testing::AssertionFailure() << "points (" << a.X << ", " << a.Y << ") (" << b.X << ", " << b.Y << ")";
   }
-  if (shape.GetMinX() != 0.0 || shape.GetMaxX() != 1.0 || shape.GetMinY() != 0.0 || shape.GetMaxY() != 4.0) {
-    return ::testing::AssertionFailure() << "ranges x " << shape.GetMinX() << ".." << shape.GetMaxX() << " y "
-                                         << shape.GetMinY() << ".." << shape.GetMaxY();
+  if (shape.MinX != 0.0 || shape.MaxX != 1.0 || shape.MinY != 0.0 || shape.MaxY != 4.0) {
+    return ::testing::AssertionFailure() << "ranges x " << shape.MinX << ".." << shape.MaxX << " y "
+                                         << shape.MinY << ".." << shape.MaxY;
   }
   if (!shape.UsesInlinePoints()) return ::testing::AssertionFailure() << "point array on the heap";
   return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult IsEmptyTable(const YEnvelopeSegmentTable& table) {
-  if (table.GetSegmentCount() != 0 || table.GetCachedEnvelope() != nullptr || table.GetSlotCapacity() != 0) {
+  if (table.GetSegmentCount() != 0 || table.GetCachedEnvelope() != nullptr || table.GetSegmentCapacity() != 0) {
     return ::testing::AssertionFailure() << "not empty";
   }
-  if (static_cast<uint32_t>(table.GetCachedChangeCount()) != 0x80000000u) {
-    return ::testing::AssertionFailure() << "cached change count " << table.GetCachedChangeCount();
+  if (table.GetCachedStamp() != -1) {
+    return ::testing::AssertionFailure() << "cached stamp " << table.GetCachedStamp();
   }
   return ::testing::AssertionSuccess();
 }
@@ -70,11 +70,11 @@ TEST(YLevelFollowerTest, ResettingAGrownShapeFreesItsHeapArrayAndAdvancesTheCoun
     shape->SetYRange(-1.0, 9.0);
     ASSERT_FALSE(shape->UsesInlinePoints());
   }
-  const int32_t attackBefore = f.CustomAttackShape.GetChangeCount();
-  const int32_t releaseBefore = f.CustomReleaseShape.GetChangeCount();
+  const int32_t attackBefore = f.CustomAttackShape.Stamp;
+  const int32_t releaseBefore = f.CustomReleaseShape.Stamp;
   f.ResetCustomShapes();
   EXPECT_TRUE(IsFlatDefaultShape(f.CustomAttackShape));
   EXPECT_TRUE(IsFlatDefaultShape(f.CustomReleaseShape));
-  EXPECT_GT(f.CustomAttackShape.GetChangeCount(), attackBefore);
-  EXPECT_GT(f.CustomReleaseShape.GetChangeCount(), releaseBefore);
+  EXPECT_NE(f.CustomAttackShape.Stamp, attackBefore);
+  EXPECT_NE(f.CustomReleaseShape.Stamp, releaseBefore);
 }

@@ -70,6 +70,7 @@ class YXMLItem {
   static constexpr uint8_t kFlagRandomizing = 2;  // the preset randomizer is applying the tree
   // On a root: the exclusion mark of preset trees; only parameters with StoreAlways store themselves.
   static constexpr uint8_t kFlagExcludeParameters = 4;
+  static constexpr uint8_t kFlagPresetTree = 8;   // on a root: the tree was read from a preset (envelopes map ranges)
 
   // Modes of GetBinaryValue when the value gives fewer bytes than asked.
   enum BinaryMode : int32_t {

@@ -16,8 +16,8 @@ std::vector<YEnvelopePoint> Input(const TieCase& c) {
   YEnvelopePoint a{0.2, 1.0};
   YEnvelopePoint b{0.2 + 5e-11, 2.0};
   if (c.reversed) std::swap(a, b);
-  if (c.firstLeading) a.typeAndFlags |= YEnvelopePoint::kLeadingPair;
-  if (c.secondLeading) b.typeAndFlags |= YEnvelopePoint::kLeadingPair;
+  if (c.firstLeading) a.Flags |= YEnvelopePoint::kLeadingPair;
+  if (c.secondLeading) b.Flags |= YEnvelopePoint::kLeadingPair;
   return {YEnvelopePoint{0.5, 0.0}, a, b};
 }
 
@@ -25,7 +25,7 @@ std::vector<YEnvelopePoint> Input(const TieCase& c) {
 std::vector<double> Expected(const TieCase& c) {
   const std::vector<YEnvelopePoint> in = Input(c);
   const bool swap = c.secondLeading && !c.firstLeading;
-  return swap ? std::vector<double>{in[2].y, in[1].y, 0.0} : std::vector<double>{in[1].y, in[2].y, 0.0};
+  return swap ? std::vector<double>{in[2].Y, in[1].Y, 0.0} : std::vector<double>{in[1].Y, in[2].Y, 0.0};
 }
 
 const TieCase kTieCases[] = {
@@ -37,7 +37,7 @@ TEST(YEnvelopePointTest, NewPointHasFlagByte140WithoutTheLeadingPair) {
   YEnvelopePoint point;
   EXPECT_EQ(point.FlagByte(), 140);
   EXPECT_FALSE(point.HasLeadingPair());
-  point.typeAndFlags = 0x1FF;  // only the low byte is the flag byte
+  point.Flags = 0x1FF;  // only the low byte is the flag byte
   EXPECT_EQ(point.FlagByte(), 0xFF);
 }
 
@@ -47,7 +47,7 @@ TEST(YEnvelopePointListTest, NearEqualPointsKeepOrderUnlessOnlyTheSecondLeads) {
     for (const YEnvelopePoint& p : Input(c)) list.Add(new YEnvelopePoint(p));
     list.Sort();
     std::vector<double> order;
-    for (int32_t i = 0; i < list.Count(); ++i) order.push_back(list[i]->y);
+    for (int32_t i = 0; i < list.Count(); ++i) order.push_back(list[i]->Y);
     EXPECT_EQ(order, Expected(c)) << c.reversed << c.firstLeading << c.secondLeading;
   }
 }
@@ -61,14 +61,15 @@ TEST(YEnvelopePointCopiesTest, NearEqualPointsKeepOrderUnlessOnlyTheSecondLeads)
     copies.SetCount(3);
     copies.Sort();
     std::vector<double> order;
-    for (int32_t i = 0; i < copies.Count(); ++i) order.push_back(copies[i].y);
+    for (int32_t i = 0; i < copies.Count(); ++i) order.push_back(copies[i].Y);
     EXPECT_EQ(order, Expected(c)) << c.reversed << c.firstLeading << c.secondLeading;
   }
 }
 
 TEST(YEnvelopePointTest, PositionsApartByMoreThanTheToleranceOrderByPosition) {
   YEnvelopePoint low{0.2, 0.0};
-  YEnvelopePoint high{0.2 + 2e-10, 0.0, YEnvelopePoint::kNewPointFlags | YEnvelopePoint::kLeadingPair};
+  YEnvelopePoint high{0.2 + 2e-10, 0.0};
+  high.Flags |= YEnvelopePoint::kLeadingPair;
   EXPECT_TRUE(IsControlPointBefore(low, high));
   EXPECT_FALSE(IsControlPointBefore(high, low));  // the leading pair does not beat a real distance
 }

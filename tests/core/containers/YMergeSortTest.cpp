@@ -59,7 +59,7 @@ std::vector<std::string> SortedByArray(const std::vector<YString>& names) {
 std::vector<double> ReferenceOrder(std::vector<YEnvelopePoint> points) {
   std::stable_sort(points.begin(), points.end(), IsControlPointBefore);
   std::vector<double> out;
-  for (const YEnvelopePoint& p : points) out.push_back(p.y);
+  for (const YEnvelopePoint& p : points) out.push_back(p.Y);
   return out;
 }
 
@@ -68,7 +68,7 @@ std::vector<double> SortedByList(const std::vector<YEnvelopePoint>& points) {
   for (const YEnvelopePoint& p : points) list.Add(new YEnvelopePoint(p));
   list.Sort();
   std::vector<double> out;
-  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]->y);
+  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]->Y);
   return out;
 }
 
