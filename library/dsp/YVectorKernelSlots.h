@@ -36,21 +36,21 @@ inline constexpr int32_t kVectorKernelSlotCount = 158;
 
 // clang-format off
 #define Y_VECTOR_KERNEL_SLOTS(X) \
-  X(0, WavetableReadLinear, NONE, void, (const void* table, float* output, const float* phases, int32_t count), (table, output, phases, count)) \
-  X(1, WavetableReadCubic, NONE, void, (const void* table, float* output, const float* phases, int32_t count), (table, output, phases, count)) \
-  X(2, FillPhaseRamp, NONE, double, (float* output, double startPhase, double increment, int32_t count), (output, startPhase, increment, count)) \
-  X(3, WavetableRampLinear, NONE, double, (const void* table, float* output, double startPhase, double increment, int32_t count), (table, output, startPhase, increment, count)) \
-  X(4, WavetableRampCubic, NONE, double, (const void* table, float* output, double startPhase, double increment, int32_t count), (table, output, startPhase, increment, count)) \
-  X(5, MidpointShiftMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(6, PowerBendMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(7, SqueezeMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(8, HardSyncMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(9, HardSyncFadeMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(10, HardSyncHannMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(11, RingMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(12, ChirpMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(13, ChirpFadeMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
-  X(14, ChirpHannMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(0, WavetableReadLinear, EACH, void, (const void* table, float* output, const float* phases, int32_t count), (table, output, phases, count)) \
+  X(1, WavetableReadCubic, EACH, void, (const void* table, float* output, const float* phases, int32_t count), (table, output, phases, count)) \
+  X(2, FillPhaseRamp, EACH, double, (float* output, double startPhase, double increment, int32_t count), (output, startPhase, increment, count)) \
+  X(3, WavetableRampLinear, EACH, double, (const void* table, float* output, double startPhase, double increment, int32_t count), (table, output, startPhase, increment, count)) \
+  X(4, WavetableRampCubic, EACH, double, (const void* table, float* output, double startPhase, double increment, int32_t count), (table, output, startPhase, increment, count)) \
+  X(5, MidpointShiftMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(6, PowerBendMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(7, SqueezeMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(8, HardSyncMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(9, HardSyncFadeMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(10, HardSyncHannMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(11, RingMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(12, ChirpMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(13, ChirpFadeMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
+  X(14, ChirpHannMode, EACH, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
   X(15, SCurveMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
   X(16, PhaseOffsetMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \
   X(17, SplitCycleMode, NONE, void, (const void* table, float* output, const float* phases, const float* amounts, int32_t shift, int32_t count, uint8_t interpolate), (table, output, phases, amounts, shift, count, interpolate)) \

@@ -56,18 +56,20 @@ TEST(YVectorKernelTableTest, BuiltSlotsAndASlotWithoutKernels) {
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(-1));
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(158));
 
-  // A slot still waiting for its kernels (FillPhaseRamp, until the oscillators come) says so clearly
-  // instead of jumping to nowhere, and stays unresolved.
-  if (!YVectorKernelTable::IsSlotBuilt(2)) {
+  // A slot still waiting for its kernels (SCurveMode, until the second set of oscillator modes comes)
+  // says so clearly instead of jumping to nowhere, and stays unresolved.
+  if (!YVectorKernelTable::IsSlotBuilt(15)) {
     ForceInstructionSetLevelForTesting(-1);
     float out[1] = {0};
+    const float phases[1] = {0.0f};
+    const float amounts[1] = {0.0f};
     try {
-      YVectorKernelTable::FillPhaseRamp(out, 0.0, 0.25, 1);
+      YVectorKernelTable::SCurveMode(nullptr, out, phases, amounts, 0, 1, 0);
       ADD_FAILURE() << "expected YException";
     } catch (const YException& e) {
       EXPECT_EQ(e.GetCode(), kErrorNotImplemented);
     }
-    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(2), YVectorKernelTable::GetResolverAddress(2));
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(15), YVectorKernelTable::GetResolverAddress(15));
   }
 }
 

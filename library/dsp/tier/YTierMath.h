@@ -7,6 +7,9 @@
 //               the GCC vector types so that each tier compiles them to its own registers
 //   SinV        the sine by octant reduction (three-part pi/4) and the minimax sine and cosine
 //               polynomials of the Cephes library
+//   CosV        the float cosine by the same reduction (wide tiers)
+//   ReciprocalEstimateV, DivideByEstimateV  the processor's estimate of 1 / d for 4, 8 or 16 float
+//               lanes, and n / d through it with one Newton step
 //
 // The functions follow the run-time library closely on the ranges the kernels use, not bit for bit;
 // their comments give the special inputs. Like YTierVector.h this sits in namespace Y_TIER_NS and is
@@ -366,5 +369,59 @@ Y_TIER_INLINE V SinV(V a) {
   return Where(overflow & finite, Splat<V>(S(0)), result);
 }
 #endif
+
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+// Cosine of every float lane, by the reduction of SinV: cos a = sin(|a| + pi/2), so the octant of
+// |a| moves on by two and picks the polynomial and the sign; the sign of a plays no part. cos 0 is
+// exactly 1. Lanes whose octant overflows give 0, infinities and NaN give NaN, as in SinV.
+template <typename V>
+Y_TIER_INLINE V CosV(V a) {
+  using S = decltype(a[0] + a[0]);
+  static_assert(sizeof(S) == 4, "the double cosine is not needed by any kernel");
+  const V z = Where(a < S(0), -a, a);
+  const auto t = TruncToInt(z * S(1.2732395f));
+  const auto even = (t + 1) & -2;
+  const V y = __builtin_convertvector(even, V);
+  V r = FmaV(y, Splat<V>(S(-0.78515625f)), z);
+  r = FmaV(y, Splat<V>(S(-2.4187564849853515625e-4f)), r);
+  r = FmaV(y, Splat<V>(S(-3.77489497744594108e-8f)), r);
+  const V zz = r * r;
+  const V sinPoly = FmaV(FmaV(Splat<V>(S(-1.9515295891e-4f)), zz, Splat<V>(S(8.3321608736e-3f))), zz,
+                         Splat<V>(S(-1.6666654611e-1f)));
+  const V cosPoly = FmaV(FmaV(Splat<V>(S(2.443315711809948e-5f)), zz, Splat<V>(S(-1.388731625493765e-3f))), zz,
+                         Splat<V>(S(4.166664568298827e-2f)));
+  const V sine = FmaV(r * zz, sinPoly, r);
+  const V cosine = FmaV(zz * zz, cosPoly, FmaV(zz, Splat<V>(S(-0.5)), Splat<V>(S(1))));
+  const auto octant = even + 2;
+  V result = Where((octant & 2) != 0, cosine, sine);
+  result = Where((octant & 4) != 0, -result, result);
+  const auto overflow = t == -2147483647 - 1;
+  const auto finite = z <= S(__FLT_MAX__);
+  return Where(overflow & finite, Splat<V>(S(0)), result);
+}
+#endif
+
+// The processor's reciprocal estimate of every lane: 12 bits for 4 and 8 lanes (rcpps), 14 bits for
+// the 16 lanes of the AVX-512 tier (vrcp14ps).
+template <typename V>
+Y_TIER_INLINE V ReciprocalEstimateV(V d) {
+  static_assert(sizeof(d[0]) == 4);
+  if constexpr (sizeof(V) == 16) return (V)_mm_rcp_ps((__m128)d);
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+  if constexpr (sizeof(V) == 32) return (V)_mm256_rcp_ps((__m256)d);
+#endif
+#if defined(Y_TIER_avx512)
+  if constexpr (sizeof(V) == 64) return (V)_mm512_maskz_rcp14_ps(static_cast<__mmask16>(0xFFFF), (__m512)d);
+#endif
+}
+
+// n / d in a vector body: the estimate r of 1 / d refined by one Newton step on the quotient,
+// q0 = n * r, q = q0 + r * (n - d * q0), each multiply-add by the tier's fusing rule.
+template <typename V>
+Y_TIER_INLINE V DivideByEstimateV(V n, V d) {
+  const V r = ReciprocalEstimateV(d);
+  const V q0 = n * r;
+  return FmaV(r, FmaV(-d, q0, n), q0);
+}
 
 }  // namespace Y_TIER_NS
