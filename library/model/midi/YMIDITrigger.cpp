@@ -1,0 +1,119 @@
+#include "model/midi/YMIDITrigger.h"
+
+#include <cmath>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/threads/YLock.h"
+#include "model/YSetting.h"
+
+namespace {
+
+// Velocities are compared with this much slack, so a limit typed as a rounded number still
+// includes the velocity that a byte converts to.
+constexpr double kVelocityTolerance = 1e-10;
+// Doubles that differ by less than this from their default count as the default when saving.
+constexpr double kStoreTolerance = 1e-10;
+
+YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
+
+// The attribute, or null when it is missing or holds a non-finite number (which would otherwise
+// disable every velocity test or phase).
+const YVariant* Stored(const YXMLItem& item, const char* key) {
+  const YXMLAttribute* attribute = item.FindAttribute(Key(key));
+  if (attribute == nullptr) return nullptr;
+  const YVariant& value = attribute->GetValue();
+  if (value.IsNumber() && !std::isfinite(value.ToDouble())) return nullptr;
+  return &value;
+}
+
+void StoreBool(const YStoreContext& context, const char* key, bool& field, bool byDefault) {
+  if (context.IsSaving()) {
+    if (field != byDefault) context.item->SetAttribute(Key(key), YVariant(field));
+    return;
+  }
+  const YVariant* stored = Stored(*context.item, key);
+  field = stored != nullptr ? stored->ToBool() : byDefault;
+}
+
+void StoreInt(const YStoreContext& context, const char* key, int32_t& field, int32_t byDefault) {
+  if (context.IsSaving()) {
+    if (field != byDefault) context.item->SetAttribute(Key(key), YVariant(field));
+    return;
+  }
+  const YVariant* stored = Stored(*context.item, key);
+  field = stored != nullptr ? stored->ToInt32() : byDefault;
+}
+
+void StoreDouble(const YStoreContext& context, const char* key, double& field, double byDefault) {
+  if (context.IsSaving()) {
+    if (!(std::fabs(field - byDefault) < kStoreTolerance)) context.item->SetAttribute(Key(key), YVariant(field));
+    return;
+  }
+  const YVariant* stored = Stored(*context.item, key);
+  field = stored != nullptr ? stored->ToDouble() : byDefault;
+}
+
+}  // namespace
+
+YMIDITrigger::YMIDITrigger() {
+  SetDefaults();
+  Name = YString("MIDI reset - (Re)Trigger");
+}
+
+void YMIDITrigger::SetDefaults() noexcept {
+  NoteOn = true;
+  NoteOnOnlyFirst = false;
+  NoteOff = false;
+  NoteOffOnlyLast = false;
+  MinVelocity = 0.0;
+  MaxVelocity = 1.0;
+  MinNote = 0;
+  MaxNote = 127;
+  Channel = 0;
+  Phase = 0.0;
+  Enabled = false;
+  SingleShot = false;
+  SingleShotReset = true;
+}
+
+void YMIDITrigger::ProcessNote(YMIDINoteEvent& event) {
+  YMIDIProcessorBase::ProcessNote(event);
+  if (Passes(event)) Trigger();
+}
+
+bool YMIDITrigger::Passes(const YMIDINoteEvent& event) const noexcept {
+  if (!Enabled) return false;
+  if (event.IsNoteOn()) {
+    if (!NoteOn) return false;
+    if (NoteOnOnlyFirst && event.ChannelCount > 1) return false;
+  } else {
+    if (!NoteOff) return false;
+    if (NoteOffOnlyLast && event.ChannelCount > 0) return false;
+  }
+  if (event.Note < MinNote || event.Note > MaxNote) return false;
+  if (Channel > 0 && event.Channel + 1 != Channel) return false;
+  if (event.Velocity < MinVelocity - kVelocityTolerance || event.Velocity - kVelocityTolerance > MaxVelocity) {
+    return false;
+  }
+  return true;
+}
+
+double YMIDITrigger::GetSingleShotEnd() const noexcept { return SingleShotReset ? 1.0 : 1.0 - 1.0 / 8192.0; }
+
+void YMIDITrigger::Store(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  StoreBool(context, "Enabled", Enabled, false);
+  StoreBool(context, "NoteOn", NoteOn, true);
+  StoreBool(context, "NoteOnOnlyFirst", NoteOnOnlyFirst, false);
+  StoreBool(context, "NoteOff", NoteOff, false);
+  StoreBool(context, "NoteOffOnlyLast", NoteOffOnlyLast, false);
+  StoreDouble(context, "MinVelocity", MinVelocity, 0.0);
+  StoreDouble(context, "MaxVelocity", MaxVelocity, 1.0);
+  StoreInt(context, "Channel", Channel, 0);
+  StoreInt(context, "MinNote", MinNote, 0);
+  StoreInt(context, "MaxNote", MaxNote, 127);
+  StoreDouble(context, "Phase", Phase, 0.0);
+  StoreBool(context, "SingleShot", SingleShot, false);
+  StoreBool(context, "SingleShotReset", SingleShotReset, true);
+}
