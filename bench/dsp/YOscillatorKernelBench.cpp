@@ -1,4 +1,4 @@
-// Oscillator kernels of slots 0-14 per processor tier, in samples per ns:
+// Oscillator kernels of slots 0-33 per processor tier, in samples per ns:
 //   BM_OscSlot/<slot>/<tier>/<count>/shift<0|30>/interp<0|1>
 // The reads and ramps (slots 0-4) take neither a shift nor a flag and run as shift0/interp0 only. The
 // phases are one period of a ramp, the amounts noise in [0, 1], the table one sine cycle.
@@ -36,7 +36,17 @@ YKernel_MidpointShiftMode* Mode(int32_t slot) {
       &YVectorKernelTable::SqueezeMode,       &YVectorKernelTable::HardSyncMode,
       &YVectorKernelTable::HardSyncFadeMode,  &YVectorKernelTable::HardSyncHannMode,
       &YVectorKernelTable::RingMode,          &YVectorKernelTable::ChirpMode,
-      &YVectorKernelTable::ChirpFadeMode,     &YVectorKernelTable::ChirpHannMode};
+      &YVectorKernelTable::ChirpFadeMode,     &YVectorKernelTable::ChirpHannMode,
+      &YVectorKernelTable::SCurveMode,        &YVectorKernelTable::PhaseOffsetMode,
+      &YVectorKernelTable::SplitCycleMode,    &YVectorKernelTable::FoldedMidpointShiftMode,
+      &YVectorKernelTable::FoldedPowerBendMode, &YVectorKernelTable::MirrorSplitMode,
+      &YVectorKernelTable::MirrorCrossfadeMode, &YVectorKernelTable::PolaritySplitMode,
+      &YVectorKernelTable::TopMirrorMode,     &YVectorKernelTable::FloorClipMode,
+      &YVectorKernelTable::GateMode,          &YVectorKernelTable::PowerMode,
+      &YVectorKernelTable::PhaseStepsMode,    &YVectorKernelTable::PhaseOffsetProductMode,
+      &YVectorKernelTable::MirrorProductMode, &YVectorKernelTable::SelfIndexCrossfadeMode,
+      &YVectorKernelTable::DoubleSelfIndexCrossfadeMode, &YVectorKernelTable::SelfIndexDriveMode,
+      &YVectorKernelTable::DoubleSelfIndexDriveMode};
   return kModes[slot - 5];
 }
 
@@ -71,7 +81,7 @@ void OscSlot(benchmark::State& state, int32_t slot, int32_t tier, int32_t count,
 }
 
 const bool kRegistered = [] {
-  for (int32_t slot = 0; slot <= 14; ++slot) {
+  for (int32_t slot = 0; slot <= 33; ++slot) {
     for (int32_t tier = 0; tier < 3; ++tier) {
       for (int32_t count : {64, 512, 4096}) {
         for (int32_t shift : {0, 30}) {

@@ -34,28 +34,6 @@ uint32_t PhaseToAccumulator(double phase) {
   return static_cast<uint32_t>(static_cast<int64_t>(fraction * 4294967295.0));
 }
 
-// Whether two arrays of count floats do not overlap: the modes that read the phases again after
-// writing output need them apart.
-[[maybe_unused]] bool Apart(const float* a, const float* b, int32_t count) {
-  const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-  const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
-  return x + bytes <= y || y + bytes <= x;
-}
-
-template <int kN>
-Y_TIER_INLINE typename YOscLanes<kN>::F AbsV(typename YOscLanes<kN>::F v) {
-  return Where(v < 0.0f, -v, v);
-}
-
-// Lane by lane through the run-time library (the SSE bodies).
-template <typename F, typename Function>
-Y_TIER_INLINE F PerLane(F x, Function function) {
-  F y{};
-  for (int j = 0; j < static_cast<int>(sizeof(F) / sizeof(float)); ++j) y[j] = function(x[j]);
-  return y;
-}
-
 template <int kN>
 Y_TIER_INLINE typename YOscLanes<kN>::F CosBody(typename YOscLanes<kN>::F x) {
 #if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)

@@ -18,6 +18,23 @@
 
 namespace Y_TIER_NS {
 
+// Whether two arrays of count floats do not overlap: the modes that read the phases again after
+// writing output need them apart.
+[[maybe_unused]] Y_TIER_INLINE bool Apart(const float* a, const float* b, int32_t count) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+  const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+  return x + bytes <= y || y + bytes <= x;
+}
+
+// Lane by lane through the run-time library (the SSE bodies).
+template <typename F, typename Function>
+Y_TIER_INLINE F PerLane(F x, Function function) {
+  F y{};
+  for (int j = 0; j < static_cast<int>(sizeof(F) / sizeof(float)); ++j) y[j] = function(x[j]);
+  return y;
+}
+
 // The lane count of a stage, as a type, so that one generic lambda serves every stage.
 template <int kN>
 struct YOscWidth {
@@ -43,6 +60,11 @@ Y_TIER_INLINE typename YOscLanes<kN>::U LaneIndex() {
   typename YOscLanes<kN>::U k{};
   for (int j = 0; j < kN; ++j) k[j] = static_cast<uint32_t>(j);
   return k;
+}
+
+template <int kN>
+Y_TIER_INLINE typename YOscLanes<kN>::F AbsV(typename YOscLanes<kN>::F v) {
+  return Where(v < 0.0f, -v, v);
 }
 
 template <typename V>
