@@ -49,28 +49,15 @@ TEST(YVectorKernelTableTest, EverySlotStartsAtItsOwnResolver) {
   EXPECT_EQ(YVectorKernelTable::GetResolverAddress(158), nullptr);
 }
 
-TEST(YVectorKernelTableTest, BuiltSlotsAndASlotWithoutKernels) {
+TEST(YVectorKernelTableTest, EverySlotIsBuilt) {
   for (int32_t i = 34; i <= 60; ++i) EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(i)) << i;
   EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(83));
   EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(146));
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(-1));
   EXPECT_FALSE(YVectorKernelTable::IsSlotBuilt(158));
 
-  // A slot still waiting for its kernels (SCurveMode, until the second set of oscillator modes comes)
-  // says so clearly instead of jumping to nowhere, and stays unresolved.
-  if (!YVectorKernelTable::IsSlotBuilt(15)) {
-    ForceInstructionSetLevelForTesting(-1);
-    float out[1] = {0};
-    const float phases[1] = {0.0f};
-    const float amounts[1] = {0.0f};
-    try {
-      YVectorKernelTable::SCurveMode(nullptr, out, phases, amounts, 0, 1, 0);
-      ADD_FAILURE() << "expected YException";
-    } catch (const YException& e) {
-      EXPECT_EQ(e.GetCode(), kErrorNotImplemented);
-    }
-    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(15), YVectorKernelTable::GetResolverAddress(15));
-  }
+  // Every slot has its kernels now: none may fall back to the "not implemented" stand-in.
+  for (int32_t i = 0; i <= 157; ++i) EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(i)) << i;
 }
 
 TEST(YVectorKernelTableTest, EveryLevelBelowEightChoosesTheSSEKernels) {
