@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "model/YMultiParameter.h"
+#include "model/YParameterLink.h"
+
 // The rows go with the list; each one drops its callbacks first.
+YAudioPluginBase::YAudioPluginBase() noexcept = default;
 YAudioPluginBase::~YAudioPluginBase() = default;
 
 YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix) {
@@ -65,4 +69,39 @@ YParameterInterface* YAudioPluginBase::GetHostParameter(int32_t index) const noe
 YString YAudioPluginBase::GetParameterKey(int32_t index) const {
   if (index < 0 || index >= tableCount_) return YString();
   return YString(rows_[index]->key_);
+}
+
+YMultiParameter* YAudioPluginBase::AddMultiParameter() {
+  auto created = std::make_unique<YMultiParameter>(this);
+  created->SetIndex(GetMultiParameterCount());
+  created->UpdateParameterNames();
+  multiParameters_.push_back(std::move(created));
+  return multiParameters_.back().get();
+}
+
+YMultiParameter* YAudioPluginBase::GetMultiParameter(int32_t position) const noexcept {
+  return position >= 0 && position < GetMultiParameterCount() ? multiParameters_[static_cast<size_t>(position)].get()
+                                                              : nullptr;
+}
+
+void YAudioPluginBase::RegisterComponent(YPluginComponent* component) { components_.push_back(component); }
+
+void YAudioPluginBase::ResolveParameterTargets() {
+  const auto resolve = [](YPluginComponent& component) {
+    YScopedLock lock(component.GetComponentLock());
+    YParameterLinkList& links = component.GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      if (links[i] != nullptr) links[i]->ResolveTarget();
+    }
+  };
+  for (const auto& multiParameter : multiParameters_) resolve(*multiParameter);
+  for (YPluginComponent* component : components_) resolve(*component);
+}
+
+int32_t YAudioPluginBase::FindParameterByTarget(const YString& name) const {
+  if (name.IsEmpty()) return -1;
+  for (int32_t i = 0; i < tableCount_; ++i) {
+    if (GetParameterKey(i) == name) return i;
+  }
+  return -1;
 }

@@ -18,12 +18,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/containers/YPointerArray.h"
 #include "core/containers/YStringSet.h"
 #include "core/text/YString.h"
+#include "core/threads/YLock.h"
 #include "model/YParameter.h"
 #include "model/YPluginComponentHost.h"
+
+class YMultiParameter;
+class YPluginComponent;
 
 // Whether SetParameterAutomatable sets, clears or keeps Automatable.
 enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
@@ -69,7 +75,7 @@ class YAudioPluginBase : public YPluginComponentHost {
     uint8_t borrowed_ = 0;
   };
 
-  YAudioPluginBase() noexcept = default;
+  YAudioPluginBase() noexcept;
   ~YAudioPluginBase() override;
 
   // Appends a row named JoinWithDash(prefix, short display name); prefix becomes that name. A
@@ -92,6 +98,27 @@ class YAudioPluginBase : public YPluginComponentHost {
   YParameterInterface* GetHostParameter(int32_t index) const noexcept;
   // The row's name; empty outside the table.
   YString GetParameterKey(int32_t index) const;
+  // The first row whose name equals name exactly, or -1 (also for an empty name).
+  int32_t FindParameterByTarget(const YString& name) const;
+
+  // ---- components ----
+
+  // A new MultiParameter at the end of the list, owned; its Index is its position.
+  YMultiParameter* AddMultiParameter();
+  int32_t GetMultiParameterCount() const noexcept { return static_cast<int32_t>(multiParameters_.size()); }
+  // Null outside the list.
+  YMultiParameter* GetMultiParameter(int32_t position) const noexcept;
+  // A component driving links besides the MultiParameters (modulators, the parameter lock); not
+  // owned, it stays registered until the plug-in dies.
+  void RegisterComponent(YPluginComponent* component);
+  // Every link of every component resolves its target again (after the host table changed), each
+  // component under its lock.
+  void ResolveParameterTargets();
+  // On: a MultiParameter that allows it shows the host a continuous value despite its steps.
+  bool GetMultiParametersContinuous() const noexcept { return multiParametersContinuous_; }
+  void SetMultiParametersContinuous(bool on) noexcept { multiParametersContinuous_ = on; }
+  // Serialises loads and saves of the plug-in's settings against each other.
+  YLock& GetPluginLock() noexcept { return pluginLock_; }
   // Every row, rebuilt or not, in table order after a rebuild.
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
@@ -114,4 +141,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   YPointerArray<Parameter> rows_;
   int32_t tableCount_ = 0;
   YStringSet names_;
+  std::vector<std::unique_ptr<YMultiParameter>> multiParameters_;
+  std::vector<YPluginComponent*> components_;
+  bool multiParametersContinuous_ = false;
+  YLock pluginLock_;
 };

@@ -186,6 +186,12 @@ class YValueSetting : public YValueSettingBase {
   void SetFormat(const YString& format) { format_ = YTinyString(format); }
   const YTinyString& GetFormat() const noexcept { return format_; }
   void SetStepCount(int32_t count) noexcept { stepCount_ = count; }
+  int32_t GetStepCount() const noexcept { return stepCount_; }
+  // The step of one nudge and of a big one (owners that size them themselves).
+  void SetSteps(double step, double bigStep) noexcept {
+    step_ = step;
+    bigStep_ = bigStep;
+  }
   void SetReferenceFraction(double fraction) noexcept { referenceFraction_ = fraction; }
 
  protected:

@@ -9,7 +9,8 @@
 //
 // Elements are plain records moved as bytes (T must be trivially copyable). SetCapacity never
 // changes count: the caller keeps count within the capacity. Because items may point into the
-// object itself, the array is neither copied nor moved. One thread at a time.
+// object itself, the array is neither copied nor moved. One thread at a time. With Aligned false the
+// heap block is a plain one (std::malloc family), for records that no vector code reads.
 //
 //   YPointArray points;
 //   points.SetCapacity(2);                       // inline, no allocation
@@ -18,12 +19,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "platform/YAlignedHeap.h"
 
-template <class T, int32_t N>
+template <class T, int32_t N, bool Aligned = true>
 class YInlineArray {
   static_assert(std::is_trivially_copyable_v<T>, "inline array elements are moved as bytes");
   static_assert(N >= 1);
@@ -35,7 +38,7 @@ class YInlineArray {
   YInlineArray(const YInlineArray&) = delete;
   YInlineArray& operator=(const YInlineArray&) = delete;
   ~YInlineArray() {
-    if (capacity_ > N) AlignedFree(items_);
+    if (capacity_ > N) FreeBlock(items_);
   }
 
   int32_t Count() const noexcept { return count_; }
@@ -50,29 +53,46 @@ class YInlineArray {
   // on a failed allocation std::bad_alloc is thrown and the array is unchanged.
   void SetCapacity(int32_t capacity) {
     if (capacity <= 0) {
-      if (capacity_ > N) AlignedFree(items_);
+      if (capacity_ > N) FreeBlock(items_);
       items_ = nullptr;
       capacity_ = 0;
     } else if (capacity <= N) {
       if (capacity_ > N) {
         T* block = items_;
         std::memcpy(static_cast<void*>(inline_), block, static_cast<size_t>(capacity) * sizeof(T));
-        AlignedFree(block);
+        FreeBlock(block);
       }
       items_ = inline_;
       capacity_ = capacity;
     } else if (capacity_ >= 1 && capacity_ <= N) {
-      T* block = static_cast<T*>(AlignedAllocate(static_cast<size_t>(capacity) * sizeof(T)));
+      T* block = static_cast<T*>(AllocateBlock(nullptr, static_cast<size_t>(capacity) * sizeof(T)));
       std::memcpy(static_cast<void*>(block), inline_, static_cast<size_t>(capacity_) * sizeof(T));
       items_ = block;
       capacity_ = capacity;
     } else {
-      items_ = static_cast<T*>(AlignedReallocate(items_, static_cast<size_t>(capacity) * sizeof(T)));
+      items_ = static_cast<T*>(AllocateBlock(capacity_ > N ? items_ : nullptr, static_cast<size_t>(capacity) * sizeof(T)));
       capacity_ = capacity;
     }
   }
 
  private:
+  static void* AllocateBlock(void* block, size_t bytes) {
+    if constexpr (Aligned) {
+      return block != nullptr ? AlignedReallocate(block, bytes) : AlignedAllocate(bytes);
+    } else {
+      void* grown = std::realloc(block, bytes);
+      if (grown == nullptr) throw std::bad_alloc();
+      return grown;
+    }
+  }
+  static void FreeBlock(void* block) noexcept {
+    if constexpr (Aligned) {
+      AlignedFree(block);
+    } else {
+      std::free(block);
+    }
+  }
+
   T* items_ = nullptr;
   int32_t capacity_ = 0;
   int32_t count_ = 0;

@@ -41,6 +41,10 @@ class YStringArray {
   [[nodiscard]] YString TakeAt(int32_t index, YShrink shrink);
   // Releases every string and the storage.
   void Clear() noexcept;
+  // Makes room for capacity entries (never fewer than the count); the entries stay.
+  void Reserve(int32_t capacity) {
+    if (capacity > capacity_) Resize(capacity);
+  }
   // Stable sort by CompareStringsFolded.
   void Sort();
   // Stable sort by compare (negative, 0, positive; a positive result puts the right-hand string

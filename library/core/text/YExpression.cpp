@@ -10,14 +10,39 @@
 
 // ---- The variable table ----
 
-int32_t YExpressionVariables::Add(const YString& name, const double* value) {
-  const int32_t count = values_.Count();
-  // Room for the value first, so that a failing name copy leaves both lists as they were.
-  if (count == values_.Capacity()) values_.SetCapacity(count < YInlineArray<const double*, 8>::kInlineCount ? 8 : 2 * count);
+YNamedValueSlot* YExpressionVariables::Append(const YString& name, const YNamedValueSlot& slot) {
+  const int32_t count = slots_.Count();
+  // Room for the slot first, so that a failing name copy leaves both lists as they were.
+  if (count == slots_.Capacity()) {
+    int32_t capacity = YNamedValueSlots::kInlineCount;
+    while (capacity <= count) capacity *= 2;
+    ReserveSmallArray24(slots_, capacity);
+  }
   names_.Add(name);
-  values_[count] = value;
-  values_.SetCount(count + 1);
-  return count;
+  slots_[count] = slot;
+  slots_.SetCount(count + 1);
+  return &slots_[count];
+}
+
+int32_t YExpressionVariables::AddVariable(const YString& name, const double* value) {
+  Append(name, YNamedValueSlot{value, 0.0, 1});
+  return slots_.Count() - 1;
+}
+
+YNamedValueSlot* YExpressionVariables::AddNamedValue(const YString& name, double value) {
+  return Append(name, YNamedValueSlot{nullptr, value, 0});
+}
+
+void YExpressionVariables::Resize(int32_t count) {
+  if (count < slots_.Count()) count = slots_.Count();
+  if (count > slots_.Capacity()) ReserveSmallArray24(slots_, count);
+  names_.Reserve(count);
+}
+
+void YExpressionVariables::Clear() noexcept {
+  names_.Clear();
+  slots_.SetCount(0);
+  ReserveSmallArray24(slots_, 0);
 }
 
 int32_t YExpressionVariables::Find(const YString& text, int32_t start, int32_t length) const noexcept {

@@ -27,11 +27,14 @@
 
 #include "core/containers/YInlineArray.h"
 #include "core/containers/YPointerArray.h"
+#include "core/containers/YSmallArrays.h"
 #include "core/containers/YStringArray.h"
 #include "core/text/YString.h"
 
-// The variables an expression is compiled and evaluated against: names, and for each the address of
-// its current value, index for index. The owner writes the values before evaluating.
+// The variables an expression is compiled and evaluated against: names and, index for index, a value
+// slot. A slot is bound to an outside double (the owner writes it before evaluating) or holds a
+// value of its own. Slots live inline up to 16, then in a heap block that grows to powers of two;
+// the name list grows by exact count.
 class YExpressionVariables {
  public:
   YExpressionVariables() noexcept = default;
@@ -40,21 +43,34 @@ class YExpressionVariables {
 
   // Appends a variable read through value (which must stay valid while trees are evaluated against
   // this table); returns its index.
-  int32_t Add(const YString& name, const double* value);
+  int32_t Add(const YString& name, const double* value) { return AddVariable(name, value); }
+  int32_t AddVariable(const YString& name, const double* value);
+  // Appends a variable holding its own value; returns its slot (valid until the next addition or
+  // Resize).
+  YNamedValueSlot* AddNamedValue(const YString& name, double value);
+  // Makes room for count variables in both lists (never below the current count).
+  void Resize(int32_t count);
+  // Frees every name and slot.
+  void Clear() noexcept;
 
   int32_t Count() const noexcept { return names_.Count(); }
+  int32_t SlotCapacity() const noexcept { return slots_.Capacity(); }
   const YString& GetName(int32_t index) const noexcept { return names_[index]; }
   // The current value of variable index; 0 for an index the table does not hold.
   double GetValue(int32_t index) const noexcept {
-    return static_cast<uint32_t>(index) < static_cast<uint32_t>(values_.Count()) ? *values_[index] : 0.0;
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(slots_.Count())) return 0.0;
+    const YNamedValueSlot& slot = slots_[index];
+    return slot.bound != 0 ? *slot.pointer : slot.value;
   }
   // The index of the first variable whose name equals the length units of text at start (accents
   // and letter case ignored), or -1.
   int32_t Find(const YString& text, int32_t start, int32_t length) const noexcept;
 
  private:
+  YNamedValueSlot* Append(const YString& name, const YNamedValueSlot& slot);
+
   YStringArray names_;
-  YInlineArray<const double*, 8> values_;
+  YNamedValueSlots slots_;
 };
 
 // A node of an expression tree.

@@ -331,6 +331,37 @@ TEST(YExpressionVariablesTest, NamesAndValues) {
   EXPECT_EQ(tree->Evaluate(variables), 50 + 7 + 3 - 1);
 }
 
+TEST(YExpressionVariablesTest, NamedValuesResizeAndClear) {
+  YExpressionVariables variables;
+  double bound = 4;
+  variables.Resize(3);
+  EXPECT_EQ(variables.SlotCapacity(), 3);  // inline, exactly as asked
+  variables.AddVariable(YString("x"), &bound);
+  YNamedValueSlot* sr = variables.AddNamedValue(YString("SR"), 48000);
+  EXPECT_EQ(sr->bound, 0);
+  std::unique_ptr<YExpression> tree = CompileExpression(YString("x*sr"), variables);
+  EXPECT_EQ(tree->Evaluate(variables), 192000);
+  bound = 0.5;
+  EXPECT_EQ(tree->Evaluate(variables), 24000);
+
+  // Past 16 slots the table moves to the heap and grows to powers of two; the values stay.
+  for (int i = 0; i < 20; ++i) variables.AddNamedValue(Text("n" + std::to_string(i)), i);
+  EXPECT_EQ(variables.Count(), 22);
+  EXPECT_EQ(variables.SlotCapacity(), 32);
+  EXPECT_EQ(variables.GetValue(1), 48000);
+  EXPECT_EQ(variables.GetValue(21), 19);
+  EXPECT_EQ(tree->Evaluate(variables), 24000);
+  variables.Resize(2);  // never below the count
+  EXPECT_EQ(variables.Count(), 22);
+
+  variables.Clear();
+  EXPECT_EQ(variables.Count(), 0);
+  EXPECT_EQ(variables.SlotCapacity(), 0);
+  EXPECT_EQ(variables.GetValue(0), 0);
+  variables.AddNamedValue(YString("y"), 2);
+  EXPECT_EQ(variables.GetValue(0), 2);
+}
+
 // The operands of a node are evaluated last first; each "rand" takes the next draw of the shared
 // state, and the draw whose 32 bits are all set gives 0.
 TEST_F(YExpressionTest, RandomDraws) {

@@ -1,0 +1,155 @@
+#include "model/YMultiParameter.h"
+
+#include <cmath>
+#include <string>
+
+#include "model/YAudioPluginBase.h"
+#include "model/YParameterLink.h"
+
+namespace {
+
+constexpr uint8_t kFlagA7 = 0x80;
+
+void ClearFlagA7(YParameter& parameter) {
+  parameter.SetFlagByte(YFlagByte::A, static_cast<uint8_t>(parameter.GetFlagByte(YFlagByte::A) & ~kFlagA7));
+}
+
+void DefineRange(YRangeParameter& parameter, const char* name, const char* id, double maximum) {
+  YValueSetting* setting = parameter.GetSetting();
+  setting->SetRange(0.0, maximum);
+  setting->SetDefault(0.0);
+  DefineRangeParameter(parameter, nullptr, YString(name), YString(id), YTinyString());
+  setting->SetValue(0.0);
+  ClearFlagA7(parameter);
+}
+
+}  // namespace
+
+// ---- the Value ----
+
+double YMultiParameterValue::GetNormalized() const {
+  const YValueSetting* setting = GetSetting();
+  double position = setting->GetNormalized();
+  const int32_t n = setting->GetStepCount();
+  if (n >= 3) position = std::round(position * (n - 1)) / (n - 1);
+  return position;
+}
+
+// ---- the MultiParameter ----
+
+YMultiParameter::YMultiParameter(YAudioPluginBase* owner) : YPluginComponent(owner) {
+  value_.SetMultiParameter(this);
+  YMultiParameter::ResetComponent();
+}
+
+YMultiParameter::~YMultiParameter() = default;
+
+void YMultiParameter::ResetComponent() {
+  YPluginComponent::ResetComponent();
+
+  DefineSwitchParameter(enabled_, nullptr, YString("Enabled"), YString("GUIEnabled"), YTinyString(), 0, true);
+  ClearFlagA7(enabled_);
+  DefineSwitchParameter(visible_, nullptr, YString("Visible"), YString("GUIVisible"), YTinyString(), 0, true);
+  ClearFlagA7(visible_);
+  visible_.SetFlag(YParameterFlag::Automatable, false);
+  outputValue = 0.5;
+
+  YValueSetting* value = value_.GetSetting();
+  value->SetRange(0.0, 1.0);
+  value->SetDefault(0.5);
+  DefineRangeParameter(value_, nullptr, YString("Param 1"), YString("Param 1"), YTinyString());
+  value->SetValue(0.5);
+  value_.SetMultiParameter(this);
+  value_.SetFlagByte(YFlagByte::A, static_cast<uint8_t>(value_.GetFlagByte(YFlagByte::A) | 0x01));
+  UpdateParameterNames();
+
+  DefineRange(speed_, "Speed", "Speed", 10.0);
+  DefineRange(switchTime_, "Switch time", "SwitchTime", 60.0);
+  stepCount_.GetSetting()->SetRange(1, 1000);
+  DefineIntOffParameter(stepCount_, nullptr, YString("Step count"), YString("StepCount"), YTinyString(), 1);
+  ClearFlagA7(stepCount_);
+
+  mode = YMultiParameterMode::Normal;
+  randomizer = actLikeRandomizer = xyPad4Banks = false;
+  xyRatioPower = 3.0;
+  bankValuePower = 1.0;
+  transitioning = false;
+  rampPosition = rampStep = lastTriggerValue = 0.0;
+  valueMode = 0;
+  minIsOff = maxIsOff = originIsOff = false;
+
+  ResetBanks();
+  name = YString();
+  group = YString();
+  info = YString();
+
+  UpdateValueSteps();
+  value->SetStepCount(stepCount_.GetSetting()->GetValue());
+  editor = YMultiParameterEditorOptions();
+  lockEngaged = 0;
+}
+
+void YMultiParameter::AttachLinks() {
+  YScopedLock lock(GetComponentLock());
+  YPluginComponent::AttachLinks();
+  uint8_t bits = 0;
+  if (mode == YMultiParameterMode::Trigger && randomizer) {
+    bits = 0x02;
+  } else if (YAudioPluginBase* plugin = GetOwner()) {
+    YParameterLinkList& links = GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      const YParameterLink* link = links[i];
+      if (link == nullptr || !link->IsEnabled()) continue;
+      const YParameterInterface* target = plugin->GetHostParameter(link->GetTargetIndex());
+      const YParameter* row = dynamic_cast<const YParameter*>(target);
+      if (row != nullptr) bits |= static_cast<uint8_t>(row->GetFlagByte(YFlagByte::A) & 0x03);
+    }
+  }
+  value_.SetFlagByte(YFlagByte::A, static_cast<uint8_t>((value_.GetFlagByte(YFlagByte::A) & ~0x03) | bits));
+}
+
+bool YMultiParameter::IsUsed() const { return GetLinks().Count() > 0 || lockEngaged != 0; }
+
+void YMultiParameter::UpdateParameterNames() {
+  const YString text = YString("Param ") + YString(std::to_string(index_ + 1).c_str());
+  value_.Register(nullptr, text, text, YTinyString());
+}
+
+void YMultiParameter::ResetBanks() {
+  bankNames_.Clear();
+  bankNameChecks_.Clear();
+  bankCount = kDefaultBankCount;
+  ResizeBankNames();
+  cyclicMode = false;
+}
+
+void YMultiParameter::ResizeBankNames() {
+  const int32_t count = bankCount > 0 ? bankCount : 0;
+  for (YStringArray* names : {&bankNames_, &bankNameChecks_}) {
+    while (names->Count() > count) names->RemoveAt(names->Count() - 1, YKeep::Destroy, YShrink::No);
+    while (names->Count() < count) names->Add(YString());
+  }
+}
+
+void YMultiParameter::UpdateValueSteps() {
+  YValueSetting* setting = value_.GetSetting();
+  double step = (setting->GetMaximum() - setting->GetMinimum()) * (editor.fineControl ? 2.5e-5 : 2.5e-4);
+  if (!(step > 0.0)) step = 1.0;
+  setting->SetSteps(step, 10.0 * step);
+  const YAudioPluginBase* plugin = GetOwner();
+  const bool continuous = editor.allowSteppedContinous && plugin != nullptr && plugin->GetMultiParametersContinuous();
+  setting->SetStepCount(continuous ? 0 : stepCount_.GetSetting()->GetValue());
+}
+
+void YMultiParameter::AfterSetup() {
+  const double current = value_.GetCurrentValue();
+  outputValue = current;
+  transitioning = false;
+  rampPosition = current >= 0.5 ? 1.0 : 0.0;
+  UpdateValueSteps();
+}
+
+YString YMultiParameter::GetGroupTitle() const {
+  const int32_t hash = group.FindNoCase(YString("#"));
+  return hash < 0 ? group : group.Substring(hash + 1, group.Length() - hash - 1);
+}
