@@ -4,7 +4,9 @@
 //    that wide kernels are to replace);
 //  - YWaveshaper::Process on 512-sample stereo blocks, flat (one kernel call per channel) and ramped
 //    (sample by sample), with the set-up call the owners make every block;
-//  - YHarmonicsGenerator::Process of order 5 on 512-sample blocks.
+//  - YHarmonicsGenerator::Process of order 5 on 512-sample blocks;
+//  - BM_Waveshaper/<kernel>/<tier>/512: each named tier kernel in place on a 512-sample block
+//    (the four sine kernels at threshold 0.3 where they take one, the seven anti-aliased ones).
 // The tier is forced for the whole benchmark and detection restored afterwards.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "dsp/YProcessorLevel.h"
 #include "dsp/YWaveshaper.h"
 #include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YWaveshaperKernels.h"
 
 namespace {
 
@@ -108,6 +111,79 @@ void Harmonics(benchmark::State& state) {
   state.SetLabel(kTierNames[tier]);
   SetPerSample(state, 1.0);
 }
+
+// One named kernel of one tier, in place, the record set up as the waveshaper would for it.
+struct NamedKernel {
+  const char* name;
+  int32_t type;
+  bool threshold, fold, aa;
+  YWaveshaperBlockKernel kernels[3];  // SSE, AVX2, AVX-512
+};
+#define Y_BENCH_KERNEL(Name, type, threshold, fold, aa) \
+  NamedKernel { #Name, type, threshold, fold, aa, {&tier_sse::Name, &tier_avx2::Name, &tier_avx512::Name} }
+const NamedKernel kNamedKernels[] = {
+    Y_BENCH_KERNEL(ShapeSine, 0, false, false, false),
+    Y_BENCH_KERNEL(ShapeSineFold, 0, false, true, false),
+    Y_BENCH_KERNEL(ShapeSineThreshold, 0, true, false, false),
+    Y_BENCH_KERNEL(ShapeSineThresholdFold, 0, true, true, false),
+    Y_BENCH_KERNEL(ShapeSineADAA, 0, false, false, true),
+    Y_BENCH_KERNEL(ShapeCubicADAA, 1, false, false, true),
+    Y_BENCH_KERNEL(ShapeQuadraticADAA, 2, false, false, true),
+    Y_BENCH_KERNEL(ShapeRationalADAA, 3, false, false, true),
+    Y_BENCH_KERNEL(ShapeTanhADAA, 4, false, false, true),
+    Y_BENCH_KERNEL(ShapeRationalTanhADAA, 5, false, false, true),
+    Y_BENCH_KERNEL(ShapeAtanADAA, 6, false, false, true),
+};
+#undef Y_BENCH_KERNEL
+
+void NamedKernelBench(benchmark::State& state, const NamedKernel& k, int32_t tier) {
+  TierScope scope(state, kLevels[tier]);
+  if (!scope.Available()) return;
+  YWaveshaper shaper;
+  shaper.Setup(k.type, k.threshold ? 0.3 : 0.0, true, k.aa);
+  shaper.mix = 0.8f;
+  shaper.evenAmount = 0.2f;
+  YWaveshaper::ChannelState channel{};
+  const std::vector<float> source = Signal(4);
+  std::vector<float> buffer = source;
+  const YWaveshaperBlockKernel kernel = k.kernels[tier];
+  for (auto _ : state) {
+    // Restarting from the source keeps the input range steady; the copy is a small part of the cost.
+    buffer = source;
+    kernel(&shaper, &channel, buffer.data(), buffer.data(), kBlock);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  SetPerSample(state, 1.0);
+}
+
+// The former scalar kernel of the plain sine: the waveshaper's per-sample block function, which
+// still runs the same formulas, for comparison with the tier kernels above.
+void ReferenceSineBench(benchmark::State& state) {
+  YWaveshaper shaper;
+  shaper.Setup(0, 0.0, true, false);
+  shaper.mix = 0.8f;
+  shaper.evenAmount = 0.2f;
+  YWaveshaper::ChannelState channel{};
+  const std::vector<float> source = Signal(4);
+  std::vector<float> buffer = source;
+  for (auto _ : state) {
+    buffer = source;
+    shaper.blockFunction(shaper, channel, buffer.data(), buffer.data(), kBlock);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  SetPerSample(state, 1.0);
+}
+
+[[maybe_unused]] const bool kNamedKernelsRegistered = [] {
+  benchmark::RegisterBenchmark("BM_Waveshaper/ScalarReferenceSine/512", &ReferenceSineBench);
+  for (const NamedKernel& k : kNamedKernels) {
+    for (int32_t tier = 0; tier < 3; ++tier) {
+      const std::string name = std::string("BM_Waveshaper/") + k.name + "/" + kTierNames[tier] + "/512";
+      benchmark::RegisterBenchmark(name.c_str(), [&k, tier](benchmark::State& state) { NamedKernelBench(state, k, tier); });
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 

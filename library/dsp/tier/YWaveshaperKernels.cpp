@@ -1,11 +1,12 @@
-// The waveshaper block kernels of slot 147 (SelectWaveshaperKernel): for each curve type 0-8 the
-// plain, threshold, folding and threshold-folding forms and, for types 0-6, the anti-aliased form,
-// which reads and updates the channel state. These are the scalar references: each tier compiles the
-// same per-sample formulas (YWaveshaperCurves.h), so every tier gives the per-sample operation's
-// result bit for bit; wide kernels that replace them must match to float rounding and clear a
-// non-finite state after each sample exactly as these do.
+// Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-8 the plain,
+// threshold, folding and threshold-folding kernels and, for types 0-6, the anti-aliased kernel.
+// The sine family and every anti-aliased kernel are this tier's own (YWaveshaperSineKernels.cpp,
+// YWaveshaperAntiAliasedKernels.cpp); the AVX-512 table takes the AVX2 sine and rational anti-aliased
+// kernels, which gain nothing from the wider registers. The plain forms of the other curves still run
+// the per-sample formulas of YWaveshaperCurves.h, compiled here for this tier.
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YWaveshaperCurves.h"
+#include "dsp/tier/YWaveshaperKernels.h"
 
 namespace Y_TIER_NS {
 
@@ -18,14 +19,25 @@ void WaveshaperKernel(const void* shaper, void* state, const float* in, float* o
   Block<C, V>(*static_cast<const YWaveshaper*>(shaper), static_cast<YWaveshaper::ChannelState*>(state), in, out, count);
 }
 
-#define Y_WAVESHAPER_ROW(C)                                                                      \
+#if defined(Y_TIER_avx512)
+namespace wide = tier_avx2;
+#else
+namespace wide = Y_TIER_NS;
+#endif
+
+#define Y_WAVESHAPER_ROW(C, AntiAliased)                                                         \
   {                                                                                              \
     &WaveshaperKernel<C, kPlain>, &WaveshaperKernel<C, kThreshold>, &WaveshaperKernel<C, kFold>, \
-        &WaveshaperKernel<C, kThresholdFold>, &WaveshaperKernel<C, kAntiAliased>                 \
+        &WaveshaperKernel<C, kThresholdFold>, &AntiAliased                                       \
   }
 constexpr YWaveshaperBlockKernel kKernels[kCurveCount][kVariantCount] = {
-    Y_WAVESHAPER_ROW(0), Y_WAVESHAPER_ROW(1), Y_WAVESHAPER_ROW(2), Y_WAVESHAPER_ROW(3),
-    Y_WAVESHAPER_ROW(4), Y_WAVESHAPER_ROW(5), Y_WAVESHAPER_ROW(6)};
+    {&ShapeSine, &ShapeSineThreshold, &ShapeSineFold, &ShapeSineThresholdFold, &wide::ShapeSineADAA},
+    Y_WAVESHAPER_ROW(1, ShapeCubicADAA),
+    Y_WAVESHAPER_ROW(2, ShapeQuadraticADAA),
+    Y_WAVESHAPER_ROW(3, wide::ShapeRationalADAA),
+    Y_WAVESHAPER_ROW(4, ShapeTanhADAA),
+    Y_WAVESHAPER_ROW(5, ShapeRationalTanhADAA),
+    Y_WAVESHAPER_ROW(6, ShapeAtanADAA)};
 #undef Y_WAVESHAPER_ROW
 
 }  // namespace

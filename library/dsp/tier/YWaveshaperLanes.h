@@ -1,0 +1,192 @@
+// The lane vocabulary of the waveshaper kernels, one struct per group width of the tier being
+// compiled: Lanes4 (xmm) in every tier, Lanes8 (ymm) in AVX2 and AVX-512, Lanes16 (zmm) in AVX-512.
+// The tier differences live here: MulAdd is one fused step in AVX2 and AVX-512 and a rounded product
+// plus a sum in SSE; lanes are chosen by and/andnot/or in SSE, by blends in AVX2 and by mask
+// registers in AVX-512 (its xmm and ymm groups through AVX-512VL).
+//
+// Include only from library/dsp/tier/*.cpp: like YTierVector.h everything sits in namespace
+// Y_TIER_NS, so no tier's instructions can reach baseline code under a shared name.
+#pragma once
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <cstdint>
+
+#if !defined(Y_TIER_NS)
+#error "tier sources are compiled with Y_TIER_NS set by the build"
+#endif
+
+#define Y_LANES_INLINE [[gnu::always_inline]] static inline
+
+namespace Y_TIER_NS {
+namespace waveshaper_lanes {
+
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+inline constexpr bool kFusedLanes = true;
+#else
+inline constexpr bool kFusedLanes = false;
+#endif
+
+// Scalar a * b + c under the tier's rule.
+[[gnu::always_inline]] inline float MulAddScalarF(float a, float b, float c) {
+  if constexpr (kFusedLanes) {
+    return __builtin_fmaf(a, b, c);
+  } else {
+    return a * b + c;
+  }
+}
+[[gnu::always_inline]] inline double MulAddScalarD(double a, double b, double c) {
+  if constexpr (kFusedLanes) {
+    return __builtin_fma(a, b, c);
+  } else {
+    return a * b + c;
+  }
+}
+
+struct Lanes4 {
+  static constexpr int32_t kLanes = 4;
+  using V = __m128;
+  using I = __m128i;
+#if defined(Y_TIER_avx512)
+  using M = __mmask8;
+#else
+  using M = __m128;
+#endif
+  Y_LANES_INLINE V Load(const float* p) { return _mm_loadu_ps(p); }
+  Y_LANES_INLINE void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+  Y_LANES_INLINE V Set(float x) { return _mm_set1_ps(x); }
+  Y_LANES_INLINE V Add(V a, V b) { return _mm_add_ps(a, b); }
+  Y_LANES_INLINE V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+  Y_LANES_INLINE V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  Y_LANES_INLINE V MulAdd(V a, V b, V c) {
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+    return _mm_fmadd_ps(a, b, c);
+#else
+    return _mm_add_ps(_mm_mul_ps(a, b), c);
+#endif
+  }
+  Y_LANES_INLINE V And(V a, V b) { return _mm_and_ps(a, b); }
+  Y_LANES_INLINE V Xor(V a, V b) { return _mm_xor_ps(a, b); }
+  Y_LANES_INLINE V Abs(V a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+  Y_LANES_INLINE V Min(V a, V b) { return _mm_min_ps(a, b); }
+  Y_LANES_INLINE I Trunc(V a) { return _mm_cvttps_epi32(a); }
+  Y_LANES_INLINE V ToFloat(I a) { return _mm_cvtepi32_ps(a); }
+  Y_LANES_INLINE I EvenUp(I j) { return _mm_and_si128(_mm_add_epi32(j, _mm_set1_epi32(1)), _mm_set1_epi32(~1)); }
+  Y_LANES_INLINE V SignOfBit2(I j) { return _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(j, _mm_set1_epi32(4)), 29)); }
+#if defined(Y_TIER_avx512)
+  Y_LANES_INLINE M Lt(V a, V b) { return _mm_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+  Y_LANES_INLINE M Ge(V a, V b) { return _mm_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) { return _mm_test_epi32_mask(j, _mm_set1_epi32(bit)); }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm_mask_blend_ps(m, no, yes); }
+#elif defined(Y_TIER_avx2)
+  Y_LANES_INLINE M Lt(V a, V b) { return _mm_cmp_ps(a, b, _CMP_LT_OQ); }
+  Y_LANES_INLINE M Ge(V a, V b) { return _mm_cmp_ps(a, b, _CMP_GE_OQ); }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) {
+    const I b = _mm_set1_epi32(bit);
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(j, b), b));
+  }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm_blendv_ps(no, yes, m); }
+#else
+  Y_LANES_INLINE M Lt(V a, V b) { return _mm_cmplt_ps(a, b); }
+  Y_LANES_INLINE M Ge(V a, V b) { return _mm_cmpge_ps(a, b); }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) {
+    const I b = _mm_set1_epi32(bit);
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(j, b), b));
+  }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm_or_ps(_mm_and_ps(m, yes), _mm_andnot_ps(m, no)); }
+#endif
+};
+
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+struct Lanes8 {
+  static constexpr int32_t kLanes = 8;
+  using V = __m256;
+  using I = __m256i;
+#if defined(Y_TIER_avx512)
+  using M = __mmask8;
+#else
+  using M = __m256;
+#endif
+  Y_LANES_INLINE V Load(const float* p) { return _mm256_loadu_ps(p); }
+  Y_LANES_INLINE void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  Y_LANES_INLINE V Set(float x) { return _mm256_set1_ps(x); }
+  Y_LANES_INLINE V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  Y_LANES_INLINE V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+  Y_LANES_INLINE V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  Y_LANES_INLINE V MulAdd(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
+  Y_LANES_INLINE V And(V a, V b) { return _mm256_and_ps(a, b); }
+  Y_LANES_INLINE V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
+  Y_LANES_INLINE V Abs(V a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+  Y_LANES_INLINE V Min(V a, V b) { return _mm256_min_ps(a, b); }
+  Y_LANES_INLINE I Trunc(V a) { return _mm256_cvttps_epi32(a); }
+  Y_LANES_INLINE V ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
+  Y_LANES_INLINE I EvenUp(I j) {
+    return _mm256_and_si256(_mm256_add_epi32(j, _mm256_set1_epi32(1)), _mm256_set1_epi32(~1));
+  }
+  Y_LANES_INLINE V SignOfBit2(I j) {
+    return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(j, _mm256_set1_epi32(4)), 29));
+  }
+#if defined(Y_TIER_avx512)
+  Y_LANES_INLINE M Lt(V a, V b) { return _mm256_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+  Y_LANES_INLINE M Ge(V a, V b) { return _mm256_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) { return _mm256_test_epi32_mask(j, _mm256_set1_epi32(bit)); }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm256_mask_blend_ps(m, no, yes); }
+#else
+  Y_LANES_INLINE M Lt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  Y_LANES_INLINE M Ge(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) {
+    const I b = _mm256_set1_epi32(bit);
+    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(j, b), b));
+  }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm256_blendv_ps(no, yes, m); }
+#endif
+};
+#endif
+
+#if defined(Y_TIER_avx512)
+struct Lanes16 {
+  static constexpr int32_t kLanes = 16;
+  using V = __m512;
+  using I = __m512i;
+  using M = __mmask16;
+  Y_LANES_INLINE V Load(const float* p) { return _mm512_loadu_ps(p); }
+  Y_LANES_INLINE void Store(float* p, V v) { _mm512_storeu_ps(p, v); }
+  Y_LANES_INLINE V Set(float x) { return _mm512_set1_ps(x); }
+  Y_LANES_INLINE V Add(V a, V b) { return _mm512_add_ps(a, b); }
+  Y_LANES_INLINE V Sub(V a, V b) { return _mm512_sub_ps(a, b); }
+  Y_LANES_INLINE V Mul(V a, V b) { return _mm512_mul_ps(a, b); }
+  Y_LANES_INLINE V MulAdd(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
+  Y_LANES_INLINE V And(V a, V b) {
+    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+  }
+  Y_LANES_INLINE V Xor(V a, V b) {
+    return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+  }
+  Y_LANES_INLINE V Abs(V a) {
+    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
+  }
+  Y_LANES_INLINE V Min(V a, V b) { return _mm512_mask_min_ps(a, static_cast<__mmask16>(0xFFFF), a, b); }
+  Y_LANES_INLINE I Trunc(V a) {
+    return _mm512_mask_cvttps_epi32(_mm512_setzero_si512(), static_cast<__mmask16>(0xFFFF), a);
+  }
+  Y_LANES_INLINE V ToFloat(I a) { return _mm512_cvtepi32_ps(a); }
+  Y_LANES_INLINE I EvenUp(I j) {
+    return _mm512_and_si512(_mm512_add_epi32(j, _mm512_set1_epi32(1)), _mm512_set1_epi32(~1));
+  }
+  Y_LANES_INLINE V SignOfBit2(I j) {
+    return _mm512_castsi512_ps(_mm512_slli_epi32(_mm512_and_si512(j, _mm512_set1_epi32(4)), 29));
+  }
+  Y_LANES_INLINE M Lt(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+  Y_LANES_INLINE M Ge(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+  Y_LANES_INLINE M BitSet(I j, int32_t bit) { return _mm512_test_epi32_mask(j, _mm512_set1_epi32(bit)); }
+  Y_LANES_INLINE V Select(M m, V yes, V no) { return _mm512_mask_blend_ps(m, no, yes); }
+};
+#endif
+
+}  // namespace waveshaper_lanes
+}  // namespace Y_TIER_NS
+
+#undef Y_LANES_INLINE

@@ -1,0 +1,225 @@
+// The sine waveshaper's plain kernels (type 0): ShapeSine, ShapeSineFold, ShapeSineThreshold and
+// ShapeSineThresholdFold. Groups of the tier's widths first (SSE 4; AVX2 8 then one 4; AVX-512 16 then
+// one 8 then one 4), the last count mod 4 samples one at a time. The groups compute every zone in
+// every lane and choose per lane; the single samples branch and call the library sine. The SSE groups
+// call the library sine per lane too, the wide groups evaluate VectorSine inline and call nothing.
+#include <math.h>
+
+#include "dsp/YWaveshaper.h"
+#include "dsp/tier/YWaveshaperKernels.h"
+#include "dsp/tier/YWaveshaperLanes.h"
+
+namespace Y_TIER_NS {
+
+namespace {
+
+using namespace waveshaper_lanes;
+
+enum SineVariant : int32_t { kSinePlain, kSineFold, kSineThreshold, kSineThresholdFold };
+
+// The record's fields and the values formed from them once per call.
+struct SineParams {
+  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
+  float curveGain;        // outputScale * gain
+  float oneMinusT;        // 1 - threshold, single samples of the threshold-and-fold form
+  float foldInputScale;   // (1 - threshold) * inputScale, groups of the threshold-and-fold form
+};
+
+// The Cephes single-precision sine: reduction by pi/4 in three parts, then the sine or the cosine
+// polynomial by octant. Lanes whose result is not used are evaluated all the same.
+template <typename P>
+[[gnu::always_inline]] inline typename P::V VectorSine(typename P::V z) {
+  using V = typename P::V;
+  const V r0 = P::Abs(z);
+  const auto j = P::EvenUp(P::Trunc(P::Mul(r0, P::Set(1.2732395f))));
+  const V fj = P::ToFloat(j);
+  V r = P::MulAdd(fj, P::Set(-0.78515625f), r0);
+  r = P::MulAdd(fj, P::Set(-0.00024187565f), r);
+  r = P::MulAdd(fj, P::Set(-3.774895e-08f), r);
+  const V z2 = P::Mul(r, r);
+  const V r3 = P::Mul(z2, r);
+  const V z4 = P::Mul(z2, z2);
+  V ps = P::MulAdd(z2, P::Set(0.008332161f), P::Set(-0.16666655f));
+  ps = P::MulAdd(z4, P::Set(-0.00019515296f), ps);
+  ps = P::MulAdd(r3, ps, r);
+  const V h = P::MulAdd(z2, P::Set(-0.5f), P::Set(1.0f));
+  V pc = P::MulAdd(P::Set(-0.0013887316f), z2, P::Set(0.041666646f));
+  pc = P::MulAdd(z4, P::Set(2.4433157e-05f), pc);
+  pc = P::MulAdd(z4, pc, h);
+  const V result = P::Select(P::BitSet(j, 2), pc, ps);
+  const V sign = P::Xor(P::And(z, P::Set(-0.0f)), P::SignOfBit2(j));
+  return P::Xor(result, sign);
+}
+
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupSine(typename P::V w) {
+  if constexpr (kFusedLanes) {
+    return VectorSine<P>(w);
+  } else {
+    alignas(16) float lanes[P::kLanes];
+    P::Store(lanes, w);
+    for (float& lane : lanes) lane = sinf(lane);
+    return P::Load(lanes);
+  }
+}
+
+// The triangle fold into [0, 1] on every lane, with the integer part truncated into 32 bits. From
+// 2^24 on every float is an even integer and folds to 0 (w * 0: NaN for infinity), as the single
+// samples' fold gives it; this also keeps the undefined conversion of 2^31 and above out of the result.
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupFold(typename P::V w) {
+  using V = typename P::V;
+  const auto n = P::Trunc(w);
+  const V f = P::Sub(w, P::ToFloat(n));
+  const V triangle = P::Select(P::BitSet(n, 1), P::Sub(P::Set(1.0f), f), f);
+  return P::Select(P::Lt(w, P::Set(16777216.0f)), triangle, P::Mul(w, P::Set(0.0f)));
+}
+
+[[gnu::always_inline]] inline float SingleFold(float a) {
+  if (!(a > 1.0f)) return a;
+  if (!(a < 16777216.0f)) return a * 0.0f;
+  const int32_t n = static_cast<int32_t>(a);
+  const float f = a - static_cast<float>(n);
+  return (n & 1) != 0 ? 1.0f - f : f;
+}
+
+template <typename P, int32_t V, bool kEven>
+[[gnu::always_inline]] inline void Group(const SineParams& p, float* out, const float* in) {
+  using F = typename P::V;
+  const F x = P::Load(in);
+  const F u = P::Abs(x);
+  const F one = P::Set(1.0f);
+  F s;
+  if constexpr (V == kSinePlain) {
+    const F curve = P::Mul(GroupSine<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
+    s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
+  } else if constexpr (V == kSineFold) {
+    s = P::Mul(GroupSine<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
+  } else if constexpr (V == kSineThreshold) {
+    const F t = P::Set(p.threshold);
+    const F g = P::Set(p.gain);
+    const F c = GroupSine<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
+    const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
+    s = P::Select(P::Lt(u, t), P::Mul(g, u), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
+  } else {
+    const F t = P::Set(p.threshold);
+    const F g = P::Set(p.gain);
+    const F w = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
+    const F curve = P::Mul(P::MulAdd(GroupSine<P>(w), P::Set(p.outputScale), t), g);
+    s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
+  }
+  const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
+  const F dry = P::Mul(x, P::Set(p.oneMinusMix));
+  F wet = y;
+  if constexpr (kEven) {
+    const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
+    wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
+  }
+  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
+}
+
+template <int32_t V, bool kEven>
+[[gnu::always_inline]] inline float Single(const SineParams& p, float x) {
+  const float u = __builtin_fabsf(x);
+  float s;
+  if constexpr (V == kSinePlain) {
+    s = u >= 1.0f ? p.clip : sinf(u * p.inputScale) * p.curveGain;
+  } else if constexpr (V == kSineFold) {
+    const float c = sinf(SingleFold(u) * p.inputScale);
+    s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
+  } else if constexpr (V == kSineThreshold) {
+    if (u < p.threshold) {
+      s = p.gain * u;
+    } else if (u >= 1.0f) {
+      s = p.clip;
+    } else {
+      s = MulAddScalarF(sinf((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
+    }
+  } else {
+    if (u < p.threshold) {
+      s = u * p.gain;
+    } else {
+      const float d = u - p.threshold;
+      const float w = u <= 1.0f ? d * p.inputScale : (SingleFold(d * p.kneeGain) * p.oneMinusT) * p.inputScale;
+      s = MulAddScalarF(sinf(w), p.outputScale, p.threshold) * p.gain;
+    }
+  }
+  const float y = x < 0.0f ? -s : s;
+  const float d = y - x;
+  if constexpr (kEven) {
+    const float ad = __builtin_fabsf(d);
+    const float ay = __builtin_fabsf(y);
+    const float m = ad < ay ? ad : ay;
+    return MulAddScalarF(MulAddScalarF(m * m, p.even, d), p.mix, x);
+  } else {
+    return MulAddScalarF(d, p.mix, x);
+  }
+}
+
+template <int32_t V, bool kEven>
+void Body(const SineParams& p, float* out, const float* in, int32_t n) {
+  int32_t i = 0;
+#if defined(Y_TIER_avx512)
+  for (; i + 16 <= n; i += 16) Group<Lanes16, V, kEven>(p, out + i, in + i);
+  if (i + 8 <= n) {
+    Group<Lanes8, V, kEven>(p, out + i, in + i);
+    i += 8;
+  }
+  if (i + 4 <= n) {
+    Group<Lanes4, V, kEven>(p, out + i, in + i);
+    i += 4;
+  }
+#elif defined(Y_TIER_avx2)
+  for (; i + 8 <= n; i += 8) Group<Lanes8, V, kEven>(p, out + i, in + i);
+  if (i + 4 <= n) {
+    Group<Lanes4, V, kEven>(p, out + i, in + i);
+    i += 4;
+  }
+#else
+  for (; i + 4 <= n; i += 4) Group<Lanes4, V, kEven>(p, out + i, in + i);
+#endif
+  for (; i < n; ++i) out[i] = Single<V, kEven>(p, in[i]);
+}
+
+template <int32_t V>
+void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
+  if (count <= 0) return;
+  const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
+  SineParams p;
+  p.mix = w.mix;
+  p.threshold = w.threshold;
+  p.even = w.evenAmount;
+  p.gain = w.outputScale;
+  p.clip = w.clipLevel;
+  p.inputScale = w.drive;
+  p.outputScale = w.curveScale;
+  p.kneeGain = w.foldScale;
+  p.oneMinusMix = 1.0f - p.mix;
+  p.curveGain = p.outputScale * p.gain;
+  p.oneMinusT = 1.0f - p.threshold;
+  p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
+                                 : p.oneMinusT * p.inputScale;
+  // A negative or NaN weight fails the test as well and runs the body without the term.
+  if (static_cast<double>(p.even) > 1e-8) {
+    Body<V, true>(p, out, in, count);
+  } else {
+    Body<V, false>(p, out, in, count);
+  }
+}
+
+}  // namespace
+
+void ShapeSine(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
+  Run<kSinePlain>(waveshaper, in, out, count);
+}
+void ShapeSineFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
+  Run<kSineFold>(waveshaper, in, out, count);
+}
+void ShapeSineThreshold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
+  Run<kSineThreshold>(waveshaper, in, out, count);
+}
+void ShapeSineThresholdFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
+  Run<kSineThresholdFold>(waveshaper, in, out, count);
+}
+
+}  // namespace Y_TIER_NS
