@@ -39,6 +39,11 @@ YBezierBlock BuildBezierBlock(double x0, double y0, double x1, double y1, double
   const double dy = y1 - y0;
   const double xc = x0 + (xCurvature / 2.0 + 0.5) * h;
   const double yc = y0 + (curvature + 1.0) * dy / 2.0;
+  return BuildBezierBlockThrough(x0, y0, xc, yc, x1, y1);
+}
+
+YBezierBlock BuildBezierBlockThrough(double x0, double y0, double xc, double yc, double x1, double y1) {
+  const double h = SegmentWidth(x0, x1);
   YBezierBlock block{};
   block.a = y0 - 2.0 * yc + y1;
   block.b = 2.0 * (yc - y0);

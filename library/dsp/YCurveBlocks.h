@@ -94,6 +94,9 @@ enum class YPatternCount { Fractional, Integral };
 // Point type 3: control point at x0 + (tx / 2 + 1 / 2) * h, y0 + (t + 1) * dy / 2.
 [[nodiscard]] YBezierBlock BuildBezierBlock(double x0, double y0, double x1, double y1, double curvature,
                                             double xCurvature);
+// The same curve through an explicit control point (xc, yc) (corner smoothing gives it directly).
+[[nodiscard]] YBezierBlock BuildBezierBlockThrough(double x0, double y0, double xc, double yc, double x1,
+                                                   double y1);
 // The Hermite cubic from (x0, y0) with slope s0 to (x1, y1) with slope s1.
 [[nodiscard]] YCubicBlock BuildCubicBlock(double x0, double y0, double slope0, double x1, double y1, double slope1);
 // Point type 1: y0 + dy * q(u / hq) with hq = max(h, 1e-5).

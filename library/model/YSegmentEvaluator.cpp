@@ -102,37 +102,12 @@ YSegmentEvaluator YSegmentEvaluator::Bezier(double x0, double y0, double x1, dou
   return s;
 }
 
-YBezierBlock SegmentBezierCoefficients(double x0, double y0, double xc, double yc, double x1, double y1) {
-  YBezierBlock block{};
-  block.a = y0 - 2.0 * yc + y1;
-  block.b = 2.0 * (yc - y0);
-  block.c = y0;
-  const double g = x0 - 2.0 * xc + x1;
-  if (std::fabs(g) >= 1e-10) {
-    block.xIsLinear = 0;
-    block.k1 = g;
-    block.k0 = xc * xc - x1 * x0;
-    block.k2 = 1.0 / g;
-    block.k3 = (x0 - xc) / g;
-  } else {
-    // x is linear in s = (x - x0) / w: the curve is a plain quadratic in x.
-    const double r = 1.0 / (x1 - x0);
-    const double a = r * r * block.a;
-    const double b = r * block.b;
-    block.xIsLinear = 1;
-    block.a = a;
-    block.b = b - 2.0 * x0 * a;
-    block.c = y0 - b * x0 + a * x0 * x0;
-  }
-  return block;
-}
-
 YSegmentEvaluator YSegmentEvaluator::BezierThrough(double x0, double y0, double xc, double yc, double x1, double y1) {
   if (!(x1 - x0 >= kMinimumSegmentWidth)) {
     throw YException(YString("Segment end points are too close or not finite."), kErrorInvalidArgument);
   }
   YSegmentEvaluator s;
-  const YBezierBlock block = SegmentBezierCoefficients(x0, y0, xc, yc, x1, y1);
+  const YBezierBlock block = BuildBezierBlockThrough(x0, y0, xc, yc, x1, y1);
   if (block.xIsLinear != 0) {
     s.kind_ = YSegmentKind::Quadratic;
     s.Store(YQuadraticBlock{block.a, block.b, block.c}, kBlockStart);

@@ -97,5 +97,3 @@ class YSegmentEvaluator {
 
 // The four cubic coefficients (A, B, C, D of ((A x + B) x + C) x + D) of the Hermite cubic.
 void SegmentCubicCoefficients(double out[4], double x0, double y0, double s0, double x1, double y1, double s1);
-// The Bezier block for an explicit control point.
-[[nodiscard]] YBezierBlock SegmentBezierCoefficients(double x0, double y0, double xc, double yc, double x1, double y1);
