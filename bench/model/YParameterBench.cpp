@@ -11,6 +11,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YParameter.h"
 #include "model/YPluginComponentHost.h"
+#include "model/YModelBenchSupport.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ class BenchReceiver : public YEventReceiver {
   int64_t calls = 0;
 };
 
-// Starts the system (global lock live) for one benchmark.
-class SystemRunning {
- public:
-  SystemRunning() { GetSystem().Start(); }
-  ~SystemRunning() {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
-};
+using bench_model::SystemRunning;
 
 void BM_Param_SetNormalized(benchmark::State& state) {
   SystemRunning system;

@@ -14,17 +14,11 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YParameterKinds.h"
 #include "model/YPluginComponentHost.h"
+#include "model/YModelBenchSupport.h"
 
 namespace {
 
-class SystemRunning {
- public:
-  SystemRunning() { GetSystem().Start(); }
-  ~SystemRunning() {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
-};
+using bench_model::SystemRunning;
 
 // Arg 0: the current value did not move (constant gain); 1: it moved before each block (a ramp).
 void BM_GetBlockRamp_gain(benchmark::State& state) {

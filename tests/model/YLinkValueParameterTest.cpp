@@ -11,19 +11,14 @@
 #include "core/threads/YLock.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YParameterKinds.h"
+#include "model/YModelTestSupport.h"
 
 namespace {
 
 std::u16string U(const YString& s) { return s.ToU16(); }
 std::u16string U(const char* s) { return YString(s).ToU16(); }
 
-class YLinkValueParameterTest : public ::testing::Test {
- protected:
-  void SetUp() override { GetSystem().Start(); }
-  void TearDown() override {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
+class YLinkValueParameterTest : public model_test::YSystemTest {
 };
 
 // A target that, while asked for a text, lets a second thread try the given lock.

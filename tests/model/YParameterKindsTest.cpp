@@ -21,17 +21,7 @@ namespace {
 std::u16string U(const YString& s) { return s.ToU16(); }
 std::u16string U(const char* s) { return YString(s).ToU16(); }
 
-class YParameterKindsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GetSystem().Start();
-    { YGlobalLockGuard createdOnFirstUse; }
-    GetDeferredCallQueue().Flush();
-  }
-  void TearDown() override {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
+class YParameterKindsTest : public model_test::YSystemTest {
 };
 
 template <class P>

@@ -15,6 +15,7 @@
 #include "core/threads/YLock.h"
 #include "model/YParameterKinds.h"
 #include "model/YPluginComponentHost.h"
+#include "model/YModelTestSupport.h"
 
 using namespace settings_test;
 
@@ -89,17 +90,8 @@ struct Owner : YPluginComponentHost {
   }
 };
 
-class YParameterStoreTest : public ::testing::Test {
+class YParameterStoreTest : public model_test::YSystemTest {
  protected:
-  void SetUp() override {
-    GetSystem().Start();
-    GetDeferredCallQueue().Flush();
-  }
-  void TearDown() override {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
-
   static void Save(Owner& owner, YXMLItem& root) {
     YStoreContext context{YStoreContext::kSaving, &root};
     owner.StoreComponents(context);

@@ -39,17 +39,7 @@ class Counter : public YEventReceiver {
 };
 
 // The global lock live (as in the running product) and the queue empty around each test.
-class YParameterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GetSystem().Start();
-    { YGlobalLockGuard createdOnFirstUse; }  // so that the allocation probe does not count it
-    GetDeferredCallQueue().Flush();
-  }
-  void TearDown() override {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
+class YParameterTest : public model_test::YSystemTest {
 };
 
 // A plug-in that records which of its row hooks ran.

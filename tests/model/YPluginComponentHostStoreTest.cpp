@@ -8,6 +8,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YParameterKinds.h"
 #include "model/YPluginComponentHost.h"
+#include "model/YModelTestSupport.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ class BandParameter : public YRangeParameterOf<> {
   int32_t GetType() const override { return 8; }
 };
 
-class YPluginComponentHostTest : public ::testing::Test {
- protected:
-  void SetUp() override { GetSystem().Start(); }
-  void TearDown() override {
-    GetDeferredCallQueue().Flush();
-    GetSystem().Shutdown();
-  }
+class YPluginComponentHostTest : public model_test::YSystemTest {
 };
 
 // a, b, band (group start), c, switch (no group start), view ("~"), all away from their defaults.
