@@ -1,9 +1,10 @@
 // Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-8 the plain,
 // threshold, folding and threshold-folding kernels and, for types 0-6, the anti-aliased kernel.
-// The sine family and every anti-aliased kernel are this tier's own (YWaveshaperSineKernels.cpp,
-// YWaveshaperAntiAliasedKernels.cpp); the AVX-512 table takes the AVX2 sine and rational anti-aliased
-// kernels, which gain nothing from the wider registers. The plain forms of the other curves still run
-// the per-sample formulas of YWaveshaperCurves.h, compiled here for this tier.
+// The sine, cubic and quadratic families and every anti-aliased kernel are this tier's own
+// (YWaveshaper{Sine,Cubic,Quadratic,AntiAliased}Kernels.cpp); the
+// AVX-512 table takes the AVX2 sine and rational anti-aliased kernels, which gain nothing from the
+// wider registers. The plain forms of the other curves still run the per-sample formulas of
+// YWaveshaperCurves.h, compiled here for this tier.
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YWaveshaperCurves.h"
 #include "dsp/tier/YWaveshaperKernels.h"
@@ -32,8 +33,9 @@ namespace wide = Y_TIER_NS;
   }
 constexpr YWaveshaperBlockKernel kKernels[kCurveCount][kVariantCount] = {
     {&ShapeSine, &ShapeSineThreshold, &ShapeSineFold, &ShapeSineThresholdFold, &wide::ShapeSineADAA},
-    Y_WAVESHAPER_ROW(1, ShapeCubicADAA),
-    Y_WAVESHAPER_ROW(2, ShapeQuadraticADAA),
+    {&ShapeCubic, &ShapeCubicThreshold, &ShapeCubicFold, &ShapeCubicThresholdFold, &ShapeCubicADAA},
+    {&ShapeQuadratic, &ShapeQuadraticThreshold, &ShapeQuadraticFold, &ShapeQuadraticThresholdFold,
+     &ShapeQuadraticADAA},
     Y_WAVESHAPER_ROW(3, wide::ShapeRationalADAA),
     Y_WAVESHAPER_ROW(4, ShapeTanhADAA),
     Y_WAVESHAPER_ROW(5, ShapeRationalTanhADAA),

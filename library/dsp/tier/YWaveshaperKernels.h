@@ -8,6 +8,8 @@
 
 #define Y_WAVESHAPER_NAMED_KERNELS(X)                                                                     \
   X(ShapeSine) X(ShapeSineFold) X(ShapeSineThreshold) X(ShapeSineThresholdFold) X(ShapeSineADAA)           \
+  X(ShapeCubic) X(ShapeCubicFold) X(ShapeCubicThreshold) X(ShapeCubicThresholdFold)                     \
+  X(ShapeQuadratic) X(ShapeQuadraticFold) X(ShapeQuadraticThreshold) X(ShapeQuadraticThresholdFold)     \
   X(ShapeCubicADAA) X(ShapeQuadraticADAA) X(ShapeRationalADAA) X(ShapeTanhADAA) X(ShapeRationalTanhADAA) \
   X(ShapeAtanADAA)
 

@@ -186,6 +186,26 @@ struct Lanes16 {
 };
 #endif
 
+// The triangle fold into [0, 1] on every lane, with the integer part truncated into 32 bits. From
+// 2^24 on every float is an even integer and folds to 0 (w * 0: NaN for infinity), as the single
+// samples' fold gives it; this also keeps the undefined conversion of 2^31 and above out of the result.
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupFold(typename P::V w) {
+  using V = typename P::V;
+  const auto n = P::Trunc(w);
+  const V f = P::Sub(w, P::ToFloat(n));
+  const V triangle = P::Select(P::BitSet(n, 1), P::Sub(P::Set(1.0f), f), f);
+  return P::Select(P::Lt(w, P::Set(16777216.0f)), triangle, P::Mul(w, P::Set(0.0f)));
+}
+
+[[gnu::always_inline]] inline float SingleFold(float a) {
+  if (!(a > 1.0f)) return a;
+  if (!(a < 16777216.0f)) return a * 0.0f;
+  const int32_t n = static_cast<int32_t>(a);
+  const float f = a - static_cast<float>(n);
+  return (n & 1) != 0 ? 1.0f - f : f;
+}
+
 }  // namespace waveshaper_lanes
 }  // namespace Y_TIER_NS
 

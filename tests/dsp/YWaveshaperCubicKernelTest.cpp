@@ -1,0 +1,336 @@
+// The cubic soft-clip waveshaper's plain kernels (types 1 and 7) on every processor tier: selection,
+// a double model of their formulas and the scalar oracle (every count, alignment and in place), the
+// curve's fixtures, the split between groups and single samples, and the set-up's full-scale value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "YTierTestSupport.h"
+#include "YWaveshaperOracle.h"
+#include "dsp/YProcessorLevel.h"
+#include "dsp/YVectorKernelTable.h"
+#include "dsp/YWaveshaper.h"
+#include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YWaveshaperKernels.h"
+
+namespace {
+
+using State = YWaveshaper::ChannelState;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class YWaveshaperCubicKernelTest : public YTierTest {};
+INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperCubicKernelTest, testing::ValuesIn(kTierLevels), TierName);
+
+enum CubicKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
+const char* const kNames[] = {"ShapeCubic", "ShapeCubicFold", "ShapeCubicThreshold", "ShapeCubicThresholdFold"};
+// The oracle's variant numbers: plain, threshold, fold, threshold and fold.
+constexpr int32_t kOracleVariant[] = {0, 2, 1, 3};
+
+YWaveshaperBlockKernel CubicKernel(int32_t kind) {
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, kind % 2 != 0 ? 7 : 1);
+}
+
+double Curve(double v) { return v - 0.15 * v * v - 0.15 * v * v * v; }
+
+double FoldModel(double w) {
+  if (w <= 1.0) return w;
+  const double n = std::trunc(w);
+  const double f = w - n;
+  return std::fmod(n, 2.0) != 0.0 ? 1.0 - f : f;
+}
+
+// The kernels' formulas in double from the record's float fields.
+double CubicModel(int32_t kind, const YWaveshaper& w, double x) {
+  const double u = std::fabs(x), t = w.threshold, g = w.outputScale, a = w.drive, b = w.curveScale;
+  double s;
+  switch (kind) {
+    case kPlainKernel:
+      s = u >= 1.0 ? w.clipLevel : Curve(u * a) * b * g;
+      break;
+    case kFoldKernel:
+      s = Curve(FoldModel(u) * a) * b * g;
+      break;
+    case kThresholdKernel:
+      s = u < t ? g * u : u >= 1.0 ? w.clipLevel : (Curve((u - t) * a) * b + t) * g;
+      break;
+    default:
+      s = u < t ? g * u : (Curve((u > 1.0 ? FoldModel((u - t) * w.foldScale) * (1.0 - t) : u - t) * a) * b + t) * g;
+      break;
+  }
+  const double y = x < 0.0 ? -s : s;
+  double wet = y;
+  if (static_cast<double>(w.evenAmount) > 1e-8) {
+    const double m = std::min(std::fabs(y - x), std::fabs(y));
+    wet += w.evenAmount * m * m;
+  }
+  return x * (1.0 - w.mix) + wet * w.mix;
+}
+
+double Ulp(double v) {
+  const float f = std::fabs(static_cast<float>(v));
+  return static_cast<double>(std::nextafter(f, kInf) - f);
+}
+
+// 8 ulp + 2e-7 for SSE and single samples, 16 ulp + 2e-7 for the fused tiers' groups.
+double Tolerance(double want, bool fusedGroup) { return (fusedGroup ? 16.0 : 8.0) * Ulp(want) + 2e-7; }
+
+std::vector<float> Sweep(int32_t count, uint32_t seed, float range) {
+  std::vector<float> v(static_cast<size_t>(count));
+  for (float& x : v) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * range;
+  }
+  return v;
+}
+
+// Type 1 or 7 through the set-up: amount 0.3 for the threshold forms, so the knee folds.
+YWaveshaper CubicShaper(int32_t kind, float mix, float even) {
+  YWaveshaper w;
+  w.Setup(kind % 2 != 0 ? 7 : 1, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.mix = mix;
+  w.evenAmount = even;
+  return w;
+}
+
+TEST_P(YWaveshaperCubicKernelTest, TypesOneAndSevenSelectTheTiersCubicKernels) {
+  const int32_t level = GetParam().level;
+  using Kernel = YWaveshaperBlockKernel;
+  const Kernel sse[] = {&tier_sse::ShapeCubic, &tier_sse::ShapeCubicFold, &tier_sse::ShapeCubicThreshold,
+                        &tier_sse::ShapeCubicThresholdFold};
+  const Kernel avx2[] = {&tier_avx2::ShapeCubic, &tier_avx2::ShapeCubicFold, &tier_avx2::ShapeCubicThreshold,
+                         &tier_avx2::ShapeCubicThresholdFold};
+  const Kernel avx512[] = {&tier_avx512::ShapeCubic, &tier_avx512::ShapeCubicFold, &tier_avx512::ShapeCubicThreshold,
+                           &tier_avx512::ShapeCubicThresholdFold};
+  const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
+  for (const int32_t type : {1, 7}) {
+    for (int32_t threshold = 0; threshold < 2; ++threshold) {
+      for (int32_t fold = 0; fold < 2; ++fold) {
+        EXPECT_EQ(YVectorKernelTable::SelectWaveshaperKernel(0, threshold, fold, type), want[threshold * 2 + fold])
+            << type << " " << threshold << " " << fold;
+      }
+    }
+  }
+  // Through the set-up: type 7 folds, type 1 does not; the amount chooses the threshold form.
+  for (int32_t kind = 0; kind < 4; ++kind) EXPECT_EQ(CubicShaper(kind, 1.0f, 0.0f).kernel, want[kind]) << kNames[kind];
+}
+
+TEST_P(YWaveshaperCubicKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
+  const std::vector<float> sweep = Sweep(kMaxCount, 7, 3.0f);
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    for (const float even : {0.0f, 0.35f}) {
+      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
+      const YWaveshaper w = CubicShaper(kind, 0.7f, even);
+      const YWaveshaperBlockKernel kernel = CubicKernel(kind);
+      for (int32_t count = 0; count <= kMaxCount; ++count) {
+        const std::vector<float> in(sweep.begin(), sweep.begin() + count);
+        std::vector<float> oracle(in.size());
+        State oracleState{};
+        waveshaper_oracle::Run(1, kOracleVariant[kind], w, oracleState, in.data(), oracle.data(), count);
+        for (const int32_t offset : kOffsets) {
+          YGuardedArray<float> source(in, offset), inPlace(in, offset);
+          YGuardedArray<float> apart(std::vector<float>(static_cast<size_t>(count), 5.0f), 1 - offset);
+          State state{};
+          kernel(&w, &state, source.data(), apart.data(), count);
+          kernel(&w, &state, inPlace.data(), inPlace.data(), count);
+          ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
+          const int32_t groups = count / 4 * 4;
+          for (int32_t i = 0; i < count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            const double want = CubicModel(kind, w, in[k]);
+            const double tolerance = Tolerance(want, Fused() && i < groups);
+            ASSERT_NEAR(apart.data()[i], want, tolerance) << count << " " << i << " x " << in[k];
+            ASSERT_NEAR(apart.data()[i], oracle[k], 2.0 * tolerance) << count << " " << i << " x " << in[k];
+            ASSERT_EQ(BitsOf(apart.data()[i]), BitsOf(inPlace.data()[i])) << count << " " << i;
+            ASSERT_EQ(BitsOf(source.data()[i]), BitsOf(in[k]));
+          }
+        }
+      }
+      for (const int32_t count : {0, -5}) {
+        YGuardedArray<float> out(std::vector<float>(8, 5.0f), 0);
+        State state{};
+        kernel(&w, &state, sweep.data(), out.data(), count);
+        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(out.data()[i], 5.0f);
+        EXPECT_TRUE(out.GuardsIntact());
+      }
+    }
+  }
+}
+
+// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
+// single-sample value at 28-30, whatever the tier's group widths.
+TEST_P(YWaveshaperCubicKernelTest, LastCountModFourSamplesGoOneAtATime) {
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    const YWaveshaper w = CubicShaper(kind, 0.6f, 0.3f);
+    for (const float x : {0.37f, -0.81f, 1.7f}) {
+      std::vector<float> group(4, x), single(3, x), block(31, x);
+      State state{};
+      CubicKernel(kind)(&w, &state, group.data(), group.data(), 4);
+      CubicKernel(kind)(&w, &state, single.data(), single.data(), 3);
+      CubicKernel(kind)(&w, &state, block.data(), block.data(), 31);
+      for (int32_t i = 0; i < 31; ++i) {
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(i < 28 ? group[0] : single[0]))
+            << kNames[kind] << " " << x << " " << i;
+      }
+    }
+  }
+}
+
+struct CubicFixture {
+  int32_t kind;
+  float threshold, inputScale, kneeGain;
+  std::vector<std::pair<float, double>> cases;  // input, output (C for the clip level)
+};
+
+TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
+  constexpr double C = 0.875;  // the clip level, distinct from every curve value here
+  const double peak = 0.7248232177119183, c75 = 0.6023437500, c25 = 0.23828125, c50 = 0.44375;
+  const CubicFixture fixtures[] = {
+      // u·a = 1 gives C(1) = 0.7; u·a = v* gives the maximum.
+      {kPlainKernel, 0.0f, 2.0f, 1.0f, {{0.5f, 0.7}, {-0.5f, -0.7}, {1.0f, C}, {-1.0f, -C}, {7.0f, C}, {0.0f, 0.0}}},
+      {kPlainKernel, 0.0f, 2.3883838f, 1.0f, {{0.5f, peak}, {-0.5f, -peak}}},
+      {kFoldKernel,
+       0.0f,
+       1.0f,
+       1.0f,
+       {{1.25f, c75}, {2.25f, c25}, {3.0f, 0.7}, {2.0f, 0.0}, {1.0f, 0.7}, {-1.25f, -c75}, {0.0f, 0.0}}},
+      {kThresholdKernel,
+       0.5f,
+       1.0f,
+       1.0f,
+       {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, c25 + 0.5}, {-0.75f, -(c25 + 0.5)}, {1.0f, C}, {2.0f, C}, {0.0f, 0.0}}},
+      // At exactly 1 the single samples take w = 1 - t unfolded, the groups F(1) = 1: both 0.5.
+      {kThresholdFoldKernel,
+       0.5f,
+       1.0f,
+       2.0f,
+       {{0.25f, 0.25},
+        {0.5f, 0.5},
+        {0.75f, c25 + 0.5},
+        {1.25f, c25 + 0.5},
+        {1.0f, c50 + 0.5},
+        {2.0f, c50 + 0.5},
+        {1.5f, 0.5},
+        {-1.5f, -0.5},
+        {0.0f, 0.0}}},
+  };
+  for (const CubicFixture& f : fixtures) {
+    YWaveshaper w;
+    w.Setup(1, 0.0, true, false);
+    w.mix = 1.0f;
+    w.evenAmount = 0.0f;
+    w.threshold = f.threshold;
+    w.drive = f.inputScale;
+    w.curveScale = 1.0f;
+    w.outputScale = 1.0f;
+    w.clipLevel = static_cast<float>(C);
+    w.foldScale = f.kneeGain;
+    for (const auto& [x, want] : f.cases) {
+      for (const int32_t count : {1, 3, 4, 8, 16, 19}) {
+        std::vector<float> block(static_cast<size_t>(count), x);
+        State state{};
+        CubicKernel(f.kind)(&w, &state, block.data(), block.data(), count);
+        for (int32_t i = 0; i < count; ++i) {
+          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, Fused() && i < count / 4 * 4))
+              << kNames[f.kind] << " x " << x << " count " << count << " at " << i;
+        }
+      }
+    }
+  }
+  // The set-up's scales: the curve's argument reaches v* at full scale.
+  EXPECT_NEAR(Curve(1.1941919f), peak, 1e-7);
+}
+
+TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) {
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    for (const float even : {0.0f, 1e-8f, 0.5f}) {
+      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
+      for (const int32_t count : {3, 4, 16, 23}) {
+        const std::vector<float> in = Sweep(count, 11, 4.0f);
+        // mix 0 gives the input exactly.
+        const YWaveshaper dry = CubicShaper(kind, 0.0f, even);
+        std::vector<float> out(in.size());
+        State state{};
+        CubicKernel(kind)(&dry, &state, in.data(), out.data(), count);
+        for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(BitsOf(out[i]), BitsOf(in[i]));
+        // -0 and +0 give +0, NaN gives NaN.
+        const YWaveshaper w = CubicShaper(kind, 0.8f, even);
+        std::vector<float> zeros(in.size(), -0.0f), plusZeros(in.size(), 0.0f), nans(in.size(), kNaN);
+        CubicKernel(kind)(&w, &state, zeros.data(), zeros.data(), count);
+        CubicKernel(kind)(&w, &state, plusZeros.data(), plusZeros.data(), count);
+        CubicKernel(kind)(&w, &state, nans.data(), nans.data(), count);
+        for (size_t i = 0; i < in.size(); ++i) {
+          EXPECT_EQ(BitsOf(zeros[i]), 0u) << i;
+          EXPECT_EQ(BitsOf(plusZeros[i]), 0u) << i;
+          EXPECT_TRUE(std::isnan(nans[i])) << i;
+        }
+        // Without the even term (1e-8 as a float lies below 1e-8) negating the block negates the output.
+        std::vector<float> plus = in, minus(in.size());
+        for (size_t i = 0; i < in.size(); ++i) minus[i] = -in[i];
+        CubicKernel(kind)(&w, &state, plus.data(), plus.data(), count);
+        CubicKernel(kind)(&w, &state, minus.data(), minus.data(), count);
+        for (size_t i = 0; i < in.size(); ++i) {
+          const double sum = static_cast<double>(plus[i]) + static_cast<double>(minus[i]);
+          if (even < 0.1f) {
+            EXPECT_EQ(sum, 0.0) << i << " x " << in[i];
+          } else {
+            // With it, out(x) + out(-x) = 2·e·μ²·mix.
+            YWaveshaper shaped = w;
+            shaped.mix = 1.0f;
+            shaped.evenAmount = 0.0f;
+            const double y = CubicModel(kind, shaped, std::fabs(in[i]));
+            const double mu = std::min(std::fabs(y - std::fabs(in[i])), std::fabs(y));
+            EXPECT_NEAR(sum, 2.0 * even * mu * mu * w.mix, 1e-5) << i << " x " << in[i];
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_P(YWaveshaperCubicKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+  for (const int32_t type : {1, 7}) {
+    for (const double amount : {0.0, 0.5, 0.9}) {
+      YWaveshaper w;
+      w.Setup(type, amount, true, false);
+      w.mix = 1.0f;
+      w.evenAmount = 0.0f;
+      std::vector<float> block{1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+      State state{};
+      w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
+      for (size_t i = 0; i < block.size(); ++i) {
+        const float want = i % 2 == 0 ? 1.0f : -1.0f;
+        if (type == 1) {
+          EXPECT_EQ(block[i], want) << amount << " " << i;
+        } else {
+          EXPECT_LE(std::fabs(block[i] - want), 1.2e-7f) << amount << " " << i;
+        }
+      }
+    }
+  }
+  // Amount 0.999995: the knee gain is capped at 100000 while 1 / (1 - T) is about 200000, so between T
+  // and 1 the groups fold (u - T)·K·(1 - T) and the single samples take (u - T) itself.
+  YWaveshaper w;
+  w.Setup(7, 0.999995, true, false);
+  ASSERT_EQ(w.foldScale, 100000.0f);
+  w.mix = 1.0f;
+  w.evenAmount = 0.0f;
+  const float x = 0.9999975f;
+  ASSERT_GT(x, w.threshold);
+  std::vector<float> block(5, x);
+  State state{};
+  CubicKernel(kThresholdFoldKernel)(&w, &state, block.data(), block.data(), 5);
+  const double t = w.threshold, a = w.drive, b = w.curveScale, g = w.outputScale, d = x - t;
+  const double group = (Curve(FoldModel(d * w.foldScale) * (1.0 - t) * a) * b + t) * g;
+  const double single = (Curve(d * a) * b + t) * g;
+  EXPECT_GT(std::fabs(group - single), 1e-7);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, Tolerance(group, Fused()) + 1e-6) << i;
+  EXPECT_NEAR(block[4], single, Tolerance(single, false) + 1e-6);
+}
+
+}  // namespace
