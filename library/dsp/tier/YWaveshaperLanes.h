@@ -206,6 +206,34 @@ template <typename P>
   return (n & 1) != 0 ? 1.0f - f : f;
 }
 
+// The staging every waveshaper kernel shares: the widest groups the tier has, then one group of 8 and
+// one of 4 where they fit, then the last count % 4 samples one at a time. Shape offers
+// `template <class L> static void GroupOf(params, out, in)` and `static float SingleOf(params, x)`.
+template <class Shape, class Params>
+[[gnu::always_inline]] inline void RunLaneGroups(const Params& p, float* out, const float* in, int32_t n) {
+  int32_t i = 0;
+#if defined(Y_TIER_avx512)
+  for (; i + 16 <= n; i += 16) Shape::template GroupOf<Lanes16>(p, out + i, in + i);
+  if (i + 8 <= n) {
+    Shape::template GroupOf<Lanes8>(p, out + i, in + i);
+    i += 8;
+  }
+  if (i + 4 <= n) {
+    Shape::template GroupOf<Lanes4>(p, out + i, in + i);
+    i += 4;
+  }
+#elif defined(Y_TIER_avx2)
+  for (; i + 8 <= n; i += 8) Shape::template GroupOf<Lanes8>(p, out + i, in + i);
+  if (i + 4 <= n) {
+    Shape::template GroupOf<Lanes4>(p, out + i, in + i);
+    i += 4;
+  }
+#else
+  for (; i + 4 <= n; i += 4) Shape::template GroupOf<Lanes4>(p, out + i, in + i);
+#endif
+  for (; i < n; ++i) out[i] = Shape::SingleOf(p, in[i]);
+}
+
 }  // namespace waveshaper_lanes
 }  // namespace Y_TIER_NS
 

@@ -151,28 +151,17 @@ template <int32_t V, bool kEven>
 }
 
 template <int32_t V, bool kEven>
+struct Shape {
+  template <class L>
+  static void GroupOf(const QuadraticParams& p, float* out, const float* in) {
+    Group<L, V, kEven>(p, out, in);
+  }
+  static float SingleOf(const QuadraticParams& p, float x) { return Single<V, kEven>(p, x); }
+};
+
+template <int32_t V, bool kEven>
 void Body(const QuadraticParams& p, float* out, const float* in, int32_t n) {
-  int32_t i = 0;
-#if defined(Y_TIER_avx512)
-  for (; i + 16 <= n; i += 16) Group<Lanes16, V, kEven>(p, out + i, in + i);
-  if (i + 8 <= n) {
-    Group<Lanes8, V, kEven>(p, out + i, in + i);
-    i += 8;
-  }
-  if (i + 4 <= n) {
-    Group<Lanes4, V, kEven>(p, out + i, in + i);
-    i += 4;
-  }
-#elif defined(Y_TIER_avx2)
-  for (; i + 8 <= n; i += 8) Group<Lanes8, V, kEven>(p, out + i, in + i);
-  if (i + 4 <= n) {
-    Group<Lanes4, V, kEven>(p, out + i, in + i);
-    i += 4;
-  }
-#else
-  for (; i + 4 <= n; i += 4) Group<Lanes4, V, kEven>(p, out + i, in + i);
-#endif
-  for (; i < n; ++i) out[i] = Single<V, kEven>(p, in[i]);
+  RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
 }
 
 template <int32_t V>
