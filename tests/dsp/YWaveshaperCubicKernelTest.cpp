@@ -12,6 +12,7 @@
 
 #include "YTierTestSupport.h"
 #include "YWaveshaperOracle.h"
+#include "YWaveshaperTestSupport.h"
 #include "dsp/YProcessorLevel.h"
 #include "dsp/YVectorKernelTable.h"
 #include "dsp/YWaveshaper.h"
@@ -19,6 +20,11 @@
 #include "dsp/tier/YWaveshaperKernels.h"
 
 namespace {
+
+using waveshaper_test::FoldModel;
+using waveshaper_test::Sweep;
+using waveshaper_test::Tolerance;
+using waveshaper_test::Ulp;
 
 using State = YWaveshaper::ChannelState;
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -38,12 +44,6 @@ YWaveshaperBlockKernel CubicKernel(int32_t kind) {
 
 double Curve(double v) { return v - 0.15 * v * v - 0.15 * v * v * v; }
 
-double FoldModel(double w) {
-  if (w <= 1.0) return w;
-  const double n = std::trunc(w);
-  const double f = w - n;
-  return std::fmod(n, 2.0) != 0.0 ? 1.0 - f : f;
-}
 
 // The kernels' formulas in double from the record's float fields.
 double CubicModel(int32_t kind, const YWaveshaper& w, double x) {
@@ -72,22 +72,8 @@ double CubicModel(int32_t kind, const YWaveshaper& w, double x) {
   return x * (1.0 - w.mix) + wet * w.mix;
 }
 
-double Ulp(double v) {
-  const float f = std::fabs(static_cast<float>(v));
-  return static_cast<double>(std::nextafter(f, kInf) - f);
-}
 
-// 8 ulp + 2e-7 for SSE and single samples, 16 ulp + 2e-7 for the fused tiers' groups.
-double Tolerance(double want, bool fusedGroup) { return (fusedGroup ? 16.0 : 8.0) * Ulp(want) + 2e-7; }
 
-std::vector<float> Sweep(int32_t count, uint32_t seed, float range) {
-  std::vector<float> v(static_cast<size_t>(count));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * range;
-  }
-  return v;
-}
 
 // Type 1 or 7 through the set-up: amount 0.3 for the threshold forms, so the knee folds.
 YWaveshaper CubicShaper(int32_t kind, float mix, float even) {

@@ -14,6 +14,7 @@
 
 #include "YTierTestSupport.h"
 #include "YWaveshaperOracle.h"
+#include "YWaveshaperTestSupport.h"
 #include "core/settings/YGlobalOptions.h"
 #include "dsp/YProcessorLevel.h"
 #include "dsp/YVectorKernelTable.h"
@@ -22,6 +23,11 @@
 #include "dsp/tier/YWaveshaperKernels.h"
 
 namespace {
+
+using waveshaper_test::FoldModel;
+using waveshaper_test::Sweep;
+using waveshaper_test::Tolerance;
+using waveshaper_test::Ulp;
 
 using State = YWaveshaper::ChannelState;
 constexpr double kPi = std::numbers::pi;
@@ -118,12 +124,6 @@ YWaveshaperBlockKernel SineKernel(int32_t kind) {
   return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 0);
 }
 
-double FoldModel(double w) {
-  if (w <= 1.0) return w;
-  const double n = std::trunc(w);
-  const double f = w - n;
-  return std::fmod(n, 2.0) != 0.0 ? 1.0 - f : f;
-}
 
 // The kernels' formulas in double from the record's float fields.
 double SineModel(int32_t kind, const YWaveshaper& w, double x) {
@@ -153,22 +153,8 @@ double SineModel(int32_t kind, const YWaveshaper& w, double x) {
   return x * (1.0 - mix) + wet * mix;
 }
 
-double Ulp(double v) {
-  const float f = std::fabs(static_cast<float>(v));
-  return static_cast<double>(std::nextafter(f, kInf) - f);
-}
 
-// 8 ulp + 2e-7 for SSE and single samples, 16 ulp + 2e-7 for the fused tiers' groups.
-double Tolerance(double want, bool fusedGroup) { return (fusedGroup ? 16.0 : 8.0) * Ulp(want) + 2e-7; }
 
-std::vector<float> Sweep(int32_t count, uint32_t seed, float range) {
-  std::vector<float> v(static_cast<size_t>(count));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * range;
-  }
-  return v;
-}
 
 // A block starting one float past a 64-byte boundary, between guard words.
 class Block64 {
