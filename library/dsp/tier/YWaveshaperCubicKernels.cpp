@@ -99,16 +99,7 @@ template <int32_t V, bool kEven>
       s = MulAddScalarF(SingleCubic(w * p.inputScale), p.outputScale, p.threshold) * p.gain;
     }
   }
-  const float y = x < 0.0f ? -s : s;
-  const float d = y - x;
-  if constexpr (kEven) {
-    const float ay = __builtin_fabsf(y);
-    const float ad = __builtin_fabsf(d);
-    const float h = ay < ad ? ay : ad;
-    return MulAddScalarF(MulAddScalarF(h * h, p.even, d), p.mix, x);
-  } else {
-    return MulAddScalarF(d, p.mix, x);
-  }
+  return SingleOutput<kEven>(x, s, p.even, p.mix);
 }
 
 template <int32_t V, bool kEven>

@@ -206,6 +206,23 @@ template <typename P>
   return (n & 1) != 0 ? 1.0f - f : f;
 }
 
+// The output step of one sample every waveshaper kernel shares: the curve value s takes the input's
+// sign, the even term (when the body has it) adds weight times the square of the smaller of |y| and
+// |y - x|, and the mix blends with the dry input.
+template <bool kEven>
+[[gnu::always_inline]] inline float SingleOutput(float x, float s, float even, float mix) {
+  const float y = x < 0.0f ? -s : s;
+  const float d = y - x;
+  if constexpr (kEven) {
+    const float ad = __builtin_fabsf(d);
+    const float ay = __builtin_fabsf(y);
+    const float m = ad < ay ? ad : ay;
+    return MulAddScalarF(MulAddScalarF(m * m, even, d), mix, x);
+  } else {
+    return MulAddScalarF(d, mix, x);
+  }
+}
+
 // The staging every waveshaper kernel shares: the widest groups the tier has, then one group of 8 and
 // one of 4 where they fit, then the last count % 4 samples one at a time. Shape offers
 // `template <class L> static void GroupOf(params, out, in)` and `static float SingleOf(params, x)`.
