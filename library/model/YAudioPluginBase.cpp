@@ -9,6 +9,30 @@
 YAudioPluginBase::YAudioPluginBase() noexcept = default;
 YAudioPluginBase::~YAudioPluginBase() = default;
 
+namespace {
+std::atomic<int32_t> gParameterRestorations{0};
+std::atomic<bool> gACMEnabled{false};
+}  // namespace
+
+YAudioPluginBase* YAudioPluginBase::GetRootPlugin() noexcept {
+  YAudioPluginBase* plugin = this;
+  while (plugin->parent_ != nullptr) plugin = plugin->parent_;
+  return plugin;
+}
+
+bool YAudioPluginBase::IsParameterModulated(const YParameterInterface* parameter) const {
+  (void)parameter;
+  return false;
+}
+
+void YAudioPluginBase::BeginParameterRestoration() noexcept { gParameterRestorations.fetch_add(1, std::memory_order_acq_rel); }
+void YAudioPluginBase::EndParameterRestoration() noexcept { gParameterRestorations.fetch_sub(1, std::memory_order_acq_rel); }
+int32_t YAudioPluginBase::GetParameterRestorationCount() noexcept {
+  return gParameterRestorations.load(std::memory_order_acquire);
+}
+bool YAudioPluginBase::GetACMEnabled() noexcept { return gACMEnabled.load(std::memory_order_relaxed); }
+void YAudioPluginBase::SetACMEnabled(bool on) noexcept { gACMEnabled.store(on, std::memory_order_relaxed); }
+
 YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix) {
   const YString shortName = parameter->GetDisplayName(YNameForm::Short);
   YString name = YString::JoinWithDash(prefix, shortName);

@@ -17,6 +17,7 @@
 // whichever thread changed the parameter.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -119,6 +120,47 @@ class YAudioPluginBase : public YPluginComponentHost {
   void SetMultiParametersContinuous(bool on) noexcept { multiParametersContinuous_ = on; }
   // Serialises loads and saves of the plug-in's settings against each other.
   YLock& GetPluginLock() noexcept { return pluginLock_; }
+
+  // Nesting: a plug-in hosted inside another one links to it; the root is the outermost.
+  YAudioPluginBase* GetParentPlugin() const noexcept { return parent_; }
+  void SetParentPlugin(YAudioPluginBase* parent) noexcept { parent_ = parent; }
+  YAudioPluginBase* GetRootPlugin() noexcept;
+
+  // MultiParameters at positions below the lead count register their Value with a version of their
+  // own; products raise it to INT32_MAX so every MultiParameter does.
+  int32_t GetMultiParameterLeadCount() const noexcept { return multiParameterLeadCount_; }
+  void SetMultiParameterLeadCount(int32_t count) noexcept { multiParameterLeadCount_ = count; }
+  bool GetMultiParameterDetailsListed() const noexcept { return multiParameterDetailsListed_; }
+  void SetMultiParameterDetailsListed(bool on) noexcept { multiParameterDetailsListed_ = on; }
+
+  // Per-block MultiParameter work switches: Animate says some MultiParameter may move at all; the
+  // block step derives Moving and Metering from what each one answers. Written on the audio thread,
+  // read by the editor, hence atomic.
+  bool GetMultiParametersAnimate() const noexcept { return multiParametersAnimate_.load(std::memory_order_relaxed); }
+  void SetMultiParametersAnimate(bool on) noexcept { multiParametersAnimate_.store(on, std::memory_order_relaxed); }
+  bool GetMultiParametersMoving() const noexcept { return multiParametersMoving_.load(std::memory_order_relaxed); }
+  void SetMultiParametersMoving(bool on) noexcept { multiParametersMoving_.store(on, std::memory_order_relaxed); }
+  bool GetMultiParametersMetering() const noexcept { return multiParametersMetering_.load(std::memory_order_relaxed); }
+  void SetMultiParametersMetering(bool on) noexcept { multiParametersMetering_.store(on, std::memory_order_relaxed); }
+
+  // Processing sample rate in hertz, set by the set-up under the locks.
+  double GetSampleRate() const noexcept { return sampleRate_; }
+  void SetSampleRate(double rate) noexcept { sampleRate_ = rate; }
+
+  // True when something of this plug-in (a MultiParameter link; modulators and controllers add
+  // theirs) drives the parameter.
+  virtual bool IsParameterModulated(const YParameterInterface* parameter) const;
+
+  // Process-wide count of running parameter restorations (applying stored values). Randomizer
+  // triggers stay quiet while it is above 0.
+  static void BeginParameterRestoration() noexcept;
+  static void EndParameterRestoration() noexcept;
+  static int32_t GetParameterRestorationCount() noexcept;
+
+  // Process-wide "ACM" configuration switch (off unless the plug-in configuration turns it on): link
+  // parameters and shape-point parameters exist for every component.
+  static bool GetACMEnabled() noexcept;
+  static void SetACMEnabled(bool on) noexcept;
   // Every row, rebuilt or not, in table order after a rebuild.
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
@@ -145,4 +187,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::vector<YPluginComponent*> components_;
   bool multiParametersContinuous_ = false;
   YLock pluginLock_;
+  YAudioPluginBase* parent_ = nullptr;
+  int32_t multiParameterLeadCount_ = 0;
+  bool multiParameterDetailsListed_ = true;
+  std::atomic<bool> multiParametersAnimate_{false};
+  std::atomic<bool> multiParametersMoving_{false};
+  std::atomic<bool> multiParametersMetering_{false};
+  double sampleRate_ = 44100.0;
 };
