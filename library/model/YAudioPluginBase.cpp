@@ -129,3 +129,62 @@ int32_t YAudioPluginBase::FindParameterByTarget(const YString& name) const {
   }
   return -1;
 }
+
+void YAudioPluginBase::UpdateMultiParametersAnimate() {
+  bool animate = false;
+  for (const auto& multiParameter : multiParameters_) {
+    YMultiParameter& mp = *multiParameter;
+    if (mp.GetLinks().Count() == 0) continue;
+    switch (mp.mode) {
+      case YMultiParameterMode::Normal:
+      case YMultiParameterMode::Banks: animate = mp.GetSpeedParameter().GetCurrentValue() > 1e-10; break;
+      case YMultiParameterMode::Switch: animate = mp.GetSwitchTimeParameter().GetCurrentValue() > 1e-10; break;
+      case YMultiParameterMode::Trigger:
+      case YMultiParameterMode::Meter: animate = true; break;
+    }
+    if (animate) break;
+  }
+  SetMultiParametersAnimate(animate);
+}
+
+void YAudioPluginBase::RebuildMultiParameterDependants() {
+  for (const auto& multiParameter : multiParameters_) multiParameter->ClearDependants();
+  std::vector<YParameterLink*> readers;
+  for (const auto& multiParameter : multiParameters_) {
+    // The links are gathered under ComponentLock and registered after it: a propagation takes
+    // component locks while it holds a dependant lock, never the other way round.
+    readers.clear();
+    {
+      YScopedLock lock(multiParameter->GetComponentLock());
+      YParameterLinkList& links = multiParameter->GetLinks();
+      for (int32_t i = 0; i < links.Count(); ++i) {
+        if (links[i] != nullptr && links[i]->IsExpressionEnabled()) readers.push_back(links[i]);
+      }
+    }
+    for (YParameterLink* link : readers) link->RegisterDependencies(multiParameter->GetIndex(), YDependency::Add);
+  }
+}
+
+void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
+  YScopedLock lock(pluginLock_);
+  if (GetMultiParametersAnimate()) {
+    bool moving = false;
+    bool metering = false;
+    for (const auto& multiParameter : multiParameters_) {
+      if (multiParameter->NeedsBlockUpdate()) moving = metering = true;
+      if (multiParameter->mode == YMultiParameterMode::Meter) metering = true;
+    }
+    SetMultiParametersMoving(moving);
+    SetMultiParametersMetering(metering);
+  } else {
+    // Nothing can move by itself any more: the loops of an earlier block must not keep running.
+    SetMultiParametersMoving(false);
+    SetMultiParametersMetering(false);
+  }
+  if (GetMultiParametersMetering()) {
+    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessMeter();
+  }
+  if (GetMultiParametersMoving()) {
+    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessBlock(sampleCount);
+  }
+}

@@ -161,6 +161,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   // parameters and shape-point parameters exist for every component.
   static bool GetACMEnabled() noexcept;
   static void SetACMEnabled(bool on) noexcept;
+  // ---- MultiParameter processing ----
+  // MultiParametersAnimate := some MultiParameter with a link can move by itself (Normal or Banks
+  // with a Speed, Switch with a Switch time, Trigger, Meter). Each MultiParameter calls it when its
+  // Enabled, Speed or Switch time changes; the set-up calls it too.
+  void UpdateMultiParametersAnimate();
+  // After a load: every dependant list emptied, then each link with ExpressionEnabled enters its
+  // MultiParameter as a reader of what its expression reads. Call it without holding the plug-in
+  // lock: a propagation waiting for that lock may hold a dependant lock.
+  void RebuildMultiParameterDependants();
+  // The MultiParameters' share of one processed block, under the plug-in lock (audio thread): when
+  // animating, asks each one whether it moves (Moving, Metering; Meter ones always meter), then
+  // ProcessMeter on all while metering and ProcessBlock on all while moving. Allocates nothing.
+  void ProcessMultiParameters(int32_t sampleCount);
+
   // Every row, rebuilt or not, in table order after a rebuild.
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }

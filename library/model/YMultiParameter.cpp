@@ -1,6 +1,7 @@
 #include "model/YMultiParameter.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "model/YAudioPluginBase.h"
@@ -40,6 +41,10 @@ double YMultiParameterValue::GetNormalized() const {
 YMultiParameter::YMultiParameter(YAudioPluginBase* owner) : YPluginComponent(owner) {
   value_.SetMultiParameter(this);
   YMultiParameter::ResetComponent();
+  // Once here rather than on every reset, so that a reset never adds a second callback.
+  value_.ValueEvent().AddCallback(&listener_, &Listener::OnValue);
+  for (YParameterInterface* animating : std::initializer_list<YParameterInterface*>{&enabled_, &speed_, &switchTime_})
+    animating->ValueEvent().AddCallback(&listener_, &Listener::OnAnimation);
 }
 
 YMultiParameter::~YMultiParameter() = default;
@@ -118,13 +123,13 @@ void YMultiParameter::UpdateParameterNames() {
 void YMultiParameter::ResetBanks() {
   bankNames_.Clear();
   bankNameChecks_.Clear();
-  bankCount = kDefaultBankCount;
+  bankCount_ = kDefaultBankCount;
   ResizeBankNames();
   cyclicMode = false;
 }
 
 void YMultiParameter::ResizeBankNames() {
-  const int32_t count = bankCount > 0 ? bankCount : 0;
+  const int32_t count = bankCount_;
   for (YStringArray* names : {&bankNames_, &bankNameChecks_}) {
     while (names->Count() > count) names->RemoveAt(names->Count() - 1, YKeep::Destroy, YShrink::No);
     while (names->Count() < count) names->Add(YString());

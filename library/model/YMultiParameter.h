@@ -1,15 +1,18 @@
 // YMultiParameter: a user macro control. One Value (0 ... 1, shown to the host as "Param n" for the
 // MultiParameter at position n - 1) moves any number of target parameters through its links, in
 // one of five modes (Normal, Switch, Trigger, Banks, Meter), with glide, switch time, step count
-// and named banks. This class holds the object, its defaults and its small operations; the
-// propagation of values and the stored form live with their own classes.
+// and named banks. This class holds the object, its defaults, its small operations and the
+// propagation of its value (YMultiParameterPropagation.cpp); the stored form lives elsewhere.
 //
 //   YMultiParameter* mp = plugin.AddMultiParameter();   // position 0: Value "Param 1" at 0.5
 //   mp->GetStepCountParameter().GetSetting()->SetValue(5);
 //   mp->AfterSetup();                                   // steps and output from the value
 //
 // Ownership: the plug-in owns its MultiParameters; each owns its links and parameters.
-// Threads: ComponentLock guards the links; the options are written by the editor thread.
+// Threads: ComponentLock guards the links; the options are written by the editor thread. Whoever
+// changes the Value propagates (its listener); the audio thread moves gliding, switching, triggering
+// and metering MultiParameters through YAudioPluginBase::ProcessMultiParameters. The glide and
+// transition fields are touched under the plug-in lock (set-up and Refresh aside).
 #pragma once
 
 #include <atomic>
@@ -22,6 +25,8 @@
 #include "platform/YPlatformLock.h"
 
 class YMultiParameter;
+class YParameterLink;
+class YXMLItem;
 
 // The Value of a MultiParameter: with n >= 3 host steps its normalized value snaps to the nearest of
 // the n positions 0, 1 / (n - 1), ..., 1.
@@ -128,10 +133,75 @@ class YMultiParameter : public YPluginComponent {
   double rampStep = 0.0;
   double lastTriggerValue = 0.0;
   bool cyclicMode = false;
-  int32_t bankCount = kDefaultBankCount;
   std::atomic<int32_t> valueTextBusy{0};
   std::atomic<int32_t> valueParseBusy{0};
   std::atomic<int32_t> propagationGuard{0};
+
+  // ---- value propagation ----
+  // A link holds 129 bank values and a non-cyclic blend reads the one after the last bank.
+  static constexpr int32_t kMaxBankCount = 128;
+
+  // What PropagateValue does besides pushing: Notify runs the Value's change notification (host,
+  // undo, editor) afterwards; Immediate jumps past a glide to the current value.
+  enum class Propagate : uint8_t { Quietly, Notify, Immediate, NotifyImmediate };
+  enum class RandomizeRange : uint8_t { Full, Small };
+  // Which storable flag a value store asks: Storable (the plug-in's state) or StorableInPresets.
+  enum class ValueScope : uint8_t { State, Preset };
+
+  // Pushes the value through every enabled link, by mode, then re-propagates the dependants. False
+  // when nothing was pushed: a propagation of this MultiParameter is running (on any thread), Meter
+  // mode, or Enabled off (unless GUIFuncDisabled). Takes the plug-in lock, then ComponentLock.
+  bool PropagateValue(Propagate how);
+  // Audio thread, under the plug-in lock: starts a Switch or Trigger transition when the Value
+  // crossed one half; whether this MultiParameter moves in the coming block.
+  bool NeedsBlockUpdate();
+  // Audio thread, under the plug-in lock: advances the glide or the transition, then propagates
+  // (and, when that pushed nothing, still lets the editor follow).
+  void ProcessBlock(int32_t samples);
+  // Meter mode: the Value follows the first enabled link's target through the meter mapping.
+  void ProcessMeter();
+  // The preset randomizer: a new value (Small: within 0.1 of the current one), propagated at once.
+  void Randomize(RandomizeRange range);
+  // The Value as attribute Index + 1 ("0.2500000000"); nothing unless storable in that scope.
+  void StorePresetValue(YXMLItem& item, ValueScope scope) const;
+  // Reads it back (a missing attribute: DefaultValue) and propagates at once; nothing while the
+  // ExternalLock is engaged. values, when given, receives the normalized value at Index.
+  void ApplyPresetValue(const YXMLItem& item, double* values, ValueScope scope);
+  // A link's value at position x of the banks, and at bank i + fraction f (r: the nearest bank);
+  // BankValuePower and the link's shape applied.
+  double GetBankValue(YParameterLink& link, double x);
+  double GetBankValueAt(YParameterLink& link, int32_t i, double f, int32_t r);
+  // x for Banks, else x through the first link's shape and range (no expression); x without links.
+  double MapThroughFirstLink(double x);
+  // The positions of the MultiParameters to re-propagate after this one (each once).
+  void AddDependant(int32_t position);
+  void RemoveDependant(int32_t position);
+  void ClearDependants();
+  int32_t GetBankCount() const noexcept { return bankCount_; }
+  // Kept within 1 ... kMaxBankCount.
+  void SetBankCount(int32_t count) noexcept { bankCount_ = count < 1 ? 1 : (count > kMaxBankCount ? kMaxBankCount : count); }
+
+ private:
+  // Hears the Value (propagation) and the switches that decide the plug-in's animation.
+  class Listener final : public YEventReceiver {
+   public:
+    explicit Listener(YMultiParameter& owner) noexcept : owner_(owner) {}
+    void OnValue(const YParameterEventArgs&);
+    void OnAnimation(const YParameterEventArgs&);
+
+   private:
+    YMultiParameter& owner_;
+  };
+
+  void PushToLinks(bool immediate);
+  void Send(YParameterLink& link, double value);
+  void RefreshExpressionVariables(YParameterLink& link);
+  bool IsStorableIn(ValueScope scope) const noexcept;
+  YMultiParameter* XAxisOfThisPad() const noexcept;
+  bool IsXYPad() const noexcept;
+
+  int32_t bankCount_ = kDefaultBankCount;
+  Listener listener_{*this};
 
  private:
   void UpdateValueSteps();

@@ -8,6 +8,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
 #include "model/YAudioPluginBase.h"
+#include "model/YMultiParameter.h"
 #include "model/YSetting.h"
 
 namespace {
@@ -138,6 +139,32 @@ bool YParameterLink::ResolveTarget() {
   }
   targetIndex_ = owner_ != nullptr ? owner_->FindParameterByTarget(parameterName_) : -1;
   return true;
+}
+
+void YParameterLink::RegisterDependencies(int32_t readerPosition, YDependency change) {
+  if (owner_ == nullptr) return;
+  // Gathered first and entered after LinkLock is released: a propagation holds a dependant lock
+  // while it takes link locks, so the two must never be held the other way round.
+  std::vector<int32_t> read;
+  {
+    YSRWLockGuard guard(linkLock_);
+    YLinkExpression* expression = compiled_.get();
+    if (expression == nullptr || expression->IsIdentity() || !expression->HasTree()) return;
+    for (int32_t i = 0; i < expression->GetTokenCount(); ++i) {
+      const YLinkToken& token = expression->GetToken(i);
+      if (token.isMulti != 0) read.push_back(token.index);
+    }
+  }
+  read.push_back(owner_->FindParameterByTarget(parameterName_));
+  for (int32_t position : read) {
+    YMultiParameter* source = owner_->GetMultiParameter(position);
+    if (source == nullptr) continue;
+    if (change == YDependency::Add) {
+      source->AddDependant(readerPosition);
+    } else {
+      source->RemoveDependant(readerPosition);
+    }
+  }
 }
 
 void YParameterLink::UpdateShape() { shapeTable_.Build(shape_, true, true); }

@@ -35,6 +35,9 @@
 class YAudioPluginBase;
 struct YStoreContext;
 
+// Whether RegisterDependencies enters or withdraws a reader.
+enum class YDependency : uint8_t { Add, Remove };
+
 // One "p" or "mp" token of a link expression: its place in the lower-cased text, the 0-based
 // number it carries (-1 without one), whether it names a MultiParameter, and the value the
 // expression reads for it (filled by the propagation).
@@ -106,6 +109,12 @@ class YParameterLink {
   double TransferWithoutExpression(double x, const YParameterLink* first) noexcept;
   // The source value a target's normalized value t stands for (Meter MultiParameters).
   double MeterValue(double t) noexcept;
+
+  // Enters (or withdraws) the reader, the MultiParameter at readerPosition, in the dependant list
+  // of every MultiParameter this link's prepared expression reads ("mp" tokens), and of the
+  // MultiParameter whose position equals the row of this link's target name. Nothing without a
+  // prepared, non-identity expression. LinkLock is held only while the positions are gathered.
+  void RegisterDependencies(int32_t readerPosition, YDependency change);
 
   // Rebuilds ShapeTable after Shape was edited.
   void UpdateShape();

@@ -122,7 +122,7 @@ TEST_F(YMultiParameterTest, ResetComponentLeavesNoLinksAndTheDefaultValue) {
   for (int i = 0; i < 10; ++i) AddLink(mp, "A");
   mp.GetValueParameter().GetSetting()->SetValue(0.9);
   mp.mode = YMultiParameterMode::Banks;
-  mp.bankCount = 7;
+  mp.SetBankCount(7);
   mp.ResizeBankNames();
   mp.name = YString("Drive");
   mp.SetSuspended(true);
