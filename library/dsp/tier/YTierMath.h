@@ -10,6 +10,8 @@
 //   CosV        the float cosine by the same reduction (wide tiers)
 //   ReciprocalEstimateV, DivideByEstimateV  the processor's estimate of 1 / d for 4, 8 or 16 float
 //               lanes, and n / d through it with one Newton step
+//   VectorTanh, VectorAtan  hyperbolic tangent and arctangent of float registers (wide tiers), their
+//               divisions through the reciprocal estimate and one Newton step
 //
 // The functions follow the run-time library closely on the ranges the kernels use, not bit for bit;
 // their comments give the special inputs. Like YTierVector.h this sits in namespace Y_TIER_NS and is
@@ -423,5 +425,96 @@ Y_TIER_INLINE V DivideByEstimateV(V n, V d) {
   const V q0 = n * r;
   return FmaV(r, FmaV(-d, q0, n), q0);
 }
+
+#if defined(Y_TIER_avx2) || defined(Y_TIER_avx512)
+// True when the comparison kPredicate (_CMP_LE_OQ, ...) of a with b holds in any float lane: lets a
+// vector function skip a path that no lane of the register needs. Comparing afresh, rather than
+// testing a generic mask, keeps the AVX-512 masks in mask registers.
+template <int kPredicate, typename V>
+Y_TIER_INLINE bool AnyLane(V a, V b) {
+  if constexpr (sizeof(V) == 16) return _mm_movemask_ps(_mm_cmp_ps((__m128)a, (__m128)b, kPredicate)) != 0;
+  if constexpr (sizeof(V) == 32) return _mm256_movemask_ps(_mm256_cmp_ps((__m256)a, (__m256)b, kPredicate)) != 0;
+#if defined(Y_TIER_avx512)
+  if constexpr (sizeof(V) == 64) return _mm512_cmp_ps_mask((__m512)a, (__m512)b, kPredicate) != 0;
+#endif
+}
+
+// Hyperbolic tangent of every float lane. Up to |z| = 0.625 the odd polynomial of the Cephes
+// single-precision tanh; above it 1 - 2 / (1 + e^(2|z|)), where the quotient is small enough that the
+// estimate's relative error, after one Newton step, stays far below an ulp of the result. Each path
+// runs only when some lane of the register needs it (a NaN lane takes the exponential path, so it
+// stays NaN). 2|z| from 87.3 on would overflow e^(2|z|): those lanes give 1, as do all |z| > 44.4;
+// infinities give +-1 with their sign.
+template <typename V>
+Y_TIER_INLINE V VectorTanh(V z) {
+  using I = typename YFloatVector<sizeof(V) / 4>::I;
+  const V b = reinterpret_cast<V>(reinterpret_cast<I>(z) & 0x7FFFFFFF);
+  const V edge = Splat<V>(0.625f);
+  const I small = b <= edge;
+  V t = Splat<V>(0.0f);
+  if (AnyLane<_CMP_LE_OQ>(b, edge)) {
+    const V b2 = b * b;
+    const V b4 = b2 * b2;
+    const V b8 = b4 * b4;
+    const V low = FmaV(Splat<V>(-0.0057049887254834175f), b8,
+                       FmaV(Splat<V>(0.13331441581249237f), b2, Splat<V>(-0.3333328068256378f)));
+    const V poly = FmaV(FmaV(Splat<V>(0.0206390880048275f), b2, Splat<V>(-0.05373971536755562f)), b4, low);
+    t = Where(small, FmaV(b * b2, poly, b), t);
+  }
+  if (AnyLane<_CMP_NLE_UQ>(b, edge)) {
+    const V twoB = b + b;
+    // k = round(2|z| / ln 2), ties to even: the magic constant 1.5 * 2^23 rounds by the current mode.
+    const V k = (b * 2.885390043258667f + 12582912.0f) - 12582912.0f;
+    // r = 2|z| - k ln 2, with ln 2 in two parts so that k times the leading part is exact.
+    const V r1 = FmaV(k, Splat<V>(0.693359375f), -twoB);
+    const V r = FmaV(k, Splat<V>(0.00021219444170128554f), -r1);
+    const V r2 = r * r;
+    const V r4 = r2 * r2;
+    const V high = FmaV(FmaV(Splat<V>(0.00019841270113829523f), r, Splat<V>(0.0013888889225199819f)), r4,
+                        FmaV(Splat<V>(0.1666666716337204f), r, Splat<V>(0.5f)));
+    const V p = FmaV(FmaV(FmaV(Splat<V>(0.008333333767950535f), r, Splat<V>(0.0416666679084301f)), r2, high), r2, r);
+    // 2^k from k + 2^23 + 127, whose low mantissa bits hold k + 127, shifted into the exponent field.
+    const V scale = reinterpret_cast<V>(reinterpret_cast<I>(k + 8388735.0f) << 23);
+    const V d = FmaV(p, scale, scale) + 1.0f;
+    const V rho = ReciprocalEstimateV(d);
+    const V q0 = rho * -2.0f;
+    const V e1 = FmaV(d, q0, Splat<V>(2.0f));
+    V tail = FmaV(-rho, e1, q0) + 1.0f;
+    // From 87.3 on e^(2|z|) is taken as infinite, the quotient as 0; NaN fails the test and stays NaN.
+    const V limit = Splat<V>(87.3f);
+    if (AnyLane<_CMP_GE_OQ>(twoB, limit)) tail = Where(twoB >= limit, Splat<V>(1.0f), tail);
+    t = Where(small, t, tail);
+  }
+  t = Where(b > 44.4f, Splat<V>(1.0f), t);
+  return reinterpret_cast<V>(reinterpret_cast<I>(t) ^ (reinterpret_cast<I>(z) & (-2147483647 - 1)));
+}
+
+// Arctangent of every float lane by the Cephes single-precision scheme: |v| above tan(3pi/8) becomes
+// pi/2 + atan(-1 / |v|), from tan(pi/8) on pi/4 + atan((|v| - 1) / (|v| + 1)), both bounds taking the
+// middle branch; the reduced quotient (at most tan(pi/8)) goes through a degree-3 polynomial in its
+// square. The division is the tier's reciprocal estimate with one Newton step on the quotient. An
+// infinite lane gives pi/2 with its sign (the estimate of 1 / inf is 0, and 0 * inf would be NaN).
+template <typename V>
+Y_TIER_INLINE V VectorAtan(V v) {
+  using I = typename YFloatVector<sizeof(V) / 4>::I;
+  const V a = reinterpret_cast<V>(reinterpret_cast<I>(v) & 0x7FFFFFFF);
+  const I above = a > 2.4142137f;
+  const I middle = (a >= 0.41421357f) & ~above;
+  const V one = Splat<V>(1.0f);
+  const V num = Where(above, -one, Where(middle, a - 1.0f, a));
+  const V den = Where(above, a, Where(middle, a + 1.0f, one));
+  const V y0 = Where(above, Splat<V>(1.5707964f), Where(middle, Splat<V>(0.7853982f), Splat<V>(0.0f)));
+  const V r = ReciprocalEstimateV(den);
+  const V q0 = num * r;
+  const V q = FmaV(-r, FmaV(q0, den, -num), q0);
+  const V z = q * q;
+  const V z2 = z * z;
+  const V p = FmaV(FmaV(Splat<V>(0.080537446f), z, Splat<V>(-0.13877685f)), z2,
+                   FmaV(Splat<V>(0.19977711f), z, Splat<V>(-0.3333295f)));
+  V y = FmaV(z * q, p, q) + y0;
+  y = Where(a == __builtin_inff(), Splat<V>(1.5707964f), y);
+  return reinterpret_cast<V>(reinterpret_cast<I>(y) ^ (reinterpret_cast<I>(v) & (-2147483647 - 1)));
+}
+#endif
 
 }  // namespace Y_TIER_NS

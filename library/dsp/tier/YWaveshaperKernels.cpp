@@ -1,7 +1,7 @@
 // Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-8 the plain,
 // threshold, folding and threshold-folding kernels and, for types 0-6, the anti-aliased kernel.
-// The sine, cubic and quadratic families and every anti-aliased kernel are this tier's own
-// (YWaveshaper{Sine,Cubic,Quadratic,AntiAliased}Kernels.cpp); the
+// The sine, cubic, quadratic, hyperbolic tangent and arctangent families and every anti-aliased kernel
+// are this tier's own (YWaveshaper{Sine,Cubic,Quadratic,Tanh,Atan,AntiAliased}Kernels.cpp); the
 // AVX-512 table takes the AVX2 sine and rational anti-aliased kernels, which gain nothing from the
 // wider registers. The plain forms of the other curves still run the per-sample formulas of
 // YWaveshaperCurves.h, compiled here for this tier.
@@ -37,9 +37,9 @@ constexpr YWaveshaperBlockKernel kKernels[kCurveCount][kVariantCount] = {
     {&ShapeQuadratic, &ShapeQuadraticThreshold, &ShapeQuadraticFold, &ShapeQuadraticThresholdFold,
      &ShapeQuadraticADAA},
     Y_WAVESHAPER_ROW(3, wide::ShapeRationalADAA),
-    Y_WAVESHAPER_ROW(4, ShapeTanhADAA),
+    {&ShapeTanh, &ShapeTanhThreshold, &ShapeTanhFold, &ShapeTanhThresholdFold, &ShapeTanhADAA},
     Y_WAVESHAPER_ROW(5, ShapeRationalTanhADAA),
-    Y_WAVESHAPER_ROW(6, ShapeAtanADAA)};
+    {&ShapeAtan, &ShapeAtanThreshold, &ShapeAtanFold, &ShapeAtanThresholdFold, &ShapeAtanADAA}};
 #undef Y_WAVESHAPER_ROW
 
 }  // namespace

@@ -10,6 +10,8 @@
   X(ShapeSine) X(ShapeSineFold) X(ShapeSineThreshold) X(ShapeSineThresholdFold) X(ShapeSineADAA)           \
   X(ShapeCubic) X(ShapeCubicFold) X(ShapeCubicThreshold) X(ShapeCubicThresholdFold)                     \
   X(ShapeQuadratic) X(ShapeQuadraticFold) X(ShapeQuadraticThreshold) X(ShapeQuadraticThresholdFold)     \
+  X(ShapeTanh) X(ShapeTanhFold) X(ShapeTanhThreshold) X(ShapeTanhThresholdFold)                         \
+  X(ShapeAtan) X(ShapeAtanFold) X(ShapeAtanThreshold) X(ShapeAtanThresholdFold)                         \
   X(ShapeCubicADAA) X(ShapeQuadraticADAA) X(ShapeRationalADAA) X(ShapeTanhADAA) X(ShapeRationalTanhADAA) \
   X(ShapeAtanADAA)
 

@@ -1,0 +1,149 @@
+// The four plain waveshaper kernels of a curve that the groups evaluate by an inline vector function
+// and the single samples by the run-time library (the hyperbolic tangent and the arctangent): plain,
+// fold, threshold, threshold and fold. A curve is a struct with
+//   template <class P> static P::V Group(P::V w)   the curve of every lane (SSE: the library per lane)
+//   static float Single(float w)                   the library's single-precision function
+// The groups compute every zone in every lane and choose per lane, folding every lane; the single
+// samples branch, fold only above full scale and call the library once.
+//
+// Include only from library/dsp/tier/*.cpp, after YWaveshaperLanes.h: everything sits in Y_TIER_NS.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/YWaveshaper.h"
+#include "dsp/tier/YWaveshaperLanes.h"
+
+namespace Y_TIER_NS {
+namespace waveshaper_lanes {
+
+enum CurveVariant : int32_t { kCurvePlain, kCurveFold, kCurveThreshold, kCurveThresholdFold };
+
+// The record's fields and the values formed from them once per call.
+struct CurveParams {
+  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
+  float curveGain;       // outputScale * gain, the plain and fold forms' one factor
+  float oneMinusT;       // 1 - threshold, single samples of the threshold-and-fold form
+  float foldInputScale;  // (1 - threshold) * inputScale, groups of the threshold-and-fold form
+};
+
+// The SSE groups' curve: the library function once per lane.
+template <typename P, float (*kFunction)(float)>
+[[gnu::always_inline]] inline typename P::V LibraryPerLane(typename P::V w) {
+  alignas(16) float lanes[P::kLanes];
+  P::Store(lanes, w);
+  for (float& lane : lanes) lane = kFunction(lane);
+  return P::Load(lanes);
+}
+
+template <class Curve>
+struct CurveFrame {
+  template <typename P, int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline void Group(const CurveParams& p, float* out, const float* in) {
+    using F = typename P::V;
+    const F x = P::Load(in);
+    const F u = P::Abs(x);
+    F s;
+    if constexpr (V == kCurvePlain) {
+      const F curve = P::Mul(Curve::template Group<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
+      s = P::Select(P::Ge(u, P::Set(1.0f)), P::Set(p.clip), curve);
+    } else if constexpr (V == kCurveFold) {
+      s = P::Mul(Curve::template Group<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
+    } else if constexpr (V == kCurveThreshold) {
+      const F t = P::Set(p.threshold);
+      const F g = P::Set(p.gain);
+      const F c = Curve::template Group<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
+      const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
+      s = P::Select(P::Lt(u, t), P::Mul(g, u), P::Select(P::Ge(u, P::Set(1.0f)), P::Set(p.clip), curve));
+    } else {
+      const F t = P::Set(p.threshold);
+      const F g = P::Set(p.gain);
+      const F w = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
+      const F curve = P::Mul(P::MulAdd(Curve::template Group<P>(w), P::Set(p.outputScale), t), g);
+      s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
+    }
+    const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
+    const F dry = P::Mul(x, P::Set(p.oneMinusMix));
+    F wet = y;
+    if constexpr (kEven) {
+      const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
+      wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
+    }
+    P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
+  }
+
+  template <int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline float Single(const CurveParams& p, float x) {
+    const float u = __builtin_fabsf(x);
+    float s;
+    if constexpr (V == kCurvePlain) {
+      s = u >= 1.0f ? p.clip : Curve::Single(u * p.inputScale) * p.curveGain;
+    } else if constexpr (V == kCurveFold) {
+      // The fused tiers scale by the curve scale and then by the shape gain, SSE by their product.
+      const float c = Curve::Single(SingleFold(u) * p.inputScale);
+      s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
+    } else if constexpr (V == kCurveThreshold) {
+      if (u < p.threshold) {
+        s = p.gain * u;
+      } else if (u >= 1.0f) {
+        s = p.clip;
+      } else {
+        s = MulAddScalarF(Curve::Single((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
+      }
+    } else {
+      if (u < p.threshold) {
+        s = u * p.gain;
+      } else {
+        // Up to full scale the excess itself; above it the knee-stretched fold mapped back by 1 - t.
+        // With a capped knee gain the groups' form gives a smaller argument below full scale.
+        const float d = u - p.threshold;
+        const float w = u <= 1.0f ? d * p.inputScale : (SingleFold(d * p.kneeGain) * p.oneMinusT) * p.inputScale;
+        s = MulAddScalarF(Curve::Single(w), p.outputScale, p.threshold) * p.gain;
+      }
+    }
+    return SingleOutput<kEven>(x, s, p.even, p.mix);
+  }
+
+  template <int32_t V, bool kEven>
+  struct Shape {
+    template <class L>
+    static void GroupOf(const CurveParams& p, float* out, const float* in) {
+      Group<L, V, kEven>(p, out, in);
+    }
+    static float SingleOf(const CurveParams& p, float x) { return Single<V, kEven>(p, x); }
+  };
+
+  template <int32_t V, bool kEven>
+  static void Body(const CurveParams& p, float* out, const float* in, int32_t n) {
+    RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
+  }
+
+  template <int32_t V>
+  static void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
+    if (count <= 0) return;
+    const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
+    CurveParams p;
+    p.mix = w.mix;
+    p.threshold = w.threshold;
+    p.even = w.evenAmount;
+    p.gain = w.outputScale;
+    p.clip = w.clipLevel;
+    p.inputScale = w.drive;
+    p.outputScale = w.curveScale;
+    p.kneeGain = w.foldScale;
+    p.oneMinusMix = 1.0f - p.mix;
+    p.curveGain = p.outputScale * p.gain;
+    p.oneMinusT = 1.0f - p.threshold;
+    p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
+                                   : p.oneMinusT * p.inputScale;
+    // A negative or NaN weight fails the test as well and runs the body without the term.
+    if (static_cast<double>(p.even) > 1e-8) {
+      Body<V, true>(p, out, in, count);
+    } else {
+      Body<V, false>(p, out, in, count);
+    }
+  }
+};
+
+}  // namespace waveshaper_lanes
+}  // namespace Y_TIER_NS
