@@ -1,7 +1,7 @@
 // Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-8 the plain,
 // threshold, folding and threshold-folding kernels and, for types 0-6, the anti-aliased kernel.
-// The sine, cubic and quadratic families and every anti-aliased kernel are this tier's own
-// (YWaveshaper{Sine,Cubic,Quadratic,AntiAliased}Kernels.cpp); the
+// The sine, cubic, quadratic, rational and rational tanh families and every anti-aliased kernel are
+// this tier's own (YWaveshaper{Sine,Cubic,Quadratic,Rational,RationalTanh,AntiAliased}Kernels.cpp); the
 // AVX-512 table takes the AVX2 sine and rational anti-aliased kernels, which gain nothing from the
 // wider registers. The plain forms of the other curves still run the per-sample formulas of
 // YWaveshaperCurves.h, compiled here for this tier.
@@ -36,9 +36,11 @@ constexpr YWaveshaperBlockKernel kKernels[kCurveCount][kVariantCount] = {
     {&ShapeCubic, &ShapeCubicThreshold, &ShapeCubicFold, &ShapeCubicThresholdFold, &ShapeCubicADAA},
     {&ShapeQuadratic, &ShapeQuadraticThreshold, &ShapeQuadraticFold, &ShapeQuadraticThresholdFold,
      &ShapeQuadraticADAA},
-    Y_WAVESHAPER_ROW(3, wide::ShapeRationalADAA),
+    {&ShapeRational, &ShapeRationalThreshold, &ShapeRationalFold, &ShapeRationalThresholdFold,
+     &wide::ShapeRationalADAA},
     Y_WAVESHAPER_ROW(4, ShapeTanhADAA),
-    Y_WAVESHAPER_ROW(5, ShapeRationalTanhADAA),
+    {&ShapeRationalTanh, &ShapeRationalTanhThreshold, &ShapeRationalTanhFold, &ShapeRationalTanhThresholdFold,
+     &ShapeRationalTanhADAA},
     Y_WAVESHAPER_ROW(6, ShapeAtanADAA)};
 #undef Y_WAVESHAPER_ROW
 

@@ -10,6 +10,9 @@
   X(ShapeSine) X(ShapeSineFold) X(ShapeSineThreshold) X(ShapeSineThresholdFold) X(ShapeSineADAA)           \
   X(ShapeCubic) X(ShapeCubicFold) X(ShapeCubicThreshold) X(ShapeCubicThresholdFold)                     \
   X(ShapeQuadratic) X(ShapeQuadraticFold) X(ShapeQuadraticThreshold) X(ShapeQuadraticThresholdFold)     \
+  X(ShapeRational) X(ShapeRationalFold) X(ShapeRationalThreshold) X(ShapeRationalThresholdFold)         \
+  X(ShapeRationalTanh) X(ShapeRationalTanhFold) X(ShapeRationalTanhThreshold)                           \
+  X(ShapeRationalTanhThresholdFold)                                                                     \
   X(ShapeCubicADAA) X(ShapeQuadraticADAA) X(ShapeRationalADAA) X(ShapeTanhADAA) X(ShapeRationalTanhADAA) \
   X(ShapeAtanADAA)
 
