@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -23,6 +24,14 @@ inline double Ulp(double v) {
 
 // 8 ulp + 2e-7 for SSE and single samples, 16 ulp + 2e-7 for the fused tiers' groups.
 inline double Tolerance(double want, bool fusedGroup) { return (fusedGroup ? 16.0 : 8.0) * Ulp(want) + 2e-7; }
+
+// The distance of two finite floats of one sign in units in the last place.
+inline int64_t UlpDistance(float a, float b) {
+  int32_t ia, ib;
+  std::memcpy(&ia, &a, sizeof ia);
+  std::memcpy(&ib, &b, sizeof ib);
+  return ia > ib ? static_cast<int64_t>(ia) - ib : static_cast<int64_t>(ib) - ia;
+}
 
 inline std::vector<float> Sweep(int32_t count, uint32_t seed, float range) {
   std::vector<float> v(static_cast<size_t>(count));

@@ -1,10 +1,8 @@
 // Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-8 the plain,
 // threshold, folding and threshold-folding kernels and, for types 0-6, the anti-aliased kernel.
-// The sine, cubic, quadratic, hyperbolic tangent and arctangent families and every anti-aliased kernel
-// are this tier's own (YWaveshaper{Sine,Cubic,Quadratic,Tanh,Atan,AntiAliased}Kernels.cpp); the
-// AVX-512 table takes the AVX2 sine and rational anti-aliased kernels, which gain nothing from the
-// wider registers. The plain forms of the other curves still run the per-sample formulas of
-// YWaveshaperCurves.h, compiled here for this tier.
+// Every family is this tier's own (YWaveshaper{Sine,Cubic,Quadratic,Rational,Tanh,RationalTanh,Atan,
+// AntiAliased}Kernels.cpp); the AVX-512 table takes the AVX2 sine and rational anti-aliased kernels,
+// which gain nothing from the wider registers.
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YWaveshaperCurves.h"
 #include "dsp/tier/YWaveshaperKernels.h"
@@ -15,32 +13,23 @@ namespace {
 
 using namespace waveshaper;
 
-template <int32_t C, int32_t V>
-void WaveshaperKernel(const void* shaper, void* state, const float* in, float* out, int32_t count) {
-  Block<C, V>(*static_cast<const YWaveshaper*>(shaper), static_cast<YWaveshaper::ChannelState*>(state), in, out, count);
-}
-
 #if defined(Y_TIER_avx512)
 namespace wide = tier_avx2;
 #else
 namespace wide = Y_TIER_NS;
 #endif
 
-#define Y_WAVESHAPER_ROW(C, AntiAliased)                                                         \
-  {                                                                                              \
-    &WaveshaperKernel<C, kPlain>, &WaveshaperKernel<C, kThreshold>, &WaveshaperKernel<C, kFold>, \
-        &WaveshaperKernel<C, kThresholdFold>, &AntiAliased                                       \
-  }
 constexpr YWaveshaperBlockKernel kKernels[kCurveCount][kVariantCount] = {
     {&ShapeSine, &ShapeSineThreshold, &ShapeSineFold, &ShapeSineThresholdFold, &wide::ShapeSineADAA},
     {&ShapeCubic, &ShapeCubicThreshold, &ShapeCubicFold, &ShapeCubicThresholdFold, &ShapeCubicADAA},
     {&ShapeQuadratic, &ShapeQuadraticThreshold, &ShapeQuadraticFold, &ShapeQuadraticThresholdFold,
      &ShapeQuadraticADAA},
-    Y_WAVESHAPER_ROW(3, wide::ShapeRationalADAA),
+    {&ShapeRational, &ShapeRationalThreshold, &ShapeRationalFold, &ShapeRationalThresholdFold,
+     &wide::ShapeRationalADAA},
     {&ShapeTanh, &ShapeTanhThreshold, &ShapeTanhFold, &ShapeTanhThresholdFold, &ShapeTanhADAA},
-    Y_WAVESHAPER_ROW(5, ShapeRationalTanhADAA),
+    {&ShapeRationalTanh, &ShapeRationalTanhThreshold, &ShapeRationalTanhFold, &ShapeRationalTanhThresholdFold,
+     &ShapeRationalTanhADAA},
     {&ShapeAtan, &ShapeAtanThreshold, &ShapeAtanFold, &ShapeAtanThresholdFold, &ShapeAtanADAA}};
-#undef Y_WAVESHAPER_ROW
 
 }  // namespace
 

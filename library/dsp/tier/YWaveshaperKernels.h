@@ -12,6 +12,9 @@
   X(ShapeQuadratic) X(ShapeQuadraticFold) X(ShapeQuadraticThreshold) X(ShapeQuadraticThresholdFold)     \
   X(ShapeTanh) X(ShapeTanhFold) X(ShapeTanhThreshold) X(ShapeTanhThresholdFold)                         \
   X(ShapeAtan) X(ShapeAtanFold) X(ShapeAtanThreshold) X(ShapeAtanThresholdFold)                         \
+  X(ShapeRational) X(ShapeRationalFold) X(ShapeRationalThreshold) X(ShapeRationalThresholdFold)         \
+  X(ShapeRationalTanh) X(ShapeRationalTanhFold) X(ShapeRationalTanhThreshold)                           \
+  X(ShapeRationalTanhThresholdFold)                                                                     \
   X(ShapeCubicADAA) X(ShapeQuadraticADAA) X(ShapeRationalADAA) X(ShapeTanhADAA) X(ShapeRationalTanhADAA) \
   X(ShapeAtanADAA)
 

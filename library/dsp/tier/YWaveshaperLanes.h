@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "dsp/tier/YTierMath.h"
+
 #if !defined(Y_TIER_NS)
 #error "tier sources are compiled with Y_TIER_NS set by the build"
 #endif
@@ -204,6 +206,38 @@ template <typename P>
   const int32_t n = static_cast<int32_t>(a);
   const float f = a - static_cast<float>(n);
   return (n & 1) != 0 ? 1.0f - f : f;
+}
+
+// num / den in a group without dividing: the processor's reciprocal estimate r of den (ReciprocalEstimateV:
+// 12 bits, 14 in AVX-512's 16-lane groups) and one correction step, q0 = num r, q = q0 + (num - den q0) r.
+// SSE rounds every step; the fused tiers form den q0 - num and q0 - (den q0 - num) r as one multiply-add
+// each, which the squared estimate error leaves within a few ulp of the division.
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupQuotient(typename P::V num, typename P::V den) {
+  using V = typename P::V;
+  const V r = ReciprocalEstimateV(den);
+  const V q0 = P::Mul(num, r);
+  if constexpr (kFusedLanes) {
+    const V residual = P::MulAdd(den, q0, P::Xor(num, P::Set(-0.0f)));
+    return P::MulAdd(P::Xor(residual, P::Set(-0.0f)), r, q0);
+  } else {
+    return P::Add(q0, P::Mul(P::Sub(num, P::Mul(den, q0)), r));
+  }
+}
+
+// num / den + addend, the knee of the threshold forms: SSE adds the addend to q0 before the
+// correction, the fused tiers to the corrected quotient.
+template <typename P>
+[[gnu::always_inline]] inline typename P::V GroupQuotientPlus(typename P::V num, typename P::V den,
+                                                              typename P::V addend) {
+  using V = typename P::V;
+  if constexpr (kFusedLanes) {
+    return P::Add(GroupQuotient<P>(num, den), addend);
+  } else {
+    const V r = ReciprocalEstimateV(den);
+    const V q0 = P::Mul(num, r);
+    return P::Add(P::Add(q0, addend), P::Mul(P::Sub(num, P::Mul(den, q0)), r));
+  }
 }
 
 // The output step of one sample every waveshaper kernel shares: the curve value s takes the input's

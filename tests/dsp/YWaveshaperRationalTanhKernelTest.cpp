@@ -1,0 +1,378 @@
+// The rational tanh waveshaper's plain kernels (type 5) on every processor tier: selection, a double
+// model of their formulas and the scalar oracle (every count, alignment and in place), the curve's
+// fixtures, the split between groups and single samples, the groups' division by the reciprocal
+// estimate against the single samples' exact one, and the set-up's full-scale value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "YTierTestSupport.h"
+#include "YWaveshaperOracle.h"
+#include "YWaveshaperTestSupport.h"
+#include "dsp/YProcessorLevel.h"
+#include "dsp/YVectorKernelTable.h"
+#include "dsp/YWaveshaper.h"
+#include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YWaveshaperKernels.h"
+
+namespace {
+
+using waveshaper_test::FoldModel;
+using waveshaper_test::Sweep;
+using waveshaper_test::Tolerance;
+using waveshaper_test::UlpDistance;
+
+using State = YWaveshaper::ChannelState;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class YWaveshaperRationalTanhKernelTest : public YTierTest {};
+INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperRationalTanhKernelTest, testing::ValuesIn(kTierLevels), TierName);
+
+enum RationalTanhKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
+const char* const kNames[] = {"ShapeRationalTanh", "ShapeRationalTanhFold", "ShapeRationalTanhThreshold",
+                              "ShapeRationalTanhThresholdFold"};
+// The oracle's variant numbers: plain, threshold, fold, threshold and fold.
+constexpr int32_t kOracleVariant[] = {0, 2, 1, 3};
+
+YWaveshaperBlockKernel RationalTanhKernel(int32_t kind) {
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 5);
+}
+
+double Curve(double v) { return v * (v * v + 27.0) / (9.0 * v * v + 27.0); }
+
+// The kernels' formulas in double from the record's float fields.
+double RationalTanhModel(int32_t kind, const YWaveshaper& w, double x) {
+  const double u = std::fabs(x), t = w.threshold, g = w.outputScale, a = w.drive, b = w.curveScale;
+  double s;
+  switch (kind) {
+    case kPlainKernel:
+      s = u >= 1.0 ? w.clipLevel : Curve(u * a) * b * g;
+      break;
+    case kFoldKernel:
+      s = Curve(FoldModel(u) * a) * b * g;
+      break;
+    case kThresholdKernel:
+      s = u < t ? g * u : u >= 1.0 ? w.clipLevel : (Curve((u - t) * a) * b + t) * g;
+      break;
+    default:
+      s = u < t ? g * u : (Curve((u > 1.0 ? FoldModel((u - t) * w.foldScale) * (1.0 - t) : u - t) * a) * b + t) * g;
+      break;
+  }
+  const double y = x < 0.0 ? -s : s;
+  double wet = y;
+  if (static_cast<double>(w.evenAmount) > 1e-8) {
+    const double m = std::min(std::fabs(y - x), std::fabs(y));
+    wet += w.evenAmount * m * m;
+  }
+  return x * (1.0 - w.mix) + wet * w.mix;
+}
+
+// Type 5 through the set-up: amount 0.3 for the threshold forms, so the knee folds. The set-up never
+// asks for the fold forms of type 5; they run on the same record.
+YWaveshaper RationalTanhShaper(int32_t kind, float mix, float even) {
+  YWaveshaper w;
+  w.Setup(5, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.mix = mix;
+  w.evenAmount = even;
+  return w;
+}
+
+TEST_P(YWaveshaperRationalTanhKernelTest, TypeFiveSelectsTheTiersRationalTanhKernels) {
+  const int32_t level = GetParam().level;
+  using Kernel = YWaveshaperBlockKernel;
+  const Kernel sse[] = {&tier_sse::ShapeRationalTanh, &tier_sse::ShapeRationalTanhFold, &tier_sse::ShapeRationalTanhThreshold,
+                        &tier_sse::ShapeRationalTanhThresholdFold};
+  const Kernel avx2[] = {&tier_avx2::ShapeRationalTanh, &tier_avx2::ShapeRationalTanhFold,
+                         &tier_avx2::ShapeRationalTanhThreshold, &tier_avx2::ShapeRationalTanhThresholdFold};
+  const Kernel avx512[] = {&tier_avx512::ShapeRationalTanh, &tier_avx512::ShapeRationalTanhFold,
+                           &tier_avx512::ShapeRationalTanhThreshold, &tier_avx512::ShapeRationalTanhThresholdFold};
+  const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
+  for (int32_t threshold = 0; threshold < 2; ++threshold) {
+    for (int32_t fold = 0; fold < 2; ++fold) {
+      EXPECT_EQ(YVectorKernelTable::SelectWaveshaperKernel(0, threshold, fold, 5), want[threshold * 2 + fold])
+          << threshold << " " << fold;
+    }
+  }
+  EXPECT_EQ(RationalTanhShaper(kPlainKernel, 1.0f, 0.0f).kernel, want[kPlainKernel]);
+  EXPECT_EQ(RationalTanhShaper(kThresholdKernel, 1.0f, 0.0f).kernel, want[kThresholdKernel]);
+}
+
+TEST_P(YWaveshaperRationalTanhKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
+  const std::vector<float> sweep = Sweep(kMaxCount, 7, 3.0f);
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    for (const float even : {0.0f, 0.35f}) {
+      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
+      const YWaveshaper w = RationalTanhShaper(kind, 0.7f, even);
+      const YWaveshaperBlockKernel kernel = RationalTanhKernel(kind);
+      for (int32_t count = 0; count <= kMaxCount; ++count) {
+        const std::vector<float> in(sweep.begin(), sweep.begin() + count);
+        std::vector<float> oracle(in.size());
+        State oracleState{};
+        waveshaper_oracle::Run(5, kOracleVariant[kind], w, oracleState, in.data(), oracle.data(), count);
+        for (const int32_t offset : kOffsets) {
+          YGuardedArray<float> source(in, offset), inPlace(in, offset);
+          YGuardedArray<float> apart(std::vector<float>(static_cast<size_t>(count), 5.0f), 1 - offset);
+          State state{};
+          kernel(&w, &state, source.data(), apart.data(), count);
+          kernel(&w, &state, inPlace.data(), inPlace.data(), count);
+          ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
+          const int32_t groups = count / 4 * 4;
+          for (int32_t i = 0; i < count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            const double want = RationalTanhModel(kind, w, in[k]);
+            const double tolerance = Tolerance(want, Fused() && i < groups);
+            ASSERT_NEAR(apart.data()[i], want, tolerance) << count << " " << i << " x " << in[k];
+            ASSERT_NEAR(apart.data()[i], oracle[k], 2.0 * tolerance) << count << " " << i << " x " << in[k];
+            ASSERT_EQ(BitsOf(apart.data()[i]), BitsOf(inPlace.data()[i])) << count << " " << i;
+            ASSERT_EQ(BitsOf(source.data()[i]), BitsOf(in[k]));
+          }
+        }
+      }
+      for (const int32_t count : {0, -5}) {
+        YGuardedArray<float> out(std::vector<float>(8, 5.0f), 0);
+        State state{};
+        kernel(&w, &state, sweep.data(), out.data(), count);
+        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(out.data()[i], 5.0f);
+        EXPECT_TRUE(out.GuardsIntact());
+      }
+    }
+  }
+}
+
+// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
+// single-sample value at 28-30. AVX-512's 16-lane groups start from a finer reciprocal estimate than
+// its groups of 8 and 4, so samples 0-15 are held to a 16-sample block.
+TEST_P(YWaveshaperRationalTanhKernelTest, LastCountModFourSamplesGoOneAtATime) {
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    const YWaveshaper w = RationalTanhShaper(kind, 0.6f, 0.3f);
+    for (const float x : {0.37f, -0.81f, 1.7f}) {
+      std::vector<float> wide(16, x), group(4, x), single(3, x), block(31, x);
+      State state{};
+      RationalTanhKernel(kind)(&w, &state, wide.data(), wide.data(), 16);
+      RationalTanhKernel(kind)(&w, &state, group.data(), group.data(), 4);
+      RationalTanhKernel(kind)(&w, &state, single.data(), single.data(), 3);
+      RationalTanhKernel(kind)(&w, &state, block.data(), block.data(), 31);
+      for (int32_t i = 0; i < 31; ++i) {
+        const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << kNames[kind] << " " << x << " " << i;
+      }
+      for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
+      for (const float v : single) EXPECT_EQ(BitsOf(v), BitsOf(single[0]));
+    }
+  }
+}
+
+// The quotient alone, at mix 1 without the even term: a group returns y itself, a single sample
+// x + (y - x). Blocks of 1-3 divide exactly, bit for bit with the tier's own single-sample formula;
+// every group lies within 2 ulp of that division, AVX-512's 16-lane groups (14-bit estimate) within 1.
+TEST_P(YWaveshaperRationalTanhKernelTest, GroupsDivideWithinAFewUlpAndShortBlocksExactly) {
+  for (const int32_t kind : {kPlainKernel, kFoldKernel}) {
+    const YWaveshaper w = RationalTanhShaper(kind, 1.0f, 0.0f);
+    const std::vector<float> in = Sweep(4096, 23, kind == kFoldKernel ? 3.0f : 0.999f);
+    const auto Exact = [&](float x) {
+      const float u = std::fabs(x);
+      const float v = kind == kFoldKernel ? static_cast<float>(FoldModel(u)) : u;
+      const float a = v * w.drive, a2 = a * a;
+      const float den = Fused() ? std::fmaf(a2, 9.0f, 27.0f) : a2 * 9.0f + 27.0f;
+      const float s = ((a * (w.curveScale * w.outputScale)) * (a2 + 27.0f)) / den;
+      return x < 0.0f ? -s : s;
+    };
+    int64_t worst[3] = {0, 0, 0};  // groups of 4, 8 and 16
+    int32_t inexact[3] = {0, 0, 0};
+    for (const float x : in) {
+      const float y = Exact(x);
+      for (const int32_t count : {1, 2, 3}) {
+        std::vector<float> block(static_cast<size_t>(count), x);
+        State state{};
+        RationalTanhKernel(kind)(&w, &state, block.data(), block.data(), count);
+        for (const float v : block) ASSERT_EQ(BitsOf(v), BitsOf(x + (y - x))) << kNames[kind] << " x " << x;
+      }
+      for (int32_t width = 0; width < 3; ++width) {
+        const int32_t count = 4 << width;
+        std::vector<float> block(static_cast<size_t>(count), x);
+        State state{};
+        RationalTanhKernel(kind)(&w, &state, block.data(), block.data(), count);
+        const int64_t distance = UlpDistance(block[0], y);
+        worst[width] = std::max(worst[width], distance);
+        inexact[width] += distance != 0 ? 1 : 0;
+      }
+    }
+    SCOPED_TRACE(testing::Message() << kNames[kind] << " inexact of 4096: " << inexact[0] << " " << inexact[1] << " "
+                                    << inexact[2]);
+    EXPECT_LE(worst[0], 2);
+    EXPECT_LE(worst[1], 2);
+    if (GetParam().level >= kLevelAvx512) {
+      EXPECT_LE(worst[2], 1);
+      EXPECT_LT(inexact[2] * 4, inexact[1]);  // the finer estimate misses far less often
+    } else {
+      EXPECT_LE(worst[2], 2);
+    }
+  }
+}
+
+struct RationalTanhFixture {
+  int32_t kind;
+  float threshold, inputScale, outputScale, kneeGain;
+  std::vector<std::pair<float, double>> cases;  // input, output (C for the clip level)
+};
+
+TEST_P(YWaveshaperRationalTanhKernelTest, CurveFixtures) {
+  constexpr double C = 0.875;  // the clip level, distinct from every curve value here
+  const double third = 0.333333343267, sixth = 0.16666667163372;  // the float scales
+  const double c15 = 13.0 / 14.0, c225 = Curve(2.25) * third;      // c(1.5), and |x| 0.75 at A 3
+  const RationalTanhFixture fixtures[] = {
+      // A 3, B 1/3: c(1.5) = 13/14.
+      {kPlainKernel,
+       0.0f,
+       3.0f,
+       0.333333343f,
+       1.0f,
+       {{0.5f, c15 * third}, {-0.5f, -c15 * third}, {0.9999f, Curve(2.9997) * third}, {1.0f, C}, {3.0f, C}, {0.0f, 0.0}}},
+      {kFoldKernel,
+       0.0f,
+       3.0f,
+       0.333333343f,
+       1.0f,
+       {{1.25f, c225}, {0.75f, c225}, {2.0f, 0.0}, {3.0f, third}, {1.0f, third}, {-1.25f, -c225}, {0.0f, 0.0}}},
+      // T 1/2, A 6, B 1/6: 0.75 gives c(1.5) / 6 + 1/2.
+      {kThresholdKernel,
+       0.5f,
+       6.0f,
+       0.16666667f,
+       1.0f,
+       {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, c15 * sixth + 0.5}, {-0.75f, -(c15 * sixth + 0.5)}, {1.0f, C}, {2.0f, C}}},
+      // A threshold above full scale keeps 1 <= u < T linear; the clip level only from T on.
+      {kThresholdKernel, 1.5f, 6.0f, 0.16666667f, 1.0f, {{1.0f, 1.0}, {1.2f, 1.2}, {-1.4f, -1.4}, {1.5f, C}}},
+      // K 2: (|x| - T) K = 2 folds to 0, so 1.5 gives T; 1.25 folds back onto 0.75; at exactly 1 both
+      // paths reach the curve's top.
+      {kThresholdFoldKernel,
+       0.5f,
+       6.0f,
+       0.16666667f,
+       2.0f,
+       {{0.25f, 0.25},
+        {0.75f, c15 * sixth + 0.5},
+        {1.25f, c15 * sixth + 0.5},
+        {1.5f, 0.5},
+        {1.0f, sixth + 0.5},
+        {2.0f, sixth + 0.5},
+        {-1.5f, -0.5}}},
+  };
+  for (const RationalTanhFixture& f : fixtures) {
+    YWaveshaper w;
+    w.Setup(5, 0.0, true, false);
+    w.mix = 1.0f;
+    w.evenAmount = 0.0f;
+    w.threshold = f.threshold;
+    w.drive = f.inputScale;
+    w.curveScale = f.outputScale;
+    w.outputScale = 1.0f;
+    w.clipLevel = static_cast<float>(C);
+    w.foldScale = f.kneeGain;
+    for (const auto& [x, want] : f.cases) {
+      for (const int32_t count : {1, 3, 4, 8, 16, 19}) {
+        std::vector<float> block(static_cast<size_t>(count), x);
+        State state{};
+        RationalTanhKernel(f.kind)(&w, &state, block.data(), block.data(), count);
+        for (int32_t i = 0; i < count; ++i) {
+          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, Fused() && i < count / 4 * 4))
+              << kNames[f.kind] << " x " << x << " count " << count << " at " << i;
+        }
+      }
+    }
+  }
+  EXPECT_NEAR(c15 * third, 0.3095238, 1e-7);
+  EXPECT_NEAR(c15 * sixth + 0.5, 0.6547619, 1e-7);
+}
+
+TEST_P(YWaveshaperRationalTanhKernelTest, MixZeroSignedZeroNaNAndOddness) {
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    for (const float even : {0.0f, 1e-8f, 0.5f}) {
+      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
+      for (const int32_t count : {3, 4, 16, 23}) {
+        const std::vector<float> in = Sweep(count, 11, 4.0f);
+        // mix 0 gives the input exactly.
+        const YWaveshaper dry = RationalTanhShaper(kind, 0.0f, even);
+        std::vector<float> out(in.size());
+        State state{};
+        RationalTanhKernel(kind)(&dry, &state, in.data(), out.data(), count);
+        for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(BitsOf(out[i]), BitsOf(in[i]));
+        // -0 and +0 give +0, NaN gives NaN.
+        const YWaveshaper w = RationalTanhShaper(kind, 0.8f, even);
+        std::vector<float> zeros(in.size(), -0.0f), plusZeros(in.size(), 0.0f), nans(in.size(), kNaN);
+        RationalTanhKernel(kind)(&w, &state, zeros.data(), zeros.data(), count);
+        RationalTanhKernel(kind)(&w, &state, plusZeros.data(), plusZeros.data(), count);
+        RationalTanhKernel(kind)(&w, &state, nans.data(), nans.data(), count);
+        for (size_t i = 0; i < in.size(); ++i) {
+          EXPECT_EQ(BitsOf(zeros[i]), 0u) << i;
+          EXPECT_EQ(BitsOf(plusZeros[i]), 0u) << i;
+          EXPECT_TRUE(std::isnan(nans[i])) << i;
+        }
+        // Without the even term (1e-8 as a float lies below 1e-8) negating the block negates the output.
+        std::vector<float> plus = in, minus(in.size());
+        for (size_t i = 0; i < in.size(); ++i) minus[i] = -in[i];
+        RationalTanhKernel(kind)(&w, &state, plus.data(), plus.data(), count);
+        RationalTanhKernel(kind)(&w, &state, minus.data(), minus.data(), count);
+        for (size_t i = 0; i < in.size(); ++i) {
+          const double sum = static_cast<double>(plus[i]) + static_cast<double>(minus[i]);
+          if (even < 0.1f) {
+            EXPECT_EQ(sum, 0.0) << i << " x " << in[i];
+          } else {
+            // With it, out(x) + out(-x) = 2·e·μ²·mix.
+            YWaveshaper shaped = w;
+            shaped.mix = 1.0f;
+            shaped.evenAmount = 0.0f;
+            const double y = RationalTanhModel(kind, shaped, std::fabs(in[i]));
+            const double mu = std::min(std::fabs(y - std::fabs(in[i])), std::fabs(y));
+            EXPECT_NEAR(sum, 2.0 * even * mu * mu * w.mix, 1e-5) << i << " x " << in[i];
+          }
+        }
+      }
+    }
+  }
+}
+
+// Normalized, the plain and threshold forms reach the clip level 1 at full scale and the curve meets
+// it with zero slope; with a capped knee gain the threshold-fold groups shrink the zone from T to 1
+// and the single samples do not.
+TEST_P(YWaveshaperRationalTanhKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+  for (const double amount : {0.0, 0.5, 0.9}) {
+    YWaveshaper w;
+    w.Setup(5, amount, true, false);
+    w.mix = 1.0f;
+    w.evenAmount = 0.0f;
+    std::vector<float> block{1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f};
+    State state{};
+    w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
+    for (size_t i = 0; i < block.size(); ++i) {
+      const float want = i % 2 == 0 ? 1.0f : -1.0f;
+      if (i == 2 || i == 3 || i == 6) {
+        EXPECT_NEAR(block[i], want, 1e-6) << amount << " " << i;
+      } else {
+        EXPECT_EQ(block[i], want) << amount << " " << i;
+      }
+    }
+  }
+  YWaveshaper w;
+  w.Setup(5, 0.999995, true, false);
+  ASSERT_EQ(w.foldScale, 100000.0f);
+  w.mix = 1.0f;
+  w.evenAmount = 0.0f;
+  const float x = w.threshold + 1.7e-6f;
+  std::vector<float> block(5, x);
+  State state{};
+  RationalTanhKernel(kThresholdFoldKernel)(&w, &state, block.data(), block.data(), 5);
+  const double t = w.threshold, a = w.drive, b = w.curveScale, g = w.outputScale, d = x - t;
+  const double group = (Curve(FoldModel(d * w.foldScale) * (1.0 - t) * a) * b + t) * g;
+  const double single = (Curve(d * a) * b + t) * g;
+  EXPECT_GT(std::fabs(group - single), 4e-7);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, 1.5e-7) << i;
+  EXPECT_NEAR(block[4], single, 1.5e-7);
+}
+
+}  // namespace
