@@ -191,6 +191,21 @@ void YSignalKit::Exp(double* dst, const double* src, int32_t count) {
   for (int32_t i = 0; i < count; ++i) dst[i] = std::exp(src[i]);
 }
 
+void YSignalKit::SinCos(float* sine, float* cosine, const float* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = src[i];
+    const float s = static_cast<float>(std::sin(x));
+    const float c = static_cast<float>(std::cos(x));
+    if (sine != nullptr) sine[i] = s;
+    if (cosine != nullptr) cosine[i] = c;
+  }
+}
+
+void YSignalKit::Power(float* dst, const float* src, float exponent, int32_t count) {
+  const double e = exponent;
+  for (int32_t i = 0; i < count; ++i) dst[i] = static_cast<float>(std::pow(static_cast<double>(src[i]), e));
+}
+
 void YSignalKit::MultiplyByConstant(float* dst, const float* src, float value, int32_t count) {
   for (int32_t i = 0; i < count; ++i) dst[i] = src[i] * value;
 }
@@ -217,6 +232,15 @@ void YSignalKit::MultiplyComplex(float* dst, const float* a, const float* b, int
 float YSignalKit::Max(const float* src, int32_t count) {
   int32_t index;
   return MaxIndex(src, count, &index);
+}
+
+float YSignalKit::MaximumAbsolute(const float* src, int32_t count) {
+  float largest = 0.0f;
+  for (int32_t i = 0; i < count; ++i) {
+    const float magnitude = std::fabs(src[i]);
+    if (magnitude > largest) largest = magnitude;
+  }
+  return largest;
 }
 
 float YSignalKit::MaxIndex(const float* src, int32_t count, int32_t* index) {

@@ -63,6 +63,11 @@ class YSignalKit {
   static void Log(float* dst, const float* src, int32_t count);
   static void Exp(float* dst, const float* src, int32_t count);
   static void Exp(double* dst, const double* src, int32_t count);
+  // Element by element through the C library in double precision, each result rounded once to float
+  // (dst, sine or cosine may be src): sine[i] = sin(src[i]) and cosine[i] = cos(src[i]) (either
+  // output may be null); dst[i] = pow(src[i], exponent).
+  static void SinCos(float* sine, float* cosine, const float* src, int32_t count);
+  static void Power(float* dst, const float* src, float exponent, int32_t count);
   // dst[i] = src[i] * value (dst may be src); dst[i] = a[i] * b[i] (dst may be a or b).
   static void MultiplyByConstant(float* dst, const float* src, float value, int32_t count);
   static void Multiply(float* dst, const float* a, const float* b, int32_t count);
@@ -71,6 +76,8 @@ class YSignalKit {
   static void MultiplyComplex(float* dst, const float* a, const float* b, int32_t size);
   // Searches; ties give the first index. On a count of 0 or less the values are 0 and the indices -1.
   static float Max(const float* src, int32_t count);
+  // The largest |src[i]|; NaN elements are passed over.
+  static float MaximumAbsolute(const float* src, int32_t count);
   static float MaxIndex(const float* src, int32_t count, int32_t* index);
   static void MinMax(const float* src, int32_t count, float* min, float* max);
   static void MinMaxIndex(const float* src, int32_t count, float* min, int32_t* minIndex, float* max,
