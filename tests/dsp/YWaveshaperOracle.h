@@ -10,6 +10,21 @@
 
 namespace waveshaper_oracle {
 
+// The block form of variant V of curve C: the per-sample formulas applied in order.
+template <int32_t C, int32_t V>
+inline void Block(const YWaveshaper& w, YWaveshaper::ChannelState* state, const float* in, float* out, int32_t count) {
+  using namespace waveshaper;
+  const Settings s = SettingsOf(w);
+  if constexpr (V == kAntiAliased) {
+    YWaveshaper::ChannelState st = *state;
+    for (int32_t i = 0; i < count; ++i) out[i] = AntiAliasedSample<C>(s, st, in[i]);
+    *state = st;
+  } else {
+    (void)state;
+    for (int32_t i = 0; i < count; ++i) out[i] = Sample<C, V>(s, in[i]);
+  }
+}
+
 // Variant: 0 plain, 1 threshold, 2 fold, 3 threshold and fold, 4 anti-aliased; curve 0-6.
 inline void Run(int32_t curve, int32_t variant, const YWaveshaper& w, YWaveshaper::ChannelState& state,
                 const float* in, float* out, int32_t count) {

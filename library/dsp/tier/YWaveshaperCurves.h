@@ -1,5 +1,5 @@
 // The per-sample formulas of every waveshaper variant, written once and shared by the scalar entry
-// points of YWaveshaper and the reference block kernels of each processor tier. Everything sits in an
+// points of YWaveshaper, the single samples of the tier kernels and the tests' oracle. Everything sits in an
 // unnamed namespace, so each including object gets its own local copy: no instruction of one tier can
 // reach another or baseline code under a shared name (the tier guard checks exactly that). For the
 // same reason only compiler built-ins are used, no <cmath>: libm gives every tier the same sinf,
@@ -177,21 +177,6 @@ Y_WAVESHAPER_INLINE double AntiAliasedMean(YWaveshaper::ChannelState& state, flo
 template <int32_t C>
 Y_WAVESHAPER_INLINE float AntiAliasedSample(const Settings& s, YWaveshaper::ChannelState& state, float x) {
   return Output(s, x, static_cast<float>(AntiAliasedMean<C>(state, x)) * s.outputScale);
-}
-
-// The block form of variant V of curve C (the reference the tier kernels start from).
-template <int32_t C, int32_t V>
-Y_WAVESHAPER_INLINE void Block(const YWaveshaper& w, YWaveshaper::ChannelState* state, const float* in, float* out,
-                               int32_t count) {
-  const Settings s = SettingsOf(w);
-  if constexpr (V == kAntiAliased) {
-    YWaveshaper::ChannelState st = *state;
-    for (int32_t i = 0; i < count; ++i) out[i] = AntiAliasedSample<C>(s, st, in[i]);
-    *state = st;
-  } else {
-    (void)state;
-    for (int32_t i = 0; i < count; ++i) out[i] = Sample<C, V>(s, in[i]);
-  }
 }
 
 #undef Y_WAVESHAPER_INLINE
