@@ -20,13 +20,6 @@ constexpr int32_t kMask = kSize - 1;
 // Loaded or automated settings may be NaN or infinite; rendering reads those as the default.
 double Finite(double value, double fallback) noexcept { return std::isfinite(value) ? value : fallback; }
 
-// The largest magnitude of the table (kept beside its users until the kit has its own).
-float MaximumAbsolute(const float* x, int32_t count) noexcept {
-  float peak = 0.0f;
-  for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
-  return peak;
-}
-
 // Table x read at the fractional position y, wrapping at the end. Positions are limited to
 // 0..8192 first: a NaN or far-off warp then reads the table's ends instead of foreign memory.
 float Lerp(const float* x, double y) noexcept {
@@ -258,7 +251,7 @@ void YSignalGenerator::RenderShape(YSignalGeneratorSettings& s, float* destinati
 
   // 10. Normalization; the floor of 0.1 keeps a near-silent table from being blown up more than 10 times.
   if (Normalize != 0) {
-    const float peak = std::max(MaximumAbsolute(a, kSize), 0.1f);
+    const float peak = std::max(YSignalKit::MaximumAbsolute(a, kSize), 0.1f);
     YVectorKernelTable::ScaleAndOffset(destination, a, kSize, 1.0f / peak, 0.0f);
   } else {
     YSignalKit::Copy(destination, a, kSize);
@@ -321,7 +314,7 @@ void YSignalGenerator::RenderHarmonics(const YHarmonicSettings& harmonics, float
   }
 
   // Each harmonic now has amplitude a / 4096.
-  const float peak = MaximumAbsolute(spectrum, kSize);
+  const float peak = YSignalKit::MaximumAbsolute(spectrum, kSize);
   if (Normalize != 0) {
     if (peak > 1e-10f) {
       YVectorKernelTable::ScaleAndOffset(destination, spectrum, kSize, 1.0f / peak, 0.0f);
