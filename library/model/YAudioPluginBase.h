@@ -28,6 +28,7 @@
 #include "core/threads/YLock.h"
 #include "model/YParameter.h"
 #include "model/YPluginComponentHost.h"
+#include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
 class YPluginComponent;
@@ -147,6 +148,24 @@ class YAudioPluginBase : public YPluginComponentHost {
   double GetSampleRate() const noexcept { return sampleRate_; }
   void SetSampleRate(double rate) noexcept { sampleRate_ = rate; }
 
+  // Per-parameter modulation. The plug-in core embeds the shared settings and hands them over here;
+  // a plug-in without its own reads its parent's, and the root without any the default (no
+  // sources, drift off).
+  void SetSharedProcessSettings(const YSharedProcessSettings* settings) noexcept { sharedProcessSettings_ = settings; }
+  const YSharedProcessSettings& GetSharedProcessSettings() const noexcept {
+    for (const YAudioPluginBase* plugin = this; plugin != nullptr; plugin = plugin->parent_) {
+      if (plugin->sharedProcessSettings_ != nullptr) return *plugin->sharedProcessSettings_;
+    }
+    return YSharedProcessSettings::Default();
+  }
+  // On: analog drift stops for this plug-in (an offline pass that must repeat exactly). Written by
+  // the host thread, read per block by the audio thread.
+  bool GetDriftSuppressed() const noexcept { return driftSuppressed_.load(std::memory_order_relaxed); }
+  void SetDriftSuppressed(bool on) noexcept { driftSuppressed_.store(on, std::memory_order_relaxed); }
+  // Bit 7 of the option byte: the plug-in's range parameters may own a modulation.
+  bool GetModulationSupported() const noexcept { return modulationSupported_; }
+  void SetModulationSupported(bool on) noexcept { modulationSupported_ = on; }
+
   // True when something of this plug-in (a MultiParameter link; modulators and controllers add
   // theirs) drives the parameter.
   virtual bool IsParameterModulated(const YParameterInterface* parameter) const;
@@ -208,4 +227,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<bool> multiParametersMoving_{false};
   std::atomic<bool> multiParametersMetering_{false};
   double sampleRate_ = 44100.0;
+  const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
+  std::atomic<bool> driftSuppressed_{false};
+  bool modulationSupported_ = false;
 };

@@ -6,6 +6,10 @@
 #include "core/threads/YLock.h"
 #include "model/YParameterControl.h"
 #include "model/YPluginComponentHost.h"
+#include "dsp/YVectorKernelTable.h"
+#include "dsp/kit/YSignalKit.h"
+#include "model/YAudioPluginBase.h"
+#include "model/parameters/YParameterModulation.h"
 
 // ---- YParameterInterface ----
 
@@ -150,6 +154,21 @@ bool YModulatableParameter::GetBlockRamp(int32_t n, double& start, double& step,
   return false;
 }
 
+YModulatableParameter::~YModulatableParameter() { delete modulation_; }
+
+YParameterModulation* YModulatableParameter::CreateModulation(YModulationSourceList& sources) {
+  if (modulation_ != nullptr) return modulation_;
+  SetFlag(YParameterFlag::Modulatable, true);
+  modulation_ = new YParameterModulation(sources, *this, GetOwner());
+  return modulation_;
+}
+
+void YModulatableParameter::AddToHost(YAudioPluginBase& plugin, const YString& prefix) {
+  YString name(prefix);
+  plugin.AddParameter(this, name);
+  if (modulation_ != nullptr) modulation_->AddToHost(plugin, prefix);
+}
+
 // ---- YRangeParameter ----
 
 bool YRangeParameter::SetCurrentNormalized(double position) {
@@ -186,4 +205,50 @@ double* DefineRangeParameter(YRangeParameter& parameter, YPluginComponentHost* o
   parameter.Register(owner, displayName, id, help);
   parameter.ResetToDefinition();
   return parameter.GetCurrentValuePointer();
+}
+
+// ---- per-block modulation ----
+
+void YRangeParameter::PrepareModulationBlock() noexcept {
+  blockStartValue = rampValue_;
+  blockEndValue = *current_;
+  rampValue_ = *current_;
+  blockChanged = std::fabs(blockStartValue - blockEndValue) >= 1e-10;
+  blockModulated = blockChanged;
+  bool idle = true;
+  if (YParameterModulation* modulation = modulation_) {
+    if (!modulation->IsEnabled()) {
+      blockModulated = false;
+    } else if (modulation->GetRowCount() <= 0) {
+      const bool drift = modulation->IsDriftActive();
+      blockModulated = drift;
+      idle = !drift || modulation->IsIdle();
+    } else {
+      blockModulated = true;
+      idle = modulation->IsIdle();
+    }
+  }
+  modulationIdle = idle;
+  blockConstant = !blockChanged && idle;
+}
+
+double YRangeParameter::GetModulatedValue(YProcessContext& context, int32_t n) {
+  if (modulation_ == nullptr || !blockModulated) return *current_;
+  const double x = setting_->PositionOf(blockStartValue);
+  return setting_->ValueAt(modulation_->Apply(x, context, n));
+}
+
+void YRangeParameter::RenderValueBlock(YProcessContext& context, int32_t n, float* values) {
+  if (n <= 0) return;
+  const double a = setting_->PositionOf(blockStartValue);
+  const double b = setting_->PositionOf(blockEndValue);
+  const double step = (b - a) / n;
+  const bool ramp = std::fabs(step) >= 1e-10 && (!blockModulated || blockChanged);
+  if (ramp) {
+    YVectorKernelTable::FillRamp(values, n, a, step);
+  } else {
+    YSignalKit::Set(values, static_cast<float>(a), n);
+  }
+  if (blockModulated && modulation_ != nullptr) modulation_->ApplyBlock(context, values, n);
+  setting_->ValuesAtFloat(values, n);
 }

@@ -37,6 +37,9 @@
 class YParameterInterface;
 class YParameterControl;
 class YParameterModulation;
+class YAudioPluginBase;
+class YModulationSourceList;
+struct YProcessContext;
 class YPluginComponentHost;
 
 // The record of the first five listener lists. The first word is the queue's (see YEvent).
@@ -214,6 +217,12 @@ class YParameter : public YParameterInterface {
   virtual void UpdateControl();
   virtual void RefreshControl() { UpdateControl(); }
   virtual double GetMaximum() const { return 1.7e308; }
+  // Gives the parameter a modulation over these sources (once; later calls return the one it has).
+  // Null for a kind that cannot be modulated.
+  virtual YParameterModulation* CreateModulation(YModulationSourceList& sources) {
+    (void)sources;
+    return nullptr;
+  }
 
   // Names the parameter and appends it to its owner's parameter list (owner may be null):
   // - id "~" (a view of a value stored elsewhere): displayName is taken, the id stays as it was and
@@ -245,6 +254,13 @@ class YParameter : public YParameterInterface {
 
 class YModulatableParameter : public YParameter {
  public:
+  YModulatableParameter() noexcept = default;
+  // Deletes the modulation.
+  ~YModulatableParameter() override;
+  // Sets Modulatable and creates the modulation with the parameter's owner.
+  YParameterModulation* CreateModulation(YModulationSourceList& sources) override;
+  // Adds the parameter to the plug-in's host list under prefix, then its modulation's parameters.
+  void AddToHost(YAudioPluginBase& plugin, const YString& prefix);
   double GetMaximum() const override { return maximum_; }
   YParameterModulation* GetModulation() const override { return modulation_; }
   // The per-block ramp of the value for n samples; the base has none (start and step 0, false).
@@ -328,6 +344,16 @@ class YRangeParameter : public YModulatableParameter {
 
   // The first values of a defined range parameter: continuous, ramp and current value at the default.
   void ResetToDefinition() noexcept;
+
+  // ---- per block, on the audio thread (model/parameters/YParameterModulation.h) ----
+  // The owner's step before rendering: the block runs from the ramp value to the current value
+  // (the ramp value catches up); fills the per-block fields of YModulatableParameter.
+  void PrepareModulationBlock() noexcept;
+  // One plain value for the block: the current value, or the block's start modulated once.
+  double GetModulatedValue(YProcessContext& context, int32_t n);
+  // n plain values: the ramp (or the start) in positions, modulated per sample when the block is
+  // modulated, then turned into values.
+  void RenderValueBlock(YProcessContext& context, int32_t n, float* values);
 
  protected:
   explicit YRangeParameter(YValueSetting* setting) noexcept : setting_(setting) {}

@@ -11,6 +11,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "model/YParameterKinds.h"
+#include "model/parameters/YParameterModulation.h"
 
 namespace {
 
@@ -108,11 +109,16 @@ void YRangeParameter::StoreUnderID(const YStoreContext& context) {
   StoreValue(*this, context, id.IsEmpty() ? GetDisplayName(YNameForm::Full) : id, setting_->GetDefault());
 }
 
-// The modulation object stores itself under "MOD" + key; it comes with per-parameter modulation.
-// Until a parameter has one there is nothing to write or read, and no empty item is left behind.
+// The modulation object stores itself under "MOD" + key. An item left empty (a neutral modulation,
+// or one just loaded from nothing) is removed again, so the tree keeps no empty items.
 void YRangeParameter::StoreModulation(const YStoreContext& context, const YString& key) {
-  (void)context;
-  (void)key;
+  YParameterModulation* modulation = GetModulation();
+  if (modulation == nullptr || context.item == nullptr) return;
+  YString name("MOD");
+  name.Append(key);
+  YXMLItem& item = context.item->GetSubitem(name);
+  modulation->Store(context.NestedFor(&item));
+  if (item.GetAttributeCount() == 0 && item.GetSubitemCount() == 0) context.item->RemoveSubitem(&item, false);
 }
 
 // ---- on/off and switch ----
