@@ -21,7 +21,24 @@ YAudioPluginBase* YAudioPluginBase::GetRootPlugin() noexcept {
 }
 
 bool YAudioPluginBase::IsParameterModulated(const YParameterInterface* parameter) const {
-  (void)parameter;
+  if (parameter == nullptr) return false;
+  // An enabled link whose target row holds the parameter drives it. Each component's links are read
+  // under its lock, since a load may replace them meanwhile.
+  const auto drives = [this, parameter](YPluginComponent& component) {
+    YScopedLock lock(component.GetComponentLock());
+    const YParameterLinkList& links = component.GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      const YParameterLink* link = links[i];
+      if (link != nullptr && link->IsEnabled() && GetHostParameter(link->GetTargetIndex()) == parameter) return true;
+    }
+    return false;
+  };
+  for (const auto& multiParameter : multiParameters_) {
+    if (drives(*multiParameter)) return true;
+  }
+  for (YPluginComponent* component : components_) {
+    if (drives(*component)) return true;
+  }
   return false;
 }
 

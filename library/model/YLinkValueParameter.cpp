@@ -1,34 +1,12 @@
 #include "model/YLinkValueParameter.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/text/YValueText.h"
 #include "core/threads/YLock.h"
+#include "core/threads/YReentryGuard.h"
 #include "model/YAudioPluginBase.h"
-
-namespace {
-
-// Holds the setting's re-entry flag for one request; Entered is false when a request of the same
-// setting is already under way (two bounds watching each other end here instead of recursing).
-class YReentryGuard {
- public:
-  explicit YReentryGuard(std::atomic<int32_t>& flag) noexcept : flag_(flag) {
-    int32_t expected = 0;
-    entered_ = flag_.compare_exchange_strong(expected, 1, std::memory_order_acquire);
-  }
-  ~YReentryGuard() {
-    if (entered_) flag_.store(0, std::memory_order_release);
-  }
-  YReentryGuard(const YReentryGuard&) = delete;
-  YReentryGuard& operator=(const YReentryGuard&) = delete;
-  bool Entered() const noexcept { return entered_; }
-
- private:
-  std::atomic<int32_t>& flag_;
-  bool entered_;
-};
-
-}  // namespace
 
 // ---- YLinkValueSetting ----
 
@@ -44,18 +22,24 @@ YString YLinkValueSetting::FormatNormalized(double position) const {
   YReentryGuard guard(busy_);
   if (!guard.Entered()) return YString();
   if (!SanePosition(position)) position = 0.0;
-  YScopedLock hold = YScopedLock::AcquireOptional(GetDelegateLock());
-  if (YParameterInterface* target = GetDelegate()) return target->ValueToText(position);
+  // Only tried: the target may be another component's proxy, whose lock the audio thread can hold
+  // while it waits for ours. Without the lock the bound shows its own percentage.
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(GetDelegateLock());
+  if (hold.has_value()) {
+    if (YParameterInterface* target = GetDelegate()) return target->ValueToText(position);
+  }
   return FormatPercent(ValueAt(position));
 }
 
 double YLinkValueSetting::ParseNormalized(const YString& text) const {
   YReentryGuard guard(busy_);
   if (!guard.Entered()) return 0.0;
-  YScopedLock hold = YScopedLock::AcquireOptional(GetDelegateLock());
-  if (YParameterInterface* target = GetDelegate()) {
-    const double position = target->TextToValue(text);
-    return std::isfinite(position) ? position : 0.0;
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(GetDelegateLock());
+  if (hold.has_value()) {
+    if (YParameterInterface* target = GetDelegate()) {
+      const double position = target->TextToValue(text);
+      return std::isfinite(position) ? position : 0.0;
+    }
   }
   const double value = text.ToDouble() * 0.01;
   return std::isfinite(value) ? PositionOf(value) : 0.0;

@@ -8,8 +8,10 @@
 //   maxValue.GetValueText();                         // "2000 Hz"
 //
 // A text request holds the lock the parameter was given (none by default) while it asks the
-// target. Two bounds that watch each other cannot recurse: each setting refuses re-entry through an
-// atomic flag, and a refused request gives an empty text or position 0.
+// target, but only tries it: the target may be another component's link proxy, whose lock the
+// audio thread can hold while it waits for this one. When the try fails the bound answers with its
+// own percentage. Two bounds that watch each other cannot recurse: each setting refuses re-entry
+// through an atomic flag, and a refused request gives an empty text or position 0.
 // Threads: texts are asked on the editor thread and by host display requests; the given lock
 // serialises them against changes of the host table.
 #pragma once
@@ -40,7 +42,7 @@ class YLinkValueSetting : public YValueSetting {
   void SetParameter(const YLinkValueParameter* parameter) noexcept { parameter_ = parameter; }
   // The delegate the texts go through, or null.
   virtual YParameterInterface* GetDelegate() const;
-  // The lock held while the delegate is asked, or null.
+  // The lock tried, and held while the delegate is asked, or null.
   virtual YLockable* GetDelegateLock() const;
 
  private:

@@ -158,3 +158,42 @@ YString YMultiParameter::GetGroupTitle() const {
   const int32_t hash = group.FindNoCase(YString("#"));
   return hash < 0 ? group : group.Substring(hash + 1, group.Length() - hash - 1);
 }
+
+// ---- link parameters and host registration ----
+
+bool YMultiParameter::UpdateLinkParameters() {
+  const bool changed = YPluginComponent::UpdateLinkParameters();
+  // The proxies' events drop their entries when the proxies go, so no source means not heard yet.
+  if (HasLinkProxies() && linkProxyListener_.GetSourceCount() == 0) {
+    for (int32_t i = 0; i < kLinkProxyCount; ++i) {
+      GetLinkProxy(i).ValueEvent().AddCallback(&linkProxyListener_, &LinkProxyListener::OnProxyValue);
+    }
+  }
+  return changed;
+}
+
+void YMultiParameter::RegisterParameters() {
+  YAudioPluginBase* plugin = GetOwner();
+  if (plugin == nullptr) return;
+  UpdateParameterNames();
+  const bool lead = index_ < plugin->GetMultiParameterLeadCount();
+  value_.SetVersion(!lead ? 0 : (plugin->GetParentPlugin() != nullptr ? -1 : -2));
+  YString noPrefix;
+  plugin->AddParameter(&value_, noPrefix);
+
+  const YString prefix = YString::JoinWithDash(YString("MultiParameters"), value_.GetDisplayName(YNameForm::Full));
+  // AddParameter hands the row's name back through the prefix, so each row gets its own copy.
+  const auto add = [&](YParameterInterface& parameter, int32_t version, YAutomatable automatable) {
+    YString rowPrefix = prefix;
+    plugin->SetParameterAutomatable(&parameter, rowPrefix, version, automatable, YVersionRule::KeepLarger);
+  };
+  add(enabled_, 100500, YAutomatable::No);
+  add(visible_, 0, YAutomatable::Keep);
+  if (!plugin->GetMultiParameterDetailsListed()) return;
+  const int32_t proxies = HasLinkProxies() ? kLinkProxyCount : 0;
+  for (int32_t i = 0; i < 3 && i < proxies; ++i) add(GetLinkProxy(i), 3, YAutomatable::No);
+  add(switchTime_, 3, YAutomatable::No);
+  add(speed_, 80501, YAutomatable::No);
+  add(stepCount_, 100400, YAutomatable::No);
+  for (int32_t i = 3; i < proxies; ++i) add(GetLinkProxy(i), 71, YAutomatable::No);
+}

@@ -217,4 +217,31 @@ class YMultiParameter : public YPluginComponent {
   YStringArray bankNameChecks_;
   std::vector<int32_t> dependants_;
   YPlatformSlimLock dependantsLock_;
+
+  // ---- link parameters and host registration ----
+ public:
+  // The base operation; then, whenever link proxies exist that this MultiParameter does not hear
+  // yet (also those the base constructor made while "ACM" was on), their value listeners lead to
+  // the Value's own, which propagate the MultiParameter. The base's answer.
+  bool UpdateLinkParameters() override;
+  // Adds the Value ("Param n", version -2 at a position below the plug-in's lead count, -1 when the
+  // plug-in is nested, else 0), Enabled and Visible and, with MultiParameterDetailsListed, the link
+  // proxies, Switch time, Speed and Step count to the owner's host table, prefixed
+  // "MultiParameters - Param n"; none of them automatable but the Value (left as it is). A version
+  // stamped earlier is kept when larger. Nothing without an owner.
+  void RegisterParameters();
+
+ private:
+  // Hears the link proxies on the MultiParameter's behalf; it goes first when the MultiParameter
+  // is destroyed, so no proxy reaches a half-destroyed object.
+  class LinkProxyListener final : public YEventReceiver {
+   public:
+    explicit LinkProxyListener(YMultiParameter& owner) noexcept : owner_(owner) {}
+    ~LinkProxyListener() override { DisconnectAll(); }
+    void OnProxyValue(const YParameterEventArgs&) { owner_.GetValueParameter().NotifyValueListeners(); }
+
+   private:
+    YMultiParameter& owner_;
+  };
+  LinkProxyListener linkProxyListener_{*this};
 };

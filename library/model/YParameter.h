@@ -146,6 +146,8 @@ class YParameterInterface : public YEventReceiver {
   virtual YString ValueToText(double position) const;
   // The number at the start of the text.
   virtual double TextToValue(const YString& text) const { return text.ToDouble(); }
+  // A second text beside the value (a unit or a note); none here.
+  virtual YString GetAuxText() const { return YString(); }
   virtual void Store(const YStoreContext& context, YStoreForm form);
 
   // ---- Notification ----

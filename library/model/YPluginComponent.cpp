@@ -1,5 +1,7 @@
 #include "model/YPluginComponent.h"
 
+#include "core/text/YFormat.h"
+#include "model/YAudioPluginBase.h"
 #include "model/YParameterLink.h"
 
 YPluginComponent::YPluginComponent(YAudioPluginBase* owner) : owner_(owner) {
@@ -7,6 +9,7 @@ YPluginComponent::YPluginComponent(YAudioPluginBase* owner) : owner_(owner) {
   YPluginComponent::UpdateLinkParameters();
 }
 
+// delete[] ends the proxies from the last one: group 8 first, Range before MaxValue before Value.
 YPluginComponent::~YPluginComponent() = default;
 
 void YPluginComponent::ResetComponent() {
@@ -22,5 +25,52 @@ void YPluginComponent::AttachLinks() {
     if (link == nullptr) continue;
     link->SetOwner(owner_);
     link->GetValueParameter().SetLock(&componentLock_);
+  }
+}
+
+std::unique_ptr<YLinkParameterProxy[]> YPluginComponent::ConstructLinkProxies() {
+  return std::make_unique<YLinkParameterProxy[]>(kLinkProxyCount);
+}
+
+bool YPluginComponent::UpdateLinkParameters() {
+  const bool wanted = parameterRangesEnabled_ || YAudioPluginBase::GetACMEnabled();
+  if (wanted == HasLinkProxies()) return false;
+  if (!wanted) {
+    linkProxies_.reset();
+    return true;
+  }
+
+  std::unique_ptr<YLinkParameterProxy[]> proxies = ConstructLinkProxies();
+  static const char* const kKindNames[3] = {"Value", "MaxValue", "Range"};
+  for (int32_t group = 0; group < kLinkProxyGroups; ++group) {
+    YFormat format(YString("Parameter {0} "));
+    format.AddInteger(group + 1);
+    const YString prefix = format.GetResult();
+    for (int32_t kind = 0; kind < 3; ++kind) {
+      YLinkParameterProxy& proxy = proxies[3 * group + kind];
+      proxy.SetDisplayName(prefix + YString(kKindNames[kind]));
+      proxy.Bind(this, group, static_cast<YLinkProxyKind>(kind));
+      proxy.SetLock(&componentLock_);
+      if (group >= 4) {
+        proxy.SetVersion(kLateLinkProxyVersion);
+        proxy.SetFlag(YParameterFlag::Automatable, false);
+      }
+    }
+  }
+  linkProxies_ = std::move(proxies);
+  return true;
+}
+
+void YPluginComponent::SyncLinkParameters() {
+  if (!parameterRangesEnabled_ || !HasLinkProxies()) return;
+  // Without a plug-in nothing can drive the proxies, nor can it be asked: the flag stays.
+  if (owner_ == nullptr) return;
+  parameterRangesEnabled_ = false;
+  const YAudioPluginBase* root = owner_->GetRootPlugin();
+  for (int32_t i = 0; i < kLinkProxyCount; ++i) {
+    if (root->IsParameterModulated(&linkProxies_[i])) {
+      parameterRangesEnabled_ = true;
+      return;
+    }
   }
 }

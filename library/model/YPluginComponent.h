@@ -6,15 +6,21 @@
 //   component.GetLinks().Append(new YParameterLink(&plugin));
 //   component.AttachLinks();           // every link bound to the owner and the component lock
 //   component.ResetComponent();        // links deleted, suspended cleared
+//   component.SetParameterRangesEnabled(true);
+//   component.UpdateLinkParameters();  // true: 24 link proxies for the host
 //
-// Ownership: the component owns its links. The owner plug-in outlives its components.
-// Threads: ComponentLock is recursive; whoever walks the links holds it.
+// Ownership: the component owns its links and its link proxies. The owner plug-in outlives its
+// components.
+// Threads: ComponentLock is recursive; whoever walks the links holds it, and the link proxies
+// forward under it (YParameterProxy.h).
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "core/threads/YLock.h"
 #include "model/YParameterLinkList.h"
+#include "model/YParameterProxy.h"
 #include "model/YPresetableObject.h"
 
 class YAudioPluginBase;
@@ -24,9 +30,22 @@ class YPluginComponent : public YPresetableObject {
   explicit YPluginComponent(YAudioPluginBase* owner);
   ~YPluginComponent() override;
 
-  // Makes or removes the link proxies; they come with the proxies, so nothing changes here.
-  virtual bool UpdateLinkParameters() { return false; }
-  virtual void SyncLinkParameters() {}
+  // Eight groups of three link proxies ("Parameter 1 Value", "Parameter 1 MaxValue",
+  // "Parameter 1 Range", ... "Parameter 8 Range"), for the Value, MaxValue and Range of the first
+  // eight links.
+  static constexpr int32_t kLinkProxyGroups = 8;
+  static constexpr int32_t kLinkProxyCount = 3 * kLinkProxyGroups;
+  // The version stamped on the proxies of groups 5 to 8, which are also not automatable.
+  static constexpr int32_t kLateLinkProxyVersion = 120000;
+
+  // The link proxies are wanted while ParameterRangesEnabled or the "ACM" switch is on. Makes them
+  // (named, bound to this component and its lock) when wanted and missing, removes them when
+  // present and not wanted; true when either happened. The plug-in calls it while it rebuilds its
+  // host table, never while a proxy is in use.
+  virtual bool UpdateLinkParameters();
+  // Keeps ParameterRangesEnabled only while the root plug-in reports some proxy as driven (by a
+  // modulator's or a MultiParameter's link); nothing without proxies or with the flag already off.
+  virtual void SyncLinkParameters();
   // Deletes every link; clears suspended.
   virtual void ResetComponent();
   // Under ComponentLock: every link's owner := this component's owner, and each link's Value
@@ -40,13 +59,20 @@ class YPluginComponent : public YPresetableObject {
   YLock& GetComponentLock() noexcept { return componentLock_; }
   bool GetParameterRangesEnabled() const noexcept { return parameterRangesEnabled_; }
   void SetParameterRangesEnabled(bool enabled) noexcept { parameterRangesEnabled_ = enabled; }
+  bool HasLinkProxies() const noexcept { return linkProxies_ != nullptr; }
+  // 3 * group + kind (YLinkProxyKind); only while HasLinkProxies.
+  YLinkParameterProxy& GetLinkProxy(int32_t index) const noexcept { return linkProxies_[index]; }
   // Set while the component must not drive its targets; loads and ResetComponent clear it.
   bool IsSuspended() const noexcept { return suspended_.load(std::memory_order_relaxed); }
   void SetSuspended(bool suspended) noexcept { suspended_.store(suspended, std::memory_order_relaxed); }
 
  private:
+  // One block of kLinkProxyCount, unnamed and unbound.
+  static std::unique_ptr<YLinkParameterProxy[]> ConstructLinkProxies();
+
   YAudioPluginBase* owner_;
   YParameterLinkList links_;
+  std::unique_ptr<YLinkParameterProxy[]> linkProxies_;
   bool parameterRangesEnabled_ = false;
   YLock componentLock_;
   std::atomic<bool> suspended_{false};

@@ -128,3 +128,42 @@ TEST_F(YLinkValueParameterTest, TheGivenLockIsHeldWhileTheTargetIsAskedThreads) 
   EXPECT_TRUE(lock.Lock(false));  // released afterwards
   lock.Unlock();
 }
+
+// The audio thread may hold the bound's lock while it waits for a lock the text request holds: a
+// text never waits for the lock, it shows the bound's own percentage instead.
+TEST_F(YLinkValueParameterTest, ALockHeldElsewhereGivesTheOwnTextThreads) {
+  YAudioPluginBase plugin;
+  YRangeParameterOf<YFrequencySetting> cutoff;
+  cutoff.GetSetting()->SetRange(20.0, 20000.0);
+  DefineRangeParameter(cutoff, &plugin, YString("Cutoff"), YString("cutoff"), YTinyString());
+  YString prefix;
+  plugin.AddParameter(&cutoff, prefix);
+  plugin.RebuildParameterTable();
+
+  YLock lock;
+  int32_t targetIndex = 0;
+  YLinkValueParameter value;
+  value.Watch(&plugin, &targetIndex);
+  value.SetLock(&lock);
+  value.GetSetting()->SetValue(0.5);
+  ASSERT_EQ(U(value.GetValueText()), U(cutoff.ValueToText(0.5)));
+
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::thread holder([&] {
+    lock.Lock();
+    held = true;
+    while (!release) std::this_thread::yield();
+    lock.Unlock();
+  });
+  while (!held) std::this_thread::yield();
+  EXPECT_EQ(U(value.GetValueText()), U("50.0%"));
+  EXPECT_EQ(U(value.ValueToText(1.0)), U("100.0%"));
+  EXPECT_NEAR(value.TextToValue(YString("25")), 0.25, 1e-12);
+  release = true;
+  holder.join();
+
+  // Free again: the target's texts.
+  EXPECT_EQ(U(value.GetValueText()), U(cutoff.ValueToText(0.5)));
+  EXPECT_NEAR(value.TextToValue(YString("2 kHz")), cutoff.TextToValue(YString("2 kHz")), 1e-12);
+}

@@ -74,6 +74,15 @@ YScopedLock YScopedLock::AcquireOptional(YLockable* lock, bool wait, int32_t mod
   return YScopedLock(*lock, wait, mode);
 }
 
+std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int32_t mode) {
+  std::optional<YScopedLock> hold(YScopedLock{});
+  if (lock == nullptr) return hold;
+  if (!lock->Lock(false, mode, false)) return std::nullopt;
+  hold->lock_ = lock;
+  hold->mode_ = mode;
+  return hold;
+}
+
 YScopedLock::~YScopedLock() {
   if (lock_ != nullptr) lock_->Unlock(mode_);
 }

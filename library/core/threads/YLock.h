@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "platform/YPlatformLock.h"
 
@@ -159,6 +160,10 @@ class YScopedLock {
   explicit YScopedLock(YLockable& lock, bool wait = true, int32_t mode = 1);
   // Accepts a null lock, which holds and releases nothing.
   static YScopedLock AcquireOptional(YLockable* lock, bool wait = true, int32_t mode = 1);
+  // One try without waiting and without throwing: empty when another thread holds the lock; a null
+  // lock counts as taken. For callers that have a fallback, such as a text asked while the audio
+  // thread may hold the lock.
+  [[nodiscard]] static std::optional<YScopedLock> TryAcquireOptional(YLockable* lock, int32_t mode = 1);
   YScopedLock(YScopedLock&& other) noexcept : lock_(other.lock_), mode_(other.mode_) { other.lock_ = nullptr; }
   YScopedLock(const YScopedLock&) = delete;
   YScopedLock& operator=(const YScopedLock&) = delete;

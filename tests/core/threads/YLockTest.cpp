@@ -582,6 +582,33 @@ TEST(YScopedLockTest, AcquireOptionalOfNullHoldsNothing) {
   EXPECT_EQ(lock.calls, (std::vector<std::string>{"Lock(1,0,0)", "Unlock(0)"}));
 }
 
+TEST(YScopedLockTest, TryAcquireOptionalGivesNothingInsteadOfThrowing) {
+  EXPECT_TRUE(YScopedLock::TryAcquireOptional(nullptr).has_value());
+
+  RecordingLock refusing(false);
+  EXPECT_FALSE(YScopedLock::TryAcquireOptional(&refusing, kShared).has_value());
+  EXPECT_EQ(refusing.calls, (std::vector<std::string>{"Lock(0,0,0)"}));
+
+  RecordingLock granting(true);
+  {
+    auto hold = YScopedLock::TryAcquireOptional(&granting, kShared);
+    ASSERT_TRUE(hold.has_value());
+    hold.reset();  // released early, once
+  }
+  EXPECT_EQ(granting.calls, (std::vector<std::string>{"Lock(0,0,0)", "Unlock(0)"}));
+
+  YLock lock;
+  Actor holder;
+  ASSERT_TRUE(holder.Run([&] { return lock.Lock(); }));
+  EXPECT_FALSE(YScopedLock::TryAcquireOptional(&lock).has_value());
+  holder.Run([&] {
+    lock.Unlock();
+    return 0;
+  });
+  EXPECT_TRUE(YScopedLock::TryAcquireOptional(&lock).has_value());
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
 TEST(YScopedLockTest, SharedModeOnRecursiveLockReleasesASharedHold) {
   YRecursiveLock lock;
   {
