@@ -238,7 +238,7 @@ class YMultiParameter : public YPluginComponent {
    public:
     explicit LinkProxyListener(YMultiParameter& owner) noexcept : owner_(owner) {}
     ~LinkProxyListener() override { DisconnectAll(); }
-    void OnProxyValue(const YParameterEventArgs&) { owner_.GetValueParameter().NotifyValueListeners(); }
+    void OnProxyValue(const YParameterEventArgs&) { owner_.PropagateValue(Propagate::Quietly); }
 
    private:
     YMultiParameter& owner_;
