@@ -17,13 +17,20 @@
 
 namespace {
 
+// "T" and the row number (g++ 12 at -O3 warns falsely on a literal + std::string temporary).
+YString RowName(int row) {
+  std::string name = "T";
+  name += std::to_string(row);
+  return YString::FromUTF8(name);
+}
+
 // A plug-in at 48 kHz with `rows` target rows "T0", "T1", ...
 class BenchPlugin {
  public:
   explicit BenchPlugin(int rows) : targets_(std::make_unique<YRangeParameterOf<>[]>(static_cast<size_t>(rows))) {
     for (int i = 0; i < rows; ++i) {
       YRangeParameterOf<>& target = targets_[static_cast<size_t>(i)];
-      target.Register(nullptr, YString::FromUTF8("T" + std::to_string(i)), YString(), YTinyString());
+      target.Register(nullptr, RowName(i), YString(), YTinyString());
       YString prefix;
       plugin.AddParameter(&target, prefix);
     }
@@ -32,7 +39,7 @@ class BenchPlugin {
   }
   YParameterLink* AddLink(YMultiParameter& mp, int row, int64_t kind) {
     auto* link = new YParameterLink(&plugin);
-    link->SetParameterName(YString::FromUTF8("T" + std::to_string(row)));
+    link->SetParameterName(RowName(row));
     link->ResolveTarget();
     link->SetRangeMode(0);
     link->SetBaseValue(0.5);
