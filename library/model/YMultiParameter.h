@@ -22,6 +22,7 @@
 #include "core/containers/YStringArray.h"
 #include "model/YParameterKinds.h"
 #include "model/YPluginComponent.h"
+#include "model/YValueModeExpression.h"
 #include "platform/YPlatformLock.h"
 
 class YMultiParameter;
@@ -122,6 +123,8 @@ class YMultiParameter : public YPluginComponent {
   bool originIsOff = false;
   YString vmExpression;
   YString vmExpressionToValue;
+  // The compiled form of the two texts above, made by the first text that needs it.
+  YValueModeExpressionSlot valueModeExpression;
   YMultiParameterMode mode = YMultiParameterMode::Normal;
   bool randomizer = false;
   bool actLikeRandomizer = false;
