@@ -202,20 +202,31 @@ class YMultiParameterRegistrationTest : public model_test::YSystemTest {
   YAudioPluginBase plugin;
 };
 
-TEST_F(YMultiParameterRegistrationTest, ProxiesLeadToTheValuesListeners) {
+TEST_F(YMultiParameterRegistrationTest, ProxiesLeadToPropagation) {
+  YRangeParameterOf<> target;
+  target.Register(nullptr, YString("Target"), YString(), YTinyString());
+  YString prefix;
+  plugin.AddParameter(&target, prefix);
+  plugin.RebuildParameterTable();
   YMultiParameter* mp = plugin.AddMultiParameter();
+  Link(*mp, plugin, YString("Target"));
+  mp->GetValueParameter().SetNormalized(1.0);
+  mp->GetValueParameter().SetCurrentNormalized(1.0);
+  ASSERT_DOUBLE_EQ(target.GetNormalized(), 1.0);
+
   EXPECT_FALSE(mp->UpdateLinkParameters());
   mp->SetParameterRangesEnabled(true);
   EXPECT_TRUE(mp->UpdateLinkParameters());
   EXPECT_FALSE(mp->UpdateLinkParameters());
-
-  Listener valueListener;
-  mp->GetValueParameter().ValueEvent().AddCallback(&valueListener, &Listener::On);
   for (int32_t i = 0; i < YPluginComponent::kLinkProxyCount; ++i) {
     EXPECT_EQ(mp->GetLinkProxy(i).ValueEvent().GetCallbackCount(), 1) << i;
   }
-  EXPECT_TRUE(mp->GetLinkProxy(23).SetCurrentNormalized(0.5));  // no link behind it: still heard
-  EXPECT_EQ(valueListener.calls, 1);
+  EXPECT_TRUE(mp->GetLinkProxy(23).SetCurrentNormalized(0.5));  // no link behind it: nothing moves
+  EXPECT_DOUBLE_EQ(target.GetNormalized(), 1.0);
+  // Proxy 1 is the first link's maximum: the target follows it at once.
+  ASSERT_TRUE(mp->GetLinkProxy(1).SetNormalized(0.5));
+  EXPECT_TRUE(mp->GetLinkProxy(1).SetCurrentNormalized(0.5));
+  EXPECT_NEAR(target.GetNormalized(), 0.5, 1e-12);
 
   // Removed and made again: heard once, not twice.
   mp->SetParameterRangesEnabled(false);
@@ -223,8 +234,9 @@ TEST_F(YMultiParameterRegistrationTest, ProxiesLeadToTheValuesListeners) {
   mp->SetParameterRangesEnabled(true);
   EXPECT_TRUE(mp->UpdateLinkParameters());
   EXPECT_EQ(mp->GetLinkProxy(0).ValueEvent().GetCallbackCount(), 1);
-  mp->GetLinkProxy(0).SetCurrentNormalized(0.25);
-  EXPECT_EQ(valueListener.calls, 2);
+  ASSERT_TRUE(mp->GetLinkProxy(1).SetNormalized(0.25));
+  mp->GetLinkProxy(1).SetCurrentNormalized(0.25);
+  EXPECT_NEAR(target.GetNormalized(), 0.25, 1e-12);
 }
 
 TEST_F(YMultiParameterRegistrationTest, ProxiesMadeByTheConstructorUnderACMAreHeardAtTheFirstUpdate) {

@@ -18,7 +18,6 @@
 #include "model/YAudioPluginBase.h"
 #include "model/YMultiParameter.h"
 #include "model/YParameterLink.h"
-#include "model/YParameterProxy.h"
 #include "model/YXYPadWeights.h"
 
 namespace {
@@ -605,18 +604,4 @@ TEST_F(YMultiParameterPropagationTest, EditorAndAudioThreadsPropagateTogetherThr
   Blocks(200);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(T(i), 1.0) << i;
   EXPECT_EQ(T(4), 1.0);
-}
-
-TEST_F(YMultiParameterPropagationTest, ALinkProxyDrivenByTheHostPropagatesAtOnce) {
-  YMultiParameter* mp = AddMultiParameter(YMultiParameterMode::Normal);
-  AddLink(*mp, "T0");
-  Edit(*mp, 1.0);
-  ASSERT_DOUBLE_EQ(T(0), 1.0);
-  mp->SetParameterRangesEnabled(true);
-  ASSERT_TRUE(mp->UpdateLinkParameters());
-  // Proxy 1 is the first link's maximum: lowering it moves the target with no edit of the Value.
-  YLinkParameterProxy& maximum = mp->GetLinkProxy(1);
-  EXPECT_TRUE(maximum.SetNormalized(0.5));
-  EXPECT_TRUE(maximum.SetCurrentNormalized(0.5));
-  EXPECT_NEAR(T(0), 0.5, 1e-12);
 }
