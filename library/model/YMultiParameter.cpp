@@ -6,6 +6,7 @@
 
 #include "model/YAudioPluginBase.h"
 #include "model/YParameterLink.h"
+#include "model/YValueModeExpression.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ void DefineRange(YRangeParameter& parameter, const char* name, const char* id, d
 }
 
 }  // namespace
-
-// ---- the Value ----
-
-double YMultiParameterValue::GetNormalized() const {
-  const YValueSetting* setting = GetSetting();
-  double position = setting->GetNormalized();
-  const int32_t n = setting->GetStepCount();
-  if (n >= 3) position = std::round(position * (n - 1)) / (n - 1);
-  return position;
-}
 
 // ---- the MultiParameter ----
 

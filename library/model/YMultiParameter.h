@@ -2,7 +2,8 @@
 // MultiParameter at position n - 1) moves any number of target parameters through its links, in
 // one of five modes (Normal, Switch, Trigger, Banks, Meter), with glide, switch time, step count
 // and named banks. This class holds the object, its defaults, its small operations and the
-// propagation of its value (YMultiParameterPropagation.cpp); the stored form lives elsewhere.
+// propagation of its value (YMultiParameterPropagation.cpp) and its value texts and choice
+// controls (YMultiParameterValueText.cpp); the stored form lives elsewhere.
 //
 //   YMultiParameter* mp = plugin.AddMultiParameter();   // position 0: Value "Param 1" at 0.5
 //   mp->GetStepCountParameter().GetSetting()->SetValue(5);
@@ -17,31 +18,35 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/containers/YStringArray.h"
+#include "model/YCaptionListSetting.h"
+#include "model/YMultiParameterValue.h"
 #include "model/YParameterKinds.h"
+#include "model/YParameterLink.h"
 #include "model/YPluginComponent.h"
 #include "model/YValueModeExpression.h"
 #include "platform/YPlatformLock.h"
 
 class YMultiParameter;
+class YEnvelopeSegmentTable;
+class YParameterControl;
 class YParameterLink;
+class YValueModeExpression;
 class YXMLItem;
 
-// The Value of a MultiParameter: with n >= 3 host steps its normalized value snaps to the nearest of
-// the n positions 0, 1 / (n - 1), ..., 1.
-class YMultiParameterValue : public YRangeParameterOf<YValueSetting> {
- public:
-  double GetNormalized() const override;
-  YMultiParameter* GetMultiParameter() const noexcept { return multiParameter_; }
-  void SetMultiParameter(YMultiParameter* owner) noexcept { multiParameter_ = owner; }
-
- private:
-  YMultiParameter* multiParameter_ = nullptr;
-};
-
 enum class YMultiParameterMode : int32_t { Normal = 0, Switch = 1, Trigger = 2, Banks = 3, Meter = 4 };
+
+// Whether an editor mode ("Check-boxes" ... "Selector (big)") shows a Banks MultiParameter as a
+// choice control.
+bool IsChoiceEditorMode(int32_t editorMode) noexcept;
+
+// A position p in [lo, hi] where the shape table gives w, by the bisection of the value texts (see
+// YMultiParameter::ParseValueText); the table is only read, its cursor stays where it was.
+double FindShapePosition(double w, double lo, double hi, const YEnvelopeSegmentTable& table, double valueTolerance,
+                         double positionTolerance) noexcept;
 
 // The editor's layout and behaviour options of one MultiParameter.
 struct YMultiParameterEditorOptions {
@@ -172,10 +177,10 @@ class YMultiParameter : public YPluginComponent {
   void ApplyPresetValue(const YXMLItem& item, double* values, ValueScope scope);
   // A link's value at position x of the banks, and at bank i + fraction f (r: the nearest bank);
   // BankValuePower and the link's shape applied.
-  double GetBankValue(YParameterLink& link, double x);
-  double GetBankValueAt(YParameterLink& link, int32_t i, double f, int32_t r);
+  double GetBankValue(YParameterLink& link, double x, YShapeRead read = YShapeRead::MoveCursor);
+  double GetBankValueAt(YParameterLink& link, int32_t i, double f, int32_t r, YShapeRead read = YShapeRead::MoveCursor);
   // x for Banks, else x through the first link's shape and range (no expression); x without links.
-  double MapThroughFirstLink(double x);
+  double MapThroughFirstLink(double x, YShapeRead read = YShapeRead::MoveCursor);
   // The positions of the MultiParameters to re-propagate after this one (each once).
   void AddDependant(int32_t position);
   void RemoveDependant(int32_t position);
@@ -183,6 +188,38 @@ class YMultiParameter : public YPluginComponent {
   int32_t GetBankCount() const noexcept { return bankCount_; }
   // Kept within 1 ... kMaxBankCount.
   void SetBankCount(int32_t count) noexcept { bankCount_ = count < 1 ? 1 : (count > kMaxBankCount ? kMaxBankCount : count); }
+
+  // ---- value texts and choice controls ----
+  // The text of position x by ValueMode (and Mode): "Off" by the off rules, then steps, then the
+  // mode's text. Never throws for a text of its own; a second call on this MultiParameter while one
+  // runs (re-entered or on another thread) gets FormatPercent(x) at once. Holds ComponentLock while
+  // it reads the links, so a load cannot free them underneath. Asked while this thread holds another
+  // component's lock for a text (a target that is another MultiParameter's Value), it only tries
+  // the lock and gives FormatPercent(x) when that fails, so no two texts wait on each other.
+  YString GetValueText(double x);
+  // The position a typed text stands for (the percent forms are not limited to 0 ... 1). A second
+  // call while one runs gets 0 at once. Locks as GetValueText (0 when a nested try fails).
+  double ParseValueText(const YString& text);
+  // Whether the editor builder gives this MultiParameter a continuous control rather than a choice.
+  bool ShowsAsContinuous() const noexcept;
+  // The list setting a choice control binds to, made with its captions on the first call and kept
+  // (with captions) until ReleaseChoiceSetting; later calls return it unchanged. The builder passes
+  // the MultiParameter's own choiceCaptions and choiceSetting.
+  YCaptionListSetting* GetChoiceSetting(YListCaptionArray& captions, std::unique_ptr<YCaptionListSetting>& setting);
+  // The editor closed: the setting and its captions go.
+  void ReleaseChoiceSetting() noexcept;
+  // The panels of the value edit control: tempo sync for a time ("250 ms"), the piano keyboard from
+  // 20 to 20000 Hz for a frequency ("440 Hz", "2.5 kHz"), through the installed editor factory.
+  void AddInputPanels(YParameterControl& control);
+  // Stepped values count as continuous (GUIAllowSteppedContinous and the plug-in's option).
+  bool IsSteppedContinuous() const noexcept;
+  int32_t GetStepCount() const noexcept;
+  // The Value jumped to x: without switch time a Switch's transition goes there at once (plug-in
+  // lock); a Trigger keeps its pulse.
+  void JumpTransitionWithoutSwitchTime(double x);
+
+  YListCaptionArray choiceCaptions;
+  std::unique_ptr<YCaptionListSetting> choiceSetting;
 
  private:
   // Hears the Value (propagation) and the switches that decide the plug-in's animation.
@@ -205,6 +242,13 @@ class YMultiParameter : public YPluginComponent {
 
   int32_t bankCount_ = kDefaultBankCount;
   Listener listener_{*this};
+
+  // Value texts (YMultiParameterValueText.cpp), all under ComponentLock.
+  YString ValueTextOf(double x);
+  double PositionOfText(const YString& text);
+  bool PositionOfBankText(const YString& text, double& position);
+  YString BankName(int32_t k) const;
+  int32_t BankSpan() const noexcept { return cyclicMode ? bankCount_ : bankCount_ - 1; }
 
  private:
   void UpdateValueSteps();

@@ -203,7 +203,7 @@ void YMultiParameter::RefreshExpressionVariables(YParameterLink& link) {
 
 // ---- banks ----
 
-double YMultiParameter::GetBankValueAt(YParameterLink& link, int32_t i, double f, int32_t r) {
+double YMultiParameter::GetBankValueAt(YParameterLink& link, int32_t i, double f, int32_t r, YShapeRead read) {
   const int32_t c = bankCount_;
   const double* banks = link.GetBankValues();
   const YAudioPluginBase* plugin = GetOwner();
@@ -220,21 +220,21 @@ double YMultiParameter::GetBankValueAt(YParameterLink& link, int32_t i, double f
     v = cyclicMode ? at(wrap(r)) : at(r);
   }
   if (bankValuePower != 1.0) v = std::pow(v, bankValuePower);
-  if (link.IsShapeEnabled()) v = link.GetShapeTable().ValueAt(v);
+  if (link.IsShapeEnabled()) v = read == YShapeRead::NoCursor ? link.GetShapeTable().ValueAtNoCursor(v) : link.GetShapeTable().ValueAt(v);
   return v;
 }
 
-double YMultiParameter::GetBankValue(YParameterLink& link, double x) {
+double YMultiParameter::GetBankValue(YParameterLink& link, double x, YShapeRead read) {
   const double p = x * (cyclicMode ? bankCount_ : bankCount_ - 1);
   const double whole = std::floor(p);
-  return GetBankValueAt(link, static_cast<int32_t>(whole), p - whole, static_cast<int32_t>(std::nearbyint(p)));
+  return GetBankValueAt(link, static_cast<int32_t>(whole), p - whole, static_cast<int32_t>(std::nearbyint(p)), read);
 }
 
-double YMultiParameter::MapThroughFirstLink(double x) {
+double YMultiParameter::MapThroughFirstLink(double x, YShapeRead read) {
   if (mode == YMultiParameterMode::Banks) return x;
   YParameterLinkList& links = GetLinks();
   if (links.Count() == 0 || links[0] == nullptr) return x;
-  return links[0]->TransferWithoutExpression(x, links[0]);
+  return links[0]->TransferWithoutExpression(x, links[0], read);
 }
 
 // ---- the audio thread's block ----

@@ -235,8 +235,8 @@ double YParameterLink::Transfer(double x, const YParameterLink* first) noexcept 
   return y;
 }
 
-double YParameterLink::TransferWithoutExpression(double x, const YParameterLink* first) noexcept {
-  if (shapeEnabled_) x = shapeTable_.ValueAt(x);
+double YParameterLink::TransferWithoutExpression(double x, const YParameterLink* first, YShapeRead read) noexcept {
+  if (shapeEnabled_) x = read == YShapeRead::NoCursor ? shapeTable_.ValueAtNoCursor(x) : shapeTable_.ValueAt(x);
   return RangeOf(Clamp01(x), first);
 }
 

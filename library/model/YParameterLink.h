@@ -37,6 +37,9 @@ struct YStoreContext;
 
 // Whether RegisterDependencies enters or withdraws a reader.
 enum class YDependency : uint8_t { Add, Remove };
+// Whether a shape look-up may move the table's cursor (the audio thread's) or must only read it
+// (value texts on other threads).
+enum class YShapeRead : uint8_t { MoveCursor, NoCursor };
 
 // One "p" or "mp" token of a link expression: its place in the lower-cased text, the 0-based
 // number it carries (-1 without one), whether it names a MultiParameter, and the value the
@@ -106,7 +109,7 @@ class YParameterLink {
   // range of UseFirstRange), or null.
   double Transfer(double x, const YParameterLink* first) noexcept;
   // The shape, inversion and range mapping only (value texts).
-  double TransferWithoutExpression(double x, const YParameterLink* first) noexcept;
+  double TransferWithoutExpression(double x, const YParameterLink* first, YShapeRead read = YShapeRead::MoveCursor) noexcept;
   // The source value a target's normalized value t stands for (Meter MultiParameters).
   double MeterValue(double t) noexcept;
 
