@@ -120,6 +120,27 @@ void YEnvelope::Assign(const YEnvelope& source) {
   Stamp = DrawStamp();
 }
 
+void YEnvelope::CopyConstruct(const YEnvelope& source) {
+  if (&source == this) return;
+  CopyPoints(source);  // fits the capacity: the inline eight, else a power of two
+  Stamp = source.Stamp;
+  OwnerLock = source.OwnerLock;
+  std::copy(std::begin(source.Snapshot), std::end(source.Snapshot), std::begin(Snapshot));
+  MinX = source.MinX;
+  MaxX = source.MaxX;
+  MinY = source.MinY;
+  MaxY = source.MaxY;
+  BaselineY = source.BaselineY;
+  OverrideUnitsX = source.OverrideUnitsX;
+  OverrideUnitsY = source.OverrideUnitsY;
+  SpareByte = source.SpareByte;
+  SnapToGridX = source.SnapToGridX;
+  SnapToGridY = source.SnapToGridY;
+  DrawingMode = source.DrawingMode;
+  Assignable = source.Assignable;
+  Options = source.Options;
+}
+
 void YEnvelope::ClearToPoint(double yStart, double yEnd) {
   AdvanceStamp();
   FreePoints();

@@ -81,6 +81,10 @@ class YEnvelope {
   // Deep copy of source's points, range, BaselineY, unit overrides, DrawingMode, snap settings and
   // snapshot; Options bits 1 to 3 copied and bit 0 cleared; Assignable 1; a fresh stamp.
   void Assign(const YEnvelope& source);
+  // The copy a copy constructor would make, into this (new) envelope: every point record duplicated
+  // (capacity a power of two from eight up), Stamp, ranges, units, options, snapshot, the owner
+  // lock and every other field as in source; the event lists stay this envelope's own, empty ones.
+  void CopyConstruct(const YEnvelope& source);
   // Frees the own points and copies every point record of source.
   void CopyPoints(const YEnvelope& source);
   // 0 frees heap storage and empties the array; up to eight moves the pointers inside; more

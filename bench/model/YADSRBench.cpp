@@ -1,0 +1,98 @@
+// The ADSR envelope on the audio path: GetValue in the sustain with a running tremolo (one call per
+// block), Trigger without and with a voice context (the per-voice build), and Update (the rebuild
+// after a settings change). "allocations" reports operator new calls per iteration (0 expected for
+// GetValue and both Triggers).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "YBenchAllocations.h"
+#include "model/YModelBenchSupport.h"
+#include "model/YParameter.h"
+#include "model/envelope/YADSR.h"
+#include "model/parameters/YProcessContext.h"
+
+namespace {
+
+void ReportAllocations(benchmark::State& state, int64_t before) {
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
+
+std::unique_ptr<YADSR> MakeADSR() {
+  auto adsr = std::make_unique<YADSR>();
+  adsr->SampleRate = 48000.0;
+  adsr->ActiveSettings[YADSRParameter::Tremolo] = 0.3;
+  adsr->ActiveSettings[YADSRParameter::AttackShape] = 0.4;
+  adsr->Update();
+  return adsr;
+}
+
+void BM_ADSR_GetValue_sustain_tremolo(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  auto adsr = MakeADSR();
+  YADSRState voice;
+  adsr->PrepareState(voice);
+  adsr->Trigger(voice, 0.0, nullptr);
+  adsr->GetValue(voice, 2000.0);  // into the sustain
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) benchmark::DoNotOptimize(adsr->GetValue(voice, 64.0));
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_ADSR_GetValue_sustain_tremolo);
+
+void BM_ADSR_Trigger(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  auto adsr = MakeADSR();
+  YADSRState voice;
+  adsr->PrepareState(voice);
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    adsr->Trigger(voice, 0.0, nullptr);
+    benchmark::DoNotOptimize(adsr->GetValue(voice, 1200.0));  // a restart from the decay each time
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_ADSR_Trigger);
+
+void BM_ADSR_Trigger_context(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  auto adsr = MakeADSR();
+  std::vector<std::unique_ptr<YRangeParameterOf<YValueSetting>>> parameters;
+  std::vector<YRangeParameter*> set;
+  for (int32_t i = 0; i < YADSRSettings::kCount; ++i) {
+    auto p = std::make_unique<YRangeParameterOf<YValueSetting>>();
+    p->GetSetting()->SetRange(-1.0, 10.0);
+    *p->GetCurrentValuePointer() = adsr->ActiveSettings.Values[i];
+    set.push_back(p.get());
+    parameters.push_back(std::move(p));
+  }
+  adsr->ParameterSet = set.data();
+  YProcessContext context;
+  YADSRState voice;
+  adsr->PrepareState(voice);
+  adsr->Trigger(voice, 0.0, &context);
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    adsr->Trigger(voice, 0.0, &context);
+    benchmark::DoNotOptimize(adsr->GetValue(voice, 1200.0));
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_ADSR_Trigger_context);
+
+void BM_ADSR_Update(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  auto adsr = MakeADSR();
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    adsr->Update();
+    benchmark::DoNotOptimize(adsr->DefaultState.ReleaseEnd);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_ADSR_Update);
+
+}  // namespace

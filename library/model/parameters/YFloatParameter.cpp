@@ -1,0 +1,286 @@
+#include "model/parameters/YFloatParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/text/YCharacterFilter.h"
+#include "core/text/YFormat.h"
+#include "core/text/YNumberText.h"
+#include "core/text/YValueText.h"
+#include "dsp/YVectorKernelTable.h"
+#include "model/parameters/YParameterModulation.h"
+
+namespace {
+
+double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+
+// A double narrowed to float without the undefined conversion of values beyond the float range.
+float NarrowToFloat(double value) noexcept {
+  constexpr double kLargest = 3.4028234663852886e38;
+  return static_cast<float>(std::clamp(value, -kLargest, kLargest));
+}
+
+const YVariant* FindValue(const YXMLItem& item, const char* key) {
+  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString::FromStaticText(key)));
+  return attribute != nullptr ? &attribute->GetValue() : nullptr;
+}
+
+bool CarriesExclusionMark(const YXMLItem* item) noexcept {
+  if (item == nullptr) return false;
+  while (item->GetParent() != nullptr) item = item->GetParent();
+  return (item->GetFlags() & YXMLItem::kFlagExcludeParameters) != 0;
+}
+
+}  // namespace
+
+// ---- YFloatSetting ----
+
+YFloatSetting::YFloatSetting(float* bound) : value_(bound != nullptr ? bound : &local_) {
+  if (!std::isfinite(*value_)) *value_ = 0.0f;
+  default_ = *value_;
+  changed_ = true;
+}
+
+YString YFloatSetting::GetValueText() const { return DoubleToString(*value_, 8); }
+
+void YFloatSetting::SetValueText(const YString& text) {
+  const double read = text.ToDouble();
+  if (!std::isfinite(read)) return;
+  *value_ = NarrowToFloat(read);
+  changed_ = true;
+  Clamp();
+}
+
+bool YFloatSetting::ResetToDefault() {
+  const float old = *value_;
+  changed_ = true;
+  if (*value_ != default_) *value_ = default_;
+  Clamp();
+  return *value_ != old;
+}
+
+bool YFloatSetting::IsDefault() const { return std::fabs(static_cast<double>(*value_) - default_) < 1e-10; }
+
+void YFloatSetting::Store(const YStoreContext& context) {
+  YSetting::Store(context);
+  Clamp();
+}
+
+void YFloatSetting::LoadDefinition(const YXMLItem& item) {
+  LoadID(item);
+  const auto toFloat = [](const YVariant& v) { return NarrowToFloat(v.ToDouble()); };
+  if (const YVariant* v = FindValue(item, "min")) minimum_ = toFloat(*v);
+  if (const YVariant* v = FindValue(item, "max")) maximum_ = toFloat(*v);
+  const YVariant* byDefault = FindValue(item, "default");
+  if (byDefault != nullptr) {
+    default_ = toFloat(*byDefault);
+    *value_ = default_;
+    changed_ = true;
+  }
+  if (const YVariant* v = FindValue(item, "value")) {
+    *value_ = toFloat(*v);
+    changed_ = true;
+    if (byDefault == nullptr) default_ = *value_;
+  }
+  if (const YVariant* v = FindValue(item, "inc")) step_ = toFloat(*v);
+  if (const YVariant* v = FindValue(item, "maxinc")) {
+    bigStep_ = toFloat(*v);
+  } else {
+    bigStep_ = std::max(bigStep_, step_);
+  }
+  if (const YVariant* v = FindValue(item, "format")) format_ = YTinyString(v->ToString());
+  UpdateSteps();
+}
+
+const YCharacterFilter& YFloatSetting::GetInputFilter() const { return YDecimalFilter::Instance(); }
+
+YString YFloatSetting::FormatValueOf(double value) const {
+  if (format_.IsEmpty()) return DoubleToString(value, 4);
+  YFormat format(format_.ToString());
+  format.AddDouble(value);
+  return format.GetResult();
+}
+
+bool YFloatSetting::ReadText(const YString& text, double& value) const {
+  double read = 0.0;
+  if (format_.IsEmpty()) {
+    read = text.ToDouble();
+  } else {
+    YScanner scanner(format_.ToString(), text);
+    // Exactly one field: a format with two placeholders, or a text that fills none, is no value.
+    if (scanner.GetFieldCount() != 1) return false;
+    const YString& field = scanner.GetField(0);
+    int32_t i = 0;
+    while (i < field.Length() && field.At(i) <= u' ') ++i;
+    if (i < field.Length() && (field.At(i) == u'-' || field.At(i) == u'+')) ++i;
+    if (i < field.Length() && (field.At(i) == u'.' || field.At(i) == u',')) ++i;
+    if (i >= field.Length() || field.At(i) < u'0' || field.At(i) > u'9') return false;
+    read = field.ToDouble();
+  }
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+bool YFloatSetting::ParseText(const YString& text) {
+  double read;
+  if (!ReadText(text, read)) return false;
+  return SetValue(NarrowToFloat(read));
+}
+
+void YFloatSetting::Clamp() {
+  float clamped = *value_;
+  if (clamped > maximum_) clamped = maximum_;
+  if (clamped < minimum_) clamped = minimum_;
+  if (clamped != *value_) {
+    *value_ = clamped;
+    changed_ = true;
+  }
+}
+
+bool YFloatSetting::SetValue(float value) {
+  if (!std::isfinite(value)) return false;
+  const float old = *value_;
+  *value_ = value;
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+bool YFloatSetting::Step(int32_t n, int32_t shift) {
+  const double amount = std::min(std::ldexp(static_cast<double>(step_), std::clamp(shift, -64, 64)),
+                                 static_cast<double>(bigStep_));
+  return SetValue(NarrowToFloat(*value_ + n * amount));
+}
+
+bool YFloatSetting::Nudge(int32_t n) { return SetValue(NarrowToFloat(*value_ + static_cast<double>(n) * step_)); }
+
+double YFloatSetting::PositionOf(double value) const {
+  if (maximum_ == minimum_) return InverseShape(0.0);
+  return InverseShape(Clamp01((value - minimum_) / (static_cast<double>(maximum_) - minimum_)));
+}
+
+double YFloatSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
+
+double YFloatSetting::GetNormalizedQuantized() const {
+  const double p = GetNormalized();
+  if (stepCount_ < 2) return p;
+  return std::nearbyint(p * (stepCount_ - 1)) / (stepCount_ - 1);
+}
+
+bool YFloatSetting::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  return SetValue(ValueAt(position));
+}
+
+YString YFloatSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return FormatValueOf(ValueAt(position));
+}
+
+double YFloatSetting::ParseNormalized(const YString& text) const {
+  double value;
+  return ReadText(text, value) ? PositionOf(value) : 0.0;
+}
+
+void YFloatSetting::UpdateSteps() {
+  Clamp();
+  const float range = maximum_ - minimum_;
+  step_ = range * 0.00025f > 0.0f ? range * 0.00025f : 1.0f;
+  bigStep_ = 10.0f * step_;
+}
+
+void YFloatSetting::SetRange(float minimum, float maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  UpdateSteps();
+}
+
+float YFloatSetting::ValueAt(double position) const {
+  return minimum_ + (maximum_ - minimum_) * static_cast<float>(Shape(position));
+}
+
+void YFloatSetting::ValuesAt(double* values, int32_t n) const {
+  if (n <= 0) return;
+  ShapeBlock(values, n);
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, static_cast<double>(maximum_) - minimum_, minimum_);
+}
+
+void YFloatSetting::ValuesAtFloat(float* values, int32_t n) const {
+  if (n <= 0) return;
+  ShapeBlockFloat(values, n);
+  YVectorKernelTable::ScaleAndOffset(values, values, n, maximum_ - minimum_, minimum_);
+}
+
+// ---- YFloatParameter ----
+
+bool YFloatParameter::SetCurrentNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  WriteCurrent(setting_.ValueAt(Clamp01(position)));
+  NotifyValueListeners();
+  return true;
+}
+
+bool YFloatParameter::SetNormalized(double position) {
+  if (std::isnan(position)) return false;
+  const bool changed = setting_.SetNormalized(position);
+  NotifyEdited();
+  return changed;
+}
+
+double YFloatParameter::GetCurrentNormalized() const {
+  if (setting_.GetMaximum() == setting_.GetMinimum()) return 0.0;
+  return setting_.PositionOf(*current_);
+}
+
+void YFloatParameter::CommitValue() {
+  const float stored = setting_.GetValue();
+  WriteCurrent(stored);
+  rampValue_ = stored;
+}
+
+YString YFloatParameter::ValueToText(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return FormatPercent(setting_.ValueAt(position));
+}
+
+double YFloatParameter::TextToValue(const YString& text) const {
+  const double value = text.ToDouble() * 0.01;
+  return std::isfinite(value) ? setting_.PositionOf(value) : 0.0;
+}
+
+void YFloatParameter::Store(const YStoreContext& context, YStoreForm form) {
+  if (context.item == nullptr || !HasFlag(YParameterFlag::Storable)) return;
+  if (!HasFlag(YParameterFlag::StoreAlways) && CarriesExclusionMark(context.item)) return;
+  const YKeyTrim trim = form == YStoreForm::Complete ? YKeyTrim::Trim : YKeyTrim::Keep;
+  const YKeyForm keyForm = context.IsSaving() || context.UsesCurrentKeys() ? YKeyForm::Current : YKeyForm::Older;
+  const YHashedName key(GetStorageKey(keyForm, trim));
+  if (context.IsSaving()) {
+    const float value = setting_.GetValue();
+    if (form == YStoreForm::Complete || std::fabs(static_cast<double>(value) - setting_.GetDefault()) >= 1e-10) {
+      context.item->SetAttribute(key, YVariant(static_cast<double>(value)));
+    }
+  } else {
+    float value = setting_.GetDefault();
+    const YXMLAttribute* attribute = context.item->FindAttribute(key);
+    if (attribute != nullptr) {
+      const double read = attribute->GetValue().ToDouble();
+      if (std::isfinite(read)) value = NarrowToFloat(read);
+    }
+    value = std::min(value, setting_.GetMaximum());
+    value = std::max(value, setting_.GetMinimum());
+    WriteCurrent(value);
+    setting_.SetValue(value);
+  }
+
+  YParameterModulation* modulation = GetModulation();
+  if (modulation == nullptr) return;
+  YString name("MOD");
+  name.Append(GetStorageKey(YKeyForm::Current, trim));
+  YXMLItem& item = context.item->GetSubitem(name);
+  modulation->Store(context.NestedFor(&item));
+  // A neutral modulation leaves its item empty; the tree keeps no empty items.
+  if (item.GetAttributeCount() == 0 && item.GetSubitemCount() == 0) context.item->RemoveSubitem(&item, false);
+}
