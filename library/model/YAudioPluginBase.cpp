@@ -7,7 +7,7 @@
 
 // The rows go with the list; each one drops its callbacks first.
 YAudioPluginBase::YAudioPluginBase() noexcept = default;
-YAudioPluginBase::~YAudioPluginBase() = default;
+YAudioPluginBase::~YAudioPluginBase() { providers_.Clear(YKeep::Keep, YFreeStorage::Yes); }
 
 namespace {
 std::atomic<int32_t> gParameterRestorations{0};
@@ -49,6 +49,30 @@ int32_t YAudioPluginBase::GetParameterRestorationCount() noexcept {
 }
 bool YAudioPluginBase::GetACMEnabled() noexcept { return gACMEnabled.load(std::memory_order_relaxed); }
 void YAudioPluginBase::SetACMEnabled(bool on) noexcept { gACMEnabled.store(on, std::memory_order_relaxed); }
+
+void YAudioPluginBase::AddParameterProvider(YParameterProvider* provider) {
+  if (provider != nullptr) providers_.Add(provider);
+}
+
+bool YAudioPluginBase::RemoveParameterProvider(YParameterProvider* provider) noexcept {
+  bool found = false;
+  for (int32_t i = providers_.Count() - 1; i >= 0; --i) {
+    if (providers_[i] != provider) continue;
+    providers_.DeleteAt(i, YKeep::Keep, YShrink::No);
+    found = true;
+  }
+  return found;
+}
+
+YParameterProvider* YAudioPluginBase::GetParameterProvider(int32_t index) const noexcept {
+  return index >= 0 && index < providers_.Count() ? providers_[index] : nullptr;
+}
+
+void YAudioPluginBase::RegisterProviderParameters() {
+  for (int32_t i = 0; i < providers_.Count(); ++i) {
+    if (providers_[i] != nullptr) providers_[i]->RegisterParameters(*this);
+  }
+}
 
 YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix) {
   const YString shortName = parameter->GetDisplayName(YNameForm::Short);

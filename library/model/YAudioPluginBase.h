@@ -9,7 +9,9 @@
 //
 // What a row does when its parameter speaks (send to the host, undo, gestures, interpolation) is the
 // plug-in core's: it overrides the four hooks, which do nothing here. The plug-in itself
-// (library/plugin) derives from this class.
+// (library/plugin) derives from this class. Objects with parameters of their own join the list of
+// parameter providers (YParameterProvider.h), which the plug-in's collection of host parameters
+// asks in turn; the product injects its row of automation-target options.
 // Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
 // rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
 // row's callbacks; ClearParameters must not be called after that.
@@ -17,6 +19,7 @@
 // whichever thread changed the parameter.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,11 +30,23 @@
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
 #include "model/YParameter.h"
+#include "model/YParameterProvider.h"
 #include "model/YPluginComponentHost.h"
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
 class YPluginComponent;
+
+// The product's automation-target options, by position in its row: which generator settings the
+// modulators show the host.
+enum class YAutomationTarget : uint8_t {
+  StepSequencer,   // step values and step shapes
+  CustomShape,     // points of the custom shape
+  Transform,       // points of the two shape transformations
+  ShapeHarmonics,  // the seven shape harmonics
+  Harmonics,       // the 64 generator harmonics
+  ModulatorShape,  // a modulator's custom-shape point sets
+};
 
 // Whether SetParameterAutomatable sets, clears or keeps Automatable.
 enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
@@ -194,6 +209,29 @@ class YAudioPluginBase : public YPluginComponentHost {
   // ProcessMeter on all while metering and ProcessBlock on all while moving. Allocates nothing.
   void ProcessMultiParameters(int32_t sampleCount);
 
+  // ---- parameter providers ----
+  // Appends a provider (not owned; null is ignored; the same one twice is asked twice). A provider
+  // that dies before the plug-in removes itself first.
+  void AddParameterProvider(YParameterProvider* provider);
+  // Takes every entry of the provider off the list; false when it was not there.
+  bool RemoveParameterProvider(YParameterProvider* provider) noexcept;
+  int32_t GetParameterProviderCount() const noexcept { return providers_.Count(); }
+  // Null outside the list.
+  YParameterProvider* GetParameterProvider(int32_t index) const noexcept;
+  // The providers' share of collecting the host parameters: each one, in list order, adds its rows.
+  void RegisterProviderParameters();
+
+  // ---- automation-target options ----
+  // The product's row of option bytes (all 0 until the product injects its own); read when an
+  // object is attached to the plug-in.
+  static constexpr int32_t kAutomationTargetOptionCount = 6;
+  using AutomationTargetOptions = std::array<uint8_t, kAutomationTargetOptionCount>;
+  const AutomationTargetOptions& GetAutomationTargetOptions() const noexcept { return automationTargetOptions_; }
+  void SetAutomationTargetOptions(const AutomationTargetOptions& options) noexcept { automationTargetOptions_ = options; }
+  uint8_t GetAutomationTargetOption(YAutomationTarget target) const noexcept {
+    return automationTargetOptions_[static_cast<size_t>(target)];
+  }
+
   // Every row, rebuilt or not, in table order after a rebuild.
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
@@ -230,4 +268,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
   std::atomic<bool> driftSuppressed_{false};
   bool modulationSupported_ = false;
+  YPointerArray<YParameterProvider> providers_;  // not owned
+  AutomationTargetOptions automationTargetOptions_{};
 };

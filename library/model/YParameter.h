@@ -247,11 +247,20 @@ class YParameter : public YParameterInterface {
   void SetShortName(const YString& name);
   YParameterControl* GetControl() const noexcept { return control_; }
   void SetControl(YParameterControl* control) noexcept { control_ = control; }
+  // How the editor lays the parameter's control out; the switch definitions set 2, owners adjust it.
+  uint8_t GetLayout() const noexcept { return layout_; }
+  void SetLayout(uint8_t layout) noexcept { layout_ = layout; }
+  // The control's colour as 0xAARRGGBB; an alpha of 0 (the initial grey 0x00808080) means the
+  // editor's own colour.
+  uint32_t GetControlColour() const noexcept { return controlColour_; }
+  void SetControlColour(uint32_t colour) noexcept { controlColour_ = colour; }
 
  private:
   YTinyString displayName_;
   YTinyString shortName_;
   YParameterControl* control_ = nullptr;
+  uint8_t layout_ = 0;
+  uint32_t controlColour_ = 0x00808080;
 };
 
 class YModulatableParameter : public YParameter {

@@ -185,6 +185,7 @@ void PrepareSwitch(YSwitchParameter& parameter) {
   parameter.SetSwitchFlags(static_cast<uint8_t>(parameter.GetSwitchFlags() & 0xC0));
   parameter.SetFlagByte(YFlagByte::C, static_cast<uint8_t>(parameter.GetFlagByte(YFlagByte::C) & ~0x02));
   parameter.SetCollapsed(false);
+  parameter.SetLayout(2);
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ class YLogFrequencyParameter : public YRangeParameterOf<YValueSetting> {
 // options := (old AND 0xF0) OR 8 OR (flag AND 1) OR (4 when flag is 0), extra := extra.
 void DefineBoolParameter(YBoolParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
                          const YString& id, const YTinyString& help, bool byDefault, int32_t extra, int32_t flag);
-// Registers a switch that stores its value: collapseOptions := 0x50, not collapsed, flag C bit 1
+// Registers a switch that stores its value: collapseOptions := 0x50, not collapsed, layout 2, flag C bit 1
 // cleared; then Discrete set, switchFlags := (flag x 32 AND 0x20) OR (its old bits AND 0xCF) OR
 // kStoresValue, default and value := byDefault (marked changed).
 void DefineSwitchParameter(YSwitchParameter& parameter, YPluginComponentHost* owner, const YString& displayName,

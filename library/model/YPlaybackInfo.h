@@ -1,0 +1,30 @@
+// YPlaybackInfo: the host's playback state for the block about to be processed, as the host adapters
+// fill it before each block. Modulators that follow the host's tempo read it (YNoteLengthSync).
+//
+//   YPlaybackInfo info;                 // nothing known yet: no tempo, no song position, stopped
+//   info.Tempo = 120.0;
+//   info.SongPosition = 8.0;            // quarter notes from the song's start
+//   info.Flags |= YPlaybackInfo::kPlaying;
+//
+// A plain record: copied freely, no lock; the plug-in core writes it on the audio thread before the
+// block and every reader runs inside that block.
+#pragma once
+
+#include <cstdint>
+
+struct YPlaybackInfo {
+  // Flags bit 0: the transport runs (also set while the host renders offline).
+  static constexpr uint8_t kPlaying = 0x01;
+
+  double Tempo = -1.0;          // beats per minute; below 0 when the host gives none
+  double SongPosition = -1.0;   // quarter notes; below 0 when the host gives none
+  double BarStart = 0.0;        // quarter notes: where the current bar began
+  int64_t SamplePosition = 0;   // the block's first sample on the host's timeline
+  int32_t TimeSignatureNumerator = 4;
+  int32_t TimeSignatureDenominator = 4;
+  double CycleStart = 0.0;      // the host's loop, in quarter notes; equal ends: no loop
+  double CycleEnd = 0.0;
+  uint8_t Flags = 0;
+
+  bool IsPlaying() const noexcept { return (Flags & kPlaying) != 0; }
+};
