@@ -17,6 +17,9 @@
 
 class YAudioPluginBase;
 
+// Whether an attaching provider joins its plug-in's provider list.
+enum class YProviderJoin : bool { No = false, Yes = true };
+
 class YParameterProvider {
  public:
   virtual ~YParameterProvider() = default;

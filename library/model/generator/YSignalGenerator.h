@@ -39,6 +39,7 @@
 #include "model/generator/YGeneratorShapes.h"
 
 class YSignalGenerator;
+class YShapeParameters;
 
 // The Normal-mode settings (held twice by the generator).
 struct YSignalGeneratorSettings {
@@ -95,6 +96,30 @@ struct YSignalGeneratorEventArgs {
 enum class YGeneratorEdit : uint8_t { Settings, PresetLoaded };
 
 enum class YGeneratorMode : int32_t { Normal = 0, Harmonics = 1 };
+
+// The single settings the shape parameters bind, each with a change event of its own.
+enum class YGeneratorSetting : int32_t {
+  Shape, CustomMorph, StepSequencer, Smoothness, CustomSample, Phase, Skew, FullSkew, Halve, Invert, Scale, Offset,
+  Harmonicity, Slope, Fullness, FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress, Harmonize,
+  Count
+};
+
+// The lists whose change events carry the changed entry's index.
+enum class YGeneratorList : int32_t {
+  StepValues, StepShapes, ShapeHarmonicLevels, ShapeHarmonicPhases, HarmonicLevels, HarmonicPhases, Count
+};
+
+// The groups whose edits the shape parameters relay to the generator (queued edits are posted,
+// immediate ones executed at once).
+enum class YGeneratorEditGroup : int32_t { Base, Steps, Transformations, Generator, Harmonics, Count };
+
+// The argument of a list's change event.
+struct YGeneratorListEventArgs {
+  void* queue;  // reserved by YEvent
+  YSignalGenerator* generator;
+  int32_t index;  // the changed entry
+  int32_t spare;
+};
 
 // The generator's own preset store: the preset system attaches its lists, menus and files to it.
 class YSignalGeneratorPresets final : public YPresetManager {
@@ -212,6 +237,17 @@ class YSignalGenerator : public YPresetableObject, public YEventReceiver {
   // Read by the audio thread while the editor thread marks edits.
   std::atomic<bool> EditPending{false};
   std::atomic<bool> HarmonicsDirty{false};
+
+  // ---- the shape parameters' view (model/parameters/YShapeParameters.h) ----
+  // Set by YShapeParameters::RegisterParameters.
+  YShapeParameters* ShapeParameters = nullptr;
+  // Older generator-group parameter versions (78 instead of 90000) for products that need them.
+  uint8_t Compatibility = 0;
+  // Raised by the editors, stores and presets when a setting or list entry changed by other means;
+  // the bound parameters pass the change on to their listeners.
+  YEvent<YSignalGeneratorEventArgs> SettingChanged[static_cast<int32_t>(YGeneratorSetting::Count)];
+  YEvent<YGeneratorListEventArgs> ListChanged[static_cast<int32_t>(YGeneratorList::Count)];
+  YEvent<YSignalGeneratorEventArgs> GroupEdited[static_cast<int32_t>(YGeneratorEditGroup::Count)];
 
  private:
   // The compiled envelopes of one render path; Update and RenderPreview each have their own, so a
