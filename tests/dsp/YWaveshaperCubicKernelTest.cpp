@@ -28,52 +28,18 @@ using waveshaper_test::Ulp;
 
 using State = YWaveshaper::ChannelState;
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class YWaveshaperCubicKernelTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperCubicKernelTest, testing::ValuesIn(kTierLevels), TierName);
 
 enum CubicKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
 const char* const kNames[] = {"ShapeCubic", "ShapeCubicFold", "ShapeCubicThreshold", "ShapeCubicThresholdFold"};
-// The oracle's variant numbers: plain, threshold, fold, threshold and fold.
-constexpr int32_t kOracleVariant[] = {0, 2, 1, 3};
 
 YWaveshaperBlockKernel CubicKernel(int32_t kind) {
   return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, kind % 2 != 0 ? 7 : 1);
 }
 
 double Curve(double v) { return v - 0.15 * v * v - 0.15 * v * v * v; }
-
-
-// The kernels' formulas in double from the record's float fields.
-double CubicModel(int32_t kind, const YWaveshaper& w, double x) {
-  const double u = std::fabs(x), t = w.threshold, g = w.outputScale, a = w.drive, b = w.curveScale;
-  double s;
-  switch (kind) {
-    case kPlainKernel:
-      s = u >= 1.0 ? w.clipLevel : Curve(u * a) * b * g;
-      break;
-    case kFoldKernel:
-      s = Curve(FoldModel(u) * a) * b * g;
-      break;
-    case kThresholdKernel:
-      s = u < t ? g * u : u >= 1.0 ? w.clipLevel : (Curve((u - t) * a) * b + t) * g;
-      break;
-    default:
-      s = u < t ? g * u : (Curve((u > 1.0 ? FoldModel((u - t) * w.foldScale) * (1.0 - t) : u - t) * a) * b + t) * g;
-      break;
-  }
-  const double y = x < 0.0 ? -s : s;
-  double wet = y;
-  if (static_cast<double>(w.evenAmount) > 1e-8) {
-    const double m = std::min(std::fabs(y - x), std::fabs(y));
-    wet += w.evenAmount * m * m;
-  }
-  return x * (1.0 - w.mix) + wet * w.mix;
-}
-
-
-
 
 // Type 1 or 7 through the set-up: amount 0.3 for the threshold forms, so the knee folds.
 YWaveshaper CubicShaper(int32_t kind, float mix, float even) {
@@ -83,6 +49,11 @@ YWaveshaper CubicShaper(int32_t kind, float mix, float even) {
   w.evenAmount = even;
   return w;
 }
+
+const waveshaper_test::KernelFamily kFamily = {kNames, 1, &CubicKernel, &CubicShaper,
+                                               [](const YWaveshaper& w, double v) {
+                                                 return Curve(v * w.drive) * w.curveScale;
+                                               }};
 
 TEST_P(YWaveshaperCubicKernelTest, TypesOneAndSevenSelectTheTiersCubicKernels) {
   const int32_t level = GetParam().level;
@@ -94,58 +65,13 @@ TEST_P(YWaveshaperCubicKernelTest, TypesOneAndSevenSelectTheTiersCubicKernels) {
   const Kernel avx512[] = {&tier_avx512::ShapeCubic, &tier_avx512::ShapeCubicFold, &tier_avx512::ShapeCubicThreshold,
                            &tier_avx512::ShapeCubicThresholdFold};
   const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
-  for (const int32_t type : {1, 7}) {
-    for (int32_t threshold = 0; threshold < 2; ++threshold) {
-      for (int32_t fold = 0; fold < 2; ++fold) {
-        EXPECT_EQ(YVectorKernelTable::SelectWaveshaperKernel(0, threshold, fold, type), want[threshold * 2 + fold])
-            << type << " " << threshold << " " << fold;
-      }
-    }
-  }
+  waveshaper_test::CheckSelection(want, {1, 7});
   // Through the set-up: type 7 folds, type 1 does not; the amount chooses the threshold form.
   for (int32_t kind = 0; kind < 4; ++kind) EXPECT_EQ(CubicShaper(kind, 1.0f, 0.0f).kernel, want[kind]) << kNames[kind];
 }
 
 TEST_P(YWaveshaperCubicKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  const std::vector<float> sweep = Sweep(kMaxCount, 7, 3.0f);
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    for (const float even : {0.0f, 0.35f}) {
-      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
-      const YWaveshaper w = CubicShaper(kind, 0.7f, even);
-      const YWaveshaperBlockKernel kernel = CubicKernel(kind);
-      for (int32_t count = 0; count <= kMaxCount; ++count) {
-        const std::vector<float> in(sweep.begin(), sweep.begin() + count);
-        std::vector<float> oracle(in.size());
-        State oracleState{};
-        waveshaper_oracle::Run(1, kOracleVariant[kind], w, oracleState, in.data(), oracle.data(), count);
-        for (const int32_t offset : kOffsets) {
-          YGuardedArray<float> source(in, offset), inPlace(in, offset);
-          YGuardedArray<float> apart(std::vector<float>(static_cast<size_t>(count), 5.0f), 1 - offset);
-          State state{};
-          kernel(&w, &state, source.data(), apart.data(), count);
-          kernel(&w, &state, inPlace.data(), inPlace.data(), count);
-          ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
-          const int32_t groups = count / 4 * 4;
-          for (int32_t i = 0; i < count; ++i) {
-            const size_t k = static_cast<size_t>(i);
-            const double want = CubicModel(kind, w, in[k]);
-            const double tolerance = Tolerance(want, Fused() && i < groups);
-            ASSERT_NEAR(apart.data()[i], want, tolerance) << count << " " << i << " x " << in[k];
-            ASSERT_NEAR(apart.data()[i], oracle[k], 2.0 * tolerance) << count << " " << i << " x " << in[k];
-            ASSERT_EQ(BitsOf(apart.data()[i]), BitsOf(inPlace.data()[i])) << count << " " << i;
-            ASSERT_EQ(BitsOf(source.data()[i]), BitsOf(in[k]));
-          }
-        }
-      }
-      for (const int32_t count : {0, -5}) {
-        YGuardedArray<float> out(std::vector<float>(8, 5.0f), 0);
-        State state{};
-        kernel(&w, &state, sweep.data(), out.data(), count);
-        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(out.data()[i], 5.0f);
-        EXPECT_TRUE(out.GuardsIntact());
-      }
-    }
-  }
+  waveshaper_test::CheckModelAndOracle(kFamily, Fused());
 }
 
 // Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
@@ -216,68 +142,13 @@ TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
     w.outputScale = 1.0f;
     w.clipLevel = static_cast<float>(C);
     w.foldScale = f.kneeGain;
-    for (const auto& [x, want] : f.cases) {
-      for (const int32_t count : {1, 3, 4, 8, 16, 19}) {
-        std::vector<float> block(static_cast<size_t>(count), x);
-        State state{};
-        CubicKernel(f.kind)(&w, &state, block.data(), block.data(), count);
-        for (int32_t i = 0; i < count; ++i) {
-          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, Fused() && i < count / 4 * 4))
-              << kNames[f.kind] << " x " << x << " count " << count << " at " << i;
-        }
-      }
-    }
+    waveshaper_test::CheckFixtureCases(kFamily, f.kind, w, f.cases, Fused());
   }
   // The set-up's scales: the curve's argument reaches v* at full scale.
   EXPECT_NEAR(Curve(1.1941919f), peak, 1e-7);
 }
 
-TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) {
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    for (const float even : {0.0f, 1e-8f, 0.5f}) {
-      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
-      for (const int32_t count : {3, 4, 16, 23}) {
-        const std::vector<float> in = Sweep(count, 11, 4.0f);
-        // mix 0 gives the input exactly.
-        const YWaveshaper dry = CubicShaper(kind, 0.0f, even);
-        std::vector<float> out(in.size());
-        State state{};
-        CubicKernel(kind)(&dry, &state, in.data(), out.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(BitsOf(out[i]), BitsOf(in[i]));
-        // -0 and +0 give +0, NaN gives NaN.
-        const YWaveshaper w = CubicShaper(kind, 0.8f, even);
-        std::vector<float> zeros(in.size(), -0.0f), plusZeros(in.size(), 0.0f), nans(in.size(), kNaN);
-        CubicKernel(kind)(&w, &state, zeros.data(), zeros.data(), count);
-        CubicKernel(kind)(&w, &state, plusZeros.data(), plusZeros.data(), count);
-        CubicKernel(kind)(&w, &state, nans.data(), nans.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) {
-          EXPECT_EQ(BitsOf(zeros[i]), 0u) << i;
-          EXPECT_EQ(BitsOf(plusZeros[i]), 0u) << i;
-          EXPECT_TRUE(std::isnan(nans[i])) << i;
-        }
-        // Without the even term (1e-8 as a float lies below 1e-8) negating the block negates the output.
-        std::vector<float> plus = in, minus(in.size());
-        for (size_t i = 0; i < in.size(); ++i) minus[i] = -in[i];
-        CubicKernel(kind)(&w, &state, plus.data(), plus.data(), count);
-        CubicKernel(kind)(&w, &state, minus.data(), minus.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) {
-          const double sum = static_cast<double>(plus[i]) + static_cast<double>(minus[i]);
-          if (even < 0.1f) {
-            EXPECT_EQ(sum, 0.0) << i << " x " << in[i];
-          } else {
-            // With it, out(x) + out(-x) = 2·e·μ²·mix.
-            YWaveshaper shaped = w;
-            shaped.mix = 1.0f;
-            shaped.evenAmount = 0.0f;
-            const double y = CubicModel(kind, shaped, std::fabs(in[i]));
-            const double mu = std::min(std::fabs(y - std::fabs(in[i])), std::fabs(y));
-            EXPECT_NEAR(sum, 2.0 * even * mu * mu * w.mix, 1e-5) << i << " x " << in[i];
-          }
-        }
-      }
-    }
-  }
-}
+TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
 
 TEST_P(YWaveshaperCubicKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
   for (const int32_t type : {1, 7}) {

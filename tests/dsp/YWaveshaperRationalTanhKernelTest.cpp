@@ -28,7 +28,6 @@ using waveshaper_test::Tolerance;
 using waveshaper_test::UlpDistance;
 
 using State = YWaveshaper::ChannelState;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class YWaveshaperRationalTanhKernelTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperRationalTanhKernelTest, testing::ValuesIn(kTierLevels), TierName);
@@ -36,41 +35,12 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperRationalTanhKernelTest, testing::Valu
 enum RationalTanhKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
 const char* const kNames[] = {"ShapeRationalTanh", "ShapeRationalTanhFold", "ShapeRationalTanhThreshold",
                               "ShapeRationalTanhThresholdFold"};
-// The oracle's variant numbers: plain, threshold, fold, threshold and fold.
-constexpr int32_t kOracleVariant[] = {0, 2, 1, 3};
 
 YWaveshaperBlockKernel RationalTanhKernel(int32_t kind) {
   return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 5);
 }
 
 double Curve(double v) { return v * (v * v + 27.0) / (9.0 * v * v + 27.0); }
-
-// The kernels' formulas in double from the record's float fields.
-double RationalTanhModel(int32_t kind, const YWaveshaper& w, double x) {
-  const double u = std::fabs(x), t = w.threshold, g = w.outputScale, a = w.drive, b = w.curveScale;
-  double s;
-  switch (kind) {
-    case kPlainKernel:
-      s = u >= 1.0 ? w.clipLevel : Curve(u * a) * b * g;
-      break;
-    case kFoldKernel:
-      s = Curve(FoldModel(u) * a) * b * g;
-      break;
-    case kThresholdKernel:
-      s = u < t ? g * u : u >= 1.0 ? w.clipLevel : (Curve((u - t) * a) * b + t) * g;
-      break;
-    default:
-      s = u < t ? g * u : (Curve((u > 1.0 ? FoldModel((u - t) * w.foldScale) * (1.0 - t) : u - t) * a) * b + t) * g;
-      break;
-  }
-  const double y = x < 0.0 ? -s : s;
-  double wet = y;
-  if (static_cast<double>(w.evenAmount) > 1e-8) {
-    const double m = std::min(std::fabs(y - x), std::fabs(y));
-    wet += w.evenAmount * m * m;
-  }
-  return x * (1.0 - w.mix) + wet * w.mix;
-}
 
 // Type 5 through the set-up: amount 0.3 for the threshold forms, so the knee folds. The set-up never
 // asks for the fold forms of type 5; they run on the same record.
@@ -82,6 +52,11 @@ YWaveshaper RationalTanhShaper(int32_t kind, float mix, float even) {
   return w;
 }
 
+const waveshaper_test::KernelFamily kFamily = {kNames, 5, &RationalTanhKernel, &RationalTanhShaper,
+                                               [](const YWaveshaper& w, double v) {
+                                                 return Curve(v * w.drive) * w.curveScale;
+                                               }};
+
 TEST_P(YWaveshaperRationalTanhKernelTest, TypeFiveSelectsTheTiersRationalTanhKernels) {
   const int32_t level = GetParam().level;
   using Kernel = YWaveshaperBlockKernel;
@@ -92,56 +67,13 @@ TEST_P(YWaveshaperRationalTanhKernelTest, TypeFiveSelectsTheTiersRationalTanhKer
   const Kernel avx512[] = {&tier_avx512::ShapeRationalTanh, &tier_avx512::ShapeRationalTanhFold,
                            &tier_avx512::ShapeRationalTanhThreshold, &tier_avx512::ShapeRationalTanhThresholdFold};
   const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
-  for (int32_t threshold = 0; threshold < 2; ++threshold) {
-    for (int32_t fold = 0; fold < 2; ++fold) {
-      EXPECT_EQ(YVectorKernelTable::SelectWaveshaperKernel(0, threshold, fold, 5), want[threshold * 2 + fold])
-          << threshold << " " << fold;
-    }
-  }
+  waveshaper_test::CheckSelection(want, {5});
   EXPECT_EQ(RationalTanhShaper(kPlainKernel, 1.0f, 0.0f).kernel, want[kPlainKernel]);
   EXPECT_EQ(RationalTanhShaper(kThresholdKernel, 1.0f, 0.0f).kernel, want[kThresholdKernel]);
 }
 
 TEST_P(YWaveshaperRationalTanhKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  const std::vector<float> sweep = Sweep(kMaxCount, 7, 3.0f);
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    for (const float even : {0.0f, 0.35f}) {
-      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
-      const YWaveshaper w = RationalTanhShaper(kind, 0.7f, even);
-      const YWaveshaperBlockKernel kernel = RationalTanhKernel(kind);
-      for (int32_t count = 0; count <= kMaxCount; ++count) {
-        const std::vector<float> in(sweep.begin(), sweep.begin() + count);
-        std::vector<float> oracle(in.size());
-        State oracleState{};
-        waveshaper_oracle::Run(5, kOracleVariant[kind], w, oracleState, in.data(), oracle.data(), count);
-        for (const int32_t offset : kOffsets) {
-          YGuardedArray<float> source(in, offset), inPlace(in, offset);
-          YGuardedArray<float> apart(std::vector<float>(static_cast<size_t>(count), 5.0f), 1 - offset);
-          State state{};
-          kernel(&w, &state, source.data(), apart.data(), count);
-          kernel(&w, &state, inPlace.data(), inPlace.data(), count);
-          ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
-          const int32_t groups = count / 4 * 4;
-          for (int32_t i = 0; i < count; ++i) {
-            const size_t k = static_cast<size_t>(i);
-            const double want = RationalTanhModel(kind, w, in[k]);
-            const double tolerance = Tolerance(want, Fused() && i < groups);
-            ASSERT_NEAR(apart.data()[i], want, tolerance) << count << " " << i << " x " << in[k];
-            ASSERT_NEAR(apart.data()[i], oracle[k], 2.0 * tolerance) << count << " " << i << " x " << in[k];
-            ASSERT_EQ(BitsOf(apart.data()[i]), BitsOf(inPlace.data()[i])) << count << " " << i;
-            ASSERT_EQ(BitsOf(source.data()[i]), BitsOf(in[k]));
-          }
-        }
-      }
-      for (const int32_t count : {0, -5}) {
-        YGuardedArray<float> out(std::vector<float>(8, 5.0f), 0);
-        State state{};
-        kernel(&w, &state, sweep.data(), out.data(), count);
-        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(out.data()[i], 5.0f);
-        EXPECT_TRUE(out.GuardsIntact());
-      }
-    }
-  }
+  waveshaper_test::CheckModelAndOracle(kFamily, Fused());
 }
 
 // Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
@@ -274,68 +206,13 @@ TEST_P(YWaveshaperRationalTanhKernelTest, CurveFixtures) {
     w.outputScale = 1.0f;
     w.clipLevel = static_cast<float>(C);
     w.foldScale = f.kneeGain;
-    for (const auto& [x, want] : f.cases) {
-      for (const int32_t count : {1, 3, 4, 8, 16, 19}) {
-        std::vector<float> block(static_cast<size_t>(count), x);
-        State state{};
-        RationalTanhKernel(f.kind)(&w, &state, block.data(), block.data(), count);
-        for (int32_t i = 0; i < count; ++i) {
-          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, Fused() && i < count / 4 * 4))
-              << kNames[f.kind] << " x " << x << " count " << count << " at " << i;
-        }
-      }
-    }
+    waveshaper_test::CheckFixtureCases(kFamily, f.kind, w, f.cases, Fused());
   }
   EXPECT_NEAR(c15 * third, 0.3095238, 1e-7);
   EXPECT_NEAR(c15 * sixth + 0.5, 0.6547619, 1e-7);
 }
 
-TEST_P(YWaveshaperRationalTanhKernelTest, MixZeroSignedZeroNaNAndOddness) {
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    for (const float even : {0.0f, 1e-8f, 0.5f}) {
-      SCOPED_TRACE(testing::Message() << kNames[kind] << " even " << even);
-      for (const int32_t count : {3, 4, 16, 23}) {
-        const std::vector<float> in = Sweep(count, 11, 4.0f);
-        // mix 0 gives the input exactly.
-        const YWaveshaper dry = RationalTanhShaper(kind, 0.0f, even);
-        std::vector<float> out(in.size());
-        State state{};
-        RationalTanhKernel(kind)(&dry, &state, in.data(), out.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(BitsOf(out[i]), BitsOf(in[i]));
-        // -0 and +0 give +0, NaN gives NaN.
-        const YWaveshaper w = RationalTanhShaper(kind, 0.8f, even);
-        std::vector<float> zeros(in.size(), -0.0f), plusZeros(in.size(), 0.0f), nans(in.size(), kNaN);
-        RationalTanhKernel(kind)(&w, &state, zeros.data(), zeros.data(), count);
-        RationalTanhKernel(kind)(&w, &state, plusZeros.data(), plusZeros.data(), count);
-        RationalTanhKernel(kind)(&w, &state, nans.data(), nans.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) {
-          EXPECT_EQ(BitsOf(zeros[i]), 0u) << i;
-          EXPECT_EQ(BitsOf(plusZeros[i]), 0u) << i;
-          EXPECT_TRUE(std::isnan(nans[i])) << i;
-        }
-        // Without the even term (1e-8 as a float lies below 1e-8) negating the block negates the output.
-        std::vector<float> plus = in, minus(in.size());
-        for (size_t i = 0; i < in.size(); ++i) minus[i] = -in[i];
-        RationalTanhKernel(kind)(&w, &state, plus.data(), plus.data(), count);
-        RationalTanhKernel(kind)(&w, &state, minus.data(), minus.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) {
-          const double sum = static_cast<double>(plus[i]) + static_cast<double>(minus[i]);
-          if (even < 0.1f) {
-            EXPECT_EQ(sum, 0.0) << i << " x " << in[i];
-          } else {
-            // With it, out(x) + out(-x) = 2·e·μ²·mix.
-            YWaveshaper shaped = w;
-            shaped.mix = 1.0f;
-            shaped.evenAmount = 0.0f;
-            const double y = RationalTanhModel(kind, shaped, std::fabs(in[i]));
-            const double mu = std::min(std::fabs(y - std::fabs(in[i])), std::fabs(y));
-            EXPECT_NEAR(sum, 2.0 * even * mu * mu * w.mix, 1e-5) << i << " x " << in[i];
-          }
-        }
-      }
-    }
-  }
-}
+TEST_P(YWaveshaperRationalTanhKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
 
 // Normalized, the plain and threshold forms reach the clip level 1 at full scale and the curve meets
 // it with zero slope; with a capped knee gain the threshold-fold groups shrink the zone from T to 1

@@ -35,8 +35,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 enum Kind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
-// The oracle's variant numbers: plain, threshold, fold, threshold and fold.
-constexpr int32_t kOracleVariant[] = {0, 2, 1, 3};
 
 // One curve family: its type (plain and threshold) and folding type, the oracle's curve and the
 // library function in double.
@@ -62,34 +60,6 @@ YWaveshaperBlockKernel KernelOf(const Family& f, int32_t kind) {
   return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, TypeOf(f, kind));
 }
 
-// The kernels' formulas in double from the record's float fields.
-double Model(const Family& f, int32_t kind, const YWaveshaper& w, double x) {
-  const double u = std::fabs(x), t = w.threshold, g = w.outputScale, a = w.drive, b = w.curveScale;
-  double s;
-  switch (kind) {
-    case kPlainKernel:
-      s = u >= 1.0 ? w.clipLevel : f.function(u * a) * b * g;
-      break;
-    case kFoldKernel:
-      s = f.function(FoldModel(u) * a) * b * g;
-      break;
-    case kThresholdKernel:
-      s = u < t ? g * u : u >= 1.0 ? w.clipLevel : (f.function((u - t) * a) * b + t) * g;
-      break;
-    default:
-      s = u < t ? g * u
-                : (f.function((u > 1.0 ? FoldModel((u - t) * w.foldScale) * (1.0 - t) : u - t) * a) * b + t) * g;
-      break;
-  }
-  const double y = x < 0.0 ? -s : s;
-  double wet = y;
-  if (static_cast<double>(w.evenAmount) > 1e-8) {
-    const double m = std::min(std::fabs(y - x), std::fabs(y));
-    wet += w.evenAmount * m * m;
-  }
-  return x * (1.0 - w.mix) + wet * w.mix;
-}
-
 // The family through the set-up: amount 0.3 for the threshold forms, so the knee folds. Type 4 never
 // folds in the waveshaper; its fold kernels get the same record, which carries a knee gain all the same.
 YWaveshaper Shaper(const Family& f, int32_t kind, float mix, float even) {
@@ -98,6 +68,13 @@ YWaveshaper Shaper(const Family& f, int32_t kind, float mix, float even) {
   w.mix = mix;
   w.evenAmount = even;
   return w;
+}
+
+// The family as the shared checks see it.
+waveshaper_test::KernelFamily Shared(const Family& f) {
+  return {f.names, f.curve, [&f](int32_t kind) { return KernelOf(f, kind); },
+          [&f](int32_t kind, float mix, float even) { return Shaper(f, kind, mix, even); },
+          [&f](const YWaveshaper& w, double v) { return f.function(v * w.drive) * w.curveScale; }};
 }
 
 // Unit scales, full mix and no even term: a group's output is its curve value bit for bit.
@@ -139,60 +116,11 @@ void CheckSelection(const Family& f, int32_t level) {
                            tanh ? &tier_avx512::ShapeTanhThreshold : &tier_avx512::ShapeAtanThreshold,
                            tanh ? &tier_avx512::ShapeTanhThresholdFold : &tier_avx512::ShapeAtanThresholdFold};
   const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
-  for (const int32_t type : {f.type, f.foldType}) {
-    for (int32_t threshold = 0; threshold < 2; ++threshold) {
-      for (int32_t fold = 0; fold < 2; ++fold) {
-        EXPECT_EQ(YVectorKernelTable::SelectWaveshaperKernel(0, threshold, fold, type), want[threshold * 2 + fold])
-            << type << " " << threshold << " " << fold;
-      }
-    }
-  }
+  waveshaper_test::CheckSelection(want, {f.type, f.foldType});
   // Through the set-up the amount chooses the threshold form; only type 8 folds.
   for (int32_t kind = 0; kind < 4; ++kind) {
     if (tanh && kind % 2 != 0) continue;
     EXPECT_EQ(Shaper(f, kind, 1.0f, 0.0f).kernel, want[kind]) << f.names[kind];
-  }
-}
-
-void CheckModelAndOracle(const Family& f, bool fused) {
-  const std::vector<float> sweep = Sweep(kMaxCount, 7, 3.0f);
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    for (const float even : {0.0f, 0.35f}) {
-      SCOPED_TRACE(testing::Message() << f.names[kind] << " even " << even);
-      const YWaveshaper w = Shaper(f, kind, 0.7f, even);
-      const YWaveshaperBlockKernel kernel = KernelOf(f, kind);
-      for (int32_t count = 0; count <= kMaxCount; ++count) {
-        const std::vector<float> in(sweep.begin(), sweep.begin() + count);
-        std::vector<float> oracle(in.size());
-        State oracleState{};
-        waveshaper_oracle::Run(f.curve, kOracleVariant[kind], w, oracleState, in.data(), oracle.data(), count);
-        for (const int32_t offset : kOffsets) {
-          YGuardedArray<float> source(in, offset), inPlace(in, offset);
-          YGuardedArray<float> apart(std::vector<float>(static_cast<size_t>(count), 5.0f), 1 - offset);
-          State state{};
-          kernel(&w, &state, source.data(), apart.data(), count);
-          kernel(&w, &state, inPlace.data(), inPlace.data(), count);
-          ASSERT_TRUE(apart.GuardsIntact() && inPlace.GuardsIntact() && source.GuardsIntact()) << count;
-          const int32_t groups = count / 4 * 4;
-          for (int32_t i = 0; i < count; ++i) {
-            const size_t k = static_cast<size_t>(i);
-            const double want = Model(f, kind, w, in[k]);
-            const double tolerance = Tolerance(want, fused && i < groups);
-            ASSERT_NEAR(apart.data()[i], want, tolerance) << count << " " << i << " x " << in[k];
-            ASSERT_NEAR(apart.data()[i], oracle[k], 2.0 * tolerance) << count << " " << i << " x " << in[k];
-            ASSERT_EQ(BitsOf(apart.data()[i]), BitsOf(inPlace.data()[i])) << count << " " << i;
-            ASSERT_EQ(BitsOf(source.data()[i]), BitsOf(in[k]));
-          }
-        }
-      }
-      for (const int32_t count : {0, -5}) {
-        YGuardedArray<float> out(std::vector<float>(8, 5.0f), 0);
-        State state{};
-        kernel(&w, &state, sweep.data(), out.data(), count);
-        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(out.data()[i], 5.0f);
-        EXPECT_TRUE(out.GuardsIntact());
-      }
-    }
   }
 }
 
@@ -241,53 +169,6 @@ void CheckShortBlocksUseTheLibrary(const Family& f, float (*library)(float)) {
       const float y = x < 0.0f ? -s : s;
       const float d = y - x;
       EXPECT_EQ(BitsOf(out[static_cast<size_t>(i)]), BitsOf(d + x)) << f.names[0] << " x " << x;
-    }
-  }
-}
-
-void CheckSymmetry(const Family& f) {
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    for (const float even : {0.0f, 1e-8f, 0.5f}) {
-      SCOPED_TRACE(testing::Message() << f.names[kind] << " even " << even);
-      for (const int32_t count : {3, 4, 16, 23}) {
-        const std::vector<float> in = Sweep(count, 11, 4.0f);
-        // mix 0 gives the input exactly.
-        const YWaveshaper dry = Shaper(f, kind, 0.0f, even);
-        std::vector<float> out(in.size());
-        State state{};
-        KernelOf(f, kind)(&dry, &state, in.data(), out.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(BitsOf(out[i]), BitsOf(in[i]));
-        // -0 and +0 give +0, NaN gives NaN.
-        const YWaveshaper w = Shaper(f, kind, 0.8f, even);
-        std::vector<float> zeros(in.size(), -0.0f), plusZeros(in.size(), 0.0f), nans(in.size(), kNaN);
-        KernelOf(f, kind)(&w, &state, zeros.data(), zeros.data(), count);
-        KernelOf(f, kind)(&w, &state, plusZeros.data(), plusZeros.data(), count);
-        KernelOf(f, kind)(&w, &state, nans.data(), nans.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) {
-          EXPECT_EQ(BitsOf(zeros[i]), 0u) << i;
-          EXPECT_EQ(BitsOf(plusZeros[i]), 0u) << i;
-          EXPECT_TRUE(std::isnan(nans[i])) << i;
-        }
-        // Without the even term (1e-8 as a float lies below 1e-8) negating the block negates the output.
-        std::vector<float> plus = in, minus(in.size());
-        for (size_t i = 0; i < in.size(); ++i) minus[i] = -in[i];
-        KernelOf(f, kind)(&w, &state, plus.data(), plus.data(), count);
-        KernelOf(f, kind)(&w, &state, minus.data(), minus.data(), count);
-        for (size_t i = 0; i < in.size(); ++i) {
-          const double sum = static_cast<double>(plus[i]) + static_cast<double>(minus[i]);
-          if (even < 0.1f) {
-            EXPECT_EQ(sum, 0.0) << i << " x " << in[i];
-          } else {
-            // With it, out(x) + out(-x) = 2·e·μ²·mix.
-            YWaveshaper shaped = w;
-            shaped.mix = 1.0f;
-            shaped.evenAmount = 0.0f;
-            const double y = Model(f, kind, shaped, std::fabs(in[i]));
-            const double mu = std::min(std::fabs(y - std::fabs(in[i])), std::fabs(y));
-            EXPECT_NEAR(sum, 2.0 * even * mu * mu * w.mix, 1e-5) << i << " x " << in[i];
-          }
-        }
-      }
     }
   }
 }
@@ -352,17 +233,7 @@ void CheckFixtures(const Family& f, const std::vector<Fixture>& fixtures, double
     w.outputScale = fx.gain;
     w.clipLevel = static_cast<float>(clip);
     w.foldScale = fx.kneeGain;
-    for (const auto& [x, want] : fx.cases) {
-      for (const int32_t count : {1, 3, 4, 8, 16, 19}) {
-        std::vector<float> block(static_cast<size_t>(count), x);
-        State state{};
-        KernelOf(f, fx.kind)(&w, &state, block.data(), block.data(), count);
-        for (int32_t i = 0; i < count; ++i) {
-          EXPECT_NEAR(block[static_cast<size_t>(i)], want, Tolerance(want, fused && i < count / 4 * 4))
-              << f.names[fx.kind] << " x " << x << " count " << count << " at " << i;
-        }
-      }
-    }
+    waveshaper_test::CheckFixtureCases(Shared(f), fx.kind, w, fx.cases, fused);
   }
 }
 
@@ -395,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperTanhKernelTest, testing::ValuesIn(kTi
 TEST_P(YWaveshaperTanhKernelTest, TypeFourSelectsTheTiersTanhKernels) { CheckSelection(kTanh, GetParam().level); }
 
 TEST_P(YWaveshaperTanhKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  CheckModelAndOracle(kTanh, Fused());
+  waveshaper_test::CheckModelAndOracle(Shared(kTanh), Fused());
 }
 
 TEST_P(YWaveshaperTanhKernelTest, LastCountModFourSamplesGoOneAtATime) {
@@ -403,7 +274,7 @@ TEST_P(YWaveshaperTanhKernelTest, LastCountModFourSamplesGoOneAtATime) {
   CheckShortBlocksUseTheLibrary(kTanh, &tanhf);
 }
 
-TEST_P(YWaveshaperTanhKernelTest, MixZeroSignedZeroNaNOddnessAndTheEvenTerm) { CheckSymmetry(kTanh); }
+TEST_P(YWaveshaperTanhKernelTest, MixZeroSignedZeroNaNOddnessAndTheEvenTerm) { waveshaper_test::CheckSymmetry(Shared(kTanh)); }
 
 TEST_P(YWaveshaperTanhKernelTest, SetupReachesOneAtFullScale) { CheckSetupReachesOne(kTanh); }
 
@@ -492,7 +363,7 @@ TEST_P(YWaveshaperAtanKernelTest, TypesSixAndEightSelectTheTiersAtanKernels) {
 }
 
 TEST_P(YWaveshaperAtanKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  CheckModelAndOracle(kAtan, Fused());
+  waveshaper_test::CheckModelAndOracle(Shared(kAtan), Fused());
 }
 
 TEST_P(YWaveshaperAtanKernelTest, LastCountModFourSamplesGoOneAtATime) {
@@ -500,7 +371,7 @@ TEST_P(YWaveshaperAtanKernelTest, LastCountModFourSamplesGoOneAtATime) {
   CheckShortBlocksUseTheLibrary(kAtan, &atanf);
 }
 
-TEST_P(YWaveshaperAtanKernelTest, MixZeroSignedZeroNaNOddnessAndTheEvenTerm) { CheckSymmetry(kAtan); }
+TEST_P(YWaveshaperAtanKernelTest, MixZeroSignedZeroNaNOddnessAndTheEvenTerm) { waveshaper_test::CheckSymmetry(Shared(kAtan)); }
 
 TEST_P(YWaveshaperAtanKernelTest, SetupReachesOneAtFullScale) { CheckSetupReachesOne(kAtan); }
 

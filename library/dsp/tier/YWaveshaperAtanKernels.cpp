@@ -33,17 +33,6 @@ using Frame = CurveFrame<AtanCurve>;
 
 }  // namespace
 
-void ShapeAtan(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurvePlain>(waveshaper, in, out, count);
-}
-void ShapeAtanFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurveFold>(waveshaper, in, out, count);
-}
-void ShapeAtanThreshold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurveThreshold>(waveshaper, in, out, count);
-}
-void ShapeAtanThresholdFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurveThresholdFold>(waveshaper, in, out, count);
-}
+Y_WAVESHAPER_PLAIN_KERNELS(Atan, Frame)
 
 }  // namespace Y_TIER_NS

@@ -13,16 +13,6 @@ namespace {
 
 using namespace waveshaper_lanes;
 
-enum CubicVariant : int32_t { kCubicPlain, kCubicFold, kCubicThreshold, kCubicThresholdFold };
-
-// The record's fields and the values formed from them once per call.
-struct CubicParams {
-  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
-  float curveGain;        // gain * outputScale, the plain and fold forms' one factor
-  float oneMinusT;        // 1 - threshold, single samples of the threshold-and-fold form
-  float foldInputScale;   // (1 - threshold) * inputScale, groups of the threshold-and-fold form
-};
-
 // The groups negate the coefficient so that the fused tiers finish in one multiply-add.
 template <typename P>
 [[gnu::always_inline]] inline typename P::V GroupCubic(typename P::V v) {
@@ -39,122 +29,67 @@ template <typename P>
   }
 }
 
-template <typename P, int32_t V, bool kEven>
-[[gnu::always_inline]] inline void Group(const CubicParams& p, float* out, const float* in) {
-  using F = typename P::V;
-  const F x = P::Load(in);
-  const F u = P::Abs(x);
-  const F one = P::Set(1.0f);
-  F s;
-  if constexpr (V == kCubicPlain) {
-    const F curve = P::Mul(GroupCubic<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
-    s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
-  } else if constexpr (V == kCubicFold) {
-    s = P::Mul(GroupCubic<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
-  } else if constexpr (V == kCubicThreshold) {
-    const F t = P::Set(p.threshold);
-    const F g = P::Set(p.gain);
-    const F c = GroupCubic<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
-    const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
-    s = P::Select(P::Lt(u, t), P::Mul(u, g), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
-  } else {
-    const F t = P::Set(p.threshold);
-    const F g = P::Set(p.gain);
-    const F v = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
-    const F curve = P::Mul(P::MulAdd(GroupCubic<P>(v), P::Set(p.outputScale), t), g);
-    s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
-  }
-  const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
-  const F dry = P::Mul(x, P::Set(p.oneMinusMix));
-  F wet = y;
-  if constexpr (kEven) {
-    const F h = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
-    wet = P::MulAdd(P::Mul(h, h), P::Set(p.even), y);
-  }
-  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
-}
-
-template <int32_t V, bool kEven>
-[[gnu::always_inline]] inline float Single(const CubicParams& p, float x) {
-  const float u = __builtin_fabsf(x);
-  float s;
-  if constexpr (V == kCubicPlain) {
-    s = u >= 1.0f ? p.clip : SingleCubic(u * p.inputScale) * p.curveGain;
-  } else if constexpr (V == kCubicFold) {
-    s = SingleCubic(SingleFold(u) * p.inputScale) * p.curveGain;
-  } else if constexpr (V == kCubicThreshold) {
-    if (u < p.threshold) {
-      s = u * p.gain;
-    } else if (u >= 1.0f) {
-      s = p.clip;
+// The group and single-sample formulas of the four kernels, staged by PlainShaper.
+struct CubicCurve {
+  template <typename P, int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+    using F = typename P::V;
+    const F x = P::Load(in);
+    const F u = P::Abs(x);
+    const F one = P::Set(1.0f);
+    F s;
+    if constexpr (V == kShapePlain) {
+      const F curve = P::Mul(GroupCubic<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
+      s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
+    } else if constexpr (V == kShapeFold) {
+      s = P::Mul(GroupCubic<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
+    } else if constexpr (V == kShapeThreshold) {
+      const F t = P::Set(p.threshold);
+      const F g = P::Set(p.gain);
+      const F c = GroupCubic<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
+      const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
+      s = P::Select(P::Lt(u, t), P::Mul(u, g), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
     } else {
-      s = MulAddScalarF(SingleCubic((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
+      const F t = P::Set(p.threshold);
+      const F g = P::Set(p.gain);
+      const F v = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
+      const F curve = P::Mul(P::MulAdd(GroupCubic<P>(v), P::Set(p.outputScale), t), g);
+      s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
     }
-  } else {
-    if (u < p.threshold) {
-      s = u * p.gain;
-    } else {
-      float w = u - p.threshold;
-      if (u > 1.0f) w = SingleFold(w * p.kneeGain) * p.oneMinusT;
-      s = MulAddScalarF(SingleCubic(w * p.inputScale), p.outputScale, p.threshold) * p.gain;
-    }
+    GroupOutput<P, kEven>(p, out, x, s);
   }
-  return SingleOutput<kEven>(x, s, p.even, p.mix);
-}
 
-template <int32_t V, bool kEven>
-struct Shape {
-  template <class L>
-  static void GroupOf(const CubicParams& p, float* out, const float* in) {
-    Group<L, V, kEven>(p, out, in);
+  template <int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline float Single(const ShapeParams& p, float x) {
+    const float u = __builtin_fabsf(x);
+    float s;
+    if constexpr (V == kShapePlain) {
+      s = u >= 1.0f ? p.clip : SingleCubic(u * p.inputScale) * p.curveGain;
+    } else if constexpr (V == kShapeFold) {
+      s = SingleCubic(SingleFold(u) * p.inputScale) * p.curveGain;
+    } else if constexpr (V == kShapeThreshold) {
+      if (u < p.threshold) {
+        s = u * p.gain;
+      } else if (u >= 1.0f) {
+        s = p.clip;
+      } else {
+        s = MulAddScalarF(SingleCubic((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
+      }
+    } else {
+      if (u < p.threshold) {
+        s = u * p.gain;
+      } else {
+        float w = u - p.threshold;
+        if (u > 1.0f) w = SingleFold(w * p.kneeGain) * p.oneMinusT;
+        s = MulAddScalarF(SingleCubic(w * p.inputScale), p.outputScale, p.threshold) * p.gain;
+      }
+    }
+    return SingleOutput<kEven>(x, s, p.even, p.mix);
   }
-  static float SingleOf(const CubicParams& p, float x) { return Single<V, kEven>(p, x); }
 };
-
-template <int32_t V, bool kEven>
-void Body(const CubicParams& p, float* out, const float* in, int32_t n) {
-  RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
-}
-
-template <int32_t V>
-void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
-  if (count <= 0) return;
-  const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
-  CubicParams p;
-  p.mix = w.mix;
-  p.threshold = w.threshold;
-  p.even = w.evenAmount;
-  p.gain = w.outputScale;
-  p.clip = w.clipLevel;
-  p.inputScale = w.drive;
-  p.outputScale = w.curveScale;
-  p.kneeGain = w.foldScale;
-  p.oneMinusMix = 1.0f - p.mix;
-  p.curveGain = p.gain * p.outputScale;
-  p.oneMinusT = 1.0f - p.threshold;
-  p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
-                                 : p.oneMinusT * p.inputScale;
-  // A negative or NaN weight fails the test as well and runs the body without the term.
-  if (static_cast<double>(p.even) > 1e-8) {
-    Body<V, true>(p, out, in, count);
-  } else {
-    Body<V, false>(p, out, in, count);
-  }
-}
 
 }  // namespace
 
-void ShapeCubic(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kCubicPlain>(waveshaper, in, out, count);
-}
-void ShapeCubicFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kCubicFold>(waveshaper, in, out, count);
-}
-void ShapeCubicThreshold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kCubicThreshold>(waveshaper, in, out, count);
-}
-void ShapeCubicThresholdFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kCubicThresholdFold>(waveshaper, in, out, count);
-}
+Y_WAVESHAPER_PLAIN_KERNELS(Cubic, CubicCurve)
 
 }  // namespace Y_TIER_NS

@@ -1,6 +1,7 @@
-// The four plain waveshaper kernels of a curve that the groups evaluate by an inline vector function
-// and the single samples by the run-time library (the hyperbolic tangent and the arctangent): plain,
-// fold, threshold, threshold and fold. A curve is a struct with
+// The group and single-sample formulas of the four plain waveshaper kernels of a curve that the groups
+// evaluate by an inline vector function and the single samples by the run-time library (the
+// hyperbolic tangent and the arctangent), for PlainShaper: plain, fold, threshold, threshold and
+// fold. A curve is a struct with
 //   template <class P> static P::V Group(P::V w)   the curve of every lane (SSE: the library per lane)
 //   static float Single(float w)                   the library's single-precision function
 // The groups compute every zone in every lane and choose per lane, folding every lane; the single
@@ -17,16 +18,6 @@
 namespace Y_TIER_NS {
 namespace waveshaper_lanes {
 
-enum CurveVariant : int32_t { kCurvePlain, kCurveFold, kCurveThreshold, kCurveThresholdFold };
-
-// The record's fields and the values formed from them once per call.
-struct CurveParams {
-  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
-  float curveGain;       // outputScale * gain, the plain and fold forms' one factor
-  float oneMinusT;       // 1 - threshold, single samples of the threshold-and-fold form
-  float foldInputScale;  // (1 - threshold) * inputScale, groups of the threshold-and-fold form
-};
-
 // The SSE groups' curve: the library function once per lane.
 template <typename P, float (*kFunction)(float)>
 [[gnu::always_inline]] inline typename P::V LibraryPerLane(typename P::V w) {
@@ -39,17 +30,17 @@ template <typename P, float (*kFunction)(float)>
 template <class Curve>
 struct CurveFrame {
   template <typename P, int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline void Group(const CurveParams& p, float* out, const float* in) {
+  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
     using F = typename P::V;
     const F x = P::Load(in);
     const F u = P::Abs(x);
     F s;
-    if constexpr (V == kCurvePlain) {
+    if constexpr (V == kShapePlain) {
       const F curve = P::Mul(Curve::template Group<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
       s = P::Select(P::Ge(u, P::Set(1.0f)), P::Set(p.clip), curve);
-    } else if constexpr (V == kCurveFold) {
+    } else if constexpr (V == kShapeFold) {
       s = P::Mul(Curve::template Group<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
-    } else if constexpr (V == kCurveThreshold) {
+    } else if constexpr (V == kShapeThreshold) {
       const F t = P::Set(p.threshold);
       const F g = P::Set(p.gain);
       const F c = Curve::template Group<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
@@ -62,27 +53,20 @@ struct CurveFrame {
       const F curve = P::Mul(P::MulAdd(Curve::template Group<P>(w), P::Set(p.outputScale), t), g);
       s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
     }
-    const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
-    const F dry = P::Mul(x, P::Set(p.oneMinusMix));
-    F wet = y;
-    if constexpr (kEven) {
-      const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
-      wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
-    }
-    P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
+    GroupOutput<P, kEven>(p, out, x, s);
   }
 
   template <int32_t V, bool kEven>
-  [[gnu::always_inline]] static inline float Single(const CurveParams& p, float x) {
+  [[gnu::always_inline]] static inline float Single(const ShapeParams& p, float x) {
     const float u = __builtin_fabsf(x);
     float s;
-    if constexpr (V == kCurvePlain) {
+    if constexpr (V == kShapePlain) {
       s = u >= 1.0f ? p.clip : Curve::Single(u * p.inputScale) * p.curveGain;
-    } else if constexpr (V == kCurveFold) {
+    } else if constexpr (V == kShapeFold) {
       // The fused tiers scale by the curve scale and then by the shape gain, SSE by their product.
       const float c = Curve::Single(SingleFold(u) * p.inputScale);
       s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
-    } else if constexpr (V == kCurveThreshold) {
+    } else if constexpr (V == kShapeThreshold) {
       if (u < p.threshold) {
         s = p.gain * u;
       } else if (u >= 1.0f) {
@@ -102,46 +86,6 @@ struct CurveFrame {
       }
     }
     return SingleOutput<kEven>(x, s, p.even, p.mix);
-  }
-
-  template <int32_t V, bool kEven>
-  struct Shape {
-    template <class L>
-    static void GroupOf(const CurveParams& p, float* out, const float* in) {
-      Group<L, V, kEven>(p, out, in);
-    }
-    static float SingleOf(const CurveParams& p, float x) { return Single<V, kEven>(p, x); }
-  };
-
-  template <int32_t V, bool kEven>
-  static void Body(const CurveParams& p, float* out, const float* in, int32_t n) {
-    RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
-  }
-
-  template <int32_t V>
-  static void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
-    if (count <= 0) return;
-    const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
-    CurveParams p;
-    p.mix = w.mix;
-    p.threshold = w.threshold;
-    p.even = w.evenAmount;
-    p.gain = w.outputScale;
-    p.clip = w.clipLevel;
-    p.inputScale = w.drive;
-    p.outputScale = w.curveScale;
-    p.kneeGain = w.foldScale;
-    p.oneMinusMix = 1.0f - p.mix;
-    p.curveGain = p.outputScale * p.gain;
-    p.oneMinusT = 1.0f - p.threshold;
-    p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
-                                   : p.oneMinusT * p.inputScale;
-    // A negative or NaN weight fails the test as well and runs the body without the term.
-    if (static_cast<double>(p.even) > 1e-8) {
-      Body<V, true>(p, out, in, count);
-    } else {
-      Body<V, false>(p, out, in, count);
-    }
   }
 };
 

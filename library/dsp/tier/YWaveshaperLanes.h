@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "dsp/YWaveshaper.h"
 #include "dsp/tier/YTierMath.h"
 
 #if !defined(Y_TIER_NS)
@@ -285,7 +286,96 @@ template <class Shape, class Params>
   for (; i < n; ++i) out[i] = Shape::SingleOf(p, in[i]);
 }
 
+
+// The four plain kernels of every curve: plain, fold, threshold, threshold and fold.
+enum ShapeVariant : int32_t { kShapePlain, kShapeFold, kShapeThreshold, kShapeThresholdFold };
+
+// The record's fields and the values formed from them once per call; each curve reads the ones it
+// needs.
+struct ShapeParams {
+  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
+  float curveGain;       // outputScale * gain, the plain and fold forms' one factor
+  float oneMinusT;       // 1 - threshold, the threshold-and-fold form's folded excess mapped back
+  float foldInputScale;  // (1 - threshold) * inputScale, groups of the threshold-and-fold form
+};
+
+// A group's output from its shaped value s: the sign of x, the optional even term and the dry/wet
+// mix, in the order the single samples' SingleOutput rounds them.
+template <typename P, bool kEven>
+[[gnu::always_inline]] inline void GroupOutput(const ShapeParams& p, float* out, typename P::V x, typename P::V s) {
+  using F = typename P::V;
+  const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
+  const F dry = P::Mul(x, P::Set(p.oneMinusMix));
+  F wet = y;
+  if constexpr (kEven) {
+    const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
+    wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
+  }
+  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
+}
+
+// What every curve's plain kernels share around its own group and single-sample formulas: the record
+// read once per call, the even term's branch taken once per call rather than per sample, and the
+// staging of RunLaneGroups. Curve offers
+//   template <class P, int32_t V, bool kEven> static void Group(const ShapeParams&, float* out, const float* in)
+//   template <int32_t V, bool kEven> static float Single(const ShapeParams&, float x)
+template <class Curve>
+struct PlainShaper {
+  template <int32_t V, bool kEven>
+  struct Shape {
+    template <class L>
+    static void GroupOf(const ShapeParams& p, float* out, const float* in) {
+      Curve::template Group<L, V, kEven>(p, out, in);
+    }
+    static float SingleOf(const ShapeParams& p, float x) { return Curve::template Single<V, kEven>(p, x); }
+  };
+
+  template <int32_t V, bool kEven>
+  static void Body(const ShapeParams& p, float* out, const float* in, int32_t n) {
+    RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
+  }
+
+  template <int32_t V>
+  static void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
+    if (count <= 0) return;
+    const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
+    ShapeParams p;
+    p.mix = w.mix;
+    p.threshold = w.threshold;
+    p.even = w.evenAmount;
+    p.gain = w.outputScale;
+    p.clip = w.clipLevel;
+    p.inputScale = w.drive;
+    p.outputScale = w.curveScale;
+    p.kneeGain = w.foldScale;
+    p.oneMinusMix = 1.0f - p.mix;
+    p.curveGain = p.outputScale * p.gain;
+    p.oneMinusT = 1.0f - p.threshold;
+    p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
+                                   : p.oneMinusT * p.inputScale;
+    // A negative or NaN weight fails the test as well and runs the body without the term.
+    if (static_cast<double>(p.even) > 1e-8) {
+      Body<V, true>(p, out, in, count);
+    } else {
+      Body<V, false>(p, out, in, count);
+    }
+  }
+};
+
 }  // namespace waveshaper_lanes
 }  // namespace Y_TIER_NS
+
+// The four entry points of a curve's plain kernels, Shape<Name>, Shape<Name>Fold,
+// Shape<Name>Threshold and Shape<Name>ThresholdFold, each one variant of PlainShaper<Curve>. Use in
+// namespace Y_TIER_NS.
+#define Y_WAVESHAPER_PLAIN_KERNEL(Name, Curve, Variant)                                   \
+  void Name(const void* waveshaper, void*, const float* in, float* out, int32_t count) { \
+    waveshaper_lanes::PlainShaper<Curve>::Run<waveshaper_lanes::Variant>(waveshaper, in, out, count); \
+  }
+#define Y_WAVESHAPER_PLAIN_KERNELS(Name, Curve)                                  \
+  Y_WAVESHAPER_PLAIN_KERNEL(Shape##Name, Curve, kShapePlain)                     \
+  Y_WAVESHAPER_PLAIN_KERNEL(Shape##Name##Fold, Curve, kShapeFold)                \
+  Y_WAVESHAPER_PLAIN_KERNEL(Shape##Name##Threshold, Curve, kShapeThreshold)      \
+  Y_WAVESHAPER_PLAIN_KERNEL(Shape##Name##ThresholdFold, Curve, kShapeThresholdFold)
 
 #undef Y_LANES_INLINE

@@ -13,26 +13,16 @@ namespace {
 
 using namespace waveshaper_lanes;
 
-enum QuadraticVariant : int32_t { kQuadraticPlain, kQuadraticFold, kQuadraticThreshold, kQuadraticThresholdFold };
-
-// The record's fields and the values formed from them once per call.
-struct QuadraticParams {
-  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
-  float curveGain;        // outputScale * gain, the plain and fold forms' one factor
-  float oneMinusT;        // 1 - threshold
-  float foldInputScale;   // (1 - threshold) * inputScale, SSE groups of the threshold-and-fold form
-};
-
 // A w - 1, one fused step in the wide tiers.
 template <typename P>
-[[gnu::always_inline]] inline typename P::V GroupArgument(const QuadraticParams& p, typename P::V w) {
+[[gnu::always_inline]] inline typename P::V GroupArgument(const ShapeParams& p, typename P::V w) {
   return P::MulAdd(P::Set(p.inputScale), w, P::Set(-1.0f));
 }
 
 // k (1 - v v) for the plain and fold forms; the fused plain form (and the AVX-512 16-lane fold)
 // computes k - k (v v) in one step, the fused fold 1 - v v in one step and then the product.
 template <typename P, bool kFoldForm>
-[[gnu::always_inline]] inline typename P::V GroupScaledCurve(const QuadraticParams& p, typename P::V v) {
+[[gnu::always_inline]] inline typename P::V GroupScaledCurve(const ShapeParams& p, typename P::V v) {
   const typename P::V k = P::Set(p.curveGain);
   if constexpr (!kFusedLanes) {
     return P::Mul(P::Sub(P::Set(1.0f), P::Mul(v, v)), k);
@@ -45,7 +35,7 @@ template <typename P, bool kFoldForm>
 
 // (c B + T) G for the threshold forms: fused as q = v v - 1, r = T - q B, r G.
 template <typename P>
-[[gnu::always_inline]] inline typename P::V GroupKneeCurve(const QuadraticParams& p, typename P::V v) {
+[[gnu::always_inline]] inline typename P::V GroupKneeCurve(const ShapeParams& p, typename P::V v) {
   const typename P::V t = P::Set(p.threshold);
   if constexpr (kFusedLanes) {
     const typename P::V q = P::MulAdd(v, v, P::Set(-1.0f));
@@ -56,11 +46,11 @@ template <typename P>
   }
 }
 
-[[gnu::always_inline]] inline float SingleArgument(const QuadraticParams& p, float w) {
+[[gnu::always_inline]] inline float SingleArgument(const ShapeParams& p, float w) {
   return MulAddScalarF(p.inputScale, w, -1.0f);
 }
 
-[[gnu::always_inline]] inline float SingleScaledCurve(const QuadraticParams& p, float v, bool foldForm) {
+[[gnu::always_inline]] inline float SingleScaledCurve(const ShapeParams& p, float v, bool foldForm) {
   if constexpr (kFusedLanes) {
     return foldForm ? __builtin_fmaf(-v, v, 1.0f) * p.curveGain : __builtin_fmaf(-p.curveGain, v * v, p.curveGain);
   } else {
@@ -68,7 +58,7 @@ template <typename P>
   }
 }
 
-[[gnu::always_inline]] inline float SingleKneeCurve(const QuadraticParams& p, float v) {
+[[gnu::always_inline]] inline float SingleKneeCurve(const ShapeParams& p, float v) {
   if constexpr (kFusedLanes) {
     const float q = __builtin_fmaf(v, v, -1.0f);
     return __builtin_fmaf(-q, p.outputScale, p.threshold) * p.gain;
@@ -77,122 +67,68 @@ template <typename P>
   }
 }
 
-template <typename P, int32_t V, bool kEven>
-[[gnu::always_inline]] inline void Group(const QuadraticParams& p, float* out, const float* in) {
-  using F = typename P::V;
-  const F x = P::Load(in);
-  const F u = P::Abs(x);
-  const F one = P::Set(1.0f);
-  F s;
-  if constexpr (V == kQuadraticPlain) {
-    const F curve = GroupScaledCurve<P, false>(p, GroupArgument<P>(p, u));
-    s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
-  } else if constexpr (V == kQuadraticFold) {
-    s = GroupScaledCurve<P, true>(p, GroupArgument<P>(p, GroupFold<P>(u)));
-  } else if constexpr (V == kQuadraticThreshold) {
-    const F t = P::Set(p.threshold);
-    const F curve = GroupKneeCurve<P>(p, GroupArgument<P>(p, P::Sub(u, t)));
-    s = P::Select(P::Lt(u, t), P::Mul(u, P::Set(p.gain)), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
-  } else {
-    const F t = P::Set(p.threshold);
-    const F folded = GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain)));
-    F v;
-    if constexpr (kFusedLanes) {
-      v = GroupArgument<P>(p, P::Mul(folded, P::Set(p.oneMinusT)));
+// The group and single-sample formulas of the four kernels, staged by PlainShaper.
+struct QuadraticCurve {
+  template <typename P, int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+    using F = typename P::V;
+    const F x = P::Load(in);
+    const F u = P::Abs(x);
+    const F one = P::Set(1.0f);
+    F s;
+    if constexpr (V == kShapePlain) {
+      const F curve = GroupScaledCurve<P, false>(p, GroupArgument<P>(p, u));
+      s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
+    } else if constexpr (V == kShapeFold) {
+      s = GroupScaledCurve<P, true>(p, GroupArgument<P>(p, GroupFold<P>(u)));
+    } else if constexpr (V == kShapeThreshold) {
+      const F t = P::Set(p.threshold);
+      const F curve = GroupKneeCurve<P>(p, GroupArgument<P>(p, P::Sub(u, t)));
+      s = P::Select(P::Lt(u, t), P::Mul(u, P::Set(p.gain)), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
     } else {
-      v = P::Sub(P::Mul(folded, P::Set(p.foldInputScale)), one);
+      const F t = P::Set(p.threshold);
+      const F folded = GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain)));
+      F v;
+      if constexpr (kFusedLanes) {
+        v = GroupArgument<P>(p, P::Mul(folded, P::Set(p.oneMinusT)));
+      } else {
+        v = P::Sub(P::Mul(folded, P::Set(p.foldInputScale)), one);
+      }
+      s = P::Select(P::Lt(u, t), P::Mul(u, P::Set(p.gain)), GroupKneeCurve<P>(p, v));
     }
-    s = P::Select(P::Lt(u, t), P::Mul(u, P::Set(p.gain)), GroupKneeCurve<P>(p, v));
+    GroupOutput<P, kEven>(p, out, x, s);
   }
-  const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
-  const F dry = P::Mul(x, P::Set(p.oneMinusMix));
-  F wet = y;
-  if constexpr (kEven) {
-    const F h = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
-    wet = P::MulAdd(P::Mul(h, h), P::Set(p.even), y);
-  }
-  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
-}
 
-template <int32_t V, bool kEven>
-[[gnu::always_inline]] inline float Single(const QuadraticParams& p, float x) {
-  const float u = __builtin_fabsf(x);
-  float s;
-  if constexpr (V == kQuadraticPlain) {
-    s = u >= 1.0f ? p.clip : SingleScaledCurve(p, SingleArgument(p, u), false);
-  } else if constexpr (V == kQuadraticFold) {
-    s = SingleScaledCurve(p, SingleArgument(p, SingleFold(u)), true);
-  } else if constexpr (V == kQuadraticThreshold) {
-    if (u < p.threshold) {
-      s = u * p.gain;
-    } else if (u >= 1.0f) {
-      s = p.clip;
+  template <int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline float Single(const ShapeParams& p, float x) {
+    const float u = __builtin_fabsf(x);
+    float s;
+    if constexpr (V == kShapePlain) {
+      s = u >= 1.0f ? p.clip : SingleScaledCurve(p, SingleArgument(p, u), false);
+    } else if constexpr (V == kShapeFold) {
+      s = SingleScaledCurve(p, SingleArgument(p, SingleFold(u)), true);
+    } else if constexpr (V == kShapeThreshold) {
+      if (u < p.threshold) {
+        s = u * p.gain;
+      } else if (u >= 1.0f) {
+        s = p.clip;
+      } else {
+        s = SingleKneeCurve(p, SingleArgument(p, u - p.threshold));
+      }
     } else {
-      s = SingleKneeCurve(p, SingleArgument(p, u - p.threshold));
+      if (u < p.threshold) {
+        s = u * p.gain;
+      } else {
+        const float w = u > 1.0f ? SingleFold((u - p.threshold) * p.kneeGain) * p.oneMinusT : u - p.threshold;
+        s = SingleKneeCurve(p, SingleArgument(p, w));
+      }
     }
-  } else {
-    if (u < p.threshold) {
-      s = u * p.gain;
-    } else {
-      const float w = u > 1.0f ? SingleFold((u - p.threshold) * p.kneeGain) * p.oneMinusT : u - p.threshold;
-      s = SingleKneeCurve(p, SingleArgument(p, w));
-    }
+    return SingleOutput<kEven>(x, s, p.even, p.mix);
   }
-  return SingleOutput<kEven>(x, s, p.even, p.mix);
-}
-
-template <int32_t V, bool kEven>
-struct Shape {
-  template <class L>
-  static void GroupOf(const QuadraticParams& p, float* out, const float* in) {
-    Group<L, V, kEven>(p, out, in);
-  }
-  static float SingleOf(const QuadraticParams& p, float x) { return Single<V, kEven>(p, x); }
 };
-
-template <int32_t V, bool kEven>
-void Body(const QuadraticParams& p, float* out, const float* in, int32_t n) {
-  RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
-}
-
-template <int32_t V>
-void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
-  if (count <= 0) return;
-  const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
-  QuadraticParams p;
-  p.mix = w.mix;
-  p.threshold = w.threshold;
-  p.even = w.evenAmount;
-  p.gain = w.outputScale;
-  p.clip = w.clipLevel;
-  p.inputScale = w.drive;
-  p.outputScale = w.curveScale;
-  p.kneeGain = w.foldScale;
-  p.oneMinusMix = 1.0f - p.mix;
-  p.curveGain = p.outputScale * p.gain;
-  p.oneMinusT = 1.0f - p.threshold;
-  p.foldInputScale = p.oneMinusT * p.inputScale;
-  // A negative or NaN weight fails the test as well and runs the body without the term.
-  if (static_cast<double>(p.even) > 1e-8) {
-    Body<V, true>(p, out, in, count);
-  } else {
-    Body<V, false>(p, out, in, count);
-  }
-}
 
 }  // namespace
 
-void ShapeQuadratic(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kQuadraticPlain>(waveshaper, in, out, count);
-}
-void ShapeQuadraticFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kQuadraticFold>(waveshaper, in, out, count);
-}
-void ShapeQuadraticThreshold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kQuadraticThreshold>(waveshaper, in, out, count);
-}
-void ShapeQuadraticThresholdFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kQuadraticThresholdFold>(waveshaper, in, out, count);
-}
+Y_WAVESHAPER_PLAIN_KERNELS(Quadratic, QuadraticCurve)
 
 }  // namespace Y_TIER_NS

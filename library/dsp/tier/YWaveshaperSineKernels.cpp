@@ -15,16 +15,6 @@ namespace {
 
 using namespace waveshaper_lanes;
 
-enum SineVariant : int32_t { kSinePlain, kSineFold, kSineThreshold, kSineThresholdFold };
-
-// The record's fields and the values formed from them once per call.
-struct SineParams {
-  float mix, oneMinusMix, threshold, even, gain, clip, inputScale, outputScale, kneeGain;
-  float curveGain;        // outputScale * gain
-  float oneMinusT;        // 1 - threshold, single samples of the threshold-and-fold form
-  float foldInputScale;   // (1 - threshold) * inputScale, groups of the threshold-and-fold form
-};
-
 // The Cephes single-precision sine: reduction by pi/4 in three parts, then the sine or the cosine
 // polynomial by octant. Lanes whose result is not used are evaluated all the same.
 template <typename P>
@@ -63,123 +53,68 @@ template <typename P>
   }
 }
 
-template <typename P, int32_t V, bool kEven>
-[[gnu::always_inline]] inline void Group(const SineParams& p, float* out, const float* in) {
-  using F = typename P::V;
-  const F x = P::Load(in);
-  const F u = P::Abs(x);
-  const F one = P::Set(1.0f);
-  F s;
-  if constexpr (V == kSinePlain) {
-    const F curve = P::Mul(GroupSine<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
-    s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
-  } else if constexpr (V == kSineFold) {
-    s = P::Mul(GroupSine<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
-  } else if constexpr (V == kSineThreshold) {
-    const F t = P::Set(p.threshold);
-    const F g = P::Set(p.gain);
-    const F c = GroupSine<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
-    const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
-    s = P::Select(P::Lt(u, t), P::Mul(g, u), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
-  } else {
-    const F t = P::Set(p.threshold);
-    const F g = P::Set(p.gain);
-    const F w = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
-    const F curve = P::Mul(P::MulAdd(GroupSine<P>(w), P::Set(p.outputScale), t), g);
-    s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
-  }
-  const F y = P::Select(P::Lt(x, P::Set(0.0f)), P::Xor(s, P::Set(-0.0f)), s);
-  const F dry = P::Mul(x, P::Set(p.oneMinusMix));
-  F wet = y;
-  if constexpr (kEven) {
-    const F m = P::Min(P::Abs(P::Sub(y, x)), P::Abs(y));
-    wet = P::MulAdd(P::Mul(m, m), P::Set(p.even), y);
-  }
-  P::Store(out, P::MulAdd(wet, P::Set(p.mix), dry));
-}
-
-template <int32_t V, bool kEven>
-[[gnu::always_inline]] inline float Single(const SineParams& p, float x) {
-  const float u = __builtin_fabsf(x);
-  float s;
-  if constexpr (V == kSinePlain) {
-    s = u >= 1.0f ? p.clip : sinf(u * p.inputScale) * p.curveGain;
-  } else if constexpr (V == kSineFold) {
-    const float c = sinf(SingleFold(u) * p.inputScale);
-    s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
-  } else if constexpr (V == kSineThreshold) {
-    if (u < p.threshold) {
-      s = p.gain * u;
-    } else if (u >= 1.0f) {
-      s = p.clip;
+// The group and single-sample formulas of the four kernels, staged by PlainShaper.
+struct SineCurve {
+  template <typename P, int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline void Group(const ShapeParams& p, float* out, const float* in) {
+    using F = typename P::V;
+    const F x = P::Load(in);
+    const F u = P::Abs(x);
+    const F one = P::Set(1.0f);
+    F s;
+    if constexpr (V == kShapePlain) {
+      const F curve = P::Mul(GroupSine<P>(P::Mul(u, P::Set(p.inputScale))), P::Set(p.curveGain));
+      s = P::Select(P::Ge(u, one), P::Set(p.clip), curve);
+    } else if constexpr (V == kShapeFold) {
+      s = P::Mul(GroupSine<P>(P::Mul(GroupFold<P>(u), P::Set(p.inputScale))), P::Set(p.curveGain));
+    } else if constexpr (V == kShapeThreshold) {
+      const F t = P::Set(p.threshold);
+      const F g = P::Set(p.gain);
+      const F c = GroupSine<P>(P::Mul(P::Sub(u, t), P::Set(p.inputScale)));
+      const F curve = P::Mul(P::MulAdd(c, P::Set(p.outputScale), t), g);
+      s = P::Select(P::Lt(u, t), P::Mul(g, u), P::Select(P::Ge(u, one), P::Set(p.clip), curve));
     } else {
-      s = MulAddScalarF(sinf((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
+      const F t = P::Set(p.threshold);
+      const F g = P::Set(p.gain);
+      const F w = P::Mul(GroupFold<P>(P::Mul(P::Sub(u, t), P::Set(p.kneeGain))), P::Set(p.foldInputScale));
+      const F curve = P::Mul(P::MulAdd(GroupSine<P>(w), P::Set(p.outputScale), t), g);
+      s = P::Select(P::Lt(u, t), P::Mul(u, g), curve);
     }
-  } else {
-    if (u < p.threshold) {
-      s = u * p.gain;
-    } else {
-      const float d = u - p.threshold;
-      const float w = u <= 1.0f ? d * p.inputScale : (SingleFold(d * p.kneeGain) * p.oneMinusT) * p.inputScale;
-      s = MulAddScalarF(sinf(w), p.outputScale, p.threshold) * p.gain;
-    }
+    GroupOutput<P, kEven>(p, out, x, s);
   }
-  return SingleOutput<kEven>(x, s, p.even, p.mix);
-}
 
-template <int32_t V, bool kEven>
-struct Shape {
-  template <class L>
-  static void GroupOf(const SineParams& p, float* out, const float* in) {
-    Group<L, V, kEven>(p, out, in);
+  template <int32_t V, bool kEven>
+  [[gnu::always_inline]] static inline float Single(const ShapeParams& p, float x) {
+    const float u = __builtin_fabsf(x);
+    float s;
+    if constexpr (V == kShapePlain) {
+      s = u >= 1.0f ? p.clip : sinf(u * p.inputScale) * p.curveGain;
+    } else if constexpr (V == kShapeFold) {
+      const float c = sinf(SingleFold(u) * p.inputScale);
+      s = kFusedLanes ? (c * p.outputScale) * p.gain : c * p.curveGain;
+    } else if constexpr (V == kShapeThreshold) {
+      if (u < p.threshold) {
+        s = p.gain * u;
+      } else if (u >= 1.0f) {
+        s = p.clip;
+      } else {
+        s = MulAddScalarF(sinf((u - p.threshold) * p.inputScale), p.outputScale, p.threshold) * p.gain;
+      }
+    } else {
+      if (u < p.threshold) {
+        s = u * p.gain;
+      } else {
+        const float d = u - p.threshold;
+        const float w = u <= 1.0f ? d * p.inputScale : (SingleFold(d * p.kneeGain) * p.oneMinusT) * p.inputScale;
+        s = MulAddScalarF(sinf(w), p.outputScale, p.threshold) * p.gain;
+      }
+    }
+    return SingleOutput<kEven>(x, s, p.even, p.mix);
   }
-  static float SingleOf(const SineParams& p, float x) { return Single<V, kEven>(p, x); }
 };
-
-template <int32_t V, bool kEven>
-void Body(const SineParams& p, float* out, const float* in, int32_t n) {
-  RunLaneGroups<Shape<V, kEven>>(p, out, in, n);
-}
-
-template <int32_t V>
-void Run(const void* waveshaper, const float* in, float* out, int32_t count) {
-  if (count <= 0) return;
-  const YWaveshaper& w = *static_cast<const YWaveshaper*>(waveshaper);
-  SineParams p;
-  p.mix = w.mix;
-  p.threshold = w.threshold;
-  p.even = w.evenAmount;
-  p.gain = w.outputScale;
-  p.clip = w.clipLevel;
-  p.inputScale = w.drive;
-  p.outputScale = w.curveScale;
-  p.kneeGain = w.foldScale;
-  p.oneMinusMix = 1.0f - p.mix;
-  p.curveGain = p.outputScale * p.gain;
-  p.oneMinusT = 1.0f - p.threshold;
-  p.foldInputScale = kFusedLanes ? __builtin_fmaf(-p.threshold, p.inputScale, p.inputScale)
-                                 : p.oneMinusT * p.inputScale;
-  // A negative or NaN weight fails the test as well and runs the body without the term.
-  if (static_cast<double>(p.even) > 1e-8) {
-    Body<V, true>(p, out, in, count);
-  } else {
-    Body<V, false>(p, out, in, count);
-  }
-}
 
 }  // namespace
 
-void ShapeSine(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kSinePlain>(waveshaper, in, out, count);
-}
-void ShapeSineFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kSineFold>(waveshaper, in, out, count);
-}
-void ShapeSineThreshold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kSineThreshold>(waveshaper, in, out, count);
-}
-void ShapeSineThresholdFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Run<kSineThresholdFold>(waveshaper, in, out, count);
-}
+Y_WAVESHAPER_PLAIN_KERNELS(Sine, SineCurve)
 
 }  // namespace Y_TIER_NS

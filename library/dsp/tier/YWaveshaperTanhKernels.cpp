@@ -33,17 +33,6 @@ using Frame = CurveFrame<TanhCurve>;
 
 }  // namespace
 
-void ShapeTanh(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurvePlain>(waveshaper, in, out, count);
-}
-void ShapeTanhFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurveFold>(waveshaper, in, out, count);
-}
-void ShapeTanhThreshold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurveThreshold>(waveshaper, in, out, count);
-}
-void ShapeTanhThresholdFold(const void* waveshaper, void*, const float* in, float* out, int32_t count) {
-  Frame::Run<kCurveThresholdFold>(waveshaper, in, out, count);
-}
+Y_WAVESHAPER_PLAIN_KERNELS(Tanh, Frame)
 
 }  // namespace Y_TIER_NS
