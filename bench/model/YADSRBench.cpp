@@ -6,11 +6,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "YBenchAllocations.h"
 #include "model/YModelBenchSupport.h"
-#include "model/YParameter.h"
 #include "model/envelope/YADSR.h"
 #include "model/parameters/YProcessContext.h"
 
@@ -60,16 +58,7 @@ BENCHMARK(BM_ADSR_Trigger);
 void BM_ADSR_Trigger_context(benchmark::State& state) {
   bench_model::SystemRunning system;
   auto adsr = MakeADSR();
-  std::vector<std::unique_ptr<YRangeParameterOf<YValueSetting>>> parameters;
-  std::vector<YRangeParameter*> set;
-  for (int32_t i = 0; i < YADSRSettings::kCount; ++i) {
-    auto p = std::make_unique<YRangeParameterOf<YValueSetting>>();
-    p->GetSetting()->SetRange(-1.0, 10.0);
-    *p->GetCurrentValuePointer() = adsr->ActiveSettings.Values[i];
-    set.push_back(p.get());
-    parameters.push_back(std::move(p));
-  }
-  adsr->ParameterSet = set.data();
+  bench_model::ADSRParameterSet parameters(*adsr);
   YProcessContext context;
   YADSRState voice;
   adsr->PrepareState(voice);

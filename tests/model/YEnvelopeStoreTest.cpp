@@ -16,44 +16,29 @@
 #include "core/YCoreTestSupport.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "model/YModelTestSupport.h"
 #include "model/YSetting.h"
 
 namespace {
 
 using core_test::ExpectThrows;
+using model_test::CompactText;
+using model_test::Parse;
+using model_test::ParseThroughYBX;
+using model_test::XMLMutator;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
-std::string Text(const YXMLItem& root) {
-  YMemoryStream stream;
-  root.SaveAsText(stream, false, true);
-  return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
-}
-
-// The compact text of the envelope saved into an item named "Env", without the XML declaration.
+// The compact text of the envelope saved into an item named "Env".
 std::string Saved(YEnvelope& e) {
   YXMLItem root(YString("Env"));
   e.Store(YStoreContext{YStoreContext::kSaving, &root});
-  std::string text = Text(root);
-  // The compact form ends every element line; the golden texts leave the line ends out.
-  std::erase(text, '\n');
-  const size_t start = text.find("<Env");
-  return start == std::string::npos ? text : text.substr(start);
-}
-
-std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
+  return CompactText(root, "Env");
 }
 
 void Load(YEnvelope& e, YXMLItem& item, bool normalize = true) { e.Store(YStoreContext{0, &item}, normalize); }
@@ -66,14 +51,9 @@ void LoadText(YEnvelope& e, const std::string& xml, bool normalize = true) {
 
 // The same tree through the binary form.
 void LoadYBX(YEnvelope& e, const std::string& xml) {
-  std::unique_ptr<YXMLItem> root = Parse(xml);
-  ASSERT_NE(root, nullptr);
-  YMemoryStream stream;
-  root->SaveToStream(stream, false);
-  stream.Seek(0, kSeekStart);
-  YXMLItem loaded;
-  ASSERT_TRUE(loaded.LoadFromStream(stream));
-  Load(e, loaded);
+  std::unique_ptr<YXMLItem> loaded = ParseThroughYBX(xml);
+  ASSERT_NE(loaded, nullptr) << xml;
+  Load(e, *loaded);
 }
 
 struct P {
@@ -334,33 +314,16 @@ TEST(YEnvelopeStoreTest, MutatedGoldenTreesLoadOrThrowButNeverCrash) {
       R"(<Env DrawingMode="1" MinY="-1" MaxX="2"><Point x="0.25" y="0.75" cx="-0.5" Type="Free 1" FlagsB="-116")"
       R"( SmoothingType="Mode 2" SmoothX1="0.25"/><Point x="0.75" y="0.5" FlagsB="8" SmoothX2="0.5"/></Env>)",
   };
-  const char* replacements[] = {"nan", "inf", "-inf", "1e999", "-1e999", "", "Sines", "-", "7", "255", "1e-320", "x"};
-  uint32_t state = 12345;
-  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  XMLMutator mutator(12345, {"nan", "inf", "-inf", "1e999", "-1e999", "", "Sines", "-", "7", "255", "1e-320", "x"});
   int32_t loaded = 0;
   for (int32_t round = 0; round < 3000; ++round) {
-    std::string xml = golden[round % 3];
-    for (int32_t k = 0; k < 1 + round % 3; ++k) {
-      // Replace the text of one attribute value, or one byte anywhere.
-      const size_t quote = xml.find('"', next() % xml.size());
-      if (round % 4 != 0 && quote != std::string::npos) {
-        const size_t end = xml.find('"', quote + 1);
-        if (end != std::string::npos) xml.replace(quote + 1, end - quote - 1, replacements[next() % 12]);
-      } else {
-        xml[next() % xml.size()] = static_cast<char>(next() % 128);
-      }
-    }
-    std::unique_ptr<YXMLItem> root;
-    try {
-      root = Parse(xml);
-    } catch (const YException&) {
-      continue;
-    }
+    const std::string xml = mutator.Mutate(golden[round % 3], round);
+    std::unique_ptr<YXMLItem> root = XMLMutator::ParseOrNull(xml);
     if (root == nullptr) continue;
     for (bool preset : {false, true}) {
       if (preset) root->SetFlags(root->GetFlags() | YXMLItem::kFlagPresetTree);
       YEnvelope e;
-      e.Options = static_cast<uint8_t>(next() % 16);
+      e.Options = static_cast<uint8_t>(mutator.Next() % 16);
       try {
         Load(e, *root, (round & 1) != 0);
         ++loaded;

@@ -21,6 +21,20 @@ std::u16string U(const char* s) { return YString(s).ToU16(); }
 class YLinkValueParameterTest : public model_test::YSystemTest {
 };
 
+// A plug-in whose only host row is a "Cutoff" frequency (20 Hz ... 20 kHz), built inside the test so
+// that the system is already running.
+struct CutoffPlugin {
+  CutoffPlugin() {
+    cutoff.GetSetting()->SetRange(20.0, 20000.0);
+    DefineRangeParameter(cutoff, &plugin, YString("Cutoff"), YString("cutoff"), YTinyString());
+    YString prefix;
+    plugin.AddParameter(&cutoff, prefix);
+    plugin.RebuildParameterTable();
+  }
+  YAudioPluginBase plugin;
+  YRangeParameterOf<YFrequencySetting> cutoff;
+};
+
 // A target that, while asked for a text, lets a second thread try the given lock.
 class ProbingTarget : public YRangeParameterOf<> {
  public:
@@ -43,13 +57,9 @@ class ProbingTarget : public YRangeParameterOf<> {
 }  // namespace
 
 TEST_F(YLinkValueParameterTest, TextsGoThroughTheWatchedTarget) {
-  YAudioPluginBase plugin;
-  YRangeParameterOf<YFrequencySetting> cutoff;
-  cutoff.GetSetting()->SetRange(20.0, 20000.0);
-  DefineRangeParameter(cutoff, &plugin, YString("Cutoff"), YString("cutoff"), YTinyString());
-  YString prefix;
-  plugin.AddParameter(&cutoff, prefix);
-  plugin.RebuildParameterTable();
+  CutoffPlugin host;
+  YAudioPluginBase& plugin = host.plugin;
+  YRangeParameterOf<YFrequencySetting>& cutoff = host.cutoff;
 
   int32_t targetIndex = 0;
   YLinkValueParameter value;
@@ -132,13 +142,9 @@ TEST_F(YLinkValueParameterTest, TheGivenLockIsHeldWhileTheTargetIsAskedThreads) 
 // The audio thread may hold the bound's lock while it waits for a lock the text request holds: a
 // text never waits for the lock, it shows the bound's own percentage instead.
 TEST_F(YLinkValueParameterTest, ALockHeldElsewhereGivesTheOwnTextThreads) {
-  YAudioPluginBase plugin;
-  YRangeParameterOf<YFrequencySetting> cutoff;
-  cutoff.GetSetting()->SetRange(20.0, 20000.0);
-  DefineRangeParameter(cutoff, &plugin, YString("Cutoff"), YString("cutoff"), YTinyString());
-  YString prefix;
-  plugin.AddParameter(&cutoff, prefix);
-  plugin.RebuildParameterTable();
+  CutoffPlugin host;
+  YAudioPluginBase& plugin = host.plugin;
+  YRangeParameterOf<YFrequencySetting>& cutoff = host.cutoff;
 
   YLock lock;
   int32_t targetIndex = 0;

@@ -3,6 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/system/YException.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
@@ -25,6 +36,87 @@ class YSystemTest : public ::testing::Test {
     GetDeferredCallQueue().Flush();
     GetSystem().Shutdown();
   }
+};
+
+// The tree of an XML text, or null where the text does not parse.
+inline std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
+  auto root = std::make_unique<YXMLItem>();
+  YMemoryStream stream;
+  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
+  stream.Seek(0, kSeekStart);
+  if (!root->ParseText(stream)) return nullptr;
+  return root;
+}
+
+// The tree saved as YBX and loaded back, or null where the binary form does not load.
+inline std::unique_ptr<YXMLItem> ThroughYBX(const YXMLItem& root) {
+  YMemoryStream stream;
+  root.SaveToStream(stream, false);
+  stream.Seek(0, kSeekStart);
+  auto loaded = std::make_unique<YXMLItem>();
+  if (!loaded->LoadFromStream(stream)) return nullptr;
+  return loaded;
+}
+
+// An XML text through YBX: null where either step fails.
+inline std::unique_ptr<YXMLItem> ParseThroughYBX(const std::string& xml) {
+  std::unique_ptr<YXMLItem> root = Parse(xml);
+  return root == nullptr ? nullptr : ThroughYBX(*root);
+}
+
+// The compact text form of a tree from its "<root" on: the golden texts leave out the XML
+// declaration and the line end the compact form puts after every element.
+inline std::string CompactText(const YXMLItem& root, std::string_view rootName) {
+  YMemoryStream stream;
+  root.SaveAsText(stream, false, true);
+  std::string text(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
+  std::erase(text, '\n');
+  const size_t start = text.find("<" + std::string(rootName));
+  return start == std::string::npos ? text : text.substr(start);
+}
+
+// Damaged copies of golden XML texts for the "load or throw, never crash" loops. The generator is
+// a plain LCG so that a failing round can be replayed from its seed on any platform.
+class XMLMutator {
+ public:
+  // Used for a step that is not an attribute replacement: true where it changed the text itself.
+  using OtherEdit = std::function<bool(std::string& xml, int32_t round)>;
+
+  XMLMutator(uint32_t seed, std::vector<std::string> replacements)
+      : state_(seed), replacements_(std::move(replacements)) {}
+
+  uint32_t Next() { return state_ = state_ * 1664525u + 1013904223u; }
+
+  // 1 + round % 3 edits of golden: in three rounds of four the text of the attribute value after a
+  // random place is replaced from the list, otherwise `other` may edit, else one byte anywhere is
+  // set to a random 7-bit character.
+  std::string Mutate(std::string xml, int32_t round, const OtherEdit& other = {}) {
+    for (int32_t k = 0; k < 1 + round % 3; ++k) {
+      const size_t quote = xml.find('"', Next() % xml.size());
+      if (round % 4 != 0 && quote != std::string::npos) {
+        const size_t end = xml.find('"', quote + 1);
+        if (end != std::string::npos) {
+          xml.replace(quote + 1, end - quote - 1, replacements_[Next() % replacements_.size()]);
+        }
+      } else if (!other || !other(xml, round)) {
+        xml[Next() % xml.size()] = static_cast<char>(Next() % 128);
+      }
+    }
+    return xml;
+  }
+
+  // The tree of a damaged text, or null where it does not parse or the parser throws.
+  static std::unique_ptr<YXMLItem> ParseOrNull(const std::string& xml) {
+    try {
+      return Parse(xml);
+    } catch (const YException&) {
+      return nullptr;
+    }
+  }
+
+ private:
+  uint32_t state_;
+  std::vector<std::string> replacements_;
 };
 
 }  // namespace model_test

@@ -13,7 +13,6 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
@@ -23,6 +22,10 @@
 namespace {
 
 using core_test::ExpectThrows;
+using model_test::CompactText;
+using model_test::Parse;
+using model_test::ThroughYBX;
+using model_test::XMLMutator;
 
 // A plug-in whose host table holds rows "A", "B" and "C".
 class LinkPluginFixture {
@@ -41,32 +44,8 @@ class LinkPluginFixture {
   YParameter params[3];
 };
 
-std::string Text(const YXMLItem& root) {
-  YMemoryStream stream;
-  root.SaveAsText(stream, false, true);
-  std::string text(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
-  std::erase(text, '\n');
-  const size_t start = text.find("<L");
-  return start == std::string::npos ? text : text.substr(start);
-}
-
-std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
-}
-
-std::unique_ptr<YXMLItem> ThroughYBX(const YXMLItem& root) {
-  YMemoryStream stream;
-  root.SaveToStream(stream, false);
-  stream.Seek(0, kSeekStart);
-  auto loaded = std::make_unique<YXMLItem>();
-  if (!loaded->LoadFromStream(stream)) return nullptr;
-  return loaded;
-}
+// The compact text of a tree whose root is "L".
+std::string Text(const YXMLItem& root) { return CompactText(root, "L"); }
 
 std::string Saved(YParameterLink& link) {
   YXMLItem root(YString("L"));
@@ -457,30 +436,18 @@ TEST(YParameterLinkTest, MutatedGoldenTreesLoadOrThrowButNeverCrash) {
       R"(<L ParameterName="A" FullRange="3" ParameterExpressionEnabled="1" ParameterExpressionPostProcess="1")"
       R"~( ParameterExpression="asin(x)"/>)~",
   };
-  const char* replacements[] = {"nan", "inf", "-inf", "1e999", "-1e999", "", "x,", "-", "7", "255", "1e-320", "p"};
-  uint32_t state = 777;
-  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  XMLMutator mutator(777, {"nan", "inf", "-inf", "1e999", "-1e999", "", "x,", "-", "7", "255", "1e-320", "p"});
+  // Every eighth round drops the "Shape" child instead of a byte.
+  const auto dropShape = [](std::string& xml, int32_t round) {
+    if (round % 8 != 0) return false;
+    const size_t child = xml.find("<Shape>");
+    if (child != std::string::npos) xml.erase(child, xml.find("</Shape>") + 8 - child);
+    return true;
+  };
   int32_t loaded = 0;
   for (int32_t round = 0; round < 2000; ++round) {
-    std::string xml = golden[round % 3];
-    for (int32_t k = 0; k < 1 + round % 3; ++k) {
-      const size_t quote = xml.find('"', next() % xml.size());
-      if (round % 4 != 0 && quote != std::string::npos) {
-        const size_t end = xml.find('"', quote + 1);
-        if (end != std::string::npos) xml.replace(quote + 1, end - quote - 1, replacements[next() % 12]);
-      } else if (round % 8 == 0) {
-        const size_t child = xml.find("<Shape>");
-        if (child != std::string::npos) xml.erase(child, xml.find("</Shape>") + 8 - child);  // missing child
-      } else {
-        xml[next() % xml.size()] = static_cast<char>(next() % 128);
-      }
-    }
-    std::unique_ptr<YXMLItem> root;
-    try {
-      root = Parse(xml);
-    } catch (const YException&) {
-      continue;
-    }
+    const std::string xml = mutator.Mutate(golden[round % 3], round, dropShape);
+    std::unique_ptr<YXMLItem> root = XMLMutator::ParseOrNull(xml);
     if (root == nullptr) continue;
     YParameterLink link(&f.plugin);
     try {

@@ -48,6 +48,8 @@ class YADSRTest : public model_test::YSystemTest {
     adsr->SampleRate = 48000.0;
   }
   void TearDown() override {
+    parameterSet.clear();
+    parameters.clear();
     adsr.reset();
     YSystemTest::TearDown();
   }
@@ -59,8 +61,32 @@ class YADSRTest : public model_test::YSystemTest {
   }
   // Runs the state forward by n samples in one step.
   double Advance(YADSRState& state, double n) { return adsr->GetValue(state, n); }
+  // Builds, starts a note, runs it 1000 samples (into the sustain at the default times) and triggers
+  // it again; `levelBefore`, where given, receives the level just before the retrigger.
+  void RetriggerAfter1000(YADSRState& state, double* levelBefore = nullptr) {
+    adsr->Update();
+    adsr->Trigger(state, 0.0, nullptr);
+    Advance(state, 1000.0);
+    if (levelBefore != nullptr) *levelBefore = adsr->GetValue(state, 0.0);
+    adsr->Trigger(state, 0.0, nullptr);
+  }
+
+  // Hands the ADSR one parameter per setting (-1 ... 10, at the active value), as a voice context
+  // reads them; parameterSet[i] may be changed before the next build.
+  void UseParameterSet() {
+    for (int32_t i = 0; i < YADSRSettings::kCount; ++i) {
+      auto p = std::make_unique<YRangeParameterOf<YValueSetting>>();
+      p->GetSetting()->SetRange(-1.0, 10.0);
+      *p->GetCurrentValuePointer() = adsr->ActiveSettings.Values[i];
+      parameterSet.push_back(p.get());
+      parameters.push_back(std::move(p));
+    }
+    adsr->ParameterSet = parameterSet.data();
+  }
 
   std::unique_ptr<YADSR> adsr;
+  std::vector<std::unique_ptr<YRangeParameterOf<YValueSetting>>> parameters;
+  std::vector<YRangeParameter*> parameterSet;
 };
 
 // ---- building ----
@@ -337,21 +363,16 @@ TEST_F(YADSRTest, NeverStartedStateIsMarkedFinished) {
 }
 
 TEST_F(YADSRTest, RetriggerFromSustainRestartsWhereTheAttackReachesTheLevel) {
-  adsr->Update();
   YADSRState state;
-  adsr->Trigger(state, 0.0, nullptr);
-  Advance(state, 1000.0);
-  EXPECT_DOUBLE_EQ(adsr->GetValue(state, 0.0), 0.5);
-  adsr->Trigger(state, 0.0, nullptr);
+  double levelBefore = 0.0;
+  RetriggerAfter1000(state, &levelBefore);
+  EXPECT_DOUBLE_EQ(levelBefore, 0.5);
   EXPECT_DOUBLE_EQ(state.Position, 0.0 + 0.5 * 480.0);
 
   Set(P::Delay, 0.0);
   Set(P::AttackShape, 0.7);  // shaped: 20 rounds of bisection
-  adsr->Update();
   YADSRState shaped;
-  adsr->Trigger(shaped, 0.0, nullptr);
-  Advance(shaped, 1000.0);
-  adsr->Trigger(shaped, 0.0, nullptr);
+  RetriggerAfter1000(shaped);
   EXPECT_NE(shaped.Position, 240.0);
   EXPECT_NEAR(shaped.Segments.ValueAtNoCursor(shaped.Position), 0.5, 1e-3);
   EXPECT_GT(std::fabs(shaped.Segments.ValueAtNoCursor(shaped.Position) - 0.5), 1e-9);  // 20 rounds, not 40
@@ -359,22 +380,17 @@ TEST_F(YADSRTest, RetriggerFromSustainRestartsWhereTheAttackReachesTheLevel) {
 
 TEST_F(YADSRTest, RetriggerWithCustomShapeBisectsFortyRounds) {
   adsr->CustomShape = true;
-  adsr->Update();
   YADSRState state;
-  adsr->Trigger(state, 0.0, nullptr);
-  Advance(state, 1000.0);
-  EXPECT_DOUBLE_EQ(adsr->GetValue(state, 0.0), 0.5);
-  adsr->Trigger(state, 0.0, nullptr);
+  double levelBefore = 0.0;
+  RetriggerAfter1000(state, &levelBefore);
+  EXPECT_DOUBLE_EQ(levelBefore, 0.5);
   // Attack (0, 0) - (240, 1): the first place at level 0.5 is 120.
   EXPECT_NEAR(state.Position, 120.0, 1e-8);
 
   adsr->AttackEnvelope.GetPoint(0).Y = 1.0;  // no rising attack: start at 0
   adsr->AttackEnvelope.Changed();
-  adsr->Update();
   YADSRState falling;
-  adsr->Trigger(falling, 0.0, nullptr);
-  Advance(falling, 1000.0);
-  adsr->Trigger(falling, 0.0, nullptr);
+  RetriggerAfter1000(falling);
   EXPECT_EQ(falling.Position, 0.0);
 }
 
@@ -565,18 +581,9 @@ TEST_F(YADSRTest, TremoloBeforeSetUpStaysFinite) {
 }
 
 TEST_F(YADSRTest, ContextTakesTheParametersCurrentValues) {
-  std::vector<std::unique_ptr<YRangeParameterOf<YValueSetting>>> parameters;
-  std::vector<YRangeParameter*> set;
-  for (int32_t i = 0; i < YADSRSettings::kCount; ++i) {
-    auto p = std::make_unique<YRangeParameterOf<YValueSetting>>();
-    p->GetSetting()->SetRange(-1.0, 10.0);
-    *p->GetCurrentValuePointer() = adsr->ActiveSettings.Values[i];
-    set.push_back(p.get());
-    parameters.push_back(std::move(p));
-  }
-  *set[static_cast<int32_t>(P::Attack)]->GetCurrentValuePointer() = 0.02;
-  *set[static_cast<int32_t>(P::Tremolo)]->GetCurrentValuePointer() = 0.5;
-  adsr->ParameterSet = set.data();
+  UseParameterSet();
+  *parameterSet[static_cast<int32_t>(P::Attack)]->GetCurrentValuePointer() = 0.02;
+  *parameterSet[static_cast<int32_t>(P::Tremolo)]->GetCurrentValuePointer() = 0.5;
   adsr->Update();
 
   YProcessContext context;
@@ -614,16 +621,7 @@ TEST_F(YADSRTest, NoteHandlingAllocatesNothingAfterSetUp) {
 }
 
 TEST_F(YADSRTest, PerVoiceNotesAllocateNothingOnceWarm) {
-  std::vector<std::unique_ptr<YRangeParameterOf<YValueSetting>>> parameters;
-  std::vector<YRangeParameter*> set;
-  for (int32_t i = 0; i < YADSRSettings::kCount; ++i) {
-    auto p = std::make_unique<YRangeParameterOf<YValueSetting>>();
-    p->GetSetting()->SetRange(-1.0, 10.0);
-    *p->GetCurrentValuePointer() = adsr->ActiveSettings.Values[i];
-    set.push_back(p.get());
-    parameters.push_back(std::move(p));
-  }
-  adsr->ParameterSet = set.data();
+  UseParameterSet();
   adsr->Update();
   YProcessContext context;
   YADSRState state;

@@ -9,32 +9,18 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "model/YModelTestSupport.h"
 #include "model/parameters/YModulationTestSupport.h"
 
 namespace {
 
 using modulation_test::ConstantSource;
 using modulation_test::ModulationFixture;
-
-std::string Text(const YXMLItem& root) {
-  YMemoryStream stream;
-  root.SaveAsText(stream, false, true);
-  std::string text(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
-  std::erase(text, '\n');
-  const size_t start = text.find("<MOD");
-  return start == std::string::npos ? text : text.substr(start);
-}
-
-std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
-}
+using model_test::CompactText;
+using model_test::Parse;
+using model_test::ParseThroughYBX;
+using model_test::XMLMutator;
 
 // Sources 0 "LFO 1", 1 "Env 1", 2 "Velocity".
 struct StoreFixture : ModulationFixture {
@@ -47,7 +33,7 @@ struct StoreFixture : ModulationFixture {
   std::string Save() {
     YXMLItem item(YString("MOD"));
     M().Store(YStoreContext{YStoreContext::kSaving, &item});
-    return Text(item);
+    return CompactText(item, "MOD");
   }
   void Load(YXMLItem& item) { M().Store(YStoreContext{0, &item}); }
   void LoadText(const std::string& xml) {
@@ -56,14 +42,9 @@ struct StoreFixture : ModulationFixture {
     Load(*root);
   }
   void LoadYBX(const std::string& xml) {
-    std::unique_ptr<YXMLItem> root = Parse(xml);
-    ASSERT_NE(root, nullptr);
-    YMemoryStream stream;
-    root->SaveToStream(stream, false);
-    stream.Seek(0, kSeekStart);
-    YXMLItem loaded;
-    ASSERT_TRUE(loaded.LoadFromStream(stream));
-    Load(loaded);
+    std::unique_ptr<YXMLItem> loaded = ParseThroughYBX(xml);
+    ASSERT_NE(loaded, nullptr) << xml;
+    Load(*loaded);
   }
 };
 
@@ -288,27 +269,12 @@ TEST(YParameterModulationStoreTest, MutatedGoldenTreesLoadOrThrowButNeverCrash) 
       R"(<MOD Count="2" TransformationEnabled="1"><R1 Count="1"/></MOD>)",
       R"(<MOD Domain="Linear frequency" Count="1"><R0 Count="3" src0="Note velocity" op1="Min" x2="0.5"><Transformation2/></R0></MOD>)",
   };
-  const char* replacements[] = {"nan", "inf", "-inf", "1e999", "-1e999", "", "Max", "-", "7", "-2147483648", "1e-320", "Env 1"};
-  uint32_t state = 4242;
-  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  XMLMutator mutator(4242,
+                     {"nan", "inf", "-inf", "1e999", "-1e999", "", "Max", "-", "7", "-2147483648", "1e-320", "Env 1"});
   int32_t loaded = 0;
   for (int32_t round = 0; round < 1500; ++round) {
-    std::string xml = golden[round % 3];
-    for (int32_t k = 0; k < 1 + round % 3; ++k) {
-      const size_t quote = xml.find('"', next() % xml.size());
-      if (round % 4 != 0 && quote != std::string::npos) {
-        const size_t end = xml.find('"', quote + 1);
-        if (end != std::string::npos) xml.replace(quote + 1, end - quote - 1, replacements[next() % 12]);
-      } else {
-        xml[next() % xml.size()] = static_cast<char>(next() % 128);
-      }
-    }
-    std::unique_ptr<YXMLItem> root;
-    try {
-      root = Parse(xml);
-    } catch (const YException&) {
-      continue;
-    }
+    const std::string xml = mutator.Mutate(golden[round % 3], round);
+    std::unique_ptr<YXMLItem> root = XMLMutator::ParseOrNull(xml);
     if (root == nullptr) continue;
     StoreFixture f;
     try {

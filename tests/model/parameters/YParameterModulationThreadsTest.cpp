@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
+#include "model/YModelTestSupport.h"
 #include "model/parameters/YModulationTestSupport.h"
 
 namespace {
@@ -18,15 +18,8 @@ namespace {
 using modulation_test::ConstantSource;
 using modulation_test::ModulationFixture;
 using modulation_test::TriangleSource;
+using model_test::Parse;
 
-std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
-  auto root = std::make_unique<YXMLItem>();
-  YMemoryStream stream;
-  stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-  stream.Seek(0, kSeekStart);
-  if (!root->ParseText(stream)) return nullptr;
-  return root;
-}
 
 TEST(YParameterModulationTest, ThreadsEditTransformationsWhileTheAudioThreadRenders) {
   ModulationFixture f;
