@@ -75,27 +75,8 @@ TEST_P(YWaveshaperRationalKernelTest, KernelsMatchTheModelAndTheOracleForEveryCo
   waveshaper_test::CheckModelAndOracle(kFamily, Fused());
 }
 
-// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
-// single-sample value at 28-30. AVX-512's 16-lane groups start from a finer reciprocal estimate than
-// its groups of 8 and 4, so samples 0-15 are held to a 16-sample block.
 TEST_P(YWaveshaperRationalKernelTest, LastCountModFourSamplesGoOneAtATime) {
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    const YWaveshaper w = RationalShaper(kind, 0.6f, 0.3f);
-    for (const float x : {0.37f, -0.81f, 1.7f}) {
-      std::vector<float> wide(16, x), group(4, x), single(3, x), block(31, x);
-      State state{};
-      RationalKernel(kind)(&w, &state, wide.data(), wide.data(), 16);
-      RationalKernel(kind)(&w, &state, group.data(), group.data(), 4);
-      RationalKernel(kind)(&w, &state, single.data(), single.data(), 3);
-      RationalKernel(kind)(&w, &state, block.data(), block.data(), 31);
-      for (int32_t i = 0; i < 31; ++i) {
-        const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
-        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << kNames[kind] << " " << x << " " << i;
-      }
-      for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
-      for (const float v : single) EXPECT_EQ(BitsOf(v), BitsOf(single[0]));
-    }
-  }
+  waveshaper_test::CheckWideGroupsAndSingles(kFamily);
 }
 
 // The quotient alone, at mix 1 without the even term: a group returns y itself, a single sample

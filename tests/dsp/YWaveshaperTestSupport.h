@@ -221,4 +221,28 @@ inline void CheckSelection(const YWaveshaperBlockKernel* want, std::initializer_
   }
 }
 
+// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
+// single-sample value at 28-30. Families that divide by a reciprocal estimate start AVX-512's 16-lane
+// groups from a finer estimate than its groups of 8 and 4, so samples 0-15 are held to a 16-sample block.
+inline void CheckWideGroupsAndSingles(const KernelFamily& f) {
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    const YWaveshaper w = f.shaper(kind, 0.6f, 0.3f);
+    const YWaveshaperBlockKernel kernel = f.kernel(kind);
+    for (const float x : {0.37f, -0.81f, 1.7f}) {
+      std::vector<float> wide(16, x), group(4, x), single(3, x), block(31, x);
+      YWaveshaper::ChannelState state{};
+      kernel(&w, &state, wide.data(), wide.data(), 16);
+      kernel(&w, &state, group.data(), group.data(), 4);
+      kernel(&w, &state, single.data(), single.data(), 3);
+      kernel(&w, &state, block.data(), block.data(), 31);
+      for (int32_t i = 0; i < 31; ++i) {
+        const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << f.names[kind] << " " << x << " " << i;
+      }
+      for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
+      for (const float v : single) EXPECT_EQ(BitsOf(v), BitsOf(single[0]));
+    }
+  }
+}
+
 }  // namespace waveshaper_test
