@@ -1,0 +1,5 @@
+#include "plugin/YAudioPlugin.h"
+
+YAudioPlugin::YAudioPlugin() noexcept = default;
+
+YAudioPlugin::~YAudioPlugin() = default;
