@@ -89,6 +89,8 @@ class YMultiParameter : public YPluginComponent {
   void AttachLinks() override;
   // Whether anything uses this MultiParameter (links or being a lock); the editor asks it.
   virtual bool IsUsed() const;
+  // The links (YPluginComponent::StoreLinks), then after a load Refresh.
+  void StoreLinks(const YStoreContext& context) override;
 
   // Both names of the Value := "Param " + (Index + 1).
   void UpdateParameterNames();

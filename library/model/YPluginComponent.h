@@ -24,6 +24,7 @@
 #include "model/YPresetableObject.h"
 
 class YAudioPluginBase;
+struct YStoreContext;
 
 class YPluginComponent : public YPresetableObject {
  public:
@@ -51,6 +52,9 @@ class YPluginComponent : public YPresetableObject {
   // Under ComponentLock: every link's owner := this component's owner, and each link's Value
   // parameter texts take the component lock.
   virtual void AttachLinks();
+  // Loads or saves the link list under child items "Parameter". A load replaces the list under
+  // ComponentLock, then attaches the new links.
+  virtual void StoreLinks(const YStoreContext& context);
 
   YAudioPluginBase* GetOwner() const noexcept { return owner_; }
   void SetOwner(YAudioPluginBase* owner) noexcept { owner_ = owner; }
