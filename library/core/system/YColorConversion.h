@@ -34,3 +34,13 @@ constexpr void ConvertHSVToRGB(uint32_t& color, uint8_t hue, uint8_t saturation,
   }
   color = (color & 0xFF000000u) | (red << 16) | (green << 8) | blue;
 }
+
+class YString;
+
+// The colour as the eight upper-case hexadecimal digits RRGGBBAA.
+YString FormatColorHex(uint32_t color);
+// Hexadecimal digits from the start of text: RRGGBBAA when the whole text is 8 characters long,
+// otherwise RRGGBB with alpha 255.
+uint32_t ParseColorHex(const YString& text);
+// The colour of a module category named in text (opaque); 0xFF4F6C7F when no category matches.
+uint32_t GetCategoryColor(const YString& text);
