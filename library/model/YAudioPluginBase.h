@@ -79,7 +79,7 @@ class YAudioPluginBase : public YPluginComponentHost {
    private:
     friend class YAudioPluginBase;
 
-    void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(*this); }
+    void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(index_, parameter_->GetNormalized()); }
     void OnTouch(const YParameterGestureArgs& args) { plugin_->TouchAutomation(*this, args.phase == YParameterGestureArgs::kBegin); }
     void OnAutomation(const YParameterEventArgs&) { plugin_->ParameterAutomated(*this); }
     void OnApplyRequest(const YParameterEventArgs&) { plugin_->ApplyParameterRequest(*this); }
@@ -129,8 +129,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // owned, it stays registered until the plug-in dies.
   void RegisterComponent(YPluginComponent* component);
   // Every link of every component resolves its target again (after the host table changed), each
-  // component under its lock.
-  void ResolveParameterTargets();
+  // component under its lock. The plug-in adds its own targets (controllers).
+  virtual void ResolveParameterTargets();
   // On: a MultiParameter that allows it shows the host a continuous value despite its steps.
   bool GetMultiParametersContinuous() const noexcept { return multiParametersContinuous_; }
   void SetMultiParametersContinuous(bool on) noexcept { multiParametersContinuous_ = on; }
@@ -232,14 +232,65 @@ class YAudioPluginBase : public YPluginComponentHost {
     return automationTargetOptions_[static_cast<size_t>(target)];
   }
 
+  // ---- changes that come from MIDI ----
+  // A value moved by a MIDI controller or note controller (index: a host-table row). While blocks
+  // are being processed (the last one less than 1025 ms ago by the millisecond clock) the change is
+  // scheduled over the MIDI smoothing length; otherwise the row's scheduled edits are dropped and
+  // the value is applied at once. Audio thread; allocates nothing.
+  void SetParameterFromMIDI(int32_t index, double value);
+  // Schedules a value for the row at a sample offset of the coming block (the block processing
+  // applies and interpolates the schedule). A full schedule drops the edit: false.
+  bool SetParameterEdited(int32_t offset, int32_t index, double value) noexcept;
+  // The row's pending scheduled edits leave the schedule.
+  void DropScheduledEdits(int32_t index) noexcept;
+  struct ScheduledEdit {
+    int32_t offset;
+    int32_t index;
+    double value;
+  };
+  int32_t GetScheduledEditCount() const noexcept { return scheduledEditCount_; }
+  const ScheduledEdit& GetScheduledEdit(int32_t i) const noexcept { return scheduledEdits_[static_cast<size_t>(i)]; }
+  // The block processing's stamp, read by SetParameterFromMIDI; before the first block every MIDI
+  // change applies at once.
+  void MarkBlockProcessed() noexcept;
+  // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
+  int32_t GetMIDISmoothingLength() const noexcept;
+
+  // A row's value changed (index: a host-table row, value: its normalized value): sends it to the
+  // host and records the undo step through the hooks below, then remembers it as the row's last
+  // value. A move below 1e-8 sends and records nothing. The plug-in adds its own notification.
+  virtual void ParameterChanged(int32_t index, double value);
+
+  // A short MIDI message for the coming block: the block processing replays the queue through the
+  // MIDI decoder. A full queue drops the message: false. Audio thread; allocates nothing.
+  struct ScheduledMIDIEvent {
+    int32_t offset;
+    uint8_t bytes[4];
+  };
+  bool ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept;
+  int32_t GetScheduledMIDIEventCount() const noexcept { return scheduledMIDICount_; }
+  const ScheduledMIDIEvent& GetScheduledMIDIEvent(int32_t i) const noexcept {
+    return scheduledMIDI_[static_cast<size_t>(i)];
+  }
+  // Takes every queued message off the queue (the block processing after replaying them).
+  void ClearScheduledMIDIEvents() noexcept { scheduledMIDICount_ = 0; }
+
   // Every row, rebuilt or not, in table order after a rebuild.
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
 
  protected:
   // The hooks of a row; the plug-in core fills them.
-  // ChangeEvent: report the value to the host.
-  virtual void ParameterChanged(Parameter& row) { (void)row; }
+  // ParameterChanged's two outward steps: the host learns the value (automatable rows only), and
+  // the undo history records the value before the change.
+  virtual void SendParameterToHost(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  virtual void RecordParameterUndo(int32_t index, double previousValue) {
+    (void)index;
+    (void)previousValue;
+  }
   // TouchEvent: begin or end an edit gesture at the host.
   virtual void TouchAutomation(Parameter& row, bool begin) {
     (void)row;
@@ -270,4 +321,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool modulationSupported_ = false;
   YPointerArray<YParameterProvider> providers_;  // not owned
   AutomationTargetOptions automationTargetOptions_{};
+  // MIDI-driven changes and messages; fixed capacities, since the audio thread fills them.
+  static constexpr int32_t kScheduleCapacity = 256;
+  std::array<ScheduledEdit, kScheduleCapacity> scheduledEdits_{};
+  int32_t scheduledEditCount_ = 0;
+  std::array<ScheduledMIDIEvent, kScheduleCapacity> scheduledMIDI_{};
+  int32_t scheduledMIDICount_ = 0;
+  std::atomic<uint32_t> lastBlockTime_{0};
+  std::atomic<bool> blockProcessed_{false};
 };

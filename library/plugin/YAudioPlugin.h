@@ -9,10 +9,97 @@
 // Threads: as YAudioPluginBase; what each later member adds is said where it is declared.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "model/YAudioPluginBase.h"
+
+class YMIDIController;
+class YNoteController;
+class YXMLItem;
 
 class YAudioPlugin : public YAudioPluginBase {
  public:
   YAudioPlugin() noexcept;
   ~YAudioPlugin() override;
+
+  // True also for a parameter that a MIDI controller or note controller targets.
+  bool IsParameterModulated(const YParameterInterface* parameter) const override;
+
+  // ---- MIDI controllers and note controllers ----
+  // Two fixed lists made at set-up: N MIDI controllers, then N note controllers (N = the configured
+  // count; 0 for a plug-in nested in another one). MIDI processing reads them on the audio thread;
+  // loads and saves change them under the plug-in's store.
+  static constexpr int32_t kDefaultControllerCount = 32;
+  // Only the first 32 of each list show their parameters to the host.
+  static constexpr int32_t kHostControllerCount = 32;
+  static constexpr int32_t kMainAssignmentCount = 16;
+
+  void SetControllerCount(int32_t count) noexcept { controllerCount_ = count < 0 ? 0 : count; }
+  int32_t GetControllerCount() const noexcept { return controllerCount_; }
+  // The set-up's share: both lists, made once.
+  void CreateControllers();
+  int32_t GetMIDIControllerCount() const noexcept { return static_cast<int32_t>(midiControllers_.size()); }
+  YMIDIController* GetMIDIController(int32_t index) const noexcept;
+  int32_t GetNoteControllerCount() const noexcept { return static_cast<int32_t>(noteControllers_.size()); }
+  YNoteController* GetNoteController(int32_t index) const noexcept;
+
+  // "ControllersEnabled": off until a load turns it on.
+  bool GetControllersEnabled() const noexcept { return controllersEnabled_; }
+  void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
+  bool GetNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
+  void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+  // On: loading a preset keeps the MIDI controllers.
+  bool GetDoNotLoadControllersFromPresets() const noexcept { return doNotLoadFromPresets_; }
+  void SetDoNotLoadControllersFromPresets(bool on) noexcept { doNotLoadFromPresets_ = on; }
+  // On: controllers on any channel follow the channel of the last note-on.
+  bool GetSingleChannel() const noexcept { return singleChannel_; }
+  void SetSingleChannel(bool on) noexcept { singleChannel_ = on; }
+
+  // What the sources "Main 1" ... "Main 16" stand for (kept with the plug-in-wide settings as
+  // "MC1" ... "MC16"): 1, 2, 11, then 135 (no source).
+  int32_t GetMainControllerAssignment(int32_t k) const noexcept;
+  void SetMainControllerAssignment(int32_t k, int32_t source) noexcept;
+  // The incoming source a controller's source number matches: the assignment for 135 ... 150, the
+  // number itself otherwise.
+  int32_t ResolveControllerSource(int32_t source) const noexcept;
+
+  // Before a load of the tree whose root is root: every MIDI controller is reset unless the tree is
+  // a preset and presets keep the controllers; every note controller is reset.
+  void ResetControllersBeforeLoad(const YXMLItem& root);
+  // The components' links, then every controller's and note controller's target (-1 without a name).
+  void ResolveParameterTargets() override;
+  // Loads or saves both lists and the four switches in the plug-in's settings item.
+  void StoreControllers(const YStoreContext& context);
+  // The controllers' share of the host table (not automatable).
+  void RegisterControllerParameters();
+
+  // One value of a controller's source: x in 0 ... 1, the event's channel 0 ... 15 and the source
+  // number as delivered. Moves the target continuously, as a trigger or as a toggle. Audio thread;
+  // allocates nothing.
+  void ApplyControllerValue(YMIDIController& controller, double x, int32_t channel, int32_t source);
+  // One performed note (velocity 0 ... 1, the current pitch bend -1 ... 1) for a note controller:
+  // the target moves when the mode asks. A note-on reaching a pitch-following mode becomes the last
+  // note. Audio thread; allocates nothing.
+  void ApplyNoteController(YNoteController& controller, int32_t key, bool on, double velocity, double pitchBend);
+  int32_t GetLastNote() const noexcept { return lastNote_; }
+
+ private:
+  // A controller's target row, when it names one inside the table.
+  YParameterInterface* TargetOf(int32_t index) const noexcept { return GetHostParameter(index); }
+  // Sets the target's stored value and, when that moved, its current value.
+  static void SetTargetDirectly(YParameterInterface& target, double value);
+
+  int32_t controllerCount_ = kDefaultControllerCount;
+  std::vector<std::unique_ptr<YMIDIController>> midiControllers_;
+  std::vector<std::unique_ptr<YNoteController>> noteControllers_;
+  bool controllersEnabled_ = false;
+  bool noteControllersEnabled_ = false;
+  bool doNotLoadFromPresets_ = false;
+  bool singleChannel_ = true;
+  std::array<int32_t, kMainAssignmentCount> mainAssignments_{1, 2, 11, 135, 135, 135, 135, 135,
+                                                             135, 135, 135, 135, 135, 135, 135, 135};
+  int32_t lastNote_ = -1;
 };

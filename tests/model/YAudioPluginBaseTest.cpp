@@ -18,7 +18,9 @@ class RecordingPlugin : public YAudioPluginBase {
   std::vector<std::string> log;
 
  protected:
-  void ParameterChanged(Parameter& row) override { log.push_back(std::string("change:") + row.GetKey()); }
+  void ParameterChanged(int32_t index, double) override {
+    log.push_back(std::string("change:") + GetRow(index).GetKey());
+  }
   void TouchAutomation(Parameter& row, bool begin) override {
     log.push_back(std::string(begin ? "begin:" : "end:") + row.GetKey());
   }

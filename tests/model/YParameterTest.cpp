@@ -50,7 +50,7 @@ class RecordingPlugin : public YAudioPluginBase {
 
  protected:
   void ApplyParameterRequest(Parameter&) override { ++applyRequests; }
-  void ParameterChanged(Parameter&) override { ++changes; }
+  void ParameterChanged(int32_t, double) override { ++changes; }
 };
 
 class RecordingControl : public YParameterControl {

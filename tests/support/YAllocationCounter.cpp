@@ -9,10 +9,12 @@
 namespace {
 thread_local bool tCountAllocations = false;
 thread_local int64_t tAllocations = 0;
+thread_local int64_t tFailAfter = -1;
 
 // Out of line, so the compiler does not pair a visible malloc with a visible free.
 [[gnu::noinline]] void* CountedAllocate(std::size_t size) {
   if (tCountAllocations) ++tAllocations;
+  if (tFailAfter >= 0 && tFailAfter-- == 0) throw std::bad_alloc();
   void* block = std::malloc(size != 0 ? size : 1);
   if (block == nullptr) throw std::bad_alloc();
   return block;
@@ -46,6 +48,8 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { Release(bloc
 void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
 
 namespace test_support {
+
+void FailAllocationAfter(int64_t count) { tFailAfter = count; }
 
 int64_t CountAllocations(const std::function<void()>& body) {
   tAllocations = 0;

@@ -1,5 +1,6 @@
 #include "core/system/YModule.h"
 
+#include <atomic>
 #include <climits>
 #include <memory>
 
@@ -198,4 +199,15 @@ void ShowSystemWarningBox(const YString& text) {
   gWarningBoxesOpen.fetch_sub(1, std::memory_order_acq_rel);
 }
 
-uint32_t GetMillisecondTimer() noexcept { return yplatform::GetMillisecondTimer(); }
+namespace {
+std::atomic<YMillisecondTimer> gMillisecondTimerOverride{nullptr};
+}  // namespace
+
+uint32_t GetMillisecondTimer() noexcept {
+  const YMillisecondTimer timer = gMillisecondTimerOverride.load(std::memory_order_acquire);
+  return timer != nullptr ? timer() : yplatform::GetMillisecondTimer();
+}
+
+YMillisecondTimer SetMillisecondTimerOverride(YMillisecondTimer timer) noexcept {
+  return gMillisecondTimerOverride.exchange(timer, std::memory_order_acq_rel);
+}

@@ -112,5 +112,10 @@ using YWarningBoxHook = void (*)(const YString& text);
 YWarningBoxHook SetSystemWarningBoxHook(YWarningBoxHook hook) noexcept;
 void ShowSystemWarningBox(const YString& text);
 
-// Milliseconds since an arbitrary start, low 32 bits of a monotonic clock.
+// Milliseconds since an arbitrary start, low 32 bits of a monotonic clock. Compare two readings
+// only by their wrapped difference (int32_t(a - b)).
 uint32_t GetMillisecondTimer() noexcept;
+// Replaces the clock process-wide (tests that step time by hand); null restores the monotonic
+// clock. Returns the previous override.
+using YMillisecondTimer = uint32_t (*)() noexcept;
+YMillisecondTimer SetMillisecondTimerOverride(YMillisecondTimer timer) noexcept;

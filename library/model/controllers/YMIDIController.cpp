@@ -1,0 +1,340 @@
+#include "model/controllers/YMIDIController.h"
+
+#include <algorithm>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/text/YNumberText.h"
+#include "model/YAudioPluginBase.h"
+#include "model/YSetting.h"
+
+namespace {
+
+// The list texts of the Controller parameter, one per source number.
+constexpr const char* kSourceNames[YMIDIController::kSourceCount] = {
+    "Global 000 Bank select",
+    "Global 001 Modulation wheel",
+    "Global 002 Breath controller",
+    "Global 003",
+    "Global 004 Foot controller",
+    "Global 005 Glide time",
+    "Global 006 Data entry",
+    "Global 007 Volume",
+    "Global 008 Balance",
+    "Global 009",
+    "Global 010 Panorama",
+    "Global 011 Expression",
+    "Global 012 Effect 1",
+    "Global 013 Effect 2",
+    "User 014",
+    "User 015",
+    "User 016 Knob 1",
+    "User 017 Knob 2",
+    "User 018 Knob 3",
+    "User 019 Knob 4",
+    "User 020 Knob 5",
+    "User 021 Knob 6",
+    "User 022 Ctrl 1",
+    "User 023 Ctrl 2",
+    "User 024 Ctrl 3",
+    "User 025 Ctrl 4",
+    "User 026 Ctrl 5",
+    "User 027 Ctrl 6",
+    "User 028 Ctrl 7",
+    "User 029 Ctrl 8",
+    "User 030 Ctrl 9",
+    "User 031 Ctrl 10",
+    "X 032",
+    "X 033",
+    "X 034",
+    "X 035",
+    "X 036",
+    "X 037",
+    "X 038",
+    "X 039",
+    "X 040",
+    "X 041",
+    "X 042",
+    "X 043",
+    "X 044",
+    "X 045",
+    "X 046",
+    "X 047",
+    "X 048",
+    "X 049",
+    "X 050",
+    "X 051",
+    "X 052",
+    "X 053",
+    "X 054",
+    "X 055",
+    "X 056",
+    "X 057",
+    "X 058",
+    "X 059",
+    "X 060",
+    "X 061",
+    "X 062",
+    "X 063",
+    "Pedals 064 Sustain",
+    "Pedals 065 Portamento",
+    "Pedals 066 Sostenuto",
+    "Pedals 067 Soft pedal",
+    "Pedals 068 Legato",
+    "Pedals 069 Hold 2",
+    "Synth 070 Sound variation",
+    "Synth 071 Resonance",
+    "Synth 072 Release time",
+    "Synth 073 Attack time",
+    "Synth 074 Cut-off",
+    "Synth 075 Control 1",
+    "Synth 076 Control 2",
+    "Synth 077 Control 3",
+    "Synth 078 Control 4",
+    "Synth 079 Control 5",
+    "Synth 080 Tone 1",
+    "Synth 081 Tone 2",
+    "Synth 082 Tone 3",
+    "Synth 083 Tone 4",
+    "Synth 084 Tone 5",
+    "Synth 085 Tone 6",
+    "Synth 086 Tone 7",
+    "Synth 087 Tone 8",
+    "Synth 088 Tone 9",
+    "Synth 089 Tone 10",
+    "Synth 090 Tone 11",
+    "Effects 091 Reverb",
+    "Effects 092 Tremolo",
+    "Effects 093 Chorus",
+    "Effects 094 Detune",
+    "Effects 095 Phaser",
+    "Utility 096",
+    "Utility 097",
+    "Utility 098",
+    "Utility 099",
+    "Utility 100",
+    "Utility 101",
+    "Utility 102",
+    "Utility 103",
+    "Utility 104",
+    "Utility 105",
+    "Utility 106",
+    "Utility 107",
+    "Utility 108",
+    "Utility 109",
+    "Utility 110",
+    "Utility 111",
+    "Utility 112",
+    "Utility 113",
+    "Utility 114",
+    "Utility 115",
+    "Utility 116",
+    "Utility 117",
+    "Utility 118",
+    "Utility 119",
+    "Action 120 All sound off",
+    "Action 121 All controllers off",
+    "Action 122 Local control",
+    "Action 123 All notes off",
+    "Action 124 off",
+    "Action 125 on",
+    "Action 126 Mono on",
+    "Action 127 Poly on",
+    "Special Aftertouch",
+    "Special Pitch-bend",
+    "Special Velocity (on & off)",
+    "Special Velocity (on)",
+    "Special Note on/off",
+    "Special Note index",
+    "Special Note index (on)",
+    "Main 1",
+    "Main 2",
+    "Main 3",
+    "Main 4",
+    "Main 5",
+    "Main 6",
+    "Main 7",
+    "Main 8",
+    "Main 9",
+    "Main 10",
+    "Main 11",
+    "Main 12",
+    "Main 13",
+    "Main 14",
+    "Main 15",
+    "Main 16",
+};
+constexpr YEnumSetting::NameTable kSourceTable = kSourceNames;
+
+inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
+
+enum : int {
+  kKeyEnabled, kKeyParameterName, kKeyValue, kKeyMaxValue, kKeyRange, kKeyInvert, kKeyChannel, kKeyController,
+  kKeyFullRange, kKeyInterpolated, kKeyTrigger, kKeyToggle
+};
+
+const YString& Key(int which) {
+  static const YString keys[] = {
+      YString("Enabled"), YString("ParameterName"), YString("Value"),   YString("MaxValue"),
+      YString("Range"),   YString("Invert"),        YString("Channel"), YString("Controller"),
+      YString("FullRange"), YString("Interpolated"), YString("Trigger"), YString("Toggle")};
+  return keys[which];
+}
+
+const YXMLAttribute* Find(const YXMLItem& item, int key) { return item.FindAttribute(YHashedName(Key(key))); }
+
+int32_t LoadInt(const YXMLItem& item, int key, int32_t missing) {
+  const YXMLAttribute* attribute = Find(item, key);
+  return attribute != nullptr ? attribute->GetValue().ToInt32() : missing;
+}
+
+bool LoadFlag(const YXMLItem& item, int key, bool missing) {
+  const YXMLAttribute* attribute = Find(item, key);
+  return attribute != nullptr ? attribute->GetValue().ToBool() : missing;
+}
+
+void SaveIntUnless(YXMLItem& item, int key, int32_t value, int32_t byDefault) {
+  if (value != byDefault) item.SetAttribute(YHashedName(Key(key)), YVariant(value));
+}
+
+void DefineBound(YLinkValueParameter& parameter, const YString& name, double byDefault) {
+  YValueSetting* setting = parameter.GetSetting();
+  setting->SetRange(0.0, 1.0);
+  setting->SetDefault(byDefault);
+  DefineRangeParameter(parameter, nullptr, name, YString("~"), YTinyString());
+  parameter.WriteLoaded(byDefault);
+}
+
+YString NumberedName(int32_t index, const char* word) {
+  YString name = IntegerToString(index + 1);
+  name += YString(" ");
+  name += YString(word);
+  return name;
+}
+
+}  // namespace
+
+const char* YMIDIController::GetSourceName(int32_t source) noexcept {
+  return source >= 0 && source < kSourceCount ? kSourceNames[source] : "";
+}
+
+YMIDIController::YMIDIController(YAudioPluginBase* owner, int32_t index)
+    : owner_(owner), source_(&kSourceTable, kSourceCount) {
+  DefineBoolParameter(enabled_, nullptr, NumberedName(index, "Enabled"), YString("~"), YTinyString(), false, 0, 0);
+  DefineBoolParameter(invert_, nullptr, NumberedName(index, "Invert"), YString("~"), YTinyString(), false, 0, 0);
+  DefineBound(value_, NumberedName(index, "Value"), 0.0);
+  DefineBound(maxValue_, NumberedName(index, "MaxValue"), 1.0);
+  value_.Watch(owner, &targetIndex);
+  maxValue_.Watch(owner, &targetIndex);
+  {
+    YValueSetting* setting = range_.GetSetting();
+    setting->SetRange(0.0, 1.0);
+    setting->SetDefault(1.0);
+    DefineRangeParameter(range_, nullptr, NumberedName(index, "Range"), YString("~"), YTinyString());
+    range_.WriteLoaded(1.0);
+  }
+  DefineListParameter(source_, nullptr, NumberedName(index, "Controller"), YString("~"), YTinyString(), 1);
+  source_.SetFlag(YParameterFlag::Automatable, false);
+}
+
+void YMIDIController::Reset() {
+  targetIndex = -1;
+  targetName = YString();
+  enabled_.SetValue(enabled_.GetDefault());
+  invert_.SetValue(invert_.GetDefault());
+  value_.WriteLoaded(value_.GetSetting()->GetDefault());
+  maxValue_.WriteLoaded(maxValue_.GetSetting()->GetDefault());
+  range_.WriteLoaded(range_.GetSetting()->GetDefault());
+  source_.GetSetting()->ResetToDefault();
+  channel = 0;
+  rangeMode = kDefaultRangeMode;
+  interpolated = true;
+  trigger = false;
+  toggle = false;
+}
+
+double YMIDIController::MapPosition(double e) const noexcept {
+  const double b = value_.GetCurrentValue();
+  const double t = maxValue_.GetCurrentValue();
+  const double r = range_.GetCurrentValue();
+  const double u = (e + 1.0) * 0.5;
+  double v = b;
+  switch (rangeMode) {
+    case 0: v = b + e * std::min(std::min(b, 1.0 - b), r * 0.5); break;
+    case 1: v = std::max(std::min(b, 1.0 - r * 0.5), r * 0.5) + e * r * 0.5; break;
+    case 2: v = b + u * std::min(r, 1.0 - b); break;
+    case 3: v = b - u * std::min(r, b); break;
+    case 4: v = b + u * (t - b); break;
+    default: break;
+  }
+  return Clamp01(v);
+}
+
+void StoreMIDIController(YMIDIController& controller, const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  if (context.IsSaving()) {
+    YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
+    // A controller without a target has nothing else worth keeping.
+    if (controller.targetName.IsEmpty()) return;
+    item.SetAttribute(YHashedName(Key(kKeyParameterName)), YVariant(controller.targetName));
+    YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
+    YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
+    YRangeParameter::StoreValue(controller.GetRangeParameter(), context, Key(kKeyRange), 1.0);
+    YBoolParameter::StoreValue(controller.GetInvertParameter(), context, Key(kKeyInvert), false);
+    SaveIntUnless(item, kKeyChannel, controller.channel, 0);
+    SaveIntUnless(item, kKeyController, controller.GetSource(), 1);
+    SaveIntUnless(item, kKeyFullRange, controller.rangeMode, YMIDIController::kDefaultRangeMode);
+    if (!controller.interpolated) item.SetAttribute(YHashedName(Key(kKeyInterpolated)), YVariant(false));
+    if (controller.trigger) item.SetAttribute(YHashedName(Key(kKeyTrigger)), YVariant(true));
+    if (controller.toggle) item.SetAttribute(YHashedName(Key(kKeyToggle)), YVariant(true));
+    return;
+  }
+
+  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
+  const YXMLAttribute* name = Find(item, kKeyParameterName);
+  YString targetName = name != nullptr ? name->GetValue().ToString() : YString();
+  if (targetName.IsEmpty()) {
+    controller.Reset();
+    return;
+  }
+  controller.targetName = targetName;
+  controller.targetIndex = -1;
+  if (YAudioPluginBase* owner = controller.GetOwner()) {
+    controller.targetIndex = owner->FindParameterByTarget(targetName);
+    // Older spellings of a target give way to the table's current one.
+    if (controller.targetIndex >= 0) controller.targetName = owner->GetParameterKey(controller.targetIndex);
+  }
+  YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
+  YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
+  YRangeParameter::StoreValue(controller.GetRangeParameter(), context, Key(kKeyRange), 1.0);
+  YBoolParameter::StoreValue(controller.GetInvertParameter(), context, Key(kKeyInvert), false);
+  controller.channel = LoadInt(item, kKeyChannel, 0);
+  controller.GetSourceParameter().GetSetting()->SetIndex(LoadInt(item, kKeyController, 1));
+  controller.rangeMode = LoadInt(item, kKeyFullRange, YMIDIController::kDefaultRangeMode);
+  controller.interpolated = LoadFlag(item, kKeyInterpolated, true);
+  controller.trigger = LoadFlag(item, kKeyTrigger, false);
+  controller.toggle = LoadFlag(item, kKeyToggle, false);
+}
+
+void StoreMIDIControllerList(const YStoreContext& context, YMIDIController* const* controllers, int32_t count,
+                             const YString& base, int32_t first) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  for (int32_t i = 0; i < count; ++i) {
+    YMIDIController& controller = *controllers[i];
+    YString childName(base);
+    childName += IntegerToString(i + first);
+    if (context.IsSaving()) {
+      if (controller.targetName.IsEmpty()) continue;
+      YXMLItem& child = item.GetSubitem(childName);
+      StoreMIDIController(controller, YStoreContext{YStoreContext::kSaving, &child});
+      continue;
+    }
+    if (YXMLItem* child = item.FindSubitem(childName)) {
+      StoreMIDIController(controller, context.NestedFor(child));
+    } else {
+      controller.Reset();
+    }
+  }
+}

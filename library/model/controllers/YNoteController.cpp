@@ -1,0 +1,234 @@
+#include "model/controllers/YNoteController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/text/YKeywordSets.h"
+#include "core/text/YNumberText.h"
+#include "model/YAudioPluginBase.h"
+#include "model/YSetting.h"
+
+namespace {
+
+inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
+
+// Frequency of a (fractional) key, key 69 at 440 Hz.
+inline double KeyFrequency(double key) noexcept { return 440.0 * std::exp2(key / 12.0 - 5.75); }
+
+inline int32_t PitchClass(int32_t key) noexcept { return ((key % 12) + 12) % 12; }
+
+enum : int {
+  kKeyEnabled, kKeyParameterName, kKeyValue, kKeyMaxValue, kKeyShift, kKeyMode, kKeyLogarithmic, kKeyChannel,
+  kKeyNote, kKeyNoteMin, kKeyNoteMax, kKeyFONR
+};
+
+const YString& Key(int which) {
+  static const YString keys[] = {
+      YString("Enabled"), YString("ParameterName"), YString("Value"),   YString("MaxValue"),
+      YString("Shift"),   YString("Mode"),          YString("Logarithmic"), YString("Channel"),
+      YString("Note"),    YString("NoteMin"),       YString("NoteMax"), YString("FONR")};
+  return keys[which];
+}
+
+const YXMLAttribute* Find(const YXMLItem& item, int key) { return item.FindAttribute(YHashedName(Key(key))); }
+
+int32_t LoadInt(const YXMLItem& item, int key, int32_t missing) {
+  const YXMLAttribute* attribute = Find(item, key);
+  return attribute != nullptr ? attribute->GetValue().ToInt32() : missing;
+}
+
+void SaveIntUnless(YXMLItem& item, int key, int32_t value, int32_t byDefault) {
+  if (value != byDefault) item.SetAttribute(YHashedName(Key(key)), YVariant(value));
+}
+
+void DefineBound(YLinkValueParameter& parameter, const YString& name, double byDefault) {
+  YValueSetting* setting = parameter.GetSetting();
+  setting->SetRange(0.0, 1.0);
+  setting->SetDefault(byDefault);
+  DefineRangeParameter(parameter, nullptr, name, YString("~"), YTinyString());
+  parameter.WriteLoaded(byDefault);
+}
+
+YString NumberedName(int32_t index, const char* word) {
+  YString name = IntegerToString(index + 1);
+  name += YString(" ");
+  name += YString(word);
+  return name;
+}
+
+}  // namespace
+
+YNoteController::YNoteController(YAudioPluginBase* owner, int32_t index) : owner_(owner) {
+  DefineBoolParameter(enabled_, nullptr, NumberedName(index, "Enabled"), YString("~"), YTinyString(), false, 0, 0);
+  DefineBound(value_, NumberedName(index, "Value"), 0.0);
+  DefineBound(maxValue_, NumberedName(index, "MaxValue"), 1.0);
+  value_.Watch(owner, &targetIndex);
+  maxValue_.Watch(owner, &targetIndex);
+  DefineIntParameter(shift_, nullptr, NumberedName(index, "Shift"), YString("~"), YTinyString(), 0);
+  shift_.GetSetting()->SetRange(-48, 48);
+}
+
+void YNoteController::Reset() {
+  targetIndex = -1;
+  targetName = YString();
+  enabled_.SetValue(enabled_.GetDefault());
+  value_.WriteLoaded(value_.GetSetting()->GetDefault());
+  maxValue_.WriteLoaded(maxValue_.GetSetting()->GetDefault());
+  YIntSetting* shift = shift_.GetSetting();
+  shift->WriteValue(std::clamp(shift->GetDefault(), -48, 48));
+  mode = kLogarithmic;
+  channel = 0;
+  note = 48;
+  noteMin = 0;
+  noteMax = 127;
+  outOfRangeNotes = false;
+}
+
+bool YNoteController::MapNote(int32_t key, double pitchOffset, double& value) const noexcept {
+  if (!outOfRangeNotes && (key < noteMin || key > noteMax)) return false;
+  double d = 0.0;
+  if (mode == kKey) {
+    const double width = static_cast<double>(noteMax) - noteMin;
+    // Equal bounds leave no width to place a key in; every key then sits at the low end.
+    d = width != 0.0 ? Clamp01((key - static_cast<double>(noteMin)) / width) : 0.0;
+  } else if (mode == kKeyInOctave) {
+    d = Clamp01(PitchClass(key) / 11.0);
+  } else {
+    const double f = KeyFrequency(key + shift_.GetSetting()->GetValue() + pitchOffset);
+    if (noteMin != 0 || noteMax != 127) {
+      const double fMin = KeyFrequency(noteMin);
+      const double fMax = KeyFrequency(noteMax);
+      double span;
+      double offset;
+      if (mode == kLogarithmic) {
+        span = std::log10(fMax) - std::log10(fMin);
+        offset = std::log10(f) - std::log10(fMin);
+      } else {
+        span = fMax - fMin;
+        offset = f - fMin;
+      }
+      d = span != 0.0 ? Clamp01(offset / span) : 0.0;
+    } else if (mode == kLogarithmic) {
+      d = std::log10(f) / 3.0 - 0.4336766652213271;  // log10(f / 20) / 3: 20 Hz ... 20 kHz
+    } else {
+      d = (f / 440.0) * 0.022022022022022022 - 0.001001001001001001;  // (f - 20) / 19980
+    }
+  }
+  const double low = value_.GetCurrentValue();
+  value = Clamp01(low + (maxValue_.GetCurrentValue() - low) * d);
+  return true;
+}
+
+bool YNoteController::ComputeNoteValue(int32_t key, bool on, double velocity, double pitchBend,
+                                       double targetPosition, double& value) const noexcept {
+  const double low = value_.GetCurrentValue();
+  const double high = maxValue_.GetCurrentValue();
+  switch (mode) {
+    case kOnOff:
+    case kOnOffAllOctaves:
+      if (mode == kOnOff ? key != note : PitchClass(key) != PitchClass(note)) return false;
+      value = on ? high : low;
+      return true;
+    case kSwitch:
+    case kSwitchAllOctaves:
+      if (!on || (mode == kSwitch ? key != note : PitchClass(key) != PitchClass(note))) return false;
+      value = targetPosition >= 0.5 ? low : high;
+      return true;
+    case kVelocity:
+    case kVelocityOn:
+    case kVelocityOff:
+      if (key < noteMin || key > noteMax) return false;
+      if ((mode == kVelocityOn && !on) || (mode == kVelocityOff && on)) return false;
+      value = low + (high - low) * velocity;
+      return true;
+    case kKey:
+    case kKeyInOctave:
+    case kLinear:
+    case kLogarithmic:
+      return on && MapNote(key, pitchBend, value);
+    default:
+      return false;
+  }
+}
+
+void StoreNoteController(YNoteController& controller, const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  if (context.IsSaving()) {
+    YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
+    if (controller.targetName.IsEmpty()) return;
+    item.SetAttribute(YHashedName(Key(kKeyParameterName)), YVariant(controller.targetName));
+    YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
+    YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
+    YIntParameter::StoreValue(controller.GetShiftParameter(), context, Key(kKeyShift), 0);
+    const int32_t mode = controller.mode;
+    const YString modeName = mode >= 0 && mode < YNoteController::kModeCount
+                                 ? YString(gMIDINoteControllerModeKeywords.Key(mode))
+                                 : YString();
+    item.SetAttribute(YHashedName(Key(kKeyMode)), YVariant(modeName));
+    SaveIntUnless(item, kKeyChannel, controller.channel, 0);
+    SaveIntUnless(item, kKeyNote, controller.note, 48);
+    SaveIntUnless(item, kKeyNoteMin, controller.noteMin, 0);
+    SaveIntUnless(item, kKeyNoteMax, controller.noteMax, 127);
+    if (controller.outOfRangeNotes) item.SetAttribute(YHashedName(Key(kKeyFONR)), YVariant(true));
+    return;
+  }
+
+  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
+  const YXMLAttribute* name = Find(item, kKeyParameterName);
+  YString targetName = name != nullptr ? name->GetValue().ToString() : YString();
+  if (targetName.IsEmpty()) {
+    controller.Reset();
+    return;
+  }
+  controller.targetName = targetName;
+  controller.targetIndex = -1;
+  if (YAudioPluginBase* owner = controller.GetOwner()) {
+    controller.targetIndex = owner->FindParameterByTarget(targetName);
+    if (controller.targetIndex >= 0) controller.targetName = owner->GetParameterKey(controller.targetIndex);
+  }
+  YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
+  YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
+  YIntParameter::StoreValue(controller.GetShiftParameter(), context, Key(kKeyShift), 0);
+  if (const YXMLAttribute* mode = Find(item, kKeyMode)) {
+    // An unknown or empty name falls back to "Key".
+    const int32_t found = gMIDINoteControllerModeKeywords.Find(mode->GetValue().ToString());
+    controller.mode = found >= 0 ? found : YNoteController::kKey;
+  } else {
+    controller.mode = YNoteController::kLogarithmic;
+  }
+  // Older settings said only whether the pitch mapping was logarithmic.
+  if (const YXMLAttribute* logarithmic = Find(item, kKeyLogarithmic)) {
+    controller.mode = logarithmic->GetValue().ToBool() ? YNoteController::kLogarithmic : YNoteController::kLinear;
+  }
+  controller.channel = LoadInt(item, kKeyChannel, 0);
+  controller.note = LoadInt(item, kKeyNote, 48);
+  controller.noteMin = LoadInt(item, kKeyNoteMin, 0);
+  controller.noteMax = LoadInt(item, kKeyNoteMax, 127);
+  const YXMLAttribute* fonr = Find(item, kKeyFONR);
+  controller.outOfRangeNotes = fonr != nullptr && fonr->GetValue().ToBool();
+}
+
+void StoreNoteControllerList(const YStoreContext& context, YNoteController* const* controllers, int32_t count,
+                             const YString& base, int32_t first) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  for (int32_t i = 0; i < count; ++i) {
+    YNoteController& controller = *controllers[i];
+    YString childName(base);
+    childName += IntegerToString(i + first);
+    if (context.IsSaving()) {
+      if (controller.targetName.IsEmpty()) continue;
+      YXMLItem& child = item.GetSubitem(childName);
+      StoreNoteController(controller, YStoreContext{YStoreContext::kSaving, &child});
+      continue;
+    }
+    if (YXMLItem* child = item.FindSubitem(childName)) {
+      StoreNoteController(controller, context.NestedFor(child));
+    } else {
+      controller.Reset();
+    }
+  }
+}
