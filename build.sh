@@ -12,6 +12,7 @@ PACKAGES=(
   zlib1g-dev libbz2-dev libfreetype-dev libpng-dev
   clang libclang-rt-14-dev
   ccache locales
+  libflac-dev libmad0-dev pkg-config
 )
 
 deps() {
