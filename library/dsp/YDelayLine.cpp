@@ -98,6 +98,19 @@ void YDelayLine::ProcessInPlace(float* buffer, int32_t count) noexcept {
   } else if (count < kShortRun || length_ < kShortRun) {
     pieceLength = 1;
   }
+  if (pieceLength == 1) {
+    // One sample at a time, the scratch is a register: swap each sample with the ring's oldest.
+    float* ring = buffer_.GetData();
+    int32_t p = position_;
+    for (int32_t i = 0; i < count; ++i) {
+      const float v = buffer[i];
+      buffer[i] = ring[p];
+      ring[p] = v;
+      if (++p == length_) p = 0;
+    }
+    position_ = p;
+    return;
+  }
   alignas(32) float scratch[kScratch];
   for (int32_t done = 0; done < count;) {
     const int32_t piece = std::min(count - done, pieceLength);
