@@ -27,6 +27,11 @@ struct YPresetChangedArgs {
 struct YPresetSelection {
   YString Name;
   YString ID;
+
+  // Saving writes "CurrentPresetID" when the ID is not empty, never the name. Loading reads the ID
+  // (empty when missing) and the name from "CurrentPresetName", or else from the ID: the part after
+  // its last '~' (the preset's own name), or the whole ID when it has none.
+  void Store(const YStoreContext& context);
 };
 
 class YPresetManager {

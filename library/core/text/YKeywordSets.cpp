@@ -70,6 +70,10 @@ constexpr const char* kChannelModeKeys[13] = {
 constexpr const char* kDynamicsModeKeys[3] = {"Filtered compensated", "Filtered", "Entire spectrum"};
 constexpr const char* kDynamicsShapeKeys[3] = {"Linear", "Squared", "Logarithmic"};
 constexpr const char* kAdaptionAlgorithmKeys[2] = {"Default", "Optimized"};
+constexpr const char* kTremoloSyncKeys[25] = {
+    "Off", "32", "32 T", "16", "16 T", "8", "8 T", "4", "4 T", "2", "2 T", "1", "1 T", "1/2", "1/2 T", "1/4",
+    "1/4 T", "1/8", "1/8 T", "1/16", "1/16 T", "1/32", "1/32 T", "1/64", "1/64 T"
+};
 constexpr const char* kColorizeAlgorithmKeys[3] = {
     "Full brightness", "Linear brightness", "Brightness only saturated"
 };
@@ -135,6 +139,7 @@ constinit YKeywordSet<13> gChannelModeKeywords(kChannelModeKeys);
 constinit YKeywordSet<3> gDynamicsModeKeywords(kDynamicsModeKeys);
 constinit YKeywordSet<3> gDynamicsShapeKeywords(kDynamicsShapeKeys);
 constinit YKeywordSet<2> gAdaptionAlgorithmKeywords(kAdaptionAlgorithmKeys);
+constinit YKeywordSet<25> gTremoloSyncKeywords(kTremoloSyncKeys);
 constinit YKeywordSet<3> gColorizeAlgorithmKeywords(kColorizeAlgorithmKeys);
 constinit YKeywordSet<8> gFontKeywords(kFontKeys);
 constinit YKeywordSet<3> gFontLayoutKeywords(kFontLayoutKeys);

@@ -67,6 +67,8 @@ extern YKeywordSet<3> gDynamicsModeKeywords;
 extern YKeywordSet<3> gDynamicsShapeKeywords;
 // "AdaptionAlgorithm" of the equalizer module.
 extern YKeywordSet<2> gAdaptionAlgorithmKeywords;
+// "TempoSync" of ADSR envelope settings (the tremolo rate as a note length).
+extern YKeywordSet<25> gTremoloSyncKeywords;
 
 // GUI descriptions, GUI value types and styles. In the alignments the index is the horizontal part
 // (center 0, left 1, right 2) plus four times the vertical part (center 0, top 1, bottom 2).

@@ -107,13 +107,6 @@ void YADSR::PostProcessRandomPreset() {
   DefaultState.TremoloActive = false;
 }
 
-void YADSR::Store(const YStoreContext& context) {
-  if (context.item == nullptr || context.IsSaving()) return;
-  ActiveSettings = EditSettings;
-  SettingsChanged.store(true, std::memory_order_relaxed);
-  Update();
-}
-
 // ---- building ----
 
 double YADSR::GridTime(double t) const noexcept {

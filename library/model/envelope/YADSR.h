@@ -137,9 +137,12 @@ class YADSR : public YPresetableObject {
   // After random settings were loaded: one draw of the shared random state; unless the draw is
   // divisible by 3, Tremolo becomes 0 in both settings records and DefaultState loses its tremolo.
   void PostProcessRandomPreset() override;
-  // The settings store. Loading leaves the values in EditSettings, copies them to ActiveSettings,
-  // sets SettingsChanged and runs Update. The stored keys arrive with the settings store; until
-  // then it writes and reads nothing else.
+  // The settings store (YADSRStore.cpp): the fourteen settings (those of the standard shape only
+  // without CustomShape, the two custom envelopes only with it), the flags, the two tempo grids by
+  // name, the tremolo generator in the child "TremoloShape" and the current preset. Saving writes
+  // what differs from the defaults; loading gives a missing key its default (a number that is not
+  // finite counts as missing), copies EditSettings to ActiveSettings, sets SettingsChanged and runs
+  // Update. Both directions end with ActiveSettings equal to EditSettings.
   virtual void Store(const YStoreContext& context);
 
   // Rebuilds DefaultState and BuiltEnvelope from ActiveSettings, then SetTempo(DefaultState, Tempo);

@@ -6,6 +6,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/generator/YFFTWorkBufferPool.h"
 #include "core/containers/YEnvelopePoint.h"
+#include "model/YSetting.h"
 
 YSignalGeneratorSettings::YSignalGeneratorSettings() noexcept {
   for (int32_t k = 0; k < kSteps; ++k) StepValues[k] = (k & 1) == 0 ? 1.0 : -1.0;
@@ -163,12 +164,13 @@ void YSignalGenerator::Randomize() {
 
 bool YSignalGenerator::SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
                                   const YString& proposedName) {
-  // The generator's own keys are written by its settings store, which joins here.
-  return YPresetableObject::SavePreset(element, presetCount, parent, skipAsking, proposedName);
+  if (!YPresetableObject::SavePreset(element, presetCount, parent, skipAsking, proposedName)) return false;
+  Store(YStoreContext{YStoreContext::kSaving, &element});
+  return true;
 }
 
 bool YSignalGenerator::LoadPreset(YXMLItem& element, void* context) {
-  (void)element;
   (void)context;
+  Store(YStoreContext{0, &element});
   return true;
 }

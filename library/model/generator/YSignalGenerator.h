@@ -183,6 +183,25 @@ class YSignalGenerator : public YPresetableObject, public YEventReceiver {
 
   YSignalGeneratorPresets& GetPresetManager() noexcept { return presets_; }
 
+  // ---- the settings store (YSignalGeneratorStore.cpp) ----
+  // Saves all settings into the context's item, or loads them: Reset without commit, the stored
+  // keys (a missing one gives its default, a count or type outside its range is brought into it, a
+  // number that is not finite loads as its default), then CommitSettings and Update, so a load
+  // ends rendered. Throws what the sections pass on (an older harmonic table's child without
+  // "value", a FLAC custom sample the reader rejects), with the generator partly loaded.
+  void Store(const YStoreContext& context);
+  // The sections, also stored on their own by the editor panels; each ends by copying its edit copy
+  // into the active one under GeneratorLock. Operations: the "Operations" child of the item (phase
+  // warps, post stage, transforms, added harmonics) and the custom sample ("CustomSample" child).
+  void StoreOperations(const YStoreContext& context);
+  // The "Harmonics" item: "Count" and the magnitude and phase tables.
+  void StoreHarmonicTables(const YStoreContext& context);
+  // The "Harmonics" item: the generator's parameters, seed, sample analysis and post-processing.
+  void StoreHarmonicGenerator(const YStoreContext& context);
+  // Whether editors mark the highlight position: one value for all generators, stored by each and
+  // set by the last one loaded.
+  static inline std::atomic<bool> ShowHighlightPosition{true};
+
   // ---- the table ----
   float* Wavetable;            // point 0 of WavetableStorage
   double TableScales[2] = {1.0, 8192.0};

@@ -639,8 +639,8 @@ TEST_F(YADSRTest, PerVoiceNotesAllocateNothingOnceWarm) {
 }
 
 TEST_F(YADSRTest, StoreLoadCommitsAndUpdates) {
-  adsr->EditSettings[P::Attack] = 0.02;
   YXMLItem item(YString("adsr"));
+  item.SetAttribute(YHashedName(YString("Attack")), YVariant(0.02));
   adsr->Store(YStoreContext{0, &item});
   EXPECT_DOUBLE_EQ(adsr->ActiveSettings[P::Attack], 0.02);
   EXPECT_TRUE(adsr->SettingsChanged.load());
