@@ -1,11 +1,13 @@
 #include "model/YAudioPluginBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/system/YModule.h"
 #include "model/YMultiParameter.h"
 #include "model/YParameterLink.h"
+#include "model/modulators/YADSRParameterSet.h"
 
 // The rows go with the list; each one drops its callbacks first.
 YAudioPluginBase::YAudioPluginBase() noexcept = default;
@@ -292,4 +294,32 @@ bool YAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[
   event.offset = offset;
   for (size_t i = 0; i < 4; ++i) event.bytes[i] = bytes[i];
   return true;
+}
+
+// ---- ADSR parameter sets ----
+
+YAudioPluginBase::ADSRParameterSetList::~ADSRParameterSetList() {
+  for (YADSRParameterSet* set : sets) set->ForgetOwner();
+}
+
+void YAudioPluginBase::AddADSRParameterSet(YADSRParameterSet* set) {
+  if (set == nullptr) return;
+  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
+  // The next power of two above the count after the append.
+  const size_t capacity = std::bit_ceil(sets.size() + 2);
+  if (sets.capacity() < capacity) sets.reserve(capacity);
+  sets.push_back(set);
+}
+
+bool YAudioPluginBase::RemoveADSRParameterSet(YADSRParameterSet* set) noexcept {
+  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
+  const auto kept = std::remove(sets.begin(), sets.end(), set);
+  const bool found = kept != sets.end();
+  sets.erase(kept, sets.end());
+  return found;
+}
+
+YADSRParameterSet* YAudioPluginBase::GetADSRParameterSet(int32_t index) const noexcept {
+  const std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
+  return index >= 0 && index < static_cast<int32_t>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr;
 }

@@ -35,6 +35,7 @@
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
+class YADSRParameterSet;
 class YPluginComponent;
 
 // The product's automation-target options, by position in its row: which generator settings the
@@ -279,6 +280,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
 
+  // ---- ADSR parameter sets ----
+  // The sets whose parameters the plug-in shows (model/modulators/YADSRParameterSet.h); not owned.
+  // Appending grows the list to the next power of two above its count. A set that dies first takes
+  // itself off; a plug-in that dies first tells its sets.
+  void AddADSRParameterSet(YADSRParameterSet* set);
+  // False when the set was not listed.
+  bool RemoveADSRParameterSet(YADSRParameterSet* set) noexcept;
+  int32_t GetADSRParameterSetCount() const noexcept { return static_cast<int32_t>(adsrParameterSets_.sets.size()); }
+  int32_t GetADSRParameterSetCapacity() const noexcept {
+    return static_cast<int32_t>(adsrParameterSets_.sets.capacity());
+  }
+  // Null outside the list.
+  YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept;
+
  protected:
   // The hooks of a row; the plug-in core fills them.
   // ParameterChanged's two outward steps: the host learns the value (automatable rows only), and
@@ -329,4 +344,13 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t scheduledMIDICount_ = 0;
   std::atomic<uint32_t> lastBlockTime_{0};
   std::atomic<bool> blockProcessed_{false};
+  // ADSR parameter sets: the list tells its sets when the plug-in goes.
+  struct ADSRParameterSetList {
+    ADSRParameterSetList() = default;
+    ADSRParameterSetList(const ADSRParameterSetList&) = delete;
+    ADSRParameterSetList& operator=(const ADSRParameterSetList&) = delete;
+    ~ADSRParameterSetList();
+    std::vector<YADSRParameterSet*> sets;  // not owned
+  };
+  ADSRParameterSetList adsrParameterSets_;
 };

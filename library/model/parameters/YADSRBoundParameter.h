@@ -15,6 +15,9 @@
 #include "model/envelope/YADSR.h"
 #include "model/parameters/YModulatorParameter.h"
 
+// The envelope's event that hears every parameter's change (YADSR::Events).
+inline constexpr int32_t kADSRSharedChangeEvent = 14;
+
 // Base: a range parameter over a YRebindableSetting (time, linear gain ramp, percent, log
 // frequency).
 template <class Base>
@@ -39,6 +42,31 @@ class YADSRBoundParameter : public Base {
   void CommitValue() override {
     Base::CommitValue();
     if (ADSR != nullptr) ADSR->ActiveSettings = ADSR->EditSettings;
+  }
+
+  // ---- the set's bindings (model/modulators/YADSRParameterSet.h) ----
+  // A setting's change event of the envelope: editors show the value again (the value re-applied
+  // here, ChangeEvent called, EditedEvent not posted).
+  void RefreshFromADSR(const YADSREventArgs& args) {
+    (void)args;
+    this->NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::Force);
+  }
+  // The parameter's EditedEvent, passed on to the envelope's shared change event: posted to the
+  // queue the notification came through, run at once when it came without one.
+  void ForwardToADSREvent(const YParameterEventArgs& args) {
+    if (ADSR == nullptr) return;
+    YEvent<YADSREventArgs>& shared = ADSR->Events[kADSRSharedChangeEvent];
+    const YADSREventArgs forwarded{nullptr, ADSR};
+    if (args.queue != nullptr) {
+      shared.PostPendingEvent(static_cast<YDeferredCallQueue*>(args.queue), forwarded);
+    } else {
+      shared.ExecuteImmediately(forwarded);
+    }
+  }
+  // The current value lives at *processing from now on (what is there stays), marked changed.
+  void RebindProcessingValue(double* processing) noexcept {
+    this->SetCurrentValuePointer(processing);
+    this->WriteCurrent(this->GetCurrentValue());
   }
 
   YADSR* ADSR = nullptr;  // not owned

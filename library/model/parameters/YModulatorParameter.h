@@ -138,6 +138,8 @@ class YRebindableSetting : public S {
   YRebindableSetting(double* bound, double minimum, double maximum) : S(bound, minimum, maximum) {}
   // The value lives at *bound from now on (this setting's own storage when null); what is there stays.
   void BindValue(double* bound) noexcept { this->value_ = bound != nullptr ? bound : &this->local_; }
+  bool IsBoundTo(const double* bound) const noexcept { return this->value_ == bound; }
+  void MarkChanged() noexcept { this->changed_ = true; }
 };
 
 // ---- template members ----

@@ -443,3 +443,15 @@ TEST_F(YNoteLengthSyncTest, UpdateAndApplyTransportAllocateNothing) {
   EXPECT_EQ(allocations, 0);
   EXPECT_NEAR(phase, 17.5 * 0.25 * 4.0 + 0.25, 1e-12);
 }
+
+TEST_F(YNoteLengthSyncTest, PhaseOffsetIsZeroWithoutThePhaseOption) {
+  YNoteLengthSync sync;
+  sync.Options = static_cast<uint8_t>(sync.Options & ~YNoteLengthSync::kPhase);
+  sync.CreateParameters(nullptr);
+  for (double position : {0.0, 0.3, 1.0}) {
+    sync.Phase.SetCurrentNormalized(position);  // whatever the undefined member holds
+    EXPECT_EQ(sync.GetPhaseOffset(), 0.0) << position;
+  }
+  sync.Options |= YNoteLengthSync::kPhase;
+  EXPECT_EQ(sync.GetPhaseOffset(), sync.Phase.GetCurrentValue());
+}
