@@ -236,6 +236,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
   Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
 
+  // ---- MultiParameter editor layout ----
+  // On: MultiParameters sit in the same row unless their settings say otherwise (the default of
+  // "GUISameRow"). The product sets it when it is constructed.
+  bool GetMultiParametersSameRow() const noexcept { return multiParametersSameRow_; }
+  void SetMultiParametersSameRow(bool on) noexcept { multiParametersSameRow_ = on; }
+
  protected:
   // The hooks of a row; the plug-in core fills them.
   // ChangeEvent: report the value to the host.
@@ -270,4 +276,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool modulationSupported_ = false;
   YPointerArray<YParameterProvider> providers_;  // not owned
   AutomationTargetOptions automationTargetOptions_{};
+  // MultiParameter editor layout
+  bool multiParametersSameRow_ = false;
 };
