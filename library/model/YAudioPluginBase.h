@@ -293,6 +293,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   }
   // Null outside the list.
   YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept;
+  // ---- MultiParameter editor layout ----
+  // On: MultiParameters sit in the same row unless their settings say otherwise (the default of
+  // "GUISameRow"). The product sets it when it is constructed.
+  bool GetMultiParametersSameRow() const noexcept { return multiParametersSameRow_; }
+  void SetMultiParametersSameRow(bool on) noexcept { multiParametersSameRow_ = on; }
 
  protected:
   // The hooks of a row; the plug-in core fills them.
@@ -353,4 +358,6 @@ class YAudioPluginBase : public YPluginComponentHost {
     std::vector<YADSRParameterSet*> sets;  // not owned
   };
   ADSRParameterSetList adsrParameterSets_;
+  // MultiParameter editor layout
+  bool multiParametersSameRow_ = false;
 };

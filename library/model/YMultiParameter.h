@@ -99,6 +99,8 @@ class YMultiParameter : public YPluginComponent {
   // OutputValue, the switch state and the Value's steps from the current value.
   void AfterSetup();
   void Refresh() { AfterSetup(); }
+  // The Value's step and big step from its range and GUIFineControl, and its host step count.
+  void UpdateValueSteps();
   // Group without everything up to and including its first "#".
   YString GetGroupTitle() const;
 
@@ -253,8 +255,6 @@ class YMultiParameter : public YPluginComponent {
   int32_t BankSpan() const noexcept { return cyclicMode ? bankCount_ : bankCount_ - 1; }
 
  private:
-  void UpdateValueSteps();
-
   YSwitchParameter enabled_;
   YSwitchParameter visible_;
   YMultiParameterValue value_;
