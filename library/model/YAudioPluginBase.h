@@ -298,6 +298,26 @@ class YAudioPluginBase : public YPluginComponentHost {
   // "GUISameRow"). The product sets it when it is constructed.
   bool GetMultiParametersSameRow() const noexcept { return multiParametersSameRow_; }
   void SetMultiParametersSameRow(bool on) noexcept { multiParametersSameRow_ = on; }
+  // ---- editor state, undo grouping and the processing lock ----
+  // Whether controls marked advanced are shown (off in a new plug-in).
+  bool GetAdvancedControlsShown() const noexcept { return advancedControlsShown_ != 0; }
+  void SetAdvancedControlsShown(bool on) noexcept { advancedControlsShown_ = on ? 1 : 0; }
+  // The plug-in's bypass value (controls marked to hide while bypassed follow it).
+  bool IsBypassed() const noexcept { return bypassed_.load(std::memory_order_relaxed); }
+  void SetBypassed(bool on) noexcept { bypassed_.store(on, std::memory_order_relaxed); }
+  // Above 0 while a compound change runs: nested changes push no undo step of their own.
+  int32_t GetUndoGroupDepth() const noexcept { return undoGroupDepth_.load(std::memory_order_acquire); }
+  void EnterUndoGroup() noexcept { undoGroupDepth_.fetch_add(1, std::memory_order_acq_rel); }
+  void LeaveUndoGroup() noexcept { undoGroupDepth_.fetch_sub(1, std::memory_order_acq_rel); }
+  // Held by set-up and by changes that must not see an audio block half-way; always taken before
+  // the plug-in lock. The audio thread only tries it.
+  YLock& GetProcessingLock() noexcept { return processingLock_; }
+  // The plug-in core's hooks, on the editor thread; nothing here. UndoStoreSettings pushes the whole
+  // settings tree as one undo step; InvalidateEditor repaints an open editor; RelayoutEditor lays it
+  // out again and repaints it.
+  virtual void UndoStoreSettings() {}
+  virtual void InvalidateEditor() {}
+  virtual void RelayoutEditor() {}
 
  protected:
   // The hooks of a row; the plug-in core fills them.
@@ -360,4 +380,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   ADSRParameterSetList adsrParameterSets_;
   // MultiParameter editor layout
   bool multiParametersSameRow_ = false;
+  // Editor state, undo grouping and the processing lock.
+  uint8_t advancedControlsShown_ = 0;
+  std::atomic<bool> bypassed_{false};
+  std::atomic<int32_t> undoGroupDepth_{0};
+  YLock processingLock_;
 };

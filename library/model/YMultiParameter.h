@@ -31,6 +31,7 @@
 #include "platform/YPlatformLock.h"
 
 class YMultiParameter;
+class YOrderControlBase;
 class YEnvelopeSegmentTable;
 class YParameterControl;
 class YParameterLink;
@@ -293,4 +294,45 @@ class YMultiParameter : public YPluginComponent {
     YMultiParameter& owner_;
   };
   LinkProxyListener linkProxyListener_{*this};
+
+  // ---- editor hooks ----
+ public:
+  // The help of the controls and of the Value: Info, without the order control's cell list in the
+  // "Order" editor modes (and empty when those have no help part), a "#name" replaced by that text
+  // macro, kept as it is when it holds markup ("<" and ">"), else with "<p>" for each line feed.
+  YString GetHelpText() const;
+  // Enables and shows the attached controls (Enabled, advanced controls, the controller
+  // MultiParameter, Visible, bypass) and selects the choice setting's entry; lays the editor out
+  // again once when any control's visibility changed.
+  void UpdateControls();
+  // The button control's action: a Trigger sets 1, anything else toggles. A randomizer (Trigger
+  // with Randomizer, or ActLikeRandomizer) without switch time fires at once under the processing
+  // and plug-in locks as one undo step; others start their transition and propagate. Then every
+  // MultiParameter's controls follow, the editor repaints, and (not for the randomizer) the Value
+  // notifies its change. A target that throws leaves the locks released and the undo depth as it
+  // was; the exception goes on to the caller.
+  void PressButton();
+  // The choice setting moved: the Value takes the chosen entry's position and propagates; the
+  // Value notifies its change in every case.
+  void OnChoiceChanged();
+  // Fills an order control from Info ("Comp#Dynamics*2;Gate*0;Eq#FF0000<b>help</b>": cells with
+  // colour after "#" and the enabling MultiParameter's number after "*", the help from "<" on).
+  // False, and nothing changes, when Info is empty. At most YPermutation::kMaxCount cells are made.
+  bool SetupOrderControl(YOrderControlBase& control);
+  // The editor's contents go: controls, the controller, the choice setting and its captions.
+  void ReleaseGUI() noexcept;
+
+  // The editor attachment block, filled by the editor builder and emptied by ReleaseGUI (the choice
+  // captions and setting are the two members above).
+  std::vector<YParameterControl*> controls;               // not owned
+  YMultiParameter* controllerMultiParameter = nullptr;    // enables this one's controls
+  uint8_t hideOnBypass = 0;                               // the controls hide while bypassed
+
+ private:
+  // The Value's position, on its step positions when it has three values or more.
+  double QuantizedValuePosition() const;
+  // Clamped, written as current and stored value (both marked changed), no listener called.
+  void SetValueSilently(double v) { value_.WriteLoaded(v); }
+  void NotifyValueEdited() { value_.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited); }
+  void FireRandomizer();
 };

@@ -87,6 +87,11 @@ bool YMultiParameterValue::HasName() const {
   return owner != nullptr && !owner->name.IsEmpty();
 }
 
+YString YMultiParameterValue::GetHelp() const {
+  const YMultiParameter* owner = GetMultiParameter();
+  return owner != nullptr ? owner->GetHelpText() : YRangeParameterOf<YMultiParameterValueSetting>::GetHelp();
+}
+
 YString YMultiParameterValue::GetCaption(YCaptionForm form) const {
   const YMultiParameter* owner = GetMultiParameter();
   if (owner == nullptr || owner->name.IsEmpty()) return YString();

@@ -59,6 +59,8 @@ class YMultiParameterValue : public YRangeParameterOf<YMultiParameterValueSettin
   bool SetNormalized(double position) override;
   // The MultiParameter's name is not empty.
   bool HasName() const override;
+  // The MultiParameter's help text (YMultiParameter::GetHelpText).
+  YString GetHelp() const override;
   YString GetCaption() const override { return GetCaption(YCaptionForm::Plain); }
   // Empty for an empty name. Path: "Group -> Name", or the name alone without a group. Plain: empty
   // for a name starting with "*", else "Name (Group)", or the name alone without a group.

@@ -35,6 +35,17 @@ constexpr void ConvertHSVToRGB(uint32_t& color, uint8_t hue, uint8_t saturation,
   color = (color & 0xFF000000u) | (red << 16) | (green << 8) | blue;
 }
 
+// The colour of the index-th item of a list that has no colours of its own: opaque, saturation and
+// value as given, the hue stepping by 47 of 256 per index (so neighbours differ clearly) from 255
+// down; a negative index counts as 0. The product is formed in 64 bits and only its low byte kept, so
+// no index overflows.
+constexpr uint32_t IndexColor(int32_t index, uint8_t saturation = 128, uint8_t value = 128) noexcept {
+  const uint64_t step = index > 0 ? static_cast<uint64_t>(index) * 47u : 0u;
+  uint32_t color = 0xFF000000u;
+  ConvertHSVToRGB(color, static_cast<uint8_t>((step & 0xFFu) ^ 0xFFu), saturation, value);
+  return color;
+}
+
 class YString;
 
 // The colour as the eight upper-case hexadecimal digits RRGGBBAA.

@@ -1,5 +1,6 @@
 #include "core/threads/YEvent.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/system/YException.h"
@@ -48,6 +49,19 @@ void YCallbackList::Add(YEventReceiver* receiver, const YCallbackMethod& method,
   to[count].thunk = thunk;
   to[count].id = nextId_++;
   Publish(next);
+}
+
+bool YCallbackList::AddUnique(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk) {
+  if (Snapshot* current = current_.load(std::memory_order_relaxed); current != nullptr) {
+    const Entry* entries = current->Entries();
+    for (int32_t i = 0; i < current->count; ++i) {
+      // The stored method bytes are zero beyond the pointer's own, so equal pointers compare equal.
+      if (entries[i].receiver == receiver && std::memcmp(entries[i].method.bytes, method.bytes, sizeof method.bytes) == 0)
+        return false;
+    }
+  }
+  Add(receiver, method, thunk);
+  return true;
 }
 
 template <typename Match>
@@ -158,6 +172,17 @@ bool YCallbackList::Dispatch(const void* argument, const char* context) const no
 void YEventBase::AddCallbackEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk) {
   YGlobalLockGuard hold;
   callbacks_.Add(receiver, method, thunk);
+  try {
+    receiver->AddSource(this);
+  } catch (...) {
+    callbacks_.RemoveAt(callbacks_.Count() - 1, YShrink::Yes);
+    throw;
+  }
+}
+
+void YEventBase::AddUniqueCallbackEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk) {
+  YGlobalLockGuard hold;
+  if (!callbacks_.AddUnique(receiver, method, thunk)) return;
   try {
     receiver->AddSource(this);
   } catch (...) {

@@ -57,6 +57,9 @@ class YCallbackList {
 
   // Under the global lock (taken by the callers).
   void Add(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk);
+  // Add, unless an entry of the same receiver and member function is listed already; true when it
+  // added one.
+  bool AddUnique(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk);
   // Removes one entry. Throws "Index out of range." (code 0). Order is kept; the snapshot is
   // always exactly the size of its entries, so `shrink` changes nothing.
   void RemoveAt(int32_t index, YShrink shrink);
@@ -120,6 +123,7 @@ class YEventBase : public YEventReceiver, public YEventSource {
  protected:
   YEventBase() noexcept = default;
   void AddCallbackEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk);
+  void AddUniqueCallbackEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk);
   // Takes the event out of its queue and off its receivers, under the global lock when there is
   // anything to undo. Every destructor of the chain calls it first; the first call does the work.
   void Unlink() noexcept;
@@ -150,6 +154,19 @@ class YEvent final : public YEventBase {
     YCallbackMethod stored{};
     std::memcpy(stored.bytes, &method, sizeof(Method));
     AddCallbackEntry(receiver, stored, &Thunk<R>);
+  }
+
+  // Under the global lock: AddCallback, unless receiver->method is registered already, in which case
+  // nothing changes at all. For owners that may ask again for the same notification (a control
+  // filled anew from its settings).
+  template <class R>
+  void AddUniqueCallback(R* receiver, void (R::*method)(const T&)) {
+    static_assert(std::is_base_of_v<YEventReceiver, R>, "callbacks belong to event receivers");
+    using Method = void (R::*)(const T&);
+    static_assert(sizeof(Method) <= sizeof(YCallbackMethod));
+    YCallbackMethod stored{};
+    std::memcpy(stored.bytes, &method, sizeof(Method));
+    AddUniqueCallbackEntry(receiver, stored, &Thunk<R>);
   }
 
   // Queues one deferred call with a copy of argument, whose first 8 bytes become the queue's
