@@ -140,8 +140,10 @@ YString YAudioPluginBase::GetParameterKey(int32_t index) const {
   return YString(rows_[index]->key_);
 }
 
+std::unique_ptr<YMultiParameter> YAudioPluginBase::CreateMultiParameter() { return std::make_unique<YMultiParameter>(this); }
+
 YMultiParameter* YAudioPluginBase::AddMultiParameter() {
-  auto created = std::make_unique<YMultiParameter>(this);
+  std::unique_ptr<YMultiParameter> created = CreateMultiParameter();
   created->SetIndex(GetMultiParameterCount());
   created->UpdateParameterNames();
   multiParameters_.push_back(std::move(created));

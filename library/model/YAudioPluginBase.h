@@ -53,6 +53,8 @@ enum class YAutomationTarget : uint8_t {
 enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
 // Whether SetParameterAutomatable keeps a larger version already stamped on the parameter.
 enum class YVersionRule : uint8_t { Replace, KeepLarger };
+// Whether LogParameterReplacement shows (and ends) the log now or only collects the line.
+enum class YLogReport : uint8_t { Collect, Report };
 
 class YAudioPluginBase : public YPluginComponentHost {
  public:
@@ -318,6 +320,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void UndoStoreSettings() {}
   virtual void InvalidateEditor() {}
   virtual void RelayoutEditor() {}
+  // ---- parameter replacement log (kept by the plug-in core) ----
+  // Components reach the log through these while they load presets; here they do nothing.
+  // Empties the log before a load.
+  virtual void ClearParameterReplacementLog() {}
+  // Appends line when given; with Report (or the process-wide echo) shows a non-empty log, then
+  // empties it.
+  virtual void LogParameterReplacement(YLogReport report, const YString* line) {
+    (void)report;
+    (void)line;
+  }
 
  protected:
   // The hooks of a row; the plug-in core fills them.
@@ -340,6 +352,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void ParameterAutomated(Parameter& row) { (void)row; }
   // ApplyRequestEvent: bring the stored value of a continuous parameter into effect.
   virtual void ApplyParameterRequest(Parameter& row) { (void)row; }
+
+  // ---- MultiParameter creation ----
+  // The object AddMultiParameter appends; products and tests may make a derived MultiParameter.
+  virtual std::unique_ptr<YMultiParameter> CreateMultiParameter();
 
  private:
   YPointerArray<Parameter> rows_;

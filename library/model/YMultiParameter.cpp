@@ -38,7 +38,9 @@ YMultiParameter::YMultiParameter(YAudioPluginBase* owner) : YPluginComponent(own
     animating->ValueEvent().AddCallback(&listener_, &Listener::OnAnimation);
 }
 
-YMultiParameter::~YMultiParameter() = default;
+// Members end in reverse order of declaration; the editor's choice control goes before any of
+// them, so no control outlives what it shows.
+YMultiParameter::~YMultiParameter() { ReleaseChoiceSetting(); }
 
 void YMultiParameter::ResetComponent() {
   YPluginComponent::ResetComponent();
@@ -104,7 +106,21 @@ void YMultiParameter::AttachLinks() {
   value_.SetFlagByte(YFlagByte::A, static_cast<uint8_t>((value_.GetFlagByte(YFlagByte::A) & ~0x03) | bits));
 }
 
-bool YMultiParameter::IsUsed() const { return GetLinks().Count() > 0 || lockEngaged != 0; }
+bool YMultiParameter::IsUsed() const {
+  if (editor.editorMode == kSpacerEditorMode || mode == YMultiParameterMode::Meter || !name.IsEmpty()) return true;
+  {
+    YSRWLockGuard hold(const_cast<YPlatformSlimLock&>(dependantsLock_));
+    if (!dependants_.empty()) return true;
+  }
+  // Under ComponentLock, since a load may replace the links meanwhile.
+  YPluginComponent& self = const_cast<YMultiParameter&>(*this);
+  YScopedLock lock(self.GetComponentLock());
+  const YParameterLinkList& links = GetLinks();
+  for (int32_t i = 0; i < links.Count(); ++i) {
+    if (links[i] != nullptr && links[i]->IsEnabled()) return true;
+  }
+  return false;
+}
 
 void YMultiParameter::UpdateParameterNames() {
   const YString text = YString("Param ") + YString(std::to_string(index_ + 1).c_str());

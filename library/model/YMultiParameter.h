@@ -88,8 +88,14 @@ class YMultiParameter : public YPluginComponent {
   // randomizer gets bit 1 alone; otherwise each is the OR over the targets of the enabled links
   // that reach a row.
   void AttachLinks() override;
-  // Whether anything uses this MultiParameter (links or being a lock); the editor asks it.
+  // Whether the plug-in's state must hold this MultiParameter: editor mode "Spacer", Meter mode, a
+  // name, another MultiParameter's expression reading it, or an enabled link. Without any of these
+  // it is at its defaults as far as a state is concerned, and the state leaves it out.
   virtual bool IsUsed() const;
+  // The same question under the name the presets and the state store ask it by.
+  bool HasSettings() const { return IsUsed(); }
+  // The editor mode "Spacer" (index 22 of the editor-mode names).
+  static constexpr int32_t kSpacerEditorMode = 22;
   // The links (YPluginComponent::StoreLinks), then after a load Refresh.
   void StoreLinks(const YStoreContext& context) override;
 

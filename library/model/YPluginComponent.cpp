@@ -1,8 +1,10 @@
 #include "model/YPluginComponent.h"
 
+#include "core/system/YException.h"
 #include "core/text/YFormat.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YParameterLink.h"
+#include "model/YSetting.h"
 
 YPluginComponent::YPluginComponent(YAudioPluginBase* owner) : owner_(owner) {
   // Not through the virtual table: a derived class is not built yet.
@@ -73,4 +75,26 @@ void YPluginComponent::SyncLinkParameters() {
       return;
     }
   }
+}
+
+bool YPluginComponent::SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
+                                  const YString& proposedName) {
+  if (!YPresetableObject::SavePreset(element, presetCount, parent, skipAsking, proposedName)) return false;
+  StoreLinks(YStoreContext{YStoreContext::kSaving, &element});
+  return true;
+}
+
+bool YPluginComponent::LoadPreset(YXMLItem& element, void* context) {
+  (void)context;
+  YAudioPluginBase* plugin = owner_;
+  // The preset manager calls this from the editor: nothing may leave towards it, whatever the
+  // links or the plug-in throw.
+  YGuarded("LoadPreset", [&] {
+    YScopedLock hold = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetPluginLock() : nullptr);
+    if (plugin != nullptr) plugin->ClearParameterReplacementLog();
+    StoreLinks(YStoreContext{0, &element});
+  });
+  // Reported after the lock is gone: showing the log may wait for the editor.
+  if (plugin != nullptr) YGuarded("LoadPreset", [&] { plugin->LogParameterReplacement(YLogReport::Report, nullptr); });
+  return true;
 }

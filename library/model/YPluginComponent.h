@@ -56,6 +56,17 @@ class YPluginComponent : public YPresetableObject {
   // ComponentLock, then attaches the new links.
   virtual void StoreLinks(const YStoreContext& context);
 
+  // ---- presets ----
+  // The component's preset store: the header of YPresetableObject::SavePreset (false, nothing
+  // else written, when the name dialog is cancelled), then StoreLinks saving into the same item.
+  bool SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
+                  const YString& proposedName) override;
+  // Under the owner's plug-in lock (none without an owner): the replacement log emptied, then
+  // StoreLinks loading from element. Never throws: a YException ends the load quietly, anything
+  // else is reported as "SYSTEM EXCEPTION! LoadPreset". The owner then reports its replacement
+  // log. Always true.
+  bool LoadPreset(YXMLItem& element, void* context) override;
+
   YAudioPluginBase* GetOwner() const noexcept { return owner_; }
   void SetOwner(YAudioPluginBase* owner) noexcept { owner_ = owner; }
   YParameterLinkList& GetLinks() noexcept { return links_; }

@@ -1,5 +1,14 @@
 #include "plugin/YAudioPlugin.h"
 
+#include <atomic>
+#include <string>
+#include <utility>
+
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "model/YMultiParameter.h"
+#include "model/YMultiParameterStore.h"
+#include "model/YSetting.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 
@@ -37,4 +46,85 @@ void YAudioPlugin::OnLatencyParameterChanged(const YParameterEventArgs& args) {
 
 void YAudioPlugin::ConnectLatencyParameter(YParameterInterface& parameter) {
   parameter.ValueEvent().AddCallback(&latencyParameterReceiver_, &LatencyParameterReceiver::OnValue);
+}
+
+// ---- MultiParameter store ----
+
+namespace {
+
+const char* const kMultiParametersItem = "MultiParameters";
+
+YString MultiParameterItemName(int32_t position) {
+  return YString("MultiParameter") + YString(std::to_string(position).c_str());
+}
+
+// One pass over every MultiParameter: store runs on the item of each one that has it (loading) or
+// must have it (saving, IsUsed); a load resets the MultiParameters whose item is missing.
+template <typename Store>
+void StorePass(YAudioPlugin& plugin, const YStoreContext& context, Store&& store) {
+  YXMLItem& container = context.item->GetSubitem(YString(kMultiParametersItem));
+  const int32_t count = plugin.GetMultiParameterCount();
+  for (int32_t k = 0; k < count; ++k) {
+    YMultiParameter& multi = *plugin.GetMultiParameter(k);
+    const YString name = MultiParameterItemName(k);
+    if (context.IsSaving()) {
+      if (multi.IsUsed()) store(multi, context.NestedFor(&container.GetSubitem(name)));
+    } else if (YXMLItem* item = container.FindSubitem(name)) {
+      store(multi, context.NestedFor(item));
+    } else {
+      multi.ResetComponent();
+    }
+  }
+}
+
+}  // namespace
+
+void YAudioPlugin::StoreMultiParameters(const YStoreContext& context) {
+  if (GetMultiParameterCount() <= 0 || context.item == nullptr) return;
+  YGuarded("YAudioPlugin::StoreMultiParameters settings", [&] {
+    StorePass(*this, context, [](YMultiParameter& multi, const YStoreContext& nested) { StoreMultiParameter(multi, nested); });
+  });
+  // The links come second, in a guard of their own: a failed settings pass must not cost the
+  // targets of every MultiParameter, and the links look their targets up in a host table that the
+  // whole-state store rebuilds after the settings (which decide the link parameters).
+  YGuarded("YAudioPlugin::StoreMultiParameters parameters", [&] {
+    StorePass(*this, context, [](YMultiParameter& multi, const YStoreContext& nested) { multi.StoreLinks(nested); });
+  });
+  // A load leaves the container behind even where the tree had none, and a save of unused
+  // MultiParameters leaves it empty: neither belongs in the tree.
+  if (YXMLItem* container = context.item->FindSubitem(YString(kMultiParametersItem));
+      container != nullptr && container->GetAttributeCount() == 0 && container->GetSubitemCount() == 0) {
+    context.item->RemoveSubitem(container, false);
+  }
+  RebuildMultiParameterDependants();
+}
+
+// ---- parameter replacement log ----
+
+namespace {
+std::atomic<YAudioPlugin::ReplacementLogViewer> gReplacementLogViewer{nullptr};
+std::atomic<bool> gReplacementLogEcho{false};
+}  // namespace
+
+YAudioPlugin::ReplacementLogViewer YAudioPlugin::SetReplacementLogViewer(ReplacementLogViewer viewer) noexcept {
+  return gReplacementLogViewer.exchange(viewer, std::memory_order_acq_rel);
+}
+
+void YAudioPlugin::SetReplacementLogEcho(bool on) noexcept { gReplacementLogEcho.store(on, std::memory_order_relaxed); }
+
+void YAudioPlugin::ClearParameterReplacementLog() { replacementLog_ = YString(); }
+
+void YAudioPlugin::LogParameterReplacement(YLogReport report, const YString* line) {
+  if (line != nullptr) {
+    replacementLog_ += *line;
+    replacementLog_ += u'\n';
+  }
+  if (report != YLogReport::Report && !gReplacementLogEcho.load(std::memory_order_relaxed)) return;
+  // Emptied before it is shown, so a viewer that fails cannot leave the lines for the next load.
+  const YString shown = std::move(replacementLog_);
+  replacementLog_ = YString();
+  if (shown.IsEmpty()) return;
+  if (ReplacementLogViewer viewer = gReplacementLogViewer.load(std::memory_order_acquire)) {
+    viewer(*this, YString("Parameter replacement log"), shown);
+  }
 }

@@ -147,3 +147,16 @@ void YString::SplitWords(YStringArray& target, const YString& filler) const {
 int32_t YStringArray::GetMatchScore(const YStringArray& other) const noexcept {
   return ::GetMatchScore({items_, static_cast<size_t>(count_)}, {other.items_, static_cast<size_t>(other.count_)});
 }
+
+void ShrinkStringArray(YStringArray& array, int32_t n, YKeep keep) {
+  if (n > array.count_) return;
+  const int32_t c = n < 0 ? 0 : n;
+  if (keep == YKeep::Destroy) {
+    for (int32_t i = c; i < array.count_; ++i) {
+      array.items_[i].~YString();
+      new (array.items_ + i) YString();
+    }
+  }
+  array.count_ = c;
+  array.Resize(yarray_detail::ShrunkCapacity(c));
+}

@@ -58,6 +58,8 @@ class YStringArray {
   // Similarity of this word list and other (see core/text/YMatchScore.h).
   [[nodiscard]] int32_t GetMatchScore(const YStringArray& other) const noexcept;
 
+  friend void ShrinkStringArray(YStringArray& array, int32_t n, YKeep keep);
+
  private:
   void Resize(int32_t capacity);
 
@@ -69,6 +71,13 @@ class YStringArray {
 // The order of YStringArray::Sort: unit by unit, accent-folded and ASCII case-insensitive (8-bit text
 // read as Latin-1); the first unequal pair decides, a text that ends first sorts first.
 int32_t CompareStringsFolded(const YString& a, const YString& b) noexcept;
+
+// Cuts the array to max(n, 0) entries; nothing when n is above the count (growing is the caller's).
+// The entries cut off are released and left as empty texts, or with YKeep::Keep left as they are:
+// the caller has taken their records over. The storage then fits the new count (capacity c for
+// c <= 2, else the next power of two), freed at 0. Throws std::bad_alloc only where the storage
+// moves, with the count already cut.
+void ShrinkStringArray(YStringArray& array, int32_t n, YKeep keep);
 
 struct YNamedStringList {
   YString name;
