@@ -313,8 +313,11 @@ void YADSR::Trigger(YADSRState& state, double offset, YProcessContext* context) 
 
   if (context != nullptr && ParameterSet != nullptr) {
     state.OwnSettings = true;
+    // A setting without a parameter (not defined for the host) takes the active value; the
+    // voice's previous one would be left over from another trigger.
     for (int32_t i = 0; i < YADSRSettings::kCount; ++i) {
-      if (ParameterSet[i] != nullptr) state.Settings.Values[i] = VoiceValue(*ParameterSet[i], *context);
+      state.Settings.Values[i] =
+          ParameterSet[i] != nullptr ? VoiceValue(*ParameterSet[i], *context) : ActiveSettings.Values[i];
     }
     BuildEnvelope(state, state.Envelope, state.Settings);
     state.Segments.Build(state.Envelope, false, true);

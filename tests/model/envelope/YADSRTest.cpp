@@ -602,6 +602,21 @@ TEST_F(YADSRTest, ContextTakesTheParametersCurrentValues) {
   EXPECT_FALSE(plain.TremoloActive);
 }
 
+// A setting the host does not see (no parameter) follows the active settings, also for a voice
+// triggered before with other values.
+TEST_F(YADSRTest, ContextTakesActiveValuesWhereNoParameterIsDefined) {
+  UseParameterSet();
+  parameterSet[static_cast<int32_t>(P::Attack)] = nullptr;
+  adsr->ActiveSettings[P::Attack] = 0.02;
+  adsr->Update();
+  YProcessContext context;
+  YADSRState voice;
+  voice.Settings[P::Attack] = 0.5;  // left over from an earlier note
+  adsr->Trigger(voice, 0.0, &context);
+  EXPECT_DOUBLE_EQ(voice.Settings[P::Attack], 0.02);
+  EXPECT_DOUBLE_EQ(voice.AttackEnd, 960.0);
+}
+
 TEST_F(YADSRTest, NoteHandlingAllocatesNothingAfterSetUp) {
   Set(P::Tremolo, 0.3);
   adsr->TremoloRandomPhase = true;
