@@ -1,7 +1,8 @@
 // MIDI controllers on the audio path: one controller value applied to its target per mode
-// (continuous with interpolation while blocks run, trigger press and release, toggle) and the note
-// mapping of a pitch-following note controller. "allocations" reports operator new calls per
-// iteration (0 expected).
+// (continuous with interpolation while blocks run, trigger press and release, toggle), the note
+// mapping of a pitch-following note controller, and the routing of one control change and of one
+// note-on/off pair through the plug-in's 32 controllers and 32 note controllers (all enabled, all
+// matching). "allocations" reports operator new calls per iteration (0 expected).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,5 +68,60 @@ void BM_MapNote(benchmark::State& state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(BM_MapNote);
+
+// A plug-in with 32 enabled controllers (and 32 enabled note controllers), one target.
+struct RoutingPlugin {
+  YAudioPlugin plugin;
+  YRangeParameterOf<YValueSetting> target;
+  explicit RoutingPlugin(int32_t source) {
+    DefineRangeParameter(target, nullptr, YString("Gain"), YString("gain"), YTinyString());
+    YString prefix;
+    plugin.AddParameter(&target, prefix);
+    plugin.CreateControllers();
+    plugin.RegisterControllerParameters();
+    plugin.RebuildParameterTable();
+    plugin.SetControllersEnabled(true);
+    plugin.SetNoteControllersEnabled(true);
+    for (int32_t i = 0; i < plugin.GetMIDIControllerCount(); ++i) {
+      YMIDIController& c = *plugin.GetMIDIController(i);
+      c.GetEnabledParameter().SetValue(true);
+      c.GetSourceParameter().GetSetting()->SetIndex(source);
+      c.targetIndex = 0;
+      c.interpolated = false;
+    }
+    for (int32_t i = 0; i < plugin.GetNoteControllerCount(); ++i) {
+      YNoteController& c = *plugin.GetNoteController(i);
+      c.GetEnabledParameter().SetValue(true);
+      c.targetIndex = 0;
+    }
+  }
+};
+
+void BM_ProcessMIDIController_32(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  RoutingPlugin routing(74);
+  uint8_t value = 0;
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    value = static_cast<uint8_t>((value + 1) & 127);
+    routing.plugin.ProcessMIDIEvent(0, YMIDIBytes{0xB0, 74, value, 0});
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_ProcessMIDIController_32);
+
+void BM_NoteRouting_32(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  RoutingPlugin routing(YMIDIController::kNoteIndex);
+  uint8_t key = 0;
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    key = static_cast<uint8_t>((key + 7) & 127);
+    routing.plugin.ProcessMIDIEvent(0, YMIDIBytes{0x90, key, 100, 0});
+    routing.plugin.ProcessMIDIEvent(0, YMIDIBytes{0x80, key, 0, 0});
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_NoteRouting_32);
 
 }  // namespace

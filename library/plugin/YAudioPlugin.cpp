@@ -11,6 +11,7 @@
 #include "model/YSetting.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
+#include "model/midi/YArp.h"
 
 YAudioPlugin::YAudioPlugin() noexcept = default;
 

@@ -20,6 +20,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YParameter.h"
+#include "model/midi/YMIDIProcessor.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent: three words, the first the queue's (see YEvent).
 // A receiver that arms a latency check reads only CheckLater: non-zero asks for the check a quarter
@@ -30,13 +31,17 @@ struct YLatencyChangeArgs {
   intptr_t CheckLater;
 };
 
+class YArp;
 class YMIDIController;
 class YNoteController;
 class YXMLItem;
 
 struct YStoreContext;
 
-class YAudioPlugin : public YAudioPluginBase {
+// The plug-in is also a MIDI processor: the host's events reach its controllers, note controllers and
+// arpeggiator through the processor's operations, and its children (modulators, nested plug-ins)
+// through the forwarding defaults.
+class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   YAudioPlugin() noexcept;
   ~YAudioPlugin() override;
@@ -202,4 +207,47 @@ class YAudioPlugin : public YAudioPluginBase {
 
  private:
   YString replacementLog_;
+
+ public:
+  // ---- MIDI events for the controllers ----
+  // The plug-in's share of each event, after the processor's own handling (children, pedals,
+  // volume): controllers whose source matches, then note controllers. Each runs in the error guard
+  // of its operation; an exception ends that event with no lock held. Audio thread; allocates
+  // nothing.
+  bool ProcessMIDIController(int32_t offset, double time, int32_t channel, uint8_t controller, double value) override;
+  void ProcessAftertouch(YMIDINoteEvent& event) override;
+  void ProcessPitchBend(int32_t offset, double time, int32_t channel, double value) override;
+  void ProcessNote(YMIDINoteEvent& event) override;
+  // Played notes and the pedal go through the arpeggiator while it is on.
+  void ProcessNoteEvent(YMIDINoteEvent& event, bool perform) override;
+  void ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) override;
+
+  // The set-up's share: no note-on seen, no note held.
+  virtual void Setup_Locked();
+  // The start of a block: the messages ScheduleMIDIEvent queued whose offset falls inside the block
+  // go through the decoder; later ones stay queued, moved one block closer.
+  void ReplayScheduledMIDIEvents(int32_t blockLength);
+
+  // The arpeggiator, owned; null without one.
+  YArp* GetArpeggiator() const noexcept { return arpeggiator_.get(); }
+  void SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept;
+  // The channel (0 ... 15) of the last note-on since set-up, -1 before any.
+  int32_t GetLastNoteOnChannel() const noexcept { return lastNoteOnChannel_; }
+  // +1 per note-on, -1 per note-off while note controllers are enabled (it can go negative).
+  int32_t GetHeldNotes() const noexcept { return heldNotes_; }
+
+ private:
+  // Whether a controller on channel (0: any, 1 ... 16) hears a controller-like event of the event's
+  // channel, narrowed to the last note-on's channel under single channel.
+  bool PassesChannelTestA(int32_t controllerChannel, int32_t eventChannel) const noexcept;
+  static bool PassesChannelTestB(int32_t controllerChannel, int32_t eventChannel) noexcept {
+    return controllerChannel == 0 || controllerChannel == eventChannel + 1;
+  }
+  // Every enabled controller of the effective source that passes channel test A gets x.
+  void ApplyToControllers(int32_t source, double x, int32_t channel);
+
+  static constexpr int32_t kScheduleCapacityForReplay = 256;
+  std::unique_ptr<YArp> arpeggiator_;
+  int32_t lastNoteOnChannel_ = -1;
+  int32_t heldNotes_ = 0;
 };

@@ -4,9 +4,13 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "core/text/YNumberText.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YSetting.h"
+#include "model/YValueStore.h"
+#include "model/controllers/YControllerSupport.h"
+
+using ycontroller_detail::DefineBound;
+using ycontroller_detail::NumberedName;
 
 namespace {
 
@@ -168,50 +172,6 @@ constexpr YEnumSetting::NameTable kSourceTable = kSourceNames;
 
 inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
 
-enum : int {
-  kKeyEnabled, kKeyParameterName, kKeyValue, kKeyMaxValue, kKeyRange, kKeyInvert, kKeyChannel, kKeyController,
-  kKeyFullRange, kKeyInterpolated, kKeyTrigger, kKeyToggle
-};
-
-const YString& Key(int which) {
-  static const YString keys[] = {
-      YString("Enabled"), YString("ParameterName"), YString("Value"),   YString("MaxValue"),
-      YString("Range"),   YString("Invert"),        YString("Channel"), YString("Controller"),
-      YString("FullRange"), YString("Interpolated"), YString("Trigger"), YString("Toggle")};
-  return keys[which];
-}
-
-const YXMLAttribute* Find(const YXMLItem& item, int key) { return item.FindAttribute(YHashedName(Key(key))); }
-
-int32_t LoadInt(const YXMLItem& item, int key, int32_t missing) {
-  const YXMLAttribute* attribute = Find(item, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : missing;
-}
-
-bool LoadFlag(const YXMLItem& item, int key, bool missing) {
-  const YXMLAttribute* attribute = Find(item, key);
-  return attribute != nullptr ? attribute->GetValue().ToBool() : missing;
-}
-
-void SaveIntUnless(YXMLItem& item, int key, int32_t value, int32_t byDefault) {
-  if (value != byDefault) item.SetAttribute(YHashedName(Key(key)), YVariant(value));
-}
-
-void DefineBound(YLinkValueParameter& parameter, const YString& name, double byDefault) {
-  YValueSetting* setting = parameter.GetSetting();
-  setting->SetRange(0.0, 1.0);
-  setting->SetDefault(byDefault);
-  DefineRangeParameter(parameter, nullptr, name, YString("~"), YTinyString());
-  parameter.WriteLoaded(byDefault);
-}
-
-YString NumberedName(int32_t index, const char* word) {
-  YString name = IntegerToString(index + 1);
-  name += YString(" ");
-  name += YString(word);
-  return name;
-}
-
 }  // namespace
 
 const char* YMIDIController::GetSourceName(int32_t source) noexcept {
@@ -273,68 +233,36 @@ double YMIDIController::MapPosition(double e) const noexcept {
 void StoreMIDIController(YMIDIController& controller, const YStoreContext& context) {
   if (context.item == nullptr) return;
   YXMLItem& item = *context.item;
+  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, YString("Enabled"), false);
   if (context.IsSaving()) {
-    YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
     // A controller without a target has nothing else worth keeping.
     if (controller.targetName.IsEmpty()) return;
-    item.SetAttribute(YHashedName(Key(kKeyParameterName)), YVariant(controller.targetName));
-    YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
-    YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
-    YRangeParameter::StoreValue(controller.GetRangeParameter(), context, Key(kKeyRange), 1.0);
-    YBoolParameter::StoreValue(controller.GetInvertParameter(), context, Key(kKeyInvert), false);
-    SaveIntUnless(item, kKeyChannel, controller.channel, 0);
-    SaveIntUnless(item, kKeyController, controller.GetSource(), 1);
-    SaveIntUnless(item, kKeyFullRange, controller.rangeMode, YMIDIController::kDefaultRangeMode);
-    if (!controller.interpolated) item.SetAttribute(YHashedName(Key(kKeyInterpolated)), YVariant(false));
-    if (controller.trigger) item.SetAttribute(YHashedName(Key(kKeyTrigger)), YVariant(true));
-    if (controller.toggle) item.SetAttribute(YHashedName(Key(kKeyToggle)), YVariant(true));
-    return;
+    item.SetAttribute(YHashedName(YString("ParameterName")), YVariant(controller.targetName));
+  } else {
+    const YVariant* name = FindStoredValue(item, "ParameterName");
+    const YString targetName = name != nullptr ? name->ToString() : YString();
+    if (targetName.IsEmpty()) {
+      controller.Reset();
+      return;
+    }
+    ycontroller_detail::ResolveLoadedTarget(controller, controller.GetOwner(), targetName);
   }
-
-  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
-  const YXMLAttribute* name = Find(item, kKeyParameterName);
-  YString targetName = name != nullptr ? name->GetValue().ToString() : YString();
-  if (targetName.IsEmpty()) {
-    controller.Reset();
-    return;
-  }
-  controller.targetName = targetName;
-  controller.targetIndex = -1;
-  if (YAudioPluginBase* owner = controller.GetOwner()) {
-    controller.targetIndex = owner->FindParameterByTarget(targetName);
-    // Older spellings of a target give way to the table's current one.
-    if (controller.targetIndex >= 0) controller.targetName = owner->GetParameterKey(controller.targetIndex);
-  }
-  YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
-  YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
-  YRangeParameter::StoreValue(controller.GetRangeParameter(), context, Key(kKeyRange), 1.0);
-  YBoolParameter::StoreValue(controller.GetInvertParameter(), context, Key(kKeyInvert), false);
-  controller.channel = LoadInt(item, kKeyChannel, 0);
-  controller.GetSourceParameter().GetSetting()->SetIndex(LoadInt(item, kKeyController, 1));
-  controller.rangeMode = LoadInt(item, kKeyFullRange, YMIDIController::kDefaultRangeMode);
-  controller.interpolated = LoadFlag(item, kKeyInterpolated, true);
-  controller.trigger = LoadFlag(item, kKeyTrigger, false);
-  controller.toggle = LoadFlag(item, kKeyToggle, false);
+  YRangeParameter::StoreConverted(controller.GetValueParameter(), context, YString("Value"), 0.0);
+  YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, YString("MaxValue"), 1.0);
+  YRangeParameter::StoreValue(controller.GetRangeParameter(), context, YString("Range"), 1.0);
+  YBoolParameter::StoreValue(controller.GetInvertParameter(), context, YString("Invert"), false);
+  StoreInt(context, "Channel", controller.channel, 0);
+  // The source number is taken as read: one outside the table matches no event.
+  int32_t source = controller.GetSource();
+  StoreInt(context, "Controller", source, 1);
+  if (!context.IsSaving()) controller.GetSourceParameter().GetSetting()->SetIndex(source);
+  StoreInt(context, "FullRange", controller.rangeMode, YMIDIController::kDefaultRangeMode);
+  StoreFlag(context, "Interpolated", controller.interpolated, true);
+  StoreFlag(context, "Trigger", controller.trigger, false);
+  StoreFlag(context, "Toggle", controller.toggle, false);
 }
 
 void StoreMIDIControllerList(const YStoreContext& context, YMIDIController* const* controllers, int32_t count,
                              const YString& base, int32_t first) {
-  if (context.item == nullptr) return;
-  YXMLItem& item = *context.item;
-  for (int32_t i = 0; i < count; ++i) {
-    YMIDIController& controller = *controllers[i];
-    YString childName(base);
-    childName += IntegerToString(i + first);
-    if (context.IsSaving()) {
-      if (controller.targetName.IsEmpty()) continue;
-      YXMLItem& child = item.GetSubitem(childName);
-      StoreMIDIController(controller, YStoreContext{YStoreContext::kSaving, &child});
-      continue;
-    }
-    if (YXMLItem* child = item.FindSubitem(childName)) {
-      StoreMIDIController(controller, context.NestedFor(child));
-    } else {
-      controller.Reset();
-    }
-  }
+  ycontroller_detail::StoreList(context, controllers, count, base, first, &StoreMIDIController);
 }

@@ -6,9 +6,13 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
-#include "core/text/YNumberText.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YSetting.h"
+#include "model/YValueStore.h"
+#include "model/controllers/YControllerSupport.h"
+
+using ycontroller_detail::DefineBound;
+using ycontroller_detail::NumberedName;
 
 namespace {
 
@@ -18,45 +22,6 @@ inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0
 inline double KeyFrequency(double key) noexcept { return 440.0 * std::exp2(key / 12.0 - 5.75); }
 
 inline int32_t PitchClass(int32_t key) noexcept { return ((key % 12) + 12) % 12; }
-
-enum : int {
-  kKeyEnabled, kKeyParameterName, kKeyValue, kKeyMaxValue, kKeyShift, kKeyMode, kKeyLogarithmic, kKeyChannel,
-  kKeyNote, kKeyNoteMin, kKeyNoteMax, kKeyFONR
-};
-
-const YString& Key(int which) {
-  static const YString keys[] = {
-      YString("Enabled"), YString("ParameterName"), YString("Value"),   YString("MaxValue"),
-      YString("Shift"),   YString("Mode"),          YString("Logarithmic"), YString("Channel"),
-      YString("Note"),    YString("NoteMin"),       YString("NoteMax"), YString("FONR")};
-  return keys[which];
-}
-
-const YXMLAttribute* Find(const YXMLItem& item, int key) { return item.FindAttribute(YHashedName(Key(key))); }
-
-int32_t LoadInt(const YXMLItem& item, int key, int32_t missing) {
-  const YXMLAttribute* attribute = Find(item, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : missing;
-}
-
-void SaveIntUnless(YXMLItem& item, int key, int32_t value, int32_t byDefault) {
-  if (value != byDefault) item.SetAttribute(YHashedName(Key(key)), YVariant(value));
-}
-
-void DefineBound(YLinkValueParameter& parameter, const YString& name, double byDefault) {
-  YValueSetting* setting = parameter.GetSetting();
-  setting->SetRange(0.0, 1.0);
-  setting->SetDefault(byDefault);
-  DefineRangeParameter(parameter, nullptr, name, YString("~"), YTinyString());
-  parameter.WriteLoaded(byDefault);
-}
-
-YString NumberedName(int32_t index, const char* word) {
-  YString name = IntegerToString(index + 1);
-  name += YString(" ");
-  name += YString(word);
-  return name;
-}
 
 }  // namespace
 
@@ -156,79 +121,49 @@ bool YNoteController::ComputeNoteValue(int32_t key, bool on, double velocity, do
 void StoreNoteController(YNoteController& controller, const YStoreContext& context) {
   if (context.item == nullptr) return;
   YXMLItem& item = *context.item;
+  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, YString("Enabled"), false);
   if (context.IsSaving()) {
-    YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
     if (controller.targetName.IsEmpty()) return;
-    item.SetAttribute(YHashedName(Key(kKeyParameterName)), YVariant(controller.targetName));
-    YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
-    YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
-    YIntParameter::StoreValue(controller.GetShiftParameter(), context, Key(kKeyShift), 0);
+    item.SetAttribute(YHashedName(YString("ParameterName")), YVariant(controller.targetName));
+  } else {
+    const YVariant* name = FindStoredValue(item, "ParameterName");
+    const YString targetName = name != nullptr ? name->ToString() : YString();
+    if (targetName.IsEmpty()) {
+      controller.Reset();
+      return;
+    }
+    ycontroller_detail::ResolveLoadedTarget(controller, controller.GetOwner(), targetName);
+  }
+  YRangeParameter::StoreConverted(controller.GetValueParameter(), context, YString("Value"), 0.0);
+  YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, YString("MaxValue"), 1.0);
+  YIntParameter::StoreValue(controller.GetShiftParameter(), context, YString("Shift"), 0);
+  if (context.IsSaving()) {
     const int32_t mode = controller.mode;
     const YString modeName = mode >= 0 && mode < YNoteController::kModeCount
                                  ? YString(gMIDINoteControllerModeKeywords.Key(mode))
                                  : YString();
-    item.SetAttribute(YHashedName(Key(kKeyMode)), YVariant(modeName));
-    SaveIntUnless(item, kKeyChannel, controller.channel, 0);
-    SaveIntUnless(item, kKeyNote, controller.note, 48);
-    SaveIntUnless(item, kKeyNoteMin, controller.noteMin, 0);
-    SaveIntUnless(item, kKeyNoteMax, controller.noteMax, 127);
-    if (controller.outOfRangeNotes) item.SetAttribute(YHashedName(Key(kKeyFONR)), YVariant(true));
-    return;
-  }
-
-  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, Key(kKeyEnabled), false);
-  const YXMLAttribute* name = Find(item, kKeyParameterName);
-  YString targetName = name != nullptr ? name->GetValue().ToString() : YString();
-  if (targetName.IsEmpty()) {
-    controller.Reset();
-    return;
-  }
-  controller.targetName = targetName;
-  controller.targetIndex = -1;
-  if (YAudioPluginBase* owner = controller.GetOwner()) {
-    controller.targetIndex = owner->FindParameterByTarget(targetName);
-    if (controller.targetIndex >= 0) controller.targetName = owner->GetParameterKey(controller.targetIndex);
-  }
-  YRangeParameter::StoreConverted(controller.GetValueParameter(), context, Key(kKeyValue), 0.0);
-  YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, Key(kKeyMaxValue), 1.0);
-  YIntParameter::StoreValue(controller.GetShiftParameter(), context, Key(kKeyShift), 0);
-  if (const YXMLAttribute* mode = Find(item, kKeyMode)) {
-    // An unknown or empty name falls back to "Key".
-    const int32_t found = gMIDINoteControllerModeKeywords.Find(mode->GetValue().ToString());
-    controller.mode = found >= 0 ? found : YNoteController::kKey;
+    item.SetAttribute(YHashedName(YString("Mode")), YVariant(modeName));
   } else {
-    controller.mode = YNoteController::kLogarithmic;
+    if (const YVariant* mode = FindStoredValue(item, "Mode")) {
+      // An unknown or empty name falls back to "Key".
+      const int32_t found = gMIDINoteControllerModeKeywords.Find(mode->ToString());
+      controller.mode = found >= 0 ? found : YNoteController::kKey;
+    } else {
+      controller.mode = YNoteController::kLogarithmic;
+    }
+    // Older settings said only whether the pitch mapping was logarithmic.
+    if (const YVariant* logarithmic = FindStoredValue(item, "Logarithmic")) {
+      controller.mode = logarithmic->ToBool() ? YNoteController::kLogarithmic : YNoteController::kLinear;
+    }
   }
-  // Older settings said only whether the pitch mapping was logarithmic.
-  if (const YXMLAttribute* logarithmic = Find(item, kKeyLogarithmic)) {
-    controller.mode = logarithmic->GetValue().ToBool() ? YNoteController::kLogarithmic : YNoteController::kLinear;
-  }
-  controller.channel = LoadInt(item, kKeyChannel, 0);
-  controller.note = LoadInt(item, kKeyNote, 48);
-  controller.noteMin = LoadInt(item, kKeyNoteMin, 0);
-  controller.noteMax = LoadInt(item, kKeyNoteMax, 127);
-  const YXMLAttribute* fonr = Find(item, kKeyFONR);
-  controller.outOfRangeNotes = fonr != nullptr && fonr->GetValue().ToBool();
+  StoreInt(context, "Channel", controller.channel, 0);
+  StoreInt(context, "Note", controller.note, 48);
+  StoreInt(context, "NoteMin", controller.noteMin, 0);
+  StoreInt(context, "NoteMax", controller.noteMax, 127);
+  StoreFlag(context, "FONR", controller.outOfRangeNotes, false);
 }
 
 void StoreNoteControllerList(const YStoreContext& context, YNoteController* const* controllers, int32_t count,
                              const YString& base, int32_t first) {
-  if (context.item == nullptr) return;
-  YXMLItem& item = *context.item;
-  for (int32_t i = 0; i < count; ++i) {
-    YNoteController& controller = *controllers[i];
-    YString childName(base);
-    childName += IntegerToString(i + first);
-    if (context.IsSaving()) {
-      if (controller.targetName.IsEmpty()) continue;
-      YXMLItem& child = item.GetSubitem(childName);
-      StoreNoteController(controller, YStoreContext{YStoreContext::kSaving, &child});
-      continue;
-    }
-    if (YXMLItem* child = item.FindSubitem(childName)) {
-      StoreNoteController(controller, context.NestedFor(child));
-    } else {
-      controller.Reset();
-    }
-  }
+  ycontroller_detail::StoreList(context, controllers, count, base, first, &StoreNoteController);
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "model/YPresetableObject.h"
+#include "model/midi/YMIDIProcessor.h"
 
 class YAudioPluginBase;
 
@@ -73,6 +74,14 @@ class YArp : public YPresetableObject {
   static bool IsOctaveMatrixDefault(const YArpMatrix& matrix) noexcept;
   // The velocity, length or probability matrix. Default: row 0 on all 32 steps, the rest clear.
   static bool IsStepMatrixDefault(const YArpMatrix::FactorRows& matrix) noexcept;
+
+  // The arpeggiator's switch; off, played notes go past it.
+  bool On = false;
+  // The MIDI channel (1 ... 16) that also hears the played notes directly; 0 ("off"): only the
+  // arpeggiator hears them, and the pedal reads as released to everything else.
+  int32_t OutputChannel = 0;
+  // What the arpeggiator hears (the plug-in routes played notes and the pedal here).
+  YMIDIProcessor Midi;
 
  private:
   YAudioPluginBase* owner_;

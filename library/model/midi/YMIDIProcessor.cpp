@@ -249,6 +249,13 @@ bool YMIDIProcessorBase::ReleaseAllNotes(int32_t offset, double time) {
 void YMIDIProcessorBase::ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) {
   if (!ValidChannel(channel)) return;
   auto hold = YScopedLock::AcquireOptional(Lock);
+  ForwardSustain(offset, time, channel, on, value);
+  ProcessSustainCore(offset, time, channel, on, value);
+}
+
+void YMIDIProcessorBase::ForwardSustain(int32_t offset, double time, int32_t channel, bool on, double value) {
+  if (!ValidChannel(channel)) return;
+  auto hold = YScopedLock::AcquireOptional(Lock);
   YGuarded(kSustainContext, [&] {
     for (YMIDIProcessorBase* child : children_) {
       if (!child->Listens(channel)) continue;
@@ -256,6 +263,11 @@ void YMIDIProcessorBase::ProcessSustain(int32_t offset, double time, int32_t cha
       child->ProcessSustain(offset, time, channel, on, value);
     }
   });
+}
+
+void YMIDIProcessorBase::ProcessSustainCore(int32_t offset, double time, int32_t channel, bool on, double value) {
+  (void)value;
+  if (!ValidChannel(channel)) return;
   YGuarded(kSustainContext, [&] { SustainCore(offset, time, on); });
 }
 

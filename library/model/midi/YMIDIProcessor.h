@@ -112,6 +112,11 @@ class YMIDIProcessorBase {
 
   // The note bookkeeping: counts, pedal absorption, then ProcessNote when perform is set.
   void ProcessNotePerformCore(YMIDINoteEvent& event, bool perform);
+  // ProcessSustain's two halves: the pedal event to every child that hears it, and this
+  // processor's own pedal state (the releases it holds back). Owners that route the pedal
+  // differently (the plug-in with its arpeggiator) call them apart.
+  void ForwardSustain(int32_t offset, double time, int32_t channel, bool on, double value);
+  void ProcessSustainCore(int32_t offset, double time, int32_t channel, bool on, double value);
   void ForwardNoteToChildren(YMIDINoteEvent& event);
 
   // Children are not owned. Adding one twice adds it twice.
