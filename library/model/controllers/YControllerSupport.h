@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+#include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/text/YNumberText.h"
 #include "model/YLinkValueParameter.h"
+#include "model/YAudioPluginBase.h"
+#include "model/YParameterKinds.h"
 #include "model/YSetting.h"
+#include "model/YValueStore.h"
 
 namespace ycontroller_detail {
 
@@ -54,15 +58,32 @@ void StoreList(const YStoreContext& context, Controller* const* controllers, int
   }
 }
 
-// A loaded target name: the row it names now (-1 for none) and, where found, the table's current
-// spelling of it.
-template <class Controller, class Owner>
-void ResolveLoadedTarget(Controller& controller, Owner* owner, const YString& name) {
+// The head of both item stores: "Enabled", then "ParameterName". Without a target nothing else is
+// kept: a save stops, a load resets the controller. A loaded name resolves to the row it names now
+// (-1 for none) and, where found, takes the table's current spelling. True: store the rest.
+template <class Controller>
+bool StoreEnabledAndTarget(Controller& controller, const YStoreContext& context) {
+  if (context.item == nullptr) return false;
+  YXMLItem& item = *context.item;
+  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, YString("Enabled"), false);
+  if (context.IsSaving()) {
+    if (controller.targetName.IsEmpty()) return false;
+    item.SetAttribute(YHashedName(YString("ParameterName")), YVariant(controller.targetName));
+    return true;
+  }
+  const YVariant* stored = FindStoredValue(item, "ParameterName");
+  const YString name = stored != nullptr ? stored->ToString() : YString();
+  if (name.IsEmpty()) {
+    controller.Reset();
+    return false;
+  }
   controller.targetName = name;
   controller.targetIndex = -1;
-  if (owner == nullptr) return;
-  controller.targetIndex = owner->FindParameterByTarget(name);
-  if (controller.targetIndex >= 0) controller.targetName = owner->GetParameterKey(controller.targetIndex);
+  if (auto* owner = controller.GetOwner()) {
+    controller.targetIndex = owner->FindParameterByTarget(name);
+    if (controller.targetIndex >= 0) controller.targetName = owner->GetParameterKey(controller.targetIndex);
+  }
+  return true;
 }
 
 }  // namespace ycontroller_detail

@@ -231,22 +231,8 @@ double YMIDIController::MapPosition(double e) const noexcept {
 }
 
 void StoreMIDIController(YMIDIController& controller, const YStoreContext& context) {
-  if (context.item == nullptr) return;
-  YXMLItem& item = *context.item;
-  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, YString("Enabled"), false);
-  if (context.IsSaving()) {
-    // A controller without a target has nothing else worth keeping.
-    if (controller.targetName.IsEmpty()) return;
-    item.SetAttribute(YHashedName(YString("ParameterName")), YVariant(controller.targetName));
-  } else {
-    const YVariant* name = FindStoredValue(item, "ParameterName");
-    const YString targetName = name != nullptr ? name->ToString() : YString();
-    if (targetName.IsEmpty()) {
-      controller.Reset();
-      return;
-    }
-    ycontroller_detail::ResolveLoadedTarget(controller, controller.GetOwner(), targetName);
-  }
+  // A controller without a target has nothing else worth keeping.
+  if (!ycontroller_detail::StoreEnabledAndTarget(controller, context)) return;
   YRangeParameter::StoreConverted(controller.GetValueParameter(), context, YString("Value"), 0.0);
   YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, YString("MaxValue"), 1.0);
   YRangeParameter::StoreValue(controller.GetRangeParameter(), context, YString("Range"), 1.0);

@@ -119,21 +119,9 @@ bool YNoteController::ComputeNoteValue(int32_t key, bool on, double velocity, do
 }
 
 void StoreNoteController(YNoteController& controller, const YStoreContext& context) {
-  if (context.item == nullptr) return;
+  // A controller without a target has nothing else worth keeping.
+  if (!ycontroller_detail::StoreEnabledAndTarget(controller, context)) return;
   YXMLItem& item = *context.item;
-  YBoolParameter::StoreValue(controller.GetEnabledParameter(), context, YString("Enabled"), false);
-  if (context.IsSaving()) {
-    if (controller.targetName.IsEmpty()) return;
-    item.SetAttribute(YHashedName(YString("ParameterName")), YVariant(controller.targetName));
-  } else {
-    const YVariant* name = FindStoredValue(item, "ParameterName");
-    const YString targetName = name != nullptr ? name->ToString() : YString();
-    if (targetName.IsEmpty()) {
-      controller.Reset();
-      return;
-    }
-    ycontroller_detail::ResolveLoadedTarget(controller, controller.GetOwner(), targetName);
-  }
   YRangeParameter::StoreConverted(controller.GetValueParameter(), context, YString("Value"), 0.0);
   YRangeParameter::StoreConverted(controller.GetMaxValueParameter(), context, YString("MaxValue"), 1.0);
   YIntParameter::StoreValue(controller.GetShiftParameter(), context, YString("Shift"), 0);
