@@ -6,6 +6,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "model/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 #include "plugin/YAudioPlugin.h"
@@ -109,6 +110,7 @@ void YAudioPlugin::ResolveParameterTargets() {
   YAudioPluginBase::ResolveParameterTargets();
   for (auto& controller : midiControllers_) controller->targetIndex = FindParameterByTarget(controller->targetName);
   for (auto& controller : noteControllers_) controller->targetIndex = FindParameterByTarget(controller->targetName);
+  if (parameterLock_ != nullptr) parameterLock_->ResolveTargets();
 }
 
 void YAudioPlugin::StoreControllers(const YStoreContext& context) {
