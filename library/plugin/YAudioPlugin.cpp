@@ -8,6 +8,7 @@
 #include "core/system/YException.h"
 #include "model/YMultiParameter.h"
 #include "model/YMultiParameterStore.h"
+#include "model/YParameterLock.h"
 #include "model/YSetting.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"

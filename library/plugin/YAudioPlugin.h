@@ -34,6 +34,7 @@ struct YLatencyChangeArgs {
 class YArp;
 class YMIDIController;
 class YNoteController;
+class YParameterLock;
 class YXMLItem;
 
 struct YStoreContext;
@@ -250,4 +251,44 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   std::unique_ptr<YArp> arpeggiator_;
   int32_t lastNoteOnChannel_ = -1;
   int32_t heldNotes_ = 0;
+
+ public:
+  // ---- parameter lock ----
+  // The plug-in has at most one (YParameterLock.h). The set-up makes it when the plug-in asks for
+  // one; a new one replaces the earlier one, links and switch included (a pair of BeginRestore and
+  // EndRestore under way on the old one ends unrestored). Loads, saves and the editor reach it on
+  // the thread that loads the state.
+  YParameterLock& CreateParameterLock();
+  // Null until CreateParameterLock.
+  YParameterLock* GetParameterLock() const noexcept { return parameterLock_.get(); }
+  // The lock's share of the plug-in's element (the context's item), nothing without a lock. Saving,
+  // and loading a tree that is not a preset: YParameterLock::Store on the child "ParamLock", which
+  // is removed again when it holds nothing. Loading a preset tree (root flag kFlagPresetTree): the
+  // lock keeps its switch and links, which only look their targets up again. A YException ends
+  // it quietly; anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::StoreParamLock".
+  void StoreParameterLock(const YStoreContext& context);
+  // Around every load or save of the plug-in's state: the snapshot step on this plug-in's lock and,
+  // when nested, on the root plug-in's; EndRestore runs the restore steps in the same order and must
+  // follow also when the load failed (ParameterLockHold does both).
+  void BeginRestore();
+  void EndRestore();
+
+  // BeginRestore at construction, EndRestore at destruction, so a throwing load still restores.
+  class ParameterLockHold {
+   public:
+    explicit ParameterLockHold(YAudioPlugin& plugin) : plugin_(plugin) { plugin_.BeginRestore(); }
+    ~ParameterLockHold() { plugin_.EndRestore(); }
+    ParameterLockHold(const ParameterLockHold&) = delete;
+    ParameterLockHold& operator=(const ParameterLockHold&) = delete;
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+
+ private:
+  // The locks the pair acts on: this plug-in's, then the root's when that is another plug-in with a
+  // lock. Either may be null.
+  std::array<YParameterLock*, 2> RestoreLocks() noexcept;
+
+  std::unique_ptr<YParameterLock> parameterLock_;
 };

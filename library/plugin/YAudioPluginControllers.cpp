@@ -6,6 +6,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "model/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 #include "plugin/YAudioPlugin.h"
@@ -29,14 +30,8 @@ bool LoadFlag(const YXMLItem& item, int key, bool missing) {
   return attribute != nullptr ? attribute->GetValue().ToBool() : missing;
 }
 
-const YXMLItem& RootOf(const YXMLItem& item) noexcept {
-  const YXMLItem* root = &item;
-  while (root->GetParent() != nullptr) root = root->GetParent();
-  return *root;
-}
-
 bool IsPresetTree(const YXMLItem& item) noexcept {
-  return (RootOf(item).GetFlags() & YXMLItem::kFlagPresetTree) != 0;
+  return (item.GetRoot().GetFlags() & YXMLItem::kFlagPresetTree) != 0;
 }
 
 // The child is dropped again when the lists had nothing to put in it.
@@ -109,6 +104,7 @@ void YAudioPlugin::ResolveParameterTargets() {
   YAudioPluginBase::ResolveParameterTargets();
   for (auto& controller : midiControllers_) controller->targetIndex = FindParameterByTarget(controller->targetName);
   for (auto& controller : noteControllers_) controller->targetIndex = FindParameterByTarget(controller->targetName);
+  if (parameterLock_ != nullptr) parameterLock_->ResolveTargets();
 }
 
 void YAudioPlugin::StoreControllers(const YStoreContext& context) {

@@ -205,6 +205,12 @@ class YXMLItem {
   void AdoptSubitem(YXMLItem* root);
 
   YXMLItem* GetParent() const noexcept { return parent_; }
+  // The top of the tree holding this item (the item itself for a root).
+  const YXMLItem& GetRoot() const noexcept {
+    const YXMLItem* root = this;
+    while (root->parent_ != nullptr) root = root->parent_;
+    return *root;
+  }
   YXMLItem* GetNext() const noexcept { return next_; }
   YXMLItem* GetPrevious() const noexcept { return previous_; }
   YXMLItem* GetFirstSubitem() const noexcept { return subitems_.first; }
