@@ -271,6 +271,9 @@ class YAudioPluginBase : public YPluginComponentHost {
     uint8_t bytes[4];
   };
   bool ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept;
+  // How many scheduled edits and how many scheduled messages fit: fixed, since the audio thread
+  // fills both.
+  static constexpr int32_t kScheduleCapacity = 256;
   int32_t GetScheduledMIDIEventCount() const noexcept { return scheduledMIDICount_; }
   const ScheduledMIDIEvent& GetScheduledMIDIEvent(int32_t i) const noexcept {
     return scheduledMIDI_[static_cast<size_t>(i)];
@@ -377,8 +380,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool modulationSupported_ = false;
   YPointerArray<YParameterProvider> providers_;  // not owned
   AutomationTargetOptions automationTargetOptions_{};
-  // MIDI-driven changes and messages; fixed capacities, since the audio thread fills them.
-  static constexpr int32_t kScheduleCapacity = 256;
+  // MIDI-driven changes and messages (fixed capacities: kScheduleCapacity).
   std::array<ScheduledEdit, kScheduleCapacity> scheduledEdits_{};
   int32_t scheduledEditCount_ = 0;
   std::array<ScheduledMIDIEvent, kScheduleCapacity> scheduledMIDI_{};

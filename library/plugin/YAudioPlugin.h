@@ -247,7 +247,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Every enabled controller of the effective source that passes channel test A gets x.
   void ApplyToControllers(int32_t source, double x, int32_t channel);
 
-  static constexpr int32_t kScheduleCapacityForReplay = 256;
   std::unique_ptr<YArp> arpeggiator_;
   int32_t lastNoteOnChannel_ = -1;
   int32_t heldNotes_ = 0;

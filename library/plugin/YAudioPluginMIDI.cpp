@@ -19,11 +19,11 @@ void YAudioPlugin::ReplayScheduledMIDIEvents(int32_t blockLength) {
   const int32_t count = GetScheduledMIDIEventCount();
   if (count == 0) return;
   // Copied out first: replaying may schedule again (a trigger pressed by a replayed message).
-  ScheduledMIDIEvent due[kScheduleCapacityForReplay];
-  ScheduledMIDIEvent later[kScheduleCapacityForReplay];
+  ScheduledMIDIEvent due[kScheduleCapacity];
+  ScheduledMIDIEvent later[kScheduleCapacity];
   int32_t dueCount = 0;
   int32_t laterCount = 0;
-  for (int32_t i = 0; i < count && i < kScheduleCapacityForReplay; ++i) {
+  for (int32_t i = 0; i < count && i < kScheduleCapacity; ++i) {
     ScheduledMIDIEvent event = GetScheduledMIDIEvent(i);
     if (event.offset < blockLength) {
       due[dueCount++] = event;
