@@ -165,6 +165,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Processing sample rate in hertz, set by the set-up under the locks.
   double GetSampleRate() const noexcept { return sampleRate_; }
   void SetSampleRate(double rate) noexcept { sampleRate_ = rate; }
+  // 2 when a side-chain input is present, else 1 (0: no audio input at all).
+  int32_t GetInputBusCount() const noexcept { return inputBusCount_; }
+  void SetInputBusCount(int32_t count) noexcept { inputBusCount_ = count; }
 
   // Per-parameter modulation. The plug-in core embeds the shared settings and hands them over here;
   // a plug-in without its own reads its parent's, and the root without any the default (no
@@ -375,6 +378,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<bool> multiParametersMoving_{false};
   std::atomic<bool> multiParametersMetering_{false};
   double sampleRate_ = 44100.0;
+  int32_t inputBusCount_ = 1;
   const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
   std::atomic<bool> driftSuppressed_{false};
   bool modulationSupported_ = false;

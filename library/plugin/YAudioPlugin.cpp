@@ -13,6 +13,7 @@
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 #include "model/midi/YArp.h"
+#include "plugin/modulators/YLFO.h"
 
 YAudioPlugin::YAudioPlugin() noexcept = default;
 

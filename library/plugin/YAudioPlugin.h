@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -290,4 +291,31 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   std::array<YParameterLock*, 2> RestoreLocks() noexcept;
 
   std::unique_ptr<YParameterLock> parameterLock_;
+
+ public:
+  // ---- Modulators ----
+  // The plug-in's fixed set of modulators (plugin/modulators/YLFO.h), made by the set-up's
+  // CreateModulators and owned until destruction. Each is also one of the plug-in's MIDI children.
+  class YLFO;
+
+  // How many the set-up makes (the product's choice; 0 by default).
+  int32_t GetModulatorCount() const noexcept { return modulatorCount_; }
+  void SetModulatorCount(int32_t count) noexcept { modulatorCount_ = count < 0 ? 0 : count; }
+  // Modulators at or beyond this index number their own parameters from 90000 (largest int: none).
+  int32_t GetLegacyModulatorCount() const noexcept { return legacyModulatorCount_; }
+  void SetLegacyModulatorCount(int32_t count) noexcept { legacyModulatorCount_ = count; }
+  // Makes count modulators in index order, each with its parameters defined.
+  virtual void CreateModulators(int32_t count);
+  int32_t GetModulatorListCount() const noexcept { return static_cast<int32_t>(modulators_.size()); }
+  YLFO* GetModulator(int32_t index) const noexcept;
+  // True while some modulator is enabled, not suspended and has a link; UpdateModulatorsActive
+  // recomputes it (the GUI and host threads, after a change of any of the three).
+  bool IsAnyModulatorActive() const noexcept { return anyModulatorActive_.load(std::memory_order_relaxed); }
+  void UpdateModulatorsActive();
+
+ private:
+  int32_t modulatorCount_ = 0;
+  int32_t legacyModulatorCount_ = INT32_MAX;
+  std::atomic<bool> anyModulatorActive_{false};
+  std::vector<std::unique_ptr<YLFO>> modulators_;
 };
