@@ -193,6 +193,8 @@ class YValueSetting : public YValueSettingBase {
     bigStep_ = bigStep;
   }
   void SetReferenceFraction(double fraction) noexcept { referenceFraction_ = fraction; }
+  // Where the value lives, for readers that follow it in place (a graph mark).
+  const double* GetValuePointer() const noexcept { return value_; }
 
  protected:
   // The text read as a value: by the format when there is one (false when the scan fails), else
@@ -261,6 +263,7 @@ class YIntSetting : public YValueSettingBase {
   int32_t GetDefault() const noexcept { return default_; }
   void SetDefault(int32_t value) noexcept { default_ = value; }
   void SetFormat(const YString& format) { format_ = YTinyString(format); }
+  void SetReferenceFraction(double fraction) noexcept { referenceFraction_ = fraction; }
 
  protected:
   bool ReadText(const YString& text, int64_t& value) const;

@@ -49,6 +49,11 @@ class YGraphObject : public YPresetableObject {
   [[nodiscard]] uint8_t GetOptions() const noexcept { return options_; }
   void SetOptions(uint8_t options) noexcept { options_ = options; }
 
+  // How the graph editor draws and moves the object (1 for a new object; marks of a detector
+  // graph use 2).
+  [[nodiscard]] int32_t GetGraphMode() const noexcept { return graphMode_; }
+  void SetGraphMode(int32_t mode) noexcept { graphMode_ = mode; }
+
   [[nodiscard]] YRange GetXRange() const noexcept { return xRange_; }
   [[nodiscard]] YRange GetYRange() const noexcept { return yRange_; }
   void SetRanges(YRange x, YRange y) noexcept {
@@ -64,6 +69,7 @@ class YGraphObject : public YPresetableObject {
   uint8_t options_ = 0;
   YRange xRange_{0.0, 1.0};
   YRange yRange_{0.0, 1.0};
+  int32_t graphMode_ = 1;
 };
 
 class YGraphMarker : public YGraphObject {

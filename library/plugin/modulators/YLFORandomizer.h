@@ -1,7 +1,31 @@
-// The modulator's randomizer mode: its parameters and state.
+// YLFORandomizer: the modulator's random mode. Random values at a speed relative to the song's
+// tempo, smoothed or in steps, optionally a different one per target; with "True random" the seeds
+// come from the shared random state, otherwise the same song position always gives the same values.
+//
+//   lfo.Randomizer.CreateParameters(lfo, hasInputBus);   // "Smooth", switches off, seed step 0
+//
+// The mode needs no input, so its parameters are defined with and without an audio input bus.
+// Threads: construction and CreateParameters on the set-up thread; afterwards as YParameter.h; the
+// seeds belong to the audio thread's block processing.
 #pragma once
 
+#include <cstdint>
+
+#include "model/YParameterKinds.h"
+#include "model/parameters/YModulatorParameter.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/modulators/YLFOModeDefinitions.h"
+
+// How the random value moves (stored under "Mode" as the keyword).
+enum class YLFORandomMode : int32_t { Smooth = 0, Steps = 1, ChangeOnMIDINote = 2 };
+inline constexpr const char* kLFORandomModeNames[] = {"Smooth", "Steps", "Change on MIDI note"};
+
+// The seeds of the random steps around the current one, remembered with the step index they
+// belong to, so that a block on the same step reuses them.
+struct YLFORandomSeeds {
+  uint64_t Index = 0;
+  uint64_t Seeds[4] = {0, 0, 0, 0};
+};
 
 class YLFORandomizer {
  public:
@@ -11,7 +35,19 @@ class YLFORandomizer {
   YLFORandomizer& operator=(const YLFORandomizer&) = delete;
 
   // Defines this mode's parameters (names, ids, help texts, ranges, defaults) and resets them to
-  // their defaults; called by the modulator's CreateParameters. Without an audio input bus the
-  // audio-analysing parameters stay unnamed.
+  // their defaults; called by the modulator's CreateParameters. hasInputBus does not matter here.
   void CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus);
+
+  // ---- members, in construction order ----
+  YPercentParameter LFOModulation;
+  YPercentParameter Speed;
+  YPercentParameter Smoothness;
+  int32_t RandomMode = static_cast<int32_t>(YLFORandomMode::Smooth);
+  bool EachTargetDifferent = false;
+  bool SyncToLFO = false;
+  bool Project = false;
+  YPhaseParameter PhaseShift;
+  YPhaseParameter IntervalSize;
+  bool TrueRandom = false;
+  YLFORandomSeeds RandomSeeds;
 };
