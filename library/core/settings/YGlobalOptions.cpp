@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/files/YFile.h"
 #include "core/settings/YSettingsFile.h"
 #include "core/settings/YXMLItem.h"
+#include "core/threads/YLock.h"
 
 namespace {
 constinit std::atomic<uint8_t> gSaturationAntialiasing{1};
@@ -24,4 +26,29 @@ void StoreGlobalOptions(YXMLItem& options) {
     return;
   }
   if (options.HasAttribute(disableYBX)) YSettingsFile::SetYBXDisabled(options.GetAttribute().ToBool());
+}
+
+namespace {
+// Function-local, so the text exists from its first use on and is released at unload.
+YString& SampleRootText() {
+  static YString text;
+  return text;
+}
+YPlatformSlimLock gSampleRootLock;
+}  // namespace
+
+YString GetSampleRoot() {
+  YSRWLockGuard hold(gSampleRootLock);
+  return SampleRootText();
+}
+
+void SetSampleRoot(const YString& folder) {
+  YString copy = folder;  // copied outside the lock; the lock guards only the swap
+  YSRWLockGuard hold(gSampleRootLock);
+  SampleRootText() = copy;
+}
+
+YString GetDefaultSampleRoot() {
+  return YFile::CombinePath(YFile::GetParentPath(YFile::GetSpecialFolder(YFile::kFolderDocuments)),
+                            YString("Samples"));
 }

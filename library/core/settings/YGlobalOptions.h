@@ -14,3 +14,13 @@ void StoreGlobalOptions(YXMLItem& options);
 // any thread may change it, and a change takes effect at each waveshaper's next set-up.
 bool IsSaturationAntialiasingOn() noexcept;
 void SetSaturationAntialiasing(bool on) noexcept;
+
+// "SampleRoot": the folder in which samples are looked for. Empty until set; any thread may read
+// or set it (a copy is returned).
+class YString;
+YString GetSampleRoot();
+void SetSampleRoot(const YString& folder);
+// The folder "Samples" beside the documents folder, that is in the home folder: the value offered
+// when "SampleRoot" is empty. Worked out at each call from the special folders, so it follows a
+// table the tests put in place after the library loaded.
+YString GetDefaultSampleRoot();

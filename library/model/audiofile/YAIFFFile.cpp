@@ -1,0 +1,164 @@
+#include "model/audiofile/YAIFFFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "core/streams/YStream.h"
+#include "core/system/YException.h"
+#include "model/audiofile/YAudioFileBytes.h"
+#include "model/audiofile/YSampleBuffer.h"
+#include "platform/YAlignedHeap.h"
+
+using namespace audiofile_bytes;
+
+namespace {
+
+// How the sound data are stored, from the form type and the AIFC compression type.
+enum class YAIFFEncoding : uint8_t { BigEndian, LittleEndian, Float32, Float64 };
+
+[[noreturn]] void ThrowInvalid(const char* message) { throw YException(YString(message), kErrorInvalidData); }
+[[noreturn]] void ThrowNotAIFF() { ThrowInvalid("Invalid file contents. The stream is not an AIFF standard file."); }
+[[noreturn]] void ThrowSamples() { ThrowInvalid("Invalid file contents. Could not load AIFF samples."); }
+
+// A read of the chunk structure: anything short is a broken file.
+void ReadStructure(YStream& stream, void* destination, int64_t count) {
+  if (ReadFully(stream, destination, count) < count) ThrowStreamReadError();
+}
+
+YAIFFEncoding EncodingOf(const uint8_t* type) {
+  if (HasId(type, "NONE") || HasId(type, "twos")) return YAIFFEncoding::BigEndian;
+  if (HasId(type, "sowt")) return YAIFFEncoding::LittleEndian;
+  if (HasId(type, "fl32") || HasId(type, "FL32")) return YAIFFEncoding::Float32;
+  if (HasId(type, "fl64") || HasId(type, "FL64")) return YAIFFEncoding::Float64;
+  ThrowInvalid("Invalid file contents. Unsupported AIFC compression type.");
+}
+
+double RoundHalfToEven(double x) noexcept {
+  const double nearest = std::round(x);  // halves away from zero
+  return std::fabs(x - std::trunc(x)) == 0.5 ? 2.0 * std::round(x / 2.0) : nearest;
+}
+
+struct YAlignedFreeDeleter {
+  void operator()(uint8_t* block) const noexcept { AlignedFree(block); }
+};
+
+// Signed 8-bit samples as s / 127 (the conversion's 8-bit rule is the unsigned one of WAV files).
+void ConvertSigned8(YSampleBuffer& buffer, const uint8_t* data, int64_t byteCount, int32_t channels) {
+  if (channels < 1) throw YException(YString("Invalid channel layout."));
+  const int64_t frames = std::min<int64_t>(byteCount / channels, INT32_MAX);
+  buffer.Allocate(channels, static_cast<int32_t>(frames));
+  for (int32_t c = 0; c < channels; ++c) {
+    float* out = buffer.Channel(c);
+    const uint8_t* in = data + c;
+    for (int64_t k = 0; k < frames; ++k, in += channels) out[k] = static_cast<float>(static_cast<int8_t>(*in)) / 127.0f;
+  }
+}
+
+}  // namespace
+
+double ConvertExtendedFloat(const uint8_t* bytes) noexcept {
+  const bool negative = (bytes[0] & 0x80) != 0;
+  const int32_t exponent = ((bytes[0] & 0x7F) << 8) | bytes[1];
+  const uint32_t high = ReadU32BE(bytes + 2);
+  const uint32_t low = ReadU32BE(bytes + 6);
+  if (exponent == 0 && high == 0 && low == 0) return 0.0;
+  if (exponent == 32767) return std::numeric_limits<double>::quiet_NaN();
+  const double value = std::ldexp(static_cast<double>(high), exponent - 16414) +
+                       std::ldexp(static_cast<double>(low), exponent - 16446);
+  return negative ? -value : value;
+}
+
+void LoadAIFF(YSampleBuffer& buffer, YStream& stream) {
+  buffer.FreeSampleBuffers();
+  uint8_t form[12];
+  ReadStructure(stream, form, 4);
+  if (!HasId(form, "FORM")) ThrowNotAIFF();
+  ReadStructure(stream, form + 4, 8);
+  const bool aifc = HasId(form + 8, "AIFC");
+  if (!aifc && !HasId(form + 8, "AIFF")) ThrowNotAIFF();
+
+  bool formatRead = false;
+  int32_t channels = 0;
+  int32_t bits = 0;
+  YAIFFEncoding encoding = YAIFFEncoding::BigEndian;
+  int32_t soundSize = 0;
+  for (;;) {
+    uint8_t chunk[8];
+    ReadStructure(stream, chunk, 8);
+    const int32_t size = ReadI32BE(chunk + 4);
+    // A negative size would move the walk backwards, for ever on a file made so.
+    if (size < 0) ThrowStreamReadError();
+    if (HasId(chunk, "SSND")) {
+      soundSize = size;
+      break;
+    }
+    if (!HasId(chunk, "COMM")) {
+      stream.Seek(static_cast<int64_t>(size) + (size & 1), kSeekCurrent);
+      continue;
+    }
+    if (size < 18) ThrowStreamReadError();
+    uint8_t common[18];
+    ReadStructure(stream, common, 18);
+    int64_t consumed = 18;
+    encoding = YAIFFEncoding::BigEndian;
+    // Only an AIFC common chunk has a compression type; reading it from a plain one would take the
+    // next chunk's id and need a step back.
+    if (aifc && size >= 22) {
+      uint8_t type[4];
+      ReadStructure(stream, type, 4);
+      consumed = 22;
+      encoding = EncodingOf(type);
+    }
+    stream.Seek(static_cast<int64_t>(size) - consumed + (size & 1), kSeekCurrent);
+    channels = static_cast<int16_t>(ReadU16BE(common));
+    bits = static_cast<int16_t>(ReadU16BE(common + 6));
+    if (encoding == YAIFFEncoding::Float32) bits = 32;
+    if (encoding == YAIFFEncoding::Float64) bits = 64;
+    const double rate = RoundHalfToEven(ConvertExtendedFloat(common + 8));
+    if (!std::isfinite(rate) || rate <= 0.0) ThrowInvalid("Invalid file contents. Invalid AIFF sample rate.");
+    buffer.SetSampleRate(rate);
+    buffer.SetBitsPerSample(bits);
+    buffer.SetFloatingSource(encoding == YAIFFEncoding::Float32 || encoding == YAIFFEncoding::Float64);
+    formatRead = true;
+  }
+
+  uint8_t sound[8];
+  ReadStructure(stream, sound, 8);
+  const int64_t offset = ReadU32BE(sound);
+  const int64_t dataBytes = static_cast<int64_t>(soundSize) - offset - 8;
+  if (!formatRead || dataBytes < 0) ThrowSamples();
+  // Refused before allocating: a declared size beyond the file would only fail after the read.
+  const int64_t available = KnownRemainingBytes(stream);
+  if (available >= 0 && offset + dataBytes > available) ThrowSamples();
+  stream.Seek(offset, kSeekCurrent);
+
+  std::unique_ptr<uint8_t, YAlignedFreeDeleter> block;
+  try {
+    block.reset(static_cast<uint8_t*>(AlignedAllocate(static_cast<size_t>(dataBytes > 0 ? dataBytes : 1))));
+  } catch (const std::bad_alloc&) {
+    throw YException(YString("Out of memory."));
+  }
+  uint8_t* data = block.get();
+  if (ReadFully(stream, data, dataBytes) < dataBytes) ThrowSamples();
+
+  switch (encoding) {
+    case YAIFFEncoding::Float32:
+    case YAIFFEncoding::Float64:
+      SwapSampleBytes(data, dataBytes, bits / 8);
+      ConvertInterleavedSamples(buffer, data, dataBytes, bits, channels, YSampleEncoding::FloatingPoint, 0, 0);
+      break;
+    case YAIFFEncoding::BigEndian:
+    case YAIFFEncoding::LittleEndian:
+      if (bits == 8) {
+        ConvertSigned8(buffer, data, dataBytes, channels);
+        break;
+      }
+      if (encoding == YAIFFEncoding::BigEndian) SwapSampleBytes(data, dataBytes, bits / 8);
+      ConvertInterleavedSamples(buffer, data, dataBytes, bits, channels, YSampleEncoding::Integer, 0, 0);
+      break;
+  }
+}

@@ -1,0 +1,23 @@
+// The AIFF/AIFC reader against any input: success or a YException, every counted channel allocated.
+#include <cstddef>
+#include <cstdint>
+
+#include "YFuzzSupport.h"
+#include "YAudioFileFuzzSupport.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/system/YException.h"
+#include "model/audiofile/YAIFFFile.h"
+#include "model/audiofile/YSampleBuffer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  yfuzz::ExactCopy copy(data, size);
+  YMemoryStream stream;
+  stream.AttachMemory(copy.Data(), static_cast<int64_t>(size));
+  YSampleBuffer buffer;
+  try {
+    LoadAIFF(buffer, stream);
+  } catch (const YException&) {
+  }
+  yfuzz::CheckBuffer(buffer);
+  return 0;
+}
