@@ -4,13 +4,19 @@
 #include <bit>
 #include <cmath>
 
+#include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/threads/YLock.h"
 #include "model/YMultiParameter.h"
 #include "model/YParameterLink.h"
 #include "model/modulators/YADSRParameterSet.h"
 
 // The rows go with the list; each one drops its callbacks first.
-YAudioPluginBase::YAudioPluginBase() noexcept = default;
+YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
+
+YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginComponentHost(info) {
+  InstallCoreCallbacks();
+}
 YAudioPluginBase::~YAudioPluginBase() { providers_.Clear(YKeep::Keep, YFreeStorage::Yes); }
 
 namespace {
@@ -213,7 +219,7 @@ void YAudioPluginBase::RebuildMultiParameterDependants() {
 }
 
 void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
-  YScopedLock lock(pluginLock_);
+  YScopedLock lock(GetPluginLock());
   if (GetMultiParametersAnimate()) {
     bool moving = false;
     bool metering = false;
@@ -324,4 +330,57 @@ bool YAudioPluginBase::RemoveADSRParameterSet(YADSRParameterSet* set) noexcept {
 YADSRParameterSet* YAudioPluginBase::GetADSRParameterSet(int32_t index) const noexcept {
   const std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
   return index >= 0 && index < static_cast<int32_t>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr;
+}
+
+// ---- plug-in base: change events, core flags, life cycle ----
+
+void YAudioPluginBase::InstallCoreCallbacks() {
+  changeEvents_[kParametersChanging].AddCallback(&coreEvents_, &CoreEvents::OnParametersChanging);
+  changeEvents_[kParametersChanged].AddCallback(&coreEvents_, &CoreEvents::OnParametersChanged);
+  changeEvents_[kSetupGUI].AddCallback(&coreEvents_, &CoreEvents::OnSetupGUI);
+  changeEvents_[kUpdateGUI].AddCallback(&coreEvents_, &CoreEvents::OnUpdateGUI);
+  changeEvents_[kResetProcessing].AddCallback(&coreEvents_, &CoreEvents::OnResetProcessing);
+  editEvent_.AddCallback(&coreEvents_, &CoreEvents::OnEdit);
+}
+
+YEvent<YPluginChangeArgs>& YAudioPluginBase::ChangeEvent(int32_t index) {
+  if (index < 0 || index >= kChangeEventCount) throw YException("Index out of range.");
+  return changeEvents_[static_cast<size_t>(index)];
+}
+
+void YAudioPluginBase::CoreEvents::OnParametersChanging(const YPluginChangeArgs&) {
+  YScopedLock processing(plugin_.GetProcessingLock());
+  YScopedLock locked(plugin_.GetPluginLock());
+  plugin_.ClearParameters();
+  plugin_.ResetArpeggiator();
+}
+
+void YAudioPluginBase::CoreEvents::OnParametersChanged(const YPluginChangeArgs&) {
+  // Initialize builds the table once at its end; a rebuild for every component made before would
+  // be wasted.
+  if (plugin_.rebuildsSuspended.load(std::memory_order_acquire)) return;
+  YScopedLock processing(plugin_.GetProcessingLock());
+  YScopedLock locked(plugin_.GetPluginLock());
+  plugin_.RebuildParameterTableNow();
+}
+
+void YAudioPluginBase::EndRebuild() noexcept {
+  // An unpaired end must not leave the counter negative: changes would be sent during the next
+  // rebuild.
+  if (rebuildCounter_.fetch_sub(1, std::memory_order_acq_rel) <= 0) {
+    int32_t expected = rebuildCounter_.load(std::memory_order_acquire);
+    while (expected < 0 && !rebuildCounter_.compare_exchange_weak(expected, 0, std::memory_order_acq_rel)) {
+    }
+  }
+}
+
+void YAudioPluginBase::Initialize() {
+  if (hostTableEnabled) RebuildParameterTable();
+}
+
+void YAudioPluginBase::Shutdown() { ClearParameters(); }
+
+void YAudioPluginBase::RebuildParameterTableNow() {
+  RebuildParameterTable();
+  ResolveParameterTargets();
 }

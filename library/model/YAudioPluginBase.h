@@ -95,7 +95,9 @@ class YAudioPluginBase : public YPluginComponentHost {
     uint8_t borrowed_ = 0;
   };
 
-  YAudioPluginBase() noexcept;
+  explicit YAudioPluginBase(const YPluginCreateInfo& info);
+  // As with an empty creation info.
+  YAudioPluginBase();
   ~YAudioPluginBase() override;
 
   // Appends a row named JoinWithDash(prefix, short display name); prefix becomes that name. A
@@ -137,8 +139,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   // On: a MultiParameter that allows it shows the host a continuous value despite its steps.
   bool GetMultiParametersContinuous() const noexcept { return multiParametersContinuous_; }
   void SetMultiParametersContinuous(bool on) noexcept { multiParametersContinuous_ = on; }
-  // Serialises loads and saves of the plug-in's settings against each other.
-  YLock& GetPluginLock() noexcept { return pluginLock_; }
 
   // Nesting: a plug-in hosted inside another one links to it; the root is the outermost.
   YAudioPluginBase* GetParentPlugin() const noexcept { return parent_; }
@@ -173,6 +173,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // a plug-in without its own reads its parent's, and the root without any the default (no
   // sources, drift off).
   void SetSharedProcessSettings(const YSharedProcessSettings* settings) noexcept { sharedProcessSettings_ = settings; }
+  // This plug-in's own shared settings; null: it reads its parent's or the default.
+  const YSharedProcessSettings* GetOwnSharedProcessSettings() const noexcept { return sharedProcessSettings_; }
   const YSharedProcessSettings& GetSharedProcessSettings() const noexcept {
     for (const YAudioPluginBase* plugin = this; plugin != nullptr; plugin = plugin->parent_) {
       if (plugin->sharedProcessSettings_ != nullptr) return *plugin->sharedProcessSettings_;
@@ -317,9 +319,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t GetUndoGroupDepth() const noexcept { return undoGroupDepth_.load(std::memory_order_acquire); }
   void EnterUndoGroup() noexcept { undoGroupDepth_.fetch_add(1, std::memory_order_acq_rel); }
   void LeaveUndoGroup() noexcept { undoGroupDepth_.fetch_sub(1, std::memory_order_acq_rel); }
-  // Held by set-up and by changes that must not see an audio block half-way; always taken before
-  // the plug-in lock. The audio thread only tries it.
-  YLock& GetProcessingLock() noexcept { return processingLock_; }
+  // The undo-suspend counter's exchange (nesting sets it to 1, a top-level Initialize to 0); the old
+  // value.
+  int32_t ExchangeUndoGroupDepth(int32_t depth) noexcept { return undoGroupDepth_.exchange(depth, std::memory_order_acq_rel); }
   // The plug-in core's hooks, on the editor thread; nothing here. UndoStoreSettings pushes the whole
   // settings tree as one undo step; InvalidateEditor repaints an open editor; RelayoutEditor lays it
   // out again and repaints it.
@@ -370,7 +372,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::vector<std::unique_ptr<YMultiParameter>> multiParameters_;
   std::vector<YPluginComponent*> components_;
   bool multiParametersContinuous_ = false;
-  YLock pluginLock_;
   YAudioPluginBase* parent_ = nullptr;
   int32_t multiParameterLeadCount_ = 0;
   bool multiParameterDetailsListed_ = true;
@@ -406,5 +407,99 @@ class YAudioPluginBase : public YPluginComponentHost {
   uint8_t advancedControlsShown_ = 0;
   std::atomic<bool> bypassed_{false};
   std::atomic<int32_t> undoGroupDepth_{0};
-  YLock processingLock_;
+
+ public:
+  // ---- plug-in base: change events, core flags, life cycle ----
+  // The eight change events. The core's callbacks: 0 (parameters about to change) clears the host
+  // table and resets the arpeggiator under ProcessingLock and PluginLock; 1 (parameters changed)
+  // rebuilds the table with target resolution under both locks unless rebuilds are suspended; 4 runs
+  // SetupGUI, 5 UpdateGUIHook, 6 ResetProcessing. YAudioPlugin adds 2 (UpdateMaxBlockSize) and 3 (the
+  // latency check countdown). 7 has none. Derived classes, components and the editor add theirs.
+  enum YPluginChange : int32_t {
+    kParametersChanging = 0,
+    kParametersChanged = 1,
+    kBlockSizeChanged = 2,
+    kLatencyChanged = 3,
+    kSetupGUI = 4,
+    kUpdateGUI = 5,
+    kResetProcessing = 6,
+    kEditorChanged = 7,
+  };
+  static constexpr int32_t kChangeEventCount = 8;
+  // index 0..7; anything else throws "Index out of range.".
+  YEvent<YPluginChangeArgs>& ChangeEvent(int32_t index);
+  // The edit event: its callback runs HandleEditEvent(code & 0xFF, code >> 8).
+  struct EditArgs {
+    void* queue;
+    intptr_t first;
+    intptr_t second;
+    int32_t code;
+  };
+  YEvent<EditArgs>& EditEvent() noexcept { return editEvent_; }
+  // No callbacks of the core's.
+  YEvent<YPluginChangeArgs>& SpareEvent() noexcept { return spareEvent_; }
+
+  // Core flags: bit 0 the host-table switch (the table is built only while it is on), bit 2 apply
+  // pending scheduled automation at once in the next block, bit 3 table rebuilds are suspended
+  // (during Initialize). Bit 1 is set and has no behaviour here.
+  bool hostTableEnabled = true;
+  bool coreFlag1 = true;
+  std::atomic<bool> applyPendingAutomation{false};
+  std::atomic<bool> rebuildsSuspended{false};
+
+  // Base fields of the plug-in record (what reads each is said beside it).
+  std::atomic<bool> sleeping{false};   // sleeps on silence (1 in every YAudioPlugin)
+  bool sampleAccurateEvents = true;
+  int32_t channelPointerCount = 2;     // channels the host channel-pointer arrays are completed to
+  int32_t secondBusCount = 1;          // set to 1 with the input bus count when a side chain is lost
+  int32_t outputBusCount = 1;
+  int32_t processedChannelsPerBus = 1; // what the block routines loop over
+  int32_t controllerValue = 8192;      // read by the MIDI controllers
+  int32_t appliedOversamplingFactor = 1;
+  int32_t oversamplerDelay = 0;        // factor x oversampler latency / 2, processing samples
+
+  // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are
+  // then neither sent to the host nor recorded for undo. A decrement below 0 leaves 0.
+  void BeginRebuild() noexcept { rebuildCounter_.fetch_add(1, std::memory_order_acq_rel); }
+  void EndRebuild() noexcept;
+  int32_t GetRebuildCounter() const noexcept { return rebuildCounter_.load(std::memory_order_acquire); }
+
+  // Builds the host table (while the host-table switch is on) from the rows added so far.
+  virtual void Initialize();
+  // Empties the host table.
+  virtual void Shutdown();
+  // RebuildParameterTable, then every component and controller looks its target up again.
+  virtual void RebuildParameterTableNow();
+  // Hooks of the change events; nothing here.
+  virtual void ResetArpeggiator() {}
+  virtual void SetupGUI() {}
+  virtual void UpdateGUIHook() {}
+  virtual void ResetProcessing() {}
+  virtual void HandleEditEvent(int32_t code, int32_t argument) {
+    (void)code;
+    (void)argument;
+  }
+
+ private:
+  class CoreEvents final : public YEventReceiver {
+   public:
+    explicit CoreEvents(YAudioPluginBase& plugin) noexcept : plugin_(plugin) {}
+    ~CoreEvents() override { DisconnectAll(); }
+    void OnParametersChanging(const YPluginChangeArgs& args);
+    void OnParametersChanged(const YPluginChangeArgs& args);
+    void OnSetupGUI(const YPluginChangeArgs&) { plugin_.SetupGUI(); }
+    void OnUpdateGUI(const YPluginChangeArgs&) { plugin_.UpdateGUIHook(); }
+    void OnResetProcessing(const YPluginChangeArgs&) { plugin_.ResetProcessing(); }
+    void OnEdit(const EditArgs& args) { plugin_.HandleEditEvent(args.code & 0xFF, args.code >> 8); }
+
+   private:
+    YAudioPluginBase& plugin_;
+  };
+  void InstallCoreCallbacks();
+
+  std::array<YEvent<YPluginChangeArgs>, kChangeEventCount> changeEvents_;
+  YEvent<EditArgs> editEvent_;
+  YEvent<YPluginChangeArgs> spareEvent_;
+  std::atomic<int32_t> rebuildCounter_{0};
+  CoreEvents coreEvents_{*this};  // after the events: it leaves them before they go
 };

@@ -1,11 +1,69 @@
 #include "model/YPluginComponentHost.h"
 
+#include "core/system/YException.h"
 #include "model/YParameter.h"
 #include "model/YParameterKinds.h"
 #include "model/YSetting.h"
 
-// The parameters are not the list's: keep them when the storage goes.
-YPluginComponentHost::~YPluginComponentHost() { parameters_.Clear(YKeep::Keep, YFreeStorage::Yes); }
+// ---- YPluginLock ----
+
+YPluginLock::YPluginLock() : section_(std::make_unique<YLock>()), current_(section_.get()) {}
+YPluginLock::~YPluginLock() = default;
+
+bool YPluginLock::IsHeldByCaller() const noexcept {
+  return recursive_ != nullptr ? recursive_->IsHeldExclusivelyByCaller() : section_->IsHeldByCaller();
+}
+
+void YPluginLock::SwitchToRecursive() {
+  recursive_ = std::make_unique<YRecursiveLock>();
+  current_ = recursive_.get();
+  section_.reset();
+}
+
+// ---- YPluginComponentHost ----
+
+YPluginComponentHost::YPluginComponentHost() : YPluginComponentHost(YPluginCreateInfo{}) {}
+
+YPluginComponentHost::YPluginComponentHost(const YPluginCreateInfo& info)
+    : ownerModule_(info.owner), createName_(info.name), createSecondText_(info.secondText) {
+  SetPluginName(info.name, YString());
+  texts_[static_cast<size_t>(YPluginText::SecondText)] = info.secondText;
+}
+
+// The parameters are not the list's: keep them when the storage goes. Attachments of kind 2 are the
+// plug-in's.
+YPluginComponentHost::~YPluginComponentHost() {
+  for (YPluginAttachmentSlot& slot : attachments_) {
+    if (slot.kind == 2) delete slot.object;
+  }
+  parameters_.Clear(YKeep::Keep, YFreeStorage::Yes);
+}
+
+void YPluginComponentHost::SetPluginName(const YString& name, const YString& secondText) {
+  for (YPluginText which : {YPluginText::Title, YPluginText::FolderName, YPluginText::Name2, YPluginText::Name3,
+                            YPluginText::PluginName}) {
+    texts_[static_cast<size_t>(which)] = name;
+  }
+  texts_[static_cast<size_t>(YPluginText::SecondText)] = secondText;
+}
+
+const YPluginAttachmentSlot& YPluginComponentHost::GetAttachmentSlot(int32_t index) const {
+  if (index < 0 || index >= kAttachmentSlotCount) throw YException("Index out of range.");
+  return attachments_[static_cast<size_t>(index)];
+}
+
+void YPluginComponentHost::SetAttachmentSlot(int32_t index, int32_t identifier, int32_t kind,
+                                             YPluginAttachment* object) {
+  if (index < 0 || index >= kAttachmentSlotCount) throw YException("Index out of range.");
+  YPluginAttachmentSlot& slot = attachments_[static_cast<size_t>(index)];
+  if (slot.kind == 2 && slot.object != object) delete slot.object;
+  slot = YPluginAttachmentSlot{identifier, kind, object};
+}
+
+void YPluginComponentHost::SwitchToRecursiveLocks() {
+  pluginLock_.SwitchToRecursive();
+  processingLock_.SwitchToRecursive();
+}
 
 void YPluginComponentHost::AppendParameter(YParameter* parameter) { parameters_.Add(parameter); }
 

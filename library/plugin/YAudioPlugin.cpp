@@ -15,9 +15,43 @@
 #include "model/midi/YArp.h"
 #include "plugin/modulators/YLFO.h"
 
-YAudioPlugin::YAudioPlugin() noexcept = default;
+YAudioPlugin::YAudioPlugin() : YAudioPlugin(YPluginCreateInfo{}) {}
 
-YAudioPlugin::~YAudioPlugin() = default;
+// The built-in parameters and the core callbacks of events 2 and 3; the rest of the fields start
+// at their initial values where they are declared.
+YAudioPlugin::YAudioPlugin(const YPluginCreateInfo& info) : YAudioPluginBase(info) {
+  const auto notOffered = [](YParameter& parameter) {
+    parameter.SetFlag(YParameterFlag::Automatable, false);
+    parameter.SetFlagByte(YFlagByte::A, static_cast<uint8_t>(parameter.GetFlagByte(YFlagByte::A) & ~0x80));
+  };
+  DefineListParameter(oversamplingNormal_, this, YString("Oversampling (normal)"), YString("Oversampling (normal)"),
+                      YTinyString(), 0);
+  notOffered(oversamplingNormal_);
+  DefineListParameter(oversamplingOffline_, this, YString("Oversampling (offline)"), YString("Oversampling (offline)"),
+                      YTinyString(), 0);
+  notOffered(oversamplingOffline_);
+  DefineBoolParameter(hqOversampling_, this, YString("HQ oversampling"), YString("HQ oversampling"), YTinyString(), true,
+                      0, 0);
+  hqOversampling_.SetFlag(YParameterFlag::Automatable, false);
+  DefineBoolParameter(bypass_, this, YString("Bypass"), YString("Bypass"), YTinyString(), false, 0, 0);
+  // A bypass is no edit of the plug-in's settings: it must not mark the plug-in modified.
+  bypass_.SetFlag(YParameterFlag::MarksOwner, false);
+  bypass_.SetFlagByte(YFlagByte::A, static_cast<uint8_t>(bypass_.GetFlagByte(YFlagByte::A) & ~0x80));
+  bypass_.ValueEvent().AddCallback(&coreReceiver_, &CoreReceiver::OnBypass);
+  sleeping.store(true, std::memory_order_relaxed);
+  // Undo records nothing until a top-level plug-in has finished Initialize.
+  ExchangeUndoGroupDepth(1);
+  ChangeEvent(kBlockSizeChanged).AddCallback(&coreReceiver_, &CoreReceiver::OnBlockSizeChanged);
+  ChangeEvent(kLatencyChanged).AddCallback(&coreReceiver_, &CoreReceiver::OnLatencyChanged);
+}
+
+YAudioPlugin::~YAudioPlugin() {
+  // The receivers first: no event of a half-destroyed plug-in may reach its callbacks.
+  coreReceiver_.DisconnectAll();
+  for (ChangeForwarder& forwarder : forwarders_) forwarder.DisconnectAll();
+  if (editor_ != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(editor_);
+  editor_ = nullptr;
+}
 
 // ---- Deferred latency check ----
 
@@ -44,7 +78,7 @@ void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
 
 void YAudioPlugin::OnLatencyParameterChanged(const YParameterEventArgs& args) {
   (void)args;
-  latencyChangeEvent_.ExecuteImmediately(YLatencyChangeArgs{nullptr, 0, 1});
+  LatencyChangeEvent().ExecuteImmediately(YLatencyChangeArgs{nullptr, 0, 1});
 }
 
 void YAudioPlugin::ConnectLatencyParameter(YParameterInterface& parameter) {

@@ -18,21 +18,22 @@
 
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
+#include "dsp/YAlignedArray.h"
+#include "gui/controls/YCaption.h"
+#include "model/YParameterKinds.h"
+#include "model/YPluginCreateInfo.h"
 #include "core/threads/YEventReceiver.h"
 #include "model/YAudioPluginBase.h"
 #include "model/YParameter.h"
 #include "model/midi/YMIDIProcessor.h"
 
-// The argument of YAudioPlugin::LatencyChangeEvent: three words, the first the queue's (see YEvent).
-// A receiver that arms a latency check reads only CheckLater: non-zero asks for the check a quarter
-// of a second later, 0 for the check at the end of the next block.
-struct YLatencyChangeArgs {
-  void* queue;
-  intptr_t reserved;
-  intptr_t CheckLater;
-};
+// The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
+// check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
+// the check at the end of the next block.
+using YLatencyChangeArgs = YPluginChangeArgs;
 
 class YArp;
+class YPluginWindowBase;
 class YMIDIController;
 class YNoteController;
 class YParameterLock;
@@ -45,7 +46,8 @@ struct YStoreContext;
 // through the forwarding defaults.
 class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
-  YAudioPlugin() noexcept;
+  // As with an empty creation info.
+  YAudioPlugin();
   ~YAudioPlugin() override;
 
   // True also for a parameter that a MIDI controller or note controller targets.
@@ -141,7 +143,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
     latencyCheckCountdown_.store(samples, std::memory_order_relaxed);
   }
   // Fired when the latency may have changed; the modular host's processor slot listens to it.
-  YEvent<YLatencyChangeArgs>& LatencyChangeEvent() noexcept { return latencyChangeEvent_; }
+  YEvent<YLatencyChangeArgs>& LatencyChangeEvent() noexcept { return ChangeEvent(kLatencyChanged); }
   // Drops a pending check: the countdown becomes -1. Hosts of other plug-ins also cancel theirs.
   virtual void CancelLatencyCheck() noexcept;
   // Brings the latency up to date and ends with CancelLatencyCheck. Returns false to decline (for
@@ -171,7 +173,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   };
 
   std::atomic<int32_t> latencyCheckCountdown_{-1};
-  YEvent<YLatencyChangeArgs> latencyChangeEvent_;
   LatencyParameterReceiver latencyParameterReceiver_{*this};
 
  public:
@@ -318,4 +319,308 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t legacyModulatorCount_ = INT32_MAX;
   std::atomic<bool> anyModulatorActive_{false};
   std::vector<std::unique_ptr<YLFO>> modulators_;
+
+ public:
+  // ---- Plug-in object: configuration block, built-in parameters, life cycle, nesting ----
+  // Construction makes "Oversampling (normal)" and "Oversampling (offline)" (list parameters over
+  // the 15 factors, "1x"), "HQ oversampling" (on) and "Bypass" (off), none of them automatable once
+  // Initialize has run, and gives every field its initial value: undo-suspend counter 1, sleeping,
+  // host rate 0, channels 2, channel mode 0. Derived classes fill the configuration block and the
+  // names in their constructors; the host interface then calls Initialize once.
+  explicit YAudioPlugin(const YPluginCreateInfo& info);
+
+  // The feature flags of the configuration block, by the byte and bit of the original record:
+  //   | byte | bit | member                           | byte | bit | member                          |
+  //   |------|-----|----------------------------------|------|-----|---------------------------------|
+  //   | 1    | 0   | noComponents                     | 6    | 1   | vst2KeepsMoreChannels           |
+  //   | 1    | 1   | componentsCreated                | 6    | 2   | nestedParametersJoinTable       |
+  //   | 1    | 2   | arpeggiatorCreated               | 6    | 3   | nestedBecomeMIDIChildren        |
+  //   | 1    | 5   | captureInput                     | 6    | 4   | nestedKeepSideChain             |
+  //   | 1    | 7   | inheritedFlag1Bit7               | 7    | 4   | storeParallelization            |
+  //   | 2    | 0   | initialised                      | 7    | 5   | parameterLockAllowed            |
+  //   | 2    | 1   | storeUnderWay                    | 8    | 1   | multiParametersCreated          |
+  //   | 3    | 0   | thirtyTwoMultiParameters         | 8    | 5   | nestedOffersOnlyMultiParameters |
+  //   | 3    | 1   | sixteenMultiParameters           | 8    | 6   | presetsOnlyMultiParameters      |
+  //   | 3    | 3   | nestedParametersMarked           | 9    | 4   | offerBypass                     |
+  //   | 5    | 0   | storeMPEControllers              | 9    | 5   | hasAGC                          |
+  //   | 5    | 1   | loadsSkipEditorClosing           | 9    | 6   | storeLimiter                    |
+  //   | 5    | 3   | noSynchronizePhaseStore          | 9    | 7   | storeAuditionDifference         |
+  //   | 5    | 4   | inheritedFlag5Bit4               | 10   | 3   | flag10Bit3                      |
+  //   | 5    | 5   | inheritedFlag5Bit5               | 10   | 5   | createArpeggiator               |
+  //   | 5    | 7   | hasComponents                    | 10   | 7   | createParameterLock             |
+  //   | 11   | 0   | offerOversampling                | 12   | 1   | moreThanTwoChannels             |
+  //   | 11   | 3   | keepOfferedSettings              | 12   | 2   | nestedMonoGainsSideChain        |
+  //   | 11   | 6   | synchronizePhase                 | 12   | 3   | onlyMultiParametersAutomatable  |
+  //   | 11   | 7   | storeSinc                        |      |     |                                 |
+  // Bits the original sets without giving them behaviour are left out.
+  struct FeatureFlags {
+    bool noComponents = false;
+    bool componentsCreated = false;
+    bool arpeggiatorCreated = false;
+    bool captureInput = false;
+    bool inheritedFlag1Bit7 = false;
+    bool initialised = false;
+    bool storeUnderWay = false;
+    bool thirtyTwoMultiParameters = false;
+    bool sixteenMultiParameters = false;
+    bool nestedParametersMarked = false;
+    bool storeMPEControllers = false;
+    bool loadsSkipEditorClosing = false;
+    bool noSynchronizePhaseStore = false;
+    bool inheritedFlag5Bit4 = true;
+    bool inheritedFlag5Bit5 = false;
+    bool hasComponents = false;
+    bool vst2KeepsMoreChannels = true;
+    bool nestedParametersJoinTable = true;
+    bool nestedBecomeMIDIChildren = true;
+    bool nestedKeepSideChain = true;
+    bool storeParallelization = false;
+    bool parameterLockAllowed = true;
+    bool multiParametersCreated = false;
+    bool nestedOffersOnlyMultiParameters = false;
+    bool presetsOnlyMultiParameters = false;
+    bool offerBypass = true;
+    bool hasAGC = true;
+    bool storeLimiter = true;
+    bool storeAuditionDifference = false;
+    bool flag10Bit3 = true;
+    bool createArpeggiator = false;
+    bool createParameterLock = true;
+    bool offerOversampling = true;
+    bool keepOfferedSettings = true;
+    bool synchronizePhase = false;
+    bool storeSinc = false;
+    bool moreThanTwoChannels = true;
+    bool nestedMonoGainsSideChain = true;
+    bool onlyMultiParametersAutomatable = false;
+  };
+  FeatureFlags Features;
+  int32_t minimumChannels = 1;
+  int32_t channelCount = 8;                  // per bus, as the host asked (64 under "Ambisonics")
+  int32_t multiParameterCount = 4;           // what CreateMultiParameters makes
+  int32_t multiParameterCountOverride = 0;   // when positive, CreateParameters takes it instead
+  int32_t captureChannelCount = 8;           // channels CaptureInputBlock feeds
+
+  // The process-wide "Ambisonics" configuration switch: a plug-in with more than two channels gets 64.
+  static bool GetAmbisonicsEnabled() noexcept;
+  static void SetAmbisonicsEnabled(bool on) noexcept;
+
+  // The plug-in-wide switches (the two controller switches are ControllersEnabled and
+  // NoteControllersEnabled above).
+  struct Switches {
+    bool AGC = false;
+    bool Limiter = false;
+    bool AuditionDifference = false;
+    bool SmartBypass = true;
+    bool RandomizerCompensation = true;
+    bool EnableLatencyReporting = true;
+    bool Parallelization = true;
+    bool SleepOnSilence = true;
+  };
+  Switches PluginSwitches;
+
+  // The built-in parameters; list index i stands for kOversamplingFactors[i].
+  static constexpr int32_t kOversamplingEntryCount = 15;
+  static constexpr std::array<int32_t, kOversamplingEntryCount> kOversamplingFactors{1,  2,  3,   4,   5,   6,   7,   8,
+                                                                                       16, 32, 64, 128, 256, 512, 1024};
+  YListParameter& GetOversamplingNormal() noexcept { return oversamplingNormal_; }
+  YListParameter& GetOversamplingOffline() noexcept { return oversamplingOffline_; }
+  YBoolParameter& GetHQOversampling() noexcept { return hqOversampling_; }
+  YBoolParameter& GetBypassParameter() noexcept { return bypass_; }
+
+  // Host-side fields.
+  double hostSampleRate = 0.0;
+  int32_t hostChannels = 2;        // per bus, as the host delivers
+  int32_t processedChannels = 2;   // per bus, as the plug-in processes
+  int32_t channelMode = 0;         // 0-10 stereo modes, 11 surround, 12 ambisonics
+  bool offline = false;            // host flags bit 0
+  bool sleepStateReset = false;    // host flags bit 1
+  double outputClipLevel = -1.0;   // valid while outputClipLevelValid
+  bool outputClipLevelValid = false;
+  // The host's maximum block size, the effective maximum UpdateMaxBlockSize derives from it, and
+  // two limits of the processing road.
+  std::array<int32_t, 4> blockSizes{1024, 1024, 1024, 256};
+  int32_t GetEffectiveMaxBlockSize() const noexcept { return blockSizes[1]; }
+  int32_t pluginLatencyCopy = 0;
+  int32_t subBlockStart = 0;
+  double tail = -1.0;
+  int32_t latency = 0;
+  int32_t sleepHold = 0;
+  bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
+
+  // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
+  // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).
+  struct SurroundSettings {
+    YAlignedArray<uint8_t> enabled;       // the user's per-channel enable flags
+    YAlignedArray<uint8_t> enabledInUse;  // the copy the last set-up used
+    YAlignedArray<double> gains;
+    int32_t ambisonicsOrder = 0;
+    int32_t customChannels = 10;
+    int32_t enabledCount = 0;
+  };
+  SurroundSettings Surround;
+
+  // Runs once after construction (or from AttachSubPlugin): CreateParameters, SetupChannels, then
+  // (unless noComponents) the host table with rebuilds suspended, AfterParameterTableBuilt and one
+  // rebuild; UpdateMaxBlockSize; a top-level plug-in sets the undo-suspend counter to 0. A failing
+  // component propagates, with the rebuild suspension put back.
+  void Initialize() override;
+  virtual void CreateParameters();
+  virtual void SetupChannels();
+  virtual void AfterParameterTableBuilt() {}
+  // Each makes count components (nothing for count <= 0) and appends them to its list.
+  virtual void CreateMultiParameters(int32_t count);
+  virtual void CreateMIDIControllers(int32_t count);
+  virtual void CreateNoteControllers(int32_t count);
+  // Drops the arpeggiator's running state, the registered-parameter list storage, the host table
+  // and the editor; a nested plug-in leaves its parent's MIDI children.
+  void Shutdown() override;
+
+  // Nesting. AttachSubPlugin links child to this plug-in for good: shared lock kind, engine settings
+  // and shared configuration, undo suspended, channel mode 11, change events 0, 1 and 2 (and 3 with
+  // forwardLatencyEvent) forwarded here, MIDI children; then it initialises the child.
+  void AttachSubPlugin(YAudioPlugin& child, bool forwardLatencyEvent);
+  YAudioPlugin* GetParent() const noexcept { return parentPlugin_; }
+  // Makes PluginLock and ProcessingLock recursive reader/writer locks.
+  void UseSRWLocks();
+  // Gives child this plug-in's processing format; with setUp returns child.Setup().
+  bool SetupSubPlugin(YAudioPlugin& child, bool setUp);
+
+  // Item interface: the title as a caption (GetTitleColorIndex gives its colour: 2, the highlight,
+  // while "Bypass" is on) and the bypass toggle (always true).
+  YCaption GetTitleCaption() const;
+  int32_t GetTitleColorIndex() const noexcept;
+  bool ToggleBypass();
+
+  // The operation table with the plug-in's defaults.
+  virtual void UpdateProcessing() {}
+  virtual YString GetProgramName() const { return YString(); }
+  virtual YString GetTitle() const { return GetPluginText(YPluginText::Title); }
+  // RepaintEditorWindow: the shown editor window repaints its own rectangle.
+  void InvalidateEditor() override;
+  void RepaintEditorWindow() { InvalidateEditor(); }
+  // The shown editor window repaints with its subtree.
+  virtual void RepaintEditor();
+  // The shown editor window is laid out again and repainted.
+  void RelayoutEditor() override;
+  virtual int32_t GetOutputBusCount() const { return outputBusCount; }
+  virtual void HostInfoChanged() {}
+  virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount);
+  virtual int32_t GetPluginLatency() const { return 0; }
+  // In processing samples; -1: no tail.
+  virtual int32_t GetPluginTail() const { return -1; }
+  virtual bool GetMidiKeyName(int32_t channel, int32_t key, YString& name) const;
+  void ResetArpeggiator() override;
+  virtual bool TranslateParameterName(const YString& name, YString& translated) const;
+  // Runs the parameter-changed event at once with (table index, value).
+  virtual void FireParameterChanged(int32_t index, double value);
+  struct ParameterChangedArgs {
+    void* queue;
+    int32_t index;
+    double value;
+  };
+  YEvent<ParameterChangedArgs>& ParameterChangedEvent() noexcept { return parameterChangedEvent_; }
+  virtual void CollectPlugins(std::vector<YAudioPlugin*>& plugins) { plugins.push_back(this); }
+  // Sets "Bypass"; true when it changed.
+  virtual bool SetBypass(bool on);
+  // Raises count to the minimum channels; the new count.
+  virtual int32_t GetMinimumChannels(int32_t& count);
+  // Effective maximum block = max(1, host maximum), limited to 512, 256 and 128 samples at 8, 16
+  // and 32 processed channels per bus and more.
+  virtual void UpdateMaxBlockSize();
+  virtual void ResetPlayState() { ResetArpeggiator(); }
+  // Without a host rate (below 1) nothing happens: false. Otherwise Setup_Locked runs under
+  // ProcessingLock, then PluginLock, in the guard "YAudioPlugin::Setup": true.
+  virtual bool Setup();
+  // Hands the call to the parent's ForwardToParent; a top-level plug-in does nothing.
+  virtual void ForwardToParent(int32_t message, intptr_t argument);
+  virtual bool IsLatencyCheckAllowed() { return true; }
+  virtual double GetOutputClipLevel() const { return outputClipLevelValid ? outputClipLevel : -1.0; }
+  virtual void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t sampleCount);
+  virtual void BeforeSubBlocks() {}
+  virtual int32_t GetSleepTailLength() const { return 0; }
+  virtual bool CanSleep() const { return true; }
+  // With a processing update pending: clears it and runs UpdateProcessing.
+  virtual void ApplyPendingUpdate();
+  virtual int32_t ProcessNested() { return 3; }
+  virtual void RefreshStructure() {}
+  virtual bool HasEditor() const { return false; }
+  virtual void DestroyEditorContents() {}
+  virtual void EditorClosing() {}
+  virtual void AfterAnalyzerFeed() {}
+
+  // Feeds the input of a block to the capture buffers (audio thread; allocates nothing, never
+  // waits): channels below min(captureChannelCount, processed channels per bus) that have a buffer
+  // are copied (zeros for an absent channel). A buffer shorter than length stops the whole feed;
+  // otherwise a nested plug-in hands the same block to its parent.
+  virtual void CaptureInputBlock(const float* const* channels, int32_t length);
+  // The capture buffers, made on the set-up thread: count buffers of capacity samples (0: none).
+  void PrepareCaptureBuffers(int32_t count, int32_t capacity);
+  int32_t GetCaptureBufferCount() const noexcept { return static_cast<int32_t>(captureBuffers_.size()); }
+  const YAlignedArray<float>& GetCaptureBuffer(int32_t i) const noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
+  YAlignedArray<float>& GetCaptureBuffer(int32_t i) noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
+  // A nested plug-in tries its EditorLock (never waits) and, holding it, runs the parent's
+  // ForwardToParentLocked with itself as source and the three words; a busy lock skips it.
+  virtual void ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c);
+
+  // The editor window. The plug-in owns it; what it asks of it goes through the window's operations
+  // (the GUI's plug-in window implements them; tests record them). Both must outlive their use.
+  class YPluginWindowOperations {
+   public:
+    virtual ~YPluginWindowOperations() = default;
+    virtual bool IsShown(const YPluginWindowBase& window) const = 0;
+    virtual void InvalidateSelf(YPluginWindowBase& window) = 0;
+    virtual void Invalidate(YPluginWindowBase& window) = 0;
+    virtual void UpdateLayoutTree(YPluginWindowBase& window) = 0;
+    virtual void Destroy(YPluginWindowBase* window) = 0;
+  };
+  // Takes the window (a previous one is destroyed first).
+  void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
+  YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
+  // The undo and redo buttons of the editor (not owned).
+  void SetUndoButtons(void* undo, void* redo) noexcept {
+    undoButton_ = undo;
+    redoButton_ = redo;
+  }
+  void* GetUndoButton() const noexcept { return undoButton_; }
+  void* GetRedoButton() const noexcept { return redoButton_; }
+  // Clears the button pointers, then under EditorLock DestroyEditorContents and the window, in the
+  // guard "YAudioPlugin::DestroyPluginWindow".
+  void DestroyPluginWindow();
+
+ private:
+  // Forwards one of a nested plug-in's change events to its parent's.
+  class ChangeForwarder final : public YEventReceiver {
+   public:
+    ~ChangeForwarder() override { DisconnectAll(); }
+    void Forward(const YPluginChangeArgs& args);
+    YEvent<YPluginChangeArgs>* target = nullptr;
+    const std::atomic<bool>* skipWhile = nullptr;
+  };
+  class CoreReceiver final : public YEventReceiver {
+   public:
+    explicit CoreReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~CoreReceiver() override { DisconnectAll(); }
+    void OnBlockSizeChanged(const YPluginChangeArgs&) { plugin_.UpdateMaxBlockSize(); }
+    void OnLatencyChanged(const YPluginChangeArgs& args);
+    void OnBypass(const YParameterEventArgs&);
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+  static const YEnumSetting::NameTable kOversamplingNames;
+
+  YListParameter oversamplingNormal_{&kOversamplingNames, kOversamplingEntryCount};
+  YListParameter oversamplingOffline_{&kOversamplingNames, kOversamplingEntryCount};
+  YBoolParameter hqOversampling_;
+  YBoolParameter bypass_;
+  YAudioPlugin* parentPlugin_ = nullptr;
+  std::vector<YAlignedArray<float>> captureBuffers_;
+  YEvent<ParameterChangedArgs> parameterChangedEvent_;
+  YPluginWindowBase* editor_ = nullptr;
+  YPluginWindowOperations* editorOperations_ = nullptr;
+  void* undoButton_ = nullptr;
+  void* redoButton_ = nullptr;
+  std::array<ChangeForwarder, 4> forwarders_;
+  CoreReceiver coreReceiver_{*this};
 };

@@ -328,7 +328,7 @@ TEST_F(YParameterProxyTest, TextsGiveUpWhileAnotherThreadHoldsTheLockThreads) {
 // same proxy. Notifying under the component lock would take the two in opposite orders.
 TEST_F(YParameterProxyTest, HostAndAudioThreadsThroughOneProxyDoNotDeadlockThreads) {
   YLinkParameterProxy& proxy = Proxy(0, YLinkProxyKind::Value);
-  YLock& pluginLock = plugin.GetPluginLock();
+  YLockable& pluginLock = plugin.GetPluginLock();
   Listener propagation;
   std::atomic<int32_t> propagated{0};
   propagation.action = [&] {

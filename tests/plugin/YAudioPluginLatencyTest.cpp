@@ -50,7 +50,7 @@ class ProcessorSlot : public YEventReceiver {
   ~ProcessorSlot() override { DisconnectAll(); }
 
   void OnLatencyChange(const YLatencyChangeArgs& args) {
-    host_.SetLatencyCheckCountdown(args.CheckLater != 0 ? static_cast<int32_t>(std::lround(host_.GetSampleRate() * 0.25)) : 0);
+    host_.SetLatencyCheckCountdown(args.second != 0 ? static_cast<int32_t>(std::lround(host_.GetSampleRate() * 0.25)) : 0);
   }
 
  private:
@@ -137,7 +137,9 @@ TEST(YAudioPluginLatencyTest, LookAheadChangesLeadToOneCheckAQuarterSecondAfterT
   // Armed with 12000 samples at 0.3 s; it falls below 0 at the end of the block that passes 0.55 s.
   ASSERT_EQ(host.checks.size(), 1u);
   EXPECT_EQ(host.checks[0], 14400 + 12000 + kBlock);
-  EXPECT_EQ(module.plugin.GetLatencyCheckCountdown(), -1);  // the module's own countdown is untouched
+  // The module's own event-3 callback arms its own countdown too: a quarter second at its host rate,
+  // which is 0 while no host has set one.
+  EXPECT_EQ(module.plugin.GetLatencyCheckCountdown(), 0);
 }
 
 TEST(YAudioPluginLatencyTest, AChangeWithoutAReceiverArmsNothing) {
@@ -145,7 +147,7 @@ TEST(YAudioPluginLatencyTest, AChangeWithoutAReceiverArmsNothing) {
   host.SetSampleRate(48000.0);
   LookAheadModule module;  // run by no processor slot
   EXPECT_TRUE(module.lookAhead.SetCurrentNormalized(0.7));
-  EXPECT_EQ(module.plugin.GetLatencyCheckCountdown(), -1);
+  EXPECT_EQ(module.plugin.GetLatencyCheckCountdown(), 0);  // its own check (host rate 0), nobody else's
   EXPECT_EQ(host.GetLatencyCheckCountdown(), -1);
   {
     ProcessorSlot slot(host, module.plugin);
