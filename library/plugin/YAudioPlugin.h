@@ -623,4 +623,33 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void* redoButton_ = nullptr;
   std::array<ChangeForwarder, 4> forwarders_;
   CoreReceiver coreReceiver_{*this};
+
+  // ---- Modulators: activity and targets ----
+ public:
+  // Whether an enabled link of some modulator drives the parameter (IsParameterModulated asks after
+  // the MultiParameters and components). Takes each modulator's component lock in turn.
+  bool IsParameterModulatedByModulators(const YParameterInterface* parameter) const;
+
+ private:
+  // The plug-in's receiver of every modulator's Enabled value event: recounts the active ones.
+  class ModulatorsActiveReceiver final : public YEventReceiver {
+   public:
+    explicit ModulatorsActiveReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~ModulatorsActiveReceiver() override { DisconnectAll(); }
+    void OnValue(const YParameterEventArgs& args) {
+      (void)args;
+      plugin_.UpdateModulatorsActive();
+    }
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+
+  // One thread recounts at a time; a request made meanwhile makes it count again, so the count
+  // stored last always follows the latest change. No lock: a recount may start from inside a
+  // callback that holds some component's lock.
+  std::atomic<uint32_t> modulatorsActiveRequests_{0};
+  std::atomic<bool> modulatorsActiveCounting_{false};
+  // After modulators_: it leaves their events before they go.
+  ModulatorsActiveReceiver modulatorsActiveReceiver_{*this};
 };

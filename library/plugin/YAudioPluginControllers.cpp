@@ -82,6 +82,7 @@ int32_t YAudioPlugin::ResolveControllerSource(int32_t source) const noexcept {
 bool YAudioPlugin::IsParameterModulated(const YParameterInterface* parameter) const {
   if (YAudioPluginBase::IsParameterModulated(parameter)) return true;
   if (parameter == nullptr) return false;
+  if (IsParameterModulatedByModulators(parameter)) return true;
   for (const auto& controller : midiControllers_) {
     if (controller->targetIndex >= 0 && TargetOf(controller->targetIndex) == parameter) return true;
   }

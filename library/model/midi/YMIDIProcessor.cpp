@@ -53,10 +53,12 @@ struct alignas(32) YMIDIProcessorBase::NoteTables {
   int32_t sounding[kChannels][kNotes];
 };
 
-YMIDIProcessorBase::YMIDIProcessorBase() : tables_(new NoteTables) {
-  std::memset(tables_, 0, sizeof(NoteTables));
+YMIDIProcessorBase::YMIDIProcessorBase() : tables_(nullptr) {
   // Few owners have more than a handful of children; reserving keeps AddChild off the heap later.
+  // Reserved before the tables are made, so a failure here leaves nothing behind.
   children_.reserve(8);
+  tables_ = new NoteTables;
+  std::memset(tables_, 0, sizeof(NoteTables));
   Reset();
 }
 

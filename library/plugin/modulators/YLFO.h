@@ -1,28 +1,151 @@
 // YAudioPlugin::YLFO: the plug-in's modulator. Once per block it computes one control value from
 // its mode's source (LFO, level follower, envelope, randomizer, pitch) and moves its target
-// parameters through its links. It is also a MIDI child of its plug-in.
+// parameters through its links. It is also a MIDI child of its plug-in: a note that passes its
+// trigger settings restarts the LFO phase.
+//
+//   plugin.CreateModulators(4);                     // the plug-in's set-up makes them
+//   YAudioPlugin::YLFO& lfo = *plugin.GetModulator(0);
+//   lfo.RestoreWhenDisabled = true;
+//   lfo.Enabled.SetNormalized(1.0);                 // targets remembered
+//   ...
+//   lfo.Enabled.SetNormalized(0.0);                 // targets back where they were
+//   lfo.CreateParameters();                         // defaults again, no links
+//
+// Construction defines every parameter (CreateParameters) and the tempo sync; the creator then sets
+// Index and OrderBase and calls Attach, which binds the shape group to the generator. Every member
+// is owned by value (Advanced through its pointer, the links by the component), so a member that
+// throws while being built releases the ones built before it.
+//
+// Threads: construction, CreateParameters and Attach run on the thread that sets the plug-in up.
+// Enabled's value event runs on whichever thread changes it (editor or host); OnEnabledChanged
+// serialises its work on the targets under the component lock. Trigger runs on the audio thread's
+// MIDI path and writes Phase, which the block processing reads there.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "model/YParameter.h"
+#include "model/YParameterKinds.h"
+#include "model/generator/YSignalGenerator.h"
+#include "model/midi/YMIDITrigger.h"
+#include "model/parameters/YModulatorParameter.h"
+#include "model/parameters/YNoteLengthSync.h"
+#include "model/parameters/YShapeParameters.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/modulators/YLFOAdvancedDetector.h"
+#include "plugin/modulators/YLFOComponentBase.h"
 #include "plugin/modulators/YLFOEnvelope.h"
 #include "plugin/modulators/YLFOFollower.h"
 #include "plugin/modulators/YLFOPitch.h"
 #include "plugin/modulators/YLFORandomizer.h"
 
-class YAudioPlugin::YLFO {
+// The source of a modulator's control value. Stored under "Mode" as "Normal", "Envelope" (the
+// follower), "MIDI Envelope" (the envelope), "Random" and "Pitch".
+enum class YLFOMode : int32_t { Normal, Follower, Envelope, Random, Pitch };
+
+class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
  public:
+  // The modulator's "Enabled" switch. Editor and host threads may both change it, so its value is
+  // read and changed atomically: of two threads setting the same state, one sees the change and
+  // notifies.
+  class EnabledParameter final : public YBoolParameter {
+   public:
+    EnabledParameter() noexcept : YBoolParameter(&state_) {}
+
+    // On when position >= 0.5; when that changes the state: NotifyEdited, the value listeners, true.
+    bool SetNormalized(double position) override;
+    double GetNormalized() const override { return GetValue() ? 1.0 : 0.0; }
+    double GetCurrentNormalized() const override { return GetNormalized(); }
+    bool GetValue() const noexcept { return std::atomic_ref<bool>(state_).load(std::memory_order_acquire); }
+
+   private:
+    alignas(std::atomic_ref<bool>::required_alignment) mutable bool state_ = false;
+  };
+
+  // The modulator of owner, its parameters defined; not yet in the owner's list.
   explicit YLFO(YAudioPlugin& owner);
-  virtual ~YLFO();
+  // Leaves the owner's MIDI children.
+  ~YLFO() override;
   YLFO(const YLFO&) = delete;
   YLFO& operator=(const YLFO&) = delete;
 
   YAudioPlugin& GetOwner() const noexcept { return owner_; }
 
+  // Deletes every link, defines the modulator's parameters and those of its modes, and returns its
+  // state to the defaults: Enabled off, Mode Normal, Phase 1, busy flag clear. The mode objects'
+  // audio-analysing parameters are defined only while the owner has an audio input bus.
+  void CreateParameters() override;
+  // After the creator has set Index and OrderBase: Suspended cleared, the shape group stamped with
+  // OrderBase (5 below 6) and bound to Signal (once; later calls only clear Suspended).
+  void Attach();
+  // A note passed the trigger settings: Phase restarts at the trigger's Phase while the modulator
+  // is enabled and not suspended.
+  void Trigger() override;
+  // The base's link parameters, then the shape group's transformation block; true when either changed.
+  bool UpdateLinkParameters() override;
+  // The base's, then the shape group lets go of its block when nothing drives it.
+  void SyncLinkParameters() override;
+
+  // Enabled on, not suspended, at least one link (the plug-in's any-modulator-active test).
+  bool IsActive();
+  // Whether an enabled link drives parameter (under the component lock).
+  bool Drives(const YParameterInterface* parameter);
+
+  // Enabled's value event. With RestoreWhenDisabled, switching on remembers each target's stored
+  // position in its link; switching off puts the targets back there. A repeated state does nothing.
+  void OnEnabledChanged(const YParameterEventArgs& args);
+  // The follower's time parameters and the envelope detector's changed: the block processing sets
+  // them up again.
+  void OnFollowerSettingChanged(const YParameterEventArgs& args);
+  void OnDetectorSettingChanged(const YParameterEventArgs& args);
+
+  // ---- members, in construction order ----
+  EnabledParameter Enabled;
+  // The enabled state OnEnabledChanged handled last; compared and stored in one atomic step.
+  std::atomic<bool> EnabledSeen{false};
+  // Suspended is the component's flag (IsSuspended, SetSuspended).
+  YSignalGenerator Signal;
+  YShapeParameters Shape;
+  YLFOFrequencyParameter Frequency;
+  YBoolParameter SideChain;
+  int32_t FeedbackChannel = 0;  // 1-based into the plug-in's feedback channels; 0 none
+  YLFOMode Mode = YLFOMode::Normal;
   YLFOFollower Follower;
   YLFOEnvelope Envelope;
   YLFORandomizer Randomizer;
   YLFOPitch Pitch;
+  YPercentParameter PitchModulation;
+  YPercentParameter TransientModulation;
+  int32_t TransientMode = 0;  // 0 "Enhanced"
+  std::unique_ptr<YLFOAdvancedDetector> Advanced;
+  bool RestoreWhenDisabled = false;
+  double Phase = 1.0;  // cycles
+  double FollowerLevel = 0.0;
+  double EnvelopeLevel = 0.0;
+  int32_t PhaseSyncGroup = 0;
+  YNoteLengthSync Sync;
+  double PhaseIncrement = 0.0;
+  YBoolParameter MIDIResetParameter;
+  bool MIDIResetParameterWasOn = false;
+  bool ArpReset = false;
+  int32_t Index = 0;
+  int32_t OrderBase = 0;  // 90000 at or beyond the owner's legacy modulator count
+  bool FollowerSettingsChanged = false;
+  bool DetectorSettingsChanged = false;
+
+  static constexpr int32_t kLateOrderBase = 90000;
+  // The shape group's stamp for an OrderBase below 6.
+  static constexpr int32_t kLegacyShapeVersion = 5;
 
  private:
+  bool HasInputBus() const noexcept { return owner_.GetInputBusCount() >= 1; }
+  // Under the component lock: switched on, each link remembers its target's stored position (0
+  // without a valid target); switched off, enabled links with a remembered position put their
+  // targets back (stored value, then the current value when the stored one moved).
+  void ApplyEnabledToTargets(bool on);
+
   YAudioPlugin& owner_;
+  bool shapeAttached_ = false;
 };

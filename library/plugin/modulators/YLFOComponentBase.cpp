@@ -1,0 +1,3 @@
+#include "plugin/modulators/YLFOComponentBase.h"
+
+YLFOComponentBase::~YLFOComponentBase() { DisconnectAll(); }
