@@ -43,6 +43,8 @@ class YEqualizerChannelState {
   static constexpr int32_t kInlineSections = 4;
   static constexpr int32_t kFilterMemoryCount = 8;
   static constexpr int32_t kWorkBufferCount = 3;
+  // The equalizer's high-pass and low-pass cascades, ten sections each.
+  static constexpr int32_t kPassSectionCount = 10;
 
   // A work buffer and the two words its user keeps beside it (read positions and the like).
   struct WorkBuffer {
@@ -67,4 +69,6 @@ class YEqualizerChannelState {
   YInlineArray<YFilterState, kInlineSections> Sections;
   YFilterState FilterMemories[kFilterMemoryCount];
   WorkBuffer WorkBuffers[kWorkBufferCount];
+  YFilterState HighPassStates[kPassSectionCount];
+  YFilterState LowPassStates[kPassSectionCount];
 };

@@ -349,6 +349,8 @@ class YRangeParameter : public YModulatableParameter {
   void SetCurrentValuePointer(double* current) noexcept { current_ = current != nullptr ? current : &currentStorage_; }
   bool WasCurrentChanged() const noexcept { return currentChanged_.load(std::memory_order_relaxed); }
   void ClearCurrentChanged() noexcept { currentChanged_.store(false, std::memory_order_relaxed); }
+  // For owners that write the current value through the pointer themselves.
+  void MarkCurrentChanged() noexcept { currentChanged_.store(true, std::memory_order_relaxed); }
   double GetRampValue() const noexcept { return rampValue_; }
   uint8_t GetRangeOptions() const noexcept { return rangeOptions_; }
   void SetRangeOptions(uint8_t options) noexcept { rangeOptions_ = options; }

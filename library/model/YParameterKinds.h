@@ -66,6 +66,11 @@ class YBoolParameter : public YParameter {
   void SetOptions(uint8_t options) noexcept { options_ = options; }
   int32_t GetExtra() const noexcept { return extra_; }
   void SetExtra(int32_t extra) noexcept { extra_ = extra; }
+  // Binds the parameter to *bound, or back to its own storage for null; the value is not touched.
+  void Bind(bool* bound) noexcept { value_ = bound != nullptr ? bound : &local_; }
+  const bool* GetBound() const noexcept { return value_; }
+  // For owners that write the bound variable themselves.
+  void MarkChanged() noexcept { changed_ = true; }
 
  protected:
   // The value under the storage key (the part of Store the switch shares).

@@ -121,6 +121,8 @@ class YValueSettingBase : public YSetting {
   // Set by every write of the value.
   bool WasChanged() const noexcept { return changed_; }
   void ClearChanged() noexcept { changed_ = false; }
+  // For owners that write the bound variable themselves (the equalizer's band parameters).
+  void MarkChanged() noexcept { changed_ = true; }
 
  protected:
   // The binding of a constructor given a template: the template's variable, or this setting's own
@@ -193,8 +195,10 @@ class YValueSetting : public YValueSettingBase {
     bigStep_ = bigStep;
   }
   void SetReferenceFraction(double fraction) noexcept { referenceFraction_ = fraction; }
+  // Binds the setting to *bound, or back to its own storage for null; the value is not touched.
+  void Bind(double* bound) noexcept { value_ = bound != nullptr ? bound : &local_; }
   // Where the value lives, for readers that follow it in place (a graph mark).
-  const double* GetValuePointer() const noexcept { return value_; }
+  const double* GetBound() const noexcept { return value_; }
 
  protected:
   // The text read as a value: by the format when there is one (false when the scan fails), else
@@ -319,6 +323,9 @@ class YEnumSetting : public YValueSettingBase {
   YString NameAt(int32_t index) const;
   // The index of a name (accent-folded, ASCII case ignored), or -1.
   int32_t FindName(const YString& name) const;
+  // Binds the setting to *bound, or back to its own storage for null; the value is not touched.
+  void Bind(int32_t* bound) noexcept { value_ = bound != nullptr ? bound : &local_; }
+  const int32_t* GetBound() const noexcept { return value_; }
 
  private:
   int32_t IndexAt(double position) const;

@@ -18,6 +18,8 @@
 #include "core/text/YString.h"
 #include "model/YPresetableObject.h"
 
+class YGraphEditor;
+
 // The caller's way of writing a value as text; context is passed through untouched.
 struct YGraphValueFormatter {
   YString (*format)(double value, const void* context) = nullptr;
@@ -61,6 +63,19 @@ class YGraphObject : public YPresetableObject {
     yRange_ = y;
   }
 
+  // The graph editor that shows the object (not owned; null while none does). Only the editors,
+  // which live above the model, look inside it.
+  [[nodiscard]] YGraphEditor* GetOwner() const noexcept { return owner_; }
+  void SetOwner(YGraphEditor* owner) noexcept { owner_ = owner; }
+  // The value the object stands for (a marker's position, a curve's level); 0 until set.
+  [[nodiscard]] double GetValue() const noexcept { return value_; }
+  void SetValue(double value) noexcept { value_ = value; }
+  // The editor's flag byte: bit 5 makes x follow the editor's zoom, bit 6 y.
+  static constexpr uint8_t kFollowsZoomX = 0x20;
+  static constexpr uint8_t kFollowsZoomY = 0x40;
+  [[nodiscard]] uint8_t GetFlags() const noexcept { return flags_; }
+  void SetFlags(uint8_t flags) noexcept { flags_ = flags; }
+
  private:
   YString name_;
   uint32_t color_ = 0xFFFFFF;
@@ -70,6 +85,9 @@ class YGraphObject : public YPresetableObject {
   YRange xRange_{0.0, 1.0};
   YRange yRange_{0.0, 1.0};
   int32_t graphMode_ = 1;
+  YGraphEditor* owner_ = nullptr;
+  double value_ = 0.0;
+  uint8_t flags_ = 0;
 };
 
 class YGraphMarker : public YGraphObject {

@@ -32,3 +32,11 @@ void InitUnitRange(YIntSetting& setting) {
   setting.SetDefault(0);
   setting.SetFormat(YString("{+0}"));
 }
+
+void InitUnitRange(YValueSetting& setting) {
+  setting.SetRange(0.0, 1.0);
+  setting.SetValue(0.0);
+  setting.MarkChanged();
+  setting.SetDefault(0.0);
+  setting.SetFormat(YString("{0.2}"));
+}

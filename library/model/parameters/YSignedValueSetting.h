@@ -40,3 +40,6 @@ class YSignedRangeParameter : public YRangeParameterOf<YSignedValueSetting> {
 // the value 0 (marked changed), range 0 ... 1, default 0, steps 1 and 10, format "{+0}". The
 // setting's id stays "value".
 void InitUnitRange(YIntSetting& setting);
+// Gives a value setting the unit-range form: range 0 ... 1, value and default 0 (marked changed),
+// steps 0.00025 and 0.0025, format "{0.2}". Owners then set the range they need.
+void InitUnitRange(YValueSetting& setting);

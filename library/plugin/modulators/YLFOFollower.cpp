@@ -38,7 +38,7 @@ void InitLevel(YGainParameter& level) { level.GetSetting()->SetRange(-24.0, 24.0
 
 void InitMark(YDecibelMarkerGraph& mark, const char* caption, const YGainParameter& level, uint8_t options) {
   mark.SetName(YString::FromStaticText(caption));
-  mark.BindValue(level.GetSetting()->GetValuePointer());
+  mark.BindValue(level.GetSetting()->GetBound());
   mark.SetGraphMode(2);
   mark.SetOptions(options);
 }

@@ -94,7 +94,7 @@ TEST_F(YLFOEnvelopeTest, ConstructionState) {
   EXPECT_EQ(e.OffMarker.GetOptions(), 255);
   e.ThresholdOff.GetSetting()->SetValue(-7.0);
   EXPECT_EQ(e.OffMarker.GetValue(), -7.0);
-  EXPECT_EQ(e.OnMarker.GetBoundValue(), e.ThresholdOn.GetSetting()->GetValuePointer());
+  EXPECT_EQ(e.OnMarker.GetBoundValue(), e.ThresholdOn.GetSetting()->GetBound());
 }
 
 TEST_F(YLFOEnvelopeTest, DefinitionsWithAndWithoutAnInputBus) {

@@ -86,8 +86,8 @@ TEST_F(YLFOFollowerTest, MarksShowTheLevelParametersBoundValuesInPlace) {
   EXPECT_EQ(f.LevelMinMarker.GetGraphMode(), 2);
   EXPECT_EQ(f.LevelMinMarker.GetOptions(), 1);
   EXPECT_EQ(f.LevelMaxMarker.GetOptions(), 255);
-  EXPECT_EQ(f.LevelMinMarker.GetBoundValue(), f.LevelMin.GetSetting()->GetValuePointer());
-  EXPECT_EQ(f.LevelMaxMarker.GetBoundValue(), f.LevelMax.GetSetting()->GetValuePointer());
+  EXPECT_EQ(f.LevelMinMarker.GetBoundValue(), f.LevelMin.GetSetting()->GetBound());
+  EXPECT_EQ(f.LevelMaxMarker.GetBoundValue(), f.LevelMax.GetSetting()->GetBound());
 
   f.LevelMin.GetSetting()->SetValue(-12.5);
   f.LevelMax.GetSetting()->SetValue(6.0);

@@ -1,0 +1,157 @@
+// YEqualizerBand: one band of the side-chain equalizer, and YEqualizerBandList, the owned bands
+// with the frequency and gain limits a loaded band is brought into.
+//
+// A band is at once a point of the equalizer's graph (X is log10 of the frequency in Hz, Y the gain
+// in dB) and the description its filter sections are designed from. The editable values (X, Y, Q,
+// Enabled ...) are what the editor, the band parameters and the stored form change; the applied
+// copies (AppliedX, AppliedY, AppliedQ) are what the equalizer designs from, refreshed by
+// TakeOverSettings whenever the settings are replaced wholesale.
+//
+//   YEqualizerBand band;
+//   band.X = 3.0;                         // 1 kHz
+//   band.TakeOverSettings();              // the design now sees it
+//   band.Store(YStoreContext{YStoreContext::kSaving, &pointItem});   // writes "X" = 3
+//
+// Stored form: one "point" item per band; each setting an attribute written only when it differs
+// from its default ("X", "Y", "Enabled", "q", "type", "Order", "Harmonics.Depth",
+// "Harmonics.MaxCount", "Harmonics.Semitones", "Harmonics.Linear", "L", "R", "Mute"), then a child
+// "Harmonics" holding "Item0" ... "Item15" = 0 for the harmonics switched off (removed when empty).
+// A number that is not finite loads as the field's default, so no NaN reaches a design.
+//
+// Threads: the band parameters write the fields from the GUI and automation threads while the
+// audio thread's equalizer update reads them. Every such access goes through a relaxed
+// std::atomic_ref (the helpers below), so the two never race; a reader may see a mix of an old and
+// a new setting for one update, and the next update, which the writer always asks for, sees both.
+// Loading and saving run on the state thread while no update reads the band (the plug-in's store
+// lock and the owner's order of calls).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/containers/YPointerArray.h"
+#include "core/text/YKeywordSet.h"
+#include "dsp/YEqualizerSection.h"
+#include "model/YSetting.h"
+
+// Relaxed access to a band field shared with the audio thread.
+template <class T>
+inline T LoadBandField(const T& field) noexcept {
+  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+template <class T>
+inline void StoreBandField(T& field, T value) noexcept {
+  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+class YEqualizerBand {
+ public:
+  static constexpr int32_t kTypeCount = 10;
+  static constexpr int32_t kHarmonicCount = 16;
+  static constexpr double kDefaultQ = 0.8746168546108438;  // Q 0.7071
+  static constexpr int32_t kDefaultOrder = 0;
+
+  // Every default below, the applied copies taken over.
+  YEqualizerBand() noexcept;
+  virtual ~YEqualizerBand() = default;
+  YEqualizerBand(const YEqualizerBand&) = delete;
+  YEqualizerBand& operator=(const YEqualizerBand&) = delete;
+
+  // The type names, as stored and shown: "Peak", "PeakAnalog", "LowShelf", "HighShelf", "LowPass",
+  // "HighPass", "LowPass6", "HighPass6", "BandPass", "Notch" (index = type code).
+  static const YKeywordSet<kTypeCount>& TypeNames() noexcept;
+  // The quality shown for a position: 20 - 19.95 x position^(1/4).
+  static double QualityOf(double position) noexcept;
+
+  // Applied copies := the editable values (relaxed stores: the audio thread may read them).
+  void TakeOverSettings() noexcept;
+  // The design record DesignBand reads, filled from the applied copies and the settings that the
+  // update takes over (relaxed loads). Called by the equalizer's update under its lock.
+  const YEqualizerBandDesign& RefreshDesign() noexcept;
+  const YEqualizerBandDesign& GetDesign() const noexcept { return design_; }
+
+  // "X", "Y" and "Enabled": the first step of every band store.
+  void StorePosition(const YStoreContext& context);
+  // The whole band (see the head of this file). Loading ends with TakeOverSettings. A harmonic
+  // flag child ("Item3" inside "Harmonics") without its "value" throws "Could not find required
+  // attribute (value)." with the settings before it loaded.
+  void Store(const YStoreContext& context);
+
+  bool Selected = false;  // editor state, never stored
+  double X = 0.0;
+  double Y = 0.0;
+  bool Enabled = true;  // in use
+  double Q = kDefaultQ;  // quality position 0..1
+  int32_t Type = 0;
+  int32_t Order = kDefaultOrder;
+  bool Left = true;
+  bool Right = true;
+  bool Mute = false;
+  double AppliedX = 0.0;
+  double AppliedY = 0.0;
+  double AppliedQ = kDefaultQ;
+  double AppliedDepth = 0.0;  // the side chain has no dynamics: always 0
+  double HarmonicsDepth = 0.0;
+  int32_t HarmonicsMaxCount = kHarmonicCount;
+  double HarmonicsSemitones = 12.0;
+  bool HarmonicEnabled[kHarmonicCount] = {true, true, true, true, true, true, true, true,
+                                          true, true, true, true, true, true, true, true};
+  bool HarmonicsLinear = false;
+
+ private:
+  YEqualizerBandDesign design_;  // written only by the update, under the equalizer's lock
+};
+
+// 16 flags as the attributes prefix + (first + i). Saving writes a flag as 8-bit 0 or 1 only where it
+// differs from byDefault. Loading takes the "value" of a child of that name (required: a child
+// without it throws), else the attribute's text, else byDefault; a taken text is off when it is
+// empty or starts with '0', on otherwise.
+void StoreFlagArray(const YStoreContext& context, bool (&flags)[YEqualizerBand::kHarmonicCount], const char* prefix,
+                    int32_t first, bool byDefault);
+
+class YEqualizerBandList;
+
+// Saving appends one child named name per band (existing children stay). Loading with clearFirst
+// deletes every band, then makes one band per child of that name, in order; a band whose load
+// throws is destroyed, the bands before it stay and the exception propagates.
+void StoreBandList(const YStoreContext& context, YEqualizerBandList& list, const char* name, bool clearFirst);
+
+// The owned bands, with the limits of X (log10 Hz) and Y (dB) a loaded band is brought into.
+class YEqualizerBandList {
+ public:
+  static constexpr double kMinimumX = 1.3010299956639813;  // 20 Hz
+  static constexpr double kMaximumX = 4.301029995663981;   // 20 kHz
+  static constexpr double kMinimumY = -24.0;
+  static constexpr double kMaximumY = 24.0;
+
+  YEqualizerBandList() noexcept = default;
+  YEqualizerBandList(const YEqualizerBandList&) = delete;
+  YEqualizerBandList& operator=(const YEqualizerBandList&) = delete;
+
+  int32_t Count() const noexcept { return bands_.Count(); }
+  int32_t Capacity() const noexcept { return bands_.Capacity(); }
+  YEqualizerBand& operator[](int32_t i) const noexcept { return *bands_[i]; }
+  // Takes the band over (deleted on failure); the storage grows to the next power of two when full.
+  void Add(YEqualizerBand* band);
+  // Deletes the bands from count on.
+  void Truncate(int32_t count) { bands_.Truncate(count, YKeep::Destroy); }
+  void Clear() noexcept { bands_.Clear(YKeep::Destroy, YFreeStorage::Yes); }
+
+  // Every band's X and Y into the limits (the applied copies are left as they are).
+  void ClampToLimits() noexcept;
+
+  // The list as "point" children: StoreBandList with clear first, then, after a load, the clamp.
+  void Store(const YStoreContext& context);
+  // The existing bands as "point" children. Saving removes every child of the item, then appends
+  // one "point" per band. Loading reads band i from the i-th "point" until either runs out, clears
+  // the in-use flag of the bands no point reached and clamps every band. Returns the points handled.
+  int32_t StorePoints(const YStoreContext& context);
+
+  double MinimumX = kMinimumX;
+  double MaximumX = kMaximumX;
+  double MinimumY = kMinimumY;
+  double MaximumY = kMaximumY;
+
+ private:
+  YPointerArray<YEqualizerBand> bands_;
+};

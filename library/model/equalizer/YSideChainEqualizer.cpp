@@ -1,0 +1,159 @@
+#include "model/equalizer/YSideChainEqualizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "model/YParameterKinds.h"
+#include "model/YValueStore.h"
+
+namespace {
+
+constexpr int32_t kFallbackPassType = 2;  // "HP 12" / "LP 12"
+
+// The frequency of a cascade (log10 of Hz), saved when it is not at its default.
+void StorePassFrequency(const YStoreContext& context, const char* key, YRangeParameter& parameter, double byDefault) {
+  double value = parameter.GetSetting()->GetValue();
+  StoreDouble(context, key, value, byDefault);
+  if (!context.IsSaving()) parameter.WriteLoaded(value);
+}
+
+// The type of a cascade by its name, always saved. A present name that is empty or unknown loads
+// as the fallback; a missing one leaves the index.
+void StorePassType(const YStoreContext& context, const char* key, YListParameter& parameter,
+                   const YKeywordSet<YEqualizer::kPassTypeCount>& names) {
+  YXMLItem& item = *context.item;
+  YEnumSetting* setting = parameter.GetSetting();
+  const YHashedName name(YString::FromStaticText(key));
+  if (context.IsSaving()) {
+    const int32_t index = setting->GetValue();
+    const bool named = index >= 0 && index < YEqualizer::kPassTypeCount;
+    item.SetAttribute(name, YVariant(named ? YString::FromStaticText(names.Key(index)) : YString()));
+    return;
+  }
+  const YXMLAttribute* attribute = item.FindAttribute(name);
+  if (attribute == nullptr) return;
+  const int32_t index = names.Find(attribute->GetValue().ToString());
+  setting->SetIndex(index >= 0 ? index : kFallbackPassType);
+}
+
+}  // namespace
+
+void YSideChainEqualizer::Update() {
+  if (!(sampleRate >= 1.0)) return;
+  YScopedLock hold = YScopedLock::AcquireOptional(lock);
+  YEqualizer::Update();
+  sections.Clear();
+  sectionCount = 0;
+
+  const bool bandListened = (autoListenEnabled || widthDragging) && currentBand >= 0;
+  int32_t first = 0;
+  int32_t last = std::min(bandCount, bands.Count()) - 1;
+  if (bandListened) {
+    first = std::max(0, std::min(currentBand, bandCount - 1));
+    last = std::min(first, bands.Count() - 1);
+  }
+  bool differ = false;
+  if (listening) {
+    const double width = std::clamp(listenQ, 0.0, 1.0);
+    YEqualizerSection& section = sections.Append();
+    section.Filter.Design(YFilterType::BandPass, 0.0, std::min(0.499 * sampleRate, listenFrequency), sampleRate,
+                          YEqualizerBand::QualityOf(width));
+    section.Channels[0] = true;
+    section.Channels[1] = true;
+    section.Band = nullptr;
+  } else if (gainAmount - 1e-10 > 0.0) {
+    designSettings_.SampleRate = sampleRate;
+    designSettings_.FrequencyFactor = frequencyFactor;
+    designSettings_.GainCurve = gainCurve;
+    designSettings_.AutoListenEnabled = autoListenEnabled;
+    designSettings_.ListenEnabled = widthDragging;
+    designSettings_.ListenedBand = bandListened ? first : -1;
+    for (int32_t i = first; i <= last; ++i) {
+      YEqualizerBand& band = bands[i];
+      if (!LoadBandField(band.Enabled) || LoadBandField(band.Mute)) continue;
+      const YEqualizerBandDesign& design = band.RefreshDesign();
+      if (channelCount >= 2 && !(design.Channels[0] && design.Channels[1])) differ = true;
+      DesignBand(designSettings_, design, sections, gainAmount);
+    }
+  }
+  sectionCount = sections.Count();
+  viewDirty = true;
+  if (trackChannelDifference) channelsDiffer = differ;
+}
+
+void YSideChainEqualizer::ResetBands(bool force) {
+  const int32_t n = std::max(0, bandCount);
+  if (force || bands.Count() != n) {
+    while (bands.Count() < n) bands.Add(new YEqualizerBand);
+    bands.Truncate(n);
+    if (n == 3) {
+      YEqualizerBand& low = bands[0];
+      YEqualizerBand& mid = bands[1];
+      YEqualizerBand& high = bands[2];
+      low.X = 2.3010299956639813;  // 200 Hz
+      low.Y = -3.0;
+      low.Type = static_cast<int32_t>(YFilterType::LowShelf);
+      high.X = 4.0;  // 10 kHz
+      high.Y = -3.0;
+      high.Type = static_cast<int32_t>(YFilterType::HighShelf);
+      mid.X = 0.5 * low.X + 2.0;  // about 1414 Hz, between the two in log frequency
+      mid.Y = 3.0;
+      mid.Type = static_cast<int32_t>(YFilterType::Peak);
+      for (YEqualizerBand* band : {&low, &mid, &high}) {
+        band->Q = 0.9;
+        band->Enabled = false;
+      }
+    } else {
+      for (int32_t j = 0; j < n; ++j) {
+        YEqualizerBand& band = bands[j];
+        band.Q = YEqualizerBand::kDefaultQ;
+        band.Type = 0;
+        band.Order = 0;
+        band.HarmonicsDepth = 0.0;
+        band.HarmonicsMaxCount = YEqualizerBand::kHarmonicCount;
+        band.HarmonicsSemitones = 12.0;
+        std::fill(std::begin(band.HarmonicEnabled), std::end(band.HarmonicEnabled), true);
+        band.HarmonicsLinear = false;
+        band.Left = true;
+        band.Right = true;
+        band.Mute = false;
+        band.Enabled = j == n / 2;
+        band.Y = 0.0;
+        band.X = YEqualizerBandList::kMinimumX + (j + 1) * 3.0 / (n + 1);
+      }
+      if (n > 0) {
+        bands[0].Type = static_cast<int32_t>(YFilterType::LowShelf);
+        bands[n - 1].Type = static_cast<int32_t>(YFilterType::HighShelf);
+      }
+    }
+  }
+  TakeOverBandSettings();
+  bandParameters.BindToBands();
+}
+
+void YSideChainEqualizer::StoreGraph(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  const bool saving = context.IsSaving();
+  if (!saving) {
+    ResetBands(true);
+    for (int32_t i = 0; i < bands.Count(); ++i) bands[i].Enabled = false;
+  }
+  bands.StorePoints(context.NestedFor(&item.GetSubitem(YString::FromStaticText("Graph"))));
+  areaGraph.Store(context.NestedFor(&item.GetSubitem(YString::FromStaticText("Areas"))));
+  ResetBands(false);
+  StoreFlag(context, "AutoListenEnabled", autoListenEnabled, false);
+  if (highPassFrequencyParameter != nullptr) {
+    StorePassFrequency(context, "HighPassF", *highPassFrequencyParameter, YEqualizerBandList::kMinimumX);
+    if (highPassTypeParameter != nullptr) {
+      StorePassType(context, "HighPassType", *highPassTypeParameter, HighPassTypeNames());
+    }
+  }
+  if (lowPassFrequencyParameter != nullptr) {
+    StorePassFrequency(context, "LowPassF", *lowPassFrequencyParameter, YEqualizerBandList::kMaximumX);
+    if (lowPassTypeParameter != nullptr) StorePassType(context, "LowPassType", *lowPassTypeParameter, LowPassTypeNames());
+  }
+  if (!saving) TakeOverBandSettings();
+}
