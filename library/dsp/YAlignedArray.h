@@ -132,6 +132,22 @@ class YAlignedArray {
     }
   }
 
+  // Becomes a copy of other's counted elements: the length is other's, the capacity that length up
+  // to 2 and the next power of two beyond (storage freed at 0), reallocated only when it changes.
+  // Throws std::bad_alloc with the array unchanged. other may be this array.
+  void Assign(const YAlignedArray& other) {
+    if (this == &other) return;
+    const int32_t n = other.length_;
+    const int32_t target = FittedArrayCapacity(n, 2);
+    if (target != capacity_) {
+      YAlignedArray fresh(target);  // may throw: nothing changed yet
+      ReleaseStorage();
+      TakeFrom(fresh);
+    }
+    CopyElements(data_, other.data_, n);
+    length_ = n;
+  }
+
   T* GetData() noexcept { return data_; }
   const T* GetData() const noexcept { return data_; }
   int32_t GetCapacity() const noexcept { return capacity_; }

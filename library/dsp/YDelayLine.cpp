@@ -158,3 +158,19 @@ void YDelayLineArray::Resize(int32_t n) {
   for (int32_t i = count_ - 1; i >= n; --i) items_[i].~YDelayLine();
   count_ = n;
 }
+
+bool YDelayLine::SetLengthReset(int32_t n) {
+  if (n == length_) return false;
+  const int32_t length = n >= 1 ? n : 1;
+  const int32_t capacity = FittedArrayCapacity(length, 2);  // may throw: nothing changed yet
+  if (length > buffer_.GetLength() ? buffer_.GetCapacity() < capacity : buffer_.GetCapacity() != capacity) {
+    buffer_.Resize(capacity);
+  }
+  buffer_.SetLength(length);
+  // Not the old signal, but never stale memory either: a fresh block would otherwise reach the output.
+  YSignalKit::Zero(buffer_.GetData(), length);
+  requestedLength_ = n;
+  length_ = length;
+  position_ = 0;
+  return true;
+}

@@ -24,6 +24,12 @@ class YDelayLine {
   // The delay itself is always stored: SetLength(1) then SetLength(0) keeps the ring and turns the
   // delay off. Throws std::bad_alloc when the ring cannot grow, with the line unchanged.
   bool SetLength(int32_t delay);
+  // For a latency line whose contents do not matter: a new length n (false, nothing done, when n is
+  // the current length) becomes the requested length, the length max(n, 1), the ring exactly that
+  // long below 3 and a power of two long beyond (a new block when it grows or, shrinking, when its
+  // capacity differs), the position 0 and the history silence. Throws std::bad_alloc with the line
+  // unchanged.
+  bool SetLengthReset(int32_t n);
   // Writes src delayed by the length into dst (count of 0 or less: nothing). dst may be src.
   void Process(const float* src, float* dst, int32_t count) noexcept;
   void ProcessInPlace(float* buffer, int32_t count) noexcept;

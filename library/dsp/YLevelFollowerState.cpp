@@ -9,11 +9,21 @@ YLevelFollowerState::YLevelFollowerState() {
   PeakHold.Resize(1, false);
 }
 
+void YLevelFollowerState::Prepare() noexcept {
+  LowestEnvelope = -1.0;
+  Average = Envelope = BlockMaximum = 0.0;
+  AttackCoefficient = ReleaseCoefficient = AutoReleaseSamples = 0.0;
+  ReleaseCounter = 0;
+  RMS.Clear();
+  PeakHold.Clear();
+}
+
 void YLevelFollowerState::Reset() noexcept {
-  Envelope = -1.0;
-  Levels[0] = Levels[1] = 0.0;
-  for (double& s : Smoothing) s = 0.0;
-  HoldCounters[0] = HoldCounters[1] = 0;
+  LowestEnvelope = -1.0;
+  Average = Envelope = BlockMaximum = 0.0;
+  AttackCoefficient = ReleaseCoefficient = AutoReleaseSamples = 0.0;
+  ReleaseCounter = 0;
+  Follower = nullptr;
   RMS.Release();
   PeakHold.Free();
   PeakHold.Maximum = -1.0f;

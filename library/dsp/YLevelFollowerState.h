@@ -46,10 +46,12 @@ class YSideChainChannelState {
   YEqualizerChannelState* EqualizerState = nullptr;  // owned
 };
 
+class YLevelFollower;
+
 class YLevelFollowerState {
  public:
-  // Every value 0 except Envelope (-1); an RMS window of one sample, cleared; a peak-hold window of
-  // one sample. Allocates nothing (both windows fit inside the record).
+  // As after Prepare, with an RMS window of one sample and a peak-hold window of one sample.
+  // Allocates nothing (both windows fit inside the record).
   YLevelFollowerState();
   YLevelFollowerState(YLevelFollowerState&&) noexcept = default;
   YLevelFollowerState& operator=(YLevelFollowerState&&) = delete;
@@ -61,14 +63,24 @@ class YLevelFollowerState {
   // Reset, then deletes the side-chain equalizer memory, frees the work arrays and clears the work
   // pointer and count: the record owns nothing any more.
   void Release() noexcept;
+  // Clears the follower part: LowestEnvelope -1; Average, Envelope, BlockMaximum, both coefficients,
+  // AutoReleaseSamples and ReleaseCounter 0; both windows emptied at their lengths. Never allocates.
+  // The follower's InitFollowerState must follow before the next block.
+  void Prepare() noexcept;
 
-  double Levels[2] = {};
-  double Envelope = -1.0;
-  double Smoothing[4] = {};
-  YMovingAverage RMS;
+  // The level follower's part, driven by YLevelFollower.
+  double Average = 0.0;             // averaging or exponential-hold state, a power
+  double Envelope = 0.0;            // the current envelope, an amplitude
+  double LowestEnvelope = -1.0;     // lowest envelope YLevelFollower::IsSettled has seen; -1 after Prepare
+  double BlockMaximum = 0.0;        // the largest output of the last block
+  double AttackCoefficient = 0.0;   // the follower's, copied by InitFollowerState
+  double ReleaseCoefficient = 0.0;  // moved by the release-time rule
+  double AutoReleaseSamples = 0.0;  // the automatic rules' release time in samples
+  YMovingAverage RMS;               // the sliding RMS window
   double RMSLevel = 0.0;
-  YPeakHoldWindow PeakHold;
-  uint64_t HoldCounters[2] = {};
+  YPeakHoldWindow PeakHold;         // the sliding hold window
+  uint8_t ReleaseCounter = 0;       // calls of the release-time rule, period 16
+  const YLevelFollower* Follower = nullptr;  // set by InitFollowerState; not owned
   YAlignedArray<float> Samples[2];
   YSideChainChannelState SideChain;
   YAlignedArray<float> Work[2];

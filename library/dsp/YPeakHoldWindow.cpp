@@ -38,8 +38,8 @@ void YPeakHoldWindow::Resize(int32_t n, bool reset) {
 void YPeakHoldWindow::Clear() noexcept {
   Head = 0;
   if (Values.GetLength() > 0) std::fill_n(Values.GetData(), Values.GetLength(), 0.0f);
-  DequeFront = 1;
-  DequeBack = 0;
+  QueueCount = 1;
+  QueueHead = 0;
   if (Indices.GetLength() > 0) Indices[0] = 0;
   Maximum = kEmptyMaximum;
 }
@@ -54,4 +54,42 @@ void YPeakHoldWindow::FreeValues() noexcept {
   Values.Resize(0);
   Values.SetLength(0);
   Length = 0;
+}
+
+float YPeakHoldWindow::Push(float x) noexcept {
+  float* values = Values.GetData();
+  int32_t* queue = Indices.GetData();
+  const int32_t length = Length;
+  const int32_t p = Head;
+  values[p] = x;
+  Head = p + 1 == length ? 0 : p + 1;
+  int32_t count = QueueCount;
+  int32_t head = QueueHead;
+  if (!(x < Maximum)) {
+    // The previous value (always the last entry) and every later-dropped smaller one can never be
+    // the maximum again while x is in the window.
+    if (count > 0) --count;
+    while (count > 0) {
+      int32_t back = head + count - 1;
+      if (back >= length) back -= length;
+      if (!(values[queue[back]] <= x)) break;
+      --count;
+    }
+  }
+  // The front entry that pointed at the slot just overwritten has left the window.
+  if (count > 0 && queue[head] == p) {
+    head = head + 1 == length ? 0 : head + 1;
+    --count;
+  }
+  int32_t tail = head + count;
+  if (tail >= length) tail -= length;
+  queue[tail] = p;
+  QueueCount = count + 1;
+  QueueHead = head;
+  Maximum = x;
+  return values[queue[head]];
+}
+
+void YPeakHoldWindow::Process(float* values, int32_t count) noexcept {
+  for (int32_t i = 0; i < count; ++i) values[i] = Push(values[i]);
 }

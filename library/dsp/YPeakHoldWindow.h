@@ -1,11 +1,12 @@
-// YPeakHoldWindow: the sliding peak-hold window of a level follower: the last Length values and a
-// monotonic deque of their indices, from which the follower reads the largest value of the window.
-// This class holds the window's storage and its empty state; the level follower moves Head, the
-// deque pair and Maximum per sample.
+// YPeakHoldWindow: the sliding maximum of a level follower's peak hold: each value pushed is
+// replaced by the largest of the last Length values (itself included), in amortised constant time.
+// The window keeps a ring of the last Length values and a queue of ring positions whose values fall
+// from front to back; the front is the maximum.
 //
 //   YPeakHoldWindow window;            // empty: no storage, Maximum -3.4e38
 //   window.Resize(holdSamples, false); // set-up: may allocate; the window starts empty
 //   window.Resize(holdSamples, true);  // same length: only back to the empty state
+//   window.Process(values, count);     // audio thread: in place, never allocates
 //
 // Both arrays keep up to eight elements inline (YAlignedArray); longer windows take a heap block
 // whose capacity is the next power of two, so a hold time that moves a little does not reallocate.
@@ -36,12 +37,18 @@ class YPeakHoldWindow {
   // index 0, Maximum kEmptyMaximum. Never allocates.
   void Clear() noexcept;
 
+  // Pushes x and returns the largest of the last Length values. The window must have a length.
+  float Push(float x) noexcept;
+  // Push for each value, in place (count of 0 or less: nothing).
+  void Process(float* values, int32_t count) noexcept;
+
   int32_t Length = 0;
-  int32_t Head = 0;
+  int32_t Head = 0;  // the ring position the next value is written to
   YAlignedArray<float> Values;
-  float Maximum = kEmptyMaximum;
-  // The deque of candidate indices runs from DequeFront to DequeBack; front past back is empty.
-  int32_t DequeFront = 1;
-  int32_t DequeBack = 0;
+  float Maximum = kEmptyMaximum;  // the value pushed last; an empty window holds kEmptyMaximum
+  // The queue of candidate ring positions: QueueCount entries from Indices[QueueHead] on, wrapping
+  // at Length. An empty window holds one entry (position 0), which the first Push drops.
+  int32_t QueueCount = 1;
+  int32_t QueueHead = 0;
   YAlignedArray<int32_t> Indices;
 };

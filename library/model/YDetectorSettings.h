@@ -6,11 +6,14 @@
 //   YDetectorSettings settings;
 //   settings.SetDefaults();
 //   settings.SampleRate = rate;       // the owner's, before the follower's set-up
+//   settings.Store(context);          // inside the owner's own store routine
 #pragma once
 
 #include <cstdint>
 
 #include "core/text/YKeywordSet.h"
+
+struct YStoreContext;
 
 // "ReleaseTimeMode": how the release time is found.
 enum class YReleaseTimeMode : int32_t { Manual, Automatic, AutomaticFast, Linear1, Linear2, Opto };
@@ -21,7 +24,7 @@ enum class YDetectorCurve : int32_t { Slowest, Slow, Medium, Fast, Fastest, Extr
 struct YDetectorSettings {
   double SampleRate = 0.0;        // Hz; the owner's, not stored, not touched by SetDefaults
   double Attack = 0.0;            // seconds
-  double PassThrough = 0.0;       // no key, not stored: the follower's set-up copies it unchanged
+  double LevelFloor = 0.0;        // linear amplitude the envelope never falls below; off at or below 1e-5; not stored
   double Release = 0.0;           // seconds
   double ReleaseMin = 0.0;        // seconds
   double AutoReleaseSpeed = 0.0;  // release-time modes "Automatic" and "Automatic fast"
@@ -39,6 +42,14 @@ struct YDetectorSettings {
   // release speed 0.1, threshold 0.3, no RMS window, no hold, true RMS and true hold, no limit,
   // manual release time, "Fast" attack and release curves.
   void SetDefaults() noexcept;
+
+  // Loads or saves the record as attributes of context.item (no child item): each key is written only
+  // when it differs from what a missing key loads as, and a missing key loads that value. Modes are
+  // stored by name; an empty name loads the default, an unknown one "Manual" or "Fast". A missing
+  // "TrueHold" loads as off although SetDefaults turns it on (older records hold no such key).
+  // SampleRate and LevelFloor are the owner's and not stored. Settings-tree failures pass through
+  // as YException.
+  void Store(const YStoreContext& context);
 
   // The names of the release-time modes and of the curves, as shown and stored, by index.
   static const YKeywordSet<6>& ReleaseTimeModeNames() noexcept;

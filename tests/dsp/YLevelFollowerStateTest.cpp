@@ -24,7 +24,7 @@ void Fill(YLevelFollowerState& s, float tag) {
   s.SideChain.EqualizerState->SetSectionCount(6);
   s.SideChain.EqualizerState->WorkBuffers[2].Buffer.Samples.SetLengthAndFit(64);
   s.WorkCount = 5;
-  s.Levels[1] = tag;
+  s.Envelope = tag;
 }
 
 ::testing::AssertionResult HoldsTag(const YLevelFollowerState& s, float tag) {
@@ -32,7 +32,7 @@ void Fill(YLevelFollowerState& s, float tag) {
   if (s.RMS.GetSum() != 3.0 * tag) return ::testing::AssertionFailure() << "sum " << s.RMS.GetSum();
   if (s.PeakHold.Values[29] != tag) return ::testing::AssertionFailure() << "peak-hold values";
   if (!s.Samples[0].UsesInlineStorage() || s.Samples[0][3] != tag) return ::testing::AssertionFailure() << "samples";
-  if (s.Levels[1] != tag) return ::testing::AssertionFailure() << "levels";
+  if (s.Envelope != tag) return ::testing::AssertionFailure() << "levels";
   if (s.SideChain.EqualizerState == nullptr) return ::testing::AssertionFailure() << "equalizer state lost";
   return ::testing::AssertionSuccess();
 }
@@ -41,8 +41,8 @@ void Fill(YLevelFollowerState& s, float tag) {
 
 TEST(YLevelFollowerStateTest, ConstructionAndResetGiveTheRestStates) {
   YLevelFollowerState s;
-  EXPECT_EQ(s.Envelope, -1.0);
-  EXPECT_EQ(s.Levels[0], 0.0);
+  EXPECT_EQ(s.LowestEnvelope, -1.0);
+  EXPECT_EQ(s.Average, 0.0);
   EXPECT_EQ(s.RMS.GetLength(), 1);
   EXPECT_EQ(s.RMS.GetSum(), 0.0);
   EXPECT_EQ(s.PeakHold.Length, 1);
@@ -50,14 +50,14 @@ TEST(YLevelFollowerStateTest, ConstructionAndResetGiveTheRestStates) {
   EXPECT_EQ(s.SideChain.EqualizerState, nullptr);
 
   Fill(s, 2.0f);
-  s.Envelope = 0.3;
-  s.Smoothing[3] = 1.0;
-  s.HoldCounters[0] = 9;
+  s.LowestEnvelope = 0.3;
+  s.AutoReleaseSamples = 1.0;
+  s.ReleaseCounter = 9;
   s.Reset();
-  EXPECT_EQ(s.Envelope, -1.0);
-  EXPECT_EQ(s.Levels[1], 0.0);
-  EXPECT_EQ(s.Smoothing[3], 0.0);
-  EXPECT_EQ(s.HoldCounters[0], 0u);
+  EXPECT_EQ(s.LowestEnvelope, -1.0);
+  EXPECT_EQ(s.Envelope, 0.0);
+  EXPECT_EQ(s.AutoReleaseSamples, 0.0);
+  EXPECT_EQ(s.ReleaseCounter, 0u);
   EXPECT_EQ(s.RMS.GetCapacity(), 0);
   EXPECT_EQ(s.PeakHold.Values.GetCapacity(), 0);
   EXPECT_EQ(s.PeakHold.Indices.GetCapacity(), 0);
@@ -172,4 +172,27 @@ TEST(YEqualizerChannelStateTest, AlignedFloatBuffersAreDeletedThroughTheirBase) 
   buffer->Samples.SetLengthAndFit(1000);
   delete buffer;
   EXPECT_TRUE(gone);
+}
+
+TEST(YLevelFollowerStateTest, PrepareClearsTheFollowerPartAndKeepsTheWindowsStorage) {
+  YLevelFollowerState s;
+  Fill(s, 3.0f);
+  s.LowestEnvelope = 0.2;
+  s.Average = s.BlockMaximum = s.AttackCoefficient = s.ReleaseCoefficient = s.AutoReleaseSamples = 0.5;
+  s.ReleaseCounter = 7;
+  s.PeakHold.Push(2.0f);
+  s.Prepare();
+  EXPECT_EQ(s.LowestEnvelope, -1.0);
+  for (double v : {s.Average, s.Envelope, s.BlockMaximum, s.AttackCoefficient, s.ReleaseCoefficient,
+                   s.AutoReleaseSamples}) {
+    EXPECT_EQ(v, 0.0);
+  }
+  EXPECT_EQ(s.ReleaseCounter, 0u);
+  EXPECT_EQ(s.RMS.GetLength(), 6);  // lengths kept, contents cleared: nothing to allocate again
+  EXPECT_EQ(s.RMS.GetSum(), 0.0);
+  EXPECT_EQ(s.PeakHold.Length, 30);
+  EXPECT_EQ(s.PeakHold.Values[29], 0.0f);
+  EXPECT_EQ(s.PeakHold.QueueCount, 1);
+  EXPECT_EQ(s.PeakHold.Maximum, YPeakHoldWindow::kEmptyMaximum);
+  EXPECT_EQ(s.PeakHold.Push(0.25f), 0.25f);  // the first value after Prepare is the whole window
 }

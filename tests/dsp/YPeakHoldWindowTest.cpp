@@ -16,7 +16,7 @@ uint32_t Bits(float x) {
 
 ::testing::AssertionResult IsEmptyWindow(const YPeakHoldWindow& w) {
   if (Bits(w.Maximum) != 0xFF7FC99Eu) return ::testing::AssertionFailure() << "Maximum " << w.Maximum;
-  if (w.Head != 0 || w.DequeFront != 1 || w.DequeBack != 0) return ::testing::AssertionFailure() << "head or deque moved";
+  if (w.Head != 0 || w.QueueCount != 1 || w.QueueHead != 0) return ::testing::AssertionFailure() << "head or deque moved";
   if (w.Indices.GetLength() > 0 && w.Indices[0] != 0) return ::testing::AssertionFailure() << "first index " << w.Indices[0];
   for (int32_t i = 0; i < w.Values.GetLength(); ++i) {
     if (w.Values[i] != 0.0f) return ::testing::AssertionFailure() << "value " << i << " is " << w.Values[i];
@@ -29,8 +29,8 @@ void Disturb(YPeakHoldWindow& w) {
   for (int32_t i = 0; i < w.Values.GetLength(); ++i) w.Values[i] = 0.5f + static_cast<float>(i);
   w.Indices[0] = 3;
   w.Head = 2;
-  w.DequeFront = 0;
-  w.DequeBack = 2;
+  w.QueueCount = 0;
+  w.QueueHead = 2;
   w.Maximum = 4.0f;
 }
 

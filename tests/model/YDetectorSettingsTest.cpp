@@ -19,7 +19,7 @@ TEST(YDetectorSettingsTest, SetDefaultsWritesEveryFieldButTheSampleRate) {
   s.SetDefaults();
   EXPECT_EQ(s.SampleRate, 44100.0);
   EXPECT_EQ(s.Attack, 0.001);
-  EXPECT_EQ(s.PassThrough, 0.0);
+  EXPECT_EQ(s.LevelFloor, 0.0);
   EXPECT_EQ(s.Release, 0.01);
   EXPECT_EQ(s.ReleaseMin, 0.0);
   EXPECT_EQ(s.AutoReleaseSpeed, 0.1);

@@ -43,23 +43,23 @@ TEST(YLevelFollowerTest, ANewFollowerHasFlatShapesEmptyTablesAndItsInitialValues
   EXPECT_TRUE(IsFlatDefaultShape(f.CustomReleaseShape));
   EXPECT_TRUE(IsEmptyTable(f.CompiledAttackShape));
   EXPECT_TRUE(IsEmptyTable(f.CompiledReleaseShape));
-  EXPECT_EQ(f.TrueRMS, 1);
-  EXPECT_EQ(f.PeakHoldActive, 1);
-  EXPECT_EQ(f.RMSOff, 0);
-  EXPECT_EQ(f.Limit, 0);
-  for (const double v : {f.SampleRate, f.RMSLengthSamples, f.RMSSmoothing[0], f.RMSSmoothing[1], f.PeakHoldCoefficient,
-                         f.AttackCoefficient, f.PassThrough, f.ManualReleaseCoefficient, f.Curve.ReleaseParameters[0],
-                         f.Curve.ReleaseParameters[1], f.Curve.AttackTime, f.Curve.ReleaseTime, f.Curve.Threshold,
-                         f.Curve.SampleRate}) {
+  EXPECT_TRUE(f.TrueRMS);
+  EXPECT_TRUE(f.SlidingHold);
+  EXPECT_FALSE(f.PeakOnly);
+  EXPECT_FALSE(f.LimitLevel);
+  EXPECT_FALSE(f.AttackInLog);
+  EXPECT_FALSE(f.ReleaseInLog);
+  for (const double v : {f.SampleRate, f.RMSSamples, f.AverageGain, f.AverageFeedback, f.HoldCoefficient,
+                         f.AttackCoefficient, f.LevelFloor, f.ReleaseCoefficient, f.ReleaseParameters[0],
+                         f.ReleaseParameters[1], f.ReleaseParameters[2], f.ReleaseParameters[3], f.ReleaseParameters[4],
+                         f.ReleaseParameters[5]}) {
     EXPECT_EQ(v, 0.0);
   }
-  EXPECT_EQ(f.PeakHoldLength, 0);
+  EXPECT_EQ(f.HoldSamples, 0);
   EXPECT_EQ(f.ReleaseTimeMode, 0);
-  EXPECT_EQ(f.Curve.ReleaseTimeFunction, nullptr);
-  EXPECT_EQ(f.Curve.AttackCurve, nullptr);
-  EXPECT_EQ(f.Curve.ReleaseCurve, nullptr);
-  EXPECT_EQ(f.Curve.Flags[0] | f.Curve.Flags[1], 0);
-  EXPECT_EQ(f.Curve.Extra, 0u);
+  EXPECT_EQ(f.ReleaseRule, 0);
+  EXPECT_EQ(f.AttackCurve, 0);
+  EXPECT_EQ(f.ReleaseCurve, 0);
 }
 
 TEST(YLevelFollowerTest, ResettingAGrownShapeFreesItsHeapArrayAndAdvancesTheCounter) {

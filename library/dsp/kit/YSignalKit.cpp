@@ -179,10 +179,6 @@ void YSignalKit::Magnitude(float* dst, const float* complex, int32_t count) { Ca
 
 void YSignalKit::Phase(float* dst, const float* complex, int32_t count) { CartesianToPolar(nullptr, dst, complex, count); }
 
-void YSignalKit::Log(float* dst, const float* src, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) dst[i] = std::log(src[i]);
-}
-
 void YSignalKit::Exp(float* dst, const float* src, int32_t count) {
   for (int32_t i = 0; i < count; ++i) dst[i] = std::exp(src[i]);
 }

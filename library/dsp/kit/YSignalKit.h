@@ -83,6 +83,14 @@ class YSignalKit {
   static void MinMaxIndex(const float* src, int32_t count, float* min, int32_t* minIndex, float* max,
                           int32_t* maxIndex);
 
+  // Element-wise arithmetic (dst may be src, a or b): dst[i] = sqrt(src[i]) correctly rounded (NaN
+  // for negative elements); dst[i] = src[i] + value; dst[i] = max(src[i], level) for the elements
+  // below level (NaN stays NaN); dst[i] = a[i] / b[i].
+  static void Sqrt(float* dst, const float* src, int32_t count);
+  static void AddConstant(float* dst, const float* src, float value, int32_t count);
+  static void RaiseBelow(float* dst, const float* src, float level, int32_t count);
+  static void Divide(float* dst, const float* a, const float* b, int32_t count);
+
   // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable
   // returns the previous control word for Restore.
   static uint32_t EnableFlushToZero();

@@ -1,0 +1,98 @@
+// The kit's element-wise arithmetic: results of every element (vector body and remainder alike), in
+// place, the special values, and counts of 0 or less.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "dsp/kit/YSignalKit.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Seven values, so that both the four-lane body and the remainder run.
+const std::vector<float> kValues = {0.0f, 0.25f, 2.0f, 9.0f, -1.0f, kInf, 1e-30f};
+
+bool SameFloat(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+}  // namespace
+
+TEST(YSignalKitTest, ElementArithmeticGivesTheScalarResultForEveryElement) {
+  const std::vector<float> divisors = {1.0f, 0.5f, 4.0f, 3.0f, 0.0f, 2.0f, -1e-30f};
+  struct Case {
+    const char* name;
+    void (*run)(float* dst, const float* src, const float* other, int32_t n);
+    float (*expected)(float x, float y);
+  };
+  const Case cases[] = {
+      {"Sqrt", [](float* d, const float* s, const float*, int32_t n) { YSignalKit::Sqrt(d, s, n); },
+       [](float x, float) { return std::sqrt(x); }},
+      {"AddConstant", [](float* d, const float* s, const float*, int32_t n) { YSignalKit::AddConstant(d, s, 1.5f, n); },
+       [](float x, float) { return x + 1.5f; }},
+      {"RaiseBelow", [](float* d, const float* s, const float*, int32_t n) { YSignalKit::RaiseBelow(d, s, 0.5f, n); },
+       [](float x, float) { return x < 0.5f ? 0.5f : x; }},
+      {"Divide", [](float* d, const float* s, const float* o, int32_t n) { YSignalKit::Divide(d, s, o, n); },
+       [](float x, float y) { return x / y; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> out(kValues.size(), -7.0f);
+    c.run(out.data(), kValues.data(), divisors.data(), 7);
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_TRUE(SameFloat(out[i], c.expected(kValues[i], divisors[i]))) << i << ": " << out[i];
+    }
+    std::vector<float> inPlace = kValues;
+    c.run(inPlace.data(), inPlace.data(), divisors.data(), 7);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SameFloat(inPlace[i], out[i])) << i;
+    std::vector<float> untouched(4, -7.0f);
+    c.run(untouched.data(), kValues.data(), divisors.data(), 0);
+    c.run(untouched.data(), kValues.data(), divisors.data(), -3);
+    EXPECT_EQ(untouched, std::vector<float>(4, -7.0f));
+  }
+  // A NaN element stays NaN when raised.
+  std::vector<float> withNaN = {kNaN, 0.0f, 1.0f, kNaN, 0.2f};
+  YSignalKit::RaiseBelow(withNaN.data(), withNaN.data(), 0.5f, 5);
+  EXPECT_TRUE(std::isnan(withNaN[0]) && std::isnan(withNaN[3]));
+  EXPECT_EQ(withNaN[1], 0.5f);
+  EXPECT_EQ(withNaN[4], 0.5f);
+}
+
+TEST(YSignalKitTest, TheLogarithmIsAccurateEverywhereAndExactForSpecialValues) {
+  std::vector<float> values;
+  for (int32_t e = -126; e <= 127; ++e) {
+    for (float m : {1.0f, 1.1f, 1.41421f, 1.41422f, 1.7f, 1.99999f}) values.push_back(std::ldexp(m, e));
+  }
+  for (float x : {0.99999994f, 1.0f, 1.0000001f, 0.5f, 2.0f}) values.push_back(x);
+  std::vector<float> got(values.size());
+  YSignalKit::Log(got.data(), values.data(), static_cast<int32_t>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double expected = std::log(static_cast<double>(values[i]));
+    // 1e-7 relative, and near x = 1 (where ln x is near 0) a few units of x's own precision.
+    ASSERT_NEAR(got[i], expected, 1.2e-7 * std::fabs(expected) + 1.2e-7) << values[i];
+  }
+  // Special values give the library's answers wherever they stand in a block.
+  const std::vector<float> special = {0.0f, -0.0f, -1.0f, kInf, kNaN, 1e-40f, -kInf, 3.0f, 1e-45f};
+  for (int32_t offset = 0; offset < 4; ++offset) {
+    std::vector<float> padded(static_cast<size_t>(offset), 2.0f);
+    padded.insert(padded.end(), special.begin(), special.end());
+    std::vector<float> out(padded.size());
+    YSignalKit::Log(out.data(), padded.data(), static_cast<int32_t>(padded.size()));
+    for (size_t i = 0; i < special.size(); ++i) {
+      const float library = std::log(special[i]);
+      const float value = out[static_cast<size_t>(offset) + i];
+      if (special[i] == 3.0f) {
+        EXPECT_NEAR(value, library, 2e-7f);
+      } else {
+        EXPECT_TRUE(SameFloat(value, library)) << special[i] << " gives " << value;
+      }
+    }
+  }
+  // The same value gives the same logarithm in the four-lane body and in the remainder.
+  std::vector<float> threes(9, 3.0f);
+  YSignalKit::Log(threes.data(), threes.data(), 9);
+  for (float v : threes) EXPECT_EQ(v, threes[0]);
+}

@@ -1,0 +1,504 @@
+// The level follower's processing against a double-precision model of its formulas (every curve pair,
+// every release-time rule, every averaging and hold form, any cutting into blocks, on every processor
+// tier), its edge cases, channel linking, and what it does with bad input and stored nonsense.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../dsp/YTierTestSupport.h"
+#include "../../support/YAllocationCounter.h"
+#include "YLevelFollowerModel.h"
+#include "model/YLevelFollower.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+YDetectorSettings Defaults() {
+  YDetectorSettings s;
+  s.SetDefaults();
+  s.SampleRate = kRate;
+  return s;
+}
+
+// Bursts of noise under a slowly moving level, squared: powers from silence to about 2, so that the
+// envelope attacks, releases and crosses the threshold many times.
+std::vector<float> TestPowers(int32_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  std::vector<float> powers(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const double level = 0.75 + 0.7 * std::sin(i * 0.004) * std::sin(i * 0.0011 + 1.0);
+    const float sample = static_cast<float>(level) * noise(random);
+    powers[static_cast<size_t>(i)] = (i / 700) % 3 == 2 ? 0.0f : sample * sample;
+  }
+  return powers;
+}
+
+// A three-point custom shape within y 0 to 4.
+void ShapeWithThreePoints(YEnvelope& shape, double a, double b, double c) {
+  shape.DeletePoints();
+  shape.SetYRange(0.0, 4.0);
+  shape.AddPoint(0.0, a);
+  shape.AddPoint(0.3, b);
+  shape.AddPoint(1.0, c);
+  shape.Changed();
+}
+
+// Runs the follower over powers in blocks of the given lengths (cycled) and compares each output with
+// the model's, relative 1e-5 (absolute 1e-9 near silence).
+::testing::AssertionResult MatchesModel(YLevelFollower& follower, const YDetectorSettings& s,
+                                        const std::vector<float>& powers, const std::vector<int32_t>& cuts) {
+  follower.Setup(s);
+  YLevelFollowerState state;
+  state.Prepare();
+  follower.InitFollowerState(state);
+  YLevelFollowerModel model(s, follower.CustomAttackShape, follower.CustomReleaseShape);
+  std::vector<float> block = powers;
+  const int32_t n = static_cast<int32_t>(powers.size());
+  std::vector<bool> starts(powers.size(), false);
+  for (int32_t start = 0, c = 0; start < n; ++c) {
+    const int32_t run = std::min(cuts[static_cast<size_t>(c) % cuts.size()], n - start);
+    follower.ProcessBlock(state, block.data() + start, run);
+    starts[static_cast<size_t>(start)] = true;
+    start += run;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const double expected = model.Step(powers[static_cast<size_t>(i)], starts[static_cast<size_t>(i)]);
+    const double got = block[static_cast<size_t>(i)];
+    if (!(std::fabs(got - expected) <= std::max(1e-5 * std::fabs(expected), 1e-9))) {
+      return ::testing::AssertionFailure() << "sample " << i << ": " << got << ", model " << expected;
+    }
+  }
+  if (std::fabs(state.Envelope - model.Envelope()) > 1e-5 * std::fabs(model.Envelope()) + 1e-9) {
+    return ::testing::AssertionFailure() << "state envelope " << state.Envelope << ", model " << model.Envelope();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+const std::vector<std::vector<int32_t>> kCuts = {{1}, {2}, {3}, {1024}, {5, 1, 300, 2, 77, 1024, 13}};
+
+class YLevelFollowerTierTest : public YTierTest {};
+
+}  // namespace
+
+// ---- Against the model -----------------------------------------------------------------------------
+
+TEST_P(YLevelFollowerTierTest, EveryAttackAndReleaseCurveMatchesTheModel) {
+  const std::vector<float> powers = TestPowers(2500, 7);
+  YLevelFollower follower;
+  ShapeWithThreePoints(follower.CustomAttackShape, 1.5, 0.4, 2.5);
+  ShapeWithThreePoints(follower.CustomReleaseShape, 0.2, 1.0, 3.0);
+  for (int32_t attack = 0; attack < 8; ++attack) {
+    for (int32_t release = 0; release < 8; ++release) {
+      YDetectorSettings s = Defaults();
+      s.Attack = 0.002;
+      s.Release = 0.02;
+      s.AttackMode = attack;
+      s.ReleaseMode = release;
+      for (const std::vector<int32_t>& cuts : kCuts) {
+        EXPECT_TRUE(MatchesModel(follower, s, powers, cuts)) << "attack " << attack << " release " << release
+                                                             << " first cut " << cuts[0];
+      }
+    }
+  }
+}
+
+TEST_P(YLevelFollowerTierTest, EveryReleaseTimeRuleMatchesTheModel) {
+  const std::vector<float> powers = TestPowers(4000, 11);
+  YLevelFollower follower;
+  struct Case {
+    int32_t rule;
+    double threshold;
+  };
+  // Linear 2 and Opto have a second form for a threshold of 0.
+  const Case cases[] = {{0, 0.3}, {1, 0.3}, {2, 0.3}, {3, 0.3}, {4, 0.3}, {4, 0.0}, {5, 0.3}, {5, 0.0}};
+  for (const Case& c : cases) {
+    for (int32_t release : {1, 3, 4}) {
+      YDetectorSettings s = Defaults();
+      s.Release = 0.05;
+      s.ReleaseMin = 0.002;
+      s.AutoReleaseSpeed = 0.5;
+      s.Threshold = c.threshold;
+      s.ReleaseTimeMode = c.rule;
+      s.ReleaseMode = release;
+      for (const std::vector<int32_t>& cuts : kCuts) {
+        EXPECT_TRUE(MatchesModel(follower, s, powers, cuts))
+            << "rule " << c.rule << " threshold " << c.threshold << " release curve " << release;
+      }
+    }
+  }
+}
+
+TEST_P(YLevelFollowerTierTest, EveryAveragingAndHoldFormMatchesTheModel) {
+  const std::vector<float> powers = TestPowers(3000, 5);
+  YLevelFollower follower;
+  struct Averaging {
+    double length;
+    bool trueRMS;
+  };
+  struct Hold {
+    double time;
+    bool sliding;
+  };
+  const Averaging averagings[] = {{0.0, true}, {0.004, false}, {0.004, true}};
+  const Hold holds[] = {{0.0, true}, {0.003, false}, {0.003, true}};
+  for (const Averaging& a : averagings) {
+    for (const Hold& h : holds) {
+      YDetectorSettings s = Defaults();
+      s.RMSLength = a.length;
+      s.TrueRMS = a.trueRMS;
+      s.PeakHold = h.time;
+      s.TrueHold = h.sliding;
+      for (const std::vector<int32_t>& cuts : kCuts) {
+        EXPECT_TRUE(MatchesModel(follower, s, powers, cuts))
+            << "RMS " << a.length << (a.trueRMS ? " true" : " one-pole") << ", hold " << h.time
+            << (h.sliding ? " sliding" : " exponential");
+      }
+    }
+  }
+}
+
+TEST_P(YLevelFollowerTierTest, LinkedChannelsMixTheirPowersByTheLinkingAmount) {
+  YLevelFollower follower;
+  YDetectorSettings s = Defaults();
+  s.Attack = 0.0;
+  follower.Setup(s);
+  const std::vector<float> ones(64, 1.0f);
+  const std::vector<float> zeros(64, 0.0f);
+  struct Case {
+    double link;
+    float left;
+    float right;
+  };
+  // Link 0.5 weighs the own power by float 0.75 and the other by 0.25.
+  const Case cases[] = {{1.0, 0.70710677f, 0.70710677f}, {0.5, 0.8660254f, 0.5f}, {0.0, 1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    for (bool inPlace : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "link " << c.link << (inPlace ? " in place" : ""));
+      YLevelFollowerState states[2];
+      for (YLevelFollowerState& state : states) {
+        state.Prepare();
+        follower.InitFollowerState(state);
+      }
+      std::vector<float> left = ones;
+      std::vector<float> right = zeros;
+      std::vector<float> outLeft(64, -1.0f);
+      std::vector<float> outRight(64, -1.0f);
+      const float* inputs[2] = {left.data(), right.data()};
+      float* outputs[2] = {inPlace ? left.data() : outLeft.data(), inPlace ? right.data() : outRight.data()};
+      follower.ProcessChannels(inputs, outputs, 64, 2, states, c.link);
+      for (int32_t i = 0; i < 64; ++i) {
+        ASSERT_NEAR(outputs[0][i], c.left, 2e-7f) << i;
+        ASSERT_NEAR(outputs[1][i], c.right, 2e-7f) << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YLevelFollowerTierTest, testing::ValuesIn(kTierLevels), TierName);
+
+// ---- Edge cases ------------------------------------------------------------------------------------
+
+namespace {
+
+// A follower set up from s and one prepared, bound state.
+struct Detector {
+  explicit Detector(const YDetectorSettings& s) {
+    follower.Setup(s);
+    state.Prepare();
+    follower.InitFollowerState(state);
+  }
+  // Runs n samples of constant power p and returns the last output.
+  float Run(float p, int32_t n) {
+    std::vector<float> block(static_cast<size_t>(n), p);
+    follower.ProcessBlock(state, block.data(), n);
+    return block.back();
+  }
+  YLevelFollower follower;
+  YLevelFollowerState state;
+};
+
+}  // namespace
+
+TEST(YLevelFollowerTest, AnAttackOfZeroReachesTheTargetAtOnceOnTheOnePoleCurves) {
+  // "Slowest" (log), "Slow" (root), "Fast" (linear), "Fastest" (power).
+  for (int32_t mode : {0, 1, 3, 4}) {
+    YDetectorSettings s = Defaults();
+    s.Attack = 0.0;
+    s.AttackMode = mode;
+    Detector d(s);
+    EXPECT_EQ(d.follower.AttackCoefficient, 0.0);
+    float block[1] = {0.36f};
+    d.follower.ProcessBlock(d.state, block, 1);
+    EXPECT_NEAR(block[0], 0.6f, 1e-6f) << "mode " << mode;
+  }
+}
+
+TEST(YLevelFollowerTest, AnInputEqualToTheEnvelopeReleasesAndLeavesTheOnePoleCurvesStill) {
+  // Release curves "Slowest" (power), "Slow" (linear) and "Medium" (root); a slow attack would
+  // move the envelope, so a tie must run the release curve.
+  for (int32_t mode : {0, 1, 2}) {
+    YDetectorSettings s = Defaults();
+    s.ReleaseMode = mode;
+    s.AttackMode = 3;
+    s.Attack = 0.5;
+    Detector d(s);
+    d.state.Envelope = 0.5;
+    EXPECT_EQ(d.Run(0.25f, 100), 0.5f) << "mode " << mode;
+    EXPECT_NEAR(d.state.Envelope, 0.5, 1e-15);
+  }
+}
+
+TEST(YLevelFollowerTest, TheLevelFloorHoldsAndOverridesTheLimit) {
+  YDetectorSettings s = Defaults();
+  s.LevelFloor = 0.5;
+  s.LimitLevel = true;
+  Detector floor(s);
+  EXPECT_NEAR(floor.Run(4.0f, 2000), 2.0f, 1e-6f);  // no clamp to 1
+  std::vector<float> silence(4000, 0.0f);
+  floor.follower.ProcessBlock(floor.state, silence.data(), 4000);
+  for (float v : silence) ASSERT_GE(v, 0.5f);
+  EXPECT_EQ(silence.back(), 0.5f);
+
+  s.LevelFloor = 0.0;
+  Detector limit(s);
+  EXPECT_EQ(limit.Run(4.0f, 500), 1.0f);
+  EXPECT_EQ(limit.Run(4.0f, 10), 1.0f);
+}
+
+TEST(YLevelFollowerTest, HoldSamplesPickTheExponentialHoldOrTheSlidingMaximum) {
+  YDetectorSettings s = Defaults();
+  s.Attack = 0.0;
+  s.Release = 0.0;
+  s.TrueHold = true;
+  s.SampleRate = 1000.0;
+  s.PeakHold = 0.0014;  // 1.4 samples
+  Detector exponential(s);
+  EXPECT_EQ(exponential.follower.HoldSamples, 1);
+  EXPECT_FALSE(exponential.follower.SlidingHold);
+  float pulse[3] = {1.0f, 0.0f, 0.0f};
+  exponential.follower.ProcessBlock(exponential.state, pulse, 3);
+  const double hc = std::exp(-1.0 / 1.4);
+  EXPECT_NEAR(pulse[1], std::sqrt(hc), 1e-6);
+  EXPECT_NEAR(pulse[2], hc, 1e-6);
+
+  s.PeakHold = 0.002;  // 2 samples: the maximum over 3 values
+  Detector sliding(s);
+  EXPECT_TRUE(sliding.follower.SlidingHold);
+  EXPECT_EQ(sliding.state.PeakHold.Length, 3);
+  float values[6] = {0.25f, 0.0f, 0.0f, 0.0f, 0.01f, 0.0f};
+  sliding.follower.ProcessBlock(sliding.state, values, 6);
+  const float expected[6] = {0.5f, 0.5f, 0.5f, 0.0f, 0.1f, 0.1f};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_NEAR(values[i], expected[i], 1e-7f) << i;
+}
+
+TEST(YLevelFollowerTest, AutomaticFastMovesTheReleaseTimeBySixteenTimesTheSpeedEverySixteenSamples) {
+  YDetectorSettings s = Defaults();
+  s.ReleaseTimeMode = 2;
+  s.AutoReleaseSpeed = 0.1;
+  s.Release = 0.01;  // 480 samples
+  s.Attack = 0.0;    // release floor 1 ms: 48 samples
+  Detector d(s);
+  d.Run(1.0f, 15);
+  EXPECT_EQ(d.state.AutoReleaseSamples, 0.0);
+  // Above the threshold: up by 1.6 samples per 16, up to Release x rate.
+  for (int32_t k = 1; k <= 400; ++k) {
+    d.Run(1.0f, k == 1 ? 1 : 16);
+    ASSERT_NEAR(d.state.AutoReleaseSamples, std::min(1.6 * k, 480.0), 1e-9) << k;
+  }
+  // Below it: down by 1.6 per 16 samples, to the floor.
+  double previous = d.state.AutoReleaseSamples;
+  int32_t falling = 0;
+  for (int32_t k = 0; k < 1000; ++k) {
+    d.Run(0.0f, 16);
+    const double t = d.state.AutoReleaseSamples;
+    if (t < previous) {
+      ++falling;
+      ASSERT_NEAR(t, std::max(previous - 1.6, 48.0), 1e-9) << k;
+    } else {
+      ASSERT_EQ(t, previous) << k;
+    }
+    previous = t;
+  }
+  EXPECT_GT(falling, 200);
+  EXPECT_EQ(previous, 48.0);
+}
+
+TEST(YLevelFollowerTest, TheThresholdRulesReleaseInstantlyUntilTheFirstRecomputation) {
+  for (int32_t mode : {3, 4, 5}) {
+    YDetectorSettings s = Defaults();
+    s.ReleaseTimeMode = mode;
+    s.Attack = 0.0;
+    Detector d(s);
+    d.state.Envelope = 0.8;
+    float block[20] = {};
+    d.follower.ProcessBlock(d.state, block, 20);
+    // Coefficient 0 until the rule first runs after the 16th sample.
+    for (int32_t i = 0; i < 16; ++i) EXPECT_LT(block[i], 1e-6f) << "mode " << mode << " sample " << i;
+    EXPECT_GT(d.state.ReleaseCoefficient, 0.9);
+  }
+}
+
+TEST(YLevelFollowerTest, PrepareSettlesAndADecayingEnvelopeDoesNot) {
+  YDetectorSettings s = Defaults();
+  YLevelFollower follower;
+  follower.Setup(s);
+  YLevelFollowerState states[2];
+  for (YLevelFollowerState& state : states) {
+    state.Envelope = 0.7;
+    state.Prepare();
+    follower.InitFollowerState(state);
+  }
+  states[0].Envelope = 0.5;
+  states[1].Envelope = 0.2;
+  EXPECT_TRUE(YLevelFollower::IsSettled(2, states));  // the lowest seen is -1 after Prepare
+  states[0].LowestEnvelope = 0.6;
+  EXPECT_FALSE(YLevelFollower::IsSettled(2, states));
+  EXPECT_EQ(states[0].LowestEnvelope, 0.5);
+  EXPECT_TRUE(YLevelFollower::IsSettled(2, states));  // not falling any more
+  states[1].LowestEnvelope = 1.0;
+  states[1].Envelope = 0.000005;  // falling, but inaudible
+  EXPECT_TRUE(YLevelFollower::IsSettled(2, states));
+}
+
+// ---- Bad input and stored nonsense -----------------------------------------------------------------
+
+TEST(YLevelFollowerTest, AnInfiniteOrNaNInputIsForgottenAtTheEndOfItsBlock) {
+  struct Form {
+    const char* name;
+    double rmsLength;
+    bool trueRMS;
+    double hold;
+    int32_t releaseTimeMode;
+  };
+  const Form forms[] = {{"peak", 0.0, true, 0.0, 0},
+                        {"exponential hold", 0.0, true, 0.002, 1},
+                        {"one-pole RMS", 0.002, false, 0.0, 2},
+                        {"true RMS", 0.002, true, 0.0, 3},
+                        {"true RMS with hold", 0.002, true, 0.003, 0}};
+  for (const Form& f : forms) {
+    for (float bad : {INFINITY, NAN}) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << bad);
+      YDetectorSettings s = Defaults();
+      s.RMSLength = f.rmsLength;
+      s.TrueRMS = f.trueRMS;
+      s.PeakHold = f.hold;
+      s.TrueHold = false;
+      s.ReleaseTimeMode = f.releaseTimeMode;
+      s.ReleaseMode = 1;  // linear: a decaying level stays above 0 for a while
+      Detector d(s);
+      d.Run(0.25f, 64);
+      std::vector<float> block(32, 0.25f);
+      block[5] = bad;
+      d.follower.ProcessBlock(d.state, block.data(), 32);
+      std::vector<float> next(2048, 0.25f);
+      next.resize(2560, 0.0f);
+      d.follower.ProcessBlock(d.state, next.data(), 2560);
+      for (float v : next) ASSERT_TRUE(std::isfinite(v));
+      EXPECT_NEAR(next[2047], 0.5f, 1e-3f);
+      EXPECT_LT(next[2559], next[2100]);  // decaying
+      EXPECT_TRUE(std::isfinite(d.state.Average) && std::isfinite(d.state.AutoReleaseSamples) &&
+                  std::isfinite(d.state.ReleaseCoefficient) && std::isfinite(d.state.RMS.GetSum()));
+    }
+  }
+}
+
+TEST(YLevelFollowerTest, NegativeNaNAndHugeTimesSetUpWithoutDivergenceOrAHugeAllocation) {
+  for (double t : {-1.0, static_cast<double>(NAN), 1e9}) {
+    SCOPED_TRACE(t);
+    YDetectorSettings s = Defaults();
+    s.Attack = s.Release = s.ReleaseMin = t;
+    s.RMSLength = s.PeakHold = t;
+    s.TrueHold = true;
+    s.ReleaseTimeMode = 1;
+    s.AutoReleaseSpeed = t;
+    YLevelFollower follower;
+    follower.Setup(s);
+    for (double c : {follower.AttackCoefficient, follower.ReleaseCoefficient, follower.HoldCoefficient,
+                     follower.AverageFeedback}) {
+      EXPECT_TRUE(c >= 0.0 && c < 1.0) << c;
+    }
+    YLevelFollowerState state;
+    state.Prepare();
+    follower.InitFollowerState(state);
+    // 10 s at 48 kHz at most: a ring of 2^19 floats, 2 MiB.
+    EXPECT_LE(state.RMS.GetCapacity(), 1 << 19);
+    EXPECT_LE(state.PeakHold.Values.GetCapacity(), 1 << 19);
+    std::vector<float> block(2048, 0.5f);
+    block.resize(8192, 0.0f);
+    follower.ProcessBlock(state, block.data(), 8192);
+    for (float v : block) ASSERT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f) << v;
+  }
+}
+
+namespace {
+
+struct SmallStackRun {
+  YLevelFollower* follower;
+  YLevelFollowerState* state;
+  float* block;
+  int32_t count;
+};
+
+void* RunOnSmallStack(void* argument) {
+  SmallStackRun* run = static_cast<SmallStackRun*>(argument);
+  run->follower->ProcessBlock(*run->state, run->block, run->count);
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(YLevelFollowerTest, AHundredThousandSampleBlockRunsOnASmallStack) {
+  YDetectorSettings s = Defaults();
+  s.AttackMode = 0;  // both curves in the log domain
+  s.ReleaseMode = 3;
+  YLevelFollower follower;
+  follower.Setup(s);
+  YLevelFollowerState state;
+  state.Prepare();
+  follower.InitFollowerState(state);
+  std::vector<float> block(100000, 0.25f);
+  SmallStackRun run{&follower, &state, block.data(), 100000};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, RunOnSmallStack, &run), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  EXPECT_NEAR(block.back(), 0.5f, 1e-6f);
+}
+
+TEST(YLevelFollowerTest, NoBlockAllocatesAfterSetUp) {
+  YDetectorSettings s = Defaults();
+  s.RMSLength = 0.01;
+  s.PeakHold = 0.05;
+  s.AttackMode = 6;
+  s.ReleaseMode = 7;
+  s.ReleaseTimeMode = 1;
+  YLevelFollower follower;
+  follower.Setup(s);
+  YLevelFollowerState states[2];
+  for (YLevelFollowerState& state : states) {
+    state.Prepare();
+    follower.InitFollowerState(state);
+  }
+  std::vector<float> left = TestPowers(3000, 3);
+  std::vector<float> right = TestPowers(3000, 4);
+  const float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  const int64_t allocations = test_support::CountAllocations([&] {
+    for (double link : {0.0, 0.5, 1.0}) follower.ProcessChannels(inputs, outputs, 3000, 2, states, link);
+    follower.ProcessBlock(states[0], left.data(), 3000);
+    left[7] = INFINITY;  // the reset of a channel allocates nothing either
+    follower.ProcessBlock(states[0], left.data(), 3000);
+    (void)YLevelFollower::IsSettled(2, states);
+  });
+  EXPECT_EQ(allocations, 0);
+}
