@@ -1,25 +1,59 @@
-// YPresetManager: the module preset manager that a YSwitchParameter may own. The preset system
-// implements it; a switch only runs its three hooks.
+// YPresetManager: the preset store of one owner (a plug-in, a module, an editor, a generator). It
+// keeps the owner's presets in one preset file, holds the file as a settings tree (Tree), knows the
+// current preset and tells the preset controls and listeners about changes. It never interprets a
+// preset's content: it hands preset elements to the owner's SavePreset and LoadPreset.
 //
-//   module.Enabled.SetPresetManager(std::make_unique<YModulePresets>(module));
-//   module.Enabled.Randomize();        // the manager's preset randomizer
-//   module.Enabled.RefreshControl();   // the switch's control, then the manager's
+//   YPresetManager store;
+//   store.SetTarget(&plugin, YString("TunerSettings"), nullptr, YString());
+//   store.LoadAdjacentPreset(control, +1);        // "Next": reads the file when it changed
+//   store.CreatePreset(control, YString("Warm"));  // appended at the top level and written at once
 //
-// Threads: the editor thread (randomize, controls) and the thread that stores the state.
+// The file: "<StoreName>.presets" in the per-user data folder (or ExplicitFilePath), root element
+// "<StoreName>presets", "preset" and "Directory" elements below it. Presets are packed on every
+// write: the element keeps "name", "info", "compressed", "Favourite" and "ExchangeIndex", and its
+// value holds the whole unpacked element as compressed YBX. Every change is written at once
+// (SavePresetFile); there is no unsaved state. A file that exists but cannot be read is never
+// overwritten: it is moved to "<file>.unreadable" (numbered when taken) before the next write.
+//
+// A switch parameter may own a store for a module (YSwitchParameter::SetPresetManager); it runs the
+// three hooks Randomize, UpdateControl and StoreSelection, which derived stores may replace.
+//
+// Threads: the GUI thread only (button and menu handlers, the presets window, the style loader);
+// the store takes no lock. Events fire synchronously on that thread. Failures of the owner's load
+// count as not applied; failures to write the file reach the caller as YException, with the change
+// kept in memory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "core/files/YFileStamp.h"
+#include "core/settings/YSettingsLimits.h"
+#include "core/settings/YXMLItem.h"
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
+#include "core/threads/YEventReceiver.h"
 
 struct YStoreContext;
+class YModule;
 class YPresetableObject;
+class YPresetControlView;
+class YPresetsWindow;
+class YStringArray;
 
 // The argument of PresetChangedEvent: the owner control the preset was applied to.
 struct YPresetChangedArgs {
   void* queue;  // reserved by YEvent
-  void* ownerControl;
+  void* ownerControl;  // the store's OwnerControl (a YPresetControlView), or null
+  int64_t reserved;
+};
+
+// The argument of RandomizeDoneEvent and RandomPresetLoadedEvent: the store.
+struct YPresetStoreArgs {
+  void* queue;  // reserved by YEvent
+  class YPresetManager* store;
   int64_t reserved;
 };
 
@@ -34,36 +68,170 @@ struct YPresetSelection {
   void Store(const YStoreContext& context);
 };
 
-class YPresetManager {
+// Shows the randomizer folders in navigation and in the folder tree, and the extra preset tools.
+// Nothing in the system turns it on; it is off at start.
+extern std::atomic<bool> ExtendedPresetTools;
+
+class YPresetManager : public YEventReceiver {
  public:
-  virtual ~YPresetManager() = default;
+  // The root flag that makes stored objects leave out what is not part of a preset.
+  static constexpr uint8_t PresetFlag = YXMLItem::kFlagExcludeParameters;
+  // The root flag of a tree the preset randomizer applies.
+  static constexpr uint8_t RandomPresetFlag = YXMLItem::kFlagRandomizing;
+  // Ids of the presets menu.
+  static constexpr int32_t kMenuAdd = 100000;
+  static constexpr int32_t kMenuPresets = 100001;
+  static constexpr int32_t kMenuEdit = 100002;
+  // The standard icon of the Presets button.
+  static constexpr int32_t kPresetsIcon = 111;
 
-  // Applies a random preset (draws from the shared random state).
-  virtual void Randomize() = 0;
-  // Brings the manager's own controls up to date.
-  virtual void UpdateControl() = 0;
-  // Saves or loads the selection; the context's item is the switch's child item for the manager.
-  virtual void StoreSelection(const YStoreContext& context) = 0;
+  using PresetList = std::vector<YXMLItem*>;
 
-  // Points the store at its owner. The store name and the explicit file path are taken as given
-  // (the file is read only when presets are listed, so nothing else is invalidated yet).
-  void SetTarget(YPresetableObject* owner, const YString& storeName, void* ownerControl,
-                 const YString& explicitFilePath) {
-    Owner = owner;
-    OwnerControl = ownerControl;
-    StoreName = storeName;
-    ExplicitFilePath = explicitFilePath;
-  }
+  YPresetManager();
+  // Releases the presets window first (it may look at the store), then the members.
+  ~YPresetManager() override;
+
+  // ---- the hooks a switch parameter runs (derived stores may replace them) ----
+
+  // Applies a random preset; the randomizer lands with its own Part, so the base does nothing.
+  virtual void Randomize() {}
+  // Brings the store's preset controls up to date (UpdateControls).
+  virtual void UpdateControl() { UpdateControls(); }
+  // Saves or loads the current-preset record in the context's item.
+  virtual void StoreSelection(const YStoreContext& context);
+
+  // ---- target ----
+
+  // Sets Owner and OwnerControl. When the name differs from StoreName without regard to case, or
+  // the path differs from ExplicitFilePath (paths compare exactly), Tree is emptied, the new name
+  // and path are taken and the presets window is destroyed.
+  void SetTarget(YPresetableObject* owner, const YString& storeName, YPresetControlView* ownerControl,
+                 const YString& explicitFilePath);
   // Whether the store has a file to work on: a store name or an explicit path.
   bool IsTargeted() const noexcept { return !StoreName.IsEmpty() || !ExplicitFilePath.IsEmpty(); }
+  // The "Presets" button: nothing when not targeted; a random preset with Ctrl held; else the window.
+  void OnPresetsButtonClick(void* control);
+  // Opens the presets window through the GUI's factory (or activates the open one).
+  void OpenPresetsWindow(void* control);
+  void DestroyPresetsWindow() noexcept;
+  YPresetsWindow* GetPresetsWindow() const noexcept { return presetsWindow_.get(); }
 
-  // The owner's preset name (forms the file name), the explicit file path (empty: the default place).
+  // ---- the preset file ----
+
+  YString GetPresetFileName() const;
+  // The per-user path, or with global the all-users copy (ExplicitFilePath itself when set).
+  YString GetPresetFilePath(bool global) const;
+  YString GetLegacyPresetFileName() const;
+  // Empty with an explicit path.
+  YString GetLegacyPresetFilePath() const;
+  // Brings Tree up to date with the file: nothing when Tree has content and the file's stamp is the
+  // one remembered; else reads the file (packing and writing it back when packing changed
+  // anything), or when it is missing the legacy file, then the all-users file (neither written).
+  void ReloadPresets();
+  // Reads the file now: no stamp test and no fallbacks.
+  void LoadPresetFile();
+  // Remembers the stamp of CurrentFilePath; false when it cannot be read (or not targeted).
+  bool RememberFileStamp();
+  // Writes Tree to CurrentFilePath, packed (the sequence every change ends with). Throws when the
+  // file cannot be written; Tree keeps the change.
+  void SavePresetFile();
+  // Packs the tree's presets and dissolves the sub-folders of "ONLINE EXCHANGE"; the number of
+  // changes, or 0 when an unnamed "preset" with content stopped the walk.
+  static int32_t CompressPresets(YXMLItem& tree);
+  // Makes tree the preset's content: a packed value unpacked (its inflated size within limits,
+  // else the limit's YException), an unpacked element copied.
+  static void LoadPresetContent(const YXMLItem& element, YXMLItem& tree,
+                                const YSettingsLimits& limits = YSettingsLimits::Default());
+  // "SharedAttribute0" ... "SharedAttribute99" onto the tree, from the element or else its parent,
+  // up to the first number neither has.
+  static void CopySharedAttributes(const YXMLItem& element, YXMLItem& tree);
+  // Raised whenever Tree is re-read, replaced or cleared: element pointers taken before are stale.
+  uint64_t GetTreeGeneration() const noexcept { return generation_; }
+
+  // The module whose data folder holds preset files (null: the vendor's data folder itself); set it
+  // before stores are targeted.
+  static void SetDataModule(const YModule* module) noexcept;
+
+  // ---- the list and navigation ----
+
+  // Appends the folder's presets, then its folders' (sorted by name, stably), depth first. With
+  // skipRandomizer (and ExtendedPresetTools off) the "Randomizer" folders of this folder are left out.
+  static void CollectPresets(YXMLItem& folder, PresetList& list, bool skipRandomizer);
+  // The enclosing folders' names and the preset's name, joined by '~'.
+  static YString GetPresetPath(const YXMLItem& element);
+  // GetPresetPath for a named preset, else '~' and its index in the list.
+  static YString GetPresetID(const YXMLItem& element, const PresetList& list);
+  // The listed index of the preset with that ID, or -1.
+  static int32_t FindPresetIndexByID(YXMLItem& root, const PresetList& list, const YString& id);
+  // Applies one preset to Owner (not the current preset); true when applied.
+  bool LoadPresetElement(YXMLItem& element, void* control);
+  // "Previous" (-1) and "Next" (+1); false when there is no preset.
+  bool LoadAdjacentPreset(void* control, int32_t step);
+  bool LoadRandomPreset(void* control);
+  // The captions of the first limit top-level presets (empty for one without "name").
+  void CollectPresetCaptions(void* parent, YStringArray& captions, int32_t limit);
+  // The index-th top-level preset; throws "Preset hasn't been found." when there are fewer.
+  YXMLItem& GetTopLevelPreset(int32_t index);
+  void GetTopLevelPresetContent(int32_t index, YXMLItem& tree);
+  // Shows the current preset's name on PresetsButton and enables the preset controls when targeted.
+  void UpdateControls();
+
+  // ---- saving and the clipboard ----
+
+  // Overwrites the current preset with the owner's settings; throws "No preset is selected.".
+  bool SaveCurrentPreset(void* control);
+  // A new top-level preset with that name, without asking.
+  void CreatePreset(void* control, const YString& name);
+  // A new top-level preset named through the owner's dialog.
+  void CreatePresetWithDialog(void* control, const YString& proposedName);
+  // The owner's complete settings to the clipboard ("$" line, or text XML with Alt held).
+  bool ClipboardCopy(void* control);
+  // Settings from the clipboard to the owner; false when the clipboard holds no whole tree.
+  bool ClipboardPaste(void* control);
+
+  // ---- members ----
+
   YString StoreName;
+  YString ProbabilitySuffix;
   YString ExplicitFilePath;
   // Not owned: the object presets are saved from and loaded into, and the control shown again after.
   YPresetableObject* Owner = nullptr;
-  void* OwnerControl = nullptr;
-  // Fired after a preset was applied to the owner.
+  YPresetControlView* OwnerControl = nullptr;
+  YString ExchangeAddress;
+  // Not owned: the Presets button and the further attached preset controls.
+  YPresetControlView* PresetsButton = nullptr;
+  std::vector<YPresetControlView*> AttachedControls;
+  bool ShowPresetName = true;
+  YString FileFilterDescription;
+  YString FileFilterExtension;
   YEvent<YPresetChangedArgs> PresetChangedEvent;
+  YEvent<YPresetStoreArgs> RandomizeDoneEvent;
+  YEvent<YPresetStoreArgs> RandomPresetLoadedEvent;
   YPresetSelection CurrentPreset;
+  YXMLItem Tree;
+  YString CurrentFilePath;
+  YFileStamp FileStamp;
+  YString DefaultCaption;
+  // What one load of the file or of a packed preset may build.
+  YSettingsLimits LoadLimits = YSettingsLimits::Default();
+
+ private:
+  // Reads path into a scratch tree and swaps it in on success; false when it failed.
+  bool ReadIntoTree(const YString& path, bool packAndWriteBack);
+  bool ReadFallbackIntoTree(const YString& path);
+  void TakeTree(YXMLItem& loaded);
+  void ClearTree() noexcept;
+  void MarkUnreadable(const YString& path, const YString& reason);
+  void MoveUnreadableAside();
+  void FirePresetChanged();
+  // The per-user file path, found once per target.
+  const YString& UserFilePath();
+
+  std::unique_ptr<YPresetsWindow> presetsWindow_;
+  uint64_t generation_ = 0;
+  YString userFilePath_;
+  // The file that exists but could not be read, and its stamp then: it is reported once, not read
+  // again until it changes, and moved aside before the next write.
+  YString unreadablePath_;
+  YFileStamp unreadableStamp_;
 };

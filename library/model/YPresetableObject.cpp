@@ -5,6 +5,7 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YPrompts.h"
 
 namespace {
 
@@ -27,15 +28,18 @@ bool YPresetableObject::GetPresetName(const YXMLItem& element, YString& caption,
 
 bool YPresetableObject::SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
                                    const YString& proposedName) {
-  (void)parent;
   if (skipAsking) return true;
   YString name = proposedName.IsEmpty() ? YString("Preset ") + YString(std::to_string(presetCount + 1).c_str())
                                         : proposedName;
   YString info = element.GetAttributeText(YHashedName(YString("info")), YString());
+  const YString title("Enter the name of the new preset");
+  const YString infoLabel("Information");
   const YPresetNamePrompt prompt = namePrompt.load();
-  if (prompt == nullptr) return false;
+  // Asked again with the texts as the user left them, until a name is given or the dialog cancelled.
   do {
-    if (!prompt(YString("Enter the name of the new preset"), name, YString("Information"), info)) return false;
+    const bool accepted = prompt != nullptr ? prompt(title, name, infoLabel, info)
+                                            : ShowEditDialogWithInfo(parent, title, name, infoLabel, info, true);
+    if (!accepted) return false;
   } while (name.IsEmpty());
   element.SetAttribute(YHashedName(YString("name")), YVariant(name));
   element.SetAttribute(YHashedName(YString("info")), YVariant(info));

@@ -7,8 +7,9 @@
 //   YString caption;
 //   object.GetPresetName(preset, caption, nullptr);                     // the entered name
 //
-// The name dialog is a hook (the editor installs the real dialog; tests install an answer). Without
-// a hook, asking is cancelled. Threads: the editor thread.
+// The name dialog is ShowEditDialogWithInfo of the prompt table (core/system/YPrompts.h): the GUI
+// installs the real dialog, tests script the answers, and the headless default cancels. Threads: the
+// editor thread.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class YPresetableObject {
   }
   virtual void PostProcessRandomPreset() {}
 
-  // Installs the name dialog; returns the previous one.
+  // Replaces the prompt table's ShowEditDialogWithInfo for the name dialog only (null: the table's
+  // dialog again); returns the previous one. Kept for callers written before the prompt table.
   static YPresetNamePrompt SetNamePrompt(YPresetNamePrompt prompt) noexcept;
 };
