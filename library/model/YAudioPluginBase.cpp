@@ -9,6 +9,7 @@
 #include "core/threads/YLock.h"
 #include "model/YMultiParameter.h"
 #include "model/YParameterLink.h"
+#include "model/YPluginConfiguration.h"
 #include "model/modulators/YADSRParameterSet.h"
 
 // The rows go with the list; each one drops its callbacks first.
@@ -21,7 +22,6 @@ YAudioPluginBase::~YAudioPluginBase() { providers_.Clear(YKeep::Keep, YFreeStora
 
 namespace {
 std::atomic<int32_t> gParameterRestorations{0};
-std::atomic<bool> gACMEnabled{false};
 }  // namespace
 
 YAudioPluginBase* YAudioPluginBase::GetRootPlugin() noexcept {
@@ -57,8 +57,8 @@ void YAudioPluginBase::EndParameterRestoration() noexcept { gParameterRestoratio
 int32_t YAudioPluginBase::GetParameterRestorationCount() noexcept {
   return gParameterRestorations.load(std::memory_order_acquire);
 }
-bool YAudioPluginBase::GetACMEnabled() noexcept { return gACMEnabled.load(std::memory_order_relaxed); }
-void YAudioPluginBase::SetACMEnabled(bool on) noexcept { gACMEnabled.store(on, std::memory_order_relaxed); }
+bool YAudioPluginBase::GetACMEnabled() noexcept { return YPluginConfiguration::GetACM(); }
+void YAudioPluginBase::SetACMEnabled(bool on) noexcept { YPluginConfiguration::SetACM(on); }
 
 void YAudioPluginBase::AddParameterProvider(YParameterProvider* provider) {
   if (provider != nullptr) providers_.Add(provider);

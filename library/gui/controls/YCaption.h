@@ -4,6 +4,7 @@
 //   YCaption caption;
 //   caption.SetText(YString("Gain"));
 //   caption.SetAlignment(kTextAlignCenter | kTextAlignVCenter);
+//   caption.SetColorIndex(kCaptionColorHighlight);
 //
 // A caption belongs to one holder at a time; it is not locked.
 #pragma once
@@ -20,10 +21,16 @@ inline constexpr uint8_t kTextAlignBottom = 0x04;
 inline constexpr uint8_t kTextAlignVCenter = 0x08;     // vertical centre, the default
 inline constexpr uint8_t kTextAlignSingleLine = 0x10;
 
+// Colour indexes of a caption's text in the style's palette.
+inline constexpr int32_t kCaptionColorNormal = 0;
+inline constexpr int32_t kCaptionColorHighlight = 2;  // the highlight colour (a bypassed plug-in's row)
+
 class YCaption {
  public:
   // Empty: no text, vertically centred.
   YCaption() noexcept = default;
+  // A caption showing text.
+  explicit YCaption(const YString& text) noexcept { SetText(text); }
   YCaption(const YCaption& other) = default;  // deep: the text is copied (shared until written)
   YCaption& operator=(const YCaption& other) = default;
   ~YCaption() = default;
@@ -39,8 +46,13 @@ class YCaption {
   void SetAlignment(uint8_t flags) noexcept { alignment_ = flags; }
   uint8_t GetAlignment() const noexcept { return alignment_; }
 
+  // Which colour of the style draws the text (kCaptionColorNormal unless set).
+  void SetColorIndex(int32_t index) noexcept { colorIndex_ = index; }
+  int32_t GetColorIndex() const noexcept { return colorIndex_; }
+
  private:
   YString text_;
   bool hasText_ = false;
   uint8_t alignment_ = kTextAlignVCenter;
+  int32_t colorIndex_ = kCaptionColorNormal;
 };

@@ -22,6 +22,9 @@ void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
 
 void YHeadlessOperations::Show(YControl& control) { control.SetVisible(true); }
 void YHeadlessOperations::ActivateWindow(YControl&) {}
+// Without a window nothing is painted, so there is no dirty area to grow.
+void YHeadlessOperations::InvalidateSelf(YControl&) {}
+void YHeadlessOperations::Invalidate(YControl&) {}
 
 YHeadlessOperations& YHeadlessOperations::Shared() noexcept {
   static YHeadlessOperations operations;

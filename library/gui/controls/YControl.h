@@ -1,10 +1,12 @@
 // YControl: the base of every control. What the menus need of it so far: the 16 tagged entries other
 // parts hang objects on, the window's place and size, and the window operations a menu runs on
-// other controls (close, adopt a style, lay out, place, show, activate).
+// other controls (close, adopt a style, lay out, place, show, activate), the repaint requests and the
+// enabled flag.
 //
 // The window operations go through a YControlOperations object, so that the window system can serve
 // them for real and tests can record them. A control built without one uses YHeadlessOperations,
-// which only keeps the control's own visible flag and place.
+// which only keeps the control's own visible flag and place. The operations a control's own class
+// may answer differently (the repaint requests, the layout, SetEnabled) are virtual on the control.
 //
 //   YHeadlessOperations operations;
 //   YControl control(operations);
@@ -39,6 +41,10 @@ class YControlOperations {
   virtual void Show(YControl& control) = 0;
   // Brings the right window to the front: a running modal window, else the top-most visible owned one.
   virtual void ActivateWindow(YControl& control) = 0;
+  // Adds the control's own rectangle to the dirty area, repainted at the next GUI tick.
+  virtual void InvalidateSelf(YControl& control) = 0;
+  // Requests a repaint of the control and its subtree (a layout first when its window is visible).
+  virtual void Invalidate(YControl& control) = 0;
 };
 
 // Operations without a window system: Show and OnClose set the visible flag, PlaceWindowAt moves the
@@ -51,6 +57,8 @@ class YHeadlessOperations : public YControlOperations {
   void PlaceWindowAt(YControl& control, YPoint point) override;
   void Show(YControl& control) override;
   void ActivateWindow(YControl& control) override;
+  void InvalidateSelf(YControl& control) override;
+  void Invalidate(YControl& control) override;
 
   // The instance controls use when they are given none.
   static YHeadlessOperations& Shared() noexcept;
@@ -90,10 +98,18 @@ class YControl : public YEventReceiver {
   // The window operations on this control.
   virtual void OnClose() { operations_->OnClose(*this); }
   void AdoptStyleOf(YControl& other) { operations_->AdoptStyleOf(*this, other); }
-  void UpdateLayoutTree() { operations_->UpdateLayoutTree(*this); }
+  virtual void UpdateLayoutTree() { operations_->UpdateLayoutTree(*this); }
   void PlaceWindowAt(YPoint point) { operations_->PlaceWindowAt(*this, point); }
   void Show() { operations_->Show(*this); }
   void ActivateWindow() { operations_->ActivateWindow(*this); }
+  // Repaint requests: the control's own rectangle only, or the control with its subtree.
+  virtual void InvalidateSelf() { operations_->InvalidateSelf(*this); }
+  virtual void Invalidate() { operations_->Invalidate(*this); }
+
+  // A disabled control takes no input. Controls that draw or route differently when disabled
+  // override SetEnabled and call the base.
+  bool IsEnabled() const noexcept { return enabled_; }
+  virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
 
  private:
   YControlOperations* operations_;
@@ -102,4 +118,5 @@ class YControl : public YEventReceiver {
   int32_t outerWidth_ = 0;
   int32_t outerHeight_ = 0;
   bool visible_ = false;
+  bool enabled_ = true;
 };

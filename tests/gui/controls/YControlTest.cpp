@@ -1,4 +1,4 @@
-// The control base: tagged entries, placement size, window operations.
+// The control base: tagged entries, placement size, window operations, repaint requests.
 #include "gui/controls/YControl.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,40 @@ TEST(YControlTest, OperationsGoThroughTheControlsOperationsObject) {
   const std::vector<std::string> expected = {"AdoptStyleOf a b", "UpdateLayoutTree a", "PlaceWindowAt a 100,200",
                                              "Show a", "ActivateWindow b", "OnClose a"};
   EXPECT_EQ(operations.Take(), expected);
+}
+
+// The repaint requests, the layout and SetEnabled are virtual: callers that hold only a YControl
+// (the plug-in holds its editor window so) reach a derived control's own versions.
+TEST(YControlTest, RepaintLayoutAndEnablingReachTheDerivedControl) {
+  class YOwnRepaint : public YControl {
+   public:
+    using YControl::YControl;
+    void InvalidateSelf() override { log.push_back("own InvalidateSelf"); }
+    void SetEnabled(bool enabled) override {
+      log.push_back(enabled ? "own enable" : "own disable");
+      YControl::SetEnabled(enabled);
+    }
+    std::vector<std::string> log;
+  };
+  YRecordingOperations operations;
+  YControl plain(operations);
+  YOwnRepaint own(operations);
+  operations.Name(plain, "plain");
+  operations.Name(own, "own");
+  for (YControl* control : {&plain, static_cast<YControl*>(&own)}) {
+    EXPECT_TRUE(control->IsEnabled());
+    control->InvalidateSelf();
+    control->Invalidate();
+    control->UpdateLayoutTree();
+    control->SetEnabled(false);
+    EXPECT_FALSE(control->IsEnabled());
+    control->SetEnabled(true);
+    EXPECT_TRUE(control->IsEnabled());
+  }
+  const std::vector<std::string> expected = {"InvalidateSelf plain", "Invalidate plain", "UpdateLayoutTree plain",
+                                             "Invalidate own", "UpdateLayoutTree own"};
+  EXPECT_EQ(operations.Take(), expected);
+  EXPECT_EQ(own.log, (std::vector<std::string>{"own InvalidateSelf", "own disable", "own enable"}));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ class YRecordingOperations : public YHeadlessOperations {
     YHeadlessOperations::Show(control);
   }
   void ActivateWindow(YControl& control) override { Log("ActivateWindow " + NameOf(control)); }
+  void InvalidateSelf(YControl& control) override { Log("InvalidateSelf " + NameOf(control)); }
+  void Invalidate(YControl& control) override { Log("Invalidate " + NameOf(control)); }
 
   // The calls logged since the last Take, which empties the log.
   std::vector<std::string> Take() {

@@ -1,0 +1,28 @@
+// YPluginWindowBase: the root control of a plug-in's editor. The plug-in core creates a plain one
+// (YAudioPlugin::CreatePluginWindow); a product's own editor window derives from it.
+//
+//   YPluginWindowBase* editor = new YPluginWindowBase(plugin);   // owned by the plug-in
+//   editor->InvalidateSelf();                                     // the plug-in's window repaint
+//
+// The window points at its plug-in but does not own it: the plug-in owns the window and deletes it
+// before it goes itself. GUI thread only, like every control.
+#pragma once
+
+#include "gui/controls/YControl.h"
+
+class YAudioPluginBase;
+
+class YPluginWindowBase : public YControl {
+ public:
+  // plugin may be null (a window shown without a plug-in, as in tests); operations must outlive the
+  // window.
+  explicit YPluginWindowBase(YAudioPluginBase* plugin,
+                             YControlOperations& operations = YHeadlessOperations::Shared()) noexcept
+      : YControl(operations), plugin_(plugin) {}
+  ~YPluginWindowBase() override;
+
+  YAudioPluginBase* GetPlugin() const noexcept { return plugin_; }
+
+ private:
+  YAudioPluginBase* plugin_;
+};
