@@ -37,6 +37,7 @@
 #include "core/threads/YEvent.h"
 #include "core/threads/YLock.h"
 #include "model/YPluginCreateInfo.h"
+#include "model/YPluginEngineSettings.h"
 
 class YModule;
 class YParameter;
@@ -161,6 +162,9 @@ class YPluginComponentHost {
   // use only when sharesParentEngineSettings allows.
   YPluginComponentHost* GetPrimarySettingsOwner() const noexcept { return primarySettingsOwner_; }
   YPluginComponentHost* GetEngineSettingsOwner() const noexcept { return engineSettingsOwner_; }
+  // The settings themselves: this plug-in's own, or the parent's after nesting.
+  YPluginEngineSettings& GetEngineSettings() noexcept { return engineSettingsOwner_->ownEngineSettings_; }
+  YPluginEngineSettings& GetPrimarySettings() noexcept { return primarySettingsOwner_->ownEngineSettings_; }
 
   // Index 0..7; anything else throws "Index out of range.". Setting a slot frees the object of kind 2
   // it held before; an object set with kind 2 is deleted with the plug-in.
@@ -189,6 +193,7 @@ class YPluginComponentHost {
   YPluginLock processingLock_;
   YPluginComponentHost* primarySettingsOwner_ = this;
   YPluginComponentHost* engineSettingsOwner_ = this;
+  YPluginEngineSettings ownEngineSettings_;
   YModule* ownerModule_ = nullptr;
   YString createName_;
   YString createSecondText_;

@@ -90,8 +90,10 @@ bool YPluginConfiguration::IsOn(YSwitch which) noexcept {
   return value == kUnread ? GetDefault(which) : value != 0;
 }
 
-void YPluginConfiguration::SetACM(bool on) noexcept {
-  SwitchByte(YSwitch::ACM).store(on ? 1 : 0, std::memory_order_release);
+void YPluginConfiguration::SetACM(bool on) noexcept { SetSwitch(YSwitch::ACM, on); }
+
+void YPluginConfiguration::SetSwitch(YSwitch which, bool on) noexcept {
+  SwitchByte(which).store(on ? 1 : 0, std::memory_order_release);
 }
 
 void YPluginConfiguration::ReadPluginConfiguration(YXMLItem& tree) {

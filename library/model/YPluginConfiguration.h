@@ -84,6 +84,8 @@ class YPluginConfiguration {
   static bool GetAllowStyleChangeToFit() noexcept { return IsOn(YSwitch::AllowStyleChangeToFit); }
   // Sets "ACM" (which then counts as read: a later EnsureLoaded does not read the file).
   static void SetACM(bool on) noexcept;
+  // Sets one switch; only "ACM" also marks the file as read.
+  static void SetSwitch(YSwitch which, bool on) noexcept;
 
   // Loads "YPluginConfiguration.xml" into tree (emptied first); the quiet fall-back described above.
   static void ReadPluginConfiguration(YXMLItem& tree);

@@ -9,6 +9,7 @@
 #include "model/YMultiParameter.h"
 #include "model/YMultiParameterStore.h"
 #include "model/YParameterLock.h"
+#include "model/YPluginConfiguration.h"
 #include "model/YSetting.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
@@ -20,6 +21,8 @@ YAudioPlugin::YAudioPlugin() : YAudioPlugin(YPluginCreateInfo{}) {}
 // The built-in parameters and the core callbacks of events 2 and 3; the rest of the fields start
 // at their initial values where they are declared.
 YAudioPlugin::YAudioPlugin(const YPluginCreateInfo& info) : YAudioPluginBase(info) {
+  // The process-wide switches are read by the first plug-in made (and again while "ACM" asks).
+  YPluginConfiguration::EnsureLoaded();
   const auto notOffered = [](YParameter& parameter) {
     parameter.SetFlag(YParameterFlag::Automatable, false);
     parameter.SetFlagByte(YFlagByte::A, static_cast<uint8_t>(parameter.GetFlagByte(YFlagByte::A) & ~0x80));

@@ -14,13 +14,12 @@
 #include "model/controllers/YNoteController.h"
 #include "model/midi/YArp.h"
 #include "plugin/YAudioPlugin.h"
+#include "model/YPluginConfiguration.h"
 
 namespace {
 
 const char* const kOversamplingTexts[YAudioPlugin::kOversamplingEntryCount] = {
     "1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
-
-std::atomic<bool> gAmbisonicsEnabled{false};
 
 // The product record enables the analysis feed; the modules and analyzers consult the same constant.
 constexpr bool kAnalysisFeedEnabled = true;
@@ -29,8 +28,10 @@ constexpr bool kAnalysisFeedEnabled = true;
 
 const YEnumSetting::NameTable YAudioPlugin::kOversamplingNames = kOversamplingTexts;
 
-bool YAudioPlugin::GetAmbisonicsEnabled() noexcept { return gAmbisonicsEnabled.load(std::memory_order_relaxed); }
-void YAudioPlugin::SetAmbisonicsEnabled(bool on) noexcept { gAmbisonicsEnabled.store(on, std::memory_order_relaxed); }
+bool YAudioPlugin::GetAmbisonicsEnabled() noexcept { return YPluginConfiguration::GetAmbisonics(); }
+void YAudioPlugin::SetAmbisonicsEnabled(bool on) noexcept {
+  YPluginConfiguration::SetSwitch(YPluginConfiguration::YSwitch::Ambisonics, on);
+}
 
 // ---- Initialize and its steps ----
 
@@ -257,6 +258,7 @@ bool YAudioPlugin::SetupSubPlugin(YAudioPlugin& child, bool setUp) {
 YCaption YAudioPlugin::GetTitleCaption() const {
   YCaption caption;
   caption.SetText(GetPluginText(YPluginText::Title));
+  caption.SetColorIndex(GetTitleColorIndex());
   return caption;
 }
 

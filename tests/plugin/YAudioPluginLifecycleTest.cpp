@@ -462,6 +462,7 @@ TEST(YAudioPluginLifecycleTest, TitleCaptionAndBypassToggle) {
   EXPECT_TRUE(plugin.IsBypassed());
   EXPECT_EQ(plugin.GetBypassParameter().GetNormalized(), 1.0);
   EXPECT_EQ(plugin.GetTitleColorIndex(), 2);
+  EXPECT_EQ(plugin.GetTitleCaption().GetColorIndex(), 2);
   EXPECT_FALSE(plugin.IsModified());  // a bypass is no edit
   EXPECT_FALSE(plugin.SetBypass(true));
   EXPECT_TRUE(plugin.ToggleBypass());
@@ -521,6 +522,9 @@ TEST(YAudioPluginLifecycleTest, AttachSubPluginNestsTheChild) {
   EXPECT_EQ(child.GetPrimarySettingsOwner(), &parent);
   EXPECT_EQ(other.GetEngineSettingsOwner(), &other);  // flags B bit 1 clear: its own
   EXPECT_EQ(other.GetPrimarySettingsOwner(), &parent);
+  EXPECT_EQ(&child.GetEngineSettings(), &parent.GetEngineSettings());
+  EXPECT_NE(&other.GetEngineSettings(), &parent.GetEngineSettings());
+  EXPECT_EQ(&other.GetPrimarySettings(), &parent.GetEngineSettings());
   EXPECT_EQ(parent.GetChildCount(), childrenBefore + 1);  // other joined no MIDI children
   EXPECT_EQ(parent.GetUndoGroupDepth(), 1);
 }
