@@ -14,7 +14,13 @@ constexpr double kStoreTolerance = 1e-10;
 
 YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
-// key + decimal number; keys are short literals, so the text always fits.
+const YVariant* FindAttribute(const YXMLItem& item, const YString& name) {
+  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(name));
+  return attribute != nullptr ? &attribute->GetValue() : nullptr;
+}
+
+}  // namespace
+
 YString NumberedKey(const char* key, int32_t number) {
   char text[64];
   int32_t length = 0;
@@ -25,13 +31,6 @@ YString NumberedKey(const char* key, int32_t number) {
   const std::to_chars_result end = std::to_chars(text + length, text + sizeof text, number);
   return YString::FromBytes(text, static_cast<int32_t>(end.ptr - text));
 }
-
-const YVariant* FindAttribute(const YXMLItem& item, const YString& name) {
-  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(name));
-  return attribute != nullptr ? &attribute->GetValue() : nullptr;
-}
-
-}  // namespace
 
 const YVariant* FindStoredValue(const YXMLItem& item, const char* key) {
   const YXMLAttribute* attribute = item.FindAttribute(Key(key));

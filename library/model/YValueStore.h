@@ -23,6 +23,9 @@ struct YStoreContext;
 // The value of the first attribute of that name, or null.
 const YVariant* FindStoredValue(const YXMLItem& item, const char* key);
 
+// key + decimal number ("Item" 15 gives "Item15"); keys are short literals, so the text always fits.
+YString NumberedKey(const char* key, int32_t number);
+
 // Doubles (written as double variants) with a default.
 void StoreDouble(const YStoreContext& context, const char* key, double& value, double byDefault);
 // Measured or generated doubles: always written; a missing or non-finite one leaves value as it was.

@@ -38,11 +38,7 @@ class YPluginConfigurationTest : public core_test::YTemporaryFolderTest {
  protected:
   void SetUp() override {
     YTemporaryFolderTest::SetUp();
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderCommonData] = Name("common");
-    table.entries[YFile::kFolderUserData] = Name("user");
-    table.entries[YFile::kFolderPrivateTemp] = Name("user/!temp");
-    YFile::OverrideSpecialFolders(&table);
+    UseAsDataRoot();
     MakeFolder("user");
     module_.SetModuleName(YString("Corvane"));
     YPluginConfiguration::ResetForTesting();

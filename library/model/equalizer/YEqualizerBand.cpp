@@ -19,16 +19,6 @@ constexpr double kDefaultQuality = 0.7071067811865476;
 
 YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
-YString NumberedKey(const char* prefix, int32_t number) {
-  char text[64];
-  int32_t length = 0;
-  while (prefix[length] != '\0' && length < 40) {
-    text[length] = prefix[length];
-    ++length;
-  }
-  const std::to_chars_result end = std::to_chars(text + length, text + sizeof text, number);
-  return YString::FromBytes(text, static_cast<int32_t>(end.ptr - text));
-}
 
 // A stored flag text: off when empty or starting with the digit 0.
 bool FlagFromText(const YString& text) noexcept { return !(text.IsEmpty() || text[0] == u'0'); }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/files/YFile.h"
 #include "core/text/YString.h"
 
 namespace core_test {
@@ -41,6 +42,16 @@ class YTemporaryFolderTest : public ::testing::Test {
   std::string Content(const std::string& leaf) const {
     std::ifstream in(Path(leaf), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Makes this folder the data root: common/ and user/ stand for the two data folders, user/!temp
+  // for the private temporary folder. The test's TearDown must call OverrideSpecialFolders(nullptr).
+  void UseAsDataRoot() const {
+    YFile::SpecialFolderTable table;
+    table.entries[YFile::kFolderCommonData] = Name("common");
+    table.entries[YFile::kFolderUserData] = Name("user");
+    table.entries[YFile::kFolderPrivateTemp] = Name("user/!temp");
+    YFile::OverrideSpecialFolders(&table);
   }
 
   std::string dir_;

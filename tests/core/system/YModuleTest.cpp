@@ -28,11 +28,7 @@ class YModuleTest : public core_test::YTemporaryFolderTest {
  protected:
   void SetUp() override {
     YTemporaryFolderTest::SetUp();
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderCommonData] = Name("common");
-    table.entries[YFile::kFolderUserData] = Name("user");
-    table.entries[YFile::kFolderPrivateTemp] = Name("user/!temp");
-    YFile::OverrideSpecialFolders(&table);
+    UseAsDataRoot();
     module_.SetModuleName(Text("Corvane"));
   }
   void TearDown() override {

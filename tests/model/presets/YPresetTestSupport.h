@@ -177,11 +177,7 @@ class YPresetManagerTest : public core_test::YTemporaryFolderTest {
  protected:
   void SetUp() override {
     YTemporaryFolderTest::SetUp();
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderCommonData] = Name("common");
-    table.entries[YFile::kFolderUserData] = Name("user");
-    table.entries[YFile::kFolderPrivateTemp] = Name("user/!temp");
-    YFile::OverrideSpecialFolders(&table);
+    UseAsDataRoot();
     MakeFolder("user");
     MakeFolder("common");
     previousClipboard_ = yplatform::SetClipboard(&clipboard_);
