@@ -33,6 +33,7 @@ YPluginComponentHost::YPluginComponentHost(const YPluginCreateInfo& info)
 // The parameters are not the list's: keep them when the storage goes. Attachments of kind 2 are the
 // plug-in's.
 YPluginComponentHost::~YPluginComponentHost() {
+  DisconnectAll();
   for (YPluginAttachmentSlot& slot : attachments_) {
     if (slot.kind == 2) delete slot.object;
   }

@@ -35,9 +35,11 @@
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
+#include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
 #include "model/YPluginCreateInfo.h"
 #include "model/YPluginEngineSettings.h"
+#include "model/YPresetableObject.h"
 
 class YModule;
 class YParameter;
@@ -87,7 +89,9 @@ struct YPluginAttachmentSlot {
   YPluginAttachment* object = nullptr;
 };
 
-class YPluginComponentHost {
+// A preset-able object (its presets are the plug-in's state) and a listener: it leaves every event
+// source it was registered with when it goes.
+class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
  public:
   // Bit 2 of the modified byte.
   static constexpr uint8_t kModified = 0x04;

@@ -27,6 +27,8 @@ class TestPlugin : public YAudioPlugin {
   TestPlugin() = default;
   explicit TestPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {}
 
+  void OnPing(const YPluginChangeArgs&) {}
+
   void CreateParameters() override {
     log.push_back("CreateParameters");
     YAudioPlugin::CreateParameters();
@@ -792,4 +794,18 @@ TEST(YAudioPluginLifecycleTest, ForwardToParentLockedSkipsWhileAnotherThreadHold
   editor.join();
   child.ForwardToParentLocked(nullptr, 1, 2, 3);
   EXPECT_EQ(parent.lockedForwards.size(), 1u);
+}
+
+// The plug-in listens to other objects' events as their receiver; going, it leaves them all.
+TEST(YAudioPluginLifecycleTest, ADestroyedPluginLeavesTheEventsItListenedTo) {
+  YEvent<YPluginChangeArgs> first;
+  YEvent<YPluginChangeArgs> second;
+  {
+    TestPlugin plugin;
+    first.AddCallback(&plugin, &TestPlugin::OnPing);
+    second.AddCallback(&plugin, &TestPlugin::OnPing);
+    EXPECT_EQ(first.GetCallbackCount(), 1);
+  }
+  EXPECT_EQ(first.GetCallbackCount(), 0);
+  EXPECT_EQ(second.GetCallbackCount(), 0);
 }
