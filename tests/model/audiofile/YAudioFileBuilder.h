@@ -41,7 +41,11 @@ class YByteBuilder {
     return LE(bits, 4);
   }
   YByteBuilder& Raw(const uint8_t* p, size_t n) {
-    bytes.insert(bytes.end(), p, p + n);
+    // resize and copy rather than a range insert: g++ 12 under ThreadSanitizer reports a false
+    // overflow for the insert of a short literal.
+    const size_t at = bytes.size();
+    bytes.resize(at + n);
+    if (n > 0) std::memcpy(bytes.data() + at, p, n);
     return *this;
   }
   YByteBuilder& Append(const Bytes& more) { return Raw(more.data(), more.size()); }
