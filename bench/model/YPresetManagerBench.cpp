@@ -1,5 +1,6 @@
 // The preset store's file work: the reload test of an unchanged file (one statx), reading and
 // writing a file of 1,000 packed presets, and listing 10,000 presets in 100 folders.
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,13 @@
 #include "model/YPresetableObject.h"
 
 namespace {
+
+// prefix + decimal number, built in place: g++ 12 at -O3 misreports "literal" + std::to_string.
+YString Numbered(const char* prefix, int32_t number) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
+  return YString::FromUTF8(text);
+}
 
 // A folder of its own under TMPDIR (or /tmp), removed afterwards.
 class TemporaryFolder {
@@ -33,10 +41,10 @@ class TemporaryFolder {
 
 // A preset the size of a module's: a dozen parameter attributes and a small state child.
 void FillPreset(YXMLItem& preset, int32_t index) {
-  preset.SetAttribute(YHashedName(YString("name")), YVariant(YString::FromUTF8("Preset " + std::to_string(index))));
+  preset.SetAttribute(YHashedName(YString("name")), YVariant(Numbered("Preset ", index)));
   preset.SetAttribute(YHashedName(YString("info")), YVariant(YString("A benchmark preset")));
   for (int32_t p = 0; p < 12; ++p) {
-    preset.SetAttribute(YHashedName(YString::FromUTF8("Param" + std::to_string(p))), YVariant(0.001 * (index + p)));
+    preset.SetAttribute(YHashedName(Numbered("Param", p)), YVariant(0.001 * (index + p)));
   }
   preset.GetSubitem(YString("state")).SetValue(YVariant(YString("curve:0.1,0.2,0.3,0.4")));
 }
@@ -84,10 +92,10 @@ void BM_CollectPresets(benchmark::State& state) {
   // 100 folders of 100 presets, named in reverse so that the sort has work to do.
   for (int32_t f = 0; f < 100; ++f) {
     YXMLItem& folder = root.AppendSubitem(YString("Directory"));
-    folder.SetAttribute(YHashedName(YString("Name")), YVariant(YString::FromUTF8("Folder " + std::to_string(99 - f))));
+    folder.SetAttribute(YHashedName(YString("Name")), YVariant(Numbered("Folder ", 99 - f)));
     for (int32_t p = 0; p < 100; ++p) {
       folder.AppendSubitem(YString("preset"))
-          .SetAttribute(YHashedName(YString("name")), YVariant(YString::FromUTF8("P" + std::to_string(p))));
+          .SetAttribute(YHashedName(YString("name")), YVariant(Numbered("P", p)));
     }
   }
   YPresetManager::PresetList list;
