@@ -17,6 +17,7 @@
 #include "core/system/YSystem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
+#include "model/YSetting.h"
 #include "support/YAllocationCounter.h"
 
 namespace model_test {
@@ -39,6 +40,10 @@ class YSystemTest : public ::testing::Test {
 };
 
 // The tree of an XML text, or null where the text does not parse.
+// Store contexts over one item: saving, and loading in the plain key form.
+inline YStoreContext Saving(YXMLItem& item) { return YStoreContext{YStoreContext::kSaving, &item}; }
+inline YStoreContext Loading(YXMLItem& item) { return YStoreContext{0, &item}; }
+
 inline std::unique_ptr<YXMLItem> Parse(const std::string& xml) {
   auto root = std::make_unique<YXMLItem>();
   YMemoryStream stream;

@@ -18,8 +18,8 @@ using model_test::CompactText;
 using model_test::Parse;
 using model_test::ThroughYBX;
 
-YStoreContext Saving(YXMLItem& item) { return YStoreContext{YStoreContext::kSaving, &item}; }
-YStoreContext Loading(YXMLItem& item) { return YStoreContext{0, &item}; }
+using model_test::Loading;
+using model_test::Saving;
 
 std::string Saved(YEqualizerBand& band) {
   YXMLItem point(YString("point"));

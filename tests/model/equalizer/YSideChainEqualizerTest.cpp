@@ -22,8 +22,8 @@ using model_test::CountAllocations;
 using model_test::Parse;
 using model_test::ThroughYBX;
 
-YStoreContext Saving(YXMLItem& item) { return YStoreContext{YStoreContext::kSaving, &item}; }
-YStoreContext Loading(YXMLItem& item) { return YStoreContext{0, &item}; }
+using model_test::Loading;
+using model_test::Saving;
 
 // An equalizer as the side-chain filter sets it up: six bands with their parameters.
 void SetUpSideChain(YSideChainEqualizer& eq, int32_t bands = 6) {
