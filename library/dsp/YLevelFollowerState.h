@@ -23,17 +23,23 @@
 #include "core/containers/YPointerArray.h"
 #include "dsp/YAlignedArray.h"
 #include "dsp/YEqualizerChannelState.h"
+#include "dsp/YFilterSection.h"
 #include "dsp/YMovingAverage.h"
 #include "dsp/YPeakHoldWindow.h"
 
-// The side-chain part of a follower's channel: owns the equalizer memory, or none.
+// The side-chain part of a follower's channel: the side-chain filter's memories for this channel
+// (YSideChainFilter holds the designs) and the equalizer memory it owns, or none.
 class YSideChainChannelState {
  public:
   YSideChainChannelState() noexcept = default;
   YSideChainChannelState(const YSideChainChannelState&) = delete;
   YSideChainChannelState& operator=(const YSideChainChannelState&) = delete;
-  YSideChainChannelState(YSideChainChannelState&& other) noexcept : EqualizerState(other.EqualizerState) {
+  YSideChainChannelState(YSideChainChannelState&& other) noexcept
+      : LowPassState(other.LowPassState), HighPassState(other.HighPassState), EqualizerState(other.EqualizerState) {
     other.EqualizerState = nullptr;
+    for (int32_t i = 0; i < 4; ++i) PrefilterStates[i] = other.PrefilterStates[i];
+    for (int32_t i = 0; i < 2; ++i) KWeightingStates[i] = other.KWeightingStates[i];
+    for (int32_t i = 0; i < 8; ++i) PhaseSplitStates[i] = other.PhaseSplitStates[i];
   }
   ~YSideChainChannelState() { ReleaseEqualizerState(); }
 
@@ -43,7 +49,12 @@ class YSideChainChannelState {
     delete state;
   }
 
-  YEqualizerChannelState* EqualizerState = nullptr;  // owned
+  YFilterState LowPassState;
+  YFilterState HighPassState;
+  YEqualizerChannelState* EqualizerState = nullptr;  // owned; created on the first equalized block
+  YFilterState PrefilterStates[4];
+  YFilterState KWeightingStates[2];
+  YFilterState PhaseSplitStates[8];  // in the order of the filter's phase-split sections
 };
 
 class YLevelFollower;
