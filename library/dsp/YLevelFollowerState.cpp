@@ -42,6 +42,7 @@ void YLevelFollowerState::Release() noexcept {
   }
   WorkContext = nullptr;
   WorkCount = 0;
+  LookAhead = YDelayLine();
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include "core/containers/YPointerArray.h"
 #include "dsp/YAlignedArray.h"
+#include "dsp/YDelayLine.h"
 #include "dsp/YEqualizerChannelState.h"
 #include "dsp/YFilterSection.h"
 #include "dsp/YMovingAverage.h"
@@ -71,8 +72,8 @@ class YLevelFollowerState {
   // 0; the RMS window and both peak-hold arrays freed, the peak-hold Maximum -1; both sample arrays
   // freed. The side-chain state and the work arrays are left to Release.
   void Reset() noexcept;
-  // Reset, then deletes the side-chain equalizer memory, frees the work arrays and clears the work
-  // pointer and count: the record owns nothing any more.
+  // Reset, then deletes the side-chain equalizer memory, frees the work arrays and the look-ahead
+  // line and clears the work pointer and count: the record owns nothing any more.
   void Release() noexcept;
   // Clears the follower part: LowestEnvelope -1; Average, Envelope, BlockMaximum, both coefficients,
   // AutoReleaseSamples and ReleaseCounter 0; both windows emptied at their lengths. Never allocates.
@@ -97,6 +98,15 @@ class YLevelFollowerState {
   YAlignedArray<float> Work[2];
   void* WorkContext = nullptr;  // not owned
   int32_t WorkCount = 0;
+  // The dynamics detector's look-ahead delay of this channel's audio; empty until it is set up.
+  YDelayLine LookAhead;
+
+  // The gain computer's names for the two sample arrays: the last block's envelope and its gains,
+  // kept for the meters when the computer's KeepEnvelope or KeepGain is set.
+  YAlignedArray<float>& EnvelopeStore() noexcept { return Samples[0]; }
+  YAlignedArray<float>& GainStore() noexcept { return Samples[1]; }
+  const YAlignedArray<float>& EnvelopeStore() const noexcept { return Samples[0]; }
+  const YAlignedArray<float>& GainStore() const noexcept { return Samples[1]; }
 };
 
 class YLevelFollowerStateArray {

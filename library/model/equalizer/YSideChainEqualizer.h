@@ -42,4 +42,15 @@ class YSideChainEqualizer : public YEqualizer {
   void StoreGraph(const YStoreContext& context);
 
   YSideChainBandParameterSet bandParameters;
+
+  // ---- Processing (the side-chain filter's equalizer stage) ----
+  // The equalizer stage for one channel: state's section memories follow the section count, then
+  // the sections run in series (each only where it is active for channel c mod 2), or in parallel
+  // summed (divided by the count unless parallelMode is 2), then the two cascades when on. in and
+  // out may be the same buffer. Allocates only when the section count outgrows the state, and pool
+  // scratch for parallel blocks above 1024 samples.
+  void ProcessChannel(int32_t channel, YEqualizerChannelState& state, const float* in, float* out, int32_t count);
+
+  bool parallel = false;     // the sections filter the input side by side and are summed
+  int32_t parallelMode = 0;  // with parallel: 0 runs in series all the same, 2 sums without averaging
 };
