@@ -18,7 +18,10 @@ YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
 YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginComponentHost(info) {
   InstallCoreCallbacks();
 }
-YAudioPluginBase::~YAudioPluginBase() { providers_.Clear(YKeep::Keep, YFreeStorage::Yes); }
+YAudioPluginBase::~YAudioPluginBase() {
+  providers_.Clear(YKeep::Keep, YFreeStorage::Yes);
+  firstProviders_.Clear(YKeep::Keep, YFreeStorage::Yes);
+}
 
 namespace {
 std::atomic<int32_t> gParameterRestorations{0};
@@ -109,32 +112,64 @@ YAudioPluginBase::Parameter& YAudioPluginBase::SetParameterAutomatable(YParamete
   return AddParameter(parameter, prefix);
 }
 
-void YAudioPluginBase::RebuildParameterTable() {
-  const int32_t count = rows_.Count();
-  // Every row drops the callbacks of the last rebuild, so that a row is called once per event.
-  for (int32_t i = 0; i < count; ++i) rows_[i]->DisconnectAll();
-  if (count > 0) {
-    std::stable_partition(rows_.Items(), rows_.Items() + count,
-                          [](const Parameter* row) { return row->parameter_->HasFlag(YParameterFlag::Automatable); });
+void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
+  // A built table stays as it is; rows appended by hand since it was built make it build again
+  // (callers that assemble a table themselves).
+  if (!hostTableEnabled || (tableCount_ > 0 && rows_.Count() == tableCount_)) return;
+  GetEngineSettings().Texts[2] = YString();  // the replacement log of this build
+  YScopedLock hold(parameterTableLock_);
+  if (rows_.Count() == 0) {
+    CollectParameters();
+    UpdateAutomatableFlags();
   }
+  const int32_t count = rows_.Count();
+  Parameter** rows = rows_.Items();
+  if (!nested) {
+    // Automatable rows move to the front by exchange: they keep their order among themselves, the
+    // others may not (hosts only number the automatable ones).
+    int32_t w = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (!rows[i]->parameter_->HasFlag(YParameterFlag::Automatable)) continue;
+      if (i > w) std::swap(rows[i], rows[w]);
+      ++w;
+    }
+  }
+  ClearScheduledAutomation();
+  const bool withHost = HasHostInterface();
+  int32_t automatable = 0;
   for (int32_t i = 0; i < count; ++i) {
-    Parameter* row = rows_[i];
+    Parameter* row = rows[i];
     YParameterInterface* parameter = row->parameter_;
     row->index_ = i;
     if (parameter->GetOwner() == this) parameter->SetHostIndex(i);
     parameter->SetFlag(YParameterFlag::InHostTable, true);
+    // A row connected by hand before (and not cleared since) must not hear its parameter twice.
+    row->DisconnectAll();
     parameter->ChangeEvent().AddCallback(row, &Parameter::OnChange);
     parameter->TouchEvent().AddCallback(row, &Parameter::OnTouch);
-    parameter->AutomationEvent().AddCallback(row, &Parameter::OnAutomation);
+    if (withHost) parameter->AutomationEvent().AddCallback(row, &Parameter::OnAutomation);
     if (!row->IsBorrowed()) parameter->ApplyRequestEvent().AddCallback(row, &Parameter::OnApplyRequest);
+    if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
   }
+  automatableCount_ = automatable;
   tableCount_ = count;
+  for (int32_t i = 0; i < count; ++i) rows[i]->lastValue_ = rows[i]->parameter_->GetNormalized();
+  if (resolveTargets) ResolveParameterTargets();
+  for (int32_t i = 0; i < count; ++i) rows[i]->parameter_->CommitValue();
 }
 
 void YAudioPluginBase::ClearParameters() {
-  for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->parameter_->SetFlag(YParameterFlag::InHostTable, false);
-  rows_.Clear(YKeep::Destroy, YFreeStorage::Yes);
-  tableCount_ = 0;
+  YGuarded("YAudioPluginBase::ClearParameters", [this] {
+    YScopedLock hold(parameterTableLock_);
+    automatableCount_ = 0;
+    ClearScheduledAutomation();
+    ClearParameterLookups();
+    for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->parameter_->SetFlag(YParameterFlag::InHostTable, false);
+    // Each row leaves its sources as it is destroyed.
+    rows_.Clear(YKeep::Destroy, YFreeStorage::Yes);
+    tableCount_ = 0;
+    names_.Clear();
+  });
 }
 
 YParameterInterface* YAudioPluginBase::GetHostParameter(int32_t index) const noexcept {
@@ -286,12 +321,16 @@ void YAudioPluginBase::DropScheduledEdits(int32_t index) noexcept {
   scheduledEditCount_ = kept;
 }
 
-void YAudioPluginBase::ParameterChanged(int32_t index, double value) {
+void YAudioPluginBase::ParameterChanged(int32_t index, double value) { SendParameterChange(index, value); }
+
+void YAudioPluginBase::SendParameterChange(int32_t index, double value) {
+  // A value on its way between host and plug-in is not sent back nor recorded twice.
+  if (!HasHostInterface() || GetRebuildCounter() > 0) return;
   if (index < 0 || index >= rows_.Count()) return;
   Parameter& row = *rows_[index];
   const double previous = row.GetLastValue();
   if (std::fabs(value - previous) < 1e-8) return;
-  if (row.GetParameter()->HasFlag(YParameterFlag::Automatable)) SendParameterToHost(index, value);
+  if (index < GetAutomatableParameterCount()) SendParameterToHost(index, value);
   RecordParameterUndo(index, previous);
   row.SetLastValue(value);
 }
@@ -375,12 +414,14 @@ void YAudioPluginBase::EndRebuild() noexcept {
 }
 
 void YAudioPluginBase::Initialize() {
-  if (hostTableEnabled) RebuildParameterTable();
+  RebuildParameterTable(true);
+  // The host learns the names from the table itself; only later changes are news to it.
+  parameterNameSignature_ = ComputeParameterNameSignature();
 }
 
-void YAudioPluginBase::Shutdown() { ClearParameters(); }
-
-void YAudioPluginBase::RebuildParameterTableNow() {
-  RebuildParameterTable();
-  ResolveParameterTargets();
+void YAudioPluginBase::Shutdown() {
+  YPluginComponentHost::ClearComponents();
+  ClearParameters();
 }
+
+void YAudioPluginBase::RebuildParameterTableNow() { RebuildParameterTable(true); }

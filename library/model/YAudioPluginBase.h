@@ -7,16 +7,18 @@
 //   plugin.RebuildParameterTable();        // rows numbered, parameters marked InHostTable
 //   plugin.GetParameterKey(0);             // "Band 1 - Gain" (empty outside the table)
 //
-// What a row does when its parameter speaks (send to the host, undo, gestures, interpolation) is the
-// plug-in core's: it overrides the four hooks, which do nothing here. The plug-in itself
+// What a row does when its parameter speaks: a value change goes to ParameterChanged (the host and
+// the undo history), a gesture to TouchAutomation, a send request to the host directly and a routed
+// change through SetParameterFromMIDI; the plug-in core may override each hook. The plug-in itself
 // (library/plugin) derives from this class. Objects with parameters of their own join the list of
 // parameter providers (YParameterProvider.h), which the plug-in's collection of host parameters
 // asks in turn; the product injects its row of automation-target options.
 // Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
 // rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
 // row's callbacks; ClearParameters must not be called after that.
-// Threads: the table is built and rebuilt by one thread while no value changes; the hooks run on
-// whichever thread changed the parameter.
+// Threads: the table is built and cleared under its own lock (GetParameterTableLock) by a non-audio
+// thread; the hooks run on whichever thread changed the parameter (the audio thread for MIDI) and
+// allocate nothing.
 #pragma once
 
 #include <array>
@@ -31,7 +33,9 @@
 #include "core/threads/YLock.h"
 #include "model/YParameter.h"
 #include "model/YParameterProvider.h"
+#include "model/YPlaybackInfo.h"
 #include "model/YPluginComponentHost.h"
+#include "model/YScheduledAutomation.h"
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
@@ -55,6 +59,10 @@ enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
 enum class YVersionRule : uint8_t { Replace, KeepLarger };
 // Whether LogParameterReplacement shows (and ends) the log now or only collects the line.
 enum class YLogReport : uint8_t { Collect, Report };
+// GetParameterName's two forms: the host's ("Gain (Band 1)") or the plain key ("Band 1 - Gain").
+enum class YParameterNameForm : uint8_t { Host, Plain };
+// Whether UpdateParameterNameSignature tells the host only of a change or in any case.
+enum class YSignatureUpdate : uint8_t { IfChanged, Force };
 
 class YAudioPluginBase : public YPluginComponentHost {
  public:
@@ -82,6 +90,8 @@ class YAudioPluginBase : public YPluginComponentHost {
    private:
     friend class YAudioPluginBase;
 
+    // The rows are held by pointer and never move, so the sources a row registered with stay valid
+    // for as long as the row is connected.
     void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(index_, parameter_->GetNormalized()); }
     void OnTouch(const YParameterGestureArgs& args) { plugin_->TouchAutomation(*this, args.phase == YParameterGestureArgs::kBegin); }
     void OnAutomation(const YParameterEventArgs&) { plugin_->ParameterAutomated(*this); }
@@ -107,11 +117,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   // AddParameter.
   Parameter& SetParameterAutomatable(YParameterInterface* parameter, YString& prefix, int32_t version,
                                      YAutomatable automatable, YVersionRule rule);
-  // Orders the rows (Automatable first, otherwise as added), numbers them, writes hostIndex of this
-  // plug-in's own parameters, sets InHostTable and hooks each row to ChangeEvent, TouchEvent,
-  // AutomationEvent and, unless borrowed, ApplyRequestEvent. Rebuilding again hooks nothing twice.
-  void RebuildParameterTable();
-  // Removes every row; their parameters leave the table (InHostTable cleared).
+  // Builds the table, unless the host-table switch is off or the table is already built (a rebuild
+  // follows ClearParameters; a built table that rows were appended to by hand is built again with
+  // them). Rows appended by hand since the last clear stand as the collection;
+  // without any, CollectParameters and UpdateAutomatableFlags fill it. Then, under the table lock:
+  // Automatable rows are swapped to the front (a nested plug-in keeps the collected order), the
+  // schedule is emptied, rows are numbered, this plug-in's own parameters get their host index and
+  // every parameter InHostTable; each row listens to ChangeEvent and TouchEvent, to AutomationEvent
+  // only with a host interface and to ApplyRequestEvent unless borrowed; last values are the
+  // parameters' values; with resolveTargets the links find their targets; every row is committed.
+  void RebuildParameterTable(bool resolveTargets = false);
+  // Empties the table under the table lock: automatable count 0, the schedule emptied, the look-ups
+  // dropped, every row disconnected and freed (its parameter leaves the table), the name pool
+  // freed. Guarded: a YException ends it quietly, anything else is reported as
+  // "SYSTEM EXCEPTION! YAudioPluginBase::ClearParameters".
   void ClearParameters();
 
   // The table as the host sees it (the rows of the last rebuild).
@@ -264,10 +283,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
   int32_t GetMIDISmoothingLength() const noexcept;
 
-  // A row's value changed (index: a host-table row, value: its normalized value): sends it to the
-  // host and records the undo step through the hooks below, then remembers it as the row's last
-  // value. A move below 1e-8 sends and records nothing. The plug-in adds its own notification.
+  // A row's value changed (index: a host-table row, value: its normalized value): SendParameterChange.
+  // The plug-in adds its own notification.
   virtual void ParameterChanged(int32_t index, double value);
+  // Nothing without a host interface, while the rebuild counter is above 0, for a row outside the
+  // table or for a move below 1e-8 from the row's last value. Otherwise an automatable row (one
+  // below the automatable count) is sent to the host, the undo history records the last value and
+  // the value becomes the last value. Any thread; allocates nothing of its own.
+  void SendParameterChange(int32_t index, double value);
 
   // A short MIDI message for the coming block: the block processing replays the queue through the
   // MIDI decoder. A full queue drops the message: false. Audio thread; allocates nothing.
@@ -356,10 +379,10 @@ class YAudioPluginBase : public YPluginComponentHost {
     (void)row;
     (void)begin;
   }
-  // AutomationEvent: send the value to the host and record an undo step.
-  virtual void ParameterAutomated(Parameter& row) { (void)row; }
-  // ApplyRequestEvent: bring the stored value of a continuous parameter into effect.
-  virtual void ApplyParameterRequest(Parameter& row) { (void)row; }
+  // AutomationEvent (the host is to hear the value): SendParameterChange with the row's value.
+  virtual void ParameterAutomated(Parameter& row) { SendParameterChange(row.GetIndex(), row.GetParameter()->GetNormalized()); }
+  // ApplyRequestEvent (a routed change): SetParameterFromMIDI with the row's value.
+  virtual void ApplyParameterRequest(Parameter& row) { SetParameterFromMIDI(row.GetIndex(), row.GetParameter()->GetNormalized()); }
 
   // ---- MultiParameter creation ----
   // The object AddMultiParameter appends; products and tests may make a derived MultiParameter.
@@ -464,17 +487,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   void EndRebuild() noexcept;
   int32_t GetRebuildCounter() const noexcept { return rebuildCounter_.load(std::memory_order_acquire); }
 
-  // Builds the host table (while the host-table switch is on) from the rows added so far.
+  // RebuildParameterTable with target resolution, then the name signature is stored without
+  // telling the host.
   virtual void Initialize();
-  // Empties the host table.
+  // Frees the registered-parameter list's storage (the parameters stay), then ClearParameters.
   virtual void Shutdown();
-  // RebuildParameterTable, then every component and controller looks its target up again.
+  // RebuildParameterTable with target resolution.
   virtual void RebuildParameterTableNow();
-  // Hooks of the change events; nothing here.
+  // Hooks of the change events. SetupGUI (event 4, GUI thread) refreshes the controls of every
+  // registered parameter, runs UpdateGUIHook and UpdateUndoButtons, then checks the name signature;
+  // ResetProcessing sets applyPendingAutomation.
   virtual void ResetArpeggiator() {}
-  virtual void SetupGUI() {}
+  virtual void SetupGUI();
   virtual void UpdateGUIHook() {}
-  virtual void ResetProcessing() {}
+  virtual void ResetProcessing();
   virtual void HandleEditEvent(int32_t code, int32_t argument) {
     (void)code;
     (void)argument;
@@ -502,4 +528,88 @@ class YAudioPluginBase : public YPluginComponentHost {
   YEvent<YPluginChangeArgs> spareEvent_;
   std::atomic<int32_t> rebuildCounter_{0};
   CoreEvents coreEvents_{*this};  // after the events: it leaves them before they go
+
+ public:
+  // ---- host table: collection, names, signature; base set-up, bus names and GUI reset ----
+  // Adds the registered-parameter list with an empty base prefix, then the first and the second
+  // provider lists with empty prefixes. Derived plug-ins extend it.
+  virtual void CollectParameters();
+  // Adds the host-visible parameters of list (flag byte A: bit 3 set, bit 2 clear) under group
+  // prefixes that switches open: a switch (kind 7) without the no-group option (bit 3) that is
+  // top-level (layout bit 3) starts a new group named after it, one that is not nests its name under
+  // the current top group; a no-group top-level switch ends the groups; the switch itself is added
+  // under its own group.
+  void CollectParameterList(const YPointerArray<YParameter>& list, const YString& base);
+  // Each provider in order adds its rows; with a prefix, their keys get it in front.
+  void CollectProviderParameters(const YPointerArray<YParameterProvider>& list, const YString& prefix);
+  // After collecting: derived plug-ins adjust the Automatable flags; nothing here.
+  virtual void UpdateAutomatableFlags() {}
+  // The number of automatable rows (they come first in a built table).
+  int32_t GetAutomatableParameterCount() const noexcept { return automatableCount_; }
+  // The row's name as the host shows it: the key's last " - " turns "A - B - C" into "C (A - B)";
+  // Plain gives the key. Empty outside the table.
+  YString GetParameterName(int32_t index, YParameterNameForm form) const;
+  // MD5 of the automatable rows' plain names, 8-bit and concatenated, as 32 upper-case hex digits;
+  // empty for a nested plug-in or without a host interface.
+  YString ComputeParameterNameSignature() const;
+  // Without a host interface nothing. Otherwise, when forced or when the signature differs (ignoring
+  // case) from the stored one, the host is told (UpdateHostParameterNames) and the new one stored.
+  void UpdateParameterNameSignature(YSignatureUpdate update);
+  const YString& GetParameterNameSignature() const noexcept { return parameterNameSignature_; }
+  // The signature the host was last told of (a restored state brings its own).
+  void SetParameterNameSignature(const YString& signature) { parameterNameSignature_ = signature; }
+  // Held while the table is built or cleared; host adapters try it while they read rows.
+  YLock& GetParameterTableLock() noexcept { return parameterTableLock_; }
+
+  // The host link. Until the plug-in interface exists these are the seams: whether a host interface
+  // is attached, telling it that the automatable names changed, and the editor's undo buttons.
+  virtual bool HasHostInterface() const { return false; }
+  virtual void UpdateHostParameterNames() {}
+  virtual void UpdateUndoButtons() {}
+
+  // Bus names for the host adapters: with two input buses bus 1 is "Sidechain" and any other "In";
+  // one bus is "In"; otherwise "In " and bus + 1. Outputs: "Out" up to one bus, else "Out " and
+  // bus + 1. Any index is accepted.
+  YString GetInputName(int32_t bus) const;
+  YString GetOutputName(int32_t bus) const;
+
+  // The base set-up (the caller holds ProcessingLock and PluginLock): the transport record is
+  // emptied, the meter fall factors follow the sample rate, every row is committed and every
+  // registered parameter remembers its value, the schedule is emptied, a processing update is
+  // flagged and change event 4 (then the root event) is posted unless one is pending.
+  virtual void Setup_Locked();
+  // Every record of the schedule goes, in order, to the end of the free list; the distance to the
+  // next point becomes 0 and the end-of-block flag clears. Takes PluginLock.
+  void ClearScheduledAutomation();
+  const YScheduledAutomationList& GetScheduledAutomation() const noexcept { return scheduledAutomation_; }
+  YScheduledAutomationList& GetScheduledAutomation() noexcept { return scheduledAutomation_; }
+  const YScheduledAutomationList& GetFreeAutomation() const noexcept { return freeAutomation_; }
+  int32_t GetNextAutomationDistance() const noexcept { return nextAutomationDistance_; }
+  void SetNextAutomationDistance(int32_t samples) noexcept { nextAutomationDistance_ = samples; }
+  bool HasEndOfBlockAutomation() const noexcept { return endOfBlockAutomation_ != 0; }
+  void SetEndOfBlockAutomation(bool on) noexcept { endOfBlockAutomation_ = on ? 1 : 0; }
+  // The engine settings in use get their analyzer capture record (16 empty slots) unless they have
+  // one (YPluginComponentHost::GetAnalyzerCaptureRecord).
+  void CreateAnalyzerBuffers();
+
+  // The transport of the coming block; the set-up empties it (-1 where the block will fill it in).
+  YPlaybackInfo playbackInfo;
+  // The falling meters' factors: exp(-1 / rate) per sample (0 for a rate below 1e-10) and 40 / rate.
+  double meterFallFactor = 0.0;
+  double meterFallStep = 0.0;
+
+ protected:
+  // Empties the look-up structures derived from the table (name and parameter indices); nothing
+  // yet. ClearParameters runs it under the table lock.
+  virtual void ClearParameterLookups() {}
+
+ private:
+  YLock parameterTableLock_;
+  int32_t automatableCount_ = 0;
+  YString parameterNameSignature_;
+  YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
+  YScheduledAutomationList scheduledAutomation_;
+  YScheduledAutomationList freeAutomation_;
+  int32_t nextAutomationDistance_ = 0;
+  uint8_t endOfBlockAutomation_ = 0;
 };

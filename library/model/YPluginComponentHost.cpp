@@ -1,6 +1,7 @@
 #include "model/YPluginComponentHost.h"
 
 #include "core/system/YException.h"
+#include "model/YAnalyzerCapture.h"
 #include "model/YParameter.h"
 #include "model/YParameterKinds.h"
 #include "model/YSetting.h"
@@ -64,6 +65,13 @@ void YPluginComponentHost::SetAttachmentSlot(int32_t index, int32_t identifier, 
 void YPluginComponentHost::SwitchToRecursiveLocks() {
   pluginLock_.SwitchToRecursive();
   processingLock_.SwitchToRecursive();
+}
+
+bool YPluginComponentHost::CreateAnalyzerCaptureRecord() {
+  std::unique_ptr<YAnalyzerCaptureRecord>& record = engineSettingsOwner_->analyzerCapture_;
+  if (record != nullptr) return false;
+  record = std::make_unique<YAnalyzerCaptureRecord>();
+  return true;
 }
 
 void YPluginComponentHost::AppendParameter(YParameter* parameter) { parameters_.Add(parameter); }

@@ -43,6 +43,7 @@
 
 class YModule;
 class YParameter;
+struct YAnalyzerCaptureRecord;
 struct YStoreContext;
 
 // The argument of a plug-in's change events: the first word is the queue's when the argument was
@@ -110,6 +111,8 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   int32_t GetParameterCount() const noexcept { return parameters_.Count(); }
   YParameter* GetParameter(int32_t index) const noexcept { return parameters_[index]; }
   int32_t GetParameterCapacity() const noexcept { return parameters_.Capacity(); }
+  // The registered-parameter list itself (what the host table collects).
+  const YPointerArray<YParameter>& GetParameterList() const noexcept { return parameters_; }
 
   // Empties the list (its storage freed); the parameters stay.
   virtual void ClearComponents();
@@ -179,6 +182,15 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   // An event with no callback of the core's.
   YEvent<YPluginChangeArgs>& RootEvent() noexcept { return rootEvent_; }
 
+  // ---- analyzer capture record ----
+  // The record of the engine settings in use, held by the plug-in that owns them (so nested
+  // plug-ins sharing those settings share it); null until one is made.
+  YAnalyzerCaptureRecord* GetAnalyzerCaptureRecord() const noexcept {
+    return engineSettingsOwner_->analyzerCapture_.get();
+  }
+  // Makes the record of the engine settings in use unless they have one; true when it made one.
+  bool CreateAnalyzerCaptureRecord();
+
  protected:
   // Makes both locks recursive reader/writer locks (YAudioPlugin::UseSRWLocks).
   void SwitchToRecursiveLocks();
@@ -204,4 +216,6 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   std::array<YPluginAttachmentSlot, kAttachmentSlotCount> attachments_{};
   YEvent<YPluginChangeArgs> rootEvent_;
   std::array<YString, kPluginTextCount> texts_;
+  // Analyzer capture record (deleted with the engine settings it belongs to).
+  std::unique_ptr<YAnalyzerCaptureRecord> analyzerCapture_;
 };

@@ -225,8 +225,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void ProcessNoteEvent(YMIDINoteEvent& event, bool perform) override;
   void ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) override;
 
-  // The set-up's share: no note-on seen, no note held.
-  virtual void Setup_Locked();
+  // The set-up's share: the base set-up, then no note-on seen, no note held.
+  void Setup_Locked() override;
   // The start of a block: the messages ScheduleMIDIEvent queued whose offset falls inside the block
   // go through the decoder; later ones stay queued, moved one block closer.
   void ReplayScheduledMIDIEvents(int32_t blockLength);

@@ -11,6 +11,7 @@ void YAudioPlugin::SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept {
 }
 
 void YAudioPlugin::Setup_Locked() {
+  YAudioPluginBase::Setup_Locked();
   lastNoteOnChannel_ = -1;
   heldNotes_ = 0;
 }

@@ -16,6 +16,8 @@ std::u16string U(const YString& s) { return s.ToU16(); }
 class RecordingPlugin : public YAudioPluginBase {
  public:
   std::vector<std::string> log;
+  // Rows listen to AutomationEvent only with a host interface.
+  bool HasHostInterface() const override { return true; }
 
  protected:
   void ParameterChanged(int32_t index, double) override {
@@ -102,7 +104,8 @@ TEST(YAudioPluginBaseTest, RebuildPutsAutomatableRowsFirst) {
   }
   plugin.RebuildParameterTable();
 
-  const std::u16string expected[] = {u"B", u"D", u"A", u"C"};
+  // Automatable rows are exchanged to the front: B with A, then D with the A now behind B.
+  const std::u16string expected[] = {u"B", u"D", u"C", u"A"};
   ASSERT_EQ(plugin.GetHostParameterCount(), 4);
   for (int32_t i = 0; i < 4; ++i) {
     EXPECT_EQ(U(plugin.GetParameterKey(i)), expected[i]);
@@ -110,8 +113,8 @@ TEST(YAudioPluginBaseTest, RebuildPutsAutomatableRowsFirst) {
     EXPECT_TRUE(plugin.GetHostParameter(i)->HasFlag(YParameterFlag::InHostTable));
   }
   EXPECT_EQ(b->GetHostIndex(), 0);
-  EXPECT_EQ(a->GetHostIndex(), 2);
-  EXPECT_EQ(c->GetHostIndex(), 3);
+  EXPECT_EQ(a->GetHostIndex(), 3);
+  EXPECT_EQ(c->GetHostIndex(), 2);
   EXPECT_EQ(d->GetHostIndex(), 7);  // another plug-in's parameter keeps its own index
   EXPECT_TRUE(plugin.GetParameterKey(-1).IsEmpty());
   EXPECT_TRUE(plugin.GetParameterKey(4).IsEmpty());

@@ -29,6 +29,9 @@ class RecordingPlugin : public YAudioPlugin {
   std::vector<std::pair<int32_t, double>> sent;
   std::vector<std::pair<int32_t, double>> undo;
 
+  // Changes reach the host and the undo history only with a host interface.
+  bool HasHostInterface() const override { return true; }
+
   void ParameterChanged(int32_t index, double value) override {
     changes.emplace_back(index, value);
     YAudioPlugin::ParameterChanged(index, value);

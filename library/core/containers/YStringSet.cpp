@@ -16,9 +16,15 @@ inline char AnsiByte(char16_t unit) noexcept {
 
 }  // namespace
 
-YStringSet::~YStringSet() {
+YStringSet::~YStringSet() { Clear(); }
+
+void YStringSet::Clear() noexcept {
   for (int32_t i = 0; i < blockCount_; ++i) delete[] blocks_[i];
   delete[] blocks_;
+  blocks_ = nullptr;
+  blockCapacity_ = 0;
+  blockCount_ = 0;
+  used_ = kBlockSize;
 }
 
 const char* YStringSet::StoreText(const YString& text) {

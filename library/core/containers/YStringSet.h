@@ -34,6 +34,9 @@ class YStringSet {
   // a new block cannot be had (std::bad_alloc).
   [[nodiscard]] const char* StoreText(const YString& text);
 
+  // Frees every block (every text handed out dies); the next copy opens a new block.
+  void Clear() noexcept;
+
   int32_t BlockCount() const noexcept { return blockCount_; }
   int32_t BlockCapacity() const noexcept { return blockCapacity_; }
   // Bytes used in the newest block (kBlockSize before the first block, so the first copy opens one).

@@ -379,6 +379,10 @@ class YString : public YStringStorage<60> {
   void TrimLeft();
   void TrimRight();
   void RemoveWhitespace();
+  // Removes count units at start and puts text in their place. start is clipped to 0 ... length and
+  // count to what follows start (a negative count removes nothing), so any range is safe. A result
+  // longer than kMaxLength throws "The text is too long." and leaves the string unchanged.
+  void ReplaceRange(int32_t start, int32_t count, const YString& text);
   // Keeps only the units the filter accepts.
   void Filter(const YCharacterFilter& filter);
   // Splitting (defined with YStringArray). Each piece up to a separator is appended to target as a

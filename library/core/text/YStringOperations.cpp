@@ -140,6 +140,19 @@ void YString::TrimRight() {
   SetLength(end);
 }
 
+void YString::ReplaceRange(int32_t start, int32_t count, const YString& text) {
+  const int32_t s = start < 0 ? 0 : (start > length_ ? length_ : start);
+  const int32_t available = length_ - s;
+  const int32_t n = count < 0 ? 0 : (count > available ? available : count);
+  if (n == 0 && text.IsEmpty()) return;
+  // Built aside and assigned at the end, so that a throwing append leaves this string as it was
+  // (and text may be this string itself).
+  YString result = Substring(0, s);
+  result.Append(text);
+  result.Append(Substring(s + n, length_ - s - n));
+  *this = std::move(result);
+}
+
 void YString::RemoveWhitespace() {
   MakeUnique();
   char16_t* text = WritableData();
