@@ -49,6 +49,21 @@ FileHandle OpenFile(const char* path, const char* mode) noexcept {
   return handle;
 }
 
+FileHandle AdoptFileDescriptor(int descriptor, const char* mode) noexcept {
+  auto* handle = new (std::nothrow) PlatformFile{nullptr, kNone};
+  if (handle == nullptr) {
+    SetLastErrorCode(ENOMEM);
+    return nullptr;
+  }
+  handle->file = fdopen(descriptor, mode);
+  if (handle->file == nullptr) {
+    CaptureLastError();
+    delete handle;
+    return nullptr;
+  }
+  return handle;
+}
+
 bool CloseFile(FileHandle handle) noexcept {
   if (handle == nullptr || handle == StandardInput() || handle == StandardOutput()) return true;
   const int result = std::fclose(handle->file);

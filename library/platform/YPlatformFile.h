@@ -12,6 +12,9 @@ using FileHandle = PlatformFile*;
 
 // Opens a file with one of the C runtime's modes ("rb", "r+b", "w+b" ...); null on failure.
 FileHandle OpenFile(const char* path, const char* mode) noexcept;
+// Takes an open descriptor over as a handle with one of the C runtime's modes (the mode does not
+// truncate); null on failure, the descriptor then still the caller's.
+FileHandle AdoptFileDescriptor(int descriptor, const char* mode) noexcept;
 // Closes a handle from OpenFile (never a standard handle); false when the final flush failed.
 bool CloseFile(FileHandle file) noexcept;
 
