@@ -39,6 +39,7 @@
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
+class YMIDIProcessor;
 class YADSRParameterSet;
 class YPluginComponent;
 
@@ -505,6 +506,13 @@ class YAudioPluginBase : public YPluginComponentHost {
     (void)code;
     (void)argument;
   }
+
+  // ---- the arpeggiator's reach into the plug-in ----
+  // The processor the arpeggiator plays to (note tables, children, host output, transport); null
+  // here, so an arpeggiator without a plug-in core plays nothing.
+  virtual YMIDIProcessor* GetArpMIDIProcessor() noexcept { return nullptr; }
+  // A sequence starts: every modulator with ArpReset restarts its phase. Audio thread.
+  virtual void ResetModulatorsForArp() {}
 
  private:
   class CoreEvents final : public YEventReceiver {

@@ -652,4 +652,22 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   std::atomic<bool> modulatorsActiveCounting_{false};
   // After modulators_: it leaves their events before they go.
   ModulatorsActiveReceiver modulatorsActiveReceiver_{*this};
+
+  // ---- Arpeggiator: processing, host rows and store ----
+ public:
+  // The arpeggiator plays to the plug-in's own processor (note tables, MIDI children, host output).
+  YMIDIProcessor* GetArpMIDIProcessor() noexcept override { return this; }
+  // A sequence starts: every modulator with ArpReset sets its phase to its trigger's Phase.
+  void ResetModulatorsForArp() override;
+  // The host-ordering base of the arpeggiator's rows: 91100 for a plug-in named "YQRS" (letter case
+  // and accents ignored), else 0.
+  int32_t GetArpOrderBase() const;
+  // The arpeggiator's share of collecting the host parameters (after the plug-in's own and the
+  // modulators'); nothing without one.
+  void RegisterArpParameters();
+  // The arpeggiator's share of a (sub-)block, also on the sleep path: YArp::Process. Audio thread.
+  void ProcessArp(int32_t sampleCount);
+  // The "Arp" step of the plug-in's store, guarded as "YAudioPlugin::StoreArp": with an
+  // arpeggiator, StoreArpSettings on the child "Arp" of the context's item, Enabled included.
+  void StoreArp(const YStoreContext& context);
 };

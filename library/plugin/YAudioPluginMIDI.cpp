@@ -14,6 +14,7 @@ void YAudioPlugin::Setup_Locked() {
   YAudioPluginBase::Setup_Locked();
   lastNoteOnChannel_ = -1;
   heldNotes_ = 0;
+  if (YArp* arp = arpeggiator_.get()) arp->ResetState();
 }
 
 void YAudioPlugin::ReplayScheduledMIDIEvents(int32_t blockLength) {
@@ -141,9 +142,9 @@ void YAudioPlugin::ProcessNote(YMIDINoteEvent& event) {
 
 void YAudioPlugin::ProcessNoteEvent(YMIDINoteEvent& event, bool perform) {
   YArp* arp = arpeggiator_.get();
-  if (perform && arp != nullptr && arp->On) {
+  if (perform && arp != nullptr && arp->IsOn()) {
     // With an output channel the note is also played directly.
-    if (arp->OutputChannel > 0) YMIDIProcessor::ProcessNoteEvent(event, perform);
+    if (arp->GetOutputChannel() > 0) YMIDIProcessor::ProcessNoteEvent(event, perform);
     arp->Midi.ProcessNotePerformCore(event, perform);
     return;
   }
@@ -152,11 +153,11 @@ void YAudioPlugin::ProcessNoteEvent(YMIDINoteEvent& event, bool perform) {
 
 void YAudioPlugin::ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) {
   YArp* arp = arpeggiator_.get();
-  if (arp == nullptr || !arp->On) {
+  if (arp == nullptr || !arp->IsOn()) {
     YMIDIProcessor::ProcessSustain(offset, time, channel, on, value);
     return;
   }
-  if (arp->OutputChannel > 0) {
+  if (arp->GetOutputChannel() > 0) {
     YMIDIProcessor::ProcessSustain(offset, time, channel, on, value);
     arp->Midi.ProcessSustain(offset, time, channel, on, value);
     return;

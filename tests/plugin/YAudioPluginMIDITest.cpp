@@ -221,7 +221,7 @@ TEST_F(YAudioPluginMIDITest, ArpeggiatorTakesPlayedNotesAndThePedal) {
   auto arp = std::make_unique<YArp>(&plugin);
   YArp* arpeggiator = arp.get();
   plugin.SetArpeggiator(std::move(arp));
-  arpeggiator->On = true;
+  arpeggiator->Enabled.SetNormalized(1.0);
 
   Send(0xB0, 64, 127);  // pedal down
   Send(0x90, 60, 100);
@@ -232,14 +232,14 @@ TEST_F(YAudioPluginMIDITest, ArpeggiatorTakesPlayedNotesAndThePedal) {
   EXPECT_TRUE(arpeggiator->Midi.IsSustainOn());
   EXPECT_TRUE(plugin.IsSustainOn());
 
-  arpeggiator->OutputChannel = 1;
+  arpeggiator->Channel.GetSetting()->SetValue(1);
   Send(0xB0, 64, 127);
   Send(0x90, 62, 100);
   EXPECT_EQ(child.notes, std::vector<int32_t>{62});
   EXPECT_TRUE(child.pedals.back());
   EXPECT_EQ(arpeggiator->Midi.GetSounding(0, 62), 1);
 
-  arpeggiator->On = false;
+  arpeggiator->Enabled.SetNormalized(0.0);
   Send(0x90, 64, 100);
   EXPECT_EQ(child.notes.back(), 64);
   EXPECT_EQ(arpeggiator->Midi.GetSounding(0, 64), 0);

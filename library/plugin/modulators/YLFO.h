@@ -139,6 +139,14 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   // The shape group's stamp for an OrderBase below 6.
   static constexpr int32_t kLegacyShapeVersion = 5;
 
+  // ---- GUI update ----
+  // The plug-in's GUI timer tick (GUI thread): while the generators' process-wide
+  // ShowHighlightPosition is on, asks the shape editors to redraw the moving position by posting
+  // Signal's UpdatedEvent, only when it has a receiver and nothing pending (at most one redraw
+  // waits). The meter panels have no GUI side to refresh yet. Never throws: a YException ends the
+  // update quietly, anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::YLFO::ProcessUpdate".
+  void ProcessUpdate();
+
  private:
   bool HasInputBus() const noexcept { return owner_.GetInputBusCount() >= 1; }
   // Under the component lock: switched on, each link remembers its target's stored position (0
