@@ -13,6 +13,7 @@ void YAudioPlugin::SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept {
 void YAudioPlugin::Setup_Locked() {
   lastNoteOnChannel_ = -1;
   heldNotes_ = 0;
+  SetupModulators();
 }
 
 void YAudioPlugin::ReplayScheduledMIDIEvents(int32_t blockLength) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/YVectorKernelTable.h"
+
 YSideChainFilter::YSideChainFilter() { SetDefaults(); }
 
 YSideChainFilter::YSideChainFilter(YPluginComponentHost* owner) {
@@ -42,6 +44,17 @@ void YSideChainFilter::UpdateFilters(double sampleRate) {
   SampleRate = sampleRate;
   LowPassActive = false;
   HighPassActive = false;
+  if (!EnabledSideChain) return;
+  // A corner within 1 Hz of its limit leaves its filter out, as does one the rate cannot carry.
+  const double highest = 0.499 * sampleRate;
+  if (std::fabs(SideChainMaxF - 20000.0) >= 1.0) {
+    LowPassActive = SideChainMaxF <= highest;
+    if (LowPassActive) LowPass.Design(YFilterType::LowPass, 0.0, SideChainMaxF, sampleRate, SideChainResonance);
+  }
+  if (std::fabs(20.0 - SideChainMinF) >= 1.0) {
+    HighPassActive = SideChainMinF <= highest;
+    if (HighPassActive) HighPass.Design(YFilterType::HighPass, 0.0, SideChainMinF, sampleRate, SideChainMaxQ);
+  }
 }
 
 void YSideChainFilter::ClearState(YSideChainChannelState& state) const {
@@ -60,6 +73,17 @@ bool YSideChainFilter::IsActive() const {
          LowPassActive || HighPassActive || SideChainEqEnabled || std::fabs(SideChainGain - 1.0) >= 1e-10;
 }
 
-void YSideChainFilter::Process(YSideChainChannelState&, const float* input, float* output, int32_t count, bool) {
-  if (input != output) std::copy(input, input + count, output);
+void YSideChainFilter::Process(YSideChainChannelState& state, const float* input, float* output, int32_t count,
+                               bool) {
+  if (count <= 0) return;
+  const float* current = input;
+  if (LowPassActive) {
+    YVectorKernelTable::ProcessFilterSection(&LowPass, &state.LowPassState, current, output, count);
+    current = output;
+  }
+  if (HighPassActive) {
+    YVectorKernelTable::ProcessFilterSection(&HighPass, &state.HighPassState, current, output, count);
+    current = output;
+  }
+  if (current != output) std::copy(current, current + count, output);
 }
