@@ -313,6 +313,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // recomputes it (the GUI and host threads, after a change of any of the three).
   bool IsAnyModulatorActive() const noexcept { return anyModulatorActive_.load(std::memory_order_relaxed); }
   void UpdateModulatorsActive();
+  // The set-up's share of the modulators: each one's Setup, in index order (under the set-up's
+  // locks; allocates).
+  void SetupModulators();
 
  private:
   int32_t modulatorCount_ = 0;

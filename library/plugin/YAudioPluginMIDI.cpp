@@ -15,6 +15,7 @@ void YAudioPlugin::Setup_Locked() {
   lastNoteOnChannel_ = -1;
   heldNotes_ = 0;
   if (YArp* arp = arpeggiator_.get()) arp->ResetState();
+  SetupModulators();
 }
 
 void YAudioPlugin::ReplayScheduledMIDIEvents(int32_t blockLength) {

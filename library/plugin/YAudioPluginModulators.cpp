@@ -21,6 +21,10 @@ void YAudioPlugin::CreateModulators(int32_t count) {
   }
 }
 
+void YAudioPlugin::SetupModulators() {
+  for (const auto& modulator : modulators_) modulator->Setup();
+}
+
 void YAudioPlugin::UpdateModulatorsActive() {
   modulatorsActiveRequests_.fetch_add(1);
   // Another thread is counting: it sees this request when it finishes and counts again.

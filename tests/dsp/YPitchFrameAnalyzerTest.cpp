@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "YTierTestSupport.h"
+#include "core/system/YException.h"
 #include "dsp/YPitchFrameAnalyzer.h"
 #include "dsp/YSpectralFrameSettings.h"
 
@@ -161,6 +162,82 @@ TEST_P(YPitchFrameAnalyzerTest, FindsHarmonicTones) {
       }
     }
   }
+}
+
+// A new analyser waits for its owner: overlap 0.5, frame size 0, nothing allocated.
+TEST_P(YPitchFrameAnalyzerTest, NewAnalyzerIsUnconfigured) {
+  YPitchFrameAnalyzer analyzer;
+  EXPECT_EQ(analyzer.GetGeometry().overlap, 0.5);
+  EXPECT_EQ(analyzer.GetGeometry().frameSize, 0);
+  EXPECT_EQ(analyzer.settings.magnitudes.GetLength(), 0);
+  EXPECT_EQ(analyzer.settings.correlationFFT.GetSize(), 0);
+  // Nothing to analyse yet: samples are ignored rather than looping on a frame of 0.
+  const std::vector<float> tone = Tone(220.0, 0.1);
+  analyzer.Process(tone.data(), static_cast<int32_t>(tone.size()));
+  EXPECT_EQ(analyzer.GetFill(), 0);
+  EXPECT_EQ(analyzer.settings.detectedFrequency, -1.0);
+}
+
+// Configure rebuilds the settings and clears the frames only once the settings know a rate.
+TEST_P(YPitchFrameAnalyzerTest, ConfigureFollowsTheSettingsRate) {
+  YPitchFrameAnalyzer analyzer;
+  analyzer.SetFrameSize(1024);
+  analyzer.Configure();  // rate 0: the frame processor alone
+  const std::vector<float> tone = Tone(220.0, 0.01);
+  analyzer.Process(tone.data(), 300);
+  EXPECT_EQ(analyzer.GetFill(), 300);
+  analyzer.SetOverlap(0.75);
+  analyzer.Configure();
+  EXPECT_EQ(analyzer.GetFill(), 300) << "no Reset without a rate";
+  EXPECT_EQ(analyzer.GetGeometry().overlapSamples, 768);
+  EXPECT_EQ(analyzer.settings.magnitudes.GetLength(), 0) << "settings not rebuilt without a rate";
+  EXPECT_EQ(analyzer.settings.geometry.frameSize, 0);
+
+  analyzer.settings.sampleRate = kRate;
+  analyzer.Configure();
+  EXPECT_EQ(analyzer.GetFill(), 0);
+  EXPECT_EQ(analyzer.settings.geometry.frameSize, 1024);
+  EXPECT_EQ(analyzer.settings.geometry.overlap, 0.75);
+  EXPECT_EQ(analyzer.settings.magnitudes.GetLength(), 512);
+  EXPECT_EQ(analyzer.settings.binWidth, kRate / 1024);
+  EXPECT_EQ(analyzer.settings.correlationFFT.GetSize(), 2048);
+
+  // A size that is not a power of two is refused before anything changes.
+  analyzer.SetFrameSize(1000);
+  EXPECT_THROW(analyzer.Configure(), YException);
+}
+
+// Released buffers can be released again, and an analyser released on the way still works
+// once configured again.
+TEST_P(YPitchFrameAnalyzerTest, ReleasePitchBuffersIsRepeatable) {
+  YSpectralFrameSettings never;
+  ReleasePitchBuffers(never);
+  EXPECT_EQ(never.magnitudes.GetLength(), 0);
+
+  YPitchFrameAnalyzer analyzer;
+  analyzer.settings.minFrequency = 50.0;
+  analyzer.settings.maxFrequency = 2000.0;
+  analyzer.Setup(kRate, kFrame);
+  ASSERT_EQ(analyzer.settings.magnitudes.GetLength(), kFrame / 2);
+  for (int32_t round = 0; round < 2; ++round) {
+    ReleasePitchBuffers(analyzer.settings);
+    const YSpectralFrameSettings& s = analyzer.settings;
+    EXPECT_EQ(s.magnitudes.GetCapacity(), 0);
+    EXPECT_EQ(s.phases.GetCapacity(), 0);
+    EXPECT_EQ(s.productSpectrum.GetCapacity(), 0);
+    EXPECT_EQ(s.binFrequencies.GetCapacity(), 0);
+    EXPECT_EQ(s.previousPhases.GetCapacity(), 0);
+    EXPECT_EQ(s.correlationFFT.GetSize(), 0);
+    EXPECT_EQ(s.lastBin, 0);
+    EXPECT_EQ(s.geometry.frameSize, 0);
+  }
+  // Frames arriving while released find nothing to analyse into, and do not crash.
+  const std::vector<float> tone = Tone(220.0, 0.5);
+  analyzer.Process(tone.data(), static_cast<int32_t>(tone.size()));
+  EXPECT_EQ(analyzer.settings.detectedFrequency, -1.0);
+  analyzer.Setup(kRate, kFrame);
+  analyzer.Process(tone.data(), static_cast<int32_t>(tone.size()));
+  EXPECT_NEAR(analyzer.settings.detectedFrequency, 220.0, 0.22);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YPitchFrameAnalyzerTest, ::testing::ValuesIn(kTierLevels), TierName);

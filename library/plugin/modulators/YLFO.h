@@ -147,12 +147,60 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   // update quietly, anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::YLFO::ProcessUpdate".
   void ProcessUpdate();
 
+  // ---- engines (YLFOEngines.cpp): set-up, detector, pitch, MIDI envelope ----
+  // The plug-in's set-up, under its locks: phase and levels back to the start, the detector (made
+  // when the mode analyses audio), the pitch analyser (made when the mode or "Pitch modulation"
+  // needs it) and the work buffer for the plug-in's largest block prepared, the envelope's voice
+  // reset, the random seeds and the held random value drawn. Allocates.
+  void Setup();
+  // With an audio input bus: the detector (made unless the mode is Normal or Random) takes the
+  // follower's or, in Envelope mode, the envelope detector's times, the follower's delay and the
+  // owner's channel count.
+  void UpdateAdvancedDetector();
+  // Turns the analysed channels into one level signal in the detector's work buffer, which it
+  // returns (null for a count of 0 or without a detector). minMaxMode leaves (lowest + highest) / 2
+  // of the block's samples in FollowerLevel; otherwise the band-passed mean channel power, maximized
+  // at the follower's "Threshold" on request, blended with pitch and transients, followed and
+  // delayed, and its last sample in FollowerLevel. Audio thread; allocates only when the block is
+  // larger than the set-up's.
+  const float* RunDetector(const float* const* channels, int32_t count, int32_t channelCount, bool minMaxMode,
+                           double bandPassMin, double bandPassMax, double bandPassQ, bool maximize);
+  // Blends the detected pitch ("Pitch modulation") and the transient detection ("Transient
+  // modulation") into signal in place; true when the transient blend ran (the caller squares the
+  // followed result).
+  bool ApplyPitchAndTransientModulation(const float* const* channels, int32_t count, float* signal);
+  // The first channel's pitch mapped onto the "Min frequency" ... "Max frequency" range: 0 ... 1
+  // linear in hertz when unipolar, else -1 ... 1 by log10; the last value while no pitch of 20 Hz
+  // or more is known.
+  double GetPitchValue(const float* const* channels, int32_t count, bool unipolar);
+  // The trigger's restart first, then the random mode's draw on a note-on, or the envelope's note
+  // actions when its trigger source is "MIDI".
+  void ProcessNote(YMIDINoteEvent& event) override;
+  // The audio gate opened (ActionOn) or closed (ActionOff): the action at offset 0.
+  void ApplyEnvelopeAction(bool gateOpen);
+  // The envelope's voice back to rest, as a forced start needs it.
+  void ResetEnvelopeVoice();
+
+  static constexpr double kChangeTolerance = 1e-10;
+  static constexpr int32_t kFFTExponentMinimum = 8;
+  static constexpr int32_t kFFTExponentMaximum = 14;
+
  private:
   bool HasInputBus() const noexcept { return owner_.GetInputBusCount() >= 1; }
   // Under the component lock: switched on, each link remembers its target's stored position (0
   // without a valid target); switched off, enabled links with a remembered position put their
   // targets back (stored value, then the current value when the stored one moved).
   void ApplyEnabledToTargets(bool on);
+
+  // ---- engine helpers (YLFOEngines.cpp) ----
+  // Runs an envelope action (YLFOEnvelopeAction) offset samples into the block.
+  void RunEnvelopeAction(int32_t action, double offset);
+  // Whether the mode or "Pitch modulation" reads the pitch detector.
+  bool NeedsPitch() const noexcept;
+  // The analyser's frame size for "FFT size" (clamped to 8 ... 14) at the rate.
+  static int32_t PitchFrameSize(int32_t exponent, double sampleRate) noexcept;
+  // The analyser exists and is configured for the frame size, the rate and the accuracy's overlap.
+  void PreparePitchAnalyzer(double sampleRate);
 
   YAudioPlugin& owner_;
   bool shapeAttached_ = false;

@@ -107,4 +107,8 @@ class YLFOEnvelope {
   YLevelMeterSource LevelSource;
   YLinearMeterSource LinearSource;
   YValueHistorySource ValueSource;
+
+  // ---- the running envelope ----
+  // The voice the MIDI notes, the audio gate and the "Trigger" button start and release.
+  YADSRState Voice;
 };

@@ -70,4 +70,7 @@ class YLFOPitch {
   YLFOPitchShift Shift;
   std::unique_ptr<YPitchFrameAnalyzer> Analyzer;
   YPitchQuantizer AutoTune;
+
+  // ---- the detection's running values ----
+  double LastValue = 0.0;  // the last value the pitch detection returned
 };

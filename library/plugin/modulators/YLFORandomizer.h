@@ -50,4 +50,8 @@ class YLFORandomizer {
   YPhaseParameter IntervalSize;
   bool TrueRandom = false;
   YLFORandomSeeds RandomSeeds;
+
+  // ---- running values (drawn by the set-up and the MIDI notes) ----
+  double HeldRandomValue = 0.0;  // 0 ... 1; the value "Change on MIDI note" holds
+  double FreeRunPosition = 0.0;  // the position without a host transport
 };
