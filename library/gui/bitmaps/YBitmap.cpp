@@ -82,3 +82,9 @@ void YBitmap::SetSize(int32_t width, int32_t height) {
   SetDimensions(width, height);
   SetClipRect(YRect{0, 0, width - 1, height - 1});
 }
+
+void YBitmap::Fill(uint32_t color) noexcept {
+  const int64_t count = int64_t{Width()} * Height();
+  for (int64_t i = 0; i < count; ++i) pixels_[i] = color;
+  SetChanged(true);
+}

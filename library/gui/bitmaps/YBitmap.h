@@ -53,6 +53,8 @@ class YBitmap : public YImageBase {
   // Width x height pixels, contents undefined, clip the whole picture. Throws std::bad_alloc; 0 x 0
   // (or a negative side) leaves the bitmap empty.
   void SetSize(int32_t width, int32_t height);
+  // Every pixel (clip or not) becomes color (0xAARRGGBB); marks the bitmap changed.
+  void Fill(uint32_t color) noexcept;
 
   uint32_t* Pixels() noexcept { return pixels_; }
   const uint32_t* Pixels() const noexcept { return pixels_; }

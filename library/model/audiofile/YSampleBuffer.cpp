@@ -105,6 +105,59 @@ void YSampleBuffer::AllocateChannel(int32_t index, int32_t length) {
   }
 }
 
+void YSampleBuffer::TakeChannelsFrom(YSampleBuffer& source) {
+  if (&source == this) return;
+  // The old blocks are freed only once the new ones are in place, so a failure to size the pointer
+  // arrays loses nothing.
+  const int32_t count = source.data_.Count();
+  const int32_t oldCount = IsBorrowed() ? 0 : std::min(channelCount_, blocks_.Count());
+  YInlinePointerArray<void> oldBlocks;
+  try {
+    oldBlocks.SetCapacityAligned(oldCount);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  oldBlocks.SetCount(oldCount);
+  for (int32_t i = 0; i < oldCount; ++i) oldBlocks[i] = blocks_[i];
+  const bool oldReserved = reservedChannels_;
+  try {
+    blocks_.SetCapacityAligned(std::max(count, blocks_.Count()));
+    data_.SetCapacityAligned(std::max(count, data_.Count()));
+  } catch (const std::bad_alloc&) {
+    oldBlocks.ClearAligned();
+    ThrowOutOfMemory();
+  }
+  data_.SetCount(count);
+  blocks_.SetCount(count);
+  for (int32_t i = 0; i < count; ++i) {
+    data_[i] = source.data_[i];
+    blocks_[i] = source.blocks_[i];
+  }
+  channelCount_ = source.channelCount_;
+  length_ = source.length_;
+  loadedLength_ = source.loadedLength_;
+  sampleRate_ = source.sampleRate_;
+  reservedChannels_ = source.reservedChannels_;
+  SetFlag(kBorrowed, source.IsBorrowed());
+  SetFlag(k16BitStorage, source.Uses16BitStorage());
+  // The source forgets the channels without freeing them.
+  source.data_.ClearAligned();
+  source.blocks_.ClearAligned();
+  source.length_ = 0;
+  source.loadedLength_ = 0;
+  source.SetFlag(kBorrowed, false);
+  for (int32_t i = 0; i < oldCount; ++i) {
+    void* block = oldBlocks[i];
+    if (block == nullptr) continue;
+    if (oldReserved) {
+      FreeVirtualMemory(block);
+    } else {
+      AlignedFree(block);
+    }
+  }
+  oldBlocks.ClearAligned();
+}
+
 void YSampleBuffer::Allocate(int32_t channelCount, int32_t length) {
   channelCount = std::max(channelCount, 0);
   length = std::max(length, 0);

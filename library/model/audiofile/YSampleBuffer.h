@@ -73,6 +73,10 @@ class YSampleBuffer {
   void DetachChannels() noexcept;
   // Allocates channel index (below the pointer arrays' count) with length samples and zero guards.
   void AllocateChannel(int32_t index, int32_t length);
+  // Takes over source's channels (owned or borrowed), channel count, rate, lengths and storage kind;
+  // this buffer's old channels are released and it owns the new ones. Source ends with no channels
+  // and frees nothing. Name, bits per sample and chunks stay as they were.
+  void TakeChannelsFrom(YSampleBuffer& source);
 
   float* Channel(int32_t index) const noexcept { return data_[index]; }
   float* const* Channels() const noexcept { return data_.Items(); }

@@ -198,6 +198,25 @@ class YSignalGenerator : public YPresetableObject, public YEventReceiver {
   void StoreHarmonicTables(const YStoreContext& context);
   // The "Harmonics" item: the generator's parameters, seed, sample analysis and post-processing.
   void StoreHarmonicGenerator(const YStoreContext& context);
+  // ---- the custom sample and the sample analysis (YSignalGeneratorSample.cpp) ----
+  // Resamples sample itself to one 8192-point cycle (sinc, no gain), takes channel 0 as
+  // CustomSampleWave (scaled to peak 1 only when louder), sets CustomSampleLoaded and marks an edit.
+  // Takes no lock. An empty sample throws "The specified sample is empty." (code 0) and changes
+  // nothing.
+  void SetCustomSample(YSampleBuffer& sample);
+  // CustomSampleLoaded off, and an edit marked.
+  void ClearCustomSample();
+  // The first 256 harmonics of an 8192-point cycle: magnitudes (square roots, normalised by
+  // Normalize) and phases in cycles, then Harmonics mode with 256 harmonics, committed and rendered.
+  // Holds GeneratorLock around the transform.
+  void AnalyzeWave(const float* cycle, float* magnitudes, float* phases);
+  // Normal mode only: the rendered table becomes EditHarmonics' magnitudes and phases, Harmonics mode.
+  void UseSampleShape();
+  // Finds the pitch of SourceSample, averages SampleAveraging periods into PeriodSample and analyses
+  // it into SampleMagnitudes and SamplePhases; AnalysisMessage says how it went and SampleAvailable
+  // whether it did. Never throws for a short or unpitched sample. Holds GeneratorLock throughout.
+  void AnalyzeSample();
+
   // Whether editors mark the highlight position: one value for all generators, stored by each and
   // set by the last one loaded.
   static inline std::atomic<bool> ShowHighlightPosition{true};
