@@ -179,6 +179,13 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   // An event with no callback of the core's.
   YEvent<YPluginChangeArgs>& RootEvent() noexcept { return rootEvent_; }
 
+  // ---- the steps after a load (group presets run them; the plug-in overrides them) ----
+  // Brings loaded values into effect (set-up, host notification). Empty here: a plain host has
+  // nothing to set up.
+  virtual void AfterSettingsLoaded() {}
+  // Gives the open editor a size that a load brought. Empty here: a plain host has no editor.
+  virtual void ApplyPendingEditorSize() {}
+
  protected:
   // Makes both locks recursive reader/writer locks (YAudioPlugin::UseSRWLocks).
   void SwitchToRecursiveLocks();
