@@ -106,7 +106,7 @@ class YSwitchParameter : public YBoolParameter {
   void RefreshControl() override;
   void DetachControl() override;
   // The value (with kStoresValue), "Collapsed" (with kStoresCollapsed) and the preset manager's
-  // selection under key + "PresetManager".
+  // selection under key + "PresetManager" (the child removed again when it ends empty).
   void Store(const YStoreContext& context, YStoreForm form) override;
 
   uint8_t GetSwitchFlags() const noexcept { return switchFlags_; }

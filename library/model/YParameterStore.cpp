@@ -167,7 +167,10 @@ void YSwitchParameter::Store(const YStoreContext& context, YStoreForm form) {
   if (presetManager_ != nullptr) {
     YString managerKey(key);
     managerKey.Append(YString("PresetManager"));
-    presetManager_->StoreSelection(context.NestedFor(&context.item->GetSubitem(managerKey)));
+    YXMLItem& selection = context.item->GetSubitem(managerKey);
+    presetManager_->StoreSelection(context.NestedFor(&selection));
+    // No current preset leaves nothing behind: a saved state keeps no empty items.
+    if (selection.GetAttributeCount() == 0 && selection.GetSubitemCount() == 0) context.item->RemoveSubitem(&selection, false);
   }
 }
 

@@ -190,6 +190,12 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   }
   // Makes the record of the engine settings in use unless they have one; true when it made one.
   bool CreateAnalyzerCaptureRecord();
+  // ---- the steps after a load (group presets run them; the plug-in overrides them) ----
+  // Brings loaded values into effect (set-up, host notification). Empty here: a plain host has
+  // nothing to set up.
+  virtual void AfterSettingsLoaded() {}
+  // Gives the open editor a size that a load brought. Empty here: a plain host has no editor.
+  virtual void ApplyPendingEditorSize() {}
 
  protected:
   // Makes both locks recursive reader/writer locks (YAudioPlugin::UseSRWLocks).

@@ -71,6 +71,13 @@ bool IsPreset(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.
 bool IsFolder(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kDirectoryTag); }
 bool IsPacked(const YXMLItem& item) noexcept { return item.FindAttribute(CompressedKey()) != nullptr; }
 
+// "Probability" and any suffix: a preset's weight for the randomizer.
+bool IsWeightKey(const YHashedName& name) {
+  static const YString prefix("Probability");
+  const YString text = name.GetName().ToString();
+  return text.Length() >= prefix.Length() && text.CompareRangeNoCase(0, prefix, 0, prefix.Length()) == 0;
+}
+
 bool SameNoCase(const YString& a, const YString& b) noexcept {
   return a.Length() == b.Length() && a.CompareRangeNoCase(0, b, 0, a.Length()) == 0;
 }
@@ -146,6 +153,8 @@ void YPresetManager::StoreSelection(const YStoreContext& context) { CurrentPrese
 void YPresetManager::SetDataModule(const YModule* module) noexcept {
   gDataModule.store(module, std::memory_order_release);
 }
+
+const YModule* YPresetManager::GetDataModule() noexcept { return gDataModule.load(std::memory_order_acquire); }
 
 // ---- target and window ----
 
@@ -396,6 +405,11 @@ int32_t YPresetManager::CompressPresets(YXMLItem& tree) {
       const YString info = item->GetAttributeText(InfoKey(), YString());
       const bool favourite = item->FindAttribute(FavouriteKey()) != nullptr;
       const bool exchanged = item->FindAttribute(ExchangeIndexKey()) != nullptr;
+      // The randomizer's weights stay readable without unpacking every candidate.
+      std::vector<std::pair<YHashedName, YVariant>> weights;
+      for (const YXMLAttribute* a = item->GetAttributes().GetFirst(); a != nullptr; a = a->GetNext()) {
+        if (IsWeightKey(a->GetName())) weights.emplace_back(a->GetName(), a->GetValue());
+      }
       YMemoryStream content;
       item->SaveToStream(content, false);
       item->Clear();
@@ -404,6 +418,7 @@ int32_t YPresetManager::CompressPresets(YXMLItem& tree) {
       item->SetAttribute(CompressedKey(), YVariant(int8_t{1}));
       if (favourite) item->SetAttribute(FavouriteKey(), YVariant(int8_t{1}));
       if (exchanged) item->SetAttribute(ExchangeIndexKey(), YVariant(int32_t{0}));
+      for (const auto& weight : weights) item->SetAttribute(weight.first, weight.second);
       item->GetValue().SetBuffer(content.GetData(), content.Size(), true);
       ++changes;
     }

@@ -10,13 +10,18 @@
 //
 // The file: "<StoreName>.presets" in the per-user data folder (or ExplicitFilePath), root element
 // "<StoreName>presets", "preset" and "Directory" elements below it. Presets are packed on every
-// write: the element keeps "name", "info", "compressed", "Favourite" and "ExchangeIndex", and its
+// write: the element keeps "name", "info", "compressed", "Favourite", "ExchangeIndex" and the
+// randomizer's weights ("Probability" + any suffix), and its
 // value holds the whole unpacked element as compressed YBX. Every change is written at once
 // (SavePresetFile); there is no unsaved state. A file that exists but cannot be read is never
 // overwritten: it is moved to "<file>.unreadable" (numbered when taken) before the next write.
 //
-// A switch parameter may own a store for a module (YSwitchParameter::SetPresetManager); it runs the
+// A switch parameter may own a store for its group (YPresetManagerPluginGroupBase); it runs the
 // three hooks Randomize, UpdateControl and StoreSelection, which derived stores may replace.
+//
+// Randomize breeds a preset from the presets of the file (a "Randomizer" or "Randomizer Multi"
+// folder when there is one), applies it as an unnamed preset and clears the current preset; see
+// YPresetManagerRandomize.cpp for the attributes preset authors steer it with.
 //
 // Threads: the GUI thread only (button and menu handlers, the presets window, the style loader);
 // the store takes no lock. Events fire synchronously on that thread. Failures of the owner's load
@@ -93,8 +98,8 @@ class YPresetManager : public YEventReceiver {
 
   // ---- the hooks a switch parameter runs (derived stores may replace them) ----
 
-  // Applies a random preset; the randomizer lands with its own Part, so the base does nothing.
-  virtual void Randomize() {}
+  // Breeds a random preset from the presets of the file and applies it (YPresetManagerRandomize.cpp).
+  virtual void Randomize();
   // Brings the store's preset controls up to date (UpdateControls).
   virtual void UpdateControl() { UpdateControls(); }
   // Saves or loads the current-preset record in the context's item.
@@ -151,6 +156,7 @@ class YPresetManager : public YEventReceiver {
   // The module whose data folder holds preset files (null: the vendor's data folder itself); set it
   // before stores are targeted.
   static void SetDataModule(const YModule* module) noexcept;
+  static const YModule* GetDataModule() noexcept;
 
   // ---- the list and navigation ----
 
@@ -188,6 +194,16 @@ class YPresetManager : public YEventReceiver {
   bool ClipboardCopy(void* control);
   // Settings from the clipboard to the owner; false when the clipboard holds no whole tree.
   bool ClipboardPaste(void* control);
+
+  // ---- the randomizer (YPresetManagerRandomize.cpp) ----
+
+  // Weight of each entry (a negative one counts as 0): with r = draw modulo their sum (0 for a sum
+  // of 0), the first entry whose weight is not below what is left of r; -1 for an empty list.
+  // Sums in 64 bits, so weights near the 32-bit limit still pick in proportion.
+  static int32_t PickByWeight(const std::vector<int64_t>& weights, uint32_t draw) noexcept;
+  // How many further presets are mixed in when "Iterations" is missing, with remaining candidates
+  // left after the parent pick; multi mode breeds from more of them.
+  static int32_t DefaultMixCount(int32_t remaining, bool multiMode) noexcept;
 
   // ---- members ----
 

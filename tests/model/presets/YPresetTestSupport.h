@@ -237,4 +237,36 @@ class YPresetManagerTest : public core_test::YTemporaryFolderTest {
   YPresetsWindowFactory previousFactory_ = nullptr;
 };
 
+// ---- the shared random state, step by step ----
+
+// Seeds the shared state so that its next draw is value (the state step is inverted: the
+// multiplier is odd, so it has an inverse modulo 2^48).
+inline void SeedNextDraw(uint32_t value) {
+  uint64_t inverse = YRandom::kMultiplier;  // right in 3 bits; each step doubles them
+  for (int32_t i = 0; i < 6; ++i) inverse *= 2 - YRandom::kMultiplier * inverse;
+  const uint64_t next = uint64_t{value} << 16;
+  YRandom::Seed(((next - YRandom::kIncrement) * inverse) & YRandom::kMask);
+}
+
+// The next n draws of the shared state, without advancing it.
+inline std::vector<uint32_t> NextDraws(int32_t n) {
+  std::vector<uint32_t> draws;
+  uint64_t state = YRandom::State();
+  for (int32_t i = 0; i < n; ++i) {
+    state = YRandom::Next(state);
+    draws.push_back(static_cast<uint32_t>(state >> 16));
+  }
+  return draws;
+}
+
+// How many draws lead from state before to state after (-1 when not within limit).
+inline int32_t DrawsBetween(uint64_t before, uint64_t after, int32_t limit = 10000) {
+  uint64_t state = before & YRandom::kMask;
+  for (int32_t n = 0; n <= limit; ++n) {
+    if (state == (after & YRandom::kMask)) return n;
+    state = YRandom::Next(state);
+  }
+  return -1;
+}
+
 }  // namespace preset_test
