@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/system/YException.h"
+#include "core/text/YValueText.h"
+#include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
 #include "model/meters/YMeters.h"
 
@@ -12,6 +15,8 @@ namespace {
 // The hold length of two seconds; the rate is checked to lie within the panel's maximum first.
 int32_t HoldLengthForRate(double rate) noexcept { return static_cast<int32_t>(2.0 * rate); }
 
+// The getters' limit of a reduction factor before it is turned back into a gain.
+double LimitedFactor(double y) noexcept { return std::clamp(y, 1.0, 1e10); }
 
 }  // namespace
 
@@ -70,9 +75,19 @@ void YHistoryRing::MoveWritePosition(int32_t n) noexcept {
 void YHistoryRing::Push(float value) noexcept {
   const int32_t length = GetLength();
   if (length < 1) return;
-  if (writePosition < 0 || writePosition >= length) writePosition = 0;
-  values[writePosition] = value;
-  writePosition = (writePosition + 1) % length;
+  // The writer is the only thread that changes the position, so its plain reads are current.
+  const int32_t position = writePosition >= 0 && writePosition < length ? writePosition : 0;
+  PublishValue(values[position], value);
+  PublishValue(writePosition, (position + 1) % length);
+}
+
+int32_t YHistoryRing::CopyTo(YAlignedArray<float>& out) const {
+  const int32_t length = GetLength();
+  out.SetLengthAndFit(length);
+  float* target = out.GetData();
+  const float* source = values.GetData();
+  for (int32_t i = 0; i < length; ++i) target[i] = ObserveValue(source[i]);
+  return ObserveValue(writePosition);
 }
 
 // ---- YLevelHistory ----
@@ -139,9 +154,9 @@ void YLevelHistory::SetChannels(int32_t channels, double rate) {
 
 void YLevelHistory::Reset() {
   auto reset = [this](YLevelHistoryChannel& record) {
-    record.maximum = resetValue_;
-    record.level = 0.0;
-    record.hold = 0.0;
+    PublishValue(record.maximum, static_cast<double>(resetValue_));
+    PublishValue(record.level, 0.0);
+    PublishValue(record.hold, 0.0);
     record.holdCounter = 0;
   };
   reset(total_);
@@ -155,17 +170,20 @@ void YLevelHistory::MoveWritePosition(int32_t n) {
   ring_.MoveWritePosition(n);
 }
 
-void YLevelHistory::SetHistoryLength(int32_t n) { ring_.Resize(n, resetValue_, PanelGraphIsStatic()); }
+void YLevelHistory::SetHistoryLength(int32_t n) {
+  n = std::max(n, 0);
+  if (n == ring_.GetLength()) return;
+  YScopedLock hold = YScopedLock::AcquireOptional(owner_ != nullptr ? owner_->GetLock() : nullptr);
+  ring_.Resize(n, resetValue_, PanelGraphIsStatic());
+}
 
 void YLevelHistory::CopyHistory(YAlignedArray<float>& out, int32_t& position) {
-  const int32_t length = ring_.GetLength();
-  out.SetLengthAndFit(length);
-  if (length > 0) YSignalKit::Copy(out.GetData(), ring_.values.GetData(), length);
+  const int32_t written = ring_.CopyTo(out);
   if (PanelGraphIsStatic()) {
-    owner_->SetStaticWritePosition(ring_.writePosition);
+    owner_->SetStaticWritePosition(written);
     position = 0;
   } else {
-    position = ring_.writePosition;
+    position = written;
   }
 }
 
@@ -241,33 +259,37 @@ void YLevelHistory::ProcessBlock(const float* const* channels, int32_t count, in
   }
 }
 
-double YLevelHistory::GetLevel() const { return std::sqrt(total_.level); }
+YString YLevelHistory::FormatValue(double value, bool withUnit) const {
+  return withUnit ? FormatDecibels(value) : FormatDecibelsNumber(value);
+}
+
+double YLevelHistory::GetLevel() const { return std::sqrt(ObserveValue(total_.level)); }
 
 double YLevelHistory::GetHold() const {
   double hold = 0.0;
-  for (const auto& record : channels_) hold = std::max(hold, record.hold);
+  for (const auto& record : channels_) hold = std::max(hold, ObserveValue(record.hold));
   return hold;
 }
 
 double YLevelHistory::GetChannelLevel(int32_t channel) const {
   if (channel < 0 || channel >= static_cast<int32_t>(channels_.size())) return -1.0;
-  return std::sqrt(channels_[static_cast<size_t>(channel)].level);
+  return std::sqrt(ObserveValue(channels_[static_cast<size_t>(channel)].level));
 }
 
 double YLevelHistory::GetChannelHold(int32_t channel) const {
   if (channel < 0 || channel >= static_cast<int32_t>(channels_.size())) return -1.0;
-  return channels_[static_cast<size_t>(channel)].hold;
+  return ObserveValue(channels_[static_cast<size_t>(channel)].hold);
 }
 
 double YLevelHistory::GetChannelMaximum(int32_t channel) const {
   if (channel < 0 || channel >= static_cast<int32_t>(channels_.size())) return -1.0;
-  return channels_[static_cast<size_t>(channel)].maximum;
+  return ObserveValue(channels_[static_cast<size_t>(channel)].maximum);
 }
 
 void YLevelHistory::SetLevel(double value, int32_t count) {
   (void)count;
-  total_.level = value * value;
-  total_.maximum = std::max(total_.maximum, value);
+  PublishValue(total_.level, value * value);
+  PublishValue(total_.maximum, std::max(total_.maximum, value));
 }
 
 void YLevelHistory::ProcessPixel(const float* const* sources, int32_t count, int32_t channels) {
@@ -298,10 +320,102 @@ void YLevelHistory::SetChannelLevel(int32_t channel, double value, int32_t count
   (void)count;
   if (channel < 0 || channel >= static_cast<int32_t>(channels_.size())) return;
   YLevelHistoryChannel& record = channels_[static_cast<size_t>(channel)];
-  record.level = value * value;
-  record.hold = std::max(record.hold, value);
-  record.maximum = std::max(record.maximum, value);
-  total_.maximum = std::max(total_.maximum, value);
+  PublishValue(record.level, value * value);
+  PublishValue(record.hold, std::max(record.hold, value));
+  PublishValue(record.maximum, std::max(record.maximum, value));
+  PublishValue(total_.maximum, std::max(total_.maximum, value));
+}
+
+// ---- YGainReductionHistory ----
+
+YGainReductionHistory::YGainReductionHistory() {
+  SetBarMode(2);
+  SetResetValue(1.0f);
+  Reset();
+}
+
+double YGainReductionHistory::ReductionOf(double gain) noexcept {
+  if (gain > 0.99999) return 1.0;
+  // NaN, like a closed gate, counts as the deepest reduction.
+  const double g = gain >= 1e-5 ? gain : 1e-5;
+  return 1.0 / g;
+}
+
+double YGainReductionHistory::ToDisplay(double x) const { return std::log10(std::max(x, 1e-20)) + 1.0; }
+
+double YGainReductionHistory::ToHistory(double x) const {
+  const double floor = PanelFloor();
+  return (-20.0 * std::log10(std::max(x, 1e-20)) + floor) / floor;
+}
+
+double YGainReductionHistory::GetLevel() const { return 1.0 / LimitedFactor(std::sqrt(ObserveValue(total_.level))); }
+
+double YGainReductionHistory::GetHold() const { return 1.0 / LimitedFactor(YLevelHistory::GetHold()); }
+
+double YGainReductionHistory::GetMaximum() const { return 1.0 / LimitedFactor(ObserveValue(total_.maximum)); }
+
+double YGainReductionHistory::GetChannelLevel(int32_t channel) const {
+  const double factor = YLevelHistory::GetChannelLevel(channel);
+  return factor < 0.0 ? factor : 1.0 / LimitedFactor(factor);
+}
+
+double YGainReductionHistory::GetChannelHold(int32_t channel) const {
+  const double factor = YLevelHistory::GetChannelHold(channel);
+  return factor < 0.0 ? factor : 1.0 / LimitedFactor(factor);
+}
+
+double YGainReductionHistory::GetChannelMaximum(int32_t channel) const {
+  const double factor = YLevelHistory::GetChannelMaximum(channel);
+  return factor < 0.0 ? factor : 1.0 / LimitedFactor(factor);
+}
+
+void YGainReductionHistory::ProcessPixel(const float* const* sources, int32_t count, int32_t channels) {
+  if (channels < 1) {
+    SetLevel(GetResetValue(), count);
+    return;
+  }
+  auto source = [sources](int32_t i) -> const float* { return sources != nullptr ? sources[i] : nullptr; };
+  double total = MeasureSegment(0, source(0), count);
+  SetChannelLevel(0, total, count);
+  for (int32_t i = 1; i < channels; ++i) {
+    const double value = MeasureSegment(i, source(i), count);
+    SetChannelLevel(i, value, count);
+    total = std::min(total, value);
+  }
+  SetLevel(total, count);
+}
+
+float YGainReductionHistory::MeasureSegment(int32_t channel, const float* samples, int32_t count) const {
+  (void)channel;
+  if (samples == nullptr) return GetResetValue();
+  if (count <= 0) return 0.0f;
+  float low = 0.0f;
+  float high = 0.0f;
+  YSignalKit::MinMax(samples, count, &low, &high);
+  return low;
+}
+
+void YGainReductionHistory::SetChannelLevel(int32_t channel, double value, int32_t count) {
+  if (channel < 0 || channel >= static_cast<int32_t>(channels_.size())) return;
+  YLevelHistoryChannel& record = channels_[static_cast<size_t>(channel)];
+  const double r = ReductionOf(value);
+  const double shown = std::min(r, 100.0);
+  const double released = count > 0 ? record.level * std::pow(record.decay, count) : record.level;
+  PublishValue(record.level, std::max(shown * shown, released));
+  record.holdCounter = static_cast<int32_t>(std::min<int64_t>(int64_t{record.holdCounter} + std::max(count, 0), INT32_MAX));
+  if (r > record.hold || record.holdCounter >= record.holdLength) {
+    PublishValue(record.hold, r);
+    record.holdCounter = 0;
+  }
+  PublishValue(record.maximum, std::max(record.maximum, r));
+}
+
+void YGainReductionHistory::SetLevel(double value, int32_t count) {
+  (void)count;
+  // Only the limit, not the 0.99999 snap of the channels: the total shows what was measured.
+  const double r = 1.0 / std::clamp(value >= 1e-5 ? value : 1e-5, 1e-5, 1.0);
+  PublishValue(total_.level, r * r);
+  PublishValue(total_.maximum, std::max(total_.maximum, r));
 }
 
 // ---- YPeakLevelHistory ----

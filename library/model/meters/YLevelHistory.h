@@ -16,13 +16,16 @@
 // ProcessBlock (and what they call) run on the audio thread under the owner's meters lock and
 // allocate nothing once SetChannels has sized the buffers, for blocks up to kReservedBlock samples
 // (a longer block grows the staging buffers once, to a power of two). SetChannels, Reset (under the
-// same lock) and the ring operations run on the set-up or GUI side; the getters may read values the
-// audio thread is writing and tolerate a stale one.
+// same lock) and the ring operations run on the set-up or GUI side. The getters and CopyHistory run
+// on the GUI thread without the lock: the readouts and the ring entries are written and read through
+// relaxed atomic references (ObserveValue, PublishValue), so a reader sees a whole, perhaps stale,
+// value. A ring that changes length (SetHistoryLength) is resized under the owner's lock.
 // Errors: SetChannels throws YException "Invalid channel count." or "Invalid sample rate."
 // (kErrorInvalidArgument) before changing anything; the feeds never throw and ignore a channel
 // outside the configured ones.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +33,19 @@
 #include "dsp/YAlignedArray.h"
 
 class YMeters;
+class YString;
+struct YStoreContext;
+
+// A field the audio thread writes while the GUI thread reads it, accessed as a relaxed atomic: the
+// reader gets a whole value (the newest or a slightly older one), never a torn one.
+template <class T>
+inline void PublishValue(T& field, T value) noexcept {
+  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+template <class T>
+[[nodiscard]] inline T ObserveValue(const T& field) noexcept {
+  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
 
 // The state of one channel (and once more of the total).
 struct YLevelHistoryChannel {
@@ -62,8 +78,12 @@ struct YHistoryRing {
   // Nothing for n < 0. A ring of length L > n is turned so that its n newest values come first in
   // time order; a ring of length L <= n is released. The write position becomes n in every case.
   void MoveWritePosition(int32_t n) noexcept;
-  // Writes value at the write position and advances it; nothing on a ring of length 0.
+  // Writes value at the write position and advances it; nothing on a ring of length 0. The entry and
+  // the position are published for a reader on another thread (CopyTo).
   void Push(float value) noexcept;
+  // The values into out (length and capacity fitted) and the write position, each read as a relaxed
+  // atomic, so the audio thread may push meanwhile. Returns the write position.
+  int32_t CopyTo(YAlignedArray<float>& out) const;
 };
 
 class YLevelHistory {
@@ -89,6 +109,16 @@ class YLevelHistory {
   [[nodiscard]] int32_t GetChannelCount() const noexcept { return channelCount_; }
   [[nodiscard]] double GetSampleRate() const noexcept { return sampleRate_; }
 
+  // Stored settings of the analyser (none here): HasSettings tells the meter item whether to store a
+  // "Source" child at all.
+  [[nodiscard]] virtual bool HasSettings() const { return false; }
+  virtual void StoreSettings(const YStoreContext& context) { (void)context; }
+  // Whether the meter offers the "Maximum value" entry.
+  [[nodiscard]] virtual bool HasMaximumMenu() const { return true; }
+  // The readout text of a linear value: "-inf" below 1e-10, else dB with two decimals below 10 dB in
+  // magnitude and one from there; with the unit "silence" and " dB".
+  [[nodiscard]] virtual YString FormatValue(double value, bool withUnit) const;
+
   // Set-up side. Coefficients, hold lengths and buffers for channels at rate; a ring whose write
   // position is not 0 is released (the graph sizes it again).
   virtual void SetChannels(int32_t channels, double rate);
@@ -96,7 +126,9 @@ class YLevelHistory {
   virtual void Reset();
   virtual void ClearHistory();
   virtual void MoveWritePosition(int32_t n);
-  // GUI side: the ring gets n values (the panel's static flag decides how, see YHistoryRing::Resize).
+  // GUI side: the ring gets n values (n < 0 counts as 0; the panel's static flag decides how, see
+  // YHistoryRing::Resize). A change of length waits for the owner's lock, so no feed writes into the
+  // ring while it moves.
   virtual void SetHistoryLength(int32_t n);
   // A copy of the ring (capacity a power of two) and its write position; while the panel's time
   // graph is static the position goes to the panel instead and 0 is returned, so the graph is
@@ -168,6 +200,37 @@ class YLevelHistory {
   YInlinePointerArray<const float> pixelPointers_;
   int32_t fillPosition_ = 0;
   int32_t samplesPerPixel_ = 1;  // read at channel 0 of each block
+};
+
+// The analyser of a dynamics meter: it receives per-sample gains (1.0 = no gain change) and keeps
+// reduction factors r = 1 / gain (1 .. 100000). A channel's squared level jumps up to min(r, 100)^2
+// at once and falls by exp(-10) per second; its hold keeps a peak for two seconds; the getters turn
+// the factors back into gains limited to 1e-10 .. 1. Bars show log10(gain) + 1, ring values
+// (F - 20 log10(gain)) / F with F the panel's floor: no reduction stores 1.0, a reduction of -F dB
+// stores 0.0. Bar mode 2, reset value 1.0 (no reduction).
+class YGainReductionHistory : public YLevelHistory {
+ public:
+  YGainReductionHistory();
+
+  [[nodiscard]] double ToDisplay(double x) const override;
+  [[nodiscard]] double ToHistory(double x) const override;
+  [[nodiscard]] double GetLevel() const override;
+  [[nodiscard]] double GetHold() const override;
+  [[nodiscard]] double GetMaximum() const override;
+  [[nodiscard]] double GetChannelLevel(int32_t channel) const override;
+  [[nodiscard]] double GetChannelHold(int32_t channel) const override;
+  [[nodiscard]] double GetChannelMaximum(int32_t channel) const override;
+
+  // The smallest gain of the channels is the total.
+  void ProcessPixel(const float* const* sources, int32_t count, int32_t channels) override;
+  // The smallest gain of the samples (the reset value without samples).
+  [[nodiscard]] float MeasureSegment(int32_t channel, const float* samples, int32_t count) const override;
+  void SetChannelLevel(int32_t channel, double value, int32_t count) override;
+  // The total keeps the plain squared factor (no release) and its maximum.
+  void SetLevel(double value, int32_t count) override;
+
+  // A gain as the reduction factor the records hold: above 0.99999 counts as 1, limited to 1e-5 .. 1.
+  [[nodiscard]] static double ReductionOf(double gain) noexcept;
 };
 
 // The same analyser shown in decibels: bars at log10(x) + 1, ring values at 1 - dB / floor (the

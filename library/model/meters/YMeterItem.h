@@ -4,7 +4,8 @@
 // analyser's history it was last drawn from.
 //
 // Data only: the editor builds the controls and paints from these records. The panel that
-// registered an item owns and deletes it; an item never owns its analyser.
+// registered an item owns and deletes it; an item never owns its analyser. Each item stores its own
+// settings in the child the panel gives it ("DisplayMaximum"; a curve "Visible", "Alpha", "Color").
 // Threads: the GUI thread; values read from the analyser may be updated by the audio thread.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 class YLevelHistory;
 class YMeters;
+struct YStoreContext;
 
 // One entry a meter contributes to its context menu; the editor makes the menu item from it.
 struct YMeterMenuEntry {
@@ -42,6 +44,15 @@ class YMeterItem : public YEventReceiver {
   virtual void AddContextMenu(std::vector<YMeterMenuEntry>& menu) const;
   // kMaximumValueCommand toggles DisplayMaximum and answers true; any other id false.
   virtual bool HandleMenuCommand(int32_t id);
+  // The analyser's readout text (empty without an analyser).
+  [[nodiscard]] virtual YString FormatValue(double value, bool withUnit) const;
+  // A "Source" child for an analyser with settings, then "DisplayMaximum" when it differs from its
+  // default (loading: the stored value, else the default).
+  virtual void Store(const YStoreContext& context);
+  // Brings the display in line with the item's settings (the editor's controls follow it).
+  virtual void ApplyAppearance() {}
+  // From the panel's Update: the display takes the analyser's current values.
+  virtual void UpdateDisplay() {}
 
   [[nodiscard]] YMeters* GetOwner() const noexcept { return owner_; }
   void SetOwner(YMeters* owner) noexcept { owner_ = owner; }
@@ -56,6 +67,8 @@ class YMeterItem : public YEventReceiver {
   [[nodiscard]] bool IsVisibleByDefault() const noexcept { return defaultVisible_; }
   // The flag and its default together: what the source decides is also what a load falls back to.
   void SetVisible(bool visible) noexcept { visible_ = defaultVisible_ = visible; }
+  // The flag alone, as the user or a load sets it.
+  void SetUserVisible(bool visible) noexcept { visible_ = visible; }
   [[nodiscard]] bool GetDisplayMaximum() const noexcept { return displayMaximum_; }
   void SetDisplayMaximum(bool display) noexcept { displayMaximum_ = display; }
 
@@ -73,6 +86,7 @@ class YMeterItem : public YEventReceiver {
   bool visible_ = true;
   bool defaultVisible_ = true;
   bool displayMaximum_ = false;
+  bool defaultDisplayMaximum_ = false;
   YString title_;
   YString secondText_;
 };
@@ -99,7 +113,7 @@ class YLevelMeter : public YMeterItem {
 
   // The bars from the analyser's current values: the total alone with bar mode 1, else each of the
   // item's channels (up to the panel limit).
-  void UpdateDisplay();
+  void UpdateDisplay() override;
   [[nodiscard]] virtual double MapValue(double value) const { return value; }
   void SetChannelBars(int32_t channel, double level, double hold) noexcept;
   [[nodiscard]] const YBars& GetBars(int32_t channel) const noexcept { return bars_[static_cast<size_t>(channel)]; }
@@ -113,12 +127,42 @@ class YLevelMeter : public YMeterItem {
 // One curve of the time graph.
 class YMeterGraphSeries : public YMeterItem {
  public:
+  // What the curve draws with, as ApplyAppearance leaves it.
+  struct YCurveAppearance {
+    bool shown = false;
+    uint32_t color = 0;  // 0xAARRGGBB after the style's normalisation
+    float alpha = 0.5f;
+    float fillAlpha = 0.3f;
+    float lineAlpha = 1.0f;
+    int32_t lineWidth = 2;
+    float markerAlpha = 0.0f;
+    int32_t markerSize = 4;
+    double baseline = 0.0;
+  };
+
   using YMeterItem::YMeterItem;
+
+  // The curve's values come from the analyser at painting time; nothing to do per update.
+  void UpdateDisplay() override {}
+  void Update() {}
+  // "Visible", "Alpha" and (an editable colour only) "Color" as eight hexadecimal digits red, green,
+  // blue, alpha; six digits load with alpha 255, and text that is no colour loads the default.
+  void Store(const YStoreContext& context) override;
+  // Visible, alpha and colour back to their defaults (a load without the curve's child).
+  void RestoreDefaults() noexcept;
+  // Hidden while the panel is disabled; else the curve takes the series' values, its colour scaled
+  // to the style: with the style colour's brightest channel s and the series colour's c, every
+  // channel becomes channel x k / c with k = s from 128 on, else min(c, 128) (black becomes grey k).
+  void ApplyAppearance() override;
+  [[nodiscard]] const YCurveAppearance& GetCurve() const noexcept { return curve_; }
+  [[nodiscard]] static uint32_t NormaliseToStyle(uint32_t color, uint32_t styleColor) noexcept;
 
   // The analyser's history goes back to its reset value.
   void Reset() override;
-  // The analyser's ring gets width values; then CopyHistory.
+  // The analyser's ring gets width values; then CopyHistory, and the curve's values become the copy
+  // in time order (from the write position to the end, then the rest).
   void Prepare(int32_t width);
+  [[nodiscard]] const YAlignedArray<float>& GetCurveValues() const noexcept { return curveValues_; }
   // The analyser's ring into the history copy, with its write position.
   void CopyHistory();
 
@@ -142,6 +186,8 @@ class YMeterGraphSeries : public YMeterItem {
   [[nodiscard]] bool IsColorEditable() const noexcept { return colorEditable_; }
   void SetColorEditable(bool editable) noexcept { colorEditable_ = editable; }
   [[nodiscard]] float GetAlpha() const noexcept { return alpha_; }
+  [[nodiscard]] float GetDefaultAlpha() const noexcept { return defaultAlpha_; }
+  void SetAlpha(float alpha) noexcept { alpha_ = alpha; }
 
   // The curve's option value (bit 0: draw the second values as a second curve).
   [[nodiscard]] int32_t GetOptions() const noexcept { return options_; }
@@ -159,7 +205,10 @@ class YMeterGraphSeries : public YMeterItem {
   uint32_t defaultColor_ = 0;
   bool colorEditable_ = true;
   float alpha_ = 0.5f;
+  float defaultAlpha_ = 0.5f;
   int32_t options_ = 0;
+  YCurveAppearance curve_;
   YAlignedArray<float> historyCopy_;
   int32_t historyPosition_ = 0;
+  YAlignedArray<float> curveValues_;
 };

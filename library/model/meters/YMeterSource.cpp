@@ -90,18 +90,24 @@ bool YMeterSource::IsFed() const noexcept {
 }
 
 void YMeterSource::ProcessChannel(int32_t channel, const float* samples, int32_t count) {
-  if (IsFed()) history_->ProcessChannel(channel, samples, count);
+  if (!IsFed()) return;
+  const auto hold = YScopedLock::TryAcquireOptional(panel_->GetLock());
+  if (hold) history_->ProcessChannel(channel, samples, count);
 }
 
 void YMeterSource::ProcessConstant(int32_t channel, double value, int32_t count) {
   if (!IsFed()) return;
+  const auto hold = YScopedLock::TryAcquireOptional(panel_->GetLock());
+  if (!hold) return;
   FeedConstant(channel, value, count, [this](int32_t c, const float* samples, int32_t n) {
     history_->ProcessChannel(c, samples, n);
   });
 }
 
 void YMeterSource::ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount) {
-  if (IsFed()) history_->ProcessBlock(channels, count, std::min(channelCount, panel_->GetChannelMaximum()));
+  if (!IsFed()) return;
+  const auto hold = YScopedLock::TryAcquireOptional(panel_->GetLock());
+  if (hold) history_->ProcessBlock(channels, count, std::min(channelCount, panel_->GetChannelMaximum()));
 }
 
 void YMeterSource::AddContextMenu(std::vector<YMeterMenuEntry>& menu) const {
@@ -114,4 +120,19 @@ bool YMeterSource::HandleMenuCommand(int32_t id) {
 
 void YMeterSource::SetSeriesOption(int32_t value) {
   if (registered_ && series_ != nullptr) series_->SetOptions(value);
+}
+
+// ---- YDynamicsMeterSource ----
+
+void YDynamicsMeterSource::Create(const YString& meterName, const YString& seriesName) {
+  Build(std::make_unique<YGainReductionHistory>(), meterName, seriesName, YMeterKind::Dynamics);
+  YMeterGraphSeries* series = GetSeries();
+  series->SetDisplayValues(0.5f, 1.0f);
+  series->SetLineWidth(1);
+}
+
+void YDynamicsMeterSource::SetActive(bool active) {
+  if (!IsRegistered()) return;
+  if (GetMeter() != nullptr) GetMeter()->SetActive(active);
+  if (GetSeries() != nullptr) GetSeries()->SetActive(active);
 }

@@ -13,11 +13,17 @@
 // 0.25 and 0.5) and gives the curve the display values 0.5 and 1.0; derived sources make other
 // analysers, and one replaces everything to own a single curve.
 //
+// YDynamicsMeterSource, the source of a dynamics module, makes a YGainReductionHistory instead and
+// fed with the module's per-sample gains shows its gain reduction; it can also switch the meter and
+// the curve off together (SetActive).
+//
 // Ownership: the objects are the source's until Register, the panel's after it; Forget only drops
 // the pointers (a processor that rebuilds its meters calls it first). Threads: the Process calls run
 // on the audio thread and allocate nothing for blocks up to YLevelHistory::kReservedBlock samples
 // (ProcessConstant for any count); everything else on the GUI or set-up side. Before Register and
-// after Forget every Process call and setter does nothing. Errors: Register on a registered source
+// after Forget every Process call and setter does nothing. The Process calls try the panel's lock
+// link (a recursive lock, so an owner already holding it passes) and skip the block when another
+// thread holds it. Errors: Register on a registered source
 // throws YException "The meter source is registered already." (kErrorInvalidArgument).
 #pragma once
 
@@ -108,4 +114,14 @@ class YMeterSource : public YEventReceiver {
   std::unique_ptr<YMeterGraphSeries> pendingSeries_;
   alignas(32) std::array<float, kConstantPiece> constant_{};
   bool constantFilled_ = false;
+};
+
+// The gain-reduction meter and curve of a dynamics module.
+class YDynamicsMeterSource : public YMeterSource {
+ public:
+  // A YGainReductionHistory (bar mode 2, reset value 1.0), the dynamics meter (range values 0.25
+  // and 0.5) and the curve with fill alpha 0.5, line alpha 1.0 and line width 1.
+  void Create(const YString& meterName, const YString& seriesName) override;
+  // The active flag of the meter and of the curve (registered sources only).
+  virtual void SetActive(bool active);
 };

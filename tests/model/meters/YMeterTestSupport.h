@@ -8,6 +8,7 @@
 
 #include "dsp/YAlignedArray.h"
 #include "model/meters/YLevelHistory.h"
+#include "model/meters/YMeterView.h"
 #include "model/meters/YMeters.h"
 
 namespace meter_test {
@@ -32,5 +33,16 @@ inline void ShowPanel(YMeters& panel, int32_t channels, double rate) {
   panel.Setup(channels, rate);
   panel.Reset();
 }
+
+// A control that counts its repaints and answers the panel's questions as told.
+class FakeView : public YMeterView {
+ public:
+  bool IsShownWithArea() const override { return shown; }
+  void InvalidateSelf() override { ++repaints; }
+  uint32_t GetStyleColor(int32_t index) const override { return index == 1 ? styleColor : 0; }
+  bool shown = true;
+  uint32_t styleColor = 0xFFFFFFFFu;
+  int32_t repaints = 0;
+};
 
 }  // namespace meter_test
