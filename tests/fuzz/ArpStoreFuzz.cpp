@@ -14,14 +14,8 @@
 #include "plugin/YAudioPlugin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  YMemoryStream input;
-  input.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
   YXMLItem item;
-  try {
-    if (!item.LoadFromStream(input)) return 0;
-  } catch (const YException&) {
-    return 0;
-  }
+  if (!yfuzz::LoadSettingsTree(data, size, item)) return 0;
   static YAudioPlugin* plugin = [] {
     auto* made = new YAudioPlugin();
     made->SetSampleRate(48000.0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/text/YString.h"
@@ -128,6 +129,17 @@ Decoded DecompressThrough(const uint8_t* data, size_t size, int64_t cap, uint8_t
   r.size = static_cast<size_t>(total);
   stream.Close();
   return r;
+}
+
+// Loads the input as a settings tree of any form; false when it is none (or loading threw).
+inline bool LoadSettingsTree(const uint8_t* data, size_t size, YXMLItem& item) {
+  YMemoryStream input;
+  input.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
+  try {
+    return static_cast<bool>(item.LoadFromStream(input));
+  } catch (const YException&) {
+    return false;
+  }
 }
 
 }  // namespace yfuzz

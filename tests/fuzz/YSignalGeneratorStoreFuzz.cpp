@@ -13,14 +13,8 @@
 #include "model/generator/YSignalGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  YMemoryStream input;
-  input.AttachMemory(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
   YXMLItem item;
-  try {
-    if (!item.LoadFromStream(input)) return 0;
-  } catch (const YException&) {
-    return 0;
-  }
+  if (!yfuzz::LoadSettingsTree(data, size, item)) return 0;
   static YSignalGenerator* generator = new YSignalGenerator();  // one for the process: its tables are large
   try {
     generator->Store(YStoreContext{0, &item});

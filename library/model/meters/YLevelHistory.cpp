@@ -293,6 +293,10 @@ void YLevelHistory::SetLevel(double value, int32_t count) {
 }
 
 void YLevelHistory::ProcessPixel(const float* const* sources, int32_t count, int32_t channels) {
+  MeasurePixel(sources, count, channels, YPixelTotal::Largest);
+}
+
+void YLevelHistory::MeasurePixel(const float* const* sources, int32_t count, int32_t channels, YPixelTotal rule) {
   if (channels < 1) {
     SetLevel(resetValue_, count);
     return;
@@ -303,7 +307,7 @@ void YLevelHistory::ProcessPixel(const float* const* sources, int32_t count, int
   for (int32_t i = 1; i < channels; ++i) {
     const double value = MeasureSegment(i, source(i), count);
     SetChannelLevel(i, value, count);
-    total = std::max(total, value);
+    total = rule == YPixelTotal::Largest ? std::max(total, value) : std::min(total, value);
   }
   SetLevel(total, count);
 }
@@ -370,19 +374,7 @@ double YGainReductionHistory::GetChannelMaximum(int32_t channel) const {
 }
 
 void YGainReductionHistory::ProcessPixel(const float* const* sources, int32_t count, int32_t channels) {
-  if (channels < 1) {
-    SetLevel(GetResetValue(), count);
-    return;
-  }
-  auto source = [sources](int32_t i) -> const float* { return sources != nullptr ? sources[i] : nullptr; };
-  double total = MeasureSegment(0, source(0), count);
-  SetChannelLevel(0, total, count);
-  for (int32_t i = 1; i < channels; ++i) {
-    const double value = MeasureSegment(i, source(i), count);
-    SetChannelLevel(i, value, count);
-    total = std::min(total, value);
-  }
-  SetLevel(total, count);
+  MeasurePixel(sources, count, channels, YPixelTotal::Smallest);
 }
 
 float YGainReductionHistory::MeasureSegment(int32_t channel, const float* samples, int32_t count) const {

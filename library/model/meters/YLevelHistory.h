@@ -160,6 +160,9 @@ class YLevelHistory {
   // The steps of a pixel (or of a whole block without a ring).
   virtual void SetLevel(double value, int32_t count);
   virtual void ProcessPixel(const float* const* sources, int32_t count, int32_t channels);
+  // Measures every channel of a pixel and sets the total to the largest or the smallest of them.
+  enum class YPixelTotal { Largest, Smallest };
+  void MeasurePixel(const float* const* sources, int32_t count, int32_t channels, YPixelTotal rule);
   virtual void PushHistory();
   [[nodiscard]] virtual float MeasureSegment(int32_t channel, const float* samples, int32_t count) const;
   // The per-channel update, one call per block or pixel of count samples with the measured value.
