@@ -673,4 +673,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The "Arp" step of the plug-in's store, guarded as "YAudioPlugin::StoreArp": with an
   // arpeggiator, StoreArpSettings on the child "Arp" of the context's item, Enabled included.
   void StoreArp(const YStoreContext& context);
+
+  // ---- Modulators: host registration ----
+ public:
+  // The base's collection, then every modulator's rows in index order, then the arpeggiator's.
+  void CollectParameters() override;
 };

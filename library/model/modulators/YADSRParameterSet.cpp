@@ -195,3 +195,51 @@ void YADSRParameterSet::DefineParameters(YAudioPluginBase* owner, YADSR& envelop
     member->GetModulation()->SetEnabled(true);
   }
 }
+
+// ---- host registration ----
+
+void YADSRParameterSet::RegisterParameters(YAudioPluginBase& plugin) {
+  const bool tremolo = (Options & kTremolo) != 0;
+  const bool placeholders = (Options & kPlaceholders) != 0;
+  const auto member = [&](YRangeParameter& parameter) { parameter.AddToHost(plugin, Name); };
+  // Placeholder k is the k-th of PlaceholderName's list for this variant.
+  const auto placeholder = [&](int32_t k) {
+    YString prefix = Name;
+    plugin.AddParameter(&Placeholders[k], prefix);
+  };
+  member(Delay);
+  member(Attack);
+  member(Hold);
+  member(Decay);
+  member(Release);
+  if (tremolo) {
+    member(TremoloFadeIn);
+    if (placeholders) placeholder(0);
+  }
+  member(Sustain);
+  member(Smoothing);
+  if (tremolo) {
+    member(HoldLevel);
+    member(Tremolo);
+    if (placeholders) {
+      placeholder(1);
+      placeholder(2);
+    }
+  }
+  member(AttackShape);
+  member(DecayShape);
+  member(ReleaseShape);
+  if (tremolo) {
+    if (placeholders) {
+      placeholder(3);
+      placeholder(4);
+    }
+    member(TremoloRate);
+    if (placeholders) {
+      placeholder(5);
+      placeholder(6);
+    }
+  } else if (placeholders) {
+    placeholder(0);
+  }
+}

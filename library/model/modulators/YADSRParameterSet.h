@@ -60,6 +60,12 @@ class YADSRParameterSet : public YEventReceiver {
   void DefineParameters(YAudioPluginBase* owner, YADSR& envelope, const YString& name, bool registerInOwner,
                         YModulationSourceList* modulationOwner);
 
+  // Appends the set's rows to plugin's host list, named after Name: each defined member with its
+  // per-parameter modulation's rows, the placeholders Options asks for as plain rows, interleaved so
+  // that either variant of the set keeps the host positions of the other. Runs while the host list
+  // is rebuilt.
+  void RegisterParameters(YAudioPluginBase& plugin);
+
   // The receiver of a setting's change event when its member is not defined: the envelope's edit
   // record becomes its active record, and SettingsChanged asks for a rebuild.
   void CommitADSRSettings(const YADSREventArgs& args);

@@ -147,6 +147,15 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   // update quietly, anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::YLFO::ProcessUpdate".
   void ProcessUpdate();
 
+  // ---- host registration (YLFORegistration.cpp) ----
+  // Appends the modulator's rows to the owner's host list under "Modulators - Mod <Index + 1>" and
+  // its mode groups, stamping the host-list order values that keep old automation positions:
+  // Enabled and the link parameters get theirs replaced (and stop marking the owner modified), the
+  // sync "Count" replaced and made automatable, every other row keeps a larger value it already has.
+  // The audio-analysing rows only while the owner has an audio input bus. Runs while the host list
+  // is rebuilt; exceptions pass on.
+  void RegisterParameters();
+
   // ---- engines (YLFOEngines.cpp): set-up, detector, pitch, MIDI envelope ----
   // The plug-in's set-up, under its locks: phase and levels back to the start, the detector (made
   // when the mode analyses audio), the pitch analyser (made when the mode or "Pitch modulation"
