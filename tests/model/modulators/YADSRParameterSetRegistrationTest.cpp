@@ -68,6 +68,7 @@ TEST_F(YADSRParameterSetRegistrationTest, RowsFollowTheFixedInterleavingOfEachVa
     // Running it again (a rebuilt list) adds the same rows again.
     set->RegisterParameters(plugin);
     EXPECT_EQ(plugin.GetRowCount(), 2 * static_cast<int32_t>(c.names.size()));
+    plugin.ClearParameters();  // the rows point into the set, which goes before the next case
   }
 }
 
