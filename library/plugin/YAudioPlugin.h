@@ -33,6 +33,7 @@
 using YLatencyChangeArgs = YPluginChangeArgs;
 
 class YArp;
+class YAudioPluginInterface;
 class YPluginWindowBase;
 class YMIDIController;
 class YNoteController;
@@ -678,4 +679,28 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // The base's collection, then every modulator's rows in index order, then the arpeggiator's.
   void CollectParameters() override;
+
+  // ---- Host interface ----
+  // The host-facing half of the instance (plugin/YAudioPluginInterface.h), which owns a top-level
+  // plug-in; null for a nested plug-in and in tests without an adapter. Set by
+  // YAudioPluginInterface::SetPlugin.
+  YAudioPluginInterface* GetHostInterface() const noexcept { return hostInterface_; }
+  void SetHostInterface(YAudioPluginInterface* host) noexcept { hostInterface_ = host; }
+  bool HasHostInterface() const override { return hostInterface_ != nullptr; }
+  // The adapter's format name ("VST", "VST3", "AAX"), owned by the host interface; null without one.
+  const YString* formatName = nullptr;
+
+  // ---- Latency of the whole plug-in (YAudioPluginSetup.cpp) ----
+  // L = GetPluginLatency / oversampling factor (truncating), plus the oversampler's latency at a
+  // factor of 2 or more (the oversampler made first when missing, without set-up).
+  virtual int32_t GetLatency();
+  // 0 while "EnableLatencyReporting" is off, else GetLatency.
+  int32_t GetReportedLatency();
+  // Makes sure the oversampler exists; with setUp, sets it up and sizes its states.
+  void RebuildOversampler(bool setUp);
+  // Setup, then the latency report: the host interface is told its latency changed.
+  void UpdateLatency();
+
+ private:
+  YAudioPluginInterface* hostInterface_ = nullptr;
 };
