@@ -46,11 +46,13 @@ YAudioPlugin::YAudioPlugin(const YPluginCreateInfo& info) : YAudioPluginBase(inf
   ExchangeUndoGroupDepth(1);
   ChangeEvent(kBlockSizeChanged).AddCallback(&coreReceiver_, &CoreReceiver::OnBlockSizeChanged);
   ChangeEvent(kLatencyChanged).AddCallback(&coreReceiver_, &CoreReceiver::OnLatencyChanged);
+  ConnectOversamplingParameters();
 }
 
 YAudioPlugin::~YAudioPlugin() {
   // The receivers first: no event of a half-destroyed plug-in may reach its callbacks.
   coreReceiver_.DisconnectAll();
+  oversamplingReceiver_.DisconnectAll();
   for (ChangeForwarder& forwarder : forwarders_) forwarder.DisconnectAll();
   if (editor_ != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(editor_);
   editor_ = nullptr;

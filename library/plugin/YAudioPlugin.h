@@ -19,6 +19,9 @@
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
 #include "dsp/YAlignedArray.h"
+#include "dsp/YDelayLine.h"
+#include "dsp/YLoudnessMatcher.h"
+#include "dsp/YOversampler.h"
 #include "gui/controls/YCaption.h"
 #include "model/YParameterKinds.h"
 #include "model/YPluginCreateInfo.h"
@@ -26,6 +29,7 @@
 #include "model/YAudioPluginBase.h"
 #include "model/YParameter.h"
 #include "model/midi/YMIDIProcessor.h"
+#include "plugin/YAnalyzerBlock.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
 // check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
@@ -226,7 +230,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void ProcessNoteEvent(YMIDINoteEvent& event, bool perform) override;
   void ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) override;
 
-  // The set-up's share: the base set-up, then no note-on seen, no note held.
+  // The whole set-up (YAudioPluginSetup.cpp), under ProcessingLock and PluginLock: factor and
+  // processing rate, transport defaults, channel layout, oversampler, MultiParameters, arpeggiator
+  // and modulators (no note-on seen, no note held), limiter, latency lines, sleep hold, analyzers,
+  // block limits, then the base set-up.
   void Setup_Locked() override;
   // The start of a block: the messages ScheduleMIDIEvent queued whose offset falls inside the block
   // go through the decoder; later ones stay queued, moved one block closer.
@@ -703,4 +710,128 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
  private:
   YAudioPluginInterface* hostInterface_ = nullptr;
+
+ public:
+  // ---- Set-up, oversampling and latency (YAudioPluginSetup.cpp) ----
+  // A set-up derives from the host rate, the channels, the offline mode, the oversampling choice and
+  // the channel mode everything the processing road reads: factor and oversampler, processing rate,
+  // processed channel layout, latency delay lines, limiter and AGC state, block-size limits. It runs
+  // on a host or GUI thread holding ProcessingLock, then PluginLock, so a block arriving meanwhile is
+  // passed through; everything here allocates only on that path.
+
+  // The sleep and set-up flags (bit 1, the log display, and bit 5, outputClipLevelValid, live with
+  // their users).
+  struct SleepSetupFlags {
+    bool keepSleepState = true;        // bit 2: ResetSleepState only copies this into sleepStateKept
+    bool sleepStateKept = true;        // bit 3
+    bool resetSleepEverySetup = false; // bit 4: a nested plug-in runs ResetSleepState in its set-up
+    bool chooseOversampling = false;   // bit 6: pick the factor from the rate once
+    bool oversamplingChosen = false;   // bit 7: that pick was made, or a state was loaded
+  };
+  SleepSetupFlags SleepSetup;
+
+  // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
+  std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
+  bool processingFlag1 = false;             // bit 1 and
+  bool processingFlag2 = false;             // bit 2: cleared by every set-up
+  std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
+
+  // The processed layout the last set-up chose.
+  int32_t effectiveChannelMode = 0;   // the channel mode, 0 for modes 11 and 12 at two channels or fewer
+  int32_t processedGroups = 2;
+  // Base flags bit 1: a set-up has run.
+  bool setUpOnce = false;
+  // The controller state words a set-up resets (first and third).
+  int32_t controllerStateFirst = 0;
+  int32_t controllerStateThird = -1;
+  // The factor of the processing road, from the oversampling lists (UpdateOversamplingFactor).
+  int32_t oversamplingFactor = 1;
+
+  // The output limiter of the processing road; the set-up reinitialises it.
+  struct LimiterChannel {
+    double envelope;
+    double gain;
+  };
+  struct OutputLimiterState {
+    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
+    double gain = 1.0;
+    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
+    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
+    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
+    YAlignedArray<LimiterChannel> channels;      // one per processed channel
+    bool limiterInUse = false;                   // "Limiter"
+  };
+  OutputLimiterState Limiter;
+
+  // Set-up entry points. UpdateLatency (declared above) is the callback of the three oversampling
+  // parameters: "Oversampling (normal)" and "HQ oversampling" only online, "Oversampling (offline)"
+  // only offline.
+  // Under ProcessingLock, then PluginLock: Setup, latency computed, stored and reported to the host
+  // interface (0 while "EnableLatencyReporting" is off), the pending check cancelled; then the next
+  // block applies pending scheduled automation at once.
+  void ResetProcessing() override;
+  // factor := kOversamplingFactors[normal index, or the larger of both indices offline].
+  void UpdateOversamplingFactor();
+  // Picks the "Oversampling (normal)" entry for factor f (2 ... 8 exactly, above up to the next
+  // listed power of two, below 2 or above 1024 "1x"); listeners hear of it only when it moved.
+  void SetOversamplingFactor(int32_t factor);
+  // In host samples; -1 when the plug-in has no tail.
+  int32_t GetTailLength();
+  // Sizes the alignment delay lines and sets the AGC up for the latency.
+  void UpdateLatencyDelays();
+  // Restarts the two-second hold before sleeping, unless keepSleepState asks to keep the state.
+  void ResetSleepState();
+  // Every analyzer of the block at the processing rate, when the block is active or force asks.
+  void SetupAnalyzers(bool force);
+  // count oversampler states (new ones reset for the design in force); surplus ones are freed only
+  // with shrink.
+  void ResizeOversamplerStates(int32_t count, bool shrink);
+  // count lines; new ones are empty, surplus ones are freed only with shrink.
+  static void ResizeDelayLines(YDelayLineArray& lines, int32_t count, bool shrink);
+
+  YOversampler* GetOversampler() const noexcept { return oversampler_.get(); }
+  int32_t GetOversamplerStateCount() const noexcept { return static_cast<int32_t>(oversamplerStates_.size()); }
+  YOversampler::ChannelState& GetOversamplerState(int32_t i) noexcept { return *oversamplerStates_[static_cast<size_t>(i)]; }
+  // The latency lines: channels outside the processed set and the bypass path at the host rate,
+  // unprocessed channels of the channel mode and the audition difference at the processing rate.
+  YDelayLineArray& GetOutsideDelays() noexcept { return outsideDelays_; }
+  YDelayLineArray& GetBypassDelays() noexcept { return bypassDelays_; }
+  YDelayLineArray& GetChannelModeDelays() noexcept { return channelModeDelays_; }
+  YDelayLineArray& GetAuditionDelays() noexcept { return auditionDelays_; }
+  YLoudnessMatcher& GetAutomaticGain() noexcept { return automaticGain_; }
+
+  // The editor's analyzer block, owned from here on (null: none).
+  void SetAnalyzerBlock(std::unique_ptr<YAnalyzerBlock> block) noexcept { analyzerBlock_ = std::move(block); }
+  YAnalyzerBlock* GetAnalyzerBlock() const noexcept { return analyzerBlock_.get(); }
+
+ private:
+  // The ambisonics groups of the order index (the custom count for index 7).
+  int32_t AmbisonicsGroups() const noexcept;
+  // The channel-layout step of Setup_Locked.
+  void SetupChannelLayout();
+  // The limiter step of Setup_Locked.
+  void SetupLimiter();
+  // The oversampling parameters' ValueEvents.
+  class OversamplingReceiver final : public YEventReceiver {
+   public:
+    explicit OversamplingReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~OversamplingReceiver() override { DisconnectAll(); }
+    void OnOnline(const YParameterEventArgs&) { plugin_.OnOversamplingChanged(false); }
+    void OnOffline(const YParameterEventArgs&) { plugin_.OnOversamplingChanged(true); }
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+  void OnOversamplingChanged(bool offlineList);
+  void ConnectOversamplingParameters();
+
+  std::unique_ptr<YOversampler> oversampler_;
+  std::vector<std::unique_ptr<YOversampler::ChannelState>> oversamplerStates_;
+  YDelayLineArray outsideDelays_;
+  YDelayLineArray bypassDelays_;
+  YDelayLineArray channelModeDelays_;
+  YDelayLineArray auditionDelays_;
+  YLoudnessMatcher automaticGain_;
+  std::unique_ptr<YAnalyzerBlock> analyzerBlock_;
+  OversamplingReceiver oversamplingReceiver_{*this};
 };

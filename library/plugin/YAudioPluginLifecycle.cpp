@@ -156,18 +156,6 @@ void YAudioPlugin::UpdateMaxBlockSize() {
   blockSizes[1] = block;
 }
 
-bool YAudioPlugin::Setup() {
-  if (hostSampleRate < 1.0) return false;
-  bool done = false;
-  YGuarded("YAudioPlugin::Setup", [&] {
-    YScopedLock processing(GetProcessingLock());
-    YScopedLock locked(GetPluginLock());
-    Setup_Locked();
-    done = true;
-  });
-  return done;
-}
-
 // ---- Shutdown ----
 
 void YAudioPlugin::Shutdown() {

@@ -10,14 +10,6 @@ void YAudioPlugin::SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept {
   arpeggiator_ = std::move(arpeggiator);
 }
 
-void YAudioPlugin::Setup_Locked() {
-  YAudioPluginBase::Setup_Locked();
-  lastNoteOnChannel_ = -1;
-  heldNotes_ = 0;
-  if (YArp* arp = arpeggiator_.get()) arp->ResetState();
-  SetupModulators();
-}
-
 void YAudioPlugin::ReplayScheduledMIDIEvents(int32_t blockLength) {
   const int32_t count = GetScheduledMIDIEventCount();
   if (count == 0) return;

@@ -79,7 +79,8 @@ TEST_F(YAudioPluginHostTableTest, SetupRunsTheBaseSetup) {
     plugin.Setup_Locked();
   }
   EXPECT_EQ(plugin.playbackInfo.Tempo, -1.0);
-  EXPECT_TRUE(plugin.IsProcessingUpdatePending());
+  // The update the base set-up asks for is carried out by the plug-in's set-up at once.
+  EXPECT_FALSE(plugin.IsProcessingUpdatePending());
   EXPECT_EQ(plugin.GetLastNoteOnChannel(), -1);
   GetDeferredCallQueue().Flush();
 }
