@@ -30,6 +30,7 @@
 #include "model/YParameter.h"
 #include "model/midi/YMIDIProcessor.h"
 #include "plugin/YAnalyzerBlock.h"
+#include "plugin/YFeedbackChannel.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
 // check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
@@ -322,7 +323,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool IsAnyModulatorActive() const noexcept { return anyModulatorActive_.load(std::memory_order_relaxed); }
   void UpdateModulatorsActive();
   // The set-up's share of the modulators: each one's Setup, in index order (under the set-up's
-  // locks; allocates).
+  // locks; allocates), then a block of 0 samples of each one that is on, not suspended and not busy.
   void SetupModulators();
 
  private:
@@ -834,4 +835,34 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YLoudnessMatcher automaticGain_;
   std::unique_ptr<YAnalyzerBlock> analyzerBlock_;
   OversamplingReceiver oversamplingReceiver_{*this};
+
+ public:
+  // ---- Modulator block processing (YAudioPluginModulatorProcessing.cpp) ----
+  // The common preparation of a sub-block of n samples, in the guard
+  // "YAudioPlugin::ProcessAudio_Prepare": a top-level plug-in (or one with engine settings of its
+  // own) starts a new round of the four phase-sync groups; then, while some modulator is active,
+  // every modulator that is on, not suspended and not busy processes the block with the inputs and
+  // the processed channels per bus. Audio thread; allocates nothing once the modulators are set up.
+  void ProcessAudio_Prepare(const float* const* inputs, int32_t n);
+  // The modulators' phase-sync registry: SyncModulatorPhase on the engine settings in use (the
+  // parent's for a nested plug-in that shares them). group is 0 ... 3; any other changes nothing.
+  bool SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept;
+  // Where the side-chain channels start in the input pointer array: after the main input's.
+  int32_t GetFirstSideChainChannel() const noexcept { return processedChannels; }
+
+  // ---- Feedback channels ----
+  // A product option: modulators may analyse a feedback channel instead of their input.
+  static constexpr int32_t kFeedbackChannelCount = 16;
+  bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannelsEnabled_; }
+  void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannelsEnabled_ = on; }
+  // Makes the table of kFeedbackChannelCount channels unless it exists (set-up thread; allocates).
+  void EnsureFeedbackChannels();
+  // 0 until EnsureFeedbackChannels.
+  int32_t GetFeedbackChannelCount() const noexcept { return feedbackChannels_ != nullptr ? kFeedbackChannelCount : 0; }
+  // Null outside the table (or without one).
+  YFeedbackChannel* GetFeedbackChannel(int32_t index) const noexcept;
+
+ private:
+  bool feedbackChannelsEnabled_ = false;
+  std::unique_ptr<YFeedbackChannel[]> feedbackChannels_;
 };

@@ -23,6 +23,11 @@ void YAudioPlugin::CreateModulators(int32_t count) {
 
 void YAudioPlugin::SetupModulators() {
   for (const auto& modulator : modulators_) modulator->Setup();
+  // Every target is placed at its modulator's current value before audio runs.
+  for (const auto& modulator : modulators_) {
+    if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+    modulator->ProcessBlock(nullptr, 0, processedChannels);
+  }
 }
 
 void YAudioPlugin::UpdateModulatorsActive() {

@@ -190,6 +190,31 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   // The envelope's voice back to rest, as a forced start needs it.
   void ResetEnvelopeVoice();
 
+  // ---- block processing (YLFOProcess.cpp) ----
+  // One block of count samples (0: the set-up's placement, no channels): the mode's value from the
+  // LFO phase, the follower, the envelope, the randomizer or the pitch, then every enabled link's
+  // target moved to it under the component lock. channels holds channelCount pointers (the main
+  // input, then the side chain at the owner's first side-chain channel) or is null. Audio thread,
+  // under the plug-in lock; allocates nothing but the detector on first need; never throws on
+  // ordinary input.
+  void ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount);
+  // The shape (Signal's table) at x cycles, linear between the 8192 points in single precision.
+  // x wraps by a floor modulo; a non-finite x reads as 0.
+  double ReadShape(double x) const noexcept;
+  // The randomizer's value hash H: z = x * 0x7F902C850237D73D (mod 2^64), then the low 16 bits of
+  // z ^ (z >> 19) ^ (z >> 37).
+  static uint32_t RandomHash(uint64_t x) noexcept;
+  // The follower's raw level as 0 ... 1 between levelMin and max(levelMin + 1, levelMax) dB by the
+  // YLFOFollowerMode (a number no keyword gives counts as "Logarithmic"); NaN gives 0.
+  static double NormalizeFollowerLevel(double level, int32_t mode, double levelMin, double levelMax) noexcept;
+  // Per-target values are kept for this many links; later links reuse slot index mod this.
+  static constexpr int32_t kRandomSlotCount = 64;
+
+  // ---- link store ----
+  // The links under "Parameter" items, each with its "ValueBackup". A load clears the list, loads
+  // and attaches the links, all under the component lock (also when it throws); a save takes no lock.
+  void StoreLinks(const YStoreContext& context) override;
+
   static constexpr double kChangeTolerance = 1e-10;
   static constexpr int32_t kFFTExponentMinimum = 8;
   static constexpr int32_t kFFTExponentMaximum = 14;
@@ -210,6 +235,21 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   static int32_t PitchFrameSize(int32_t exponent, double sampleRate) noexcept;
   // The analyser exists and is configured for the frame size, the rate and the accuracy's overlap.
   void PreparePitchAnalyzer(double sampleRate);
+
+  // ---- block processing helpers (YLFOProcess.cpp) ----
+  // The analysed channels after the side-chain and feedback choice; count and channelCount become
+  // the mode's (a consumed feedback block may hold a different count).
+  const float* const* SelectInput(const float* const* channels, int32_t& count, int32_t& channelCount,
+                                  const float** pointers, int32_t pointerRoom) noexcept;
+  double ProcessFollower(double lfo, const float* const* channels, int32_t count, int32_t channelCount);
+  double ProcessEnvelope(double lfo, const float* const* channels, int32_t count, int32_t channelCount);
+  // Fills slots[0 ... n - 1]; returns n.
+  int32_t ProcessRandom(double lfo, int32_t count, bool perTarget, double* slots) noexcept;
+  // Moves the targets: slot i mod 64 for link i when perTarget, else slots[0].
+  void WriteTargets(const double* slots, bool perTarget);
+  // The projection of a 0 ... 1 source through the shape, or its bipolar form, mixed toward lfo.
+  double Project(double source, bool project, double phase, double interval, double lfo, double mix,
+                 bool clampLow) const noexcept;
 
   YAudioPlugin& owner_;
   bool shapeAttached_ = false;
