@@ -218,6 +218,14 @@ int32_t YAudioPluginBase::FindParameterByTarget(const YString& name) const {
   return -1;
 }
 
+int32_t YAudioPluginBase::FindParameterIndexFast(const YParameterInterface* parameter) const noexcept {
+  if (parameter == nullptr) return -1;
+  for (int32_t i = 0; i < tableCount_; ++i) {
+    if (GetHostParameter(i) == parameter) return i;
+  }
+  return -1;
+}
+
 void YAudioPluginBase::UpdateMultiParametersAnimate() {
   bool animate = false;
   for (const auto& multiParameter : multiParameters_) {

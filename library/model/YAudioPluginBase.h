@@ -58,7 +58,8 @@ enum class YAutomationTarget : uint8_t {
 enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
 // Whether SetParameterAutomatable keeps a larger version already stamped on the parameter.
 enum class YVersionRule : uint8_t { Replace, KeepLarger };
-// Whether LogParameterReplacement shows (and ends) the log now or only collects the line.
+// Whether a flush of the replacement log (LogParameterReplacement) asks for it to be shown (Report,
+// as preset loads do) or shows it only while the process-wide display switch is on (Collect).
 enum class YLogReport : uint8_t { Collect, Report };
 // GetParameterName's two forms: the host's ("Gain (Band 1)") or the plain key ("Band 1 - Gain").
 enum class YParameterNameForm : uint8_t { Host, Plain };
@@ -142,6 +143,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   YString GetParameterKey(int32_t index) const;
   // The first row whose name equals name exactly, or -1 (also for an empty name).
   int32_t FindParameterByTarget(const YString& name) const;
+  // The row of a parameter object, or -1 (also for null and an empty table). A plain scan.
+  int32_t FindParameterIndexFast(const YParameterInterface* parameter) const noexcept;
 
   // ---- components ----
 
@@ -356,11 +359,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Components reach the log through these while they load presets; here they do nothing.
   // Empties the log before a load.
   virtual void ClearParameterReplacementLog() {}
-  // Appends line when given; with Report (or the process-wide echo) shows a non-empty log, then
-  // empties it.
-  virtual void LogParameterReplacement(YLogReport report, const YString* line) {
+  // Adds text as it is (lines carry their own line feed) to the log of the engine settings in use,
+  // which nested plug-ins share with their parent; nothing is shown.
+  void AppendParameterReplacementLog(const YString& text) { GetEngineSettings().Texts[kReplacementLogText] += text; }
+  const YString& GetParameterReplacementLog() noexcept { return GetEngineSettings().Texts[kReplacementLogText]; }
+  static constexpr int32_t kReplacementLogText = 2;
+  // Appends text when given, may show a non-empty log (see YLogReport), then empties it.
+  virtual void LogParameterReplacement(YLogReport report, const YString* text) {
     (void)report;
-    (void)line;
+    (void)text;
   }
 
  protected:

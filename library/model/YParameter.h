@@ -183,6 +183,10 @@ class YParameterInterface : public YEventReceiver {
   void SetVersion(int32_t version) noexcept { version_ = version; }
   const YTinyString& GetID() const noexcept { return id_; }
   const YTinyString& GetHelpText() const noexcept { return help_; }
+  // The parameters linked with this one form a ring through this pointer (null when unlinked); the
+  // linking code keeps the ring closed, a reset to defaults walks it once round.
+  YParameterInterface* GetNextLinked() const noexcept { return nextLinked_; }
+  void SetNextLinked(YParameterInterface* next) noexcept { nextLinked_ = next; }
 
  protected:
   static int Byte(YParameterFlag flag) noexcept { return static_cast<int>(flag) >> 3; }
@@ -198,6 +202,7 @@ class YParameterInterface : public YEventReceiver {
   uint8_t flags_[6];
   YPluginComponentHost* owner_ = nullptr;
   int32_t hostIndex_ = 0;
+  YParameterInterface* nextLinked_ = nullptr;
   YEvent<YParameterEventArgs> editedEvent_;
   YEvent<YParameterEventArgs> valueEvent_;
   YEvent<YParameterEventArgs> changeEvent_;

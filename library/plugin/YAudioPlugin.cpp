@@ -6,6 +6,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "core/system/YPrompts.h"
 #include "model/YMultiParameter.h"
 #include "model/YMultiParameterStore.h"
 #include "model/YParameterLock.h"
@@ -144,29 +145,22 @@ void YAudioPlugin::StoreMultiParameters(const YStoreContext& context) {
 // ---- parameter replacement log ----
 
 namespace {
-std::atomic<YAudioPlugin::ReplacementLogViewer> gReplacementLogViewer{nullptr};
 std::atomic<bool> gReplacementLogEcho{false};
 }  // namespace
 
-YAudioPlugin::ReplacementLogViewer YAudioPlugin::SetReplacementLogViewer(ReplacementLogViewer viewer) noexcept {
-  return gReplacementLogViewer.exchange(viewer, std::memory_order_acq_rel);
-}
-
 void YAudioPlugin::SetReplacementLogEcho(bool on) noexcept { gReplacementLogEcho.store(on, std::memory_order_relaxed); }
 
-void YAudioPlugin::ClearParameterReplacementLog() { replacementLog_ = YString(); }
+void YAudioPlugin::ClearParameterReplacementLog() { GetEngineSettings().Texts[kReplacementLogText] = YString(); }
 
-void YAudioPlugin::LogParameterReplacement(YLogReport report, const YString* line) {
-  if (line != nullptr) {
-    replacementLog_ += *line;
-    replacementLog_ += u'\n';
-  }
-  if (report != YLogReport::Report && !gReplacementLogEcho.load(std::memory_order_relaxed)) return;
-  // Emptied before it is shown, so a viewer that fails cannot leave the lines for the next load.
-  const YString shown = std::move(replacementLog_);
-  replacementLog_ = YString();
-  if (shown.IsEmpty()) return;
-  if (ReplacementLogViewer viewer = gReplacementLogViewer.load(std::memory_order_acquire)) {
-    viewer(*this, YString("Parameter replacement log"), shown);
+void YAudioPlugin::LogParameterReplacement(YLogReport report, const YString* text) {
+  YString& log = GetEngineSettings().Texts[kReplacementLogText];
+  if (text != nullptr) log += *text;
+  if (log.IsEmpty()) return;
+  // Taken out before it is shown, so a dialog that fails cannot leave the notes for the next load.
+  const YString shown = std::move(log);
+  log = YString();
+  const bool wanted = report == YLogReport::Report || gReplacementLogEcho.load(std::memory_order_relaxed);
+  if (wanted && editor_ != nullptr && GetEngineSettings().EditorShown != 0 && SleepSetup.showReplacementLog) {
+    ShowEditDialogMultiLine(editor_, YString("Parameter replacement log"), shown);
   }
 }

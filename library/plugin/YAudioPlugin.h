@@ -39,6 +39,8 @@ using YLatencyChangeArgs = YPluginChangeArgs;
 
 class YArp;
 class YAudioPluginInterface;
+class YControl;
+class YMenuEntryArray;
 class YPluginWindowBase;
 class YMIDIController;
 class YNoteController;
@@ -198,26 +200,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void StoreMultiParameters(const YStoreContext& context);
 
   // ---- parameter replacement log ----
-  // The text collected while a load maps stored parameters onto others; lines end with '\n'.
-  // Touched by the thread that loads (under the store or the plug-in lock).
-  const YString& GetParameterReplacementLog() const noexcept { return replacementLog_; }
+  // The notes written while a load maps stored parameters onto others, kept in the engine settings
+  // in use (YAudioPluginBase::GetParameterReplacementLog), so a nested plug-in writes into its
+  // parent's. Touched by the thread that loads (under the store or the plug-in lock).
   void ClearParameterReplacementLog() override;
-  // Appends line (when given) and a line end. With Report, or while the process-wide echo is on,
-  // a non-empty log goes to the viewer (when one is installed) titled "Parameter replacement log",
-  // and the log is emptied.
-  void LogParameterReplacement(YLogReport report, const YString* line) override;
-
-  // The window that shows the log; the editor installs it while it is open and its option allows
-  // (tests install a recorder). Null: the log is dropped unseen. Returns the previous viewer.
-  using ReplacementLogViewer = void (*)(YAudioPlugin& plugin, const YString& title, const YString& text);
-  static ReplacementLogViewer SetReplacementLogViewer(ReplacementLogViewer viewer) noexcept;
-  // Process-wide: every appended line is shown (and the log emptied) at once, not only on Report.
+  // Appends text as it is (when given). A non-empty log is then shown, titled "Parameter replacement
+  // log", in the read-only text dialog over the editor window (ShowEditDialogMultiLine,
+  // core/system/YPrompts.h) when all of these hold: Report, or the display switch is on; the plug-in
+  // has an editor window; the editor is shown (EditorShown of the engine settings in use); bit 1 of
+  // the sleep and set-up flags is set. Either way the log is emptied: notes that cannot be shown now
+  // would only be shown later beside another load's.
+  void LogParameterReplacement(YLogReport report, const YString* text) override;
+  // The preset system's process-wide display switch: every flush may show the log, not only a
+  // reported one.
   static void SetReplacementLogEcho(bool on) noexcept;
 
- private:
-  YString replacementLog_;
-
- public:
   // ---- MIDI events for the controllers ----
   // The plug-in's share of each event, after the processor's own handling (children, pedals,
   // volume): controllers whose source matches, then note controllers. Each runs in the error guard
@@ -720,9 +717,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // on a host or GUI thread holding ProcessingLock, then PluginLock, so a block arriving meanwhile is
   // passed through; everything here allocates only on that path.
 
-  // The sleep and set-up flags (bit 1, the log display, and bit 5, outputClipLevelValid, live with
-  // their users).
+  // The sleep and set-up flags (bit 5 is outputClipLevelValid).
   struct SleepSetupFlags {
+    bool showReplacementLog = true;    // bit 1: a flush may show the replacement log
     bool keepSleepState = true;        // bit 2: ResetSleepState only copies this into sleepStateKept
     bool sleepStateKept = true;        // bit 3
     bool resetSleepEverySetup = false; // bit 4: a nested plug-in runs ResetSleepState in its set-up
@@ -865,4 +862,30 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  private:
   bool feedbackChannelsEnabled_ = false;
   std::unique_ptr<YFeedbackChannel[]> feedbackChannels_;
+
+  // ---- Parameter context menu (YAudioPluginParameterMenu.cpp) ----
+ public:
+  // The commands of the core's entries.
+  static constexpr int32_t kMenuCommandDefaultValue = 1;
+  static constexpr int32_t kMenuCommandHelp = 4;
+  // The mark-up put before every help text before it is laid out: the tag sets help texts use.
+  static YString GetHelpPrelude();
+
+  // Appends the entries for row index: "Default value", then "Help" unless the row's parameter has
+  // no help text (an index outside the table gets "Help" too).
+  void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const;
+  // Hands the row's entries to the show-menu hook with the clicked control, then runs the command
+  // the hook answers. Always true. GUI thread.
+  bool ShowParameterMenu(int32_t index, YControl* control);
+  // Help (4): the row's help text after GetHelpPrelude ("0" for an index outside the table) in the
+  // message window titled "Help" over the editor window. Default value (1), for a row of the table:
+  // the row's parameter and every parameter of its linked ring that has a row go to their defaults,
+  // each notified once (ChangeEvent). Other commands change nothing. The third word is not read.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused);
+
+  // Shows the entries as a menu at anchor and answers the chosen command (0: none). The editor
+  // installs its popup; without a hook no menu shows and nothing is chosen. Returns the previous.
+  using ParameterMenuHook = int32_t (*)(YAudioPlugin& plugin, YControl* anchor, const YMenuEntryArray& entries);
+  static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept;
+
 };

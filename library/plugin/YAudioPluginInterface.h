@@ -1,31 +1,177 @@
 // YAudioPluginInterface: the host-facing half of one plug-in instance and the base of the host
 // adapters. It owns the top-level plug-in, which points back to it; what the core tells the host
 // goes through its virtual operations, what the host tells the core arrives through its plain ones.
+//
+//   class YMyAdapter : public YAudioPluginInterface { ... BeginEdit, PerformEdit, EndEdit ... };
+//   YMyAdapter adapter;
+//   adapter.SetPlugin(new YProductPlugin(info), YString("VST3"));  // owned from here on
+//   adapter.SetHostName(YString("Bitwig Studio"));
+//   adapter.DetectBitwig();
+//   if (adapter.SetSampleRate(48000.0) | adapter.SetChannelCounts(2, 2)) adapter.UpdateChannelsAndLatency(false);
+//
+// Edit gestures: every value the core sends opens (or refreshes) a touch of its parameter; the
+// interface's own 100 ms GUI timer (ExpireTouches) ends a gesture 1000 ms after its last value, and
+// reports a changed latency to the host from the GUI thread.
+//
+// Threads: the plain operations run on the host's main thread; BeginTouch on whatever thread sends
+// automation; ExpireTouches on the GUI thread. The touch lock guards the touched parameters, and the
+// adapter's BeginEdit and EndEdit run while it is held.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "core/containers/YInlineArray.h"
+#include "core/text/YString.h"
 #include "core/threads/YEventReceiver.h"
+#include "core/threads/YLock.h"
+#include "dsp/YAlignedArray.h"
+#include "gui/system/YGUITimer.h"
+#include "model/YPlaybackInfo.h"
 
 class YAudioPlugin;
+struct YInputEvent;
 
-class YAudioPluginInterface : public YEventReceiver {
+class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
  public:
-  YAudioPluginInterface() = default;
-  ~YAudioPluginInterface() override = default;
+  static constexpr uint32_t kTimerPeriodMs = 100;
+  // A gesture without a new value for longer than this is ended by the timer.
+  static constexpr int64_t kTouchExpiryMs = 1000;
 
+  // Fields at their initial values, the timer started.
+  YAudioPluginInterface();
+  // Stops the timer, then Shutdown, deleting the plug-in and releasing the module reference, each in
+  // its own guard ("YAudioPluginInterface::~YAudioPluginInterface"), so one failing step cannot keep
+  // the others from running.
+  ~YAudioPluginInterface() override;
+
+  // ---- What the core tells the host (the adapters implement these) ----
+  // A left press opens a touch of the parameter, a left release ends it; other events do nothing.
+  virtual void TouchAutomation(int32_t index, YInputEvent& event);
+  // The gesture and the value of a parameter at the host: every adapter overrides these three and
+  // GenerateMIDIEvent; here they send nothing.
+  virtual void BeginEdit(int32_t index) { (void)index; }
+  virtual void PerformEdit(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  // A value sent outside an edit gesture.
+  virtual void PerformEditDirect(int32_t index, double value) { PerformEdit(index, value); }
+  virtual void EndEdit(int32_t index) { (void)index; }
+  virtual void SendBypassAutomation() {}
+  virtual void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes, int32_t length) {
+    (void)offset;
+    (void)bytes;
+    (void)length;
+  }
   // Stores the value as the host latency; every adapter's override calls it before telling the host.
-  virtual void ReportLatency(int32_t latency) { hostLatency_ = latency; }
-  int32_t GetHostLatency() const noexcept { return hostLatency_; }
+  virtual void ReportLatency(int32_t latency) { SetLatency(latency); }
+  virtual void UpdateParameterNames() {}
+  virtual void NotifyPresetChanged() {}
+  struct EditorSize {
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  // Whether the host took the new size.
+  virtual bool ChangeEditorSize(EditorSize size) {
+    (void)size;
+    return false;
+  }
 
+  // ---- The instance ----
+  // Takes the plug-in (owned from here on, also when its Initialize fails): one reference on its
+  // owner module, the links both ways, the format name (the plug-in points at this copy), then
+  // YAudioPlugin::Initialize; a YException from it is shown to the user (ShowSystemWarningBox) and
+  // attaching goes on. Last, the plug-in's channel count becomes the input, output and host channels.
+  void SetPlugin(YAudioPlugin* plugin, const YString& formatName);
+  YAudioPlugin* GetPlugin() const noexcept { return plugin_; }
+  const YString& GetFormatName() const noexcept { return formatName_; }
+  const YString& GetHostName() const noexcept { return hostName_; }
+  void SetHostName(const YString& name) { hostName_ = name; }
+  // Sets the process-wide BitwigHostFlag when the host name begins with "Bitwig", case ignored. The
+  // flag is never cleared.
+  void DetectBitwig();
+
+  // ---- What the host tells the core ----
+  // Takes the rate when it differs from the plug-in's host rate by 1e-10 or more: true.
+  bool SetSampleRate(double rate);
+  // True when either count changed.
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  int32_t GetInputChannels() const noexcept { return inputChannels_; }
+  int32_t GetOutputChannels() const noexcept { return outputChannels_; }
+  // The plug-in's offline flag; true when it changed. The caller then runs UpdateChannelsAndLatency.
+  bool SetOfflineMode(bool offline);
+  // The same flag; a change runs UpdateChannelsAndLatency(false) itself.
+  void SetOfflineRendering(bool offline);
+  // Host channels = the larger count, raised to the plug-in's minimum; unless onlyIfChanged finds
+  // them unchanged, the plug-in is set up again and its latency reported (0 while
+  // "EnableLatencyReporting" is off), its latency check cancelled and a report left pending.
+  void UpdateChannelsAndLatency(bool onlyIfChanged);
+
+  // ---- Latency ----
+  int32_t GetHostLatency() const noexcept { return hostLatency_; }
+  void SetLatency(int32_t latency) noexcept { hostLatency_ = latency; }
+  int32_t GetTimerLatency() const noexcept { return timerLatency_; }
   // 0: nothing to do; 1: the timer reports the latency when it differs from the one it reported
   // last; 2 or more: it reports it even when unchanged. Written by the audio thread and the
   // set-up, read and cleared by the timer: a lost write only delays a report.
   void SetLatencyReportPending(uint8_t value) noexcept { latencyReportPending_.store(value, std::memory_order_relaxed); }
   uint8_t GetLatencyReportPending() const noexcept { return latencyReportPending_.load(std::memory_order_relaxed); }
 
+  // ---- Edit gestures ----
+  // Opens a touch (BeginEdit) or, when one is open, only refreshes its time.
+  void BeginTouch(int32_t index);
+  // Ends the first open touch of the parameter (EndEdit); nothing without one.
+  void EndTouch(int32_t index);
+  // The timer's tick: ends every touch whose last value is more than kTouchExpiryMs away from now,
+  // then, with a report pending, tells the host its latency (see GetLatencyReportPending).
+  void ExpireTouches();
+  int32_t GetTouchCount() const;
+
+  // ---- Host context ----
+  // The transport of the block being processed; the adapter writes it before each block.
+  YPlaybackInfo playbackInfo;
+  // Back to "nothing known": no tempo, position, bar start, sample position or loop (-1), 4/4,
+  // the transport flags (bits 0 to 2) clear.
+  void ResetPlaybackInfo() noexcept;
+  // Host texts the adapters fill from host notifications; the core does not read them. The first
+  // names the host's track that holds the instance.
+  YString hostTexts[3];
+  int32_t trackColour = 0;
+  // Set by ChangeEditorSize on entry (only from 0) and cleared on leaving; compare-exchange only.
+  std::atomic<int32_t> resizeGuard{0};
+
+  // Stand-ins for missing host channels of count samples (capacity count below 3, else the next
+  // power of two): the input one is zeroed, the output one's content is discarded. Made on the set-up
+  // thread; the audio thread only reads them at the sizes made.
+  float* GetInputScratchChannel(int32_t count);
+  float* GetOutputScratchChannel(int32_t count);
+
+ protected:
+  void OnTimerTick() override { ExpireTouches(); }
+
  private:
+  struct TouchRecord {
+    int32_t index;
+    int64_t time;  // the millisecond clock as an unsigned 32-bit reading
+  };
+  static int64_t Now() noexcept;
+  // Removes record i, giving heap storage back down to the power of two that fits (inline at 16 or
+  // fewer).
+  void RemoveTouch(int32_t i);
+  // Total latency, and what the host is told (0 while "EnableLatencyReporting" is off).
+  void ReportCurrentLatency();
+
+  YInlineArray<TouchRecord, 16, false> touches_;
+  mutable YLock touchLock_;
+  YAlignedArray<float> inputScratch_;
+  YAlignedArray<float> outputScratch_;
+  int32_t inputChannels_ = 1;
+  int32_t outputChannels_ = 1;
   int32_t hostLatency_ = 0;
+  int32_t timerLatency_ = 0;
   std::atomic<uint8_t> latencyReportPending_{0};
+  YString formatName_;
+  YString hostName_;
+  YAudioPlugin* plugin_ = nullptr;
 };

@@ -1,4 +1,4 @@
-// The plug-in's MultiParameter store (its two guarded passes) and the parameter replacement log.
+// The plug-in's MultiParameter store (its two guarded passes).
 // The passes are watched through MultiParameters whose reset and link store record themselves and
 // fail on request; what a MultiParameter's item holds is the model's store and is tested there.
 #include "plugin/YAudioPlugin.h"
@@ -182,63 +182,4 @@ TEST(YAudioPluginStoreEmptyTest, APluginWithoutMultiParametersTouchesNothing) {
   plugin.StoreMultiParameters(YStoreContext{0, &element});
   plugin.StoreMultiParameters(YStoreContext{YStoreContext::kSaving, &element});
   EXPECT_EQ(element.GetSubitemCount(), 0);
-}
-
-// ---- parameter replacement log ----
-
-namespace {
-
-struct Shown {
-  std::string title, text;
-};
-std::vector<Shown> shown;
-void View(YAudioPlugin&, const YString& title, const YString& text) { shown.push_back({title.ToUTF8(), text.ToUTF8()}); }
-
-class YAudioPluginReplacementLogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    shown.clear();
-    previous = YAudioPlugin::SetReplacementLogViewer(&View);
-  }
-  void TearDown() override {
-    YAudioPlugin::SetReplacementLogViewer(previous);
-    YAudioPlugin::SetReplacementLogEcho(false);
-  }
-  YAudioPlugin plugin;
-  YAudioPlugin::ReplacementLogViewer previous = nullptr;
-};
-
-}  // namespace
-
-TEST_F(YAudioPluginReplacementLogTest, LinesCollectUntilAReportShowsAndEmptiesThem) {
-  const YString a("Drive replaced by Gain"), b("Mix not found");
-  plugin.LogParameterReplacement(YLogReport::Collect, &a);
-  plugin.LogParameterReplacement(YLogReport::Collect, &b);
-  EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(plugin.GetParameterReplacementLog().ToUTF8(), "Drive replaced by Gain\nMix not found\n");
-
-  plugin.LogParameterReplacement(YLogReport::Report, nullptr);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].title, "Parameter replacement log");
-  EXPECT_EQ(shown[0].text, "Drive replaced by Gain\nMix not found\n");
-  EXPECT_TRUE(plugin.GetParameterReplacementLog().IsEmpty());
-
-  plugin.LogParameterReplacement(YLogReport::Report, nullptr);
-  EXPECT_EQ(shown.size(), 1u) << "an empty log is not shown";
-}
-
-TEST_F(YAudioPluginReplacementLogTest, EchoShowsEachLineAtOnceAndNoViewerDropsTheLog) {
-  YAudioPlugin::SetReplacementLogEcho(true);
-  const YString a("A");
-  plugin.LogParameterReplacement(YLogReport::Collect, &a);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "A\n");
-  YAudioPlugin::SetReplacementLogEcho(false);
-
-  YAudioPlugin::SetReplacementLogViewer(nullptr);
-  plugin.LogParameterReplacement(YLogReport::Collect, &a);
-  plugin.LogParameterReplacement(YLogReport::Report, nullptr);
-  EXPECT_TRUE(plugin.GetParameterReplacementLog().IsEmpty());
-  plugin.ClearParameterReplacementLog();
-  EXPECT_EQ(shown.size(), 1u);
 }

@@ -15,7 +15,9 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "model/YSetting.h"
+#include "gui/controls/YPluginWindowBase.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YPromptRecorder.h"
 
 namespace {
 
@@ -43,8 +45,7 @@ class ProbeComponent final : public YPluginComponent {
       call.pluginLockHeld = plugin->GetPluginLock().IsHeldByCaller();
       call.log = plugin->GetParameterReplacementLog().ToUTF8();
       // A link whose target has gone adds its line, as the real link store does.
-      const YString line("Gain replaced by Drive");
-      plugin->LogParameterReplacement(YLogReport::Collect, &line);
+      plugin->AppendParameterReplacementLog(YString("Gain replaced by Drive\n"));
     }
     calls.push_back(call);
     if (fault == Fault::Quiet) throw YException(YString("probe"));
@@ -58,8 +59,15 @@ class ProbeComponent final : public YPluginComponent {
 std::vector<std::string> reports;
 void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
 
-std::vector<std::string> shownLogs;
-void View(YAudioPlugin&, const YString&, const YString& text) { shownLogs.push_back(text.ToUTF8()); }
+// The plug-in's editor, open and shown, so that a reported log reaches the prompt hooks.
+class QuietWindowOperations : public YAudioPlugin::YPluginWindowOperations {
+ public:
+  bool IsShown(const YPluginWindowBase&) const override { return true; }
+  void InvalidateSelf(YPluginWindowBase&) override {}
+  void Invalidate(YPluginWindowBase&) override {}
+  void UpdateLayoutTree(YPluginWindowBase&) override {}
+  void Destroy(YPluginWindowBase*) override {}
+};
 
 bool answerPrompt = true;
 bool Prompt(const YString&, YString& name, const YString&, YString& info) {
@@ -72,23 +80,24 @@ class YPluginComponentPresetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reports.clear();
-    shownLogs.clear();
     answerPrompt = true;
+    plugin.SetPluginWindow(&window, &windowOperations);
+    plugin.GetEngineSettings().EditorShown = 1;
     previousHook = SetSystemExceptionHook(&Record);
-    previousViewer = YAudioPlugin::SetReplacementLogViewer(&View);
     previousPrompt = YPresetableObject::SetNamePrompt(&Prompt);
   }
   void TearDown() override {
     SetSystemExceptionHook(previousHook);
-    YAudioPlugin::SetReplacementLogViewer(previousViewer);
     YPresetableObject::SetNamePrompt(previousPrompt);
   }
 
+  QuietWindowOperations windowOperations;
+  YPluginWindowBase window{nullptr};
   YAudioPlugin plugin;
   ProbeComponent component{&plugin};
+  YPromptRecorder prompts;
   YXMLItem preset{YString("preset")};
   YSystemExceptionHook previousHook = nullptr;
-  YAudioPlugin::ReplacementLogViewer previousViewer = nullptr;
   YPresetNamePrompt previousPrompt = nullptr;
 };
 
@@ -113,7 +122,7 @@ TEST_F(YPluginComponentPresetTest, ACancelledNameSavesNothing) {
 
 TEST_F(YPluginComponentPresetTest, LoadingHoldsThePluginLockAndReportsAFreshLog) {
   const YString stale("left from an earlier load");
-  plugin.LogParameterReplacement(YLogReport::Collect, &stale);
+  plugin.AppendParameterReplacementLog(stale);
 
   EXPECT_TRUE(component.LoadPreset(preset, nullptr));
   ASSERT_EQ(component.calls.size(), 1u);
@@ -121,7 +130,7 @@ TEST_F(YPluginComponentPresetTest, LoadingHoldsThePluginLockAndReportsAFreshLog)
   EXPECT_EQ(component.calls[0].item, &preset);
   EXPECT_TRUE(component.calls[0].pluginLockHeld);
   EXPECT_EQ(component.calls[0].log, "") << "emptied before the load";
-  EXPECT_EQ(shownLogs, (std::vector<std::string>{"Gain replaced by Drive\n"}));
+  EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Gain replaced by Drive\n"}));
   EXPECT_TRUE(plugin.GetParameterReplacementLog().IsEmpty());
   EXPECT_FALSE(plugin.GetPluginLock().IsHeldByCaller());
   EXPECT_TRUE(reports.empty());
@@ -141,13 +150,13 @@ TEST_F(YPluginComponentPresetTest, LoadingNeverThrows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
     reports.clear();
-    shownLogs.clear();
+    prompts.clear();
     component.fault = c.fault;
     bool result = false;
     EXPECT_NO_THROW(result = component.LoadPreset(preset, nullptr));
     EXPECT_TRUE(result);
     EXPECT_EQ(reports, c.reports);
-    EXPECT_EQ(shownLogs, (std::vector<std::string>{"Gain replaced by Drive\n"}));
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Gain replaced by Drive\n"}));
     EXPECT_FALSE(plugin.GetPluginLock().IsHeldByCaller());
   }
 }
@@ -157,5 +166,5 @@ TEST_F(YPluginComponentPresetTest, AComponentWithoutPluginStillLoads) {
   EXPECT_TRUE(alone.LoadPreset(preset, nullptr));
   ASSERT_EQ(alone.calls.size(), 1u);
   EXPECT_FALSE(alone.calls[0].saving);
-  EXPECT_TRUE(shownLogs.empty());
+  EXPECT_TRUE(prompts.shown().empty());
 }

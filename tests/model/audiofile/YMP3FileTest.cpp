@@ -24,9 +24,10 @@ using audiofile_test::YBufferSnapshot;
 using audiofile_test::YByteMutator;
 using core_test::ExpectThrows;
 
-// The fixtures of tools/make_mp3_fixtures.sh, found beside this source file's folder.
+// The fixtures of tools/make_mp3_fixtures.sh, in tests/data (the build names the folder: the
+// compiler may see this source by a relative path).
 Bytes Fixture(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../data/mp3" / name;
+  const std::filesystem::path path = std::filesystem::path(CORVANE_TEST_DATA_DIR) / "mp3" / name;
   std::ifstream file(path, std::ios::binary);
   EXPECT_TRUE(file.good()) << path;
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -1,0 +1,3 @@
+#include "gui/system/YBitwigHostFlag.h"
+
+std::atomic<bool> BitwigHostFlag{false};

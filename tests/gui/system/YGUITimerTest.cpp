@@ -1,0 +1,143 @@
+// The GUI timers and their registry, driven by hand with a stepped millisecond clock.
+#include "gui/system/YGUITimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+
+namespace {
+
+uint32_t gNow = 0;
+uint32_t TestClock() noexcept { return gNow; }
+std::vector<std::string> gReports;
+void Record(const YString& text) { gReports.push_back(text.ToUTF8()); }
+
+class CountingTimer : public YGUITimer {
+ public:
+  ~CountingTimer() override { Stop(); }
+  int ticks = 0;
+  std::function<void()> onTick;
+
+ protected:
+  void OnTimerTick() override {
+    ++ticks;
+    if (onTick) onTick();
+  }
+};
+
+class YGUITimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gNow = 0xFFFFFFC0u;  // 64 ms before the 32-bit clock wraps
+    gReports.clear();
+    previousClock_ = SetMillisecondTimerOverride(&TestClock);
+    previousHook_ = SetSystemExceptionHook(&Record);
+  }
+  void TearDown() override {
+    SetSystemExceptionHook(previousHook_);
+    SetMillisecondTimerOverride(previousClock_);
+  }
+  static void Advance(uint32_t ms) { gNow += ms; }
+
+  YMillisecondTimer previousClock_ = nullptr;
+  YSystemExceptionHook previousHook_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(YGUITimerTest, ATimerTicksOncePerPeriodFromItsStartUntilStopped) {
+  const int32_t before = YGUITimer::GetRunningCount();
+  CountingTimer timer;
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+
+  timer.Start(100);
+  EXPECT_TRUE(timer.IsRunning());
+  EXPECT_EQ(YGUITimer::GetRunningCount(), before + 1);
+  Advance(99);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+  Advance(1);  // across the clock's wrap
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+  Advance(1000);  // however long the pause, one tick
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);
+  EXPECT_EQ(timer.ticks, 2);
+
+  timer.Stop();
+  Advance(1000);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+  EXPECT_EQ(YGUITimer::GetRunningCount(), before);
+}
+
+TEST_F(YGUITimerTest, DestroyingARunningTimerTakesItOutOfTheRegistry) {
+  const int32_t before = YGUITimer::GetRunningCount();
+  {
+    CountingTimer timer;
+    timer.Start(10);
+  }
+  EXPECT_EQ(YGUITimer::GetRunningCount(), before);
+  Advance(100);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+}
+
+TEST_F(YGUITimerTest, AFailingTickIsReportedAndTheOthersStillTick) {
+  CountingTimer failing, other;
+  failing.onTick = [] { throw std::runtime_error("tick"); };
+  failing.Start(10);
+  other.Start(10);
+  Advance(10);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 2);
+  EXPECT_EQ(other.ticks, 1);
+  EXPECT_EQ(gReports, (std::vector<std::string>{"SYSTEM EXCEPTION! YGUITimer::RunDueTimers"}));
+}
+
+TEST_F(YGUITimerTest, ATickMayStopItselfOrDestroyATimerDueInTheSameRound) {
+  CountingTimer self;
+  auto victim = std::make_unique<CountingTimer>();
+  self.onTick = [&] {
+    self.Stop();
+    victim.reset();
+  };
+  self.Start(10);
+  victim->Start(10);
+  Advance(10);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);
+  EXPECT_FALSE(self.IsRunning());
+  EXPECT_EQ(victim, nullptr);
+}
+
+TEST_F(YGUITimerTest, StopWaitsForATickRunningOnAnotherThreadThreads) {
+  CountingTimer timer;
+  std::promise<void> entered, release;
+  std::shared_future<void> go = release.get_future().share();
+  std::atomic<bool> ended{false};
+  timer.onTick = [&] {
+    entered.set_value();
+    go.wait();
+    ended.store(true);
+  };
+  timer.Start(10);
+  Advance(10);
+  std::thread ticker([] { YGUITimer::RunDueTimers(); });
+  entered.get_future().wait();
+  bool endedWhenStopped = false;
+  std::thread stopper([&] {
+    timer.Stop();
+    endedWhenStopped = ended.load();
+  });
+  release.set_value();
+  stopper.join();
+  ticker.join();
+  EXPECT_TRUE(endedWhenStopped);
+  EXPECT_FALSE(timer.IsRunning());
+}
