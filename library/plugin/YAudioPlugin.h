@@ -697,7 +697,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
   // ---- Latency of the whole plug-in (YAudioPluginSetup.cpp) ----
   // L = GetPluginLatency / oversampling factor (truncating), plus the oversampler's latency at a
-  // factor of 2 or more (the oversampler made first when missing, without set-up).
+  // factor of 2 or more.
   virtual int32_t GetLatency();
   // 0 while "EnableLatencyReporting" is off, else GetLatency.
   int32_t GetReportedLatency();
@@ -823,7 +823,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void OnOversamplingChanged(bool offlineList);
   void ConnectOversamplingParameters();
 
-  std::unique_ptr<YOversampler> oversampler_;
+  // Made with the plug-in, so the latency queries of the timer and the host threads never race to
+  // create it; it designs no filter until a set-up asks for a factor of 2 or more.
+  std::unique_ptr<YOversampler> oversampler_ = std::make_unique<YOversampler>();
   std::vector<std::unique_ptr<YOversampler::ChannelState>> oversamplerStates_;
   YDelayLineArray outsideDelays_;
   YDelayLineArray bypassDelays_;
