@@ -218,6 +218,13 @@ class YListParameter : public YParameter {
   double TextToValue(const YString& text) const override { return setting_.ParseNormalized(text); }
   void Store(const YStoreContext& context, YStoreForm form) override;
 
+  // The index under a key of the caller's choice. Saving writes nothing at the default index, else
+  // the entry's name (kStoreByName) or the index as an int32. Loading by name looks the text up
+  // (FindName; no match selects the first entry), by number takes the int32 clamped to the entries;
+  // a missing key (or a non-finite number) gives the default index. The index is then clamped to
+  // the entries and marked changed, not notified.
+  static void StoreValue(YListParameter& parameter, const YStoreContext& context, const YString& key);
+
   uint8_t GetListOptions() const noexcept { return listOptions_; }
   void SetListOptions(uint8_t options) noexcept { listOptions_ = options; }
   int32_t GetListExtra() const noexcept { return listExtra_; }
@@ -276,6 +283,15 @@ class YLogStoredForm : public Base {
 
 class YFrequencyParameterWithZeroTextLog : public YLogStoredForm<YFrequencyParameterWithZeroText> {};
 class YFrequencyParameterWithMaxTextLog : public YLogStoredForm<YFrequencyParameterWithMaxText> {};
+
+// A frequency parameter whose value is in Hz, stored under key as the decimal logarithm of its
+// value, whatever the parameter's own stored form. Saving writes log10 of the value unless it is
+// within 1e-10 of byDefault (Hz). Loading: f = 10^stored; within 1e-4 of an end of the range f
+// becomes that end exactly (a stored 1.30103 loads 20 Hz, not 19.99999); then clamped into the
+// range. A missing key or a non-finite number gives byDefault, clamped. Current and stored value
+// take the result, marked changed, not notified.
+void StoreFrequencyParameterValue(YRangeParameter& parameter, const YStoreContext& context, const YString& key,
+                                  double byDefault);
 
 // A position shown as a filter quality, FormatQuality(p); a quality q reads as
 // clamp(((q - 20) / 19.95)^4, 0, 1).

@@ -230,3 +230,56 @@ void YListParameter::Store(const YStoreContext& context, YStoreForm form) {
   setting_.SetIndex(index);
   setting_.Clamp();
 }
+
+void YListParameter::StoreValue(YListParameter& parameter, const YStoreContext& context, const YString& key) {
+  if (context.item == nullptr) return;
+  YEnumSetting& setting = parameter.setting_;
+  const bool byName = (parameter.listOptions_ & kStoreByName) != 0;
+  if (context.IsSaving()) {
+    const int32_t index = setting.GetValue();
+    if (index == setting.GetDefault()) return;
+    SetAttribute(*context.item, key, byName ? YVariant(setting.NameAt(index)) : YVariant(index));
+    return;
+  }
+  int32_t index = setting.GetDefault();
+  if (byName) {
+    if (const YXMLAttribute* stored = context.item->FindAttribute(YHashedName(key))) {
+      index = setting.FindName(stored->GetValue().ToString());
+    }
+  } else if (const YVariant* stored = StoredNumber(*context.item, key)) {
+    const int32_t count = setting.GetIndexCount();
+    index = std::clamp(stored->ToInt32(), 0, std::max(count - 1, 0));
+  }
+  // An unknown name gives -1 here, which the clamp turns into the first entry.
+  setting.SetIndex(index);
+  setting.Clamp();
+}
+
+// ---- frequencies stored as logarithms ----
+
+void StoreFrequencyParameterValue(YRangeParameter& parameter, const YStoreContext& context, const YString& key,
+                                  double byDefault) {
+  if (context.item == nullptr) return;
+  const YValueSetting& setting = *static_cast<const YRangeParameter&>(parameter).GetSetting();
+  if (context.IsSaving()) {
+    const double value = setting.GetValue();
+    // A value of 0 Hz or less has no logarithm: it is left out and loads as the default.
+    if (!(std::fabs(value - byDefault) < 1e-10) && value > 0.0) {
+      SetAttribute(*context.item, key, YVariant(std::log10(value)));
+    }
+    return;
+  }
+  double value = byDefault;
+  if (const YVariant* stored = StoredNumber(*context.item, key)) {
+    const double hertz = std::pow(10.0, stored->ToDouble());
+    // The logarithm of a limit does not survive the round trip through text exactly.
+    if (hertz < setting.GetMinimum() + 1e-4) {
+      value = setting.GetMinimum();
+    } else if (hertz > setting.GetMaximum() - 1e-4) {
+      value = setting.GetMaximum();
+    } else {
+      value = hertz;
+    }
+  }
+  parameter.WriteLoaded(value);
+}

@@ -850,7 +850,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t GetFirstSideChainChannel() const noexcept { return processedChannels; }
 
   // ---- Feedback channels ----
-  // A product option: modulators may analyse a feedback channel instead of their input.
+  // A product option: modulators may analyse a feedback channel instead of their input, and store
+  // their choice ("FeedbackChannel").
   static constexpr int32_t kFeedbackChannelCount = 16;
   bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannelsEnabled_; }
   void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannelsEnabled_ = on; }
@@ -890,4 +891,23 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   using ParameterMenuHook = int32_t (*)(YAudioPlugin& plugin, YControl* anchor, const YMenuEntryArray& entries);
   static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept;
 
+  // ---- Modulators: the "LFOs" item of the plug-in's state (YAudioPluginStoreLFOs.cpp) ----
+ public:
+  // Loads or saves the modulators in the child "LFOs" of the context's item, nothing without
+  // modulators. Two passes, each in a guard of its own ("YAudioPlugin::StoreLFO settings", then
+  // "YAudioPlugin::StoreLFO parameters"): an exception ends that pass (a YException quietly, any
+  // other reported as "SYSTEM EXCEPTION! " and the guard's name); the next pass still runs. In each
+  // pass modulator k uses the child "LFO" + k: saved only while one of its links has
+  // "ParameterEnabled" on; on a load a missing child resets it (CreateParameters in the settings
+  // pass, ResetComponent in the links pass). The settings pass runs StoreModulator, the links pass
+  // YLFO::StoreParameterList. The container's "Enabled" (the modulators switch) is written only
+  // when off and loads on when missing; a container left without attributes and items is removed.
+  // Runs on the thread that loads or saves the state; the caller holds the store lock.
+  void StoreLFOs(const YStoreContext& context);
+  // The switch of all modulators together ("Enabled" of "LFOs"); on unless a state turns it off.
+  bool GetModulatorsEnabled() const noexcept { return modulatorsEnabled_.load(std::memory_order_relaxed); }
+  void SetModulatorsEnabled(bool on) noexcept { modulatorsEnabled_.store(on, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> modulatorsEnabled_{true};
 };

@@ -219,6 +219,14 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
   static constexpr int32_t kFFTExponentMinimum = 8;
   static constexpr int32_t kFFTExponentMaximum = 14;
 
+  // ---- store (YLFOStore.cpp; the settings themselves: StoreModulator in YLFOStore.h) ----
+  // The modulator's switch and links in its item: "Enabled" (written as 1 only while on; a missing
+  // one loads off), then the links as "Parameter" items (StoreLinks). A load drops the old links
+  // before the switch moves, so switching off puts no target back to a value the state no longer
+  // holds, and recounts the owner's active modulators at the end. Exceptions of the tree and the
+  // links pass on.
+  void StoreParameterList(const YStoreContext& context);
+
  private:
   bool HasInputBus() const noexcept { return owner_.GetInputBusCount() >= 1; }
   // Under the component lock: switched on, each link remembers its target's stored position (0
