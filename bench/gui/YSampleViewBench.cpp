@@ -8,7 +8,7 @@
 
 #include "gui/audiofile/YFrameAnalyzer.h"
 #include "gui/audiofile/YWaveformRenderer.h"
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "platform/YPlatformThread.h"
 

@@ -69,18 +69,6 @@ void StoreRangeUnder(YRangeParameter& parameter, const YStoreContext& context, c
 
 // ---- YStoreContext ----
 
-void YStoreContext::MarkKeyForm() {
-  if (item == nullptr) return;
-  const YString key("#");
-  if (IsSaving()) {
-    SetAttribute(*item, key, YVariant(true));
-    return;
-  }
-  const YXMLAttribute* mark = item->FindAttribute(YHashedName(key));
-  const bool current = mark != nullptr && mark->GetValue().ToBool();
-  flags = static_cast<uint8_t>(current ? (flags | kCurrentKeyForm) : (flags & ~kCurrentKeyForm));
-}
-
 // ---- range kinds ----
 
 void YRangeParameter::WriteLoaded(double value) {

@@ -10,7 +10,7 @@
 
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "YFuzzSupport.h"
 
 namespace {

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// A pixel of the bitmaps: 0xAARRGGBB, not premultiplied; in memory the bytes blue, green, red, alpha.
+using YColor = uint32_t;
+
 // Writes the red, green and blue bytes of color from hue, saturation and value (each 0 to 255; the
 // hue turns once over 0 to 255 in six sectors, red at 0); the alpha byte is left as it was.
 // Saturation 0 gives the grey of the value.
@@ -33,6 +36,95 @@ constexpr void ConvertHSVToRGB(uint32_t& color, uint8_t hue, uint8_t saturation,
     }
   }
   color = (color & 0xFF000000u) | (red << 16) | (green << 8) | blue;
+}
+
+// Hue, saturation and value (each 0 to 255, hue 0 red, 85 green, 170 blue) of color's red, green and
+// blue bytes; alpha is not read. Grey (all three equal) has hue and saturation 0. A tie for the
+// largest channel goes to red, then green.
+constexpr void ConvertRGBToHSV(uint32_t color, uint8_t& hue, uint8_t& saturation, uint8_t& value) noexcept {
+  const int32_t red = static_cast<int32_t>((color >> 16) & 255);
+  const int32_t green = static_cast<int32_t>((color >> 8) & 255);
+  const int32_t blue = static_cast<int32_t>(color & 255);
+  const int32_t high = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
+  const int32_t low = red < green ? (red < blue ? red : blue) : (green < blue ? green : blue);
+  value = static_cast<uint8_t>(high);
+  if (high == low) {
+    hue = 0;
+    saturation = 0;
+    return;
+  }
+  const int32_t d = high - low;
+  saturation = static_cast<uint8_t>(d * 255 / high);
+  int32_t h;
+  if (red == high) {
+    h = (green - blue) * 255 / (6 * d);
+  } else if (green == high) {
+    h = 85 + (blue - red) * 255 / (6 * d);
+  } else {
+    h = 170 + (red - green) * 255 / (6 * d);
+  }
+  // Modulo 256: a red hue leaning to blue comes out negative (-16 is 240).
+  hue = static_cast<uint8_t>(h & 255);
+}
+
+// The brightness rules of ColorizePixel's value switch, by number.
+enum YColorizeAlgorithm : int32_t {
+  kColorizeFullBrightness = 0,
+  kColorizeLinearBrightness = 1,
+  kColorizeBrightnessOnlySaturated = 2,
+};
+
+// Recolours pixel with the hue and saturation of color and mixes the result in by color's alpha (0
+// leaves the pixel, 255 replaces its red, green and blue); the pixel's alpha never changes. With
+// takeSaturation the colour's saturation replaces the pixel's instead of being scaled by it; with
+// changeValue the pixel's value moves by the colour's value under algorithm (YColorizeAlgorithm; any
+// other number keeps the value). color receives the recoloured red, green and blue itself, so callers
+// pass a copy per pixel.
+constexpr void ColorizePixel(uint32_t& pixel, uint32_t& color, bool takeSaturation, bool changeValue,
+                             int32_t algorithm) noexcept {
+  const int32_t red = static_cast<int32_t>((pixel >> 16) & 255);
+  const int32_t green = static_cast<int32_t>((pixel >> 8) & 255);
+  const int32_t blue = static_cast<int32_t>(pixel & 255);
+  const int32_t pv = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
+  const int32_t low = red < green ? (red < blue ? red : blue) : (green < blue ? green : blue);
+  const int32_t ps = pv == low ? 0 : (pv - low) * 255 / pv;
+  uint8_t ch = 0, cs = 0, cvByte = 0;
+  ConvertRGBToHSV(color, ch, cs, cvByte);
+  const int32_t cv = cvByte;
+  int32_t v = pv;
+  if (changeValue) {
+    switch (algorithm) {
+      case kColorizeFullBrightness:
+        v = cv < 128 ? ((2 * cv + 1) * (pv + 1)) >> 8 : 255 - (((511 - 2 * cv) * (256 - pv)) >> 8);
+        break;
+      case kColorizeLinearBrightness: {
+        const int32_t raised = pv + cv < 128 ? 128 : pv + cv;
+        v = (raised > 383 ? 383 : raised) - 128;
+        break;
+      }
+      case kColorizeBrightnessOnlySaturated: {
+        const int32_t moved = pv + ps * ps * (cv - 128) / 32768;
+        v = moved < 0 ? 0 : (moved > 255 ? 255 : moved);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const int32_t s = takeSaturation ? cs : ((ps + 1) * cs) >> 8;
+  ConvertHSVToRGB(color, ch, static_cast<uint8_t>(s), static_cast<uint8_t>(v));
+  const uint32_t a = color >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    pixel = (pixel & 0xFF000000u) | (color & 0x00FFFFFFu);
+    return;
+  }
+  uint32_t mixed = pixel & 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t p = (pixel >> shift) & 255, c = (color >> shift) & 255;
+    mixed |= ((p * (255 - a) + c * a) >> 8) << shift;
+  }
+  pixel = mixed;
 }
 
 // The colour of the index-th item of a list that has no colours of its own: opaque, saturation and

@@ -7,7 +7,7 @@
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YTaskPool.h"
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "platform/YPlatformThread.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/system/YException.h"
-#include "gui/bitmaps/YBitmap.h"
-#include "gui/bitmaps/YLineClipping.h"
+#include "core/image/YBitmap.h"
+#include "core/image/YLineClipping.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 namespace {

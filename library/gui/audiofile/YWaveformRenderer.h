@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "gui/system/YRect.h"
+#include "core/image/YRect.h"
 
 class YBitmap;
 class YSampleBuffer;

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "core/text/YString.h"
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 
 class YFileTypeIcons {
  public:

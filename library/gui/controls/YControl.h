@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "core/threads/YEventReceiver.h"
-#include "gui/system/YRect.h"
-#include "gui/system/YTaggedEntries.h"
+#include "core/image/YRect.h"
+#include "core/containers/YTaggedEntries.h"
 
 class YControl;
 

@@ -13,7 +13,7 @@
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
 #include "gui/controls/YCaptionRef.h"
-#include "gui/system/YTaggedEntries.h"
+#include "core/containers/YTaggedEntries.h"
 
 class YPopupMenu;
 class YMenuBarItem;

@@ -8,7 +8,7 @@
 // The bitmap is borrowed and must outlive the drawer.
 #pragma once
 
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "gui/drawers/YDrawer.h"
 
 class YBitmapDrawer : public YDrawer {

@@ -2,7 +2,7 @@
 // back buffer). Every drawing operation paints only inside the current clip rectangle.
 #pragma once
 
-#include "gui/system/YRect.h"
+#include "core/image/YRect.h"
 
 class YDrawer {
  public:

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "gui/drawers/YDrawer.h"
-#include "gui/system/YRect.h"
+#include "core/image/YRect.h"
 
 class YDrawerClipGuard {
  public:

@@ -13,7 +13,7 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/system/YSystem.h"
-#include "gui/system/YTaggedEntries.h"
+#include "core/containers/YTaggedEntries.h"
 
 // Anything the registry's tables hold; deleted through this destructor.
 class YControlTypeObject {

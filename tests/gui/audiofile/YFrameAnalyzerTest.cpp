@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "platform/YPlatformThread.h"
 

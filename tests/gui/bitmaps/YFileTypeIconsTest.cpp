@@ -7,7 +7,8 @@
 #include "core/files/YFile.h"
 #include "core/files/YFileOperationsTestSupport.h"
 #include "core/files/YFileTypeFilters.h"
-#include "gui/bitmaps/YBitmapTestSupport.h"
+#include "core/image/YBitmap.h"
+#include "core/image/YBitmapTestSupport.h"
 #include "gui/bitmaps/YFileTypeIconImages.h"
 #include "gui/bitmaps/YFileTypeIcons.h"
 
@@ -33,7 +34,7 @@ class YFileTypeIconsTest : public core_test::YTemporaryFolderTest {
   }
 
   void MakePicture(const std::string& leaf, uint32_t width) const {
-    const auto png = gui_test::MakeTestPNG(width, width);
+    const auto png = image_test::MakeTestPNG(width, width);
     MakeFile(leaf, std::string(png.begin(), png.end()));
   }
 };
@@ -143,4 +144,20 @@ TEST_F(YFileTypeIconsTest, UnreadablePictureGivesNullAndIsTriedAgain) {
   const YBitmap* picture = YFileTypeIcons::Get(Name("Broken"));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 16);
+}
+
+TEST_F(YFileTypeIconsTest, EveryBuiltInIconIsAThirtyTwoPixelTypeZeroImage) {
+  const YEmbeddedImage* icons[] = {&yfiletypeicons::kHomeFolderIcon, &yfiletypeicons::kDocumentsIcon,
+                                   &yfiletypeicons::kDownloadsIcon,   &yfiletypeicons::kDesktopIcon,
+                                   &yfiletypeicons::kFolderIcon,      &yfiletypeicons::kAudioFileIcon,
+                                   &yfiletypeicons::kImageFileIcon,   &yfiletypeicons::kTextFileIcon,
+                                   &yfiletypeicons::kFileIcon};
+  for (const YEmbeddedImage* icon : icons) {
+    YBitmap bitmap;
+    bitmap.LoadYIMGFromMemory(icon->bytes, icon->size);
+    EXPECT_EQ(bitmap.Width(), 32);
+    EXPECT_EQ(bitmap.Height(), 32);
+    EXPECT_EQ(icon->bytes[36], 0x78);  // zlib at the highest level, as the compiled-in images are
+    EXPECT_EQ(icon->bytes[37], 0xDA);
+  }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "gui/drawers/YBitmapDrawer.h"
 
 TEST(YBitmapDrawerTest, SetClipRectClampsToTheBitmap) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 #include "gui/drawers/YBitmapDrawer.h"
 #include "gui/drawers/YDrawerClipGuard.h"
 

@@ -1,4 +1,4 @@
-#include "gui/system/YTaggedEntries.h"
+#include "core/containers/YTaggedEntries.h"
 
 #include <gtest/gtest.h>
 

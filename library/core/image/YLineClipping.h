@@ -5,7 +5,7 @@
 //   if (ClipLineToRectInt(bitmap.GetClipRect(), a, b)) DrawSpan(a, b);   // a.x is now 0
 #pragma once
 
-#include "gui/system/YRect.h"
+#include "core/image/YRect.h"
 
 // Clips the segment p1-p2 to clip in place; false when nothing of it lies inside (or clip is empty).
 // The ends are first ordered by x (p1 the left end), and that swap stays even when the answer is

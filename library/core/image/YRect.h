@@ -1,4 +1,5 @@
-// YRect: a pixel rectangle with inclusive bounds, as the drawers, bitmaps and controls use it.
+// YRect: a pixel rectangle with inclusive bounds, as the drawers, bitmaps and controls use it; YPoint
+// and YSize beside it.
 // (0, 0, -1, -1) is the empty rectangle every bitmap starts with; a rectangle is empty whenever
 // right < left or bottom < top, so one pixel is (x, y, x, y).
 #pragma once
@@ -11,6 +12,13 @@ struct YPoint {
   int32_t y = 0;
 
   friend bool operator==(const YPoint&, const YPoint&) = default;
+};
+
+struct YSize {
+  int32_t width = 0;
+  int32_t height = 0;
+
+  friend bool operator==(const YSize&, const YSize&) = default;
 };
 
 struct YRect {

@@ -8,7 +8,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YZLIBStream.h"
 #include "core/system/YException.h"
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gui_test {
+namespace image_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -88,4 +88,4 @@ inline Bytes MakeTestPNG(uint32_t width, uint32_t height) {
   return MakePNG(width, height, PNG_FORMAT_RGBA, rgba.data());
 }
 
-}  // namespace gui_test
+}  // namespace image_test

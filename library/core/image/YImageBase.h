@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "gui/system/YRect.h"
-#include "gui/system/YTaggedEntries.h"
+#include "core/image/YRect.h"
+#include "core/containers/YTaggedEntries.h"
 
 class YImageBase {
  public:
@@ -18,10 +18,25 @@ class YImageBase {
 
   int32_t Width() const noexcept { return width_; }
   int32_t Height() const noexcept { return height_; }
+  YSize Size() const noexcept { return YSize{width_, height_}; }
   // Inclusive bounds; (0, 0, -1, -1) when nothing may be drawn.
   const YRect& GetClipRect() const noexcept { return clip_; }
-  // Stored as given; drawers clamp it to the image first (YBitmapDrawer).
-  void SetClipRect(const YRect& clip) noexcept { clip_ = clip; }
+  // The clip becomes clip clamped to the image (it may come out empty). The pixels are untouched,
+  // so the image is not marked changed.
+  void SetClipRect(const YRect& clip) noexcept;
+
+  // Clamps each edge of r to the clip rectangle; true when nothing of r is left.
+  bool ClipRectToBitmap(YRect& r) const noexcept;
+  // Clips a copy of src, read from srcPos onward, to dest inside the clip rectangle: afterwards
+  // destination pixel (dest.left + i, dest.top + j) takes source pixel (srcPos.x + i, srcPos.y + j),
+  // both inside their images. True when nothing is left to copy (dest and srcPos are then only
+  // meaningful as far as the arithmetic got). Worked in 64 bits, so rectangles and offsets near the
+  // int32 limits clip instead of wrapping.
+  bool ClipBlitToBitmap(YRect& dest, const YImageBase& src, YPoint& srcPos) const noexcept;
+
+  // Size 0 x 0 and the empty clip without releasing anything: for an image embedded in a larger
+  // object whose memory is managed there.
+  friend void ResetImageSize(YImageBase& image) noexcept { image.ResetHeader(); }
 
   // 1 for ordinary images; 2 when the image holds double pixel density, so drawing that scales
   // bitmaps to the interface shows it at half its pixel size (the file-type icons).
@@ -34,6 +49,10 @@ class YImageBase {
   }
   // Whether the image's size follows the interface scale when it is drawn (on for a new image).
   bool FollowsInterfaceScale() const noexcept { return (flags_ & kScaleFieldMask) == kScaleFollows; }
+  // Cleared by the style code on images it has already scaled to their final pixel size.
+  void SetFollowsInterfaceScale(bool follows) noexcept {
+    flags_ = static_cast<uint8_t>((flags_ & ~kScaleFieldMask) | (follows ? kScaleFollows : 0));
+  }
 
   YTaggedEntries<kTaggedEntryCount>& Entries() noexcept { return entries_; }
   const YTaggedEntries<kTaggedEntryCount>& Entries() const noexcept { return entries_; }
@@ -75,6 +94,12 @@ class YImageBase {
   void SetDimensions(int32_t width, int32_t height) noexcept {
     width_ = width;
     height_ = height;
+  }
+  // Size and a clip of the whole image.
+  void SetSizeAndFullClip(int32_t width, int32_t height) noexcept {
+    width_ = width;
+    height_ = height;
+    clip_ = YRect{0, 0, width - 1, height - 1};
   }
 
  private:

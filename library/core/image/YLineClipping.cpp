@@ -1,4 +1,4 @@
-#include "gui/bitmaps/YLineClipping.h"
+#include "core/image/YLineClipping.h"
 
 #include <cstdint>
 #include <utility>

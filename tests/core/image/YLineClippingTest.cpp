@@ -1,12 +1,12 @@
 // Integer line clipping: the cases of each bound, the order of the ends, misses and coordinates
 // whose products leave 32 bits; and the whole-bitmap fill.
-#include "gui/bitmaps/YLineClipping.h"
+#include "core/image/YLineClipping.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "gui/bitmaps/YBitmap.h"
+#include "core/image/YBitmap.h"
 
 TEST(YLineClippingTest, ClipsToEachBoundAndOrdersTheEnds) {
   struct Case {

@@ -1,0 +1,86 @@
+// YAlphaMask: an 8-bit coverage mask (0 not covered, 255 fully covered), one byte per pixel row by
+// row from the top, used to draw glyphs, icons and shapes in one colour. It shares the image header,
+// tagged entries and derived object of YImageBase.
+//
+//   YAlphaMask mask;
+//   mask.LoadFromMemory(bytes, size, true);   // a mask stream, zlib-compressed or not
+//   mask.Create(YSize{16, 16});               // not cleared: mask.Fill(0) when that matters
+//
+// The mask stream (little-endian): the tag "MASK", width and height (int32), two reserved int32
+// values, then width x height coverage bytes.
+//
+// Ownership: the mask owns its coverage bytes and what is derived from them: a run buffer (a byte
+// block), a run list (an aligned buffer) and a cached bitmap of the mask in one colour. They are
+// dropped whenever the coverage changes through the mask's own operations, and with everything else
+// in Free and on destruction. One thread uses a mask at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "core/image/YImageBase.h"
+#include "core/system/YColorConversion.h"
+
+class YBitmap;
+class YStream;
+
+class YAlphaMask : public YImageBase {
+ public:
+  YAlphaMask() noexcept = default;
+  ~YAlphaMask() override;
+
+  // Releases every block and object, then size 0 x 0 and the empty clip. Never throws.
+  void Free() noexcept;
+  // Free, then size.width x size.height coverage bytes (not cleared) and a clip of the whole mask;
+  // a side below 1 leaves the mask empty. Throws std::bad_alloc (the mask then empty) when the block
+  // cannot be made or would exceed 2^31 - 1 bytes. Not marked changed.
+  void Create(YSize size);
+  // Every coverage byte becomes value; the derived blocks and the coloured bitmap are dropped. Not
+  // marked changed.
+  void Fill(uint8_t value) noexcept;
+
+  // Reads a mask stream. A short read throws "Could not read the required data from stream." (code
+  // 256), a wrong tag, a negative side or more than 2^31 - 1 coverage bytes "Alphamask stream content
+  // is invalid." (code 0); a failure in the header leaves the mask untouched, one in the coverage
+  // bytes leaves it empty. The coverage block grows with the bytes that arrive, so a header that
+  // claims more than the stream holds costs no more memory than the stream does.
+  void Load(YStream& stream);
+  // Reads a mask stream from a borrowed block. With compressed, the block is first read through zlib;
+  // when that fails with a YException the block is read as a plain stream.
+  void LoadFromMemory(const uint8_t* bytes, int32_t size, bool compressed);
+
+  uint8_t* Mask() noexcept { return mask_; }
+  const uint8_t* Mask() const noexcept { return mask_; }
+
+  // The run buffer: a byte block of at least bytes, kept until the coverage changes (contents
+  // undefined). Throws std::bad_alloc.
+  uint8_t* ScratchBytes(int64_t bytes);
+  // The run list's aligned storage of at least count values, kept until the coverage changes. Throws
+  // std::bad_alloc.
+  float* ScratchFloats(int64_t count);
+
+  // The cached bitmap of the mask in one colour (owned), and that colour; null when there is none.
+  YBitmap* GetColoredBitmap() const noexcept { return coloredBitmap_; }
+  YColor GetColoredBitmapColor() const noexcept { return coloredBitmapColor_; }
+  // Takes bitmap as the cache for color; the previous one is deleted.
+  void SetColoredBitmap(YBitmap* bitmap, YColor color) noexcept;
+
+ private:
+  struct ScratchRecord {
+    float* aligned = nullptr;  // from the aligned heap
+    int64_t count = 0;
+  };
+
+  // Drops the run buffer, the run list and the coloured bitmap.
+  void DropDerived() noexcept;
+  void ReleaseScratchRecord() noexcept;
+  void ReleaseMask() noexcept;
+  void ReleaseColoredBitmap() noexcept;
+  void ReleaseScratchBytes() noexcept;
+
+  uint8_t* scratchBytes_ = nullptr;
+  int64_t scratchByteCount_ = 0;
+  YBitmap* coloredBitmap_ = nullptr;
+  YColor coloredBitmapColor_ = 0;
+  uint8_t* mask_ = nullptr;
+  ScratchRecord* scratch_ = nullptr;
+};

@@ -1,0 +1,178 @@
+// YBitmap: the framework's 32-bit raster image. Pixels are stored row by row from the top, each as
+// the bytes blue, green, red, alpha (one uint32_t, alpha in the high byte), not premultiplied; rows
+// have no padding, so pixel (x, y) is at y * width + x.
+//
+//   YBitmap icon;                                 // 0 x 0, nothing allocated
+//   icon.LoadYIMGFromMemory(bytes, size);         // the framework's own container, type 0
+//   icon.LoadPNGFile(YString("/x/.directoryicon"));
+//   YRect where{10, 10, 41, 41};
+//   target.CopyPixels(where, icon, YPoint{});     // where is clipped in place
+//
+// A bitmap may instead be paletted: one block of 256 palette colours, a pointer to the index plane and
+// the index plane itself (width x height bytes), all in the bitmap's own memory. Colour operations
+// then work on the 256 palette entries only. Block copy and rectangle fill read a paletted source
+// through its palette and never write into a paletted target.
+//
+// Ownership: the bitmap owns its pixel block, its derived object and the owned objects of its tagged
+// entries, and releases them in Free and on destruction. Copies never share pixels. Loaders throw
+// YException on bad input and leave the bitmap empty then. One thread uses a bitmap at a time.
+//
+// The GDI objects of the original platform (a device bitmap, one with premultiplied alpha) have no
+// counterpart here: their fields stay null and the operations that would make them do nothing, so
+// code written against the full interface still builds and runs.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/YPointerArray.h"
+#include "core/streams/YStream.h"
+#include "core/image/YImageBase.h"
+#include "core/system/YColorConversion.h"
+#include "core/text/YString.h"
+
+class YColorAdjustment;
+
+// A native drawing object a bitmap may own.
+class YGDIObject {
+ public:
+  virtual ~YGDIObject() = default;
+};
+
+class YBitmap : public YImageBase {
+ public:
+  // No pixel block (nor paletted block) beyond this many bytes is made: sizes beyond it fail as an
+  // allocation failure does, and loaders refuse pictures that would need more.
+  static constexpr uint64_t kMaxPixelBytes = 0x7FFFFFFFu;
+  static constexpr int32_t kPaletteSize = 256;
+
+  YBitmap() noexcept { ResetFields(); }
+  // An empty bitmap, then SetSize.
+  explicit YBitmap(YSize size) : YBitmap() { SetSize(size); }
+  // A copy of other's size, form and pixels (not its tagged entries, derived object or resolution
+  // factor), marked changed.
+  YBitmap(const YBitmap& other) : YBitmap() { YBitmap::CopyFrom(other); }
+  YBitmap& operator=(const YBitmap& other) { return Assign(other); }
+  ~YBitmap() override;
+
+  // Destroys a heap bitmap: in place only (its storage stays the caller's, for bitmaps built with
+  // placement new inside a larger block), or also frees the storage. Returns the pointer.
+  static YBitmap* Destroy(YBitmap* bitmap, YFreeStorage freeStorage) noexcept;
+
+  // Becomes a copy of other's size, form and pixels (palette and indices for a paletted one) in a
+  // block of its own; clip the whole picture, marked changed. Entries, derived object and resolution
+  // factor stay the bitmap's own. Copying the bitmap onto itself changes nothing. The new block is
+  // made before the old one goes, so a failed allocation leaves the bitmap as it was.
+  virtual void CopyFrom(const YBitmap& other);
+  // Native drawing objects; none exists on this platform (see above).
+  virtual void CreateGDIBitmap() {}
+  virtual void CreateGDIBitmapWithAlpha() {}
+  virtual void ReleaseGDIBitmapWithAlpha() noexcept;
+
+  // Releases the pixels (and the derived object), then the 32-bit form, size 0 x 0 and the empty
+  // clip; entries, flags and resolution factor stay. Never throws.
+  void Free() noexcept;
+  // The empty state without releasing anything: only for fields that own nothing yet.
+  void ResetFields() noexcept;
+  // The same size in the 32-bit form keeps the pixels and only marks the bitmap changed. Otherwise
+  // the bitmap is freed and, unless a side is below 1, gets size.width x size.height opaque white
+  // pixels, a clip of the whole picture and the changed mark. Throws std::bad_alloc (the bitmap then
+  // empty) when the block cannot be made or would exceed kMaxPixelBytes.
+  void SetSize(YSize size);
+  void SetSize(int32_t width, int32_t height) { SetSize(YSize{width, height}); }
+  // The paletted form: the same size already paletted only marks the bitmap changed; otherwise as
+  // SetSize, with a block of 256 palette colours and width x height indices, both left for the caller
+  // to fill.
+  void SetSizePaletted(YSize size);
+  // Free, then CopyFrom; copying the bitmap onto itself changes nothing.
+  YBitmap& Assign(const YBitmap& other);
+
+  // Every pixel (clip or not) becomes color; in the paletted form every palette entry does, the
+  // indices stay. Marks the bitmap changed.
+  void Fill(YColor color) noexcept;
+  // The alpha byte of every pixel (or palette entry) becomes alpha. Marks the bitmap changed.
+  void SetAlpha(uint8_t alpha) noexcept;
+
+  // Copies src's pixels unchanged into dest, which is clipped in place as by ClipBlitToBitmap, from
+  // srcPos onward. A paletted src is read through its palette; a paletted target is left alone. src
+  // may be the bitmap itself, with overlapping rectangles. Marks the bitmap changed when something
+  // was copied.
+  void CopyPixels(YRect& dest, const YBitmap& src, YPoint srcPos) noexcept;
+  // Sets every pixel of rect, clamped in place to the clip rectangle, to color; a paletted bitmap is
+  // left alone. Marks the bitmap changed when something was filled.
+  void FillRect(YRect& rect, const YColor& color) noexcept;
+
+  // ---- colour adjustment: every operation works on the pixels (or the 256 palette entries), keeps
+  // alpha and marks the bitmap changed ----
+  // Colorize, then contrast and brightness, then hue and saturation, when the adjustment is enabled
+  // and does anything at all.
+  void ApplyColorAdjustment(const YColorAdjustment& adjustment) noexcept;
+  // Each of red, green and blue: ((c - 127) x k) / 255 + 127 + b, clamped, with k and b the
+  // arguments times 255 rounded (ties to even).
+  void AdjustBrightnessContrast(double contrast, double brightness) noexcept;
+  // Hue turned by hue x 255 steps of 256, saturation scaled by (256 + saturation x 255) / 256, value
+  // moved by value x 255 (each rounded).
+  void AdjustHSV(double hue, double saturation, double value) noexcept;
+  // Saturation becomes offset + saturation x factor, clamped.
+  void ChangeSaturation(int32_t offset, float factor) noexcept;
+  // Value v becomes 255 - v, hue and saturation kept: black and white swap.
+  void InvertBrightness() noexcept;
+  // Red, green and blue become 255 minus themselves.
+  void InvertColors() noexcept;
+
+  // The 32-bit pixels; null when the bitmap is empty or paletted.
+  uint32_t* Pixels() noexcept { return paletted_ != 0 ? nullptr : pixels_; }
+  const uint32_t* Pixels() const noexcept { return paletted_ != 0 ? nullptr : pixels_; }
+  // Pixel (x, y) of the 32-bit form, or its palette colour in the paletted form; no bounds check.
+  uint32_t Pixel(int32_t x, int32_t y) const noexcept {
+    const int64_t at = int64_t{y} * Width() + x;
+    return paletted_ != 0 ? pixels_[IndexPlane()[at]] : pixels_[at];
+  }
+  bool IsPaletted() const noexcept { return paletted_ != 0; }
+  // The paletted form's 256 colours and its index plane (rows top-down, stride width); null in the
+  // 32-bit form.
+  uint32_t* Palette() noexcept { return paletted_ != 0 ? pixels_ : nullptr; }
+  const uint32_t* Palette() const noexcept { return paletted_ != 0 ? pixels_ : nullptr; }
+  uint8_t* Indices() noexcept { return paletted_ != 0 ? IndexPlane() : nullptr; }
+  const uint8_t* Indices() const noexcept { return paletted_ != 0 ? IndexPlane() : nullptr; }
+  YGDIObject* GetGDIBitmap() const noexcept { return gdiBitmap_; }
+  YGDIObject* GetGDIBitmapWithAlpha() const noexcept { return gdiBitmapWithAlpha_; }
+
+  // One YIMG image from the stream (a 36-byte header, then the pixels; type 0 only). Throws the
+  // stream's short-read failure, "YIMG file is corrupt." or "Unknown YIMG file type. Please update the
+  // software." (code 0), or the zlib stream's failure.
+  void LoadYIMG(YStream& stream);
+  // The same from a block of memory, which is only borrowed.
+  void LoadYIMGFromMemory(const void* data, int64_t size);
+  // A PNG image from the rest of the stream, any colour type, as 32-bit pixels. Throws "Error loading
+  // a PNG file." (code 0) for anything that is not a readable PNG image.
+  void LoadPNG(YStream& stream);
+  // Opens path for reading and runs LoadPNG; the file is closed in every case.
+  void LoadPNGFile(const YString& path);
+
+ private:
+  // Where the index-plane pointer sits in a paletted block, and where the plane itself starts.
+  static constexpr size_t kIndexPointerOffset = kPaletteSize * sizeof(uint32_t);
+  static constexpr size_t kPalettedHeaderBytes = kIndexPointerOffset + sizeof(uint8_t*);
+
+  // Frees the pixel block (the pointer first cleared).
+  void FreePixels() noexcept;
+  uint8_t* IndexPlane() const noexcept;
+  // A paletted block for width x height indices, its index pointer aimed at its own plane. Throws
+  // std::bad_alloc.
+  static uint32_t* AllocatePalettedBlock(int32_t width, int32_t height);
+  // Calls f(color) on every pixel, or on every palette entry of the paletted form.
+  template <typename F>
+  void ForEachColor(F&& f) noexcept;
+
+  uint8_t paletted_ = 0;
+  uint32_t* pixels_ = nullptr;
+  YGDIObject* gdiBitmap_ = nullptr;
+  YGDIObject* gdiBitmapWithAlpha_ = nullptr;
+};
+
+template <typename F>
+void YBitmap::ForEachColor(F&& f) noexcept {
+  const int64_t count = paletted_ != 0 ? kPaletteSize : int64_t{Width()} * Height();
+  if (pixels_ == nullptr) return;
+  for (int64_t i = 0; i < count; ++i) f(pixels_[i]);
+}
