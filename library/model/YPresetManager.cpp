@@ -618,6 +618,15 @@ bool YPresetManager::LoadRandomPreset(void* control) {
   return true;
 }
 
+void YPresetManager::MakeCurrentPreset(const YXMLItem& element) {
+  // Only an unnamed preset is known by its place in the list.
+  PresetList list;
+  if (element.FindAttribute(NameKey()) == nullptr) CollectPresets(Tree, list, true);
+  CurrentPreset.ID = GetPresetID(element, list);
+  CurrentPreset.Name = element.GetAttributeText(NameKey(), YString());
+  UpdateControls();
+}
+
 void YPresetManager::CollectPresetCaptions(void* parent, YStringArray& captions, int32_t limit) {
   if (!IsTargeted()) return;
   ReloadPresets();

@@ -149,3 +149,80 @@ YString EscapeXMLText(const YString& text) {
   static const YXMLEntityTable table;
   return table.Escape(text);
 }
+
+// ---- mark-up text (YString members) ----
+
+namespace {
+
+// The length of a line-break tag at index, or 0.
+int32_t LineBreakTagAt(const YString& text, int32_t index) noexcept {
+  static const YString kForms[] = {YString("<br />"), YString("<br/>"), YString("<br>")};
+  for (const YString& form : kForms) {
+    if (text.CompareRangeNoCase(index, form, 0, form.Length()) == 0) return form.Length();
+  }
+  return 0;
+}
+
+}  // namespace
+
+void YString::StripMarkup() {
+  const int32_t length = Length();
+  int32_t first = 0;
+  while (first < length && At(first) != u'<' && At(first) != u'>' && At(first) != u'&') ++first;
+  if (first == length) return;
+
+  YString plain;
+  {
+    UnitCollector out(plain);
+    for (int32_t i = 0; i < first; ++i) out.Put(At(i));
+    int32_t i = first;
+    while (i < length) {
+      const char16_t unit = At(i);
+      if (unit == u'>') {
+        ++i;
+        continue;
+      }
+      if (unit != u'<') {
+        out.Put(unit);
+        ++i;
+        continue;
+      }
+      if (const int32_t tag = LineBreakTagAt(*this, i); tag > 0) {
+        out.Put(u'\n');
+        i += tag;
+        continue;
+      }
+      int32_t close = i + 1;
+      while (close < length && At(close) != u'>') ++close;
+      if (close == length) {
+        // Not a tag: the rest is text (its stray '>' would have closed it, so none is left).
+        for (; i < length; ++i) out.Put(At(i));
+        break;
+      }
+      i = close + 1;
+    }
+    out.Flush();
+  }
+  static const YXMLEntityTable entities;
+  *this = entities.Decode(plain);
+}
+
+YString YString::EscapeMarkup(const YString& text) {
+  int32_t first = 0;
+  const int32_t length = text.Length();
+  while (first < length && text.At(first) != u'&' && text.At(first) != u'<' && text.At(first) != u'>') ++first;
+  if (first == length) return text;
+  YString escaped;
+  UnitCollector out(escaped);
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t unit = text.At(i);
+    switch (unit) {
+      case u'&': out.Put(YString("&amp;")); break;
+      case u'<': out.Put(YString("&lt;")); break;
+      case u'>': out.Put(YString("&gt;")); break;
+      default: out.Put(unit); break;
+    }
+  }
+  out.Flush();
+  return escaped;
+}

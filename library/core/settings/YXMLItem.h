@@ -286,6 +286,10 @@ class YXMLItem {
   // order: folded, ASCII case ignored; a missing attribute sorts as empty text). The items stay the
   // same objects. A value that cannot be shown as text throws before anything moves.
   void SortSubitems(const YString& attributeName);
+  // Moves the subitem at index from so that it ends up at index to: to 0 or below makes it the
+  // first subitem, to at or past the last index the last one. Equal indices, fewer than two
+  // subitems or a from outside the list change nothing. The items stay the same objects.
+  void MoveSubitem(int32_t from, int32_t to) noexcept;
   // Descendants at any depth (this item excluded) whose name matches, below matching ones too.
   [[nodiscard]] int32_t CountSubitemsRecursive(const YString& name) const noexcept;
   // Descendants at any depth whose name matches and whose search text (the text of attributeA, one

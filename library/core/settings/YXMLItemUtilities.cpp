@@ -52,6 +52,31 @@ void YXMLItem::SortSubitems(const YString& attributeName) {
   subitems_.last = previous;
 }
 
+void YXMLItem::MoveSubitem(int32_t from, int32_t to) noexcept {
+  if (from == to || subitems_.count < 2 || from < 0 || from >= subitems_.count) return;
+  YXMLItem* item = subitems_.first;
+  for (int32_t i = 0; i < from; ++i) item = item->next_;
+  Unlink(item);
+  // The cache holds the first subitem of a name, which the new order may change.
+  subitemCache_ = nullptr;
+  if (to >= subitems_.count) {
+    LinkLast(item);
+    return;
+  }
+  YXMLItem* before = subitems_.first;
+  for (int32_t i = 0; i < to; ++i) before = before->next_;
+  item->parent_ = this;
+  item->next_ = before;
+  item->previous_ = before->previous_;
+  if (before->previous_ != nullptr) {
+    before->previous_->next_ = item;
+  } else {
+    subitems_.first = item;
+  }
+  before->previous_ = item;
+  ++subitems_.count;
+}
+
 int32_t YXMLItem::CountSubitemsRecursive(const YString& name) const noexcept {
   int32_t count = 0;
   for (const YXMLItem* item = subitems_.first; item != nullptr; item = NextInTree(item, this)) {

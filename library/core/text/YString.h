@@ -363,6 +363,15 @@ class YString : public YStringStorage<60> {
   // say what it throws.
   void CopyToClipboard() const;
 
+  // Mark-up of the rich-text captions and questions (both defined with the XML entity table).
+  // Turns mark-up into plain text in place: "<br />", "<br/>" and "<br>" (any case) become a line
+  // feed, every other tag from '<' to the next '>' goes, a stray '>' goes, then the character
+  // entities are decoded. A '<' that no '>' closes is kept with the text after it: it is not a tag.
+  void StripMarkup();
+  // The text with '&', '<' and '>' written as entities, so that a name inserted into mark-up shows
+  // literally. StripMarkup gives such a text back.
+  static YString EscapeMarkup(const YString& text);
+
   // Text operations. Case mapping is ASCII only ('A'-'Z'); whitespace is every unit of 32 or below.
   // Index of the first case-insensitive match at or after start (a negative start counts as 0), or
   // -1; an empty needle is found at start, and a start beyond the end finds nothing.

@@ -233,6 +233,34 @@ TEST(YXMLItemTest, SortSubitemsOrdersLargeBanksByTextAndKeepsSubtreesAndCaches) 
   }
 }
 
+// ---- MoveSubitem ----
+
+TEST(YXMLItemTest, MoveSubitemPlacesTheChildAtTheIndexClippedToTheList) {
+  struct Case {
+    int32_t count;
+    int32_t from;
+    int32_t to;
+    std::string order;  // the children's names afterwards
+  };
+  const Case cases[] = {
+      {4, 0, 2, "bcad"}, {4, 3, 1, "adbc"}, {4, 1, 1, "abcd"},    // equal indices: nothing
+      {4, 2, 0, "cabd"}, {4, 2, -5, "cabd"},                       // 0 or less: to the front
+      {4, 1, 3, "acdb"}, {4, 0, 99, "bcda"},                       // beyond the last index: to the end
+      {1, 0, 5, "a"}, {0, 0, 1, ""},                               // fewer than two children
+      {3, -1, 0, "abc"}, {3, 3, 0, "abc"},                         // from outside the list
+  };
+  for (const Case& c : cases) {
+    YXMLItem folder(S("folder"));
+    for (int32_t i = 0; i < c.count; ++i) folder.AppendSubitem(YString::FromUTF8(std::string(1, static_cast<char>('a' + i))));
+    folder.MoveSubitem(c.from, c.to);
+    std::string order;
+    for (const YXMLItem* s = folder.GetFirstSubitem(); s != nullptr; s = s->GetNext()) order += Text(s->GetName());
+    EXPECT_EQ(order, c.order) << c.count << ": " << c.from << " -> " << c.to;
+    EXPECT_EQ(folder.GetSubitemCount(), c.count);
+    EXPECT_TRUE(Linked(folder));
+  }
+}
+
 TEST(YXMLItemTest, CompareXMLItemsByAttributeReadsMissingAsEmpty) {
   YXMLItem bank(S("bank"));
   const YXMLItem& missing = AppendPreset(bank, nullptr, "x");
