@@ -145,15 +145,7 @@ YString YAudioPluginBase::GetOutputName(int32_t bus) const {
 // ---- set-up, GUI reset, processing reset ----
 
 void YAudioPluginBase::Setup_Locked() {
-  playbackInfo = YPlaybackInfo{};
-  playbackInfo.Tempo = -1.0;
-  playbackInfo.SongPosition = -1.0;
-  playbackInfo.BarStart = -1.0;
-  playbackInfo.SamplePosition = -1;
-  playbackInfo.TimeSignatureNumerator = 4;
-  playbackInfo.TimeSignatureDenominator = 4;
-  playbackInfo.CycleStart = -1.0;
-  playbackInfo.CycleEnd = -1.0;
+  playbackInfo.ResetToUnknown();
   playbackInfo.Flags = 0;
 
   const double rate = GetSampleRate();

@@ -27,4 +27,19 @@ struct YPlaybackInfo {
   uint8_t Flags = 0;
 
   bool IsPlaying() const noexcept { return (Flags & kPlaying) != 0; }
+
+  // What a host that tells nothing reports: no tempo, no positions, no loop, 4/4; flag bits 0-2
+  // (playing, position jumped, play state changed) cleared, the others kept. Adapters run it before
+  // asking the host for a block's transport, the set-up before the first block.
+  void ResetToUnknown() noexcept {
+    Tempo = -1.0;
+    SongPosition = -1.0;
+    BarStart = -1.0;
+    SamplePosition = -1;
+    TimeSignatureNumerator = 4;
+    TimeSignatureDenominator = 4;
+    CycleStart = -1.0;
+    CycleEnd = -1.0;
+    Flags = static_cast<uint8_t>(Flags & ~0x07u);
+  }
 };

@@ -22,10 +22,19 @@
 #include "model/YSetting.h"
 #include "model/presets/YPresetControlView.h"
 #include "model/presets/YPresetsWindow.h"
+#include "model/presets/YPresetTreeNames.h"
 
 std::atomic<bool> ExtendedPresetTools{false};
 
 namespace {
+
+using preset_tree::NameKey;
+using preset_tree::InfoKey;
+using preset_tree::FavouriteKey;
+using preset_tree::CompressedKey;
+using preset_tree::ExchangeIndexKey;
+using preset_tree::kPresetTag;
+using preset_tree::kDirectoryTag;
 
 // The exchange server; no operation of the store sends requests to it.
 constexpr char kPresetExchangeHost[] = "https://exchange.corvane-audio.com";
@@ -33,26 +42,6 @@ constexpr char kPresetExchangePath[] = "/yonlinepresetexchangev11.php";
 
 std::atomic<const YModule*> gDataModule{nullptr};
 
-const YHashedName& NameKey() {
-  static const YHashedName key(YString("name"));
-  return key;
-}
-const YHashedName& InfoKey() {
-  static const YHashedName key(YString("info"));
-  return key;
-}
-const YHashedName& CompressedKey() {
-  static const YHashedName key(YString("compressed"));
-  return key;
-}
-const YHashedName& FavouriteKey() {
-  static const YHashedName key(YString("Favourite"));
-  return key;
-}
-const YHashedName& ExchangeIndexKey() {
-  static const YHashedName key(YString("ExchangeIndex"));
-  return key;
-}
 const std::array<YHashedName, 100>& SharedAttributeKeys() {
   static const std::array<YHashedName, 100> keys = [] {
     std::array<YHashedName, 100> made;
@@ -62,8 +51,6 @@ const std::array<YHashedName, 100>& SharedAttributeKeys() {
   return keys;
 }
 
-const YString kPresetTag("preset");
-const YString kDirectoryTag("Directory");
 const YString kFolderNameAttribute("Name");
 const YString kPresetNameAttribute("name");
 

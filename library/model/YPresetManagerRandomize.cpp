@@ -24,10 +24,12 @@
 #include "model/YPresetManager.h"
 #include "model/YPresetableObject.h"
 #include "model/presets/YPresetControlView.h"
+#include "model/presets/YPresetTreeNames.h"
 
 namespace {
 
-const YString kDirectoryTag("Directory");
+using preset_tree::kDirectoryTag;
+
 const YString kFolderNameAttribute("Name");
 
 bool IsFolder(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kDirectoryTag); }

@@ -183,17 +183,7 @@ void YAudioPluginInterface::ExpireTouches() {
 
 // ---- host context ----
 
-void YAudioPluginInterface::ResetPlaybackInfo() noexcept {
-  playbackInfo.Tempo = -1.0;
-  playbackInfo.SongPosition = -1.0;
-  playbackInfo.BarStart = -1.0;
-  playbackInfo.SamplePosition = -1;
-  playbackInfo.TimeSignatureNumerator = 4;
-  playbackInfo.TimeSignatureDenominator = 4;
-  playbackInfo.CycleStart = -1.0;
-  playbackInfo.CycleEnd = -1.0;
-  playbackInfo.Flags = static_cast<uint8_t>(playbackInfo.Flags & ~0x07u);
-}
+void YAudioPluginInterface::ResetPlaybackInfo() noexcept { playbackInfo.ResetToUnknown(); }
 
 namespace {
 

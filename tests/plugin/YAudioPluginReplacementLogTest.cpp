@@ -10,14 +10,6 @@
 
 namespace {
 
-class QuietWindowOperations : public YAudioPlugin::YPluginWindowOperations {
- public:
-  bool IsShown(const YPluginWindowBase&) const override { return true; }
-  void InvalidateSelf(YPluginWindowBase&) override {}
-  void Invalidate(YPluginWindowBase&) override {}
-  void UpdateLayoutTree(YPluginWindowBase&) override {}
-  void Destroy(YPluginWindowBase*) override {}
-};
 
 class YAudioPluginReplacementLogTest : public ::testing::Test {
  protected:

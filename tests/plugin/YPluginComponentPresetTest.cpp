@@ -59,15 +59,6 @@ class ProbeComponent final : public YPluginComponent {
 std::vector<std::string> reports;
 void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
 
-// The plug-in's editor, open and shown, so that a reported log reaches the prompt hooks.
-class QuietWindowOperations : public YAudioPlugin::YPluginWindowOperations {
- public:
-  bool IsShown(const YPluginWindowBase&) const override { return true; }
-  void InvalidateSelf(YPluginWindowBase&) override {}
-  void Invalidate(YPluginWindowBase&) override {}
-  void UpdateLayoutTree(YPluginWindowBase&) override {}
-  void Destroy(YPluginWindowBase*) override {}
-};
 
 bool answerPrompt = true;
 bool Prompt(const YString&, YString& name, const YString&, YString& info) {

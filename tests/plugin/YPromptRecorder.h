@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/system/YPrompts.h"
+#include "plugin/YAudioPlugin.h"
 
 class YPromptRecorder {
  public:
@@ -52,4 +53,15 @@ class YPromptRecorder {
   }();
 
   const YPromptHooks* previous_ = nullptr;
+};
+
+// Window operations of an editor that is open and shown and does nothing else: with it a flushed
+// log or a help text reaches the prompt hooks.
+class QuietWindowOperations : public YAudioPlugin::YPluginWindowOperations {
+ public:
+  bool IsShown(const YPluginWindowBase&) const override { return true; }
+  void InvalidateSelf(YPluginWindowBase&) override {}
+  void Invalidate(YPluginWindowBase&) override {}
+  void UpdateLayoutTree(YPluginWindowBase&) override {}
+  void Destroy(YPluginWindowBase*) override {}
 };

@@ -9,29 +9,16 @@
 #include "model/YPresetManager.h"
 #include "model/YPresetableObject.h"
 #include "model/presets/YRandomPresetName.h"
+#include "model/presets/YPresetTreeNames.h"
 
 namespace {
 
-const YString kPresetTag("preset");
-const YString kDirectoryTag("Directory");
-
-const YHashedName& NameKey() {
-  static const YHashedName key(YString("name"));
-  return key;
-}
-// The same attribute as "name" (attribute names ignore ASCII case); folders are written with it.
-const YHashedName& FolderNameKey() {
-  static const YHashedName key(YString("Name"));
-  return key;
-}
-const YHashedName& InfoKey() {
-  static const YHashedName key(YString("info"));
-  return key;
-}
-const YHashedName& FavouriteKey() {
-  static const YHashedName key(YString("Favourite"));
-  return key;
-}
+using preset_tree::NameKey;
+using preset_tree::FolderNameKey;
+using preset_tree::InfoKey;
+using preset_tree::FavouriteKey;
+using preset_tree::kPresetTag;
+using preset_tree::kDirectoryTag;
 
 bool Contains(const YXMLItem& root, const YXMLItem* element) noexcept {
   for (const YXMLItem* item = &root; item != nullptr; item = YXMLItem::NextInTree(item, &root)) {

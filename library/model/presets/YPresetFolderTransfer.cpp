@@ -13,16 +13,13 @@
 #include "core/text/YNumberText.h"
 #include "model/YPresetManager.h"
 #include "model/presets/YPresetMerge.h"
+#include "model/presets/YPresetTreeNames.h"
 
 namespace {
 
-const YString kPresetTag("preset");
-const YString kDirectoryTag("Directory");
-
-const YHashedName& InfoKey() {
-  static const YHashedName key(YString("info"));
-  return key;
-}
+using preset_tree::InfoKey;
+using preset_tree::kPresetTag;
+using preset_tree::kDirectoryTag;
 
 bool IsPreset(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kPresetTag); }
 

@@ -12,31 +12,20 @@
 #include "core/text/YShortString.h"
 #include "model/YPresetManager.h"
 #include "model/YPresetableObject.h"
+#include "model/presets/YPresetTreeNames.h"
 
 namespace {
 
-const YString kPresetTag("preset");
-const YString kDirectoryTag("Directory");
+using preset_tree::NameKey;
+using preset_tree::InfoKey;
+using preset_tree::FavouriteKey;
+using preset_tree::CompressedKey;
+using preset_tree::kPresetTag;
+using preset_tree::kDirectoryTag;
+
 const YString kFolderNameAttribute("Name");
 const YString kNameAttribute("name");
 const YString kInfoAttribute("info");
-
-const YHashedName& NameKey() {
-  static const YHashedName key(kNameAttribute);
-  return key;
-}
-const YHashedName& InfoKey() {
-  static const YHashedName key(kInfoAttribute);
-  return key;
-}
-const YHashedName& FavouriteKey() {
-  static const YHashedName key(YString("Favourite"));
-  return key;
-}
-const YHashedName& CompressedKey() {
-  static const YHashedName key(YString("compressed"));
-  return key;
-}
 
 // The text a search looks at: the name, one blank, the information.
 YString SearchText(const YXMLItem& preset) {

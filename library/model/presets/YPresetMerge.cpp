@@ -5,28 +5,16 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YNumberText.h"
+#include "model/presets/YPresetTreeNames.h"
 
 namespace {
 
-const YString kPresetTag("preset");
-const YString kDirectoryTag("Directory");
-
-const YHashedName& NameKey() {
-  static const YHashedName key(YString("name"));
-  return key;
-}
-const YHashedName& FolderNameKey() {
-  static const YHashedName key(YString("Name"));
-  return key;
-}
-const YHashedName& CompressedKey() {
-  static const YHashedName key(YString("compressed"));
-  return key;
-}
-const YHashedName& ExchangeIndexKey() {
-  static const YHashedName key(YString("ExchangeIndex"));
-  return key;
-}
+using preset_tree::NameKey;
+using preset_tree::FolderNameKey;
+using preset_tree::CompressedKey;
+using preset_tree::ExchangeIndexKey;
+using preset_tree::kPresetTag;
+using preset_tree::kDirectoryTag;
 
 bool IsPreset(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kPresetTag); }
 bool IsFolder(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kDirectoryTag); }
