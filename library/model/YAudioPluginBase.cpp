@@ -433,3 +433,13 @@ void YAudioPluginBase::Shutdown() {
 }
 
 void YAudioPluginBase::RebuildParameterTableNow() { RebuildParameterTable(true); }
+
+// ---- the audio thread's marker ----
+
+namespace {
+thread_local bool tOnAudioThread = false;
+}  // namespace
+
+YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }

@@ -627,4 +627,30 @@ class YAudioPluginBase : public YPluginComponentHost {
   YScheduledAutomationList freeAutomation_;
   int32_t nextAutomationDistance_ = 0;
   uint8_t endOfBlockAutomation_ = 0;
+
+ public:
+  // ---- the audio thread's marker ----
+  // The host interface's process entry and the adapters' process calls hold one for the block, so
+  // code shared with other threads can tell it runs where it must neither wait nor allocate.
+  class AudioThreadScope {
+   public:
+    AudioThreadScope() noexcept;
+    ~AudioThreadScope();
+    AudioThreadScope(const AudioThreadScope&) = delete;
+    AudioThreadScope& operator=(const AudioThreadScope&) = delete;
+
+   private:
+    bool previous_;
+  };
+  static bool IsOnAudioThread() noexcept;
+
+  // ---- undo and redo (YAudioPluginBaseUndo.cpp) ----
+  // A row's value changed from previousValue: recorded into the open undo step.
+  void UndoStore(int32_t index, double previousValue);
+  // The whole settings as one step; a snapshot equal to the newest is not pushed unless allowed.
+  void UndoStoreSettings(bool allowDuplicate);
+  void Undo();
+  void Redo();
+  // The next change starts a new step (an edit gesture ended).
+  void CloseUndoStep() noexcept;
 };
