@@ -48,6 +48,25 @@ class YAlphaMask : public YImageBase {
   // when that fails with a YException the block is read as a plain stream.
   void LoadFromMemory(const uint8_t* bytes, int32_t size, bool compressed);
 
+  // The stretch loop of YBitmap::StretchCopy for masks (same mapping, dest clipped in place): every
+  // written byte is (alpha x (value + 1)) >> 8 of the sampled coverage value. Quality 0 nearest, 1
+  // and 2 bilinear (truncating), others nothing; nearest when src is less than 2 pixels wide or high.
+  // An empty src draws nothing. Drops the derived blocks when it writes, as every coverage change
+  // does; not marked changed; allocates nothing.
+  void StretchFrom(YRect& dest, const YAlphaMask& src, float x0, float y0, float x1, float y1, uint8_t alpha,
+                   int32_t quality) noexcept;
+  // Becomes src scaled to size (a copy at src's size; bilinear when enlarging below quality 2);
+  // bytes the stretch does not reach are 0. Clip the whole mask, marked changed; src may be the mask
+  // itself. Throws std::bad_alloc.
+  void CreateScaled(const YAlphaMask& src, YSize size, int32_t quality);
+  // Scales the mask to size in place; nothing at all when it already has that size.
+  void Resize(YSize size, int32_t quality);
+
+  // The mask as a bitmap in color's colour, each pixel's alpha ((color alpha + 1) x coverage) >> 8.
+  // Cached in the mask (owned by it) until another colour is asked for or the coverage changes
+  // through Fill, Free or the scaling above. Throws std::bad_alloc.
+  YBitmap* GetColoredBitmap(const YColor& color);
+
   uint8_t* Mask() noexcept { return mask_; }
   const uint8_t* Mask() const noexcept { return mask_; }
 
@@ -70,6 +89,9 @@ class YAlphaMask : public YImageBase {
     int64_t count = 0;
   };
 
+  // Releases the coverage and derived blocks, then takes over from's coverage bytes and size (from is
+  // left empty); clip the whole mask, marked changed.
+  void TakeCoverageFrom(YAlphaMask& from) noexcept;
   // Drops the run buffer, the run list and the coloured bitmap.
   void DropDerived() noexcept;
   void ReleaseScratchRecord() noexcept;

@@ -10,8 +10,9 @@
 //
 // A bitmap may instead be paletted: one block of 256 palette colours, a pointer to the index plane and
 // the index plane itself (width x height bytes), all in the bitmap's own memory. Colour operations
-// then work on the 256 palette entries only. Block copy and rectangle fill read a paletted source
-// through its palette and never write into a paletted target.
+// then work on the 256 palette entries only. Block copy, rectangle fill, the samplers and the stretched
+// and rotated copies read a paletted source through its palette; none of them, nor the vertical line,
+// writes into a paletted target.
 //
 // Ownership: the bitmap owns its pixel block, its derived object and the owned objects of its tagged
 // entries, and releases them in Free and on destruction. Copies never share pixels. Loaders throw
@@ -119,6 +120,70 @@ class YBitmap : public YImageBase {
   // Red, green and blue become 255 minus themselves.
   void InvertColors() noexcept;
 
+  // ---- sampling and scaling. Quality numbers: kQualityNearest, kQualityBilinear, kQualityBicubic;
+  // any other number makes the stretch loop draw nothing. Positions are in source pixels with pixel
+  // centres at whole numbers. A paletted source is read through its palette. ----
+  static constexpr int32_t kQualityNearest = 0;
+  static constexpr int32_t kQualityBilinear = 1;
+  static constexpr int32_t kQualityBicubic = 2;
+
+  // The colour at (x, y) from the 2 x 2 pixels around it, with byte weights round(255 x fraction)
+  // (ties to even) and no premultiplication. Meant for 0 <= x <= width - 1 and 0 <= y <= height - 1;
+  // a position outside (or not a number) is first clamped onto the bitmap, so nothing outside it is
+  // ever read. An empty bitmap gives 0.
+  void SampleBilinear(YColor* out, float x, float y) const noexcept;
+  // The colour at (x, y) from the 4 x 4 pixels around it (Catmull-Rom), edge pixels repeated outside
+  // the bitmap; positions clamped as by SampleBilinear.
+  void SampleBicubic(YColor* out, float x, float y) const noexcept;
+  // The copy member of the stretched blit: dest (clipped in place) is mapped onto src's rectangle
+  // (x0, y0)-(x1, y1), whose corners are the positions sampled for dest's corner pixels. Each written
+  // pixel is the sample with its alpha a turned into ((a + 1) x A) >> 8, A the alpha byte of
+  // alphaSource, so A = 255 keeps it. Nearest sampling when src is less than 2 pixels wide or high.
+  // An empty src or a paletted target draws nothing. Does not mark the bitmap changed; allocates
+  // nothing.
+  void StretchCopy(YRect& dest, const YBitmap& src, float x0, float y0, float x1, float y1, const YColor& alphaSource,
+                   int32_t quality) noexcept;
+  // Becomes src scaled to size: a plain copy at src's size, the 2 x 2 box filter (HalveFrom) at half
+  // its size, else the stretch with quality (bilinear when enlarging below bicubic). Clip the whole
+  // bitmap, marked changed. src may be the bitmap itself. Throws std::bad_alloc.
+  void ScaleFrom(const YBitmap& src, YSize size, int32_t quality);
+  // Scales the bitmap to size in place; nothing at all when it already has that size.
+  void Resize(YSize size, int32_t quality);
+  // Becomes a (width / 2) x (height / 2) copy of src: a paletted src keeps its palette and the
+  // indices at even columns and rows; a 32-bit one averages each 2 x 2 block, weighting the colours by
+  // alpha so transparent pixels do not darken it. A src narrower or lower than 2 gives an empty
+  // bitmap. Marked changed; src may be the bitmap itself.
+  void HalveFrom(const YBitmap& src);
+
+  // ---- pixel operations ----
+  // Blends color into column x from min(y1, y2) to max(y1, y2), clipped: a transparent pixel takes
+  // color's colour and alpha, another one gains color's alpha (up to 255) and mixes its colour by it.
+  // A paletted bitmap is left alone. Does not mark the bitmap changed.
+  void PaintVerticalLine(int32_t x, int32_t y1, int32_t y2, const YColor& color) noexcept;
+  // Turns the rows upside down (the index rows in the paletted form). Marked changed.
+  void FlipVertical() noexcept;
+  // Turns the bitmap by 90 degrees clockwise: the size becomes (height, width), a paletted bitmap
+  // keeps its palette. Clip the whole bitmap, marked changed. Throws std::bad_alloc (the bitmap then
+  // unchanged).
+  void RotateClockwise();
+  // The copy member of the rotated blit: every pixel of dest (clipped in place) is mapped linearly
+  // onto src's rectangle (x0, y0)-(x1, y1), measured from dest's corner as given so clipping never
+  // moves the picture, and turned by angle (radians, anticlockwise on screen) about the rectangle's
+  // centre. A position inside the rectangle takes the bilinear sample with its alpha scaled as by
+  // StretchCopy; others (and positions that are not a number) are left. A destination one pixel wide
+  // or high, an empty src or a paletted target draws nothing. Does not mark the bitmap changed;
+  // allocates nothing.
+  void RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, float x1, float y1, float angle,
+                   const YColor& alphaSource) noexcept;
+  // Turns a paletted bitmap into the 32-bit form (clip the whole bitmap, marked changed); a 32-bit
+  // or empty bitmap is left alone. Throws std::bad_alloc (the bitmap then unchanged).
+  void ExpandPalette();
+  // Gives every fully transparent pixel the colour of the nearest visible region (alpha stays 0), so
+  // that bilinear scaling and texture filtering do not pull in a foreign colour at the edges of
+  // transparency. Pixels nothing reaches become 0x00FF0000. A paletted bitmap is left alone. Does not
+  // mark the bitmap changed. Throws std::bad_alloc before touching a pixel.
+  void BleedIntoTransparent();
+
   // The 32-bit pixels; null when the bitmap is empty or paletted.
   uint32_t* Pixels() noexcept { return paletted_ != 0 ? nullptr : pixels_; }
   const uint32_t* Pixels() const noexcept { return paletted_ != 0 ? nullptr : pixels_; }
@@ -156,6 +221,10 @@ class YBitmap : public YImageBase {
 
   // Frees the pixel block (the pointer first cleared).
   void FreePixels() noexcept;
+  // Frees this bitmap, then takes over from's pixels, form and native objects (from is left empty);
+  // clip the whole bitmap, marked changed.
+  void TakePixelsFrom(YBitmap& from) noexcept;
+
   uint8_t* IndexPlane() const noexcept;
   // A paletted block for width x height indices, its index pointer aimed at its own plane. Throws
   // std::bad_alloc.
