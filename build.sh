@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   ccache locales
   libflac-dev libmad0-dev pkg-config
+  fonts-roboto-unhinted
 )
 
 deps() {

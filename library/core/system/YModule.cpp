@@ -7,6 +7,7 @@
 #include "core/codecs/YTextCodecRegistry.h"
 #include "core/containers/YStringMap.h"
 #include "core/files/YFile.h"
+#include "core/font/YFontEngine.h"
 #include "core/system/YException.h"
 #include "core/system/YLibraryStatics.h"
 #include "core/system/YStartupHooks.h"
@@ -93,13 +94,16 @@ YModule::YModule() {
   mainThreadId_ = YPlatformGetThreadId();
   // The floating-point modes are per thread: they hold for the constructing thread only.
   RunModuleStartHooks(INT_MIN, kModuleStartSubSystems - 1);
+  YGuarded("InitYLibrarySubSystems", [] { YFontEngineStart(); });
   YGuarded("InitYLibrarySubSystems", [] { RunModuleStartHooks(kModuleStartSubSystems, INT_MAX); });
 }
 
 YModule::~YModule() {
   try {
     yplatform::StopNetwork();
-    RunModuleShutdownHooks(INT_MIN, kModuleStopCodePages - 1);
+    RunModuleShutdownHooks(INT_MIN, kModuleStopFontEngine - 1);
+    YFontEngineRelease();
+    RunModuleShutdownHooks(kModuleStopFontEngine, kModuleStopCodePages - 1);
     YTextCodecRegistry::Get().ReleaseCodePageNames();
     RunModuleShutdownHooks(kModuleStopCodePages + 1, INT_MAX);
   } catch (const YException&) {

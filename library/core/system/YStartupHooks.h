@@ -26,8 +26,9 @@ inline constexpr int kModuleStartFloatingPoint = 700;
 inline constexpr int kModuleStartSubSystems = 800;
 
 // Steps of the module destructor, run in ascending order inside the guard "YModule::YModule" after
-// the network shutdown: the font engine first, then the scratch-buffer pools; core's own release of
-// the code-page tables (order 400) follows them.
+// the network shutdown: core's own release of the font engine comes at kModuleStopFontEngine (before
+// the hooks of that order), then the scratch-buffer pools; core's own release of the code-page tables
+// (order 400) follows them.
 inline constexpr int kModuleStopFontEngine = 200;
 inline constexpr int kModuleStopTempBuffers = 300;
 inline constexpr int kModuleStopCodePages = 400;

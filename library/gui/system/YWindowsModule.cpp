@@ -1,7 +1,6 @@
 #include "gui/system/YWindowsModule.h"
 
 #include "core/system/YStartupHooks.h"
-#include "gui/fonts/YFontEngine.h"
 #include "gui/system/YWindows.h"
 
 // YModule's constructor has completed when this body runs, so a throw from AddReference makes the
@@ -17,13 +16,10 @@ void YWindowsModule::CloseYWindows() noexcept {}
 
 namespace {
 YModule* NewWindowsModule() { return new YWindowsModule; }
-void ReleaseFontEngine() { YFontEngineRelease(); }
 }  // namespace
 
 void RegisterGUIStartupSteps() noexcept {
   SetModuleFactory(&NewWindowsModule);
-  RegisterModuleStartHook(kModuleStartSubSystems, "font engine", &YFontEngineStart);
-  RegisterModuleShutdownHook(kModuleStopFontEngine, "font engine", &ReleaseFontEngine);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // YWindowsModule: the product's module class, a YModule that also holds the GUI's window system.
-// Linking the GUI library makes the module registry build these (and registers the GUI's start-up
-// and shutdown steps: the font engine); RegisterGUIStartupSteps says so explicitly.
+// Linking the GUI library makes the module registry build these; RegisterGUIStartupSteps says so
+// explicitly.
 //
 //   YModule* module = YModuleGetOrCreate(YString("Corvane"));   // a YWindowsModule
 //
@@ -21,6 +21,5 @@ class YWindowsModule : public YModule {
   void CloseYWindows() noexcept;
 };
 
-// Registers the module factory and the font engine's start-up and shutdown steps (once; later calls
-// do nothing). Runs at load by itself whenever this library's module class is linked in.
+// Registers the module factory (once; later calls do nothing). Runs at load by itself whenever this library's module class is linked in.
 void RegisterGUIStartupSteps() noexcept;

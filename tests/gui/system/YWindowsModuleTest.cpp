@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "core/system/YStartupHooks.h"
-#include "gui/fonts/YFontEngine.h"
+#include "core/font/YFontEngine.h"
 #include "gui/system/YWindows.h"
 
 namespace {

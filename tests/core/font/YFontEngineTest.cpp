@@ -1,4 +1,4 @@
-#include "gui/fonts/YFontEngine.h"
+#include "core/font/YFontEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST_F(YFontEngineTest, LastReleaseDeletesTheFontsOfBothLists) {
   YFontEngineRelease();
   EXPECT_TRUE(gDeleted.empty());  // still in use
   YFontEngineRelease();
-  EXPECT_EQ(gDeleted, (std::vector<std::string>{"face 1", "face 2", "font"}));
+  EXPECT_EQ(gDeleted, (std::vector<std::string>{"font", "face 1", "face 2"}));
   EXPECT_EQ(YFontEngineFaces().Count(), 0);
   EXPECT_EQ(YFontEngineFaces().Capacity(), 0);
   EXPECT_EQ(YFontEngineFonts().Capacity(), 0);
