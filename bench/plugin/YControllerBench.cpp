@@ -44,7 +44,7 @@ void BM_ApplyControllerValue(benchmark::State& state) {
     plugin.ApplyControllerValue(controller, x, 0, 1);
     // The block processing would take these; here they only must not pile up.
     plugin.ClearScheduledMIDIEvents();
-    plugin.DropScheduledEdits(0);
+    plugin.CancelScheduledAutomation(0);
   }
   ReportAllocations(state, before);
 }

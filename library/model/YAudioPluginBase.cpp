@@ -17,6 +17,10 @@ YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
 
 YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginComponentHost(info) {
   InstallCoreCallbacks();
+  // The audio thread fills both without allocating: the queue never holds more than the limit plus
+  // the one that empties it, and the first ramps draw on spare records.
+  scheduledMIDI_.reserve(static_cast<size_t>(kMIDIQueueLimit) + 1);
+  for (int32_t i = 0; i < kInitialFreeAutomation; ++i) freeAutomation_.PushFront(new YScheduledAutomation());
 }
 YAudioPluginBase::~YAudioPluginBase() {
   providers_.Clear(YKeep::Keep, YFreeStorage::Yes);
@@ -289,44 +293,13 @@ void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
 
 void YAudioPluginBase::MarkBlockProcessed() noexcept {
   lastBlockTime_.store(GetMillisecondTimer(), std::memory_order_relaxed);
+  noBlockSinceSetup.store(false, std::memory_order_relaxed);
   blockProcessed_.store(true, std::memory_order_release);
 }
 
 int32_t YAudioPluginBase::GetMIDISmoothingLength() const noexcept {
   const double samples = sampleRate_ * 0.02;
   return samples >= 1.0 && samples < 1.0e9 ? static_cast<int32_t>(samples) : 1;
-}
-
-void YAudioPluginBase::SetParameterFromMIDI(int32_t index, double value) {
-  YParameterInterface* parameter = GetHostParameter(index);
-  if (parameter == nullptr) return;
-  // Smoothing only makes sense while blocks run to carry it out; a stopped transport or an idle
-  // host must see the value at once. The clock wraps, hence the signed difference.
-  const bool running = blockProcessed_.load(std::memory_order_acquire);
-  const int32_t sinceBlock =
-      static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
-  if (running && sinceBlock < 1025 && sinceBlock > -1025) {
-    SetParameterEdited(GetMIDISmoothingLength(), index, value);
-    return;
-  }
-  DropScheduledEdits(index);
-  parameter->SetCurrentNormalized(value);
-}
-
-bool YAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) noexcept {
-  if (scheduledEditCount_ >= kScheduleCapacity) return false;
-  scheduledEdits_[static_cast<size_t>(scheduledEditCount_++)] = ScheduledEdit{offset, index, value};
-  return true;
-}
-
-void YAudioPluginBase::DropScheduledEdits(int32_t index) noexcept {
-  int32_t kept = 0;
-  for (int32_t i = 0; i < scheduledEditCount_; ++i) {
-    if (scheduledEdits_[static_cast<size_t>(i)].index != index) {
-      scheduledEdits_[static_cast<size_t>(kept++)] = scheduledEdits_[static_cast<size_t>(i)];
-    }
-  }
-  scheduledEditCount_ = kept;
 }
 
 void YAudioPluginBase::ParameterChanged(int32_t index, double value) { SendParameterChange(index, value); }
@@ -341,14 +314,6 @@ void YAudioPluginBase::SendParameterChange(int32_t index, double value) {
   if (index < GetAutomatableParameterCount()) SendParameterToHost(index, value);
   RecordParameterUndo(index, previous);
   row.SetLastValue(value);
-}
-
-bool YAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept {
-  if (scheduledMIDICount_ >= kScheduleCapacity) return false;
-  ScheduledMIDIEvent& event = scheduledMIDI_[static_cast<size_t>(scheduledMIDICount_++)];
-  event.offset = offset;
-  for (size_t i = 0; i < 4; ++i) event.bytes[i] = bytes[i];
-  return true;
 }
 
 // ---- ADSR parameter sets ----

@@ -266,23 +266,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   // ---- changes that come from MIDI ----
   // A value moved by a MIDI controller or note controller (index: a host-table row). While blocks
   // are being processed (the last one less than 1025 ms ago by the millisecond clock) the change is
-  // scheduled over the MIDI smoothing length; otherwise the row's scheduled edits are dropped and
-  // the value is applied at once. Audio thread; allocates nothing.
+  // ramped over the MIDI smoothing length; otherwise the row's pending ramp is cancelled and the
+  // value is applied at once. Audio thread; allocates nothing once the schedule is warm.
   void SetParameterFromMIDI(int32_t index, double value);
-  // Schedules a value for the row at a sample offset of the coming block (the block processing
-  // applies and interpolates the schedule). A full schedule drops the edit: false.
-  bool SetParameterEdited(int32_t offset, int32_t index, double value) noexcept;
-  // The row's pending scheduled edits leave the schedule.
-  void DropScheduledEdits(int32_t index) noexcept;
-  struct ScheduledEdit {
-    int32_t offset;
-    int32_t index;
-    double value;
-  };
-  int32_t GetScheduledEditCount() const noexcept { return scheduledEditCount_; }
-  const ScheduledEdit& GetScheduledEdit(int32_t i) const noexcept { return scheduledEdits_[static_cast<size_t>(i)]; }
   // The block processing's stamp, read by SetParameterFromMIDI; before the first block every MIDI
-  // change applies at once.
+  // change applies at once. It also ends the "no block since the set-up" state.
   void MarkBlockProcessed() noexcept;
   // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
   int32_t GetMIDISmoothingLength() const noexcept;
@@ -296,22 +284,26 @@ class YAudioPluginBase : public YPluginComponentHost {
   // the value becomes the last value. Any thread; allocates nothing of its own.
   void SendParameterChange(int32_t index, double value);
 
-  // A short MIDI message for the coming block: the block processing replays the queue through the
-  // MIDI decoder. A full queue drops the message: false. Audio thread; allocates nothing.
+  // A short MIDI message for the coming block, queued at its processing position (the host offset
+  // times the oversampling factor plus the oversampler delay); the block processing replays the
+  // queue through the MIDI decoder. With "MIDIThru" on, the message first goes to the MIDI output.
+  // A message arriving with kMIDIQueueLimit queued empties the queue first. Audio thread; allocates nothing
+  // (the queue is reserved at construction).
   struct ScheduledMIDIEvent {
-    int32_t offset;
+    int32_t offset;  // processing position in the coming block
     uint8_t bytes[4];
   };
-  bool ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept;
-  // How many scheduled edits and how many scheduled messages fit: fixed, since the audio thread
-  // fills both.
-  static constexpr int32_t kScheduleCapacity = 256;
-  int32_t GetScheduledMIDIEventCount() const noexcept { return scheduledMIDICount_; }
+  void ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept;
+  static constexpr int32_t kMIDIQueueLimit = 1025;
+  int32_t GetScheduledMIDIEventCount() const noexcept { return static_cast<int32_t>(scheduledMIDI_.size()); }
   const ScheduledMIDIEvent& GetScheduledMIDIEvent(int32_t i) const noexcept {
     return scheduledMIDI_[static_cast<size_t>(i)];
   }
   // Takes every queued message off the queue (the block processing after replaying them).
-  void ClearScheduledMIDIEvents() noexcept { scheduledMIDICount_ = 0; }
+  void ClearScheduledMIDIEvents() noexcept { scheduledMIDI_.clear(); }
+  // The block processing's step: the messages before blockLength move to due (in queue order, at
+  // most capacity of them; the rest are dropped), the others stay queued, blockLength earlier.
+  int32_t TakeDueMIDIEvents(int32_t blockLength, ScheduledMIDIEvent* due, int32_t capacity) noexcept;
 
   // Every row, rebuilt or not, in table order after a rebuild.
   int32_t GetRowCount() const noexcept { return rows_.Count(); }
@@ -416,11 +408,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool modulationSupported_ = false;
   YPointerArray<YParameterProvider> providers_;  // not owned
   AutomationTargetOptions automationTargetOptions_{};
-  // MIDI-driven changes and messages (fixed capacities: kScheduleCapacity).
-  std::array<ScheduledEdit, kScheduleCapacity> scheduledEdits_{};
-  int32_t scheduledEditCount_ = 0;
-  std::array<ScheduledMIDIEvent, kScheduleCapacity> scheduledMIDI_{};
-  int32_t scheduledMIDICount_ = 0;
+  // MIDI messages for the coming block (reserved for kMIDIQueueLimit + 1 at construction).
+  std::vector<ScheduledMIDIEvent> scheduledMIDI_;
   std::atomic<uint32_t> lastBlockTime_{0};
   std::atomic<bool> blockProcessed_{false};
   // ADSR parameter sets: the list tells its sets when the plug-in goes.
@@ -653,4 +642,43 @@ class YAudioPluginBase : public YPluginComponentHost {
   void Redo();
   // The next change starts a new step (an edit gesture ended).
   void CloseUndoStep() noexcept;
+
+ public:
+  // ---- automation from the host (YAudioPluginBaseSchedule.cpp) ----
+  // The offset the adapters pass when the host gives no position: the end of the coming block.
+  static constexpr int32_t kEndOfBlock = 2147483647;
+  // A host offset as a processing position: offset x factor + delay in 64 bits, saturated below
+  // kEndOfBlock (which passes through unchanged), so a huge offset lands at the far end.
+  static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept;
+  // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
+  // automatable count; value: normalized). Never waits: a busy ParameterLock or ProcessingLock
+  // drops the change. A nested plug-in's parameter goes to that plug-in under its own row. The
+  // stored value moves; the current value moves at once for a direct-apply parameter or before the
+  // first block after a set-up, else along the schedule. Any thread; allocates nothing once warm.
+  void HostSetParameter(int32_t offset, int32_t index, double value) noexcept;
+  // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
+  // row's ramp in the coming block. Takes PluginLock.
+  void SetParameterEdited(int32_t offset, int32_t index, double value) noexcept;
+  // The row's pending ramp, if any, goes to the free list. Takes PluginLock.
+  void CancelScheduledAutomation(int32_t index) noexcept;
+  // The block processing's three steps, on the audio thread under PluginLock. Prepare (before the
+  // first sub-block) returns the first sub-block's length and may shorten maxLength to fineLength
+  // for the block; Process (before each sub-block of length samples) moves every ramp to the
+  // sub-block's end and returns bound limited to the next point; Finish (after the block) leaves
+  // every ramp at the block end.
+  int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept;
+  int32_t InterpolationProcess(int32_t length, int32_t bound) noexcept;
+  void InterpolationFinish() noexcept;
+  // Spare records made at construction, so the first ramps need no allocation.
+  static constexpr int32_t kInitialFreeAutomation = 8;
+  // Base flags bit 1: set by every set-up, cleared by MarkBlockProcessed.
+  std::atomic<bool> noBlockSinceSetup{true};
+  // "MIDIThru": scheduled MIDI messages also go to the MIDI output (the engine settings' link).
+  bool midiThru = false;
+
+ private:
+  // Under PluginLock; the ramp's record is made from a free one (or allocated).
+  void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value);
+  void ApplyAutomationValue(const YScheduledAutomation& record);
 };
+

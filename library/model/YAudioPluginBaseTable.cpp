@@ -158,6 +158,7 @@ void YAudioPluginBase::Setup_Locked() {
     if (registered[i] != nullptr) registered[i]->RememberValue();
   }
   ClearScheduledAutomation();
+  noBlockSinceSetup.store(true, std::memory_order_relaxed);
   SetProcessingUpdatePending(true);
 
   // The GUI reset runs later from the deferred-call queue; set-ups that come faster than the queue
@@ -192,8 +193,6 @@ void YAudioPluginBase::ClearScheduledAutomation() {
   freeAutomation_.TakeAll(scheduledAutomation_);
   nextAutomationDistance_ = 0;
   endOfBlockAutomation_ = 0;
-  // The MIDI-driven edits also name rows by index.
-  scheduledEditCount_ = 0;
 }
 
 void YAudioPluginBase::CreateAnalyzerBuffers() { CreateAnalyzerCaptureRecord(); }

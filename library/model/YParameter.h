@@ -65,6 +65,7 @@ enum class YFlagByte : uint8_t { A, B, C, D, E, F };
 
 // The named flag bits, each as its byte times 8 plus its bit.
 enum class YParameterFlag : uint8_t {
+  FineSteps = 0 * 8 + 0,        // A0: a scheduled ramp is followed in short sub-blocks
   Discrete = 0 * 8 + 1,         // A1: a host edit is applied at once, not interpolated
   Automatable = 0 * 8 + 4,      // A4: visible to the host; first in the host table
   InHostTable = 0 * 8 + 5,      // A5: a continuous change is applied by the plug-in (ApplyRequestEvent)

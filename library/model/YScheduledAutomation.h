@@ -13,12 +13,33 @@
 
 #include <cstdint>
 
+// A record's points form a piecewise-linear path: positions count processing samples from the
+// current processing point (a position of 0 or less is reached); point 0 is where the ramp starts.
 struct YScheduledAutomation {
+  static constexpr int32_t kMaxPoints = 64;
+  struct Point {
+    int32_t position;
+    double value;
+  };
+
   explicit YScheduledAutomation(int32_t rowIndex = -1) noexcept : index(rowIndex) {}
+
+  // The value on the path at the current processing point: point 0's value while the ramp has not
+  // begun, point 1's once it is reached, the straight line between them otherwise (within 0..1).
+  double CurrentValue() const noexcept;
+  // Samples to the next corner of the path: point 0's position while it lies ahead, else point 1's.
+  int32_t DistanceToNextPoint() const noexcept { return points[0].position > 0 ? points[0].position : points[1].position; }
+  // Every point moves length samples closer; reached points behind point 1 are dropped.
+  void Advance(int32_t length) noexcept;
+  // Both remaining points are reached: the record has nothing more to do.
+  bool IsFinished() const noexcept { return count <= 2 && points[1].position <= 0; }
 
   YScheduledAutomation* previous = nullptr;
   YScheduledAutomation* next = nullptr;
   int32_t index;  // the host-table row the points belong to
+  Point points[kMaxPoints] = {};
+  int8_t count = 0;
+  uint8_t fineSteps = 0;  // the row's processing follows the ramp in short steps
 };
 
 class YScheduledAutomationList {
@@ -34,6 +55,8 @@ class YScheduledAutomationList {
 
   // Links record (not in any list) in at the end; the list owns it from then on.
   void Append(YScheduledAutomation* record) noexcept;
+  // Links record (not in any list) in at the head; the list owns it from then on.
+  void PushFront(YScheduledAutomation* record) noexcept;
   // Unlinks record (which must be in this list) and gives it back to the caller.
   YScheduledAutomation* Remove(YScheduledAutomation* record) noexcept;
   // Moves every record of other, in its order, to the end of this list; other is left empty.

@@ -13,22 +13,9 @@ void YAudioPlugin::SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept {
 void YAudioPlugin::ReplayScheduledMIDIEvents(int32_t blockLength) {
   const int32_t count = GetScheduledMIDIEventCount();
   if (count == 0) return;
-  // Copied out first: replaying may schedule again (a trigger pressed by a replayed message).
-  ScheduledMIDIEvent due[kScheduleCapacity];
-  ScheduledMIDIEvent later[kScheduleCapacity];
-  int32_t dueCount = 0;
-  int32_t laterCount = 0;
-  for (int32_t i = 0; i < count && i < kScheduleCapacity; ++i) {
-    ScheduledMIDIEvent event = GetScheduledMIDIEvent(i);
-    if (event.offset < blockLength) {
-      due[dueCount++] = event;
-    } else {
-      event.offset -= blockLength;
-      later[laterCount++] = event;
-    }
-  }
-  ClearScheduledMIDIEvents();
-  for (int32_t i = 0; i < laterCount; ++i) ScheduleMIDIEvent(later[i].offset, later[i].bytes);
+  // Taken out first: replaying may schedule again (a trigger pressed by a replayed message).
+  ScheduledMIDIEvent due[kMIDIQueueLimit + 1];
+  const int32_t dueCount = TakeDueMIDIEvents(blockLength, due, kMIDIQueueLimit + 1);
   for (int32_t i = 0; i < dueCount; ++i) {
     const ScheduledMIDIEvent& event = due[i];
     ProcessMIDIEvent(event.offset, YMIDIBytes{event.bytes[0], event.bytes[1], event.bytes[2], event.bytes[3]});

@@ -478,9 +478,9 @@ TEST_F(YAudioPluginBaseTableTest, BaseSetupResetsTransportMetersRampsAndSchedule
   EXPECT_EQ(registeredOnly.commits, 0);
   EXPECT_TRUE(plugin.IsProcessingUpdatePending());
   EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
-  EXPECT_EQ(plugin.GetFreeAutomation().Count(), 2);
-  EXPECT_EQ(plugin.GetFreeAutomation().GetHead(), first);
+  EXPECT_EQ(plugin.GetFreeAutomation().Count(), YAudioPluginBase::kInitialFreeAutomation + 2);
   EXPECT_EQ(plugin.GetFreeAutomation().GetTail(), second);
+  EXPECT_EQ(second->previous, first);
   EXPECT_EQ(plugin.GetNextAutomationDistance(), 0);
   EXPECT_FALSE(plugin.HasEndOfBlockAutomation());
 

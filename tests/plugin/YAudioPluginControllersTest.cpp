@@ -135,23 +135,25 @@ TEST_F(YAudioPluginControllersTest, InterpolatedMovesAreScheduledWhileBlocksRun)
   gain.WriteLoaded(0.0);
   plugin.SetSampleRate(48000.0);
   plugin.MarkBlockProcessed();
+  plugin.sleeping.store(false);  // a plug-in asleep applies every change at once
   gNow = 1500;  // 500 ms after the block: still running
   plugin.ApplyControllerValue(controller, 1.0, 0, 1);
-  ASSERT_EQ(plugin.GetScheduledEditCount(), 1);
-  EXPECT_EQ(plugin.GetScheduledEdit(0).offset, 960);
-  EXPECT_EQ(plugin.GetScheduledEdit(0).index, 0);
-  EXPECT_EQ(plugin.GetScheduledEdit(0).value, 1.0);
+  ASSERT_EQ(plugin.GetScheduledAutomation().Count(), 1);
+  const YScheduledAutomation& ramp = *plugin.GetScheduledAutomation().GetHead();
+  EXPECT_EQ(ramp.index, 0);
+  EXPECT_EQ(ramp.points[1].position, 960);
+  EXPECT_EQ(ramp.points[1].value, 1.0);
   EXPECT_EQ(gain.GetNormalized(), 1.0);
   EXPECT_EQ(gain.GetCurrentNormalized(), 0.0);
 
   gNow = 1000 + 1025;  // blocks stopped: pending moves of the row go, the value applies now
   plugin.ApplyControllerValue(controller, 0.5, 0, 1);
-  EXPECT_EQ(plugin.GetScheduledEditCount(), 0);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
   EXPECT_NEAR(gain.GetCurrentNormalized(), 0.5, 1e-12);
 
   gNow = 1000 - 1024;  // the clock wrapped backwards relative to the stamp: still within reach
   plugin.ApplyControllerValue(controller, 1.0, 0, 1);
-  EXPECT_EQ(plugin.GetScheduledEditCount(), 1);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
 }
 
 TEST_F(YAudioPluginControllersTest, TogglesFlipOnRisingEdges) {
