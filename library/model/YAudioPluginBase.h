@@ -42,6 +42,8 @@ class YMultiParameter;
 class YMIDIProcessor;
 class YADSRParameterSet;
 class YPluginComponent;
+class YControl;
+struct YInputEvent;
 
 // The product's automation-target options, by position in its row: which generator settings the
 // modulators show the host.
@@ -88,6 +90,14 @@ class YAudioPluginBase : public YPluginComponentHost {
     // ApplyRequestEvent: its own plug-in applies the value.
     bool IsBorrowed() const noexcept { return borrowed_ != 0; }
     void SetBorrowed(bool borrowed) noexcept { borrowed_ = borrowed ? 1 : 0; }
+    // The row's gesture handling (the plug-in's TouchEvent listener), with the row's plug-in: the
+    // host interface hears the gesture first (TouchAutomation, which may consume it); then a left
+    // press runs FireParameterChanged with the row's value (0.0 outside the table), a left release
+    // closes the open undo step, and a right release without Shift, Control or Alt opens the
+    // parameter menu beside the event's control, marking the event kConsumed when the menu answered
+    // true. Other kinds do nothing. Guarded: a YException ends it quietly, anything else is
+    // reported as "SYSTEM EXCEPTION! YAudioPluginBase::Parameter::TouchAutomation".
+    void TouchAutomation(int32_t index, YInputEvent& event);
 
    private:
     friend class YAudioPluginBase;
@@ -95,7 +105,7 @@ class YAudioPluginBase : public YPluginComponentHost {
     // The rows are held by pointer and never move, so the sources a row registered with stay valid
     // for as long as the row is connected.
     void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(index_, parameter_->GetNormalized()); }
-    void OnTouch(const YParameterGestureArgs& args) { plugin_->TouchAutomation(*this, args.phase == YParameterGestureArgs::kBegin); }
+    void OnTouch(const YParameterGestureArgs& args);
     void OnAutomation(const YParameterEventArgs&) { plugin_->ParameterAutomated(*this); }
     void OnApplyRequest(const YParameterEventArgs&) { plugin_->ApplyParameterRequest(*this); }
 
@@ -374,10 +384,10 @@ class YAudioPluginBase : public YPluginComponentHost {
     (void)index;
     (void)previousValue;
   }
-  // TouchEvent: begin or end an edit gesture at the host.
-  virtual void TouchAutomation(Parameter& row, bool begin) {
-    (void)row;
-    (void)begin;
+  // A row's gesture, for the host interface before the row acts on it; nothing without one.
+  virtual void TouchAutomation(int32_t index, YInputEvent& event) {
+    (void)index;
+    (void)event;
   }
   // AutomationEvent (the host is to hear the value): SendParameterChange with the row's value.
   virtual void ParameterAutomated(Parameter& row) { SendParameterChange(row.GetIndex(), row.GetParameter()->GetNormalized()); }
@@ -680,5 +690,21 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Under PluginLock; the ramp's record is made from a free one (or allocated).
   void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value);
   void ApplyAutomationValue(const YScheduledAutomation& record);
+
+ public:
+  // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----
+  // A left press on a parameter's control: the plug-in core tells the editor's listeners (index: a
+  // host-table row). Nothing here.
+  virtual void FireParameterChanged(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  // A right release on a parameter's control: the plug-in core shows the row's menu beside control
+  // and answers whether it did. Nothing here: false.
+  virtual bool ShowParameterMenu(int32_t index, YControl* control) {
+    (void)index;
+    (void)control;
+    return false;
+  }
 };
 

@@ -41,6 +41,7 @@ class YAudioPluginBase;
 class YModulationSourceList;
 struct YProcessContext;
 class YPluginComponentHost;
+struct YInputEvent;
 
 // The record of the first five listener lists. The first word is the queue's (see YEvent).
 struct YParameterEventArgs {
@@ -49,7 +50,9 @@ struct YParameterEventArgs {
   intptr_t reserved;
 };
 
-// The record of TouchEvent: an edit gesture begins or ends.
+// The record of TouchEvent: an edit gesture begins or ends. A control that saw the gesture passes
+// its input event, which the host table's row may consume (YInputEvent::kConsumed); without one the
+// row acts as on a left press (kBegin) or release (kEnd).
 struct YParameterGestureArgs {
   static constexpr intptr_t kEnd = 0;
   static constexpr intptr_t kBegin = 1;
@@ -58,6 +61,7 @@ struct YParameterGestureArgs {
   YParameterInterface* parameter;
   intptr_t reserved;
   intptr_t phase;  // kBegin or kEnd
+  YInputEvent* event = nullptr;  // not owned
 };
 
 // The six flag bytes A to F.
@@ -74,6 +78,7 @@ enum class YParameterFlag : uint8_t {
   Storable = 1 * 8 + 7,         // B7: the parameter stores itself
   StoreAlways = 2 * 8 + 0,      // C0: stored even under the settings tree's exclusion mark
   StoreWhole = 2 * 8 + 6,       // C6: a group store in complete mode writes this one complete
+  HostUpdate = 2 * 8 + 3,       // C3: sent to the host again after a state or preset load
   Modulatable = 2 * 8 + 4,      // C4: has a modulation object
   HasShortName = 2 * 8 + 5,     // C5: the short display form gives the short name
   KeepLastChar = 2 * 8 + 7,     // C7: key trimming keeps the last character

@@ -522,7 +522,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void ResetArpeggiator() override;
   virtual bool TranslateParameterName(const YString& name, YString& translated) const;
   // Runs the parameter-changed event at once with (table index, value).
-  virtual void FireParameterChanged(int32_t index, double value);
+  void FireParameterChanged(int32_t index, double value) override;
   struct ParameterChangedArgs {
     void* queue;
     int32_t index;
@@ -879,7 +879,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const;
   // Hands the row's entries to the show-menu hook with the clicked control, then runs the command
   // the hook answers. Always true. GUI thread.
-  bool ShowParameterMenu(int32_t index, YControl* control);
+  bool ShowParameterMenu(int32_t index, YControl* control) override;
   // Help (4): the row's help text after GetHelpPrelude ("0" for an index outside the table) in the
   // message window titled "Help" over the editor window. Default value (1), for a row of the table:
   // the row's parameter and every parameter of its linked ring that has a row go to their defaults,
@@ -910,4 +910,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
  private:
   std::atomic<bool> modulatorsEnabled_{true};
+
+  // ---- automation to the host (YAudioPluginAutomation.cpp) ----
+ protected:
+  // A changed automatable value: the host interface's SendAutomation. A nested plug-in fires the
+  // row's AutomationEvent, so the outer plug-in's row for the parameter sends it.
+  void SendParameterToHost(int32_t index, double value) override;
+  // A row's gesture goes to the host interface first (which opens or ends its touch); nothing
+  // without one.
+  void TouchAutomation(int32_t index, YInputEvent& event) override;
 };

@@ -30,6 +30,7 @@
 #include "model/YPlaybackInfo.h"
 
 class YAudioPlugin;
+class YAudioPluginBase;
 struct YInputEvent;
 
 class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
@@ -174,4 +175,26 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   YString formatName_;
   YString hostName_;
   YAudioPlugin* plugin_ = nullptr;
+
+ public:
+  // ---- automation to the host (YAudioPluginAutomation.cpp) ----
+  // A changed value of an automatable row (index below the plug-in's automatable count; others send
+  // nothing): the touch of the row opens or is refreshed (BeginTouch), then PerformEdit. The
+  // plug-in's rebuild counter is raised meanwhile, so the host's echo of the value is neither sent
+  // back nor recorded for undo; it returns to its old value also after a failure (a YException ends
+  // the call quietly, anything else is reported as "SYSTEM EXCEPTION!
+  // YAudioPluginInterface::SendAutomation"). The gesture stays open for the timer to end. Any
+  // thread; allocates nothing while 16 or fewer touches are open.
+  void SendAutomation(int32_t index, double value);
+  // After a state or preset load, under a raised rebuild counter of plugin. With a host interface:
+  // each automatable row whose parameter has HostUpdate and whose value moved 1e-8 or more from the
+  // row's last value is sent without a gesture (PerformEditDirect) and that value becomes the last
+  // value; then every open gesture ends (EndAllTouches). A nested plug-in (no host interface) fires
+  // each automatable row's AutomationEvent at once, so the outer plug-in's rows that show the
+  // parameter send it through their own interface. Guarded like SendAutomation
+  // ("YAudioPluginInterface::SendAllAutomation").
+  void SendAllAutomation(YAudioPluginBase& plugin);
+  // EndEdit for every open touch in order, under the touch lock; the list is emptied and its heap
+  // storage freed.
+  void EndAllTouches();
 };

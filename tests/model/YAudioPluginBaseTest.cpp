@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/system/YInputEvent.h"
 #include "model/YParameter.h"
 
 namespace {
@@ -23,8 +24,8 @@ class RecordingPlugin : public YAudioPluginBase {
   void ParameterChanged(int32_t index, double) override {
     log.push_back(std::string("change:") + GetRow(index).GetKey());
   }
-  void TouchAutomation(Parameter& row, bool begin) override {
-    log.push_back(std::string(begin ? "begin:" : "end:") + row.GetKey());
+  void TouchAutomation(int32_t index, YInputEvent& event) override {
+    log.push_back(std::string(event.kind == YInputEvent::kLeftPress ? "begin:" : "end:") + GetRow(index).GetKey());
   }
   void ParameterAutomated(Parameter& row) override { log.push_back(std::string("automation:") + row.GetKey()); }
   void ApplyParameterRequest(Parameter& row) override { log.push_back(std::string("apply:") + row.GetKey()); }

@@ -1,30 +1,5 @@
-// YInputEvent: one mouse or key event as the window system hands it to controls, and as a
-// parameter's control passes it on to the plug-in's touch handling. A handler that consumes the
-// event sets its kind to kConsumed, so nothing after it acts on the event again.
-//
-//   if (event.kind == YInputEvent::kRightPress) { ShowMenu(); event.kind = YInputEvent::kConsumed; }
+// YInputEvent is declared beside the other system records of the core (core/system/YInputEvent.h):
+// a parameter's gesture event carries it to the model's host table.
 #pragma once
 
-#include <cstdint>
-
-struct YInputEvent {
-  enum Kind : int32_t {
-    kConsumed = -1,
-    kLeftPress = 0,
-    kRightPress = 1,
-    kMiddlePress = 2,
-    kLeftRelease = 3,
-    kRightRelease = 4,
-    kMiddleRelease = 5,
-    kLeftDoubleClick = 6,
-    kRightDoubleClick = 7,
-    kMiddleDoubleClick = 8,
-    kMove = 9,
-    kWheel = 10,
-  };
-
-  int32_t kind = kMove;
-  int32_t x = 0;  // window coordinates of the editor
-  int32_t y = 0;
-  uint8_t modifiers = 0;  // YKeyModifier bits (core/system/YPrompts.h)
-};
+#include "core/system/YInputEvent.h"
