@@ -36,6 +36,7 @@
 #include "model/YPlaybackInfo.h"
 #include "model/YPluginComponentHost.h"
 #include "model/YScheduledAutomation.h"
+#include "model/YUndoBuffer.h"
 #include "model/parameters/YProcessContext.h"
 
 class YMultiParameter;
@@ -351,10 +352,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The undo-suspend counter's exchange (nesting sets it to 1, a top-level Initialize to 0); the old
   // value.
   int32_t ExchangeUndoGroupDepth(int32_t depth) noexcept { return undoGroupDepth_.exchange(depth, std::memory_order_acq_rel); }
-  // The plug-in core's hooks, on the editor thread; nothing here. UndoStoreSettings pushes the whole
-  // settings tree as one undo step; InvalidateEditor repaints an open editor; RelayoutEditor lays it
-  // out again and repaints it.
-  virtual void UndoStoreSettings() {}
+  // The plug-in core's hooks, on the editor thread. UndoStoreSettings pushes the whole settings
+  // tree as one undo step (a snapshot equal to the newest is dropped); InvalidateEditor repaints an
+  // open editor; RelayoutEditor lays it out again and repaints it.
+  virtual void UndoStoreSettings() { UndoStoreSettings(false); }
   virtual void InvalidateEditor() {}
   virtual void RelayoutEditor() {}
   // ---- parameter replacement log (kept by the plug-in core) ----
@@ -380,10 +381,7 @@ class YAudioPluginBase : public YPluginComponentHost {
     (void)index;
     (void)value;
   }
-  virtual void RecordParameterUndo(int32_t index, double previousValue) {
-    (void)index;
-    (void)previousValue;
-  }
+  virtual void RecordParameterUndo(int32_t index, double previousValue) { UndoStore(index, previousValue); }
   // A row's gesture, for the host interface before the row acts on it; nothing without one.
   virtual void TouchAutomation(int32_t index, YInputEvent& event) {
     (void)index;
@@ -706,5 +704,58 @@ class YAudioPluginBase : public YPluginComponentHost {
     (void)control;
     return false;
   }
+
+  // ---- undo history: availability, restore, the audio thread's ring ----
+  // Recording: every change within 200 ms of the open step's last change joins it, and a parameter
+  // the step already holds keeps it open as long as no 2000 ms pass between two changes; a new step
+  // also carries the values the previous step's parameters have now, so redo can come back here.
+  // Nothing is recorded while the undo-suspend counter (GetUndoGroupDepth) or the process-wide
+  // restore counter is above 0. The audio thread never takes the undo lock: it appends to a fixed
+  // ring that the interface's timer tick and Undo/Redo drain with the recorded times.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Unlocked: for a thread that knows no other one records meanwhile (tests, the state loader).
+  const YUndoBuffer& GetUndoBuffer() const noexcept { return undoBuffer_; }
+  // Restores a step (values to their rows and the host, or the settings tree under ProcessingLock
+  // then PluginLock with the restore mark set); nothing while either counter is above 0.
+  void ApplyUndoStep(YUndoStep& step);
+  // The whole-state load empties the history and the open step.
+  void ClearUndoHistory();
+  // Above 0 while any plug-in applies an undo step.
+  static int32_t GetUndoRestoreCount() noexcept;
+  // Moves the audio thread's records into the history; not while a step is being applied.
+  void DrainUndoRing();
+  static constexpr int32_t kUndoRingCapacity = 256;
+  int32_t GetPendingUndoRecords() const noexcept;
+  // Records the audio thread could not append because the ring was full (the newest are dropped).
+  uint32_t GetDroppedUndoRecords() const noexcept { return undoRingDropped_.load(std::memory_order_relaxed); }
+  // The plug-in's settings store (saving into or loading from context.item); nothing here.
+  virtual void Store(const YStoreContext& context) { (void)context; }
+
+ private:
+  struct UndoRecord {
+    int32_t index;
+    double previousValue;
+    uint32_t time;  // GetMillisecondTimer
+  };
+  // The caller holds undoLock_.
+  void UndoStoreLocked(int32_t index, double previousValue, uint32_t now);
+  void DrainUndoRingLocked();
+  void ApplyUndoStepRaised(YUndoStep& step);
+  // Raises or lowers the undo-suspend and the restore counter together.
+  void RaiseUndoCounters() noexcept;
+  void LowerUndoCounters() noexcept;
+  bool UndoRecordingSuspended() const noexcept;
+
+  YUndoBuffer undoBuffer_;
+  YUndoStep* openStep_ = nullptr;  // the newest step while it still collects changes
+  uint32_t openStepTime_ = 0;
+  // Held by every thread but the audio thread while the history changes; short.
+  mutable YLock undoLock_;
+  // Single producer (the audio thread), consumers under undoLock_.
+  std::array<UndoRecord, kUndoRingCapacity> undoRing_{};
+  std::atomic<uint32_t> undoRingHead_{0};
+  std::atomic<uint32_t> undoRingTail_{0};
+  std::atomic<uint32_t> undoRingDropped_{0};
 };
 

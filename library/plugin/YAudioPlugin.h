@@ -48,6 +48,7 @@ class YParameterLock;
 class YXMLItem;
 
 struct YStoreContext;
+class YControl;
 
 // The plug-in is also a MIDI processor: the host's events reach its controllers, note controllers and
 // arpeggiator through the processor's operations, and its children (modulators, nested plug-ins)
@@ -587,12 +588,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
   YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
   // The undo and redo buttons of the editor (not owned).
-  void SetUndoButtons(void* undo, void* redo) noexcept {
+  void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
     undoButton_ = undo;
     redoButton_ = redo;
   }
-  void* GetUndoButton() const noexcept { return undoButton_; }
-  void* GetRedoButton() const noexcept { return redoButton_; }
+  YControl* GetUndoButton() const noexcept { return undoButton_; }
+  YControl* GetRedoButton() const noexcept { return redoButton_; }
   // Clears the button pointers, then under EditorLock DestroyEditorContents and the window, in the
   // guard "YAudioPlugin::DestroyPluginWindow".
   void DestroyPluginWindow();
@@ -628,8 +629,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YEvent<ParameterChangedArgs> parameterChangedEvent_;
   YPluginWindowBase* editor_ = nullptr;
   YPluginWindowOperations* editorOperations_ = nullptr;
-  void* undoButton_ = nullptr;
-  void* redoButton_ = nullptr;
+  YControl* undoButton_ = nullptr;
+  YControl* redoButton_ = nullptr;
   std::array<ChangeForwarder, 4> forwarders_;
   CoreReceiver coreReceiver_{*this};
 
@@ -919,4 +920,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // A row's gesture goes to the host interface first (which opens or ends its touch); nothing
   // without one.
   void TouchAutomation(int32_t index, YInputEvent& event) override;
+
+ public:
+  // ---- undo buttons (YAudioPluginUndo.cpp) ----
+  // The editor's undo and redo buttons follow the history's availability; absent buttons are
+  // skipped.
+  void UpdateUndoButtons() override;
 };

@@ -169,6 +169,8 @@ void YAudioPluginInterface::ExpireTouches() {
       }
     }
   }
+  // Changes recorded on the audio thread reach the undo history here.
+  if (plugin_ != nullptr) plugin_->DrainUndoRing();
   const uint8_t pending = GetLatencyReportPending();
   if (pending == 0 || plugin_ == nullptr) return;
   const int32_t reported = plugin_->GetReportedLatency();

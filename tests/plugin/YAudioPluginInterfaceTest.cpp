@@ -309,3 +309,16 @@ TEST_F(YAudioPluginInterfaceTest, ScratchChannelsGrowByTheirRuleAndStartZeroed) 
     EXPECT_NE(adapter.GetOutputScratchChannel(c.samples), nullptr);
   }
 }
+
+TEST_F(YAudioPluginInterfaceTest, TheTimerTickMovesTheAudioThreadsUndoRecordsIntoTheHistory) {
+  ProbePlugin& plugin = Attach(*adapter_);
+  plugin.ExchangeUndoGroupDepth(0);
+  {
+    YAudioPluginBase::AudioThreadScope audio;
+    plugin.UndoStore(0, 0.5);
+  }
+  EXPECT_EQ(plugin.GetPendingUndoRecords(), 1);
+  adapter_->ExpireTouches();
+  EXPECT_EQ(plugin.GetPendingUndoRecords(), 0);
+  EXPECT_EQ(plugin.GetUndoBuffer().GetCount(), 1);
+}

@@ -14,6 +14,7 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/system/YException.h"
+#include "gui/controls/YControl.h"
 #include "core/threads/YEventReceiver.h"
 #include "model/YMultiParameter.h"
 #include "model/controllers/YNoteController.h"
@@ -680,7 +681,7 @@ TEST(YAudioPluginLifecycleTest, RepaintEditorWindowInvalidatesOnlyAShownWindow) 
 
 TEST(YAudioPluginLifecycleTest, DestroyPluginWindowUnderTheEditorLockAndItsGuard) {
   int window = 0;
-  int undo = 0;
+  YControl undo;
   {
     RecordingWindowOperations operations;
     TestPlugin plugin;

@@ -71,6 +71,9 @@ class YXMLItem {
   // On a root: the exclusion mark of preset trees; only parameters with StoreAlways store themselves.
   static constexpr uint8_t kFlagExcludeParameters = 4;
   static constexpr uint8_t kFlagPresetTree = 8;   // on a root: the tree was read from a preset (envelopes map ranges)
+  // On a root: an undo step is being restored; parameter stores load only those that take part in
+  // restores.
+  static constexpr uint8_t kFlagUndoRestore = 16;
 
   // Modes of GetBinaryValue when the value gives fewer bytes than asked.
   enum BinaryMode : int32_t {
