@@ -250,3 +250,19 @@ TEST_F(YAudioPluginAutomationTest, AGestureOutsideTheTableFiresZero) {
   plugin.GetRow(0).TouchAutomation(7, event);
   EXPECT_EQ(plugin.log, (std::vector<std::string>{"Fire 7 0.000000"}));
 }
+
+// A left release ends the undo step: the next change opens its own step even at once.
+TEST_F(YAudioPluginAutomationTest, ALeftReleaseClosesTheUndoStep) {
+  for (const bool release : {false, true}) {
+    SCOPED_TRACE(release);
+    GesturePlugin& plugin = Attach();
+    plugin.ParameterChanged(0, 0.2);
+    if (release) {
+      YInputEvent event;
+      event.kind = YInputEvent::kLeftRelease;
+      b_.TouchEvent().ExecuteImmediately(YParameterGestureArgs{nullptr, &b_, 0, YParameterGestureArgs::kBegin, &event});
+    }
+    plugin.ParameterChanged(0, 0.4);
+    EXPECT_EQ(plugin.GetUndoBuffer().GetCount(), release ? 2 : 1);
+  }
+}
