@@ -1,8 +1,10 @@
 // Shared by the model benchmarks.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "core/system/YSystem.h"
@@ -41,5 +43,22 @@ class ADSRParameterSet {
   std::vector<std::unique_ptr<YRangeParameterOf<YValueSetting>>> parameters_;
   std::vector<YRangeParameter*> set_;
 };
+
+// Sets a range parameter's stored and current value at once, as a finished load leaves them.
+inline void SetRange(YRangeParameter& parameter, double value) {
+  parameter.GetSetting()->SetValue(value);
+  *parameter.GetCurrentValuePointer() = value;
+}
+
+// A tone with its second harmonic (0.4 and 0.2), length samples at rate: choose a length holding a
+// whole number of periods so a looped input has no seam.
+inline std::vector<float> Tone(double hertz, double rate, int32_t length) {
+  std::vector<float> x(static_cast<size_t>(length));
+  for (int32_t i = 0; i < length; ++i) {
+    const double t = 2.0 * std::numbers::pi * hertz * i / rate;
+    x[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(t) + 0.2 * std::sin(2.0 * t));
+  }
+  return x;
+}
 
 }  // namespace bench_model

@@ -15,6 +15,7 @@
 #include "model/YParameterLink.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
+#include "plugin/YModulatorTestSupport.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ using YLFO = YAudioPlugin::YLFO;
 
 constexpr double kRate = 48000.0;
 
-void Set(YRangeParameter& parameter, double value) {
-  parameter.GetSetting()->SetValue(value);
-  *parameter.GetCurrentValuePointer() = value;
-}
+using plugin_test::Set;
 
 // What the processing road does per sub-block, as far as the modulators are concerned.
 struct BlockDriver {
@@ -46,40 +44,21 @@ class YAudioPluginModulatorProcessingTest : public model_test::YSystemTest {
     plugin = std::make_unique<YAudioPlugin>();
     plugin->SetSampleRate(kRate);
     plugin->SetInputBusCount(0);
-    for (int32_t i = 0; i < 4; ++i) {
-      auto target = std::make_unique<YRangeParameterOf<>>();
-      target->GetSetting()->SetRange(0.0, 1.0);
-      const YString name(("T" + std::to_string(i)).c_str());
-      DefineRangeParameter(*target, nullptr, name, name, YTinyString());
-      target->SetFlag(YParameterFlag::Automatable, true);
-      YString prefix;
-      plugin->AddParameter(target.get(), prefix);
-      targets.push_back(std::move(target));
-    }
-    plugin->RebuildParameterTable();
+    targets.AddTo(*plugin, 4);
     plugin->CreateModulators(3);
   }
   void TearDown() override {
     plugin.reset();
-    targets.clear();
+    targets.Clear();
     GetDeferredCallQueue().Flush();
     YSystemTest::TearDown();
   }
 
-  YParameterLink& Link(YLFO& lfo, int32_t row) {
-    auto* link = new YParameterLink(plugin.get());
-    link->SetParameterName(plugin->GetParameterKey(row));
-    link->ResolveTarget();
-    link->SetRangeMode(4);
-    link->SetBaseValue(0.0);
-    link->SetMaxValue(1.0);
-    lfo.GetLinks().Append(link);
-    return *link;
-  }
+  YParameterLink& Link(YLFO& lfo, int32_t row) { return plugin_test::LinkToRow(*plugin, lfo, plugin->GetParameterKey(row)); }
   YLFO& Modulator(int32_t i) { return *plugin->GetModulator(i); }
-  double Target(int32_t row) const { return targets[static_cast<size_t>(row)]->GetNormalized(); }
+  double Target(int32_t row) const { return targets.Normalized(row); }
 
-  std::vector<std::unique_ptr<YRangeParameterOf<>>> targets;
+  plugin_test::YTargetRows targets;
   std::unique_ptr<YAudioPlugin> plugin;
 };
 
@@ -144,7 +123,7 @@ TEST_F(YAudioPluginModulatorProcessingTest, SetUpPlacesTheTargetsAtTheCurrentVal
   Link(lfo, 0);
   lfo.Enabled.SetNormalized(1.0);
   Link(Modulator(1), 1);  // off: stays
-  targets[1]->SetNormalized(0.3);
+  targets[1].SetNormalized(0.3);
   plugin->hostSampleRate = kRate;
   plugin->Setup_Locked();
   // Setup puts Phase at 1: the shape's start, the sine's 0, the mid of the target.

@@ -24,19 +24,9 @@ constexpr int32_t kBlock = 512;
 // 512 samples), so the looped input has no seam.
 constexpr int32_t kLoop = 64 * kBlock;
 
-void SetRange(YRangeParameter& parameter, double value) {
-  parameter.GetSetting()->SetValue(value);
-  *parameter.GetCurrentValuePointer() = value;
-}
+using bench_model::SetRange;
 
-std::vector<float> Tone(double hertz) {
-  std::vector<float> x(static_cast<size_t>(kLoop));
-  for (int32_t i = 0; i < kLoop; ++i) {
-    const double t = 2.0 * std::numbers::pi * hertz * i / kRate;
-    x[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(t) + 0.2 * std::sin(2.0 * t));
-  }
-  return x;
-}
+std::vector<float> Tone(double hertz) { return bench_model::Tone(hertz, kRate, kLoop); }
 
 void ReportAllocations(benchmark::State& state, int64_t before) {
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),

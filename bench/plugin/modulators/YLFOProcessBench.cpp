@@ -28,19 +28,9 @@ using YLFO = YAudioPlugin::YLFO;
 constexpr double kRate = 48000.0;
 constexpr int32_t kLoop = 32768;  // a whole number of blocks of every size, and of both tones' periods
 
-void SetRange(YRangeParameter& parameter, double value) {
-  parameter.GetSetting()->SetValue(value);
-  *parameter.GetCurrentValuePointer() = value;
-}
+using bench_model::SetRange;
 
-std::vector<float> Tone(double hertz) {
-  std::vector<float> x(static_cast<size_t>(kLoop));
-  for (int32_t i = 0; i < kLoop; ++i) {
-    const double t = 2.0 * std::numbers::pi * hertz * i / kRate;
-    x[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(t) + 0.2 * std::sin(2.0 * t));
-  }
-  return x;
-}
+std::vector<float> Tone(double hertz) { return bench_model::Tone(hertz, kRate, kLoop); }
 
 enum class Kind { Normal, Random, Envelope, Follower, Pitch80, Pitch100 };
 

@@ -15,6 +15,7 @@
 #include "dsp/YTempBufferPool.h"
 #include "model/YModelTestSupport.h"
 #include "plugin/modulators/YLFO.h"
+#include "plugin/YModulatorTestSupport.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -24,10 +25,7 @@ using YLFO = YAudioPlugin::YLFO;
 constexpr double kRate = 48000.0;
 constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 
-void Set(YRangeParameter& parameter, double value) {
-  parameter.GetSetting()->SetValue(value);
-  *parameter.GetCurrentValuePointer() = value;
-}
+using plugin_test::Set;
 
 std::vector<float> Sine(double hertz, double amplitude, int32_t count, int32_t start = 0) {
   std::vector<float> x(static_cast<size_t>(count));

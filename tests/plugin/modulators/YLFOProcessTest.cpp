@@ -18,6 +18,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
 #include "model/YParameterLink.h"
+#include "plugin/YModulatorTestSupport.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -27,10 +28,7 @@ using YLFO = YAudioPlugin::YLFO;
 constexpr double kRate = 48000.0;
 constexpr int32_t kTargets = 70;
 
-void Set(YRangeParameter& parameter, double value) {
-  parameter.GetSetting()->SetValue(value);
-  *parameter.GetCurrentValuePointer() = value;
-}
+using plugin_test::Set;
 
 class YLFOProcessTest : public model_test::YSystemTest {
  protected:
@@ -40,17 +38,7 @@ class YLFOProcessTest : public model_test::YSystemTest {
     plugin->SetSampleRate(kRate);
     plugin->SetInputBusCount(1);
     plugin->processedChannels = 1;
-    for (int32_t i = 0; i < kTargets; ++i) {
-      auto target = std::make_unique<YRangeParameterOf<>>();
-      target->GetSetting()->SetRange(0.0, 1.0);
-      const YString name(("T" + std::to_string(i)).c_str());
-      DefineRangeParameter(*target, nullptr, name, name, YTinyString());
-      target->SetFlag(YParameterFlag::Automatable, true);
-      YString prefix;
-      plugin->AddParameter(target.get(), prefix);
-      targets.push_back(std::move(target));
-    }
-    plugin->RebuildParameterTable();
+    targets.AddTo(*plugin, kTargets);
     plugin->CreateModulators(1);
     lfo = plugin->GetModulator(0);
     lfo->Setup();
@@ -58,7 +46,7 @@ class YLFOProcessTest : public model_test::YSystemTest {
   }
   void TearDown() override {
     plugin.reset();
-    targets.clear();
+    targets.Clear();
     GetDeferredCallQueue().Flush();
     YSystemTest::TearDown();
   }
@@ -69,23 +57,16 @@ class YLFOProcessTest : public model_test::YSystemTest {
   }
   // A link to target row (another row: none), mode 4 from 0 to 1.
   YParameterLink& Link(int32_t row) {
-    auto* link = new YParameterLink(plugin.get());
-    link->SetParameterName(row >= 0 && row < kTargets ? plugin->GetParameterKey(row) : YString("Nowhere"));
-    link->ResolveTarget();
-    link->SetRangeMode(4);
-    link->SetBaseValue(0.0);
-    link->SetMaxValue(1.0);
-    lfo->GetLinks().Append(link);
-    return *link;
+    return plugin_test::LinkToRow(*plugin, *lfo, row >= 0 && row < kTargets ? plugin->GetParameterKey(row) : YString("Nowhere"));
   }
-  double Target(int32_t row) const { return targets[static_cast<size_t>(row)]->GetNormalized(); }
+  double Target(int32_t row) const { return targets.Normalized(row); }
   // The modulator's value as the mode-4 target shows it.
   double Value(int32_t row = 0) const { return 2.0 * Target(row) - 1.0; }
   void Block(int32_t count, const float* const* channels = nullptr, int32_t channelCount = 0) {
     lfo->ProcessBlock(channels, count, channelCount);
   }
 
-  std::vector<std::unique_ptr<YRangeParameterOf<>>> targets;
+  plugin_test::YTargetRows targets;
   std::unique_ptr<YAudioPlugin> plugin;
   YLFO* lfo = nullptr;
 };
