@@ -926,4 +926,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The editor's undo and redo buttons follow the history's availability; absent buttons are
   // skipped.
   void UpdateUndoButtons() override;
+
+ public:
+  // ---- Block stages (YAudioPluginStages.cpp) ----
+  // One sub-block of n processing samples, as the processing road runs it: ProcessAudio_Prepare, a
+  // pending processing update, ProcessBasicPlugin, ProcessAudio_Finish. inputs may be null (no
+  // input bus). Audio thread, under ProcessingLock and PluginLock.
+  void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
 };
