@@ -1,8 +1,143 @@
 #include "gui/system/YControlTypeRegistry.h"
 
+#include <algorithm>
+
+#include "core/settings/YXMLItem.h"
+#include "core/text/YShortString.h"
+#include "model/YSetting.h"
+
+namespace {
+
+// "A" to "Z" only: the hash must not depend on the accent table, which the comparison applies.
+inline uint32_t Folded(uint32_t unit) noexcept { return unit - 0x41u < 26u ? unit + 0x20u : unit; }
+
+inline uint32_t Mix(uint32_t h, uint32_t unit) noexcept {
+  h += Folded(unit);
+  h += h << 10;
+  return h ^ (h >> 6);
+}
+
+// Lower bound and upper bound of the binary search meet on one entry, which is then compared once
+// more; a bucket never holds two equal names, so which of two equal entries is met does not matter.
+template <class Creator>
+Creator* Search(const YPointerArray<Creator>& bucket, const YString& key) noexcept {
+  const int32_t count = bucket.Count();
+  if (count == 0) return nullptr;
+  int32_t lo = 0;
+  int32_t hi = count - 1;
+  while (hi > lo) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const int32_t c = YControlTypeRegistry::CompareNames(bucket[mid]->GetName(), key);
+    if (c == 0) return bucket[mid];
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (hi < lo) return nullptr;
+  return YControlTypeRegistry::CompareNames(bucket[lo]->GetName(), key) == 0 ? bucket[lo] : nullptr;
+}
+
+template <class Creator>
+int32_t SortedPlace(const YPointerArray<Creator>& bucket, const YString& name) noexcept {
+  const int32_t n = bucket.Count();
+  auto compare = [&](int32_t i) { return YControlTypeRegistry::CompareNames(bucket[i]->GetName(), name); };
+  if (n <= 7) {
+    for (int32_t i = 0; i < n; ++i)
+      if (compare(i) >= 0) return i;
+    return n;
+  }
+  if (compare(n - 1) <= 0) return n;
+  if (compare(0) >= 0) return 0;
+  int32_t lo = 0;
+  int32_t hi = n - 1;
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const int32_t c = compare(mid);
+    if (c == 0) return mid;
+    if (c < 0) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return hi;
+}
+
+}  // namespace
+
 YControlTypeRegistry::~YControlTypeRegistry() {
-  groups_.Release();
-  types_.Release();
+  values_.Release();
+  elements_.Release();
+}
+
+uint32_t YControlTypeRegistry::HashName(const YString& name) noexcept {
+  uint32_t h = 0;
+  const int32_t length = name.Length();
+  if (const char* bytes = name.Data8()) {
+    for (int32_t i = 0; i < length; ++i) {
+      // Widened as a signed byte: the 8-bit and UTF-16 forms of an ASCII name hash alike.
+      h = Mix(h, static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(bytes[i]))));
+    }
+  } else {
+    const char16_t* units = name.Data16();
+    for (int32_t i = 0; i < length; ++i) h = Mix(h, units[i]);
+  }
+  h *= 9u;
+  return h ^ (h >> 11);
+}
+
+int32_t YControlTypeRegistry::CompareNames(const YString& a, const YString& b) noexcept {
+  return a.CompareRangeNoCase(0, b, 0, std::max(a.Length(), b.Length()));
+}
+
+YControlTypeCreator* YControlTypeRegistry::Find(const YXMLItem& element) const noexcept {
+  return Find(element.GetName());
+}
+
+YControlTypeCreator* YControlTypeRegistry::Find(const YString& name) const noexcept {
+  return Search(elements_.arrays[ElementBucketOf(name)], name);
+}
+
+YValueTypeCreator* YControlTypeRegistry::FindValueType(const YString& name) const noexcept {
+  return Search(values_.arrays[ValueBucketOf(name)], name);
+}
+
+std::unique_ptr<YSetting> YControlTypeRegistry::CreateValue(YXMLItem& element) const {
+  static const YHashedName kType(YString("type"));
+  const YString type = element.GetRequiredAttribute(kType).ToString();
+  YValueTypeCreator* creator = FindValueType(type);
+  if (creator == nullptr) return nullptr;
+  return creator->Create(element);
+}
+
+template <class Creator>
+int32_t YControlTypeRegistry::InsertSorted(YPointerArray<Creator>& bucket, std::unique_ptr<Creator> creator) {
+  const int32_t place = SortedPlace(bucket, creator->GetName());
+  // Appending grows the storage by the array's own rule; the new slot is then rotated into place.
+  bucket.Add(creator.get());
+  (void)creator.release();
+  Creator** items = bucket.Items();
+  std::rotate(items + place, items + bucket.Count() - 1, items + bucket.Count());
+  return place;
+}
+
+template int32_t YControlTypeRegistry::InsertSorted(YPointerArray<YControlTypeCreator>&,
+                                                    std::unique_ptr<YControlTypeCreator>);
+template int32_t YControlTypeRegistry::InsertSorted(YPointerArray<YValueTypeCreator>&,
+                                                    std::unique_ptr<YValueTypeCreator>);
+
+void YControlTypeRegistry::RegisterControlType(std::unique_ptr<YControlTypeCreator> creator) {
+  auto& bucket = elements_.arrays[ElementBucketOf(creator->GetName())];
+  InsertSorted(bucket, std::move(creator));
+  ++elements_.count;
+}
+
+void YControlTypeRegistry::RegisterValueType(std::unique_ptr<YValueTypeCreator> creator) {
+  auto& bucket = values_.arrays[ValueBucketOf(creator->GetName())];
+  InsertSorted(bucket, std::move(creator));
+  ++values_.count;
 }
 
 YControlTypeRegistry& GetControlTypeRegistry() {

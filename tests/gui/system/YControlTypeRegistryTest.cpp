@@ -2,21 +2,234 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/text/YShortString.h"
+#include "model/YSetting.h"
+
 namespace {
+
+// The layouts and controls of the GUI description, and its value types.
+constexpr const char* kElementNames[] = {
+    "grid", "top", "left", "right", "bottom", "corner", "vertical", "horizontal", "overlay", "occupyborder",
+    "control", "panel", "display", "editor", "container", "static", "label", "multilinestatic", "button",
+    "repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit", "tabset", "listbox", "treecontrol",
+    "menubar", "progressbar", "scrollbar", "tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer",
+    "splitter", "switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
+    "fileselector", "grapheditor", "signalgeneratoreditor", "vector2deditor"};
+constexpr const char* kValueNames[] = {
+    "int", "int32", "int64", "int16", "float", "double", "stepdouble", "percents", "signalgeneratorshape",
+    "frequency", "frequencylog", "frequencylinear", "volume", "panorama", "pitch", "timems", "stdicon",
+    "stdbitmap", "stdcursor", "stdfont", "stdcolor", "horizontalobjectlayout", "verticalobjectlayout",
+    "language", "country", "threadpriority", "controltype", "captiontype", "modalvalue", "checkboxstate"};
 
 std::vector<std::string> gTrace;
 
-class TracedType final : public YControlTypeObject {
+std::string Text(const YString& s) { return s.ToUTF8(); }
+
+// A 16-bit copy of an ASCII name (a run-time pointer is copied and widened).
+YString Wide(const char* ascii) {
+  YString s(ascii);
+  EXPECT_FALSE(s.Is8Bit());
+  return s;
+}
+
+class TestControlCreator final : public YControlTypeCreator {
  public:
-  explicit TracedType(std::string name) : name_(std::move(name)) {}
-  ~TracedType() override { gTrace.push_back(name_); }
+  using YControlTypeCreator::YControlTypeCreator;
+  ~TestControlCreator() override { gTrace.push_back("element " + Text(GetName())); }
+  void Create(YControl&, YXMLItem&, bool) override {}
+};
+
+class TestValue final : public YSetting {
+ public:
+  explicit TestValue(std::string made) : made_(std::move(made)) {}
+  bool ResetToDefault() override { return false; }
+  const std::string& Made() const { return made_; }
 
  private:
-  std::string name_;
+  std::string made_;
 };
+
+class TestValueCreator final : public YValueTypeCreator {
+ public:
+  using YValueTypeCreator::YValueTypeCreator;
+  ~TestValueCreator() override { gTrace.push_back("value " + Text(GetName())); }
+  std::unique_ptr<YSetting> Create(YXMLItem& element) override {
+    return std::make_unique<TestValue>(Text(GetName()) + " from " + Text(element.GetName()));
+  }
+};
+
+// A registry holding a test creator for every name of the description, registered as 8-bit text.
+std::unique_ptr<YControlTypeRegistry> FullRegistry() {
+  auto registry = std::make_unique<YControlTypeRegistry>();
+  for (const char* name : kElementNames)
+    registry->RegisterControlType(std::make_unique<TestControlCreator>(YString::FromStaticText(name)));
+  for (const char* name : kValueNames)
+    registry->RegisterValueType(std::make_unique<TestValueCreator>(YString::FromStaticText(name)));
+  return registry;
+}
+
+template <class Creator>
+::testing::AssertionResult IsSorted(const YPointerArray<Creator>& bucket) {
+  for (int32_t i = 1; i < bucket.Count(); ++i) {
+    if (YControlTypeRegistry::CompareNames(bucket[i - 1]->GetName(), bucket[i]->GetName()) > 0) {
+      return ::testing::AssertionFailure() << Text(bucket[i - 1]->GetName()) << " before " << Text(bucket[i]->GetName());
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(YControlTypeRegistryTest, HashFoldsAsciiCaseAndWidensBytesAsSigned) {
+  struct Case {
+    YString eightBit;
+    YString other;
+    bool same;
+  };
+  const Case cases[] = {
+      {YString("knob"), Wide("knob"), true},
+      {YString("knob"), YString("KNOB"), true},
+      {YString("Knob"), Wide("kNoB"), true},
+      {YString(""), YString::FromUnits(u""), true},
+      {YString("caf\xE9"), YString::FromUnits(u"caf\xFFE9"), true},  // byte 0xE9 is the unit 0xFFE9
+      {YString("caf\xE9"), YString::FromUnits(u"caf\u00E9"), false},
+      {YString("\xC9t\xE9"), YString("\xE9t\xE9"), false},  // only "A" to "Z" fold
+      {YString("knob"), YString("knop"), false},
+  };
+  for (const Case& c : cases) {
+    const bool same = YControlTypeRegistry::HashName(c.eightBit) == YControlTypeRegistry::HashName(c.other);
+    EXPECT_EQ(same, c.same) << Text(c.eightBit) << " / " << Text(c.other);
+  }
+}
+
+TEST(YControlTypeRegistryTest, NamesFallIntoTheirBuckets) {
+  struct Case {
+    const char* name;
+    int32_t element;
+  };
+  const Case elements[] = {{"label", 29}, {"Label", 29}, {"LABEL", 29}, {"", 0}, {"left", 0}, {"listbox", 0},
+                           {"grid", 17}, {"menubar", 17}, {"occupyborder", 17}, {"repeaterbutton", 17}};
+  for (const Case& c : elements) EXPECT_EQ(YControlTypeRegistry::ElementBucketOf(YString(c.name)), c.element) << c.name;
+  for (const char* name : {"captiontype", "frequencylinear", "int", "language", "percents", "stdcursor", "volume"})
+    EXPECT_EQ(YControlTypeRegistry::ValueBucketOf(YString(name)), 2) << name;
+
+  // The 47 element names use 27 buckets, four names at most in one; seven in the fullest value bucket.
+  const auto registry = FullRegistry();
+  std::set<int32_t> empty;
+  int32_t fullest = 0;
+  for (int32_t b = 0; b < YControlTypeRegistry::kElementBuckets; ++b) {
+    const auto& bucket = registry->Elements().arrays[b];
+    if (bucket.Count() == 0) empty.insert(b);
+    fullest = std::max(fullest, bucket.Count());
+    EXPECT_TRUE(IsSorted(bucket));
+  }
+  EXPECT_EQ(empty, (std::set<int32_t>{13, 19, 20, 24, 31}));
+  EXPECT_EQ(fullest, 4);
+  EXPECT_EQ(registry->Values().arrays[2].Count(), 7);
+  EXPECT_EQ(registry->Elements().count, 47);
+  EXPECT_EQ(registry->Values().count, 30);
+}
+
+TEST(YControlTypeRegistryTest, FindIgnoresCaseAndTextWidth) {
+  const auto registry = FullRegistry();
+  YControlTypeCreator* knob = registry->Find(YString("knob"));
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(Text(knob->GetName()), "knob");
+  for (const YString& name : {YString("KNOB"), YString("Knob"), Wide("kNOB")}) EXPECT_EQ(registry->Find(name), knob);
+  YXMLItem element(YString("Knob"));
+  EXPECT_EQ(registry->Find(element), knob);
+
+  // Every registered name is found under its own name, in 16-bit form too.
+  for (const char* name : kElementNames) {
+    YControlTypeCreator* found = registry->Find(Wide(name));
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(Text(found->GetName()), name);
+  }
+  // Value types live only in the value table; no element creator for these.
+  for (const char* name : {"value", "int", "", "knobs", "kno", "layout"})
+    EXPECT_EQ(registry->Find(YXMLItem(YString(name))), nullptr) << name;
+  EXPECT_EQ(registry->FindValueType(YString("knob")), nullptr);
+  EXPECT_EQ(YControlTypeRegistry().Find(YString("knob")), nullptr);  // empty registry
+}
+
+TEST(YControlTypeRegistryTest, CreateValueUsesTheTypeAttribute) {
+  const auto registry = FullRegistry();
+  const YHashedName type(YString("type"));
+
+  YXMLItem value(YString("value"));
+  value.SetAttribute(type, YVariant(YString("INT32")));
+  std::unique_ptr<YSetting> made = registry->CreateValue(value);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(static_cast<TestValue&>(*made).Made(), "int32 from value");
+
+  YXMLItem unknown(YString("maxvalue"));
+  unknown.SetAttribute(type, YVariant(YString("knob")));
+  EXPECT_EQ(registry->CreateValue(unknown), nullptr);
+
+  YXMLItem untyped(YString("value"));
+  untyped.SetAttribute(YHashedName(YString("id")), YVariant(YString("int")));
+  try {
+    (void)registry->CreateValue(untyped);
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(Text(e.GetMessage()), "Could not find required attribute (type).");
+  }
+}
+
+// Names inserted straight into one bucket, and the places they get.
+TEST(YControlTypeRegistryTest, InsertSortedKeepsALargeBucketSorted) {
+  const char* names[] = {"mike", "alpha", "Zulu", "echo", "kilo", "BRAVO", "golf", "delta", "yankee",
+                         "charlie", "xray", "hotel", "india", "aaa", "zzzz", "lima", "foxtrot"};
+  YPointerArray<YControlTypeCreator> bucket;
+  std::vector<std::string> expected;
+  for (const char* name : names) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    const auto at = std::lower_bound(expected.begin(), expected.end(), lower);
+    const int32_t place =
+        YControlTypeRegistry::InsertSorted(bucket, std::unique_ptr<YControlTypeCreator>(new TestControlCreator(YString(name))));
+    EXPECT_EQ(place, at - expected.begin()) << name;
+    expected.insert(at, lower);
+    const int32_t capacity = bucket.Capacity();
+    EXPECT_EQ(capacity & (capacity - 1), 0) << "capacity " << capacity;
+  }
+  ASSERT_EQ(bucket.Count(), static_cast<int32_t>(expected.size()));
+  EXPECT_TRUE(IsSorted(bucket));
+  EXPECT_EQ(Text(bucket[0]->GetName()), "aaa");
+  EXPECT_EQ(Text(bucket[bucket.Count() - 1]->GetName()), "zzzz");
+  gTrace.clear();
+}
+
+TEST(YControlTypeRegistryTest, InsertSortedPlacesEqualNames) {
+  struct Case {
+    std::vector<const char*> held;
+    const char* added;
+    int32_t place;
+  };
+  const Case cases[] = {
+      {{"a", "b", "b", "c"}, "B", 1},                                  // short bucket: before the first equal
+      {{"a", "b", "c", "d", "e", "f", "g", "h"}, "H", 8},              // eight: after an equal last entry
+      {{"a", "b", "c", "d", "e", "f", "g", "h"}, "A", 0},              // eight: before an equal first entry
+      {{"a", "b", "c", "d", "e", "f", "g", "h"}, "d", 3},              // eight: at the equal entry met
+      {{"a", "b", "c", "d", "e", "f", "g", "h"}, "ca", 3},             // eight: between two entries
+  };
+  for (const Case& c : cases) {
+    YPointerArray<YValueTypeCreator> bucket;
+    for (const char* name : c.held) bucket.Add(new TestValueCreator(YString(name)));
+    const int32_t place =
+        YControlTypeRegistry::InsertSorted(bucket, std::unique_ptr<YValueTypeCreator>(new TestValueCreator(YString(c.added))));
+    EXPECT_EQ(place, c.place) << c.added;
+    EXPECT_EQ(Text(bucket[place]->GetName()), c.added);
+    EXPECT_TRUE(IsSorted(bucket));
+  }
+  gTrace.clear();
+}
 
 TEST(YControlTypeRegistryTest, BuiltOnFirstUseOnceAndDeletedByTheSystem) {
   YSystem& system = GetSystem();
@@ -25,36 +238,39 @@ TEST(YControlTypeRegistryTest, BuiltOnFirstUseOnceAndDeletedByTheSystem) {
   YControlTypeRegistry& first = GetControlTypeRegistry();
   EXPECT_EQ(system.GetControlTypeRegistry(), &first);
   EXPECT_EQ(&GetControlTypeRegistry(), &first);
-  EXPECT_EQ(first.Types().count, 0);
-  EXPECT_EQ(first.Groups().count, 0);
-  for (const auto& array : first.Types().arrays) EXPECT_EQ(array.Count(), 0);
+  EXPECT_EQ(first.Elements().count, 0);
+  EXPECT_EQ(first.Values().count, 0);
 
-  first.Types().arrays[3].Add(new TracedType("type"));
+  first.RegisterControlType(std::make_unique<TestControlCreator>(YString("knob")));
   gTrace.clear();
   system.SetControlTypeRegistry(nullptr);  // what Shutdown does
-  EXPECT_EQ(gTrace, std::vector<std::string>{"type"});
-  EXPECT_NE(&GetControlTypeRegistry(), nullptr);  // a later use builds a new one
-  EXPECT_EQ(GetControlTypeRegistry().Types().arrays[3].Count(), 0);
+  EXPECT_EQ(gTrace, std::vector<std::string>{"element knob"});
+  // A later use builds a new, empty one.
+  EXPECT_EQ(system.GetControlTypeRegistry(), nullptr);
+  EXPECT_EQ(GetControlTypeRegistry().Find(YString("knob")), nullptr);
+  EXPECT_EQ(GetControlTypeRegistry().Elements().count, 0);
   system.SetControlTypeRegistry(nullptr);
 }
 
-TEST(YControlTypeRegistryTest, TeardownEmptiesTheEightArraysBeforeTheThirtyTwo) {
+TEST(YControlTypeRegistryTest, TeardownEmptiesTheValueTableBeforeTheElementTable) {
   auto* registry = new YControlTypeRegistry;
-  auto& types = registry->Types();
-  auto& groups = registry->Groups();
-  types.arrays[0].Add(new TracedType("type 0a"));
-  types.arrays[0].Add(new TracedType("type 0b"));
-  types.arrays[31].Add(new TracedType("type 31"));
-  types.extra = new TracedType("type extra");
-  types.extraKind = YObjectKind::Owned;
-  groups.arrays[7].Add(new TracedType("group 7"));
-  groups.arrays[0].Add(new TracedType("group 0"));
-  TracedType borrowed("borrowed");  // never deleted by the registry
-  groups.extra = &borrowed;
-  groups.extraKind = YObjectKind::Borrowed;
+  auto& elements = registry->Elements();
+  auto& values = registry->Values();
+  elements.arrays[0].Add(new TestControlCreator(YString("0a")));
+  elements.arrays[0].Add(new TestControlCreator(YString("0b")));
+  elements.arrays[31].Add(new TestControlCreator(YString("31")));
+  elements.extra = new TestControlCreator(YString("extra"));
+  elements.extraKind = YObjectKind::Owned;
+  values.arrays[7].Add(new TestValueCreator(YString("7")));
+  values.arrays[0].Add(new TestValueCreator(YString("0")));
+  TestValueCreator borrowed(YString("borrowed"));  // never deleted by the registry
+  values.extra = &borrowed;
+  values.extraKind = YObjectKind::Borrowed;
   gTrace.clear();
   delete registry;
-  EXPECT_EQ(gTrace, (std::vector<std::string>{"group 0", "group 7", "type 0a", "type 0b", "type 31", "type extra"}));
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"value 0", "value 7", "element 0a", "element 0b", "element 31",
+                                              "element extra"}));
+  gTrace.clear();
 }
 
 }  // namespace
