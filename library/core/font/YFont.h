@@ -15,9 +15,16 @@
 #include <cstdint>
 
 #include "core/font/YFontFace.h"
+#include "core/image/YRect.h"
 #include "core/text/YString.h"
 
+class YAlphaMask;
 class YStream;
+
+enum class YTextRotation : uint8_t {
+  kClockwise,         // reads from top to bottom
+  kCounterclockwise,  // reads from bottom to top
+};
 
 struct YFontDescription {
   YString family;
@@ -73,4 +80,18 @@ class YFont {
  private:
   YFontFace* face_ = nullptr;
   YFontDescription description_;
+
+  // ---- text in masks ----
+ public:
+  // The size text takes laid out without wrapping (lines break at line feeds only): the widest line
+  // and the total height. (0, 0) for an empty text or a font without a face.
+  YSize MeasureText(const YString& text) const;
+  // Lays text out in rect with the YTextFlag flags and adds every glyph's coverage to mask with alpha
+  // (saturating at 255). A font without a face paints nothing. Allocates only for the copy of a text
+  // too long for the string's inline storage.
+  void PaintText(YAlphaMask& mask, const YRect& rect, const YString& text, uint32_t flags, uint8_t alpha) const;
+  // text's first line turned by 90 degrees into mask: as high as the measured text is wide and as
+  // wide as the measured text (all its lines) is high, the line centred in that width. An empty text
+  // or a font without a face leaves mask empty. Throws std::bad_alloc.
+  void RenderRotatedText(const YString& text, YAlphaMask& mask, YTextRotation rotation) const;
 };

@@ -47,6 +47,7 @@ void YAlphaMask::Free() noexcept {
 }
 
 void YAlphaMask::DropDerived() noexcept {
+  ReleaseRunList();
   ReleaseScratchBytes();
   ReleaseScratchRecord();
   ReleaseColoredBitmap();

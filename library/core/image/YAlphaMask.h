@@ -22,6 +22,19 @@
 
 class YBitmap;
 class YStream;
+class YTextLayout;
+
+// One covered run of a mask row: columns first to last (inclusive).
+struct YMaskRun {
+  int32_t row = 0;
+  int32_t first = 0;
+  int32_t last = 0;
+};
+
+enum class YMaskSource : uint8_t {
+  kCoverage,  // the source's coverage as it is
+  kInverted,  // 255 - coverage
+};
 
 class YAlphaMask : public YImageBase {
  public:
@@ -105,4 +118,37 @@ class YAlphaMask : public YImageBase {
   YColor coloredBitmapColor_ = 0;
   uint8_t* mask_ = nullptr;
   ScratchRecord* scratch_ = nullptr;
+
+  // ---- adding coverage, text and rotations ----
+ public:
+  // Adds src's coverage into rect of this mask: src pixel (offset.x + x - left, offset.y + y - top)
+  // goes to (x, y) as min(255, d + ((s x (alpha + 1)) >> 8)). rect is clipped to the clip rectangle
+  // (skipping the source columns and rows clipped away) and cut to what src holds from offset; a
+  // negative offset moves the rectangle instead. With src's run list only its runs are read (not when
+  // inverted). Changes only the coverage bytes: neither marks the mask changed nor drops its run list
+  // or coloured bitmap. Allocates nothing.
+  void AddMask(const YRect& rect, const YAlphaMask& src, YPoint offset, uint8_t alpha,
+               YMaskSource mode = YMaskSource::kCoverage) noexcept;
+  // Hands out the items of a copy of a started layout and adds every glyph mask at its position.
+  void AddText(YTextLayout layout, uint8_t alpha);
+  // A copy turned by 90 degrees into target (freed first, then height x width, whole clip, not marked
+  // changed): counterclockwise the top row becomes the left column, clockwise the right column. An
+  // empty mask gives an empty target; target may be this mask. Throws std::bad_alloc.
+  void RotateCounterclockwise(YAlphaMask& target) const;
+  void RotateClockwise(YAlphaMask& target) const;
+
+  // The covered runs (bytes above 0) row by row, built from the coverage now; kept until the coverage
+  // changes like the other derived blocks. Throws std::bad_alloc.
+  void BuildRunList();
+  // The run list and its length; null (count 0) when there is none.
+  const YMaskRun* GetRunList(int32_t& count) const noexcept {
+    count = runCount_;
+    return runList_;
+  }
+
+ private:
+  void ReleaseRunList() noexcept;
+
+  YMaskRun* runList_ = nullptr;
+  int32_t runCount_ = 0;
 };

@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/font/YFontEngine.h"
 #include "core/font/YFontTestSupport.h"
+#include "core/image/YAlphaMask.h"
+#include "core/image/YBitmap.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "support/YImageTestSupport.h"
 
 namespace {
 
@@ -265,6 +274,168 @@ TEST_F(YFontTest, UpperCaseMeasuresLettersAsCapitals) {
   font.upperCase = true;
   EXPECT_EQ(font.GetTextWidth(YString("abc")), capitals);
   EXPECT_EQ(font.GetTextWidth(YString::FromUTF8("é")), accented);
+}
+
+// ---- text in masks ----
+
+// Roboto Regular at 12 from the file's bytes, with imitated styles.
+void SelectRegular(YFont& font, bool bold, bool italic) {
+  const std::string bytes = FileBytes(core_test::RobotoFile("Regular"));
+  YMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.Seek(0, 0);
+  font.SelectFromStream(stream, bold, italic, 12.0, 0.0);
+}
+
+// A cleared mask of the text's size with the text painted at full weight.
+void PaintMeasured(const YFont& font, const YString& text, YAlphaMask& mask) {
+  const YSize size = font.MeasureText(text);
+  mask.Create(size);
+  mask.Fill(0);
+  font.PaintText(mask, YRect{0, 0, size.width - 1, size.height - 1}, text, 0, 255);
+}
+
+YBitmap GreyBitmap(int32_t width, int32_t height, const uint8_t* bytes) {
+  YBitmap bitmap(YSize{width, height});
+  for (int32_t i = 0; i < width * height; ++i) bitmap.Pixels()[i] = 0xFF000000u | bytes[i] * 0x010101u;
+  return bitmap;
+}
+
+// Glyph pixels differ between FreeType versions: the mask size must match exactly, every coverage
+// byte within 24 and at most 2% of them off by more than 8. CORVANE_UPDATE_GOLDENS=1 rewrites the file.
+void ExpectGolden(const YAlphaMask& mask, const std::string& leaf) {
+  const std::string path = std::string(CORVANE_GOLDEN_DIR) + "/" + leaf;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  const char* update = std::getenv("CORVANE_UPDATE_GOLDENS");
+  if (update != nullptr && std::string(update) == "1") {
+    image.width = static_cast<png_uint_32>(mask.Width());
+    image.height = static_cast<png_uint_32>(mask.Height());
+    image.format = PNG_FORMAT_GRAY;
+    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, mask.Mask(), 0, nullptr), 0) << path;
+    return;
+  }
+  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << path;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> expected(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, expected.data(), 0, nullptr), 0) << path;
+  ASSERT_EQ(mask.Width(), static_cast<int32_t>(image.width)) << leaf;
+  ASSERT_EQ(mask.Height(), static_cast<int32_t>(image.height)) << leaf;
+  const int32_t count = mask.Width() * mask.Height();
+  int32_t worst = 0;
+  int32_t offByMoreThan8 = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t d = std::abs(int32_t{mask.Mask()[i]} - expected[static_cast<size_t>(i)]);
+    worst = std::max(worst, d);
+    offByMoreThan8 += d > 8 ? 1 : 0;
+  }
+  if (worst > 24 || offByMoreThan8 * 50 > count) {
+    ADD_FAILURE() << leaf << ": largest difference " << worst << ", " << offByMoreThan8 << " of " << count
+                  << " bytes off by more than 8";
+    // Writes actual, expected and difference pictures.
+    ExpectSameImage(GreyBitmap(mask.Width(), mask.Height(), mask.Mask()),
+                    GreyBitmap(mask.Width(), mask.Height(), expected.data()), 8);
+  }
+}
+
+TEST_F(YFontTest, MeasureTextTakesEveryLine) {
+  YFont font;
+  SelectRegular(font, false, false);
+  EXPECT_EQ(font.MeasureText(YString("")), (YSize{0, 0}));
+  EXPECT_EQ(font.MeasureText(YString("ab\nabcd")), (YSize{font.GetTextWidth(YString("abcd")), 15 + 15}));
+  EXPECT_EQ(font.MeasureText(YString("Gain")), (YSize{font.GetTextWidth(YString("Gain")), 15}));
+  YFont none;
+  EXPECT_EQ(none.MeasureText(YString("ab")), (YSize{0, 0}));
+}
+
+TEST_F(YFontTest, PaintTextMatchesTheGoldens) {
+  struct Style {
+    const char* name;
+    bool bold;
+    bool italic;
+  };
+  for (const Style& style : {Style{"regular", false, false}, Style{"bold", true, false}, Style{"italic", false, true}}) {
+    YFont font;
+    SelectRegular(font, style.bold, style.italic);
+    for (const auto& [text, leaf] : {std::pair<const char*, const char*>{"Hg", "Hg"}, {"fly \xC3\x84", "fly"}}) {
+      YAlphaMask mask;
+      PaintMeasured(font, YString::FromUTF8(text), mask);
+      ExpectGolden(mask, std::string("YFont-") + leaf + "-" + style.name + ".png");
+    }
+  }
+  YFont font;
+  SelectRegular(font, false, false);
+  YAlphaMask turned;
+  font.RenderRotatedText(YString("Hg"), turned, YTextRotation::kClockwise);
+  ExpectGolden(turned, "YFont-Hg-clockwise.png");
+}
+
+TEST_F(YFontTest, PaintTextAddsCoverage) {
+  YFont font;
+  SelectRegular(font, false, false);
+  const YString text("H");
+  YAlphaMask once;
+  PaintMeasured(font, text, once);
+  const int32_t count = once.Width() * once.Height();
+  ASSERT_GT(count, 0);
+  const YRect rect{0, 0, once.Width() - 1, once.Height() - 1};
+  YAlphaMask twice;
+  PaintMeasured(font, text, twice);
+  font.PaintText(twice, rect, text, 0, 255);
+  YAlphaMask half;
+  half.Create(YSize{once.Width(), once.Height()});
+  half.Fill(0);
+  font.PaintText(half, rect, text, 0, 127);
+  font.PaintText(half, rect, text, 0, 127);
+  int32_t saturated = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t s = once.Mask()[i];
+    ASSERT_EQ(twice.Mask()[i], std::min(255, 2 * s)) << i;
+    ASSERT_EQ(half.Mask()[i], 2 * ((s * 128) >> 8)) << i;
+    saturated += s > 127 ? 1 : 0;
+  }
+  EXPECT_GT(saturated, 0);
+  // A font without a face paints nothing.
+  YFont none;
+  none.PaintText(half, rect, text, 0, 255);
+  EXPECT_EQ(half.Mask()[0], 2 * ((once.Mask()[0] * 128) >> 8));
+}
+
+TEST_F(YFontTest, RenderRotatedTextTurnsTheFirstLine) {
+  YFont font;
+  SelectRegular(font, false, false);
+  const YSize size = font.MeasureText(YString("Hg"));
+  YAlphaMask ccw;
+  YAlphaMask cw;
+  font.RenderRotatedText(YString("Hg"), ccw, YTextRotation::kCounterclockwise);
+  font.RenderRotatedText(YString("Hg"), cw, YTextRotation::kClockwise);
+  for (const YAlphaMask* turned : {&ccw, &cw}) {
+    ASSERT_EQ(turned->Width(), size.height);
+    ASSERT_EQ(turned->Height(), size.width);
+  }
+  const auto at = [](const YAlphaMask& m, int32_t x, int32_t y) { return m.Mask()[y * m.Width() + x]; };
+  for (int32_t y = 0; y < size.width; ++y) {
+    for (int32_t x = 0; x < size.height; ++x) {
+      ASSERT_EQ(at(cw, x, y), at(ccw, size.height - 1 - x, size.width - 1 - y)) << x << ", " << y;
+    }
+  }
+  // Two lines are measured but only the first is painted, centred in their height: 7 empty columns,
+  // the one-line picture, then 8 empty columns.
+  YAlphaMask lines;
+  font.RenderRotatedText(YString("Hg\nHg"), lines, YTextRotation::kCounterclockwise);
+  ASSERT_EQ(lines.Width(), 30);
+  ASSERT_EQ(lines.Height(), size.width);
+  for (int32_t y = 0; y < size.width; ++y) {
+    for (int32_t x = 0; x < 30; ++x) {
+      const uint8_t expected = x >= 7 && x < 22 ? at(ccw, x - 7, y) : 0;
+      ASSERT_EQ(at(lines, x, y), expected) << x << ", " << y;
+    }
+  }
+  YFont none;
+  none.RenderRotatedText(YString("Hg"), lines, YTextRotation::kClockwise);
+  EXPECT_EQ(lines.Width(), 0);
+  EXPECT_EQ(lines.Mask(), nullptr);
 }
 
 }  // namespace
