@@ -9,7 +9,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES=(
   cmake ninja-build g++ make binutils python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev libfreetype-dev libpng-dev
+  zlib1g-dev libbz2-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
   clang libclang-rt-14-dev
   ccache locales
   libflac-dev libmad0-dev pkg-config

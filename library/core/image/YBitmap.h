@@ -16,11 +16,12 @@
 //
 // Ownership: the bitmap owns its pixel block, its derived object and the owned objects of its tagged
 // entries, and releases them in Free and on destruction. Copies never share pixels. Loaders throw
-// YException on bad input and leave the bitmap empty then. One thread uses a bitmap at a time.
+// YException on bad input and leave the bitmap empty then (LoadJPEG keeps the rows it decoded). One
+// thread uses a bitmap at a time.
 //
-// The GDI objects of the original platform (a device bitmap, one with premultiplied alpha) have no
-// counterpart here: their fields stay null and the operations that would make them do nothing, so
-// code written against the full interface still builds and runs.
+// The device bitmap of the original platform has no counterpart here: its field stays null and
+// CreateGDIBitmap does nothing. The premultiplied copy is kept in the bitmap's own memory (see
+// YPremultipliedCopy), and the direct-access sizes keep the pixels in the bitmap's own block.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "core/text/YString.h"
 
 class YColorAdjustment;
+class YResourceEntry;
 
 // A native drawing object a bitmap may own.
 class YGDIObject {
@@ -64,9 +66,12 @@ class YBitmap : public YImageBase {
   // factor stay the bitmap's own. Copying the bitmap onto itself changes nothing. The new block is
   // made before the old one goes, so a failed allocation leaves the bitmap as it was.
   virtual void CopyFrom(const YBitmap& other);
-  // Native drawing objects; none exists on this platform (see above).
+  // No device bitmap exists on this platform (see above).
   virtual void CreateGDIBitmap() {}
-  virtual void CreateGDIBitmapWithAlpha() {}
+  // Replaces the alpha slot with a premultiplied copy of the pixels (a paletted bitmap read through
+  // its palette); an empty bitmap gets none. Throws "Could not create system bitmap with alpha." when
+  // the copy cannot be made.
+  virtual void CreateGDIBitmapWithAlpha();
   virtual void ReleaseGDIBitmapWithAlpha() noexcept;
 
   // Releases the pixels (and the derived object), then the 32-bit form, size 0 x 0 and the empty
@@ -208,8 +213,10 @@ class YBitmap : public YImageBase {
   void LoadYIMG(YStream& stream);
   // The same from a block of memory, which is only borrowed.
   void LoadYIMGFromMemory(const void* data, int64_t size);
-  // A PNG image from the rest of the stream, any colour type, as 32-bit pixels. Throws "Error loading
-  // a PNG file." (code 0) for anything that is not a readable PNG image.
+  // A PNG image from the stream: palette and greyscale images in the paletted form (greyscale with
+  // the grey ramp, a palette's transparency chunk as alphas), every other colour type as 32-bit
+  // pixels (RGB opaque, 16-bit samples cut to their high byte). Throws "Error loading a PNG file."
+  // (code 0) for anything that is not a readable PNG image, and leaves the bitmap empty then.
   void LoadPNG(YStream& stream);
   // Opens path for reading and runs LoadPNG; the file is closed in every case.
   void LoadPNGFile(const YString& path);
@@ -237,6 +244,64 @@ class YBitmap : public YImageBase {
   uint32_t* pixels_ = nullptr;
   YGDIObject* gdiBitmap_ = nullptr;
   YGDIObject* gdiBitmapWithAlpha_ = nullptr;
+
+  // ---- image codecs and direct-access sizing ----
+ public:
+  // Sizes the 32-bit form for a drawer that writes the pixels directly. The same size in the 32-bit
+  // form changes nothing at all (pixels and changed mark stay); otherwise the bitmap is freed and,
+  // unless a side is below 1, gets size.width x size.height pixels of undefined contents and a clip
+  // of the whole picture, without the changed mark. Throws std::bad_alloc as SetSize.
+  void SetSizeDirect(YSize size);
+  // The paletted counterpart: the same size already paletted only marks the bitmap changed (palette
+  // ignored); otherwise as SetSizePaletted, the 256 entries of palette copied in, marked changed.
+  void SetSizePalettedDirect(YSize size, const uint32_t* palette);
+
+  // A JPEG picture from the stream, decoded to opaque 32-bit pixels (greyscale too). Throws "Error
+  // loading JPEG file - {0}" (code 0) with the decoder's own text; a failure after the header leaves
+  // the bitmap at the picture's size with the rows decoded so far. A stream that ends inside the data
+  // is not an error: the missing part is filled in. The stream's own failures pass unchanged.
+  void LoadJPEG(YStream& stream);
+  // A TGA picture: colour-mapped ones in the paletted form, all others as 32-bit pixels. Throws
+  // "Invalid file contents. No TGA header present." or "... Invalid TGA header." (256), "TGA image
+  // file is corrupt." (0) or the stream's short-read failure, and leaves the bitmap empty then.
+  void LoadTGA(YStream& stream);
+  // LoadTGA over the entry's stream (inflated when the resource is compressed).
+  void LoadTGAResource(YResourceEntry& entry);
+  // The bitmap as one PNG file (8-bit RGBA, or an 8-bit palette with a transparency chunk when any
+  // alpha is below 255), zlib level 9. Throws "Empty image cannot be saved to PNG." for an empty
+  // bitmap and "Error loading a PNG file." (code 0) when the library or the stream fails.
+  void SavePNG(YStream& stream) const;
+
+  // Readers refuse pictures of more pixels than this (and any needing more than kMaxPixelBytes).
+  // Fuzz targets lower it so that they explore parsing rather than allocation.
+  static void SetReaderPixelLimit(uint64_t pixels) noexcept;
+  static uint64_t GetReaderPixelLimit() noexcept;
+  // False when a width x height picture of the form is beyond what the readers accept.
+  static bool FitsReaderLimit(uint64_t width, uint64_t height, bool paletted) noexcept;
+
+ private:
+  // A block for the 32-bit form without the white fill; the bitmap must be freed.
+  void AllocatePixelsDirect(YSize size);
+};
+
+// The premultiplied copy CreateGDIBitmapWithAlpha keeps in its slot: blue, green and red each
+// channel x alpha >> 8, alpha kept, in the bitmap's row layout.
+class YPremultipliedCopy : public YGDIObject {
+ public:
+  YPremultipliedCopy(int32_t width, int32_t height);
+  ~YPremultipliedCopy() override;
+  YPremultipliedCopy(const YPremultipliedCopy&) = delete;
+  YPremultipliedCopy& operator=(const YPremultipliedCopy&) = delete;
+
+  int32_t Width() const noexcept { return width_; }
+  int32_t Height() const noexcept { return height_; }
+  uint32_t* Pixels() noexcept { return pixels_; }
+  const uint32_t* Pixels() const noexcept { return pixels_; }
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  uint32_t* pixels_;
 };
 
 template <typename F>

@@ -1,14 +1,12 @@
-// The YIMG and PNG readers of YBitmap.
-#include <png.h>
-
+// The YIMG reader of YBitmap and the file form of the PNG reader.
 #include <cstring>
-#include <vector>
 
 #include "core/streams/YFileStream.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YZLIBStream.h"
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YFreeOnFailure.h"
 
 namespace {
 
@@ -22,51 +20,6 @@ int32_t ReadInt32LE(const uint8_t* bytes) noexcept {
 }
 
 [[noreturn]] void ThrowYIMGCorrupt() { throw YException(YString("YIMG file is corrupt."), kErrorGeneral); }
-[[noreturn]] void ThrowPNGError() { throw YException(YString("Error loading a PNG file."), kErrorGeneral); }
-
-// Frees the bitmap unless the load got to the end: a failed reader leaves no half picture behind.
-class YFreeOnFailure {
- public:
-  explicit YFreeOnFailure(YBitmap& bitmap) noexcept : bitmap_(bitmap) {}
-  ~YFreeOnFailure() {
-    if (!done_) bitmap_.Free();
-  }
-  void Done() noexcept { done_ = true; }
-
- private:
-  YBitmap& bitmap_;
-  bool done_ = false;
-};
-
-// The library's state for one simplified read, released on every path.
-class YPNGImage {
- public:
-  YPNGImage() noexcept {
-    std::memset(&image_, 0, sizeof(image_));
-    image_.version = PNG_IMAGE_VERSION;
-  }
-  ~YPNGImage() { png_image_free(&image_); }
-  YPNGImage(const YPNGImage&) = delete;
-  YPNGImage& operator=(const YPNGImage&) = delete;
-  png_image* operator->() noexcept { return &image_; }
-  png_image* Get() noexcept { return &image_; }
-
- private:
-  png_image image_;
-};
-
-// The rest of the stream as one block (PNG decoding wants the whole file).
-std::vector<uint8_t> ReadRest(YStream& stream) {
-  constexpr int64_t kPiece = 65536;
-  std::vector<uint8_t> bytes;
-  for (;;) {
-    const size_t at = bytes.size();
-    bytes.resize(at + kPiece);
-    const int64_t got = stream.Read(bytes.data() + at, kPiece);
-    bytes.resize(at + static_cast<size_t>(got > 0 ? got : 0));
-    if (got < kPiece) return bytes;
-  }
-}
 
 }  // namespace
 
@@ -104,28 +57,6 @@ void YBitmap::LoadYIMGFromMemory(const void* data, int64_t size) {
   // Borrowed: the stream neither copies nor frees the block, and only reads it.
   stream.AttachMemory(const_cast<void*>(data), size);
   LoadYIMG(stream);
-}
-
-void YBitmap::LoadPNG(YStream& stream) {
-  Free();
-  const std::vector<uint8_t> file = ReadRest(stream);
-  YPNGImage image;
-  if (png_image_begin_read_from_memory(image.Get(), file.data(), file.size()) == 0) ThrowPNGError();
-  const uint64_t bytes = uint64_t{image->width} * image->height * 4;
-  if (image->width > static_cast<uint32_t>(INT32_MAX) || image->height > static_cast<uint32_t>(INT32_MAX) ||
-      bytes > kMaxPixelBytes) {
-    ThrowPNGError();
-  }
-  // The library converts every colour type, bit depth and transparency chunk to 8-bit blue, green,
-  // red, alpha: the bitmap's own layout.
-  image->format = PNG_FORMAT_BGRA;
-  YFreeOnFailure guard(*this);
-  SetSize(static_cast<int32_t>(image->width), static_cast<int32_t>(image->height));
-  if (bytes > 0 &&
-      png_image_finish_read(image.Get(), nullptr, pixels_, static_cast<png_int_32>(image->width * 4), nullptr) == 0) {
-    ThrowPNGError();
-  }
-  guard.Done();
 }
 
 void YBitmap::LoadPNGFile(const YString& path) {

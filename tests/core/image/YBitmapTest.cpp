@@ -13,6 +13,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YBitmapTestSupport.h"
+#include "core/image/YImageCodecTestSupport.h"
 #include "support/YImageTestSupport.h"
 
 using core_test::ExpectThrows;
@@ -75,6 +76,29 @@ void LoadPNGBytes(YBitmap& bitmap, const Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   bitmap.LoadPNG(stream);
+}
+
+void LoadTGABytes(YBitmap& bitmap, const Bytes& bytes) {
+  YMemoryStream stream;
+  core_test::Load(stream, bytes);
+  bitmap.LoadTGA(stream);
+}
+
+// A 9 x 7 run-length TGA of the test picture: runs of two and raw pairs in turn.
+Bytes MakeTestTGA() {
+  const auto pixels = image_test::TestPixels(9, 7);
+  image_test::TGAHeader header;
+  header.imageType = 10;
+  header.width = 9;
+  header.height = 7;
+  Bytes data;
+  for (size_t i = 0; i < pixels.size(); i += 2) {
+    const bool run = i % 4 == 0 || i + 1 == pixels.size();
+    data.push_back(run ? uint8_t{0x81} : uint8_t{0x01});
+    image_test::AppendPixel32(data, pixels[i]);
+    if (!run) image_test::AppendPixel32(data, pixels[i + 1]);
+  }
+  return image_test::MakeTGA(header, data);
 }
 
 }  // namespace
@@ -585,6 +609,7 @@ TEST(YBitmapTest, MutatedPicturesLoadOrFailCleanly) {
   const Reader readers[] = {
       {"YIMG", image_test::MakeYIMG(9, 7, image_test::TestPixels(9, 7)), 0, 4, 11, LoadYIMGBytes},
       {"PNG", image_test::MakeTestPNG(9, 7), 0, 16, 23, LoadPNGBytes},
+      {"TGA", MakeTestTGA(), 0, 12, 15, LoadTGABytes},
   };
   std::mt19937 random(20261217);
   for (const Reader& reader : readers) {
