@@ -24,6 +24,7 @@ struct YInputEvent {
     kMiddleDoubleClick = 8,
     kMove = 9,
     kWheel = 10,
+    kLeave = 12,  // the pointer left the control
   };
 
   int32_t kind = kMove;

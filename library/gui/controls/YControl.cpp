@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "core/system/YException.h"
+#include "gui/drawers/YPaintDispatcher.h"
+#include "gui/layout/YLayout.h"
+#include "gui/style/YStyle.h"
+
 namespace {
 
 int32_t Extent(int64_t size) noexcept { return static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)); }
@@ -9,7 +14,7 @@ int32_t Extent(int64_t size) noexcept { return static_cast<int32_t>(std::min<int
 }  // namespace
 
 void YHeadlessOperations::OnClose(YControl& control) { control.SetVisible(false); }
-void YHeadlessOperations::AdoptStyleOf(YControl&, YControl&) {}
+void YHeadlessOperations::AdoptStyleOf(YControl& control, YControl& other) { control.AdoptStyleOf(&other); }
 void YHeadlessOperations::UpdateLayoutTree(YControl&) {}
 
 void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
@@ -31,11 +36,98 @@ YHeadlessOperations& YHeadlessOperations::Shared() noexcept {
   return operations;
 }
 
+YControl::YControl(YControlOperations& operations) noexcept : operations_(&operations) {}
+
+YControl::YControl(YControl* parent, const YString& name, YControlOperations& operations)
+    : operations_(&operations), name_(name) {
+  if (parent == nullptr) return;
+  module_ = parent->module_;
+  backgroundColor_ = parent->backgroundColor_;
+  if (parent->HasFlag(YControlFlag::ModuleRoot)) return;
+  // The only step that can fail comes last, so a failure leaves the parent as it was.
+  parent->children_.push_back(this);
+  parent_ = parent;
+  window_ = parent->window_;
+}
+
+void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
+  module_ = &module;
+  SetFlag(YControlFlag::ModuleRoot, true);
+}
+
 YControl::~YControl() {
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.
   tagged_.ReleaseAll();
+
+  if (parent_ != nullptr) {
+    if (layout_ != nullptr)
+      layout_->ForgetControl(*this);
+    else if (parent_->clientControl_ == this)
+      parent_->SetClientControl(nullptr);
+    // The parent's paths must not lead to a control that is gone.
+    if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
+    if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
+    if (parent_->capturePathChild_ == this) parent_->capturePathChild_ = nullptr;
+    parent_->RemoveChild(this);
+  }
+  if (window_ != this && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
+  LeaveTabRing();
+  Destroyed.ExecuteImmediately({nullptr, this, 0});
+
+  for (YLayout* layout : layouts_) delete layout;
+  layouts_.clear();
+  // Each child leaves the list itself; the last goes first so nothing has to move.
+  while (!children_.empty()) delete children_.back();
+  if (HasFlag(YControlFlag::Realized)) ForgetAppearance();
+  delete paintDispatcher_;
 }
+
+int32_t YControl::SetTaggedValue(int32_t tag, YTaggedObject* object, YObjectKind kind) {
+  const int32_t index = tagged_.FindFree(tag & 15);
+  if (index < 0) throw YException(YString("The control's tagged values are full."));
+  tagged_.Set(index, tag, object, kind);
+  return index;
+}
+
+int32_t YControl::FindTaggedValue(int32_t tag) const noexcept {
+  if (tag == -1) return -1;
+  for (int32_t k = 0; k < kTaggedEntryCount; ++k) {
+    const int32_t i = (tag + k) & 15;
+    if (tagged_[i].tag == tag) return i;
+  }
+  return -1;
+}
+
+YTaggedObject* YControl::GetTaggedValue(int32_t tag) const noexcept {
+  const int32_t index = FindTaggedValue(tag);
+  return index < 0 ? nullptr : tagged_[index].object;
+}
+
+void YControl::ClearTaggedValue(int32_t tag) noexcept {
+  const int32_t index = FindTaggedValue(tag);
+  if (index >= 0) tagged_[index].Release();
+}
+
+void YControl::SetPaintDispatcher(YPaintDispatcher* dispatcher) noexcept {
+  if (dispatcher == paintDispatcher_) return;
+  delete paintDispatcher_;
+  paintDispatcher_ = dispatcher;
+}
+
+void YControl::AttachLayout(YLayout& layout) { layouts_.push_back(&layout); }
+
+void YControl::SetClientControl(YControl* child) noexcept {
+  if (clientControl_ != nullptr) clientControl_->SetFlag(YControlFlag::IsClientControl, false);
+  clientControl_ = child;
+  if (child != nullptr) child->SetFlag(YControlFlag::IsClientControl, true);
+}
+
+YSize YControl::ComputePlasticSize(YSize) {
+  throw YException(YString("Service \"compute plastic control size\" is not implemented."), kErrorNotImplemented);
+}
+
+void YControl::DispatchInputEvent(YInputEvent& event) { HandleEvent(event); }
 
 int32_t YControl::GetPlacementWidth() const noexcept {
   const int32_t width = Extent(windowRect_.Width());

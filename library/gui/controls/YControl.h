@@ -1,7 +1,7 @@
-// YControl: the base of every control. What the menus need of it so far: the 16 tagged entries other
-// parts hang objects on, the window's place and size, and the window operations a menu runs on
-// other controls (close, adopt a style, lay out, place, show, activate), the repaint requests and the
-// enabled flag.
+// YControl: the base of every control, windows included: its flag bits, fields, tagged values,
+// events and virtual operations, its place in the control tree, the way it finds its style and
+// window system, and the window operations a menu runs on other controls (close, adopt a style, lay
+// out, place, show, activate).
 //
 // The window operations go through a YControlOperations object, so that the window system can serve
 // them for real and tests can record them. A control built without one uses YHeadlessOperations,
@@ -13,16 +13,126 @@
 //   control.SetWindowRect({10, 20, 109, 219});
 //   control.PlaceWindowAt({300, 40});           // operations.PlaceWindowAt(control, {300, 40})
 //
+// The control tree. Every control has a parent and an ordered child list; the root of a tree is a
+// window, a control whose window link points to itself. A control built under the windows module's
+// root control (or re-parented to null) is a window; a control built with a parent joins its child
+// list. Parents own their children: deleting a control deletes its subtree.
+//
+//   YControl* window = new YControl(&module.GetRootControl(), YString("Editor"));
+//   YControl* knob = new YControl(window, YString("Gain"));    // window's child; window owns it
+//   knob->SetParent(panel);                                     // moves with its subtree
+//   delete window;                                              // deletes knob too
+//
 // Controls live on the GUI thread; nothing here locks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
-#include "core/threads/YEventReceiver.h"
-#include "core/image/YRect.h"
 #include "core/containers/YTaggedEntries.h"
+#include "core/image/YRect.h"
+#include "core/system/YColorConversion.h"
+#include "core/system/YInputEvent.h"
+#include "core/text/YString.h"
+#include "core/threads/YEvent.h"
+#include "core/threads/YEventReceiver.h"
+#include "model/YPresetableObject.h"
 
+class YCaptionRef;
 class YControl;
+class YLayout;
+class YPaintDispatcher;
+class YStyle;
+class YWindowSystem;
+class YWindowsModule;
+
+// The control's flag bits: the byte (0 to 11) in the high byte, the bit in the low one.
+enum class YControlFlag : uint16_t {
+  ModuleRoot = 0x0001,
+  Enabled = 0x0002,
+  Visible = 0x0008,
+  AppearanceTouched = 0x0010,
+  WindowShown = 0x0020,
+  InWindowLayout = 0x0040,
+  NativeWindow = 0x0080,
+  TabStop = 0x0102,
+  CloseOnEscape = 0x0110,
+  Collapsable = 0x0120,
+  IsClientControl = 0x0202,
+  LayoutSaveRatioX = 0x0204,
+  LayoutSaveRatioY = 0x0208,
+  KeepOnClear = 0x0210,
+  Realized = 0x0220,
+  AutoMinimumWidth = 0x0240,
+  AutoMinimumHeight = 0x0280,
+  RatioFromMinimumSize = 0x0301,
+  MinimumSizeFixed = 0x0302,
+  SizesDetected = 0x0304,
+  ExactWidth = 0x0310,
+  ExactHeight = 0x0320,
+  AutoSize = 0x0340,
+  SizeToChildren = 0x0380,
+  UsesLayouts = 0x0401,
+  NoDisplacement = 0x0402,
+  OverlayControl = 0x0404,
+  Plastic = 0x0410,
+  PlasticAdaptSize = 0x0420,
+  PartOfParent = 0x0440,
+  ShowsHover = 0x0510,
+  ShowsPressed = 0x0520,
+  PaintToggle = 0x0540,
+  PaintTogglePending = 0x0580,
+  FullRepaint = 0x0604,
+  UseParentHelp = 0x0610,
+  MousePressed = 0x0704,
+  MouseInside = 0x0808,
+  ResizableX = 0x0908,
+  ResizableY = 0x0910,
+  ResizableFromContent = 0x0920,
+  MoveToScreenCenter = 0x0A01,
+  DropTarget = 0x0A20,
+  AutoSaveState = 0x0A40,
+  SaveWindowPos = 0x0B01,
+  SaveWindowSize = 0x0B02,
+  EnableSaveState = 0x0B04,
+  SaveSubControlState = 0x0B08,
+  StateLoaded = 0x0B10,
+  PositionRestored = 0x0B20,
+};
+
+// Argument records of the control's events. The first 8 bytes belong to the event queue.
+// A mouse click of some kind on control, at (x, y) in its coordinates.
+struct YControlClickArgs {
+  void* queue;
+  YControl* control;
+  int32_t x;
+  int32_t y;
+  int32_t button;
+  uint8_t modifiers;
+};
+// A notification about control (Closed, Destroyed and the standard controls' own).
+struct YControlArgs {
+  void* queue;
+  YControl* control;
+  int64_t value;
+};
+// An input event offered to the filter before control handles it.
+struct YControlInputArgs {
+  void* queue;
+  YControl* control;
+  YInputEvent* event;
+  int32_t result;
+};
+// A key binding's record: the key, the modifiers without button bits, the pointer, early or not.
+struct YControlKeyArgs {
+  void* queue;
+  YControl* control;
+  int32_t keyCode;
+  uint8_t modifiers;
+  uint8_t early;
+  YPoint point;
+};
 
 // The window operations of a control, one call per operation.
 class YControlOperations {
@@ -64,14 +174,19 @@ class YHeadlessOperations : public YControlOperations {
   static YHeadlessOperations& Shared() noexcept;
 };
 
-class YControl : public YEventReceiver {
+class YControl : public YEventReceiver, public YPresetableObject {
  public:
   static constexpr int32_t kTaggedEntryCount = 16;
 
-  // operations must outlive the control.
-  explicit YControl(YControlOperations& operations = YHeadlessOperations::Shared()) noexcept
-      : operations_(&operations) {}
-  // Releases the tagged entries first, deleting their owned objects.
+  // A window of its own, outside any module's tree (menus built without a GUI, tests); operations
+  // must outlive the control.
+  explicit YControl(YControlOperations& operations = YHeadlessOperations::Shared()) noexcept;
+  // A control under parent: a window when parent is a module's root control (or null), else the
+  // parent's last child, in the parent's window. Throws std::bad_alloc; nothing is left behind then.
+  YControl(YControl* parent, const YString& name, YControlOperations& operations = YHeadlessOperations::Shared());
+  // Releases the tagged entries first, deleting their owned objects; then leaves the tree (parent's
+  // list, its layout or client link, its window's focus and tab ring), executes Destroyed, deletes
+  // its layouts and children and drops its appearance.
   ~YControl() override;
 
   YTaggedEntries<kTaggedEntryCount>& GetTaggedEntries() noexcept { return tagged_; }
@@ -97,6 +212,7 @@ class YControl : public YEventReceiver {
 
   // The window operations on this control.
   virtual void OnClose() { operations_->OnClose(*this); }
+  // Through the operations; the headless ones take other's style as AdoptStyleOf(YControl*) does.
   void AdoptStyleOf(YControl& other) { operations_->AdoptStyleOf(*this, other); }
   virtual void UpdateLayoutTree() { operations_->UpdateLayoutTree(*this); }
   void PlaceWindowAt(YPoint point) { operations_->PlaceWindowAt(*this, point); }
@@ -108,8 +224,8 @@ class YControl : public YEventReceiver {
 
   // A disabled control takes no input. Controls that draw or route differently when disabled
   // override SetEnabled and call the base.
-  bool IsEnabled() const noexcept { return enabled_; }
-  virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool IsEnabled() const noexcept { return HasFlag(YControlFlag::Enabled); }
+  virtual void SetEnabled(bool enabled) { SetFlag(YControlFlag::Enabled, enabled); }
 
  private:
   YControlOperations* operations_;
@@ -118,5 +234,286 @@ class YControl : public YEventReceiver {
   int32_t outerWidth_ = 0;
   int32_t outerHeight_ = 0;
   bool visible_ = false;
-  bool enabled_ = true;
+
+  // ---- control tree ----
+ public:
+  static constexpr int32_t kFlagByteCount = 12;
+
+  bool HasFlag(YControlFlag flag) const noexcept {
+    return (flags_[static_cast<uint16_t>(flag) >> 8] & (static_cast<uint16_t>(flag) & 0xFF)) != 0;
+  }
+  void SetFlag(YControlFlag flag, bool on) noexcept {
+    uint8_t& byte = flags_[static_cast<uint16_t>(flag) >> 8];
+    const uint8_t bit = static_cast<uint8_t>(static_cast<uint16_t>(flag) & 0xFF);
+    byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+  }
+  uint8_t GetFlagByte(int32_t index) const noexcept { return flags_[index]; }
+
+  // Called once by the windows module on its own root control.
+  void BecomeModuleRoot(YWindowsModule& module) noexcept;
+
+  const YString& GetName() const noexcept { return name_; }
+  YWindowsModule* GetModule() const noexcept { return module_; }
+  YControl* GetParent() const noexcept { return parent_; }
+  YControl* GetWindow() const noexcept { return window_; }
+  bool IsWindow() const noexcept { return window_ == this; }
+  const std::vector<YControl*>& GetChildren() const noexcept { return children_; }
+  // True when control lies in this control's subtree (this control excluded).
+  bool IsAncestorOf(const YControl* control) const noexcept;
+
+  // Moves the control with its subtree to the end of newParent's children, or makes it a window
+  // for null (or a module root). Throws, changing nothing, when newParent is the control itself or
+  // lies in its subtree: the tree would become a cycle.
+  void SetParent(YControl* newParent);
+  // Deletes the children from startIndex on (with startIndex above 0, KeepOnClear children stay);
+  // true when the window's focused control was among the deleted ones.
+  bool DestroyChildren(int32_t startIndex);
+  // Orders the children by ascending SortIndex, keeping the order of equal ones.
+  void SortChildren();
+  int32_t CountDescendants() const noexcept;
+  // Stores this control's window in every descendant.
+  void PropagateWindow() noexcept;
+  // The tab ring of a window: the pre-order walk of its tree, closed at the window.
+  void RebuildTabOrder() noexcept;
+  // True, and the window marked DropTarget, when a descendant is a drop target.
+  bool PropagateDropTarget() noexcept;
+  bool HasFocus() const noexcept { return window_->focusedControl_ == this; }
+
+  int8_t GetSortIndex() const noexcept { return sortIndex_; }
+  void SetSortIndex(int8_t index) noexcept { sortIndex_ = index; }
+
+  // Tagged values: home entry tag & 15, then upwards modulo 16.
+  // Stores object under tag; an owned one (kind Owned) is deleted when the entry is cleared. Throws
+  // "The control's tagged values are full." when all 16 entries are taken.
+  int32_t SetTaggedValue(int32_t tag, YTaggedObject* object, YObjectKind kind);
+  // The object under tag, or null when there is none.
+  YTaggedObject* GetTaggedValue(int32_t tag) const noexcept;
+  // The entry holding tag, or -1.
+  int32_t FindTaggedValue(int32_t tag) const noexcept;
+  // Frees the entry of tag (deleting an owned object); nothing when there is none.
+  void ClearTaggedValue(int32_t tag) noexcept;
+
+  // The window's style, else the module's global one; null only outside a module.
+  YStyle* GetStyle() const noexcept;
+  // Gives the window another style (null: the module's global one) and lays it out again.
+  void SetStyle(YStyle* style);
+  // Takes the style of other's window; nothing for null or when both windows share it.
+  void AdoptStyleOf(YControl* other);
+  // The window system of the control's module; null outside a module.
+  YWindowSystem* GetWindowSystem() const noexcept;
+
+  // Owned by a window; replaces (and deletes) the previous one.
+  void SetPaintDispatcher(YPaintDispatcher* dispatcher) noexcept;
+  YPaintDispatcher* GetPaintDispatcher() const noexcept { return paintDispatcher_; }
+
+  // The common reaction to a changed layout property.
+  void RequestLayout();
+  // The window's complete layout: the window system is told, the tree laid out, the tab ring
+  // rebuilt, and the window counts as shown from then on.
+  void RecalculateWindowLayout();
+  void ResetHover();
+  void ResetInputState();
+  void PrepareStyleChange();
+  void ResetAutoSizes() noexcept;
+  // The monitor scale of the window changed from oldScale to newScale. Scales that are not
+  // positive finite numbers change nothing: the size they give would be meaningless.
+  void ApplyScaleFactorChange(double oldScale, double newScale);
+  bool IsNativeWindowVisible() const;
+  // Hands the event to the control's HandleEvent.
+  void DispatchInputEvent(YInputEvent& event);
+
+  // Layouts: each attaches itself when made; the control deletes them.
+  void AttachLayout(YLayout& layout);
+  const std::vector<YLayout*>& GetLayouts() const noexcept { return layouts_; }
+  YLayout* GetLayout() const noexcept { return layout_; }
+  void SetLayout(YLayout* layout) noexcept { layout_ = layout; }
+  YControl* GetClientControl() const noexcept { return clientControl_; }
+  // Makes child (one of the children, or null) the client control.
+  void SetClientControl(YControl* child) noexcept;
+
+  YPoint GetPosition() const noexcept { return position_; }
+  void SetPosition(YPoint position) noexcept { position_ = position; }
+  YSize GetSize() const noexcept { return size_; }
+  void SetSize(YSize size) noexcept { size_ = size; }
+  YSize GetMinimumSize() const noexcept { return minimumSize_; }
+  YSize GetMaximumSize() const noexcept { return maximumSize_; }
+  YSize GetMinimumClientSize() const noexcept { return minimumClientSize_; }
+  YSize GetCollapsedSize() const noexcept { return collapsedSize_; }
+  void SetCollapsedSize(YSize size) noexcept { collapsedSize_ = size; }
+  YPoint GetDisplacement() const noexcept { return displacement_; }
+  void SetDisplacement(YPoint displacement) noexcept { displacement_ = displacement; }
+  YPoint GetWindowOrigin() const noexcept { return windowOrigin_; }
+  const YRect& GetFrameArea() const noexcept { return frameArea_; }
+  const YRect& GetChildArea() const noexcept { return childArea_; }
+  const YRect& GetClientArea() const noexcept { return clientArea_; }
+  const YRect& GetVisibleRect() const noexcept { return visibleRect_; }
+  const YRect& GetInvalidRect() const noexcept { return invalidRect_; }
+  const YRect& GetPaintRect() const noexcept { return paintRect_; }
+  const YRect& GetDirtyRect() const noexcept { return dirtyRect_; }
+  float GetPlasticAspectFactor() const noexcept { return plasticAspectFactor_; }
+  bool IsCollapsed() const noexcept { return *collapsedFlag_; }
+  void SetCollapsed(bool collapsed) noexcept { *collapsedFlag_ = collapsed; }
+  YSize GetLayoutRatio() const noexcept { return layoutRatio_; }
+  YSize GetLayoutBorder() const noexcept { return layoutBorder_; }
+  uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement_; }
+  int32_t GetCaptionType() const noexcept { return captionType_; }
+  int32_t GetControlType() const noexcept { return controlType_; }
+  int32_t GetFont() const noexcept { return font_; }
+  uint8_t GetTitleButtons() const noexcept { return titleButtons_; }
+  YColor GetBackgroundColor() const noexcept { return backgroundColor_; }
+  void SetBackgroundColor(YColor color) noexcept { backgroundColor_ = color; }
+  const YString& GetTitle() const noexcept { return title_; }
+  const YString& GetHelpText() const noexcept { return helpText_; }
+  YCaptionRef* GetTitleCaption() const noexcept { return titleCaption_; }
+  int32_t GetModalResult() const noexcept { return modalResult_; }
+  YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
+
+  // Focus, hover and capture paths: on a window the focused control, on every control the child
+  // that leads to it.
+  YControl* GetFocusedControl() const noexcept { return focusedControl_; }
+  void SetFocusedControl(YControl* control) noexcept { focusedControl_ = control; }
+  YControl* GetFocusPathChild() const noexcept { return focusPathChild_; }
+  void SetFocusPathChild(YControl* child) noexcept { focusPathChild_ = child; }
+  YControl* GetHoverPathChild() const noexcept { return hoverPathChild_; }
+  void SetHoverPathChild(YControl* child) noexcept { hoverPathChild_ = child; }
+  YControl* GetCapturePathChild() const noexcept { return capturePathChild_; }
+  void SetCapturePathChild(YControl* child) noexcept { capturePathChild_ = child; }
+  YControl* GetLinkedControl() const noexcept { return linkedControl_; }
+  YControl* GetNextInTabOrder() const noexcept { return nextInTabOrder_; }
+  YControl* GetPrevInTabOrder() const noexcept { return prevInTabOrder_; }
+  // Controls offered the input events the tree did not consume (on a window).
+  const std::vector<YControl*>& GetHookControls() const noexcept { return hookControls_; }
+  void AddHookControl(YControl* control) { hookControls_.push_back(control); }
+
+  // Events, in this order.
+  YEvent<YControlClickArgs> Clicked;
+  YEvent<YControlClickArgs> ContextMenuRequested;
+  YEvent<YControlClickArgs> MiddleClicked;
+  YEvent<YControlClickArgs> Pressed;
+  YEvent<YControlClickArgs> DoubleClicked;
+  YEvent<YControlClickArgs> RightDoubleClicked;
+  YEvent<YControlClickArgs> MiddleDoubleClicked;
+  YEvent<YControlArgs> Changed;
+  YEvent<YControlArgs> Activated;
+  YEvent<YControlArgs> Closed;
+  // Executed by the destructor with the control.
+  YEvent<YControlArgs> Destroyed;
+  YEvent<YControlInputArgs> InputFilter;
+  YEvent<YControlKeyArgs> KeyPressed;
+
+  // ---- virtual operations ----
+  // Drops the realized appearance of the control and its subtree: the window's paint dispatcher
+  // and the style forget each control that was realized.
+  virtual void Unrealize() noexcept;
+  virtual void UpdateLayoutBorder() {}
+  // Receives the computed minimum size for adjustment.
+  virtual void AdjustMinimumSize(YSize& size) { (void)size; }
+  virtual void GetContentSize(YSize& minimum, YSize& preferred) {
+    minimum = {};
+    preferred = {};
+  }
+  // Plastic controls override it; the base throws "Service "compute plastic control size" is not
+  // implemented." (kErrorNotImplemented).
+  virtual YSize ComputePlasticSize(YSize available);
+  virtual void OnSizeChanged(YSize oldSize, YSize newSize) {
+    (void)oldSize;
+    (void)newSize;
+  }
+  virtual void InvalidateContent() { InvalidateSelf(); }
+  virtual void ResetState() {}
+  // Input: offered before the children, offered when the tree left it unconsumed, and the control's
+  // own handling. True from the first two: consumed.
+  virtual bool PreviewEvent(YInputEvent& event) {
+    (void)event;
+    return false;
+  }
+  virtual bool HandleUnconsumedEvent(YInputEvent& event) {
+    (void)event;
+    return false;
+  }
+  virtual void HandleEvent(YInputEvent& event) { (void)event; }
+  virtual bool QueryClose() { return true; }
+  virtual void OnCollapsedChanged() {}
+  // Drops go up the tree until a control takes them.
+  virtual bool CanAcceptDrop(YControl* source) { return parent_ != nullptr && parent_->CanAcceptDrop(source); }
+  virtual bool AcceptDrop(YControl* source) { return parent_ != nullptr && parent_->AcceptDrop(source); }
+  virtual int32_t OnDrop(YControl* source) { return parent_ != nullptr ? parent_->OnDrop(source) : 0; }
+  virtual void DragDropFinished() {}
+  virtual YSize AdjustSizingSize(YSize proposed) { return proposed; }
+  virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
+
+ private:
+  // Removes child from the list (order kept).
+  void RemoveChild(YControl* child) noexcept;
+  // Clears the window's focus, hover, capture and tab links, its displacement and hook list.
+  void ResetWindowInputState() noexcept;
+  // Deletes child after its own children; true when the window's focus was in that subtree.
+  bool DestroyChild(YControl* child);
+  // Clears the capture path from this control upwards and releases a native capture.
+  void ReleaseCapturePath() noexcept;
+  void ForgetAppearance() noexcept;
+  void LinkTabOrder(YControl*& previous) noexcept;
+  void LeaveTabRing() noexcept;
+
+  uint8_t flags_[kFlagByteCount] = {0x0E, 0x12, 0x0C, 0xC0, 0x01, 0x23, 0x6A, 0x01, 0x03, 0xF8, 0x51, 0x0F};
+  int8_t sortIndex_ = 0;
+  YString name_ = YString("IDNotDefined");
+  YWindowsModule* module_ = nullptr;
+  YStyle* style_ = nullptr;
+  YPaintDispatcher* paintDispatcher_ = nullptr;  // owned
+  std::vector<YControl*> children_;
+  YControl* window_ = this;
+  std::vector<YControl*> hookControls_;
+  YControl* parent_ = nullptr;
+  YControl* nextInTabOrder_ = nullptr;
+  YControl* prevInTabOrder_ = nullptr;
+  YPoint position_;
+  YSize size_;
+  YSize minimumSize_;
+  YSize maximumSize_{0x7FFFFFFF, 0x7FFFFFFF};
+  YSize minimumClientSize_;
+  YSize collapsedSize_;
+  YPoint displacement_;
+  YPoint windowOrigin_;
+  YRect frameArea_;
+  YRect childArea_;
+  YRect clientArea_;
+  YRect visibleRect_;
+  float plasticAspectFactor_ = 1.0f;
+  bool ownCollapsed_ = false;
+  bool* collapsedFlag_ = &ownCollapsed_;
+  std::atomic<int32_t> nativeSyncGuard_{0};
+  YSize layoutRatio_{100, 100};
+  YSize layoutBorder_;
+  YSize effectiveLayoutBorder_;
+  YControl* clientControl_ = nullptr;
+  std::vector<YLayout*> layouts_;  // owned
+  YLayout* layout_ = nullptr;
+  uint8_t layoutPlacement_ = 1;
+  YRect invalidRect_;
+  YRect paintRect_;
+  bool invalid_ = false;
+  bool paintNow_ = false;
+  YRect dirtyRect_;
+  bool dirtyPending_ = false;
+  YString title_;
+  YCaptionRef* titleCaption_ = nullptr;
+  int32_t captionType_ = 0;
+  int32_t controlType_ = 4;
+  int32_t font_ = 0;
+  uint8_t titleButtons_ = 0x1F;
+  YColor backgroundColor_ = 0x00808080;
+  YString helpText_;
+  YControl* focusedControl_ = nullptr;
+  YControl* focusPathChild_ = nullptr;
+  YControl* linkedControl_ = nullptr;
+  YControl* hoverPathChild_ = nullptr;
+  YControl* capturePathChild_ = nullptr;
+  int32_t modalResult_ = 0;
+  YControl* ownerWindow_ = nullptr;
+  std::vector<YControl*> ownedWindows_;
+  int8_t resizingBorderSize_ = 24;
+  uint8_t sizingMode_ = 0;
+  int32_t sizingRect_[4] = {0, 0, 0, 0};
+  YPoint sizingGrabOffset_;
 };

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+#include "core/image/YRect.h"
 #include "core/threads/YLock.h"
+
+class YControl;
 
 class YWindowSystem {
  public:
@@ -21,6 +24,39 @@ class YWindowSystem {
   // Observation for diagnostics and tests (the values may change as soon as they are read).
   int32_t GetMessageLoopCount() const;
   uint64_t GetMessageLoopThreadId() const;
+
+ // ---- window operations ----
+  // What the controls ask of the native window behind a window control. This base has no native
+  // windows: every query gives the neutral answer for a window without one (nothing visible, no
+  // rectangle, scale 1, no modifiers) and every command does nothing. The native window systems
+  // override them; tests script them.
+ public:
+  // At the start of each window layout (a native system re-reads the monitor scale here).
+  virtual void BeginWindowLayout(YControl& window);
+  // The window's style is about to be replaced.
+  virtual void StyleChanging(YControl& window);
+  virtual void TrackMouseLeave(YControl& window, bool track);
+  virtual void SetCapture(YControl& window, bool capture);
+  // The work area of the monitor showing the window (inclusive bounds).
+  virtual YRect GetMonitorRect(YControl& window);
+  // The work area of the monitor at point, of the primary monitor for null.
+  virtual YRect GetWorkArea(const YPoint* point);
+  // The native window's screen rectangle (inclusive bounds).
+  virtual YRect GetRect(YControl& window);
+  // Gives the native window a screen rectangle; with sizeStep 2 or more its size is rounded up to a
+  // multiple of it.
+  virtual void SetRect(YControl& window, const YRect& rect, int32_t sizeStep);
+  virtual bool IsMaximized(YControl& window);
+  // Fills the monitor's work area, remembering the rectangle; Restore goes back to it.
+  virtual void Maximize(YControl& window);
+  virtual void Restore(YControl& window);
+  // The scale of the control's monitor (1 without high-DPI handling).
+  virtual double GetScaleFactor(YControl& control);
+  virtual bool IsVisible(YControl& window);
+  // The mouse position in the window's client coordinates.
+  virtual YPoint GetCursorPosInWindow(YControl& window);
+  // 0x01 left, 0x02 middle, 0x04 right button, 0x10 Control, 0x20 Alt, 0x40 Shift.
+  virtual uint8_t GetKeyModifiers();
 
  private:
   friend class YMessageLoopCounterGuard;

@@ -1,15 +1,28 @@
 #include "gui/system/YWindowsModule.h"
 
 #include "core/system/YStartupHooks.h"
+#include "gui/controls/YControl.h"
+#include "gui/style/YStyle.h"
 #include "gui/system/YWindows.h"
 
 // YModule's constructor has completed when this body runs, so a throw from AddReference makes the
-// language run ~YModule: the framework start-up is undone and no half-built module remains.
-YWindowsModule::YWindowsModule() { YWindows::AddReference(); }
+// language run ~YModule: the framework start-up is undone and no half-built module remains. The
+// style and root are made first: their failure leaves no reference to give back.
+YWindowsModule::YWindowsModule() : ownStyle_(std::make_unique<YStyle>()), root_(std::make_unique<YControl>()) {
+  globalStyle_ = ownStyle_.get();
+  root_->BecomeModuleRoot(*this);
+  YWindows::AddReference();
+}
 
 YWindowsModule::~YWindowsModule() {
   CloseYWindows();
   YWindows::ReleaseReference();
+}
+
+void YWindowsModule::SetGlobalStyle(YStyle* style) noexcept { globalStyle_ = style != nullptr ? style : ownStyle_.get(); }
+
+YWindowSystem& YWindowsModule::GetWindowSystem() const noexcept {
+  return windowSystem_ != nullptr ? *windowSystem_ : YWindows::Get()->GetWindowSystem();
 }
 
 void YWindowsModule::CloseYWindows() noexcept {}

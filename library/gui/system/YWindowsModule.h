@@ -8,7 +8,13 @@
 // YWindows object; destruction gives it back before the framework shutdown of ~YModule.
 #pragma once
 
+#include <memory>
+
 #include "core/system/YModule.h"
+
+class YControl;
+class YStyle;
+class YWindowSystem;
 
 class YWindowsModule : public YModule {
  public:
@@ -19,6 +25,25 @@ class YWindowsModule : public YModule {
 
   // Closes the module's windows and its style (none exist yet).
   void CloseYWindows() noexcept;
+
+  // ---- controls ----
+  // The root control: a control constructed with it as parent becomes a window of this module.
+ public:
+  YControl& GetRootControl() const noexcept { return *root_; }
+  // The style of every window whose own style is null: a frameless base style of the module's own
+  // until SetGlobalStyle names another (not owned; null goes back to the module's own).
+  YStyle& GetGlobalStyle() const noexcept { return *globalStyle_; }
+  void SetGlobalStyle(YStyle* style) noexcept;
+  // The window system the module's windows use: the process-wide one, unless SetWindowSystem names
+  // another (not owned; null goes back to the process-wide one).
+  YWindowSystem& GetWindowSystem() const noexcept;
+  void SetWindowSystem(YWindowSystem* system) noexcept { windowSystem_ = system; }
+
+ private:
+  std::unique_ptr<YStyle> ownStyle_;
+  YStyle* globalStyle_ = nullptr;
+  YWindowSystem* windowSystem_ = nullptr;
+  std::unique_ptr<YControl> root_;
 };
 
 // Registers the module factory (once; later calls do nothing). Runs at load by itself whenever this library's module class is linked in.

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "gui/controls/YControl.h"
+#include "gui/drawers/YPaintDispatcher.h"
+#include "gui/layout/YLayout.h"
+#include "gui/style/YStyle.h"
+#include "gui/system/YWindowSystem.h"
+#include "gui/system/YWindowsModule.h"
 
 namespace gui_test {
 
@@ -60,6 +65,84 @@ class YCountedObject : public YTaggedObject {
   ~YCountedObject() override {
     if (destroyed_ != nullptr) ++*destroyed_;
   }
+
+ private:
+  int* destroyed_;
+};
+
+// A frameless style that logs whom it is told to forget.
+class YTestStyle : public YStyle {
+ public:
+  void ForgetControl(YControl& control) noexcept override { forgotten.push_back(&control); }
+  std::vector<YControl*> forgotten;
+};
+
+// A dispatcher that logs whom it is told to forget.
+class YRecordingDispatcher : public YPaintDispatcher {
+ public:
+  explicit YRecordingDispatcher(std::vector<YControl*>& forgotten) noexcept : forgotten_(&forgotten) {}
+  void ForgetControl(YControl& control) noexcept override { forgotten_->push_back(&control); }
+
+ private:
+  std::vector<YControl*>* forgotten_;
+};
+
+// A layout that only keeps its list.
+class YTestLayout : public YLayout {
+ public:
+  using YLayout::YLayout;
+};
+
+// A window system with a scripted work area, cursor and modifiers, counting the calls tests look at.
+class YFakeWindowSystem : public YWindowSystem {
+ public:
+  void BeginWindowLayout(YControl&) override { ++layouts; }
+  void TrackMouseLeave(YControl&, bool track) override { tracking.push_back(track); }
+  void SetCapture(YControl&, bool capture) override { captures.push_back(capture); }
+  YRect GetWorkArea(const YPoint*) override { return workArea; }
+  YRect GetMonitorRect(YControl&) override { return workArea; }
+  YRect GetRect(YControl&) override { return rect; }
+  YPoint GetCursorPosInWindow(YControl&) override { return cursor; }
+  uint8_t GetKeyModifiers() override { return modifiers; }
+
+  YRect workArea{0, 0, 1919, 1079};
+  YRect rect;
+  YPoint cursor;
+  uint8_t modifiers = 0;
+  int layouts = 0;
+  std::vector<bool> tracking;
+  std::vector<bool> captures;
+};
+
+// A windows module with a test style as its global style and the fake window system; controls made
+// under its root are windows of it.
+struct YControlWorld {
+  YControlWorld() {
+    module.SetGlobalStyle(&style);
+    module.SetWindowSystem(&system);
+  }
+  YControl& Root() { return module.GetRootControl(); }
+
+  YWindowsModule module;
+  YTestStyle style;
+  YFakeWindowSystem system;
+};
+
+// A control that counts its destructions and logs the events it handles.
+class YCountedControl : public YControl {
+ public:
+  YCountedControl(YControl* parent, const char* name, int* destroyed = nullptr)
+      : YControl(parent, YString::FromUTF8(name)), destroyed_(destroyed) {}
+  ~YCountedControl() override {
+    if (destroyed_ != nullptr) ++*destroyed_;
+  }
+  void HandleEvent(YInputEvent& event) override { events.push_back(event); }
+  void UpdateLayoutTree() override { ++layoutPasses; }
+  void OnSizeChanged(YSize oldSize, YSize newSize) override { sizeChanges.push_back({oldSize, newSize}); }
+
+  std::vector<YInputEvent> events;
+  int layoutPasses = 0;
+  std::vector<std::pair<YSize, YSize>> sizeChanges;
 
  private:
   int* destroyed_;

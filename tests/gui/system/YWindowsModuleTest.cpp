@@ -7,6 +7,8 @@
 
 #include "core/system/YStartupHooks.h"
 #include "core/font/YFontEngine.h"
+#include "gui/controls/YControl.h"
+#include "gui/style/YStyle.h"
 #include "gui/system/YWindows.h"
 
 namespace {
@@ -56,6 +58,24 @@ TEST_F(YWindowsModuleTest, TheRegistryBuildsWindowsModules) {
   std::unique_ptr<YModule> module(factory());
   EXPECT_NE(dynamic_cast<YWindowsModule*>(module.get()), nullptr);
   EXPECT_EQ(YFontEngineUseCount(), 1);  // registered once, started once
+}
+
+TEST_F(YWindowsModuleTest, TheRootControlMakesWindowsWithTheModulesStyleAndSystem) {
+  YWindowsModule module;
+  YControl& root = module.GetRootControl();
+  EXPECT_TRUE(root.HasFlag(YControlFlag::ModuleRoot));
+  EXPECT_EQ(root.GetModule(), &module);
+  EXPECT_EQ(&module.GetWindowSystem(), &YWindows::Get()->GetWindowSystem());
+  YControl window(&root, YString("Window"));
+  EXPECT_EQ(window.GetStyle(), &module.GetGlobalStyle());
+  YStyle other;
+  module.SetGlobalStyle(&other);
+  EXPECT_EQ(window.GetStyle(), &other);
+  module.SetGlobalStyle(nullptr);  // back to the module's own
+  EXPECT_NE(&module.GetGlobalStyle(), &other);
+  YWindowSystem system;
+  module.SetWindowSystem(&system);
+  EXPECT_EQ(window.GetWindowSystem(), &system);
 }
 
 }  // namespace

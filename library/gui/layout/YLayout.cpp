@@ -1,0 +1,34 @@
+#include "gui/layout/YLayout.h"
+
+#include <algorithm>
+
+#include "gui/controls/YControl.h"
+
+YLayout::YLayout(YControl& owner) : owner_(&owner) { owner.AttachLayout(*this); }
+
+YLayout::~YLayout() {
+  for (YControl* control : controls_) {
+    if (control->GetLayout() != this) continue;
+    control->SetLayout(nullptr);
+    control->SetFlag(YControlFlag::IsClientControl, false);
+  }
+}
+
+void YLayout::AddControl(YControl& control) {
+  controls_.push_back(&control);
+  control.SetLayout(this);
+  control.SetFlag(YControlFlag::IsClientControl, true);
+}
+
+void YLayout::AddControlNoSpace(YControl& control) { AddControl(control); }
+
+void YLayout::ForgetControl(YControl& control) noexcept {
+  const auto found = std::find(controls_.begin(), controls_.end(), &control);
+  if (found != controls_.end()) controls_.erase(found);
+  if (control.GetLayout() == this) control.SetLayout(nullptr);
+  control.SetFlag(YControlFlag::IsClientControl, false);
+}
+
+void YLayout::Measure(YControl&, YLayoutMeasure&) {}
+void YLayout::Arrange(YRect&, YControl&, YRect) {}
+uint8_t YLayout::GetGrowthAxes() const { return 0; }

@@ -1,0 +1,43 @@
+#include "gui/style/YStyle.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "gui/controls/YControl.h"
+
+namespace {
+
+int32_t ScaleLength(int32_t length, double factor) noexcept {
+  if (std::fabs(factor - 1.0) <= 0.01) return length;
+  const double scaled = std::round(static_cast<double>(length) * factor);
+  if (scaled >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (scaled <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(scaled);
+}
+
+}  // namespace
+
+YStyle* YStyle::GetStyleForWindow(YControl&) noexcept { return this; }
+void YStyle::PrepareControl(YControl&) {}
+void YStyle::ForgetControl(YControl&) noexcept {}
+
+YSize YStyle::GetLayoutBorder(const YControl&) const { return {}; }
+YSize YStyle::GetCollapsedSize(const YControl&) const { return {}; }
+
+void YStyle::GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const {
+  const YSize size = control.GetSize();
+  frame = {0, 0, size.width - 1, size.height - 1};
+  inner = frame;
+}
+
+YSize YStyle::GetMinimumFrameSize(const YControl&) const { return {}; }
+int32_t YStyle::GetOuterLength(const YControl&, int32_t, int32_t innerLength) const { return innerLength; }
+int32_t YStyle::GetInnerLength(const YControl&, int32_t, int32_t outerLength) const { return outerLength; }
+YSize YStyle::GetOuterSize(const YControl&, YSize contentSize) const { return contentSize; }
+
+void YStyle::SetResizeFactor(double factor) noexcept {
+  if (std::isfinite(factor) && factor > 0.0) resizeFactor_ = factor;
+}
+
+int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
+int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }

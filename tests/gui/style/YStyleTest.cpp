@@ -1,0 +1,53 @@
+// The frameless base style: its measures and the rounding of its scaling.
+#include "gui/style/YStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "gui/controls/YControl.h"
+
+namespace {
+
+TEST(YStyleTest, ScalingRoundsAndKeepsLengthsNearAFactorOfOne) {
+  struct Case {
+    double factor;
+    int32_t length, scaled;
+  };
+  const Case cases[] = {{1.0, 121, 121}, {1.009, 1000, 1000}, {0.991, 1000, 1000}, {1.5, 120, 180},
+                        {1.5, 3, 5},     {1.25, 3, 4},        {0.5, -7, -4},      {2.0, 0x7FFFFFFF, 0x7FFFFFFF}};
+  for (const Case& c : cases) {
+    YStyle style;
+    style.SetResizeFactor(c.factor);
+    EXPECT_EQ(style.ScaleX(c.length), c.scaled) << c.factor << " x " << c.length;
+    EXPECT_EQ(style.ScaleY(c.length), c.scaled) << c.factor << " x " << c.length;
+  }
+}
+
+TEST(YStyleTest, RefusesFactorsThatAreNotPositiveNumbers) {
+  YStyle style;
+  style.SetResizeFactor(1.5);
+  for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    style.SetResizeFactor(bad);
+    EXPECT_EQ(style.GetResizeFactor(), 1.5) << bad;
+  }
+}
+
+TEST(YStyleTest, TheBaseIsFrameless) {
+  YStyle style;
+  YControl control;
+  control.SetSize({40, 30});
+  YRect frame, inner;
+  style.GetFrameRects(control, frame, inner);
+  EXPECT_EQ(frame, (YRect{0, 0, 39, 29}));
+  EXPECT_EQ(inner, frame);
+  EXPECT_EQ(style.GetOuterLength(control, 0, 17), 17);
+  EXPECT_EQ(style.GetInnerLength(control, 1, 17), 17);
+  EXPECT_EQ(style.GetOuterSize(control, {5, 6}), (YSize{5, 6}));
+  EXPECT_EQ(style.GetLayoutBorder(control), (YSize{}));
+  EXPECT_EQ(style.GetCollapsedSize(control), (YSize{}));
+  EXPECT_EQ(style.GetMinimumFrameSize(control), (YSize{}));
+  EXPECT_EQ(style.GetStyleForWindow(control), &style);
+}
+
+}  // namespace
