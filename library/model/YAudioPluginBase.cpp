@@ -267,6 +267,11 @@ void YAudioPluginBase::RebuildMultiParameterDependants() {
 
 void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
   YScopedLock lock(GetPluginLock());
+  UpdateMultiParameterFlags();
+  ProcessMultiParameterSteps(sampleCount);
+}
+
+void YAudioPluginBase::UpdateMultiParameterFlags() {
   if (GetMultiParametersAnimate()) {
     bool moving = false;
     bool metering = false;
@@ -281,6 +286,9 @@ void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
     SetMultiParametersMoving(false);
     SetMultiParametersMetering(false);
   }
+}
+
+void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
   if (GetMultiParametersMetering()) {
     for (const auto& multiParameter : multiParameters_) multiParameter->ProcessMeter();
   }

@@ -250,6 +250,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   // animating, asks each one whether it moves (Moving, Metering; Meter ones always meter), then
   // ProcessMeter on all while metering and ProcessBlock on all while moving. Allocates nothing.
   void ProcessMultiParameters(int32_t sampleCount);
+  // Its two halves, for a caller that already holds the plug-in lock: Moving and Metering from the
+  // MultiParameters, and the meter and ramp steps the two flags ask for.
+  void UpdateMultiParameterFlags();
+  void ProcessMultiParameterSteps(int32_t sampleCount);
 
   // ---- parameter providers ----
   // Appends a provider (not owned; null is ignored; the same one twice is asked twice). A provider

@@ -557,7 +557,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   virtual bool HasEditor() const { return false; }
   virtual void DestroyEditorContents() {}
   virtual void EditorClosing() {}
-  virtual void AfterAnalyzerFeed() {}
+  // After a nested plug-in's block, under its EditorLock: the captured channel count and the
+  // block length.
+  virtual void AfterAnalyzerFeed(int32_t channels, int32_t n) {
+    (void)channels;
+    (void)n;
+  }
 
   // Feeds the input of a block to the capture buffers (audio thread; allocates nothing, never
   // waits): channels below min(captureChannelCount, processed channels per bus) that have a buffer
@@ -839,10 +844,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // ---- Modulator block processing (YAudioPluginModulatorProcessing.cpp) ----
   // The common preparation of a sub-block of n samples, in the guard
-  // "YAudioPlugin::ProcessAudio_Prepare": a top-level plug-in (or one with engine settings of its
-  // own) starts a new round of the four phase-sync groups; then, while some modulator is active,
-  // every modulator that is on, not suspended and not busy processes the block with the inputs and
-  // the processed channels per bus. Audio thread; allocates nothing once the modulators are set up.
+  // "YAudioPlugin::ProcessAudio_Prepare": the capture buffers (PrepareCaptureBlock); a top-level
+  // plug-in (or one with engine settings of its own) starts a new round of the four phase-sync
+  // groups; while some modulator is active, every modulator that is on, not suspended and not busy
+  // processes the block with the inputs and the processed channels per bus; the MultiParameters'
+  // meter and ramp steps while their flags ask; the arpeggiator. Audio thread; allocates nothing
+  // once a block of that length has run.
   void ProcessAudio_Prepare(const float* const* inputs, int32_t n);
   // The modulators' phase-sync registry: SyncModulatorPhase on the engine settings in use (the
   // parent's for a nested plug-in that shares them). group is 0 ... 3; any other changes nothing.
@@ -931,6 +938,66 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // ---- Block stages (YAudioPluginStages.cpp) ----
   // One sub-block of n processing samples, as the processing road runs it: ProcessAudio_Prepare, a
   // pending processing update, ProcessBasicPlugin, ProcessAudio_Finish. inputs may be null (no
-  // input bus). Audio thread, under ProcessingLock and PluginLock.
+  // input bus). In the guard "YAudioPlugin::ProcessAudio": a YException ends the sub-block quietly,
+  // anything else is reported; the next sub-block runs as usual. Audio thread, under
+  // ProcessingLock and PluginLock.
   void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
+
+  // The product captures the input for the editor's analyzers: the block stages, the capture feed
+  // and the modules consult this one constant.
+  static constexpr bool kInputCaptureEnabled = true;
+  // Bits 12-13 of the block configuration: the capture buffers and the nested plug-in's
+  // AfterAnalyzerFeed run per block.
+  static constexpr uint16_t kBlockCaptureBits = 0x3000;
+  uint16_t blockConfiguration = 0;
+
+  // The common closing step: the phase-sync groups start a new round when the plug-in synchronises
+  // its phases (Features.synchronizePhase); a nested plug-in with capture runs AfterAnalyzerFeed
+  // when its EditorLock is free (never waiting, guard "YAudioPlugin::ProcessAudio_Finish"); then
+  // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread.
+  void ProcessAudio_Finish(int32_t n);
+  // Hands what the modules collected for each analyzer slot to the slot's analyzer and tuner, when
+  // the analyzer block is active: a slot with k > 0 samples is fed k samples of its channels (one
+  // per processed channel); every slot that has an analyzer or a tuner is emptied (count 0), fed or
+  // not. Waits for the block's lock, which the GUI holds only for a view refresh. Audio thread;
+  // allocates nothing once the processed channels have been fed.
+  void FeedAnalyzers();
+  // With capture on (kBlockCaptureBits): min(captureChannelCount, processedChannelsPerBus) capture
+  // buffers of at least n samples, new samples zeroed, and one pointer per buffer
+  // (GetCapturePointers). Grows storage only for a longer block or more channels.
+  void PrepareCaptureBlock(int32_t n);
+  float* const* GetCapturePointers() noexcept { return capturePointers_.GetData(); }
+  int32_t GetCapturePointerCount() const noexcept { return capturePointers_.GetLength(); }
+
+  // The GUI side. ProcessUpdate (GUI thread, every tick of the editor's timer): while an editor
+  // window exists, the editor is shown (EditorShown of the primary engine settings) and the
+  // processing rate is at least 1, the modulators' displays (YLFO::ProcessUpdate) and
+  // UpdateEditorDisplays; then the repaints asked through the editor flags.
+  void ProcessUpdate();
+  // Under the analyzer block's lock, while the block is active: every analyzer and tuner of the
+  // sixteen slots refreshes its views. GUI thread.
+  void UpdateEditorDisplays();
+  // ProcessUpdate while an editor window exists and the editor is shown; else nothing.
+  void ProcessEditorUpdate();
+
+  // The editor flags: bit 0 asks for RepaintEditorWindow, bit 1 for RepaintEditor (which then
+  // covers bit 0 too). Modules ask from the audio thread; ProcessUpdate clears them on the GUI
+  // thread without a lock: a request lost in between is repeated by the next one.
+  static constexpr uint8_t kRepaintEditorWindow = 0x01;
+  static constexpr uint8_t kRepaintEditor = 0x02;
+  void RequestEditorRepaint(uint8_t bits) noexcept { editorFlags_.fetch_or(bits, std::memory_order_relaxed); }
+  uint8_t GetEditorFlags() const noexcept { return editorFlags_.load(std::memory_order_relaxed); }
+
+  // The second editor window (a detached view of the same editor); not owned.
+  void SetSecondPluginWindow(YPluginWindowBase* window) noexcept { secondEditor_ = window; }
+  YPluginWindowBase* GetSecondPluginWindow() const noexcept { return secondEditor_; }
+
+ private:
+  // Whether some editor window exists and the primary engine settings say it is shown.
+  bool IsEditorShown() noexcept;
+
+  YAlignedArray<float*> capturePointers_;
+  YAlignedArray<const float*> feedPointers_;
+  std::atomic<uint8_t> editorFlags_{0};
+  YPluginWindowBase* secondEditor_ = nullptr;
 };

@@ -21,9 +21,6 @@ namespace {
 const char* const kOversamplingTexts[YAudioPlugin::kOversamplingEntryCount] = {
     "1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
 
-// The product record enables the analysis feed; the modules and analyzers consult the same constant.
-constexpr bool kAnalysisFeedEnabled = true;
-
 }  // namespace
 
 const YEnumSetting::NameTable YAudioPlugin::kOversamplingNames = kOversamplingTexts;
@@ -366,7 +363,7 @@ void YAudioPlugin::PrepareCaptureBuffers(int32_t count, int32_t capacity) {
 }
 
 void YAudioPlugin::CaptureInputBlock(const float* const* channels, int32_t length) {
-  if (!kAnalysisFeedEnabled || length < 0) return;
+  if (!kInputCaptureEnabled || length < 0) return;
   if (!captureBuffers_.empty()) {
     const int32_t count = std::min({captureChannelCount, processedChannelsPerBus, GetCaptureBufferCount()});
     for (int32_t i = 0; i < count; ++i) {
@@ -389,7 +386,7 @@ void YAudioPlugin::CaptureInputBlock(const float* const* channels, int32_t lengt
 
 void YAudioPlugin::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) {
   (void)source;
-  if (!kAnalysisFeedEnabled || parentPlugin_ == nullptr) return;
+  if (!kInputCaptureEnabled || parentPlugin_ == nullptr) return;
   // The audio thread never waits for the editor: a busy lock skips this block's feed.
   YLock& lock = GetEditorLock();
   if (!lock.Lock(false)) return;

@@ -6,7 +6,8 @@
 
 void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
-    // The capture buffers, the MultiParameters and the arpeggiator join these stages here.
+    if (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) PrepareCaptureBlock(n);
+
     // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
     YAudioPlugin* parent = GetParent();
     YPluginEngineSettings& settings = GetEngineSettings();
@@ -14,11 +15,15 @@ void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
       settings.ResetPhaseSyncGroups();
     }
 
-    if (!IsAnyModulatorActive()) return;
-    for (const auto& modulator : modulators_) {
-      if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
-      modulator->ProcessBlock(inputs, n, processedChannels);
+    if (IsAnyModulatorActive()) {
+      for (const auto& modulator : modulators_) {
+        if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+        modulator->ProcessBlock(inputs, n, processedChannels);
+      }
     }
+    // The flags come from the block's activity check; the steps themselves run here.
+    ProcessMultiParameterSteps(n);
+    ProcessArp(n);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "model/parameters/YProcessContext.h"
 
+#include <cmath>
+
 void YModulationSourceCache::Prepare(int32_t sourceCount, int32_t capacity, int32_t driftRecords) {
   if (sourceCount < 0) sourceCount = 0;
   buffers_.resize(static_cast<size_t>(sourceCount));
@@ -45,7 +47,14 @@ YDriftState& YModulationSourceCache::NextDriftState(YProcessContext& context) {
   return driftStates_[static_cast<size_t>(nextDrift_++)];
 }
 
+std::array<double, YSharedProcessSettings::kNoteCount> YSharedProcessSettings::EqualTemperedFrequencies() noexcept {
+  std::array<double, kNoteCount> frequencies{};
+  for (int32_t k = 0; k < kNoteCount; ++k) frequencies[static_cast<size_t>(k)] = 440.0 * std::exp2((k - 69) / 12.0);
+  return frequencies;
+}
+
 const YSharedProcessSettings& YSharedProcessSettings::Default() noexcept {
+  // Plain data: made on first use, whichever static initialiser asks first.
   static const YSharedProcessSettings settings;
   return settings;
 }

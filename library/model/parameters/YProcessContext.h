@@ -17,6 +17,7 @@
 // capacity and a drift record appended beyond the prepared count.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -89,12 +90,30 @@ struct YProcessContext {
 // The processing switches a plug-in shares with the plug-ins nested in it (a nested plug-in reads
 // its parent's, see YAudioPluginBase::GetSharedProcessSettings).
 struct YSharedProcessSettings {
+  static constexpr int32_t kNoteCount = 128;
+  // The equal-tempered frequency of MIDI note k, 440 x 2^((k - 69) / 12) hertz.
+  static std::array<double, kNoteCount> EqualTemperedFrequencies() noexcept;
+
   YModulationSourceList* SourceList = nullptr;
+  // Modulation settings whose meaning their readers give; only their initial values are fixed here,
+  // in the order of the stored record.
+  std::array<int32_t, 3> LeadingWords{0, 1, 0};
+  std::array<double, 2> LeadingValues{0.0, 0.0};
   bool AnalogDriftEnabled = false;
   double AnalogDriftAmount = 0.5;
   // Random points per second: 2^(4 x rate).
   double AnalogDriftRate = 0.0;
+  int32_t TrailingWord = 2;
+  int16_t TrailingShort = 1;
+  int64_t TrailingCount = 1;
+  double TrailingScale = 1.0;
+  int64_t TrailingOffset = 0;
+  int32_t TrailingSize = 16;
+  // The frequency of each MIDI note, for the modulation code that follows pitch.
+  std::array<double, kNoteCount> NoteFrequencies = EqualTemperedFrequencies();
+  uint8_t TrailingFlag = 0;
 
-  // The settings of a plug-in that has none of its own: no sources, drift off.
+  // The process-wide default modulation settings, made with the library: what a plug-in that has
+  // none of its own reads (no sources, drift off).
   static const YSharedProcessSettings& Default() noexcept;
 };
