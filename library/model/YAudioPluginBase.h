@@ -761,5 +761,17 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<uint32_t> undoRingHead_{0};
   std::atomic<uint32_t> undoRingTail_{0};
   std::atomic<uint32_t> undoRingDropped_{0};
+
+ public:
+  // ---- borrowed rows and the provider lists (YAudioPluginBaseBorrowed.cpp) ----
+  // Appends a borrowed row for a row of a nested plug-in's table: the source row's parameter, this
+  // plug-in as its plug-in, the key JoinWithDash(prefix, source key) kept in this plug-in's pool,
+  // last value 0, index -1. The nested plug-in keeps applying the value.
+  Parameter& AddSettingsParameter(const Parameter& source, const YString& prefix);
+
+ protected:
+  // The two provider lists, for plug-ins that collect them in another order than CollectParameters.
+  const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_; }
+  const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_; }
 };
 

@@ -59,7 +59,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YAudioPlugin();
   ~YAudioPlugin() override;
 
-  // True also for a parameter that a MIDI controller or note controller targets.
+  // True also for a parameter that an enabled link of the parameter lock drives or that a MIDI
+  // controller or note controller targets (enabled or not).
   bool IsParameterModulated(const YParameterInterface* parameter) const override;
 
   // ---- MIDI controllers and note controllers ----
@@ -686,11 +687,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // arpeggiator, StoreArpSettings on the child "Arp" of the context's item, Enabled included.
   void StoreArp(const YStoreContext& context);
 
-  // ---- Modulators: host registration ----
- public:
-  // The base's collection, then every modulator's rows in index order, then the arpeggiator's.
-  void CollectParameters() override;
-
   // ---- Host interface ----
   // The host-facing half of the instance (plugin/YAudioPluginInterface.h), which owns a top-level
   // plug-in; null for a nested plug-in and in tests without an adapter. Set by
@@ -1000,4 +996,47 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YAlignedArray<const float*> feedPointers_;
   std::atomic<uint8_t> editorFlags_{0};
   YPluginWindowBase* secondEditor_ = nullptr;
+
+ public:
+  // ---- parameter collection (YAudioPluginParameters.cpp) ----
+  // Which of the plug-in's parameters enter the host table and in what order, the link parameters
+  // kept in step with the table, the targets found again after every rebuild, and what a changed
+  // row does. Rebuilds run on a host or GUI thread; nothing here runs on the audio thread, which
+  // only tries the locks a rebuild holds.
+
+  // The registered-parameter list, the second provider list, then the first (each unprefixed);
+  // then CollectPluginParameters. A derived plug-in (modular host, multiband layer) adds its nested
+  // plug-ins' rows after it (AddSubPluginParameters).
+  void CollectParameters() override;
+  // "Bypass" (offerBypass), "Oversampling (normal)", "Oversampling (offline)" and "HQ oversampling"
+  // (offerOversampling unless inheritedFlag1Bit7) and every modulator's rows, none of them
+  // automatable; then the MultiParameters' and the controllers' rows and the arpeggiator's.
+  void CollectPluginParameters();
+  // With onlyMultiParametersAutomatable, every row loses Automatable and each MultiParameter's Value
+  // gets it back.
+  void UpdateAutomatableFlags() override;
+  // Empties the table and brings the link parameters of every MultiParameter, then every modulator,
+  // up to date; true when any of them changed.
+  virtual bool RebuildLinkParameters();
+  // The rebuild under the topmost plug-in's ParameterLock, ProcessingLock and PluginLock (taken in
+  // that order, each waiting): change event 0 at once, RebuildLinkParameters, change event 1 at
+  // once, each event with this plug-in in its first word. The topmost plug-in's rebuild counter is
+  // raised meanwhile, so no change reaches the host and none is recorded for undo. withLog empties
+  // the topmost plug-in's replacement log first and flushes it (Report) at the end: answers 0;
+  // without, the counter after the rebuild. Its locks wait: never on the audio thread.
+  int32_t RebuildParameters(bool withLog);
+  // RebuildParameters without the log (after a change of the link parameters).
+  void RequestParameterRebuild() { RebuildParameters(false); }
+  // Every link of the component looks its target up again, under the component's lock.
+  void UpdateLinkTargets(YPluginComponent& component);
+  // Without a host interface or during a rebuild nothing goes out; otherwise a move of 1e-8 or more
+  // from the row's last value reaches the host (automatable rows) and the undo history, and becomes
+  // the last value. FireParameterChanged runs in every case.
+  void ParameterChanged(int32_t index, double value) override;
+  // Takes a nested plug-in's rows into this table, only while nestedParametersJoinTable is set:
+  // builds the nested table (targets resolved); then, when the nested plug-in offers only its
+  // MultiParameters, their Values followed by its "Bypass" (AddParameter under prefix), else every
+  // row of the nested table (AddSettingsParameter under prefix). All rows are borrowed; hide takes
+  // Automatable from every one of them but "Bypass".
+  void AddSubPluginParameters(YAudioPlugin& nested, const YString& prefix, bool hide);
 };

@@ -6,10 +6,12 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "model/YParameterLink.h"
 #include "model/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/modulators/YLFO.h"
 
 namespace {
 
@@ -83,6 +85,15 @@ bool YAudioPlugin::IsParameterModulated(const YParameterInterface* parameter) co
   if (YAudioPluginBase::IsParameterModulated(parameter)) return true;
   if (parameter == nullptr) return false;
   if (IsParameterModulatedByModulators(parameter)) return true;
+  if (parameterLock_ != nullptr) {
+    YScopedLock lock(parameterLock_->GetComponentLock());
+    const YParameterLinkList& links = parameterLock_->GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      const YParameterLink* link = links[i];
+      if (link != nullptr && link->IsEnabled() && TargetOf(link->GetTargetIndex()) == parameter) return true;
+    }
+  }
+  // A controller counts by its target index alone, enabled or not.
   for (const auto& controller : midiControllers_) {
     if (controller->targetIndex >= 0 && TargetOf(controller->targetIndex) == parameter) return true;
   }
@@ -102,10 +113,13 @@ void YAudioPlugin::ResetControllersBeforeLoad(const YXMLItem& root) {
 }
 
 void YAudioPlugin::ResolveParameterTargets() {
+  // MultiParameters (and registered components), modulators, the parameter lock, then controllers.
   YAudioPluginBase::ResolveParameterTargets();
-  for (auto& controller : midiControllers_) controller->targetIndex = FindParameterByTarget(controller->targetName);
-  for (auto& controller : noteControllers_) controller->targetIndex = FindParameterByTarget(controller->targetName);
-  if (parameterLock_ != nullptr) parameterLock_->ResolveTargets();
+  for (const auto& modulator : modulators_) UpdateLinkTargets(*modulator);
+  if (parameterLock_ != nullptr) UpdateLinkTargets(*parameterLock_);
+  const auto find = [this](const YString& name) { return name.IsEmpty() ? -1 : FindParameterByTarget(name); };
+  for (auto& controller : midiControllers_) controller->targetIndex = find(controller->targetName);
+  for (auto& controller : noteControllers_) controller->targetIndex = find(controller->targetName);
 }
 
 void YAudioPlugin::StoreControllers(const YStoreContext& context) {

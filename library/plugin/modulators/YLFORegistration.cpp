@@ -133,9 +133,3 @@ void YAudioPlugin::YLFO::RegisterParameters() {
   r.AtLeast(Pitch.AutoTuneSpeed, q, 50);
   r.AtLeast(Pitch.AutoTuneDepth, q, 50);
 }
-
-void YAudioPlugin::CollectParameters() {
-  YAudioPluginBase::CollectParameters();
-  for (const auto& modulator : modulators_) modulator->RegisterParameters();
-  RegisterArpParameters();
-}
