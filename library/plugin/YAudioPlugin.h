@@ -1039,4 +1039,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // row of the nested table (AddSettingsParameter under prefix). All rows are borrowed; hide takes
   // Automatable from every one of them but "Bypass".
   void AddSubPluginParameters(YAudioPlugin& nested, const YString& prefix, bool hide);
+
+ public:
+  // ---- plug-in-wide settings (YAudioPluginStoreGlobal.cpp) ----
+  // The plug-in-wide keys of a state that is not a preset; derived classes may extend them.
+  virtual void StoreGlobal(const YStoreContext& context);
+  // The engine switches, run last by every store, presets included.
+  void StoreEngineSettings(const YStoreContext& context);
 };
