@@ -102,6 +102,28 @@ void StoreDoubleList(const YStoreContext& context, double* values, int32_t n, co
   }
 }
 
+void StoreDoubleArray(const YStoreContext& context, double* values, int32_t n, const char* key, int32_t first,
+                      double byDefault) {
+  if (context.item == nullptr) return;
+  if (context.IsSaving()) {
+    StoreDoubleList(context, values, n, key, first, byDefault);
+    return;
+  }
+  YXMLItem& item = *context.item;
+  for (int32_t i = 0; i < n; ++i) {
+    const YString name = NumberedKey(key, first + i);
+    double read = byDefault;
+    if (YXMLItem* child = item.FindSubitem(name)) {
+      read = child->GetRequiredAttribute(YHashedName(YString("value"))).ToDouble();
+    } else if (const YVariant* stored = FindAttribute(item, name)) {
+      // The variant's own conversion: a text is parsed, and a double keeps every bit, which a
+      // detour through its text (12 decimals) would not.
+      read = stored->ToDouble();
+    }
+    values[i] = std::isfinite(read) ? read : byDefault;
+  }
+}
+
 void StoreIntArray(const YStoreContext& context, int32_t* values, int32_t n, const char* key, int32_t first,
                    int32_t byDefault) {
   if (context.item == nullptr) return;

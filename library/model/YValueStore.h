@@ -42,6 +42,12 @@ void StoreInt(const YStoreContext& context, const char* key, int32_t& value, int
 void StoreDoubleList(const YStoreContext& context, double* values, int32_t n, const char* key, int32_t first,
                      double byDefault);
 
+// As StoreDoubleList, but loading also reads the older form in which value i is the required
+// attribute "value" of a child item of that name; such a child without "value" throws "Could not find
+// required attribute (value)." with the values before it already read.
+void StoreDoubleArray(const YStoreContext& context, double* values, int32_t n, const char* key, int32_t first,
+                      double byDefault);
+
 // Saving writes value i as a 32-bit integer when it differs from byDefault; loading takes the
 // "value" of a child item of that name, else the attribute of that name, else byDefault.
 void StoreIntArray(const YStoreContext& context, int32_t* values, int32_t n, const char* key, int32_t first,

@@ -1041,9 +1041,49 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void AddSubPluginParameters(YAudioPlugin& nested, const YString& prefix, bool hide);
 
  public:
-  // ---- plug-in-wide settings (YAudioPluginStoreGlobal.cpp) ----
-  // The plug-in-wide keys of a state that is not a preset; derived classes may extend them.
+  // ---- Plug-in-wide settings store (YAudioPluginStoreGlobal.cpp) ----
+  // The switches of the plug-in as a whole, as attributes of the plug-in's element (the context's
+  // item), both directions by the context. A key is written only when its value differs from what a
+  // load assumes for a missing key, so a plug-in at its defaults writes almost none. Runs on the
+  // thread that loads or saves the state; a load holds the plug-in's locks, a save none (it only
+  // reads).
+
+  // Channel mode (by its name in ChannelModeNames) with the surround layout, bypass, smart bypass,
+  // the offline modulator block size, randomizer compensation, AGC, limiter, audition difference,
+  // latency reporting, sleep on silence, both oversampling lists (by factor), HQ oversampling and
+  // the modulators' controller table. Presets never run it. A loaded older "EnableSurroundProcessing"
+  // overrides "ChannelMode"; a top-level plug-in of at most two minimum channels cannot keep a
+  // surround mode; the offline block size loads clamped as StoreEngineSettings says; a load ends by
+  // recomputing the oversampling factor. In a guard of its own: a YException ends it quietly (later
+  // keys keep their values), anything else is reported as "SYSTEM EXCEPTION!
+  // YAudioPlugin::StoreGlobal". Derived classes extend it with their own keys.
   virtual void StoreGlobal(const YStoreContext& context);
-  // The engine switches, run last by every store, presets included.
+  // The layout of surround and ambisonics processing: "SurroundChannelsEnable" (one "1" or "0" per
+  // channel, only while some channel is off), "AmbisonicsOrder", "AmbisonicsCustomChannels" and the
+  // per-channel gains as the child "SurroundVolume" ("Channel0" ...), which is left out while every
+  // gain is 1.0. Throws what StoreDoubleArray throws.
+  static void StoreSurroundSettings(SurroundSettings& surround, const YStoreContext& context);
+  // "MC1" ... "MC16": the numbers the sources "Main 1" ... "Main 16" stand for, each written when it
+  // differs from its default; "MCmpe1" ... "MCmpe16" beside them when the plug-in stores them
+  // (Features.storeMPEControllers).
+  void StoreModulatorControllerTable(const YStoreContext& context);
+  // The engine switches, for presets too: "MaxLFOBlockSize", "Parallelization" (both written into
+  // presets but skipped when a preset loads), "SampleAccurateEvents", "MIDIThru", "Sinc" and
+  // "SynchronizePhase", each where the plug-in has it. Both modulator block sizes load clamped to
+  // 1 ... kMaxLFOBlockSizeLimit: a size of 0 or less would make the processing road take sub-blocks of
+  // no samples.
   void StoreEngineSettings(const YStoreContext& context);
+  static constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
+
+  // The switches beside the main controller assignments ("MCmpe" + k + 1), whose meaning lies with
+  // the modulators; only stored here. Off until a load turns them on.
+  bool GetMainControllerMPE(int32_t k) const noexcept;
+  void SetMainControllerMPE(int32_t k, bool on) noexcept;
+
+  // The "Oversampling (normal)" entry of a factor: 2 ... 8 exactly, above 8 up to the next listed
+  // power of two, below 2 or above 1024 "1x" (index 0).
+  static int32_t OversamplingIndexOf(int32_t factor) noexcept;
+
+ private:
+  std::array<bool, kMainAssignmentCount> mainControllerMPE_{};
 };

@@ -232,7 +232,7 @@ void YAudioPlugin::UpdateOversamplingFactor() {
   oversamplingFactor = kOversamplingFactors[static_cast<size_t>(index)];
 }
 
-void YAudioPlugin::SetOversamplingFactor(int32_t factor) {
+int32_t YAudioPlugin::OversamplingIndexOf(int32_t factor) noexcept {
   int32_t index = 0;
   if (factor >= 2 && factor <= 8) {
     index = factor - 1;
@@ -241,7 +241,11 @@ void YAudioPlugin::SetOversamplingFactor(int32_t factor) {
     index = 8;
     while (kOversamplingFactors[static_cast<size_t>(index)] < factor) ++index;
   }
-  if (oversamplingNormal_.GetSetting()->SetIndex(index)) oversamplingNormal_.NotifyValueListeners();
+  return index;
+}
+
+void YAudioPlugin::SetOversamplingFactor(int32_t factor) {
+  if (oversamplingNormal_.GetSetting()->SetIndex(OversamplingIndexOf(factor))) oversamplingNormal_.NotifyValueListeners();
 }
 
 void YAudioPlugin::RebuildOversampler(bool setUp) {

@@ -92,4 +92,26 @@ TEST(YValueStoreTest, IndexedValuesNeedTheChildsValue) {
                "Could not find required attribute (value).", 0);
 }
 
+TEST(YValueStoreTest, DoubleArrayReadsTheOlderChildFormAndNeedsItsValue) {
+  double values[3] = {1.0 + 1e-11, 1.0 / 3.0, 1.0};
+  YXMLItem item(YString("V"));
+  StoreDoubleArray(YStoreContext{YStoreContext::kSaving, &item}, values, 3, "Channel", 0, 1.0);
+  ASSERT_EQ(item.GetAttributeCount(), 1);
+  double loaded[3] = {7.0, 7.0, 7.0};
+  StoreDoubleArray(YStoreContext{0, &item}, loaded, 3, "Channel", 0, 1.0);
+  EXPECT_EQ(loaded[1], 1.0 / 3.0) << "every bit of a stored double";
+  EXPECT_EQ(loaded[0], 1.0);
+
+  std::unique_ptr<YXMLItem> stored =
+      Parse(R"(<V Channel1="0.5" Channel2="1e999" Channel0="9"><Channel0 value="0.25"/><Channel3 gain="2"/></V>)");
+  ASSERT_NE(stored, nullptr);
+  double older[4] = {7.0, 7.0, 7.0, 7.0};
+  StoreDoubleArray(YStoreContext{0, stored.get()}, older, 3, "Channel", 0, 1.0);
+  EXPECT_EQ(older[0], 0.25) << "the child before the attribute";
+  EXPECT_EQ(older[1], 0.5);
+  EXPECT_EQ(older[2], 1.0) << "not finite: the default";
+  ExpectThrows([&] { StoreDoubleArray(YStoreContext{0, stored.get()}, older, 4, "Channel", 0, 1.0); },
+               "Could not find required attribute (value).", 0);
+}
+
 }  // namespace
