@@ -267,26 +267,8 @@ void YAudioPluginBase::RebuildMultiParameterDependants() {
 
 void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
   YScopedLock lock(GetPluginLock());
-  if (GetMultiParametersAnimate()) {
-    bool moving = false;
-    bool metering = false;
-    for (const auto& multiParameter : multiParameters_) {
-      if (multiParameter->NeedsBlockUpdate()) moving = metering = true;
-      if (multiParameter->mode == YMultiParameterMode::Meter) metering = true;
-    }
-    SetMultiParametersMoving(moving);
-    SetMultiParametersMetering(metering);
-  } else {
-    // Nothing can move by itself any more: the loops of an earlier block must not keep running.
-    SetMultiParametersMoving(false);
-    SetMultiParametersMetering(false);
-  }
-  if (GetMultiParametersMetering()) {
-    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessMeter();
-  }
-  if (GetMultiParametersMoving()) {
-    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessBlock(sampleCount);
-  }
+  UpdateMultiParameterFlags();
+  AdvanceMultiParameters(sampleCount);
 }
 
 // ---- changes that come from MIDI ----

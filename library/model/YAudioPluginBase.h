@@ -757,5 +757,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<uint32_t> undoRingHead_{0};
   std::atomic<uint32_t> undoRingTail_{0};
   std::atomic<uint32_t> undoRingDropped_{0};
+
+ public:
+  // ---- block road: MIDI queue and MultiParameter steps (YAudioPluginBaseRoad.cpp) ----
+  // Orders the queue by position; equal positions keep their queue order. Audio thread.
+  void SortScheduledMIDIEvents() noexcept;
+  // Takes the leading events whose position is 0 or less off the queue into due, in queue order
+  // (at most capacity; further reached ones are dropped). The walk stops at the first event ahead.
+  int32_t TakeReachedMIDIEvents(ScheduledMIDIEvent* due, int32_t capacity) noexcept;
+  // Every queued event moves samples closer.
+  void ShiftScheduledMIDIEvents(int32_t samples) noexcept;
+  // The first half of ProcessMultiParameters: Moving and Metering from what each MultiParameter
+  // answers (both cleared while nothing animates). The caller holds what the block needs.
+  void UpdateMultiParameterFlags();
+  // The second half: ProcessMeter on all while metering, ProcessBlock on all while moving.
+  void AdvanceMultiParameters(int32_t sampleCount);
 };
 
