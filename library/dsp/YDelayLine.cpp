@@ -89,6 +89,21 @@ void YDelayLine::Process(const float* src, float* dst, int32_t count) noexcept {
   }
 }
 
+void YDelayLine::WriteHistory(const float* src, int32_t count) noexcept {
+  if (count <= 0 || requestedLength_ <= 0 || length_ <= 0) return;
+  float* ring = buffer_.GetData();
+  if (count >= length_) {
+    YSignalKit::Copy(ring, src + (count - length_), length_);
+    position_ = 0;
+    return;
+  }
+  const int32_t first = std::min(count, length_ - position_);
+  YSignalKit::Copy(ring + position_, src, first);
+  if (first < count) YSignalKit::Copy(ring, src + first, count - first);
+  position_ += count;
+  if (position_ >= length_) position_ -= length_;
+}
+
 void YDelayLine::ProcessInPlace(float* buffer, int32_t count) noexcept {
   if (count <= 0 || requestedLength_ <= 0) return;
   // Each piece is at most the length, so the samples it reads were stored before the piece.

@@ -33,6 +33,10 @@ class YDelayLine {
   // Writes src delayed by the length into dst (count of 0 or less: nothing). dst may be src.
   void Process(const float* src, float* dst, int32_t count) noexcept;
   void ProcessInPlace(float* buffer, int32_t count) noexcept;
+  // Stores count samples of src as Process would, without reading the delayed ones: the ring keeps
+  // the dry history of a path that is not heard now. With count at least the length, the ring holds
+  // the last length samples and the position is 0.
+  void WriteHistory(const float* src, int32_t count) noexcept;
   // Rotates the ring so that the oldest sample is at index 0.
   void Linearize() noexcept;
   // Silence: every stored sample becomes 0.

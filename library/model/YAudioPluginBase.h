@@ -773,5 +773,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The two provider lists, for plug-ins that collect them in another order than CollectParameters.
   const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_; }
   const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_; }
+
+ public:
+  // ---- block road: the MIDI queue (YAudioPluginBaseRoad.cpp) ----
+  // Orders the queue by position; equal positions keep their queue order. Audio thread.
+  void SortScheduledMIDIEvents() noexcept;
+  // Takes the leading events whose position is 0 or less off the queue into due, in queue order
+  // (at most capacity; further reached ones are dropped). The walk stops at the first event ahead.
+  int32_t TakeReachedMIDIEvents(ScheduledMIDIEvent* due, int32_t capacity) noexcept;
+  // Every queued event moves samples closer.
+  void ShiftScheduledMIDIEvents(int32_t samples) noexcept;
 };
 

@@ -67,6 +67,9 @@ struct YPluginEngineSettings {
   int32_t EngineSizeC = 8;
   int32_t EngineSizeD = 8;
   std::array<uint8_t, 3> EngineSwitchesC{1, 1, 1};
+  // Non-zero: YAudioPlugin::ProcessLocked runs the nested plug-ins without taking their locks. The
+  // core never sets it; a host that serialises its nested plug-ins itself may.
+  uint8_t NestedLockSkip = 0;
 };
 
 // Keeps the modulators of phase-sync group `group` (0 to 3; the modulator's "PhaseSyncGroup"

@@ -10,6 +10,7 @@
 #include "model/YMultiParameter.h"
 #include "model/YMultiParameterStore.h"
 #include "model/YParameterLock.h"
+#include "plugin/YAudioPluginInterface.h"
 #include "model/YPluginConfiguration.h"
 #include "model/YSetting.h"
 #include "model/controllers/YMIDIController.h"
@@ -63,11 +64,6 @@ YAudioPlugin::~YAudioPlugin() {
 
 void YAudioPlugin::CancelLatencyCheck() noexcept { SetLatencyCheckCountdown(-1); }
 
-bool YAudioPlugin::CheckLatencyChange() {
-  CancelLatencyCheck();
-  return true;
-}
-
 void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
   int32_t countdown = latencyCheckCountdown_.load(std::memory_order_relaxed);
   if (countdown < 0 || sampleCount < 0) return;
@@ -76,10 +72,12 @@ void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
   // its value wins, and the next block counts it down.
   if (!latencyCheckCountdown_.compare_exchange_strong(countdown, left, std::memory_order_relaxed)) return;
   if (left >= 0) return;
-  if (!CheckLatencyChange()) {
+  if (!CheckLatencyChange(true, false)) {
     int32_t expected = left;
     latencyCheckCountdown_.compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+    return;
   }
+  if (YAudioPluginInterface* host = GetHostInterface()) host->SetLatencyReportPending(1);
 }
 
 void YAudioPlugin::OnLatencyParameterChanged(const YParameterEventArgs& args) {

@@ -156,13 +156,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YEvent<YLatencyChangeArgs>& LatencyChangeEvent() noexcept { return ChangeEvent(kLatencyChanged); }
   // Drops a pending check: the countdown becomes -1. Hosts of other plug-ins also cancel theirs.
   virtual void CancelLatencyCheck() noexcept;
-  // Brings the latency up to date and ends with CancelLatencyCheck. Returns false to decline (for
-  // instance while the processing lock is taken); the block step then tries again after the next
-  // block. Runs on the audio thread, at the end of a block.
-  virtual bool CheckLatencyChange();
+  // CheckLatencyChange(withLocks, force) is declared with the block road below: it may decline
+  // (false), and the block step then tries again after the next block.
   // The end-of-block step of the block processing: a countdown of 0 or more loses sampleCount;
-  // once it falls below 0 the check runs, and a declined check leaves 0. A countdown re-armed by
-  // another thread meanwhile is kept.
+  // once it falls below 0 the check runs with the locks; a declined check leaves 0, an accepted one
+  // leaves a latency report pending at the host interface. A countdown re-armed by another thread
+  // meanwhile is kept.
   void CountDownLatencyCheck(int32_t sampleCount);
   // The callback for a latency parameter's ValueEvent: fires LatencyChangeEvent at once with
   // CheckLater 1. The argument is not read.
@@ -739,7 +738,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The processed layout the last set-up chose.
   int32_t effectiveChannelMode = 0;   // the channel mode, 0 for modes 11 and 12 at two channels or fewer
   int32_t processedGroups = 2;
-  // Base flags bit 1: a set-up has run.
+  // Base flags bit 1: set by every set-up, cleared by the first block processed after it.
   bool setUpOnce = false;
   // The controller state words a set-up resets (first and third).
   int32_t controllerStateFirst = 0;
@@ -1086,4 +1085,83 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
  private:
   std::array<bool, kMainAssignmentCount> mainControllerMPE_{};
+
+ public:
+  // ---- Block road (YAudioPluginProcess.cpp, YAudioPluginPassThrough.cpp) ----
+  // Channel arrays hold bus after bus, channelPointerCount entries each; entries may be null.
+  // Everything here runs on the audio thread and allocates nothing after the first block of a size.
+
+  // One host block of n samples: sleeps on silence, processes under the locks (the ProcessingLock
+  // only tried, the PluginLock waited for), or passes the input through when another thread holds
+  // the ProcessingLock. Outputs are limited to +-100000 afterwards, and the latency countdown runs
+  // at the end. Also the entry of nested plug-ins, with their parent's transport. A YException of
+  // the processing ends the block with the locks released; the countdown still runs.
+  void ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+  // The latency check proper: the latency is stored and reported when it moved (or force asks); with
+  // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and
+  // sizes the delay lines under ProcessingLock and PluginLock, waited for. Ends with
+  // CancelLatencyCheck. On the audio thread the host is told by the interface's timer instead.
+  virtual bool CheckLatencyChange(bool withLocks, bool force);
+  // The bypass and busy path: input to output once the bypass crossfade has settled, else the
+  // crossfade between what the outputs hold and the dry input (50 ms over the host rate). delayed:
+  // the dry signal passes the bypass-path delay lines when they exist.
+  void PassThrough(float* const* inputs, float* const* outputs, int32_t n, bool delayed);
+  // The host's transport into the plug-in's own (playbackInfo and the MIDI processor's fields):
+  // what the host leaves out (-1) is carried on from the last block.
+  void UpdatePlaybackInfo(const YPlaybackInfo& info);
+  // After a processed block while sleep is allowed: a loud output or input wakes the plug-in
+  // (false); silence counts the hold, then the tail, down. True when asleep after the block.
+  bool FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n);
+  // The modular host's entry for this nested plug-in: ProcessNested under this plug-in's locks (the
+  // ProcessingLock only tried; busy: the processed outputs are cleared and 0 returned). A
+  // YException of ProcessNested gives 0 with the locks released. priority only counts for
+  // reader/writer locks with a priority count, which no plug-in of this system uses.
+  int32_t ProcessLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+                        bool priority);
+  // What a nested plug-in does for its host's slot; the plain dispatch by default (result 3, as
+  // the argument-less form).
+  virtual int32_t ProcessNested(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+
+  // The block inside the locks: transport, bypass edge, modulator sizes, the sub-blocks, the bypass
+  // crossfade or the filling of the bypass-path lines.
+  void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+  // n processing samples, split where a queued MIDI event or an automation point lies ahead (one
+  // ProcessAudio per part); inputs may be null.
+  void ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
+  // Decodes the queued MIDI events that are due and returns the length of the next sub-block: at
+  // most maxLength, up to the next event ahead and, with limitToPoints, the next automation point.
+  // The remaining events move that length closer.
+  int32_t ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints);
+  // The activity flags (modulators, MultiParameter ramps and meters) and the two modulator sizes.
+  // The length is not read.
+  void UpdateModulatorBlockSize(int32_t length = 0);
+
+  // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
+  // kept sleep state and, for a nested plug-in, its own reset.
+  bool IsSleepAllowed() const noexcept;
+  // The awake state with a full hold of two seconds of host samples; marks the change.
+  void WakeFromSleep() noexcept;
+
+  // The bypass value the crossfade moves towards, and how far it has come (1: settled).
+  bool bypassApplied = false;
+  double bypassCrossfade = 1.0;
+  // Host samples of the last block and its transport position, for what the host leaves out.
+  int32_t lastBlockLength = 0;
+  double previousPosition = 0.0;
+  // Written by UpdateModulatorBlockSize.
+  bool modulatorsRunning = false;
+  int32_t modulatorSubBlockLimit = 1024;
+  int32_t modulatorGranularity = 32;
+
+ private:
+  // Clears the first count non-null channels of each bus.
+  void ClearChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
+  bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+                      bool sleepAllowed);
+  // True when a channel (first count of each bus) has a sample of magnitude 1e-8 or more.
+  bool AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  // The crossfade of PassThrough for one channel; returns the final gain.
+  double CrossfadeChannel(const float* input, float* output, int32_t n, double start, double step,
+                          YDelayLine* line) const noexcept;
 };

@@ -197,4 +197,21 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // EndEdit for every open touch in order, under the touch lock; the list is emptied and its heap
   // storage freed.
   void EndAllTouches();
+
+ public:
+  // ---- audio entry (YAudioPluginInterfaceProcess.cpp) ----
+  // One host block of n samples, after the adapter has filled playbackInfo and queued the block's
+  // events. The arrays hold the plug-in's channelPointerCount entries per bus; missing channels are
+  // completed here in place (the host's buffers are never written). Holds flush-to-zero and the
+  // audio-thread marker for the whole block; nothing leaves it as an exception ("SYSTEM
+  // EXCEPTION! YAudioPluginInterface::ProcessAudio" for a foreign one). A null first output skips
+  // the block entirely.
+  void ProcessAudio(float** inputs, float** outputs, int32_t n);
+  // Fills the null entries of a channel array: hostChannels given by the host, for buses buses.
+  // Channels the host does not give read the zeroed input scratch or write the output scratch; a
+  // mono input feeds both channels of a stereo plug-in.
+  void CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input, int32_t n);
+  // A latency from the plug-in core: on the audio thread it is stored and left pending for the
+  // timer, which tells the host from the GUI thread; elsewhere ReportLatency at once.
+  void DeliverLatency(int32_t latency);
 };

@@ -59,6 +59,26 @@ TEST(YDelayLineTest, EveryOutputIsTheInputLengthSamplesEarlierAcrossBlocks) {
   }
 }
 
+TEST(YDelayLineTest, WriteHistoryLeavesTheRingAsProcessWould) {
+  const std::vector<float> in = Ramp(1000);
+  for (const int32_t length : {1, 3, 16, 300}) {
+    for (const int32_t count : {7, 300, 1000}) {
+      SCOPED_TRACE(testing::Message() << "length " << length << " count " << count);
+      YDelayLine heard;
+      YDelayLine kept;
+      ASSERT_TRUE(heard.SetLength(length));
+      ASSERT_TRUE(kept.SetLength(length));
+      std::vector<float> out(in.size());
+      // From a position inside the ring, so the write wraps.
+      heard.Process(in.data(), out.data(), 5);
+      kept.Process(in.data(), out.data(), 5);
+      heard.Process(in.data(), out.data(), count);
+      kept.WriteHistory(in.data(), count);
+      EXPECT_EQ(History(kept), History(heard));
+    }
+  }
+}
+
 TEST(YDelayLineTest, ADelayOfZeroOrLessPassesBlocksThrough) {
   const std::vector<float> in = Ramp(50);
   for (const int32_t delay : {0, -5}) {

@@ -122,6 +122,20 @@ TEST(YSignalKitTest, FlushToZeroGuardSetsAndRestores) {
   EXPECT_NE(gDenormal * 1.0f, 0.0f);
 }
 
+TEST(YSignalKitTest, LimitInPlaceTakesTheUpperBoundFirstSoNaNBecomesIt) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Nine elements: two packed runs and a scalar tail, each case in both.
+  const float in[9] = {nan, 3e5f, -3e5f, 2.5f, -inf, inf, -7.0f, nan, 3e5f};
+  const float out[9] = {1e5f, 1e5f, -1e5f, 2.5f, -1e5f, 1e5f, -7.0f, 1e5f, 1e5f};
+  float x[9];
+  std::memcpy(x, in, sizeof(x));
+  YSignalKit::LimitInPlace(x, -1e5f, 1e5f, 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(x[i], out[i]) << i;
+  YSignalKit::LimitInPlace(x, -1.0f, 1.0f, 0);
+  EXPECT_EQ(x[0], 1e5f);
+}
+
 TEST(YSignalKitTest, SquaresProductsConstantsAndAccurateSums) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -20,14 +20,14 @@ namespace {
 // A plug-in that records when its latency is checked, in samples processed, and may decline.
 class CheckingPlugin : public YAudioPlugin {
  public:
-  bool CheckLatencyChange() override {
+  bool CheckLatencyChange(bool withLocks, bool force) override {
     ++attempts;
     if (declines > 0) {
       --declines;
       return false;
     }
     checks.push_back(processed);
-    return YAudioPlugin::CheckLatencyChange();
+    return YAudioPlugin::CheckLatencyChange(withLocks, force);
   }
   // One block of the plug-in core: the processing, then the end-of-block step.
   void RunBlock(int32_t samples) {

@@ -10,6 +10,7 @@
 
 namespace {
 constinit std::atomic<uint8_t> gSaturationAntialiasing{1};
+constinit std::atomic<uint8_t> gPluginSleepOnSilence{1};
 static_assert(std::atomic<uint8_t>::is_always_lock_free);
 }  // namespace
 
@@ -19,13 +20,20 @@ void SetSaturationAntialiasing(bool on) noexcept {
   gSaturationAntialiasing.store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
+bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std::memory_order_relaxed) != 0; }
+
+void SetPluginSleepOnSilence(bool on) noexcept { gPluginSleepOnSilence.store(on ? 1 : 0, std::memory_order_relaxed); }
+
 void StoreGlobalOptions(YXMLItem& options) {
   const YHashedName disableYBX(YString("DisableYBX"));
+  const YHashedName sleepOnSilence(YString("PluginSleepOnSilence"));
   if (options.IsSaving()) {
     options.SetAttribute(disableYBX, YVariant(YSettingsFile::IsYBXDisabled()));
+    options.SetAttribute(sleepOnSilence, YVariant(IsPluginSleepOnSilenceOn()));
     return;
   }
   if (options.HasAttribute(disableYBX)) YSettingsFile::SetYBXDisabled(options.GetAttribute().ToBool());
+  if (options.HasAttribute(sleepOnSilence)) SetPluginSleepOnSilence(options.GetAttribute().ToBool());
 }
 
 namespace {

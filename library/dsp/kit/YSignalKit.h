@@ -89,6 +89,8 @@ class YSignalKit {
   static void Sqrt(float* dst, const float* src, int32_t count);
   static void AddConstant(float* dst, const float* src, float value, int32_t count);
   static void RaiseBelow(float* dst, const float* src, float level, int32_t count);
+  // In place: min(x, hi) first, then max(.., lo), so a NaN element becomes hi.
+  static void LimitInPlace(float* dst, float lo, float hi, int32_t count);
   static void Divide(float* dst, const float* a, const float* b, int32_t count);
 
   // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable

@@ -25,6 +25,18 @@ void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t c
   for (; i < count; ++i) dst[i] = src[i] < level ? level : src[i];
 }
 
+void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
+  // min(x, hi) answers its second operand when either is NaN: a NaN element becomes hi.
+  const __m128 low = _mm_set1_ps(lo);
+  const __m128 high = _mm_set1_ps(hi);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_max_ps(_mm_min_ps(_mm_loadu_ps(dst + i), high), low));
+  for (; i < count; ++i) {
+    const float u = dst[i] < hi ? dst[i] : hi;
+    dst[i] = u > lo ? u : lo;
+  }
+}
+
 void YSignalKit::Divide(float* dst, const float* a, const float* b, int32_t count) {
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_div_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));

@@ -322,6 +322,24 @@ TEST(YGlobalOptionsTest, LoadsAndSavesTheDisableYBXSwitch) {
   EXPECT_TRUE(YSettingsFile::IsYBXDisabled());
 }
 
+TEST(YGlobalOptionsTest, LoadsAndSavesThePluginSleepOnSilenceSwitch) {
+  ASSERT_TRUE(IsPluginSleepOnSilenceOn());  // on by default
+  const YHashedName key(YString("PluginSleepOnSilence"));
+  YXMLItem loaded(YString("GlobalOptions"));
+  loaded.SetAttribute(key, YVariant(false));
+  StoreGlobalOptions(loaded);
+  EXPECT_FALSE(IsPluginSleepOnSilenceOn());
+  YXMLItem without(YString("GlobalOptions"));
+  StoreGlobalOptions(without);
+  EXPECT_FALSE(IsPluginSleepOnSilenceOn());
+  YXMLItem saved(YString("GlobalOptions"));
+  saved.SetSaving(true);
+  StoreGlobalOptions(saved);
+  ASSERT_TRUE(saved.HasAttribute(key));
+  EXPECT_FALSE(saved.GetAttribute().ToBool());
+  SetPluginSleepOnSilence(true);
+}
+
 TEST(YResourceEntryTest, OpenStreamReadsFromTheStartEveryTime) {
   std::string content;
   for (int i = 0; i < 2000; ++i) content += "resource bytes " + std::to_string(i) + "\n";
