@@ -122,6 +122,8 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   if (!hostTableEnabled || (tableCount_ > 0 && rows_.Count() == tableCount_)) return;
   GetEngineSettings().Texts[2] = YString();  // the replacement log of this build
   YScopedLock hold(parameterTableLock_);
+  // Rows appended since the last build change the numbering the look-ups were built from.
+  lookups_.Clear();
   if (rows_.Count() == 0) {
     CollectParameters();
     UpdateAutomatableFlags();
@@ -167,6 +169,7 @@ void YAudioPluginBase::ClearParameters() {
     YScopedLock hold(parameterTableLock_);
     automatableCount_ = 0;
     ClearScheduledAutomation();
+    lookups_.Clear();
     ClearParameterLookups();
     for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->parameter_->SetFlag(YParameterFlag::InHostTable, false);
     // Each row leaves its sources as it is destroyed.
@@ -212,22 +215,6 @@ void YAudioPluginBase::ResolveParameterTargets() {
   };
   for (const auto& multiParameter : multiParameters_) resolve(*multiParameter);
   for (YPluginComponent* component : components_) resolve(*component);
-}
-
-int32_t YAudioPluginBase::FindParameterByTarget(const YString& name) const {
-  if (name.IsEmpty()) return -1;
-  for (int32_t i = 0; i < tableCount_; ++i) {
-    if (GetParameterKey(i) == name) return i;
-  }
-  return -1;
-}
-
-int32_t YAudioPluginBase::FindParameterIndexFast(const YParameterInterface* parameter) const noexcept {
-  if (parameter == nullptr) return -1;
-  for (int32_t i = 0; i < tableCount_; ++i) {
-    if (GetHostParameter(i) == parameter) return i;
-  }
-  return -1;
 }
 
 void YAudioPluginBase::UpdateMultiParametersAnimate() {

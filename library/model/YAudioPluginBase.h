@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/containers/YPointerArray.h"
@@ -32,6 +33,7 @@
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
 #include "model/YParameter.h"
+#include "model/YParameterIndex.h"
 #include "model/YParameterProvider.h"
 #include "model/YPlaybackInfo.h"
 #include "model/YPluginComponentHost.h"
@@ -152,10 +154,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   YParameterInterface* GetHostParameter(int32_t index) const noexcept;
   // The row's name; empty outside the table.
   YString GetParameterKey(int32_t index) const;
-  // The first row whose name equals name exactly, or -1 (also for an empty name).
-  int32_t FindParameterByTarget(const YString& name) const;
-  // The row of a parameter object, or -1 (also for null and an empty table). A plain scan.
-  int32_t FindParameterIndexFast(const YParameterInterface* parameter) const noexcept;
+  // The row an automation target names (a link's, a controller's stored name). A name that is no
+  // key is brought up to date by the naming rules of older versions and, failing that, matched
+  // with the key containing it (ignoring case) or the first key sharing the most words with it;
+  // such a find writes the found key into key (when given) and a line "name   >>>>   key" (marked
+  // "   (similarity!)" for a word match) into the replacement log. -1 for an empty name, an empty
+  // table and a name that shares no word with any key.
+  int32_t FindParameterByTarget(YString name, YString* key = nullptr);
+  // The row of a parameter object, or -1 (also for null and an empty table), through a pointer
+  // index built on first use.
+  int32_t FindParameterIndexFast(const YParameterInterface* parameter) const;
 
   // ---- components ----
 
@@ -615,12 +623,13 @@ class YAudioPluginBase : public YPluginComponentHost {
   double meterFallStep = 0.0;
 
  protected:
-  // Empties the look-up structures derived from the table (name and parameter indices); nothing
-  // yet. ClearParameters runs it under the table lock.
+  // Empties further look-up structures a derived plug-in keeps beside the table; the base's own
+  // (name and parameter indices, word cache) are emptied with the table in any case.
+  // ClearParameters runs it under the table lock.
   virtual void ClearParameterLookups() {}
 
  private:
-  YLock parameterTableLock_;
+  mutable YLock parameterTableLock_;
   int32_t automatableCount_ = 0;
   YString parameterNameSignature_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
@@ -783,5 +792,40 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t TakeReachedMIDIEvents(ScheduledMIDIEvent* due, int32_t capacity) noexcept;
   // Every queued event moves samples closer.
   void ShiftScheduledMIDIEvents(int32_t samples) noexcept;
+
+ public:
+  // ---- look-up by name and automation target (YAudioPluginBaseLookup.cpp) ----
+  // The look-ups build their structures on first use after the table was emptied, and build and
+  // read them holding the table lock, so a GUI thread's look-up never meets a table that another
+  // thread is clearing. The audio thread only tries that lock and never looks anything up.
+  //
+  // The row of a key: 0 for an empty name (nothing is built or shown), else the row with exactly
+  // that key, else TranslateParameterName's name. A key that does not exist is shown to the user
+  // ("Parameter doesn't exist! Module '{0}', parameter '{1}'", never waiting) and then tried with
+  // "Band 1 " in front; -1 when that fails too.
+  int32_t GetParameterIndex(const YString& name);
+  // The row of exactly this key (letter case counts) once the name index is built, else none.
+  // Shows nothing.
+  [[nodiscard]] std::optional<int32_t> LookUpParameterKey(const YString& name) const;
+  // The names of the outer plug-ins and this one's, outermost first, joined with " - ".
+  YString GetModulePath() const;
+  // A plug-in class's own translation of an older parameter name into translated; true when it
+  // translated. None here.
+  virtual bool TranslateParameterName(const YString& name, YString& translated) const {
+    (void)name;
+    (void)translated;
+    return false;
+  }
+  // Inspection for tests and diagnostics (the caller keeps the table from changing meanwhile).
+  const YParameterLookups& GetParameterLookups() const noexcept { return lookups_; }
+
+ private:
+  // The caller holds the table lock.
+  void BuildNameIndex() const;
+  // The steps of FindParameterByTarget after the old name's spelling was brought up to date.
+  int32_t FindRenamedParameter(YString& name, bool& similar);
+  int32_t FindSimilarParameter(const YString& name);
+
+  mutable YParameterLookups lookups_;
 };
 

@@ -521,7 +521,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   virtual int32_t GetPluginTail() const { return -1; }
   virtual bool GetMidiKeyName(int32_t channel, int32_t key, YString& name) const;
   void ResetArpeggiator() override;
-  virtual bool TranslateParameterName(const YString& name, YString& translated) const;
+  bool TranslateParameterName(const YString& name, YString& translated) const override;
   // Runs the parameter-changed event at once with (table index, value).
   void FireParameterChanged(int32_t index, double value) override;
   struct ParameterChangedArgs {

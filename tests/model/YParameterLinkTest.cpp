@@ -293,7 +293,7 @@ TEST(YParameterLinkTest, ExpressionSwapsWhileTransferringThreads) {
 
 // ---- targets ----
 
-TEST(YParameterLinkTest, TargetsResolveByExactRowNameAndNoTargetReachesNoRow) {
+TEST(YParameterLinkTest, TargetsResolveByRowNameAndNoTargetReachesNoRow) {
   LinkPluginFixture f;
   YParameterLink link(&f.plugin);
   struct Case {
@@ -301,7 +301,8 @@ TEST(YParameterLinkTest, TargetsResolveByExactRowNameAndNoTargetReachesNoRow) {
     int32_t index;
     bool result;
   };
-  const Case cases[] = {{"B", 1, true}, {"C", 2, true}, {"b", -1, true}, {"Z", -1, true}, {"", -1, false}};
+  // "b" is no key, but a key contains it when case is ignored; "Z" shares nothing with any row.
+  const Case cases[] = {{"B", 1, true}, {"C", 2, true}, {"b", 1, true}, {"Z", -1, true}, {"", -1, false}};
   for (const Case& c : cases) {
     link.SetEnabled(true);
     link.SetParameterName(YString::FromUTF8(c.name));

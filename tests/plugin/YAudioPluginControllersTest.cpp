@@ -360,7 +360,7 @@ TEST_F(YAudioPluginControllersTest, HostTableShowsThirtyTwoControllersOfEachKind
     EXPECT_EQ(big.GetHostParameter(row)->GetVersion(), version) << name;
     EXPECT_FALSE(big.GetHostParameter(row)->HasFlag(YParameterFlag::Automatable)) << name;
   }
-  EXPECT_LT(big.FindParameterByTarget(YString("MIDI controllers - 33 Enabled")), 0);
+  EXPECT_FALSE(big.LookUpParameterKey(YString("MIDI controllers - 33 Enabled")).has_value());
   for (int32_t i = 0; i < 40; ++i) big.GetMIDIController(i)->targetName = YString("Gain");
   YXMLItem root(YString("P"));
   big.StoreControllers(YStoreContext{YStoreContext::kSaving, &root});

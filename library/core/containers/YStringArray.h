@@ -57,6 +57,10 @@ class YStringArray {
   [[nodiscard]] YString Concatenate() const;
   // Similarity of this word list and other (see core/text/YMatchScore.h).
   [[nodiscard]] int32_t GetMatchScore(const YStringArray& other) const noexcept;
+  // How many of this array's entries other holds an equal one of, each entry counted once: the
+  // words two names share. Units from 192 up are compared by their unaccented letter; ASCII case
+  // matters.
+  [[nodiscard]] int32_t CountCommon(const YStringArray& other) const noexcept;
 
   friend void ShrinkStringArray(YStringArray& array, int32_t n, YKeep keep);
 

@@ -404,6 +404,22 @@ class YString : public YStringStorage<60> {
   // The number at the start of the text; ',' is read as '.'; 0 when there is none.
   double ToDouble() const noexcept;
 
+  // ---- exact searches, insertion and word splitting ----
+  // Index of the first exact (case-sensitive) match at or after start (a negative start counts as
+  // 0), or -1; an empty needle is found at start, and a start beyond the end finds nothing. Either
+  // text may be 8-bit or 16-bit.
+  int32_t Find(const YString& needle, int32_t start = 0) const noexcept;
+  // Index of the last exact match that starts at or before start, or -1.
+  int32_t ReverseFind(const YString& needle, int32_t start = INT32_MAX) const noexcept;
+  // Puts text in at index, which is clipped to 0 ... length. Throws as ReplaceRange.
+  void Insert(int32_t index, const YString& text);
+  // The words of the text (runs of ASCII letters and digits; defined with YStringArray). With
+  // YWordNumbers::Join a word takes along the numbers that follow it: "Band 1 - Gain" gives
+  // "Band 1" and "Gain", while "Band 1st Gain" gives "Band", "1st" and "Gain" (a number run into
+  // letters is a word of its own). A text without any word character gives one empty word.
+  enum class YWordNumbers : uint8_t { Separate, Join };
+  void SplitWords(YStringArray& target, YWordNumbers numbers) const;
+
   std::u16string ToU16() const;
   std::string ToUTF8() const;  // see FromUTF8
 
