@@ -15,7 +15,7 @@ int32_t Extent(int64_t size) noexcept { return static_cast<int32_t>(std::min<int
 
 void YHeadlessOperations::OnClose(YControl& control) { control.SetVisible(false); }
 void YHeadlessOperations::AdoptStyleOf(YControl& control, YControl& other) { control.AdoptStyleOf(&other); }
-void YHeadlessOperations::UpdateLayoutTree(YControl&) {}
+void YHeadlessOperations::UpdateLayoutTree(YControl& control) { control.UpdateLayoutTreePass(); }
 
 void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
   const YRect& r = control.GetWindowRect();
@@ -123,7 +123,7 @@ void YControl::SetClientControl(YControl* child) noexcept {
   if (child != nullptr) child->SetFlag(YControlFlag::IsClientControl, true);
 }
 
-YSize YControl::ComputePlasticSize(YSize) {
+int32_t YControl::ComputePlasticSize(int32_t, YPlasticAxis) {
   throw YException(YString("Service \"compute plastic control size\" is not implemented."), kErrorNotImplemented);
 }
 

@@ -158,7 +158,7 @@ class YControlOperations {
 };
 
 // Operations without a window system: Show and OnClose set the visible flag, PlaceWindowAt moves the
-// window rectangle (size kept), the others do nothing.
+// window rectangle (size kept), UpdateLayoutTree runs the size pass, the others do nothing.
 class YHeadlessOperations : public YControlOperations {
  public:
   void OnClose(YControl& control) override;
@@ -173,6 +173,12 @@ class YHeadlessOperations : public YControlOperations {
   // The instance controls use when they are given none.
   static YHeadlessOperations& Shared() noexcept;
 };
+
+// The axis a plastic control is given a length along: X asks for the height at a width, Y for the
+// width at a height.
+enum class YPlasticAxis : int32_t { X = 0, Y = 1 };
+
+class YAppearanceListener;
 
 class YControl : public YEventReceiver, public YPresetableObject {
  public:
@@ -308,8 +314,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
 
   // The common reaction to a changed layout property.
   void RequestLayout();
-  // The window's complete layout: the window system is told, the tree laid out, the tab ring
-  // rebuilt, and the window counts as shown from then on.
+  // The window's complete layout (see the layout and sizing section).
   void RecalculateWindowLayout();
   void ResetHover();
   void ResetInputState();
@@ -334,7 +339,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YPoint GetPosition() const noexcept { return position_; }
   void SetPosition(YPoint position) noexcept { position_ = position; }
   YSize GetSize() const noexcept { return size_; }
-  void SetSize(YSize size) noexcept { size_ = size; }
   YSize GetMinimumSize() const noexcept { return minimumSize_; }
   YSize GetMaximumSize() const noexcept { return maximumSize_; }
   YSize GetMinimumClientSize() const noexcept { return minimumClientSize_; }
@@ -405,16 +409,18 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Drops the realized appearance of the control and its subtree: the window's paint dispatcher
   // and the style forget each control that was realized.
   virtual void Unrealize() noexcept;
-  virtual void UpdateLayoutBorder() {}
+  // EffectiveLayoutBorder = per axis the larger of LayoutBorder and the style's border.
+  virtual void UpdateLayoutBorder();
   // Receives the computed minimum size for adjustment.
   virtual void AdjustMinimumSize(YSize& size) { (void)size; }
   virtual void GetContentSize(YSize& minimum, YSize& preferred) {
     minimum = {};
     preferred = {};
   }
-  // Plastic controls override it; the base throws "Service "compute plastic control size" is not
-  // implemented." (kErrorNotImplemented).
-  virtual YSize ComputePlasticSize(YSize available);
+  // Plastic controls override it: given a width (axis X) the height they need for it, given a height
+  // (axis Y) the width. The base throws "Service "compute plastic control size" is not implemented."
+  // (kErrorNotImplemented).
+  virtual int32_t ComputePlasticSize(int32_t length, YPlasticAxis axis);
   virtual void OnSizeChanged(YSize oldSize, YSize newSize) {
     (void)oldSize;
     (void)newSize;
@@ -516,4 +522,106 @@ class YControl : public YEventReceiver, public YPresetableObject {
   uint8_t sizingMode_ = 0;
   int32_t sizingRect_[4] = {0, 0, 0, 0};
   YPoint sizingGrabOffset_;
+
+  // ---- layout and sizing ----
+  // The size pass computes every control's MinimumSize bottom-up (and the Size of AutoSize
+  // controls); the window layout runs it once per window, centres or restores the window and writes
+  // the native rectangle; ApplySizePolicy places one control into the rectangle its parent's layout
+  // gives it. Lengths of the GUI description (MinimumClientSize, MaximumSize) are style units and go
+  // through the style's ScaleX/ScaleY. GUI thread only; layouts and styles may throw, and a throwing
+  // window layout leaves InWindowLayout clear so that the next one can run.
+  //
+  //   window->SetFlag(YControlFlag::MoveToScreenCenter, true);
+  //   window->RecalculateWindowLayout();   // sizes detected once, window centred once, shown
+ public:
+  // The size pass over the control's subtree, children first (what the operations' UpdateLayoutTree
+  // runs without a window system of its own).
+  void UpdateLayoutTreePass();
+  // Bit 1: the control may grow in x, bit 2: in y.
+  virtual uint8_t GetResizableAxes();
+  // Places the control into rect (inclusive, in its parent's coordinates); sets Position, Size and
+  // WindowOrigin.
+  void ApplySizePolicy(const YRect& rect);
+  // The control's areas and origin from the style, its layouts arranged, its client control placed.
+  void UpdateGeometry();
+  // Searches the shape of a plastic control nearest the screen's aspect; both in/out, only raised.
+  void PlasticAdaptSize(int32_t& width, int32_t& height);
+  // What a layout measures the control as: the collapsed width while collapsed, else MinimumSize, or
+  // the larger of MinimumSize and Size on an axis with LayoutRatio 0 (not Plastic), plus twice the
+  // effective border.
+  YSize GetLayoutMeasureSize() const noexcept;
+  // (Size.x, Size.y), or while collapsed (max(Size.x, CollapsedSize.x), CollapsedSize.y).
+  YSize GetEffectiveExtent() const noexcept;
+  void DeleteLayouts() noexcept;
+
+  // Stores the size; a shown window is laid out again and cut to its monitor's work area, a shown
+  // control repainted.
+  void SetSize(YSize size);
+  // Below 1 in some axis: the minimum size; otherwise the size raised to the minimum.
+  void SetWindowSize(YSize size);
+  // A size the user cannot change: automatic minimum and resizing switched off.
+  void SetFixedSize(YSize size);
+  // Sizes the control from its contents again; with YFitMode::Grow it never shrinks.
+  enum class YFitMode : uint8_t { Exact, Grow };
+  void FitToContent(YFitMode mode);
+  // Writes a window's rectangle to its native window, kept on its monitor; a call re-entered from
+  // the native size notification is skipped.
+  void SyncNativeWindowRect();
+
+  // The work area of the window's monitor in style units (divided by the monitor scale).
+  YSize GetWorkAreaSize();
+  bool IsWindowMaximized();
+  void MaximizeWindow();
+  void RestoreWindow();
+  enum class YResizeAxes : uint8_t { Any, Both };
+  bool CanResize(YResizeAxes axes) const noexcept;
+  bool CanMoveWindow() const noexcept;
+  bool ShowsCollapseButton() const noexcept;
+
+  // Frameless resizing: SetSizingMode starts a drag of the edges in mode (1 left, 2 right, 4 top,
+  // 8 bottom; 0 ends it) from the current rectangle; ComputeSizingRect gives the window's rectangle
+  // for the mouse moved by (dx, dy) since then, and keeps it as the sizing rectangle.
+  uint8_t GetSizingMode() const noexcept { return sizingMode_; }
+  void SetSizingMode(uint8_t mode) noexcept;
+  YRect ComputeSizingRect(int32_t dx, int32_t dy);
+
+  // The mouse position relative to the control; (0, 0) without a native window.
+  YPoint GetCursorPos();
+  // Reads and applies the window's stored state; true when nothing was applied (no file, or it
+  // failed). The window-state code gives it its body.
+  bool LoadWindowStateFile();
+
+  // Appearance: the control's areas, origin and visible rectangle recomputed from its parent's;
+  // only while its window is shown.
+  void UpdateAppearanceTree();
+  virtual void UpdateAppearance();
+  // Appends listener (not owned), told on every appearance update in the order added; the control
+  // becomes its owner and gives it its colour unless the listener has one of its own.
+  void AddAppearanceListener(YAppearanceListener& listener);
+  const std::vector<YAppearanceListener*>& GetAppearanceListeners() const noexcept { return appearanceListeners_; }
+
+  YSize GetEffectiveLayoutBorder() const noexcept { return effectiveLayoutBorder_; }
+  void SetMinimumSize(YSize size) noexcept { minimumSize_ = size; }
+  void SetMaximumSize(YSize size) noexcept { maximumSize_ = size; }
+  void SetMinimumClientSize(YSize size) noexcept { minimumClientSize_ = size; }
+  void SetLayoutRatio(YSize ratio) noexcept { layoutRatio_ = ratio; }
+  void SetLayoutBorder(YSize border) noexcept { layoutBorder_ = border; }
+  void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
+  void SetPlasticAspectFactor(float factor) noexcept { plasticAspectFactor_ = factor; }
+  void SetControlType(int32_t type) noexcept { controlType_ = type; }
+  void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
+  void SetOwnerWindow(YControl* owner) noexcept { ownerWindow_ = owner; }
+
+ private:
+  // The style object the window's style gives for the window; a frameless base outside a module.
+  YStyle& GetLayoutStyle() const;
+  // Where the control's top-left corner lies in its parent's coordinates.
+  YPoint GetOriginInParent() const noexcept;
+  YPoint ComputeWindowOrigin() const noexcept;
+  // The steps of SetSize after the size is stored.
+  void FollowSizeChange();
+  void ReleaseWindowCapture() noexcept;
+
+  std::vector<YAppearanceListener*> appearanceListeners_;
+  YSize sizingStartSize_;
 };

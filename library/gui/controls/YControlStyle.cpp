@@ -56,23 +56,8 @@ void YControl::RequestLayout() {
     RecalculateWindowLayout();
   } else if (HasFlag(YControlFlag::Visible)) {
     InvalidateSelf();
+    UpdateAppearanceTree();
   }
-}
-
-void YControl::RecalculateWindowLayout() {
-  YControl& window = *window_;
-  if (YWindowSystem* system = GetWindowSystem()) system->BeginWindowLayout(window);
-  window.SetFlag(YControlFlag::InWindowLayout, true);
-  window.SetFlag(YControlFlag::WindowShown, false);
-  try {
-    window.UpdateLayoutTree();
-  } catch (...) {
-    window.SetFlag(YControlFlag::InWindowLayout, false);
-    throw;
-  }
-  window.RebuildTabOrder();
-  window.SetFlag(YControlFlag::InWindowLayout, false);
-  window.SetFlag(YControlFlag::WindowShown, true);
 }
 
 void YControl::ForgetAppearance() noexcept {

@@ -46,6 +46,8 @@ class YWindowSystem {
   // Gives the native window a screen rectangle; with sizeStep 2 or more its size is rounded up to a
   // multiple of it.
   virtual void SetRect(YControl& window, const YRect& rect, int32_t sizeStep);
+  // Moves the native window's top-left corner to a screen point (size kept).
+  virtual void SetPosition(YControl& window, YPoint point);
   virtual bool IsMaximized(YControl& window);
   // Fills the monitor's work area, remembering the rectangle; Restore goes back to it.
   virtual void Maximize(YControl& window);

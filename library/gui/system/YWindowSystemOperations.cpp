@@ -9,6 +9,7 @@ YRect YWindowSystem::GetMonitorRect(YControl&) { return {}; }
 YRect YWindowSystem::GetWorkArea(const YPoint*) { return {}; }
 YRect YWindowSystem::GetRect(YControl&) { return {}; }
 void YWindowSystem::SetRect(YControl&, const YRect&, int32_t) {}
+void YWindowSystem::SetPosition(YControl&, YPoint) {}
 bool YWindowSystem::IsMaximized(YControl&) { return false; }
 void YWindowSystem::Maximize(YControl&) {}
 void YWindowSystem::Restore(YControl&) {}

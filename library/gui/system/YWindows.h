@@ -37,10 +37,17 @@ class YWindows {
 
   YWindowSystem& GetWindowSystem() noexcept { return windowSystem_; }
 
+  // ---- size step ----
+  // Native window sizes are rounded up to a multiple of it when it is 2 or more; 1 after
+  // construction. Values below 1 are taken as 1.
+  int32_t GetSizeStep() const noexcept { return sizeStep_; }
+  void SetSizeStep(int32_t step) noexcept { sizeStep_ = step < 1 ? 1 : step; }
+
  private:
   YWindows() = default;
   ~YWindows() = default;
 
   YWindowSystem windowSystem_;
   int32_t references_ = 0;  // under the window-system lock
+  int32_t sizeStep_ = 1;
 };

@@ -3,6 +3,8 @@
 // out as the headless operations do.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,11 +72,29 @@ class YCountedObject : public YTaggedObject {
   int* destroyed_;
 };
 
-// A frameless style that logs whom it is told to forget.
+// A style that logs whom it is told to forget. Frameless by default; with frameInset every control
+// gets a frame of that width on each side, and collapsed controls are collapsedHeight high.
 class YTestStyle : public YStyle {
  public:
   void ForgetControl(YControl& control) noexcept override { forgotten.push_back(&control); }
+  YSize GetCollapsedSize(const YControl&) const override { return {0, collapsedHeight}; }
+  void GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const override {
+    YStyle::GetFrameRects(control, frame, inner);
+    inner = {frame.left + frameInset, frame.top + frameInset, frame.right - frameInset, frame.bottom - frameInset};
+  }
+  int32_t GetOuterLength(const YControl&, int32_t, int32_t innerLength) const override {
+    return innerLength + 2 * frameInset;
+  }
+  int32_t GetInnerLength(const YControl&, int32_t, int32_t outerLength) const override {
+    return outerLength - 2 * frameInset;
+  }
+  YSize GetOuterSize(const YControl&, YSize contentSize) const override {
+    return {contentSize.width + 2 * frameInset, contentSize.height + 2 * frameInset};
+  }
+
   std::vector<YControl*> forgotten;
+  int32_t frameInset = 0;
+  int32_t collapsedHeight = 0;
 };
 
 // A dispatcher that logs whom it is told to forget.
@@ -104,6 +124,22 @@ class YFakeWindowSystem : public YWindowSystem {
   YRect GetRect(YControl&) override { return rect; }
   YPoint GetCursorPosInWindow(YControl&) override { return cursor; }
   uint8_t GetKeyModifiers() override { return modifiers; }
+  double GetScaleFactor(YControl&) override { return scale; }
+  void SetRect(YControl&, const YRect& r, int32_t sizeStep) override {
+    setRects.push_back(r);
+    sizeSteps.push_back(sizeStep);
+    if (onSetRect) onSetRect();
+  }
+  void SetPosition(YControl&, YPoint point) override { positions.push_back(point); }
+  bool IsMaximized(YControl&) override { return maximized; }
+  void Maximize(YControl&) override {
+    maximized = true;
+    ++maximizes;
+  }
+  void Restore(YControl&) override {
+    maximized = false;
+    ++restores;
+  }
 
   YRect workArea{0, 0, 1919, 1079};
   YRect rect;
@@ -112,6 +148,14 @@ class YFakeWindowSystem : public YWindowSystem {
   int layouts = 0;
   std::vector<bool> tracking;
   std::vector<bool> captures;
+  double scale = 1.0;
+  std::vector<YRect> setRects;
+  std::vector<int32_t> sizeSteps;
+  std::function<void()> onSetRect;  // runs inside SetRect, as a native size notification would
+  std::vector<YPoint> positions;
+  bool maximized = false;
+  int maximizes = 0;
+  int restores = 0;
 };
 
 // A windows module with a test style as its global style and the fake window system; controls made
@@ -147,5 +191,120 @@ class YCountedControl : public YControl {
  private:
   int* destroyed_;
 };
+
+// A strip along the left side holding its controls one above the other, margin on every side;
+// it lets the owner grow in the axes given.
+class YStripLayout : public YLayout {
+ public:
+  YStripLayout(YControl& owner, int32_t margin, uint8_t growth = 0) : YLayout(owner), margin_(margin), growth_(growth) {}
+
+  void Measure(YControl&, YLayoutMeasure& m) override {
+    const YSize strip = StripSize();
+    m.reservedWidth += strip.width + 2 * margin_;
+    m.reservedHeight += 2 * margin_;
+    m.contentHeight = std::max(m.contentHeight, strip.height);
+    m.left += margin_;
+    m.top += margin_;
+    m.right += margin_;
+    m.bottom += margin_;
+  }
+  void Arrange(YRect& area, YControl&, YRect) override {
+    const int32_t width = StripSize().width;
+    int32_t y = area.top + margin_;
+    for (YControl* c : GetControls()) {
+      const YSize s = c->GetLayoutMeasureSize();
+      c->ApplySizePolicy({area.left + margin_, y, area.left + margin_ + width - 1, y + s.height - 1});
+      y += s.height;
+    }
+    area.left += width + 2 * margin_;
+  }
+  uint8_t GetGrowthAxes() const override { return growth_; }
+
+ private:
+  YSize StripSize() const {
+    YSize strip;
+    for (const YControl* c : GetControls()) {
+      const YSize s = c->GetLayoutMeasureSize();
+      strip.width = std::max(strip.width, s.width);
+      strip.height += s.height;
+    }
+    return strip;
+  }
+  int32_t margin_;
+  uint8_t growth_;
+};
+
+// A row of fixed cells at the top of the area, one per control.
+class YCellLayout : public YLayout {
+ public:
+  YCellLayout(YControl& owner, YSize cell) : YLayout(owner), cell_(cell) {}
+
+  void Measure(YControl&, YLayoutMeasure& m) override {
+    const int32_t count = static_cast<int32_t>(GetControls().size());
+    m.contentWidth = std::max(m.contentWidth, count * cell_.width);
+    m.contentHeight = std::max(m.contentHeight, cell_.height);
+  }
+  void Arrange(YRect& area, YControl&, YRect) override {
+    int32_t x = area.left;
+    for (YControl* c : GetControls()) {
+      c->ApplySizePolicy({x, area.top, x + cell_.width - 1, area.top + cell_.height - 1});
+      x += cell_.width;
+    }
+    area.top += cell_.height;
+  }
+
+ private:
+  YSize cell_;
+};
+
+// A plastic control whose height for a width is area / width (and width for a height likewise).
+class YAreaControl : public YControl {
+ public:
+  YAreaControl(YControl* parent, int32_t area) : YControl(parent, YString("Area")), area_(area) {}
+  int32_t ComputePlasticSize(int32_t length, YPlasticAxis) override { return area_ / std::max(length, 1); }
+  // The content size is what the caller offers.
+  void GetContentSize(YSize&, YSize&) override {}
+
+ private:
+  int32_t area_;
+};
+
+// A plastic control of one shape whatever it is offered.
+class YFixedShapeControl : public YControl {
+ public:
+  YFixedShapeControl(YControl* parent, YSize shape) : YControl(parent, YString("Shape")), shape_(shape) {}
+  int32_t ComputePlasticSize(int32_t, YPlasticAxis axis) override {
+    return axis == YPlasticAxis::X ? shape_.height : shape_.width;
+  }
+
+ private:
+  YSize shape_;
+};
+
+// A control with a content size of its own.
+class YContentControl : public YControl {
+ public:
+  YContentControl(YControl* parent, YSize content) : YControl(parent, YString("Content")), content_(content) {}
+  void GetContentSize(YSize& minimum, YSize& preferred) override {
+    minimum = content_;
+    preferred = content_;
+  }
+
+ private:
+  YSize content_;
+};
+
+// Sets the layout bits a test states explicitly: automatic minimum sizes on, the size-changing
+// defaults (aspect keeping, auto size, sizing to children, resizing from content) off.
+inline YControl* Plain(YControl* control) {
+  control->SetFlag(YControlFlag::LayoutSaveRatioX, false);
+  control->SetFlag(YControlFlag::LayoutSaveRatioY, false);
+  control->SetFlag(YControlFlag::AutoSize, false);
+  control->SetFlag(YControlFlag::SizeToChildren, false);
+  control->SetFlag(YControlFlag::ResizableFromContent, false);
+  control->SetFlag(YControlFlag::AutoMinimumWidth, true);
+  control->SetFlag(YControlFlag::AutoMinimumHeight, true);
+  return control;
+}
 
 }  // namespace gui_test

@@ -308,10 +308,12 @@ TEST(YControlTest, RequestLayoutRunsAtOnceUntilTheWindowIsShown) {
 
   window.SetFlag(YControlFlag::WindowShown, true);
   window.SetFlag(YControlFlag::SizesDetected, true);
+  window.SetFlag(YControlFlag::AutoMinimumWidth, true);  // sizes are detected only for automatic minimums
+  window.SetFlag(YControlFlag::NativeWindow, true);      // the window system hears of native layouts only
   window.RequestLayout();
   EXPECT_EQ(world.system.layouts, 1);
   EXPECT_EQ(window.layoutPasses, 1);
-  EXPECT_FALSE(window.HasFlag(YControlFlag::SizesDetected));
+  EXPECT_TRUE(window.HasFlag(YControlFlag::SizesDetected));  // cleared by the request, detected again
   EXPECT_TRUE(window.HasFlag(YControlFlag::WindowShown));
   EXPECT_EQ(window.GetNextInTabOrder(), child);  // the window layout rebuilt the ring
   child->RequestLayout();
@@ -389,7 +391,7 @@ TEST(YControlTest, ResetHoverClearsThePathAndSendsOneLeaveEach) {
 TEST(YControlTest, BasePlasticSizeIsNotImplemented) {
   YControl control;
   try {
-    control.ComputePlasticSize({10, 10});
+    control.ComputePlasticSize(10, YPlasticAxis::X);
     FAIL() << "no exception";
   } catch (const YException& e) {
     EXPECT_EQ(e.GetMessage(), YString("Service \"compute plastic control size\" is not implemented."));
