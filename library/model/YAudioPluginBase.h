@@ -29,6 +29,7 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/containers/YStringSet.h"
+#include "core/system/YImageRegistry.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
 #include "model/YParameter.h"
@@ -757,5 +758,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<uint32_t> undoRingHead_{0};
   std::atomic<uint32_t> undoRingTail_{0};
   std::atomic<uint32_t> undoRingDropped_{0};
+
+  // ---- the editor's image registry ----
+ public:
+  // The pictures this plug-in's editor loaded from an image folder and their colour-adjusted copies
+  // (the embedded ones live in the process-wide registry); skinned controls resolve their names
+  // through it (LoadSkinImage). Its entries are deleted with the plug-in. GUI thread only.
+  YImageRegistry& GetImageRegistry() noexcept { return imageRegistry_; }
+
+ private:
+  YImageRegistry imageRegistry_;
 };
 
