@@ -30,6 +30,7 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/containers/YStringSet.h"
+#include "core/system/YImageRegistry.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
 #include "model/YParameter.h"
@@ -827,5 +828,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t FindSimilarParameter(const YString& name);
 
   mutable YParameterLookups lookups_;
+
+ public:
+  // ---- the editor's image registry ----
+  // The pictures this plug-in's editor loaded from an image folder and their colour-adjusted copies
+  // (the embedded ones live in the process-wide registry); skinned controls resolve their names
+  // through it (LoadSkinImage). Its entries are deleted with the plug-in. GUI thread only.
+  YImageRegistry& GetImageRegistry() noexcept { return imageRegistry_; }
+
+ private:
+  YImageRegistry imageRegistry_;
 };
 

@@ -3,7 +3,7 @@
 // have no padding, so pixel (x, y) is at y * width + x.
 //
 //   YBitmap icon;                                 // 0 x 0, nothing allocated
-//   icon.LoadYIMGFromMemory(bytes, size);         // the framework's own container, type 0
+//   icon.LoadYIMGFromMemory(bytes, size);         // the framework's own container
 //   icon.LoadPNGFile(YString("/x/.directoryicon"));
 //   YRect where{10, 10, 41, 41};
 //   target.CopyPixels(where, icon, YPoint{});     // where is clipped in place
@@ -207,9 +207,9 @@ class YBitmap : public YImageBase {
   YGDIObject* GetGDIBitmap() const noexcept { return gdiBitmap_; }
   YGDIObject* GetGDIBitmapWithAlpha() const noexcept { return gdiBitmapWithAlpha_; }
 
-  // One YIMG image from the stream (a 36-byte header, then the pixels; type 0 only). Throws the
-  // stream's short-read failure, "YIMG file is corrupt." or "Unknown YIMG file type. Please update the
-  // software." (code 0), or the zlib stream's failure.
+  // One YIMG image from the stream (a 36-byte header, then zlib pixels, a JPEG, or a JPEG with a zlib
+  // alpha plane). Throws the stream's short-read failure, "YIMG file is corrupt." or "Unknown YIMG
+  // file type. Please update the software." (code 0), or the zlib stream's or JPEG decoder's failure.
   void LoadYIMG(YStream& stream);
   // The same from a block of memory, which is only borrowed.
   void LoadYIMGFromMemory(const void* data, int64_t size);
@@ -282,6 +282,36 @@ class YBitmap : public YImageBase {
  private:
   // A block for the 32-bit form without the white fill; the bitmap must be freed.
   void AllocatePixelsDirect(YSize size);
+
+  // ---- YIMG container, film-strip frame deltas and image files ----
+ public:
+  // Reads and checks a YIMG header only: the bitmap is freed and records the header's width and
+  // height without pixels (see SetSizeWithoutPixels). Throws as LoadYIMG does for the header, and
+  // "YIMG file is corrupt." for a size LoadYIMG could never load.
+  void ReadYIMGSize(YStream& stream);
+  // Frees the pixels and records size as the bitmap's width and height with no pixel block and an
+  // empty clip: an image whose size is known before it is decoded. Only its size may be read until
+  // pixels are loaded into it.
+  void SetSizeWithoutPixels(YSize size) noexcept;
+  // Decodes a film strip of frames frameHeight rows high stored as whole-pixel deltas, in place: each
+  // frame's pixels become (the decoded frame above + the stored bytes) ^ 0x80, byte by byte. A
+  // paletted bitmap is expanded first. A frame height of 0 or less, or one covering the whole picture,
+  // leaves the pixels as they are. Throws std::bad_alloc (from the expansion).
+  void DecodeFrameDeltas(int32_t frameHeight);
+  // Reads width x height alpha bytes from the stream into the pixels' alpha (a paletted bitmap is
+  // expanded first), then decodes each later frame's alpha as a delta (+ 128) against the first
+  // frame's. A frame height of 0 or less, or of at least the height, keeps the alpha as read; a last
+  // frame shorter than frameHeight stops at the last pixel. Throws the stream's short-read failure.
+  void ReadAlphaFrameDeltas(int32_t frameHeight, YStream& stream);
+  // Loads a PNG, YIMG, JPEG or TGA file: the extension (compared without case and accents) picks the
+  // first attempt, TGA is tried last whatever the name; each attempt opens the file anew. Throws only
+  // "Could not load image \"{0}\"." (code 0, the path) when no attempt succeeds.
+  void LoadFile(const YString& path);
+  // Creates the file and writes the bitmap to it as SavePNG does; the file is closed in every case.
+  void SavePNGFile(const YString& path) const;
+  // The text after the last dot of the path's file name (after the last backslash, else the last
+  // slash); empty when the name has no dot.
+  static YString GetFileExtension(const YString& path);
 };
 
 // The premultiplied copy CreateGDIBitmapWithAlpha keeps in its slot: blue, green and red each

@@ -1,18 +1,83 @@
 #include "core/system/YImageRegistry.h"
 
+#include <memory>
+
+#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 
-YImageEntry::YImageEntry(const uint8_t* bytes_, const YString& name_, int32_t size_)
-    : name(name_), bytes(bytes_), size(size_), bitmap(std::make_unique<YImageBitmap>()) {}
+namespace {
+
+template <class Unit>
+uint32_t HashUnits(const Unit* units, int32_t length) noexcept {
+  uint32_t h = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    uint32_t c = static_cast<uint32_t>(units[i]);
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    h += c;
+    h += h << 10;
+    h ^= h >> 6;
+  }
+  h += h << 3;
+  h ^= h >> 11;
+  h += h << 15;
+  return h;
+}
+
+}  // namespace
+
+uint32_t YImageRegistry::HashName(const YString& name) noexcept {
+  return name.Is8Bit() ? HashUnits(reinterpret_cast<const unsigned char*>(name.Data8()), name.Length())
+                       : HashUnits(name.Data16(), name.Length());
+}
+
+void YImageRegistry::Add(const YString& name, YImageEntry* entry) {
+  std::unique_ptr<YImageEntry> owned(entry);
+  if (bucketCount_ == 0) {
+    // 32 buckets for good: the table is sized once, at the first image.
+    if (bucketCapacity_ < kBucketCount) {
+      buckets_ = new Bucket[kBucketCount];
+      bucketCapacity_ = kBucketCount;
+    }
+    bucketCount_ = kBucketCount;
+    mask_ = kBucketCount - 1;
+  }
+  // Up to seven pairs the bucket scans from the front; beyond that it appends a name not below the
+  // last one and bisects otherwise.
+  buckets_[HashName(name) & static_cast<uint32_t>(mask_)].InsertSorted(name, entry);
+  owned.release();
+  ++entryCount_;
+}
+
+YImageEntry* YImageRegistry::Find(const YString& name) const noexcept {
+  if (bucketCount_ == 0) return nullptr;
+  const Bucket& bucket = buckets_[HashName(name) & static_cast<uint32_t>(mask_)];
+  const int32_t index = FindStringItem(0, bucket.Count() - 1, bucket, name);
+  return index < 0 ? nullptr : bucket[index].value;
+}
 
 void YImageRegistry::RegisterEmbeddedImage(const uint8_t* bytes, const YString& name, int32_t size) {
   if (bytes == nullptr || size < 1) throw YException(YString("Invalid image data."), kErrorGeneral);
-  auto entry = std::make_unique<YImageEntry>(bytes, name, size);
-  map_.Insert(name, entry.get());
-  entry.release();  // the map owns it now
+  auto entry = std::make_unique<YImageEntry>();
+  entry->data = bytes;
+  entry->size = size;
+  YMemoryStream stream;
+  // Borrowed and only read: the bytes are the program's own.
+  stream.AttachMemory(const_cast<uint8_t*>(bytes), size);
+  entry->bitmap.ReadYIMGSize(stream);
+  Add(name, entry.release());
 }
 
-void YImageRegistry::Clear() noexcept { map_.Clear(false, true); }
+void YImageRegistry::Clear() noexcept {
+  if (buckets_ != nullptr) {
+    for (int32_t i = 0; i < bucketCapacity_; ++i) ReleaseBucket(buckets_[i], false, true);
+    delete[] buckets_;
+    buckets_ = nullptr;
+  }
+  bucketCapacity_ = 0;
+  bucketCount_ = 0;
+  mask_ = 0;
+  entryCount_ = 0;
+}
 
 void YImageRegistry::ReleaseBucket(Bucket& bucket, bool keep, bool freeStorage) noexcept {
   // From the end, so no entry moves; the storage shrinks only when asked to be freed.

@@ -1,40 +1,29 @@
-// YImageRegistry: the images the product carries inside its binary (and those loaded later), found
-// by case-insensitive name. Each YImageEntry keeps a view of its source bytes and owns the bitmap
-// made from them; the bitmap stays an empty record until the bitmap library decodes the bytes.
+// YImageRegistry: images found by name. The process-wide registry (the system object's first member)
+// holds the images compiled into the program; every plug-in keeps one more for its editor, holding
+// images loaded from an image folder and colour-adjusted copies. Registering reads only an image's
+// 36-byte YIMG header, so every image's size is known while decoding waits for its first use.
 //
 //   registry.RegisterEmbeddedImage(kLogoBytes, YString("Logo"), sizeof(kLogoBytes));
-//   const YImageEntry* logo = registry.Find(YString("logo"));
+//   YImageEntry* logo = registry.Find(YString("logo"));
+//   int32_t width = logo->bitmap.Width();          // from the header; nothing decoded
 //
-// The registry is not locked: it is filled by the load-time registrations (one thread) and only read
-// afterwards.
+// 32 buckets chosen by a one-at-a-time hash of the name that folds only A-Z, each a small array
+// sorted by the framework's text order (ASCII case and accents ignored) that keeps four pairs inside
+// itself. The table never grows and never removes; equal names are both kept. Two names equal but
+// for accented letters may hash apart and then do not find each other. The registry owns its
+// entries. No lock: registration and look-ups happen on the GUI thread (or at load, before any).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "core/containers/YStringMap.h"
+#include "core/image/YImageEntry.h"
 #include "core/text/YString.h"
-
-// What the bitmap library decodes an image into; an empty record here.
-struct YImageBitmap {
-  int32_t width = 0;
-  int32_t height = 0;
-};
-
-struct YImageEntry {
-  YImageEntry(const uint8_t* bytes, const YString& name, int32_t size);
-
-  uint32_t flags = 0;
-  YString name;
-  const uint8_t* bytes = nullptr;  // not owned: embedded bytes live as long as the program image
-  int32_t size = 0;
-  float scale = 1.0f;
-  std::unique_ptr<YImageBitmap> bitmap;  // owned, released with the entry
-};
 
 class YImageRegistry {
  public:
   using Bucket = YStringItemArray<YImageEntry*>;
+  static constexpr int32_t kBucketCount = 32;
 
   YImageRegistry() noexcept = default;
   YImageRegistry(const YImageRegistry&) = delete;
@@ -42,15 +31,25 @@ class YImageRegistry {
   // Every entry released, the bucket table freed.
   ~YImageRegistry() { Clear(); }
 
-  // Adds an entry for the size bytes at bytes (not copied; they must outlive the registry) under
-  // name, beside any entry of the same name. Throws "Invalid image data." (kErrorGeneral) for null
-  // bytes or a size below 1; std::bad_alloc leaves the registry unchanged.
+  // Adds the pair beside any entry of the same name; the registry owns the entry from here on, also
+  // when Add throws (std::bad_alloc: the entry is then deleted and the registry unchanged).
+  void Add(const YString& name, YImageEntry* entry);
+  // The entry registered under name (any ASCII case), or null.
+  [[nodiscard]] YImageEntry* Find(const YString& name) const noexcept;
+  // Makes an entry over the size bytes at bytes (not copied; they must outlive the registry), reads
+  // its YIMG header for the size, and adds it under name. Throws "Invalid image data." for null
+  // bytes or a size below 1, the stream's short-read failure for fewer than 36 bytes, "YIMG file is
+  // corrupt." for a bad header; nothing is added then.
   void RegisterEmbeddedImage(const uint8_t* bytes, const YString& name, int32_t size);
-  // The entry of name (case- and accent-blind), or null.
-  const YImageEntry* Find(const YString& name) const noexcept { return map_.Find(name); }
-  int32_t Count() const noexcept { return map_.EntryCount(); }
+  int32_t Count() const noexcept { return entryCount_; }
   // Releases every entry and frees the bucket table.
   void Clear() noexcept;
+
+  // The bucket of a name: bits of the one-at-a-time hash over its units, 'A'-'Z' read as 'a'-'z'
+  // (8-bit names as code points 0-255, so both forms of one name meet).
+  static uint32_t HashName(const YString& name) noexcept;
+  int32_t BucketCount() const noexcept { return bucketCount_; }
+  const Bucket& GetBucket(int32_t i) const noexcept { return buckets_[i]; }
 
   // Empties one bucket: unless keep, releases each entry (its bitmap, its name, the record); the
   // names are always released. With freeStorage the bucket's heap block is freed too. The bucket's
@@ -58,5 +57,9 @@ class YImageRegistry {
   static void ReleaseBucket(Bucket& bucket, bool keep, bool freeStorage) noexcept;
 
  private:
-  YStringMap<YImageEntry*> map_;
+  Bucket* buckets_ = nullptr;
+  int32_t bucketCapacity_ = 0;
+  int32_t bucketCount_ = 0;
+  int32_t mask_ = 0;
+  int32_t entryCount_ = 0;
 };

@@ -489,8 +489,6 @@ TEST(YBitmapTest, LoadYIMGRefusesBadHeaders) {
       // The sides pass, the pixel block would not fit in 32 bits of bytes.
       {"262144 x 262144", image_test::YIMGHeader(262144, 262144, 0), corrupt, 0},
       {"65536 x 16385", image_test::YIMGHeader(65536, 16385, 0), corrupt, 0},
-      {"JPEG type 1", image_test::YIMGHeader(1, 1, 1), unknown, 0},
-      {"JPEG with alpha type 2", image_test::YIMGHeader(1, 1, 2), unknown, 0},
       {"type 3", image_test::YIMGHeader(1, 1, 3), unknown, 0},
       {"type -1", image_test::YIMGHeader(1, 1, -1), unknown, 0},
   };

@@ -8,6 +8,7 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/YResourceLibraryTestSupport.h"
+#include "core/image/YBitmapTestSupport.h"
 #include "core/codecs/YTextCodec.h"
 #include "core/codecs/YTextCodecRegistry.h"
 #include "core/system/YLibraryStatics.h"
@@ -114,14 +115,14 @@ TEST_F(YSystemTest, RegistrationsAreCounted) {
 
 // Embedded images stay registered across a restart: they are registered once, at load.
 TEST_F(YSystemTest, EmbeddedImagesAreFoundByNameAcrossRestarts) {
-  static const uint8_t bytes[] = {1, 2, 3, 4};
-  GetSystem().RegisterEmbeddedImage(bytes, YString("Embedded Test Image"), 4);
+  static const image_test::Bytes bytes = image_test::MakeYIMG(2, 2, image_test::TestPixels(2, 2));
+  GetSystem().RegisterEmbeddedImage(bytes.data(), YString("Embedded Test Image"), static_cast<int32_t>(bytes.size()));
   GetSystem().Start();
   GetSystem().Shutdown();
   const YImageEntry* entry = GetSystem().GetImageRegistry().Find(YString("embedded test IMAGE"));
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->bytes, bytes);
-  EXPECT_EQ(entry->size, 4);
+  EXPECT_EQ(entry->data, bytes.data());
+  EXPECT_EQ(entry->bitmap.Width(), 2);
   ExpectThrows([] { GetSystem().RegisterEmbeddedImage(nullptr, YString("x"), 4); }, "Invalid image data.", 0);
 }
 
