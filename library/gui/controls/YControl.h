@@ -516,4 +516,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   uint8_t sizingMode_ = 0;
   int32_t sizingRect_[4] = {0, 0, 0, 0};
   YPoint sizingGrabOffset_;
+
+  // ---- modal loop ----
+ public:
+  // Stored by the window system when a modal loop ends (YWindowSystem::EndModalLoop); 0 means it runs.
+  void SetModalResult(int32_t result) noexcept { modalResult_ = result; }
 };
