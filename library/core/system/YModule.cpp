@@ -215,3 +215,7 @@ uint32_t GetMillisecondTimer() noexcept {
 YMillisecondTimer SetMillisecondTimerOverride(YMillisecondTimer timer) noexcept {
   return gMillisecondTimerOverride.exchange(timer, std::memory_order_acq_rel);
 }
+
+bool IsMillisecondTimerOverridden() noexcept {
+  return gMillisecondTimerOverride.load(std::memory_order_acquire) != nullptr;
+}

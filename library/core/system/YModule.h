@@ -119,3 +119,6 @@ uint32_t GetMillisecondTimer() noexcept;
 // clock. Returns the previous override.
 using YMillisecondTimer = uint32_t (*)() noexcept;
 YMillisecondTimer SetMillisecondTimerOverride(YMillisecondTimer timer) noexcept;
+// True while an override is installed: time then moves only when the test moves it, so waiting
+// loops wait for a wake instead of for the clock.
+bool IsMillisecondTimerOverridden() noexcept;

@@ -624,4 +624,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
 
   std::vector<YAppearanceListener*> appearanceListeners_;
   YSize sizingStartSize_;
+
+ public:
+  // ---- modal loop ----
+  // Stored by the window system when a modal loop ends (YWindowSystem::EndModalLoop); 0 means it runs.
+  void SetModalResult(int32_t result) noexcept { modalResult_ = result; }
 };

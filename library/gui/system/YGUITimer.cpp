@@ -1,93 +1,87 @@
 #include "gui/system/YGUITimer.h"
 
-#include <algorithm>
-#include <vector>
+#include <cstdlib>
+#include <mutex>
 
 #include "core/system/YException.h"
-#include "core/system/YModule.h"
-#include "core/threads/YLock.h"
+#include "gui/system/YSharedMessageThread.h"
 
 namespace {
 
-struct TimerRegistry {
-  // Guards the list and every timer's running flag and last tick.
-  YLock lock;
-  // Held for a whole round of ticks, so Stop on another thread waits for a tick in progress; the
-  // lock is recursive, so a tick may stop or start timers itself.
-  YLock tickLock;
-  std::vector<YGUITimer*> timers;
+// The number of live timers and the window they share. The lock makes the first construction and the
+// last destruction one step each, since plug-in instances make and drop timers on any thread.
+struct TimerWindow {
+  std::mutex mutex;
+  int32_t count = 0;
+  std::atomic<YWindowHandle> window{0};
+  std::atomic<int32_t> running{0};
 };
 
-// Never destroyed: timers with static storage may stop after the registry's own static lifetime.
-TimerRegistry& Registry() {
-  static TimerRegistry* registry = new TimerRegistry;
-  return *registry;
+// Never destroyed: timers with static storage may go after the window's own static lifetime.
+TimerWindow& Shared() {
+  static TimerWindow* shared = new TimerWindow;
+  return *shared;
 }
 
-bool IsDue(uint32_t now, uint32_t lastTick, uint32_t period) noexcept {
-  return static_cast<int32_t>(now - lastTick) >= static_cast<int32_t>(period);
-}
+// Set while RunDueTimers ticks, so a failing tick is reported under the entry that ran it.
+thread_local bool tInRunDueTimers = false;
 
 }  // namespace
 
-YGUITimer::~YGUITimer() { Stop(); }
+YGUITimer::YGUITimer() {
+  TimerWindow& shared = Shared();
+  std::lock_guard hold(shared.mutex);
+  if (shared.count == 0) shared.window.store(YSharedMessageThread::Start(), std::memory_order_release);
+  ++shared.count;
+}
+
+YGUITimer::~YGUITimer() {
+  Stop();
+  TimerWindow& shared = Shared();
+  std::lock_guard hold(shared.mutex);
+  if (--shared.count == 0) {
+    shared.window.store(0, std::memory_order_release);
+    YSharedMessageThread::Stop();
+  }
+}
+
+YWindowHandle YGUITimer::GetTimerWindow() noexcept { return Shared().window.load(std::memory_order_acquire); }
 
 void YGUITimer::Start(uint32_t periodMs) {
-  TimerRegistry& registry = Registry();
-  YScopedLock hold(registry.lock);
-  if (!running_) {
-    registry.timers.push_back(this);
-    running_ = true;
-  }
   period_ = periodMs < 1 ? 1 : periodMs;
-  lastTick_ = GetMillisecondTimer();
+  YMessageQueue::SetTimer(GetTimerWindow(), GetTimerId(), period_, &YGUITimer::TimerProc);
+  if (!running_.exchange(true, std::memory_order_acq_rel)) Shared().running.fetch_add(1, std::memory_order_relaxed);
 }
 
 void YGUITimer::Stop() noexcept {
-  TimerRegistry& registry = Registry();
-  // The tick lock first: the order RunDueTimers takes them in.
-  YScopedLock tick(registry.tickLock);
-  YScopedLock hold(registry.lock);
-  if (!running_) return;
-  running_ = false;
-  auto& timers = registry.timers;
-  timers.erase(std::find(timers.begin(), timers.end(), this));
+  if (!running_.exchange(false, std::memory_order_acq_rel)) return;
+  Shared().running.fetch_sub(1, std::memory_order_relaxed);
+  // Waits for a tick running on another thread: a kill never returns with the tick still inside.
+  try {
+    YMessageQueue::KillTimer(GetTimerWindow(), GetTimerId());
+  } catch (...) {
+    // Only a failing system lock ends up here; a timer that may still tick cannot be left behind.
+    std::abort();
+  }
 }
 
-bool YGUITimer::IsRunning() const noexcept {
-  TimerRegistry& registry = Registry();
-  YScopedLock hold(registry.lock);
-  return running_;
+bool YGUITimer::IsRunning() const noexcept { return running_.load(std::memory_order_acquire); }
+
+void YGUITimer::TimerProc(YWindowHandle, uint64_t timerId) {
+  auto* timer = reinterpret_cast<YGUITimer*>(timerId);
+  YGuarded(tInRunDueTimers ? "YGUITimer::RunDueTimers" : "YGUITimer::OnTimer", [timer] { timer->OnTimerTick(); });
 }
 
 int32_t YGUITimer::RunDueTimers() {
-  TimerRegistry& registry = Registry();
-  YScopedLock tick(registry.tickLock);
-  std::vector<YGUITimer*> due;
-  const uint32_t now = GetMillisecondTimer();
-  {
-    YScopedLock hold(registry.lock);
-    for (YGUITimer* timer : registry.timers) {
-      if (IsDue(now, timer->lastTick_, timer->period_)) due.push_back(timer);
-    }
-  }
-  int32_t ticked = 0;
-  for (YGUITimer* timer : due) {
-    {
-      // An earlier tick of this round may have stopped or even destroyed this timer.
-      YScopedLock hold(registry.lock);
-      auto& timers = registry.timers;
-      if (std::find(timers.begin(), timers.end(), timer) == timers.end()) continue;
-      timer->lastTick_ = now;
-    }
-    ++ticked;
-    YGuarded("YGUITimer::RunDueTimers", [timer] { timer->OnTimerTick(); });
-  }
-  return ticked;
+  const YWindowHandle window = GetTimerWindow();
+  if (window == 0) return 0;
+  const bool outer = tInRunDueTimers;
+  tInRunDueTimers = true;
+  struct Restore {
+    bool value;
+    ~Restore() { tInRunDueTimers = value; }
+  } restore{outer};
+  return YMessageQueue::TickDueTimers(window);
 }
 
-int32_t YGUITimer::GetRunningCount() noexcept {
-  TimerRegistry& registry = Registry();
-  YScopedLock hold(registry.lock);
-  return static_cast<int32_t>(registry.timers.size());
-}
+int32_t YGUITimer::GetRunningCount() noexcept { return Shared().running.load(std::memory_order_relaxed); }

@@ -1,43 +1,57 @@
-// YGUITimer: the base of timers whose tick runs on the GUI thread (the host interface's touch
-// expiry, editors' refreshes). A timer is stopped when made; Start gives it a period and puts it in
-// the process-wide registry, which the window system drives from its message loop by calling
-// YGUITimer::RunDueTimers. Tests drive the registry themselves, stepping the millisecond clock
-// (SetMillisecondTimerOverride, core/system/YModule.h).
+// YGUITimer: the base of timers whose tick runs on a GUI thread (the host interface's touch expiry,
+// editors' refreshes). Every timer of the process lives on one hidden window that belongs to the
+// shared message thread (YSharedMessageThread): the first timer made starts that thread, the last one
+// destroyed stops it. The timer's id on the window is the timer's address. A timer is stopped when
+// made; Start gives it a period.
 //
 //   class YBlink : public YGUITimer {
 //     void OnTimerTick() override { ToggleCursor(); }
 //   };
 //   YBlink blink;
-//   blink.Start(500);           // ticks every 500 ms from now on
-//   YGUITimer::RunDueTimers();  // the window system's loop: every timer whose period ran out ticks
+//   blink.Start(500);           // ticks every 500 ms on the shared thread, or wherever it was moved
+//   YGUITimer::RunDueTimers();  // a test's pump: every timer whose period ran out ticks here, now
 //
-// Threads: Start, Stop and the destructor may run on any thread. The ticks run on the thread that
-// calls RunDueTimers. Stop (and so the destructor) waits while another thread is inside this timer's
-// tick, so a derived timer's members are never read after it is gone; a tick may stop its own
-// timer. A derived class whose tick reads its own members calls Stop first in its destructor.
+// A host run loop or an idle pump takes a timer onto its own thread with
+// YMessageQueue::MoveTimer(GetTimerWindow(), timer.GetTimerId(), queue) and gives it back later.
+// Tests on a stepped clock (SetMillisecondTimerOverride, core/system/YModule.h) drive the ticks with
+// RunDueTimers or YSharedMessageThread::Sync; on such a clock the shared thread never ticks by itself.
+//
+// Threads: Start, Stop and the destructor may run on any thread. Stop (and so the destructor) waits
+// while another thread is inside this timer's tick, so a derived timer's members are never read after
+// it is gone; a tick may stop its own timer. Callers of Stop must not hold a lock the tick takes. A
+// derived class whose tick reads its own members calls Stop first in its destructor.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "gui/system/YMessageQueue.h"
 
 class YGUITimer {
  public:
-  YGUITimer() noexcept = default;
+  // Throws YException "Could not create temporary background window." when this first timer of the
+  // process cannot start the shared message thread.
+  YGUITimer();
   YGUITimer(const YGUITimer&) = delete;
   YGUITimer& operator=(const YGUITimer&) = delete;
   // Stops the timer.
   virtual ~YGUITimer();
 
   // Ticks every periodMs milliseconds (at least 1) from now on; a running timer restarts with the new
-  // period. Throws std::bad_alloc when the registry cannot grow (the timer stays stopped).
+  // period. Throws std::bad_alloc when the timer table cannot grow (the timer stays stopped).
   void Start(uint32_t periodMs);
-  // Leaves the registry; no tick starts after it returns. Does nothing on a stopped timer.
+  // Kills the timer; no tick starts after it returns. Does nothing on a stopped timer.
   void Stop() noexcept;
   bool IsRunning() const noexcept;
   uint32_t GetPeriod() const noexcept { return period_; }
+  // The timer's id on the shared window.
+  uint64_t GetTimerId() const noexcept { return reinterpret_cast<uint64_t>(this); }
+  // The shared window all timers live on; 0 while no timer exists.
+  static YWindowHandle GetTimerWindow() noexcept;
 
-  // Ticks every running timer whose period has run out since its last tick (or its start), in
-  // start order, once each however much time has passed. A timer started or stopped by a tick takes
-  // effect from the next call. A tick's exception is reported by the error guard
+  // Ticks on the calling thread every running timer whose period has run out since its last tick (or
+  // its start), in start order, once each however much time has passed. A timer started or stopped
+  // by a tick takes effect from the next call. A tick's exception is reported by the error guard
   // "YGUITimer::RunDueTimers" and dropped, so the other timers still tick. Answers how many ticked.
   static int32_t RunDueTimers();
   // Running timers, for diagnostics and tests.
@@ -48,7 +62,8 @@ class YGUITimer {
   virtual void OnTimerTick() = 0;
 
  private:
+  static void TimerProc(YWindowHandle window, uint64_t timerId);
+
   uint32_t period_ = 0;
-  uint32_t lastTick_ = 0;  // millisecond clock of the start or the last tick; under the registry lock
-  bool running_ = false;   // under the registry lock
+  std::atomic<bool> running_{false};
 };

@@ -7,6 +7,7 @@
 // call from another thread while a loop runs is refused instead of re-entering the loop's windows.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/image/YRect.h"
@@ -66,4 +67,35 @@ class YWindowSystem {
   int32_t messageLoopCount_ = 0;    // loops running now; under lock_
   uint64_t messageLoopThread_ = 0;  // thread id of the last counted entry; under lock_
   mutable YLock lock_;
+
+  // ---- message loops ----
+  // The pumps of the GUI thread (YWindowSystemModel runs them on the model's queues; this base has no
+  // messages: the pump dispatches nothing and the loops return at once).
+ public:
+  // Dispatches the calling thread's pending messages, at most 1024, and stops after the 11th paint or
+  // timer message in a row; nothing while PendingMessagesEnabled is 0. Answers how many ran.
+  virtual int32_t ProcessPendingMessages();
+  // Runs until the window's modal result is set, a kMessageUser carrying the window arrives, or a quit
+  // request (consumed here, so no outer loop sees it).
+  virtual void RunModalLoop(YControl& window);
+  // Keeps the first result: a second call for a running loop does nothing.
+  virtual void EndModalLoop(YControl& window, int32_t result);
+  // Dispatches until a quit request.
+  virtual void RunMessageLoop();
+  // Asks the calling thread's innermost loop to end.
+  virtual void Quit();
+  // The model window behind a window control; 0 without one.
+  virtual uint64_t GetNativeHandle(YControl& window);
+  // The millisecond clock when the last modal loop started (the window procedure reads it).
+  uint32_t GetModalLoopStart() const noexcept { return modalLoopStart_.load(std::memory_order_relaxed); }
+
+  // Process-wide: the pump runs only while this is not 0 (1 at start). A style change lowers it by
+  // one for its duration and raises it again afterwards.
+  static std::atomic<int32_t>& PendingMessagesEnabled() noexcept;
+
+ protected:
+  void SetModalLoopStart(uint32_t now) noexcept { modalLoopStart_.store(now, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint32_t> modalLoopStart_{0};
 };

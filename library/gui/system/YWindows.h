@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "gui/system/YWindowSystem.h"
+#include "gui/system/YWindowSystemModel.h"
 
 class YWindows {
  public:
@@ -47,7 +47,7 @@ class YWindows {
   YWindows() = default;
   ~YWindows() = default;
 
-  YWindowSystem windowSystem_;
+  YWindowSystemModel windowSystem_;  // its loops run on the model queues
   int32_t references_ = 0;  // under the window-system lock
   int32_t sizeStep_ = 1;
 };

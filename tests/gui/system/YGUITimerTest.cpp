@@ -141,3 +141,17 @@ TEST_F(YGUITimerTest, StopWaitsForATickRunningOnAnotherThreadThreads) {
   EXPECT_TRUE(endedWhenStopped);
   EXPECT_FALSE(timer.IsRunning());
 }
+
+TEST_F(YGUITimerTest, RestartingReplacesThePeriodAndAllTimersShareOneWindow) {
+  CountingTimer first, second;
+  EXPECT_NE(YGUITimer::GetTimerWindow(), 0u);
+  first.Start(100);
+  first.Start(250);  // one registration, a full new period from now
+  Advance(100);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+  Advance(150);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);
+  EXPECT_EQ(first.GetPeriod(), 250u);
+  second.Stop();  // never started: nothing happens
+  EXPECT_FALSE(second.IsRunning());
+}
