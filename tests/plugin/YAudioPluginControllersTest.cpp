@@ -134,6 +134,7 @@ TEST_F(YAudioPluginControllersTest, InterpolatedMovesAreScheduledWhileBlocksRun)
   Target(controller, 0);
   gain.WriteLoaded(0.0);
   plugin.SetSampleRate(48000.0);
+  gNow = 1000;  // the block is stamped at 1000 (a repeated run starts from the same clock)
   plugin.MarkBlockProcessed();
   plugin.sleeping.store(false);  // a plug-in asleep applies every change at once
   gNow = 1500;  // 500 ms after the block: still running
