@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/threads/YLock.h"
 
@@ -89,4 +90,37 @@ class YScopedTempBuffer {
 
  private:
   YTempBuffer* block_;
+};
+
+// Scratch floats for one block of count samples: up to kStackFloats live inside the object (on the
+// caller's stack when it is a local), a longer block takes a pool block for the scope. A host block
+// of 8192 samples with three scratch buffers would put 96 KB on a host audio thread's stack, which
+// may be smaller; this keeps the stack share fixed whatever the block length. The data is
+// uninitialised and 32-byte aligned either way. Throws std::bad_alloc only when the pool has to
+// grow and cannot.
+template <int32_t kStackFloats>
+class YBlockScratch {
+  static_assert(kStackFloats > 0);
+
+ public:
+  explicit YBlockScratch(int32_t count) {
+    if (count > kStackFloats) {
+      const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(float));
+      if (bytes > INT32_MAX) throw std::bad_alloc();
+      block_ = AllocateTempBuffer(static_cast<int32_t>(bytes));
+      data_ = block_->As<float>();
+    }
+  }
+  ~YBlockScratch() { ReleaseTempBuffer(&block_); }
+  YBlockScratch(const YBlockScratch&) = delete;
+  YBlockScratch& operator=(const YBlockScratch&) = delete;
+
+  float* Get() noexcept { return data_; }
+  // Whether the floats come from the pool.
+  bool IsPooled() const noexcept { return block_ != nullptr; }
+
+ private:
+  YTempBuffer* block_ = nullptr;
+  float* data_ = stack_;
+  alignas(32) float stack_[kStackFloats];
 };

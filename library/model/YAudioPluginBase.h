@@ -71,6 +71,10 @@ enum class YLogReport : uint8_t { Collect, Report };
 enum class YParameterNameForm : uint8_t { Host, Plain };
 // Whether UpdateParameterNameSignature tells the host only of a change or in any case.
 enum class YSignatureUpdate : uint8_t { IfChanged, Force };
+// Whether a channel helper overwrites its destination (Replace) or adds into it (Add).
+enum class YChannelWrite : uint8_t { Replace, Add };
+// Whether a width or dry/wet helper keeps the summed level (Linear) or the power (ConstantPower).
+enum class YPowerLaw : uint8_t { Linear, ConstantPower };
 
 class YAudioPluginBase : public YPluginComponentHost {
  public:
@@ -838,5 +842,76 @@ class YAudioPluginBase : public YPluginComponentHost {
 
  private:
   YImageRegistry imageRegistry_;
+
+ public:
+  // ---- channel-buffer and parameter-ramp helpers (YAudioPluginBaseHelpers.cpp,
+  // YAudioPluginBaseModulatedHelpers.cpp, YAudioPluginBaseMeters.cpp) ----
+  // The modules' gain, pan, width and mix stages. Each reads how its parameter moved since the last
+  // block and applies it without clicks: a linear ramp over the block when it moved, a constant when
+  // it did not, nothing when the value is neutral (unity gain, centre pan, width offset 0, fully
+  // processed mix) beyond a copy where the buffers differ. The Apply...Parameter forms read the
+  // modulated value instead, and go per sample through the rendered block when the parameter has a
+  // modulation (context is what that modulation reads; call PrepareModulationBlock first).
+  //
+  //   float* pair[2] = {left, right};
+  //   plugin.ApplyGainRampTo(outputGain, pair, pair, n, 1.0, YChannelWrite::Replace);   // in place
+  //   plugin.ApplyPanoramaMix(outputGain, pan, pair, pair, n, 1.0, 0.0, YChannelWrite::Replace);
+  //
+  // Channel sets hold one buffer per channel; the helpers loop over processedChannelsPerBus of them,
+  // and the stereo helpers act only when that is exactly 2, falling back to gain only or a copy. A
+  // destination may be its source buffer (in place). Ramps move a parameter's ramp start to its
+  // current value. n <= 0 does nothing.
+  // Audio thread: no lock, nothing thrown; per-sample scratch stays on the stack up to 1024 samples
+  // and comes from the temporary buffer pool beyond, so nothing is allocated once the pool holds a
+  // block of the host's size.
+  void CopyChannels(const float* const* source, float* const* destination, int32_t n);
+  void ClearChannels(float* const* channels, int32_t n);
+  // The gain's block ramp (GetBlockRamp with factor) over every channel, in place.
+  void ApplyGainRamp(YRangeParameter& gain, float* const* channels, int32_t n, double factor);
+  // As ApplyGainRamp with the ramp's end points raised to exponent.
+  void ApplyGainRampPower(YRangeParameter& gain, float* const* channels, int32_t n, double factor, double exponent);
+  void ApplyGainRampTo(YRangeParameter& gain, const float* const* source, float* const* destination, int32_t n,
+                       double factor, YChannelWrite write);
+  void ApplyGainRampToChannel(YRangeParameter& gain, const float* source, float* destination, int32_t n,
+                              double factor, YChannelWrite write);
+  // The gain ramp and a pan (-1 ... 1, plus offset, held within -1 ... 1) over a pair.
+  void ApplyPanoramaMix(YRangeParameter& gain, YRangeParameter& pan, const float* const* source,
+                        float* const* destination, int32_t n, double factor, double panOffset, YChannelWrite write);
+  // A pan with a pan law in decibels: 6 dB keeps the plain pan, less lowers the hard positions by
+  // (6 - law) dB and leaves the centre.
+  void ApplyPanorama(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn, const float* rightIn,
+                     float* leftOut, float* rightOut, int32_t n, YChannelWrite write);
+  // The left input placed at leftPosition's value and the right input at rightPosition's, each as a
+  // mono source at half gain; (-1, 1) is the untouched pair.
+  void ApplyBalance(YRangeParameter& leftPosition, YRangeParameter& rightPosition, const float* const* source,
+                    float* const* destination, int32_t n, YChannelWrite write);
+  // Stereo width 1 + value in place: value 0 leaves the pair, -1 makes both sides the mid signal.
+  void ApplyWidening(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law);
+  void ApplyWideningParameter(YProcessContext& context, YRangeParameter& width, float* const* pair, int32_t n);
+  // A gain in decibels times factor over the first min(channelLimit, processed) channels.
+  void ApplyGainParameter(YProcessContext& context, YRangeParameter& gain, const float* const* source,
+                          float* const* destination, int32_t n, float factor, int32_t channelLimit);
+  // A linear gain applied squared.
+  void ApplySquaredGainParameter(YProcessContext& context, YRangeParameter& gain, const float* const* source,
+                                 float* const* destination, int32_t n, YChannelWrite write);
+  void ApplyPanoramaParameter(YProcessContext& context, YRangeParameter& pan, YRangeParameter& panLaw,
+                              const float* const* source, float* const* destination, int32_t n, YChannelWrite write);
+  void ApplyPanoramaGainParameter(YProcessContext& context, YRangeParameter& gain, YRangeParameter& pan,
+                                  const float* const* source, float* const* destination, int32_t n,
+                                  YChannelWrite write);
+  // processed := mix x processed + (1 - mix) x dry (sine and cosine gains with ConstantPower).
+  void ApplyDryWetMix(YProcessContext& context, YRangeParameter& mix, const float* const* dry,
+                      float* const* processed, int32_t n, YPowerLaw law);
+  // Meters: the parameter takes value when it is above the fallen one, else falls from its stored
+  // value by meterFallFactor per sample (Linear: by meterFallStep per sample, 40 units a second;
+  // Decibel: value is a linear level, the parameter shows its reduction in decibels and holds the
+  // deepest one as it decays towards 0 dB). Limited to the range; current and stored value are
+  // written and the edited message posted.
+  void SetParameterFalling(YRangeParameter& parameter, double value, int32_t n);
+  void SetParameterFallingLinear(YRangeParameter& parameter, double value, int32_t n);
+  void SetParameterFallingDecibel(YRangeParameter& parameter, double level, int32_t n);
+
+  // Stack scratch per buffer of the per-sample helpers; longer blocks use the pool.
+  static constexpr int32_t kHelperStackSamples = 1024;
 };
 

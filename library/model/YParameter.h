@@ -395,6 +395,12 @@ class YRangeParameter : public YModulatableParameter {
   double* current_ = &currentStorage_;
   std::atomic<bool> currentChanged_{false};
   uint8_t rangeOptions_ = 0;
+
+ public:
+  // ---- block ramp ----
+  // The next block ramp starts at the current value: for owners that ramp from GetRampValue
+  // themselves rather than through GetBlockRamp.
+  void StartRamp() noexcept { rampValue_ = *current_; }
 };
 
 // A range parameter embedding a setting of type S (YValueSetting or a subclass), which starts with

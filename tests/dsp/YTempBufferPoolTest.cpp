@@ -241,3 +241,30 @@ TEST_F(YTempBufferPoolDeathTest, SecondReleaseAssertsInCheckedBuildsAndIsIgnored
   ReleaseTempBuffer(&first);
   ReleaseTempBuffer(&second);
 }
+
+TEST(YBlockScratchTest, TheStackShareHoldsUpToItsSizeAndThePoolTheRest) {
+  struct Case {
+    int32_t count;
+    bool pooled;
+  };
+  const Case cases[] = {{0, false}, {-5, false}, {1024, false}, {1025, true}, {8192, true}};
+  for (const Case& c : cases) {
+    YBlockScratch<1024> scratch(c.count);
+    EXPECT_EQ(scratch.IsPooled(), c.pooled) << c.count;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(scratch.Get()) % 32, 0u) << c.count;
+    // The whole block is the caller's.
+    for (int32_t k = 0; k < c.count; ++k) scratch.Get()[k] = static_cast<float>(k);
+    if (c.count > 0) {
+      EXPECT_EQ(scratch.Get()[c.count - 1], static_cast<float>(c.count - 1));
+    }
+  }
+  // The loop gave its pool block back, so one is free here.
+  const int32_t sizeClass = TempBufferClassOf(8192 * 4);
+  const int32_t before = GetFreeTempBufferCount(sizeClass);
+  ASSERT_GE(before, 1);
+  {
+    YBlockScratch<1024> scratch(8192);
+    EXPECT_EQ(GetFreeTempBufferCount(sizeClass), before - 1) << "taken from the pool";
+  }
+  EXPECT_EQ(GetFreeTempBufferCount(sizeClass), before) << "given back at the end of its scope";
+}

@@ -5,6 +5,7 @@
 //
 //   SetCapacity(n)         exactly n elements (0 frees the heap block, 1 or 2 go back inside)
 //   SetCapacityAligned(n)  room for n: inside up to 2, beyond that the next power of two (3 -> 4)
+//   Assign(other)          other's count and pointers, with the storage SetCapacityAligned gives
 //
 // Both keep the first elements and leave the count to the caller; both draw on the same aligned
 // heap, so they may be mixed on one array. ClearAligned frees a heap block and sets the count to 0.
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/containers/YInlineArray.h"
 
@@ -51,6 +53,17 @@ class YInlinePointerArray {
   void ClearAligned() noexcept {
     if (Capacity() > kInlineCount) items_.SetCapacity(0);  // freeing allocates nothing
     items_.SetCount(0);
+  }
+  // Becomes a copy of source: its count, the storage SetCapacityAligned gives that count (freed at
+  // 0), the pointers as they are. Throws std::bad_alloc with the array unchanged. source may be
+  // this array.
+  void Assign(const YInlinePointerArray& source) {
+    if (&source == this) return;
+    const int32_t count = source.Count();
+    const int32_t capacity = InlinePointerCapacityFor(count);
+    if (capacity != Capacity()) items_.SetCapacity(capacity);
+    if (count > 0) std::memcpy(static_cast<void*>(items_.Items()), source.Items(), static_cast<size_t>(count) * sizeof(T*));
+    items_.SetCount(count);
   }
 
  private:

@@ -59,6 +59,24 @@ void YStringArray::Clear() noexcept {
   count_ = 0;
 }
 
+void YStringArray::Assign(const YStringArray& source) {
+  if (&source == this) return;
+  const int32_t count = source.count_;
+  const int32_t capacity = yarray_detail::ShrunkCapacity(count);
+  // A new block is had before anything is released, so a failure leaves the array as it was.
+  YString* items = items_;
+  if (capacity != capacity_) {
+    items = capacity == 0 ? nullptr
+                          : static_cast<YString*>(yarray_detail::ReallocateStorage(nullptr, static_cast<size_t>(capacity) * sizeof(YString)));
+  }
+  for (int32_t i = 0; i < count_; ++i) items_[i].~YString();
+  if (items != items_) std::free(items_);
+  items_ = items;
+  capacity_ = capacity;
+  for (int32_t i = 0; i < count; ++i) new (items_ + i) YString(source.items_[i]);
+  count_ = count;
+}
+
 int32_t CompareStringsFolded(const YString& a, const YString& b) noexcept {
   constexpr int32_t kWhole = INT32_MAX;
   if (a.Is8Bit()) {

@@ -41,6 +41,10 @@ class YStringArray {
   [[nodiscard]] YString TakeAt(int32_t index, YShrink shrink);
   // Releases every string and the storage.
   void Clear() noexcept;
+  // Becomes a copy of source: every old string released, then source's strings copied; the
+  // storage fits the count (exactly up to 2, else the next power of two; freed at 0). Throws
+  // std::bad_alloc with the array unchanged. source may be this array.
+  void Assign(const YStringArray& source);
   // Makes room for capacity entries (never fewer than the count); the entries stay.
   void Reserve(int32_t capacity) {
     if (capacity > capacity_) Resize(capacity);

@@ -93,3 +93,38 @@ TEST(YInlinePointerArrayTest, ClearAlignedFreesAHeapBlockAndKeepsTheInsideRoom) 
   EXPECT_EQ(inside.Capacity(), 8);
   inside.ClearAligned();
 }
+
+TEST(YInlinePointerArrayTest, AssignTakesTheCountAndFitsTheStorage) {
+  struct Case {
+    int32_t before;  // the destination's count first
+    int32_t count;   // the source's
+    int32_t capacity;
+  };
+  const Case cases[] = {{0, 0, 0}, {6, 0, 0}, {0, 1, 1}, {6, 2, 2}, {0, 3, 4}, {1, 5, 8}, {6, 8, 8}, {3, 7, 8}};
+  for (const Case& c : cases) {
+    YInlinePointerArray<int> source;
+    source.SetCapacityAligned(c.count);
+    for (int32_t i = 0; i < c.count; ++i) source[i] = &gTargets[c.count - 1 - i];
+    source.SetCount(c.count);
+    YInlinePointerArray<int> destination;
+    destination.SetCapacityAligned(c.before);
+    Fill(destination, c.before);
+    destination.Assign(source);
+    EXPECT_EQ(destination.Count(), c.count) << c.before << " <- " << c.count;
+    EXPECT_EQ(destination.Capacity(), c.capacity) << c.before << " <- " << c.count;
+    EXPECT_EQ(destination.IsInline(), c.capacity >= 1 && c.capacity <= 2) << c.before << " <- " << c.count;
+    if (c.capacity == 0) {
+      EXPECT_EQ(destination.Items(), nullptr) << "freed at 0";
+    }
+    if (c.capacity > 2) {
+      EXPECT_TRUE(IsAligned32(destination.Items()));
+    }
+    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(destination[i], source[i]) << i;
+  }
+  YInlinePointerArray<int> same;
+  same.SetCapacityAligned(3);
+  Fill(same, 3);
+  same.Assign(same);
+  EXPECT_EQ(same.Count(), 3);
+  EXPECT_EQ(same[2], &gTargets[2]);
+}

@@ -221,3 +221,34 @@ TEST(YStringArrayTest, MatchScoreComparesTheTwoWordLists) {
   EXPECT_EQ(empty.GetMatchScore(now), 2147483647 - 3);
 }
 
+
+TEST(YStringArrayTest, AssignCopiesTheStringsAndFitsTheStorage) {
+  struct Case {
+    std::vector<std::string> before;
+    std::vector<std::string> source;
+    int32_t capacity;
+  };
+  const std::string heap(100, 'h');  // shared, not copied, by the assignment
+  const Case cases[] = {
+      {{}, {}, 0},
+      {{"a", "b", "c", "d", "e", "f"}, {}, 0},
+      {{}, {"x"}, 1},
+      {{"a", "b", "c"}, {"x", heap}, 2},
+      {{"a"}, {"x", "y", heap}, 4},
+      {{"a", "b", "c", "d", "e", "f"}, {"1", "2", "3", "4", "5"}, 8},
+  };
+  for (const Case& c : cases) {
+    YStringArray source = Of(c.source);
+    YStringArray destination = Of(c.before);
+    destination.Assign(source);
+    EXPECT_EQ(Entries(destination), c.source);
+    EXPECT_EQ(destination.Capacity(), c.capacity) << c.source.size();
+    if (c.capacity == 0) {
+      EXPECT_EQ(destination.Items(), nullptr) << "freed at 0";
+    }
+    EXPECT_EQ(Entries(source), c.source) << "the source stays";
+  }
+  YStringArray same = Of({"a", "b", "c"});
+  same.Assign(same);
+  EXPECT_EQ(Entries(same), (std::vector<std::string>{"a", "b", "c"}));
+}
