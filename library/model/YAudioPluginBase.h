@@ -749,6 +749,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   uint32_t GetDroppedUndoRecords() const noexcept { return undoRingDropped_.load(std::memory_order_relaxed); }
   // The plug-in's settings store (saving into or loading from context.item); nothing here.
   virtual void Store(const YStoreContext& context) { (void)context; }
+  // The preset form of the settings store; the plug-in core may choose a compact one.
+  virtual void StorePreset(const YStoreContext& context) { Store(context); }
 
  private:
   struct UndoRecord {

@@ -121,13 +121,22 @@ void StorePass(YAudioPlugin& plugin, const YStoreContext& context, Store&& store
 }  // namespace
 
 void YAudioPlugin::StoreMultiParameters(const YStoreContext& context) {
+  StoreMultiParameterSettings(context);
+  // The links come second, in a guard of their own: a failed settings pass must not cost the
+  // targets of every MultiParameter, and the links look their targets up in a host table that the
+  // whole-state store rebuilds after the settings (which decide the link parameters).
+  StoreMultiParameterLinks(context);
+}
+
+void YAudioPlugin::StoreMultiParameterSettings(const YStoreContext& context) {
   if (GetMultiParameterCount() <= 0 || context.item == nullptr) return;
   YGuarded("YAudioPlugin::StoreMultiParameters settings", [&] {
     StorePass(*this, context, [](YMultiParameter& multi, const YStoreContext& nested) { StoreMultiParameter(multi, nested); });
   });
-  // The links come second, in a guard of their own: a failed settings pass must not cost the
-  // targets of every MultiParameter, and the links look their targets up in a host table that the
-  // whole-state store rebuilds after the settings (which decide the link parameters).
+}
+
+void YAudioPlugin::StoreMultiParameterLinks(const YStoreContext& context) {
+  if (GetMultiParameterCount() <= 0 || context.item == nullptr) return;
   YGuarded("YAudioPlugin::StoreMultiParameters parameters", [&] {
     StorePass(*this, context, [](YMultiParameter& multi, const YStoreContext& nested) { multi.StoreLinks(nested); });
   });

@@ -683,7 +683,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The arpeggiator's share of a (sub-)block, also on the sleep path: YArp::Process. Audio thread.
   void ProcessArp(int32_t sampleCount);
   // The "Arp" step of the plug-in's store, guarded as "YAudioPlugin::StoreArp": with an
-  // arpeggiator, StoreArpSettings on the child "Arp" of the context's item, Enabled included.
+  // arpeggiator, StoreArpSettings on the child "Arp" of the context's item, Enabled included; a
+  // child left empty is removed again.
   void StoreArp(const YStoreContext& context);
 
   // ---- Host interface ----
@@ -1155,7 +1156,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
  private:
   // Clears the first count non-null channels of each bus.
-  void ClearChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
   // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
   bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                       bool sleepAllowed);
@@ -1164,4 +1165,35 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The crossfade of PassThrough for one channel; returns the final gain.
   double CrossfadeChannel(const float* input, float* output, int32_t n, double start, double step,
                           YDelayLine* line) const noexcept;
+
+ public:
+  // ---- settings store (YAudioPluginStore.cpp) ----
+  // The "Version" a state written by this build carries: 1.9.0, one byte each.
+  static constexpr int32_t kSettingsVersion = 0x10900;
+  // Everything of the plug-in in the context's item, both directions by the context: "#" and the
+  // registered parameters, "Version", the plug-in-wide keys (not in presets), the MultiParameters,
+  // the modulators, the controllers, the arpeggiator, the parameter lock and the engine switches.
+  // Each component section has its own guard; a YException outside them reaches the caller with
+  // the rest of the store undone (the state loader ends it). A load starts from clean components
+  // and ends with applyPendingAutomation and Setup. Derived plug-ins override it and call it for the
+  // common part. Runs under the store's locks on a load, without any on a save.
+  void Store(const YStoreContext& context) override;
+  // The compact form when presetsOnlyMultiParameters is set, else Store.
+  void StorePreset(const YStoreContext& context) override;
+  // "#", the plug-in-wide keys (not in presets), the engine switches and one child "MP" holding the
+  // MultiParameters' values as little-endian doubles. A load of a tree without "MP" is a full-form
+  // tree and runs Store. A value shorter than the MultiParameter count throws "Value doesn't have
+  // correct format." before any MultiParameter changes. The flag carries no meaning.
+  void StoreMultiParameterPreset(const YStoreContext& context, bool flag);
+  // The first step of a load (nothing on a save): every MultiParameter and modulator drops its
+  // links, the controllers and note controllers return to their initial state (MIDI controllers
+  // stay for presets that keep them).
+  void PrepareComponentsForLoad(const YStoreContext& context);
+  // The two passes of StoreMultiParameters and StoreLFOs on their own, for a store that refreshes
+  // the host table between settings and links (the links look their targets up in it). The links
+  // pass of the MultiParameters ends by rebuilding which MultiParameters drive which.
+  void StoreMultiParameterSettings(const YStoreContext& context);
+  void StoreMultiParameterLinks(const YStoreContext& context);
+  void StoreLFOSettings(const YStoreContext& context);
+  void StoreLFOLinks(const YStoreContext& context);
 };

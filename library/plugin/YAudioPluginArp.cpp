@@ -33,6 +33,14 @@ void YAudioPlugin::StoreArp(const YStoreContext& context) {
   if (arp == nullptr || context.item == nullptr) return;
   YGuarded("YAudioPlugin::StoreArp", [&] {
     YXMLItem& item = context.item->GetSubitem(YString("Arp"));
+    // A load creates the child while looking it up; a tree without one must not gain it.
+    struct DropEmpty {
+      YXMLItem& parent;
+      YXMLItem& child;
+      ~DropEmpty() {
+        if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) parent.RemoveSubitem(&child, false);
+      }
+    } dropEmpty{*context.item, item};
     StoreArpSettings(*arp, context.NestedFor(&item), true);
   });
 }

@@ -30,7 +30,7 @@ void YAudioPlugin::StoreParameterLock(const YStoreContext& context) {
     if (!context.IsSaving() && IsPresetTree(item)) {
       // Presets never carry the lock: it keeps what it pins across them, and only follows the
       // host table, which the preset may have changed.
-      parameterLock_->ResolveTargets();
+      UpdateLinkTargets(*parameterLock_);
       return;
     }
     const YString key(kParamLockItem);

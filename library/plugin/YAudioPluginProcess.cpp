@@ -44,7 +44,7 @@ void YAudioPlugin::WakeFromSleep() noexcept {
   tailPhase.store(false, std::memory_order_relaxed);
 }
 
-void YAudioPlugin::ClearChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
+void YAudioPlugin::ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
   if (channels == nullptr || n <= 0) return;
   const int32_t stride = channelPointerCount;
   count = std::min(count, stride);
@@ -87,7 +87,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   const int32_t processed = processedChannels;
   if (sleepAllowed && sleeping.load(std::memory_order_relaxed) && GetScheduledMIDIEventCount() == 0 &&
       !AnyChannelLoud(inputs, inputBuses, processed, n)) {
-    ClearChannels(outputs, outputBuses, std::max(channelPointerCount, processed), n);
+    ClearBusChannels(outputs, outputBuses, std::max(channelPointerCount, processed), n);
     // Asleep, only what moves by itself advances, and the PluginLock is not needed for it.
     std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
     if (processing) {
@@ -108,7 +108,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
     if (inputBuses > 0) {
       PassThrough(inputs, outputs, n, false);
     } else {
-      ClearChannels(outputs, outputBuses, processed, n);
+      ClearBusChannels(outputs, outputBuses, processed, n);
     }
     return true;
   }
@@ -227,7 +227,7 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
   std::optional<YScopedLock> processing =
       YScopedLock::TryAcquireOptional(skipLocks ? nullptr : &GetProcessingLock(), kShared);
   if (!processing) {
-    ClearChannels(outputs, GetOutputBusCount(), processedChannels, n);
+    ClearBusChannels(outputs, GetOutputBusCount(), processedChannels, n);
     return 0;
   }
   try {

@@ -45,26 +45,40 @@ void StorePass(YAudioPlugin& plugin, const YStoreContext& context, Store&& store
   if (!context.IsSaving()) plugin.SetModulatorsEnabled(enabled);
 }
 
+// A load leaves the container behind even where the tree had none, and a save of modulators
+// without links leaves it empty: neither belongs in the tree.
+void RemoveEmptyContainer(const YStoreContext& context) {
+  if (YXMLItem* container = context.item->FindSubitem(YString::FromStaticText(kLFOsItem));
+      container != nullptr && container->GetAttributeCount() == 0 && container->GetSubitemCount() == 0) {
+    context.item->RemoveSubitem(container, false);
+  }
+}
+
 }  // namespace
 
 void YAudioPlugin::StoreLFOs(const YStoreContext& context) {
+  StoreLFOSettings(context);
+  // The links have a guard of their own: a failed settings pass must not also cost the targets.
+  StoreLFOLinks(context);
+}
+
+void YAudioPlugin::StoreLFOSettings(const YStoreContext& context) {
   if (GetModulatorListCount() <= 0 || context.item == nullptr) return;
   YGuarded("YAudioPlugin::StoreLFO settings", [&] {
     StorePass(
         *this, context, [](YLFO& lfo, const YStoreContext& nested) { StoreModulator(lfo, nested); },
         [](YLFO& lfo) { lfo.CreateParameters(); });
   });
-  // The links have a guard of their own: a failed settings pass must not also cost the targets.
+  RemoveEmptyContainer(context);
+}
+
+void YAudioPlugin::StoreLFOLinks(const YStoreContext& context) {
+  if (GetModulatorListCount() <= 0 || context.item == nullptr) return;
   YGuarded("YAudioPlugin::StoreLFO parameters", [&] {
     StorePass(
         *this, context, [](YLFO& lfo, const YStoreContext& nested) { lfo.StoreParameterList(nested); },
         [](YLFO& lfo) { lfo.ResetComponent(); });
   });
   if (!context.IsSaving()) UpdateModulatorsActive();
-  // A load leaves the container behind even where the tree had none, and a save of modulators
-  // without links leaves it empty: neither belongs in the tree.
-  if (YXMLItem* container = context.item->FindSubitem(YString::FromStaticText(kLFOsItem));
-      container != nullptr && container->GetAttributeCount() == 0 && container->GetSubitemCount() == 0) {
-    context.item->RemoveSubitem(container, false);
-  }
+  RemoveEmptyContainer(context);
 }
