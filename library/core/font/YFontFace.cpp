@@ -17,6 +17,7 @@
 namespace {
 
 std::atomic<YFontSizeRefusalHook> gSizeRefusal{nullptr};
+std::atomic<YGlyphLookupHook> gGlyphLookup{nullptr};
 
 // 0.9 in single precision: the factor by which a refused height shrinks.
 constexpr double kSizeStep = 0.8999999761581421;
@@ -32,6 +33,7 @@ bool IsPlainStyleName(const YString& style) {
 }  // namespace
 
 void SetFontSizeRefusalHook(YFontSizeRefusalHook hook) noexcept { gSizeRefusal.store(hook); }
+void SetGlyphLookupHook(YGlyphLookupHook hook) noexcept { gGlyphLookup.store(hook); }
 
 // ---- YSystemFont ----
 
@@ -145,6 +147,7 @@ void YFontFace::CloseFreeTypeFace() noexcept {
 }
 
 const YGlyph* YFontFace::GetGlyph(char16_t code) {
+  if (const YGlyphLookupHook hook = gGlyphLookup.load(std::memory_order_relaxed)) hook(code);
   YScopedLock hold(lock_);
   if (code < 256) {
     YGlyph& glyph = table_[code];

@@ -144,3 +144,8 @@ void ReleaseFontFace(YFontFace* face) noexcept;
 // Test only: asked before each size attempt with the height and width; true refuses it (null: none).
 using YFontSizeRefusalHook = bool (*)(double height, double width);
 void SetFontSizeRefusalHook(YFontSizeRefusalHook hook) noexcept;
+
+// Test only: called with the character at the start of every glyph look-up; what it throws leaves
+// GetGlyph before anything is looked up or loaded (null: none).
+using YGlyphLookupHook = void (*)(char16_t code);
+void SetGlyphLookupHook(YGlyphLookupHook hook) noexcept;

@@ -32,6 +32,7 @@
 #include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
 
+class YAlphaMask;
 class YColorAdjustment;
 class YResourceEntry;
 
@@ -312,6 +313,15 @@ class YBitmap : public YImageBase {
   // The text after the last dot of the path's file name (after the last backslash, else the last
   // slash); empty when the name has no dot.
   static YString GetFileExtension(const YString& path);
+
+  // ---- alpha-mask painting ----
+ public:
+  // Every pixel of dest, clipped in place as by ClipBlitToBitmap with the mask as source, becomes
+  // colour's red, green and blue with alpha ((colour alpha + 1) x mask byte) >> 8, unmixed: the mask
+  // turns into the alpha of a solid colour, also where its byte is 0. reserved is always 0. A paletted
+  // target is left alone; the change flag is not touched. Allocates nothing, never throws.
+  void PaintAlphaMask(YRect& dest, const YAlphaMask& mask, YPoint maskPos, const YColor* colour,
+                      int32_t reserved) noexcept;
 };
 
 // The premultiplied copy CreateGDIBitmapWithAlpha keeps in its slot: blue, green and red each

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/image/YBitmap.h"
-#include "gui/drawers/YBitmapDrawer.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/drawers/YDrawerClipGuard.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST(YDrawerClipGuardTest, ManualRestoreThenScopeEndRestoresOnce) {
 TEST(YDrawerClipGuardTest, NestedGuardsOnABitmapDrawerUnwindInOrder) {
   YBitmap bitmap;
   bitmap.SetSize(40, 20);
-  YBitmapDrawer drawer(bitmap);
+  YDrawerToYBitmap drawer(bitmap);
   drawer.SetClipRect({5, 5, 34, 14});
   {
     YDrawerClipGuard outer(drawer, {-10, 0, 20, 100});

@@ -1,0 +1,42 @@
+#include "gui/drawers/YDrawerToYBitmap.h"
+
+#include "core/system/YException.h"
+#include "gui/drawers/YBitmapBlit.h"
+#include "gui/style/YStyle.h"
+
+int32_t YDrawerToYBitmap::Scale(int32_t length) { return style_ != nullptr ? style_->ScaleX(length) : length; }
+int32_t YDrawerToYBitmap::Scale2(int32_t length) { return style_ != nullptr ? style_->ScaleY(length) : length; }
+
+void YDrawerToYBitmap::SetClipRect(const YRect& clip) {
+  bitmap_.SetClipRect(Intersect(clip, YRect{0, 0, bitmap_.Width() - 1, bitmap_.Height() - 1}));
+}
+
+void YDrawerToYBitmap::BitBlt(const YRect& destination, const YBitmap* source, YPoint sourcePos, uint8_t alpha,
+                              YDrawMode mode) {
+  if (!IsDrawingMode(mode) || source == nullptr) return;
+  YGuarded("YDrawerToYBitmap::BitBlt", [&] {
+    YRect dest = destination;
+    const YColor call = (YColor{alpha} << 24) + 0xFFFFFFu;
+    BlitBitmapInMode(mode, bitmap_, dest, *source, sourcePos, call);
+  });
+}
+
+void YDrawerToYBitmap::AlphaMask(const YRect& destination, const YAlphaMask* mask, YPoint maskPos,
+                                 const YColor& colour, YDrawMode mode) {
+  if (!IsDrawingMode(mode) || mask == nullptr) return;
+  YGuarded("YDrawerToYBitmap::AlphaMask", [&] {
+    YRect dest = destination;
+    const YColor copy = colour;
+    BlendAlphaMaskInMode(mode, bitmap_, dest, *mask, maskPos, copy);
+  });
+}
+
+void YDrawerToYBitmap::AlignedTextOut(const YFont* font, const YRect& rectangle, const YString& text, uint8_t flags,
+                                      const YColor& colour, YDrawMode mode) {
+  if (font == nullptr || font->GetFace() == nullptr || !IsDrawingMode(mode)) return;
+  YGuarded("YDrawerToYBitmap::AlignedTextOut", [&] {
+    const YRect rect = rectangle;
+    const YColor copy = colour;
+    PaintTextInMode(mode, bitmap_, rect, text, font, flags, copy);
+  });
+}

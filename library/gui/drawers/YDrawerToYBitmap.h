@@ -1,0 +1,91 @@
+// YDrawerToYBitmap: the software drawer. It paints into a 32-bit YBitmap with integer arithmetic
+// only; its clip rectangle is the bitmap's own, and it never reaches outside the pixels.
+//
+//   YBitmap target;  target.SetSize(64, 32);
+//   YDrawerToYBitmap drawer(target);
+//   drawer.SetClipRect({-5, 10, 100, 20});                 // the clip becomes (0, 10, 63, 20)
+//   drawer.BitBlt({0, 0, 15, 15}, &icon, {}, 255, kDrawAlphaBlend);
+//
+// The bitmap, the style and the painted control are borrowed and must outlive the drawer. The
+// drawing operations copy their rectangles and colours, draw nothing for a mode outside 1 to 26, and
+// run their pixel loop inside the error guard under their qualified name: a YException ends the
+// call quietly, anything else is reported as "SYSTEM EXCEPTION! YDrawerToYBitmap::<operation>";
+// pixels already written stay. Only Copy (12) of BitBlt marks the bitmap changed. A paletted target
+// is never drawn into. GUI thread only.
+#pragma once
+
+#include "core/image/YBitmap.h"
+#include "gui/drawers/YDrawer.h"
+
+class YControl;
+class YStyle;
+
+class YDrawerToYBitmap : public YDrawer {
+ public:
+  explicit YDrawerToYBitmap(YBitmap& bitmap) noexcept : bitmap_(bitmap) {}
+
+  int32_t GetWidth() const override { return bitmap_.Width(); }
+  int32_t GetHeight() const override { return bitmap_.Height(); }
+
+  // The look-ups ask the style (none set: lengths unscaled); the rest of them throw not-implemented
+  // until the styles answer them.
+  int32_t Scale(int32_t length) override;
+  int32_t Scale2(int32_t length) override;
+  uint8_t& GetControlState(uint8_t& out) override {
+    out = controlState_;
+    return out;
+  }
+  void SetControlState(uint8_t state) override { controlState_ = state; }
+
+  YRect GetClipRect() const override { return bitmap_.GetClipRect(); }
+  // Left and top at least 0, right and bottom at most width - 1 and height - 1; a rectangle outside
+  // the bitmap (or any rectangle on an empty bitmap) becomes empty.
+  void SetClipRect(const YRect& clip) override;
+
+  // Copy (12) copies whole pixels, alpha ignored; every other mode weights each source pixel by
+  // ((its alpha + 1) x alpha) >> 8. A null source draws nothing.
+  void BitBlt(const YRect& destination, const YBitmap* source, YPoint sourcePos, uint8_t alpha,
+              YDrawMode mode) override;
+  // Weight ((colour alpha + 1) x mask byte) >> 8; Copy (12) writes the colour with that alpha as a
+  // whole pixel. A null mask draws nothing.
+  void AlphaMask(const YRect& destination, const YAlphaMask* mask, YPoint maskPos, const YColor& colour,
+                 YDrawMode mode) override;
+  // Every glyph's mask painted as by AlphaMask, glyph by glyph in layout order; the rectangle places
+  // and wraps the lines, only the clip cuts them. A null font or one without a face draws nothing.
+  void AlignedTextOut(const YFont* font, const YRect& rectangle, const YString& text, uint8_t flags,
+                      const YColor& colour, YDrawMode mode) override;
+
+  YBitmap& GetBitmap() const noexcept { return bitmap_; }
+  void SetStyle(YStyle* style) noexcept { style_ = style; }
+  YStyle* GetStyle() const noexcept { return style_; }
+  void SetPaintedControl(YControl* control) noexcept { control_ = control; }
+  YControl* GetPaintedControl() const noexcept { return control_; }
+
+ private:
+  YBitmap& bitmap_;
+  YStyle* style_ = nullptr;
+  YControl* control_ = nullptr;
+  uint8_t controlState_ = 0;
+};
+
+// The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups
+// (GetStyleIcon to SetControlState) go unchanged to the drawer it wraps; everything else is the
+// software drawer's. The wrapped drawer is borrowed and must outlive this one.
+class YBackBufferDrawer final : public YDrawerToYBitmap {
+ public:
+  YBackBufferDrawer(YBitmap& bitmap, YDrawer& wrapped) noexcept : YDrawerToYBitmap(bitmap), wrapped_(wrapped) {}
+
+  const YAlphaMask* GetStyleIcon(int32_t number) override { return wrapped_.GetStyleIcon(number); }
+  const YBitmap* GetStyleRecord(int32_t number) override { return wrapped_.GetStyleRecord(number); }
+  YFont* GetFont(int32_t number) override { return wrapped_.GetFont(number); }
+  YColor& GetColor(YColor& out, int32_t number) override { return wrapped_.GetColor(out, number); }
+  YColor& AdjustColor(YColor& out, YColor colour) override { return wrapped_.AdjustColor(out, colour); }
+  int32_t GetMetric(int32_t number) override { return wrapped_.GetMetric(number); }
+  int32_t Scale(int32_t length) override { return wrapped_.Scale(length); }
+  int32_t Scale2(int32_t length) override { return wrapped_.Scale2(length); }
+  uint8_t& GetControlState(uint8_t& out) override { return wrapped_.GetControlState(out); }
+  void SetControlState(uint8_t state) override { wrapped_.SetControlState(state); }
+
+ private:
+  YDrawer& wrapped_;
+};
