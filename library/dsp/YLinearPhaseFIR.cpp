@@ -65,6 +65,14 @@ void YSampleFIFO::Release() noexcept {
   count_ = 0;
 }
 
+void YSampleFIFO::Reserve(int32_t count) {
+  if (count <= storage_.GetCapacity()) return;
+  if (count > (int32_t{1} << 30)) throw std::bad_alloc();
+  if (count_ > 0 && start_ > 0) std::memmove(storage_.GetData(), storage_.GetData() + start_, sizeof(float) * count_);
+  start_ = 0;
+  storage_.Resize(FittedArrayCapacity(count, 2));
+}
+
 // ---- YLinearPhaseFIRState -------------------------------------------------------------------------
 
 void YLinearPhaseFIRState::Reset(const YLinearPhaseFIR& filter) {
@@ -74,6 +82,16 @@ void YLinearPhaseFIRState::Reset(const YLinearPhaseFIR& filter) {
   overlap.SetLengthAndFit(half);
   std::fill(overlap.GetData(), overlap.GetData() + half, 0.0f);
   prime = true;
+}
+
+void YLinearPhaseFIRState::Reserve(const YLinearPhaseFIR& filter, int32_t count) {
+  if (!filter.IsActive() || count <= 0) return;
+  // The input queue holds less than a half-block besides the new samples; the output queue the
+  // primed half-block, the new samples and at most one more half-block.
+  const int64_t most = static_cast<int64_t>(count) + filter.GetFFTSize();
+  if (most > (int64_t{1} << 30)) throw std::bad_alloc();
+  input.Reserve(static_cast<int32_t>(most));
+  output.Reserve(static_cast<int32_t>(most));
 }
 
 // ---- YLinearPhaseFIR ------------------------------------------------------------------------------

@@ -53,6 +53,9 @@ class YSampleFIFO {
   void Drop(int32_t count) noexcept;
   // Empties the queue and frees its storage.
   void Release() noexcept;
+  // Grows the storage (allocating) so that count samples fit without a later Append growing it;
+  // the queued samples stay. Never shrinks.
+  void Reserve(int32_t count);
 
  private:
   float* MakeRoom(int32_t count);
@@ -74,6 +77,9 @@ class YLinearPhaseFIRState {
   // Set-up: empties both FIFOs and frees their storage, sizes the overlap to the filter's F / 2 and
   // zeroes it, and primes the state, so that the next filtering starts from silence.
   void Reset(const YLinearPhaseFIR& filter);
+  // Set-up: sizes both FIFOs for blocks of up to count samples through filter, so that ProcessFIR
+  // never grows them on the audio thread.
+  void Reserve(const YLinearPhaseFIR& filter, int32_t count);
 };
 
 class YLinearPhaseFIR {

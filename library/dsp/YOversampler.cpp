@@ -104,6 +104,14 @@ void YOversampler::ResetChannel(ChannelState& channel) const {
   }
 }
 
+void YOversampler::ReserveChannel(ChannelState& channel, int32_t n) const {
+  if (factor_ < 2 || n <= 0) return;
+  const int32_t t = OversampledLength(n);
+  if (!IsHighQuality()) return;
+  channel.upLinearPhase.Reserve(linearPhase_, t);
+  channel.downLinearPhase.Reserve(linearPhase_, t);
+}
+
 int32_t YOversampler::GetLatency() const noexcept {
   if (factor_ < 2 || !IsHighQuality() || !linearPhase_.IsActive()) return 0;
   // Two passes of F / 2 + (N - 1) / 2 each; N is odd and F even, so the sum is N + F - 1.

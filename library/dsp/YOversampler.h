@@ -80,6 +80,9 @@ class YOversampler {
   // quality; in high quality both linear-phase states (FIFOs emptied and freed, overlap zeroed and
   // sized, primed). Nothing at factor 1.
   void ResetChannel(ChannelState& channel) const;
+  // Set-up, after ResetChannel: sizes a channel's filter queues (high quality) for host blocks of up
+  // to n samples, so that filtering never grows them on the audio thread.
+  void ReserveChannel(ChannelState& channel, int32_t n) const;
 
   // Host samples of delay of up- plus down-sampling: (N + F) rounded down to even, over the factor,
   // in high quality with an active FIR; 0 otherwise.

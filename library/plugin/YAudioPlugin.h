@@ -1123,11 +1123,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // the argument-less form).
   virtual int32_t ProcessNested(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
 
-  // The block inside the locks: transport, bypass edge, modulator sizes, the sub-blocks, the bypass
-  // crossfade or the filling of the bypass-path lines.
+  // The block inside the locks: transport, bypass edge, channels outside the processed set, modulator
+  // sizes, automatic gain, the working copy of the inputs, the oversampler around the sub-blocks with
+  // the output clip level, the limiter, and the bypass crossfade or the filling of the bypass lines.
   void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // n processing samples, split where a queued MIDI event or an automation point lies ahead (one
-  // ProcessAudio per part); inputs may be null.
+  // ProcessAudio per part), inside the channel mode and followed by "AuditionDifference"; inputs
+  // may be null.
   void ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
   // Decodes the queued MIDI events that are due and returns the length of the next sub-block: at
   // most maxLength, up to the next event ahead and, with limitToPoints, the next automation point.
@@ -1196,4 +1198,62 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void StoreMultiParameterLinks(const YStoreContext& context);
   void StoreLFOSettings(const YStoreContext& context);
   void StoreLFOLinks(const YStoreContext& context);
+
+ public:
+  // ---- Oversampled road: outside channels, channel modes, audition, gain control and limiter ----
+  // (YAudioPluginOversampledProcess.cpp, YAudioPluginChannelModes.cpp, YAudioPluginOutputStages.cpp)
+
+  // The MIDI output sink: an event the plug-in emits at a sample offset of the current sub-block
+  // reaches the host interface at that offset plus the sub-block start; without a host interface
+  // it is dropped.
+  void SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) override;
+
+  // The output limiter's level and factors. Per sample, with the channel's squared peak e and gain
+  // follower g: e = max(e * hold, x^2 * k0 + e * k1); g follows sqrt(e) with attack (rising) or
+  // release (falling); the sample is scaled by threshold / g once g reaches the threshold.
+  static constexpr double kLimiterThreshold = 0.9942600727081299;
+  struct LimiterFactors {
+    double k0 = 1.0;
+    double k1 = 0.0;
+    double attack = 0.9977349953069204;
+    double hold = 0.9997732683378947;
+  };
+  LimiterFactors LimiterCoefficients;
+  // The set-up's derivation of LimiterCoefficients (and the limiter's slow factor) from the host rate.
+  void SetupLimiterFactors() noexcept;
+
+ private:
+  // Channels the host delivers beyond the processed ones: input to output (through the outside
+  // lines when they exist), cleared on output buses no input bus feeds.
+  void PassOutsideChannels(const float* const* inputs, float* const* outputs, int32_t n) noexcept;
+  // The oversampler around ProcessSubBlocks, then the output clip level.
+  void ProcessThroughOversampler(float* const* inputs, float* const* outputs, int32_t n);
+  void ApplyOutputClipLevel(float* const* outputs, int32_t n) noexcept;
+  void ApplyOutputLimiter(float* const* outputs, int32_t n) noexcept;
+  // Keeps the bypass-path lines filled with the dry input while the processed signal is heard.
+  void FillBypassLines(const float* const* inputs, int32_t n) noexcept;
+
+  // The channel mode around the sub-blocks. The arrays are the block's own copies of the caller's
+  // pointer arrays (bus after bus, channelPointerCount entries each); the modes swap and compact
+  // entries of them, and transform only samples the road owns.
+  bool IsStereoChannelMode() const noexcept;
+  bool IsSurroundChannelEnabled(int32_t channel) const noexcept;
+  void ApplyChannelMode(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses, int32_t n);
+  void UndoChannelMode(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses, int32_t n);
+  // Output channel 1 of a bus from input channel 1, delayed like the processed path.
+  void SetDryChannel(float** inputs, float** outputs, int32_t bus, int32_t inputBuses, int32_t n);
+  // Output channel 1 of a bus cleared, then handed to ProcessBypassed.
+  void ClearToBypassed(float** inputs, float** outputs, int32_t bus, int32_t n);
+  void PassDisabledSurroundChannels(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses,
+                                    int32_t n);
+  void CompactSurroundChannels(float** channels, int32_t buses) const noexcept;
+  void ApplySurroundGains(float* const* outputs, int32_t outputBuses, int32_t n) const noexcept;
+  // "AuditionDifference": output minus the (delayed) input this block's sub-blocks were given.
+  void ApplyAuditionDifference(const float* const* inputs, float* const* outputs, int32_t inputBuses, int32_t n);
+  // The split at MIDI events and automation points with ProcessAudio per part; without fitsStack
+  // the block runs as one part.
+  void RunSubBlocks(float* const* inputs, float* const* outputs, int32_t n, bool fitsStack);
+
+  // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
+  YAlignedArray<float> auditionScratch_;
 };

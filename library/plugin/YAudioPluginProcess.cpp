@@ -1,6 +1,6 @@
 // The road of one block below the host interface: the dispatch between sleeping, processing and
-// passing through, the transport, the sleep state, the latency check, and the oversampled and
-// sub-block stages down to ProcessAudio.
+// passing through, the transport, the sleep state, the latency check, and the sub-block stage down
+// to ProcessAudio (the host-rate stage around it is YAudioPluginOversampledProcess.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,12 +9,14 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "dsp/YTempBufferPool.h"
 #include "dsp/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 #include "gui/system/YCurrentTempo.h"
 #include "model/YMultiParameter.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "plugin/YChannelModeNames.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {
@@ -22,7 +24,6 @@ namespace {
 constexpr float kSilenceLevel = 1e-8f;
 constexpr float kOutputLimit = 100000.0f;
 constexpr int32_t kAsleepHold = -100000000;
-constexpr double kSettled = 0.9999999999;
 constexpr int32_t kShared = 0;
 constexpr int32_t kExclusive = 1;
 // Pointer entries the sub-block loop keeps on the stack; wider layouts run as one sub-block.
@@ -240,50 +241,64 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
 
 // ---- oversampled and sub-block stages ----
 
-void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
-  UpdatePlaybackInfo(info);
-  lastBlockLength = n;
-
-  const bool bypass = GetBypassParameter().GetValue();
-  if (bypass != bypassApplied) {
-    bypassApplied = bypass;
-    // A change during a crossfade turns it round from where it stands instead of jumping.
-    bypassCrossfade = bypassCrossfade >= kSettled ? 0.0 : 1.0 - bypassCrossfade;
-  }
-  if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
-
-  YDelayLineArray& bypassLines = GetBypassDelays();
-  if (bypassApplied && (!PluginSwitches.SmartBypass || (bypassLines.Count() == 0 && bypassCrossfade >= kSettled))) {
-    PassThrough(inputs, outputs, n, true);
-    return;
-  }
-  UpdateModulatorBlockSize(n);
-  ProcessSubBlocks(inputs, outputs, n);
-
-  if (bypassApplied || bypassCrossfade < kSettled) {
-    PassThrough(inputs, outputs, n, true);
-    return;
-  }
-  if (bypassLines.Count() == 0 || inputs == nullptr) return;
-  // Not bypassed: the lines keep the dry history, so a later bypass starts aligned.
-  const int32_t stride = channelPointerCount;
-  const int32_t buses = std::min(GetInputBusCount(), GetOutputBusCount());
-  const int32_t channels = std::min(processedChannels, stride);
-  int32_t next = 0;
-  for (int32_t bus = 0; bus < buses; ++bus) {
-    for (int32_t c = 0; c < channels && next < bypassLines.Count(); ++c, ++next) {
-      const float* input = inputs[bus * stride + c];
-      if (input == nullptr) continue;
-      bypassLines[next].WriteHistory(input, n);
-    }
-  }
-}
-
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
   MarkBlockProcessed();
   setUpOnce = false;
 
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  const int32_t inputEntries = inputBuses * stride;
+  const int32_t outputEntries = outputBuses * stride;
+  const bool fitsStack = inputEntries <= kMaxStackChannels && outputEntries <= kMaxStackChannels;
+
+  // The block's own pointer arrays: the channel mode swaps and compacts entries of them, and the
+  // transforms work on a copy of the samples, never on the caller's buffers.
+  float* modeIn[kMaxStackChannels];
+  float* modeOut[kMaxStackChannels];
+  float* const* input = inputBuses > 0 ? inputs : nullptr;
+  float* const* output = outputs;
+  YTempBuffer* scratch = nullptr;
+  const bool modes = fitsStack && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
+  if (modes) {
+    std::copy_n(outputs, outputEntries, modeOut);
+    if (inputBuses > 0) std::copy_n(inputs, inputEntries, modeIn);
+    if (IsStereoChannelMode() && effectiveChannelMode >= 3 && inputBuses > 0 && n > 0) {
+      scratch = AllocateTempBuffer(static_cast<int32_t>(std::min<int64_t>(
+          int64_t{2} * n * inputBuses * static_cast<int64_t>(sizeof(float)), int64_t{1} << 30)));
+      float* copy = scratch->As<float>();
+      for (int32_t bus = 0; bus < inputBuses; ++bus) {
+        for (int32_t c = 0; c < 2; ++c) {
+          float*& entry = modeIn[bus * stride + c];
+          float* target = copy + (static_cast<int64_t>(bus) * 2 + c) * n;
+          if (entry != nullptr) {
+            std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
+          } else {
+            std::memset(target, 0, static_cast<size_t>(n) * sizeof(float));
+          }
+          entry = target;
+        }
+      }
+    }
+    input = inputBuses > 0 ? modeIn : nullptr;
+    output = modeOut;
+  }
+  try {
+    BeforeSubBlocks();
+    if (modes) ApplyChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
+    RunSubBlocks(input, output, n, fitsStack);
+    if (modes) UndoChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
+    if (modes && effectiveChannelMode >= kSurroundChannelMode) ApplySurroundGains(outputs, outputBuses, n);
+    ApplyAuditionDifference(inputs, outputs, inputBuses, n);
+  } catch (...) {
+    ReleaseTempBuffer(&scratch);
+    throw;
+  }
+  ReleaseTempBuffer(&scratch);
+}
+
+void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
   int32_t limit = modulatorSubBlockLimit;
   int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
   if (first < 1) first = 1;
@@ -296,12 +311,11 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     }
   }
   subBlockStart = 0;
-  float* const* input = GetInputBusCount() > 0 ? inputs : nullptr;
   const int32_t stride = channelPointerCount;
   const int32_t inputEntries = input != nullptr ? GetInputBusCount() * stride : 0;
   const int32_t outputEntries = GetOutputBusCount() * stride;
 
-  if (std::min(first, eventAhead) >= n || inputEntries > kMaxStackChannels || outputEntries > kMaxStackChannels) {
+  if (std::min(first, eventAhead) >= n || !fitsStack) {
     ProcessDueMIDIEvents(n, false);
     InterpolationProcess(n, n);
     ProcessAudio(input, outputs, n);

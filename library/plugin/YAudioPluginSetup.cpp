@@ -216,6 +216,7 @@ void YAudioPlugin::SetupLimiter() {
   Limiter.gain = 1.0;
   Limiter.levels = {0.0, 0.0};
   Limiter.release = std::fabs(hostSampleRate * 0.01) < 1e-10 ? 0.0 : std::exp(-100.0 / hostSampleRate);
+  SetupLimiterFactors();
   const int32_t count = std::max(processedChannels, 0);
   const int32_t capacity = FittedArrayCapacity(count, 2);
   if (Limiter.channels.GetCapacity() != capacity) Limiter.channels.Resize(capacity);
@@ -269,6 +270,7 @@ void YAudioPlugin::RebuildOversampler(bool setUp) {
   for (const auto& state : oversamplerStates_) {
     oversampler_->ResetChannel(*state);
     oversampler_->Upsample(*state, nullptr, largestBlock);
+    oversampler_->ReserveChannel(*state, largestBlock);
   }
 }
 

@@ -295,6 +295,38 @@ TEST(YOversamplerTest, ResetChannelClearsTheHistoryOfTheDesignInForce) {
   }
 }
 
+TEST(YOversamplerTest, ReserveChannelSizesTheQueuesForTheLargestBlock) {
+  YOversampler oversampler;
+  oversampler.SetParameters(48000.0, 4, YOversamplingQuality::High);
+  YOversampler::ChannelState channel;
+  oversampler.ResetChannel(channel);
+  constexpr int32_t kLargest = 1024;
+  oversampler.Upsample(channel, nullptr, kLargest);
+  oversampler.ReserveChannel(channel, kLargest);
+  const YLinearPhaseFIRState* states[2] = {&channel.upLinearPhase, &channel.downLinearPhase};
+  int32_t reserved[4];
+  for (int32_t i = 0; i < 2; ++i) {
+    reserved[2 * i] = states[i]->input.GetCapacity();
+    reserved[2 * i + 1] = states[i]->output.GetCapacity();
+    EXPECT_GT(reserved[2 * i], 0);
+  }
+  // Blocks of every size up to the largest, each leaving the queues another remainder.
+  const std::vector<float> x = Sine(kLargest, 1000.0, 48000.0, 0.5);
+  std::vector<float> y(kLargest);
+  for (int32_t n : {kLargest, 487, 1, kLargest, 1000, 333, kLargest, kLargest}) {
+    oversampler.Upsample(channel, x.data(), n);
+    oversampler.Downsample(channel, y.data(), n, YDownsampleMode::Replace);
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(states[i]->input.GetCapacity(), reserved[2 * i]);
+    EXPECT_EQ(states[i]->output.GetCapacity(), reserved[2 * i + 1]);
+  }
+  // The queued samples survive a later reserve.
+  const int32_t queued = channel.downLinearPhase.output.GetCount();
+  channel.downLinearPhase.output.Reserve(1 << 16);
+  EXPECT_EQ(channel.downLinearPhase.output.GetCount(), queued);
+}
+
 class YOversamplerTierTest : public YTierTest {};
 
 // A null input: the up-sampled buffer is all zeros, the history stays, the output buffer is zeroed.
