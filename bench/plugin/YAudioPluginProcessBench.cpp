@@ -10,61 +10,20 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
-#include "core/system/YModule.h"
-#include "model/YPluginCreateInfo.h"
+#include "plugin/YRoadBenchSupport.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kBlock = bench_plugin::kRoadBlock;
+using bench_plugin::ReportRoad;
 
-class EmptyPlugin final : public YAudioPlugin {
- public:
-  explicit EmptyPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    channelCount = 2;
-    hostSampleRate = 48000.0;
-  }
+// The road bench with sleep on silence chosen.
+struct Road : bench_plugin::RoadBench {
+  explicit Road(bool sleepOnSilence) { plugin->PluginSwitches.SleepOnSilence = sleepOnSilence; }
+  void Block() { Process(); }
 };
-
-// A plug-in attached to an adapter that tells no host anything, set up for stereo at 48 kHz.
-struct Road {
-  explicit Road(bool sleepOnSilence) {
-    YModuleIncRef(&module);
-    plugin = new EmptyPlugin(YPluginCreateInfo{&module, YString("Bench"), YString()});
-    adapter->SetPlugin(plugin, YString("VST3"));
-    adapter->SetSampleRate(48000.0);
-    adapter->SetChannelCounts(2, 2);
-    adapter->UpdateChannelsAndLatency(false);
-    plugin->PluginSwitches.SleepOnSilence = sleepOnSilence;
-    for (auto* channels : {&in, &out}) channels->assign(2, std::vector<float>(kBlock, 0.0f));
-    for (int32_t i = 0; i < kBlock; ++i) in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] = 0.25f;
-  }
-  ~Road() {
-    adapter.reset();  // deletes the plug-in, which holds a reference on the module
-    YModuleDecRef(&module);
-  }
-  void Block() {
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    adapter->ProcessAudio(inputs, outputs, kBlock);
-  }
-
-  YModule module;
-  std::unique_ptr<YAudioPluginInterface> adapter = std::make_unique<YAudioPluginInterface>();
-  EmptyPlugin* plugin = nullptr;
-  std::vector<std::vector<float>> in;
-  std::vector<std::vector<float>> out;
-};
-
-void Report(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 void BM_ProcessAudio_EmptyPlugin(benchmark::State& state) {
   Road road(false);
@@ -74,7 +33,7 @@ void BM_ProcessAudio_EmptyPlugin(benchmark::State& state) {
     road.Block();
     benchmark::DoNotOptimize(road.out[0].data());
   }
-  Report(state, before);
+  ReportRoad(state, before);
 }
 BENCHMARK(BM_ProcessAudio_EmptyPlugin);
 
@@ -88,7 +47,7 @@ void BM_ProcessAudio_MemcpyOfTheBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  Report(state, before);
+  ReportRoad(state, before);
 }
 BENCHMARK(BM_ProcessAudio_MemcpyOfTheBlock);
 
@@ -102,7 +61,7 @@ void BM_ProcessAudio_Sleeping(benchmark::State& state) {
     road.Block();
     benchmark::DoNotOptimize(road.out[0].data());
   }
-  Report(state, before);
+  ReportRoad(state, before);
 }
 BENCHMARK(BM_ProcessAudio_Sleeping);
 
