@@ -1,5 +1,5 @@
-// The parameter lock around one state load: BeginRestore snapshots 100 locked targets, the "load"
-// moves every one of them, EndRestore puts each back (stored value, then current value with its
+// The parameter lock around one state load: BeginParameterLockHolds snapshots 100 locked targets, the "load"
+// moves every one of them, ReleaseParameterLockHolds puts each back (stored value, then current value with its
 // listeners). Time per pair, load included; "allocations" reports operator new calls per iteration.
 #include <benchmark/benchmark.h>
 
@@ -40,10 +40,10 @@ void BM_BeginEndRestore_100links(benchmark::State& state) {
   double loaded = 0.0;
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
-    plugin.BeginRestore();
+    plugin.BeginParameterLockHolds();
     loaded = loaded >= 1.0 ? 0.125 : loaded + 0.125;
     for (int i = 0; i < kLinks; ++i) targets[i].SetNormalized(loaded);
-    plugin.EndRestore();
+    plugin.ReleaseParameterLockHolds();
   }
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
                                                      benchmark::Counter::kAvgIterations);

@@ -55,7 +55,7 @@ void YParameterLock::ResolveTargets() {
   }
 }
 
-void YParameterLock::BeginRestore() {
+void YParameterLock::BeginHold() {
   YScopedLock lock(GetComponentLock());
   if (nesting_ > 0) {
     ++nesting_;
@@ -69,7 +69,7 @@ void YParameterLock::BeginRestore() {
   nesting_ = 1;
 }
 
-void YParameterLock::EndRestore() {
+void YParameterLock::EndHold() {
   YScopedLock lock(GetComponentLock());
   if (nesting_ <= 0) return;
   if (nesting_ == 1) Restore();

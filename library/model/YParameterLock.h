@@ -5,13 +5,13 @@
 //   YParameterLock lock(&plugin);
 //   lock.GetLinks().Append(link);      // link->SetParameterName(...), ResolveTarget()
 //   lock.SetEnabled(true);
-//   lock.BeginRestore();               // snapshot of every target (outermost level only)
+//   lock.BeginHold();                  // snapshot of every target (outermost level only)
 //   ... load the state ...
-//   lock.EndRestore();                 // enabled links put their targets back (also after a failure)
+//   lock.EndHold();                    // enabled links put their targets back (also after a failure)
 //
 // Begin and End always come in pairs. Only the outermost pair acts: a load inside a load neither
 // snapshots nor restores again. Whether a pair acts is decided once, by the Enabled switch at the
-// outermost BeginRestore, so that switching it meanwhile can neither strand the nesting count nor
+// outermost BeginHold, so that switching it meanwhile can neither strand the nesting count nor
 // start a half pair.
 // Ownership: the plug-in owns its lock; the lock owns its links. Threads: the plug-in's loading
 // thread; Begin, End, the store and the re-resolution each walk the links under the component lock.
@@ -38,7 +38,7 @@ class YParameterLock : public YParameterListComponent {
   explicit YParameterLock(YAudioPluginBase* owner);
 
   // Deletes every link; Enabled and suspended false. The nesting count is left alone: a reset
-  // inside a load must not strand the pending EndRestore.
+  // inside a load must not strand the pending EndHold.
   void ResetComponent() override;
 
   // The lock's own element (the plug-in keeps it as "ParamLock"). Save: "Enabled" (true) only while
@@ -53,11 +53,11 @@ class YParameterLock : public YParameterListComponent {
   // for the whole pair (EnabledAtBegin := Enabled) and, when enabled, keeps each target's
   // normalized value in its link's Value parameter, clamped into that parameter's range (a link
   // without a target keeps 0, clamped). Nothing is notified. Counts up when the pair acts.
-  void BeginRestore();
+  void BeginHold();
   // The restore step, after the load or save, also when it failed. At nesting 1 every enabled link
   // with a target sets the target's stored value to the kept one and, when that changed it, the
   // current value (value listeners called). Counts down; at 0 it does nothing.
-  void EndRestore();
+  void EndHold();
 
   bool IsEnabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
   void SetEnabled(bool enabled) noexcept { enabled_.store(enabled, std::memory_order_relaxed); }

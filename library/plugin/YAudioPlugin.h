@@ -263,8 +263,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // ---- parameter lock ----
   // The plug-in has at most one (YParameterLock.h). The set-up makes it when the plug-in asks for
-  // one; a new one replaces the earlier one, links and switch included (a pair of BeginRestore and
-  // EndRestore under way on the old one ends unrestored). Loads, saves and the editor reach it on
+  // one; a new one replaces the earlier one, links and switch included (a pair of BeginHold and
+  // EndHold under way on the old one ends unrestored). Loads, saves and the editor reach it on
   // the thread that loads the state.
   YParameterLock& CreateParameterLock();
   // Null until CreateParameterLock.
@@ -275,17 +275,18 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // lock keeps its switch and links, which only look their targets up again. A YException ends
   // it quietly; anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::StoreParamLock".
   void StoreParameterLock(const YStoreContext& context);
-  // Around every load or save of the plug-in's state: the snapshot step on this plug-in's lock and,
-  // when nested, on the root plug-in's; EndRestore runs the restore steps in the same order and must
-  // follow also when the load failed (ParameterLockHold does both).
-  void BeginRestore();
-  void EndRestore();
+  // Around every load or save of the plug-in's state: BeginHold on this plug-in's lock and, when
+  // nested, on the root plug-in's; ReleaseParameterLockHolds runs EndHold in the same order and
+  // must follow also when the load failed (ParameterLockHold does both).
+  void BeginParameterLockHolds();
+  void ReleaseParameterLockHolds();
 
-  // BeginRestore at construction, EndRestore at destruction, so a throwing load still restores.
+  // BeginParameterLockHolds at construction, ReleaseParameterLockHolds at destruction, so a
+  // throwing load still restores.
   class ParameterLockHold {
    public:
-    explicit ParameterLockHold(YAudioPlugin& plugin) : plugin_(plugin) { plugin_.BeginRestore(); }
-    ~ParameterLockHold() { plugin_.EndRestore(); }
+    explicit ParameterLockHold(YAudioPlugin& plugin) : plugin_(plugin) { plugin_.BeginParameterLockHolds(); }
+    ~ParameterLockHold() { plugin_.ReleaseParameterLockHolds(); }
     ParameterLockHold(const ParameterLockHold&) = delete;
     ParameterLockHold& operator=(const ParameterLockHold&) = delete;
 
@@ -1256,4 +1257,68 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
   // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
   YAlignedArray<float> auditionScratch_;
+
+ public:
+  // ---- Whole-state loads and saves (YAudioPluginState.cpp) ----
+  // Every load of a whole state (the host block, a nested plug-in's part of its parent's tree) and
+  // every save of one runs through StoreUnderLock, on the host's main or state thread, never on the
+  // audio thread. A load waits for ParameterLock (only with lockTopLevelOnLoad, on the top-level
+  // plug-in), ProcessingLock and PluginLock, so a block arriving meanwhile is passed through and
+  // never sees half-loaded settings; a save takes no lock and reads values while audio runs.
+
+  // Loads (or saves) the whole plug-in through Store: the replacement log emptied, the automatic
+  // oversampling choice counted as made, host-table rebuilds suspended and changes kept from the
+  // host meanwhile, the parameter lock's holds around the store. After a load that did not fail,
+  // the MIDI processor starts afresh (held notes released), the undo history is emptied and, once
+  // the outermost store of the plug-in's parents is done, AfterSettingsLoaded and
+  // ApplyPendingEditorSize run. A YException of the store keeps what was loaded and skips those
+  // three steps; anything else is reported as "SYSTEM EXCEPTION! StoreLock". Either way the table
+  // is rebuilt (at most once), the locks released and missing resources reported. Never throws.
+  void StoreUnderLock(const YStoreContext& context) noexcept;
+  // A whole-state load from a part of a larger tree (the modular host's and the multiband layer's
+  // nested plug-ins): the tree counts as a full state even when its root is marked as a preset, so
+  // the plug-in-wide keys load and the parameter lock is replaced; a tree the preset randomizer
+  // hands over (kFlagRandomizing) keeps its mark. The root's flags are put back afterwards.
+  void LoadStateFromTree(const YStoreContext& context);
+  // Once the top-level plug-in is initialised: Setup, the pending set-up of the GUI, a latency
+  // report the host gets even when unchanged, every automatable value that moved since it was last
+  // sent, and every row's last value brought up to date.
+  void AfterSettingsLoaded() override;
+  // With an editor window shown and a stored size pending: ApplyEditorSize(false); else the size
+  // stays pending for a later call.
+  void ApplyPendingEditorSize() override;
+  // Gives the editor window the stored size times its style's display scale (rounded), with
+  // growOnly never smaller than the window is now, cut to the primary work area; the size is no
+  // longer pending. Nothing without an editor window or with a stored width or height of 0 or less.
+  void ApplyEditorSize(bool growOnly);
+  // The editor size a state brought (unscaled), and whether it still waits for an open editor.
+  void SetStoredEditorSize(int32_t width, int32_t height) noexcept {
+    storedEditorWidth_ = width;
+    storedEditorHeight_ = height;
+  }
+  int32_t GetStoredEditorWidth() const noexcept { return storedEditorWidth_; }
+  int32_t GetStoredEditorHeight() const noexcept { return storedEditorHeight_; }
+  bool IsEditorSizePending() const noexcept { return editorSizePending_; }
+  void SetEditorSizePending(bool pending) noexcept { editorSizePending_ = pending; }
+
+  // Missing resources. Loaders of files a tree names add what they cannot find to the top-level
+  // plug-in's list while a load runs in it or in one of its nested plug-ins; the outermost load
+  // empties the list when it starts and shows one "Errors" dialog with every name when it ends.
+  void AddMissingResource(const YString& name);
+  int32_t GetMissingResourceCount() const noexcept { return static_cast<int32_t>(missingResources_.size()); }
+  // Loads under way in this plug-in and its nested plug-ins (kept on the top-level plug-in).
+  int32_t GetLoadDepth() const noexcept { return loadDepth_; }
+  // Shows and empties the top-level plug-in's list, unless a load still runs there or it is empty.
+  void ReportMissingResources();
+
+ private:
+  YAudioPlugin& GetTopLevelPlugin() noexcept;
+  // After a load: the top-level plug-in is initialised and no plug-in above this one is storing.
+  bool ShouldNotifyAfterLoad() noexcept;
+
+  int32_t storedEditorWidth_ = 0;
+  int32_t storedEditorHeight_ = 0;
+  bool editorSizePending_ = false;
+  int32_t loadDepth_ = 0;
+  std::vector<YString> missingResources_;
 };

@@ -31,6 +31,7 @@
 
 class YAudioPlugin;
 class YAudioPluginBase;
+class YStream;
 struct YInputEvent;
 
 class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
@@ -214,4 +215,23 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // A latency from the plug-in core: on the audio thread it is stored and left pending for the
   // timer, which tells the host from the GUI thread; elsewhere ReportLatency at once.
   void DeliverLatency(int32_t latency);
+
+ public:
+  // ---- host state block (YAudioPluginInterfaceState.cpp) ----
+  // The block the host keeps for the instance (VST2 chunk, VST3 state, AAX chunk): the plug-in's
+  // settings tree under GetStateRootName, saved by YXMLItem::SaveToStream as one zlib stream (YBX
+  // inside, text XML while "DisableYBX" is on), with no header of its own. Host's main or state
+  // thread.
+
+  // Saves the whole plug-in into output (normally an empty memory stream). A failure is shown as
+  // "Error saving plugin settings for {0}.\n\n{1}" (folder name, message); the host then gets what
+  // output holds.
+  void SaveStateForHost(YStream& output);
+  // Reads the block in place and loads the whole plug-in from it. A block that cannot be read, that
+  // is of no known form, cut short, or holds an empty tree shows "Error loading plugin settings for
+  // {0}.\n\n{1}" and answers false with the plug-in untouched: loading nothing would reset every
+  // setting and lose the user's work.
+  bool LoadStateFromHost(const YByteBuffer& block);
+  // The folder name reduced to ASCII letters and digits, then "settings" ("My EQ 2": "MyEQ2settings").
+  YString GetStateRootName() const;
 };

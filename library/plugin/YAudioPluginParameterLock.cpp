@@ -57,14 +57,14 @@ std::array<YParameterLock*, 2> YAudioPlugin::RestoreLocks() noexcept {
   return locks;
 }
 
-void YAudioPlugin::BeginRestore() {
+void YAudioPlugin::BeginParameterLockHolds() {
   for (YParameterLock* lock : RestoreLocks()) {
-    if (lock != nullptr) lock->BeginRestore();
+    if (lock != nullptr) lock->BeginHold();
   }
 }
 
-void YAudioPlugin::EndRestore() {
+void YAudioPlugin::ReleaseParameterLockHolds() {
   for (YParameterLock* lock : RestoreLocks()) {
-    if (lock != nullptr) lock->EndRestore();
+    if (lock != nullptr) lock->EndHold();
   }
 }

@@ -86,7 +86,7 @@ TEST_F(YParameterLockTest, LockedTargetKeepsItsPreLoadValueAndDisabledLinkTakesT
   Load(1, 0.4);
   Load(2, 0.5);
 
-  lock->BeginRestore();
+  lock->BeginHold();
   EXPECT_EQ(lock->GetNesting(), 1);
   EXPECT_EQ(values[0].calls, 0) << "the snapshot notifies nobody";
   // The snapshot runs for disabled links too; only the restore skips them.
@@ -94,7 +94,7 @@ TEST_F(YParameterLockTest, LockedTargetKeepsItsPreLoadValueAndDisabledLinkTakesT
   Load(0, 0.9);
   Load(1, 0.8);
   Load(2, 0.7);
-  lock->EndRestore();
+  lock->EndHold();
 
   EXPECT_EQ(lock->GetNesting(), 0);
   EXPECT_DOUBLE_EQ(Stored(0), 0.3);
@@ -109,8 +109,8 @@ TEST_F(YParameterLockTest, UnchangedTargetIsNotNotified) {
   Lock("A");
   lock->SetEnabled(true);
   Load(0, 0.3);
-  lock->BeginRestore();
-  lock->EndRestore();
+  lock->BeginHold();
+  lock->EndHold();
   EXPECT_DOUBLE_EQ(Stored(0), 0.3);
   EXPECT_EQ(values[0].calls, 0);
 }
@@ -126,9 +126,9 @@ TEST_F(YParameterLockTest, PreLoadValueOutsideTheLinkRangeComesBackClamped) {
     Lock("A").GetValueParameter().GetSetting()->SetRange(0.2, 0.6);
     lock->SetEnabled(true);
     Load(0, c.before);
-    lock->BeginRestore();
+    lock->BeginHold();
     Load(0, 1.0);
-    lock->EndRestore();
+    lock->EndHold();
     EXPECT_DOUBLE_EQ(Stored(0), c.expected);
     EXPECT_DOUBLE_EQ(Current(0), c.expected);
   }
@@ -145,11 +145,11 @@ TEST_F(YParameterLockTest, LinkWithoutTargetSnapshotsClampedZeroAndIsSkipped) {
   lock->SetEnabled(true);
   Load(0, 0.3);
 
-  lock->BeginRestore();
+  lock->BeginHold();
   EXPECT_DOUBLE_EQ(missing.GetBaseValue(), 0.25);
   EXPECT_DOUBLE_EQ(unnamed.GetBaseValue(), 0.0);
   Load(0, 0.8);
-  lock->EndRestore();
+  lock->EndHold();
 
   EXPECT_DOUBLE_EQ(Stored(0), 0.8);
   for (const Counter& counter : values) EXPECT_EQ(counter.calls, 0);
@@ -159,11 +159,11 @@ TEST_F(YParameterLockTest, DisabledLockSnapshotsAndRestoresNothing) {
   YParameterLink& link = Lock("A");
   link.SetBaseValue(0.1);
   Load(0, 0.3);
-  lock->BeginRestore();
+  lock->BeginHold();
   EXPECT_EQ(lock->GetNesting(), 0);
   EXPECT_DOUBLE_EQ(link.GetBaseValue(), 0.1);
   Load(0, 0.9);
-  lock->EndRestore();
+  lock->EndHold();
   EXPECT_EQ(lock->GetNesting(), 0);
   EXPECT_DOUBLE_EQ(Stored(0), 0.9);
 }
@@ -175,10 +175,10 @@ TEST_F(YParameterLockTest, SwitchToggledInsideThePairChangesNothing) {
     SCOPED_TRACE("switched off inside: still restores");
     lock->SetEnabled(true);
     Load(0, 0.3);
-    lock->BeginRestore();
+    lock->BeginHold();
     lock->SetEnabled(false);
     Load(0, 0.9);
-    lock->EndRestore();
+    lock->EndHold();
     EXPECT_DOUBLE_EQ(Stored(0), 0.3);
     EXPECT_EQ(lock->GetNesting(), 0);
   }
@@ -186,10 +186,10 @@ TEST_F(YParameterLockTest, SwitchToggledInsideThePairChangesNothing) {
     SCOPED_TRACE("switched on inside: starts nothing");
     lock->SetEnabled(false);
     Load(0, 0.3);
-    lock->BeginRestore();
+    lock->BeginHold();
     lock->SetEnabled(true);
     Load(0, 0.9);
-    lock->EndRestore();
+    lock->EndHold();
     EXPECT_DOUBLE_EQ(Stored(0), 0.9);
     EXPECT_EQ(lock->GetNesting(), 0);
   }
@@ -199,19 +199,19 @@ TEST_F(YParameterLockTest, LoadInsideALoadSnapshotsAndRestoresOnce) {
   Lock("A");
   lock->SetEnabled(true);
   Load(0, 0.3);
-  lock->BeginRestore();
+  lock->BeginHold();
   Load(0, 0.5);
-  lock->BeginRestore();  // no second snapshot: 0.5 is not kept
+  lock->BeginHold();  // no second snapshot: 0.5 is not kept
   EXPECT_EQ(lock->GetNesting(), 2);
   Load(0, 0.9);
-  lock->EndRestore();
+  lock->EndHold();
   EXPECT_EQ(lock->GetNesting(), 1);
   EXPECT_DOUBLE_EQ(Stored(0), 0.9) << "the inner end restores nothing";
-  lock->EndRestore();
+  lock->EndHold();
   EXPECT_EQ(lock->GetNesting(), 0);
   EXPECT_DOUBLE_EQ(Stored(0), 0.3);
   EXPECT_EQ(values[0].calls, 1);
-  lock->EndRestore();  // an unmatched end does nothing
+  lock->EndHold();  // an unmatched end does nothing
   EXPECT_EQ(lock->GetNesting(), 0);
 }
 
@@ -222,18 +222,18 @@ TEST_F(YParameterLockTest, ToggleBetweenOuterAndInnerBeginLeavesTheLockWorking) 
   for (const bool enabledAtOuter : {true, false}) {
     SCOPED_TRACE(enabledAtOuter);
     lock->SetEnabled(enabledAtOuter);
-    lock->BeginRestore();
+    lock->BeginHold();
     lock->SetEnabled(!enabledAtOuter);
-    lock->BeginRestore();
-    lock->EndRestore();
-    lock->EndRestore();
+    lock->BeginHold();
+    lock->EndHold();
+    lock->EndHold();
     EXPECT_EQ(lock->GetNesting(), 0);
 
     lock->SetEnabled(true);
     Load(0, 0.3);
-    lock->BeginRestore();
+    lock->BeginHold();
     Load(0, 0.9);
-    lock->EndRestore();
+    lock->EndHold();
     EXPECT_DOUBLE_EQ(Stored(0), 0.3);
     EXPECT_EQ(lock->GetNesting(), 0);
   }

@@ -38,6 +38,24 @@ void ShowErrorMessage(void* owner, const YString& body, const YString& title) {
   WriteMessage(shown, body);
 }
 
+void ShowWarningMessage(void* owner, const YString& body, const YString& title) {
+  const YString shown = TitleOr(title, "Warning");
+  if (const YPromptHooks* h = Hooks(); h != nullptr && h->showWarningMessage != nullptr) {
+    h->showWarningMessage(owner, body, shown);
+    return;
+  }
+  WriteMessage(shown, body);
+}
+
+bool ShowMessageDialog(void* owner, const YString& message, const YString& title, bool flag,
+                       const YDialogButton& extra, const YString& secondCaption) {
+  if (const YPromptHooks* h = Hooks(); h != nullptr && h->showMessageDialog != nullptr) {
+    return h->showMessageDialog(owner, message, title, flag, extra, secondCaption);
+  }
+  WriteMessage(title, message);
+  return false;
+}
+
 void ShowInformationMessage(void* owner, const YString& body, const YString& title) {
   const YString shown = TitleOr(title, "Information");
   if (const YPromptHooks* h = Hooks(); h != nullptr && h->showInformationMessage != nullptr) {

@@ -37,6 +37,13 @@ enum YCursorOverride : int32_t {
   kCursorOverrideBusy = 1,
 };
 
+// An extra button of ShowMessageDialog: its caption, icon number and the value it answers with.
+struct YDialogButton {
+  YString text;
+  int32_t icon = 0;
+  int32_t value = 0;
+};
+
 struct YPromptHooks {
   void (*showErrorMessage)(void* owner, const YString& body, const YString& title) = nullptr;
   void (*showInformationMessage)(void* owner, const YString& body, const YString& title) = nullptr;
@@ -52,7 +59,12 @@ struct YPromptHooks {
   void (*showEditDialogMultiLine)(void* owner, const YString& title, const YString& text) = nullptr;
   uint32_t (*getKeyModifiers)() = nullptr;
   void (*setCursorOverride)(int32_t kind) = nullptr;
+  // ---- warnings and the message dialog (entries appended here keep older tables valid) ----
+  void (*showWarningMessage)(void* owner, const YString& body, const YString& title) = nullptr;
+  bool (*showMessageDialog)(void* owner, const YString& message, const YString& title, bool flag,
+                            const YDialogButton& extra, const YString& secondCaption) = nullptr;
 };
+
 
 // Installs a table (null: the headless answers again) and returns the previous one (null when the
 // headless answers were in force).
@@ -76,6 +88,14 @@ bool ShowEditDialogWithInfo(void* owner, const YString& title, YString& text, co
                             bool mask = false);
 // Shows a text read-only, with "Ok" only.
 void ShowEditDialogMultiLine(void* owner, const YString& title, const YString& text);
+
+// A warning the user should read, not answer; an empty title becomes "Warning".
+void ShowWarningMessage(void* owner, const YString& body, const YString& title = YString());
+// The modal message dialog with one extra button (extra.text empty: none) and an optional second
+// caption; flag asks for the dialog's checkbox-free form and carries no meaning headless. True when
+// it was closed with the first button; headless it writes the message and answers false.
+bool ShowMessageDialog(void* owner, const YString& message, const YString& title, bool flag,
+                       const YDialogButton& extra, const YString& secondCaption);
 
 // The modifier keys held now (YKeyModifier bits).
 uint32_t GetKeyModifiers();

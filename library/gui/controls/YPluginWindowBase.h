@@ -25,4 +25,14 @@ class YPluginWindowBase : public YControl {
 
  private:
   YAudioPluginBase* plugin_;
+
+ public:
+  // ---- requested size ----
+  // The size the plug-in core asks the editor to take (a stored size after a load); the host
+  // adapters' editors read it when they size the host's view. 0 x 0 until asked.
+  YSize GetRequestedSize() const noexcept { return requestedSize_; }
+  void SetRequestedSize(YSize size) noexcept { requestedSize_ = size; }
+
+ private:
+  YSize requestedSize_{0, 0};
 };

@@ -54,4 +54,15 @@ class YStyle {
 
  private:
   double resizeFactor_ = 1.0;
+
+ public:
+  // ---- display scale ----
+  // The variant of this style for the display scale of window's monitor. Styles that draw from
+  // textures hand out a clone per scale; this one serves every scale itself.
+  virtual YStyle* GetScaledStyle(YControl& window) noexcept {
+    (void)window;
+    return this;
+  }
+  // The display scale this style variant draws at (1.0 at 100 %).
+  virtual double GetScaleFactor() const noexcept { return 1.0; }
 };
