@@ -24,16 +24,117 @@ bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std
 
 void SetPluginSleepOnSilence(bool on) noexcept { gPluginSleepOnSilence.store(on ? 1 : 0, std::memory_order_relaxed); }
 
-void StoreGlobalOptions(YXMLItem& options) {
-  const YHashedName disableYBX(YString("DisableYBX"));
-  const YHashedName sleepOnSilence(YString("PluginSleepOnSilence"));
+namespace {
+// How one option meets its attribute. Integer options are stored as 32-bit values and booleans as
+// 8-bit values 0 or 1, so their text forms are the tree writer's.
+void StoreInt32(YXMLItem& options, const char* key, std::atomic<int32_t>& option, int32_t defaultValue) {
+  const YHashedName name{YString(key)};
   if (options.IsSaving()) {
-    options.SetAttribute(disableYBX, YVariant(YSettingsFile::IsYBXDisabled()));
-    options.SetAttribute(sleepOnSilence, YVariant(IsPluginSleepOnSilenceOn()));
+    const int32_t value = option.load(std::memory_order_relaxed);
+    if (value == defaultValue) {
+      options.RemoveAttribute(name);
+    } else {
+      options.SetAttribute(name, YVariant(value));
+    }
     return;
   }
-  if (options.HasAttribute(disableYBX)) YSettingsFile::SetYBXDisabled(options.GetAttribute().ToBool());
-  if (options.HasAttribute(sleepOnSilence)) SetPluginSleepOnSilence(options.GetAttribute().ToBool());
+  option.store(options.HasAttribute(name) ? options.GetAttribute().ToInt32() : defaultValue, std::memory_order_relaxed);
+}
+
+// The booleans have owners of their own (the settings-file switch, the lock-free bytes above), so
+// they go through a getter and a setter.
+template <class Get, class Set>
+void StoreBool(YXMLItem& options, const char* key, Get get, Set set, bool defaultValue) {
+  const YHashedName name{YString(key)};
+  if (options.IsSaving()) {
+    const bool value = get();
+    if (value == defaultValue) {
+      options.RemoveAttribute(name);
+    } else {
+      options.SetAttribute(name, YVariant(value));
+    }
+    return;
+  }
+  set(options.HasAttribute(name) ? options.GetAttribute().ToBool() : defaultValue);
+}
+
+void StoreBool(YXMLItem& options, const char* key, std::atomic<bool>& option, bool defaultValue) {
+  StoreBool(
+      options, key, [&] { return option.load(std::memory_order_relaxed); },
+      [&](bool value) { option.store(value, std::memory_order_relaxed); }, defaultValue);
+}
+
+bool IsSameFolderText(const YString& a, const YString& b) noexcept {
+  return a.Length() == b.Length() && a.CompareRangeNoCase(0, b, 0, a.Length()) == 0;
+}
+
+void StoreSampleRoot(YXMLItem& options) {
+  const YHashedName name{YString("SampleRoot")};
+  const YString defaultRoot = YFile::GetAbsolutePath(GetDefaultSampleRoot());
+  if (options.IsSaving()) {
+    // Empty stands for the default. Made absolute before it is written, so the file never holds a
+    // folder that depends on the host's current folder.
+    YString root = GetSampleRoot();
+    root = root.IsEmpty() ? defaultRoot : YFile::GetAbsolutePath(root);
+    if (IsSameFolderText(root, defaultRoot)) {
+      options.RemoveAttribute(name);
+    } else {
+      options.SetAttribute(name, YVariant(root));
+    }
+    SetSampleRoot(root);
+    return;
+  }
+  YString root = options.HasAttribute(name) ? options.GetAttribute().GetText().ToString() : defaultRoot;
+  if (root.IsEmpty()) root = defaultRoot;
+  root = YFile::GetAbsolutePath(root);
+  if (!YFile::DirectoryExists(root)) root = defaultRoot;
+  SetSampleRoot(root);
+}
+
+constexpr int32_t kDefaultFPS = 40;
+}  // namespace
+
+void StoreGUIOptions(YXMLItem& options) {
+  StoreInt32(options, "Enable", GUIOptions::Enable, 1);
+  StoreBool(options, "HDPI", GUIOptions::HDPI, true);
+  StoreInt32(options, "FPS", GUIOptions::FPS, kDefaultFPS);
+  StoreBool(options, "EnablePluginKeyboardInput", GUIOptions::EnablePluginKeyboardInput, true);
+  StoreBool(options, "ForwardPluginKeyboardInput", GUIOptions::ForwardPluginKeyboardInput, true);
+  StoreBool(options, "PluginSleepOnSilence", IsPluginSleepOnSilenceOn, SetPluginSleepOnSilence, true);
+  StoreBool(options, "CheckForUpdates", GUIOptions::CheckForUpdates, true);
+  StoreBool(options, "SaturationAntialiasing", IsSaturationAntialiasingOn, SetSaturationAntialiasing, true);
+  StoreInt32(options, "SamplePreloadingLength", GUIOptions::SamplePreloadingLength, 1);
+  StoreInt32(options, "SampleMaxMemory", GUIOptions::SampleMaxMemory, 4000);
+  StoreBool(options, "SampleMinimizeSize", GUIOptions::SampleMinimizeSize, true);
+  StoreBool(options, "DisableYBX", YSettingsFile::IsYBXDisabled, YSettingsFile::SetYBXDisabled, false);
+  StoreInt32(options, "ParallelLoadingThreads", GUIOptions::ParallelLoadingThreads, 4);
+  StoreSampleRoot(options);
+  StoreBool(options, "TabletMode", GUIOptions::TabletMode, false);
+}
+
+void ResetGUIOptions() {
+  GUIOptions::Enable.store(2);
+  GUIOptions::HDPI.store(true);
+  GUIOptions::FPS.store(kDefaultFPS);
+  GUIOptions::EnablePluginKeyboardInput.store(false);
+  GUIOptions::ForwardPluginKeyboardInput.store(true);
+  SetPluginSleepOnSilence(true);
+  GUIOptions::CheckForUpdates.store(true);
+  SetSaturationAntialiasing(true);
+  GUIOptions::SamplePreloadingLength.store(1);
+  GUIOptions::SampleMaxMemory.store(10000);
+  GUIOptions::SampleMinimizeSize.store(true);
+  YSettingsFile::SetYBXDisabled(false);
+  GUIOptions::ParallelLoadingThreads.store(4);
+  SetSampleRoot(YString());
+  GUIOptions::TabletMode.store(false);
+}
+
+uint32_t GetGUITimerPeriod() noexcept {
+  const int32_t fps = GUIOptions::FPS.load(std::memory_order_relaxed);
+  if (fps <= 0) return 1000 / kDefaultFPS;
+  if (fps > 1000) return 1;
+  return static_cast<uint32_t>(1000 / fps);
 }
 
 namespace {

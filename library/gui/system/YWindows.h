@@ -7,9 +7,13 @@
 //   windows->OnTimer();                    // each GUI timer tick, on the GUI thread
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "core/text/YString.h"
 #include "gui/system/YWindowSystemModel.h"
+
+class YModule;
 
 class YWindows {
  public:
@@ -50,4 +54,20 @@ class YWindows {
   YWindowSystemModel windowSystem_;  // its loops run on the model queues
   int32_t references_ = 0;  // under the window-system lock
   int32_t sizeStep_ = 1;
+
+  // ---- GUI options ----
+ public:
+  // The module whose per-user data folder holds "GPU.xml": the first YWindowsModule made, until it
+  // is destroyed. Without one the file lies directly in the per-user data folder.
+  void SetMainModule(const YModule* module) noexcept { mainModule_.store(module, std::memory_order_release); }
+  const YModule* GetMainModule() const noexcept { return mainModule_.load(std::memory_order_acquire); }
+  YString GetGUIOptionsPath() const;
+  // Reads the options from "GPU.xml"; a missing or unreadable file changes nothing.
+  bool LoadGUIOptions();
+  // Writes the options into "GPU.xml" as text XML, keeping whatever else the file held. A write
+  // failure throws the stream's YException.
+  void SaveGUIOptions();
+
+ private:
+  std::atomic<const YModule*> mainModule_{nullptr};
 };

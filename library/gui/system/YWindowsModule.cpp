@@ -11,11 +11,15 @@
 YWindowsModule::YWindowsModule() : ownStyle_(std::make_unique<YStyle>()), root_(std::make_unique<YControl>()) {
   globalStyle_ = ownStyle_.get();
   root_->BecomeModuleRoot(*this);
-  YWindows::AddReference();
+  YWindows& windows = YWindows::AddReference();
+  if (windows.GetMainModule() == nullptr) windows.SetMainModule(this);
 }
 
 YWindowsModule::~YWindowsModule() {
   CloseYWindows();
+  if (YWindows* windows = YWindows::Get(); windows != nullptr && windows->GetMainModule() == this) {
+    windows->SetMainModule(nullptr);
+  }
   YWindows::ReleaseReference();
 }
 

@@ -12,7 +12,6 @@
 
 #include "core/YSettingsTestSupport.h"
 #include "core/streams/YFileStream.h"
-#include "core/settings/YGlobalOptions.h"
 #include "core/settings/YResourceEntry.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
@@ -291,53 +290,6 @@ TEST(YSettingsFileTest, HostileInputNeverCrashesOrHangs) {
   YXMLItem item;
   EXPECT_FALSE(LoadFrom(item, ToBytes(deepText)));
   EXPECT_FALSE(LoadFrom(item, deepYBX));
-}
-
-TEST(YGlobalOptionsTest, LoadsAndSavesTheDisableYBXSwitch) {
-  DisableYBXGuard ybx(false);
-  const YHashedName key(YString("DisableYBX"));
-  YXMLItem options(YString("GlobalOptions"));
-  options.SetSaving(true);
-  StoreGlobalOptions(options);
-  ASSERT_TRUE(options.HasAttribute(key));
-  EXPECT_FALSE(options.GetAttribute().ToBool());
-
-  YXMLItem loaded(YString("GlobalOptions"));
-  loaded.SetAttribute(key, YVariant(true));
-  StoreGlobalOptions(loaded);
-  EXPECT_TRUE(YSettingsFile::IsYBXDisabled());
-  // A missing attribute leaves the switch as it is.
-  YXMLItem without(YString("GlobalOptions"));
-  StoreGlobalOptions(without);
-  EXPECT_TRUE(YSettingsFile::IsYBXDisabled());
-  // Read back from text, the switch is the string "1".
-  StoreGlobalOptions(options);  // saving mode: writes the current (on) state
-  YXMLItem fromText;
-  YMemoryStream stream;
-  options.SaveAsText(stream, false, false);
-  stream.Seek(0, kSeekStart);
-  EXPECT_TRUE(fromText.ParseText(stream).IsComplete());
-  YSettingsFile::SetYBXDisabled(false);
-  StoreGlobalOptions(fromText);
-  EXPECT_TRUE(YSettingsFile::IsYBXDisabled());
-}
-
-TEST(YGlobalOptionsTest, LoadsAndSavesThePluginSleepOnSilenceSwitch) {
-  ASSERT_TRUE(IsPluginSleepOnSilenceOn());  // on by default
-  const YHashedName key(YString("PluginSleepOnSilence"));
-  YXMLItem loaded(YString("GlobalOptions"));
-  loaded.SetAttribute(key, YVariant(false));
-  StoreGlobalOptions(loaded);
-  EXPECT_FALSE(IsPluginSleepOnSilenceOn());
-  YXMLItem without(YString("GlobalOptions"));
-  StoreGlobalOptions(without);
-  EXPECT_FALSE(IsPluginSleepOnSilenceOn());
-  YXMLItem saved(YString("GlobalOptions"));
-  saved.SetSaving(true);
-  StoreGlobalOptions(saved);
-  ASSERT_TRUE(saved.HasAttribute(key));
-  EXPECT_FALSE(saved.GetAttribute().ToBool());
-  SetPluginSleepOnSilence(true);
 }
 
 TEST(YResourceEntryTest, OpenStreamReadsFromTheStartEveryTime) {

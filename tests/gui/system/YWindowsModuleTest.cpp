@@ -32,9 +32,11 @@ TEST_F(YWindowsModuleTest, ModulesShareOneWindowSystem) {
   auto second = std::make_unique<YWindowsModule>();
   EXPECT_EQ(YWindows::Get(), windows);
   EXPECT_EQ(YWindows::GetReferenceCount(), 2);
+  EXPECT_EQ(windows->GetMainModule(), first.get());  // the first one holds "GPU.xml"
   first.reset();
   EXPECT_EQ(YWindows::Get(), windows);
   EXPECT_EQ(YWindows::GetReferenceCount(), 1);
+  EXPECT_EQ(windows->GetMainModule(), nullptr);
   second.reset();
   EXPECT_EQ(YWindows::Get(), nullptr);  // the last module deleted it
   EXPECT_EQ(YWindows::GetReferenceCount(), 0);

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
+#include "core/files/YFile.h"
+#include "core/settings/YGlobalOptions.h"
 #include "core/system/YModule.h"
 #include "core/threads/YDeferredCallQueue.h"
 
@@ -67,6 +72,42 @@ TEST_F(YWindowsTest, TimerTickIsIdleWhileAWarningBoxIsOpen) {
   EXPECT_EQ(gCallsDuringBox, 0);
   windows_->OnTimer();  // the box is closed again
   EXPECT_EQ(source_.calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(YWindowsTest, GUIOptionsLiveInTheMainModulesUserFolder) {
+  char pattern[] = "/tmp/corvane-gpu-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  YFile::SpecialFolderTable table;
+  table.entries[YFile::kFolderCommonData] = YString::FromUTF8(dir + "/common");
+  table.entries[YFile::kFolderUserData] = YString::FromUTF8(dir + "/user");
+  table.entries[YFile::kFolderDocuments] = YString::FromUTF8(dir + "/Documents");
+  YFile::OverrideSpecialFolders(&table);
+  ResetGUIOptions();
+  {
+    YModule module;
+    module.SetModuleName(YString("Corvane"));
+    windows_->SetMainModule(&module);
+    EXPECT_EQ(windows_->GetGUIOptionsPath().ToUTF8(), dir + "/user/Corvane/GPU.xml");
+    EXPECT_FALSE(windows_->LoadGUIOptions());  // no file yet: nothing changes
+    EXPECT_EQ(GUIOptions::Enable.load(), 2);
+    GUIOptions::FPS.store(20);
+    windows_->SaveGUIOptions();
+    ResetGUIOptions();
+    EXPECT_TRUE(windows_->LoadGUIOptions());
+    EXPECT_EQ(GUIOptions::FPS.load(), 20);
+    EXPECT_EQ(GetGUITimerPeriod(), 50u);
+    windows_->SetMainModule(nullptr);
+  }
+  EXPECT_EQ(windows_->GetGUIOptionsPath().ToUTF8(), dir + "/user/GPU.xml");
+  ResetGUIOptions();
+  YFile::OverrideSpecialFolders(nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// YWindows: where the GUI options live on disk.
+#include "core/settings/YGlobalOptions.h"
+#include "core/system/YModule.h"
+#include "gui/system/YWindows.h"
+
+YString YWindows::GetGUIOptionsPath() const {
+  const YString fileName("GPU.xml");
+  const YModule* module = GetMainModule();
+  return module != nullptr ? YModule::GetDataPath_File_User(*module, fileName, false)
+                           : YModule::GetDataPath_File_User(fileName, false);
+}
+
+bool YWindows::LoadGUIOptions() { return LoadGUIOptionsFile(GetGUIOptionsPath()); }
+
+// The timer that ticks at GetGUITimerPeriod() picks up a changed rate when the window manager
+// restarts it.
+void YWindows::SaveGUIOptions() { SaveGUIOptionsFile(GetGUIOptionsPath()); }
