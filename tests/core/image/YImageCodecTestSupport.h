@@ -174,9 +174,14 @@ inline Bytes TGAHeaderBytes(const TGAHeader& h) {
 
 // The header, an identification field of its length, then the rest (colour map and pixel data).
 inline Bytes MakeTGA(const TGAHeader& h, const Bytes& rest) {
-  Bytes out = TGAHeaderBytes(h);
-  for (int i = 0; i < h.idLength; ++i) out.push_back(static_cast<uint8_t>(0xA0 + i));
-  out.insert(out.end(), rest.begin(), rest.end());
+  const Bytes header = TGAHeaderBytes(h);
+  // Sized once and filled by index: g++ 12 misreads a growing insert after the 18 header bytes as an
+  // out-of-bounds copy in optimised sanitizer builds.
+  Bytes out(header.size() + h.idLength + rest.size());
+  size_t at = 0;
+  for (uint8_t b : header) out[at++] = b;
+  for (int i = 0; i < h.idLength; ++i) out[at++] = static_cast<uint8_t>(0xA0 + i);
+  for (uint8_t b : rest) out[at++] = b;
   return out;
 }
 
