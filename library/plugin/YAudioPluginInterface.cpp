@@ -10,10 +10,7 @@
 #include "gui/system/YInputEvent.h"
 #include "plugin/YAudioPlugin.h"
 
-YAudioPluginInterface::YAudioPluginInterface() {
-  ResetPlaybackInfo();
-  Start(kTimerPeriodMs);
-}
+YAudioPluginInterface::YAudioPluginInterface() { ResetPlaybackInfo(); }
 
 YAudioPluginInterface::~YAudioPluginInterface() {
   // No tick may reach the plug-in while it goes.
@@ -49,6 +46,9 @@ void YAudioPluginInterface::SetPlugin(YAudioPlugin* plugin, const YString& forma
   inputChannels_ = plugin->channelCount;
   outputChannels_ = plugin->channelCount;
   plugin->hostChannels = plugin->channelCount;
+  // The tick starts only now: the shared message thread would otherwise call into an adapter whose
+  // construction has not finished.
+  Start(kTimerPeriodMs);
 }
 
 void YAudioPluginInterface::DetectBitwig() {

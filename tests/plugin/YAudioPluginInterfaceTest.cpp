@@ -88,6 +88,8 @@ class YAudioPluginInterfaceTest : public ::testing::Test {
     // A reference of the test's own, so the adapters' releases never reach the last one.
     YModuleIncRef(&module_);
     adapter_ = std::make_unique<RecordingAdapter>();
+    // No plug-in is attached here, which is what starts the tick in a real adapter.
+    adapter_->Start(YAudioPluginInterface::kTimerPeriodMs);
   }
   void TearDown() override {
     adapter_.reset();
