@@ -75,8 +75,7 @@ YControl::~YControl() {
   LeaveTabRing();
   Destroyed.ExecuteImmediately({nullptr, this, 0});
 
-  for (YLayout* layout : layouts_) delete layout;
-  layouts_.clear();
+  DeleteLayouts();
   // Each child leaves the list itself; the last goes first so nothing has to move.
   while (!children_.empty()) delete children_.back();
   if (HasFlag(YControlFlag::Realized)) ForgetAppearance();

@@ -455,8 +455,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void ResetWindowInputState() noexcept;
   // Deletes child after its own children; true when the window's focus was in that subtree.
   bool DestroyChild(YControl* child);
-  // Clears the capture path from this control upwards and releases a native capture.
-  void ReleaseCapturePath() noexcept;
   void ForgetAppearance() noexcept;
   void LinkTabOrder(YControl*& previous) noexcept;
   void LeaveTabRing() noexcept;
@@ -620,6 +618,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YPoint ComputeWindowOrigin() const noexcept;
   // The steps of SetSize after the size is stored.
   void FollowSizeChange();
+  // Clears the capture path from this control upwards and releases the window's native capture.
   void ReleaseWindowCapture() noexcept;
 
   std::vector<YAppearanceListener*> appearanceListeners_;

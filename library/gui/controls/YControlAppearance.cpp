@@ -5,15 +5,12 @@
 
 #include "gui/controls/YAppearanceListener.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YLengthClamp.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
 
 namespace {
-
-int32_t Clamp32(int64_t value) noexcept {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 YRect Offset(const YRect& r, int64_t dx, int64_t dy) noexcept {
   if (r.IsEmpty()) return {};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gui/controls/YControl.h"
+#include "gui/controls/YLengthClamp.h"
 #include "gui/layout/YLayout.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
@@ -12,18 +13,6 @@
 namespace {
 
 constexpr int32_t kUnlimited = 0x7FFFFFFF;
-
-// Sums and products of lengths are formed in 64 bits and brought back here: a description with
-// absurd lengths must give a clamped size, never a signed overflow.
-int32_t Clamp32(int64_t value) noexcept {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-int32_t Clamp32(double value) noexcept {
-  if (!(value > static_cast<double>(INT32_MIN))) return std::isnan(value) ? 0 : INT32_MIN;
-  if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
 
 YSize Max(YSize a, YSize b) noexcept { return {std::max(a.width, b.width), std::max(a.height, b.height)}; }
 

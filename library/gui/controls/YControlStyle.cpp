@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gui/controls/YControl.h"
+#include "gui/controls/YLengthClamp.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
@@ -13,12 +14,7 @@
 namespace {
 
 // A scaled extent, truncated toward zero and kept inside the int32 range.
-int32_t ScaledExtent(int32_t extent, double ratio) noexcept {
-  const double scaled = std::trunc(static_cast<double>(extent) * ratio);
-  if (scaled >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (scaled <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(scaled);
-}
+int32_t ScaledExtent(int32_t extent, double ratio) noexcept { return Clamp32(static_cast<double>(extent) * ratio); }
 
 }  // namespace
 

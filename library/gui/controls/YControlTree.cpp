@@ -100,18 +100,8 @@ bool YControl::PropagateDropTarget() noexcept {
   return false;
 }
 
-void YControl::ReleaseCapturePath() noexcept {
-  YControl* top = this;
-  for (YControl* c = this; c != nullptr; c = c->parent_) {
-    c->capturePathChild_ = nullptr;
-    top = c;
-  }
-  if (top->HasFlag(YControlFlag::NativeWindow))
-    if (YWindowSystem* system = top->GetWindowSystem()) system->SetCapture(*top, false);
-}
-
 bool YControl::DestroyChild(YControl* child) {
-  if (capturePathChild_ == child && child->capturePathChild_ == nullptr) ReleaseCapturePath();
+  if (capturePathChild_ == child && child->capturePathChild_ == nullptr) ReleaseWindowCapture();
   YControl* focused = window_->focusedControl_;
   const bool hadFocus = focused != nullptr && (focused == child || child->IsAncestorOf(focused));
   child->DestroyChildren(0);
@@ -121,10 +111,9 @@ bool YControl::DestroyChild(YControl* child) {
 
 bool YControl::DestroyChildren(int32_t startIndex) {
   if (startIndex < 0) startIndex = 0;
-  if (capturePathChild_ != nullptr && !IsWindow()) ReleaseCapturePath();
+  if (capturePathChild_ != nullptr && !IsWindow()) ReleaseWindowCapture();
   SetClientControl(nullptr);
-  for (YLayout* layout : layouts_) delete layout;
-  layouts_.clear();
+  DeleteLayouts();
   if (startIndex == 0) {
     SetFlag(YControlFlag::Realized, false);
     ForgetAppearance();
@@ -140,13 +129,7 @@ bool YControl::DestroyChildren(int32_t startIndex) {
     hadFocus |= DestroyChild(child);
   }
   window_->focusedControl_ = nullptr;
-  displacement_ = {};
-  LeaveTabRing();
-  focusedControl_ = nullptr;
-  focusPathChild_ = nullptr;
-  hoverPathChild_ = nullptr;
-  capturePathChild_ = nullptr;
-  hookControls_.clear();
+  ResetWindowInputState();
   return hadFocus;
 }
 

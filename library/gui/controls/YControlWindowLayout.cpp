@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gui/controls/YControl.h"
+#include "gui/controls/YLengthClamp.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
@@ -21,15 +22,8 @@ constexpr int32_t kControlTypeMenu = 23;
 constexpr uint8_t kTitleButtonMaximize = 0x02;
 constexpr uint8_t kTitleButtonCollapse = 0x10;
 
-int32_t Clamp32(int64_t value) noexcept {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 int32_t RoundDiv(int64_t length, double scale) noexcept {
-  const double v = std::round(static_cast<double>(length) / scale);
-  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (v <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(v);
+  return Clamp32(std::round(static_cast<double>(length) / scale));
 }
 
 // Clears a window's InWindowLayout however its layout ends, so that a throwing layout does not
@@ -194,7 +188,7 @@ bool YControl::IsWindowMaximized() {
 void YControl::ReleaseWindowCapture() noexcept {
   for (YControl* c = this; c != nullptr; c = c->parent_) c->capturePathChild_ = nullptr;
   if (window_->HasFlag(YControlFlag::NativeWindow))
-    if (YWindowSystem* system = GetWindowSystem()) system->SetCapture(*window_, false);
+    if (YWindowSystem* system = window_->GetWindowSystem()) system->SetCapture(*window_, false);
 }
 
 void YControl::MaximizeWindow() {

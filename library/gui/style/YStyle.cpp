@@ -4,15 +4,13 @@
 #include <cstdint>
 
 #include "gui/controls/YControl.h"
+#include "gui/controls/YLengthClamp.h"
 
 namespace {
 
 int32_t ScaleLength(int32_t length, double factor) noexcept {
   if (std::fabs(factor - 1.0) <= 0.01) return length;
-  const double scaled = std::round(static_cast<double>(length) * factor);
-  if (scaled >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (scaled <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(scaled);
+  return Clamp32(std::round(static_cast<double>(length) * factor));
 }
 
 }  // namespace

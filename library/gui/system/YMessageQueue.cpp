@@ -294,22 +294,18 @@ bool YMessageQueue::InvalidateRect(YWindowHandle window, const YRect& area) {
 
 bool YMessageQueue::PostMessage(YWindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam) {
   Model& model = TheModel();
-  YMessageQueue* wake = nullptr;
-  {
-    std::lock_guard hold(model.mutex);
-    auto it = model.windows.find(window);
-    if (it == model.windows.end()) return false;
-    State& owner = *it->second.owner->state_;
-    YMessage posted;
-    posted.window = window;
-    posted.message = message;
-    posted.wParam = wParam;
-    posted.lParam = lParam;
-    owner.posted.PushBack(posted);
-    // The queue object outlives this signal: the window record keeps it, and Signal is one write.
-    if (owner.waiting) wake = it->second.owner.get();
-    if (wake != nullptr) wake->state_->wake.Signal();
-  }
+  std::lock_guard hold(model.mutex);
+  auto it = model.windows.find(window);
+  if (it == model.windows.end()) return false;
+  State& owner = *it->second.owner->state_;
+  YMessage posted;
+  posted.window = window;
+  posted.message = message;
+  posted.wParam = wParam;
+  posted.lParam = lParam;
+  owner.posted.PushBack(posted);
+  // Signalled under the lock, as Post does: the window record keeps the queue, and Signal is one write.
+  if (owner.waiting) owner.wake.Signal();
   return true;
 }
 

@@ -9,19 +9,17 @@
 
 namespace {
 
-// One channel through the mode's operator: s and d in all three channels, destination alpha 200.
-int Apply(YDrawMode mode, int s, int d, int w = 255) {
-  const uint32_t grey = static_cast<uint32_t>(s) * 0x010101u;
-  const uint32_t dest = 0xC8000000u | static_cast<uint32_t>(d) * 0x010101u;
-  uint32_t out = 0;
-  WithDrawMode(mode, [&](auto m) { out = BlitOperator<m.value>(grey, dest, w); });
-  return static_cast<int>((out >> 16) & 255);
-}
-
 uint32_t ApplyPixel(YDrawMode mode, uint32_t s, uint32_t d, int w) {
   uint32_t out = 0;
   WithDrawMode(mode, [&](auto m) { out = BlitOperator<m.value>(s, d, w); });
   return out;
+}
+
+// One channel through the mode's operator: s and d in all three channels, destination alpha 200.
+int Apply(YDrawMode mode, int s, int d, int w = 255) {
+  const uint32_t grey = static_cast<uint32_t>(s) * 0x010101u;
+  const uint32_t dest = 0xC8000000u | static_cast<uint32_t>(d) * 0x010101u;
+  return static_cast<int>((ApplyPixel(mode, grey, dest, w) >> 16) & 255);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "core/image/YBitmap.h"
 #include "core/system/YColorConversion.h"
 
 namespace blit_test {
@@ -93,6 +95,11 @@ inline uint32_t RefBlend(int mode, uint32_t s, uint32_t d, int w) {
     out[i] = r;
   }
   return Make(alpha, out);
+}
+
+// The bitmap's pixels, row by row, to compare a drawing against.
+inline std::vector<uint32_t> Snapshot(const YBitmap& b) {
+  return std::vector<uint32_t>(b.Pixels(), b.Pixels() + int64_t{b.Width()} * b.Height());
 }
 
 }  // namespace blit_test

@@ -16,10 +16,7 @@
 namespace {
 
 using blit_test::RefBlend;
-
-std::vector<uint32_t> Snapshot(const YBitmap& b) {
-  return std::vector<uint32_t>(b.Pixels(), b.Pixels() + int64_t{b.Width()} * b.Height());
-}
+using blit_test::Snapshot;
 
 // Pixel alphas 0, 255 or random, colours random.
 void FillRandom(YBitmap& b, std::mt19937& random) {

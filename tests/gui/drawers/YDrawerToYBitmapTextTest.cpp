@@ -20,6 +20,8 @@
 #include "gui/drawers/YBlitReference.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 
+using blit_test::Snapshot;
+
 namespace {
 
 // Roboto Regular at 13 px for the length of a test.
@@ -40,10 +42,6 @@ class TestFont {
   }
   YFont font;
 };
-
-std::vector<uint32_t> Snapshot(const YBitmap& b) {
-  return std::vector<uint32_t>(b.Pixels(), b.Pixels() + int64_t{b.Width()} * b.Height());
-}
 
 // The layout's glyphs painted one by one, in layout order, each mask pixel inside the clip combined
 // by the table at w = ((colour alpha + 1) x coverage) >> 8.
