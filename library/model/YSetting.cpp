@@ -7,6 +7,7 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YClamp32.h"
 #include "core/text/YCharacterFilter.h"
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
@@ -17,10 +18,6 @@
 namespace {
 
 double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
-
-int32_t SaturateInt32(int64_t v) noexcept {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // An optional '-' and decimal digits up to the first other unit; saturates instead of wrapping.
 int64_t ReadDecimal(const YString& text) noexcept {
@@ -292,7 +289,7 @@ YIntSetting::YIntSetting(const YIntSetting& binding, int32_t minimum, int32_t ma
 YString YIntSetting::GetValueText() const { return DecimalText(*value_); }
 
 void YIntSetting::SetValueText(const YString& text) {
-  *value_ = SaturateInt32(ReadDecimal(text));
+  *value_ = Clamp32(ReadDecimal(text));
   changed_ = true;
   Clamp();
 }
@@ -358,7 +355,7 @@ void YIntSetting::Clamp() {
 
 bool YIntSetting::SetValue(int64_t value) {
   const int32_t old = *value_;
-  *value_ = SaturateInt32(value);
+  *value_ = Clamp32(value);
   changed_ = true;
   Clamp();
   return *value_ != old;
@@ -400,15 +397,15 @@ double YIntSetting::ParseNormalized(const YString& text) const {
 }
 
 int32_t YIntSetting::GetIndexCount() const {
-  return SaturateInt32(static_cast<int64_t>(maximum_) - minimum_ + 1);
+  return Clamp32(static_cast<int64_t>(maximum_) - minimum_ + 1);
 }
 
 void YIntSetting::UpdateSteps() {
   Clamp();
   const int64_t range = static_cast<int64_t>(maximum_) - minimum_;
   const int64_t step = static_cast<int64_t>(static_cast<double>(range) * 0.00025);
-  step_ = step < 2 ? 1 : SaturateInt32(step);
-  bigStep_ = SaturateInt32(int64_t{10} * step_);
+  step_ = step < 2 ? 1 : Clamp32(step);
+  bigStep_ = Clamp32(int64_t{10} * step_);
 }
 
 void YIntSetting::SetRange(int32_t minimum, int32_t maximum) {
@@ -420,7 +417,7 @@ void YIntSetting::SetRange(int32_t minimum, int32_t maximum) {
 int32_t YIntSetting::ValueAt(double position) const {
   const double range = static_cast<double>(maximum_) - minimum_;
   const double offset = std::trunc(range * Shape(position) + 0.5);
-  return SaturateInt32(static_cast<int64_t>(minimum_) + static_cast<int64_t>(offset));
+  return Clamp32(static_cast<int64_t>(minimum_) + static_cast<int64_t>(offset));
 }
 
 void YIntSetting::ValuesAt(double* values, int32_t n) const {
@@ -504,7 +501,7 @@ void YEnumSetting::Clamp() {
 bool YEnumSetting::Step(int32_t n, int32_t shift) {
   (void)shift;
   const int32_t old = *value_;
-  *value_ = SaturateInt32(static_cast<int64_t>(*value_) + n);
+  *value_ = Clamp32(static_cast<int64_t>(*value_) + n);
   changed_ = true;
   Clamp();
   return *value_ != old;

@@ -6,10 +6,11 @@
 #include "core/font/YFont.h"
 #include "core/font/YTextMeasure.h"
 #include "core/font/YTextSource.h"
+#include "core/system/YClamp32.h"
 
 using text_measure::AdvanceOf;
 using text_measure::GlyphOf;
-using text_measure::Saturate;
+// Sums are formed in 64 bits and narrowed with Clamp32.
 using text_measure::UsableFace;
 
 namespace {
@@ -25,7 +26,7 @@ struct LineMetrics {
   void TakeFace(const YFont& font, const YFontFace& face) noexcept {
     ascent = std::max(ascent, face.ascent);
     height = std::max(height, face.lineHeight);
-    advance = std::max(advance, Saturate(int64_t{face.lineHeight} + font.lineSpacing));
+    advance = std::max(advance, Clamp32(int64_t{face.lineHeight} + font.lineSpacing));
     textHeight = std::max(textHeight, face.lineHeight);
   }
 };
@@ -102,7 +103,7 @@ void YTextLayout::MeasureLine() {
     itemsConsumed_ = itemsLeft_ = k;
     lineEnded_ = atEnd_ = reachedEnd;
   }
-  lineWidth_ = Saturate(metrics->width);
+  lineWidth_ = Clamp32(metrics->width);
   ascent_ = metrics->ascent;
   lineHeight_ = metrics->height;
   lineAdvance_ = metrics->advance;
@@ -155,7 +156,7 @@ void YTextLayout::MeasureSingleLine() {
   // A trailing blank still counts in the width but is not handed out.
   if (reachedEnd && lastCode >= 1 && lastCode <= 32) itemsLeft_ = count - 1;
   lineEnded_ = atEnd_ = true;
-  lineWidth_ = Saturate(run.width);
+  lineWidth_ = Clamp32(run.width);
   ascent_ = run.ascent;
   lineHeight_ = run.height;
   lineAdvance_ = run.advance;
@@ -168,8 +169,8 @@ void YTextLayout::Start(const YRect& rect, YTextSource& source, uint32_t flags) 
   rect_ = rect;
   source_ = &source;
   flags_ = flags;
-  width_ = Saturate(std::max<int64_t>(int64_t{rect.right} - rect.left + 1, 0));
-  height_ = Saturate(std::max<int64_t>(int64_t{rect.bottom} - rect.top + 1, 0));
+  width_ = Clamp32(std::max<int64_t>(int64_t{rect.right} - rect.left + 1, 0));
+  height_ = Clamp32(std::max<int64_t>(int64_t{rect.bottom} - rect.top + 1, 0));
   gaps_ = gapPixels_ = itemExtra_ = 0;
   currentGlyph_ = nullptr;
   penX_ = rect.left;
@@ -197,13 +198,13 @@ void YTextLayout::Start(const YRect& rect, YTextSource& source, uint32_t flags) 
       lastHeight = lineHeight_;
       lastAdvance = lineAdvance_;
       widest = std::max(widest, lineWidth_);
-      position = Saturate(int64_t{position} + itemsConsumed_);
+      position = Clamp32(int64_t{position} + itemsConsumed_);
       if (count == std::numeric_limits<int32_t>::max()) break;
     }
     // The last line adds its height, not its advance.
     total += int64_t{lastHeight} - lastAdvance;
     lineCount_ = count;
-    totalHeight_ = Saturate(total);
+    totalHeight_ = Clamp32(total);
     widestLine_ = widest;
   }
 
@@ -213,7 +214,7 @@ void YTextLayout::Start(const YRect& rect, YTextSource& source, uint32_t flags) 
   } else if ((flags & kTextBottom) != 0) {
     offset = int64_t{height_} - totalHeight_;
   }
-  nextLineTop_ = Saturate(int64_t{rect.top} + std::max<int64_t>(offset, 0));
+  nextLineTop_ = Clamp32(int64_t{rect.top} + std::max<int64_t>(offset, 0));
   nextLineStart_ = 0;
   lineIndex_ = 0;
   NextLine();
@@ -224,7 +225,7 @@ void YTextLayout::NextLine() {
   source_->SetPosition(lineStart);
   if (!SingleLine()) MeasureLine();
   if (itemsConsumed_ == 0) return;
-  nextLineStart_ = Saturate(int64_t{nextLineStart_} + itemsConsumed_);
+  nextLineStart_ = Clamp32(int64_t{nextLineStart_} + itemsConsumed_);
 
   const int64_t n = itemsConsumed_;
   const int64_t spare = int64_t{width_} - lineWidth_;
@@ -234,8 +235,8 @@ void YTextLayout::NextLine() {
   if ((flags_ & kTextJustified) == kTextJustified) {
     if (!SingleLine() && !atEnd_ && !lineEnded_) {
       const int64_t extra = n < 2 ? 0 : spare / (n - 1);
-      itemExtra_ = Saturate(extra);
-      gapPixels_ = Saturate(spare - extra * (n - 1));
+      itemExtra_ = Clamp32(extra);
+      gapPixels_ = Clamp32(spare - extra * (n - 1));
     }
   } else if ((flags_ & kTextCentered) != 0) {
     // An arithmetic shift: a line wider than the rectangle starts left of it.
@@ -243,10 +244,10 @@ void YTextLayout::NextLine() {
   } else if ((flags_ & kTextRight) != 0) {
     penX += spare;
   }
-  penX_ = Saturate(penX);
+  penX_ = Clamp32(penX);
   penY_ = nextLineTop_;
   source_->SetPosition(lineStart);
-  nextLineTop_ = Saturate(int64_t{nextLineTop_} + lineAdvance_);
+  nextLineTop_ = Clamp32(int64_t{nextLineTop_} + lineAdvance_);
 }
 
 bool YTextLayout::NextGlyph(Item& item) {
@@ -286,8 +287,8 @@ bool YTextLayout::YieldItem(Item& item) {
         glyph = GlyphOf(*font, *face, c);
         item.mask = glyph->mask;
         if (glyph->mask != nullptr) {
-          item.maskX = Saturate(int64_t{penX_} + glyph->left);
-          item.maskY = Saturate(int64_t{penY_} + ascent_ - (int64_t{glyph->top} + font->verticalShift));
+          item.maskX = Clamp32(int64_t{penX_} + glyph->left);
+          item.maskY = Clamp32(int64_t{penY_} + ascent_ - (int64_t{glyph->top} + font->verticalShift));
         }
         advance = AdvanceOf(*font, *glyph);
         if ((c == 32 || c == 9) && gaps_ > 0) {
@@ -300,9 +301,9 @@ bool YTextLayout::YieldItem(Item& item) {
       }
     }
     currentGlyph_ = glyph;
-    item.cell = YRect{penX_, penY_, Saturate(int64_t{penX_} + advance - 1), Saturate(int64_t{penY_} + lineHeight_ - 1)};
-    penX_ = Saturate(int64_t{penX_} + advance + itemExtra_);
-    if (glyph != nullptr) penY_ = Saturate(int64_t{penY_} + glyph->advanceY);
+    item.cell = YRect{penX_, penY_, Clamp32(int64_t{penX_} + advance - 1), Clamp32(int64_t{penY_} + lineHeight_ - 1)};
+    penX_ = Clamp32(int64_t{penX_} + advance + itemExtra_);
+    if (glyph != nullptr) penY_ = Clamp32(int64_t{penY_} + glyph->advanceY);
     return true;
   }
 }

@@ -10,10 +10,6 @@
 
 namespace text_measure {
 
-inline int32_t Saturate(int64_t value) noexcept {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 // The face a character is measured with; no font, or a font whose face failed to load, gives none.
 inline YFontFace* UsableFace(const YFont* font) noexcept {

@@ -6,8 +6,8 @@
 #include "core/font/YFont.h"
 #include "core/font/YTextLayout.h"
 #include "core/font/YTextMeasure.h"
+#include "core/system/YClamp32.h"
 
-using text_measure::Saturate;
 
 namespace {
 
@@ -40,12 +40,12 @@ int32_t YTextSource::GetLongestWord() {
     }
     word += text_measure::AdvanceOf(*font, *text_measure::GlyphOf(*font, *face, c));
   }
-  return Saturate(std::max(longest, word));
+  return Clamp32(std::max(longest, word));
 }
 
 int32_t YTextSource::GetHeightForWidth(int32_t width, int32_t* widest, uint32_t flags) {
   YTextLayout layout;
-  layout.Start(YRect{0, 0, Saturate(int64_t{width} - 1), kOpenBottom}, *this, flags);
+  layout.Start(YRect{0, 0, Clamp32(int64_t{width} - 1), kOpenBottom}, *this, flags);
   if (widest != nullptr) *widest = layout.WidestLine();
   return layout.TotalHeight();
 }

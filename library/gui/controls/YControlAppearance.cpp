@@ -5,7 +5,7 @@
 
 #include "gui/controls/YAppearanceListener.h"
 #include "gui/controls/YControl.h"
-#include "gui/controls/YLengthClamp.h"
+#include "core/system/YClamp32.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gui/controls/YControl.h"
-#include "gui/controls/YLengthClamp.h"
+#include "core/system/YClamp32.h"
 
 namespace {
 

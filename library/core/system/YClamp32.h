@@ -1,5 +1,6 @@
-// The saturating narrowing of lengths the control layout forms in 64 bits or in floating point:
-// a description or a screen with absurd lengths gives a clamped int32, never an overflow.
+// Saturating narrowing to int32 of lengths and positions formed in 64 bits or in floating point
+// (text layout, control layout): absurd rectangles or descriptions give a clamped value, never an
+// overflow.
 //
 //   size_.width = Clamp32(int64_t{a} + b);                     // INT32_MAX at most
 //   const int32_t w = Clamp32(std::round(length / scale));     // NaN gives 0
