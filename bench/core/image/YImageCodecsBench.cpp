@@ -111,17 +111,22 @@ const Bytes& JPEGFile() {
   return jpeg;
 }
 
-void BM_LoadPNG(benchmark::State& state) {
-  const Bytes& file = PNGFile(state.range(0) != 0);
+// One of our readers over the file in memory, again and again; items are the picture's pixels.
+template <void (YBitmap::*Load)(YStream&)>
+void LoadRepeatedly(benchmark::State& state, const Bytes& file, int64_t pixels) {
   YMemoryStream stream;
   stream.AttachMemory(const_cast<uint8_t*>(file.data()), static_cast<int64_t>(file.size()));
   YBitmap bitmap;
   for (auto _ : state) {
     stream.Seek(0, kSeekStart);
-    bitmap.LoadPNG(stream);
+    (bitmap.*Load)(stream);
     benchmark::DoNotOptimize(bitmap.Width());
   }
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void BM_LoadPNG(benchmark::State& state) {
+  LoadRepeatedly<&YBitmap::LoadPNG>(state, PNGFile(state.range(0) != 0), int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_LoadPNG)->Arg(0)->Arg(1)->ArgName("palette")->Unit(benchmark::kMillisecond);
 
@@ -145,16 +150,7 @@ void BM_LoadPNGSimplifiedReader(benchmark::State& state) {
 BENCHMARK(BM_LoadPNGSimplifiedReader)->Arg(0)->Arg(1)->ArgName("palette")->Unit(benchmark::kMillisecond);
 
 void BM_LoadJPEG(benchmark::State& state) {
-  const Bytes& file = JPEGFile();
-  YMemoryStream stream;
-  stream.AttachMemory(const_cast<uint8_t*>(file.data()), static_cast<int64_t>(file.size()));
-  YBitmap bitmap;
-  for (auto _ : state) {
-    stream.Seek(0, kSeekStart);
-    bitmap.LoadJPEG(stream);
-    benchmark::DoNotOptimize(bitmap.Width());
-  }
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  LoadRepeatedly<&YBitmap::LoadJPEG>(state, JPEGFile(), int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_LoadJPEG)->Unit(benchmark::kMillisecond);
 
@@ -195,16 +191,7 @@ void BM_SavePNG(benchmark::State& state) {
 BENCHMARK(BM_SavePNG)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTGA(benchmark::State& state) {
-  const Bytes file = MakeRunLengthTGA();
-  YMemoryStream stream;
-  stream.AttachMemory(const_cast<uint8_t*>(file.data()), static_cast<int64_t>(file.size()));
-  YBitmap bitmap;
-  for (auto _ : state) {
-    stream.Seek(0, kSeekStart);
-    bitmap.LoadTGA(stream);
-    benchmark::DoNotOptimize(bitmap.Width());
-  }
-  state.SetItemsProcessed(state.iterations() * 512 * 512);
+  LoadRepeatedly<&YBitmap::LoadTGA>(state, MakeRunLengthTGA(), int64_t{512} * 512);
 }
 BENCHMARK(BM_LoadTGA)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 #include "core/font/YFont.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/containers/YStringArray.h"
+#include "core/font/YTextMeasure.h"
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
 
@@ -41,12 +43,7 @@ void YFont::SelectFromStream(YStream& stream, bool bold, bool italic, double hei
   face_ = face;
   YMemoryStream& bytes = face->Bytes();
   try {
-    char chunk[65536];
-    for (;;) {
-      const int64_t got = stream.Read(chunk, sizeof(chunk));
-      if (got <= 0) break;
-      bytes.Write(chunk, got);
-    }
+    CopyStream(stream, bytes, INT64_MAX);
     face->LoadFromMemory();
   } catch (const YException&) {
     bytes.Clear();
@@ -58,8 +55,7 @@ void YFont::SelectFromStream(YStream& stream, bool bold, bool italic, double hei
 
 int32_t YFont::GetAdvance(char16_t code) const {
   if (face_ == nullptr) return 0;
-  if (upperCase && code >= u'a' && code <= u'z') code = static_cast<char16_t>(code - 32);
-  return (face_->GetGlyph(code)->advance + letterSpacing) / 64;
+  return static_cast<int32_t>(text_measure::AdvanceOf(*this, *text_measure::GlyphOf(*this, *face_, code)));
 }
 
 int32_t YFont::GetTextWidth(const YString& text) const {

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include "core/streams/YFileStream.h"
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
+#include "core/containers/YSortedBucket.h"
 #include "core/containers/YStringArray.h"
 
 namespace {
@@ -87,19 +89,8 @@ YGlyphMap::~YGlyphMap() {
 YGlyph* YGlyphMap::Find(char16_t code) const noexcept {
   if (buckets_ == nullptr) return nullptr;
   const Bucket& bucket = buckets_[code & 31];
-  int32_t low = 0;
-  int32_t high = bucket.count - 1;
-  while (low <= high) {
-    const int32_t mid = (low + high) / 2;
-    const char16_t c = bucket.items[mid].code;
-    if (c == code) return bucket.items[mid].glyph;
-    if (c < code) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return nullptr;
+  const int32_t at = ysortedbucket::Find(0, bucket.count - 1, [&](int32_t i) { return code - bucket.items[i].code; });
+  return at < 0 ? nullptr : bucket.items[at].glyph;
 }
 
 void YGlyphMap::Insert(char16_t code, YGlyph* glyph) {
@@ -114,23 +105,9 @@ void YGlyphMap::Insert(char16_t code, YGlyph* glyph) {
     bucket.items = items;
     bucket.capacity = capacity;
   }
-  // Short buckets are scanned, longer ones searched.
-  int32_t at = 0;
-  if (bucket.count <= 7) {
-    while (at < bucket.count && bucket.items[at].code < code) ++at;
-  } else {
-    int32_t low = 0;
-    int32_t high = bucket.count;
-    while (low < high) {
-      const int32_t mid = (low + high) / 2;
-      if (bucket.items[mid].code < code) {
-        low = mid + 1;
-      } else {
-        high = mid;
-      }
-    }
-    at = low;
-  }
+  // The code is not in the map yet, so its place is the first greater code.
+  const int32_t at =
+      ysortedbucket::SortedInsertIndex(bucket.count, [&](int32_t i) { return code - bucket.items[i].code; });
   std::memmove(bucket.items + at + 1, bucket.items + at, static_cast<size_t>(bucket.count - at) * sizeof(Pair));
   bucket.items[at] = Pair{code, glyph};
   ++bucket.count;
@@ -224,12 +201,7 @@ void YFontFace::LoadFromFile(const YString& filePath) {
   try {
     bytes_.Clear();
     YFileStream file(filePath, YFileStream::kOpenRead);
-    char chunk[65536];
-    for (;;) {
-      const int64_t got = file.Read(chunk, sizeof(chunk));
-      if (got <= 0) break;
-      bytes_.Write(chunk, got);
-    }
+    CopyStream(file, bytes_, INT64_MAX);
     LoadFromMemory();
   } catch (const YException&) {
     bytes_.Clear();

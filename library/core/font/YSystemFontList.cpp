@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "core/containers/YMergeSort.h"
+#include "core/containers/YSortedBucket.h"
 #include "core/containers/YStringArray.h"
 #include "core/files/YFile.h"
 #include "core/files/YFileFilter.h"
@@ -40,19 +41,7 @@ int32_t ComparePathsExactly(const YString& a, const YString& b) {
 }
 
 int32_t FindPath(const YStringArray& files, const YString& path) {
-  int32_t low = 0;
-  int32_t high = files.Count() - 1;
-  while (low <= high) {
-    const int32_t mid = (low + high) / 2;
-    const int32_t c = ComparePathsExactly(files[mid], path);
-    if (c == 0) return mid;
-    if (c < 0) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return -1;
+  return ysortedbucket::Find(0, files.Count() - 1, [&](int32_t i) { return ComparePathsExactly(path, files[i]); });
 }
 
 void ListFontFiles(const YString& folder, const YFileFilterList& filter, YStringArray& files) {
@@ -180,22 +169,8 @@ void ClearSystemFontList() noexcept {
 void YFont::FindSystemFont(const YString& family, bool bold, bool italic, bool anyStyle, YSystemFont& entry) {
   EnsureSystemFontsScanned();
   const YPointerArray<YFontObject>& list = List();
-  int32_t low = 0;
-  int32_t high = list.Count() - 1;
-  int32_t found = -1;
-  while (low <= high) {
-    const int32_t mid = (low + high) / 2;
-    const int32_t c = CompareStringsFolded(Entry(mid)->face, family);
-    if (c == 0) {
-      found = mid;
-      break;
-    }
-    if (c < 0) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
-  }
+  int32_t found =
+      ysortedbucket::Find(0, list.Count() - 1, [&](int32_t i) { return CompareStringsFolded(family, Entry(i)->face); });
   if (found < 0) {
     throw YException::FromFormat(YString(), YFormat("Font {0} was not found in the system.").AddString(family));
   }

@@ -147,6 +147,7 @@ class YAlphaMask : public YImageBase {
   }
 
  private:
+  void Rotate(YAlphaMask& target, bool clockwise) const;
   void ReleaseRunList() noexcept;
 
   YMaskRun* runList_ = nullptr;

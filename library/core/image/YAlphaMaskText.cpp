@@ -94,32 +94,14 @@ void YAlphaMask::AddText(YTextLayout layout, uint8_t alpha) {
   }
 }
 
-void YAlphaMask::RotateCounterclockwise(YAlphaMask& target) const {
-  if (&target == this) {
-    YAlphaMask turned;
-    RotateCounterclockwise(turned);
-    YAlphaMask& self = const_cast<YAlphaMask&>(*this);
-    self.Free();
-    self.TakeCoverageFrom(turned);
-    self.SetChanged(false);
-    return;
-  }
-  target.Free();
-  const int32_t w = Width();
-  const int32_t h = Height();
-  if (mask_ == nullptr || w <= 0 || h <= 0) return;
-  target.Create(YSize{h, w});
-  // Source (column j, row i) goes to column i, row w - 1 - j.
-  for (int32_t i = 0; i < h; ++i) {
-    const uint8_t* s = mask_ + static_cast<int64_t>(i) * w;
-    for (int32_t j = 0; j < w; ++j) target.mask_[static_cast<int64_t>(w - 1 - j) * h + i] = s[j];
-  }
-}
+void YAlphaMask::RotateCounterclockwise(YAlphaMask& target) const { Rotate(target, false); }
 
-void YAlphaMask::RotateClockwise(YAlphaMask& target) const {
+void YAlphaMask::RotateClockwise(YAlphaMask& target) const { Rotate(target, true); }
+
+void YAlphaMask::Rotate(YAlphaMask& target, bool clockwise) const {
   if (&target == this) {
     YAlphaMask turned;
-    RotateClockwise(turned);
+    Rotate(turned, clockwise);
     YAlphaMask& self = const_cast<YAlphaMask&>(*this);
     self.Free();
     self.TakeCoverageFrom(turned);
@@ -131,10 +113,15 @@ void YAlphaMask::RotateClockwise(YAlphaMask& target) const {
   const int32_t h = Height();
   if (mask_ == nullptr || w <= 0 || h <= 0) return;
   target.Create(YSize{h, w});
-  // Source (column j, row i) goes to column h - 1 - i, row j.
+  // Source (column j, row i) goes counterclockwise to column i, row w - 1 - j, clockwise to column
+  // h - 1 - i, row j: target index first + j * stepJ + i * stepI.
+  const int64_t first = clockwise ? h - 1 : static_cast<int64_t>(w - 1) * h;
+  const int64_t stepJ = clockwise ? h : -static_cast<int64_t>(h);
+  const int64_t stepI = clockwise ? -1 : 1;
   for (int32_t i = 0; i < h; ++i) {
     const uint8_t* s = mask_ + static_cast<int64_t>(i) * w;
-    for (int32_t j = 0; j < w; ++j) target.mask_[static_cast<int64_t>(j) * h + (h - 1 - i)] = s[j];
+    const int64_t at = first + i * stepI;
+    for (int32_t j = 0; j < w; ++j) target.mask_[at + j * stepJ] = s[j];
   }
 }
 

@@ -1,31 +1,12 @@
 // YBitmap's image files: loading a file of any supported kind by its name, and saving PNG files.
 #include "core/containers/YStringMap.h"
+#include "core/files/YFile.h"
 #include "core/image/YBitmap.h"
 #include "core/streams/YFileStream.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
 
-YString YBitmap::GetFileExtension(const YString& path) {
-  int32_t nameStart = 0;
-  for (int32_t i = path.Length() - 1; i >= 0; --i) {
-    if (path[i] == u'\\') {
-      nameStart = i + 1;
-      break;
-    }
-  }
-  if (nameStart == 0) {
-    for (int32_t i = path.Length() - 1; i >= 0; --i) {
-      if (path[i] == u'/') {
-        nameStart = i + 1;
-        break;
-      }
-    }
-  }
-  for (int32_t i = path.Length() - 1; i >= nameStart; --i) {
-    if (path[i] == u'.') return path.Substring(i + 1, path.Length() - i - 1);
-  }
-  return YString();
-}
+YString YBitmap::GetFileExtension(const YString& path) { return YFile::GetExtension(path); }
 
 namespace {
 

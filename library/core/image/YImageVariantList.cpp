@@ -9,6 +9,7 @@
 #include "core/system/YException.h"
 #include "core/system/YImageRegistry.h"
 #include "core/system/YSystem.h"
+#include "core/text/YNumberText.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ bool ChangesPixels(const YColorAdjustment& adjustment) noexcept {
 YImageEntry* FindInRegistries(const YString& name, YImageRegistry* registry) noexcept {
   YImageEntry* entry = registry != nullptr ? registry->Find(name) : nullptr;
   return entry != nullptr ? entry : GetSystem().GetImageRegistry().Find(name);
-}
-
-YString WithNumber(const YString& base, int32_t number) {
-  char digits[12];
-  int32_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number > 0);
-  YString result(base);
-  while (n > 0) result += static_cast<char16_t>(digits[--n]);
-  return result;
 }
 
 template <class Array>
@@ -120,7 +109,7 @@ void LoadSkinImage(YImageVariantList& list, const YString& name, YImageRegistry*
     first = number > kLastVariantNumber ? kLastVariantNumber + 1 : static_cast<int32_t>(number) + 1;
   }
   for (int32_t number = first; number <= kLastVariantNumber; ++number) {
-    if (!list.AddNamedImage(WithNumber(base, number), registry, adjustment, folder)) return;
+    if (!list.AddNamedImage(base + IntegerToString(number), registry, adjustment, folder)) return;
   }
 }
 

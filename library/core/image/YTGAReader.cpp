@@ -28,27 +28,44 @@ uint8_t ReadByte(YStream& stream) {
   return byte;
 }
 
-// One stored pixel of the given depth as blue, green, red, alpha.
-uint32_t ReadPixel(YStream& stream, int32_t depth) {
-  uint8_t b[4] = {0, 0, 0, 0};
+// One stored pixel of the given depth (32, 24, 16 or 8 bits) as blue, green, red, alpha.
+uint32_t ConvertPixel(const uint8_t* b, int32_t depth) noexcept {
   switch (depth) {
     case 32:
-      ReadExactly(stream, b, 4);
       return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
     case 24:
-      ReadExactly(stream, b, 3);
       return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | 0xFF000000u;
     case 16: {
-      ReadExactly(stream, b, 2);
       const uint32_t v = uint32_t{b[0]} | uint32_t{b[1]} << 8;
       // The 5-bit channels are not widened and the attribute bit means half transparency.
       const uint32_t blue = (v & 31) * 8, green = ((v >> 5) & 31) * 8, red = ((v >> 10) & 31) * 8;
       return blue | green << 8 | red << 16 | ((v & 0x8000) != 0 ? 0x80000000u : 0u);
     }
     default: {
-      const uint32_t g = ReadByte(stream);
+      const uint32_t g = b[0];
       return g | g << 8 | g << 16 | 0xFF000000u;
     }
+  }
+}
+
+uint32_t ReadPixel(YStream& stream, int32_t depth) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  ReadExactly(stream, b, depth / 8);
+  return ConvertPixel(b, depth);
+}
+
+// n stored pixels of the given depth into to, read a packet's worth (128 pixels) at a time rather
+// than one stream read per pixel.
+void ReadPixels(YStream& stream, int32_t depth, uint32_t* to, int64_t n) {
+  constexpr int64_t kPiece = 128;
+  const int32_t size = depth / 8;
+  uint8_t bytes[kPiece * 4];
+  while (n > 0) {
+    const int64_t k = std::min(n, kPiece);
+    ReadExactly(stream, bytes, k * size);
+    for (int64_t i = 0; i < k; ++i) to[i] = ConvertPixel(bytes + i * size, depth);
+    to += k;
+    n -= k;
   }
 }
 
@@ -128,15 +145,13 @@ void YBitmap::LoadTGA(YStream& stream) {
         if (depth == 32) {
           if (stream.Read(pixels, count * 4) != count * 4) ThrowCorrupt();
         } else {
-          for (int64_t i = 0; i < count; ++i) pixels[i] = ReadPixel(stream, depth);
+          ReadPixels(stream, depth, pixels, count);
         }
       } else {
         DecodeRuns<uint32_t>(
             stream, count, [&] { return ReadPixel(stream, depth); },
             [&](int64_t at, uint32_t pixel, int64_t n) { std::fill_n(pixels + at, n, pixel); },
-            [&](int64_t at, int64_t n) {
-              for (int64_t k = 0; k < n; ++k) pixels[at + k] = ReadPixel(stream, depth);
-            });
+            [&](int64_t at, int64_t n) { ReadPixels(stream, depth, pixels + at, n); });
       }
     }
   }

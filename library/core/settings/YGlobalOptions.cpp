@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/files/YFile.h"
 #include "core/settings/YSettingsFile.h"
@@ -25,12 +26,14 @@ bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std
 void SetPluginSleepOnSilence(bool on) noexcept { gPluginSleepOnSilence.store(on ? 1 : 0, std::memory_order_relaxed); }
 
 namespace {
-// How one option meets its attribute. Integer options are stored as 32-bit values and booleans as
-// 8-bit values 0 or 1, so their text forms are the tree writer's.
-void StoreInt32(YXMLItem& options, const char* key, std::atomic<int32_t>& option, int32_t defaultValue) {
+// How one option meets its attribute: written only when it differs from its default, read back as
+// the default when absent. Integer options are stored as 32-bit values and booleans as 8-bit values
+// 0 or 1, so their text forms are the tree writer's.
+template <class T, class Get, class Set>
+void StoreOption(YXMLItem& options, const char* key, Get get, Set set, T defaultValue) {
   const YHashedName name{YString(key)};
   if (options.IsSaving()) {
-    const int32_t value = option.load(std::memory_order_relaxed);
+    const T value = get();
     if (value == defaultValue) {
       options.RemoveAttribute(name);
     } else {
@@ -38,30 +41,22 @@ void StoreInt32(YXMLItem& options, const char* key, std::atomic<int32_t>& option
     }
     return;
   }
-  option.store(options.HasAttribute(name) ? options.GetAttribute().ToInt32() : defaultValue, std::memory_order_relaxed);
-}
-
-// The booleans have owners of their own (the settings-file switch, the lock-free bytes above), so
-// they go through a getter and a setter.
-template <class Get, class Set>
-void StoreBool(YXMLItem& options, const char* key, Get get, Set set, bool defaultValue) {
-  const YHashedName name{YString(key)};
-  if (options.IsSaving()) {
-    const bool value = get();
-    if (value == defaultValue) {
-      options.RemoveAttribute(name);
-    } else {
-      options.SetAttribute(name, YVariant(value));
-    }
-    return;
+  if (!options.HasAttribute(name)) {
+    set(defaultValue);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    set(options.GetAttribute().ToBool());
+  } else {
+    set(options.GetAttribute().ToInt32());
   }
-  set(options.HasAttribute(name) ? options.GetAttribute().ToBool() : defaultValue);
 }
 
-void StoreBool(YXMLItem& options, const char* key, std::atomic<bool>& option, bool defaultValue) {
-  StoreBool(
+// An option held in an atomic of its own; the booleans with owners of their own (the settings-file
+// switch, the lock-free bytes above) go through their getter and setter instead.
+template <class T>
+void StoreOption(YXMLItem& options, const char* key, std::atomic<T>& option, T defaultValue) {
+  StoreOption<T>(
       options, key, [&] { return option.load(std::memory_order_relaxed); },
-      [&](bool value) { option.store(value, std::memory_order_relaxed); }, defaultValue);
+      [&](T value) { option.store(value, std::memory_order_relaxed); }, defaultValue);
 }
 
 bool IsSameFolderText(const YString& a, const YString& b) noexcept {
@@ -95,21 +90,21 @@ constexpr int32_t kDefaultFPS = 40;
 }  // namespace
 
 void StoreGUIOptions(YXMLItem& options) {
-  StoreInt32(options, "Enable", GUIOptions::Enable, 1);
-  StoreBool(options, "HDPI", GUIOptions::HDPI, true);
-  StoreInt32(options, "FPS", GUIOptions::FPS, kDefaultFPS);
-  StoreBool(options, "EnablePluginKeyboardInput", GUIOptions::EnablePluginKeyboardInput, true);
-  StoreBool(options, "ForwardPluginKeyboardInput", GUIOptions::ForwardPluginKeyboardInput, true);
-  StoreBool(options, "PluginSleepOnSilence", IsPluginSleepOnSilenceOn, SetPluginSleepOnSilence, true);
-  StoreBool(options, "CheckForUpdates", GUIOptions::CheckForUpdates, true);
-  StoreBool(options, "SaturationAntialiasing", IsSaturationAntialiasingOn, SetSaturationAntialiasing, true);
-  StoreInt32(options, "SamplePreloadingLength", GUIOptions::SamplePreloadingLength, 1);
-  StoreInt32(options, "SampleMaxMemory", GUIOptions::SampleMaxMemory, 4000);
-  StoreBool(options, "SampleMinimizeSize", GUIOptions::SampleMinimizeSize, true);
-  StoreBool(options, "DisableYBX", YSettingsFile::IsYBXDisabled, YSettingsFile::SetYBXDisabled, false);
-  StoreInt32(options, "ParallelLoadingThreads", GUIOptions::ParallelLoadingThreads, 4);
+  StoreOption(options, "Enable", GUIOptions::Enable, 1);
+  StoreOption(options, "HDPI", GUIOptions::HDPI, true);
+  StoreOption(options, "FPS", GUIOptions::FPS, kDefaultFPS);
+  StoreOption(options, "EnablePluginKeyboardInput", GUIOptions::EnablePluginKeyboardInput, true);
+  StoreOption(options, "ForwardPluginKeyboardInput", GUIOptions::ForwardPluginKeyboardInput, true);
+  StoreOption(options, "PluginSleepOnSilence", IsPluginSleepOnSilenceOn, SetPluginSleepOnSilence, true);
+  StoreOption(options, "CheckForUpdates", GUIOptions::CheckForUpdates, true);
+  StoreOption(options, "SaturationAntialiasing", IsSaturationAntialiasingOn, SetSaturationAntialiasing, true);
+  StoreOption(options, "SamplePreloadingLength", GUIOptions::SamplePreloadingLength, 1);
+  StoreOption(options, "SampleMaxMemory", GUIOptions::SampleMaxMemory, 4000);
+  StoreOption(options, "SampleMinimizeSize", GUIOptions::SampleMinimizeSize, true);
+  StoreOption(options, "DisableYBX", YSettingsFile::IsYBXDisabled, YSettingsFile::SetYBXDisabled, false);
+  StoreOption(options, "ParallelLoadingThreads", GUIOptions::ParallelLoadingThreads, 4);
   StoreSampleRoot(options);
-  StoreBool(options, "TabletMode", GUIOptions::TabletMode, false);
+  StoreOption(options, "TabletMode", GUIOptions::TabletMode, false);
 }
 
 void ResetGUIOptions() {

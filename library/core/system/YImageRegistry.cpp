@@ -4,31 +4,10 @@
 
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "core/text/YShortString.h"
 
-namespace {
-
-template <class Unit>
-uint32_t HashUnits(const Unit* units, int32_t length) noexcept {
-  uint32_t h = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    uint32_t c = static_cast<uint32_t>(units[i]);
-    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    h += c;
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return h;
-}
-
-}  // namespace
-
-uint32_t YImageRegistry::HashName(const YString& name) noexcept {
-  return name.Is8Bit() ? HashUnits(reinterpret_cast<const unsigned char*>(name.Data8()), name.Length())
-                       : HashUnits(name.Data16(), name.Length());
-}
+// The names' own one-at-a-time hash (A-Z folded, 8-bit text as Latin-1).
+uint32_t YImageRegistry::HashName(const YString& name) noexcept { return static_cast<uint32_t>(::HashName(name)); }
 
 void YImageRegistry::Add(const YString& name, YImageEntry* entry) {
   std::unique_ptr<YImageEntry> owned(entry);

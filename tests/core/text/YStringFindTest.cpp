@@ -4,24 +4,10 @@
 #include <string>
 
 #include "core/text/YString.h"
+#include "core/text/YStringTestSupport.h"
 
-namespace {
-
-// The same Latin-1 text as a borrowed 8-bit literal or as an owned 16-bit string.
-YString Make(const char* latin1, bool wide) {
-  return wide ? YString::FromBytes(latin1, static_cast<int32_t>(std::char_traits<char>::length(latin1)))
-              : YString::FromStaticText(latin1);
-}
-
-struct FindCase {
-  const char* hay;
-  const char* needle;
-  int32_t start;
-  int32_t forward;  // Find
-  int32_t reverse;  // ReverseFind
-};
-
-}  // namespace
+using text_test::FindCase;
+using text_test::Make;
 
 TEST(YStringTest, FindAndReverseFindAreExactInAllWidths) {
   const FindCase cases[] = {
@@ -40,16 +26,7 @@ TEST(YStringTest, FindAndReverseFindAreExactInAllWidths) {
       {"x\xE9y\xE9", "\xE9", 3, 3, 3},
       {"x\xE9y", "\xC9", 0, -1, -1},
   };
-  for (const FindCase& c : cases) {
-    for (int widths = 0; widths < 4; ++widths) {
-      SCOPED_TRACE(std::string(c.hay) + " / " + c.needle + " from " + std::to_string(c.start) + " widths " +
-                   std::to_string(widths));
-      const YString hay = Make(c.hay, widths & 1);
-      const YString needle = Make(c.needle, widths & 2);
-      EXPECT_EQ(hay.Find(needle, c.start), c.forward);
-      EXPECT_EQ(hay.ReverseFind(needle, c.start), c.reverse);
-    }
-  }
+  text_test::ExpectFinds(cases, &YString::Find, &YString::ReverseFind);
   // A unit above 255 is not the byte of its low value.
   const char16_t wideUnit[] = {0x1E9, 0};
   EXPECT_EQ(YString("x\xE9").Find(YString::FromUnits(wideUnit, 1)), -1);

@@ -11,14 +11,12 @@
 
 #include "core/text/YCharacterFilter.h"
 #include "core/text/YString.h"
+#include "core/text/YStringTestSupport.h"
+
+using text_test::FindCase;
+using text_test::Make;
 
 namespace {
-
-// The same Latin-1 text as a borrowed 8-bit literal or as an owned 16-bit string.
-YString Make(const char* latin1, bool wide) {
-  return wide ? YString::FromBytes(latin1, static_cast<int32_t>(std::char_traits<char>::length(latin1)))
-              : YString::FromStaticText(latin1);
-}
 
 std::u16string U16(const char* latin1) {
   std::u16string out;
@@ -31,14 +29,6 @@ YString HeapText(int32_t n) {
   for (int32_t i = 0; i < n; ++i) units.push_back(static_cast<char16_t>(i % 3 == 0 ? u' ' : u'A' + i % 26));
   return YString::FromUnits(units);
 }
-
-struct FindCase {
-  const char* hay;
-  const char* needle;
-  int32_t start;
-  int32_t forward;  // FindNoCase
-  int32_t reverse;  // ReverseFindNoCase
-};
 
 }  // namespace
 
@@ -67,16 +57,7 @@ TEST(YStringTest, FindNoCaseBothDirectionsAllWidths) {
       {"@[`{", "`", 0, 2, -1},  // neighbours of the letter ranges are not letters
       {"@[`{", "`", 3, -1, 2},
   };
-  for (const FindCase& c : cases) {
-    for (int widths = 0; widths < 4; ++widths) {
-      SCOPED_TRACE(std::string(c.hay) + " / " + c.needle + " from " + std::to_string(c.start) + " widths " +
-                   std::to_string(widths));
-      const YString hay = Make(c.hay, widths & 1);
-      const YString needle = Make(c.needle, widths & 2);
-      EXPECT_EQ(hay.FindNoCase(needle, c.start), c.forward);
-      EXPECT_EQ(hay.ReverseFindNoCase(needle, c.start), c.reverse);
-    }
-  }
+  text_test::ExpectFinds(cases, &YString::FindNoCase, &YString::ReverseFindNoCase);
   // Units above 255 never match a byte of the same low value.
   const char16_t wideUnit[] = {0x1E9, 0};
   EXPECT_EQ(YString("x\xE9").FindNoCase(YString::FromUnits(wideUnit, 1), 0), -1);

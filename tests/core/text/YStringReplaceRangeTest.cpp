@@ -3,15 +3,9 @@
 #include <string>
 
 #include "core/text/YString.h"
+#include "core/text/YStringTestSupport.h"
 
-namespace {
-
-YString Make(const char* latin1, bool wide) {
-  return wide ? YString::FromBytes(latin1, static_cast<int32_t>(std::char_traits<char>::length(latin1)))
-              : YString::FromStaticText(latin1);
-}
-
-}  // namespace
+using text_test::Make;
 
 TEST(YStringTest, ReplaceRangeRemovesAndInserts) {
   struct Case {
