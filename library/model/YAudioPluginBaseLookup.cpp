@@ -72,6 +72,10 @@ void UpdateOldSpelling(YString& name) {
     name.ReplaceRange(0, 40, YString("MIDI note controllers - "));
 }
 
+// The link value names of older versions and what the first link parameter calls them now.
+constexpr const char* kOldLinkValueNames[] = {"Value", "MaxValue", "Range"};
+constexpr const char* kLinkValueNames[] = {"Parameter 1 Value", "Parameter 1 MaxValue", "Parameter 1 Range"};
+
 // "MultiParameter 3 - Value" is now "MultiParameters - Param 3 - Value"; a bare "MultiParameter 3"
 // is the display name "Param 3".
 void UpdateMultiParameterName(YString& name) {
@@ -94,11 +98,9 @@ void UpdateLFOName(YString& name) {
   while (p < name.Length() && IsDigit(name.At(p)) && number < 1000000000) number = number * 10 + (name.At(p++) - u'0');
   if (negative) number = -number;
   name.Remove(0, number < 10 ? 4 : 5);
-  const char* const kOld[] = {"Value", "MaxValue", "Range"};
-  const char* const kNew[] = {"Parameter 1 Value", "Parameter 1 MaxValue", "Parameter 1 Range"};
-  for (size_t i = 0; i < std::size(kOld); ++i) {
-    if (EqualsNoCase(name, YString::FromStaticText(kOld[i]))) {
-      name = YString::FromStaticText(kNew[i]);
+  for (size_t i = 0; i < std::size(kOldLinkValueNames); ++i) {
+    if (EqualsNoCase(name, YString::FromStaticText(kOldLinkValueNames[i]))) {
+      name = YString::FromStaticText(kLinkValueNames[i]);
       break;
     }
   }
@@ -118,11 +120,9 @@ void UpdateMultiParameterLinkName(YString& name) {
   p += 3;
   if (p >= name.Length()) return;
   const YString rest = name.Substring(p, name.Length() - p);
-  const char* const kOld[] = {"Value", "MaxValue", "Range"};
-  const char* const kNew[] = {"Parameter 1 Value", "Parameter 1 MaxValue", "Parameter 1 Range"};
-  for (size_t i = 0; i < std::size(kOld); ++i) {
-    if (EqualsNoCase(rest, YString::FromStaticText(kOld[i]))) {
-      name.ReplaceRange(p, rest.Length(), YString::FromStaticText(kNew[i]));
+  for (size_t i = 0; i < std::size(kOldLinkValueNames); ++i) {
+    if (EqualsNoCase(rest, YString::FromStaticText(kOldLinkValueNames[i]))) {
+      name.ReplaceRange(p, rest.Length(), YString::FromStaticText(kLinkValueNames[i]));
       return;
     }
   }

@@ -1146,9 +1146,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The awake state with a full hold of two seconds of host samples; marks the change.
   void WakeFromSleep() noexcept;
 
-  // The bypass value the crossfade moves towards, and how far it has come (1: settled).
+  // The bypass value the crossfade moves towards, and how far it has come (1: settled, which
+  // kCrossfadeSettled and above count as).
   bool bypassApplied = false;
   double bypassCrossfade = 1.0;
+  static constexpr double kCrossfadeSettled = 0.9999999999;
+  // Pointer entries (buses x channel pointers) the road keeps on the stack; a wider layout runs the
+  // caller's arrays directly, as one sub-block.
+  static constexpr int32_t kMaxStackChannels = 256;
   // Host samples of the last block and its transport position, for what the host leaves out.
   int32_t lastBlockLength = 0;
   double previousPosition = 0.0;
@@ -1160,6 +1165,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  private:
   // Clears the first count non-null channels of each bus.
   void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  // Limits the first count non-null channels of each bus to -level ... level.
+  void LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n, float level) const noexcept;
+  // One dry channel: input to output through line when there is one, else copied where they differ.
+  static void PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept;
   // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
   bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                       bool sleepAllowed);
@@ -1244,7 +1253,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Output channel 1 of a bus from input channel 1, delayed like the processed path.
   void SetDryChannel(float** inputs, float** outputs, int32_t bus, int32_t inputBuses, int32_t n);
   // Output channel 1 of a bus cleared, then handed to ProcessBypassed.
-  void ClearToBypassed(float** inputs, float** outputs, int32_t bus, int32_t n);
+  void ClearToBypassed(float** inputs, float** outputs, int32_t bus, int32_t inputBuses, int32_t n);
   void PassDisabledSurroundChannels(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses,
                                     int32_t n);
   void CompactSurroundChannels(float** channels, int32_t buses) const noexcept;

@@ -86,7 +86,7 @@ void YAudioPlugin::UndoChannelMode(float** inputs, float** outputs, int32_t inpu
   const bool bypassed = mode == 9 || mode == 10;
   for (int32_t bus = 0; bus < outputBuses; ++bus) {
     if (dry) SetDryChannel(inputs, outputs, bus, inputBuses, n);
-    if (bypassed) ClearToBypassed(inputs, outputs, bus, n);
+    if (bypassed) ClearToBypassed(inputs, outputs, bus, inputBuses, n);
   }
   if (swapped) {
     SwapPair(inputs, inputBuses, stride);
@@ -108,23 +108,22 @@ void YAudioPlugin::SetDryChannel(float** inputs, float** outputs, int32_t bus, i
   YDelayLineArray& lines = GetChannelModeDelays();
   if (input == nullptr) {
     std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
-  } else if (bus < lines.Count()) {
+  } else {
     // One line per bus: a line shared between buses would hand one bus the other's history.
-    lines[bus].Process(input, output, n);
-  } else if (input != output) {
-    std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
+    PassDryChannel(input, output, n, bus < lines.Count() ? &lines[bus] : nullptr);
   }
   float* in[1] = {bus < inputBuses ? inputs[bus * stride + 1] : nullptr};
   float* out[1] = {output};
   ProcessBypassed(in, out, n);
 }
 
-void YAudioPlugin::ClearToBypassed(float** inputs, float** outputs, int32_t bus, int32_t n) {
+void YAudioPlugin::ClearToBypassed(float** inputs, float** outputs, int32_t bus, int32_t inputBuses, int32_t n) {
   const int32_t stride = channelPointerCount;
   float* output = outputs[bus * stride + 1];
   if (output == nullptr || n <= 0) return;
   std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
-  float* in[1] = {bus < GetInputBusCount() && inputs != nullptr ? inputs[bus * stride + 1] : nullptr};
+  // The block's input bus count, not the plug-in's: without inputs the block's array holds no entries.
+  float* in[1] = {bus < inputBuses ? inputs[bus * stride + 1] : nullptr};
   float* out[1] = {output};
   ProcessBypassed(in, out, n);
 }
@@ -141,11 +140,7 @@ void YAudioPlugin::PassDisabledSurroundChannels(float** inputs, float** outputs,
       float* output = outputs[bus * stride + c];
       if (input == nullptr || output == nullptr) continue;
       const int32_t line = bus * p + c;
-      if (line < lines.Count()) {
-        lines[line].Process(input, output, n);
-      } else if (input != output) {
-        std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
-      }
+      PassDryChannel(input, output, n, line < lines.Count() ? &lines[line] : nullptr);
     }
   }
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/kit/YSignalKit.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 
@@ -55,14 +54,8 @@ void YAudioPlugin::ApplyOutputLimiter(float* const* outputs, int32_t n) noexcept
 
 void YAudioPlugin::ApplyOutputClipLevel(float* const* outputs, int32_t n) noexcept {
   const float level = static_cast<float>(GetOutputClipLevel());
-  if (!(level >= 0.0f) || outputs == nullptr || n <= 0) return;
-  const int32_t stride = channelPointerCount;
-  const int32_t p = std::min(processedChannels, stride);
-  for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
-    for (int32_t c = 0; c < p; ++c) {
-      if (float* channel = outputs[bus * stride + c]) YSignalKit::LimitInPlace(channel, -level, level, n);
-    }
-  }
+  if (!(level >= 0.0f)) return;
+  LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, level);
 }
 
 void YAudioPlugin::PassOutsideChannels(const float* const* inputs, float* const* outputs, int32_t n) noexcept {
@@ -79,12 +72,7 @@ void YAudioPlugin::PassOutsideChannels(const float* const* inputs, float* const*
       YDelayLine* line = next < lines.Count() ? &lines[next++] : nullptr;
       const float* input = inputs[bus * stride + c];
       float* output = outputs[bus * stride + c];
-      if (input == nullptr || output == nullptr) continue;
-      if (line != nullptr) {
-        line->Process(input, output, n);
-      } else if (input != output) {
-        std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
-      }
+      if (input != nullptr && output != nullptr) PassDryChannel(input, output, n, line);
     }
   }
   for (int32_t bus = inputBuses; bus < outputBuses; ++bus) {

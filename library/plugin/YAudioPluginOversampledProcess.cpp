@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr double kSettled = 0.9999999999;
-// Pointer entries a block keeps on the stack (buses x channel pointers); a layout beyond it
-// processes the caller's arrays directly.
-constexpr int32_t kMaxStackChannels = 256;
-
 // A scratch block from the temporary buffer pool for one block, given back on every way out.
 class ScratchBlock {
  public:
@@ -44,14 +39,15 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   if (bypass != bypassApplied) {
     bypassApplied = bypass;
     // A change during a crossfade turns it round from where it stands instead of jumping.
-    bypassCrossfade = bypassCrossfade >= kSettled ? 0.0 : 1.0 - bypassCrossfade;
+    bypassCrossfade = bypassCrossfade >= kCrossfadeSettled ? 0.0 : 1.0 - bypassCrossfade;
   }
   if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
 
   PassOutsideChannels(inputs, outputs, n);
 
   YDelayLineArray& bypassLines = GetBypassDelays();
-  if (bypassApplied && (!PluginSwitches.SmartBypass || (bypassLines.Count() == 0 && bypassCrossfade >= kSettled))) {
+  if (bypassApplied &&
+      (!PluginSwitches.SmartBypass || (bypassLines.Count() == 0 && bypassCrossfade >= kCrossfadeSettled))) {
     PassThrough(inputs, outputs, n, true);
     return;
   }
@@ -99,7 +95,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   if (Limiter.agcInUse) GetAutomaticGain().ProcessOutput(outputs, n, p);
   ApplyOutputLimiter(outputs, n);
 
-  if (bypassApplied || bypassCrossfade < kSettled) {
+  if (bypassApplied || bypassCrossfade < kCrossfadeSettled) {
     PassThrough(processInputs, outputs, n, true);
     return;
   }

@@ -7,11 +7,18 @@
 
 namespace {
 
-constexpr double kSettled = 0.9999999999;
 // The delayed dry signal is fetched in parts of this many samples on the stack.
 constexpr int32_t kDryRun = 256;
 
 }  // namespace
+
+void YAudioPlugin::PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept {
+  if (line != nullptr) {
+    line->Process(input, output, n);
+  } else if (input != output) {
+    std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
+  }
+}
 
 double YAudioPlugin::CrossfadeChannel(const float* input, float* output, int32_t n, double start, double step,
                                       YDelayLine* line) const noexcept {
@@ -46,18 +53,13 @@ void YAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
   const bool useLines = delayed && lines.Count() > 0;
   int32_t next = 0;
 
-  if (bypassCrossfade >= kSettled) {
+  if (bypassCrossfade >= kCrossfadeSettled) {
     for (int32_t bus = 0; bus < buses; ++bus) {
       for (int32_t c = 0; c < channels; ++c) {
         const float* input = inputs[bus * stride + c];
         float* output = outputs[bus * stride + c];
         YDelayLine* line = useLines && next < lines.Count() ? &lines[next++] : nullptr;
-        if (input == nullptr || output == nullptr) continue;
-        if (line != nullptr) {
-          line->Process(input, output, n);
-        } else if (input != output) {
-          std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
-        }
+        if (input != nullptr && output != nullptr) PassDryChannel(input, output, n, line);
       }
     }
   } else {

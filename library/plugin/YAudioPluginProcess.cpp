@@ -26,8 +26,6 @@ constexpr float kOutputLimit = 100000.0f;
 constexpr int32_t kAsleepHold = -100000000;
 constexpr int32_t kShared = 0;
 constexpr int32_t kExclusive = 1;
-// Pointer entries the sub-block loop keeps on the stack; wider layouts run as one sub-block.
-constexpr int32_t kMaxStackChannels = 256;
 
 }  // namespace
 
@@ -53,6 +51,18 @@ void YAudioPlugin::ClearBusChannels(float* const* channels, int32_t buses, int32
     for (int32_t c = 0; c < count; ++c) {
       float* channel = channels[bus * stride + c];
       if (channel != nullptr) std::memset(channel, 0, static_cast<size_t>(n) * sizeof(float));
+    }
+  }
+}
+
+void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
+                                    float level) const noexcept {
+  if (channels == nullptr || n <= 0) return;
+  const int32_t stride = channelPointerCount;
+  count = std::min(count, stride);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < count; ++c) {
+      if (float* channel = channels[bus * stride + c]) YSignalKit::LimitInPlace(channel, -level, level, n);
     }
   }
 }
@@ -115,13 +125,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   }
   YScopedLock plugin(GetPluginLock(), true, kShared);
   ProcessOversampled(inputs, outputs, n, info);
-  const int32_t stride = channelPointerCount;
-  const int32_t limited = std::min(processed, stride);
-  for (int32_t bus = 0; bus < outputBuses; ++bus) {
-    for (int32_t c = 0; c < limited; ++c) {
-      if (float* channel = outputs[bus * stride + c]) YSignalKit::LimitInPlace(channel, -kOutputLimit, kOutputLimit, n);
-    }
-  }
+  LimitBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
   if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   return true;
 }

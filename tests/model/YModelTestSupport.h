@@ -39,6 +39,26 @@ class YSystemTest : public ::testing::Test {
   }
 };
 
+// YSystemTest that also collects the error guard's reports in `reports`, empty as each test starts.
+class YReportingSystemTest : public YSystemTest {
+ protected:
+  void SetUp() override {
+    YSystemTest::SetUp();
+    reports.clear();
+    previousHook_ = SetSystemExceptionHook(&Record);
+  }
+  void TearDown() override {
+    SetSystemExceptionHook(previousHook_);
+    YSystemTest::TearDown();
+  }
+
+  inline static std::vector<std::string> reports;
+
+ private:
+  static void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
+  YSystemExceptionHook previousHook_ = nullptr;
+};
+
 // The tree of an XML text, or null where the text does not parse.
 // Store contexts over one item: saving, and loading in the plain key form.
 inline YStoreContext Saving(YXMLItem& item) { return YStoreContext{YStoreContext::kSaving, &item}; }

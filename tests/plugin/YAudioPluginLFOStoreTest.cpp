@@ -21,9 +21,6 @@ namespace {
 using YLFO = YAudioPlugin::YLFO;
 using model_test::CompactText;
 
-std::vector<std::string> reports;
-void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
-
 std::vector<std::string> ItemNames(const YXMLItem* item) {
   std::vector<std::string> names;
   if (item == nullptr) return names;
@@ -34,18 +31,15 @@ std::vector<std::string> ItemNames(const YXMLItem* item) {
 }
 
 // A plug-in with three modulators; element is the plug-in's item in a state.
-class YAudioPluginLFOStoreTest : public model_test::YSystemTest {
+class YAudioPluginLFOStoreTest : public model_test::YReportingSystemTest {
  protected:
   void SetUp() override {
-    model_test::YSystemTest::SetUp();
-    reports.clear();
-    previousHook = SetSystemExceptionHook(&Record);
+    model_test::YReportingSystemTest::SetUp();
     plugin = MakePlugin();
   }
   void TearDown() override {
-    SetSystemExceptionHook(previousHook);
     plugin.reset();
-    model_test::YSystemTest::TearDown();
+    model_test::YReportingSystemTest::TearDown();
   }
 
   static std::unique_ptr<YAudioPlugin> MakePlugin() {
@@ -65,7 +59,6 @@ class YAudioPluginLFOStoreTest : public model_test::YSystemTest {
 
   std::unique_ptr<YAudioPlugin> plugin;
   YXMLItem element{YString("settings")};
-  YSystemExceptionHook previousHook = nullptr;
 };
 
 }  // namespace

@@ -29,9 +29,6 @@ namespace {
 using model_test::CompactText;
 using model_test::Parse;
 
-std::vector<std::string> reports;
-void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
-
 // A MultiParameter whose next reset fails with a foreign exception on request.
 class FailingMultiParameter final : public YMultiParameter {
  public:
@@ -118,25 +115,14 @@ const YXMLAttribute* Attribute(const YXMLItem& item, const char* key) {
   return item.FindAttribute(YHashedName(YString::FromUTF8(key)));
 }
 
-class YAudioPluginSettingsStoreTest : public model_test::YSystemTest {
+class YAudioPluginSettingsStoreTest : public model_test::YReportingSystemTest {
  protected:
-  void SetUp() override {
-    model_test::YSystemTest::SetUp();
-    reports.clear();
-    previousHook = SetSystemExceptionHook(&Record);
-  }
-  void TearDown() override {
-    SetSystemExceptionHook(previousHook);
-    model_test::YSystemTest::TearDown();
-  }
   static std::unique_ptr<YXMLItem> Save(YAudioPlugin& plugin) {
     auto tree = std::make_unique<YXMLItem>(YString("settings"));
     plugin.Store(YStoreContext{YStoreContext::kSaving, tree.get()});
     return tree;
   }
   static void Load(YAudioPlugin& plugin, YXMLItem& tree) { plugin.Store(YStoreContext{0, &tree}); }
-
-  YSystemExceptionHook previousHook = nullptr;
 };
 
 }  // namespace

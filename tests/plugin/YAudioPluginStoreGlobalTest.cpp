@@ -21,9 +21,6 @@ namespace {
 using model_test::CompactText;
 using model_test::Parse;
 
-std::vector<std::string> reports;
-void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
-
 // A plug-in of six channels per bus that stores every optional key.
 std::unique_ptr<YAudioPlugin> MakePlugin() {
   auto plugin = std::make_unique<YAudioPlugin>();
@@ -61,18 +58,15 @@ class ValueCounter final : public YEventReceiver {
   int count = 0;
 };
 
-class YAudioPluginStoreGlobalTest : public model_test::YSystemTest {
+class YAudioPluginStoreGlobalTest : public model_test::YReportingSystemTest {
  protected:
   void SetUp() override {
-    model_test::YSystemTest::SetUp();
-    reports.clear();
-    previousHook = SetSystemExceptionHook(&Record);
+    model_test::YReportingSystemTest::SetUp();
     plugin = MakePlugin();
   }
   void TearDown() override {
-    SetSystemExceptionHook(previousHook);
     plugin.reset();
-    model_test::YSystemTest::TearDown();
+    model_test::YReportingSystemTest::TearDown();
   }
 
   // The plug-in-wide keys alone, and with the engine switches, as compact text.
@@ -92,7 +86,6 @@ class YAudioPluginStoreGlobalTest : public model_test::YSystemTest {
   }
 
   std::unique_ptr<YAudioPlugin> plugin;
-  YSystemExceptionHook previousHook = nullptr;
 };
 
 }  // namespace
