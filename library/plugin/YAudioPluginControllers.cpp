@@ -32,9 +32,6 @@ bool LoadFlag(const YXMLItem& item, int key, bool missing) {
   return attribute != nullptr ? attribute->GetValue().ToBool() : missing;
 }
 
-bool IsPresetTree(const YXMLItem& item) noexcept {
-  return (item.GetRoot().GetFlags() & YXMLItem::kFlagPresetTree) != 0;
-}
 
 // The child is dropped again when the lists had nothing to put in it.
 void RemoveWhenEmpty(YXMLItem& parent, YXMLItem& child) noexcept {
@@ -106,7 +103,7 @@ bool YAudioPlugin::IsParameterModulated(const YParameterInterface* parameter) co
 // ---- load and save ----
 
 void YAudioPlugin::ResetControllersBeforeLoad(const YXMLItem& root) {
-  if (!(IsPresetTree(root) && doNotLoadFromPresets_)) {
+  if (!(root.IsInPresetTree() && doNotLoadFromPresets_)) {
     for (auto& controller : midiControllers_) controller->Reset();
   }
   for (auto& controller : noteControllers_) controller->Reset();
@@ -135,7 +132,7 @@ void YAudioPlugin::StoreControllers(const YStoreContext& context) {
 
     // A preset must not take the user's controller set-up away when asked to keep it; the
     // targets are only looked up again.
-    const bool keepControllers = !saving && doNotLoadFromPresets_ && IsPresetTree(item);
+    const bool keepControllers = !saving && doNotLoadFromPresets_ && item.IsInPresetTree();
     if (keepControllers) {
       for (auto& controller : midiControllers_) {
         controller->targetIndex = FindParameterByTarget(controller->targetName);

@@ -12,9 +12,6 @@ namespace {
 
 const char* const kParamLockItem = "ParamLock";
 
-bool IsPresetTree(const YXMLItem& item) noexcept {
-  return (item.GetRoot().GetFlags() & YXMLItem::kFlagPresetTree) != 0;
-}
 
 }  // namespace
 
@@ -27,7 +24,7 @@ void YAudioPlugin::StoreParameterLock(const YStoreContext& context) {
   if (parameterLock_ == nullptr || context.item == nullptr) return;
   YGuarded("YAudioPlugin::StoreParamLock", [&] {
     YXMLItem& item = *context.item;
-    if (!context.IsSaving() && IsPresetTree(item)) {
+    if (!context.IsSaving() && item.IsInPresetTree()) {
       // Presets never carry the lock: it keeps what it pins across them, and only follows the
       // host table, which the preset may have changed.
       UpdateLinkTargets(*parameterLock_);

@@ -19,9 +19,6 @@ namespace {
 const char* const kVersionKey = "Version";
 const char* const kMultiParameterValuesItem = "MP";
 
-bool IsPresetTree(const YXMLItem& item) noexcept {
-  return (item.GetRoot().GetFlags() & YXMLItem::kFlagPresetTree) != 0;
-}
 
 void DropLinks(YPluginComponent& component) {
   YScopedLock lock(component.GetComponentLock());
@@ -62,7 +59,7 @@ void YAudioPlugin::Store(const YStoreContext& context) {
   YStoreContext store = context;
   YXMLItem& element = *store.item;
   const bool saving = store.IsSaving();
-  const bool preset = IsPresetTree(element);
+  const bool preset = element.IsInPresetTree();
 
   // "#" decides the key form the parameters below read.
   StoreComponents(store);
@@ -120,7 +117,7 @@ void YAudioPlugin::StoreMultiParameterPreset(const YStoreContext& context, bool 
   }
   YStoreContext store = context;
   store.MarkKeyForm();
-  const bool preset = IsPresetTree(element);
+  const bool preset = element.IsInPresetTree();
   if (!preset) StoreGlobal(store);
   StoreEngineSettings(store);
 

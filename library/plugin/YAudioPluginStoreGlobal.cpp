@@ -179,7 +179,7 @@ void YAudioPlugin::StoreEngineSettings(const YStoreContext& context) {
   YPluginEngineSettings& engine = GetEngineSettings();
   // Block sizes and parallel processing belong to the machine a project runs on, not to a sound.
   const bool loadingPreset =
-      !context.IsSaving() && (context.item->GetRoot().GetFlags() & YXMLItem::kFlagPresetTree) != 0;
+      !context.IsSaving() && context.item->IsInPresetTree();
   if (!loadingPreset) {
     StoreBlockSize(context, "MaxLFOBlockSize", engine.MaxLFOBlockSize, 256);
     if (Features.storeParallelization) StoreSwitch(context, "Parallelization", PluginSwitches.Parallelization, false);

@@ -214,6 +214,9 @@ class YXMLItem {
     while (root->parent_ != nullptr) root = root->parent_;
     return *root;
   }
+  // The tree this item belongs to was read from a preset (its root carries kFlagPresetTree).
+  bool IsInPresetTree() const noexcept { return (GetRoot().GetFlags() & kFlagPresetTree) != 0; }
+
   YXMLItem* GetNext() const noexcept { return next_; }
   YXMLItem* GetPrevious() const noexcept { return previous_; }
   YXMLItem* GetFirstSubitem() const noexcept { return subitems_.first; }
