@@ -147,7 +147,8 @@ TEST(YDrawerToYBitmapTest, TextWithColourAlphaZero) {
     }
     // Copy writes the colour with alpha 0 over each glyph's whole mask rectangle.
     int64_t written = 0;
-    for (uint32_t p : Snapshot(target)) {
+    const std::vector<uint32_t> after = Snapshot(target);
+    for (uint32_t p : after) {
       EXPECT_TRUE(p == 0xFF336699u || p == 0x00FFFFFFu);
       written += p == 0x00FFFFFFu;
     }
