@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/image/YBitmap.h"
+#include "core/image/YRotationMapping.h"
 
 namespace {
 
@@ -86,33 +87,15 @@ void YBitmap::RotateClockwise() {
 void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, float x1, float y1, float angle,
                           const YColor& alphaSource) noexcept {
   if (paletted_ != 0 || pixels_ == nullptr || src.pixels_ == nullptr) return;
-  // The unclipped corner is the origin of the mapping, so clipping never moves the picture.
-  const int64_t left = dest.left, top = dest.top, right = dest.right, bottom = dest.bottom;
-  const float s = std::sin(angle), c = std::cos(angle);
-  if (ClipRectToBitmap(dest)) return;
-  const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-  const float spanX = x1 - x0, spanY = y1 - y0;
-  const float offsetX = x0 - cx, offsetY = y0 - cy;
-  // A destination one pixel wide or high gives an infinite inverse, 0 x infinity is not a number,
-  // and such positions are left: nothing is drawn.
-  const float inverseW = 1.0f / static_cast<float>(right - left);
-  const float inverseH = 1.0f / static_cast<float>(bottom - top);
+  YRotationMapping map;
+  if (!map.Map(dest, *this, x0, y0, x1, y1, angle)) return;
   const uint32_t alpha = alphaSource >> 24;
   const int64_t stride = Width();
-  for (int32_t y = dest.top; y <= dest.bottom; ++y) {
-    const float py = static_cast<float>(y - top) * spanY * inverseH + offsetY;
-    uint32_t* row = pixels_ + y * stride;
-    for (int32_t x = dest.left; x <= dest.right; ++x) {
-      const float px = static_cast<float>(x - left) * spanX * inverseW + offsetX;
-      const float u = px * c + cx - py * s;
-      if (!(u >= x0 && u <= x1)) continue;
-      const float v = px * s + cy + py * c;
-      if (!(v >= y0 && v <= y1)) continue;
-      YColor sample;
-      src.SampleBilinear(&sample, u, v);
-      row[x] = (sample & 0x00FFFFFFu) | ((((sample >> 24) + 1) * alpha) >> 8) << 24;
-    }
-  }
+  map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) {
+    YColor sample;
+    src.SampleBilinear(&sample, u, v);
+    pixels_[y * stride + x] = (sample & 0x00FFFFFFu) | ((((sample >> 24) + 1) * alpha) >> 8) << 24;
+  });
 }
 
 void YBitmap::ExpandPalette() {

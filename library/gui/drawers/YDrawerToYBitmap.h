@@ -66,6 +66,22 @@ class YDrawerToYBitmap : public YDrawer {
   YStyle* style_ = nullptr;
   YControl* control_ = nullptr;
   uint8_t controlState_ = 0;
+
+  // ---- rotated and sector blits ----
+ public:
+  // sourceRect mapped onto destination as passed and turned by angle (radians, anticlockwise on
+  // screen) about its centre, sampled bilinearly; pixels whose position leaves sourceRect keep their
+  // colour, so do all of a destination one pixel wide or high. Copy (12) writes the sample with alpha
+  // ((sample alpha + 1) x alpha) >> 8, like every other mode's weight. A null or empty source draws
+  // nothing.
+  void RotatedBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, float angle,
+                  uint8_t alpha, YDrawMode mode) override;
+  // sourceRect stretched onto destination without interpolation, painted only where a pixel's
+  // direction from destination's centre (clockwise from straight down, in (0, 2 pi]) lies between
+  // a and b, in either order; weights as RotatedBlt. A source rectangle starting at or past the
+  // source's right or bottom edge, or an angle that is not a number, draws nothing.
+  void StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a, double b,
+                     uint8_t alpha, YDrawMode mode) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups

@@ -1,0 +1,82 @@
+// YRotationMapping: how a rotated blit maps destination pixels back into a turned source rectangle.
+// Shared by YBitmap::RotatedCopy and the drawer's per-mode rotated loops, so every mode paints the
+// very same pixels from the very same positions:
+//
+//   YRotationMapping map;
+//   if (!map.Map(dest, target, x0, y0, x1, y1, angle)) return;   // dest clipped in place
+//   map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) { src.SampleBilinear(&c, u, v); ... });
+//
+// The destination rectangle as given maps linearly onto (x0, y0)-(x1, y1) (column left to x0, column
+// right to x1, row top to y0, row bottom to y1), and the position is then turned by the angle
+// (radians, anticlockwise on screen) about the source rectangle's centre. The unclipped corner is the
+// origin, so clipping never moves the picture. A pixel is visited when its position passes the
+// inclusive tests x0 <= u <= x1 and y0 <= v <= y1; the edge is not smoothed.
+//
+// All of it in single precision, multiplied in one fixed order, because the tests' own edge cases
+// (which columns of an unrotated picture reach the source edge) depend on the rounding. A destination
+// one pixel wide or high draws nothing, as does a position that is not a number (a huge or undefined
+// angle). Positions may still fall a rounding step outside the source bitmap (or the source rectangle
+// may reach outside it), so the sampler clamps them.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/image/YImageBase.h"
+#include "core/image/YRect.h"
+
+struct YRotationMapping {
+  // Takes the per-call constants from dest as the caller passed it, then clips dest in place to
+  // target's clip rectangle. False when nothing is left to visit.
+  bool Map(YRect& dest, const YImageBase& target, float sx0, float sy0, float sx1, float sy1, float angle) noexcept {
+    left = dest.left;
+    top = dest.top;
+    const int64_t right = dest.right, bottom = dest.bottom;
+    // One column (row) cannot map onto both x0 and x1: the extent's inverse would be infinite and
+    // every position not a number, so nothing is drawn; said here instead of dividing by zero.
+    if (right == left || bottom == top) return false;
+    s = std::sin(angle);
+    c = std::cos(angle);
+    if (target.ClipRectToBitmap(dest)) return false;
+    x0 = sx0;
+    y0 = sy0;
+    x1 = sx1;
+    y1 = sy1;
+    cx = (sx0 + sx1) * 0.5f;
+    cy = (sy0 + sy1) * 0.5f;
+    spanX = sx1 - sx0;
+    spanY = sy1 - sy0;
+    offsetX = sx0 - cx;
+    offsetY = sy0 - cy;
+    inverseW = 1.0f / static_cast<float>(right - left);
+    inverseH = 1.0f / static_cast<float>(bottom - top);
+    return true;
+  }
+
+  // Calls visit(x, y, u, v) for every pixel of the mapped dest whose turned position (u, v) lies in
+  // the source rectangle, rows top down, columns left to right. The horizontal test comes before the
+  // vertical position is computed.
+  template <typename Visit>
+  void ForEach(const YRect& dest, Visit&& visit) const {
+    for (int32_t y = dest.top; y <= dest.bottom; ++y) {
+      const float py = static_cast<float>(y - top) * spanY * inverseH + offsetY;
+      for (int32_t x = dest.left; x <= dest.right; ++x) {
+        const float px = static_cast<float>(x - left) * spanX * inverseW + offsetX;
+        const float u = px * c + cx - py * s;
+        if (!(u >= x0 && u <= x1)) continue;  // written so that not-a-number fails too
+        const float v = px * s + cy + py * c;
+        if (!(v >= y0 && v <= y1)) continue;
+        visit(x, y, u, v);
+      }
+    }
+  }
+
+  // The origin: the destination's corner as passed (64 bits, so x - left never overflows).
+  int64_t left = 0, top = 0;
+  float s = 0.0f, c = 1.0f;
+  float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+  float cx = 0.0f, cy = 0.0f;
+  float spanX = 0.0f, spanY = 0.0f;
+  float offsetX = 0.0f, offsetY = 0.0f;
+  float inverseW = 0.0f, inverseH = 0.0f;
+};
