@@ -82,6 +82,23 @@ class YDrawerToYBitmap : public YDrawer {
   // source's right or bottom edge, or an angle that is not a number, draws nothing.
   void StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a, double b,
                      uint8_t alpha, YDrawMode mode) override;
+
+  // ---- one-axis stretched and pattern blits ----
+  // sourceRect's columns stretched across destination (bilinear, nearest for a source under 2 pixels
+  // wide or high), its rows repeated down it from destination's unclipped top; StretchBltV the same
+  // with rows and columns swapped. Each sample weighs ((its alpha + 1) x alpha) >> 8; Copy (12)
+  // writes the sample's colour with that alpha, unmixed. Positions past the source are clamped onto
+  // it; a band with no row (column) inside the source draws nothing. A null or empty source draws
+  // nothing.
+  void StretchBltH(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+                   YDrawMode mode) override;
+  void StretchBltV(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+                   YDrawMode mode) override;
+  // sourceRect of pattern tiled over destination from its unclipped top-left corner, each pixel
+  // weighted and Copy written as by StretchBltH. A tile reaching outside the pattern is cut to it; a
+  // null or empty pattern, or a tile with nothing inside it, draws nothing.
+  void PatBlt(const YRect& destination, const YBitmap* pattern, const YRect& sourceRect, uint8_t alpha,
+              YDrawMode mode) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups

@@ -76,8 +76,11 @@ void StretchPositions(YRect d, const YRect& clip, int32_t sw, int32_t sh, float 
   if (y0 < 0.0f) d.top -= static_cast<int32_t>(y0 * qy), y0 = 0.0f;
   if (d.right > clip.right) x1 -= static_cast<float>(d.right - clip.right) * kx, d.right = clip.right;
   if (d.bottom > clip.bottom) y1 -= static_cast<float>(d.bottom - clip.bottom) * ky, d.bottom = clip.bottom;
-  if (x1 >= static_cast<float>(sw)) d.right = d.left + static_cast<int32_t>((static_cast<float>(sw - 1) - x0) * qx);
-  if (y1 >= static_cast<float>(sh)) d.bottom = d.top + static_cast<int32_t>((static_cast<float>(sh - 1) - y0) * qy);
+  // The far cut never widens the destination.
+  if (x1 >= static_cast<float>(sw))
+    d.right = std::min(d.right, d.left + static_cast<int32_t>((static_cast<float>(sw - 1) - x0) * qx));
+  if (y1 >= static_cast<float>(sh))
+    d.bottom = std::min(d.bottom, d.top + static_cast<int32_t>((static_cast<float>(sh - 1) - y0) * qy));
   for (int32_t y = d.top; y <= d.bottom; ++y)
     for (int32_t x = d.left; x <= d.right; ++x)
       pixel(x, y, static_cast<float>(x - d.left) * kx + x0, static_cast<float>(y - d.top) * ky + y0);
