@@ -41,6 +41,7 @@
 
 class YCaptionRef;
 class YControl;
+class YDrawer;
 class YLayout;
 class YPaintDispatcher;
 class YStyle;
@@ -628,4 +629,15 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // ---- modal loop ----
   // Stored by the window system when a modal loop ends (YWindowSystem::EndModalLoop); 0 means it runs.
   void SetModalResult(int32_t result) noexcept { modalResult_ = result; }
+
+  // ---- window painting ----
+  // The window control's part of painting, in its least form: the paint dispatch of the window
+  // completes it. The window system calls these on the GUI thread while it paints.
+ public:
+  // Paints the window's dirty controls into drawer; the base has nothing to paint.
+  virtual void PerformPaintDispatch(YDrawer& drawer);
+  // Marks the whole window for the next paint (its back buffer was made anew).
+  virtual void InvalidateWhole();
+  // Paints the whole window through system now, as a screenshot needs it.
+  virtual void PaintAtOnce(YWindowSystem& system);
 };

@@ -44,6 +44,14 @@ class MessageRing {
     }
     count_ = kept;
   }
+  void RemoveRange(uint32_t first, uint32_t last) {
+    size_t kept = 0;
+    for (size_t i = 0; i < count_; ++i) {
+      const YMessage& m = slots_[(head_ + i) % slots_.size()];
+      if (m.message < first || m.message > last) slots_[(head_ + kept++) % slots_.size()] = m;
+    }
+    count_ = kept;
+  }
 
  private:
   void Reserve() {
@@ -289,6 +297,17 @@ bool YMessageQueue::InvalidateRect(YWindowHandle window, const YRect& area) {
     if (record.owner->state_->waiting) wake = record.owner;
   }
   if (wake != nullptr) wake->state_->wake.Signal();
+  return true;
+}
+
+bool YMessageQueue::ValidateWindow(YWindowHandle window, YRect& area) {
+  Model& model = TheModel();
+  std::lock_guard hold(model.mutex);
+  auto it = model.windows.find(window);
+  if (it == model.windows.end() || !it->second.invalid) return false;
+  area = it->second.invalidArea;
+  it->second.invalid = false;
+  it->second.invalidArea = YRect{};
   return true;
 }
 
@@ -591,6 +610,15 @@ void YMessageQueue::PutBack(const YMessage& message) {
   Model& model = TheModel();
   std::lock_guard hold(model.mutex);
   state_->posted.PushFront(message);
+}
+
+void YMessageQueue::RemoveMessages(uint32_t first, uint32_t last) {
+  RequireOwner("YMessageQueue::RemoveMessages");
+  State& s = *state_;
+  if (s.heldInput && s.input.message >= first && s.input.message <= last) s.heldInput = false;
+  Model& model = TheModel();
+  std::lock_guard hold(model.mutex);
+  s.posted.RemoveRange(first, last);
 }
 
 void YMessageQueue::SetEventSource(std::shared_ptr<YPlatformEventSource> source) {

@@ -84,6 +84,9 @@ class YMessageQueue {
   static void SetWindowVisible(YWindowHandle window, bool visible);
   // Adds the area to the window's invalid area; the owner's queue makes one paint of the bounds.
   static bool InvalidateRect(YWindowHandle window, const YRect& area);
+  // Takes the window's invalid area (the paint's area) and makes the window valid; false when nothing
+  // is invalid or the window does not exist.
+  static bool ValidateWindow(YWindowHandle window, YRect& area);
   // Posts to the window's owner (wakes it). False when the window does not exist.
   static bool PostMessage(YWindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
@@ -125,6 +128,8 @@ class YMessageQueue {
   static int64_t Send(YWindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
   // Owner: puts a fetched message back at the front, undispatched.
   void PutBack(const YMessage& message);
+  // Owner: drops the waiting messages numbered first to last (posted ones and held native input).
+  void RemoveMessages(uint32_t first, uint32_t last);
 
   // Owner: replaces the native event source (null: the wake alone).
   void SetEventSource(std::shared_ptr<YPlatformEventSource> source);

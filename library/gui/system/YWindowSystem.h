@@ -13,7 +13,11 @@
 #include "core/image/YRect.h"
 #include "core/threads/YLock.h"
 
+class YBitmap;
 class YControl;
+class YDrawer;
+class YStyleCursor;
+class YString;
 
 class YWindowSystem {
  public:
@@ -98,4 +102,62 @@ class YWindowSystem {
 
  private:
   std::atomic<uint32_t> modalLoopStart_{0};
+
+  // ---- native windows ----
+  // The life cycle, showing, scale and painting of the native window behind a window control, its
+  // pointer and its focus. This base has no native windows: queries give the neutral answer (false,
+  // 0, null, 0, 0, -1, -1) and commands do nothing; YWindowSystemModel keeps them for real.
+ public:
+  // Bit 1: the system reports the pointer leaving a window by itself; bit 2: windows are resized
+  // live while their border is dragged.
+  virtual int32_t GetKind();
+  // The back end's name.
+  virtual YString GetDescription();
+  virtual void SetInputEnabled(bool mouse, bool keyboard);
+  // Makes the native window (at 0, 0 when embedded) and hangs its record on window. A window that
+  // cannot be made is reported to the user and left without a native window.
+  virtual void CreateNativeWindow(YControl& window, const YString& title, bool applicationWindow, YPoint position,
+                                  YSize size, bool embedded);
+  // Destroys the native window and empties the record's entry.
+  virtual void DestroyNativeWindow(YControl& window);
+  virtual void RefreshScaleFactor(YControl& window);
+  virtual double GetUnitScale();
+  // Re-reads the window's DPI; a changed scale goes to YControl::ApplyScaleFactorChange.
+  virtual void UpdateScaleFactor(YControl& window);
+  // Nothing unless reparent: then the native window becomes a child of parent's (none for null).
+  virtual void SetParentWindow(YControl& window, YControl* parent, bool reparent);
+  // Embeds the native window in a host's window (0: free-standing again).
+  virtual void AttachToHostWindow(YControl& window, uint64_t hostWindow);
+  virtual void SetTitle(YControl& window);
+  virtual void Minimize(YControl& window);
+  virtual bool IsMinimized(YControl& window);
+  // Any thread: shows the window, from another thread through its queue.
+  virtual void ShowFromAnyThread(YControl& window);
+  // Hides the window and suppresses pointer input for 100 ms.
+  virtual void Hide(YControl& window);
+  // Releases the capture, brings the window forward and gives it the keyboard focus.
+  virtual void Activate(YControl& window);
+  virtual YControl* GetForegroundWindow();
+  // Four nested focus rectangles on the screen; the same call again removes them.
+  virtual void DrawDragFrame(YControl& window, int32_t x, int32_t y, int32_t width, int32_t height);
+  // Marks area (right and bottom exclusive) of the control's native window for painting.
+  virtual void InvalidateRect(YControl& control, const YRect& area);
+  // Paints the pending area of the control's native window now.
+  virtual void Update(YControl& control);
+  // The drawer the window paints into, its clip reset to the whole drawer; null without a record.
+  virtual YDrawer* GetDrawer(YControl& window);
+  // The window's pixels, painted at once, with alpha 255; false without a record.
+  virtual bool GetScreenShot(YControl& window, YBitmap& bitmap);
+  // Kinds 0 to 15 are system shapes; other kinds show cursor's image.
+  virtual void SetCursor(YControl& window, YStyleCursor* cursor, int32_t kind);
+  virtual YPoint GetCursorPosOnScreen();
+  // Moves the pointer to a point of the window; false while pointer moves are not allowed.
+  virtual bool SetCursorPos(YControl& window, YPoint point);
+  // Paints the update area (right and bottom exclusive, from the paint message) and puts it on the
+  // screen.
+  virtual void PaintWindow(YControl& window, const YRect& update);
+
+  // Process-wide: an empty paint repaints the whole window while this is set (the manual export
+  // reads it too).
+  static std::atomic<bool>& FullRepaint() noexcept;
 };

@@ -1,5 +1,6 @@
-// YWindowSystemModel: the window system's message loops on the model's per-thread queues
-// (YMessageQueue), shared by every back end: the headless one of the tests and the native ones.
+// YWindowSystemModel: the window system on the model's per-thread queues (YMessageQueue), shared by
+// every back end (YWindowBackEnd: the headless one of tests and benchmarks, the native ones): the
+// message loops, the records of native windows, the DPI rules, the input model and painting.
 //
 //   YWindowSystemModel system;
 //   system.RunModalLoop(dialog);           // until EndModalLoop(dialog, result), or a quit request
@@ -8,10 +9,27 @@
 // All loops run on the calling thread's queue; EndModalLoop may be called from any thread.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/text/YString.h"
+#include "core/threads/YLock.h"
+#include "gui/system/YWindowBackEnd.h"
 #include "gui/system/YWindowSystem.h"
 
-class YWindowSystemModel : public YWindowSystem {
+class YWin32WindowData;
+class YWindows;
+
+class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
  public:
+  // On a headless back end of its own.
+  YWindowSystemModel();
+  // On backEnd, which must outlive the system.
+  explicit YWindowSystemModel(YWindowBackEnd& backEnd);
+  ~YWindowSystemModel() override;
+
   // A quit request met here is left for the loop that runs this pump (the pump is not a loop of its
   // own and must not swallow it); the pump stops there.
   int32_t ProcessPendingMessages() override;
@@ -24,4 +42,135 @@ class YWindowSystemModel : public YWindowSystem {
   void EndModalLoop(YControl& window, int32_t result) override;
   void RunMessageLoop() override;
   void Quit() override;
+
+  // ---- native windows ----
+  // The records, rules and input model every back end shares. Windows are model windows made by the
+  // back end; their messages come to HandleWindowMessage through the record's procedure.
+  //
+  //   system.RegisterWindowClass(&windows);
+  //   system.CreateNativeWindow(window, YString("Editor"), false, {100, 100}, {640, 480}, false);
+  //   system.ShowFromAnyThread(window);      // any thread
+  //
+  // GUI thread only (the thread of RegisterWindowClass), except ShowFromAnyThread.
+ public:
+  // Remembers the owner and the calling thread as the GUI thread, names the class "YWindow" and this
+  // object's address in 16 upper-case hexadecimal digits, and with the HDPI option on reads the
+  // process DPI awareness and (when aware) the system scale from the primary screen, never below 1.
+  void RegisterWindowClass(YWindows* owner);
+  const YString& GetClassName() const noexcept { return className_; }
+  double GetSystemScale() const noexcept { return systemScale_; }
+  int32_t GetDpiAwareness() const noexcept { return dpiAwareness_; }
+  bool IsMouseInputEnabled() const noexcept { return mouseInput_; }
+  bool IsKeyboardInputEnabled() const noexcept { return keyboardInput_; }
+  bool ArePointerMovesAllowed() const noexcept { return pointerMoves_; }
+  // Cleared while a touch message is handled, so that the pointer does not jump under the finger.
+  void SetPointerMovesAllowed(bool allowed) noexcept { pointerMoves_ = allowed; }
+  YWindowBackEnd& GetBackEnd() const noexcept { return *backEnd_; }
+  // The record of a window control, or null.
+  static YWin32WindowData* FindWindowData(const YControl& window) noexcept;
+  // The window control of a native window of this system, or null.
+  YControl* FindWindowControl(YWindowHandle window) const;
+  // The OpenGL start of a new window while GPU drawing is on; null (until an OpenGL drawer is
+  // built in) draws in software without a word. A YException from it switches GPU drawing off for
+  // the process and tells the user.
+  using GLStartHook = void (*)(YControl& window);
+  void SetGLStartHook(GLStartHook hook) noexcept { glStart_ = hook; }
+  // The window procedure's part of the model: shows and hides, the DPI timer, painting. Derived
+  // systems add the input handling and call this.
+  virtual int64_t HandleWindowMessage(YControl& window, const YMessage& message);
+  // Destroys a native window of this system and forgets it (the record's destructor calls it).
+  void ForgetNativeWindow(YWindowHandle window) noexcept;
+  // The files of a drop message (its wParam), handed over once.
+  std::vector<YString> TakeDroppedFiles(uint64_t drop);
+
+  int32_t GetKind() override;
+  YString GetDescription() override;
+  void SetInputEnabled(bool mouse, bool keyboard) override;
+  void CreateNativeWindow(YControl& window, const YString& title, bool applicationWindow, YPoint position,
+                          YSize size, bool embedded) override;
+  void DestroyNativeWindow(YControl& window) override;
+  void RefreshScaleFactor(YControl& window) override;
+  void UpdateScaleFactor(YControl& window) override;
+  double GetScaleFactor(YControl& control) override;
+  void BeginWindowLayout(YControl& window) override;
+  YRect GetMonitorRect(YControl& window) override;
+  YRect GetWorkArea(const YPoint* point) override;
+  void SetParentWindow(YControl& window, YControl* parent, bool reparent) override;
+  void AttachToHostWindow(YControl& window, uint64_t hostWindow) override;
+  uint64_t GetNativeHandle(YControl& window) override;
+  bool IsVisible(YControl& window) override;
+  void SetTitle(YControl& window) override;
+  void SetPosition(YControl& window, YPoint point) override;
+  void SetRect(YControl& window, const YRect& rect, int32_t sizeStep) override;
+  YRect GetRect(YControl& window) override;
+  void Maximize(YControl& window) override;
+  void Restore(YControl& window) override;
+  void Minimize(YControl& window) override;
+  bool IsMaximized(YControl& window) override;
+  bool IsMinimized(YControl& window) override;
+  void ShowFromAnyThread(YControl& window) override;
+  void Hide(YControl& window) override;
+  void Activate(YControl& window) override;
+  YControl* GetForegroundWindow() override;
+
+  // Pointer and keys.
+  void SetCapture(YControl& window, bool capture) override;
+  void TrackMouseLeave(YControl& window, bool track) override;
+  YPoint GetCursorPosOnScreen() override;
+  YPoint GetCursorPosInWindow(YControl& window) override;
+  bool SetCursorPos(YControl& window, YPoint point) override;
+  uint8_t GetKeyModifiers() override;
+  void SetCursor(YControl& window, YStyleCursor* cursor, int32_t kind) override;
+
+  // Painting.
+  void DrawDragFrame(YControl& window, int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void InvalidateRect(YControl& control, const YRect& area) override;
+  void Update(YControl& control) override;
+  YDrawer* GetDrawer(YControl& window) override;
+  bool GetScreenShot(YControl& window, YBitmap& bitmap) override;
+  void PaintWindow(YControl& window, const YRect& update) override;
+
+ private:
+  void OnNativeInput(const YNativeInput& input) override;
+  void OnPointerInput(const YNativeInput& input);
+  void OnKeyInput(const YNativeInput& input);
+  void PostLeave(YWindowHandle window);
+  YPoint OriginOf(YWindowHandle window) const;
+  // The wParam bits of pointer messages from the key-state table.
+  uint64_t PointerKeyState() const noexcept;
+  void ChangeFocus(YWindowHandle window);
+  void ChangeCapture(YWindowHandle window);
+  YWin32WindowData* CheckedData(YControl& window) const noexcept;
+
+  std::unique_ptr<YWindowBackEnd> ownBackEnd_;
+  YWindowBackEnd* backEnd_;
+  YWindows* owner_ = nullptr;
+  double systemScale_ = 1.0;
+  uint64_t guiThread_ = 0;
+  bool mouseInput_ = true;
+  bool keyboardInput_ = true;
+  bool classRegistered_ = false;
+  bool pointerMoves_ = true;
+  YString className_;
+  int32_t dpiAwareness_ = 0;
+  YLock paintLock_;
+  GLStartHook glStart_ = nullptr;
+  std::map<YWindowHandle, YControl*> windows_;
+
+  // Input model.
+  struct LastPress {
+    YWindowHandle window = 0;
+    YMouseButton button = YMouseButton::Left;
+    uint32_t time = 0;
+    YPoint screen;
+    bool valid = false;
+  };
+  LastPress lastPress_;
+  YWindowHandle focus_ = 0;
+  YWindowHandle capture_ = 0;
+  YWindowHandle hover_ = 0;           // the window the pointer is over, 0 outside all
+  std::vector<YWindowHandle> leaveTracked_;
+  uint8_t keyState_[256] = {};         // virtual keys held, buttons among them
+  uint64_t nextDrop_ = 1;
+  std::map<uint64_t, std::vector<YString>> drops_;
 };

@@ -1,6 +1,7 @@
 // The neutral answers of a window system without native windows.
 #include "gui/system/YWindowSystem.h"
 
+#include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 
 void YWindowSystem::BeginWindowLayout(YControl&) {}
@@ -32,4 +33,36 @@ uint64_t YWindowSystem::GetNativeHandle(YControl&) { return 0; }
 std::atomic<int32_t>& YWindowSystem::PendingMessagesEnabled() noexcept {
   static std::atomic<int32_t> enabled{1};
   return enabled;
+}
+
+int32_t YWindowSystem::GetKind() { return 0; }
+YString YWindowSystem::GetDescription() { return YString(); }
+void YWindowSystem::SetInputEnabled(bool, bool) {}
+void YWindowSystem::CreateNativeWindow(YControl&, const YString&, bool, YPoint, YSize, bool) {}
+void YWindowSystem::DestroyNativeWindow(YControl&) {}
+void YWindowSystem::RefreshScaleFactor(YControl&) {}
+double YWindowSystem::GetUnitScale() { return 1.0; }
+void YWindowSystem::UpdateScaleFactor(YControl&) {}
+void YWindowSystem::SetParentWindow(YControl&, YControl*, bool) {}
+void YWindowSystem::AttachToHostWindow(YControl&, uint64_t) {}
+void YWindowSystem::SetTitle(YControl&) {}
+void YWindowSystem::Minimize(YControl&) {}
+bool YWindowSystem::IsMinimized(YControl&) { return false; }
+void YWindowSystem::ShowFromAnyThread(YControl&) {}
+void YWindowSystem::Hide(YControl&) {}
+void YWindowSystem::Activate(YControl&) {}
+YControl* YWindowSystem::GetForegroundWindow() { return nullptr; }
+void YWindowSystem::DrawDragFrame(YControl&, int32_t, int32_t, int32_t, int32_t) {}
+void YWindowSystem::InvalidateRect(YControl&, const YRect&) {}
+void YWindowSystem::Update(YControl&) {}
+YDrawer* YWindowSystem::GetDrawer(YControl&) { return nullptr; }
+bool YWindowSystem::GetScreenShot(YControl&, YBitmap&) { return false; }
+void YWindowSystem::SetCursor(YControl&, YStyleCursor*, int32_t) {}
+YPoint YWindowSystem::GetCursorPosOnScreen() { return {}; }
+bool YWindowSystem::SetCursorPos(YControl&, YPoint) { return false; }
+void YWindowSystem::PaintWindow(YControl&, const YRect&) {}
+
+std::atomic<bool>& YWindowSystem::FullRepaint() noexcept {
+  static std::atomic<bool> full{false};
+  return full;
 }

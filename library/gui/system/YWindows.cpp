@@ -14,6 +14,9 @@ std::atomic<YWindows*> gWindows{nullptr};
 std::atomic<YWindows::CreateHook> gCreateHook{nullptr};
 }  // namespace
 
+// The window system's class is this object's, registered on the thread that makes the first module.
+YWindows::YWindows() { windowSystem_.RegisterWindowClass(this); }
+
 YWindows& YWindows::AddReference() {
   YScopedLock hold(GetSystem().GetWindowSystemLock());
   YWindows* windows = gWindows.load(std::memory_order_relaxed);

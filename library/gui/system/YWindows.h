@@ -48,7 +48,7 @@ class YWindows {
   void SetSizeStep(int32_t step) noexcept { sizeStep_ = step < 1 ? 1 : step; }
 
  private:
-  YWindows() = default;
+  YWindows();
   ~YWindows() = default;
 
   YWindowSystemModel windowSystem_;  // its loops run on the model queues
@@ -70,4 +70,19 @@ class YWindows {
 
  private:
   std::atomic<const YModule*> mainModule_{nullptr};
+
+  // ---- input suppression ----
+  // After a window hides, pointer presses and wheel turns are swallowed from start to end
+  // (millisecond clock), so a click meant for the hidden window does not land on the one below.
+ public:
+  void SetInputSuppression(uint32_t start, uint32_t end) noexcept {
+    suppressionStart_.store(start, std::memory_order_relaxed);
+    suppressionEnd_.store(end, std::memory_order_relaxed);
+  }
+  uint32_t GetSuppressionStart() const noexcept { return suppressionStart_.load(std::memory_order_relaxed); }
+  uint32_t GetSuppressionEnd() const noexcept { return suppressionEnd_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint32_t> suppressionStart_{0};
+  std::atomic<uint32_t> suppressionEnd_{0};
 };
