@@ -31,6 +31,7 @@
 #include "model/midi/YMIDIProcessor.h"
 #include "plugin/YAnalyzerBlock.h"
 #include "plugin/YFeedbackChannel.h"
+#include "plugin/YSettingsBlock.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
 // check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
@@ -1330,4 +1331,84 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool editorSizePending_ = false;
   int32_t loadDepth_ = 0;
   std::vector<YString> missingResources_;
+
+ public:
+  // ---- Preset groups and comparison slots (plugin/presets/) ----
+  // The presets of a plug-in built from a description, kept per preset group in the settings block:
+  // group 0 is the whole plug-in (the empty id), named groups ("presetid" items) each a set of
+  // MultiParameters and modules. Everything here runs on the GUI thread or on the host thread that
+  // restores state, never on the audio thread; what it changes takes its own locks (MultiParameters,
+  // modules), and ApplyPreset adds the ProcessingLock for plug-ins that reset on presets.
+
+  // The settings block, owned; made with the plug-in. A product replaces it with a fresh one before
+  // it loads its description. Never null.
+  YSettingsBlock* GetSettingsBlock() const noexcept { return settingsBlock_.get(); }
+  void ReplaceSettingsBlock(std::unique_ptr<YSettingsBlock> block);
+
+  // "resetonpreset": ApplyPreset holds the ProcessingLock and resets the processing.
+  bool resetOnPreset = false;
+  // "resizable": the GUI builder lets the user resize the editor.
+  bool resizableEditor = true;
+
+  // The module of the processor slot whose id is exactly id. Here: none, it throws "Module with id
+  // {0} has not been found."; the modular host has slots.
+  virtual YAudioPlugin* GetModuleById(const YString& id);
+
+  // From the description, while the plug-in creates its parameters: both slots sized to the public
+  // MultiParameters with zeros, the oversampling range 0 ... floor(log2 "maxoversampling") (8 when
+  // missing, 0 below 2) and the resizable-editor flag.
+  void ReadPluginOptions();
+  // The named groups, once, at the end of initialisation (groups name modules). Each "presetid"
+  // item: "name" (required) is the id, the value lists 1-based MultiParameter numbers separated by
+  // commas, "Modules" module ids. Throws on the first bad item (no "name", an unknown module, a
+  // MultiParameter number outside 1 ... count, an id that is no safe relative folder); the groups
+  // read before it stay.
+  void ReadPresetGroups();
+  // The first group whose id equals id, ignoring ASCII case and accents; "Unknown preset ID." when
+  // none does.
+  int32_t GetPresetGroupIndex(const YString& id) const;
+  // The group's current preset name in the current slot, to read or assign. "Internal preset system
+  // failure." when the slot has no entry for the group.
+  YString& GetCurrentPresetName(const YString& id);
+
+  // Loads the group's modules, then its MultiParameters (whose positions go into the current slot's
+  // values) from a preset item, after one undo step. With resetOnPreset the ProcessingLock is held
+  // for the load and ResetProcessing; the automation goes to the host after it is released, and a
+  // plug-in that is not nested tells its host the preset changed. A missing child of a module is
+  // created on the item.
+  void ApplyPreset(YXMLItem& item, const YString& id);
+  // Saves the group's MultiParameters, then its modules, into item. Group 0 also writes "Presets":
+  // per named group, a child keyed by its id's ASCII letters and digits holding the current
+  // folder as value and the current name as "name".
+  void CapturePreset(YXMLItem& item, const YString& id);
+  // Each entry's module stores itself in the child Key of the context's item, with the context's
+  // flags; an entry not in presets is skipped when the tree's root carries the preset flag.
+  void StoreModules(const YStoreContext& context, std::vector<YStoreModuleEntry>& entries);
+  // After one undo step, the group's randomizable MultiParameters take new values (small: within
+  // 0.1 of the current one).
+  void RandomizePresetGroup(const YString& id, bool small);
+  // The oversampling factor becomes 2 to the Oversampling exponent (taken modulo 32); with
+  // updateLatency, UpdateLatency follows.
+  void ApplyOversampling(bool updateLatency);
+
+  // The comparison slots. StoreCompareSlot: every public MultiParameter's current value into the
+  // current slot; the other slot becomes a copy when it was never filled. RecallCompareSlot: every
+  // "Storable" public MultiParameter takes the current slot's value (limited to its range; a NaN
+  // gives its default), notified and propagated (notifyAgain: notified again after its targets).
+  // UpdateCompareSwitches: the switch of the current slot on, the other off. ToggleCompareSlot:
+  // store, switch slots, update the switches, recall. CopyCompareSlot: store, then the other slot
+  // takes the current one's values, names and folders; nothing moves.
+  void StoreCompareSlot();
+  void RecallCompareSlot(bool notifyAgain);
+  void UpdateCompareSwitches();
+  void ToggleCompareSlot();
+  void CopyCompareSlot();
+
+ private:
+  // The public MultiParameters that exist and have a slot entry.
+  int32_t PublicMultiParameterCount() const noexcept;
+  // Loads or saves one entry against item (flags: the storage context's).
+  static void StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags);
+
+  std::unique_ptr<YSettingsBlock> settingsBlock_ = std::make_unique<YSettingsBlock>();
 };

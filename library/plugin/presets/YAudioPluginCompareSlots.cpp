@@ -1,0 +1,73 @@
+// The comparison slots A and B: two sets of the public MultiParameters' values, with each preset
+// group's current preset per slot, between which the user switches.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "model/YMultiParameter.h"
+#include "plugin/YAudioPlugin.h"
+
+void YAudioPlugin::StoreCompareSlot() {
+  YSettingsBlock& block = *settingsBlock_;
+  std::vector<double>& values = block.SlotValues[static_cast<size_t>(block.CurrentSlot())];
+  const int32_t count = PublicMultiParameterCount();
+  // Every public MultiParameter, whatever its flags: recall decides what comes back.
+  for (int32_t i = 0; i < count; ++i) values[static_cast<size_t>(i)] = GetMultiParameter(i)->GetValueParameter().GetCurrentValue();
+  if (!block.OtherSlotFilled) {
+    block.SlotValues[static_cast<size_t>(block.OtherSlot())] = values;
+    block.OtherSlotFilled = true;
+  }
+}
+
+void YAudioPlugin::RecallCompareSlot(bool notifyAgain) {
+  YSettingsBlock& block = *settingsBlock_;
+  const std::vector<double>& values = block.SlotValues[static_cast<size_t>(block.CurrentSlot())];
+  const int32_t count = PublicMultiParameterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    YMultiParameter& multiParameter = *GetMultiParameter(i);
+    if (!multiParameter.editor.storable) continue;
+    YMultiParameterValue& value = multiParameter.GetValueParameter();
+    const YValueSetting& setting = *value.GetSetting();
+    double v = values[static_cast<size_t>(i)];
+    // A slot restored from a damaged state may hold NaN, which no clamp catches.
+    if (std::isnan(v)) {
+      v = setting.GetDefault();
+    } else {
+      v = std::min(v, setting.GetMaximum());
+      v = std::max(v, setting.GetMinimum());
+    }
+    value.WriteLoaded(v);
+    multiParameter.Refresh();
+    // A randomizer trigger would fire, and a MultiParameter controlling others would move them a
+    // second time: both only take the value.
+    const bool randomizerTrigger = multiParameter.mode == YMultiParameterMode::Trigger && multiParameter.randomizer;
+    if (randomizerTrigger || multiParameter.editor.controlsMPs) continue;
+    value.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+    multiParameter.PropagateValue(notifyAgain ? YMultiParameter::Propagate::Notify : YMultiParameter::Propagate::Quietly);
+  }
+}
+
+void YAudioPlugin::UpdateCompareSwitches() {
+  YSettingsBlock& block = *settingsBlock_;
+  block.CompareSwitchA.SetValue(block.CurrentSlot() == YSettingsBlock::kSlotA ? 1 : 0);
+  block.CompareSwitchB.SetValue(block.CurrentSlot() == YSettingsBlock::kSlotB ? 1 : 0);
+}
+
+void YAudioPlugin::ToggleCompareSlot() {
+  YSettingsBlock& block = *settingsBlock_;
+  StoreCompareSlot();
+  block.CompareSlot = static_cast<int8_t>(block.OtherSlot());
+  UpdateCompareSwitches();
+  RecallCompareSlot(true);
+}
+
+void YAudioPlugin::CopyCompareSlot() {
+  YSettingsBlock& block = *settingsBlock_;
+  StoreCompareSlot();
+  const size_t current = static_cast<size_t>(block.CurrentSlot());
+  const size_t other = static_cast<size_t>(block.OtherSlot());
+  block.SlotValues[other] = block.SlotValues[current];
+  block.CurrentNames[other].Assign(block.CurrentNames[current]);
+  block.CurrentFolders[other].Assign(block.CurrentFolders[current]);
+}
