@@ -145,8 +145,8 @@ class YBitmap : public YImageBase {
   // (x0, y0)-(x1, y1), whose corners are the positions sampled for dest's corner pixels. Each written
   // pixel is the sample with its alpha a turned into ((a + 1) x A) >> 8, A the alpha byte of
   // alphaSource, so A = 255 keeps it. Nearest sampling when src is less than 2 pixels wide or high.
-  // An empty src or a paletted target draws nothing. Does not mark the bitmap changed; allocates
-  // nothing.
+  // An empty src or a paletted target draws nothing; src must not be the bitmap itself (rows are
+  // sampled ahead of the writes). Does not mark the bitmap changed; allocates nothing.
   void StretchCopy(YRect& dest, const YBitmap& src, float x0, float y0, float x1, float y1, const YColor& alphaSource,
                    int32_t quality) noexcept;
   // Becomes src scaled to size: a plain copy at src's size, the 2 x 2 box filter (HalveFrom) at half
@@ -322,6 +322,19 @@ class YBitmap : public YImageBase {
   // target is left alone; the change flag is not touched. Allocates nothing, never throws.
   void PaintAlphaMask(YRect& dest, const YAlphaMask& mask, YPoint maskPos, const YColor* colour,
                       int32_t reserved) noexcept;
+
+  // ---- samples along a destination row, for the stretched blits ----
+ public:
+  // out[i], for i = 0 .. count - 1, becomes the sample at (float(first + i) x step + start, y): the
+  // product rounded to single precision, then the sum, as the stretch mapping positions a column.
+  // Each gives exactly what its per-position counterpart gives there (nearest: the pixel at
+  // YStretchMapping::NearestIndex of both coordinates; SampleBicubic), clamping positions onto the
+  // bitmap the same way, so nothing outside it is read. A bitmap without pixels gives 0. Allocate
+  // nothing. (Bilinear rows are YBilinearRuns.h's, which also share work between rows.)
+  void SampleNearestSpan(uint32_t* out, int32_t count, int32_t first, float step, float start,
+                         float y) const noexcept;
+  void SampleBicubicSpan(uint32_t* out, int32_t count, int32_t first, float step, float start,
+                         float y) const noexcept;
 };
 
 // The premultiplied copy CreateGDIBitmapWithAlpha keeps in its slot: blue, green and red each

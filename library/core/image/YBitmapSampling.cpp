@@ -3,14 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/image/YBilinearRuns.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YPixelLerp.h"
 #include "core/image/YStretchMapping.h"
 
 namespace {
-
-using pixel_lerp::ByteWeight;
-using pixel_lerp::Lerp;
 
 // The sample's alpha a becomes ((a + 1) x alpha) >> 8: alpha 255 keeps a exactly.
 inline uint32_t ScaleAlpha(uint32_t color, uint32_t alpha) noexcept {
@@ -46,18 +44,18 @@ void YBitmap::SampleBilinear(YColor* out, float x, float y) const noexcept {
   int32_t r = static_cast<int32_t>(y);
   if (width >= 2 && c >= width - 1) c = width - 2;
   if (height >= 2 && r >= height - 1) r = height - 2;
-  const uint32_t fx = ByteWeight(x - static_cast<float>(c));
+  const uint32_t fx = PixelLerpWeight(x - static_cast<float>(c));
   const uint32_t p00 = Pixel(c, r);
-  const uint32_t top = width >= 2 ? Lerp(p00, Pixel(c + 1, r), fx) : p00;
+  const uint32_t top = width >= 2 ? PixelLerp(p00, Pixel(c + 1, r), fx) : p00;
   if (height < 2) {
     // The single row: the vertical weight is 0 at the only valid position.
     *out = top;
     return;
   }
   const uint32_t p01 = Pixel(c, r + 1);
-  const uint32_t bottom = width >= 2 ? Lerp(p01, Pixel(c + 1, r + 1), fx) : p01;
-  const uint32_t fy = ByteWeight(y - static_cast<float>(r));
-  *out = Lerp(top, bottom, fy);
+  const uint32_t bottom = width >= 2 ? PixelLerp(p01, Pixel(c + 1, r + 1), fx) : p01;
+  const uint32_t fy = PixelLerpWeight(y - static_cast<float>(r));
+  *out = PixelLerp(top, bottom, fy);
 }
 
 void YBitmap::SampleBicubic(YColor* out, float x, float y) const noexcept {
@@ -105,29 +103,31 @@ void YBitmap::StretchCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
   if (!small && quality != kQualityNearest && quality != kQualityBilinear && quality != kQualityBicubic) return;
   const uint32_t alpha = alphaSource >> 24;
   const int64_t stride = Width();
-  // The sampling is decided once; each kind has its own loops.
-  auto loop = [&](auto sample) {
+  // The sampling is decided once; each kind has its own loops. The row samplers write straight into
+  // the row; alpha 255 keeps every sample's alpha, so the scaling pass is skipped then.
+  const int32_t count = dest.right - dest.left + 1;
+  auto loop = [&](auto sampleRow) {
     for (int32_t y = dest.top; y <= dest.bottom; ++y) {
-      const float v = map.V(y, dest);
-      uint32_t* row = pixels_ + y * stride;
-      for (int32_t x = dest.left; x <= dest.right; ++x) row[x] = ScaleAlpha(sample(map.U(x, dest), v), alpha);
+      uint32_t* row = pixels_ + y * stride + dest.left;
+      sampleRow(row, map.V(y, dest));
+      if (alpha != 255) {
+        for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], alpha);
+      }
     }
   };
   if (small || quality == kQualityNearest) {
-    const int32_t width = src.Width(), height = src.Height();
-    loop([&](float u, float v) { return src.Pixel(YStretchMapping::NearestIndex(u, width), YStretchMapping::NearestIndex(v, height)); });
+    loop([&](uint32_t* row, float v) { src.SampleNearestSpan(row, count, 0, map.kx, map.x0, v); });
   } else if (quality == kQualityBilinear) {
-    loop([&](float u, float v) {
-      YColor c;
-      src.SampleBilinear(&c, u, v);
-      return c;
+    ForEachBilinearRun(src, map, dest, [&](int32_t y, int32_t x, int32_t n, const uint32_t* samples) {
+      uint32_t* row = pixels_ + y * stride + x;
+      if (alpha == 255) {
+        std::memcpy(row, samples, static_cast<size_t>(n) * sizeof(uint32_t));
+      } else {
+        for (int32_t i = 0; i < n; ++i) row[i] = ScaleAlpha(samples[i], alpha);
+      }
     });
   } else {
-    loop([&](float u, float v) {
-      YColor c;
-      src.SampleBicubic(&c, u, v);
-      return c;
-    });
+    loop([&](uint32_t* row, float v) { src.SampleBicubicSpan(row, count, 0, map.kx, map.x0, v); });
   }
 }
 

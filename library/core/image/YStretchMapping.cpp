@@ -55,14 +55,19 @@ bool YStretchMapping::Map(YRect& dest, const YRect& clip, YSize source, float sx
     sy1 -= static_cast<float>(bottom - clip.bottom) * ky;
     bottom = clip.bottom;
   }
-  // The far cut only ever narrows, so the result stays inside the clip: with a step of 0 it would
-  // otherwise reopen a destination the clip has already emptied, one column (row) outside it.
+  // The far-edge cut only ever shrinks: with a step of 0 (a destination one column wide) it would
+  // otherwise put the edge back at a left edge that clipping has moved past it, painting outside the
+  // destination.
   if (sx1 >= static_cast<float>(source.width)) {
     right = std::min(right, left + TruncSaturating((static_cast<float>(source.width - 1) - sx0) * qx));
   }
   if (sy1 >= static_cast<float>(source.height)) {
     bottom = std::min(bottom, top + TruncSaturating((static_cast<float>(source.height - 1) - sy0) * qy));
   }
+  // For sane rectangles the far-edge cut only ever shrinks the destination; hostile ones (a step of
+  // 0 at a start past the edge, rounding at huge values) must still not leave the clip.
+  right = std::min<int64_t>(right, clip.right);
+  bottom = std::min<int64_t>(bottom, clip.bottom);
   if (right < left || bottom < top) return false;
 
   // Everything left lies inside the clip, so the narrowing is exact.

@@ -90,13 +90,13 @@ void PaintStretchedH(YBitmap& target, YRect& dest, const YBitmap& source, float 
       for (int64_t i = 0; i < count; ++i) {
         const float u = YStretchMapping::ClampPosition(map.U(static_cast<int32_t>(from + i), dest), width);
         index[i] = std::min(static_cast<int32_t>(u), width - 2);
-        weight[i] = pixel_lerp::ByteWeight(u - static_cast<float>(index[i]));
+        weight[i] = PixelLerpWeight(u - static_cast<float>(index[i]));
       }
       for (int32_t y = dest.top; y <= dest.bottom; ++y) {
         const uint32_t* p = direct + (band.first + (y - origin) % band.count) * width;
         uint32_t* d = pixels + y * stride + from;
         for (int64_t i = 0; i < count; ++i) {
-          const uint32_t s = pixel_lerp::Lerp(p[index[i]], p[index[i] + 1], weight[i]);
+          const uint32_t s = PixelLerp(p[index[i]], p[index[i] + 1], weight[i]);
           d[i] = BlitOperator<Mode>(s, d[i], static_cast<int32_t>((((s >> 24) + 1) * alpha) >> 8));
         }
       }
@@ -155,10 +155,10 @@ void PaintStretchedV(YBitmap& target, YRect& dest, const YBitmap& source, int32_
     loop([&](float v) {
       v = YStretchMapping::ClampPosition(v, height);
       const int32_t r = std::min(static_cast<int32_t>(v), height - 2);
-      const uint32_t f = pixel_lerp::ByteWeight(v - static_cast<float>(r));
+      const uint32_t f = PixelLerpWeight(v - static_cast<float>(r));
       const uint32_t* upper = direct + int64_t{r} * width;
       const uint32_t* lower = upper + width;
-      return [upper, lower, f](int64_t column) { return pixel_lerp::Lerp(upper[column], lower[column], f); };
+      return [upper, lower, f](int64_t column) { return PixelLerp(upper[column], lower[column], f); };
     });
   } else {
     loop([&](float v) {

@@ -99,6 +99,16 @@ class YDrawerToYBitmap : public YDrawer {
   // null or empty pattern, or a tile with nothing inside it, draws nothing.
   void PatBlt(const YRect& destination, const YBitmap* pattern, const YRect& sourceRect, uint8_t alpha,
               YDrawMode mode) override;
+
+  // ---- stretched blit ----
+  // sourceRect of source scaled onto destination, bilinear, its corner pixels onto destination's
+  // corner pixels; clipping never moves the picture. Copy (12) writes the sample's colour with alpha
+  // ((sample alpha + 1) x alpha) >> 8, unmixed; every other mode weights the sample so and combines it
+  // as BitBlt does. Nothing marks the bitmap changed. A null or empty source, a reversed source
+  // rectangle or an empty destination draws nothing; a source rectangle reaching outside the source
+  // draws only where it maps inside.
+  void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+                  YDrawMode mode) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups
