@@ -1,0 +1,202 @@
+#include "plugin/parameters/YPathParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/files/YFile.h"
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+
+namespace {
+
+// The first flag byte's bit 2 (set for the edit kinds) and the third's bit 2 (always cleared): flags
+// the editor's layout reads; no name of their own.
+constexpr uint8_t kEditKindFlag = 0x04;
+constexpr uint8_t kThirdByteCleared = 0x04;
+
+YString CustomPathKey(const YString& key) {
+  YString name(key);
+  name.Append(YString("CustomPath"));
+  return name;
+}
+
+}  // namespace
+
+void YPathParameter::Define(YPluginComponentHost* owner, const YString& displayName, const YString& id,
+                            const YTinyString& help, const YString& defaultText, int32_t kind,
+                            const YFileFilterList* filters) {
+  Register(owner, displayName, id, help);
+  SetFlag(YParameterFlag::Discrete, true);
+  uint8_t first = GetFlagByte(YFlagByte::A);
+  first = kind == 2 ? static_cast<uint8_t>(first & ~kEditKindFlag) : static_cast<uint8_t>(first | kEditKindFlag);
+  SetFlagByte(YFlagByte::A, first);
+  SetFlagByte(YFlagByte::C, static_cast<uint8_t>(GetFlagByte(YFlagByte::C) & ~kThirdByteCleared));
+
+  presentation_ = kind == 2 ? kFileSelector : kind == 1 ? kBrowseEdit : 0;
+  filters_ = filters;
+  listRows_ = kDefaultListRows;
+  YScopedLock hold(pathLock_);
+  pathText_ = defaultText;
+  customPath_ = false;
+  currentFileIndex_ = -1;
+  // A new definition may name another folder or filters: list again on the next query.
+  listedPath_ = YString();
+  folderFiles_.Clear();
+}
+
+int32_t YPathParameter::GetKind() const noexcept {
+  if ((presentation_ & kFileSelector) != 0) return 2;
+  return (presentation_ & kBrowseEdit) != 0 ? 1 : 0;
+}
+
+// ---- the path ----
+
+YString YPathParameter::GetPathText() const {
+  YScopedLock hold(pathLock_);
+  return pathText_;
+}
+
+void YPathParameter::SetPathText(const YString& text) {
+  YScopedLock hold(pathLock_);
+  pathText_ = text;
+}
+
+bool YPathParameter::IsCustomPath() const {
+  YScopedLock hold(pathLock_);
+  return customPath_;
+}
+
+void YPathParameter::SetCustomPath(bool custom) {
+  YScopedLock hold(pathLock_);
+  customPath_ = custom;
+}
+
+YString YPathParameter::AbsolutePathLocked() const {
+  return YFile::GetAbsolutePath(customPath_ ? pathText_ : YFile::CombinePath(baseFolder_, pathText_));
+}
+
+YString YPathParameter::GetAbsolutePath() const {
+  YScopedLock hold(pathLock_);
+  return AbsolutePathLocked();
+}
+
+// ---- the file list ----
+
+void YPathParameter::RefreshLocked() const {
+  const YString absolute = AbsolutePathLocked();
+  // Exact comparison: on Linux "Kit" and "kit" are two folders, each with its own files.
+  if (currentFileIndex_ >= 0 && absolute == listedPath_) return;
+  listedPath_ = absolute;
+  folderFiles_.Clear();
+  currentFileIndex_ = 0;
+  const YString folder = YFile::GetParentPath(absolute);
+  // An empty folder part would list the computer's top level, which holds no files of ours.
+  if (folder.IsEmpty()) return;
+  YFile::GetFileList(false, true, folder, folder, false, folderFiles_, filters_);
+  const YString name = YFile::GetFileName(absolute);
+  for (int32_t i = 0; i < folderFiles_.Count(); ++i) {
+    if (folderFiles_[i] == name) {
+      currentFileIndex_ = i;
+      break;
+    }
+  }
+}
+
+void YPathParameter::RefreshFileList() {
+  if (GetKind() != 2) return;
+  YScopedLock hold(pathLock_);
+  RefreshLocked();
+}
+
+int32_t YPathParameter::IndexAt(double position) const noexcept {
+  if (std::isnan(position)) position = 0.0;
+  position = std::clamp(position, 0.0, 1.0);
+  const double last = static_cast<double>(folderFiles_.Count() - 1);
+  // The default rounding mode: halves go to the even neighbour.
+  return static_cast<int32_t>(std::nearbyint(last * position));
+}
+
+bool YPathParameter::SetNormalized(double position) {
+  if (GetKind() != 2 || std::isnan(position)) return false;
+  bool changed = false;
+  {
+    YScopedLock hold(pathLock_);
+    RefreshLocked();
+    if (folderFiles_.Count() > 0) {
+      const int32_t index = IndexAt(position);
+      if (index != currentFileIndex_) {
+        currentFileIndex_ = index;
+        pathText_ = YFile::CombinePath(YFile::GetParentPath(pathText_), folderFiles_[index]);
+        // Same folder, same files: the list stays valid for the new path, so the next query does
+        // not list the folder again.
+        listedPath_ = AbsolutePathLocked();
+        changed = true;
+      }
+    }
+  }
+  // Posted outside the path lock (the post takes the global lock); changed or not, so the editor
+  // always catches up with what the host asked.
+  NotifyEdited();
+  return changed;
+}
+
+double YPathParameter::GetNormalized() const {
+  if (GetKind() != 2) return 0.0;
+  YScopedLock hold(pathLock_);
+  RefreshLocked();
+  const int32_t count = folderFiles_.Count();
+  if (count < 2) return 0.0;
+  return static_cast<double>(currentFileIndex_) / static_cast<double>(count - 1);
+}
+
+YString YPathParameter::GetValueText() const { return YFile::GetNameWithoutExtension(GetPathText()); }
+
+YString YPathParameter::ValueToText(double position) const {
+  if (GetKind() != 2) return YString();
+  YScopedLock hold(pathLock_);
+  RefreshLocked();
+  if (folderFiles_.Count() == 0) return YString("Undefined");
+  return YFile::GetNameWithoutExtension(folderFiles_[IndexAt(position)]);
+}
+
+YString YPathParameter::GetListedPath() const {
+  YScopedLock hold(pathLock_);
+  return listedPath_;
+}
+
+int32_t YPathParameter::GetCurrentFileIndex() const {
+  YScopedLock hold(pathLock_);
+  return currentFileIndex_;
+}
+
+void YPathParameter::CopyFolderFiles(YStringArray& out) const {
+  YScopedLock hold(pathLock_);
+  out.Assign(folderFiles_);
+}
+
+// ---- stored form ----
+
+void YPathParameter::Store(const YStoreContext& context, YStoreForm form) {
+  if (context.item == nullptr || !HasFlag(YParameterFlag::Storable)) return;
+  const bool presetTree = (context.item->GetRoot().GetFlags() & YXMLItem::kFlagExcludeParameters) != 0;
+  if (presetTree && !HasFlag(YParameterFlag::StoreAlways)) return;
+
+  const YKeyForm keyForm = context.IsSaving() || context.UsesCurrentKeys() ? YKeyForm::Current : YKeyForm::Older;
+  const YString key = GetStorageKey(keyForm, form == YStoreForm::Complete ? YKeyTrim::Trim : YKeyTrim::Keep);
+  const YString customKey = CustomPathKey(key);
+  const bool selector = GetKind() == 2;
+
+  YScopedLock hold(pathLock_);
+  if (context.IsSaving()) {
+    context.item->SetAttribute(YHashedName(key), YVariant(pathText_));
+    if (selector && customPath_) context.item->SetAttribute(YHashedName(customKey), YVariant(static_cast<int8_t>(1)));
+    return;
+  }
+  const YXMLAttribute* stored = context.item->FindAttribute(YHashedName(key));
+  pathText_ = stored != nullptr ? stored->GetValue().ToString() : YString();
+  if (selector) {
+    const YXMLAttribute* custom = context.item->FindAttribute(YHashedName(customKey));
+    customPath_ = custom != nullptr && custom->GetValue().ToInt32() != 0;
+  }
+}
