@@ -1411,4 +1411,48 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   static void StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags);
 
   std::unique_ptr<YSettingsBlock> settingsBlock_ = std::make_unique<YSettingsBlock>();
+
+ public:
+  // ---- Preset files and preset folders (plugin/presets/YAudioPluginPresetFiles.cpp) ----
+  // Each preset group keeps its presets as ".preset" files (settings trees, saved as text XML with
+  // the root "preset") in a folder of its own, optionally in sub-folders: Documents, the firm, the
+  // product and, for a named group, "@" + its id. The group's current folder and name (settings
+  // block, current slot) come from host states and preset files: they are outside input, checked
+  // where they meet the group folder (GetPresetFilePath), and files are opened beneath that folder
+  // so a link cannot lead a read or a write out of it. GUI thread or the host's state thread.
+  // Unknown group ids throw "Unknown preset ID.".
+
+  // The group's folder, created with its missing parents ("Could not create path "{0}"." passes).
+  // The first time a user's folder is missing, the shared folder (Public Documents; on Linux the
+  // same as Documents unless a table says otherwise) is created and copied into it, sub-folders
+  // included; a failure there goes to an error box and the call goes on. Firm or product texts
+  // that are not one safe path part throw "Invalid preset name "{0}".".
+  YString GetPresetFolder(const YString& id, bool shared);
+  // The group's (user) folder joined with folder and name + ".preset". Throws "Invalid preset name
+  // "{0}"." before anything is created when the name is not one safe path part or the folder not
+  // empty or a safe relative path.
+  YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id);
+  // Loads the group's current preset file (any stored form), marks it a preset and applies it; for
+  // the whole plug-in the named groups' current folders and names follow its "Presets" child (a
+  // group missing there becomes "INIT" in the group folder). A missing file throws the stream's
+  // open error, a file of no form or cut short "Invalid file contents. ...", both before anything
+  // changes.
+  void LoadGroupPresetFile(const YString& id);
+  // Writes the group's preset file as text XML beneath its folder (no folder is created) and makes
+  // it the current preset. A failure leaves the current folder and name as they were.
+  void SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id);
+  // The group's ".preset" files relative to its folder, '/' between levels, in ComparePresetPaths
+  // order; directory links are never entered, and for the whole plug-in nothing whose path holds
+  // "@" (the named groups' folders) is listed.
+  void ListGroupPresetFiles(const YString& id, YStringArray& out);
+  // Moves step files on (wrapping) from the current preset and loads that file; a current preset
+  // that is not listed (as "INIT") goes to the first file in either direction. No files: nothing.
+  void StepPreset(int32_t step, const YString& id);
+  // The "presetprev" (-1) and "presetnext" (+1) buttons: the group index is the one the GUI builder
+  // tagged on the button ("Unknown preset ID." outside the groups).
+  void OnPresetStepButton(int32_t step, int32_t groupIndex);
+
+ private:
+  // folder + "/" + name + ".preset" (just the file for an empty folder), checked as above.
+  static YString CheckedPresetRelativePath(const YString& folder, const YString& name);
 };

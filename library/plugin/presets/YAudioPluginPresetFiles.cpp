@@ -1,0 +1,251 @@
+// The preset groups' ".preset" files: where each group's folder lies and how it is first filled,
+// loading, saving and stepping through the files.
+#include <cstdint>
+
+#include "core/containers/YStringArray.h"
+#include "core/files/YFile.h"
+#include "core/files/YFileFilter.h"
+#include "core/files/YPathGuard.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+#include "core/system/YPrompts.h"
+#include "core/text/YFormat.h"
+#include "model/YPresetManager.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/presets/YPresetPathCompare.h"
+
+namespace {
+
+const YString& PresetExtension() {
+  static const YString extension(".preset");
+  return extension;
+}
+
+[[noreturn]] void ThrowInvalidPresetName(const YString& text) {
+  YFormat message("Invalid preset name \"{0}\".");
+  message.AddString(text);
+  throw YException::FromFormat(YString(), message, kErrorInvalidData);
+}
+
+// The description's "company" without units of code 32 or below: a folder name without blanks.
+YString FirmFolderName(const YString& company) {
+  YString firm;
+  for (int32_t i = 0; i < company.Length(); ++i) {
+    if (company.At(i) > 32) firm.AppendChar(company.At(i));
+  }
+  return firm;
+}
+
+// The key of a group under a whole-plug-in preset's "Presets": the id's ASCII letters and digits
+// (the form CapturePreset writes).
+YString PresetsKeyOf(const YString& id) {
+  YString key;
+  for (int32_t i = 0; i < id.Length(); ++i) {
+    const char16_t c = id.At(i);
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) key.AppendChar(c);
+  }
+  return key;
+}
+
+// Whether inner is outer or lies inside it (both absolute, framework form). Linux paths compare
+// exactly: names that differ in case are different folders.
+bool IsSameOrInside(const YString& inner, const YString& outer) {
+  if (inner == outer) return true;
+  if (outer.IsEmpty()) return true;  // the top level holds everything
+  return inner.Length() > outer.Length() && inner.At(outer.Length()) == u'/' &&
+         inner.Substring(0, outer.Length()) == outer;
+}
+
+bool ContainsAt(const YString& path) noexcept {
+  for (int32_t i = 0; i < path.Length(); ++i) {
+    if (path.At(i) == u'@') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+YString YAudioPlugin::CheckedPresetRelativePath(const YString& folder, const YString& name) {
+  YString relative = folder;
+  if (!relative.IsEmpty()) relative += YString("/");
+  relative += name;
+  relative += PresetExtension();
+  // The name alone must be one part: "a/b" would move the file into a folder the caller did not
+  // name, and "." or ".." would leave the group folder once ".preset" is cut off again.
+  if (!IsSafePathPart(name) || (!folder.IsEmpty() && !IsSafeRelativePath(folder)) || !IsSafeRelativePath(relative))
+    ThrowInvalidPresetName(relative);
+  return relative;
+}
+
+YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
+  const int32_t g = GetPresetGroupIndex(id);
+  const YSettingsBlock& block = *settingsBlock_;
+
+  const YXMLAttribute* company = block.FindAttribute(YHashedName(YString("company")));
+  const YString firm = company != nullptr ? FirmFolderName(company->GetValue().ToString()) : YString(kVendorFolderName);
+  const YXMLAttribute* product = block.FindAttribute(YHashedName(YString("name")));
+  const YString productName = product != nullptr ? product->GetValue().ToString() : GetPluginText(YPluginText::PluginName);
+  // The description is the product's own, but a firm or product text that is no single folder name
+  // would place the presets anywhere.
+  if (!IsSafePathPart(firm)) ThrowInvalidPresetName(firm);
+  if (!IsSafePathPart(productName)) ThrowInvalidPresetName(productName);
+  YString relative = YFile::CombinePath(firm, productName);
+  if (g >= 1) {
+    const YString groupFolder = YString("@") + block.GroupIds[g];
+    if (!IsSafeRelativePath(groupFolder)) ThrowInvalidPresetName(groupFolder);
+    relative = YFile::CombinePath(relative, groupFolder);
+  }
+
+  YString base = YFile::GetSpecialFolder(shared ? YFile::kFolderCommonDocuments : YFile::kFolderDocuments);
+  if (base.IsEmpty()) base = YFile::GetSpecialFolder(YFile::kFolderDocuments);
+  const YString folder = YFile::CombinePath(base, relative);
+
+  if (!shared && !YFile::IsDirectory(folder)) {
+    try {
+      const YString sharedFolder = GetPresetFolder(id, true);
+      YFile::CreatePath(folder);
+      // Where the two folders coincide (Linux has no common Documents) or one holds the other, a
+      // copy would copy a folder into itself.
+      const YString from = YFile::GetAbsolutePath(sharedFolder);
+      const YString to = YFile::GetAbsolutePath(folder);
+      if (!IsSameOrInside(from, to) && !IsSameOrInside(to, from)) YFile::CopyRecursive(sharedFolder, folder);
+    } catch (const YException& e) {
+      ShowErrorMessage(GetPluginWindow(), e.GetMessage());
+    }
+  }
+  YFile::CreatePath(folder);
+  return folder;
+}
+
+YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& name, const YString& id) {
+  // Checked first: a refused name creates no folder.
+  const YString relative = CheckedPresetRelativePath(folder, name);
+  return YFile::CombinePath(GetPresetFolder(id, false), relative);
+}
+
+void YAudioPlugin::LoadGroupPresetFile(const YString& id) {
+  YSettingsBlock& block = *settingsBlock_;
+  const int32_t g = GetPresetGroupIndex(id);
+  const int32_t slot = block.CurrentSlot();
+  YStringArray& folders = block.CurrentFolders[static_cast<size_t>(slot)];
+  YStringArray& names = block.CurrentNames[static_cast<size_t>(slot)];
+  if (g >= folders.Count() || g >= names.Count()) throw YException(YString(), YString("Internal preset system failure."));
+
+  const YString relative = CheckedPresetRelativePath(folders[g], names[g]);
+  const YString base = GetPresetFolder(id, false);
+  YXMLItem item;
+  {
+    YBeneathFileStream input;
+    input.OpenBeneath(base, relative, YFileStream::kOpenRead, false);
+    const YLoadResult loaded = item.LoadFromStream(input);
+    // A cut file holds only the front of the preset: applying it would reset everything behind the
+    // cut, so it is refused like data of no form.
+    if (!loaded) throw YException(YString("Invalid file contents. The file holds no settings."), kErrorInvalidData);
+    if (!loaded.IsComplete()) throw YException(YString("Invalid file contents. The file is cut short."), kErrorInvalidData);
+  }
+  item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
+  ApplyPreset(item, id);
+  if (g != 0) return;
+
+  // The whole plug-in's file names the named groups' presets; their values came with it. The texts
+  // are taken as they are: they are checked where they are used as a path.
+  YXMLItem& presets = item.GetSubitem(YString("Presets"));
+  const int32_t count = block.GetGroupCount();
+  for (int32_t i = 1; i < count && i < folders.Count() && i < names.Count(); ++i) {
+    YXMLItem& group = presets.GetSubitem(PresetsKeyOf(block.GroupIds[i]));
+    folders.Items()[i] = group.GetValue().ToString();
+    YString name = group.GetAttributeText(YHashedName(YString("name")), YString());
+    if (name.IsEmpty()) name = YString("INIT");
+    names.Items()[i] = name;
+  }
+}
+
+void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id) {
+  const int32_t g = GetPresetGroupIndex(id);
+  const YString relative = CheckedPresetRelativePath(folder, name);
+  const YString base = GetPresetFolder(id, false);
+
+  YXMLItem item(YString("preset"));
+  item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
+  CapturePreset(item, id);
+  // Staged whole in memory, so a failing capture or encoding never truncates the file on disk.
+  YMemoryStream staged;
+  item.SaveAsText(staged, false, false);
+  {
+    YBeneathFileStream output;
+    output.OpenBeneath(base, relative, YFileStream::kOpenWrite | YFileStream::kOpenCreate, false);
+    output.Write(staged.GetData(), staged.Size());
+    output.Flush();
+    output.Close();
+  }
+
+  YSettingsBlock& block = *settingsBlock_;
+  const size_t slot = static_cast<size_t>(block.CurrentSlot());
+  if (g < block.CurrentFolders[slot].Count()) block.CurrentFolders[slot].Items()[g] = folder;
+  if (g < block.CurrentNames[slot].Count()) block.CurrentNames[slot].Items()[g] = name;
+}
+
+void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
+  const int32_t g = GetPresetGroupIndex(id);
+  const YString base = GetPresetFolder(id, false);
+  YFileFilterList filter;
+  filter.Add(YString("Preset files"), YString("preset"));
+  // A directory link may lead anywhere, into a loop as well: the listing stays out of all of them.
+  const YLinkFreeDirectoryFilter directories(YFile::GetAbsolutePath(base), YString());
+  YStringArray files;
+  YFile::GetFileList(false, true, base, base, true, files, &filter, &directories);
+  out.Clear();
+  out.Reserve(files.Count());
+  for (int32_t i = 0; i < files.Count(); ++i) {
+    if (g == 0 && ContainsAt(files[i])) continue;
+    out.Add(files[i]);
+  }
+  out.SortWith(ComparePresetPaths);
+}
+
+void YAudioPlugin::StepPreset(int32_t step, const YString& id) {
+  YSettingsBlock& block = *settingsBlock_;
+  const int32_t g = GetPresetGroupIndex(id);
+  YStringArray files;
+  ListGroupPresetFiles(id, files);
+  // Checked after the named groups' files are left out: a whole-plug-in folder that holds only
+  // those has nothing to step to either.
+  const int32_t count = files.Count();
+  if (count == 0) return;
+
+  const size_t slot = static_cast<size_t>(block.CurrentSlot());
+  YStringArray& folders = block.CurrentFolders[slot];
+  YStringArray& names = block.CurrentNames[slot];
+  if (g >= folders.Count() || g >= names.Count()) throw YException(YString(), YString("Internal preset system failure."));
+
+  YString current = folders[g];
+  if (!current.IsEmpty()) current += YString("/");
+  current += names[g];
+  current += PresetExtension();
+  int32_t position = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (CompareStringsFolded(files[i], current) == 0) {
+      position = i;
+      break;
+    }
+  }
+  int32_t next = 0;
+  if (position >= 0) {
+    // In 64 bits and reduced twice, so any step (even INT32_MIN) lands inside the list.
+    const int64_t moved = (static_cast<int64_t>(position) + step % count + count) % count;
+    next = static_cast<int32_t>(moved);
+  }
+
+  const YString& entry = files[next];
+  folders.Items()[g] = YFile::GetParentPath(entry);
+  names.Items()[g] = YFile::GetNameWithoutExtension(entry);
+  LoadGroupPresetFile(id);
+}
+
+void YAudioPlugin::OnPresetStepButton(int32_t step, int32_t groupIndex) {
+  const YStringArray& ids = settingsBlock_->GroupIds;
+  if (groupIndex < 0 || groupIndex >= ids.Count()) throw YException(YString(), YString("Unknown preset ID."));
+  StepPreset(step, ids[groupIndex]);
+}

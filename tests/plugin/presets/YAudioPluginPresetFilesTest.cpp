@@ -1,0 +1,451 @@
+// The preset groups' ".preset" files and folders: the folder and its first-use copy, loading,
+// saving, stepping, and outside folder and name texts that try to leave the group folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/containers/YStringArray.h"
+#include "core/files/YFile.h"
+#include "core/files/YFileOperationsTestSupport.h"
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/system/YPrompts.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/presets/YPresetPathCompare.h"
+#include "plugin/presets/YPresetTestSupport.h"
+
+namespace fs = std::filesystem;
+using preset_test::PresetPlugin;
+
+namespace {
+
+std::vector<std::string>& ErrorBoxes() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+void RecordError(void*, const YString& body, const YString&) { ErrorBoxes().push_back(body.ToUTF8()); }
+
+std::string Utf8(const YString& text) { return text.ToUTF8(); }
+
+std::vector<std::string> Texts(const YStringArray& array) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < array.Count(); ++i) texts.push_back(array[i].ToUTF8());
+  return texts;
+}
+
+// The message of what call throws ("" when it does not throw a YException).
+template <typename Call>
+std::string ThrownMessage(Call call) {
+  try {
+    call();
+  } catch (const YException& e) {
+    return e.GetMessage().ToUTF8();
+  }
+  return std::string();
+}
+
+// A preset file whose MultiParameter 2 (in the group "Bus" and in the whole plug-in) is value.
+std::string PresetXML(const std::string& value, const std::string& inner = std::string()) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<preset 2=\"" + value + "\">" + inner + "</preset>\n";
+}
+
+}  // namespace
+
+// The description of the firm "Some Firm" and product "Example" with the named group "Bus"
+// (MultiParameter 2 and the module EqMod), Documents and Public Documents in a temporary root.
+class YAudioPluginPresetFilesTest : public core_test::YTemporaryFolderTest {
+ protected:
+  static constexpr const char* kBus = "docs/SomeFirm/Example/@Bus";
+  static constexpr const char* kWhole = "docs/SomeFirm/Example";
+
+  void SetUp() override {
+    YTemporaryFolderTest::SetUp();
+    ErrorBoxes().clear();
+    hooks_.showErrorMessage = &RecordError;
+    previousHooks_ = SetPromptHooks(&hooks_);
+    MakeFolder("docs");
+    UseFolders("public");
+    plugin.SetPublic(3);
+    plugin.Block().SetAttribute(YHashedName(YString("company")), YVariant("Some Firm"));
+    plugin.Block().SetAttribute(YHashedName(YString("name")), YVariant("Example"));
+    plugin.Block().PluginModules = {{YString("Eq"), &plugin.eq, true}, {YString("Dyn"), &plugin.dyn, false}};
+    plugin.AddGroup("Bus", "2", "EqMod");
+    plugin.ReadPresetGroups();
+  }
+  void TearDown() override {
+    SetPromptHooks(previousHooks_);
+    YFile::OverrideSpecialFolders(nullptr);
+    YTemporaryFolderTest::TearDown();
+  }
+
+  // Documents is docs/ unless named; Public Documents the given folder of the root, or none ("").
+  void UseFolders(const std::string& publicLeaf, const std::string& docsLeaf = "docs") {
+    YFile::SpecialFolderTable table;
+    table.entries[YFile::kFolderDocuments] = Name(docsLeaf);
+    if (!publicLeaf.empty()) table.entries[YFile::kFolderCommonDocuments] = Name(publicLeaf);
+    YFile::OverrideSpecialFolders(&table);
+  }
+  void MakeFolders(const std::string& leaf) const { fs::create_directories(Path(leaf)); }
+  void WritePreset(const std::string& leaf, const std::string& value) {
+    MakeFolders(fs::path(leaf).parent_path().string());
+    MakeFile(leaf, PresetXML(value));
+  }
+  void SetCurrent(const std::string& folder, const std::string& name, int32_t group = 1) {
+    const int32_t slot = plugin.Block().CurrentSlot();
+    plugin.Block().CurrentFolders[slot].Items()[group] = YString::FromUTF8(folder);
+    plugin.Block().CurrentNames[slot].Items()[group] = YString::FromUTF8(name);
+  }
+  std::string Folder(int32_t group = 1) { return Utf8(plugin.Block().CurrentFolders[plugin.Block().CurrentSlot()][group]); }
+  std::string Current(int32_t group = 1) { return Utf8(plugin.Block().CurrentNames[plugin.Block().CurrentSlot()][group]); }
+
+  // Every entry of the root outside excluded (names, sizes, contents; links by their target).
+  std::map<std::string, std::string> Snapshot(const std::string& excluded) const {
+    std::map<std::string, std::string> entries;
+    const fs::path root(dir_);
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string relative = fs::relative(it->path(), root).string();
+      if (relative == excluded || relative.rfind(excluded + "/", 0) == 0) {
+        if (it->is_directory() && !it->is_symlink()) it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_symlink()) {
+        entries[relative] = "link " + fs::read_symlink(it->path()).string();
+      } else if (it->is_regular_file()) {
+        entries[relative] = std::to_string(it->file_size()) + ":" + Content(relative);
+      } else {
+        entries[relative] = "folder";
+      }
+    }
+    return entries;
+  }
+
+  PresetPlugin plugin;
+
+ private:
+  YPromptHooks hooks_;
+  const YPromptHooks* previousHooks_ = nullptr;
+};
+
+// ---- folders ----
+
+TEST_F(YAudioPluginPresetFilesTest, GroupFolderIsFirmProductAndGroupAndTakesTheSharedPresetsOnce) {
+  WritePreset("public/SomeFirm/Example/@Bus/a.preset", "0.1");
+  WritePreset("public/SomeFirm/Example/@Bus/Sub/b.preset", "0.2");
+
+  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), false)), Path(kBus));
+  EXPECT_EQ(Content("docs/SomeFirm/Example/@Bus/a.preset"), PresetXML("0.1"));
+  EXPECT_EQ(Content("docs/SomeFirm/Example/@Bus/Sub/b.preset"), PresetXML("0.2"));
+  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString(), false)), Path(kWhole));
+
+  // From now on the user's folder is the user's own.
+  fs::remove(Path("docs/SomeFirm/Example/@Bus/a.preset"));
+  WritePreset("public/SomeFirm/Example/@Bus/c.preset", "0.3");
+  plugin.GetPresetFolder(YString("Bus"), false);
+  EXPECT_FALSE(Has("docs/SomeFirm/Example/@Bus/a.preset"));
+  EXPECT_FALSE(Has("docs/SomeFirm/Example/@Bus/c.preset"));
+  EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+TEST_F(YAudioPluginPresetFilesTest, FirstUseCopyIsSkippedWhereTheFoldersCoincideOrNest) {
+  struct Case {
+    const char* publicLeaf;
+    const char* docsLeaf;
+  };
+  // No common Documents (Linux) falls back to Documents; then the same folder named twice, the
+  // shared folder inside the user's, and the user's inside the shared one.
+  const Case cases[] = {{"", "docs"},
+                        {"docs", "docs"},
+                        {"docs/SomeFirm/Example/@Bus", "docs"},
+                        {"pub", "pub/SomeFirm/Example/@Bus/docs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.publicLeaf);
+    fs::remove_all(Path("docs/SomeFirm"));
+    fs::remove_all(Path("pub"));
+    MakeFolders(c.docsLeaf);
+    UseFolders(c.publicLeaf, c.docsLeaf);
+    const std::string user = std::string(c.docsLeaf) + "/SomeFirm/Example/@Bus";
+    EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), false)), Path(user));
+    EXPECT_TRUE(ErrorBoxes().empty());
+    // Nothing was copied into itself.
+    EXPECT_FALSE(Has(user + "/SomeFirm/Example/@Bus/SomeFirm"));
+    EXPECT_FALSE(Has(user + "/docs"));
+  }
+}
+
+TEST_F(YAudioPluginPresetFilesTest, CopyFailureIsShownAndCreateFailureThrows) {
+  MakeFolder("public");
+  MakeFile("public/SomeFirm", "in the way");
+  EXPECT_EQ(Utf8(plugin.GetPresetFolder(YString("Bus"), false)), Path(kBus));
+  ASSERT_EQ(ErrorBoxes().size(), 1u);
+  EXPECT_EQ(ErrorBoxes()[0].rfind("Could not create path \"", 0), 0u) << ErrorBoxes()[0];
+  EXPECT_TRUE(fs::is_directory(Path(kBus)));
+
+  fs::remove_all(Path("docs/SomeFirm"));
+  MakeFile("docs/SomeFirm", "in the way");
+  const std::string message = ThrownMessage([&] { plugin.GetPresetFolder(YString("Bus"), false); });
+  EXPECT_EQ(message.rfind("Could not create path \"", 0), 0u) << message;
+  EXPECT_EQ(ThrownMessage([&] { plugin.GetPresetFolder(YString("Nope"), false); }), "Unknown preset ID.");
+}
+
+// ---- loading and saving ----
+
+TEST_F(YAudioPluginPresetFilesTest, UnreadableFilesThrowBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    const char* content;  // null: no file
+    const char* message;  // the start of the message
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "File \""},
+      {"garbage", "\x01\x02not a tree at all", "Invalid file contents."},
+      {"cut", "<?xml version=\"1.0\"?>\n<preset 2=\"0.9\"><EqMod v=\"5\">", "Invalid file contents."},
+  };
+  plugin.GetPresetFolder(YString("Bus"), false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content != nullptr) MakeFile(std::string(kBus) + "/" + c.name + ".preset", c.content);
+    SetCurrent("", c.name);
+    const std::string message = ThrownMessage([&] { plugin.LoadGroupPresetFile(YString("Bus")); });
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    EXPECT_EQ(plugin.Value(1), 0.5);
+    EXPECT_EQ(plugin.eq.state, 0.0);
+    EXPECT_TRUE(plugin.journal.empty());
+  }
+}
+
+TEST_F(YAudioPluginPresetFilesTest, LoadedFileIsAppliedAsAPreset) {
+  MakeFolders(std::string(kBus) + "/Warm");
+  MakeFile(std::string(kBus) + "/Warm/Deep.preset", PresetXML("0.75", "<EqMod v=\"4\"/>"));
+  SetCurrent("Warm", "Deep");
+  plugin.LoadGroupPresetFile(YString("Bus"));
+  EXPECT_DOUBLE_EQ(plugin.Value(1), 0.75);
+  EXPECT_EQ(plugin.eq.state, 4.0);
+
+  // Marked as a preset: the module kept out of presets ignores its child.
+  MakeFolders(kWhole);
+  MakeFile(std::string(kWhole) + "/Both.preset", PresetXML("0.5", "<Eq v=\"7\"/><Dyn v=\"9\"/>"));
+  SetCurrent("", "Both", 0);
+  plugin.LoadGroupPresetFile(YString());
+  EXPECT_EQ(plugin.eq.state, 7.0);
+  EXPECT_EQ(plugin.dyn.state, 0.0);
+}
+
+TEST_F(YAudioPluginPresetFilesTest, WholePluginFileSetsTheGroupTable) {
+  const std::string bus = "<Presets><Bus name=\"Deep\">Warm/Sub</Bus></Presets>";
+  MakeFolders(kWhole);
+  MakeFile(std::string(kWhole) + "/WithBus.preset", PresetXML("0.25", bus));
+  MakeFile(std::string(kWhole) + "/WithoutBus.preset", PresetXML("0.3"));
+
+  SetCurrent("", "WithBus", 0);
+  plugin.LoadGroupPresetFile(YString());
+  EXPECT_DOUBLE_EQ(plugin.Value(1), 0.25);
+  EXPECT_EQ(Folder(), "Warm/Sub");
+  EXPECT_EQ(Current(), "Deep");
+
+  SetCurrent("", "WithoutBus", 0);
+  plugin.LoadGroupPresetFile(YString());
+  EXPECT_EQ(Folder(), "");
+  EXPECT_EQ(Current(), "INIT");
+}
+
+TEST_F(YAudioPluginPresetFilesTest, SaveWritesTextXMLAndMakesItCurrent) {
+  plugin.SetValue(1, 0.625);
+  MakeFolders(std::string(kBus) + "/Sub");
+  plugin.SaveGroupPresetFile(YString("Sub"), YString("Mine"), YString("Bus"));
+  EXPECT_EQ(Folder(), "Sub");
+  EXPECT_EQ(Current(), "Mine");
+  const std::string text = Content(std::string(kBus) + "/Sub/Mine.preset");
+  EXPECT_EQ(text.rfind("<", 0), 0u);
+  YXMLItem saved;
+  ASSERT_TRUE(saved.LoadFromFile(Name(std::string(kBus) + "/Sub/Mine.preset")).IsComplete());
+  EXPECT_EQ(Utf8(saved.GetName()), "preset");
+  EXPECT_EQ(preset_test::Attribute(saved, "2"), "0.6250000000");
+
+  // A folder that does not exist is not made: the save fails and nothing is current.
+  const std::string message =
+      ThrownMessage([&] { plugin.SaveGroupPresetFile(YString("Missing"), YString("Other"), YString("Bus")); });
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(Folder(), "Sub");
+  EXPECT_EQ(Current(), "Mine");
+  EXPECT_FALSE(Has(std::string(kBus) + "/Missing"));
+}
+
+// ---- stepping ----
+
+TEST(YPresetPathCompareTest, TopLevelFirstThenNaturalOrder) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int sign;
+  };
+  const Case cases[] = {
+      {"a2.preset", "a10.preset", -1}, {"a10.preset", "x/a1.preset", -1}, {"x/a1.preset", "a2.preset", 1},
+      {"x/B.preset", "x/a.preset", 1},  {"A.preset", "a.preset", 0},       {"x/a2.preset", "y/a1.preset", -1},
+      {"a007.preset", "a7.preset", 0},  {"a99999999999999999999.preset", "a100000000000000000000.preset", -1},
+      {"\u00c9t\u00e9.preset", "ete.preset", 0},
+  };
+  for (const Case& c : cases) {
+    const YString first = YString::FromUTF8(c.first);
+    const YString second = YString::FromUTF8(c.second);
+    const int32_t result = ComparePresetPaths(first, second);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.first << " vs " << c.second;
+    EXPECT_EQ(ComparePresetPathsCallback(&first, &second), result);
+  }
+}
+
+TEST_F(YAudioPluginPresetFilesTest, StepWrapsAndStartsAtTheFirstFileFromINIT) {
+  WritePreset(std::string(kBus) + "/a10.preset", "0.2");
+  WritePreset(std::string(kBus) + "/a2.preset", "0.1");
+  WritePreset(std::string(kBus) + "/x/a1.preset", "0.3");
+  MakeFile(std::string(kBus) + "/notes.txt", "not a preset");
+  YStringArray files;
+  plugin.ListGroupPresetFiles(YString("Bus"), files);
+  EXPECT_EQ(Texts(files), (std::vector<std::string>{"a2.preset", "a10.preset", "x/a1.preset"}));
+
+  struct Case {
+    const char* folder;
+    const char* name;
+    int32_t step;
+    const char* folderAfter;
+    const char* nameAfter;
+    double value;
+  };
+  const Case cases[] = {
+      {"", "INIT", 1, "", "a2", 0.1},   {"", "INIT", -1, "", "a2", 0.1},   {"", "a2", 1, "", "a10", 0.2},
+      {"x", "a1", 1, "", "a2", 0.1},    {"", "a2", -1, "x", "a1", 0.3},    {"", "A10", 1, "x", "a1", 0.3},
+      {"", "a2", 3, "", "a2", 0.1},     {"", "a2", -4, "x", "a1", 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + "/" + c.name + " " + std::to_string(c.step));
+    SetCurrent(c.folder, c.name);
+    plugin.StepPreset(c.step, YString("Bus"));
+    EXPECT_EQ(Folder(), c.folderAfter);
+    EXPECT_EQ(Current(), c.nameAfter);
+    EXPECT_DOUBLE_EQ(plugin.Value(1), c.value);
+  }
+
+  // The buttons step the group tagged on them.
+  SetCurrent("", "a2");
+  plugin.OnPresetStepButton(1, 1);
+  EXPECT_EQ(Current(), "a10");
+  EXPECT_EQ(ThrownMessage([&] { plugin.OnPresetStepButton(1, 2); }), "Unknown preset ID.");
+}
+
+TEST_F(YAudioPluginPresetFilesTest, StepWithoutPresetFilesChangesNothing) {
+  // An empty group folder (an empty sub-folder and other files add nothing), then a whole-plug-in
+  // folder whose only preset belongs to a named group.
+  MakeFolders(std::string(kBus) + "/Empty");
+  MakeFile(std::string(kBus) + "/readme.txt", "no presets");
+  plugin.StepPreset(1, YString("Bus"));
+  EXPECT_EQ(Current(), "INIT");
+  WritePreset(std::string(kBus) + "/b.preset", "0.9");
+  plugin.StepPreset(-1, YString());
+  EXPECT_EQ(Current(0), "INIT");
+  EXPECT_TRUE(plugin.journal.empty());
+}
+
+TEST_F(YAudioPluginPresetFilesTest, WholePluginListLeavesOutEverythingWithAnAt) {
+  WritePreset(std::string(kWhole) + "/p.preset", "0.1");
+  WritePreset(std::string(kWhole) + "/mail@home.preset", "0.2");
+  WritePreset(std::string(kWhole) + "/@Bus/q.preset", "0.3");
+  WritePreset(std::string(kWhole) + "/team@x/r.preset", "0.4");
+  WritePreset(std::string(kWhole) + "/Sub/s.preset", "0.5");
+  YStringArray files;
+  plugin.ListGroupPresetFiles(YString(), files);
+  EXPECT_EQ(Texts(files), (std::vector<std::string>{"p.preset", "Sub/s.preset"}));
+}
+
+// ---- folder and name texts from outside ----
+
+// Current folders and names that lead out of the group folder, set as a host state sets them and
+// through a whole-plug-in preset. Canary presets wait where they would lead.
+class YAudioPluginPresetFilesSafetyTest : public YAudioPluginPresetFilesTest {
+ protected:
+  void SetUp() override {
+    YAudioPluginPresetFilesTest::SetUp();
+    WritePreset(std::string(kBus) + "/first.preset", "0.1");
+    for (const char* canary : {"docs/SomeFirm/x/n.preset", "docs/SomeFirm/Example/y.preset", "outside/n.preset",
+                               "docs/b/n.preset", "etc/n.preset"}) {
+      MakeFolders(fs::path(canary).parent_path().string());
+      MakeFile(canary, PresetXML("0.99", "<EqMod v=\"99\"/>"));
+    }
+    fs::create_directory_symlink(Path("outside"), Path(std::string(kBus) + "/link"));
+    MakeFolders(kWhole);
+  }
+
+  struct Case {
+    std::string folder;
+    std::string name;
+    bool linkCase;  // refused by the beneath-open, not by the name check
+  };
+  static std::vector<Case> Cases() {
+    return {{"../../x", "n", false}, {"/etc", "n", false},   {"a/../../b", "n", false},
+            {"C:/x", "n", false},    {"a\\b", "n", false},   {std::string("a\0b", 3), "n", false},
+            {"", "../y", false},     {"link", "n", true}};
+  }
+  // A whole-plug-in preset whose "Presets" child gives the group "Bus" folder and name, saved in
+  // the binary form, loaded for the whole plug-in.
+  void LoadThroughWholePreset(const Case& c) {
+    YXMLItem tree(YString("preset"));
+    YXMLItem& bus = tree.GetSubitem(YString("Presets")).GetSubitem(YString("Bus"));
+    bus.SetValue(YVariant(YString::FromUTF8(c.folder)));
+    bus.SetAttribute(YHashedName(YString("name")),
+                     YVariant(YString::FromUTF8(c.name)));
+    tree.SaveToFile(Name(std::string(kWhole) + "/whole.preset"), false);
+    SetCurrent("", "whole", 0);
+    plugin.LoadGroupPresetFile(YString());
+    plugin.journal.clear();
+  }
+  void ExpectRefused(const Case& c) {
+    const std::string refusal = c.linkCase ? "File \"" : "Invalid preset name \"";
+    const std::string load = ThrownMessage([&] { plugin.LoadGroupPresetFile(YString("Bus")); });
+    EXPECT_EQ(load.rfind(refusal, 0), 0u) << load;
+    EXPECT_NE(plugin.Value(1), 0.99);
+    EXPECT_EQ(plugin.eq.state, 0.0);
+    EXPECT_TRUE(plugin.journal.empty());
+
+    const std::string folder = Folder();
+    const std::string name = Current();
+    const std::string save = ThrownMessage([&] {
+      plugin.SaveGroupPresetFile(plugin.Block().CurrentFolders[0][1], plugin.Block().CurrentNames[0][1], YString("Bus"));
+    });
+    EXPECT_EQ(save.rfind(c.linkCase ? "" : "Invalid preset name \"", 0), 0u) << save;
+    EXPECT_FALSE(save.empty());
+    EXPECT_EQ(Folder(), folder);
+    EXPECT_EQ(Current(), name);
+
+    plugin.StepPreset(1, YString("Bus"));
+    EXPECT_EQ(Current(), "first");
+    EXPECT_DOUBLE_EQ(plugin.Value(1), 0.1);
+    EXPECT_EQ(plugin.eq.state, 0.0);
+  }
+};
+
+TEST_F(YAudioPluginPresetFilesSafetyTest, OutsideTextsNeverReachFilesOutsideTheGroupFolder) {
+  const std::map<std::string, std::string> before = Snapshot(kBus);
+  YStringArray files;
+  plugin.ListGroupPresetFiles(YString("Bus"), files);
+  EXPECT_EQ(Texts(files), std::vector<std::string>{"first.preset"});  // never into the link
+
+  for (const Case& c : Cases()) {
+    for (const bool throughPreset : {false, true}) {
+      // The stored forms end a text at a NUL, so a file cannot carry that case.
+      if (throughPreset && c.folder.find('\0') != std::string::npos) continue;
+      SCOPED_TRACE(c.folder + " | " + c.name + (throughPreset ? " (whole preset)" : " (state)"));
+      plugin.journal.clear();
+      if (throughPreset) {
+        LoadThroughWholePreset(c);
+      } else {
+        SetCurrent(c.folder, c.name);
+      }
+      EXPECT_EQ(Folder(), c.folder);
+      EXPECT_EQ(Current(), c.name);
+      ExpectRefused(c);
+      fs::remove(Path(std::string(kWhole) + "/whole.preset"));
+      EXPECT_EQ(Snapshot(kBus), before);
+    }
+  }
+}
