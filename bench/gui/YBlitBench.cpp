@@ -1,5 +1,7 @@
 // The software drawer's blits: BitBlt of a full-HD picture in every draw mode beside memcpy of the
 // same bytes, the alpha-mask blit of a full-HD mask and of one glyph-sized mask, and one line of text.
+// The AlphaBlend rows run on the signal kit's tier kernels: those benchmarks take the forced level
+// (7 SSE, 8 AVX2, 9 AVX-512) as their argument.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "core/image/YBitmap.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/text/YString.h"
+#include "dsp/YDspBenchSupport.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 
 namespace {
@@ -53,7 +56,22 @@ void BM_BitBlt(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBlt)->DenseRange(1, 26)->Unit(benchmark::kMillisecond);
 
+void BM_BitBltAlphaBlendTier(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
+  YBitmap target(YSize{kWidth, kHeight}), source(YSize{kWidth, kHeight});
+  FillRandom(target, 1);
+  FillRandom(source, 2);
+  YDrawerToYBitmap drawer(target);
+  for (auto _ : state) {
+    drawer.BitBlt({0, 0, kWidth - 1, kHeight - 1}, &source, {0, 0}, 200, kDrawAlphaBlend);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(BM_BitBltAlphaBlendTier)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
+
 void BM_AlphaMaskFullHD(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
   YBitmap target(YSize{kWidth, kHeight});
   FillRandom(target, 3);
   YAlphaMask mask;
@@ -67,9 +85,10 @@ void BM_AlphaMaskFullHD(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPixels);
 }
-BENCHMARK(BM_AlphaMaskFullHD)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlphaMaskFullHD)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 void BM_AlphaMaskGlyph(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
   YBitmap target(YSize{64, 64});
   YAlphaMask mask;
   mask.Create({9, 13});
@@ -80,7 +99,7 @@ void BM_AlphaMaskGlyph(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_AlphaMaskGlyph);
+BENCHMARK(BM_AlphaMaskGlyph)->Arg(7)->Arg(8)->Arg(9);
 
 void BM_AlignedTextOut(benchmark::State& state) {
   YFontEngineStart();

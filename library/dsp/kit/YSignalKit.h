@@ -98,6 +98,22 @@ class YSignalKit {
   static uint32_t EnableFlushToZero();
   static void RestoreFloatingPointControl(uint32_t control);
   static bool IsFlushToZeroEnabled();
+
+  // ---- pixel rows: the alpha blend of 0xAARRGGBB pixels ----
+ public:
+  // Each dst[i] takes, per colour channel, its own value d at weight w = 0, the source's s at
+  // w = 255 and (d (255 - w) + s w) >> 8 between (so 255 over 255 at w = 128 gives 254); its
+  // alpha byte stays. These are the software drawer's AlphaBlend rows: every processor tier gives
+  // the drawer's per-pixel result bit for bit. The tier comes from GetInstructionSetLevel on each
+  // call; nothing allocates, any thread may call.
+  //
+  //   YSignalKit::BlendPixelRow(targetRow, iconRow, width, 255);   // icon over target, by its alpha
+  //
+  // s = src[i], w = ((alpha of src[i] + 1) x alpha) >> 8. src may overlap dst: the result is that
+  // of going left to right, each source pixel read just before dst[i] is written.
+  static void BlendPixelRow(uint32_t* dst, const uint32_t* src, int32_t count, uint8_t alpha) noexcept;
+  // s = colour, w = ((alpha of colour + 1) x coverage[i]) >> 8.
+  static void BlendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t count, uint32_t colour) noexcept;
 };
 
 // Flush-to-zero and denormals-are-zero for the scope of the guard; the thread's previous setting

@@ -210,3 +210,128 @@ struct ScalarRamp {
 Y_TIER_INLINE bool BlockLeft(int64_t i, int64_t n, int64_t lanes = kLanes) { return n - i >= lanes; }
 
 }  // namespace Y_TIER_NS
+
+// ---- integer lanes: 32-bit words, also read as pairs of 16-bit lanes (pixel rows) ----
+//   VI  kWordLanes 32-bit words (4 / 8 / 16); the 16-bit operations see twice as many lanes
+// Every tier computes the same integers: the forms differ only in register width, and the AVX-512
+// tier takes the zero-masked shifts and widening for the reason given at MinF above.
+namespace Y_TIER_NS {
+
+#if defined(Y_TIER_avx512)
+
+inline constexpr int32_t kWordLanes = 16;
+using VI = __m512i;
+
+Y_TIER_INLINE VI LoadI(const void* p) { return _mm512_loadu_si512(p); }
+Y_TIER_INLINE void StoreI(void* p, VI v) { _mm512_storeu_si512(p, v); }
+Y_TIER_INLINE VI Set1I(int32_t x) { return _mm512_set1_epi32(x); }
+Y_TIER_INLINE VI AddI32(VI a, VI b) { return _mm512_add_epi32(a, b); }
+Y_TIER_INLINE VI SubI32(VI a, VI b) { return _mm512_sub_epi32(a, b); }
+Y_TIER_INLINE VI AddI16(VI a, VI b) { return _mm512_add_epi16(a, b); }
+Y_TIER_INLINE VI MulLowI16(VI a, VI b) { return _mm512_mullo_epi16(a, b); }
+Y_TIER_INLINE VI AndI(VI a, VI b) { return _mm512_and_si512(a, b); }
+Y_TIER_INLINE VI OrI(VI a, VI b) { return _mm512_or_si512(a, b); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftLeftI32(VI a) { return _mm512_maskz_slli_epi32(static_cast<__mmask16>(0xFFFF), a, kBits); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftRightI32(VI a) { return _mm512_maskz_srli_epi32(static_cast<__mmask16>(0xFFFF), a, kBits); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftRightI16(VI a) { return _mm512_maskz_srli_epi16(static_cast<__mmask32>(0xFFFFFFFF), a, kBits); }
+// All ones in the words where a == b, zero elsewhere.
+Y_TIER_INLINE VI EqualI32(VI a, VI b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
+// kWordLanes bytes, each widened to a word.
+Y_TIER_INLINE VI LoadBytesAsI32(const uint8_t* p) {
+  return _mm512_maskz_cvtepu8_epi32(static_cast<__mmask16>(0xFFFF), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+// The first n words of a block (0 <= n < kWordLanes): the other lanes read as zero and are not
+// stored; nothing past the n words is touched.
+Y_TIER_INLINE __mmask16 FirstLanes(int32_t n) { return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(n))); }
+Y_TIER_INLINE VI LoadFirstI(const uint32_t* p, int32_t n) { return _mm512_maskz_loadu_epi32(FirstLanes(n), p); }
+Y_TIER_INLINE void StoreFirstI(uint32_t* p, VI v, int32_t n) { _mm512_mask_storeu_epi32(p, FirstLanes(n), v); }
+Y_TIER_INLINE VI LoadFirstBytesAsI32(const uint8_t* p, int32_t n) {
+  return _mm512_maskz_cvtepu8_epi32(static_cast<__mmask16>(0xFFFF), _mm_maskz_loadu_epi8(FirstLanes(n), p));
+}
+
+#elif defined(Y_TIER_avx2)
+
+inline constexpr int32_t kWordLanes = 8;
+using VI = __m256i;
+
+Y_TIER_INLINE VI LoadI(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+Y_TIER_INLINE void StoreI(void* p, VI v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+Y_TIER_INLINE VI Set1I(int32_t x) { return _mm256_set1_epi32(x); }
+Y_TIER_INLINE VI AddI32(VI a, VI b) { return _mm256_add_epi32(a, b); }
+Y_TIER_INLINE VI SubI32(VI a, VI b) { return _mm256_sub_epi32(a, b); }
+Y_TIER_INLINE VI AddI16(VI a, VI b) { return _mm256_add_epi16(a, b); }
+Y_TIER_INLINE VI MulLowI16(VI a, VI b) { return _mm256_mullo_epi16(a, b); }
+Y_TIER_INLINE VI AndI(VI a, VI b) { return _mm256_and_si256(a, b); }
+Y_TIER_INLINE VI OrI(VI a, VI b) { return _mm256_or_si256(a, b); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftLeftI32(VI a) { return _mm256_slli_epi32(a, kBits); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftRightI32(VI a) { return _mm256_srli_epi32(a, kBits); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftRightI16(VI a) { return _mm256_srli_epi16(a, kBits); }
+Y_TIER_INLINE VI EqualI32(VI a, VI b) { return _mm256_cmpeq_epi32(a, b); }
+Y_TIER_INLINE VI LoadBytesAsI32(const uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+Y_TIER_INLINE VI FirstLanes(int32_t n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+Y_TIER_INLINE VI LoadFirstI(const uint32_t* p, int32_t n) {
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(n));
+}
+Y_TIER_INLINE void StoreFirstI(uint32_t* p, VI v, int32_t n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(n), v); }
+Y_TIER_INLINE VI LoadFirstBytesAsI32(const uint8_t* p, int32_t n) {
+  uint64_t eight = 0;
+  for (int32_t i = 0; i < n; ++i) eight |= uint64_t{p[i]} << (8 * i);
+  return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(eight)));
+}
+
+#else  // SSE2 baseline
+
+inline constexpr int32_t kWordLanes = 4;
+using VI = __m128i;
+
+Y_TIER_INLINE VI LoadI(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+Y_TIER_INLINE void StoreI(void* p, VI v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+Y_TIER_INLINE VI Set1I(int32_t x) { return _mm_set1_epi32(x); }
+Y_TIER_INLINE VI AddI32(VI a, VI b) { return _mm_add_epi32(a, b); }
+Y_TIER_INLINE VI SubI32(VI a, VI b) { return _mm_sub_epi32(a, b); }
+Y_TIER_INLINE VI AddI16(VI a, VI b) { return _mm_add_epi16(a, b); }
+Y_TIER_INLINE VI MulLowI16(VI a, VI b) { return _mm_mullo_epi16(a, b); }
+Y_TIER_INLINE VI AndI(VI a, VI b) { return _mm_and_si128(a, b); }
+Y_TIER_INLINE VI OrI(VI a, VI b) { return _mm_or_si128(a, b); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftLeftI32(VI a) { return _mm_slli_epi32(a, kBits); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftRightI32(VI a) { return _mm_srli_epi32(a, kBits); }
+template <unsigned kBits>
+Y_TIER_INLINE VI ShiftRightI16(VI a) { return _mm_srli_epi16(a, kBits); }
+Y_TIER_INLINE VI EqualI32(VI a, VI b) { return _mm_cmpeq_epi32(a, b); }
+// SSE2 has no widening load: four bytes are unpacked twice against zero.
+Y_TIER_INLINE VI LoadBytesAsI32(const uint8_t* p) {
+  int32_t four;
+  __builtin_memcpy(&four, p, sizeof four);
+  const VI zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+}
+// No masked moves in SSE2: the first n words go through a block on the stack.
+Y_TIER_INLINE VI LoadFirstI(const uint32_t* p, int32_t n) {
+  uint32_t block[4] = {};
+  for (int32_t i = 0; i < n; ++i) block[i] = p[i];
+  return LoadI(block);
+}
+Y_TIER_INLINE void StoreFirstI(uint32_t* p, VI v, int32_t n) {
+  uint32_t block[4];
+  StoreI(block, v);
+  for (int32_t i = 0; i < n; ++i) p[i] = block[i];
+}
+Y_TIER_INLINE VI LoadFirstBytesAsI32(const uint8_t* p, int32_t n) {
+  uint8_t four[4] = {};
+  for (int32_t i = 0; i < n; ++i) four[i] = p[i];
+  return LoadBytesAsI32(four);
+}
+
+#endif
+
+}  // namespace Y_TIER_NS

@@ -7,6 +7,8 @@
 //   BlitBitmap<kDrawScreen>(target, where, icon, YPoint{}, 0xFFFFFFFFu);   // where clipped in place
 //
 // A paletted source is read through its palette; a paletted (or empty) target is never drawn into.
+// AlphaBlend rows between plain 32-bit pixels go to the signal kit's tier kernels
+// (YSignalKit::BlendPixelRow, BlendCoverageRow), which give the operator's result bit for bit.
 // The loops allocate nothing, do not touch the change flag and throw nothing themselves; only the
 // text loop, which lays the text out through the font, may throw what the font throws.
 #pragma once
@@ -18,6 +20,7 @@
 #include "core/font/YTextSource.h"
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
+#include "dsp/kit/YSignalKit.h"
 #include "gui/drawers/YBlitOperators.h"
 
 // Each destination pixel (x, y) of dest, clipped in place, combines source pixel (pos.x + x -
@@ -41,6 +44,9 @@ void BlitBitmap(YBitmap& target, YRect& dest, const YBitmap& source, YPoint pos,
         const uint32_t colour = palette[s[x]];
         d[x] = BlitOperator<Mode>(colour, d[x], ((static_cast<int32_t>(colour >> 24) + 1) * alpha) >> 8);
       }
+    } else if constexpr (Mode == kDrawAlphaBlend) {
+      // The clipped width lies within the target's int32 width.
+      YSignalKit::BlendPixelRow(d, source.Pixels() + from, static_cast<int32_t>(width), static_cast<uint8_t>(alpha));
     } else {
       const uint32_t* s = source.Pixels() + from;
       for (int64_t x = 0; x < width; ++x) {
@@ -67,7 +73,11 @@ void BlendAlphaMask(YBitmap& target, YRect& dest, const YAlphaMask& mask, YPoint
     for (int64_t y = dest.top; y <= dest.bottom; ++y) {
       uint32_t* d = pixels + y * target.Width() + dest.left;
       const uint8_t* m = mask.Mask() + (pos.y + (y - dest.top)) * int64_t{mask.Width()} + pos.x;
-      for (int64_t x = 0; x < width; ++x) d[x] = BlitOperator<Mode>(c, d[x], (alpha1 * m[x]) >> 8);
+      if constexpr (Mode == kDrawAlphaBlend) {
+        YSignalKit::BlendCoverageRow(d, m, static_cast<int32_t>(width), c);
+      } else {
+        for (int64_t x = 0; x < width; ++x) d[x] = BlitOperator<Mode>(c, d[x], (alpha1 * m[x]) >> 8);
+      }
     }
   }
 }

@@ -73,4 +73,36 @@ void YDrawer::StretchBltArc(const YRect&, const YBitmap*, const YRect&, double, 
 void YDrawer::AlignedTextOut(const YFont*, const YRect&, const YString&, uint8_t, const YColor&, YDrawMode) {
   NotImplemented("AlignedTextOut");
 }
+void YDrawer::LineTo(const YPoint&, const YLineStyle&) { NotImplemented("LineTo"); }
+void YDrawer::Line(const YPoint&, const YPoint&, const YLineStyle&) { NotImplemented("Line"); }
+void YDrawer::LineToF(const YPointF&, const YLineStyle&) { NotImplemented("LineToF"); }
+void YDrawer::LineToF(const YPointF&, const YPointF&, const YLineStyle&) { NotImplemented("LineToF"); }
+void YDrawer::LineToF() { NotImplemented("LineToF"); }
+void YDrawer::Rectangle(YRect, YColor, YDrawMode) { NotImplemented("Rectangle"); }
+void YDrawer::FillRectangle(YRect, YColor, YDrawMode) { NotImplemented("FillRectangle"); }
+void YDrawer::FillRectangleGradient(YRect, YColor, YColor, int32_t, YDrawMode) {
+  NotImplemented("FillRectangleGradient");
+}
+void YDrawer::RoundRectangle(YRect&, int32_t, const YColor&, YDrawMode) { NotImplemented("RoundRectangle"); }
+void YDrawer::FillRoundRectangle(YRect&, int32_t, const YColor&, YDrawMode) { NotImplemented("FillRoundRectangle"); }
+void YDrawer::Circle(YPoint, int32_t, const YColor&, YDrawMode) { NotImplemented("Circle"); }
+void YDrawer::FillCircle(YPoint, int32_t, const YColor&, YDrawMode) { NotImplemented("FillCircle"); }
+void YDrawer::FillTriangle(YPoint, YPoint, YPoint, YColor, YDrawMode) { NotImplemented("FillTriangle"); }
+void YDrawer::PolyLine(const YInlineAlignedArray<YPoint>&, const YLineStyle&, const YPoint&) {
+  NotImplemented("PolyLine");
+}
+void YDrawer::PolyLineF(const YPointArray&, const YLineStyle&, const YPoint&) { NotImplemented("PolyLineF"); }
+void YDrawer::FillPolygon(const YInlineAlignedArray<YPoint>&, YColor, YDrawMode, const YPoint&) {
+  NotImplemented("FillPolygon");
+}
+void YDrawer::FillPolygon(const YPointArray&, YColor, YDrawMode, const YPoint&) { NotImplemented("FillPolygon"); }
+void YDrawer::PaintHorizontalPolyLine(const YPointArray&, const YLineStyle&, const YPoint&) {
+  NotImplemented("PaintHorizontalPolyLine");
+}
+void YDrawer::PaintHorizontalGraph(YPointArray&, int32_t, const YGraphColors&, YDrawMode, const YPoint&) {
+  NotImplemented("PaintHorizontalGraph");
+}
+void YDrawer::PaintHorizontalIntervalGraph(YPointArray&, const YPointArray&, YColor, YDrawMode, const YPoint&) {
+  NotImplemented("PaintHorizontalIntervalGraph");
+}
 void YDrawer::SetPixel(YPoint, const YColor&) { NotImplemented("SetPixel"); }
