@@ -598,9 +598,9 @@ class YAudioPluginBase : public YPluginComponentHost {
 
   // Bus names for the host adapters: with two input buses bus 1 is "Sidechain" and any other "In";
   // one bus is "In"; otherwise "In " and bus + 1. Outputs: "Out" up to one bus, else "Out " and
-  // bus + 1. Any index is accepted.
-  YString GetInputName(int32_t bus) const;
-  YString GetOutputName(int32_t bus) const;
+  // bus + 1. Any index is accepted. Virtual so that a test product can name its buses its own way.
+  virtual YString GetInputName(int32_t bus) const;
+  virtual YString GetOutputName(int32_t bus) const;
 
   // The base set-up (the caller holds ProcessingLock and PluginLock): the transport record is
   // emptied, the meter fall factors follow the sample rate, every row is committed and every

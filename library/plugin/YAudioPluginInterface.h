@@ -234,4 +234,11 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   bool LoadStateFromHost(const YByteBuffer& block);
   // The folder name reduced to ASCII letters and digits, then "settings" ("My EQ 2": "MyEQ2settings").
   YString GetStateRootName() const;
+
+ public:
+  // ---- adapter teardown ----
+  // Stops the 100 ms tick, waiting for one that runs on another thread. A derived adapter calls it
+  // first in its destructor: its own members go before this base's destructor would stop the tick,
+  // and a tick in between would run into them.
+  void StopInterfaceTick() noexcept { Stop(); }
 };

@@ -424,6 +424,13 @@ class YString : public YStringStorage<60> {
   std::string ToUTF8() const;  // see FromUTF8
 
   static const YString& Empty();
+
+ public:
+  // ---- 8-bit text from hosts ----
+  // Sets the string to zero-terminated 8-bit text, each byte one unit of the same value (0xE9 is
+  // U+00E9; no code page). Up to 59 bytes go inline, longer texts into a new shared block of the
+  // rule size. The text is copied, so the caller may reuse its buffer at once. Returns *this.
+  YString& AssignASCII(const char* text);
 };
 
 YString operator+(const YString& a, const YString& b);

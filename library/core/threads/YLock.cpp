@@ -40,9 +40,23 @@ void LeaveGlobalHold() {
 }
 }  // namespace
 
-// Never destroyed: a static destructor that runs after this one may still take the lock.
+namespace {
+YLock* gGlobalLock = nullptr;
+
+// Constructed before every other static of the library, hence destroyed after all of them: the
+// global lock outlives every static destructor that may take it, and is still given back when a
+// plug-in module is unloaded.
+struct GlobalLockReaper {
+  ~GlobalLockReaper() {
+    delete gGlobalLock;
+    gGlobalLock = nullptr;
+  }
+};
+[[gnu::init_priority(101)]] GlobalLockReaper gGlobalLockReaper;
+}  // namespace
+
 YLock& GetGlobalLock() noexcept {
-  static YLock* lock = new YLock();
+  static YLock* lock = gGlobalLock = new YLock();
   return *lock;
 }
 

@@ -17,11 +17,22 @@ struct TimerWindow {
   std::atomic<int32_t> running{0};
 };
 
-// Never destroyed: timers with static storage may go after the window's own static lifetime.
+// Never destroyed while the library runs: timers with static storage may go after the window's own
+// static lifetime. The reaper gives it back when a plug-in module is unloaded (or the program ends),
+// after every other static of the library.
+TimerWindow* gShared = nullptr;
 TimerWindow& Shared() {
-  static TimerWindow* shared = new TimerWindow;
+  static TimerWindow* shared = gShared = new TimerWindow;
   return *shared;
 }
+
+struct SharedReaper {
+  ~SharedReaper() {
+    delete gShared;
+    gShared = nullptr;
+  }
+};
+[[gnu::init_priority(101)]] SharedReaper gSharedReaper;
 
 // Set while RunDueTimers ticks, so a failing tick is reported under the entry that ran it.
 thread_local bool tInRunDueTimers = false;

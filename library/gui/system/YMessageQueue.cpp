@@ -99,11 +99,23 @@ struct Model {
   uint64_t nextSerial = 1;
 };
 
-// Never destroyed: windows and timers with static storage may go after the model's own lifetime.
+// Never destroyed while the library runs: windows and timers with static storage may go after the
+// model's own lifetime. A plug-in module is unloaded and loaded again, though, so the reaper below
+// gives the model back once every other static of the library is gone.
+Model* gModel = nullptr;
 Model& TheModel() {
-  static Model* model = new Model;
+  static Model* model = gModel = new Model;
   return *model;
 }
+
+// Constructed before every other static of the library, hence destroyed after all of them.
+struct ModelReaper {
+  ~ModelReaper() {
+    delete gModel;
+    gModel = nullptr;
+  }
+};
+[[gnu::init_priority(101)]] ModelReaper gModelReaper;
 
 bool IsDue(uint32_t now, uint32_t due) noexcept { return static_cast<int32_t>(now - due) >= 0; }
 

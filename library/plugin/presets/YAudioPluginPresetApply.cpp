@@ -10,21 +10,8 @@
 #include "model/YMultiParameter.h"
 #include "model/YPresetManager.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/presets/YPresetGroupKey.h"
 #include "plugin/YAudioPluginInterface.h"
-
-namespace {
-
-// The key of a group under "Presets": the id's ASCII letters and digits.
-YString PresetsKeyOf(const YString& id) {
-  YString key;
-  for (int32_t i = 0; i < id.Length(); ++i) {
-    const char16_t c = id.At(i);
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) key.AppendChar(c);
-  }
-  return key;
-}
-
-}  // namespace
 
 void YAudioPlugin::StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags) {
   if (!entry.InPresets && (item.GetRoot().GetFlags() & YPresetManager::PresetFlag) != 0) return;

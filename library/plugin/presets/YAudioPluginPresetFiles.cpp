@@ -14,6 +14,7 @@
 #include "core/text/YFormat.h"
 #include "model/YPresetManager.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/presets/YPresetGroupKey.h"
 #include "plugin/presets/YPresetPathCompare.h"
 
 namespace {
@@ -36,17 +37,6 @@ YString FirmFolderName(const YString& company) {
     if (company.At(i) > 32) firm.AppendChar(company.At(i));
   }
   return firm;
-}
-
-// The key of a group under a whole-plug-in preset's "Presets": the id's ASCII letters and digits
-// (the form CapturePreset writes).
-YString PresetsKeyOf(const YString& id) {
-  YString key;
-  for (int32_t i = 0; i < id.Length(); ++i) {
-    const char16_t c = id.At(i);
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) key.AppendChar(c);
-  }
-  return key;
 }
 
 // Whether inner is outer or lies inside it (both absolute, framework form). Linux paths compare

@@ -1,0 +1,145 @@
+#include "vst2/YAudioPluginVSTAdapter.h"
+
+#include <array>
+#include <string>
+
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+#include "model/YPluginConfiguration.h"
+#include "plugin/YAudioPlugin.h"
+
+YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPlugin* plugin, int32_t uniqueId)
+    : YVST2EffectBase(host, kProgramCount, 0) {
+  try {
+    SetPlugin(plugin, YString("VST"));
+    BuildRecord(uniqueId);
+  } catch (const YException& e) {
+    ShowSystemWarningBox(e.GetMessage());
+    // What a half-built layout would tell the host is worse than the neutral defaults.
+    RestoreRecordDefaults();
+    inputPinNames_.Clear();
+    outputPinNames_.Clear();
+    SetEditor(nullptr);
+    editor_ = nullptr;
+  }
+  DetectBitwig();
+}
+
+YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
+  // Members and bases go after this body; the tick must not reach them on the way.
+  StopInterfaceTick();
+}
+
+void YAudioPluginVSTAdapter::BuildRecord(int32_t uniqueId) {
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return;
+  SetNumParams(plugin->GetAutomatableParameterCount());
+  const int32_t hostVersion = GetHostVersion();
+  ReadHostName();
+
+  const int32_t inputBuses = plugin->GetInputBusCount();
+  const int32_t outputBuses = plugin->GetOutputBusCount();
+  if (hostVersion <= kLastStereoOnlyHostVersion && inputBuses >= 1) plugin->channelCount = 2;
+  if (!YPluginConfiguration::GetSurround() && !YPluginConfiguration::GetAmbisonics() &&
+      !plugin->Features.vst2KeepsMoreChannels) {
+    plugin->channelCount = 2;
+  }
+  const int32_t channels = plugin->channelCount;
+  BuildPinNames(inputPinNames_, inputBuses, channels, true, *plugin);
+  BuildPinNames(outputPinNames_, outputBuses, channels, false, *plugin);
+
+  hostInputTotal_ = channels * inputBuses;
+  hostOutputTotal_ = channels * outputBuses;
+  arrangementExact_ = true;
+  SetChannelCounts(channels, channels);
+  plugin->hostChannels = channels;
+
+  int32_t declaredInputs = hostInputTotal_;
+  if (hostVersion <= kLastTwoInputHostVersion && declaredInputs < 3) declaredInputs = 2;
+  SetNumInputs(declaredInputs);
+  SetNumOutputs(hostOutputTotal_);
+  SetUniqueID(uniqueId);
+  SetFlag(vst2::kFlagCanReplacing, true);
+  SetFlag(vst2::kFlagProgramChunks, true);
+  SetFlag(vst2::kFlagIsSynth, plugin->Features.componentsCreated && (channels == 0 || inputBuses == 0));
+
+  ReportLatency(plugin->GetReportedLatency());
+
+  editor_ = new YEditor(this);
+  SetEditor(editor_);
+  SetFlag(vst2::kFlagHasEditor, true);
+}
+
+void YAudioPluginVSTAdapter::ReadHostName() {
+  // Zeroed, so a host that writes nothing leaves an empty name; the last byte stays 0 whatever the
+  // host writes up to it.
+  std::array<char, vst2::kHostProductStringSize + 1> text{};
+  CallHost(vst2::kHostGetProductString, 0, 0, text.data());
+  text[vst2::kHostProductStringSize] = 0;
+  YString name;
+  name.AssignASCII(text.data());
+  SetHostName(name);
+  static const YString kDream("Dream II");
+  useProcessLevel_ =
+      !(name.Length() == kDream.Length() && name.CompareRangeNoCase(0, kDream, 0, kDream.Length()) == 0);
+}
+
+void YAudioPluginVSTAdapter::BuildPinNames(YStringArray& names, int32_t buses, int32_t channels, bool input,
+                                           const YAudioPlugin& plugin) {
+  names.Clear();
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    YString base = input ? plugin.GetInputName(bus) : plugin.GetOutputName(bus);
+    const int32_t length = base.Length();
+    const bool endsInDigit = length > 0 && base[length - 1] >= u'0' && base[length - 1] <= u'9';
+    base.Append(endsInDigit ? YString(" ch ") : YString(" "));
+    for (int32_t k = 1; k <= channels; ++k) {
+      YString pin(base);
+      const std::string number = std::to_string(k);
+      pin.Append(YString::FromBytes(number.data(), static_cast<int32_t>(number.size())));
+      names.Add(pin);
+    }
+  }
+}
+
+void YAudioPluginVSTAdapter::ReportLatency(int32_t latency) {
+  YGuarded("YAudioPluginVSTAdapter::ReportLatency", [&] {
+    YAudioPluginInterface::ReportLatency(latency);
+    SetInitialDelay(latency);
+    CallHost(vst2::kHostIOChanged);
+  });
+}
+
+bool YAudioPluginVSTAdapter::IsHostOffline() {
+  return useProcessLevel_ && CallHost(vst2::kHostGetCurrentProcessLevel) == vst2::kProcessLevelOffline;
+}
+
+void YAudioPluginVSTAdapter::setSampleRate(float rate) {
+  YGuarded("YAudioPluginVSTAdapter::setSampleRate", [&] {
+    YVST2EffectBase::setSampleRate(rate);
+    SetOfflineMode(IsHostOffline());
+    if (rate > 100.0f) {
+      SetSampleRate(static_cast<double>(rate));
+      UpdateChannelsAndLatency(false);
+    }
+  });
+}
+
+void YAudioPluginVSTAdapter::resume() {
+  YGuarded("YAudioPluginVSTAdapter::resume", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (HasFlag(vst2::kFlagIsSynth) || (plugin != nullptr && plugin->Features.componentsCreated)) {
+      CallHost(vst2::kHostWantMidi, 0, 1);
+    }
+    SetOfflineMode(IsHostOffline());
+    UpdateChannelsAndLatency(false);
+  });
+}
+
+void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32_t frames) {
+  YAudioPlugin* plugin = GetPlugin();
+  if (outputs == nullptr || frames <= 0 || plugin == nullptr || !arrangementExact_) return;
+  // Only one input and one output bus map one to one onto the host's arrays; other layouts need
+  // the remapped pointer arrays and are passed over until then.
+  if (plugin->GetInputBusCount() != 1 || plugin->GetOutputBusCount() != 1) return;
+  ProcessAudio(inputs, outputs, frames);
+}

@@ -1,0 +1,107 @@
+// YAudioPluginVSTAdapter: one plug-in instance as a VST2 host sees it. The effect base carries the
+// record and the dispatcher; the YAudioPluginInterface base is how the plug-in core talks back.
+// Made by YVST2DispatchCreateInstance (YVST2Entry.h), deleted by the host's close opcode.
+//
+//   YAudioPluginVSTAdapter* adapter = new YAudioPluginVSTAdapter(host, plugin, uniqueId);  // owns plugin
+//   return adapter->GetEffect();
+//
+// Construction decides the channel layout once: C channels per bus (2 unless the plug-in may keep
+// more and the configuration allows surround), C x buses declared inputs and outputs, one pin name
+// per channel ("In 1", "In 2"; "Out 3 ch 1" for a bus whose name ends in a digit). A YException on
+// the way is shown to the user and leaves a usable instance with the effect base's defaults, no
+// pins, no latency and no editor.
+//
+// Threads: construction and destruction on the host thread that opens or closes the effect; the
+// destructor first stops the interface tick, which would otherwise run on the shared message thread
+// into a half-destroyed object.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/YStringArray.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/text/YString.h"
+#include "core/threads/YLock.h"
+#include "plugin/YAudioPluginInterface.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YVST2EffectBase.h"
+#include "vst2/YVSTMIDIQueue.h"
+
+class YAudioPlugin;
+
+class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterface {
+ public:
+  // The editor object the host reaches through opcodes 13 to 19. It opens nothing yet: every query
+  // answers false.
+  class YEditor : public YVST2EditorBase {
+   public:
+    explicit YEditor(YAudioPluginVSTAdapter* adapter) noexcept : adapter_(adapter) {}
+    YAudioPluginVSTAdapter* GetAdapter() const noexcept { return adapter_; }
+    // True once open has stored a host window (close leaves it stored).
+    bool isOpen() const noexcept { return systemWindow_ != nullptr; }
+
+   private:
+    YAudioPluginVSTAdapter* adapter_;
+    void* systemWindow_ = nullptr;
+  };
+
+  // Program count of the record: one program, whose state is the chunk.
+  static constexpr int32_t kProgramCount = 1;
+  // Hosts up to this version get two channels per bus whenever the plug-in has an input bus.
+  static constexpr int32_t kLastStereoOnlyHostVersion = 2299;
+  // Hosts up to this version get at least two declared inputs.
+  static constexpr int32_t kLastTwoInputHostVersion = 99;
+
+  // Attaches plugin (owned from here on, through SetPlugin) and builds the record for it.
+  YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPlugin* plugin, int32_t uniqueId);
+  ~YAudioPluginVSTAdapter() override;
+
+  // ---- What construction decided ----
+  // The audio channels the host passes, all buses together.
+  int32_t GetHostInputTotal() const noexcept { return hostInputTotal_; }
+  int32_t GetHostOutputTotal() const noexcept { return hostOutputTotal_; }
+  bool IsArrangementExact() const noexcept { return arrangementExact_; }
+  // False for a host whose product string is "Dream II": its process level is not trusted.
+  bool UsesProcessLevel() const noexcept { return useProcessLevel_; }
+  const YStringArray& GetInputPinNames() const noexcept { return inputPinNames_; }
+  const YStringArray& GetOutputPinNames() const noexcept { return outputPinNames_; }
+  YEditor* GetEditorObject() const noexcept { return editor_; }
+
+  // ---- YAudioPluginInterface ----
+  // The latency as the interface keeps it, in the record's initial delay, and host opcode 13.
+  void ReportLatency(int32_t latency) override;
+
+  // ---- Effect base ----
+  int32_t getVendorVersion() override { return kEffectVersion; }
+  // The rate is stored; above 100 Hz the plug-in takes it and is set up again. Offline mode follows
+  // the host's process level (4) unless the host's process level is not trusted.
+  void setSampleRate(float rate) override;
+  // Tells a MIDI-taking plug-in's host that it wants events, then sets the plug-in up again.
+  void resume() override;
+  // The host's arrays go to the plug-in unchanged while the host's layout is the one declared and
+  // the plug-in has one input and one output bus; other layouts are not processed yet.
+  void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+
+ private:
+  // Steps 3 to 12 of construction; a YException leaves the record to the caller to reset.
+  void BuildRecord(int32_t uniqueId);
+  // The host's product string as the host name; decides the process-level trust.
+  void ReadHostName();
+  // One name per channel of every bus: the bus name, then " ch " when it ends in a digit, else " ",
+  // then the channel number from 1.
+  bool IsHostOffline();
+  static void BuildPinNames(YStringArray& names, int32_t buses, int32_t channels, bool input, const YAudioPlugin& plugin);
+
+  YEditor* editor_ = nullptr;  // owned by the effect base
+  YMemoryStream chunkStream_;
+  YLock outgoingMIDILock_;
+  YVSTMIDIQueue outgoingMIDI_;
+  YLock incomingMIDILock_;
+  YVSTMIDIQueue incomingMIDI_;
+  int32_t hostInputTotal_ = 0;
+  int32_t hostOutputTotal_ = 0;
+  bool arrangementExact_ = true;
+  bool useProcessLevel_ = true;
+  YStringArray inputPinNames_;
+  YStringArray outputPinNames_;
+};

@@ -1,0 +1,56 @@
+#include "CorvaneTestPlugin.h"
+
+#include "core/system/YException.h"
+
+CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const CorvaneTestShape& shape)
+    : YAudioPlugin(info), shape_(shape) {
+  if (shape_.throwAt == CorvaneTestThrow::Creation) throw YException(YString("The test product refuses to be created."));
+  multiParameterCount = 0;
+  SetControllerCount(0);
+  SetModulatorCount(0);
+  channelCount = shape_.channels;
+  SetInputBusCount(shape_.inputBuses);
+  outputBusCount = shape_.outputBuses;
+  Features.componentsCreated = shape_.midiInput;
+  Features.arpeggiatorCreated = shape_.midiOutput;
+  gain_.Register(nullptr, YString("Gain"), YString("gain"), YTinyString());
+  gain_.SetFlag(YParameterFlag::Automatable, true);
+  gain_.GetSetting()->SetDefault(1.0);
+  gain_.SetNormalized(1.0);
+  onParameter_.Register(nullptr, YString("On"), YString("on"), YTinyString());
+  onParameter_.SetFlag(YParameterFlag::Automatable, true);
+}
+
+void CorvaneTestPlugin::Initialize() {
+  YAudioPlugin::Initialize();
+  if (shape_.throwAt == CorvaneTestThrow::Initialize) {
+    throw YException(YString("The test product failed to initialize."));
+  }
+}
+
+void CorvaneTestPlugin::CollectParameters() {
+  YAudioPlugin::CollectParameters();
+  YString prefix;
+  AddParameter(&gain_, prefix);
+  YString onPrefix;
+  AddParameter(&onParameter_, onPrefix);
+}
+
+YString CorvaneTestPlugin::GetInputName(int32_t bus) const {
+  if (shape_.throwAt == CorvaneTestThrow::BusName) throw YException(YString("The test product has no bus names."));
+  return shape_.inputBusName[0] != 0 ? YString::FromUTF8(shape_.inputBusName) : YAudioPlugin::GetInputName(bus);
+}
+
+YString CorvaneTestPlugin::GetOutputName(int32_t bus) const {
+  return shape_.outputBusName[0] != 0 ? YString::FromUTF8(shape_.outputBusName) : YAudioPlugin::GetOutputName(bus);
+}
+
+void CorvaneTestPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  const float factor = on_ ? static_cast<float>(gain_.GetNormalized()) : 0.0f;
+  for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
+    float* output = outputs[c];
+    if (output == nullptr) continue;
+    const float* input = inputs != nullptr ? inputs[c] : nullptr;
+    for (int32_t i = 0; i < n; ++i) output[i] = input != nullptr ? input[i] * factor : 0.0f;
+  }
+}

@@ -1,0 +1,30 @@
+// CorvaneTestPlugin: the plug-in of the CorvaneTest module, built on the plug-in core the way a real
+// product is. By default a stereo effect with one "In" and one "Out" bus, two automatable
+// parameters ("Gain", a factor of 0 to 1, and "On"), no latency and no MIDI; CorvaneTestShape
+// changes that per instance.
+#pragma once
+
+#include "CorvaneTestHooks.h"
+#include "model/YParameter.h"
+#include "model/YParameterKinds.h"
+#include "plugin/YAudioPlugin.h"
+
+class CorvaneTestPlugin : public YAudioPlugin {
+ public:
+  // Throws YException "The test product refuses to be created." for CorvaneTestThrow::Creation.
+  CorvaneTestPlugin(const YPluginCreateInfo& info, const CorvaneTestShape& shape);
+
+  void Initialize() override;
+  void CollectParameters() override;
+  YString GetInputName(int32_t bus) const override;
+  YString GetOutputName(int32_t bus) const override;
+  int32_t GetPluginLatency() const override { return shape_.latency; }
+  // Every channel times the gain while "On", silence otherwise.
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
+
+ private:
+  CorvaneTestShape shape_;
+  YRangeParameterOf<> gain_;
+  bool on_ = true;
+  YBoolParameter onParameter_{&on_};
+};

@@ -1,0 +1,55 @@
+#include "vst2/YVSTMIDIQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+vst2::MidiEvent NoteAt(int32_t delta, uint8_t note) {
+  vst2::MidiEvent event{};
+  event.type = vst2::kEventMidi;
+  event.byteSize = 32;
+  event.deltaFrames = delta;
+  event.midiData[0] = 0x90;
+  event.midiData[1] = note;
+  event.midiData[2] = 100;
+  return event;
+}
+
+}  // namespace
+
+TEST(YVSTMIDIQueueTest, GrowsOneEventAtATimeInAlignedStorage) {
+  YVSTMIDIQueue queue;
+  for (int32_t i = 0; i < 5; ++i) {
+    queue.Append(NoteAt(i, static_cast<uint8_t>(60 + i)));
+    EXPECT_EQ(queue.Capacity(), i + 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(queue.Items()) % 32, 0u);
+  }
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(queue[i].deltaFrames, i);
+    EXPECT_EQ(queue[i].midiData[1], 60 + i);
+  }
+}
+
+TEST(YVSTMIDIQueueTest, MoveToTakesStorageWholeOrAppendsInOrder) {
+  YVSTMIDIQueue source;
+  source.Append(NoteAt(1, 60));
+  source.Append(NoteAt(2, 61));
+  const vst2::MidiEvent* storage = source.Items();
+
+  YVSTMIDIQueue empty;
+  source.MoveTo(empty);
+  EXPECT_EQ(empty.Items(), storage);
+  EXPECT_EQ(empty.Count(), 2);
+  EXPECT_EQ(source.Count(), 0);
+  EXPECT_EQ(source.Capacity(), 0);
+  EXPECT_EQ(source.Items(), nullptr);
+
+  source.Append(NoteAt(3, 62));
+  source.MoveTo(empty);
+  ASSERT_EQ(empty.Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(empty[i].deltaFrames, i + 1);
+  EXPECT_EQ(source.Items(), nullptr);
+  EXPECT_EQ(source.Count(), 0);
+}
