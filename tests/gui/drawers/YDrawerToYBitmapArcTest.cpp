@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -215,22 +216,28 @@ TEST(YDrawerToYBitmapTest, ArcSinglePixelDestinationReadsOneLine) {
   }
 }
 
-// Global alpha 0: only Copy, and Overlay and Average on pixels of alpha 0, write (the source colour
-// with alpha 0).
-TEST(YDrawerToYBitmapTest, ArcAlphaZero) {
+// Alpha 0 changes only Copy, and Overlay and Average on pixels of alpha 0, which take the sample's
+// colour with alpha 0; the same rule for both blits (an unturned, full-sector call of each).
+TEST(YDrawerToYBitmapTest, RotatedAndArcAlphaZero) {
   YBitmap target(YSize{10, 10}), source(YSize{10, 10});
   FillDistinct(source);
   YDrawerToYBitmap drawer(target);
-  for (YDrawMode mode = 1; mode <= 26; ++mode) {
-    for (int32_t i = 0; i < 100; ++i) target.Pixels()[i] = i % 2 == 0 ? 0x00AABBCCu : 0x80AABBCCu;
-    drawer.StretchBltArc({0, 0, 9, 9}, &source, {0, 0, 9, 9}, 0.0, 2.0 * pi, 0, mode);
-    for (int32_t i = 0; i < 100; ++i) {
-      const bool transparent = i % 2 == 0;
-      uint32_t expected = transparent ? 0x00AABBCCu : 0x80AABBCCu;
-      if (mode == kDrawCopy || (transparent && (mode == kDrawOverlay || mode == kDrawAverage))) {
-        expected = source.Pixels()[i] & 0x00FFFFFFu;
+  const std::function<void(YDrawMode)> blits[] = {
+      [&](YDrawMode mode) { drawer.RotatedBlt({0, 0, 9, 9}, &source, {0, 0, 9, 9}, 0.0f, 0, mode); },
+      [&](YDrawMode mode) { drawer.StretchBltArc({0, 0, 9, 9}, &source, {0, 0, 9, 9}, 0.0, 2.0 * pi, 0, mode); },
+  };
+  for (const auto& blit : blits) {
+    for (YDrawMode mode = 1; mode <= 26; ++mode) {
+      for (int32_t i = 0; i < 100; ++i) target.Pixels()[i] = i % 2 == 0 ? 0x00AABBCCu : 0x80AABBCCu;
+      blit(mode);
+      for (int32_t i = 0; i < 100; ++i) {
+        const bool transparent = i % 2 == 0;
+        uint32_t expected = transparent ? 0x00AABBCCu : 0x80AABBCCu;
+        if (mode == kDrawCopy || (transparent && (mode == kDrawOverlay || mode == kDrawAverage))) {
+          expected = source.Pixels()[i] & 0x00FFFFFFu;
+        }
+        ASSERT_EQ(target.Pixels()[i], expected) << "mode " << mode << " pixel " << i;
       }
-      ASSERT_EQ(target.Pixels()[i], expected) << "mode " << mode << " pixel " << i;
     }
   }
 }

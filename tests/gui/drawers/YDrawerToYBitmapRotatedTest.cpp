@@ -235,26 +235,6 @@ TEST(YDrawerToYBitmapTest, RotatedClipNeverMovesThePicture) {
   }
 }
 
-// Global alpha 0 weighs every sample 0: the destination stays, except that Copy writes every painted
-// pixel, and Overlay and Average write pixels of alpha 0, each as the sample's colour with alpha 0.
-TEST(YDrawerToYBitmapTest, RotatedAlphaZero) {
-  YBitmap target(YSize{10, 10}), source(YSize{10, 10});
-  FillDistinct(source);
-  YDrawerToYBitmap drawer(target);
-  for (YDrawMode mode = 1; mode <= 26; ++mode) {
-    for (int32_t i = 0; i < 100; ++i) target.Pixels()[i] = i % 2 == 0 ? 0x00AABBCCu : 0x80AABBCCu;
-    drawer.RotatedBlt({0, 0, 9, 9}, &source, {0, 0, 9, 9}, 0.0f, 0, mode);
-    for (int32_t i = 0; i < 100; ++i) {
-      const bool transparent = i % 2 == 0;
-      uint32_t expected = transparent ? 0x00AABBCCu : 0x80AABBCCu;
-      if (mode == kDrawCopy || (transparent && (mode == kDrawOverlay || mode == kDrawAverage))) {
-        expected = source.Pixels()[i] & 0x00FFFFFFu;
-      }
-      ASSERT_EQ(target.Pixels()[i], expected) << "mode " << mode << " pixel " << i;
-    }
-  }
-}
-
 // Seeded random angles, rectangles, clips and alphas in all 26 modes against the double-precision
 // reference; pixels that sit within 1e-3 of a decision are not judged.
 TEST(YDrawerToYBitmapTest, RotatedSweepMatchesTheReference) {
