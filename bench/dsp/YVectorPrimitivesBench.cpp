@@ -273,3 +273,46 @@ void RegisterArrayPrimitives() {
 const bool gArrayPrimitivesRegistered = (RegisterArrayPrimitives(), true);
 
 }  // namespace
+
+// The silence scan a sleeping plug-in runs on every input channel of every block: a silent 512-sample
+// block (the whole block is read) and one whose first sample is loud (the scan leaves at once).
+namespace {
+
+struct ScanTier {
+  const char* name;
+  int32_t level;
+  decltype(&tier_sse::AnyMagnitudeAtLeast) anyMagnitudeAtLeast;
+};
+
+const ScanTier kScanTiers[] = {
+    {"SSE", 2, tier_sse::AnyMagnitudeAtLeast},
+    {"AVX2", 8, tier_avx2::AnyMagnitudeAtLeast},
+    {"AVX512", 9, tier_avx512::AnyMagnitudeAtLeast},
+};
+
+void RegisterSilenceScan() {
+  constexpr int32_t kBlock = 512;
+  for (const bool loud : {false, true}) {
+    for (const ScanTier& tier : kScanTiers) {
+      const char* operation = loud ? "AnyMagnitudeAtLeast/LoudFirst" : "AnyMagnitudeAtLeast/Silent";
+      benchmark::RegisterBenchmark(Name(operation, tier.name, kBlock).c_str(), [loud, &tier](benchmark::State& state) {
+        if (GetInstructionSetLevel() < tier.level) {
+          state.SkipWithError("tier not supported by this processor");
+          return;
+        }
+        Arrays arrays(kBlock);
+        for (int32_t i = 0; i < kBlock; ++i) arrays.a[i] = 0.0f;
+        if (loud) arrays.a[0] = 0.5f;
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(arrays.a);
+          benchmark::DoNotOptimize(tier.anyMagnitudeAtLeast(arrays.a, kBlock, 1e-8f));
+        }
+        Finish(state, kBlock, 4);
+      });
+    }
+  }
+}
+
+const bool gSilenceScanRegistered = (RegisterSilenceScan(), true);
+
+}  // namespace

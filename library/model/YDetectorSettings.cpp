@@ -5,37 +5,11 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
 #include "model/YSetting.h"
+#include "model/YValueStore.h"
 
 namespace {
 
-// Doubles within this of what a missing key loads as are not written.
-constexpr double kStoreTolerance = 1e-10;
-
 YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
-
-const YVariant* Stored(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* attribute = item.FindAttribute(Key(key));
-  return attribute != nullptr ? &attribute->GetValue() : nullptr;
-}
-
-void StoreDouble(const YStoreContext& context, const char* key, double& field, double byDefault) {
-  if (context.IsSaving()) {
-    if (!(std::fabs(field - byDefault) < kStoreTolerance)) context.item->SetAttribute(Key(key), YVariant(field));
-    return;
-  }
-  const YVariant* stored = Stored(*context.item, key);
-  field = stored != nullptr ? stored->ToDouble() : byDefault;
-}
-
-// A flag is written only in the state a missing key does not load as.
-void StoreFlag(const YStoreContext& context, const char* key, bool& field, bool byDefault) {
-  if (context.IsSaving()) {
-    if (field != byDefault) context.item->SetAttribute(Key(key), YVariant(static_cast<int8_t>(field ? 1 : 0)));
-    return;
-  }
-  const YVariant* stored = Stored(*context.item, key);
-  field = stored != nullptr ? stored->ToBool() : byDefault;
-}
 
 // A mode is written as its name; an empty or unknown name loads the default.
 template <int32_t N>
@@ -48,7 +22,7 @@ void StoreMode(const YStoreContext& context, const char* key, int32_t& field, in
     }
     return;
   }
-  const YVariant* stored = Stored(*context.item, key);
+  const YVariant* stored = FindStoredValue(*context.item, key);
   const int32_t found = stored != nullptr ? names.Find(stored->ToString()) : -1;
   field = found >= 0 ? found : byDefault;
 }

@@ -50,6 +50,20 @@ void YSegmentEvaluator::Store(const T& block, int32_t at) noexcept {
   std::memcpy(&values_[at], &block, sizeof(T));
 }
 
+template <typename T>
+YSegmentEvaluator YSegmentEvaluator::AfterEnd(YSegmentKind kind, const T& block, double endX) noexcept {
+  YSegmentEvaluator s;
+  s.kind_ = kind;
+  s.Store(block, kBlockStart);
+  s.values_[0] = endX;
+  return s;
+}
+
+YSegmentEvaluator YSegmentEvaluator::FromBezierBlock(const YBezierBlock& block, double endX) noexcept {
+  if (block.xIsLinear != 0) return AfterEnd(YSegmentKind::Quadratic, YQuadraticBlock{block.a, block.b, block.c}, endX);
+  return AfterEnd(YSegmentKind::Bezier, block, endX);
+}
+
 YSegmentEvaluator YSegmentEvaluator::Constant(double endX, double value) noexcept {
   YSegmentEvaluator s;
   s.values_[0] = endX;
@@ -65,74 +79,34 @@ YSegmentEvaluator YSegmentEvaluator::Linear(double x0, double y0, double x1, dou
 }
 
 YSegmentEvaluator YSegmentEvaluator::Quadratic(double x0, double y0, double x1, double y1, double c) {
-  YSegmentEvaluator s;
-  s.kind_ = YSegmentKind::Quadratic;
-  s.Store(BuildQuadraticBlock(x0, y0, x1, y1, c), kBlockStart);
-  s.values_[0] = x1;
-  return s;
+  return AfterEnd(YSegmentKind::Quadratic, BuildQuadraticBlock(x0, y0, x1, y1, c), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::Quartic(double x0, double y0, double x1, double y1, double c) {
-  YSegmentEvaluator s;
-  s.kind_ = YSegmentKind::Quartic;
-  s.Store(BuildQuarticBlock(x0, y0, x1, y1, c), kBlockStart);
-  s.values_[0] = x1;
-  return s;
+  return AfterEnd(YSegmentKind::Quartic, BuildQuarticBlock(x0, y0, x1, y1, c), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::Power(double x0, double y0, double x1, double y1, double c) {
-  YSegmentEvaluator s;
-  s.kind_ = YSegmentKind::Power;
-  s.Store(BuildPowerBlock(x0, y0, x1, y1, c), kBlockStart);
-  s.values_[0] = x1;
-  return s;
+  return AfterEnd(YSegmentKind::Power, BuildPowerBlock(x0, y0, x1, y1, c), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::Bezier(double x0, double y0, double x1, double y1, double cx, double c) {
-  YSegmentEvaluator s;
-  const YBezierBlock block = BuildBezierBlock(x0, y0, x1, y1, c, cx);
-  if (block.xIsLinear != 0) {
-    s.kind_ = YSegmentKind::Quadratic;
-    s.Store(YQuadraticBlock{block.a, block.b, block.c}, kBlockStart);
-  } else {
-    s.kind_ = YSegmentKind::Bezier;
-    s.Store(block, kBlockStart);
-  }
-  s.values_[0] = x1;
-  return s;
+  return FromBezierBlock(BuildBezierBlock(x0, y0, x1, y1, c, cx), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::BezierThrough(double x0, double y0, double xc, double yc, double x1, double y1) {
   if (!(x1 - x0 >= kMinimumSegmentWidth)) {
     throw YException(YString("Segment end points are too close or not finite."), kErrorInvalidArgument);
   }
-  YSegmentEvaluator s;
-  const YBezierBlock block = BuildBezierBlockThrough(x0, y0, xc, yc, x1, y1);
-  if (block.xIsLinear != 0) {
-    s.kind_ = YSegmentKind::Quadratic;
-    s.Store(YQuadraticBlock{block.a, block.b, block.c}, kBlockStart);
-  } else {
-    s.kind_ = YSegmentKind::Bezier;
-    s.Store(block, kBlockStart);
-  }
-  s.values_[0] = x1;
-  return s;
+  return FromBezierBlock(BuildBezierBlockThrough(x0, y0, xc, yc, x1, y1), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::DoubleQuartic(double x0, double y0, double x1, double y1, double c) {
-  YSegmentEvaluator s;
-  s.kind_ = YSegmentKind::DoubleQuartic;
-  s.Store(BuildDoubleQuarticBlock(x0, y0, x1, y1, c), kBlockStart);
-  s.values_[0] = x1;
-  return s;
+  return AfterEnd(YSegmentKind::DoubleQuartic, BuildDoubleQuarticBlock(x0, y0, x1, y1, c), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::DoublePower(double x0, double y0, double x1, double y1, double c) {
-  YSegmentEvaluator s;
-  s.kind_ = YSegmentKind::DoublePower;
-  s.Store(BuildDoublePowerBlock(x0, y0, x1, y1, c), kBlockStart);
-  s.values_[0] = x1;
-  return s;
+  return AfterEnd(YSegmentKind::DoublePower, BuildDoublePowerBlock(x0, y0, x1, y1, c), x1);
 }
 
 void SegmentCubicCoefficients(double out[4], double x0, double y0, double s0, double x1, double y1, double s1) {
@@ -144,11 +118,7 @@ void SegmentCubicCoefficients(double out[4], double x0, double y0, double s0, do
 }
 
 YSegmentEvaluator YSegmentEvaluator::Cubic(double x0, double y0, double s0, double x1, double y1, double s1) {
-  YSegmentEvaluator s;
-  s.kind_ = YSegmentKind::Cubic;
-  s.Store(BuildCubicBlock(x0, y0, s0, x1, y1, s1), kBlockStart);
-  s.values_[0] = x1;
-  return s;
+  return AfterEnd(YSegmentKind::Cubic, BuildCubicBlock(x0, y0, s0, x1, y1, s1), x1);
 }
 
 YSegmentEvaluator YSegmentEvaluator::Pattern(int32_t type, double x0, double y0, double x1, double y1, double c,

@@ -89,6 +89,11 @@ class YSegmentEvaluator {
   const void* Block() const noexcept;
   template <typename T>
   void Store(const T& block, int32_t at) noexcept;
+  // A segment of the kind whose block follows EndX.
+  template <typename T>
+  static YSegmentEvaluator AfterEnd(YSegmentKind kind, const T& block, double endX) noexcept;
+  // A Bezier block as itself, or as the quadratic it is when x runs linearly along the curve.
+  static YSegmentEvaluator FromBezierBlock(const YBezierBlock& block, double endX) noexcept;
 
   // values_[0] is EndX; the kind's block follows (or, for the linear and pattern kinds, includes it).
   double values_[1 + kParameterCount] = {};

@@ -14,10 +14,14 @@
 #include "core/text/YValueText.h"
 #include "dsp/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/YSettingDetail.h"
 
 namespace {
 
-double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+using ysetting_detail::Clamp01;
+using ysetting_detail::FindValue;
+using ysetting_detail::LoadNumericDefinition;
+using ysetting_detail::YScannedFields;
 
 // An optional '-' and decimal digits up to the first other unit; saturates instead of wrapping.
 int64_t ReadDecimal(const YString& text) noexcept {
@@ -35,46 +39,7 @@ int64_t ReadDecimal(const YString& text) noexcept {
 
 YString DecimalText(int32_t value) { return IntegerToString(value); }
 
-// A scanned field counts only when it starts with a number (after blanks and a sign): the scanner
-// captures whatever text stands where the placeholder is, and "loud" for "{0} dB" is no value.
-bool ScannedNumber(const YScanner& scanner) {
-  if (scanner.GetFieldCount() < 1) return false;
-  const YString& field = scanner.GetField(0);
-  int32_t i = 0;
-  const int32_t n = field.Length();
-  while (i < n && field.At(i) <= u' ') ++i;
-  if (i < n && (field.At(i) == u'-' || field.At(i) == u'+')) ++i;
-  if (i < n && (field.At(i) == u'.' || field.At(i) == u',')) ++i;
-  return i < n && field.At(i) >= u'0' && field.At(i) <= u'9';
-}
-
 YHashedName KeyOf(const YTinyString& id) { return YHashedName(id.ToString()); }
-
-const YVariant* FindValue(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? &attribute->GetValue() : nullptr;
-}
-
-// The definition keys the numeric settings share: "min", "max", "default", "value" (which also sets
-// the default when no "default" is given) and "format". Absent keys leave their field as it is.
-template <typename T, typename Convert>
-void LoadNumericDefinition(const YXMLItem& item, T& minimum, T& maximum, T& byDefault, T& value, bool& changed,
-                           YTinyString& format, Convert convert) {
-  if (const YVariant* v = FindValue(item, "min")) minimum = convert(*v);
-  if (const YVariant* v = FindValue(item, "max")) maximum = convert(*v);
-  const YVariant* defaultValue = FindValue(item, "default");
-  if (defaultValue != nullptr) {
-    byDefault = convert(*defaultValue);
-    value = byDefault;
-    changed = true;
-  }
-  if (const YVariant* v = FindValue(item, "value")) {
-    value = convert(*v);
-    changed = true;
-    if (defaultValue == nullptr) byDefault = value;
-  }
-  if (const YVariant* v = FindValue(item, "format")) format = YTinyString(v->ToString());
-}
 
 }  // namespace
 
@@ -162,25 +127,10 @@ void YValueSetting::LoadDefinition(const YXMLItem& item) {
 
 const YCharacterFilter& YValueSetting::GetInputFilter() const { return YDecimalFilter::Instance(); }
 
-YString YValueSetting::FormatValueOf(double value) const {
-  if (format_.IsEmpty()) return DoubleToString(value, 4);
-  YFormat format(format_.ToString());
-  format.AddDouble(value);
-  return format.GetResult();
-}
+YString YValueSetting::FormatValueOf(double value) const { return ysetting_detail::FormatNumberText(format_, value); }
 
 bool YValueSetting::ReadText(const YString& text, double& value) const {
-  double read = 0.0;
-  if (format_.IsEmpty()) {
-    read = text.ToDouble();
-  } else {
-    YScanner scanner(format_.ToString(), text);
-    if (!ScannedNumber(scanner)) return false;
-    scanner.GetDouble(&read);
-  }
-  if (!std::isfinite(read)) return false;
-  value = read;
-  return true;
+  return ysetting_detail::ReadNumberText(format_, text, YScannedFields::AtLeastOne, value);
 }
 
 bool YValueSetting::ParseText(const YString& text) {
@@ -224,9 +174,7 @@ double YValueSetting::PositionOf(double value) const {
 double YValueSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
 
 double YValueSetting::GetNormalizedQuantized() const {
-  const double p = GetNormalized();
-  if (stepCount_ < 2) return p;
-  return std::nearbyint(p * (stepCount_ - 1)) / (stepCount_ - 1);
+  return ysetting_detail::QuantizedPosition(GetNormalized(), stepCount_);
 }
 
 bool YValueSetting::SetNormalized(double position) {
@@ -329,7 +277,7 @@ bool YIntSetting::ReadText(const YString& text, int64_t& value) const {
     return true;
   }
   YScanner scanner(format_.ToString(), text);
-  if (!ScannedNumber(scanner)) return false;
+  if (!ysetting_detail::ScannedNumber(scanner, YScannedFields::AtLeastOne)) return false;
   int64_t read = 0;
   scanner.GetInt64(&read);
   if (scanner.GetFieldCount() < 1) return false;

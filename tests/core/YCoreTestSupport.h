@@ -162,6 +162,50 @@ Bytes DecompressThrough(const Bytes& compressed, int64_t piece, const std::funct
   return out;
 }
 
+// Reads a compressing stream over the compressed data of 10000 bytes in four reads of 4096: each
+// read is filled while data lasts (4096, 4096, 1808, then 0), the stream then stands at its end at
+// position 10000, has handed out exactly the data and gives its source back.
+template <typename Codec>
+void CheckReadsInFullPieces(const Bytes& compressed, const Bytes& data) {
+  ASSERT_EQ(data.size(), 10000u);
+  YMemoryStream source;
+  Load(source, compressed);
+  Codec codec;
+  codec.Open(&source, false, 100);
+  Bytes out(4096);
+  Bytes all;
+  std::vector<int64_t> counts;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t n = codec.Read(out.data(), 4096);
+    counts.push_back(n);
+    all.insert(all.end(), out.begin(), out.begin() + n);
+  }
+  EXPECT_EQ(counts, (std::vector<int64_t>{4096, 4096, 1808, 0}));
+  EXPECT_TRUE(codec.IsEnd());
+  EXPECT_EQ(codec.Position(), 10000);
+  EXPECT_EQ(all, data);
+  EXPECT_EQ(codec.ReturnSubstream(), &source);
+  EXPECT_EQ(codec.Read(out.data(), 0), 0);
+}
+
+// Reading bad compressed bytes through the stream fails with the invalid-content error and the code
+// (0 for data that ends early, 256 for data the library rejects).
+template <typename Codec>
+void ExpectInvalidContent(const Bytes& bytes, int32_t code) {
+  YMemoryStream source;
+  Load(source, bytes);
+  Codec codec;
+  codec.Open(&source, false, 100);
+  Bytes out(20000);
+  try {
+    codec.Read(out.data(), 20000);
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(MessageOf(e), "Source compressed stream has invalid content.");
+    EXPECT_EQ(e.GetCode(), code);
+  }
+}
+
 // A source that hands out at most one byte per read, as some streams do near the end of their
 // data; Seek moves to an absolute offset.
 class TrickleStream : public YStream {

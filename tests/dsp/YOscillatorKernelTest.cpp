@@ -651,16 +651,7 @@ class YOscillatorResolutionTest : public YTierTest {
 }  // namespace
 
 TEST_P(YOscillatorResolutionTest, FirstCallStoresTheTiersKernelAndReturnsItsResult) {
-  const std::vector<float> direct = CallAll(Kernels());
-  ForceInstructionSetLevelForTesting(GetParam().level);  // every slot back to its resolver
-  for (int32_t slot = 0; slot < 15; ++slot) {
-    EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(slot)) << slot;
-    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), YVectorKernelTable::GetResolverAddress(slot)) << slot;
-  }
-  const std::vector<float> first = CallAll(nullptr);
-  EXPECT_EQ(first, direct);
-  for (int32_t slot = 0; slot < 15; ++slot) EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), Kernels()[slot]) << slot;
-  EXPECT_EQ(CallAll(nullptr), direct);
+  CheckFirstCallsResolve(GetParam().level, 0, 14, Kernels(), [] { return CallAll(nullptr); }, CallAll(Kernels()));
 }
 
 TEST_P(YOscillatorResolutionTest, EightThreadsMakingTheFirstCallAgree) {

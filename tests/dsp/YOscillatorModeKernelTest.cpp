@@ -697,17 +697,8 @@ class YOscillatorModeResolutionTest : public YTierTest {
 }  // namespace
 
 TEST_P(YOscillatorModeResolutionTest, FirstCallStoresTheTiersKernelAndReturnsItsResult) {
-  const std::vector<float> direct = CallAll(Kernels());
-  ForceInstructionSetLevelForTesting(GetParam().level);
-  for (int32_t slot = kFirst; slot <= kLast; ++slot) {
-    EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(slot)) << slot;
-    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), YVectorKernelTable::GetResolverAddress(slot)) << slot;
-  }
-  EXPECT_EQ(CallAll(nullptr), direct);
-  for (int32_t slot = kFirst; slot <= kLast; ++slot) {
-    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), Kernels()[slot - kFirst]) << slot;
-  }
-  EXPECT_EQ(CallAll(nullptr), direct);
+  CheckFirstCallsResolve(GetParam().level, kFirst, kLast, Kernels(), [] { return CallAll(nullptr); },
+                         CallAll(Kernels()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YOscillatorModeResolutionTest, testing::ValuesIn(kTierLevels), TierName);

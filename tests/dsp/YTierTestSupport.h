@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "dsp/YProcessorLevel.h"
+#include "dsp/YVectorKernelTable.h"
 
 struct YTierLevel {
   int32_t level;  // forced level: 7 SSE, 8 AVX2, 9 AVX-512
@@ -104,3 +106,21 @@ class YGuardedArray {
 };
 using GuardedArray = YGuardedArray<float>;
 using GuardedDoubleArray = YGuardedArray<double>;
+
+// Lazy resolution of the slots first to last on one tier: once the level is forced every slot is
+// built and stands at its resolver; the first calls through the table (callAll) give what the tier's
+// own kernels gave (direct) and leave slot i at kernels[i - first]; calls after that agree again.
+inline void CheckFirstCallsResolve(int32_t level, int32_t first, int32_t last, const YKernelAddress* kernels,
+                                   const std::function<std::vector<float>()>& callAll,
+                                   const std::vector<float>& direct) {
+  ForceInstructionSetLevelForTesting(level);  // every slot back to its resolver
+  for (int32_t slot = first; slot <= last; ++slot) {
+    EXPECT_TRUE(YVectorKernelTable::IsSlotBuilt(slot)) << slot;
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), YVectorKernelTable::GetResolverAddress(slot)) << slot;
+  }
+  EXPECT_EQ(callAll(), direct);
+  for (int32_t slot = first; slot <= last; ++slot) {
+    EXPECT_EQ(YVectorKernelTable::GetSlotAddress(slot), kernels[slot - first]) << slot;
+  }
+  EXPECT_EQ(callAll(), direct);
+}

@@ -356,6 +356,73 @@ TEST_P(YVectorPrimitivesTest, SilenceScanAndNegation) {
   }
 }
 
+// The scan against the scalar rule |x[i]| >= threshold, with one qualifying (or nearly qualifying)
+// sample at every position of blocks that meet each vector group, single vector and remainder of
+// every tier. Loud samples stand just outside the block, so a scan that reads past either end fails.
+TEST_P(YVectorPrimitivesTest, SilenceScanMatchesTheScalarRule) {
+  using T = YVectorKernelTable;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float minDenormal = std::numeric_limits<float>::denorm_min();
+  struct Case {
+    float background;  // every other sample of the block, never qualifying
+    float sample;
+    float threshold;
+    bool loud;
+  };
+  const Case cases[] = {
+      {0.0f, 1e-8f, 1e-8f, true},  // equal to the threshold
+      {0.0f, -1e-8f, 1e-8f, true},
+      {0.0f, std::nextafter(1e-8f, 0.0f), 1e-8f, false},
+      {-0.0f, -0.5f, 0.5f, true},
+      {nan, -0.0f, 0.0f, true},  // |-0| meets a zero threshold
+      {0.0f, -0.0f, 1e-8f, false},
+      {0.0f, nan, 1e-8f, false},
+      {nan, -nan, 0.0f, false},
+      {0.0f, inf, 1e-8f, true},
+      {0.0f, -inf, 1e-8f, true},
+      {0.0f, -inf, inf, true},
+      {0.0f, 3e38f, inf, false},
+      {0.0f, -inf, nan, false},  // a NaN threshold never qualifies
+      {0.0f, 1.0f, nan, false},
+      {0.0f, 1e-40f, 1e-40f, true},  // denormals
+      {0.0f, -minDenormal, minDenormal, true},
+      {minDenormal, 1e-40f, 1e-38f, false},
+      {nan, 0.5f, -1.0f, true},  // a negative threshold: every ordered sample qualifies
+  };
+  auto scalarRule = [](const float* x, int32_t n, float threshold) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (std::fabs(x[i]) >= threshold) return true;
+    }
+    return false;
+  };
+  for (int32_t offset : kOffsets) {
+    for (int32_t count : {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 512}) {
+      std::vector<float> storage(static_cast<size_t>(count) + 2 + offset);
+      float* x = storage.data() + 1 + offset;
+      for (const Case& c : cases) {
+        if (c.threshold <= 0.0f) {
+          x[-1] = nan;
+          x[count] = nan;
+        } else {
+          x[-1] = inf;
+          x[count] = -inf;
+        }
+        std::fill(x, x + count, c.background);
+        EXPECT_FALSE(T::AnyMagnitudeAtLeast(x, count, c.threshold)) << count << " " << c.sample;
+        for (int32_t p = 0; p < count; ++p) {
+          x[p] = c.sample;
+          const bool got = T::AnyMagnitudeAtLeast(x, count, c.threshold);
+          EXPECT_EQ(got, c.loud) << "count " << count << " at " << p << " sample " << c.sample << " threshold "
+                                 << c.threshold << " offset " << offset;
+          EXPECT_EQ(got, scalarRule(x, count, c.threshold)) << count << " " << p;
+          x[p] = c.background;
+        }
+      }
+    }
+  }
+}
+
 TEST_P(YVectorPrimitivesTest, ListedCases) {
   using T = YVectorKernelTable;
   // Ramp: the floats nearest to 0, 0.1, ..., 0.9 computed in double.

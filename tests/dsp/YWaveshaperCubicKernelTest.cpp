@@ -21,10 +21,6 @@
 
 namespace {
 
-using waveshaper_test::FoldModel;
-using waveshaper_test::Sweep;
-using waveshaper_test::Tolerance;
-using waveshaper_test::Ulp;
 
 using State = YWaveshaper::ChannelState;
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -151,43 +147,10 @@ TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
 TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
 
 TEST_P(YWaveshaperCubicKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
-  for (const int32_t type : {1, 7}) {
-    for (const double amount : {0.0, 0.5, 0.9}) {
-      YWaveshaper w;
-      w.Setup(type, amount, true, false);
-      w.mix = 1.0f;
-      w.evenAmount = 0.0f;
-      std::vector<float> block{1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
-      State state{};
-      w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
-      for (size_t i = 0; i < block.size(); ++i) {
-        const float want = i % 2 == 0 ? 1.0f : -1.0f;
-        if (type == 1) {
-          EXPECT_EQ(block[i], want) << amount << " " << i;
-        } else {
-          EXPECT_LE(std::fabs(block[i] - want), 1.2e-7f) << amount << " " << i;
-        }
-      }
-    }
-  }
-  // Amount 0.999995: the knee gain is capped at 100000 while 1 / (1 - T) is about 200000, so between T
-  // and 1 the groups fold (u - T)·K·(1 - T) and the single samples take (u - T) itself.
-  YWaveshaper w;
-  w.Setup(7, 0.999995, true, false);
-  ASSERT_EQ(w.foldScale, 100000.0f);
-  w.mix = 1.0f;
-  w.evenAmount = 0.0f;
-  const float x = 0.9999975f;
-  ASSERT_GT(x, w.threshold);
-  std::vector<float> block(5, x);
-  State state{};
-  CubicKernel(kThresholdFoldKernel)(&w, &state, block.data(), block.data(), 5);
-  const double t = w.threshold, a = w.drive, b = w.curveScale, g = w.outputScale, d = x - t;
-  const double group = (Curve(FoldModel(d * w.foldScale) * (1.0 - t) * a) * b + t) * g;
-  const double single = (Curve(d * a) * b + t) * g;
-  EXPECT_GT(std::fabs(group - single), 1e-7);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, Tolerance(group, Fused()) + 1e-6) << i;
-  EXPECT_NEAR(block[4], single, Tolerance(single, false) + 1e-6);
+  waveshaper_test::CheckSetupReachesOne(1, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f});
+  waveshaper_test::CheckSetupReachesOne(7, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}, 1.2e-7f);
+  waveshaper_test::CheckCappedKnee({7, CubicKernel(kThresholdFoldKernel), kFamily.shape, 0.9999975f, 1e-7, -1.0},
+                                   Fused());
 }
 
 }  // namespace

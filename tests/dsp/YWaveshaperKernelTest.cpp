@@ -365,37 +365,11 @@ TEST_P(YWaveshaperKernelTest, EvenWeightChoosesTheBodyAndAddsAnEvenTerm) {
 }
 
 TEST_P(YWaveshaperKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
-  for (const double amount : {0.0, 0.5, 0.9}) {
-    YWaveshaper w;
-    w.Setup(0, amount, true, false);
-    w.mix = 1.0f;
-    w.evenAmount = 0.0f;
-    std::vector<float> block{1.0f, -1.0f, 0.9999999f, 1.5f, 1.0f, -1.0f, 0.9999999f};
-    State state{};
-    w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
-    for (const size_t i : {0u, 3u, 4u}) EXPECT_EQ(block[i], 1.0f) << amount;
-    for (const size_t i : {1u, 5u}) EXPECT_EQ(block[i], -1.0f) << amount;
-    for (const size_t i : {2u, 6u}) EXPECT_NEAR(block[i], 1.0f, 1e-6) << amount;
-  }
-  // Amount 0.999995: the knee gain is capped at 100000 while 1 / (1 - T) is about 200000, so between T
-  // and 1 the groups fold (u - T)·K·(1 - T) and the single samples take (u - T) itself.
-  YWaveshaper w;
-  w.Setup(0, 0.999995, true, false);
-  ASSERT_EQ(w.foldScale, 100000.0f);
-  w.mix = 1.0f;
-  w.evenAmount = 0.0f;
-  const YWaveshaperBlockKernel kernel = SineKernel(kThresholdFoldKernel);
-  const float x = 0.9999975f;
-  ASSERT_GT(x, w.threshold);
-  std::vector<float> block(5, x);
-  State state{};
-  kernel(&w, &state, block.data(), block.data(), 5);
-  const double t = w.threshold, a = w.drive, b = w.curveScale, g = w.outputScale, d = x - t;
-  const double group = (std::sin(FoldModel(d * w.foldScale) * (1.0 - t) * a) * b + t) * g;
-  const double single = (std::sin(d * a) * b + t) * g;
-  EXPECT_GT(std::fabs(group - single), 1e-7);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, Tolerance(group, Fused()) + 1e-6) << i;
-  EXPECT_NEAR(block[4], single, Tolerance(single, false) + 1e-6);
+  waveshaper_test::CheckSetupReachesOne(0, {1.0f, -1.0f, 0.9999999f, 1.5f, 1.0f, -1.0f, 0.9999999f});
+  waveshaper_test::CheckCappedKnee({0, SineKernel(kThresholdFoldKernel),
+                                    [](const YWaveshaper& w, double v) { return std::sin(v * w.drive) * w.curveScale; },
+                                    0.9999975f, 1e-7, -1.0},
+                                   Fused());
 }
 
 // Through ShapeSine with unit scales the groups give VectorSine itself (the library sine in SSE).

@@ -21,10 +21,6 @@
 
 namespace {
 
-using waveshaper_test::FoldModel;
-using waveshaper_test::Sweep;
-using waveshaper_test::Tolerance;
-using waveshaper_test::Ulp;
 
 using State = YWaveshaper::ChannelState;
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -150,40 +146,9 @@ TEST_P(YWaveshaperQuadraticKernelTest, MixZeroSignedZeroNaNAndOddness) { wavesha
 // Normalized, the plain and threshold forms reach the clip level 1 at full scale; with a capped knee
 // gain the threshold-fold groups shrink the zone from T to 1 and the single samples do not.
 TEST_P(YWaveshaperQuadraticKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
-  for (const double amount : {0.0, 0.5, 0.9}) {
-    YWaveshaper w;
-    w.Setup(2, amount, true, false);
-    w.mix = 1.0f;
-    w.evenAmount = 0.0f;
-    std::vector<float> block{1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f};
-    State state{};
-    w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
-    for (size_t i = 0; i < block.size(); ++i) {
-      const float want = i % 2 == 0 ? 1.0f : -1.0f;
-      if (i == 2 || i == 3 || i == 6) {
-        EXPECT_NEAR(block[i], want, 1e-6) << amount << " " << i;
-      } else {
-        EXPECT_EQ(block[i], want) << amount << " " << i;
-      }
-    }
-  }
-  YWaveshaper w;
-  w.Setup(2, 0.999995, true, false);
-  ASSERT_EQ(w.foldScale, 100000.0f);
-  w.mix = 1.0f;
-  w.evenAmount = 0.0f;
-  const float x = 0.9999975f;
-  ASSERT_GT(x, w.threshold);
-  std::vector<float> block(5, x);
-  State state{};
-  QuadraticKernel(kThresholdFoldKernel)(&w, &state, block.data(), block.data(), 5);
-  const double t = w.threshold, a = w.drive, b = w.curveScale, g = w.outputScale, d = x - t;
-  const auto Curve = [a](double v) { return 1.0 - (a * v - 1.0) * (a * v - 1.0); };
-  const double group = (Curve(FoldModel(d * w.foldScale) * (1.0 - t)) * b + t) * g;
-  const double single = (Curve(d) * b + t) * g;
-  EXPECT_GT(std::fabs(group - single), 1e-7);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, Tolerance(group, Fused()) + 1e-6) << i;
-  EXPECT_NEAR(block[4], single, Tolerance(single, false) + 1e-6);
+  waveshaper_test::CheckSetupReachesOne(2, {1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f});
+  waveshaper_test::CheckCappedKnee({2, QuadraticKernel(kThresholdFoldKernel), kFamily.shape, 0.9999975f, 1e-7, -1.0},
+                                   Fused());
 }
 
 }  // namespace

@@ -22,10 +22,6 @@
 
 namespace {
 
-using waveshaper_test::FoldModel;
-using waveshaper_test::Sweep;
-using waveshaper_test::Tolerance;
-using waveshaper_test::UlpDistance;
 
 using State = YWaveshaper::ChannelState;
 
@@ -83,48 +79,11 @@ TEST_P(YWaveshaperRationalKernelTest, LastCountModFourSamplesGoOneAtATime) {
 // x + (y - x). Blocks of 1-3 divide exactly, bit for bit with the tier's own single-sample formula;
 // every group lies within 2 ulp of that division, AVX-512's 16-lane groups (14-bit estimate) within 1.
 TEST_P(YWaveshaperRationalKernelTest, GroupsDivideWithinAFewUlpAndShortBlocksExactly) {
-  for (const int32_t kind : {kPlainKernel, kFoldKernel}) {
-    const YWaveshaper w = RationalShaper(kind, 1.0f, 0.0f);
-    const std::vector<float> in = Sweep(4096, 23, kind == kFoldKernel ? 3.0f : 0.999f);
-    const auto Exact = [&](float x) {
-      const float u = std::fabs(x);
-      const float v = kind == kFoldKernel ? static_cast<float>(FoldModel(u)) : u;
-      const float kv = w.drive * v;
-      const float den = Fused() ? std::fmaf(kv, kv, 1.0f) : kv * kv + 1.0f;
-      const float s = (w.outputScale * v) / den;
-      return x < 0.0f ? -s : s;
-    };
-    int64_t worst[3] = {0, 0, 0};  // groups of 4, 8 and 16
-    int32_t inexact[3] = {0, 0, 0};
-    for (const float x : in) {
-      const float y = Exact(x);
-      for (const int32_t count : {1, 2, 3}) {
-        std::vector<float> block(static_cast<size_t>(count), x);
-        State state{};
-        RationalKernel(kind)(&w, &state, block.data(), block.data(), count);
-        for (const float v : block) ASSERT_EQ(BitsOf(v), BitsOf(x + (y - x))) << kNames[kind] << " x " << x;
-      }
-      for (int32_t width = 0; width < 3; ++width) {
-        const int32_t count = 4 << width;
-        std::vector<float> block(static_cast<size_t>(count), x);
-        State state{};
-        RationalKernel(kind)(&w, &state, block.data(), block.data(), count);
-        const int64_t distance = UlpDistance(block[0], y);
-        worst[width] = std::max(worst[width], distance);
-        inexact[width] += distance != 0 ? 1 : 0;
-      }
-    }
-    SCOPED_TRACE(testing::Message() << kNames[kind] << " inexact of 4096: " << inexact[0] << " " << inexact[1] << " "
-                                    << inexact[2]);
-    EXPECT_LE(worst[0], 2);
-    EXPECT_LE(worst[1], 2);
-    if (GetParam().level >= kLevelAvx512) {
-      EXPECT_LE(worst[2], 1);
-      EXPECT_LT(inexact[2] * 4, inexact[1]);  // the finer estimate misses far less often
-    } else {
-      EXPECT_LE(worst[2], 2);
-    }
-  }
+  waveshaper_test::CheckGroupsDivideByEstimate(kFamily, GetParam().level, [&](const YWaveshaper& w, float v) {
+    const float kv = w.drive * v;
+    const float den = Fused() ? std::fmaf(kv, kv, 1.0f) : kv * kv + 1.0f;
+    return (w.outputScale * v) / den;
+  });
 }
 
 struct RationalFixture {
@@ -184,40 +143,9 @@ TEST_P(YWaveshaperRationalKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshap
 // it with zero slope; with a capped knee gain the threshold-fold groups shrink the zone from T to 1
 // and the single samples do not.
 TEST_P(YWaveshaperRationalKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
-  for (const double amount : {0.0, 0.5, 0.9}) {
-    YWaveshaper w;
-    w.Setup(3, amount, true, false);
-    w.mix = 1.0f;
-    w.evenAmount = 0.0f;
-    std::vector<float> block{1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f};
-    State state{};
-    w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
-    for (size_t i = 0; i < block.size(); ++i) {
-      const float want = i % 2 == 0 ? 1.0f : -1.0f;
-      if (i == 2 || i == 3 || i == 6) {
-        EXPECT_NEAR(block[i], want, 1e-6) << amount << " " << i;
-      } else {
-        EXPECT_EQ(block[i], want) << amount << " " << i;
-      }
-    }
-  }
-  YWaveshaper w;
-  w.Setup(3, 0.999995, true, false);
-  ASSERT_EQ(w.foldScale, 100000.0f);
-  w.mix = 1.0f;
-  w.evenAmount = 0.0f;
-  const float x = 0.9999985f;
-  ASSERT_GT(x, w.threshold);
-  std::vector<float> block(5, x);
-  State state{};
-  RationalKernel(kThresholdFoldKernel)(&w, &state, block.data(), block.data(), 5);
-  const double t = w.threshold, k = w.drive, g = w.outputScale, d = x - t;
-  const auto Knee = [k](double v) { return v / (1.0 + (k * v) * (k * v)); };
-  const double group = (Knee(FoldModel(d * w.foldScale) * (1.0 - t)) + t) * g;
-  const double single = (Knee(d) + t) * g;
-  EXPECT_GT(std::fabs(group - single), 5e-7);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, 2.5e-7) << i;
-  EXPECT_NEAR(block[4], single, 2.5e-7);
+  waveshaper_test::CheckSetupReachesOne(3, {1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f});
+  waveshaper_test::CheckCappedKnee({3, RationalKernel(kThresholdFoldKernel), kFamily.shape, 0.9999985f, 5e-7, 2.5e-7},
+                                   Fused());
 }
 
 }  // namespace

@@ -25,10 +25,7 @@
 
 namespace {
 
-using waveshaper_test::FoldModel;
 using waveshaper_test::Sweep;
-using waveshaper_test::Tolerance;
-using waveshaper_test::Ulp;
 
 using State = YWaveshaper::ChannelState;
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -177,47 +174,15 @@ void CheckShortBlocksUseTheLibrary(const Family& f, float (*library)(float)) {
 // level exactly, the fold kernels of type 8 through the curve, within one ulp.
 void CheckSetupReachesOne(const Family& f) {
   for (const int32_t type : {f.type, f.foldType}) {
-    for (const double amount : {0.0, 0.5, 0.9}) {
-      YWaveshaper w;
-      w.Setup(type, amount, true, false);
-      w.mix = 1.0f;
-      w.evenAmount = 0.0f;
-      std::vector<float> block{1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
-      State state{};
-      w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
-      for (size_t i = 0; i < block.size(); ++i) {
-        const float want = i % 2 == 0 ? 1.0f : -1.0f;
-        if (type != 8) {
-          EXPECT_EQ(block[i], want) << type << " " << amount << " " << i;
-        } else {
-          EXPECT_LE(std::fabs(block[i] - want), 1.2e-7f) << type << " " << amount << " " << i;
-        }
-      }
-    }
+    waveshaper_test::CheckSetupReachesOne(type, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}, type != 8 ? 0.0f : 1.2e-7f);
   }
 }
 
-// Amount 0.999995: the knee gain is capped at 100000 while 1 / (1 - T) is about 200000, so between T
-// and 1 the groups fold (u - T)·K·(1 - T) and the single samples take (u - T) itself. Specified so.
 void CheckCappedKnee(const Family& f, bool fused) {
-  YWaveshaper w;
-  w.Setup(f.foldType, 0.999995, true, false);
-  ASSERT_EQ(w.foldScale, 100000.0f);
-  w.mix = 1.0f;
-  w.evenAmount = 0.0f;
-  const float x = 0.9999975f;
-  ASSERT_GT(x, w.threshold);
-  std::vector<float> block(5, x);
-  State state{};
-  KernelOf(f, kThresholdFoldKernel)(&w, &state, block.data(), block.data(), 5);
-  const double t = w.threshold, a = w.drive, b = w.curveScale, g = w.outputScale, d = x - t;
-  const double group = (f.function(FoldModel(d * w.foldScale) * (1.0 - t) * a) * b + t) * g;
-  const double single = (f.function(d * a) * b + t) * g;
-  EXPECT_GT(std::fabs(group - single), 1e-7);
-  for (int32_t i = 0; i < 4; ++i) {
-    EXPECT_NEAR(block[static_cast<size_t>(i)], group, Tolerance(group, fused) + 1e-6) << i;
-  }
-  EXPECT_NEAR(block[4], single, Tolerance(single, false) + 1e-6);
+  waveshaper_test::CheckCappedKnee({f.foldType, KernelOf(f, kThresholdFoldKernel),
+                                    [&f](const YWaveshaper& w, double v) { return f.function(v * w.drive) * w.curveScale; },
+                                    0.9999975f, 1e-7, -1.0},
+                                   fused);
 }
 
 struct Fixture {

@@ -245,4 +245,110 @@ inline void CheckWideGroupsAndSingles(const KernelFamily& f) {
   }
 }
 
+// Through the set-up at amounts 0, 0.5 and 0.9: inputs at or beyond full scale give +-1 (exactly, or
+// within slack for a type that reaches it through its curve rather than the clip level), inputs just
+// below full scale come within 1e-6 of it.
+inline void CheckSetupReachesOne(int32_t type, const std::vector<float>& inputs, float slack = 0.0f) {
+  for (const double amount : {0.0, 0.5, 0.9}) {
+    YWaveshaper w;
+    w.Setup(type, amount, true, false);
+    w.mix = 1.0f;
+    w.evenAmount = 0.0f;
+    std::vector<float> block = inputs;
+    YWaveshaper::ChannelState state{};
+    w.kernel(&w, &state, block.data(), block.data(), static_cast<int32_t>(block.size()));
+    for (size_t i = 0; i < block.size(); ++i) {
+      const float want = inputs[i] < 0.0f ? -1.0f : 1.0f;
+      if (std::fabs(inputs[i]) < 1.0f) {
+        EXPECT_NEAR(block[i], want, 1e-6) << type << " " << amount << " " << i;
+      } else if (slack == 0.0f) {
+        EXPECT_EQ(block[i], want) << type << " " << amount << " " << i;
+      } else {
+        EXPECT_LE(std::fabs(block[i] - want), slack) << type << " " << amount << " " << i;
+      }
+    }
+  }
+}
+
+// Amount 0.999995 caps the knee gain at 100000 while 1 / (1 - T) is about 200000, so between T and 1
+// the groups fold (u - T)·K·(1 - T) and the single samples take (u - T) itself: in a block of five
+// samples x the first four follow the folded model and the last the unfolded one, which differ by at
+// least minGap.
+struct CappedKnee {
+  int32_t type;                   // the set-up type that selects the threshold-fold kernel
+  YWaveshaperBlockKernel kernel;  // that kernel of the tier under test
+  std::function<double(const YWaveshaper& w, double v)> shape;  // as KernelFamily::shape
+  float x;                        // between the threshold and 1
+  double minGap;
+  double tolerance;  // of each sample against its model; below 0: the model tolerance + 1e-6
+};
+
+inline void CheckCappedKnee(const CappedKnee& c, bool fused) {
+  YWaveshaper w;
+  w.Setup(c.type, 0.999995, true, false);
+  ASSERT_EQ(w.foldScale, 100000.0f);
+  w.mix = 1.0f;
+  w.evenAmount = 0.0f;
+  ASSERT_GT(c.x, w.threshold);
+  std::vector<float> block(5, c.x);
+  YWaveshaper::ChannelState state{};
+  c.kernel(&w, &state, block.data(), block.data(), 5);
+  const double t = w.threshold, g = w.outputScale, d = c.x - t;
+  const double group = (c.shape(w, FoldModel(d * w.foldScale) * (1.0 - t)) + t) * g;
+  const double single = (c.shape(w, d) + t) * g;
+  EXPECT_GT(std::fabs(group - single), c.minGap);
+  const double groupTolerance = c.tolerance < 0.0 ? Tolerance(group, fused) + 1e-6 : c.tolerance;
+  const double singleTolerance = c.tolerance < 0.0 ? Tolerance(single, false) + 1e-6 : c.tolerance;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(block[static_cast<size_t>(i)], group, groupTolerance) << i;
+  EXPECT_NEAR(block[4], single, singleTolerance);
+}
+
+// For families that divide by the reciprocal estimate, the quotient alone at mix 1 without the even
+// term: a group returns y itself, a single sample x + (y - x). Blocks of 1-3 divide exactly, bit for
+// bit with the tier's own single-sample formula (exact(w, v) of the folded magnitude v); every group
+// lies within 2 ulp of that division, AVX-512's 16-lane groups (14-bit estimate) within 1.
+inline void CheckGroupsDivideByEstimate(const KernelFamily& f, int32_t level,
+                                        const std::function<float(const YWaveshaper& w, float v)>& exact) {
+  for (const int32_t kind : {kPlainKind, kFoldKind}) {
+    const YWaveshaper w = f.shaper(kind, 1.0f, 0.0f);
+    const YWaveshaperBlockKernel kernel = f.kernel(kind);
+    const std::vector<float> in = Sweep(4096, 23, kind == kFoldKind ? 3.0f : 0.999f);
+    const auto Exact = [&](float x) {
+      const float u = std::fabs(x);
+      const float s = exact(w, kind == kFoldKind ? static_cast<float>(FoldModel(u)) : u);
+      return x < 0.0f ? -s : s;
+    };
+    int64_t worst[3] = {0, 0, 0};  // groups of 4, 8 and 16
+    int32_t inexact[3] = {0, 0, 0};
+    for (const float x : in) {
+      const float y = Exact(x);
+      for (const int32_t count : {1, 2, 3}) {
+        std::vector<float> block(static_cast<size_t>(count), x);
+        YWaveshaper::ChannelState state{};
+        kernel(&w, &state, block.data(), block.data(), count);
+        for (const float v : block) ASSERT_EQ(BitsOf(v), BitsOf(x + (y - x))) << f.names[kind] << " x " << x;
+      }
+      for (int32_t width = 0; width < 3; ++width) {
+        const int32_t count = 4 << width;
+        std::vector<float> block(static_cast<size_t>(count), x);
+        YWaveshaper::ChannelState state{};
+        kernel(&w, &state, block.data(), block.data(), count);
+        const int64_t distance = UlpDistance(block[0], y);
+        worst[width] = std::max(worst[width], distance);
+        inexact[width] += distance != 0 ? 1 : 0;
+      }
+    }
+    SCOPED_TRACE(testing::Message() << f.names[kind] << " inexact of 4096: " << inexact[0] << " " << inexact[1]
+                                    << " " << inexact[2]);
+    EXPECT_LE(worst[0], 2);
+    EXPECT_LE(worst[1], 2);
+    if (level >= kLevelAvx512) {
+      EXPECT_LE(worst[2], 1);
+      EXPECT_LT(inexact[2] * 4, inexact[1]);  // the finer estimate misses far less often
+    } else {
+      EXPECT_LE(worst[2], 2);
+    }
+  }
+}
+
 }  // namespace waveshaper_test

@@ -123,6 +123,8 @@ TEST(YDetectorSettingsTest, LoadingTakesMissingKeysAsTheStoreDefaultsAndModesByN
        }},
       {"<D ReleaseTimeMode=\"Fastest\" ReleaseMode=\"Sideways\" AttackMode=\"\"/>",
        [](YDetectorSettings& s) { s.TrueHold = false; }},
+      // A time or level that is not a finite number loads as its default.
+      {"<D Attack=\"1e999\" Release=\"-1e999\" Threshold=\"1e400\"/>", [](YDetectorSettings& s) { s.TrueHold = false; }},
       {"<D ReleaseTimeMode=\"opto\" ReleaseMode=\"Extreme\" TrueRMS=\"0\" TrueHold=\"7\" LimitLevel=\"1\" "
        "Release=\"0.25\"/>",
        [](YDetectorSettings& s) {

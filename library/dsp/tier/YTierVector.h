@@ -141,6 +141,34 @@ Y_TIER_INLINE VF ToFloat(VD low, VD high) { return _mm_movelh_ps(_mm_cvtpd_ps(lo
 
 #endif
 
+// Lane tests whose result is only asked "any lane?": a comparison keeps its lanes in the tier's own
+// form (an all-ones vector lane in the SSE and AVX2 tiers, a mask register bit in the AVX-512 tier),
+// masks are or-ed in that form and tested once, so a scan pays one branch per group of vectors.
+//   AbsF(v)              |v| by clearing the sign bit (NaN stays NaN, -0 becomes +0)
+//   AtLeast(a, b)        a >= b, ordered: a lane with a NaN on either side is never set
+//   AnySet(m)            true when some lane of m is set
+#if defined(Y_TIER_avx512)
+using MF = __mmask16;
+Y_TIER_INLINE VF AbsF(VF v) {
+  return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(v), _mm512_set1_epi32(0x7FFFFFFF)));
+}
+Y_TIER_INLINE MF AtLeast(VF a, VF b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+Y_TIER_INLINE MF OrMask(MF a, MF b) { return static_cast<MF>(a | b); }
+Y_TIER_INLINE bool AnySet(MF m) { return m != 0; }
+#elif defined(Y_TIER_avx2)
+using MF = __m256;
+Y_TIER_INLINE VF AbsF(VF v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
+Y_TIER_INLINE MF AtLeast(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+Y_TIER_INLINE MF OrMask(MF a, MF b) { return _mm256_or_ps(a, b); }
+Y_TIER_INLINE bool AnySet(MF m) { return _mm256_movemask_ps(m) != 0; }
+#else
+using MF = __m128;
+Y_TIER_INLINE VF AbsF(VF v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+Y_TIER_INLINE MF AtLeast(VF a, VF b) { return _mm_cmpge_ps(a, b); }  // CMPLEPS with the operands swapped: ordered
+Y_TIER_INLINE MF OrMask(MF a, MF b) { return _mm_or_ps(a, b); }
+Y_TIER_INLINE bool AnySet(MF m) { return _mm_movemask_ps(m) != 0; }
+#endif
+
 // Scalar forms for the elements after the vector body, with the same rounding as the vector forms.
 Y_TIER_INLINE float MulAddScalar(float a, float b, float c) {
   if constexpr (kFused) {

@@ -1,6 +1,7 @@
 // Array primitives of kernel slots 34-60 (and slot 83's own SSE kernel), compiled once per tier.
 // Every kernel runs a vector body over whole blocks and finishes the rest one element at a time with
-// the same arithmetic, so an element's result never depends on where it falls. All loads and stores
+// the same arithmetic, so an element's result never depends on where it falls (the silence scan, whose
+// answer does not depend on order, reads its last vector again instead). All loads and stores
 // are unaligned; an output may be the very array of an input (each block is read before it is
 // written), other overlaps are not supported.
 #include "dsp/tier/YTierKernels.h"
@@ -73,12 +74,30 @@ Y_TIER_INLINE float FlipSign(float x) {
 }  // namespace
 
 bool AnyMagnitudeAtLeast(const float* x, int32_t count, float threshold) {
-  // A plain scan that stops at the first loud sample: a block with sound costs little. A NaN
-  // sample or threshold never compares true.
-  for (int32_t i = 0; i < count; ++i) {
-    if (__builtin_fabsf(x[i]) >= threshold) return true;
+  // A silent block is read to the end, a loud one is usually left within the first group: groups of
+  // four vectors keep the compares independent and pay one branch each, and a short block is not
+  // made to wait for a long group. The last, partial vector is read again from count - kLanes: the
+  // elements it shares with the one before cannot change an "any" answer. A NaN sample or threshold
+  // never compares true (the compare is ordered), as in the scalar loop for blocks shorter than a
+  // vector.
+  constexpr int64_t kGroup = 4 * kLanes;
+  const VF t = Set1F(threshold);
+  int64_t i = 0;
+  for (; BlockLeft(i, count, kGroup); i += kGroup) {
+    const MF m01 = OrMask(AtLeast(AbsF(LoadF(x + i)), t), AtLeast(AbsF(LoadF(x + i + kLanes)), t));
+    const MF m23 = OrMask(AtLeast(AbsF(LoadF(x + i + 2 * kLanes)), t), AtLeast(AbsF(LoadF(x + i + 3 * kLanes)), t));
+    if (AnySet(OrMask(m01, m23))) return true;
   }
-  return false;
+  if (count < kLanes) {
+    for (; i < count; ++i) {
+      if (__builtin_fabsf(x[i]) >= threshold) return true;
+    }
+    return false;
+  }
+  for (; BlockLeft(i, count); i += kLanes) {
+    if (AnySet(AtLeast(AbsF(LoadF(x + i)), t))) return true;
+  }
+  return i < count && AnySet(AtLeast(AbsF(LoadF(x + count - kLanes)), t));
 }
 
 void NegateArray(float* x, int32_t count) {

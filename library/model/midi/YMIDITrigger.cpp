@@ -6,14 +6,13 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
 #include "model/YSetting.h"
+#include "model/YValueStore.h"
 
 namespace {
 
 // Velocities are compared with this much slack, so a limit typed as a rounded number still
 // includes the velocity that a byte converts to.
 constexpr double kVelocityTolerance = 1e-10;
-// Doubles that differ by less than this from their default count as the default when saving.
-constexpr double kStoreTolerance = 1e-10;
 
 YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
@@ -36,22 +35,14 @@ void StoreBool(const YStoreContext& context, const char* key, bool& field, bool 
   field = stored != nullptr ? stored->ToBool() : byDefault;
 }
 
-void StoreInt(const YStoreContext& context, const char* key, int32_t& field, int32_t byDefault) {
+// Unlike StoreInt of YValueStore.h, a non-finite number loads as the default rather than converted.
+void StoreFiniteInt(const YStoreContext& context, const char* key, int32_t& field, int32_t byDefault) {
   if (context.IsSaving()) {
     if (field != byDefault) context.item->SetAttribute(Key(key), YVariant(field));
     return;
   }
   const YVariant* stored = Stored(*context.item, key);
   field = stored != nullptr ? stored->ToInt32() : byDefault;
-}
-
-void StoreDouble(const YStoreContext& context, const char* key, double& field, double byDefault) {
-  if (context.IsSaving()) {
-    if (!(std::fabs(field - byDefault) < kStoreTolerance)) context.item->SetAttribute(Key(key), YVariant(field));
-    return;
-  }
-  const YVariant* stored = Stored(*context.item, key);
-  field = stored != nullptr ? stored->ToDouble() : byDefault;
 }
 
 }  // namespace
@@ -110,9 +101,9 @@ void YMIDITrigger::Store(const YStoreContext& context) {
   StoreBool(context, "NoteOffOnlyLast", NoteOffOnlyLast, false);
   StoreDouble(context, "MinVelocity", MinVelocity, 0.0);
   StoreDouble(context, "MaxVelocity", MaxVelocity, 1.0);
-  StoreInt(context, "Channel", Channel, 0);
-  StoreInt(context, "MinNote", MinNote, 0);
-  StoreInt(context, "MaxNote", MaxNote, 127);
+  StoreFiniteInt(context, "Channel", Channel, 0);
+  StoreFiniteInt(context, "MinNote", MinNote, 0);
+  StoreFiniteInt(context, "MaxNote", MaxNote, 127);
   StoreDouble(context, "Phase", Phase, 0.0);
   StoreBool(context, "SingleShot", SingleShot, false);
   StoreBool(context, "SingleShotReset", SingleShotReset, true);

@@ -10,21 +10,19 @@
 #include "core/text/YNumberText.h"
 #include "core/text/YValueText.h"
 #include "dsp/YVectorKernelTable.h"
+#include "model/YSettingDetail.h"
 #include "model/parameters/YParameterModulation.h"
 
 namespace {
 
-double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+using ysetting_detail::Clamp01;
+using ysetting_detail::FindValue;
+using ysetting_detail::YScannedFields;
 
 // A double narrowed to float without the undefined conversion of values beyond the float range.
 float NarrowToFloat(double value) noexcept {
   constexpr double kLargest = 3.4028234663852886e38;
   return static_cast<float>(std::clamp(value, -kLargest, kLargest));
-}
-
-const YVariant* FindValue(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? &attribute->GetValue() : nullptr;
 }
 
 bool CarriesExclusionMark(const YXMLItem* item) noexcept {
@@ -70,58 +68,24 @@ void YFloatSetting::Store(const YStoreContext& context) {
 
 void YFloatSetting::LoadDefinition(const YXMLItem& item) {
   LoadID(item);
-  const auto toFloat = [](const YVariant& v) { return NarrowToFloat(v.ToDouble()); };
-  if (const YVariant* v = FindValue(item, "min")) minimum_ = toFloat(*v);
-  if (const YVariant* v = FindValue(item, "max")) maximum_ = toFloat(*v);
-  const YVariant* byDefault = FindValue(item, "default");
-  if (byDefault != nullptr) {
-    default_ = toFloat(*byDefault);
-    *value_ = default_;
-    changed_ = true;
-  }
-  if (const YVariant* v = FindValue(item, "value")) {
-    *value_ = toFloat(*v);
-    changed_ = true;
-    if (byDefault == nullptr) default_ = *value_;
-  }
-  if (const YVariant* v = FindValue(item, "inc")) step_ = toFloat(*v);
+  ysetting_detail::LoadNumericDefinition(item, minimum_, maximum_, default_, *value_, changed_, format_,
+                                         [](const YVariant& v) { return NarrowToFloat(v.ToDouble()); });
+  if (const YVariant* v = FindValue(item, "inc")) step_ = NarrowToFloat(v->ToDouble());
   if (const YVariant* v = FindValue(item, "maxinc")) {
-    bigStep_ = toFloat(*v);
+    bigStep_ = NarrowToFloat(v->ToDouble());
   } else {
     bigStep_ = std::max(bigStep_, step_);
   }
-  if (const YVariant* v = FindValue(item, "format")) format_ = YTinyString(v->ToString());
   UpdateSteps();
 }
 
 const YCharacterFilter& YFloatSetting::GetInputFilter() const { return YDecimalFilter::Instance(); }
 
-YString YFloatSetting::FormatValueOf(double value) const {
-  if (format_.IsEmpty()) return DoubleToString(value, 4);
-  YFormat format(format_.ToString());
-  format.AddDouble(value);
-  return format.GetResult();
-}
+YString YFloatSetting::FormatValueOf(double value) const { return ysetting_detail::FormatNumberText(format_, value); }
 
+// Exactly one field: a format with two placeholders, or a text that fills none, is no value.
 bool YFloatSetting::ReadText(const YString& text, double& value) const {
-  double read = 0.0;
-  if (format_.IsEmpty()) {
-    read = text.ToDouble();
-  } else {
-    YScanner scanner(format_.ToString(), text);
-    // Exactly one field: a format with two placeholders, or a text that fills none, is no value.
-    if (scanner.GetFieldCount() != 1) return false;
-    const YString& field = scanner.GetField(0);
-    int32_t i = 0;
-    while (i < field.Length() && field.At(i) <= u' ') ++i;
-    if (i < field.Length() && (field.At(i) == u'-' || field.At(i) == u'+')) ++i;
-    if (i < field.Length() && (field.At(i) == u'.' || field.At(i) == u',')) ++i;
-    if (i >= field.Length() || field.At(i) < u'0' || field.At(i) > u'9') return false;
-    read = field.ToDouble();
-  }
-  if (!std::isfinite(read)) return false;
-  value = read;
-  return true;
+  return ysetting_detail::ReadNumberText(format_, text, YScannedFields::ExactlyOne, value);
 }
 
 bool YFloatSetting::ParseText(const YString& text) {
@@ -165,9 +129,7 @@ double YFloatSetting::PositionOf(double value) const {
 double YFloatSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
 
 double YFloatSetting::GetNormalizedQuantized() const {
-  const double p = GetNormalized();
-  if (stepCount_ < 2) return p;
-  return std::nearbyint(p * (stepCount_ - 1)) / (stepCount_ - 1);
+  return ysetting_detail::QuantizedPosition(GetNormalized(), stepCount_);
 }
 
 bool YFloatSetting::SetNormalized(double position) {

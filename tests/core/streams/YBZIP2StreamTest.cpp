@@ -69,23 +69,7 @@ TEST(YBZIP2StreamTest, LevelSelectsTheBlockSize) {
 
 TEST(YBZIP2StreamTest, ReadsComeBackInFullPiecesUntilTheLast) {
   const Bytes data = SampleData(10000);
-  YMemoryStream source;
-  Load(source, Compress(data, 100));
-  YBZIP2Stream b;
-  b.Open(&source, false, 100);
-  Bytes out(4096);
-  Bytes all;
-  std::vector<int64_t> counts;
-  for (int i = 0; i < 4; ++i) {
-    const int64_t n = b.Read(out.data(), 4096);
-    counts.push_back(n);
-    all.insert(all.end(), out.begin(), out.begin() + n);
-  }
-  EXPECT_EQ(counts, (std::vector<int64_t>{4096, 4096, 1808, 0}));
-  EXPECT_TRUE(b.IsEnd());
-  EXPECT_EQ(b.Position(), 10000);
-  EXPECT_EQ(all, data);
-  EXPECT_EQ(b.ReturnSubstream(), &source);
+  CheckReadsInFullPieces<YBZIP2Stream>(Compress(data, 100), data);
   for (int64_t piece : {int64_t{1}, int64_t{999}, int64_t{1} << 20}) EXPECT_EQ(Decompress(Compress(data, 100), piece), data);
 }
 
@@ -108,18 +92,7 @@ TEST(YBZIP2StreamTest, BadSourcesGiveTheInvalidContentError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    YMemoryStream source;
-    Load(source, c.bytes);
-    YBZIP2Stream b;
-    b.Open(&source, false, 100);
-    Bytes out(20000);
-    try {
-      b.Read(out.data(), 20000);
-      ADD_FAILURE() << "no exception";
-    } catch (const YException& e) {
-      EXPECT_EQ(MessageOf(e), "Source compressed stream has invalid content.");
-      EXPECT_EQ(e.GetCode(), c.code);
-    }
+    ExpectInvalidContent<YBZIP2Stream>(c.bytes, c.code);
   }
 }
 

@@ -66,24 +66,7 @@ TEST(YZLIBStreamTest, OutputMatchesZlibAtTheMappedLevel) {
 
 TEST(YZLIBStreamTest, ReadsComeBackInFullPiecesUntilTheLast) {
   const Bytes data = SampleData(10000);
-  YMemoryStream source;
-  Load(source, Compress(data, 100));
-  YZLIBStream z;
-  z.Open(&source, false, 100);
-  Bytes out(4096);
-  Bytes all;
-  std::vector<int64_t> counts;
-  for (int i = 0; i < 4; ++i) {
-    const int64_t n = z.Read(out.data(), 4096);
-    counts.push_back(n);
-    all.insert(all.end(), out.begin(), out.begin() + n);
-  }
-  EXPECT_EQ(counts, (std::vector<int64_t>{4096, 4096, 1808, 0}));
-  EXPECT_TRUE(z.IsEnd());
-  EXPECT_EQ(z.Position(), 10000);
-  EXPECT_EQ(all, data);
-  EXPECT_EQ(z.ReturnSubstream(), &source);
-  EXPECT_EQ(z.Read(out.data(), 0), 0);
+  CheckReadsInFullPieces<YZLIBStream>(Compress(data, 100), data);
 }
 
 TEST(YZLIBStreamTest, RoundTripsAnySizeAndReadPiece) {
@@ -129,18 +112,7 @@ TEST(YZLIBStreamTest, BadSourcesGiveTheInvalidContentError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    YMemoryStream source;
-    Load(source, c.bytes);
-    YZLIBStream z;
-    z.Open(&source, false, 100);
-    Bytes out(20000);
-    try {
-      z.Read(out.data(), 20000);
-      ADD_FAILURE() << "no exception";
-    } catch (const YException& e) {
-      EXPECT_EQ(MessageOf(e), "Source compressed stream has invalid content.");
-      EXPECT_EQ(e.GetCode(), c.code);
-    }
+    ExpectInvalidContent<YZLIBStream>(c.bytes, c.code);
   }
 }
 
