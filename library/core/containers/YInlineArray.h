@@ -107,3 +107,8 @@ struct YPointF {
 };
 
 using YPointArray = YInlineArray<YPointF, 32>;
+
+// The 8-byte items (integer points and the like) that drawers read as one block: 32 inline, then a
+// 32-byte-aligned heap block.
+template <class T>
+using YInlineAlignedArray = YInlineArray<T, 32>;

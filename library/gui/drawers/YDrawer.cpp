@@ -1,7 +1,5 @@
 #include "gui/drawers/YDrawer.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "core/system/YException.h"
@@ -14,11 +12,7 @@ namespace {
                    kErrorNotImplemented);
 }
 
-// Nearest, halves to even, held inside int32 before the conversion (which would be undefined beyond
-// it); not a number is the caller's to refuse.
-int32_t RoundHalfEven(double v) {
-  return static_cast<int32_t>(std::clamp(std::nearbyint(v), double{INT32_MIN}, double{INT32_MAX}));
-}
+int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 }  // namespace
 
@@ -45,8 +39,6 @@ void YDrawer::StretchBlt(const YRect&, const YBitmap*, const YRect&, uint8_t, YD
 }
 void YDrawer::StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
                           const YRect& sourceRect, uint8_t alpha, YDrawMode mode) {
-  // A corner that is not a number places the picture nowhere.
-  if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom)) return;
   StretchBlt(YRect{RoundHalfEven(left), RoundHalfEven(top), RoundHalfEven(right), RoundHalfEven(bottom)}, source,
              sourceRect, alpha, mode);
 }
@@ -72,5 +64,37 @@ void YDrawer::StretchBltArc(const YRect&, const YBitmap*, const YRect&, double, 
 }
 void YDrawer::AlignedTextOut(const YFont*, const YRect&, const YString&, uint8_t, const YColor&, YDrawMode) {
   NotImplemented("AlignedTextOut");
+}
+void YDrawer::LineTo(const YPoint&, const YLineStyle&) { NotImplemented("LineTo"); }
+void YDrawer::Line(const YPoint&, const YPoint&, const YLineStyle&) { NotImplemented("Line"); }
+void YDrawer::LineToF(const YPointF&, const YLineStyle&) { NotImplemented("LineToF"); }
+void YDrawer::LineToF(const YPointF&, const YPointF&, const YLineStyle&) { NotImplemented("LineToF"); }
+void YDrawer::LineToF() { NotImplemented("LineToF"); }
+void YDrawer::Rectangle(YRect, YColor, YDrawMode) { NotImplemented("Rectangle"); }
+void YDrawer::FillRectangle(YRect, YColor, YDrawMode) { NotImplemented("FillRectangle"); }
+void YDrawer::FillRectangleGradient(YRect, YColor, YColor, int32_t, YDrawMode) {
+  NotImplemented("FillRectangleGradient");
+}
+void YDrawer::RoundRectangle(YRect&, int32_t, const YColor&, YDrawMode) { NotImplemented("RoundRectangle"); }
+void YDrawer::FillRoundRectangle(YRect&, int32_t, const YColor&, YDrawMode) { NotImplemented("FillRoundRectangle"); }
+void YDrawer::Circle(YPoint, int32_t, const YColor&, YDrawMode) { NotImplemented("Circle"); }
+void YDrawer::FillCircle(YPoint, int32_t, const YColor&, YDrawMode) { NotImplemented("FillCircle"); }
+void YDrawer::FillTriangle(YPoint, YPoint, YPoint, YColor, YDrawMode) { NotImplemented("FillTriangle"); }
+void YDrawer::PolyLine(const YInlineAlignedArray<YPoint>&, const YLineStyle&, const YPoint&) {
+  NotImplemented("PolyLine");
+}
+void YDrawer::PolyLineF(const YPointArray&, const YLineStyle&, const YPoint&) { NotImplemented("PolyLineF"); }
+void YDrawer::FillPolygon(const YInlineAlignedArray<YPoint>&, YColor, YDrawMode, const YPoint&) {
+  NotImplemented("FillPolygon");
+}
+void YDrawer::FillPolygon(const YPointArray&, YColor, YDrawMode, const YPoint&) { NotImplemented("FillPolygon"); }
+void YDrawer::PaintHorizontalPolyLine(const YPointArray&, const YLineStyle&, const YPoint&) {
+  NotImplemented("PaintHorizontalPolyLine");
+}
+void YDrawer::PaintHorizontalGraph(YPointArray&, int32_t, const YGraphColors&, YDrawMode, const YPoint&) {
+  NotImplemented("PaintHorizontalGraph");
+}
+void YDrawer::PaintHorizontalIntervalGraph(YPointArray&, const YPointArray&, YColor, YDrawMode, const YPoint&) {
+  NotImplemented("PaintHorizontalIntervalGraph");
 }
 void YDrawer::SetPixel(YPoint, const YColor&) { NotImplemented("SetPixel"); }

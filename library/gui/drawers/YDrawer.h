@@ -2,7 +2,7 @@
 // back buffer). Every drawing operation paints only inside the current clip rectangle.
 //
 // The operations stand in the interface's fixed order: size, the style look-ups, the clip, the image
-// operations and text, then (added by the rasterizers) lines and shapes, and the single pixel last.
+// operations and text, then lines and shapes, and the single pixel last.
 // Rectangles are inclusive; colours are 0xAARRGGBB; a draw mode outside 1 to 26 draws nothing. An
 // operation a drawer does not provide (yet) throws YException "Service \"...\" is not implemented."
 // with kErrorNotImplemented. GUI thread only.
@@ -10,13 +10,16 @@
 
 #include <cstdint>
 
+#include "core/containers/YInlineArray.h"
 #include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
 #include "gui/drawers/YBlitOperators.h"
+#include "gui/drawers/YLineStyle.h"
 
 class YAlphaMask;
 class YBitmap;
 class YFont;
+class YGraphColors;
 class YString;
 
 class YDrawer {
@@ -81,7 +84,39 @@ class YDrawer {
   virtual void AlignedTextOut(const YFont* font, const YRect& rectangle, const YString& text, uint8_t flags,
                               const YColor& colour, YDrawMode mode);
 
-  // ---- lines and shapes: added here by the rasterizers ----
+  // ---- lines and shapes ----
+  // A run of connected lines: LineTo / one-point LineToF calls, each continuing from the last
+  // point, ended by LineToF(). Line and the two-point LineToF draw one segment on their own.
+  virtual void LineTo(const YPoint& point, const YLineStyle& style);
+  virtual void Line(const YPoint& from, const YPoint& to, const YLineStyle& style);
+  virtual void LineToF(const YPointF& point, const YLineStyle& style);
+  virtual void LineToF(const YPointF& from, const YPointF& to, const YLineStyle& style);
+  virtual void LineToF();
+  // Rectangles by value: an operation that orders reversed corners changes its own copy.
+  virtual void Rectangle(YRect rectangle, YColor colour, YDrawMode mode);
+  virtual void FillRectangle(YRect rectangle, YColor colour, YDrawMode mode);
+  // direction 1: left to right (each column one colour); any other value: top to bottom.
+  virtual void FillRectangleGradient(YRect rectangle, YColor from, YColor to, int32_t direction, YDrawMode mode);
+  // The rounded shapes order the caller's rectangle (left <= right, top <= bottom), painted or not.
+  virtual void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode);
+  virtual void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode);
+  virtual void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode);
+  virtual void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode);
+  virtual void FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode);
+  // The point-array operations add offset to every point (a forwarding drawer shifts the offset,
+  // never the points); they only read the points and the count.
+  virtual void PolyLine(const YInlineAlignedArray<YPoint>& points, const YLineStyle& style, const YPoint& offset);
+  virtual void PolyLineF(const YPointArray& points, const YLineStyle& style, const YPoint& offset);
+  virtual void FillPolygon(const YInlineAlignedArray<YPoint>& points, YColor colour, YDrawMode mode,
+                           const YPoint& offset);
+  virtual void FillPolygon(const YPointArray& points, YColor colour, YDrawMode mode, const YPoint& offset);
+  // Graphs with one point per column: a curve, the area between a curve and the line y = baseLine
+  // (offset's y added to it too), and the band between two curves.
+  virtual void PaintHorizontalPolyLine(const YPointArray& points, const YLineStyle& style, const YPoint& offset);
+  virtual void PaintHorizontalGraph(YPointArray& points, int32_t baseLine, const YGraphColors& colours,
+                                    YDrawMode mode, const YPoint& offset);
+  virtual void PaintHorizontalIntervalGraph(YPointArray& first, const YPointArray& second, YColor colour,
+                                            YDrawMode mode, const YPoint& offset);
 
   // ---- single pixel ----
   virtual void SetPixel(YPoint point, const YColor& colour);
