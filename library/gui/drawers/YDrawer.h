@@ -21,6 +21,7 @@ class YBitmap;
 class YFont;
 class YGraphColors;
 class YString;
+struct YStyleShape;
 
 class YDrawer {
  public:
@@ -120,4 +121,59 @@ class YDrawer {
 
   // ---- single pixel ----
   virtual void SetPixel(YPoint point, const YColor& colour);
+
+  // ---- bitmap parts, resizable bitmaps, gradients and style shapes ----
+  // Shared by every drawer: they work only through the operations above, pass copies of their
+  // rectangles, and rely on the guards of the operations they call.
+ public:
+  // Layouts of a bitmap part (the styles' "hfill", "vfill" and "fill"); bit kBitmapLayoutHidden
+  // leaves the part undrawn.
+  enum : uint8_t {
+    kBitmapLayoutStretch = 0,
+    kBitmapLayoutHPattern = 1,
+    kBitmapLayoutVPattern = 2,
+    kBitmapLayoutPattern = 3,
+    kBitmapLayoutHidden = 4,
+  };
+
+  // sourceRect of source into destination by layout: 0 StretchBlt, 1 StretchBltV, 2 StretchBltH,
+  // 3 PatBlt. A source without pixels or a hidden layout draws nothing; any other layout above 3
+  // throws YException "Invalid bitmap layout flags specified for processing." (code 0).
+  void DrawBitmapPart(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t layout,
+                      uint8_t alpha, YDrawMode mode);
+  // A nine-part image: corners cornerWidth x cornerHeight kept at scale (shrunk by a common factor
+  // when the destination is too small for them), edges and centre drawn by their layouts. Returns
+  // the factor the corners were drawn with. An invalid layout throws out of it; parts drawn stay.
+  double DrawResizableBitmap(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
+                             int32_t cornerWidth, int32_t cornerHeight, uint8_t centreLayout,
+                             uint8_t topBottomLayout, uint8_t leftRightLayout, uint8_t alpha, YDrawMode mode,
+                             double scale);
+  // The whole bitmap stretched to width x height around centre; an even size has the extra column
+  // (row) left of (above) the point.
+  void DrawBitmapCentered(YPoint centre, const YBitmap* bitmap, int32_t width, int32_t height, uint8_t alpha,
+                          YDrawMode mode);
+  // The bitmap fitted to the rectangle's width keeping its aspect ratio; below it the last
+  // stretchRows source rows stretched to the bottom, or (none) colour with its alpha weighted by alpha.
+  // A bitmap without pixels draws nothing.
+  void DrawBackgroundBitmap(const YRect& rectangle, const YBitmap* bitmap, int32_t stretchRows, const YColor& colour,
+                            uint8_t alpha, YDrawMode mode);
+  // One FillRectangle per visible column (direction 1) or row (any other direction), first colour
+  // at the left (top) edge, second at the right (bottom) edge.
+  void FillGradientBands(const YRect& rectangle, const YColor& first, const YColor& second, int32_t direction,
+                         YDrawMode mode);
+  // By the styles' "gradienttype" 0 to 7 (vertical, inverted, double, double inverted, then the same
+  // horizontally); any other type draws nothing.
+  void FillGradient(const YRect& rectangle, const YColor& first, const YColor& second, int32_t gradientType,
+                    YDrawMode mode);
+  // first -> second -> first: direction 2 top to bottom, any other direction across the width.
+  void FillDoubleGradient(const YRect& rectangle, const YColor& first, const YColor& second, int32_t direction,
+                          YDrawMode mode);
+  // The shape's fill, then its border by corner type (see YStyleShape). Corner type 2 narrows the
+  // clip to each corner square in turn and gives the caller's clip back before the bands, also on
+  // a throw. The point lists of its polygons stay off the heap.
+  void DrawStyleShape(const YStyleShape& shape);
+  // The shape's border bands, u = its border width: left and right ones u wide from T + inset to
+  // B - inset; top and bottom ones u high from L + inset to R - inset.
+  void FillShapeVerticalBands(const YStyleShape& shape, int32_t inset, bool left, bool right);
+  void FillShapeHorizontalBands(const YStyleShape& shape, int32_t inset, bool top, bool bottom);
 };

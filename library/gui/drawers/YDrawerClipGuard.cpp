@@ -21,3 +21,14 @@ void YDrawerClipGuard::Restore() noexcept {
   changed_ = false;
   drawer_->SetClipRect(saved_);
 }
+
+void YDrawerClipGuard::SetClip(const YRect& area, bool intersect) {
+  const YRect clip = intersect ? Intersect(area, saved_) : area;
+  if (clip.IsEmpty()) {
+    empty_ = true;
+    return;
+  }
+  empty_ = false;
+  changed_ = true;
+  drawer_->SetClipRect(clip);
+}

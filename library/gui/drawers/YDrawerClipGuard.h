@@ -35,4 +35,11 @@ class YDrawerClipGuard {
   YRect saved_;
   bool empty_ = false;
   bool changed_ = false;
+
+  // ---- moving the clip ----
+ public:
+  // Gives the drawer a new clip: with intersect the overlap of area and the clip saved when this
+  // guard was built (never the drawer's current one), otherwise area itself. An empty result marks
+  // the guard empty and leaves the drawer alone; Restore still brings back the saved clip.
+  void SetClip(const YRect& area, bool intersect);
 };

@@ -109,6 +109,11 @@ class YDrawerToYBitmap : public YDrawer {
   // draws only where it maps inside.
   void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                   YDrawMode mode) override;
+
+  // ---- gradients ----
+  // The rectangle's corners put in order, then one FillRectangle per column (direction 1) or row
+  // (any other direction) from the first colour to the second.
+  void FillRectangleGradient(YRect rectangle, YColor from, YColor to, int32_t direction, YDrawMode mode) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups

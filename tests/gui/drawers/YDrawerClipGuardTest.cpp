@@ -105,3 +105,38 @@ TEST(YDrawerClipGuardTest, NestedGuardsOnABitmapDrawerUnwindInOrder) {
   }
   EXPECT_EQ(bitmap.GetClipRect(), (YRect{5, 5, 34, 14}));
 }
+
+TEST(YDrawerClipGuardTest, SetClipMovesWithinTheSavedClip) {
+  const struct {
+    YRect area;
+    bool intersect;
+    bool empty;
+    YRect clip;  // the drawer's clip afterwards
+  } cases[] = {
+      {{60, 10, 70, 20}, true, true, {12, 12, 14, 14}},    // outside the saved clip: drawer unchanged
+      {{40, 20, 60, 40}, true, false, {40, 20, 49, 29}},   // against the saved clip, not the guard's area
+      {{60, 10, 70, 20}, false, false, {60, 10, 70, 20}},  // without intersect: the area itself
+  };
+  for (const auto& c : cases) {
+    RecordingDrawer drawer(kClip);
+    {
+      YDrawerClipGuard guard(drawer, {12, 12, 14, 14});
+      guard.SetClip(c.area, c.intersect);
+      EXPECT_EQ(guard.IsEmpty(), c.empty);
+      EXPECT_EQ(drawer.GetClipRect(), c.clip);
+    }
+    EXPECT_EQ(drawer.GetClipRect(), kClip);
+  }
+}
+
+TEST(YDrawerClipGuardTest, SetClipOnAnEmptyGuardClearsItAndRestores) {
+  RecordingDrawer drawer(kClip);
+  {
+    YDrawerClipGuard guard(drawer, {0, 0, 5, 5});
+    ASSERT_TRUE(guard.IsEmpty());
+    guard.SetClip({20, 20, 25, 25}, true);
+    EXPECT_FALSE(guard.IsEmpty());
+    EXPECT_EQ(drawer.GetClipRect(), (YRect{20, 20, 25, 25}));
+  }
+  EXPECT_EQ(drawer.sets, (std::vector<YRect>{{20, 20, 25, 25}, kClip}));
+}
