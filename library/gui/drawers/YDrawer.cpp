@@ -1,5 +1,7 @@
 #include "gui/drawers/YDrawer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/system/YException.h"
@@ -12,7 +14,11 @@ namespace {
                    kErrorNotImplemented);
 }
 
-int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Nearest, halves to even, held inside int32 before the conversion (which would be undefined beyond
+// it); not a number is the caller's to refuse.
+int32_t RoundHalfEven(double v) {
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), double{INT32_MIN}, double{INT32_MAX}));
+}
 
 }  // namespace
 
@@ -39,6 +45,8 @@ void YDrawer::StretchBlt(const YRect&, const YBitmap*, const YRect&, uint8_t, YD
 }
 void YDrawer::StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
                           const YRect& sourceRect, uint8_t alpha, YDrawMode mode) {
+  // A corner that is not a number places the picture nowhere.
+  if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom)) return;
   StretchBlt(YRect{RoundHalfEven(left), RoundHalfEven(top), RoundHalfEven(right), RoundHalfEven(bottom)}, source,
              sourceRect, alpha, mode);
 }
