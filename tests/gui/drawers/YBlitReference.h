@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "core/image/YBitmap.h"
@@ -101,5 +102,21 @@ inline uint32_t RefBlend(int mode, uint32_t s, uint32_t d, int w) {
 inline std::vector<uint32_t> Snapshot(const YBitmap& b) {
   return std::vector<uint32_t>(b.Pixels(), b.Pixels() + int64_t{b.Width()} * b.Height());
 }
+
+// Pixel alphas 0, 255 or random (all 255 when opaque), colours random.
+inline void FillRandom(YBitmap& b, std::mt19937& random, bool opaque = false) {
+  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
+    const uint32_t pick = random() % 3;
+    const uint32_t alpha = opaque || pick == 1 ? 255 : pick == 0 ? 0 : random() & 255;
+    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
+  }
+}
+
+// Every pixel different, opaque: a picture whose orientation shows.
+inline void FillDistinct(YBitmap& b) {
+  for (int32_t i = 0; i < b.Width() * b.Height(); ++i) b.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+}
+
+inline uint32_t At(const YBitmap& b, int32_t x, int32_t y) { return b.Pixels()[y * b.Width() + x]; }
 
 }  // namespace blit_test

@@ -18,25 +18,14 @@
 
 namespace {
 
+using blit_test::FillRandom;
+using blit_test::FillDistinct;
+using blit_test::At;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
 using std::numbers::pi;
 
 constexpr uint32_t kBackground = 0x80405060u;
-
-void FillRandom(YBitmap& b, std::mt19937& random) {
-  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
-    const uint32_t pick = random() % 3;
-    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
-    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
-  }
-}
-
-void FillDistinct(YBitmap& b) {
-  for (int32_t i = 0; i < b.Width() * b.Height(); ++i) b.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-}
-
-uint32_t At(const YBitmap& b, int32_t x, int32_t y) { return b.Pixels()[y * b.Width() + x]; }
 
 // Clockwise on screen (y down) from straight down, in (0, 2 pi]; the centre itself counts as
 // straight right.

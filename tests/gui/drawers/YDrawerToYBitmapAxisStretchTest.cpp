@@ -19,6 +19,7 @@
 
 namespace {
 
+using blit_test::FillRandom;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
 
@@ -193,14 +194,6 @@ bool WithinOne(uint32_t a, uint32_t b) {
     if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 1) return false;
   }
   return true;
-}
-
-void FillRandom(YBitmap& b, std::mt19937& random) {
-  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
-    const uint32_t pick = random() % 3;
-    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
-    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
-  }
 }
 
 }  // namespace

@@ -15,17 +15,9 @@
 
 namespace {
 
+using blit_test::FillRandom;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
-
-// Pixel alphas 0, 255 or random, colours random.
-void FillRandom(YBitmap& b, std::mt19937& random) {
-  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
-    const uint32_t pick = random() % 3;
-    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
-    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
-  }
-}
 
 int32_t RandomEdge(std::mt19937& random, int32_t low, int32_t high) {
   switch (random() % 10) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using blit_test::FillRandom;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
 
@@ -27,14 +28,6 @@ void MakePattern(YBitmap& pattern, int32_t width, int32_t height) {
   pattern.SetSize(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) pattern.Pixels()[y * width + x] = TileColour(x, y);
-  }
-}
-
-void FillRandom(YBitmap& b, std::mt19937& random) {
-  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
-    const uint32_t pick = random() % 3;
-    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
-    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
   }
 }
 

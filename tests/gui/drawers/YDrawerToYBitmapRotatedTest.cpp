@@ -15,26 +15,13 @@
 
 namespace {
 
+using blit_test::FillRandom;
+using blit_test::FillDistinct;
+using blit_test::At;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
 
 constexpr uint32_t kBackground = 0x80405060u;
-
-// Pixel alphas 0, 255 or random, colours random.
-void FillRandom(YBitmap& b, std::mt19937& random) {
-  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
-    const uint32_t pick = random() % 3;
-    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
-    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
-  }
-}
-
-// Every pixel different, opaque: a picture whose orientation shows.
-void FillDistinct(YBitmap& b) {
-  for (int32_t i = 0; i < b.Width() * b.Height(); ++i) b.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-}
-
-uint32_t At(const YBitmap& b, int32_t x, int32_t y) { return b.Pixels()[y * b.Width() + x]; }
 
 ::testing::AssertionResult WithinOnePerChannel(uint32_t actual, uint32_t expected) {
   for (int shift = 0; shift < 32; shift += 8) {

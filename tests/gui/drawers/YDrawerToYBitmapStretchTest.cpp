@@ -17,6 +17,7 @@
 
 namespace {
 
+using blit_test::FillRandom;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
 
@@ -41,14 +42,6 @@ YBitmap BlackWhite(int32_t height) {
     b.Pixels()[2 * y + 1] = 0xFFFFFFFFu;
   }
   return b;
-}
-
-void FillRandom(YBitmap& b, std::mt19937& random, bool opaque = false) {
-  for (int64_t i = 0; i < int64_t{b.Width()} * b.Height(); ++i) {
-    const uint32_t pick = random() % 3;
-    const uint32_t alpha = opaque || pick == 1 ? 255 : pick == 0 ? 0 : random() & 255;
-    b.Pixels()[i] = (alpha << 24) | (random() & 0xFFFFFF);
-  }
 }
 
 ::testing::AssertionResult WithinOne(uint32_t got, uint32_t want) {
