@@ -104,4 +104,58 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   bool useProcessLevel_ = true;
   YStringArray inputPinNames_;
   YStringArray outputPinNames_;
+
+ public:
+  // ---- Dispatcher answers (YAudioPluginVSTAdapterDispatch.cpp) ----
+  // Arrangement type of eight-channel pins (8.0 music layout).
+  static constexpr int32_t kEightChannelMusicArrangement = 25;
+  // The host passes no buffer sizes, so every text goes through here with its cap from
+  // VST2Interface.h: 8-bit characters (above 255 reduced to the base letter), at most cap of them,
+  // then a zero byte.
+  static void WriteHostText(char* target, const YString& text, int32_t cap) noexcept;
+
+  // Only program 0 exists; others are ignored.
+  void setProgram(int32_t program) override;
+  // The plug-in's program name after its last "~"; hosts see an empty name today.
+  void getProgramName(char* name) override;
+  // 1, 0 or -1; the text is compared byte for byte.
+  int32_t canDo(const char* text) override;
+  // Pin i of C x buses: label, flags and arrangement type by C; false outside.
+  bool getInputProperties(int32_t index, vst2::PinProperties* properties) override;
+  bool getOutputProperties(int32_t index, vst2::PinProperties* properties) override;
+  // Stores the host's channel totals when they fit the declared buses; they take effect at the next
+  // resume or rate change. Nothing changes on false.
+  bool setSpeakerArrangement(vst2::SpeakerArrangement* input, vst2::SpeakerArrangement* output) override;
+  bool getEffectName(char* text) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  bool getMidiKeyName(int32_t channel, vst2::MidiKeyName* name) override;
+
+  // ---- Parameters (YAudioPluginVSTAdapterParameters.cpp) ----
+  // The host's value, clamped to 0..1, for the end of the coming block; ignored while the plug-in
+  // rebuilds its table or while PerformEdit is under way (the host's echo of our own edit).
+  void setParameter(int32_t index, float value) override;
+  // The texts and the value never wait for the ParameterLock: a busy lock gives 0.0 or "".
+  float getParameter(int32_t index) override;
+  void getParameterName(int32_t index, char* text) override;
+  void getParameterDisplay(int32_t index, char* text) override;
+  void getParameterLabel(int32_t index, char* text) override;
+  // 4 (read and write) with automatable parameters, else 0; the host is not asked.
+  int32_t getAutomationState();
+  void BeginEdit(int32_t index) override;
+  // Raises the rebuild counter around the automated set, so the host's echo is ignored; the counter
+  // is restored also when an exception passes.
+  void PerformEdit(int32_t index, double value) override;
+  void EndEdit(int32_t index) override;
+  void UpdateParameterNames() override;
+  void NotifyPresetChanged() override;
+
+  // ---- State chunks (YAudioPluginVSTAdapterChunks.cpp) ----
+  // The saved state; data stays valid until the next getChunk or the adapter's end.
+  int32_t getChunk(void** data, bool isPreset) override;
+  // Loads the host's bytes in place; 0 (plug-in untouched) for anything unreadable.
+  int32_t setChunk(void* data, int32_t size, bool isPreset) override;
+
+ private:
+  bool GetPinProperties(int32_t index, vst2::PinProperties* properties, bool input);
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace {
 std::atomic<Vst2TestHost*> gActiveHost{nullptr};
@@ -171,6 +172,10 @@ intptr_t Vst2TestHost::Answer(vst2::Effect* effect, int32_t opcode, int32_t inde
       return sampleRate;
     case vst2::kHostGetBlockSize:
       return blockSize;
+    case vst2::kHostAutomate:
+      if (throwOnAutomate) throw std::runtime_error("automate failed");
+      if (echoAutomation && effect != nullptr) effect->setParameter(effect, index, opt);
+      return 0;
     default:
       return 0;
   }

@@ -83,6 +83,10 @@ class Vst2TestHost {
   intptr_t sampleRate = 48000;
   intptr_t blockSize = 512;
   intptr_t sizeWindowAnswer = 1;
+  // Automate (opcode 0): send the value straight back through setParameter, as some hosts do; or
+  // throw std::runtime_error, as a broken host callback would.
+  bool echoAutomation = false;
+  bool throwOnAutomate = false;
 
   // ---- What the plug-in asked ----
   std::vector<Call> Calls() const;

@@ -431,6 +431,15 @@ class YString : public YStringStorage<60> {
   // U+00E9; no code page). Up to 59 bytes go inline, longer texts into a new shared block of the
   // rule size. The text is copied, so the caller may reuse its buffer at once. Returns *this.
   YString& AssignASCII(const char* text);
+
+ public:
+  // ---- short names for hosts ----
+  // The text fitted into maximum units for hosts with small name fields: unchanged when it fits;
+  // else split into words at every unit of 32 or below (each such unit ends a word, so runs give
+  // empty words), each word's first letter a-z raised, the words joined without separators and,
+  // when still too long, every word cut to the greatest common length that fits ("Master Bypass",
+  // 8: "MastBypa"). When not even one unit per word fits, the initials are cut to maximum.
+  YString Shorten(int32_t maximum) const;
 };
 
 YString operator+(const YString& a, const YString& b);

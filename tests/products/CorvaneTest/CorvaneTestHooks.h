@@ -43,6 +43,9 @@ struct CorvaneTestShape {
   bool midiOutput = false;      // sends MIDI (feature flags 1 bit 2)
   int32_t latency = 0;          // samples
   CorvaneTestThrow throwAt = CorvaneTestThrow::None;
+  char title[64] = {};     // non-empty: the plug-in's title instead of the product's
+  char gainName[64] = {};  // non-empty: the name of the first parameter instead of "Gain"
+  bool noParameters = false;  // neither parameter joins the host table
 };
 
 inline constexpr int32_t kCorvaneTestMaxPins = 16;
@@ -90,6 +93,14 @@ struct CorvaneTestHookTable {
   vst2::Effect* (*createWithIdentity)(const YProductIdentity* identity, vst2::HostCallback host);
   // Modules in the module's registry (0 until an entry opened one).
   int32_t (*moduleCount)();
+
+  // ---- parameters of an instance (false or 0 for a record that is not this module's) ----
+  // Takes (hold) or releases the plug-in's parameter-table lock on the calling thread.
+  bool (*lockParameters)(vst2::Effect* effect, bool hold);
+  // The adapter's PerformEdit as the plug-in core calls it; false when an exception came through.
+  bool (*performEdit)(vst2::Effect* effect, int32_t index, double value);
+  int32_t (*rebuildCounter)(vst2::Effect* effect);
+  int32_t (*automationState)(vst2::Effect* effect);
 };
 
 extern "C" const CorvaneTestHookTable CorvaneTestHooks;

@@ -13,7 +13,8 @@ CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const Corvan
   outputBusCount = shape_.outputBuses;
   Features.componentsCreated = shape_.midiInput;
   Features.arpeggiatorCreated = shape_.midiOutput;
-  gain_.Register(nullptr, YString("Gain"), YString("gain"), YTinyString());
+  const YString gainName = shape_.gainName[0] != 0 ? YString::FromUTF8(shape_.gainName) : YString("Gain");
+  gain_.Register(nullptr, gainName, YString("gain"), YTinyString());
   gain_.SetFlag(YParameterFlag::Automatable, true);
   gain_.GetSetting()->SetDefault(1.0);
   gain_.SetNormalized(1.0);
@@ -30,6 +31,7 @@ void CorvaneTestPlugin::Initialize() {
 
 void CorvaneTestPlugin::CollectParameters() {
   YAudioPlugin::CollectParameters();
+  if (shape_.noParameters) return;
   YString prefix;
   AddParameter(&gain_, prefix);
   YString onPrefix;
@@ -53,4 +55,14 @@ void CorvaneTestPlugin::ProcessBasicPlugin(float* const* inputs, float* const* o
     const float* input = inputs != nullptr ? inputs[c] : nullptr;
     for (int32_t i = 0; i < n; ++i) output[i] = input != nullptr ? input[i] * factor : 0.0f;
   }
+}
+
+YString CorvaneTestPlugin::GetTitle() const {
+  return shape_.title[0] != 0 ? YString::FromUTF8(shape_.title) : YAudioPlugin::GetTitle();
+}
+
+void CorvaneTestPlugin::Store(const YStoreContext& context) {
+  YAudioPlugin::Store(context);
+  gain_.Store(context, YStoreForm::Values);
+  onParameter_.Store(context, YStoreForm::Values);
 }

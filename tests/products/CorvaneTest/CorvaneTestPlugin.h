@@ -19,6 +19,9 @@ class CorvaneTestPlugin : public YAudioPlugin {
   YString GetInputName(int32_t bus) const override;
   YString GetOutputName(int32_t bus) const override;
   int32_t GetPluginLatency() const override { return shape_.latency; }
+  YString GetTitle() const override;
+  // The base's settings, then the two parameters' values.
+  void Store(const YStoreContext& context) override;
   // Every channel times the gain while "On", silence otherwise.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
 

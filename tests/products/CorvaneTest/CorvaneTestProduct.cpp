@@ -182,6 +182,40 @@ vst2::Effect* CreateWithIdentity(const YProductIdentity* identity, vst2::HostCal
 
 int32_t ModuleCount() { return YModuleCount(); }
 
+YAudioPluginVSTAdapter* AdapterOf(vst2::Effect* effect) {
+  return dynamic_cast<YAudioPluginVSTAdapter*>(YVST2EffectBase::FromEffect(effect));
+}
+
+bool LockParameters(vst2::Effect* effect, bool hold) {
+  YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
+  if (adapter == nullptr || adapter->GetPlugin() == nullptr) return false;
+  YLock& lock = adapter->GetPlugin()->GetParameterTableLock();
+  if (hold) return lock.Lock();
+  lock.Unlock();
+  return true;
+}
+
+bool PerformEdit(vst2::Effect* effect, int32_t index, double value) {
+  YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
+  if (adapter == nullptr) return false;
+  try {
+    adapter->PerformEdit(index, value);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+int32_t RebuildCounter(vst2::Effect* effect) {
+  YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
+  return adapter != nullptr && adapter->GetPlugin() != nullptr ? adapter->GetPlugin()->GetRebuildCounter() : 0;
+}
+
+int32_t AutomationState(vst2::Effect* effect) {
+  YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
+  return adapter != nullptr ? adapter->getAutomationState() : 0;
+}
+
 }  // namespace
 
 YAudioPlugin* CreateProductInstance(const YPluginCreateInfo& info) {
@@ -191,4 +225,4 @@ YAudioPlugin* CreateProductInstance(const YPluginCreateInfo& info) {
 extern "C" __attribute__((visibility("default"))) const CorvaneTestHookTable CorvaneTestHooks{
     sizeof(CorvaneTestHookTable), &SetDataFolder, &InstallRecorders, &ClearRecords, &RecordCount,
     &RecordText,                  &SetShape,      &SetSurround,      &Inspect,      &CreateWithIdentity,
-    &ModuleCount};
+    &ModuleCount,                 &LockParameters, &PerformEdit,     &RebuildCounter, &AutomationState};

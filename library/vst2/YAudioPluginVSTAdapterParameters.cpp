@@ -1,0 +1,124 @@
+#include <algorithm>
+
+#include "core/system/YException.h"
+#include "model/YParameter.h"
+#include "plugin/YAudioPlugin.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
+
+namespace {
+
+// The table lock tried once; the host is never made to wait while the table is rebuilt.
+class YTryLock {
+ public:
+  explicit YTryLock(YLock& lock) noexcept : lock_(lock), held_(lock.Lock(false)) {}
+  YTryLock(const YTryLock&) = delete;
+  YTryLock& operator=(const YTryLock&) = delete;
+  ~YTryLock() {
+    if (held_) lock_.Unlock();
+  }
+  bool Held() const noexcept { return held_; }
+
+ private:
+  YLock& lock_;
+  bool held_;
+};
+
+// The row's parameter for a host index inside the automatable rows, else null.
+YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
+  if (index < 0 || index >= plugin.GetAutomatableParameterCount() || index >= plugin.GetHostParameterCount()) {
+    return nullptr;
+  }
+  return plugin.GetHostParameter(index);
+}
+
+}  // namespace
+
+void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
+  YGuarded("YAudioPluginVSTAdapter::setParameter", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr || plugin->GetRebuildCounter() > 0) return;
+    // NaN goes to 0 rather than through the clamp, which would pass it on.
+    const double v = value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0;
+    plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
+  });
+}
+
+float YAudioPluginVSTAdapter::getParameter(int32_t index) {
+  float answer = 0.0f;
+  YGuarded("YAudioPluginVSTAdapter::getParameter", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    YTryLock hold(plugin->GetParameterTableLock());
+    if (!hold.Held()) return;
+    if (YParameterInterface* parameter = AutomatableRow(*plugin, index)) {
+      answer = static_cast<float>(parameter->GetNormalized());
+    }
+  });
+  return answer;
+}
+
+void YAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
+  WriteHostText(text, YString(), 0);
+  YGuarded("YAudioPluginVSTAdapter::getParameterName", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    YTryLock hold(plugin->GetParameterTableLock());
+    if (!hold.Held() || index < 0 || index >= plugin->GetAutomatableParameterCount()) return;
+    const YString name = plugin->GetParameterName(index, YParameterNameForm::Host);
+    WriteHostText(text, name.Shorten(vst2::kMaxParameterNameLength), vst2::kMaxParameterNameLength);
+  });
+}
+
+void YAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
+  WriteHostText(text, YString(), 0);
+  YGuarded("YAudioPluginVSTAdapter::getParameterDisplay", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    YTryLock hold(plugin->GetParameterTableLock());
+    if (!hold.Held()) return;
+    if (YParameterInterface* parameter = AutomatableRow(*plugin, index)) {
+      WriteHostText(text, parameter->GetValueText(), vst2::kMaxLabelLength);
+    }
+  });
+}
+
+void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
+  // The unit is part of the value text, so the label stays empty for every parameter.
+  (void)index;
+  WriteHostText(text, YString(), 0);
+}
+
+int32_t YAudioPluginVSTAdapter::getAutomationState() {
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return 0;
+  YLock& lock = plugin->GetParameterTableLock();
+  lock.Lock();
+  const int32_t count = plugin->GetAutomatableParameterCount();
+  lock.Unlock();
+  return count >= 1 ? 4 : 0;
+}
+
+void YAudioPluginVSTAdapter::BeginEdit(int32_t index) { CallHost(vst2::kHostBeginEdit, index); }
+
+void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return;
+  // The host may send the value straight back through setParameter from inside the automate call;
+  // the raised counter turns that echo into nothing.
+  struct Raised {
+    YAudioPlugin& plugin;
+    explicit Raised(YAudioPlugin& p) noexcept : plugin(p) { plugin.BeginRebuild(); }
+    ~Raised() { plugin.EndRebuild(); }
+  } raised(*plugin);
+  setParameterAutomated(index, static_cast<float>(value));
+}
+
+void YAudioPluginVSTAdapter::EndEdit(int32_t index) { CallHost(vst2::kHostEndEdit, index); }
+
+void YAudioPluginVSTAdapter::UpdateParameterNames() {
+  YGuarded("YAudioPluginVSTAdapter::UpdateParameterNames", [&] { CallHost(vst2::kHostUpdateDisplay); });
+}
+
+void YAudioPluginVSTAdapter::NotifyPresetChanged() {
+  YGuarded("YAudioPluginVSTAdapter::NotifyPresetChanged", [&] { CallHost(vst2::kHostUpdateDisplay); });
+}
