@@ -10,6 +10,7 @@
 
 YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPlugin* plugin, int32_t uniqueId)
     : YVST2EffectBase(host, kProgramCount, 0) {
+  ReserveMIDIStorage();
   try {
     SetPlugin(plugin, YString("VST"));
     BuildRecord(uniqueId);
@@ -101,14 +102,6 @@ void YAudioPluginVSTAdapter::BuildPinNames(YStringArray& names, int32_t buses, i
   }
 }
 
-void YAudioPluginVSTAdapter::ReportLatency(int32_t latency) {
-  YGuarded("YAudioPluginVSTAdapter::ReportLatency", [&] {
-    YAudioPluginInterface::ReportLatency(latency);
-    SetInitialDelay(latency);
-    CallHost(vst2::kHostIOChanged);
-  });
-}
-
 bool YAudioPluginVSTAdapter::IsHostOffline() {
   return useProcessLevel_ && CallHost(vst2::kHostGetCurrentProcessLevel) == vst2::kProcessLevelOffline;
 }
@@ -133,13 +126,4 @@ void YAudioPluginVSTAdapter::resume() {
     SetOfflineMode(IsHostOffline());
     UpdateChannelsAndLatency(false);
   });
-}
-
-void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32_t frames) {
-  YAudioPlugin* plugin = GetPlugin();
-  if (outputs == nullptr || frames <= 0 || plugin == nullptr || !arrangementExact_) return;
-  // Only one input and one output bus map one to one onto the host's arrays; other layouts need
-  // the remapped pointer arrays and are passed over until then.
-  if (plugin->GetInputBusCount() != 1 || plugin->GetOutputBusCount() != 1) return;
-  ProcessAudio(inputs, outputs, frames);
 }

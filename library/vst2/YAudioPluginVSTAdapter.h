@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/YStringArray.h"
 #include "core/streams/YMemoryStream.h"
@@ -78,8 +79,10 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   void setSampleRate(float rate) override;
   // Tells a MIDI-taking plug-in's host that it wants events, then sets the plug-in up again.
   void resume() override;
-  // The host's arrays go to the plug-in unchanged while the host's layout is the one declared and
-  // the plug-in has one input and one output bus; other layouts are not processed yet.
+  // One block under the audio-thread marker: transport, the queued MIDI, the audio, then the MIDI
+  // the block generated. The host's arrays go to the plug-in unchanged while the host's layout is
+  // the one declared (or the plug-in has one input and one output bus); otherwise the host's
+  // channels are mapped bus by bus into arrays on the stack. Null outputs or no frames: nothing.
   void processReplacing(float** inputs, float** outputs, int32_t frames) override;
 
  private:
@@ -158,4 +161,37 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
 
  private:
   bool GetPinProperties(int32_t index, vst2::PinProperties* properties, bool input);
+
+ public:
+  // ---- blocks, MIDI and latency (YAudioPluginVSTAdapterProcess/MIDI/Latency.cpp) ----
+  // What one block asks the host for: transport changed, playing and cycle active; automation
+  // writing and reading; quarter-note position, tempo, bar start, cycle and time signature valid.
+  static constexpr intptr_t kTimeRequestMask = 16071;
+  // Events each queue and the outgoing event block hold before growing; steady blocks stay below.
+  static constexpr int32_t kReservedEvents = 256;
+  // The widest pointer arrays a remapped block builds on the stack (buses x channel pointers).
+  static constexpr int32_t kMaxRemappedPointers = 256;
+
+  // Queues the MIDI events of the host's block (other types are skipped) for the next block, in
+  // the host's order. Answers 1.
+  int32_t processEvents(vst2::Events* events) override;
+  // An event of the plug-in core, sent to the host after the block.
+  void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes, int32_t length) override;
+  // The incoming queue into YAudioPluginBase::ScheduleMIDIEvent, in order; the audio thread.
+  void ScheduleIncomingMIDI();
+  // The outgoing queue to the host in one event block (host opcode 8); after each block.
+  void SendOutgoingMIDI();
+  // The host's transport for the coming block into playbackInfo.
+  void ReadTransport(bool offlineRendering);
+
+ private:
+  // Set up at construction, so neither queue nor the block grows on steady blocks.
+  void ReserveMIDIStorage();
+  void EnsureEventBlock(int32_t count);
+  void ProcessRemapped(float** inputs, float** outputs, int32_t frames);
+
+  YVSTMIDIQueue incomingDrain_;  // the block's events, swapped out of incomingMIDI_
+  YVSTMIDIQueue outgoingDrain_;  // the events being sent, swapped out of outgoingMIDI_
+  std::unique_ptr<uintptr_t[]> eventBlock_;  // header words, then one pointer per event
+  int32_t eventBlockCapacity_ = 0;   // events it has room for
 };

@@ -1,6 +1,7 @@
 #include "vst2/YVSTMIDIQueue.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/YAlignedHeap.h"
 
@@ -43,4 +44,10 @@ void YVSTMIDIQueue::Free() noexcept {
   items_ = nullptr;
   capacity_ = 0;
   count_ = 0;
+}
+
+void YVSTMIDIQueue::Swap(YVSTMIDIQueue& other) noexcept {
+  std::swap(items_, other.items_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(count_, other.count_);
 }

@@ -34,6 +34,14 @@ class YVSTMIDIQueue {
   const vst2::MidiEvent* Items() const noexcept { return items_; }
   const vst2::MidiEvent& operator[](int32_t i) const noexcept { return items_[i]; }
 
+  // ---- reserved use: storage kept across blocks ----
+  // Room for capacity events without growing. Throws std::bad_alloc (the queue unchanged).
+  void ReserveAtLeast(int32_t capacity) { Reserve(capacity); }
+  // Empty, the storage kept.
+  void Clear() noexcept { count_ = 0; }
+  // Exchanges events and storage; nothing is copied or allocated.
+  void Swap(YVSTMIDIQueue& other) noexcept;
+
  private:
   void Reserve(int32_t capacity);
 

@@ -53,3 +53,27 @@ TEST(YVSTMIDIQueueTest, MoveToTakesStorageWholeOrAppendsInOrder) {
   EXPECT_EQ(source.Items(), nullptr);
   EXPECT_EQ(source.Count(), 0);
 }
+
+TEST(YVSTMIDIQueueTest, ReservedQueuesSwapAndClearWithoutGivingStorageBack) {
+  YVSTMIDIQueue queue;
+  YVSTMIDIQueue drain;
+  queue.ReserveAtLeast(4);
+  drain.ReserveAtLeast(4);
+  const vst2::MidiEvent* queueStorage = queue.Items();
+  const vst2::MidiEvent* drainStorage = drain.Items();
+  queue.Append(NoteAt(0, 60));
+  queue.Append(NoteAt(1, 61));
+  queue.Swap(drain);
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(queue.Items(), drainStorage);
+  ASSERT_EQ(drain.Count(), 2);
+  EXPECT_EQ(drain.Items(), queueStorage);
+  EXPECT_EQ(drain[1].midiData[1], 61);
+  drain.Clear();
+  EXPECT_EQ(drain.Count(), 0);
+  EXPECT_EQ(drain.Capacity(), 4);
+  EXPECT_EQ(drain.Items(), queueStorage);
+  // Appending within the reserve keeps the storage.
+  for (int32_t i = 0; i < 4; ++i) queue.Append(NoteAt(i, 70));
+  EXPECT_EQ(queue.Items(), drainStorage);
+}

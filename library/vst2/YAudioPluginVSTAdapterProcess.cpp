@@ -1,0 +1,107 @@
+// One host block: transport, the queued MIDI, the audio through the plug-in core, then the MIDI the
+// block generated. Runs on the host's audio thread and allocates nothing once set up.
+#include <algorithm>
+#include <cmath>
+
+#include "core/system/YException.h"
+#include "plugin/YAudioPlugin.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
+
+namespace {
+
+// Host values this close to zero (or below) count as "not yet started".
+constexpr double kPositionEpsilon = 1e-10;
+
+// Fills count slots of one bus from the host's channel pointers, starting at host channel k. A bus
+// beyond the host's channels, or whose first host pointer is null, gets null pointers (the plug-in
+// core completes those); the slots past the host's h channels repeat the last pointer taken.
+void MapBus(float** slots, int32_t count, float** host, int32_t hostTotal, int32_t& k, int32_t h) {
+  if (k >= hostTotal || host[k] == nullptr) {
+    std::fill(slots, slots + count, nullptr);
+    k += h;
+    return;
+  }
+  float* last = nullptr;
+  for (int32_t c = 0; c < count; ++c) {
+    if (c < h) last = host[std::min(k + c, hostTotal - 1)];
+    slots[c] = last;
+  }
+  k += h;
+}
+
+}  // namespace
+
+void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32_t frames) {
+  if (outputs == nullptr || frames <= 0) return;
+  // A latency the block finds must not reach the host from here: under the marker it waits for the
+  // interface's tick.
+  const YAudioPluginBase::AudioThreadScope marker;
+  YGuarded("YAudioPluginVSTAdapter::processReplacing", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    const bool offline = IsHostOffline();
+    SetOfflineRendering(offline);
+    ReadTransport(offline);
+    ScheduleIncomingMIDI();
+
+    const int32_t h = plugin->hostChannels;
+    const int32_t p = std::max(plugin->channelPointerCount, 2);
+    const bool single = plugin->GetInputBusCount() == 1 && plugin->GetOutputBusCount() == 1;
+    if (arrangementExact_ && (h == p || single)) {
+      ProcessAudio(inputs, outputs, frames);
+    } else {
+      ProcessRemapped(inputs, outputs, frames);
+    }
+    SendOutgoingMIDI();
+  });
+}
+
+void YAudioPluginVSTAdapter::ProcessRemapped(float** inputs, float** outputs, int32_t frames) {
+  YAudioPlugin* plugin = GetPlugin();
+  const int32_t h = plugin->hostChannels;
+  const int32_t p = std::max(plugin->channelPointerCount, 2);
+  const int32_t inputBuses = plugin->GetInputBusCount();
+  const int32_t outputBuses = plugin->GetOutputBusCount();
+  // A layout wider than the stack arrays is not processed: the host's outputs stay as they are.
+  if (h <= 0 || inputBuses * p > kMaxRemappedPointers || outputBuses * p > kMaxRemappedPointers) return;
+  float* inputSlots[kMaxRemappedPointers];
+  float* outputSlots[kMaxRemappedPointers];
+  int32_t k = 0;
+  const int32_t inputTotal = inputs != nullptr ? hostInputTotal_ : 0;
+  for (int32_t bus = 0; bus < inputBuses; ++bus) MapBus(inputSlots + bus * p, p, inputs, inputTotal, k, h);
+  k = 0;
+  for (int32_t bus = 0; bus < outputBuses; ++bus) {
+    MapBus(outputSlots + bus * p, p, outputs, hostOutputTotal_, k, h);
+  }
+  ProcessAudio(inputBuses > 0 ? inputSlots : nullptr, outputSlots, frames);
+}
+
+void YAudioPluginVSTAdapter::ReadTransport(bool offlineRendering) {
+  YPlaybackInfo& info = playbackInfo;
+  info.ResetToUnknown();
+  const auto* time = reinterpret_cast<const vst2::TimeInfo*>(CallHost(vst2::kHostGetTime, 0, kTimeRequestMask));
+  if (time == nullptr) return;
+  const int32_t flags = time->flags;
+  if (!(offlineRendering && time->samplePos <= kPositionEpsilon)) {
+    info.SamplePosition = static_cast<int64_t>(std::llround(time->samplePos));
+  }
+  if ((flags & vst2::kTimeTempoValid) != 0 && time->tempo > 1.0) info.Tempo = time->tempo;
+  if ((flags & vst2::kTimePpqPosValid) != 0 && !(offlineRendering && time->ppqPos <= kPositionEpsilon)) {
+    info.SongPosition = time->ppqPos;
+  }
+  if ((flags & vst2::kTimeSigValid) != 0 && time->timeSigNumerator != 0) {
+    info.TimeSignatureNumerator = time->timeSigNumerator;
+    info.TimeSignatureDenominator = time->timeSigDenominator;
+  }
+  if ((flags & vst2::kTimeBarsValid) != 0) {
+    // Bars start on whole beats of the signature: eighths in 6/8, quarters in 3/4.
+    const int32_t g = std::max(1, info.TimeSignatureDenominator / 4);
+    info.BarStart = std::round(time->barStartPos * g) / g;
+  }
+  // Hosts disagree on the cycle-active mark; a real range is the loop.
+  if (time->cycleStartPos < time->cycleEndPos - kPositionEpsilon) {
+    info.CycleStart = time->cycleStartPos;
+    info.CycleEnd = time->cycleEndPos;
+  }
+  if (offlineRendering || (flags & vst2::kTimeTransportPlaying) != 0) info.Flags |= YPlaybackInfo::kPlaying;
+}

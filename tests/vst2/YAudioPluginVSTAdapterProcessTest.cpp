@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "YVST2AdapterFixture.h"
+
+using vst2_adapter_test::AdapterFixture;
+
+class YAudioPluginVSTAdapterProcessTest : public AdapterFixture {};
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, NullOutputsOrNoFramesMakeNoHostCall) {
+  struct Case {
+    const char* name;
+    bool nullOutputs;
+    int32_t frames;
+  };
+  for (const Case& c : {Case{"null outputs", true, 512}, Case{"zero frames", false, 0}, Case{"negative frames", false, -64}}) {
+    std::fill(out_[0].begin(), out_[0].end(), 7.0f);
+    in_[0][0] = 1.0f;
+    float* inputs[2] = {in_[0].data(), in_[1].data()};
+    float* outputs[2] = {out_[0].data(), out_[1].data()};
+    effect_->processReplacing(effect_, inputs, c.nullOutputs ? nullptr : outputs, c.frames);
+    EXPECT_TRUE(host_.calls.empty()) << c.name;
+    EXPECT_TRUE(plugin_->parts.empty()) << c.name;
+    EXPECT_EQ(out_[0][0], 7.0f) << c.name;
+  }
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, BlockAsksForTheTimeWithTheFullMask) {
+  Process(64);
+  const auto asks = host_.Calls(vst2::kHostGetTime);
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_EQ(asks[0].value, 16071);
+  EXPECT_EQ(plugin_->parts.size(), 1u);
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, TransportFromTheHostsTimeRecord) {
+  struct Case {
+    const char* name;
+    intptr_t processLevel;
+    std::function<void(vst2::TimeInfo&)> host;
+    std::function<void(const YPlaybackInfo&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"6/8 bar start on eighths", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeSigValid | vst2::kTimeBarsValid;
+         t.timeSigNumerator = 6;
+         t.timeSigDenominator = 8;
+         t.barStartPos = 3.26;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_DOUBLE_EQ(i.BarStart, 3.5);
+         EXPECT_EQ(i.TimeSignatureNumerator, 6);
+         EXPECT_EQ(i.TimeSignatureDenominator, 8);
+       }},
+      {"3/4 bar start on quarters", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeSigValid | vst2::kTimeBarsValid;
+         t.timeSigNumerator = 3;
+         t.timeSigDenominator = 4;
+         t.barStartPos = 3.26;
+       },
+       [](const YPlaybackInfo& i) { EXPECT_DOUBLE_EQ(i.BarStart, 3.0); }},
+      {"tempo 1.0 and numerator 0 ignored", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeTempoValid | vst2::kTimeSigValid;
+         t.tempo = 1.0;
+         t.timeSigNumerator = 0;
+         t.timeSigDenominator = 8;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_EQ(i.Tempo, -1.0);
+         EXPECT_EQ(i.TimeSignatureNumerator, 4);
+         EXPECT_EQ(i.TimeSignatureDenominator, 4);
+       }},
+      {"tempo, position and playing taken", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeTempoValid | vst2::kTimePpqPosValid | vst2::kTimeTransportPlaying;
+         t.tempo = 120.0;
+         t.ppqPos = 8.25;
+         t.samplePos = 1000.6;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_EQ(i.Tempo, 120.0);
+         EXPECT_EQ(i.SongPosition, 8.25);
+         EXPECT_EQ(i.SamplePosition, 1001);
+         EXPECT_TRUE(i.IsPlaying());
+       }},
+      {"loop without the cycle bit", 0,
+       [](vst2::TimeInfo& t) {
+         t.cycleStartPos = 4.0;
+         t.cycleEndPos = 8.0;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_EQ(i.CycleStart, 4.0);
+         EXPECT_EQ(i.CycleEnd, 8.0);
+         EXPECT_FALSE(i.IsPlaying());
+       }},
+      {"empty loop range", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeCycleActive | vst2::kTimeCyclePosValid;
+         t.cycleStartPos = 8.0;
+         t.cycleEndPos = 8.0 + 1e-11;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_EQ(i.CycleStart, -1.0);
+         EXPECT_EQ(i.CycleEnd, -1.0);
+       }},
+      {"offline at the start", vst2::kProcessLevelOffline,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimePpqPosValid;
+         t.samplePos = 0.0;
+         t.ppqPos = 0.0;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_EQ(i.SamplePosition, -1);
+         EXPECT_EQ(i.SongPosition, -1.0);
+         EXPECT_TRUE(i.IsPlaying());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.time = vst2::TimeInfo{};
+    host_.giveTime = true;
+    host_.processLevel = c.processLevel;
+    c.host(host_.time);
+    Process(64);
+    c.check(adapter_->playbackInfo);
+  }
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, NoTimeRecordLeavesTheTransportUnknown) {
+  host_.giveTime = false;
+  adapter_->playbackInfo.Tempo = 99.0;
+  Process(64);
+  const YPlaybackInfo& info = adapter_->playbackInfo;
+  EXPECT_EQ(info.Tempo, -1.0);
+  EXPECT_EQ(info.SamplePosition, -1);
+  EXPECT_EQ(info.BarStart, -1.0);
+  EXPECT_FALSE(info.IsPlaying());
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, OutputIsBitIdenticalToADirectBlock) {
+  road_test::MIDIRecordingAdapter direct;
+  YModule module;
+  YModuleIncRef(&module);
+  auto* reference = new road_test::RoadPlugin(YPluginCreateInfo{&module, YString("Road"), YString()});
+  reference->PluginSwitches.SleepOnSilence = false;
+  direct.SetPlugin(reference, YString("VST"));
+  direct.SetSampleRate(48000.0);
+  direct.SetChannelCounts(2, 2);
+  direct.UpdateChannelsAndLatency(false);
+
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "separate");
+    for (int32_t frames : {1, 512, 1000}) {
+      std::vector<std::vector<float>> source(2, std::vector<float>(static_cast<size_t>(frames)));
+      for (auto& channel : source) {
+        for (float& s : channel) s = sample(random);
+      }
+      std::vector<std::vector<float>> expected = source;
+      std::vector<std::vector<float>> expectedIn = source;
+      float* directIn[2] = {expectedIn[0].data(), expectedIn[1].data()};
+      float* directOut[2] = {expected[0].data(), expected[1].data()};
+      direct.ProcessAudio(directIn, directOut, frames);
+
+      for (int c = 0; c < 2; ++c) std::copy(source[c].begin(), source[c].end(), in_[c].begin());
+      float* inputs[2] = {in_[0].data(), in_[1].data()};
+      float* separate[2] = {out_[0].data(), out_[1].data()};
+      float** outputs = inPlace ? inputs : separate;
+      effect_->processReplacing(effect_, inputs, outputs, frames);
+      for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(std::memcmp(outputs[c], expected[c].data(), static_cast<size_t>(frames) * sizeof(float)), 0)
+            << "channel " << c << ", " << frames << " frames";
+      }
+    }
+  }
+  direct.StopInterfaceTick();
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, SampleRateOf100HzStaysInTheBase) {
+  Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 100.0f);
+  EXPECT_EQ(adapter_->GetSampleRate(), 100.0f);
+  EXPECT_EQ(plugin_->hostSampleRate, 48000.0);
+  Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 44100.0f);
+  EXPECT_EQ(plugin_->hostSampleRate, 44100.0);
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, ResumeAsksForMIDIOnlyForAMIDIShapeAndSuspendDoesNothing) {
+  Dispatch(vst2::kEffectMainsChanged, 0, 0);
+  EXPECT_TRUE(host_.calls.empty());
+
+  host_.processLevel = vst2::kProcessLevelOffline;
+  Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  EXPECT_TRUE(host_.Calls(vst2::kHostWantMidi).empty());
+  EXPECT_EQ(host_.Calls(vst2::kHostGetCurrentProcessLevel).size(), 1u);
+  EXPECT_TRUE(plugin_->offline);
+
+  plugin_->Features.componentsCreated = true;
+  host_.processLevel = 0;
+  Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  const auto wants = host_.Calls(vst2::kHostWantMidi);
+  ASSERT_EQ(wants.size(), 1u);
+  EXPECT_EQ(wants[0].value, 1);
+  EXPECT_FALSE(plugin_->offline);
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, SetUpChangeTellsTheHostAtOnce) {
+  plugin_->pluginLatency = 64;
+  Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 44100.0f);
+  EXPECT_EQ(effect_->initialDelay, 64);
+  const auto changes = host_.Calls(vst2::kHostIOChanged);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_FALSE(changes[0].onAudioThread);
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, LatencyFoundInsideABlockWaitsForTheTick) {
+  using InBlock = vst2_adapter_test::AdapterRoadPlugin::InBlock;
+  for (const InBlock way : {InBlock::CheckLatency, InBlock::ReportLatency}) {
+    SCOPED_TRACE(way == InBlock::CheckLatency ? "latency check" : "direct report");
+    const int32_t latency = way == InBlock::CheckLatency ? 128 : 256;
+    plugin_->pluginLatency = latency;
+    plugin_->inBlock = way;
+    host_.Clear();
+    Process(64);
+    plugin_->inBlock = InBlock::Nothing;
+    EXPECT_TRUE(host_.Calls(vst2::kHostIOChanged).empty());
+    EXPECT_NE(effect_->initialDelay, latency);
+    for (const auto& call : host_.calls) EXPECT_NE(call.opcode, vst2::kHostIOChanged);
+
+    adapter_->ExpireTouches();
+    EXPECT_EQ(effect_->initialDelay, latency);
+    const auto changes = host_.Calls(vst2::kHostIOChanged);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_FALSE(changes[0].onAudioThread);
+  }
+}
