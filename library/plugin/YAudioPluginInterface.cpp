@@ -173,7 +173,12 @@ void YAudioPluginInterface::ExpireTouches() {
   if (plugin_ != nullptr) plugin_->DrainUndoRing();
   const uint8_t pending = GetLatencyReportPending();
   if (pending == 0 || plugin_ == nullptr) return;
+  // A set-up writes what the latency is made of under the plug-in lock; while one runs, the report
+  // waits for the next tick rather than read it half-written.
+  YLockable& pluginLock = plugin_->GetPluginLock();
+  if (!pluginLock.Lock(false)) return;
   const int32_t reported = plugin_->GetReportedLatency();
+  pluginLock.Unlock();
   if (pending == 1 && reported == timerLatency_) {
     SetLatencyReportPending(0);
     return;

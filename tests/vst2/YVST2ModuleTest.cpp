@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "YVST2ModuleFixture.h"
@@ -47,6 +48,9 @@ TEST(YVST2ModuleTest, TwentyRoundsUnloadAndLeaveNoThread) {
   ASSERT_FALSE(folder.Path().empty());
   const std::string path = Vst2TestHost::ModulePath();
   ASSERT_FALSE(Vst2TestHost::IsModuleLoaded(path));
+  // A thread sanitizer's runtime starts a background thread of its own with the program's first
+  // thread: one joined thread first puts it in the baseline.
+  std::thread([] {}).join();
   const int32_t threadsBefore = Vst2TestHost::ThreadCount();
   for (Vst2TestHost::LoadMode mode : modes) {
     for (int32_t round = 0; round < 20; ++round) {
