@@ -44,35 +44,16 @@ void YDrawer::FillGradientBands(const YRect& rectangle, const YColor& first, con
 
 void YDrawer::FillGradient(const YRect& rectangle, const YColor& first, const YColor& second, int32_t gradientType,
                            YDrawMode mode) {
-  const int32_t L = rectangle.left, T = rectangle.top, R = rectangle.right, B = rectangle.bottom;
-  const YColor a = first, b = second;
-  switch (gradientType) {
-    case 0:
-      FillRectangleGradient(YRect{L, T, R, B}, a, b, 2, mode);
-      break;
-    case 1:
-      FillRectangleGradient(YRect{L, T, R, B}, b, a, 2, mode);
-      break;
-    case 2:
-      FillDoubleGradient(rectangle, a, b, 2, mode);
-      break;
-    case 3:
-      FillDoubleGradient(rectangle, b, a, 2, mode);
-      break;
-    case 4:
-      FillRectangleGradient(YRect{L, T, R, B}, a, b, 1, mode);
-      break;
-    case 5:
-      FillRectangleGradient(YRect{L, T, R, B}, b, a, 1, mode);
-      break;
-    case 6:
-      FillDoubleGradient(rectangle, a, b, 1, mode);
-      break;
-    case 7:
-      FillDoubleGradient(rectangle, b, a, 1, mode);
-      break;
-    default:
-      break;
+  // Types 0-7: bit 0 swaps the colours, bit 1 mirrors the band about the middle, bit 2 turns it from
+  // vertical (2) to horizontal (1); any other type draws nothing.
+  if (gradientType < 0 || gradientType > 7) return;
+  const bool swapped = (gradientType & 1) != 0;
+  const YColor a = swapped ? second : first, b = swapped ? first : second;
+  const int32_t direction = (gradientType & 4) != 0 ? 1 : 2;
+  if ((gradientType & 2) != 0) {
+    FillDoubleGradient(rectangle, a, b, direction, mode);
+  } else {
+    FillRectangleGradient(YRect{rectangle.left, rectangle.top, rectangle.right, rectangle.bottom}, a, b, direction, mode);
   }
 }
 
