@@ -18,8 +18,8 @@
 // (context record, MIDI packet, chunk record) have their layout pinned by static_asserts below.
 //
 // Threads: descriptions and creation on the host's loading thread; parameter calls and notifications
-// on host threads; the process procedure on the audio thread. The plug-in-side classes here keep no
-// lock of their own: the host serialises its calls on one instance, as AAX hosts do.
+// on host threads; the process procedure on the audio thread. The parameter list is built by
+// EffectInit and only read afterwards, so the plug-in-side classes keep no lock of their own.
 #pragma once
 
 #include <cstddef>

@@ -18,11 +18,15 @@ void SetText(aax::String* target, const YString& text, int32_t length) {
   target->Set(std::string_view(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size())));
 }
 
-// A host query's guard: -20004 for a YException, a report and -20004 for anything else.
+// A host query's guard: -20004 for a YException, a report and -20004 for anything else. Without an
+// id there is nothing to address: reading it as row 0 would change or report the wrong parameter.
 template <typename Body>
-aax::Result Answer(const char* context, Body&& body) {
+aax::Result Answer(const char* context, const char* id, Body&& body) {
   aax::Result result = aax::kErrorNullObject;
-  YGuarded(context, [&] { result = body(); });
+  YGuarded(context, [&] {
+    if (id == nullptr) throw YException(YString("The host gave no parameter id."));
+    result = body();
+  });
   return result;
 }
 
@@ -37,7 +41,7 @@ YString YAudioPluginAAXAdapter::RowName(int32_t index, int32_t length) {
       name = plugin->GetParameterName(index, YParameterNameForm::Host);
     }
   }
-  return name.Shorten(length);
+  return name.Shorten(std::max(length, 0));
 }
 
 double YAudioPluginAAXAdapter::RowValue(int32_t index, bool defaultValue) {
@@ -52,7 +56,7 @@ double YAudioPluginAAXAdapter::RowValue(int32_t index, bool defaultValue) {
 }
 
 aax::Result YAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String* name) {
-  return Answer("YAudioPluginAAXAdapter::GetParameterName", [&] {
+  return Answer("YAudioPluginAAXAdapter::GetParameterName", id, [&] {
     if (IsBypassId(id)) {
       if (name != nullptr) name->Set(kBypassName);
     } else {
@@ -63,7 +67,7 @@ aax::Result YAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String
 }
 
 aax::Result YAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax::String* name, int32_t length) {
-  return Answer("YAudioPluginAAXAdapter::GetParameterNameOfLength", [&] {
+  return Answer("YAudioPluginAAXAdapter::GetParameterNameOfLength", id, [&] {
     if (IsBypassId(id)) {
       if (name != nullptr) name->Set(length >= 13 ? kBypassName : length >= 8 ? "Mast Byp" : length >= 6 ? "MstByp" : "MByp");
     } else {
@@ -74,7 +78,7 @@ aax::Result YAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax
 }
 
 aax::Result YAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(const char* id, double* value) {
-  return Answer("YAudioPluginAAXAdapter::YAudioPluginAAXAdapter", [&] {
+  return Answer("YAudioPluginAAXAdapter::YAudioPluginAAXAdapter", id, [&] {
     const double answer = IsBypassId(id) ? 0.0 : RowValue(ParseRow(id), true);
     if (value != nullptr) *value = answer;
     return aax::kSuccess;
@@ -83,7 +87,7 @@ aax::Result YAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(const cha
 
 aax::Result YAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, double value, aax::String* text,
                                                                 int32_t maxLength) {
-  return Answer("YAudioPluginAAXAdapter::GetParameterStringFromValue", [&] {
+  return Answer("YAudioPluginAAXAdapter::GetParameterStringFromValue", id, [&] {
     if (IsBypassId(id)) {
       if (text != nullptr) text->Set(value != 0.0 ? (maxLength > 7 ? "Bypassed" : "Byp") : "Off");
       return aax::kSuccess;
@@ -100,7 +104,7 @@ aax::Result YAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
 }
 
 aax::Result YAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, double* value) {
-  return Answer("YAudioPluginAAXAdapter::GetParameterNormalizedValue", [&] {
+  return Answer("YAudioPluginAAXAdapter::GetParameterNormalizedValue", id, [&] {
     if (IsBypassId(id)) return AAX_CEffectParameters::GetParameterNormalizedValue(id, value);
     const double answer = RowValue(ParseRow(id), false);
     if (value != nullptr) *value = answer;
@@ -109,7 +113,7 @@ aax::Result YAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
 }
 
 aax::Result YAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, double value) {
-  return Answer("YAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
+  return Answer("YAudioPluginAAXAdapter::SetParameterNormalizedValue", id, [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return aax::kSuccess;
     if (IsBypassId(id)) {
@@ -123,7 +127,7 @@ aax::Result YAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, 
 }
 
 aax::Result YAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* id, double delta) {
-  return Answer("YAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
+  return Answer("YAudioPluginAAXAdapter::SetParameterNormalizedRelative", id, [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr || IsBypassId(id)) return aax::kSuccess;
     const int32_t index = ParseRow(id);
@@ -139,7 +143,7 @@ aax::Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* i
   const aax::Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
   YAudioPlugin* plugin = GetPlugin();
   // The echo of a value the plug-in sent itself: it is in the plug-in already.
-  if (plugin == nullptr || plugin->GetRebuildCounter() > 0) return result;
+  if (plugin == nullptr || id == nullptr || plugin->GetRebuildCounter() > 0) return result;
   YGuarded("YAudioPluginAAXAdapter::UpdateParameterNormalizedValue", [&] {
     const double v = ClampUnit(value);
     if (IsBypassId(id)) {

@@ -148,6 +148,10 @@ class RecordingTest : public ::testing::Test {
     SetSystemExceptionHook(previousReport_);
     SetSystemWarningBoxHook(previousWarning_);
   }
+  static void ClearReports() {
+    std::lock_guard<std::mutex> hold(GetRecords().mutex);
+    GetRecords().reports.clear();
+  }
   static std::vector<std::string> Reports() {
     std::lock_guard<std::mutex> hold(GetRecords().mutex);
     return GetRecords().reports;

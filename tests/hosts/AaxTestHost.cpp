@@ -232,6 +232,7 @@ aax::HostLink AaxTestHost::Link(AaxTestInstance& instance) {
   aax::HostLink link;
   link.controller = &controller;
   link.automation = instance.automation.get();
+  link.transport = transport;
   return link;
 }
 
@@ -252,9 +253,13 @@ AaxTestInstance& AaxTestHost::CreateInstance(bool init) {
 }
 
 aax::Result AaxTestHost::SendNotification(AaxTestInstance& instance, uint32_t type, const char* text) {
-  if (text == nullptr) return instance.effect->NotificationReceived(type, nullptr, 0);
+  return SendNotification(*instance.effect, type, text);
+}
+
+aax::Result AaxTestHost::SendNotification(aax::AAX_CEffectParameters& effect, uint32_t type, const char* text) {
+  if (text == nullptr) return effect.NotificationReceived(type, nullptr, 0);
   const aax::String data(text);
-  return instance.effect->NotificationReceived(type, &data, static_cast<uint32_t>(sizeof(data)));
+  return effect.NotificationReceived(type, &data, static_cast<uint32_t>(sizeof(data)));
 }
 
 }  // namespace aax_test

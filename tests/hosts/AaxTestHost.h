@@ -166,11 +166,14 @@ class AaxTestHost {
   AaxTestInstance& CreateInstance(bool init = true);
   aax::HostLink Link(AaxTestInstance& instance);
 
-  // A text notification ("AXtn", "AXsp") carries an aax::String; the others carry nothing.
+  // A notification as hosts send it: with text, an aax::String (what "AXtn" and "AXsp" carry);
+  // without, no data. The second form reaches an instance made outside the harness.
   aax::Result SendNotification(AaxTestInstance& instance, uint32_t type, const char* text = nullptr);
+  static aax::Result SendNotification(aax::AAX_CEffectParameters& effect, uint32_t type, const char* text = nullptr);
 
   EffectCollection collection;
   Controller controller;
+  aax::Transport* transport = nullptr;  // handed to the instances made after it is set
   std::vector<std::unique_ptr<AaxTestInstance>> instances;
 };
 
