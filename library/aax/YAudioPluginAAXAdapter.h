@@ -142,4 +142,55 @@ class YAudioPluginAAXAdapter : public aax::AAX_CEffectParameters, public YAudioP
   YLock midiOutputLock_;
   MIDIQueue outgoingMIDI_;
   YAAXGUI* view_ = nullptr;
+
+  // ---- chunks and processing ----
+ public:
+  // The adapter's own chunk, after the library's: the plug-in's whole host state.
+  static constexpr uint32_t kStateChunkId = aax::FourCharCode("Vorn");
+  // Channel pointers the stack array of one block holds (two buses); a wider plug-in gets no block.
+  static constexpr int32_t kMaxBlockChannelPointers = 256;
+
+  // The library's chunks plus "Vorn" at the index of the library's count. Other ids and indexes
+  // reach the library unchanged. Main thread, one size query and one read at a time.
+  aax::Result GetNumberOfChunks(int32_t* count) override;
+  aax::Result GetChunkIDFromIndex(int32_t index, uint32_t* id) override;
+  // "Vorn": serialises the state into the state stream and answers its size. -20004 after a
+  // failure (a YException quietly, anything else reported with "...::GetChunkSize").
+  aax::Result GetChunkSize(uint32_t id, int32_t* size) override;
+  // "Vorn": the state of the last size query (serialised now without one) into the record's data
+  // and size field; the host's header bytes stay untouched and the stream is empty afterwards.
+  // -20008, nothing written, when the data does not fit the record's capacity; -20004 after a
+  // failure (reported with "...::YAudioPluginAAXAdapter" unless a YException).
+  aax::Result GetChunk(uint32_t id, aax::ChunkRecord* chunk) override;
+  // "Vorn": the record's data loaded in place, no copy. -20008, the plug-in untouched, for data
+  // that is not a whole state or a record whose size does not fit its capacity.
+  aax::Result SetChunk(uint32_t id, const aax::ChunkRecord* chunk) override;
+  // Bytes the state stream holds (between a size query and the chunk read only).
+  int64_t GetPendingStateSize() noexcept { return stateStream_.Size(); }
+
+  // One block of this instance from the host's context record: transport, incoming MIDI (feature
+  // flags 1 bit 1), the audio through ProcessAudio, then the block's MIDI to the output node
+  // (bit 2). A failure ends the block (a YException quietly, anything else reported with
+  // "...::Process"); the MIDI output lock is never left held. Audio thread; allocates nothing once
+  // the outgoing queue has grown to a block's events.
+  void Process(const aax::ContextRecord& context);
+  // The host transport into the interface's playbackInfo; unknown values stay -1 (meter 4/4).
+  // A failure keeps the reset values of the fields not yet read.
+  void GetPlaybackInfo();
+  // The adapter that a context record's private data block (field 7) holds; YException when the
+  // record, the block or the adapter is missing.
+  static YAudioPluginAAXAdapter& FromContext(const aax::ContextRecord* context);
+
+ protected:
+  // The state a "Vorn" chunk carries: SaveStateForHost. Derived adapters may carry more.
+  virtual void WriteChunkState(YStream& output);
+
+ private:
+  void ScheduleIncomingMIDI(const aax::ContextRecord& context);
+  // The block's queued events to the MIDI output node when post, else dropped; the queue is empty
+  // afterwards and keeps its storage.
+  void PostOutgoingMIDI(const aax::ContextRecord& context, bool post);
+  // The host's inputs (field 0, and the side chain of field 1) into the block's array of b buses
+  // of c entries, bounded by the host array's length (field 8).
+  void MapInputs(const aax::ContextRecord& context, float** channels, int32_t b, int32_t c) const noexcept;
 };

@@ -116,6 +116,11 @@ void YAudioPluginAAXAdapter::SendBypassAutomation(bool on) {
 void YAudioPluginAAXAdapter::ReportLatency(int32_t latency) {
   YGuarded("YAudioPluginAAXAdapter::ReportLatency", [&] {
     SetLatency(latency);
+    // Hosts take latency reports on their main thread: from a block the interface's tick sends it.
+    if (YAudioPluginBase::IsOnAudioThread()) {
+      SetLatencyReportPending(1);
+      return;
+    }
     if (!ready_) return;
     if (aax::Controller* controller = GetController()) controller->SetSignalLatency(latency);
   });
