@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -16,9 +16,14 @@ PACKAGES=(
   fonts-roboto-unhinted
 )
 
+# The real host of the host check (Debian's ardour, 7.3 on bookworm). Only ./build.sh hostcheck
+# adds it to what deps installs: deps, test and .ci/run never pull a whole DAW in.
+HOSTCHECK_PACKAGES=(ardour)
+EXTRA_PACKAGES=()
+
 deps() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "${EXTRA_PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -101,6 +106,13 @@ case "$cmd" in
       -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
     cmake --build build-fuzz -j "$JOBS"
     if [ -x "$ROOT/tools/run_fuzzers.sh" ]; then "$ROOT/tools/run_fuzzers.sh" "$ROOT/build-fuzz"; fi ;;
+  hostcheck)
+    # The CorvaneTest module through Ardour's own scanner and plug-in list (tools/host-check.sh).
+    EXTRA_PACKAGES=("${HOSTCHECK_PACKAGES[@]}")
+    deps
+    configure build -DCMAKE_BUILD_TYPE=RelWithAssert
+    cmake --build build -j "$JOBS" --target CorvaneTest
+    "$ROOT/tools/host-check.sh" "$ROOT/build/tests/CorvaneTest.so" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck" >&2; exit 2 ;;
 esac

@@ -170,7 +170,7 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   YAlignedArray<float> outputScratch_;
   int32_t inputChannels_ = 1;
   int32_t outputChannels_ = 1;
-  int32_t hostLatency_ = 0;
+  std::atomic<int32_t> hostLatency_{0};  // stored by the interface's tick while the audio thread reads it
   int32_t timerLatency_ = 0;
   std::atomic<uint8_t> latencyReportPending_{0};
   YString formatName_;

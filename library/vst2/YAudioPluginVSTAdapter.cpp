@@ -1,10 +1,12 @@
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/threads/YLock.h"
 #include "model/YPluginConfiguration.h"
 #include "plugin/YAudioPlugin.h"
 
@@ -109,6 +111,11 @@ bool YAudioPluginVSTAdapter::IsHostOffline() {
 void YAudioPluginVSTAdapter::setSampleRate(float rate) {
   YGuarded("YAudioPluginVSTAdapter::setSampleRate", [&] {
     YVST2EffectBase::setSampleRate(rate);
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    // Blocks read the rate and the offline mode; a host that changes them while audio runs waits
+    // for the block under way, and the next one sees the plug-in set up again.
+    YScopedLock processing(plugin->GetProcessingLock());
     SetOfflineMode(IsHostOffline());
     if (rate > 100.0f) {
       SetSampleRate(static_cast<double>(rate));
@@ -120,6 +127,8 @@ void YAudioPluginVSTAdapter::setSampleRate(float rate) {
 void YAudioPluginVSTAdapter::resume() {
   YGuarded("YAudioPluginVSTAdapter::resume", [&] {
     YAudioPlugin* plugin = GetPlugin();
+    std::optional<YScopedLock> processing;  // as in setSampleRate
+    if (plugin != nullptr) processing.emplace(plugin->GetProcessingLock());
     if (HasFlag(vst2::kFlagIsSynth) || (plugin != nullptr && plugin->Features.componentsCreated)) {
       CallHost(vst2::kHostWantMidi, 0, 1);
     }

@@ -16,6 +16,7 @@
 // into a half-destroyed object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -75,7 +76,9 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   // ---- Effect base ----
   int32_t getVendorVersion() override { return kEffectVersion; }
   // The rate is stored; above 100 Hz the plug-in takes it and is set up again. Offline mode follows
-  // the host's process level (4) unless the host's process level is not trusted.
+  // the host's process level (4) unless the host's process level is not trusted. This, resume and
+  // setSpeakerArrangement change what blocks read, under the plug-in's ProcessingLock: a host that
+  // calls them while audio runs waits for the block under way.
   void setSampleRate(float rate) override;
   // Tells a MIDI-taking plug-in's host that it wants events, then sets the plug-in up again.
   void resume() override;
@@ -83,6 +86,9 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   // the block generated. The host's arrays go to the plug-in unchanged while the host's layout is
   // the one declared (or the plug-in has one input and one output bus); otherwise the host's
   // channels are mapped bus by bus into arrays on the stack. Null outputs or no frames: nothing.
+  // The block holds the ProcessingLock shared throughout; while a set-up or a state load holds it,
+  // the block waits for nothing and passes the host's audio through (PassThroughWhileBusy), and the
+  // host's events stay queued for the next block.
   void processReplacing(float** inputs, float** outputs, int32_t frames) override;
 
  private:
@@ -101,8 +107,9 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   YVSTMIDIQueue outgoingMIDI_;
   YLock incomingMIDILock_;
   YVSTMIDIQueue incomingMIDI_;
-  int32_t hostInputTotal_ = 0;
-  int32_t hostOutputTotal_ = 0;
+  // Written under the ProcessingLock; atomic because a block that finds the lock busy still reads them.
+  std::atomic<int32_t> hostInputTotal_{0};
+  std::atomic<int32_t> hostOutputTotal_{0};
   bool arrangementExact_ = true;
   bool useProcessLevel_ = true;
   YStringArray inputPinNames_;
@@ -189,6 +196,9 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   void ReserveMIDIStorage();
   void EnsureEventBlock(int32_t count);
   void ProcessRemapped(float** inputs, float** outputs, int32_t frames);
+  // A block while a set-up or a state load holds the plug-in: the host's inputs go to its outputs
+  // channel by channel, outputs without an input are cleared.
+  void PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames);
 
   YVSTMIDIQueue incomingDrain_;  // the block's events, swapped out of incomingMIDI_
   YVSTMIDIQueue outgoingDrain_;  // the events being sent, swapped out of outgoingMIDI_

@@ -3,6 +3,7 @@
 
 #include "core/containers/YBuffer.h"
 #include "core/system/YException.h"
+#include "core/threads/YLock.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YProductIdentity.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
@@ -124,6 +125,8 @@ bool YAudioPluginVSTAdapter::setSpeakerArrangement(vst2::SpeakerArrangement* inp
 
     const int32_t hostInputs = inputBuses == 0 || input == nullptr ? 0 : input->numChannels;
     const int32_t hostOutputs = output->numChannels;
+    // Blocks read all of these; a host that arranges while audio runs waits for the block under way.
+    YScopedLock processing(plugin->GetProcessingLock());
     hostInputTotal_ = hostInputs;
     hostOutputTotal_ = hostOutputs;
     arrangementExact_ = hostInputs == channels * inputBuses && hostOutputs == channels * outputBuses;

@@ -2,8 +2,11 @@
 // block generated. Runs on the host's audio thread and allocates nothing once set up.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "core/system/YException.h"
+#include "core/threads/YLock.h"
 #include "plugin/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
@@ -11,6 +14,8 @@ namespace {
 
 // Host values this close to zero (or below) count as "not yet started".
 constexpr double kPositionEpsilon = 1e-10;
+// The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
+constexpr int32_t kShared = 0;
 
 // Fills count slots of one bus from the host's channel pointers, starting at host channel k. A bus
 // beyond the host's channels, or whose first host pointer is null, gets null pointers (the plug-in
@@ -39,6 +44,15 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
   YGuarded("YAudioPluginVSTAdapter::processReplacing", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
+    // The host's rate, arrangement and resume calls and the state loads change what the block reads
+    // here (channel counts, layout, offline mode, the scheduled MIDI) under the ProcessingLock. The
+    // block holds it shared from the start instead of only around the plug-in's part, and never
+    // waits for it.
+    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), kShared);
+    if (!processing) {
+      PassThroughWhileBusy(inputs, outputs, frames);
+      return;
+    }
     const bool offline = IsHostOffline();
     SetOfflineRendering(offline);
     ReadTransport(offline);
@@ -67,13 +81,29 @@ void YAudioPluginVSTAdapter::ProcessRemapped(float** inputs, float** outputs, in
   float* inputSlots[kMaxRemappedPointers];
   float* outputSlots[kMaxRemappedPointers];
   int32_t k = 0;
-  const int32_t inputTotal = inputs != nullptr ? hostInputTotal_ : 0;
+  const int32_t inputTotal = inputs != nullptr ? hostInputTotal_.load(std::memory_order_relaxed) : 0;
   for (int32_t bus = 0; bus < inputBuses; ++bus) MapBus(inputSlots + bus * p, p, inputs, inputTotal, k, h);
   k = 0;
   for (int32_t bus = 0; bus < outputBuses; ++bus) {
-    MapBus(outputSlots + bus * p, p, outputs, hostOutputTotal_, k, h);
+    MapBus(outputSlots + bus * p, p, outputs, hostOutputTotal_.load(std::memory_order_relaxed), k, h);
   }
   ProcessAudio(inputBuses > 0 ? inputSlots : nullptr, outputSlots, frames);
+}
+
+void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames) {
+  const int32_t inputTotal = inputs != nullptr ? hostInputTotal_.load(std::memory_order_relaxed) : 0;
+  const int32_t outputTotal = hostOutputTotal_.load(std::memory_order_relaxed);
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
+  for (int32_t c = 0; c < outputTotal; ++c) {
+    float* output = outputs[c];
+    if (output == nullptr) continue;
+    const float* input = c < inputTotal ? inputs[c] : nullptr;
+    if (input == nullptr) {
+      std::memset(output, 0, bytes);
+    } else if (input != output) {
+      std::memmove(output, input, bytes);
+    }
+  }
 }
 
 void YAudioPluginVSTAdapter::ReadTransport(bool offlineRendering) {
