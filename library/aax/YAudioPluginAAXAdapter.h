@@ -193,4 +193,7 @@ class YAudioPluginAAXAdapter : public aax::AAX_CEffectParameters, public YAudioP
   // The host's inputs (field 0, and the side chain of field 1) into the block's array of b buses
   // of c entries, bounded by the host array's length (field 8).
   void MapInputs(const aax::ContextRecord& context, float** channels, int32_t b, int32_t c) const noexcept;
+  // A block while a state load or a set-up holds the plug-in: the host's inputs go to its outputs
+  // channel by channel, outputs without an input are cleared.
+  void PassThroughWhileBusy(const aax::ContextRecord& context, int32_t frames) const noexcept;
 };

@@ -4,11 +4,20 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "aax/YAAXEntry.h"
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
+#include "core/threads/YLock.h"
 #include "plugin/YAudioPlugin.h"
+
+namespace {
+
+// The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
+constexpr int32_t kShared = 0;
+
+}  // namespace
 
 void YAAXProcessCallback(aax::ContextRecord* const* first, aax::ContextRecord* const* end) {
   // A failure that leaves an instance's own guard ends the batch: the rest of this call's instances
@@ -41,6 +50,14 @@ void YAudioPluginAAXAdapter::Process(const aax::ContextRecord& context) {
     if (plugin == nullptr) return;
     const int32_t* length = context.Field<int32_t>(aax::kFieldBufferLength);
     const int32_t n = length != nullptr ? *length : 0;
+    // A state load or a set-up changes what the block reads before the plug-in's own locks (the
+    // scheduled MIDI, channel counts, the sleep state) under the ProcessingLock. The block holds it
+    // shared from the start and never waits for it: while it is busy the audio passes through.
+    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), kShared);
+    if (!processing) {
+      PassThroughWhileBusy(context, n);
+      return;
+    }
     GetPlaybackInfo();
     // Incoming MIDI is queued before the audio, so the block plays it at its offsets.
     if (plugin->Features.componentsCreated) ScheduleIncomingMIDI(context);
@@ -57,6 +74,26 @@ void YAudioPluginAAXAdapter::Process(const aax::ContextRecord& context) {
 
     PostOutgoingMIDI(context, plugin->Features.arpeggiatorCreated);
   });
+}
+
+void YAudioPluginAAXAdapter::PassThroughWhileBusy(const aax::ContextRecord& context, int32_t frames) const noexcept {
+  float* const* outputs = context.Field<float*>(aax::kFieldAudioOutputs);
+  if (outputs == nullptr || frames <= 0) return;
+  float* const* inputs = context.Field<float*>(aax::kFieldAudioInputs);
+  const int32_t* count = context.Field<int32_t>(aax::kFieldInputCount);
+  // As in MapInputs: without the array's length it holds the main input alone.
+  const int64_t available = inputs == nullptr ? 0 : count != nullptr ? std::max(*count, 0) : inputChannels_;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
+  for (int32_t k = 0; k < outputChannels_; ++k) {
+    float* output = outputs[k];
+    if (output == nullptr) continue;
+    const float* input = k < inputChannels_ && k < available ? inputs[k] : nullptr;
+    if (input == nullptr) {
+      std::memset(output, 0, bytes);
+    } else if (input != output) {
+      std::memmove(output, input, bytes);
+    }
+  }
 }
 
 void YAudioPluginAAXAdapter::MapInputs(const aax::ContextRecord& context, float** channels, int32_t b,

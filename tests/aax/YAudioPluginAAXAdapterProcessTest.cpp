@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "YAAXProcessTestSupport.h"
 #include "aax/YAAXEntry.h"
+#include "core/threads/YLock.h"
 
 namespace {
 
@@ -102,6 +106,47 @@ TEST_F(YAudioPluginAAXAdapterProcessTest, OutputThroughTheCallbackEqualsADirectP
       EXPECT_FLOAT_EQ(viaHost->context.outputBuffers[c][5], in[c][5] * 0.37f);
     }
   }
+}
+
+// A state load or a set-up holds the ProcessingLock on the host's thread: the block must neither
+// wait for it nor read what the load is changing, and the host still hears its input.
+TEST_F(YAudioPluginAAXAdapterProcessTest, BlockWhileAnotherThreadHoldsThePluginPassesTheInputThrough) {
+  auto instance = Make(ProcessShape{});
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t i = 0; i < kFrames; ++i) instance->context.inputBuffers[c][i] = 0.25f * (c + 1) + 0.001f * i;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool release = false;
+  std::thread holder([&] {
+    YScopedLock processing(instance->Plugin().GetProcessingLock());
+    std::unique_lock<std::mutex> hold(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(hold, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> hold(mutex);
+    changed.wait(hold, [&] { return held; });
+  }
+  Run(*instance);
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    release = true;
+    changed.notify_all();
+  }
+  holder.join();
+
+  EXPECT_EQ(instance->Plugin().blocks, 0);
+  for (int32_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(std::memcmp(instance->context.outputBuffers[c].data(), instance->context.inputBuffers[c].data(),
+                          kFrames * sizeof(float)),
+              0)
+        << "channel " << c;
+  }
+  Run(*instance);
+  EXPECT_EQ(instance->Plugin().blocks, 1);
 }
 
 TEST_F(YAudioPluginAAXAdapterProcessTest, TransportFillsThePlaybackRecord) {
