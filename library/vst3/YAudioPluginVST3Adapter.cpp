@@ -66,6 +66,9 @@ vst3::tresult YAudioPluginVST3Adapter::initialize(vst3::FUnknown* context) {
     outputArrangement_ = vst3::kStereo;
     SetChannelCounts(2, 2);
     RebuildAudioBuses();
+    // A host may initialise again after terminate: the MIDI buses are made anew, not added twice.
+    eventInputs_.Clear();
+    eventOutputs_.Clear();
     const YAudioPlugin* plugin = GetPlugin();
     if (plugin != nullptr && plugin->Features.componentsCreated) {
       eventInputs_.Append(new yvst3::EventBus(u"Midi In", vst3::kMain, vst3::kDefaultActive, kEventBusChannels));

@@ -33,7 +33,10 @@ std::vector<std::string> DefinedDynamicSymbols(const std::string& path) {
 
 TEST(YVST2ModuleTest, ExportsExactlyItsEntryPoints) {
   const std::vector<std::string> expected = {"CorvaneTestHooks", "MAIN", "VSTPluginMain", "YVST2DispatchCreateInstance",
-                                             "main"};
+                                             "main",
+                                             // the VST3 entries of the same module
+                                             "ExitDll", "GetPluginFactory", "InitDll", "ModuleEntry", "ModuleExit",
+                                             "YVST3DispatchCreateInstance"};
   std::vector<std::string> sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(DefinedDynamicSymbols(Vst2TestHost::ModulePath()), sorted);

@@ -104,6 +104,17 @@ TEST_F(YAudioPluginVST3AdapterTest, AContextWithoutHostApplicationLeavesNameAndF
   EXPECT_EQ(context.references.load(), 0);
 }
 
+TEST_F(YAudioPluginVST3AdapterTest, InitializeAfterTerminateBuildsTheBusesAnew) {
+  CorvaneTestShape shape;
+  shape.midiInput = true;
+  Make(shape);
+  Initialize();
+  component_->terminate();
+  Initialize();
+  EXPECT_EQ(Count(vst3::kEvent, vst3::kInput), 1);
+  EXPECT_EQ(Count(vst3::kAudio, vst3::kInput), 1);
+}
+
 TEST_F(YAudioPluginVST3AdapterTest, TerminateDropsTheHandlerAndKeepsThePlugin) {
   Initialize();
   EXPECT_EQ(handler_.references.load(), 1);
@@ -177,6 +188,9 @@ TEST_F(YAudioPluginVST3AdapterTest, MissingBusesAnswerFalse) {
     EXPECT_EQ(component_->getBusInfo(vst3::kAudio, vst3::kInput, index, info), vst3::kResultFalse) << index;
     EXPECT_EQ(component_->activateBus(vst3::kAudio, vst3::kOutput, index, 1), vst3::kResultFalse) << index;
   }
+  vst3::SpeakerArrangement arrangement = 0;
+  EXPECT_EQ(processor_->getBusArrangement(vst3::kInput, -1, arrangement), vst3::kResultFalse);
+  EXPECT_EQ(processor_->getBusArrangement(vst3::kOutput, 1, arrangement), vst3::kResultFalse);
   EXPECT_EQ(component_->getBusInfo(2, vst3::kInput, 0, info), vst3::kResultFalse);
   EXPECT_EQ(component_->activateBus(vst3::kEvent, vst3::kInput, 0, 1), vst3::kResultFalse);
   EXPECT_EQ(component_->activateBus(vst3::kAudio, vst3::kInput, 0, 0), vst3::kResultOk);
@@ -338,7 +352,7 @@ TEST_F(YAudioPluginVST3AdapterTest, ALatencyChangeRestartsTheComponentOnceButNot
 
 // ---- state ----
 
-TEST_F(YAudioPluginVST3AdapterTest, StateTravelsThroughSmallReadsIntoASecondInstance) {
+TEST_F(YAudioPluginVST3AdapterTest, StateRestoresEveryParameterInASecondInstance) {
   Initialize();
   Plugin()->GetHostParameter(0)->SetNormalized(0.25);
   Plugin()->GetHostParameter(1)->SetNormalized(0.0);
@@ -353,13 +367,18 @@ TEST_F(YAudioPluginVST3AdapterTest, StateTravelsThroughSmallReadsIntoASecondInst
   Initialize();
   ASSERT_NE(Gain(), 0.25);
   saved.position = 0;
-  saved.maxRead = 7;  // the block is small: pieces this short show that setState gathers them all
   EXPECT_EQ(component_->setState(&saved), vst3::kResultOk);
-  EXPECT_GT(saved.reads, 2);
   EXPECT_DOUBLE_EQ(Gain(), 0.25);
   EXPECT_DOUBLE_EQ(Plugin()->GetHostParameter(1)->GetNormalized(), 0.0);
+
+  // The block is small: pieces this short show that setState gathers all of them.
+  Make(CorvaneTestShape{});
+  Initialize();
   saved.position = 0;
+  saved.maxRead = 7;
+  saved.reads = 0;
   EXPECT_EQ(controller_->setState(&saved), vst3::kResultOk);
+  EXPECT_GT(saved.reads, 2);
   EXPECT_DOUBLE_EQ(Gain(), 0.25);
   EXPECT_TRUE(vst3_test::TakeRecords().empty());
 }

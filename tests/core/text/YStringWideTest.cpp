@@ -65,7 +65,7 @@ TEST(YStringTest, AssignWideKeepsFiftyNineUnitsInlineAndSixtyShared) {
     EXPECT_EQ(s.GetKind(), c.kind) << c.length;
     EXPECT_EQ(s.ToU16(), text);
     EXPECT_EQ(s.At(s.Length()), u'\0');
-    if (c.kind == YString::kHeap) EXPECT_EQ(s.BlockReferences(), 1);
+    EXPECT_EQ(s.BlockReferences(), c.kind == YString::kHeap ? 1 : 0);
   }
   YString self = YString::FromUnits(u"tail of itself");
   self.AssignWide(self.Data16() + 8);
