@@ -36,7 +36,10 @@ TEST(YVST2ModuleTest, ExportsExactlyItsEntryPoints) {
                                              "main",
                                              // the module's AAX entries
                                              "YAAXDispatchCreateGUI", "YAAXDispatchCreateInstance",
-                                             "YAAXDispatchGetPluginInformation", "YAAXProcessCallback"};
+                                             "YAAXDispatchGetPluginInformation", "YAAXProcessCallback",
+                                             // the VST3 entries of the same module
+                                             "ExitDll", "GetPluginFactory", "InitDll", "ModuleEntry", "ModuleExit",
+                                             "YVST3DispatchCreateInstance"};
   std::vector<std::string> sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(DefinedDynamicSymbols(Vst2TestHost::ModulePath()), sorted);

@@ -440,6 +440,17 @@ class YString : public YStringStorage<60> {
   // when still too long, every word cut to the greatest common length that fits ("Master Bypass",
   // 8: "MastBypa"). When not even one unit per word fits, the initials are cut to maximum.
   YString Shorten(int32_t maximum) const;
+
+ public:
+  // ---- 16-bit text for hosts ----
+  // The text as 16-bit units in out, with a zero unit after it when terminate asks (size = units x
+  // 2 bytes). A string held as 16-bit text lends its own storage, no copy: out is then valid only
+  // while this string stays unchanged. An 8-bit string is widened into a block out owns, each byte
+  // zero-extended (0xE9 is U+00E9). Returns out.
+  YByteBuffer& ToWideBuffer(YByteBuffer& out, bool terminate) const;
+  // Sets the string to zero-terminated 16-bit text (null: empty). Up to 59 units go inline, longer
+  // texts into a new shared block; the old shared block is released. Returns *this.
+  YString& AssignWide(const char16_t* text);
 };
 
 YString operator+(const YString& a, const YString& b);

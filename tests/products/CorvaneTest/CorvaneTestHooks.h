@@ -101,6 +101,13 @@ struct CorvaneTestHookTable {
   bool (*performEdit)(vst2::Effect* effect, int32_t index, double value);
   int32_t (*rebuildCounter)(vst2::Effect* effect);
   int32_t (*automationState)(vst2::Effect* effect);
+
+  // ---- VST3 instances ----
+  // False when unknown (any interface view of an instance) is not a VST3 instance of this module.
+  // Fills attached, bitwigDetected, channelCount, interfaceInputs/Outputs, reportedLatency, hostName.
+  bool (*inspectVst3)(void* unknown, CorvaneTestInstanceInfo* info);
+  // Plug-ins of this module destroyed so far.
+  int32_t (*destroyedPlugins)();
 };
 
 extern "C" const CorvaneTestHookTable CorvaneTestHooks;

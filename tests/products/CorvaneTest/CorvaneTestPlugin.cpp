@@ -63,6 +63,24 @@ YString CorvaneTestPlugin::GetTitle() const {
 
 void CorvaneTestPlugin::Store(const YStoreContext& context) {
   YAudioPlugin::Store(context);
-  gain_.Store(context, YStoreForm::Values);
-  onParameter_.Store(context, YStoreForm::Values);
+  // The base reads the key-form mark into its own copy of the context; the two values need it too,
+  // or a load would look for them under the older keys and miss them.
+  YStoreContext store = context;
+  store.MarkKeyForm();
+  gain_.Store(store, YStoreForm::Values);
+  onParameter_.Store(store, YStoreForm::Values);
 }
+
+// ---- counters for the VST3 tests ----
+std::atomic<int32_t> CorvaneTestPlugin::destroyedCount{0};
+std::atomic<int32_t> CorvaneTestPlugin::setupCount{0};
+std::atomic<int32_t> CorvaneTestPlugin::hostInfoChangeCount{0};
+
+CorvaneTestPlugin::~CorvaneTestPlugin() { destroyedCount.fetch_add(1, std::memory_order_relaxed); }
+
+bool CorvaneTestPlugin::Setup() {
+  setupCount.fetch_add(1, std::memory_order_relaxed);
+  return YAudioPlugin::Setup();
+}
+
+void CorvaneTestPlugin::HostInfoChanged() { hostInfoChangeCount.fetch_add(1, std::memory_order_relaxed); }

@@ -4,6 +4,9 @@
 // changes that per instance.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "CorvaneTestHooks.h"
 #include "model/YParameter.h"
 #include "model/YParameterKinds.h"
@@ -30,4 +33,13 @@ class CorvaneTestPlugin : public YAudioPlugin {
   YRangeParameterOf<> gain_;
   bool on_ = true;
   YBoolParameter onParameter_{&on_};
+
+ public:
+  // ---- counters for the VST3 tests (process-wide, per module copy) ----
+  ~CorvaneTestPlugin() override;
+  bool Setup() override;
+  void HostInfoChanged() override;
+  static std::atomic<int32_t> destroyedCount;
+  static std::atomic<int32_t> setupCount;
+  static std::atomic<int32_t> hostInfoChangeCount;
 };

@@ -18,6 +18,8 @@
 #include "plugin/YProductIdentity.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst2/YVST2Entry.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+#include "vst3/base/FObject.h"
 
 const char ProductCompanyName[] = "Corvane Audio";
 
@@ -216,6 +218,31 @@ int32_t AutomationState(vst2::Effect* effect) {
   return adapter != nullptr ? adapter->getAutomationState() : 0;
 }
 
+// ---- VST3 instances ----
+bool InspectVst3(void* unknown, CorvaneTestInstanceInfo* info) {
+  if (unknown == nullptr || info == nullptr) return false;
+  auto* object = static_cast<vst3::FUnknown*>(unknown);
+  yvst3::FObject* base = nullptr;
+  if (object->queryInterface(yvst3::FObject::iid.data, reinterpret_cast<void**>(&base)) != vst3::kResultOk) return false;
+  base->release();
+  auto* adapter = dynamic_cast<YAudioPluginVST3Adapter*>(base);
+  if (adapter == nullptr) return false;
+  *info = CorvaneTestInstanceInfo{};
+  YAudioPlugin* plugin = adapter->GetPlugin();
+  info->attached = plugin != nullptr;
+  info->bitwigDetected = BitwigHostFlag.load(std::memory_order_relaxed);
+  info->interfaceInputs = adapter->GetInputChannels();
+  info->interfaceOutputs = adapter->GetOutputChannels();
+  if (plugin != nullptr) {
+    info->channelCount = plugin->channelCount;
+    info->reportedLatency = plugin->GetReportedLatency();
+  }
+  CopyText(adapter->GetHostName(), info->hostName, sizeof(info->hostName));
+  return true;
+}
+
+int32_t DestroyedPlugins() { return CorvaneTestPlugin::destroyedCount.load(std::memory_order_relaxed); }
+
 }  // namespace
 
 YAudioPlugin* CreateProductInstance(const YPluginCreateInfo& info) {
@@ -225,4 +252,5 @@ YAudioPlugin* CreateProductInstance(const YPluginCreateInfo& info) {
 extern "C" __attribute__((visibility("default"))) const CorvaneTestHookTable CorvaneTestHooks{
     sizeof(CorvaneTestHookTable), &SetDataFolder, &InstallRecorders, &ClearRecords, &RecordCount,
     &RecordText,                  &SetShape,      &SetSurround,      &Inspect,      &CreateWithIdentity,
-    &ModuleCount,                 &LockParameters, &PerformEdit,     &RebuildCounter, &AutomationState};
+    &ModuleCount,                 &LockParameters, &PerformEdit,     &RebuildCounter, &AutomationState,
+    &InspectVst3,                 &DestroyedPlugins};

@@ -1,0 +1,60 @@
+// One VST3 instance's life as a host drives it, through the fake host: createInstance, initialize,
+// setupProcessing, setActive, terminate and the releases. A first instance stays open meanwhile, so
+// the rounds measure instances, not framework start-ups.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CorvaneTestHooks.h"
+#include "hosts/Vst3TestHost.h"
+#include "vst3/VST3Interface.h"
+
+namespace {
+
+void Vst3CreateInitialize(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  {
+    Vst3TestHost host;
+    if (!host.Load(Vst3TestHost::ModulePath(), Vst3TestHost::LoadMode::Lazy)) {
+      state.SkipWithError("module not loaded");
+      return;
+    }
+    auto* hooks = static_cast<const CorvaneTestHookTable*>(host.Symbol("CorvaneTestHooks"));
+    hooks->setDataFolder(folder.c_str());
+    hooks->installRecorders();
+    vst3::IPluginFactory* factory = host.Factory();
+    vst3::PClassInfo info{};
+    factory->getClassInfo(0, &info);
+    vst3::IComponent* keeper = nullptr;
+    factory->createInstance(info.cid, vst3::IComponent::iid.data, reinterpret_cast<void**>(&keeper));
+    if (keeper == nullptr) {
+      state.SkipWithError("no instance");
+      return;
+    }
+    keeper->initialize(&host.application);
+    // The warm-up round: the first full life cycle after the framework started.
+    host.Create();
+    host.Close();
+    for (auto _ : state) {
+      host.Create();
+      vst3::ProcessSetup setup = Vst3TestHost::Setup(48000.0);
+      host.processor->setupProcessing(setup);
+      host.component->setActive(1);
+      host.Close();
+    }
+    keeper->terminate();
+    keeper->release();
+    host.Unload();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(Vst3CreateInitialize)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

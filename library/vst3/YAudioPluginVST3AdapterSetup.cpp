@@ -1,0 +1,91 @@
+#include <algorithm>
+
+#include "core/system/YException.h"
+#include "plugin/YAudioPlugin.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+
+bool YAudioPluginVST3Adapter::TryTakeBusy() noexcept {
+  int32_t expected = 0;
+  return busy_.compare_exchange_strong(expected, 1, std::memory_order_acq_rel);
+}
+
+vst3::tresult YAudioPluginVST3Adapter::canProcessSampleSize(int32_t symbolicSampleSize) {
+  return symbolicSampleSize == vst3::kSample32 ? vst3::kResultOk : vst3::kResultFalse;
+}
+
+uint32_t YAudioPluginVST3Adapter::getLatencySamples() {
+  YAudioPlugin* plugin = GetPlugin();
+  uint32_t latency = 0;
+  if (plugin != nullptr) {
+    YGuarded("YAudioPluginVST3Adapter::getLatencySamples",
+             [&] { latency = static_cast<uint32_t>(std::max(plugin->GetReportedLatency(), 0)); });
+  }
+  return latency;
+}
+
+uint32_t YAudioPluginVST3Adapter::getTailSamples() {
+  YAudioPlugin* plugin = GetPlugin();
+  uint32_t tail = 0;
+  if (plugin != nullptr) {
+    YGuarded("YAudioPluginVST3Adapter::getTailSamples", [&] {
+      const int32_t length = plugin->GetTailLength();
+      tail = length < 0 ? vst3::kInfiniteTail : static_cast<uint32_t>(length);
+    });
+  }
+  return tail;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::setupProcessing(vst3::ProcessSetup& setup) {
+  if (canProcessSampleSize(setup.symbolicSampleSize) != vst3::kResultOk) return vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::setupProcessing", [&] {
+    SetOfflineMode(setup.processMode == vst3::kOffline);
+    if (setup.sampleRate > kMinimumSampleRate) {
+      SetSampleRate(setup.sampleRate);
+      UpdateChannelsAndLatency(false);
+    }
+  });
+  return vst3::kResultOk;
+}
+
+void YAudioPluginVST3Adapter::SwitchOn(bool setUpInAnyCase, const char* context) {
+  YGuarded(context, [&] { UpdateChannelsAndLatency(!setUpInAnyCase); });
+}
+
+vst3::tresult YAudioPluginVST3Adapter::setActive(vst3::TBool state) {
+  const uint8_t on = state != 0 ? 1 : 0;
+  // Called back from inside another guarded operation (a host answering restartComponent): record.
+  if (!TryTakeBusy()) {
+    activeFlag_ = on;
+    return vst3::kResultOk;
+  }
+  if (on != 0 && activeFlag_ == 0) SwitchOn(false, "YAudioPluginVST3Adapter::setActive");
+  activeFlag_ = on;
+  GiveBackBusy();
+  return vst3::kResultOk;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::setProcessing(vst3::TBool state) {
+  const uint8_t on = state != 0 ? 1 : 0;
+  if (!TryTakeBusy()) {
+    processingFlag_ = on;
+    return vst3::kResultOk;
+  }
+  if (on != 0 && processingFlag_ == 0) SwitchOn(true, "YAudioPluginVST3Adapter::setProcessing");
+  processingFlag_ = on;
+  GiveBackBusy();
+  return vst3::kResultOk;
+}
+
+void YAudioPluginVST3Adapter::ReportLatency(int32_t latency) {
+  YGuarded("YAudioPluginVST3Adapter::ReportLatency", [&] {
+    SetLatency(latency);
+    vst3::IComponentHandler* handler = componentHandler_;
+    if (handler == nullptr || !TryTakeBusy()) return;
+    // The flag goes back also when the host's callback throws.
+    struct GiveBack {
+      YAudioPluginVST3Adapter* adapter;
+      ~GiveBack() { adapter->GiveBackBusy(); }
+    } giveBack{this};
+    handler->restartComponent(vst3::kLatencyChanged);
+  });
+}

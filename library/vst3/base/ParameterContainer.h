@@ -1,0 +1,64 @@
+// ParameterContainer: the parameters an edit controller registers, each a Parameter holding its
+// ParameterInfo and its normalized value. Plain values equal normalized ones; the text of a value
+// is the plain value with the parameter's precision.
+//
+//   yvst3::ParameterContainer parameters;
+//   vst3::ParameterInfo info{};
+//   info.id = 7;
+//   yvst3::Parameter* p = parameters.AddParameter(info);   // owned by the container
+//   p->SetNormalized(0.5);
+//   parameters.GetParameter(7);                             // p
+//   parameters.RemoveAll();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "vst3/VST3Interface.h"
+
+namespace yvst3 {
+
+class Parameter {
+ public:
+  explicit Parameter(const vst3::ParameterInfo& info) noexcept;
+  virtual ~Parameter() = default;
+
+  const vst3::ParameterInfo& GetInfo() const noexcept { return info_; }
+  vst3::ParameterInfo& GetInfo() noexcept { return info_; }
+  vst3::ParamValue GetNormalized() const noexcept { return value_; }
+  // Clamped to 0..1; true when the value changed.
+  virtual bool SetNormalized(vst3::ParamValue value) noexcept;
+  virtual vst3::ParamValue ToPlain(vst3::ParamValue normalized) const noexcept { return normalized; }
+  virtual vst3::ParamValue ToNormalized(vst3::ParamValue plain) const noexcept { return plain; }
+  // The plain value with precision decimals, zero-terminated in 128 units.
+  virtual void ToString(vst3::ParamValue normalized, vst3::String128 text) const noexcept;
+  // False when the text holds no number.
+  virtual bool FromString(const vst3::char16* text, vst3::ParamValue& normalized) const noexcept;
+  void SetPrecision(int32_t decimals) noexcept { precision_ = decimals; }
+
+ private:
+  vst3::ParameterInfo info_;
+  vst3::ParamValue value_;
+  int32_t precision_ = 4;
+};
+
+class ParameterContainer {
+ public:
+  // A new parameter for info, owned here; a second one with the same id replaces the look-up.
+  Parameter* AddParameter(const vst3::ParameterInfo& info);
+  // Takes ownership.
+  Parameter* AddParameter(std::unique_ptr<Parameter> parameter);
+  Parameter* GetParameter(vst3::ParamID id) const noexcept;
+  // Null for an index outside the list.
+  Parameter* GetParameterByIndex(int32_t index) const noexcept;
+  int32_t GetParameterCount() const noexcept { return static_cast<int32_t>(parameters_.size()); }
+  void RemoveAll() noexcept;
+
+ private:
+  std::vector<std::unique_ptr<Parameter>> parameters_;
+  std::unordered_map<vst3::ParamID, Parameter*> byId_;
+};
+
+}  // namespace yvst3

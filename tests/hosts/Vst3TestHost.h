@@ -1,0 +1,159 @@
+// Vst3TestHost: a scripted VST3 host for tests and benchmarks, doing what Linux hosts do: dlopen the
+// bundle's module, ModuleEntry, GetPluginFactory, createInstance for IComponent, the other interfaces
+// from it, initialize with the host context; at the end terminate, release, release the factory,
+// ModuleExit and dlclose. It supplies an IHostApplication (name settable, or none at all), a
+// recording IComponentHandler, a memory IBStream that delivers at most 1,000 bytes per read, and
+// builders of ProcessSetup and ProcessData.
+//
+//   Vst3TestHost host;
+//   ASSERT_TRUE(host.Load(Vst3TestHost::ModulePath(), Vst3TestHost::DefaultLoadMode()));
+//   host.application.name = u"Bitwig Studio";
+//   ASSERT_TRUE(host.Create());
+//   vst3::ProcessSetup setup = Vst3TestHost::Setup(48000.0);
+//   host.processor->setupProcessing(setup);
+//   host.component->setActive(1);
+//   host.Unload();
+//
+// The host objects are owned by the host and count references without ever deleting themselves.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "vst3/VST3Interface.h"
+
+class Vst3TestHost {
+ public:
+  enum class LoadMode {
+    Now,           // RTLD_NOW | RTLD_LOCAL (what sanitizer builds use)
+    Lazy,          // RTLD_LAZY | RTLD_LOCAL (what Linux hosts use)
+    LazyDeepBind,  // RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND (some host versions)
+  };
+
+  // A host object with a reference count that only counts.
+  template <typename Interface>
+  class Counted : public Interface {
+   public:
+    vst3::tresult queryInterface(const vst3::TUID interfaceId, void** object) override {
+      if (vst3::FUnknown::iid.Matches(interfaceId) || Interface::iid.Matches(interfaceId)) {
+        addRef();
+        *object = static_cast<Interface*>(this);
+        return vst3::kResultOk;
+      }
+      *object = nullptr;
+      return vst3::kNoInterface;
+    }
+    uint32_t addRef() override { return static_cast<uint32_t>(++references); }
+    uint32_t release() override { return static_cast<uint32_t>(--references); }
+    std::atomic<int32_t> references{0};
+  };
+
+  class HostApplication : public Counted<vst3::IHostApplication> {
+   public:
+    vst3::tresult getName(vst3::String128 text) override;
+    vst3::tresult createInstance(vst3::TUID, vst3::TUID, void** object) override {
+      *object = nullptr;
+      return vst3::kNotImplemented;
+    }
+    std::u16string name = u"Vst3TestHost";
+  };
+
+  // A context that answers nothing but FUnknown (a host without IHostApplication).
+  class BareContext : public Counted<vst3::FUnknown> {};
+
+  class ComponentHandler : public Counted<vst3::IComponentHandler> {
+   public:
+    struct Call {
+      char kind;  // 'b'egin, 'p'erform, 'e'nd, 'r'estart
+      uint32_t id;
+      double value;
+    };
+    vst3::tresult beginEdit(vst3::ParamID id) override;
+    vst3::tresult performEdit(vst3::ParamID id, vst3::ParamValue value) override;
+    vst3::tresult endEdit(vst3::ParamID id) override;
+    vst3::tresult restartComponent(int32_t flags) override;
+    std::vector<Call> Calls() const;
+    int32_t CountRestarts(int32_t flags) const;
+    void Clear();
+    // Runs inside restartComponent (a host that reacts at once, as some do).
+    std::function<void(int32_t flags)> onRestart;
+
+   private:
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+  };
+
+  // A stream on memory; reads deliver at most maxRead bytes at a time.
+  class MemoryStream : public Counted<vst3::IBStream> {
+   public:
+    static constexpr int32_t kDefaultMaxRead = 1000;
+    vst3::tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override;
+    vst3::tresult write(void* buffer, int32_t numBytes, int32_t* numBytesWritten) override;
+    vst3::tresult seek(int64_t pos, int32_t mode, int64_t* result) override;
+    vst3::tresult tell(int64_t* pos) override;
+    std::vector<uint8_t> bytes;
+    int64_t position = 0;
+    int32_t maxRead = kDefaultMaxRead;
+    int32_t writes = 0;
+    int32_t reads = 0;
+  };
+
+  Vst3TestHost() = default;
+  ~Vst3TestHost();
+  Vst3TestHost(const Vst3TestHost&) = delete;
+  Vst3TestHost& operator=(const Vst3TestHost&) = delete;
+
+  // The CorvaneTest bundle of this build, and the module inside it.
+  static std::string BundlePath();
+  static std::string ModulePath();
+  // Now under the sanitizers (which refuse RTLD_DEEPBIND), else Lazy.
+  static LoadMode DefaultLoadMode();
+  static bool IsModuleLoaded(const std::string& path);
+  static int32_t ThreadCount();
+
+  // dlopen, then ModuleEntry; false with the reason in LastError.
+  bool Load(const std::string& path, LoadMode mode);
+  // Close, the factory released, ModuleExit, dlclose.
+  void Unload();
+  void* Symbol(const char* name) const;
+  const std::string& LastError() const noexcept { return error_; }
+
+  // GetPluginFactory once (kept); null without the module.
+  vst3::IPluginFactory* Factory();
+  // createInstance of the first class for IComponent; the processor and controller from it;
+  // initialize with the application (or the bare context when offerApplication is off); the handler
+  // set. False when any step fails.
+  bool Create();
+  // terminate, then every interface released.
+  void Close();
+
+  // ---- Builders ----
+  static vst3::ProcessSetup Setup(double rate, int32_t mode = vst3::kRealtime, int32_t sampleSize = vst3::kSample32,
+                                  int32_t maxBlock = 512);
+  // n frames of stereo in and out (input channel c holds c + 1), no events, no parameter changes.
+  vst3::ProcessData& Block(int32_t frames);
+
+  HostApplication application;
+  BareContext bareContext;
+  bool offerApplication = true;
+  ComponentHandler handler;
+
+  vst3::IPluginFactory* factory = nullptr;
+  vst3::IComponent* component = nullptr;
+  vst3::IAudioProcessor* processor = nullptr;
+  vst3::IEditController* controller = nullptr;
+
+ private:
+  void* handle_ = nullptr;
+  std::string error_;
+  std::vector<float> channels_;
+  float* inputPointers_[2] = {};
+  float* outputPointers_[2] = {};
+  vst3::AudioBusBuffers inputBus_{};
+  vst3::AudioBusBuffers outputBus_{};
+  vst3::ProcessData data_{};
+};
