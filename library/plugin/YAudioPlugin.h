@@ -1278,7 +1278,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
 
   // Loads (or saves) the whole plug-in through Store: the replacement log emptied, the automatic
   // oversampling choice counted as made, host-table rebuilds suspended and changes kept from the
-  // host meanwhile, the parameter lock's holds around the store. After a load that did not fail,
+  // host meanwhile, the parameter lock's holds around the store. A load hands the store a context
+  // whose key form is already the tree's ("#"), so overrides that store values of their own after
+  // the base's Store read them under the keys the save wrote. After a load that did not fail,
   // the MIDI processor starts afresh (held notes released), the undo history is emptied and, once
   // the outermost store of the plug-in's parents is done, AfterSettingsLoaded and
   // ApplyPendingEditorSize run. A YException of the store keeps what was loaded and skips those

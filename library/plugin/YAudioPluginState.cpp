@@ -99,7 +99,11 @@ void YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
       SetProcessingUpdatePending(true);
       bool stored = false;
       YGuarded("StoreLock", [&] {
-        StorePreset(context);
+        // The tree's key form is known before any store routine runs, so that a derived store
+        // that adds its own parameters after the base's reads the keys the save wrote.
+        YStoreContext store = context;
+        if (loading) store.MarkKeyForm();
+        StorePreset(store);
         stored = true;
       });
       if (stored && loading) {

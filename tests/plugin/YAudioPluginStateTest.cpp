@@ -539,3 +539,61 @@ TEST_F(YAudioPluginStateTest, PendingEditorSizeWaitsForAShownEditor) {
   EXPECT_EQ(editor.GetRequestedSize(), (YSize{640, 480}));
   plugin_->GetPrimarySettings().EditorShown = 0;
 }
+
+// ---- a derived store ----
+
+namespace {
+
+// Keeps one parameter outside the registered list and stores it itself after the base's store, the
+// way a product adds its own values.
+class OwnStorePlugin : public YAudioPlugin {
+ public:
+  explicit OwnStorePlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
+    multiParameterCount = 0;
+    SetControllerCount(0);
+    SetModulatorCount(0);
+    channelCount = 2;
+    level.Register(nullptr, YString("Level"), YString("level"), YTinyString());
+    level.SetFlag(YParameterFlag::Automatable, true);
+    level.GetSetting()->SetDefault(1.0);
+    level.SetNormalized(1.0);
+  }
+  void CollectParameters() override {
+    YAudioPlugin::CollectParameters();
+    YString prefix;
+    AddParameter(&level, prefix);
+  }
+  void Store(const YStoreContext& context) override {
+    YAudioPlugin::Store(context);
+    level.Store(context, YStoreForm::Values);
+  }
+  YRangeParameterOf<> level;
+};
+
+}  // namespace
+
+// The key form is the tree's: a value saved under the current key comes back, and a tree of the
+// older form (no "#") is read under the older key.
+TEST_F(YAudioPluginStateTest, DerivedStoreReadsTheKeyFormOfTheTree) {
+  auto make = [this](OwnStorePlugin*& plugin) {
+    auto adapter = std::make_unique<RecordingAdapter>();
+    plugin = new OwnStorePlugin(YPluginCreateInfo{&module_, YString("Own"), YString()});
+    adapter->SetPlugin(plugin, YString("VST3"));
+    return adapter;
+  };
+  OwnStorePlugin* source = nullptr;
+  auto sourceAdapter = make(source);
+  source->level.SetNormalized(0.25);
+  const std::vector<uint8_t> block = Save(*sourceAdapter);
+
+  OwnStorePlugin* target = nullptr;
+  auto targetAdapter = make(target);
+  ASSERT_TRUE(Load(*targetAdapter, block));
+  EXPECT_DOUBLE_EQ(target->level.GetNormalized(), 0.25);
+
+  YXMLItem older(YString("Ownsettings"));
+  older.SetAttribute(YHashedName(YString("parameterlevel")), YVariant(0.5));
+  target->LoadStateFromTree(YStoreContext{0, &older});
+  EXPECT_DOUBLE_EQ(target->level.GetNormalized(), 0.5);
+  EXPECT_TRUE(gWarnings.empty());
+}

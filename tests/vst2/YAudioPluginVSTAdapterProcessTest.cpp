@@ -243,3 +243,38 @@ TEST_F(YAudioPluginVSTAdapterProcessTest, LatencyFoundInsideABlockWaitsForTheTic
     EXPECT_FALSE(changes[0].onAudioThread);
   }
 }
+
+// A mono host on a stereo plug-in: the plug-in's channels of each bus are fed from the host's one
+// channel, the plug-in's first output is the host's channel, and the host's pointer arrays of one
+// entry are all the block reads. A plug-in that keeps two channels at least processes both, each
+// reading the host's channel; one that follows the host processes the one.
+TEST_F(YAudioPluginVSTAdapterProcessTest, MonoHostFeedsBothPluginChannels) {
+  constexpr int32_t kFrames = 64;
+  constexpr float kCanary = -123.0f;
+  std::vector<float> input(kFrames);
+  for (int32_t i = 0; i < kFrames; ++i) input[static_cast<size_t>(i)] = 0.01f * static_cast<float>(i + 1);
+  for (const int32_t minimum : {1, 2}) {
+    SCOPED_TRACE(minimum);
+    plugin_->minimumChannels = minimum;
+    vst2::SpeakerArrangement mono{vst2::kSpeakerArrMono, 1};
+    vst2::SpeakerArrangement monoOut{vst2::kSpeakerArrMono, 1};
+    ASSERT_EQ(Dispatch(vst2::kEffectSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono), &monoOut), 1);
+    Dispatch(vst2::kEffectMainsChanged, 0, 0);
+    Dispatch(vst2::kEffectMainsChanged, 0, 1);
+
+    std::vector<float> output(kFrames + 16, kCanary);
+    float* inputs[1] = {input.data()};
+    float* outputs[1] = {output.data()};
+    plugin_->parts.clear();
+    effect_->processReplacing(effect_, inputs, outputs, kFrames);
+
+    ASSERT_EQ(plugin_->parts.size(), 1u);
+    EXPECT_EQ(plugin_->processedChannelsPerBus, minimum);
+    for (int32_t c = 0; c < minimum; ++c) EXPECT_EQ(plugin_->seenInputs[c], input.data()) << c;
+    EXPECT_EQ(plugin_->seenOutputs[0], output.data());
+    for (int32_t i = 0; i < kFrames; ++i) {
+      ASSERT_EQ(output[static_cast<size_t>(i)], input[static_cast<size_t>(i)] * plugin_->gain) << i;
+    }
+    for (size_t i = kFrames; i < output.size(); ++i) EXPECT_EQ(output[i], kCanary) << i;
+  }
+}

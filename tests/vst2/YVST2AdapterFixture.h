@@ -57,11 +57,18 @@ class AdapterRoadPlugin : public road_test::RoadPlugin {
   using RoadPlugin::RoadPlugin;
   enum class InBlock { Nothing, CheckLatency, ReportLatency };
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    for (int32_t c = 0; c < 2; ++c) {
+      seenInputs[c] = inputs != nullptr && c < processedChannelsPerBus ? inputs[c] : nullptr;
+      seenOutputs[c] = c < processedChannelsPerBus ? outputs[c] : nullptr;
+    }
     RoadPlugin::ProcessBasicPlugin(inputs, outputs, n);
     if (inBlock == InBlock::CheckLatency) CheckLatencyChange(false, false);
     if (inBlock == InBlock::ReportLatency) GetHostInterface()->ReportLatency(GetLatency());
   }
   InBlock inBlock = InBlock::Nothing;
+  // The first two channel pointers of the last block (null past the processed channels).
+  const float* seenInputs[2] = {};
+  const float* seenOutputs[2] = {};
 };
 
 inline intptr_t HostCallback(vst2::Effect*, int32_t opcode, int32_t, intptr_t value, void* ptr, float) {

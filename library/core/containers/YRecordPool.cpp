@@ -72,10 +72,12 @@ const void* YRecordPool::ChunkOf(const void* address) {
 
 // ---- the process-wide pools ----
 
-// The pools live until the process ends: never destroyed, so records released by other static
-// destructors at exit still find their pool.
+namespace {
+[[gnu::init_priority(101)]] YRecordPoolReaper gBufferPoolReaper;
+}  // namespace
+
 YRecordPool& YBufferPool::Pool() {
-  static YRecordPool* pool = new YRecordPool(kRecordSize, kChunkSize);
+  static YRecordPool* pool = gBufferPoolReaper.pool = new YRecordPool(kRecordSize, kChunkSize);
   return *pool;
 }
 

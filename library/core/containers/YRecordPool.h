@@ -44,6 +44,25 @@ class YRecordPool {
   size_t chunkSize_;
 };
 
+// Frees a process-wide pool that was made on first use. Defined with
+// [[gnu::init_priority(101)]] beside the pool, it is constructed before and destroyed after every
+// other static of the library: records released by static destructors still find their pool, and
+// the chunks are given back when the image that holds the pool goes, be it at the process's exit
+// or when a plug-in module is unloaded (a module loaded again makes a new pool).
+//
+//   namespace { [[gnu::init_priority(101)]] YRecordPoolReaper gReaper; }
+//   YRecordPool& Pool() {
+//     static YRecordPool* pool = gReaper.pool = new YRecordPool(size, chunk);
+//     return *pool;
+//   }
+struct YRecordPoolReaper {
+  YRecordPool* pool = nullptr;
+  ~YRecordPoolReaper() {
+    delete pool;
+    pool = nullptr;
+  }
+};
+
 // The process-wide pool of YBuffer records (24 bytes, chunks of 4096 bytes).
 class YBufferPool {
  public:

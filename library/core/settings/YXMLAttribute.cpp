@@ -5,9 +5,12 @@
 
 // ---- the attribute pool ----
 
-// Never destroyed, so records released by other static destructors at exit still find their pool.
+namespace {
+[[gnu::init_priority(101)]] YRecordPoolReaper gAttributePoolReaper;
+}  // namespace
+
 YRecordPool& YXMLAttributePool::Pool() {
-  static YRecordPool* pool = new YRecordPool(kRecordSize, kChunkSize);
+  static YRecordPool* pool = gAttributePoolReaper.pool = new YRecordPool(kRecordSize, kChunkSize);
   return *pool;
 }
 

@@ -43,9 +43,12 @@ void DestroyXMLTree(YXMLItem* root) noexcept { YXMLItem::DestroyTree(root); }
 
 // ---- YXMLItemPool ----
 
+namespace {
+[[gnu::init_priority(101)]] YRecordPoolReaper gItemPoolReaper;
+}  // namespace
+
 YRecordPool& YXMLItemPool::Pool() {
-  // Never destroyed: trees released by static destructors at exit still find their pool.
-  static YRecordPool* pool = new YRecordPool(sizeof(YXMLItem), kChunkSize);
+  static YRecordPool* pool = gItemPoolReaper.pool = new YRecordPool(sizeof(YXMLItem), kChunkSize);
   return *pool;
 }
 

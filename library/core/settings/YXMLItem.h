@@ -28,8 +28,9 @@ class YStream;
 class YTextWriter;  // the settings-file operations below
 class YSearchQuery;  // CountMatchingSubitems
 
-// The process-wide pool of items: records carved from 1 MiB chunks that are never given back, and
-// recycled last in, first out. Every call holds the pool's lock for one allocation or release.
+// The process-wide pool of items: records carved from 1 MiB chunks that are given back only when
+// the image holding the pool goes (YRecordPoolReaper), and recycled last in, first out. Every call
+// holds the pool's lock for one allocation or release.
 class YXMLItemPool {
  public:
   static constexpr size_t kChunkSize = 1048576;

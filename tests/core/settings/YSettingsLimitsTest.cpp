@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/YSettingsTestSupport.h"
@@ -27,8 +28,9 @@ const std::string kLongValue = "low shelf at eighty hertz with a gentle slope an
 
 // Plain ASCII texts without characters that text XML escapes, so that every form counts the same.
 const YXMLItem& SampleTree() {
-  static const YXMLItem* const tree = [] {
-    auto* root = new YXMLItem(YString("Preset"));
+  // Owned, so it goes at exit while the item and attribute pools still exist.
+  static const std::unique_ptr<const YXMLItem> tree = [] {
+    auto root = std::make_unique<YXMLItem>(YString("Preset"));
     root->SetAttribute(YHashedName(YString("version")), YVariant(int32_t{2}));
     for (int32_t i = 0; i < kEntries; ++i) {
       YXMLItem& entry = root->AppendSubitem(YString("band"));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace {
 
 // A plug-in state of 40 entries; names and values survive every form.
 const YXMLItem& StateTree() {
-  static const YXMLItem* const tree = [] {
-    auto* root = new YXMLItem(YString("CorvaneState"));
+  // Owned, so it goes at exit while the item and attribute pools still exist.
+  static const std::unique_ptr<const YXMLItem> tree = [] {
+    auto root = std::make_unique<YXMLItem>(YString("CorvaneState"));
     root->SetAttribute(YHashedName(YString("version")), YVariant(int32_t{3}));
     for (int32_t i = 0; i < 40; ++i) {
       YXMLItem& entry = root->AppendSubitem(YString("entry"));
