@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -41,7 +44,16 @@ bool Vst2TestHost::IsModuleLoaded(const std::string& path) {
   return true;
 }
 
-int32_t Vst2TestHost::ThreadCount() {
+int32_t Vst2TestHost::ThreadCount(int32_t settleOn) {
+  int32_t count = CountThreads();
+  for (int32_t wait = 0; settleOn >= 0 && count > settleOn && wait < 2000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    count = CountThreads();
+  }
+  return count;
+}
+
+int32_t Vst2TestHost::CountThreads() {
   int32_t count = 0;
   if (DIR* tasks = opendir("/proc/self/task")) {
     while (dirent* entry = readdir(tasks)) {

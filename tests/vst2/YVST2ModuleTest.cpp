@@ -73,10 +73,10 @@ TEST(YVST2ModuleTest, TwentyRoundsUnloadAndLeaveNoThread) {
       host.Process(128, Vst2TestHost::Buffers::Separate);
       host.Close();
       // The last instance took the shared message thread and the framework's workers with it.
-      EXPECT_EQ(Vst2TestHost::ThreadCount(), threadsBefore);
+      EXPECT_EQ(Vst2TestHost::ThreadCount(threadsBefore), threadsBefore);
       host.Unload();
       EXPECT_FALSE(Vst2TestHost::IsModuleLoaded(path));
-      EXPECT_EQ(Vst2TestHost::ThreadCount(), threadsBefore);
+      EXPECT_EQ(Vst2TestHost::ThreadCount(threadsBefore), threadsBefore);
     }
   }
 }

@@ -223,7 +223,7 @@ TEST_F(YVST3ModuleTest, TwentyRoundsLeaveNoThreadAndNoModule) {
     host_.component->setActive(1);
     host_.Unload();
     EXPECT_FALSE(Vst3TestHost::IsModuleLoaded(path));
-    EXPECT_EQ(Vst3TestHost::ThreadCount(), threads);
+    EXPECT_EQ(Vst3TestHost::ThreadCount(threads), threads);
   }
 }
 

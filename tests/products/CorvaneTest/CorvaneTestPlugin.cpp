@@ -63,12 +63,8 @@ YString CorvaneTestPlugin::GetTitle() const {
 
 void CorvaneTestPlugin::Store(const YStoreContext& context) {
   YAudioPlugin::Store(context);
-  // The base reads the key-form mark into its own copy of the context; the two values need it too,
-  // or a load would look for them under the older keys and miss them.
-  YStoreContext store = context;
-  store.MarkKeyForm();
-  gain_.Store(store, YStoreForm::Values);
-  onParameter_.Store(store, YStoreForm::Values);
+  gain_.Store(context, YStoreForm::Values);
+  onParameter_.Store(context, YStoreForm::Values);
 }
 
 // ---- counters for the VST3 tests ----
