@@ -65,7 +65,9 @@ TEST(YStringTest, AssignWideKeepsFiftyNineUnitsInlineAndSixtyShared) {
     EXPECT_EQ(s.GetKind(), c.kind) << c.length;
     EXPECT_EQ(s.ToU16(), text);
     EXPECT_EQ(s.At(s.Length()), u'\0');
-    if (c.kind == YString::kHeap) EXPECT_EQ(s.BlockReferences(), 1);
+    if (c.kind == YString::kHeap) {
+      EXPECT_EQ(s.BlockReferences(), 1);
+    }
   }
   YString self = YString::FromUnits(u"tail of itself");
   self.AssignWide(self.Data16() + 8);
