@@ -181,4 +181,110 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
  private:
   // The part of setActive and setProcessing after the busy flag is taken.
   void SwitchOn(bool setUpInAnyCase, const char* context);
+
+ public:
+  // ---- parameters, processing and edits ----
+  // Parameter ids: host-table rows 0 ... n-1, then these. MIDI controller c (0-127, 128 channel
+  // pressure, 129 pitch bend) of channel block b is kFirstControllerId + b x 130 + c; a plug-in
+  // with audio inputs has one block for all channels, one without has a block per channel.
+  static constexpr vst3::ParamID kProgramChangeId = 32766;  // program list "Presets", never registered
+  static constexpr vst3::ParamID kBypassId = 32767;
+  static constexpr vst3::ParamID kFirstControllerId = 10000;
+  static constexpr int32_t kControllersPerBlock = 130;
+  static constexpr int32_t kChannelPressureController = 128;
+  static constexpr int32_t kPitchBendController = 129;
+  static constexpr int32_t kPresetCount = 128;
+  // The outgoing queue is reserved for this many events at initialize, so steady blocks allocate
+  // nothing; a host that never gives an output list gets at most kMaxQueuedOutgoingEvents, the
+  // newest.
+  static constexpr int32_t kReservedOutgoingEvents = 256;
+  static constexpr int32_t kMaxQueuedOutgoingEvents = 1024;
+
+  // ---- IEditController values and texts (YAudioPluginVST3AdapterParameters.cpp) ----
+  // getParamNormalized: a value the host set and no block applied yet, else the plug-in's; 0.0
+  // while the table is busy. Texts read the table under a try of its lock (empty text, or 1 with
+  // 0.0 for getParamValueByString, while it is busy).
+  vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
+  vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+  vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
+                                      vst3::String128 string) override;
+  vst3::tresult getParamValueByString(vst3::ParamID id, vst3::char16* string,
+                                      vst3::ParamValue& valueNormalized) override;
+
+  // IUnitInfo: one root unit with the program list "Presets" of 128 programs named by number.
+  int32_t getUnitCount() override { return 1; }
+  vst3::tresult getUnitInfo(int32_t unitIndex, vst3::UnitInfo& info) override;
+  int32_t getProgramListCount() override { return 1; }
+  vst3::tresult getProgramListInfo(int32_t listIndex, vst3::ProgramListInfo& info) override;
+  vst3::tresult getProgramName(vst3::ProgramListID listId, int32_t programIndex, vst3::String128 name) override;
+  vst3::tresult hasProgramPitchNames(vst3::ProgramListID listId, int32_t programIndex) override;
+  vst3::tresult getProgramPitchName(vst3::ProgramListID listId, int32_t programIndex, int16_t midiPitch,
+                                    vst3::String128 name) override;
+
+  // The registration record of host-table row index: title, steps and default each read under
+  // its own try of the table lock (a busy lock leaves an empty title, 0 steps and default 0).
+  vst3::ParameterInfo DescribeRow(int32_t index) const;
+  // Up to 127 units of text and a zero, as hosts expect their 128-unit texts.
+  static void CopyHostText(const YString& text, vst3::String128 out) noexcept;
+  // The controller id of a MIDI channel and controller, as getMidiControllerAssignment answers it.
+  vst3::ParamID ControllerId(int32_t channel, int32_t controller) const;
+
+  // One point of a host parameter queue (YAudioPluginVST3AdapterProcess.cpp): a program change,
+  // the bypass, a MIDI controller message at the offset, or a row value for HostSetParameter
+  // (dropped while the rebuild counter is above 0). Ids that would give a MIDI channel above 15
+  // are ignored. Audio thread; a YException ends it quietly.
+  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value);
+
+  // ---- YAudioPluginInterface: what the core tells the host ----
+  // The handler's beginEdit, performEdit and endEdit with the row index as id; nothing without one.
+  void BeginEdit(int32_t index) override;
+  void PerformEdit(int32_t index, double value) override;
+  void EndEdit(int32_t index) override;
+  // performEdit(kBypassId, 1.0 or 0.0) with no gesture around it, under a raised rebuild counter so
+  // the host's echo is not applied back. The overload without a state sends the current one.
+  void SendBypassAutomation() override;
+  void SendBypassAutomation(bool on);
+  // Titles and step counts of the registered rows again, then restartComponent(20).
+  void UpdateParameterNames() override;
+  // A MIDI message of the plug-in for the host, queued for the next block with an output list
+  // (YAudioPluginVST3AdapterMIDI.cpp). Audio thread.
+  void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes, int32_t length) override;
+
+  // For tests: events waiting for an output list, and the pending host values.
+  int32_t GetQueuedOutgoingEventCount();
+  int32_t GetPendingValueCount();
+
+ private:
+  // 32-byte aligned storage of VST3 events, freed with the adapter.
+  struct EventBlock {
+    vst3::Event* events = nullptr;
+    int32_t capacity = 0;
+    EventBlock() noexcept = default;
+    EventBlock(const EventBlock&) = delete;
+    EventBlock& operator=(const EventBlock&) = delete;
+    ~EventBlock();
+  };
+  static vst3::Event* AllocateEvents(int32_t capacity);
+  static void FreeEvents(vst3::Event* events) noexcept;
+  // value (0..1; below 0 and NaN count as 0, above 1 as 1) times scale, to the nearest integer with
+  // ties to even: the data bytes of MIDI messages.
+  static int32_t ScaleUnit(double value, double scale) noexcept;
+  // The queue's storage for capacity events, kept records moved to its front. Outgoing lock held.
+  void ResizeOutgoingQueue(int32_t capacity);
+  void ReserveEventStorage();
+  // process, step by step.
+  void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount);
+  void ReadTransport(const vst3::ProcessContext* context);
+  void ScheduleIncomingEvents(vst3::IEventList* events);
+  void ProcessBuses(vst3::ProcessData& data);
+  void DeliverOutgoingEvents(vst3::IEventList* output);
+
+  // The queue holds outgoingEventCount_ records from outgoingEventHead_ on (older ones dropped
+  // from the front when the cap is reached).
+  int32_t outgoingEventHead_ = 0;
+  // The records of the last delivery: the host may read a data event's bytes through its pointer
+  // until the next delivery replaces them.
+  EventBlock delivered_;
+  int32_t deliveredHead_ = 0;
+  int32_t deliveredCount_ = 0;
 };

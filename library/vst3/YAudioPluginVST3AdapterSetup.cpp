@@ -79,6 +79,12 @@ vst3::tresult YAudioPluginVST3Adapter::setProcessing(vst3::TBool state) {
 void YAudioPluginVST3Adapter::ReportLatency(int32_t latency) {
   YGuarded("YAudioPluginVST3Adapter::ReportLatency", [&] {
     SetLatency(latency);
+    // From inside a block (process holds the marker) the host is not called on its audio thread:
+    // the interface's tick reports the latency.
+    if (YAudioPluginBase::IsOnAudioThread()) {
+      SetLatencyReportPending(1);
+      return;
+    }
     vst3::IComponentHandler* handler = componentHandler_;
     if (handler == nullptr || !TryTakeBusy()) return;
     // The flag goes back also when the host's callback throws.

@@ -80,3 +80,13 @@ bool CorvaneTestPlugin::Setup() {
 }
 
 void CorvaneTestPlugin::HostInfoChanged() { hostInfoChangeCount.fetch_add(1, std::memory_order_relaxed); }
+
+// ---- program changes ----
+void CorvaneTestPlugin::ProcessProgramChange(int32_t offset, double time, int32_t channel, uint8_t program) {
+  lastProgramChange.count += 1;
+  lastProgramChange.offset = offset;
+  lastProgramChange.time = time;
+  lastProgramChange.channel = channel;
+  lastProgramChange.program = program;
+  YAudioPlugin::ProcessProgramChange(offset, time, channel, program);
+}

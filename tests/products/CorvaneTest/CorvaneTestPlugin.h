@@ -42,4 +42,16 @@ class CorvaneTestPlugin : public YAudioPlugin {
   static std::atomic<int32_t> destroyedCount;
   static std::atomic<int32_t> setupCount;
   static std::atomic<int32_t> hostInfoChangeCount;
+
+ public:
+  // ---- program changes, as the VST3 tests read them ----
+  void ProcessProgramChange(int32_t offset, double time, int32_t channel, uint8_t program) override;
+  struct ProgramChange {
+    int32_t count = 0;
+    int32_t offset = -1;
+    double time = 0.0;
+    int32_t channel = -1;
+    int32_t program = -1;
+  };
+  ProgramChange lastProgramChange;
 };

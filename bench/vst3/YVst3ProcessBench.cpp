@@ -1,0 +1,122 @@
+// One stereo 512-frame block at 48 kHz through the VST3 process call, next to the same adapter's
+// direct ProcessAudio: the difference is what the VST3 layer costs per block (parameter queues,
+// transport, events, channel pointers, the outgoing queue). The loaded case carries 32 single-point
+// queues (rows, bypass and MIDI controllers) and 16 notes per block, and the plug-in sends 16
+// messages back. Reports ns per frame and operator new calls per block.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "YBenchAllocations.h"
+#include "core/system/YModule.h"
+#include "hosts/Vst3TestHostProcess.h"
+#include "model/YPluginCreateInfo.h"
+#include "plugin/YAudioPlugin.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr int32_t kQueues = 32;
+constexpr int32_t kNotes = 16;
+
+class UnityPlugin final : public YAudioPlugin {
+ public:
+  explicit UnityPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
+    multiParameterCount = 0;
+    SetControllerCount(0);
+    channelCount = 2;
+    hostSampleRate = 48000.0;
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
+      if (outputs[c] == nullptr) continue;
+      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
+    }
+  }
+};
+
+// state.range(0): 0 direct ProcessAudio, 1 process with an empty block, 2 process with queues and notes.
+void Vst3Process(benchmark::State& state) {
+  const int64_t mode = state.range(0);
+  YModule module;
+  YModuleIncRef(&module);
+  auto* plugin = new UnityPlugin(YPluginCreateInfo{&module, YString("Bench"), YString()});
+  plugin->PluginSwitches.SleepOnSilence = false;
+  auto* adapter = new YAudioPluginVST3Adapter(plugin);
+  adapter->StopInterfaceTick();
+  adapter->initialize(nullptr);
+  vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, kBlock, 48000.0};
+  adapter->setupProcessing(setup);
+  adapter->setActive(1);
+  adapter->setProcessing(1);
+
+  std::vector<std::vector<float>> in(2, std::vector<float>(kBlock, 0.25f));
+  std::vector<std::vector<float>> out(2, std::vector<float>(kBlock, 0.0f));
+  float* inputs[2] = {in[0].data(), in[1].data()};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  vst3::AudioBusBuffers inputBus{};
+  inputBus.numChannels = 2;
+  inputBus.channelBuffers32 = inputs;
+  vst3::AudioBusBuffers outputBus{};
+  outputBus.numChannels = 2;
+  outputBus.channelBuffers32 = outputs;
+  vst3::ProcessContext context = Vst3Context(vst3::kTempoValid | vst3::kProjectTimeMusicValid | vst3::kPlaying);
+  context.tempo = 120.0;
+
+  Vst3ParameterChanges changes;
+  Vst3EventList events;
+  Vst3EventList output;
+  output.events.reserve(1024);
+  for (int32_t q = 0; q < kQueues; ++q) {
+    const vst3::ParamID id = q < 2 ? static_cast<vst3::ParamID>(q)
+                                   : (q == 2 ? YAudioPluginVST3Adapter::kBypassId : 10000u + static_cast<uint32_t>(q));
+    changes.Add(id, q * 16, q == 2 ? 0.0 : 0.5);
+  }
+  for (int32_t i = 0; i < kNotes; ++i) {
+    events.Add(Vst3EventList::NoteOn(i * 32, 0, static_cast<int16_t>(48 + i), 0.8f));
+  }
+  vst3::ProcessData data{};
+  data.processMode = vst3::kRealtime;
+  data.symbolicSampleSize = vst3::kSample32;
+  data.numSamples = kBlock;
+  data.numInputs = 1;
+  data.numOutputs = 1;
+  data.inputs = &inputBus;
+  data.outputs = &outputBus;
+  data.processContext = &context;
+  data.outputEvents = &output;
+  if (mode == 2) {
+    data.inputParameterChanges = &changes;
+    data.inputEvents = &events;
+  }
+  const uint8_t message[4] = {0x90, 60, 100, 0};
+  const auto run = [&] {
+    if (mode == 0) {
+      adapter->ProcessAudio(inputs, outputs, kBlock);
+      return;
+    }
+    if (mode == 2) {
+      for (int32_t i = 0; i < kNotes; ++i) adapter->GenerateMIDIEvent(i, message, 4);
+      output.events.clear();
+    }
+    adapter->process(data);
+  };
+  for (int32_t warm = 0; warm < 8; ++warm) run();
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    run();
+    benchmark::DoNotOptimize(out[0][0]);
+  }
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
+                                                     benchmark::Counter::kAvgIterations);
+  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  adapter->terminate();
+  adapter->release();
+  YModuleDecRef(&module);
+}
+BENCHMARK(Vst3Process)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The parameters a VST3 host sees: the automatable rows of the host table, the bypass and the MIDI
+// controller parameters; their values and texts, the values the host set that no block has
+// applied yet, the unit and program list, and the MIDI controller mapping.
+//
+// Queries may come from the host's GUI thread while a block runs: they read the table under a try
+// of its lock and answer empty texts or 0.0 while it is busy, rather than wait on the plug-in.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/system/YException.h"
+#include "core/text/YFormat.h"
+#include "core/text/YNumberText.h"
+#include "core/threads/YLock.h"
+#include "model/YParameter.h"
+#include "plugin/YAudioPlugin.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+
+namespace {
+
+constexpr int32_t kHostTextUnits = 127;
+
+// The row's parameter for an id inside the automatable rows and the table, else null. The caller
+// holds the table lock.
+YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, vst3::ParamID id) {
+  if (id >= static_cast<vst3::ParamID>(std::max(plugin.GetAutomatableParameterCount(), 0)) ||
+      id >= static_cast<vst3::ParamID>(std::max(plugin.GetHostParameterCount(), 0))) {
+    return nullptr;
+  }
+  return plugin.GetHostParameter(static_cast<int32_t>(id));
+}
+
+int32_t StepCount(const YParameterInterface& parameter) {
+  const int32_t steps = parameter.GetValueCount();
+  return steps < 2 ? 0 : steps - 1;
+}
+
+int32_t AutomatableCountUnderLock(YAudioPlugin& plugin) {
+  YScopedLock hold(plugin.GetParameterTableLock());
+  return plugin.GetAutomatableParameterCount();
+}
+
+}  // namespace
+
+void YAudioPluginVST3Adapter::CopyHostText(const YString& text, vst3::String128 out) noexcept {
+  const int32_t n = std::min(text.Length(), kHostTextUnits);
+  for (int32_t i = 0; i < n; ++i) out[i] = text[i];
+  out[n] = 0;
+}
+
+vst3::ParamID YAudioPluginVST3Adapter::ControllerId(int32_t channel, int32_t controller) const {
+  const YAudioPlugin* plugin = GetPlugin();
+  const bool blockPerChannel = plugin != nullptr && plugin->GetInputBusCount() == 0;
+  return static_cast<vst3::ParamID>(static_cast<int64_t>(kFirstControllerId) + controller +
+                                    (blockPerChannel ? static_cast<int64_t>(channel) * kControllersPerBlock : 0));
+}
+
+vst3::ParameterInfo YAudioPluginVST3Adapter::DescribeRow(int32_t index) const {
+  vst3::ParameterInfo info{};
+  info.id = static_cast<vst3::ParamID>(index);
+  info.unitId = vst3::kRootUnitId;
+  info.flags = vst3::kCanAutomate;
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return info;
+  YLock& lock = plugin->GetParameterTableLock();
+  // Three separate tries, as each read may meet a rebuild on its own.
+  if (auto hold = YScopedLock::TryAcquireOptional(&lock)) {
+    CopyHostText(plugin->GetParameterName(index, YParameterNameForm::Host), info.title);
+  }
+  if (auto hold = YScopedLock::TryAcquireOptional(&lock)) {
+    if (const YParameterInterface* parameter = plugin->GetHostParameter(index)) info.stepCount = StepCount(*parameter);
+  }
+  if (auto hold = YScopedLock::TryAcquireOptional(&lock)) {
+    if (const YParameterInterface* parameter = plugin->GetHostParameter(index)) {
+      info.defaultNormalizedValue = static_cast<double>(static_cast<float>(parameter->GetNormalizedDefault()));
+    }
+  }
+  return info;
+}
+
+void YAudioPluginVST3Adapter::RegisterParameters() {
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return;
+  // initialize runs this before any block, off the audio thread: the right moment to reserve the
+  // outgoing queue and the pending values too, so that steady blocks allocate nothing.
+  ReserveEventStorage();
+  const int32_t n = AutomatableCountUnderLock(*plugin);
+  for (int32_t i = 0; i < n; ++i) parameters_.AddParameter(DescribeRow(i));
+
+  vst3::ParameterInfo bypass{};
+  bypass.id = kBypassId;
+  CopyHostText(YString("Bypass"), bypass.title);
+  bypass.stepCount = 1;
+  bypass.unitId = vst3::kRootUnitId;
+  bypass.flags = vst3::kCanAutomate | vst3::kIsBypass;
+  parameters_.AddParameter(bypass);
+
+  // Controller-major, as hosts list them: every channel's CC 0 first.
+  const int32_t blocks = plugin->GetInputBusCount() == 0 ? kEventBusChannels : 1;
+  for (int32_t c = 0; c < kControllersPerBlock; ++c) {
+    for (int32_t b = 0; b < blocks; ++b) {
+      vst3::ParameterInfo info{};
+      info.id = kFirstControllerId + static_cast<vst3::ParamID>(b * kControllersPerBlock + c);
+      info.unitId = vst3::kRootUnitId;
+      const YString title = blocks == 1 ? YString("MIDI CC ") + IntegerToString(c)
+                                        : YString(YFormat("MIDI CC {0} channel {1}").AddInteger(c).AddInteger(b + 1).GetResult());
+      CopyHostText(title, info.title);
+      parameters_.AddParameter(info);
+    }
+  }
+}
+
+vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
+  double answer = 0.0;
+  YGuarded("YAudioPluginVST3Adapter::getParamNormalized", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    if (id == kBypassId) {
+      // The core's atomic mirror of "Bypass": the parameter's own value is written by state loads
+      // on other threads.
+      answer = plugin->IsBypassed() ? 1.0 : 0.0;
+      return;
+    }
+    if (id >= kFirstControllerId) return;  // negative ids too, read unsigned
+    {
+      YScopedLock hold(pendingValuesLock_);
+      for (int32_t i = 0; i < pendingValues_.Count(); ++i) {
+        if (pendingValues_[i].id == static_cast<int32_t>(id)) {
+          answer = pendingValues_[i].value;
+          return;
+        }
+      }
+    }
+    auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock());
+    if (!hold) return;
+    if (const YParameterInterface* parameter = AutomatableRow(*plugin, id)) answer = parameter->GetNormalized();
+  });
+  return answer;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
+  const vst3::tresult answer = EditControllerEx1::setParamNormalized(id, value);
+  YGuarded("YAudioPluginVST3Adapter::setParamNormalized", [&] {
+    YScopedLock hold(pendingValuesLock_);
+    for (int32_t i = 0; i < pendingValues_.Count(); ++i) {
+      if (pendingValues_[i].id == static_cast<int32_t>(id)) {
+        pendingValues_[i].value = value;
+        return;
+      }
+    }
+    const int32_t count = pendingValues_.Count();
+    if (count >= pendingValues_.Capacity()) {
+      pendingValues_.SetCapacity(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(count) + 1)));
+    }
+    pendingValues_[count] = YPendingHostValue{static_cast<int32_t>(id), value};
+    pendingValues_.SetCount(count + 1);
+  });
+  return answer;
+}
+
+int32_t YAudioPluginVST3Adapter::GetPendingValueCount() {
+  YScopedLock hold(pendingValuesLock_);
+  return pendingValues_.Count();
+}
+
+vst3::tresult YAudioPluginVST3Adapter::getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
+                                                             vst3::String128 string) {
+  if (string == nullptr) return vst3::kResultFalse;
+  string[0] = 0;
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::getParamStringByValue", [&] {
+    YString text;
+    if (id == kBypassId) {
+      text = valueNormalized > 0.5 ? YString("On") : YString("Off");
+    } else if (id >= kFirstControllerId) {
+      text = DoubleToString(valueNormalized, 4);
+    } else if (YAudioPlugin* plugin = GetPlugin()) {
+      if (auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock())) {
+        if (const YParameterInterface* parameter = AutomatableRow(*plugin, id)) {
+          text = parameter->ValueToText(valueNormalized);
+        }
+      }
+    }
+    CopyHostText(text, string);
+    answer = vst3::kResultOk;
+  });
+  return answer;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::getParamValueByString(vst3::ParamID id, vst3::char16* string,
+                                                             vst3::ParamValue& valueNormalized) {
+  valueNormalized = 0.0;
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::getParamValueByString", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    // A rebuild frees the rows: the row is read under the table lock, and a busy table answers 1.
+    auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock());
+    if (!hold) return;
+    answer = vst3::kResultOk;
+    if (id >= static_cast<vst3::ParamID>(std::max(plugin->GetHostParameterCount(), 0))) return;
+    const YParameterInterface* parameter = plugin->GetHostParameter(static_cast<int32_t>(id));
+    if (parameter == nullptr) return;
+    YString text;
+    text.AssignWide(string);
+    valueNormalized = parameter->TextToValue(text);
+  });
+  return answer;
+}
+
+void YAudioPluginVST3Adapter::UpdateParameterNames() {
+  YGuarded("YAudioPluginVST3Adapter::UpdateParameterNames", [&] {
+    vst3::IComponentHandler* handler = componentHandler_;
+    YAudioPlugin* plugin = GetPlugin();
+    if (handler == nullptr || plugin == nullptr) return;
+    const int32_t n = AutomatableCountUnderLock(*plugin);
+    for (int32_t i = 0; i < n; ++i) {
+      yvst3::Parameter* registered = parameters_.GetParameter(static_cast<vst3::ParamID>(i));
+      if (registered == nullptr) continue;
+      const vst3::ParameterInfo described = DescribeRow(i);
+      vst3::ParameterInfo& info = registered->GetInfo();
+      std::copy(std::begin(described.title), std::end(described.title), std::begin(info.title));
+      info.stepCount = described.stepCount;
+    }
+    handler->restartComponent(vst3::kParamTitlesChanged | vst3::kParamValuesChanged);
+  });
+}
+
+// ---- units and programs ----
+
+vst3::tresult YAudioPluginVST3Adapter::getUnitInfo(int32_t unitIndex, vst3::UnitInfo& info) {
+  if (unitIndex != 0) return vst3::kResultFalse;
+  info = vst3::UnitInfo{};
+  info.id = vst3::kRootUnitId;
+  info.parentUnitId = vst3::kNoParentUnitId;
+  CopyHostText(YString("Root"), info.name);
+  info.programListId = static_cast<vst3::ProgramListID>(kProgramChangeId);
+  return vst3::kResultOk;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::getProgramListInfo(int32_t listIndex, vst3::ProgramListInfo& info) {
+  if (listIndex != 0) return vst3::kResultFalse;
+  info = vst3::ProgramListInfo{};
+  info.id = static_cast<vst3::ProgramListID>(kProgramChangeId);
+  CopyHostText(YString("Presets"), info.name);
+  info.programCount = kPresetCount;
+  return vst3::kResultOk;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::getProgramName(vst3::ProgramListID listId, int32_t programIndex,
+                                                      vst3::String128 name) {
+  if (listId != static_cast<vst3::ProgramListID>(kProgramChangeId) || name == nullptr) return vst3::kResultFalse;
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::getProgramName", [&] {
+    CopyHostText(IntegerToString(programIndex), name);
+    answer = vst3::kResultOk;
+  });
+  return answer;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::hasProgramPitchNames(vst3::ProgramListID, int32_t) {
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::hasProgramPitchNames", [&] {
+    YString name;
+    if (const YAudioPlugin* plugin = GetPlugin(); plugin != nullptr && plugin->GetMidiKeyName(-1, -1, name)) {
+      answer = vst3::kResultOk;
+    }
+  });
+  return answer;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::getProgramPitchName(vst3::ProgramListID, int32_t, int16_t midiPitch,
+                                                           vst3::String128 name) {
+  if (name == nullptr) return vst3::kResultFalse;
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::getProgramPitchName", [&] {
+    YString text;
+    if (const YAudioPlugin* plugin = GetPlugin(); plugin != nullptr && plugin->GetMidiKeyName(0, midiPitch, text)) {
+      CopyHostText(text, name);
+      answer = vst3::kResultOk;
+    }
+  });
+  return answer;
+}
+
+// ---- MIDI controller mapping ----
+
+vst3::tresult YAudioPluginVST3Adapter::getMidiControllerAssignment(int32_t, int16_t channel, int16_t midiControllerNumber,
+                                                                   vst3::ParamID& id) {
+  id = ControllerId(channel, midiControllerNumber);
+  return vst3::kResultOk;
+}

@@ -1,0 +1,155 @@
+// One VST3 block: the parameter queues become row values, MIDI controller messages, bypass and
+// program changes at their offsets; the host's transport and note events go to the plug-in core;
+// the audio runs through YAudioPluginInterface::ProcessAudio; the MIDI the plug-in made goes back.
+// Runs on the host's audio thread and allocates nothing once initialize has reserved the queues.
+#include <algorithm>
+#include <cmath>
+
+#include "core/system/YException.h"
+#include "core/threads/YLock.h"
+#include "plugin/YAudioPlugin.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+
+namespace {
+
+// A loop shorter than this (in quarter notes) is no loop.
+constexpr double kLoopEpsilon = 1e-10;
+// The channel-pointer arrays live on the stack; a wider layout than this is not processed.
+constexpr int32_t kMaxChannelPointers = 256;
+
+}  // namespace
+
+vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
+  if (data.numSamples < 1) return vst3::kResultOk;
+  // Whatever this block reaches (a bypass, a program change, the latency check) must not call the
+  // host from its audio thread: under the marker a latency waits for the interface's tick.
+  const YAudioPluginBase::AudioThreadScope marker;
+  YGuarded("YAudioPluginVST3Adapter::process", [&] {
+    ApplyParameterChanges(data.inputParameterChanges, data.numSamples);
+    {
+      YScopedLock hold(pendingValuesLock_);
+      pendingValues_.SetCount(0);
+    }
+    ReadTransport(data.processContext);
+    ScheduleIncomingEvents(data.inputEvents);
+    if (data.numInputs < 1 && data.numOutputs < 1) return;
+    ProcessBuses(data);
+    if (data.outputEvents != nullptr) DeliverOutgoingEvents(data.outputEvents);
+  });
+  return vst3::kResultOk;
+}
+
+void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
+  if (changes == nullptr) return;
+  const int32_t queues = changes->getParameterCount();
+  for (int32_t q = 0; q < queues; ++q) {
+    vst3::IParamValueQueue* queue = changes->getParameterData(q);
+    if (queue == nullptr) continue;
+    const vst3::ParamID id = queue->getParameterId();
+    const int32_t points = queue->getPointCount();
+    for (int32_t p = 0; p < points; ++p) {
+      int32_t offset = 0;
+      vst3::ParamValue value = 0.0;
+      if (queue->getPoint(p, offset, value) != vst3::kResultOk) continue;
+      // Hosts put a block's final value on its last sample; it belongs to the block's end, so a
+      // ramp reaches it exactly there.
+      if (offset == sampleCount - 1) offset = sampleCount;
+      ApplyParameterPoint(id, offset, value);
+    }
+  }
+}
+
+void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value) {
+  YGuarded("YAudioPluginVST3Adapter::ApplyParameterPoint", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    if (id == kProgramChangeId) {
+      const double scaled = value >= 0.0 ? std::floor(std::min(value, 2.0) * kPresetCount) : 0.0;
+      const int32_t program = std::clamp(static_cast<int32_t>(scaled), 0, kPresetCount - 1);
+      // The program applies at the block's start, at the position of the block before.
+      plugin->ProcessProgramChange(0, playbackInfo.SongPosition, 0, static_cast<uint8_t>(program));
+      return;
+    }
+    if (id == kBypassId) {
+      plugin->SetBypass(value > 0.5);
+      return;
+    }
+    if (id >= kFirstControllerId) {
+      const uint32_t r = id - kFirstControllerId;
+      const uint32_t channel = r / kControllersPerBlock;
+      const int32_t controller = static_cast<int32_t>(r % kControllersPerBlock);
+      // A channel above 15 would spill into the status byte's kind.
+      if (channel > 15) return;
+      uint8_t message[4] = {0, 0, 0, 1};
+      if (controller == kChannelPressureController) {
+        message[0] = static_cast<uint8_t>(0xD0 | channel);
+        message[1] = static_cast<uint8_t>(ScaleUnit(value, 127.0));
+      } else if (controller == kPitchBendController) {
+        const int32_t e = ScaleUnit(value, 16383.0);
+        message[0] = static_cast<uint8_t>(0xE0 | channel);
+        message[1] = static_cast<uint8_t>(e & 0x7F);
+        message[2] = static_cast<uint8_t>((e >> 7) & 0x7F);
+      } else {
+        message[0] = static_cast<uint8_t>(0xB0 | channel);
+        message[1] = static_cast<uint8_t>(controller);
+        message[2] = static_cast<uint8_t>(std::min(ScaleUnit(value, 127.0), 127) & 0x7F);
+      }
+      plugin->ScheduleMIDIEvent(offset, message);
+      return;
+    }
+    // The host's echo of a value the plug-in sent, or a value arriving mid-rebuild: not applied.
+    if (plugin->GetRebuildCounter() > 0) return;
+    const double v = value >= 0.0 ? std::min(value, 1.0) : 0.0;
+    plugin->HostSetParameter(offset, static_cast<int32_t>(id), v);
+  });
+}
+
+void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context) {
+  ResetPlaybackInfo();
+  if (context == nullptr) return;
+  YPlaybackInfo& info = playbackInfo;
+  const uint32_t state = context->state;
+  info.SamplePosition = context->projectTimeSamples;
+  if ((state & vst3::kTempoValid) != 0 && context->tempo > 1.0) info.Tempo = context->tempo;
+  if ((state & vst3::kProjectTimeMusicValid) != 0) info.SongPosition = context->projectTimeMusic;
+  int32_t denominator = 4;
+  if ((state & vst3::kTimeSigValid) != 0) {
+    info.TimeSignatureNumerator = std::max(context->timeSigNumerator, 1);
+    info.TimeSignatureDenominator = std::max(context->timeSigDenominator, 1);
+    denominator = info.TimeSignatureDenominator;
+  }
+  if ((state & vst3::kBarPositionValid) != 0) {
+    // Bars start on the grid of the signature's note value: eighths in 6/8, quarters in 4/4.
+    const double q = std::max(denominator / 4, 1);
+    info.BarStart = std::nearbyint(context->barPositionMusic * q) / q;
+  }
+  if ((state & vst3::kCycleActive) != 0 && context->cycleStartMusic < context->cycleEndMusic - kLoopEpsilon) {
+    info.CycleStart = context->cycleStartMusic;
+    info.CycleEnd = context->cycleEndMusic;
+  }
+  if ((state & vst3::kPlaying) != 0) info.Flags |= YPlaybackInfo::kPlaying;
+}
+
+void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return;
+  const int32_t k = plugin->channelPointerCount;
+  const int32_t inputBuses = plugin->GetInputBusCount();
+  const int32_t outputBuses = plugin->GetOutputBusCount();
+  if (k < 1 || inputBuses * k > kMaxChannelPointers || outputBuses * k > kMaxChannelPointers) return;
+  float* inputs[kMaxChannelPointers];
+  float* outputs[kMaxChannelPointers];
+  std::fill(inputs, inputs + inputBuses * k, nullptr);
+  std::fill(outputs, outputs + outputBuses * k, nullptr);
+  auto take = [k](float** slots, int32_t buses, const vst3::AudioBusBuffers* host, int32_t hostBuses) {
+    if (host == nullptr) return;
+    for (int32_t b = 0; b < std::min(buses, hostBuses); ++b) {
+      const vst3::AudioBusBuffers& bus = host[b];
+      if (bus.channelBuffers32 == nullptr || bus.numChannels < 1) continue;
+      std::copy_n(bus.channelBuffers32, std::min(bus.numChannels, k), slots + b * k);
+    }
+  };
+  take(inputs, inputBuses, data.inputs, data.numInputs);
+  take(outputs, outputBuses, data.outputs, data.numOutputs);
+  ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputs, data.numSamples);
+}
