@@ -5,6 +5,7 @@
 # The scanner runs in a scratch HOME with fresh XDG cache and config folders, so neither its cache nor
 # the user's settings leak into the result. Exit 77 (skipped) when no scanner is installed.
 # usage: tools/host-check-vst3.sh [build folder]   (default: build-dev in the checkout)
+# Afterwards tools/host-check-vst3-parameters.sh checks the parameter list with the same build.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -66,4 +67,8 @@ common=(uid=6F78655770616F724372765443727654 name=CorvaneTest category=Fx versio
 result=0
 scan "" "${common[@]}" n_aux_inputs=0 || result=1
 scan "inputs=2" "${common[@]}" n_aux_inputs=2 || result=1
+# Then the parameter list a real client builds from the same bundle.
+parameters=0
+"$(dirname "$0")/host-check-vst3-parameters.sh" "$build" || parameters=$?
+if [[ $parameters -ne 0 && $parameters -ne 77 ]]; then result=1; fi
 exit $result

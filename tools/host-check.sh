@@ -246,7 +246,10 @@ main() {
 
   local vst3="$here/host-check-vst3.sh"
   if [ -x "$vst3" ]; then
-    "$vst3" "$(dirname "$module")"
+    # It takes the build folder: the bundle lies in its tests folder, beside this module.
+    local status=0
+    "$vst3" "$(dirname "$(dirname "$module")")" || status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq "$SKIP" ] || fail "the VST3 check failed"
   fi
   echo "host-check: passed"
 }
