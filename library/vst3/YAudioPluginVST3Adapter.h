@@ -277,6 +277,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   void ReadTransport(const vst3::ProcessContext* context);
   void ScheduleIncomingEvents(vst3::IEventList* events);
   void ProcessBuses(vst3::ProcessData& data);
+  // A block while a state load or a set-up holds the plug-in: each output bus gets the same bus's
+  // input channel by channel; outputs without an input are cleared.
+  static void PassThroughWhileBusy(const vst3::ProcessData& data) noexcept;
   void DeliverOutgoingEvents(vst3::IEventList* output);
 
   // The queue holds outgoingEventCount_ records from outgoingEventHead_ on (older ones dropped

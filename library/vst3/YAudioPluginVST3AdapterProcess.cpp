@@ -4,6 +4,8 @@
 // Runs on the host's audio thread and allocates nothing once initialize has reserved the queues.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr double kLoopEpsilon = 1e-10;
 // The channel-pointer arrays live on the stack; a wider layout than this is not processed.
 constexpr int32_t kMaxChannelPointers = 256;
+// The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
+constexpr int32_t kShared = 0;
 
 }  // namespace
 
@@ -25,6 +29,17 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
   // host from its audio thread: under the marker a latency waits for the interface's tick.
   const YAudioPluginBase::AudioThreadScope marker;
   YGuarded("YAudioPluginVST3Adapter::process", [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    // A state load or a set-up changes what the block reads before the plug-in's own locks (the
+    // scheduled MIDI, channel counts, the sleep state) under the ProcessingLock. The block holds it
+    // shared from the start and never waits for it: while it is busy the audio passes through and
+    // the block's changes are dropped, since the load sets every value anyway.
+    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), kShared);
+    if (!processing) {
+      PassThroughWhileBusy(data);
+      return;
+    }
     ApplyParameterChanges(data.inputParameterChanges, data.numSamples);
     {
       YScopedLock hold(pendingValuesLock_);
@@ -152,4 +167,25 @@ void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
   take(inputs, inputBuses, data.inputs, data.numInputs);
   take(outputs, outputBuses, data.outputs, data.numOutputs);
   ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputs, data.numSamples);
+}
+
+void YAudioPluginVST3Adapter::PassThroughWhileBusy(const vst3::ProcessData& data) noexcept {
+  if (data.outputs == nullptr || data.symbolicSampleSize != vst3::kSample32) return;
+  const size_t bytes = static_cast<size_t>(data.numSamples) * sizeof(float);
+  for (int32_t b = 0; b < data.numOutputs; ++b) {
+    const vst3::AudioBusBuffers& out = data.outputs[b];
+    if (out.channelBuffers32 == nullptr) continue;
+    const vst3::AudioBusBuffers* in = data.inputs != nullptr && b < data.numInputs ? &data.inputs[b] : nullptr;
+    for (int32_t c = 0; c < out.numChannels; ++c) {
+      float* output = out.channelBuffers32[c];
+      if (output == nullptr) continue;
+      const float* input =
+          in != nullptr && in->channelBuffers32 != nullptr && c < in->numChannels ? in->channelBuffers32[c] : nullptr;
+      if (input == nullptr) {
+        std::memset(output, 0, bytes);
+      } else if (input != output) {
+        std::memmove(output, input, bytes);
+      }
+    }
+  }
 }

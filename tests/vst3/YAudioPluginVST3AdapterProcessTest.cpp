@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -381,6 +383,48 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, OutputEqualsADirectProcessOfATwinInst
   twin->terminate();
   twinProcessor->release();
   twinUnknown->release();
+}
+
+// A state load or a set-up holds the ProcessingLock on the host's thread: the block neither waits
+// nor reads what the load is changing; the host hears its input and the block's changes are dropped.
+TEST_F(YAudioPluginVST3AdapterProcessTest, BlockWhileAnotherThreadHoldsThePluginPassesTheInputThrough) {
+  const int32_t n = 64;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool release = false;
+  std::thread holder([&] {
+    YScopedLock processing(Plugin()->GetProcessingLock());
+    std::unique_lock<std::mutex> hold(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(hold, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> hold(mutex);
+    changed.wait(hold, [&] { return held; });
+  }
+  changes_.Add(0, 0, 0.5);
+  vst3::ProcessData& data = Block(n);
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t i = 0; i < n; ++i) data.inputs[0].channelBuffers32[c][i] = 0.25f * static_cast<float>(c + 1) + 0.001f * i;
+    std::fill_n(data.outputs[0].channelBuffers32[c], n, 7.0f);
+  }
+  data.inputParameterChanges = &changes_;
+  EXPECT_EQ(processor_->process(data), vst3::kResultOk);
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    release = true;
+    changed.notify_all();
+  }
+  holder.join();
+  changes_.Clear();
+
+  for (int32_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(std::memcmp(data.outputs[0].channelBuffers32[c], data.inputs[0].channelBuffers32[c], sizeof(float) * n), 0)
+        << "channel " << c;
+  }
+  EXPECT_EQ(Gain(), 1.0);
 }
 
 TEST_F(YAudioPluginVST3AdapterProcessTest, ALatencyFoundInABlockReachesTheHostFromTheTick) {
