@@ -193,6 +193,11 @@ class YAudioPluginAAXAdapter : public aax::AAX_CEffectParameters, public YAudioP
   // The host's inputs (field 0, and the side chain of field 1) into the block's array of b buses
   // of c entries, bounded by the host array's length (field 8).
   void MapInputs(const aax::ContextRecord& context, float** channels, int32_t b, int32_t c) const noexcept;
+  // Channels of each auxiliary output stem: the description declares them stereo.
+  static constexpr int32_t kAuxOutputChannels = 2;
+  // The host's output entries into c slots per bus; entries the host has no channel for stay null
+  // (ProcessAudio completes them with scratch).
+  void MapOutputs(const aax::ContextRecord& context, float** channels, int32_t buses, int32_t c) const noexcept;
   // A block while a state load or a set-up holds the plug-in: the host's inputs go to its outputs
   // channel by channel, outputs without an input are cleared.
   void PassThroughWhileBusy(const aax::ContextRecord& context, int32_t frames) const noexcept;

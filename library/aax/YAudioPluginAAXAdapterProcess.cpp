@@ -64,13 +64,18 @@ void YAudioPluginAAXAdapter::Process(const aax::ContextRecord& context) {
 
     const int32_t b = std::min(plugin->GetInputBusCount(), 2);
     const int32_t c = plugin->channelPointerCount;
-    if (b < 0 || c < 0 || b * c > kMaxBlockChannelPointers) {
+    const int32_t outputBuses = plugin->GetOutputBusCount();
+    if (b < 0 || c < 0 || outputBuses < 0 || b * c > kMaxBlockChannelPointers ||
+        outputBuses * c > kMaxBlockChannelPointers) {
       throw YException(YString("The plug-in has more channels than a block can carry."));
     }
     float* channels[kMaxBlockChannelPointers];
     std::fill(channels, channels + b * c, nullptr);
     MapInputs(context, channels, b, c);
-    ProcessAudio(b > 0 ? channels : nullptr, context.Field<float*>(aax::kFieldAudioOutputs), n);
+    float* outputs[kMaxBlockChannelPointers];
+    std::fill(outputs, outputs + outputBuses * c, nullptr);
+    MapOutputs(context, outputs, outputBuses, c);
+    ProcessAudio(b > 0 ? channels : nullptr, outputs, n);
 
     PostOutgoingMIDI(context, plugin->Features.arpeggiatorCreated);
   });
@@ -112,6 +117,21 @@ void YAudioPluginAAXAdapter::MapInputs(const aax::ContextRecord& context, float*
   if (b < 2 || sideChain == nullptr || *sideChain < 0) return;
   const int64_t s = *sideChain;
   for (int32_t k = 0; k < taken && s + k < available; ++k) channels[c + k] = host[s + k];
+}
+
+void YAudioPluginAAXAdapter::MapOutputs(const aax::ContextRecord& context, float** channels, int32_t buses,
+                                        int32_t c) const noexcept {
+  float* const* host = context.Field<float*>(aax::kFieldAudioOutputs);
+  if (buses < 1 || host == nullptr || c < 1) return;
+  // The host's array holds the main stem's channels, then two for each auxiliary stereo stem; the
+  // plug-in's buses are c entries apart. Handing the host's array over as it is would let a bus, or
+  // the completion of a narrower stem, run past its end.
+  const int32_t main = std::max(outputChannels_, 0);
+  for (int32_t k = 0; k < std::min(main, c); ++k) channels[k] = host[k];
+  for (int32_t bus = 1; bus < buses; ++bus) {
+    const int64_t first = main + static_cast<int64_t>(bus - 1) * kAuxOutputChannels;
+    for (int32_t k = 0; k < std::min(kAuxOutputChannels, c); ++k) channels[bus * c + k] = host[first + k];
+  }
 }
 
 void YAudioPluginAAXAdapter::ScheduleIncomingMIDI(const aax::ContextRecord& context) {

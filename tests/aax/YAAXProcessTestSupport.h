@@ -30,6 +30,7 @@ inline void ClearRecordedReports() {
 struct ProcessShape {
   int32_t channels = 2;
   int32_t inputBuses = 1;
+  int32_t outputBuses = 1;
   bool midiInput = false;   // feature flags 1 bit 1
   bool midiOutput = false;  // feature flags 1 bit 2
   int32_t eventsPerBlock = 0;  // notes sent from inside each block
@@ -47,6 +48,7 @@ class ProcessPlugin : public YAudioPlugin {
     SetModulatorCount(0);
     channelCount = shape.channels;
     SetInputBusCount(shape.inputBuses);
+    outputBusCount = shape.outputBuses;
     Features.componentsCreated = shape.midiInput;
     Features.arpeggiatorCreated = shape.midiOutput;
     gain.Register(nullptr, YString("Gain"), YString("gain"), YTinyString());
@@ -97,6 +99,13 @@ class ProcessPlugin : public YAudioPlugin {
       const float* input = inputs != nullptr ? inputs[c] : nullptr;
       for (int32_t i = 0; i < n; ++i) outputs[c][i] = input != nullptr ? input[i] * factor : 0.0f;
     }
+    // Every further output bus carries 10 x bus + channel, so a test sees where each entry led.
+    for (int32_t bus = 1; bus < GetOutputBusCount(); ++bus) {
+      for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
+        float* output = outputs[bus * channelPointerCount + c];
+        if (output != nullptr) std::fill(output, output + n, static_cast<float>(10 * bus + c));
+      }
+    }
     if (first && inBlock == InBlock::CheckLatency) CheckLatencyChange(false, false);
     if (first && inBlock == InBlock::ReportLatency) GetHostInterface()->ReportLatency(GetLatency());
     for (int32_t e = 0; first && e < shape_.eventsPerBlock; ++e) {
@@ -123,12 +132,12 @@ class ProcessPlugin : public YAudioPlugin {
 
 // One adapter around a ProcessPlugin, linked to host's controller and to transport, initialised
 // (the controller's rate and stem formats as host sets them before), with a context record of
-// hostInputs inputs and two outputs attached to it. The interface tick is stopped.
+// hostInputs inputs and hostOutputs outputs attached to it. The interface tick is stopped.
 class ProcessInstance {
  public:
   ProcessInstance(AaxTestHost& host, aax::Transport& transport, const ProcessShape& shape, int32_t hostInputs,
-                  int32_t maxFrames)
-      : context(hostInputs, 2, maxFrames) {
+                  int32_t maxFrames, int32_t hostOutputs = 2)
+      : context(hostInputs, hostOutputs, maxFrames) {
     YModuleIncRef(&module_);
     plugin_ = new ProcessPlugin(YPluginCreateInfo{&module_, YString("Blocks"), YString()}, shape);
     adapter_ = std::make_unique<YAudioPluginAAXAdapter>(plugin_);

@@ -28,8 +28,8 @@ constexpr float kSentinel = 7.0f;
 
 class YAudioPluginAAXAdapterProcessTest : public aax_test::RecordingTest {
  protected:
-  std::unique_ptr<ProcessInstance> Make(const ProcessShape& shape, int32_t hostInputs = 2) {
-    auto instance = std::make_unique<ProcessInstance>(host_, transport_, shape, hostInputs, kFrames);
+  std::unique_ptr<ProcessInstance> Make(const ProcessShape& shape, int32_t hostInputs = 2, int32_t hostOutputs = 2) {
+    auto instance = std::make_unique<ProcessInstance>(host_, transport_, shape, hostInputs, kFrames, hostOutputs);
     EXPECT_EQ(instance->initResult, aax::kSuccess);
     instance->context.Fill(1.0f, kSentinel);
     return instance;
@@ -76,6 +76,38 @@ TEST_F(YAudioPluginAAXAdapterProcessTest, InputEntriesComeFromTheHostsArray) {
     EXPECT_TRUE(same(got[stride], c.side0)) << c.name << ": " << got[stride];
     EXPECT_TRUE(same(got[stride + 1], c.side1)) << c.name << ": " << got[stride + 1];
   }
+}
+
+// The host's output array holds the main stem's channels, then two per auxiliary stem. A stem
+// narrower than the plug-in's buses must neither shift the auxiliary buses nor be completed inside
+// the host's array.
+TEST_F(YAudioPluginAAXAdapterProcessTest, OutputEntriesFollowTheStemsOfTheHostsArray) {
+  struct Case {
+    const char* name;
+    aax::StemFormat mainStem;
+    int32_t hostOutputs;
+    std::vector<float> expected;  // first sample of each host output
+  };
+  const Case cases[] = {
+      {"stereo main and one auxiliary stem", aax::kStemFormatStereo, 4, {0.5f, 1.0f, 10.0f, 11.0f}},
+      // A mono plug-in processes one channel per bus: the auxiliary stem's second channel is left.
+      {"mono main and one auxiliary stem", 0x00010001u, 3, {0.5f, 10.0f, kSentinel}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.controller.outputFormat = c.mainStem;
+    ProcessShape shape;
+    shape.outputBuses = 2;
+    auto instance = Make(shape, 2, c.hostOutputs);
+    Run(*instance);
+    ASSERT_EQ(instance->Plugin().blocks, 1);
+    ASSERT_EQ(instance->context.outputs.size(), c.expected.size());
+    for (size_t k = 0; k < c.expected.size(); ++k) {
+      EXPECT_EQ(instance->context.outputs[k], instance->context.outputBuffers[k].data()) << "entry " << k;
+      EXPECT_FLOAT_EQ(instance->context.outputBuffers[k][0], c.expected[k]) << "output " << k;
+    }
+  }
+  host_.controller.outputFormat = aax::kStemFormatStereo;
 }
 
 TEST_F(YAudioPluginAAXAdapterProcessTest, OutputThroughTheCallbackEqualsADirectProcessAudio) {
