@@ -32,7 +32,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 home="$scratch/home"
 mkdir -p "$home/.vst3" "$home/cache" "$home/config"
-cp -r "$bundle" "$home/.vst3/"
+# Ardour trusts a cache entry only when it is newer than the module: keep the build's times, so a
+# copy made in the same second as the scan does not look newer than its cache.
+cp -r --preserve=timestamps "$bundle" "$home/.vst3/"
 run() {
   env HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" VST3_PATH="$home/.vst3" \
       LD_LIBRARY_PATH="$(dirname "$scanner")" "$@"
