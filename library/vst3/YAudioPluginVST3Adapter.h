@@ -159,7 +159,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::SpeakerArrangement outputArrangement_ = vst3::kStereo;
   uint8_t editorResizeFlag_ = 0;
   vst3::IPlugFrame* hostFrame_ = nullptr;               // set by the editor view, not counted
-  vst3::IComponentHandler* componentHandler_ = nullptr;  // not counted; the base holds the reference
+  // Not counted; the base holds the reference. Atomic because the interface's tick reads it on the
+  // shared message thread while the host may set it on its own.
+  std::atomic<vst3::IComponentHandler*> componentHandler_{nullptr};
   YLock outgoingEventLock_;
   // MIDI for the host, in 32-byte aligned storage (freed with the aligned operator delete[]).
   vst3::Event* outgoingEvents_ = nullptr;
