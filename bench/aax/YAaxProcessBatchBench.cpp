@@ -16,26 +16,12 @@
 #include "core/system/YModule.h"
 #include "model/YPluginCreateInfo.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YRoadBenchSupport.h"
 
 namespace {
 
 constexpr int32_t kBlock = 512;
 constexpr int32_t kInstances = 8;
-
-class UnityPlugin final : public YAudioPlugin {
- public:
-  explicit UnityPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    channelCount = 2;
-  }
-  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
-    for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
-      if (outputs[c] == nullptr) continue;
-      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
-    }
-  }
-};
 
 class BenchController final : public aax::Controller {
  public:
@@ -113,7 +99,7 @@ void AaxProcessBatch(benchmark::State& state) {
   std::array<aax::ContextRecord*, kInstances> batch{};
   for (int32_t k = 0; k < kInstances; ++k) {
     auto instance = std::make_unique<Instance>();
-    auto* plugin = new UnityPlugin(YPluginCreateInfo{&module, YString("Bench"), YString()});
+    auto* plugin = new bench_plugin::PassThroughPlugin(YPluginCreateInfo{&module, YString("Bench"), YString()});
     plugin->PluginSwitches.SleepOnSilence = false;
     instance->adapter = std::make_unique<YAudioPluginAAXAdapter>(plugin);
     instance->adapter->StopInterfaceTick();

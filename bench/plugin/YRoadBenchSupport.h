@@ -28,6 +28,24 @@ class EmptyPlugin final : public YAudioPlugin {
   }
 };
 
+// A stereo plug-in at 48 kHz that copies each input channel to its output (silence without one):
+// the adapter benchmarks measure the host layer around it, not the plug-in.
+class PassThroughPlugin : public YAudioPlugin {
+ public:
+  explicit PassThroughPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
+    multiParameterCount = 0;
+    SetControllerCount(0);
+    channelCount = 2;
+    hostSampleRate = 48000.0;
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
+      if (outputs[c] == nullptr) continue;
+      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
+    }
+  }
+};
+
 class RoadBench {
  public:
   RoadBench() {

@@ -2,19 +2,16 @@
 // framework. Scanners load a plug-in once and create one instance, so this is what they wait for.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "CorvaneTestHooks.h"
+#include "CorvaneTestHookSupport.h"
 #include "hosts/Vst2TestHost.h"
+#include "hosts/YModuleTestSupport.h"
 #include "vst2/VST2Interface.h"
 
 namespace {
 
 void Vst2CreateClose(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) {
+  const module_test::TemporaryFolder folder("corvane-bench-");
+  if (folder.Path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
@@ -24,9 +21,11 @@ void Vst2CreateClose(benchmark::State& state) {
       state.SkipWithError("module not loaded");
       return;
     }
-    auto* hooks = static_cast<const CorvaneTestHookTable*>(host.Symbol("CorvaneTestHooks"));
-    hooks->setDataFolder(folder.c_str());
-    hooks->installRecorders();
+    const CorvaneTestHookTable* hooks = nullptr;
+    if (!corvane_test::PrepareHooks(host, folder.Path(), hooks).empty()) {
+      state.SkipWithError("no usable hook table");
+      return;
+    }
     // The first instance starts the framework and reads the configuration; keep one open meanwhile
     // so the rounds measure instances, not framework start-ups.
     vst2::Effect* keeper = host.Create();
@@ -38,8 +37,6 @@ void Vst2CreateClose(benchmark::State& state) {
     dispatcher(keeper, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
     host.Unload();
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(Vst2CreateClose)->Unit(benchmark::kMicrosecond);
 

@@ -12,27 +12,21 @@
 #include "core/system/YModule.h"
 #include "model/YPluginCreateInfo.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YRoadBenchSupport.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kBlock = bench_plugin::kRoadBlock;
 constexpr int32_t kEventsPerBlock = 8;
 
-class UnityPlugin final : public YAudioPlugin {
+// Sends one MIDI message back from each block when echo is on.
+class UnityPlugin final : public bench_plugin::PassThroughPlugin {
  public:
-  explicit UnityPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    channelCount = 2;
-    hostSampleRate = 48000.0;
-  }
+  using PassThroughPlugin::PassThroughPlugin;
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
-    for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
-      if (outputs[c] == nullptr) continue;
-      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
-    }
+    PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, n);
     if (echo) SendMIDIEvent(0, YMIDIBytes{0x90, 60, 100, 0});
   }
   bool echo = false;
@@ -102,10 +96,7 @@ void Vst2Process(benchmark::State& state) {
     run();
     benchmark::DoNotOptimize(out[0][0]);
   }
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_plugin::ReportRoad(state, before);
   effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
   YModuleDecRef(&module);
 }

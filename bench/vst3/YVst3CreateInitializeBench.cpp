@@ -3,19 +3,16 @@
 // the rounds measure instances, not framework start-ups.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "CorvaneTestHooks.h"
+#include "CorvaneTestHookSupport.h"
 #include "hosts/Vst3TestHost.h"
+#include "hosts/YModuleTestSupport.h"
 #include "vst3/VST3Interface.h"
 
 namespace {
 
 void Vst3CreateInitialize(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) {
+  const module_test::TemporaryFolder folder("corvane-bench-");
+  if (folder.Path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
@@ -25,9 +22,11 @@ void Vst3CreateInitialize(benchmark::State& state) {
       state.SkipWithError("module not loaded");
       return;
     }
-    auto* hooks = static_cast<const CorvaneTestHookTable*>(host.Symbol("CorvaneTestHooks"));
-    hooks->setDataFolder(folder.c_str());
-    hooks->installRecorders();
+    const CorvaneTestHookTable* hooks = nullptr;
+    if (!corvane_test::PrepareHooks(host, folder.Path(), hooks).empty()) {
+      state.SkipWithError("no usable hook table");
+      return;
+    }
     vst3::IPluginFactory* factory = host.Factory();
     vst3::PClassInfo info{};
     factory->getClassInfo(0, &info);
@@ -52,8 +51,6 @@ void Vst3CreateInitialize(benchmark::State& state) {
     keeper->release();
     host.Unload();
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(Vst3CreateInitialize)->Unit(benchmark::kMicrosecond);
 

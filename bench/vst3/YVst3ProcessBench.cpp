@@ -13,36 +13,21 @@
 #include "hosts/Vst3TestHostProcess.h"
 #include "model/YPluginCreateInfo.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YRoadBenchSupport.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kBlock = bench_plugin::kRoadBlock;
 constexpr int32_t kQueues = 32;
 constexpr int32_t kNotes = 16;
-
-class UnityPlugin final : public YAudioPlugin {
- public:
-  explicit UnityPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    channelCount = 2;
-    hostSampleRate = 48000.0;
-  }
-  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
-    for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
-      if (outputs[c] == nullptr) continue;
-      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
-    }
-  }
-};
 
 // state.range(0): 0 direct ProcessAudio, 1 process with an empty block, 2 process with queues and notes.
 void Vst3Process(benchmark::State& state) {
   const int64_t mode = state.range(0);
   YModule module;
   YModuleIncRef(&module);
-  auto* plugin = new UnityPlugin(YPluginCreateInfo{&module, YString("Bench"), YString()});
+  auto* plugin = new bench_plugin::PassThroughPlugin(YPluginCreateInfo{&module, YString("Bench"), YString()});
   plugin->PluginSwitches.SleepOnSilence = false;
   auto* adapter = new YAudioPluginVST3Adapter(plugin);
   adapter->StopInterfaceTick();
@@ -109,10 +94,7 @@ void Vst3Process(benchmark::State& state) {
     run();
     benchmark::DoNotOptimize(out[0][0]);
   }
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_plugin::ReportRoad(state, before);
   adapter->terminate();
   adapter->release();
   YModuleDecRef(&module);

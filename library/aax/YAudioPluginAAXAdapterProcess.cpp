@@ -88,16 +88,8 @@ void YAudioPluginAAXAdapter::PassThroughWhileBusy(const aax::ContextRecord& cont
   const int32_t* count = context.Field<int32_t>(aax::kFieldInputCount);
   // As in MapInputs: without the array's length it holds the main input alone.
   const int64_t available = inputs == nullptr ? 0 : count != nullptr ? std::max(*count, 0) : inputChannels_;
-  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
   for (int32_t k = 0; k < outputChannels_; ++k) {
-    float* output = outputs[k];
-    if (output == nullptr) continue;
-    const float* input = k < inputChannels_ && k < available ? inputs[k] : nullptr;
-    if (input == nullptr) {
-      std::memset(output, 0, bytes);
-    } else if (input != output) {
-      std::memmove(output, input, bytes);
-    }
+    PassChannelThrough(outputs[k], k < inputChannels_ && k < available ? inputs[k] : nullptr, frames);
   }
 }
 

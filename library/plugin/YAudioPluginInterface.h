@@ -241,4 +241,11 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // first in its destructor: its own members go before this base's destructor would stop the tick,
   // and a tick in between would run into them.
   void StopInterfaceTick() noexcept { Stop(); }
+
+ public:
+  // ---- pass-through while busy (YAudioPluginInterfaceProcess.cpp) ----
+  // One channel of a block the plug-in cannot process (its lock is held elsewhere): the input goes
+  // out as it came, a missing input leaves silence, and an in-place channel is already right.
+  // Audio thread; every adapter's pass-through walks its own channel layout and calls this.
+  static void PassChannelThrough(float* output, const float* input, int32_t frames) noexcept;
 };

@@ -106,3 +106,13 @@ void YAudioPluginInterface::DeliverLatency(int32_t latency) {
   SetLatency(latency);
   SetLatencyReportPending(1);
 }
+
+void YAudioPluginInterface::PassChannelThrough(float* output, const float* input, int32_t frames) noexcept {
+  if (output == nullptr || frames <= 0) return;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
+  if (input == nullptr) {
+    std::memset(output, 0, bytes);
+  } else if (input != output) {
+    std::memmove(output, input, bytes);
+  }
+}

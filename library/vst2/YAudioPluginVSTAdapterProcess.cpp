@@ -2,7 +2,6 @@
 // block generated. Runs on the host's audio thread and allocates nothing once set up.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "core/system/YException.h"
@@ -93,16 +92,8 @@ void YAudioPluginVSTAdapter::ProcessRemapped(float** inputs, float** outputs, in
 void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames) {
   const int32_t inputTotal = inputs != nullptr ? hostInputTotal_.load(std::memory_order_relaxed) : 0;
   const int32_t outputTotal = hostOutputTotal_.load(std::memory_order_relaxed);
-  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
   for (int32_t c = 0; c < outputTotal; ++c) {
-    float* output = outputs[c];
-    if (output == nullptr) continue;
-    const float* input = c < inputTotal ? inputs[c] : nullptr;
-    if (input == nullptr) {
-      std::memset(output, 0, bytes);
-    } else if (input != output) {
-      std::memmove(output, input, bytes);
-    }
+    PassChannelThrough(outputs[c], c < inputTotal ? inputs[c] : nullptr, frames);
   }
 }
 

@@ -181,8 +181,10 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   yvst3::BusList eventOutputs_{vst3::kEvent, vst3::kOutput};
 
  private:
-  // The part of setActive and setProcessing after the busy flag is taken.
-  void SwitchOn(bool setUpInAnyCase, const char* context);
+  // setActive and setProcessing: the host's switch goes to flag; switching on sets the plug-in up
+  // first (a full set-up when setUpInAnyCase, else only what changed). Called back from inside
+  // another guarded operation (a host answering restartComponent) the switch is only recorded.
+  vst3::tresult SwitchHostFlag(uint8_t& flag, vst3::TBool state, bool setUpInAnyCase, const char* context);
 
  public:
   // ---- parameters, processing and edits ----

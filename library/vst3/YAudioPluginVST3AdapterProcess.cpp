@@ -4,7 +4,6 @@
 // Runs on the host's audio thread and allocates nothing once initialize has reserved the queues.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "core/system/YException.h"
@@ -171,21 +170,14 @@ void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
 
 void YAudioPluginVST3Adapter::PassThroughWhileBusy(const vst3::ProcessData& data) noexcept {
   if (data.outputs == nullptr || data.symbolicSampleSize != vst3::kSample32) return;
-  const size_t bytes = static_cast<size_t>(data.numSamples) * sizeof(float);
   for (int32_t b = 0; b < data.numOutputs; ++b) {
     const vst3::AudioBusBuffers& out = data.outputs[b];
     if (out.channelBuffers32 == nullptr) continue;
     const vst3::AudioBusBuffers* in = data.inputs != nullptr && b < data.numInputs ? &data.inputs[b] : nullptr;
     for (int32_t c = 0; c < out.numChannels; ++c) {
-      float* output = out.channelBuffers32[c];
-      if (output == nullptr) continue;
       const float* input =
           in != nullptr && in->channelBuffers32 != nullptr && c < in->numChannels ? in->channelBuffers32[c] : nullptr;
-      if (input == nullptr) {
-        std::memset(output, 0, bytes);
-      } else if (input != output) {
-        std::memmove(output, input, bytes);
-      }
+      PassChannelThrough(out.channelBuffers32[c], input, data.numSamples);
     }
   }
 }

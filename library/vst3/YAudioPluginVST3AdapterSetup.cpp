@@ -47,33 +47,25 @@ vst3::tresult YAudioPluginVST3Adapter::setupProcessing(vst3::ProcessSetup& setup
   return vst3::kResultOk;
 }
 
-void YAudioPluginVST3Adapter::SwitchOn(bool setUpInAnyCase, const char* context) {
-  YGuarded(context, [&] { UpdateChannelsAndLatency(!setUpInAnyCase); });
+vst3::tresult YAudioPluginVST3Adapter::SwitchHostFlag(uint8_t& flag, vst3::TBool state, bool setUpInAnyCase,
+                                                      const char* context) {
+  const uint8_t on = state != 0 ? 1 : 0;
+  if (!TryTakeBusy()) {
+    flag = on;
+    return vst3::kResultOk;
+  }
+  if (on != 0 && flag == 0) YGuarded(context, [&] { UpdateChannelsAndLatency(!setUpInAnyCase); });
+  flag = on;
+  GiveBackBusy();
+  return vst3::kResultOk;
 }
 
 vst3::tresult YAudioPluginVST3Adapter::setActive(vst3::TBool state) {
-  const uint8_t on = state != 0 ? 1 : 0;
-  // Called back from inside another guarded operation (a host answering restartComponent): record.
-  if (!TryTakeBusy()) {
-    activeFlag_ = on;
-    return vst3::kResultOk;
-  }
-  if (on != 0 && activeFlag_ == 0) SwitchOn(false, "YAudioPluginVST3Adapter::setActive");
-  activeFlag_ = on;
-  GiveBackBusy();
-  return vst3::kResultOk;
+  return SwitchHostFlag(activeFlag_, state, false, "YAudioPluginVST3Adapter::setActive");
 }
 
 vst3::tresult YAudioPluginVST3Adapter::setProcessing(vst3::TBool state) {
-  const uint8_t on = state != 0 ? 1 : 0;
-  if (!TryTakeBusy()) {
-    processingFlag_ = on;
-    return vst3::kResultOk;
-  }
-  if (on != 0 && processingFlag_ == 0) SwitchOn(true, "YAudioPluginVST3Adapter::setProcessing");
-  processingFlag_ = on;
-  GiveBackBusy();
-  return vst3::kResultOk;
+  return SwitchHostFlag(processingFlag_, state, true, "YAudioPluginVST3Adapter::setProcessing");
 }
 
 void YAudioPluginVST3Adapter::ReportLatency(int32_t latency) {

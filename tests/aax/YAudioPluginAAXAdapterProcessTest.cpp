@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "YAAXProcessTestSupport.h"
 #include "aax/YAAXEntry.h"
 #include "core/threads/YLock.h"
+#include "support/YLockHolder.h"
 
 namespace {
 
@@ -147,28 +145,10 @@ TEST_F(YAudioPluginAAXAdapterProcessTest, BlockWhileAnotherThreadHoldsThePluginP
   for (int32_t c = 0; c < 2; ++c) {
     for (int32_t i = 0; i < kFrames; ++i) instance->context.inputBuffers[c][i] = 0.25f * (c + 1) + 0.001f * i;
   }
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool held = false;
-  bool release = false;
-  std::thread holder([&] {
-    YScopedLock processing(instance->Plugin().GetProcessingLock());
-    std::unique_lock<std::mutex> hold(mutex);
-    held = true;
-    changed.notify_all();
-    changed.wait(hold, [&] { return release; });
-  });
   {
-    std::unique_lock<std::mutex> hold(mutex);
-    changed.wait(hold, [&] { return held; });
+    const YLockHolder busy(instance->Plugin().GetProcessingLock());
+    Run(*instance);
   }
-  Run(*instance);
-  {
-    std::lock_guard<std::mutex> hold(mutex);
-    release = true;
-    changed.notify_all();
-  }
-  holder.join();
 
   EXPECT_EQ(instance->Plugin().blocks, 0);
   for (int32_t c = 0; c < 2; ++c) {

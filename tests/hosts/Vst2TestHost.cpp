@@ -1,10 +1,6 @@
 #include "hosts/Vst2TestHost.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
-
-#include <chrono>
-#include <thread>
 
 #include <algorithm>
 #include <atomic>
@@ -35,33 +31,6 @@ Vst2TestHost::LoadMode Vst2TestHost::DefaultLoadMode() {
 #else
   return LoadMode::Lazy;
 #endif
-}
-
-bool Vst2TestHost::IsModuleLoaded(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);
-  return true;
-}
-
-int32_t Vst2TestHost::ThreadCount(int32_t settleOn) {
-  int32_t count = CountThreads();
-  for (int32_t wait = 0; settleOn >= 0 && count > settleOn && wait < 2000; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    count = CountThreads();
-  }
-  return count;
-}
-
-int32_t Vst2TestHost::CountThreads() {
-  int32_t count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(tasks)) {
-      if (entry->d_name[0] != '.') ++count;
-    }
-    closedir(tasks);
-  }
-  return count;
 }
 
 bool Vst2TestHost::Load(const std::string& path, LoadMode mode) {

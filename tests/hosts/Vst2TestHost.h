@@ -49,13 +49,6 @@ class Vst2TestHost {
   static std::string ModulePath();
   // The mode a build of this kind loads with by default: Now under the sanitizers, else Lazy.
   static LoadMode DefaultLoadMode();
-  // True while the module at path is mapped into the process (dlopen with RTLD_NOLOAD).
-  static bool IsModuleLoaded(const std::string& path);
-  // The threads the process runs now.
-  // Threads of this process. With settleOn, waits up to two seconds for the count to come down to
-  // it: a joined thread can stay listed for a moment after its join returns.
-  static int32_t ThreadCount(int32_t settleOn = -1);
-  static int32_t CountThreads();
 
   // False with the loader's message in LastError when the module cannot be opened.
   bool Load(const std::string& path, LoadMode mode);

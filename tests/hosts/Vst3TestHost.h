@@ -112,11 +112,6 @@ class Vst3TestHost {
   static std::string ModulePath();
   // Now under the sanitizers (which refuse RTLD_DEEPBIND), else Lazy.
   static LoadMode DefaultLoadMode();
-  static bool IsModuleLoaded(const std::string& path);
-  // Threads of this process. With settleOn, waits up to two seconds for the count to come down to
-  // it: a joined thread can stay listed for a moment after its join returns.
-  static int32_t ThreadCount(int32_t settleOn = -1);
-  static int32_t CountThreads();
 
   // dlopen, then ModuleEntry; false with the reason in LastError.
   bool Load(const std::string& path, LoadMode mode);

@@ -324,3 +324,23 @@ TEST_F(YAudioPluginInterfaceTest, TheTimerTickMovesTheAudioThreadsUndoRecordsInt
   EXPECT_EQ(plugin.GetPendingUndoRecords(), 0);
   EXPECT_EQ(plugin.GetUndoBuffer().GetCount(), 1);
 }
+
+TEST_F(YAudioPluginInterfaceTest, PassChannelThroughCopiesClearsOrLeavesAnInPlaceChannel) {
+  const std::vector<float> input = {0.25f, -0.5f, 0.75f, 1.0f};
+  std::vector<float> output(4, 7.0f);
+  YAudioPluginInterface::PassChannelThrough(output.data(), input.data(), 4);
+  EXPECT_EQ(output, input);
+
+  YAudioPluginInterface::PassChannelThrough(output.data(), nullptr, 3);
+  EXPECT_EQ(output, (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+
+  std::vector<float> inPlace = input;
+  YAudioPluginInterface::PassChannelThrough(inPlace.data(), inPlace.data(), 4);
+  EXPECT_EQ(inPlace, input);
+
+  // No frames, or no output channel: nothing is touched.
+  std::vector<float> untouched(4, 7.0f);
+  YAudioPluginInterface::PassChannelThrough(untouched.data(), nullptr, 0);
+  YAudioPluginInterface::PassChannelThrough(nullptr, input.data(), 4);
+  EXPECT_EQ(untouched, std::vector<float>(4, 7.0f));
+}

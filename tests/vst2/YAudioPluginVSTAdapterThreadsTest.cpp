@@ -17,6 +17,7 @@
 
 #include "YVST2StressFixture.h"
 #include "core/threads/YLock.h"
+#include "support/YLockHolder.h"
 
 using vst2_stress_test::HostEventBlock;
 using vst2_stress_test::StressFixture;
@@ -153,28 +154,10 @@ TEST_F(YAudioPluginVSTAdapterThreadsTest, BlockWhileAnotherThreadHoldsThePluginP
     }
     const std::vector<std::vector<float>> before = in_;
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool release = false;
-    std::thread holder([&] {
-      YScopedLock processing(plugin_->GetProcessingLock());
-      std::unique_lock<std::mutex> hold(mutex);
-      held = true;
-      changed.notify_all();
-      changed.wait(hold, [&] { return release; });
-    });
     {
-      std::unique_lock<std::mutex> hold(mutex);
-      changed.wait(hold, [&] { return held; });
+      const YLockHolder busy(plugin_->GetProcessingLock());
+      Process(64, c.inPlace);
     }
-    Process(64, c.inPlace);
-    {
-      std::lock_guard<std::mutex> hold(mutex);
-      release = true;
-      changed.notify_all();
-    }
-    holder.join();
 
     const auto& written = c.inPlace ? in_ : out_;
     for (int32_t i = 0; i < 64; ++i) {

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "CorvaneTestHooks.h"
+#include "CorvaneTestHookSupport.h"
 #include "hosts/Vst2TestHost.h"
+#include "hosts/YModuleTestSupport.h"
 
 namespace vst2_test {
 
@@ -22,22 +21,7 @@ inline int32_t ReadInt32(const void* record, size_t offset) {
   return value;
 }
 
-// A fresh folder below the system's temporary folder, removed with the object.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-vst2-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const noexcept { return path_; }
-
- private:
-  std::string path_;
-};
+using module_test::TemporaryFolder;
 
 class ModuleFixture : public ::testing::Test {
  protected:
@@ -47,24 +31,10 @@ class ModuleFixture : public ::testing::Test {
   void LoadModule(Vst2TestHost::LoadMode mode) {
     ASSERT_FALSE(folder_.Path().empty());
     ASSERT_TRUE(host_.Load(Vst2TestHost::ModulePath(), mode)) << host_.LastError();
-    hooks_ = static_cast<const CorvaneTestHookTable*>(host_.Symbol("CorvaneTestHooks"));
-    ASSERT_NE(hooks_, nullptr);
-    ASSERT_EQ(hooks_->size, static_cast<int32_t>(sizeof(CorvaneTestHookTable)));
-    hooks_->setDataFolder(folder_.Path().c_str());
-    hooks_->installRecorders();
-    hooks_->setShape(nullptr);
+    ASSERT_EQ(corvane_test::PrepareHooks(host_, folder_.Path(), hooks_), "");
   }
 
-  std::vector<std::string> Records() const {
-    std::vector<std::string> records;
-    for (int32_t i = 0; i < hooks_->recordCount(); ++i) {
-      std::string text(static_cast<size_t>(hooks_->recordText(i, nullptr, 0)) + 1, '\0');
-      hooks_->recordText(i, text.data(), static_cast<int32_t>(text.size()));
-      text.pop_back();
-      records.push_back(text);
-    }
-    return records;
-  }
+  std::vector<std::string> Records() const { return corvane_test::ReadRecords(*hooks_); }
 
   CorvaneTestInstanceInfo Inspect() const {
     CorvaneTestInstanceInfo info;
@@ -72,7 +42,7 @@ class ModuleFixture : public ::testing::Test {
     return info;
   }
 
-  TemporaryFolder folder_;
+  TemporaryFolder folder_{"corvane-vst2-"};
   Vst2TestHost host_;
   const CorvaneTestHookTable* hooks_ = nullptr;
 };

@@ -50,33 +50,31 @@ TEST(YVST2ModuleTest, ExportsExactlyItsEntryPoints) {
 TEST(YVST2ModuleTest, TwentyRoundsUnloadAndLeaveNoThread) {
   std::vector<Vst2TestHost::LoadMode> modes = {Vst2TestHost::LoadMode::Now};
   if (Vst2TestHost::DefaultLoadMode() == Vst2TestHost::LoadMode::Lazy) modes.push_back(Vst2TestHost::LoadMode::Lazy);
-  vst2_test::TemporaryFolder folder;
+  vst2_test::TemporaryFolder folder("corvane-vst2-");
   ASSERT_FALSE(folder.Path().empty());
   const std::string path = Vst2TestHost::ModulePath();
-  ASSERT_FALSE(Vst2TestHost::IsModuleLoaded(path));
+  ASSERT_FALSE(module_test::IsModuleLoaded(path));
   // A thread sanitizer's runtime starts a background thread of its own with the program's first
   // thread: one joined thread first puts it in the baseline.
   std::thread([] {}).join();
-  const int32_t threadsBefore = Vst2TestHost::ThreadCount();
+  const int32_t threadsBefore = module_test::ThreadCount();
   for (Vst2TestHost::LoadMode mode : modes) {
     for (int32_t round = 0; round < 20; ++round) {
       SCOPED_TRACE(round);
       Vst2TestHost host;
       ASSERT_TRUE(host.Load(path, mode)) << host.LastError();
-      auto* hooks = static_cast<const CorvaneTestHookTable*>(host.Symbol("CorvaneTestHooks"));
-      ASSERT_NE(hooks, nullptr);
-      hooks->setDataFolder(folder.Path().c_str());
-      hooks->installRecorders();
+      const CorvaneTestHookTable* hooks = nullptr;
+      ASSERT_EQ(corvane_test::PrepareHooks(host, folder.Path(), hooks), "");
       ASSERT_NE(host.Create(), nullptr);
       host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 44100.0f);
       host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
       host.Process(128, Vst2TestHost::Buffers::Separate);
       host.Close();
       // The last instance took the shared message thread and the framework's workers with it.
-      EXPECT_EQ(Vst2TestHost::ThreadCount(threadsBefore), threadsBefore);
+      EXPECT_EQ(module_test::ThreadCount(threadsBefore), threadsBefore);
       host.Unload();
-      EXPECT_FALSE(Vst2TestHost::IsModuleLoaded(path));
-      EXPECT_EQ(Vst2TestHost::ThreadCount(threadsBefore), threadsBefore);
+      EXPECT_FALSE(module_test::IsModuleLoaded(path));
+      EXPECT_EQ(module_test::ThreadCount(threadsBefore), threadsBefore);
     }
   }
 }

@@ -2,15 +2,14 @@
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "YVST3ProcessSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YLockHolder.h"
 #include "vst3/YVST3Entry.h"
 
 namespace {
@@ -389,21 +388,6 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, OutputEqualsADirectProcessOfATwinInst
 // nor reads what the load is changing; the host hears its input and the block's changes are dropped.
 TEST_F(YAudioPluginVST3AdapterProcessTest, BlockWhileAnotherThreadHoldsThePluginPassesTheInputThrough) {
   const int32_t n = 64;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool held = false;
-  bool release = false;
-  std::thread holder([&] {
-    YScopedLock processing(Plugin()->GetProcessingLock());
-    std::unique_lock<std::mutex> hold(mutex);
-    held = true;
-    changed.notify_all();
-    changed.wait(hold, [&] { return release; });
-  });
-  {
-    std::unique_lock<std::mutex> hold(mutex);
-    changed.wait(hold, [&] { return held; });
-  }
   changes_.Add(0, 0, 0.5);
   vst3::ProcessData& data = Block(n);
   for (int32_t c = 0; c < 2; ++c) {
@@ -411,13 +395,10 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, BlockWhileAnotherThreadHoldsThePlugin
     std::fill_n(data.outputs[0].channelBuffers32[c], n, 7.0f);
   }
   data.inputParameterChanges = &changes_;
-  EXPECT_EQ(processor_->process(data), vst3::kResultOk);
   {
-    std::lock_guard<std::mutex> hold(mutex);
-    release = true;
-    changed.notify_all();
+    const YLockHolder busy(Plugin()->GetProcessingLock());
+    EXPECT_EQ(processor_->process(data), vst3::kResultOk);
   }
-  holder.join();
   changes_.Clear();
 
   for (int32_t c = 0; c < 2; ++c) {

@@ -8,27 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "CorvaneTestHooks.h"
+#include "CorvaneTestHookSupport.h"
 #include "hosts/Vst3TestHost.h"
+#include "hosts/YModuleTestSupport.h"
 #include "vst3/VST3Interface.h"
 
 namespace {
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-vst3-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const noexcept { return path_; }
-
- private:
-  std::string path_;
-};
+using module_test::TemporaryFolder;
 
 class YVST3ModuleTest : public ::testing::Test {
  protected:
@@ -38,30 +25,16 @@ class YVST3ModuleTest : public ::testing::Test {
   void Load(Vst3TestHost::LoadMode mode) {
     ASSERT_FALSE(folder_.Path().empty());
     ASSERT_TRUE(host_.Load(Vst3TestHost::ModulePath(), mode)) << host_.LastError();
-    hooks_ = static_cast<const CorvaneTestHookTable*>(host_.Symbol("CorvaneTestHooks"));
-    ASSERT_NE(hooks_, nullptr);
-    ASSERT_EQ(hooks_->size, static_cast<int32_t>(sizeof(CorvaneTestHookTable)));
-    hooks_->setDataFolder(folder_.Path().c_str());
-    hooks_->installRecorders();
-    hooks_->setShape(nullptr);
+    ASSERT_EQ(corvane_test::PrepareHooks(host_, folder_.Path(), hooks_), "");
   }
-  std::vector<std::string> Records() const {
-    std::vector<std::string> records;
-    for (int32_t i = 0; i < hooks_->recordCount(); ++i) {
-      std::string text(static_cast<size_t>(hooks_->recordText(i, nullptr, 0)) + 1, '\0');
-      hooks_->recordText(i, text.data(), static_cast<int32_t>(text.size()));
-      text.pop_back();
-      records.push_back(text);
-    }
-    return records;
-  }
+  std::vector<std::string> Records() const { return corvane_test::ReadRecords(*hooks_); }
   CorvaneTestInstanceInfo Inspect() const {
     CorvaneTestInstanceInfo info;
     EXPECT_TRUE(hooks_->inspectVst3(host_.component, &info));
     return info;
   }
 
-  TemporaryFolder folder_;
+  TemporaryFolder folder_{"corvane-vst3-"};
   Vst3TestHost host_;
   const CorvaneTestHookTable* hooks_ = nullptr;
 };
@@ -209,11 +182,11 @@ TEST_F(YVST3ModuleTest, LoadsWithDeepBinding) {
 TEST_F(YVST3ModuleTest, TwentyRoundsLeaveNoThreadAndNoModule) {
   host_.Unload();
   const std::string path = Vst3TestHost::ModulePath();
-  ASSERT_FALSE(Vst3TestHost::IsModuleLoaded(path));
+  ASSERT_FALSE(module_test::IsModuleLoaded(path));
   // A thread sanitizer's runtime starts a background thread of its own with the program's first
   // thread: one joined thread first puts it in the baseline.
   std::thread([] {}).join();
-  const int32_t threads = Vst3TestHost::ThreadCount();
+  const int32_t threads = module_test::ThreadCount();
   for (int32_t round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     Load(Vst3TestHost::DefaultLoadMode());
@@ -222,8 +195,8 @@ TEST_F(YVST3ModuleTest, TwentyRoundsLeaveNoThreadAndNoModule) {
     host_.processor->setupProcessing(setup);
     host_.component->setActive(1);
     host_.Unload();
-    EXPECT_FALSE(Vst3TestHost::IsModuleLoaded(path));
-    EXPECT_EQ(Vst3TestHost::ThreadCount(threads), threads);
+    EXPECT_FALSE(module_test::IsModuleLoaded(path));
+    EXPECT_EQ(module_test::ThreadCount(threads), threads);
   }
 }
 
