@@ -75,7 +75,10 @@ case "$cmd" in
     deps
     configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithAssert -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF
     cmake --build build-sanitize -j "$JOBS"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    # intercept_tls_get_addr=0: the leak checker keeps its own record of each module's dynamic TLS,
+    # and after the module tests unload a plug-in module that record can point at a freed vector, so
+    # the final leak scan crashes instead of reporting. Leaks are still found everywhere else.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-sanitize ;;
   tsan)
     # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt).
