@@ -6,8 +6,54 @@
 # The build already gives each library only the include roots of its own layer and the layers it
 # links, so such an include fails to compile; this guard names the offending lines plainly, also for
 # tests and benchmarks (which see more than one layer) and for folders that have no target yet.
+# It also keeps the large libraries split by concern: once such a library folder has sub-folders it
+# holds no source of its own at the top, because a file left there sits beside the folder of its
+# concern and the README's folder table, the one map a newcomer has, would no longer say where a class
+# lives or where a new file goes. The platform layer and the host adapters stay flat: their few
+# sub-folders are roles (the module entries, the VST3 base classes, the window-system back end), not
+# concerns.
 # usage: tools/check_layers.sh [source root]   (default: the checkout holding this script)
+#        tools/check_layers.sh --self-test     run the guard on scratch trees it must pass and fail
 set -euo pipefail
+
+# The guard on small scratch trees: a tidy one passes; a loose source at the top of a split library,
+# an include that reaches up and a loose source at the top of a flat layer are caught or let through
+# as the rules say, each named in the message.
+self_test() {
+  local script scratch out status=0
+  script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' RETURN
+  mkdir -p "$scratch"/library/{core/text,model/parameters,platform/gui,vst2/module} "$scratch"/tests/model
+  echo '#include "core/text/YString.h"' >"$scratch/library/model/parameters/YParameter.h"
+  : >"$scratch/library/core/text/YString.h"
+  : >"$scratch/library/platform/YPlatformFile.h"
+  : >"$scratch/library/vst2/YVST2Entry.h"
+  echo '#include "model/parameters/YParameter.h"' >"$scratch/tests/model/YParameterTest.cpp"
+  expect() { # pass|fail, what, [text the messages must hold]
+    local want=$1 what=$2 text=${3:-} got=pass
+    out=$("$script" "$scratch" 2>&1) || got=fail
+    if [ "$got" != "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
+      echo "check_layers self-test: $what: expected $want${text:+ naming '$text'}, got $got:" >&2
+      printf '%s\n' "$out" >&2
+      status=1
+    fi
+  }
+  expect pass "a tidy tree"
+  : >"$scratch/library/model/YStray.cpp"
+  expect fail "a loose source at the top of library/model" "library/model/YStray.cpp: loose source"
+  rm "$scratch/library/model/YStray.cpp"
+  echo '#include "model/parameters/YParameter.h"' >"$scratch/library/core/text/YUp.h"
+  expect fail "core including model" "library/core/text/YUp.h:1: 'core' includes"
+  rm "$scratch/library/core/text/YUp.h"
+  expect pass "the flat platform and adapter layers beside their role folders"
+  [ $status -eq 0 ] && echo "check_layers self-test: passed"
+  return $status
+}
+if [ "${1:-}" = --self-test ]; then
+  self_test
+  exit
+fi
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 cd "$root"
@@ -63,7 +109,20 @@ while IFS= read -r -d '' file; do
            sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/' || true)
 done < <(find library product tests bench -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 2>/dev/null)
 
+# Loose sources at the top of a library folder that is split into sub-folders.
+split_by_concern=(core dsp model analysis gui plugin modules editor)
+for layer in "${split_by_concern[@]}"; do
+  dir=library/$layer
+  [ -d "$dir" ] || continue
+  [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -type d -print -quit)" ] || continue
+  while IFS= read -r -d '' file; do
+    echo "check_layers: $file: loose source at the top of $dir, which is split into sub-folders;" \
+         "move it into the sub-folder of its concern (README.md, the folder table of library/$layer)" >&2
+    status=1
+  done < <(find "$dir" -mindepth 1 -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
+done
+
 if [ $status -eq 0 ]; then
-  echo "check_layers: every include points down the layer stack"
+  echo "check_layers: every include points down the layer stack; no library folder has loose sources"
 fi
 exit $status

@@ -14,8 +14,8 @@
 #include "aax/YAAXEntry.h"
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YModule.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/YRoadBenchSupport.h"
 
 namespace {

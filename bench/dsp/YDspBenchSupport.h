@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/YProcessorLevel.h"
+#include "dsp/runtime/YProcessorLevel.h"
 
 namespace bench_dsp {
 

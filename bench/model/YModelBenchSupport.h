@@ -9,7 +9,7 @@
 
 #include "core/system/YSystem.h"
 #include "core/threads/YDeferredCallQueue.h"
-#include "model/YParameter.h"
+#include "model/parameters/YParameter.h"
 #include "model/envelope/YADSR.h"
 
 namespace bench_model {

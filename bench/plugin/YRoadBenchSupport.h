@@ -10,9 +10,9 @@
 
 #include "YBenchAllocations.h"
 #include "core/system/YModule.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
 
 namespace bench_plugin {
 

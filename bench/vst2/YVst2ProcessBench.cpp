@@ -10,8 +10,8 @@
 
 #include "YBenchAllocations.h"
 #include "core/system/YModule.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/YRoadBenchSupport.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"

@@ -11,8 +11,8 @@
 #include "YBenchAllocations.h"
 #include "core/system/YModule.h"
 #include "hosts/Vst3TestHostProcess.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/YRoadBenchSupport.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 

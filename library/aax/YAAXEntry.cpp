@@ -9,7 +9,7 @@
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "aax/AAXInterface.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 
 class YAudioPluginAAXAdapter;
 class YAAXGUI;

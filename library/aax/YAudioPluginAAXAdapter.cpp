@@ -7,8 +7,8 @@
 
 #include "aax/YAAXGUI.h"
 #include "core/system/YException.h"
-#include "model/YParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 
 YAudioPluginAAXAdapter::YAudioPluginAAXAdapter(YAudioPlugin* plugin) {
   YGuarded("YAudioPluginAAXAdapter::YAudioPluginAAXAdapter", [&] {

@@ -30,7 +30,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "plugin/core/YAudioPluginInterface.h"
 
 class YAudioPlugin;
 class YAAXGUI;

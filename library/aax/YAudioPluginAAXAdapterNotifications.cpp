@@ -4,7 +4,7 @@
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
-#include "model/YParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

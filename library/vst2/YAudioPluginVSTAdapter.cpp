@@ -7,8 +7,8 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "core/threads/YLock.h"
-#include "model/YPluginConfiguration.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/base/YPluginConfiguration.h"
+#include "plugin/core/YAudioPlugin.h"
 
 YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPlugin* plugin, int32_t uniqueId)
     : YVST2EffectBase(host, kProgramCount, 0) {

@@ -24,7 +24,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "plugin/core/YAudioPluginInterface.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YVST2EffectBase.h"
 #include "vst2/YVSTMIDIQueue.h"

@@ -4,8 +4,8 @@
 #include "core/containers/YBuffer.h"
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPlugin.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 void YAudioPluginVSTAdapter::WriteHostText(char* target, const YString& text, int32_t cap) noexcept {

@@ -1,6 +1,6 @@
 // The latency as the host sees it: the record's initial delay, re-read by the host on opcode 13.
 #include "core/system/YException.h"
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 void YAudioPluginVSTAdapter::ReportLatency(int32_t latency) {

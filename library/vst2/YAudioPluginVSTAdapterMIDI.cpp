@@ -6,7 +6,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "core/system/YException.h"
-#include "model/YParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst2/VST2Interface.h"
 
 class YAudioPluginVSTAdapter;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/system/YException.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(YAudioPlugin* plugin) {
   SetPlugin(plugin, YString("VST3"));

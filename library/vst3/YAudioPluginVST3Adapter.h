@@ -25,7 +25,7 @@
 
 #include "core/containers/YInlineArray.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "plugin/core/YAudioPluginInterface.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/base/BusList.h"
 #include "vst3/base/EditControllerEx1.h"

@@ -4,7 +4,7 @@
 
 #include "core/containers/YBuffer.h"
 #include "core/system/YException.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Gestures and values the plug-in core sends to the host, through the host's component handler.
 // Every forward does nothing without a handler (before setComponentHandler, after terminate).
 #include "core/system/YException.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 void YAudioPluginVST3Adapter::BeginEdit(int32_t index) {

@@ -12,7 +12,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {

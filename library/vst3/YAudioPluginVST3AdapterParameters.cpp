@@ -12,8 +12,8 @@
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
 #include "core/threads/YLock.h"
-#include "model/YParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "core/system/YException.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 bool YAudioPluginVST3Adapter::TryTakeBusy() noexcept {

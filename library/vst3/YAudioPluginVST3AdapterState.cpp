@@ -6,7 +6,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/text/YAccentFolding.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {

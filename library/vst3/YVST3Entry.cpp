@@ -7,7 +7,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 #include "vst3/base/CPluginFactory.h"
 

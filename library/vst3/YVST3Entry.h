@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst3/VST3Interface.h"
 
 // The firm code the class id starts with ("Wexo" as a little-endian word: "oxeW"), then "paor".

@@ -16,8 +16,8 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YModule.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace aax_test {
 

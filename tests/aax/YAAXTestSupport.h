@@ -18,10 +18,10 @@
 #include "core/files/YFile.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "model/YParameter.h"
-#include "model/YParameterKinds.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace aax_test {
 

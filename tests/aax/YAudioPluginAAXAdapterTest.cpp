@@ -14,7 +14,7 @@
 #include "YAAXTestSupport.h"
 #include "aax/YAAXGUI.h"
 #include "core/system/YInputEvent.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/YWavetable.h"
+#include "dsp/synthesis/YWavetable.h"
 
 namespace osc_test {
 

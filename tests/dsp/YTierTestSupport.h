@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "dsp/YProcessorLevel.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 
 struct YTierLevel {
   int32_t level;  // forced level: 7 SSE, 8 AVX2, 9 AVX-512

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperCurves.h"
 
 namespace waveshaper_oracle {

@@ -17,8 +17,8 @@
 
 #include "YTierTestSupport.h"
 #include "YWaveshaperOracle.h"
-#include "dsp/YVectorKernelTable.h"
-#include "dsp/YWaveshaper.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/synthesis/YWaveshaper.h"
 
 namespace waveshaper_test {
 

@@ -9,9 +9,9 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/midi/YArp.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   YXMLItem item;

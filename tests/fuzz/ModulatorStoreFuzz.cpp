@@ -13,9 +13,9 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/midi/YArp.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 #include "plugin/modulators/YLFOStore.h"
 

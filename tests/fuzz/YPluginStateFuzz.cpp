@@ -11,9 +11,9 @@
 #include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
 #include "core/system/YSystem.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/generator/YSignalGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "aax/AAXInterface.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 
 namespace aax_test {
 

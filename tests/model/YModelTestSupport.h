@@ -17,7 +17,7 @@
 #include "core/system/YSystem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "support/YAllocationCounter.h"
 
 namespace model_test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/YParameterLink.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace plugin_test {

@@ -3,7 +3,7 @@
 // marked as read at their defaults.
 #include <gtest/gtest.h>
 
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/system/YPrompts.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 class YPromptRecorder {
  public:

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "CorvaneTestPlugin.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 
 const char ProductCompanyName[] = "Corvane Audio";
 

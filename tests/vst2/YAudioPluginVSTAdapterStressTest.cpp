@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "YVST2StressFixture.h"
-#include "dsp/YTempBufferPool.h"
+#include "dsp/memory/YTempBufferPool.h"
 #include "support/YAllocationCounter.h"
 
 using vst2_stress_test::HostEventBlock;

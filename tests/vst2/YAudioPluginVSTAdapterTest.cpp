@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "YVST2ModuleFixture.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst2/VST2Interface.h"
 
 using vst2_test::ReadInt32;

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "../plugin/YAudioPluginRoadTestSupport.h"
-#include "model/YAudioPluginBase.h"
+#include "plugin/YAudioPluginRoadTestSupport.h"
+#include "model/base/YAudioPluginBase.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 

@@ -19,10 +19,10 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/system/YModule.h"
-#include "model/YParameter.h"
-#include "model/YParameterKinds.h"
-#include "model/YPluginCreateInfo.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "YVST3TestSupport.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/YVST3Entry.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "YVST3ProcessSupport.h"
-#include "model/YParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

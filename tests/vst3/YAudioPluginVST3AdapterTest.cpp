@@ -6,7 +6,7 @@
 
 #include "YVST3TestSupport.h"
 #include "gui/system/YBitwigHostFlag.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "YVST3TestSupport.h"
 #include "hosts/Vst3TestHost.h"
 #include "hosts/Vst3TestHostProcess.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace vst3_test {
 

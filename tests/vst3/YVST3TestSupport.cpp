@@ -7,7 +7,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst3/YVST3Entry.h"
 
 // ---- the product this program links ----

@@ -9,7 +9,7 @@
 
 #include "YBenchAllocations.h"
 #include "model/YModelBenchSupport.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "YBenchAllocations.h"
 #include "model/YModelBenchSupport.h"
-#include "model/YParameterLink.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {

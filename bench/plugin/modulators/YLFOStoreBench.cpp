@@ -10,9 +10,9 @@
 
 #include "core/settings/YXMLItem.h"
 #include "model/YModelBenchSupport.h"
-#include "model/YParameterLink.h"
-#include "model/YSetting.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/parameters/YSetting.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 #include "plugin/modulators/YLFOStore.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/YProcessorLevel.h"
+#include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/tier/YBlendKernels.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/system/YException.h"
-#include "dsp/YProcessorLevel.h"
+#include "dsp/runtime/YProcessorLevel.h"
 #include "platform/YAlignedHeap.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // block's width times step; after the whole blocks the positions restart at start + j * step (one
 // multiply-add) and add step per element, so the remainder carries none of the blocks' rounding.
 //
-// Parameter blocks are arrays of doubles laid out as the segment objects hold them (dsp/YCurveBlocks.h);
+// Parameter blocks are arrays of doubles laid out as the segment objects hold them (dsp/synthesis/YCurveBlocks.h);
 // the Bezier block carries a 32-bit flag after c, so its k fields start at double index 4.
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierMath.h"

@@ -18,7 +18,7 @@
 // the call, with the same arithmetic as the builders of slots 153-155, so the filter does not
 // depend on whether the owner prepared (only a fused cascade's path in the wide tiers does). The layout of YFilterSection is read directly and none of
 // its functions is called, so no code of a shared header is compiled into a tier object.
-#include "dsp/YFilterSection.h"
+#include "dsp/filters/YFilterSection.h"
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierVector.h"
 
@@ -672,7 +672,7 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
 // A single section keeps the block path of slot 148, a lone prepared pair that of slot 152, and in
 // the wide tiers a fused cascade whose pairs are prepared runs its pairs through slot 152: the
 // four-sample block form of a fourth-order pair breaks its long feedback chain better than the
-// wave hides it (measured in bench/dsp/YIIRBench.cpp).
+// wave hides it (measured in bench/dsp/tier/YIIRBench.cpp).
 
 namespace {
 

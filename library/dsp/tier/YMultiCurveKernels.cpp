@@ -1,6 +1,6 @@
 // Multi-curvature segment renderers (slots 101-110 float, 133-142 double), compiled once per tier:
 // Stairs, Pulses, Saw, Triangles and Sines repeated between two control points. The block holds
-// endX, startX and four form fields (dsp/YCurveBlocks.h, YPatternBlock); u = (x - startX) * rate.
+// endX, startX and four form fields (dsp/synthesis/YCurveBlocks.h, YPatternBlock); u = (x - startX) * rate.
 //
 // Unlike the polynomial forms, the float twins work in single precision throughout: the fields are
 // rounded to float once, the positions are floats, and the sine is the single-precision one. Where

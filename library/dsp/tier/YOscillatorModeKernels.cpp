@@ -14,7 +14,7 @@
 #include <math.h>
 #include <stdint.h>
 
-#include "dsp/YWavetable.h"
+#include "dsp/synthesis/YWavetable.h"
 #include "dsp/tier/YOscillatorStages.h"
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierMath.h"

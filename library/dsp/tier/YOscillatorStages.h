@@ -13,7 +13,7 @@
 
 #include <stdint.h>
 
-#include "dsp/YWavetable.h"
+#include "dsp/synthesis/YWavetable.h"
 #include "dsp/tier/YTierMath.h"
 
 namespace Y_TIER_NS {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "dsp/YVectorKernelSlots.h"
+#include "dsp/runtime/YVectorKernelSlots.h"
 
 #define Y_TIER_DECLARE(index, Name, kernels, Result, Params, Args) Result Name Params;
 namespace tier_sse {

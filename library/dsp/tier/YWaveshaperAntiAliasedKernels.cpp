@@ -6,7 +6,7 @@
 // that sample, as the reference does, so a later finite signal is never stuck at NaN.
 #include <math.h>
 
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperKernels.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 
 namespace Y_TIER_NS {

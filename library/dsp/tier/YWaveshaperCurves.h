@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 
 namespace {
 namespace waveshaper {

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YTierMath.h"
 
 #if !defined(Y_TIER_NS)

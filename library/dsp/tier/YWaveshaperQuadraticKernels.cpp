@@ -3,7 +3,7 @@
 // tier's widths first (SSE 4; AVX2 8 then one 4; AVX-512 16 then one 8 then one 4), the last count
 // mod 4 samples one at a time. The groups compute every zone and choose per lane, folding every lane
 // without testing for full scale; the single samples branch and fold only above full scale.
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperKernels.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 

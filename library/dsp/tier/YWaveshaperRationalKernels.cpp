@@ -7,7 +7,7 @@
 //
 // The curve has no output scale: the shape gain multiplies the numerator in the plain and fold forms
 // and the sum of the threshold and the knee in the threshold forms, and the clip level is never scaled.
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperKernels.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 

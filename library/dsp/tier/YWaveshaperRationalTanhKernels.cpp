@@ -5,7 +5,7 @@
 // then one 4), the last count mod 4 samples one at a time. The groups compute every zone and choose
 // per lane, fold every lane without testing for full scale and divide through the reciprocal
 // estimate; the single samples branch, fold only above full scale and divide exactly.
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperKernels.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 

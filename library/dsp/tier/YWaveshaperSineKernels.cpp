@@ -5,7 +5,7 @@
 // call the library sine per lane too, the wide groups evaluate VectorSine inline and call nothing.
 #include <math.h>
 
-#include "dsp/YWaveshaper.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "dsp/tier/YWaveshaperKernels.h"
 #include "dsp/tier/YWaveshaperLanes.h"
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "core/threads/YTask.h"
-#include "dsp/YAlignedArray.h"
-#include "dsp/YFFT.h"
-#include "dsp/YSignalWindow.h"
-#include "dsp/YSpectrumBinMap.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "dsp/spectral/YFFT.h"
+#include "dsp/spectral/YSignalWindow.h"
+#include "dsp/spectral/YSpectrumBinMap.h"
 
 class YBitmap;
 class YSampleBuffer;

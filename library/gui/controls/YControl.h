@@ -37,7 +37,7 @@
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
-#include "model/YPresetableObject.h"
+#include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
 class YControl;

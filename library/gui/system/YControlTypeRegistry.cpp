@@ -4,7 +4,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/text/YShortString.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YStream.h"
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 #endif
 
 float ConvertMP3Sample(int32_t fixed) noexcept {

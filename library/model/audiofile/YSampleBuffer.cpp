@@ -7,7 +7,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YVirtualMemory.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "model/audiofile/YWaveChunkList.h"
 #include "platform/YAlignedHeap.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <numbers>
 
-#include "dsp/YSignalWindow.h"
-#include "dsp/YVectorKernelTable.h"
-#include "model/YEnvelopeSegmentTable.h"
+#include "dsp/spectral/YSignalWindow.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 namespace {

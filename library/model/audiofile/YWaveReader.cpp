@@ -6,7 +6,7 @@
 
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "model/audiofile/YAudioFileBytes.h"
 #include "model/audiofile/YSampleBuffer.h"
 

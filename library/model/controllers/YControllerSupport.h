@@ -7,11 +7,11 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/text/YNumberText.h"
-#include "model/YLinkValueParameter.h"
-#include "model/YAudioPluginBase.h"
-#include "model/YParameterKinds.h"
-#include "model/YSetting.h"
-#include "model/YValueStore.h"
+#include "model/multiparameters/YLinkValueParameter.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YSetting.h"
+#include "model/parameters/YValueStore.h"
 
 namespace ycontroller_detail {
 

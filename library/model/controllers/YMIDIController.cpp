@@ -4,9 +4,9 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "model/YAudioPluginBase.h"
-#include "model/YSetting.h"
-#include "model/YValueStore.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YSetting.h"
+#include "model/parameters/YValueStore.h"
 #include "model/controllers/YControllerSupport.h"
 
 using ycontroller_detail::DefineBound;

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "core/text/YString.h"
-#include "model/YLinkValueParameter.h"
-#include "model/YParameterKinds.h"
+#include "model/multiparameters/YLinkValueParameter.h"
+#include "model/parameters/YParameterKinds.h"
 
 class YAudioPluginBase;
 struct YStoreContext;

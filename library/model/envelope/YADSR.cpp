@@ -6,7 +6,7 @@
 #include "core/system/YRandom.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
-#include "model/YParameter.h"
+#include "model/parameters/YParameter.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/parameters/YParameterModulation.h"
 #include "model/parameters/YProcessContext.h"

@@ -32,10 +32,10 @@
 #include <memory>
 
 #include "core/threads/YEvent.h"
-#include "model/YEnvelope.h"
-#include "model/YEnvelopeSegmentTable.h"
-#include "model/YPresetManager.h"
-#include "model/YPresetableObject.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
+#include "model/presets/YPresetManager.h"
+#include "model/presets/YPresetableObject.h"
 
 class YLockable;
 class YRangeParameter;

@@ -3,8 +3,8 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
 #include "core/threads/YLock.h"
-#include "model/YSetting.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YSetting.h"
+#include "model/parameters/YValueStore.h"
 #include "model/envelope/YADSR.h"
 #include "model/generator/YSignalGenerator.h"
 

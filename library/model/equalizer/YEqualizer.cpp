@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/threads/YDeferredCallQueue.h"
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
-#include "dsp/YEqualizerSection.h"
-#include "dsp/YFilterSection.h"
+#include "dsp/filters/YEqualizerSection.h"
+#include "dsp/filters/YFilterSection.h"
 #include "model/equalizer/YEqualizerBand.h"
-#include "dsp/YEqualizerChannelState.h"
+#include "dsp/filters/YEqualizerChannelState.h"
 #include "model/graph/YGraphArea.h"
 
 class YEqualizer;

@@ -6,7 +6,7 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YValueStore.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/text/YKeywordSet.h"
-#include "dsp/YEqualizerSection.h"
-#include "model/YSetting.h"
+#include "dsp/filters/YEqualizerSection.h"
+#include "model/parameters/YSetting.h"
 
 // Relaxed access to a band field shared with the audio thread.
 template <class T>

@@ -23,7 +23,7 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 
 class YEqualizer;
 class YEqualizerBand;

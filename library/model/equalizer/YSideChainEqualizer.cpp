@@ -5,8 +5,8 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "model/YParameterKinds.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YValueStore.h"
 
 namespace {
 

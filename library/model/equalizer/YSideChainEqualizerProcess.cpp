@@ -2,8 +2,8 @@
 #include <bit>
 #include <cstring>
 
-#include "dsp/YTempBufferPool.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 #include "model/equalizer/YSideChainEqualizer.h"
 

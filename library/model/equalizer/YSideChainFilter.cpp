@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/settings/YXMLItem.h"
-#include "dsp/YAllPassChainPair.h"
-#include "dsp/YTempBufferPool.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/filters/YAllPassChainPair.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
-#include "model/YSetting.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YSetting.h"
+#include "model/parameters/YValueStore.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <cstdint>
 
 #include "core/threads/YEventReceiver.h"
-#include "dsp/YFilterSection.h"
-#include "dsp/YLevelFollowerState.h"
+#include "dsp/filters/YFilterSection.h"
+#include "dsp/dynamics/YLevelFollowerState.h"
 #include "model/equalizer/YSideChainEqualizer.h"
 
 class YPluginComponentHost;

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/threads/YLock.h"
-#include "dsp/YFFT.h"
+#include "dsp/spectral/YFFT.h"
 
 inline constexpr int32_t kGeneratorFFTSize = 8192;
 

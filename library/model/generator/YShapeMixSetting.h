@@ -11,7 +11,7 @@
 // Threads: as YValueSetting (the owner's editor thread).
 #pragma once
 
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 
 class YShapeMixSetting : public YValueSetting {
  public:

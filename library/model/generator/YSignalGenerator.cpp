@@ -6,7 +6,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/generator/YFFTWorkBufferPool.h"
 #include "core/containers/YEnvelopePoint.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 
 YSignalGeneratorSettings::YSignalGeneratorSettings() noexcept {
   for (int32_t k = 0; k < kSteps; ++k) StepValues[k] = (k & 1) == 0 ? 1.0 : -1.0;

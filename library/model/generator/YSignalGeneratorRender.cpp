@@ -6,8 +6,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "dsp/YTempBufferPool.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 #include "model/generator/YFFTWorkBufferPool.h"
 #include "model/generator/YSignalGenerator.h"

@@ -9,7 +9,7 @@
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
-#include "dsp/YPitchFrameAnalyzer.h"
+#include "dsp/spectral/YPitchFrameAnalyzer.h"
 #include "model/audiofile/YSampleResampling.h"
 #include "model/generator/YFFTWorkBufferPool.h"
 #include "model/generator/YPeriodResampling.h"

@@ -3,7 +3,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YColorConversion.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YValueStore.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "model/YListItem.h"
-#include "model/YSetting.h"
+#include "model/graph/YListItem.h"
+#include "model/parameters/YSetting.h"
 #include "model/graph/YGraphObject.h"
 
 class YGraphArea : public YListItem {

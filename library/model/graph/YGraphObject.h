@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "core/text/YString.h"
-#include "model/YPresetableObject.h"
+#include "model/presets/YPresetableObject.h"
 
 class YGraphEditor;
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/containers/YInlinePointerArray.h"
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 
 class YMeters;
 class YString;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/settings/YXMLItem.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeters.h"
 

@@ -15,7 +15,7 @@
 
 #include "core/text/YString.h"
 #include "core/threads/YEventReceiver.h"
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 
 class YLevelHistory;
 class YMeters;

@@ -5,8 +5,8 @@
 
 #include "core/system/YException.h"
 #include "core/text/YNumberText.h"
-#include "dsp/YSpectralFrameProcessor.h"
-#include "model/YSetting.h"
+#include "dsp/spectral/YSpectralFrameProcessor.h"
+#include "model/parameters/YSetting.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterItem.h"
 

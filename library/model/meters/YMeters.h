@@ -37,7 +37,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
-#include "dsp/YSpectralFrameSettings.h"
+#include "dsp/spectral/YSpectralFrameSettings.h"
 #include "model/meters/YMeterView.h"
 
 class YLevelHistory;

@@ -32,8 +32,8 @@
 
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
-#include "model/YParameterKinds.h"
-#include "model/YPresetableObject.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/presets/YPresetableObject.h"
 #include "model/midi/YMIDINoteEventArray.h"
 #include "model/midi/YMIDIProcessor.h"
 #include "model/parameters/YTempoParameter.h"

@@ -5,7 +5,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/text/YNumberText.h"
-#include "model/YMultiParameterStore.h"
+#include "model/multiparameters/YMultiParameterStore.h"
 #include "model/midi/YArp.h"
 
 using ymultiparameter_store::Key;

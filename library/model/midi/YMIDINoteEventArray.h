@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 #include "model/midi/YMIDIProcessor.h"
 
 class YMIDINoteEventArray {

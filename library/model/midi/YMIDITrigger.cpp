@@ -5,8 +5,8 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
-#include "model/YSetting.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YSetting.h"
+#include "model/parameters/YValueStore.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterModulation.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // as YParameter.h.
 #pragma once
 
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YSignedValueSetting.h"
 
 class YLFOPitchShift {

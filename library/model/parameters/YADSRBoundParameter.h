@@ -10,8 +10,8 @@
 // owns its envelope. Threads: as YParameter.h; the record copy is a plain copy without a lock.
 #pragma once
 
-#include "model/YParameter.h"
-#include "model/YSettingKinds.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YSettingKinds.h"
 #include "model/envelope/YADSR.h"
 #include "model/parameters/YModulatorParameter.h"
 

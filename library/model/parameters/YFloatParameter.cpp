@@ -9,8 +9,8 @@
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
 #include "core/text/YValueText.h"
-#include "dsp/YVectorKernelTable.h"
-#include "model/YSettingDetail.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "model/parameters/YSettingDetail.h"
 #include "model/parameters/YParameterModulation.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/YParameter.h"
-#include "model/YSetting.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YSetting.h"
 
 class YFloatSetting : public YValueSettingBase {
  public:

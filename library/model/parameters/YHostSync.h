@@ -15,7 +15,7 @@
 #pragma once
 
 #include "core/text/YString.h"
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 
 class YPluginComponentHost;
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "model/YParameter.h"
-#include "model/YSettingKinds.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YSettingKinds.h"
 
 class YModulatableParameter;
 class YParameterModulation;

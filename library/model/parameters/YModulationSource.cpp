@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "dsp/kit/YSignalKit.h"
-#include "model/YAudioPluginBase.h"
-#include "model/YParameterKinds.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YProcessContext.h"
 
 bool YModulationSource::IsEnabled() const noexcept { return enabled_ == nullptr || enabled_->GetValue(); }

@@ -24,8 +24,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/YParameterKinds.h"
-#include "model/YSetting.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YSetting.h"
 #include "model/generator/YShapeMixSetting.h"
 #include "model/parameters/YPowerOfTwoSetting.h"
 

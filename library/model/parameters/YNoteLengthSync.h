@@ -27,8 +27,8 @@
 
 #include <cstdint>
 
-#include "model/YParameterKinds.h"
-#include "model/YPlaybackInfo.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/base/YPlaybackInfo.h"
 #include "model/parameters/YHostSync.h"
 
 class YNoteLengthSync : public YHostSync {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
-#include "model/YAudioPluginBase.h"
-#include "model/YParameter.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YParameter.h"
 #include "model/parameters/YModulationSource.h"
 #include "model/parameters/YProcessContext.h"
 

@@ -35,9 +35,9 @@
 
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "model/YEnvelope.h"
-#include "model/YEnvelopeSegmentTable.h"
-#include "model/YPresetableObject.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
+#include "model/presets/YPresetableObject.h"
 #include "model/parameters/YModulationParameters.h"
 
 class YAudioPluginBase;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 
 class YPowerOfTwoSetting : public YIntSetting {
  public:

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 
 class YModulationSourceList;
 

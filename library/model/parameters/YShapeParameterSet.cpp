@@ -7,7 +7,7 @@
 #include "core/text/YValueText.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 
 namespace {
 

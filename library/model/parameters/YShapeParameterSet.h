@@ -25,9 +25,9 @@
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
-#include "model/YEnvelope.h"
-#include "model/YParameter.h"
-#include "model/YParameterProvider.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterProvider.h"
 
 class YAudioPluginBase;
 class YShapeParameterSet;

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "core/text/YFormat.h"
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YModulationParameters.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YLock.h"
-#include "model/YParameter.h"
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/parameters/YShapeParameterSet.h"
 

@@ -12,8 +12,8 @@
 // Threads: as YSetting.h.
 #pragma once
 
-#include "model/YParameter.h"
-#include "model/YSetting.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YSetting.h"
 
 // A value setting whose text is "0" within 1e-10 of zero and "{0;+.02}" (two decimals with the
 // sign) otherwise; the default position is the middle of the range.

@@ -11,8 +11,8 @@
 // the default by 1e-10 or more, loaded values clamped to the range. Threads: as YParameter.h.
 #pragma once
 
-#include "model/YParameter.h"
-#include "model/YSettingKinds.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YSettingKinds.h"
 
 class YTempoSetting : public YSpecialTextSetting<YValueSetting, YSpecialTextEnd::Minimum> {
  public:

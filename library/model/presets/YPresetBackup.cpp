@@ -15,7 +15,7 @@
 #include "core/system/YException.h"
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
-#include "model/YPresetManager.h"
+#include "model/presets/YPresetManager.h"
 #include "model/presets/YPresetMerge.h"
 
 namespace {

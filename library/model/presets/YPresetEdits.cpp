@@ -6,8 +6,8 @@
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
 #include "core/text/YShortString.h"
-#include "model/YPresetManager.h"
-#include "model/YPresetableObject.h"
+#include "model/presets/YPresetManager.h"
+#include "model/presets/YPresetableObject.h"
 #include "model/presets/YRandomPresetName.h"
 #include "model/presets/YPresetTreeNames.h"
 

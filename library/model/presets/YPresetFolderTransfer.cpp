@@ -11,7 +11,7 @@
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
-#include "model/YPresetManager.h"
+#include "model/presets/YPresetManager.h"
 #include "model/presets/YPresetMerge.h"
 #include "model/presets/YPresetTreeNames.h"
 

@@ -10,8 +10,8 @@
 #include "core/text/YFormat.h"
 #include "core/text/YSearchQuery.h"
 #include "core/text/YShortString.h"
-#include "model/YPresetManager.h"
-#include "model/YPresetableObject.h"
+#include "model/presets/YPresetManager.h"
+#include "model/presets/YPresetableObject.h"
 #include "model/presets/YPresetTreeNames.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "model/YPresetManager.h"
+#include "model/presets/YPresetManager.h"
 
 namespace {
 std::atomic<YPresetsWindowFactory> gFactory{nullptr};

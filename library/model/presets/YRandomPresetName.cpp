@@ -5,7 +5,7 @@
 #include "core/system/YModule.h"
 #include "core/system/YRandom.h"
 #include "core/text/YFormat.h"
-#include "model/YPresetManager.h"
+#include "model/presets/YPresetManager.h"
 
 YString PickRandomWord(int32_t list) {
   YFormat leafFormat{YString("WORDLIST{0}.txt")};

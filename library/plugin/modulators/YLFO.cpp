@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/threads/YLock.h"
-#include "model/YParameterLink.h"
+#include "model/multiparameters/YParameterLink.h"
 
 namespace {
 

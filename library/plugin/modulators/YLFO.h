@@ -26,14 +26,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/YParameter.h"
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/midi/YMIDITrigger.h"
 #include "model/parameters/YModulatorParameter.h"
 #include "model/parameters/YNoteLengthSync.h"
 #include "model/parameters/YShapeParameters.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFOAdvancedDetector.h"
 #include "plugin/modulators/YLFOComponentBase.h"
 #include "plugin/modulators/YLFOEnvelope.h"

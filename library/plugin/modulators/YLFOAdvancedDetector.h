@@ -15,13 +15,13 @@
 
 #include <cstdint>
 
-#include "dsp/YAlignedArray.h"
-#include "dsp/YDelayLine.h"
-#include "dsp/YLevelFollowerState.h"
-#include "model/YDetectorSettings.h"
-#include "model/YLevelFollower.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "dsp/filters/YDelayLine.h"
+#include "dsp/dynamics/YLevelFollowerState.h"
+#include "model/dynamics/YDetectorSettings.h"
+#include "model/dynamics/YLevelFollower.h"
 #include "model/equalizer/YSideChainFilter.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YTransientDetector.h"
 
 class YLFOAdvancedDetector : public YSideChainFilter {

@@ -15,7 +15,7 @@
 #include <atomic>
 
 #include "core/threads/YEventReceiver.h"
-#include "model/YPluginComponent.h"
+#include "model/base/YPluginComponent.h"
 
 class YLFOComponentBase : public YPluginComponent, public YEventReceiver {
  public:

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/system/YRandom.h"
-#include "dsp/YTempBufferPool.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {

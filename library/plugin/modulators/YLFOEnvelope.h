@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/envelope/YADSR.h"
 #include "model/meters/YMeters.h"
 #include "model/modulators/YADSRParameterSet.h"
@@ -25,7 +25,7 @@
 #include "model/modulators/YLevelMeterSource.h"
 #include "model/modulators/YValueHistorySource.h"
 #include "model/parameters/YModulatorParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
 // What starts and stops the envelope (the store keeps it under "Threshold").

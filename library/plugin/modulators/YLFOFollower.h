@@ -16,13 +16,13 @@
 
 #include <cstdint>
 
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/meters/YMeters.h"
 #include "model/modulators/YDecibelMarkerGraph.h"
 #include "model/modulators/YLevelMeterSource.h"
 #include "model/modulators/YValueHistorySource.h"
 #include "model/parameters/YModulatorParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
 // How the follower turns the detected level into the control value (stored as the keyword).

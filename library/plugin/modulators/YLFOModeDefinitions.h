@@ -12,8 +12,8 @@
 
 #include "core/text/YShortString.h"
 #include "core/text/YString.h"
-#include "model/YParameter.h"
-#include "model/YSettingKinds.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YSettingKinds.h"
 
 // The option notes of a range definition.
 enum YModeRangeNote : uint8_t {

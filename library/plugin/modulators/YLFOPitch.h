@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "dsp/YPitchFrameAnalyzer.h"
-#include "dsp/YPitchQuantizer.h"
-#include "model/YParameterKinds.h"
+#include "dsp/spectral/YPitchFrameAnalyzer.h"
+#include "dsp/spectral/YPitchQuantizer.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/modulators/YLFOPitchShift.h"
 #include "model/parameters/YModulatorParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
 // How the detector finds the fundamental.

@@ -7,10 +7,10 @@
 
 #include "core/system/YRandom.h"
 #include "core/threads/YLock.h"
-#include "model/YParameterLink.h"
-#include "model/YParameterLinkList.h"
-#include "model/YSetting.h"
-#include "plugin/YFeedbackChannel.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/multiparameters/YParameterLinkList.h"
+#include "model/parameters/YSetting.h"
+#include "plugin/core/YFeedbackChannel.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YModulatorParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
 // How the random value moves (stored under "Mode" as the keyword).

@@ -7,8 +7,8 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
 #include "core/threads/YLock.h"
-#include "model/YSetting.h"
-#include "model/YValueStore.h"
+#include "model/parameters/YSetting.h"
+#include "model/parameters/YValueStore.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "dsp/YAlignedArray.h"
-#include "dsp/YMovingAverage.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "dsp/filters/YMovingAverage.h"
 
 class YTransientDetector {
  public:

@@ -29,7 +29,7 @@
 #include "core/files/YFileFilter.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "model/YParameter.h"
+#include "model/parameters/YParameter.h"
 
 class YPathParameter : public YParameter {
  public:

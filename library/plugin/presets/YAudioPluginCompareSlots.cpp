@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/YMultiParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 
 void YAudioPlugin::StoreCompareSlot() {
   YSettingsBlock& block = *settingsBlock_;

@@ -7,11 +7,11 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
-#include "model/YMultiParameter.h"
-#include "model/YPresetManager.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/presets/YPresetManager.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/presets/YPresetGroupKey.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "plugin/core/YAudioPluginInterface.h"
 
 void YAudioPlugin::StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags) {
   if (!entry.InPresets && (item.GetRoot().GetFlags() & YPresetManager::PresetFlag) != 0) return;

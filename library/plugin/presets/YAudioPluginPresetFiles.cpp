@@ -12,8 +12,8 @@
 #include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
-#include "model/YPresetManager.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/presets/YPresetManager.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/presets/YPresetGroupKey.h"
 #include "plugin/presets/YPresetPathCompare.h"
 

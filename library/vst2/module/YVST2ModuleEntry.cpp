@@ -1,7 +1,7 @@
 // The exported VST2 entry of a plug-in module. Compiled into each module target itself (never into
 // the static adapter library), so the linker keeps it and no program that links the adapters gets
 // a second definition of main.
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YVST2Entry.h"
 

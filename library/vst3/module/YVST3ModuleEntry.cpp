@@ -1,6 +1,6 @@
 // The exported VST3 entries of a plug-in module. Compiled into each module target itself (never into
 // the static adapter library), so the linker keeps them.
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/YVST3Entry.h"
 

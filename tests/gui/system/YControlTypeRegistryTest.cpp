@@ -11,7 +11,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
-#include "dsp/YVectorKernelTable.h"
-#include "model/YEnvelope.h"
-#include "model/YEnvelopeSegmentTable.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/settings/YXMLItem.h"
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
 
 namespace {

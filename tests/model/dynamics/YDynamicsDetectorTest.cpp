@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "../../support/YAllocationCounter.h"
+#include "support/YAllocationCounter.h"
 #include "core/settings/YXMLItem.h"
-#include "model/YDynamicsDetector.h"
+#include "model/dynamics/YDynamicsDetector.h"
 #include "model/YModelTestSupport.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../../dsp/YTierTestSupport.h"
-#include "../../support/YAllocationCounter.h"
-#include "dsp/YTempBufferPool.h"
-#include "model/YGainComputer.h"
+#include "dsp/YTierTestSupport.h"
+#include "support/YAllocationCounter.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "model/dynamics/YGainComputer.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <deque>
 #include <vector>
 
-#include "model/YDetectorSettings.h"
-#include "model/YEnvelope.h"
-#include "model/YEnvelopeSegmentTable.h"
+#include "model/dynamics/YDetectorSettings.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
 
 class YLevelFollowerModel {
  public:

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../../dsp/YTierTestSupport.h"
-#include "../../support/YAllocationCounter.h"
+#include "dsp/YTierTestSupport.h"
+#include "support/YAllocationCounter.h"
 #include "YLevelFollowerModel.h"
-#include "model/YLevelFollower.h"
+#include "model/dynamics/YLevelFollower.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../../support/YAllocationCounter.h"
-#include "model/YEnvelope.h"
-#include "model/YTransferCurve.h"
+#include "support/YAllocationCounter.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/dynamics/YTransferCurve.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
 #include "model/YModelTestSupport.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/envelope/YADSR.h"
 #include "model/generator/YSignalGenerator.h"
 

@@ -12,7 +12,7 @@
 #include "core/system/YRandom.h"
 #include "core/threads/YEventReceiver.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameter.h"
+#include "model/parameters/YParameter.h"
 #include "model/envelope/YADSR.h"
 #include "model/generator/YSignalGenerator.h"
 #include "model/parameters/YProcessContext.h"

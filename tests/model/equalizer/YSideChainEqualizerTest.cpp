@@ -12,7 +12,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/equalizer/YSideChainEqualizer.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <numbers>
 #include <vector>
 
-#include "../../dsp/YTierTestSupport.h"
-#include "../../support/YAllocationCounter.h"
+#include "dsp/YTierTestSupport.h"
+#include "support/YAllocationCounter.h"
 #include "core/settings/YXMLItem.h"
-#include "dsp/YAllPassChainPair.h"
-#include "dsp/YTempBufferPool.h"
-#include "dsp/YVectorKernelTable.h"
+#include "dsp/filters/YAllPassChainPair.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "model/YModelTestSupport.h"
 #include "model/equalizer/YSideChainFilter.h"
 

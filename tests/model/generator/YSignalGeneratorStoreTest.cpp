@@ -17,7 +17,7 @@
 #include "core/settings/YXMLItem.h"
 #include "model/YModelTestSupport.h"
 #include "core/streams/YMemoryStream.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/audiofile/YFLACFile.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/generator/YGeneratorTestSupport.h"

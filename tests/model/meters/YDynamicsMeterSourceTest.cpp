@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/threads/YLock.h"
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterTestSupport.h"
 #include "model/meters/YMeters.h"

@@ -11,7 +11,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "model/YModelTestSupport.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterTestSupport.h"
 #include "model/meters/YMeters.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/YAlignedArray.h"
+#include "dsp/memory/YAlignedArray.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterView.h"
 #include "model/meters/YMeters.h"

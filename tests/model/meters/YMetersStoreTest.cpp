@@ -10,9 +10,9 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/settings/YXMLItem.h"
-#include "dsp/YSpectralFrameProcessor.h"
+#include "dsp/spectral/YSpectralFrameProcessor.h"
 #include "model/YModelTestSupport.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterItem.h"
 #include "model/meters/YMeterSource.h"

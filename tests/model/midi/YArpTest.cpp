@@ -106,7 +106,7 @@ TEST(YArpTest, TheTestsLookAtTheirOwnMatrixOnly) {
 
 #include "core/settings/YXMLItem.h"
 #include "core/text/YFormat.h"
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
-#include "model/YSetting.h"
+#include "model/parameters/YSetting.h"
 #include "model/midi/YMIDITestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
 #include "model/modulators/YADSRParameterSet.h"
 #include "model/parameters/YModulationSource.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/YDestructionProbe.h"
 #include "model/YModelTestSupport.h"
 #include "model/parameters/YModulationSource.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/YAudioPluginBase.h"
-#include "model/YParameter.h"
-#include "model/YParameterKinds.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YModulationSource.h"
 #include "model/parameters/YParameterModulation.h"
 #include "model/parameters/YProcessContext.h"

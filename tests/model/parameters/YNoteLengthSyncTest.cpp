@@ -13,7 +13,7 @@
 #include "core/YSettingsTestSupport.h"
 #include "core/settings/YXMLItem.h"
 #include "model/YModelTestSupport.h"
-#include "model/YPluginComponentHost.h"
+#include "model/base/YPluginComponentHost.h"
 
 using namespace settings_test;
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core/threads/YLock.h"
-#include "model/YAudioPluginBase.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
 
 namespace {

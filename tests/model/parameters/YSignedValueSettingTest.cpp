@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "model/YParameterKinds.h"
+#include "model/parameters/YParameterKinds.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameterControl.h"
-#include "model/YParameterKinds.h"
-#include "model/YPluginComponentHost.h"
-#include "model/YPresetManagerPluginGroupBase.h"
+#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/base/YPluginComponentHost.h"
+#include "model/presets/YPresetManagerPluginGroupBase.h"
 #include "model/presets/YPresetTestSupport.h"
 
 namespace preset_test {

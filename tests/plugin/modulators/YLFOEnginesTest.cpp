@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/system/YRandom.h"
-#include "dsp/YTempBufferPool.h"
+#include "dsp/memory/YTempBufferPool.h"
 #include "model/YModelTestSupport.h"
 #include "plugin/modulators/YLFO.h"
 #include "plugin/YModulatorTestSupport.h"

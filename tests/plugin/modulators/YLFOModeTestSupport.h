@@ -9,8 +9,8 @@
 #include <string>
 
 #include "model/YModelTestSupport.h"
-#include "model/YParameter.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace lfo_mode_test {

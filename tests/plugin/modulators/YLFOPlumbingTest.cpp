@@ -13,8 +13,8 @@
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameterLink.h"
-#include "model/YSetting.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/parameters/YSetting.h"
 #include "support/YAllocationCounter.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/system/YRandom.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameterLink.h"
+#include "model/multiparameters/YParameterLink.h"
 #include "plugin/YModulatorTestSupport.h"
 #include "support/YAllocationCounter.h"
 

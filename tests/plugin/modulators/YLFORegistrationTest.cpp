@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/YModelTestSupport.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {

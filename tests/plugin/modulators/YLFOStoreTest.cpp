@@ -15,8 +15,8 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameterLink.h"
-#include "model/YSetting.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/parameters/YSetting.h"
 #include "model/midi/YArp.h"
 
 namespace {

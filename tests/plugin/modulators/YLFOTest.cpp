@@ -17,7 +17,7 @@
 
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
-#include "model/YParameterLink.h"
+#include "model/multiparameters/YParameterLink.h"
 #include "support/YAllocationCounter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YEventReceiver.h"
 #include "model/YModelTestSupport.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {

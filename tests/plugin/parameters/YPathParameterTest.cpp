@@ -16,7 +16,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
-#include "model/YPresetManager.h"
+#include "model/presets/YPresetManager.h"
 
 namespace {
 

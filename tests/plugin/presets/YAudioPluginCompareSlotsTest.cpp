@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/YAudioPlugin.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/presets/YPresetTestSupport.h"
 
 using preset_test::PresetFixture;

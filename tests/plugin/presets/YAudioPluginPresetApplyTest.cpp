@@ -9,8 +9,8 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
-#include "plugin/YAudioPlugin.h"
-#include "plugin/YAudioPluginInterface.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/presets/YPresetTestSupport.h"
 
 using preset_test::Attribute;

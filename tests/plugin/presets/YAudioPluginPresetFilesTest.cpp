@@ -13,7 +13,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/system/YPrompts.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/presets/YPresetPathCompare.h"
 #include "plugin/presets/YPresetTestSupport.h"
 

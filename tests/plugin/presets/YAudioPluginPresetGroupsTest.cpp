@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/system/YException.h"
-#include "plugin/YAudioPlugin.h"
+#include "plugin/core/YAudioPlugin.h"
 #include "plugin/presets/YPresetTestSupport.h"
 
 using preset_test::PresetPlugin;

@@ -12,9 +12,9 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "model/YMultiParameter.h"
-#include "model/YPresetManager.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/presets/YPresetManager.h"
+#include "plugin/core/YAudioPlugin.h"
 
 namespace preset_test {
 

@@ -1,5 +1,5 @@
 // The plug-in's settings block: what a new one holds and the description keys it reads itself.
-#include "plugin/YSettingsBlock.h"
+#include "plugin/core/YSettingsBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "plugin/YProductIdentity.h"
+#include "plugin/core/YProductIdentity.h"
 #include "vst2/VST2Interface.h"
 
 inline constexpr char kCorvaneTestShapeVariable[] = "CORVANE_TEST_SHAPE";

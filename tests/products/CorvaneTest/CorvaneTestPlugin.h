@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "CorvaneTestHooks.h"
-#include "model/YParameter.h"
-#include "model/YParameterKinds.h"
-#include "plugin/YAudioPlugin.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
+#include "plugin/core/YAudioPlugin.h"
 
 class CorvaneTestPlugin : public YAudioPlugin {
  public:

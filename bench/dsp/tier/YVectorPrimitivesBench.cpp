@@ -1,0 +1,318 @@
+// Streaming array primitives per processor tier at 64, 1024 and 1M floats (copy-like forms,
+// multiply-adds, accumulation), next to a plain memcpy of the same size as the bandwidth reference;
+// and the strided gather at the oversampling factors. Tiers the processor lacks are reported as
+// skipped.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/tier/YTierKernels.h"
+
+namespace {
+
+struct Tier {
+  const char* name;
+  int32_t level;
+  decltype(&tier_sse::OffsetAndScale) offsetAndScale;
+  decltype(&tier_sse::AddScaledArray) addScaled;
+  decltype(&tier_sse::MixTwo) mixTwo;
+  decltype(&tier_sse::NegateArray) negate;
+  decltype(&tier_sse::ScaleToTwo) scaleToTwo;
+  decltype(&tier_sse::AccumulateStrided) accumulateStrided;
+  decltype(&tier_sse::DeinterleavePair) deinterleave;
+  decltype(&tier_sse::GatherStrided) gatherStrided;
+};
+
+#define Y_TIER_ROW(ns, label, level) \
+  {label, level, ns::OffsetAndScale, ns::AddScaledArray, ns::MixTwo, ns::NegateArray, ns::ScaleToTwo, \
+   ns::AccumulateStrided, ns::DeinterleavePair, ns::GatherStrided}
+const Tier kTiers[] = {
+    Y_TIER_ROW(tier_sse, "SSE", 2),
+    Y_TIER_ROW(tier_avx2, "AVX2", 8),
+    Y_TIER_ROW(tier_avx512, "AVX512", 9),
+};
+#undef Y_TIER_ROW
+
+// Three arrays of n floats (dst of 2n, for the two-output and interleaved forms) in one 64-byte-
+// aligned block. The array starts differ by 1408 bytes modulo 4 KiB, so that a load never waits on an
+// unrelated store whose address matches in the low 12 bits (a penalty of the layout, not of the
+// kernel).
+struct Arrays {
+  explicit Arrays(int32_t n) {
+    const int64_t stride = (2 * static_cast<int64_t>(n) + 1023) / 1024 * 1024 + 352;  // floats
+    block = YSignalKit::AllocateArray<float>(static_cast<int32_t>(3 * stride));
+    a = block;
+    b = block + stride;
+    dst = block + 2 * stride;
+    for (int32_t i = 0; i < n; ++i) {
+      a[i] = 0.001f * static_cast<float>(i % 1000);
+      b[i] = 1.0f - a[i];
+      dst[i] = 0.5f;
+      dst[n + i] = 0.25f;
+    }
+  }
+  ~Arrays() { YSignalKit::Free(block); }
+  Arrays(const Arrays&) = delete;
+  Arrays& operator=(const Arrays&) = delete;
+  float* block;
+  float* a;
+  float* b;
+  float* dst;
+};
+
+bool Runs(benchmark::State& state, const Tier& tier) {
+  if (GetInstructionSetLevel() < tier.level) {
+    state.SkipWithError("tier not supported by this processor");
+    return false;
+  }
+  return true;
+}
+
+// bytes: bytes read and written per element.
+void Finish(benchmark::State& state, int32_t n, int64_t bytesPerElement) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n * bytesPerElement);
+}
+
+// "Operation/Tier/n" (built with append: GCC 12 misreports operator+ on strings at -O3).
+std::string Name(const char* operation, const char* tier, int32_t n) {
+  std::string name(operation);
+  if (tier != nullptr) name.append("/").append(tier);
+  name.append("/").append(std::to_string(n));
+  return name;
+}
+
+// The oversampler's decimation: 1024 outputs read at the oversampling factor as stride. Source and
+// destination sit in one block at fixed places (the destination 1408 bytes past a 4 KiB boundary from
+// the source, as in Arrays): separately allocated vectors land wherever the heap's history puts them,
+// and where the low 12 bits of a store's address meet those of a later load the load waits, which
+// moved single tiers by a fifth from one run to the next.
+void RegisterStrided() {
+  constexpr int32_t kOutputs = 1024;
+  for (int32_t stride : {2, 3, 4, 8, 16}) {
+    for (const Tier& tier : kTiers) {
+      const std::string name = "GatherStrided/" + std::to_string(stride) + "/" + tier.name;
+      benchmark::RegisterBenchmark(name.c_str(), [stride, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        const int32_t sourceFloats = kOutputs * stride;
+        const int32_t dstOffset = (sourceFloats + 1023) / 1024 * 1024 + 352;  // floats
+        float* block = YSignalKit::AllocateArray<float>(dstOffset + kOutputs);
+        float* src = block;
+        float* dst = block + dstOffset;
+        for (int32_t i = 0; i < sourceFloats; ++i) src[i] = 0.25f;
+        for (int32_t i = 0; i < kOutputs; ++i) dst[i] = 0.0f;
+        for (auto _ : state) {
+          tier.gatherStrided(dst, src, kOutputs, stride);
+          benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kOutputs);
+        YSignalKit::Free(block);
+      });
+    }
+  }
+}
+
+void RegisterAll() {
+  RegisterStrided();
+  const int32_t sizes[] = {64, 1024, 1 << 20};
+  for (int32_t n : sizes) {
+    benchmark::RegisterBenchmark(Name("Memcpy", nullptr, n).c_str(), [n](benchmark::State& state) {
+      Arrays arrays(n);
+      for (auto _ : state) {
+        std::memcpy(arrays.dst, arrays.a, static_cast<size_t>(n) * sizeof(float));
+        benchmark::ClobberMemory();
+      }
+      Finish(state, n, 8);
+    });
+    for (const Tier& tier : kTiers) {
+      benchmark::RegisterBenchmark(Name("OffsetAndScale", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.offsetAndScale(arrays.dst, arrays.a, n, 0.25f, 0.5f);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 8);
+      });
+      benchmark::RegisterBenchmark(Name("NegateArray", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.negate(arrays.dst, n);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 8);
+      });
+      benchmark::RegisterBenchmark(Name("AddScaledArray", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.addScaled(arrays.dst, arrays.a, n, 1e-6f);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 12);
+      });
+      benchmark::RegisterBenchmark(Name("ScaleToTwo", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.scaleToTwo(arrays.dst, arrays.dst + n, arrays.a, n, 0.5f);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 12);
+      });
+      benchmark::RegisterBenchmark(Name("DeinterleavePair", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.deinterleave(arrays.a, arrays.b, arrays.dst, n);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 8);
+      });
+      benchmark::RegisterBenchmark(Name("AccumulateStrided1", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.accumulateStrided(arrays.dst, arrays.a, n, 1);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 12);
+      });
+      benchmark::RegisterBenchmark(Name("MixTwo", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
+        if (!Runs(state, tier)) return;
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier.mixTwo(arrays.dst, arrays.a, arrays.b, n, 0.7f, 0.3f);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 12);
+      });
+    }
+  }
+}
+
+const bool gRegistered = (RegisterAll(), true);
+
+}  // namespace
+
+// Slots 61-86: the channel power sum, array addition, the per-sample multiply combine, the ramped pan
+// and the width matrix per tier, and the centred average (one kernel for every tier) at a narrow and
+// a wide window, whose cost must not depend on the width.
+namespace {
+
+struct ArrayTier {
+  const char* name;
+  int32_t level;
+  decltype(&tier_sse::SumChannelSquares) sumChannelSquares;
+  decltype(&tier_sse::AddArray) addArray;
+  decltype(&tier_sse::CombineMultiply) combineMultiply;
+  decltype(&tier_sse::PanStereoRamped) panStereoRamped;
+  decltype(&tier_sse::WidenStereo) widenStereo;
+};
+
+#define Y_ARRAY_TIER_ROW(ns, label, level) \
+  {label, level, ns::SumChannelSquares, ns::AddArray, ns::CombineMultiply, ns::PanStereoRamped, ns::WidenStereo}
+const ArrayTier kArrayTiers[] = {
+    Y_ARRAY_TIER_ROW(tier_sse, "SSE", 2),
+    Y_ARRAY_TIER_ROW(tier_avx2, "AVX2", 8),
+    Y_ARRAY_TIER_ROW(tier_avx512, "AVX512", 9),
+};
+#undef Y_ARRAY_TIER_ROW
+
+template <typename Body>
+void RegisterArrayKernel(const char* operation, const ArrayTier& tier, int32_t n, int64_t bytesPerElement, Body body) {
+  benchmark::RegisterBenchmark(Name(operation, tier.name, n).c_str(), [=, &tier](benchmark::State& state) {
+    if (GetInstructionSetLevel() < tier.level) {
+      state.SkipWithError("tier not supported by this processor");
+      return;
+    }
+    Arrays arrays(n);
+    for (auto _ : state) {
+      body(tier, arrays);
+      benchmark::ClobberMemory();
+    }
+    Finish(state, n, bytesPerElement);
+  });
+}
+
+void RegisterArrayPrimitives() {
+  for (int32_t n : {64, 1024, 1 << 20}) {
+    for (const ArrayTier& tier : kArrayTiers) {
+      RegisterArrayKernel("SumChannelSquares2", tier, n, 12, [n](const ArrayTier& t, Arrays& x) {
+        const float* channels[2] = {x.a, x.b};
+        t.sumChannelSquares(x.dst, channels, 2, n);
+      });
+      RegisterArrayKernel("AddArray", tier, n, 12, [n](const ArrayTier& t, Arrays& x) { t.addArray(x.dst, x.a, n); });
+      RegisterArrayKernel("CombineMultiply", tier, n, 12,
+                          [n](const ArrayTier& t, Arrays& x) { t.combineMultiply(x.dst, x.a, n, 1e-6f); });
+      RegisterArrayKernel("PanStereoRamped", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
+        t.panStereoRamped(x.dst, x.dst + n, x.a, x.b, n, 0.9f, 1e-7f, -0.2f, 1e-7f, 0, nullptr);
+      });
+      RegisterArrayKernel("WidenStereo", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
+        t.widenStereo(x.dst, x.dst + n, x.a, x.b, n, 1.4f, 1);
+      });
+    }
+    for (int32_t width : {3, 1001}) {
+      const std::string name = "SmoothCentered/" + std::to_string(width) + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(name.c_str(), [n, width](benchmark::State& state) {
+        Arrays arrays(n);
+        for (auto _ : state) {
+          tier_sse::SmoothCentered(arrays.dst, arrays.a, n, width, 1);
+          benchmark::ClobberMemory();
+        }
+        Finish(state, n, 8);
+      });
+    }
+  }
+}
+
+const bool gArrayPrimitivesRegistered = (RegisterArrayPrimitives(), true);
+
+}  // namespace
+
+// The silence scan a sleeping plug-in runs on every input channel of every block: a silent 512-sample
+// block (the whole block is read) and one whose first sample is loud (the scan leaves at once).
+namespace {
+
+struct ScanTier {
+  const char* name;
+  int32_t level;
+  decltype(&tier_sse::AnyMagnitudeAtLeast) anyMagnitudeAtLeast;
+};
+
+const ScanTier kScanTiers[] = {
+    {"SSE", 2, tier_sse::AnyMagnitudeAtLeast},
+    {"AVX2", 8, tier_avx2::AnyMagnitudeAtLeast},
+    {"AVX512", 9, tier_avx512::AnyMagnitudeAtLeast},
+};
+
+void RegisterSilenceScan() {
+  constexpr int32_t kBlock = 512;
+  for (const bool loud : {false, true}) {
+    for (const ScanTier& tier : kScanTiers) {
+      const char* operation = loud ? "AnyMagnitudeAtLeast/LoudFirst" : "AnyMagnitudeAtLeast/Silent";
+      benchmark::RegisterBenchmark(Name(operation, tier.name, kBlock).c_str(), [loud, &tier](benchmark::State& state) {
+        if (GetInstructionSetLevel() < tier.level) {
+          state.SkipWithError("tier not supported by this processor");
+          return;
+        }
+        Arrays arrays(kBlock);
+        for (int32_t i = 0; i < kBlock; ++i) arrays.a[i] = 0.0f;
+        if (loud) arrays.a[0] = 0.5f;
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(arrays.a);
+          benchmark::DoNotOptimize(tier.anyMagnitudeAtLeast(arrays.a, kBlock, 1e-8f));
+        }
+        Finish(state, kBlock, 4);
+      });
+    }
+  }
+}
+
+const bool gSilenceScanRegistered = (RegisterSilenceScan(), true);
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The gain computer and its transfer curve. BM_GainComputer_ProcessLinked: stereo 512-sample blocks
+// of noise under a moving level, linked, independent and at 0.5, with the curve in each domain, in ns
+// per stereo frame including the follower (default detector: fast attack and release, no RMS).
+// BM_BuildTransferCurve: 1 to 4 compressor segments with and without a gate, in ns per build. The
+// "allocs" counter of the block benchmark must read 0: nothing allocates per block after set-up.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "YBenchAllocations.h"
+#include "model/dynamics/YGainComputer.h"
+#include "model/dynamics/YTransferCurve.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr int32_t kBlocks = 32;
+
+std::vector<float> Noise(int32_t n, uint32_t seed) {
+  std::vector<float> v(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float s = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
+    v[static_cast<size_t>(i)] = static_cast<float>(0.6 + 0.5 * std::sin(i * 0.002)) * s;
+  }
+  return v;
+}
+
+const YTransferSegment kSegments[4] = {
+    {0.01, 4.0, 0.2, 12.0, false}, {0.1, 8.0, 0.0, 6.0, false}, {0.001, 1.0, 0.0, 3.0, true}, {0.3, 20.0, 0.0, 96.0, false}};
+
+void GainComputerProcessLinked(benchmark::State& state) {
+  const double links[3] = {1.0, 0.0, 0.5};
+  const double link = links[state.range(0)];
+  YTransferSettings s;
+  s.SetDefaults();
+  s.SampleRate = 48000.0;
+  s.TransferMode = static_cast<int32_t>(state.range(1));
+  s.Shape.SetXRange(0.0, 2000.0);
+  s.Shape.SetYRange(0.0, 2000.0);
+  BuildTransferCurve(kSegments, 2, nullptr, s.Shape, 0.0, YTransferExtrapolation::On);
+  YGainComputer computer;
+  computer.SetupWithTransfer(s);
+  YLevelFollowerState channels[2];
+  for (YLevelFollowerState& c : channels) {
+    c.Prepare();
+    computer.InitFollowerState(c);
+  }
+  const std::vector<float> left = Noise(kBlock * kBlocks, 3), right = Noise(kBlock * kBlocks, 4);
+  std::vector<float> outLeft(kBlock, 1.0f), outRight(kBlock, 1.0f);
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  int32_t next = 0;
+  auto block = [&] {
+    const float* detection[2] = {left.data() + next * kBlock, right.data() + next * kBlock};
+    computer.ProcessLinked(detection, outputs, kBlock, 2, channels, link, YGainOutput::Replace);
+    next = next + 1 == kBlocks ? 0 : next + 1;
+  };
+  block();  // warm-up: kernel slots resolved
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    block();
+    benchmark::DoNotOptimize(outLeft.data());
+  }
+  state.counters["allocs"] = static_cast<double>(BenchAllocationCount() - before);
+  const double frames = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["ns/frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BuildTransferCurveBench(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  const YTransferGate gate{0.0003, 0.1, 24.0, 0.00001};
+  YEnvelope shape;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        BuildTransferCurve(kSegments, count, state.range(1) != 0 ? &gate : nullptr, shape, 0.0, YTransferExtrapolation::On));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(GainComputerProcessLinked)
+    ->Name("BM_GainComputer_ProcessLinked")
+    ->ArgNames({"link", "mode"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
+BENCHMARK(BuildTransferCurveBench)->Name("BM_BuildTransferCurve")->ArgNames({"segments", "gate"})->ArgsProduct({{1, 2, 3, 4}, {0, 1}});

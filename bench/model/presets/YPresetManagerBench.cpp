@@ -1,0 +1,111 @@
+// The preset store's file work: the reload test of an unchanged file (one statx), reading and
+// writing a file of 1,000 packed presets, and listing 10,000 presets in 100 folders.
+#include <cstdio>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "model/presets/YPresetManager.h"
+#include "model/presets/YPresetableObject.h"
+
+namespace {
+
+// prefix + decimal number, built in place: g++ 12 at -O3 misreports "literal" + std::to_string.
+YString Numbered(const char* prefix, int32_t number) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
+  return YString::FromUTF8(text);
+}
+
+// A folder of its own under TMPDIR (or /tmp), removed afterwards.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/corvane-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  YString File(const char* leaf) const { return YString::FromUTF8(path_ + "/" + leaf); }
+
+ private:
+  std::string path_;
+};
+
+// A preset the size of a module's: a dozen parameter attributes and a small state child.
+void FillPreset(YXMLItem& preset, int32_t index) {
+  preset.SetAttribute(YHashedName(YString("name")), YVariant(Numbered("Preset ", index)));
+  preset.SetAttribute(YHashedName(YString("info")), YVariant(YString("A benchmark preset")));
+  for (int32_t p = 0; p < 12; ++p) {
+    preset.SetAttribute(YHashedName(Numbered("Param", p)), YVariant(0.001 * (index + p)));
+  }
+  preset.GetSubitem(YString("state")).SetValue(YVariant(YString("curve:0.1,0.2,0.3,0.4")));
+}
+
+// A targeted store whose file holds count packed top-level presets.
+void MakePackedFile(YPresetManager& store, const YString& path, int32_t count) {
+  store.SetTarget(nullptr, YString("Bench"), nullptr, path);
+  store.ReloadPresets();
+  for (int32_t i = 0; i < count; ++i) FillPreset(store.Tree.AppendSubitem(YString("preset")), i);
+  store.SavePresetFile();
+}
+
+void BM_ReloadPresets_Unchanged(benchmark::State& state) {
+  TemporaryFolder folder;
+  YPresetManager store;
+  MakePackedFile(store, folder.File("Bench.presets"), 10);
+  for (auto _ : state) {
+    store.ReloadPresets();
+    benchmark::DoNotOptimize(store.Tree.GetSubitemCount());
+  }
+}
+BENCHMARK(BM_ReloadPresets_Unchanged);
+
+void BM_LoadPresetFile(benchmark::State& state) {
+  TemporaryFolder folder;
+  YPresetManager store;
+  MakePackedFile(store, folder.File("Bench.presets"), 1000);
+  for (auto _ : state) {
+    store.LoadPresetFile();
+    benchmark::DoNotOptimize(store.Tree.GetSubitemCount());
+  }
+}
+BENCHMARK(BM_LoadPresetFile)->Unit(benchmark::kMillisecond);
+
+void BM_SavePresetFile(benchmark::State& state) {
+  TemporaryFolder folder;
+  YPresetManager store;
+  MakePackedFile(store, folder.File("Bench.presets"), 1000);
+  for (auto _ : state) store.SavePresetFile();
+}
+BENCHMARK(BM_SavePresetFile)->Unit(benchmark::kMillisecond);
+
+void BM_CollectPresets(benchmark::State& state) {
+  YXMLItem root(YString("Benchpresets"));
+  // 100 folders of 100 presets, named in reverse so that the sort has work to do.
+  for (int32_t f = 0; f < 100; ++f) {
+    YXMLItem& folder = root.AppendSubitem(YString("Directory"));
+    folder.SetAttribute(YHashedName(YString("Name")), YVariant(Numbered("Folder ", 99 - f)));
+    for (int32_t p = 0; p < 100; ++p) {
+      folder.AppendSubitem(YString("preset"))
+          .SetAttribute(YHashedName(YString("name")), YVariant(Numbered("P", p)));
+    }
+  }
+  YPresetManager::PresetList list;
+  for (auto _ : state) {
+    list.clear();
+    YPresetManager::CollectPresets(root, list, true);
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["presets"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_CollectPresets)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

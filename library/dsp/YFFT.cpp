@@ -1,5 +1,0 @@
-#include "dsp/YFFT.h"
-
-#include <cmath>
-
-bool YFFT::HasGain() const noexcept { return std::fabs(static_cast<double>(gain_) - 1.0) >= 1e-10; }

@@ -1,0 +1,141 @@
+#include "dsp/filters/YMovingAverage.h"
+
+#include <algorithm>
+
+#include "dsp/kit/YSignalKit.h"
+
+namespace {
+
+// The window length in samples: x truncated toward zero, at least 1. As the processor's truncating
+// conversion does, a value that has no 32-bit integer (NaN, beyond the range) counts as the lowest
+// integer, so it gives 1 rather than undefined behaviour.
+int32_t WindowLength(double x) noexcept {
+  int32_t n = INT32_MIN;
+  if (x > -2147483649.0 && x < 2147483648.0) n = static_cast<int32_t>(x);
+  return n < 2 ? 1 : n;
+}
+
+}  // namespace
+
+YMovingAverage::YMovingAverage() {
+  Release();
+  SetLength(1.0);
+}
+
+void YMovingAverage::Release() noexcept {
+  position_ = 0;
+  sum_ = 0.0;
+  ring_.Resize(0);  // frees a heap block; capacity 0 never throws
+  ring_.SetLength(0);
+}
+
+void YMovingAverage::Clear() noexcept {
+  const int32_t n = ring_.GetLength();
+  position_ = 0;
+  sum_ = 0.0;
+  if (n > 0) inverseLength_ = 1.0 / static_cast<double>(n);
+  YSignalKit::Zero(ring_.GetData(), n);
+}
+
+void YMovingAverage::SetLength(double length) {
+  const int32_t n = WindowLength(length);
+  if (n == ring_.GetLength()) return;
+  ring_.SetLengthAndFit(n);
+  inverseLength_ = 1.0 / static_cast<double>(n);
+  position_ = 0;
+  sum_ = 0.0;
+  YSignalKit::Zero(ring_.GetData(), n);
+}
+
+void YMovingAverage::SetLengthResampled(double length, YNegativeValues negatives) {
+  const int32_t n = WindowLength(length);
+  const int32_t k = ring_.GetLength();
+  if (n == k) return;
+  // Chronological order first, so that the stretch runs from the oldest value to the newest.
+  float* ring = ring_.GetData();
+  if (position_ > 0) std::rotate(ring, ring + position_, ring + k);
+  position_ = 0;
+  ring_.ResizeStretched(n);
+  ring = ring_.GetData();
+  if (negatives == YNegativeValues::Clear) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (ring[i] < 0.0f) ring[i] = 0.0f;
+    }
+  }
+  sum_ = static_cast<double>(YSignalKit::SumAccurate(ring, n));
+  inverseLength_ = 1.0 / static_cast<double>(n);
+}
+
+void YMovingAverage::Push(const float* src, int32_t count) noexcept {
+  const int32_t length = ring_.GetLength();
+  if (count <= 0 || length == 0) return;
+  float* ring = ring_.GetData();
+  if (count >= length) {
+    YSignalKit::Copy(ring, src + (count - length), length);
+    sum_ = static_cast<double>(YSignalKit::SumAccurate(ring, length));
+    position_ = 0;
+    return;
+  }
+  // The ring is the average's own storage: telling the compiler so keeps the source loads out of the
+  // way of the ring stores. The loop runs in stretches up to the ring's end, so that the position's
+  // wrap is not a test per sample.
+  float* __restrict own = ring;
+  int32_t p = position_;
+  double sum = sum_;
+  for (int32_t i = 0; i < count;) {
+    const int32_t stretch = std::min(count - i, length - p);
+    float* __restrict slot = own + p;
+    const float* in = src + i;
+    for (int32_t k = 0; k < stretch; ++k) {
+      const float v = in[k];
+      const float old = slot[k];
+      slot[k] = v;
+      sum = sum + (static_cast<double>(v) - static_cast<double>(old));
+    }
+    i += stretch;
+    p += stretch;
+    if (p == length) p = 0;
+  }
+  sum_ = sum;
+  position_ = p;
+}
+
+void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexcept {
+  if (count <= 0) return;
+  const int32_t length = ring_.GetLength();
+  if (length == 0) {
+    YSignalKit::Zero(dst, count);
+    return;
+  }
+  float* ring = ring_.GetData();
+  // The scale and the clamp ride along in the same pass: they are off the sum's dependency chain, and
+  // float(float(sum) * scale) is what a separate scaling pass would give.
+  const float scale = static_cast<float>(inverseLength_);
+  float* __restrict own = ring;  // as in Push
+  int32_t p = position_;
+  double sum = sum_;
+  for (int32_t i = 0; i < count;) {
+    const int32_t stretch = std::min(count - i, length - p);
+    float* __restrict slot = own + p;
+    const float* in = src + i;
+    float* out = dst + i;
+    for (int32_t k = 0; k < stretch; ++k) {
+      const float v = in[k];
+      const float old = slot[k];
+      slot[k] = v;
+      sum = static_cast<double>(v) + (sum - static_cast<double>(old));
+      const float mean = static_cast<float>(sum) * scale;
+      out[k] = mean < 0.0f ? 0.0f : mean;
+    }
+    i += stretch;
+    p += stretch;
+    if (p == length) p = 0;
+  }
+  sum_ = sum;
+  position_ = p;
+}
+
+void YMovingAverage::HoldConstantMean(double mean) noexcept {
+  sum_ = mean;
+  inverseLength_ = 1.0;
+}

@@ -1,0 +1,235 @@
+#include "dsp/synthesis/YWaveshaper.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "core/settings/YGlobalOptions.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/tier/YWaveshaperCurves.h"
+
+namespace {
+
+using namespace waveshaper;
+using State = YWaveshaper::ChannelState;
+
+// The settings block the tier kernels read starts at mix and keeps the declared order.
+static_assert(offsetof(YWaveshaper, mix) == 0);
+static_assert(offsetof(YWaveshaper, foldScale) == offsetof(YWaveshaper, kneeEnd) + 5 * sizeof(float));
+
+template <int32_t C, int32_t V>
+float SampleOf(const YWaveshaper& w, State&, float x) {
+  return Sample<C, V>(SettingsOf(w), x);
+}
+
+template <int32_t C>
+float AntiAliasedSampleOf(const YWaveshaper& w, State& state, float x) {
+  return AntiAliasedSample<C>(SettingsOf(w), state, x);
+}
+
+// The raw curve c p(k x) on the signed input (its odd extension, as the antiderivatives assume).
+template <int32_t C>
+float CurveOf(const YWaveshaper& w, State&, float x) {
+  return std::copysign(Shape<C>(SettingsOf(w), std::fabs(x)), x);
+}
+
+template <int32_t C>
+float AntiAliasedCurveOf(const YWaveshaper&, State& state, float x) {
+  return static_cast<float>(AntiAliasedMean<C>(state, x));
+}
+
+// Stateless for every variant: the anti-aliased one uses the curve its mean follows.
+template <int32_t C, int32_t V>
+void BlockOf(const YWaveshaper& w, State&, const float* in, float* out, int32_t count) {
+  const Settings s = SettingsOf(w);
+  for (int32_t i = 0; i < count; ++i) out[i] = Sample<C, V>(s, in[i]);
+}
+
+float Identity(const YWaveshaper&, State&, float x) { return x; }
+
+void CopyBlock(const float* in, float* out, int32_t count) {
+  if (in != out && count > 0) std::memmove(out, in, static_cast<size_t>(count) * sizeof(float));
+}
+
+void CopyBlockFunction(const YWaveshaper&, State&, const float* in, float* out, int32_t count) {
+  CopyBlock(in, out, count);
+}
+
+void CopyKernel(const void*, void*, const float* in, float* out, int32_t count) { CopyBlock(in, out, count); }
+
+#define Y_ROW(C)                                                                                       \
+  {                                                                                                    \
+    &SampleOf<C, kPlain>, &SampleOf<C, kThreshold>, &SampleOf<C, kFold>, &SampleOf<C, kThresholdFold>, \
+        &AntiAliasedSampleOf<C>                                                                        \
+  }
+constexpr YWaveshaper::SampleFunction kSampleFunctions[kCurveCount][kVariantCount] = {
+    Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3), Y_ROW(4), Y_ROW(5), Y_ROW(6)};
+#undef Y_ROW
+
+#define Y_ROW(C)                                                                                   \
+  {                                                                                                \
+    &BlockOf<C, kPlain>, &BlockOf<C, kThreshold>, &BlockOf<C, kFold>, &BlockOf<C, kThresholdFold>, \
+        &BlockOf<C, kAntiAliased>                                                                  \
+  }
+constexpr YWaveshaper::BlockFunction kBlockFunctions[kCurveCount][kVariantCount] = {
+    Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3), Y_ROW(4), Y_ROW(5), Y_ROW(6)};
+#undef Y_ROW
+
+#define Y_ROW(C) \
+  { &CurveOf<C>, &AntiAliasedCurveOf<C> }
+constexpr YWaveshaper::SampleFunction kCurveFunctions[kCurveCount][2] = {Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3),
+                                                                         Y_ROW(4), Y_ROW(5), Y_ROW(6)};
+#undef Y_ROW
+
+using ShapeFunction = float (*)(const Settings&, float);
+constexpr ShapeFunction kShapes[kCurveCount] = {&Shape<0>, &Shape<1>, &Shape<2>, &Shape<3>,
+                                                &Shape<4>, &Shape<5>, &Shape<6>};
+
+// The base drive K of each curve and its reciprocal, as the float pairs the curves were tuned with.
+struct DrivePair {
+  float drive;
+  float scale;
+};
+constexpr DrivePair kDrivePairs[kCurveCount] = {
+    {1.5707964f, 0.63661975f}, {1.1941919f, 0.83738637f}, {1.0f, 0.5f}, {1.0f, 1.0f}, {3.1415927f, 0.31830987f},
+    {3.0f, 0.33333334f},       {6.2831855f, 0.15915494f}};
+
+constexpr double kLinearLimit = 1e-8;            // thresholds up to this select the plain forms
+constexpr double kFullThreshold = 0.9999999999;  // from here the knee vanishes: linear, then 1
+constexpr float kFoldScaleLimit = 100000.0f;
+constexpr double kUnchanged = 1e-10;
+
+}  // namespace
+
+YWaveshaper::YWaveshaper()
+    : mix(1.0f),
+      threshold(0.0f),
+      evenAmount(0.0f),
+      type(-1),
+      antialias(true),
+      normalize(true),
+      kneeEnd(0.0f),
+      outputScale(0.0f),
+      clipLevel(0.0f),
+      drive(0.0f),
+      curveScale(0.0f),
+      foldScale(0.0f),
+      sampleFunction(&Identity),
+      curveFunction(&Identity),
+      blockFunction(&CopyBlockFunction),
+      kernel(&CopyKernel) {
+  Setup(0, 0.0, true, false);
+}
+
+void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize, bool newAntialias) {
+  // A NaN threshold would give NaN scales and an output of NaN; it counts as no threshold.
+  if (std::isnan(newThreshold)) newThreshold = 0.0;
+  const bool thresholded = newThreshold > kLinearLimit;
+  const bool aa = IsSaturationAntialiasingOn() && newAntialias && newType < 7 && !thresholded;
+  const float floatThreshold = static_cast<float>(newThreshold);
+  if (newType == type && aa == antialias && newNormalize == normalize &&
+      std::fabs(static_cast<double>(threshold) - static_cast<double>(floatThreshold)) < kUnchanged) {
+    return;
+  }
+  type = newType;
+  threshold = floatThreshold;
+  antialias = aa;
+  normalize = newNormalize;
+
+  if (thresholded) {
+    const float g = newThreshold >= kFullThreshold ? 1.0f : static_cast<float>(1.0 / (1.0 - newThreshold));
+    foldScale = g < kFoldScaleLimit ? g : kFoldScaleLimit;
+    drive = g;
+    curveScale = static_cast<float>(1.0 - newThreshold);
+  } else {
+    foldScale = 1.0f;
+    drive = 1.0f;
+    curveScale = 1.0f;
+  }
+
+  if (static_cast<uint32_t>(type) > 8u) {
+    sampleFunction = &Identity;
+    curveFunction = &Identity;
+    blockFunction = &CopyBlockFunction;
+    kernel = &CopyKernel;
+    clipLevel = kneeEnd = outputScale = 1.0f;
+    return;
+  }
+
+  const int32_t curve = type == 7 ? 1 : type == 8 ? 6 : type;
+  drive *= kDrivePairs[curve].drive;
+  curveScale *= kDrivePairs[curve].scale;
+
+  const bool fold = type >= 7;
+  const int32_t variant = aa ? kAntiAliased : (thresholded ? kThreshold : kPlain) + (fold ? kFold : 0);
+  sampleFunction = kSampleFunctions[curve][variant];
+  blockFunction = kBlockFunctions[curve][variant];
+  curveFunction = kCurveFunctions[curve][aa ? 1 : 0];
+  kernel = YVectorKernelTable::SelectWaveshaperKernel(aa ? 1 : 0, thresholded ? 1 : 0, fold ? 1 : 0, type);
+
+  clipLevel = kneeEnd = outputScale = 1.0f;
+  kneeEnd = kShapes[curve](SettingsOf(*this), 1.0f - threshold);
+  if (normalize) {
+    outputScale = 1.0f / (threshold + kneeEnd);
+    if (aa) outputScale *= curveScale;
+  } else {
+    clipLevel = kneeEnd;
+  }
+}
+
+void YWaveshaper::ProcessRamped(ChannelState& state, const float* in, float* out, int32_t count, double mixStart,
+                                double mixStep) {
+  if (std::fabs(mixStep) < kUnchanged) {
+    mix = static_cast<float>(mixStart);
+    kernel(this, &state, in, out, count);
+    return;
+  }
+  double current = mixStart;
+  for (int32_t i = 0; i < count; ++i) {
+    mix = static_cast<float>(current);
+    current += mixStep;
+    out[i] = sampleFunction(*this, state, in[i]);
+  }
+}
+
+void YWaveshaper::Process(ChannelState* states, const float* const* in, float* const* out, int32_t count,
+                          int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
+                          double gainStep, double evenStart, double evenStep) {
+  if (ramp) {
+    if (channels <= 0 || count <= 0) return;
+    for (int32_t ch = 0; ch < channels; ++ch) {
+      const float* source = in[ch];
+      float* target = out[ch];
+      ChannelState& state = states[ch];
+      double mixRamp = mixStart;
+      double evenRamp = evenStart;
+      double gainRamp = gainStart;
+      for (int32_t i = 0; i < count; ++i) {
+        mix = static_cast<float>(mixRamp);
+        evenAmount = static_cast<float>(evenRamp);
+        mixRamp += mixStep;
+        evenRamp += evenStep;
+        const float x = static_cast<float>(gainRamp) * source[i];
+        target[i] = sampleFunction(*this, state, x);
+        gainRamp += gainStep;
+      }
+    }
+    return;
+  }
+  mix = static_cast<float>(mixStart);
+  evenAmount = static_cast<float>(evenStart);
+  if (count <= 0) return;
+  for (int32_t ch = 0; ch < channels; ++ch) {
+    const float* source = in[ch];
+    float* target = out[ch];
+    if (std::fabs(gainStep) >= kUnchanged) {
+      YVectorKernelTable::ApplyLinearRamp(target, source, count, gainStart, gainStep);
+    } else if (std::fabs(gainStart - 1.0) >= kUnchanged) {
+      // A ramp of step 0 multiplies every sample by the same float, in place or not.
+      YVectorKernelTable::ApplyLinearRamp(target, source, count, static_cast<float>(gainStart), 0.0);
+    } else {
+      CopyBlock(source, target, count);
+    }
+    kernel(this, &states[ch], target, target, count);
+  }
+}

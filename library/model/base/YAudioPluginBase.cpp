@@ -1,0 +1,405 @@
+#include "model/base/YAudioPluginBase.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+#include "core/threads/YLock.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/base/YPluginConfiguration.h"
+#include "model/modulators/YADSRParameterSet.h"
+
+// The rows go with the list; each one drops its callbacks first.
+YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
+
+YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginComponentHost(info) {
+  InstallCoreCallbacks();
+  // The audio thread fills both without allocating: the queue never holds more than the limit plus
+  // the one that empties it, and the first ramps draw on spare records.
+  scheduledMIDI_.reserve(static_cast<size_t>(kMIDIQueueLimit) + 1);
+  for (int32_t i = 0; i < kInitialFreeAutomation; ++i) freeAutomation_.PushFront(new YScheduledAutomation());
+}
+YAudioPluginBase::~YAudioPluginBase() {
+  providers_.Clear(YKeep::Keep, YFreeStorage::Yes);
+  firstProviders_.Clear(YKeep::Keep, YFreeStorage::Yes);
+}
+
+namespace {
+std::atomic<int32_t> gParameterRestorations{0};
+}  // namespace
+
+YAudioPluginBase* YAudioPluginBase::GetRootPlugin() noexcept {
+  YAudioPluginBase* plugin = this;
+  while (plugin->parent_ != nullptr) plugin = plugin->parent_;
+  return plugin;
+}
+
+bool YAudioPluginBase::IsParameterModulated(const YParameterInterface* parameter) const {
+  if (parameter == nullptr) return false;
+  // An enabled link whose target row holds the parameter drives it. Each component's links are read
+  // under its lock, since a load may replace them meanwhile.
+  const auto drives = [this, parameter](YPluginComponent& component) {
+    YScopedLock lock(component.GetComponentLock());
+    const YParameterLinkList& links = component.GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      const YParameterLink* link = links[i];
+      if (link != nullptr && link->IsEnabled() && GetHostParameter(link->GetTargetIndex()) == parameter) return true;
+    }
+    return false;
+  };
+  for (const auto& multiParameter : multiParameters_) {
+    if (drives(*multiParameter)) return true;
+  }
+  for (YPluginComponent* component : components_) {
+    if (drives(*component)) return true;
+  }
+  return false;
+}
+
+void YAudioPluginBase::BeginParameterRestoration() noexcept { gParameterRestorations.fetch_add(1, std::memory_order_acq_rel); }
+void YAudioPluginBase::EndParameterRestoration() noexcept { gParameterRestorations.fetch_sub(1, std::memory_order_acq_rel); }
+int32_t YAudioPluginBase::GetParameterRestorationCount() noexcept {
+  return gParameterRestorations.load(std::memory_order_acquire);
+}
+bool YAudioPluginBase::GetACMEnabled() noexcept { return YPluginConfiguration::GetACM(); }
+void YAudioPluginBase::SetACMEnabled(bool on) noexcept { YPluginConfiguration::SetACM(on); }
+
+void YAudioPluginBase::AddParameterProvider(YParameterProvider* provider) {
+  if (provider != nullptr) providers_.Add(provider);
+}
+
+bool YAudioPluginBase::RemoveParameterProvider(YParameterProvider* provider) noexcept {
+  bool found = false;
+  for (int32_t i = providers_.Count() - 1; i >= 0; --i) {
+    if (providers_[i] != provider) continue;
+    providers_.DeleteAt(i, YKeep::Keep, YShrink::No);
+    found = true;
+  }
+  return found;
+}
+
+YParameterProvider* YAudioPluginBase::GetParameterProvider(int32_t index) const noexcept {
+  return index >= 0 && index < providers_.Count() ? providers_[index] : nullptr;
+}
+
+void YAudioPluginBase::RegisterProviderParameters() {
+  for (int32_t i = 0; i < providers_.Count(); ++i) {
+    if (providers_[i] != nullptr) providers_[i]->RegisterParameters(*this);
+  }
+}
+
+YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix) {
+  const YString shortName = parameter->GetDisplayName(YNameForm::Short);
+  YString name = YString::JoinWithDash(prefix, shortName);
+  const char* key = names_.StoreText(name);
+  auto* row = new Parameter(parameter, this);
+  try {
+    rows_.Add(row);
+  } catch (...) {
+    delete row;
+    throw;
+  }
+  row->key_ = key;
+  prefix = std::move(name);
+  if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
+  return *row;
+}
+
+YAudioPluginBase::Parameter& YAudioPluginBase::SetParameterAutomatable(YParameterInterface* parameter, YString& prefix,
+                                                                       int32_t version, YAutomatable automatable,
+                                                                       YVersionRule rule) {
+  if (rule == YVersionRule::Replace || version > parameter->GetVersion()) parameter->SetVersion(version);
+  if (automatable != YAutomatable::Keep) parameter->SetFlag(YParameterFlag::Automatable, automatable == YAutomatable::Yes);
+  return AddParameter(parameter, prefix);
+}
+
+void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
+  // A built table stays as it is; rows appended by hand since it was built make it build again
+  // (callers that assemble a table themselves).
+  if (!hostTableEnabled || (tableCount_ > 0 && rows_.Count() == tableCount_)) return;
+  GetEngineSettings().Texts[2] = YString();  // the replacement log of this build
+  YScopedLock hold(parameterTableLock_);
+  // Rows appended since the last build change the numbering the look-ups were built from.
+  lookups_.Clear();
+  if (rows_.Count() == 0) {
+    CollectParameters();
+    UpdateAutomatableFlags();
+  }
+  const int32_t count = rows_.Count();
+  Parameter** rows = rows_.Items();
+  if (!nested) {
+    // Automatable rows move to the front by exchange: they keep their order among themselves, the
+    // others may not (hosts only number the automatable ones).
+    int32_t w = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (!rows[i]->parameter_->HasFlag(YParameterFlag::Automatable)) continue;
+      if (i > w) std::swap(rows[i], rows[w]);
+      ++w;
+    }
+  }
+  ClearScheduledAutomation();
+  const bool withHost = HasHostInterface();
+  int32_t automatable = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Parameter* row = rows[i];
+    YParameterInterface* parameter = row->parameter_;
+    row->index_ = i;
+    if (parameter->GetOwner() == this) parameter->SetHostIndex(i);
+    parameter->SetFlag(YParameterFlag::InHostTable, true);
+    // A row connected by hand before (and not cleared since) must not hear its parameter twice.
+    row->DisconnectAll();
+    parameter->ChangeEvent().AddCallback(row, &Parameter::OnChange);
+    parameter->TouchEvent().AddCallback(row, &Parameter::OnTouch);
+    if (withHost) parameter->AutomationEvent().AddCallback(row, &Parameter::OnAutomation);
+    if (!row->IsBorrowed()) parameter->ApplyRequestEvent().AddCallback(row, &Parameter::OnApplyRequest);
+    if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
+  }
+  automatableCount_ = automatable;
+  tableCount_ = count;
+  for (int32_t i = 0; i < count; ++i) rows[i]->lastValue_ = rows[i]->parameter_->GetNormalized();
+  if (resolveTargets) ResolveParameterTargets();
+  for (int32_t i = 0; i < count; ++i) rows[i]->parameter_->CommitValue();
+}
+
+void YAudioPluginBase::ClearParameters() {
+  YGuarded("YAudioPluginBase::ClearParameters", [this] {
+    YScopedLock hold(parameterTableLock_);
+    automatableCount_ = 0;
+    ClearScheduledAutomation();
+    lookups_.Clear();
+    ClearParameterLookups();
+    for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->parameter_->SetFlag(YParameterFlag::InHostTable, false);
+    // Each row leaves its sources as it is destroyed.
+    rows_.Clear(YKeep::Destroy, YFreeStorage::Yes);
+    tableCount_ = 0;
+    names_.Clear();
+  });
+}
+
+YParameterInterface* YAudioPluginBase::GetHostParameter(int32_t index) const noexcept {
+  return index >= 0 && index < tableCount_ ? rows_[index]->parameter_ : nullptr;
+}
+
+YString YAudioPluginBase::GetParameterKey(int32_t index) const {
+  if (index < 0 || index >= tableCount_) return YString();
+  return YString(rows_[index]->key_);
+}
+
+std::unique_ptr<YMultiParameter> YAudioPluginBase::CreateMultiParameter() { return std::make_unique<YMultiParameter>(this); }
+
+YMultiParameter* YAudioPluginBase::AddMultiParameter() {
+  std::unique_ptr<YMultiParameter> created = CreateMultiParameter();
+  created->SetIndex(GetMultiParameterCount());
+  created->UpdateParameterNames();
+  multiParameters_.push_back(std::move(created));
+  return multiParameters_.back().get();
+}
+
+YMultiParameter* YAudioPluginBase::GetMultiParameter(int32_t position) const noexcept {
+  return position >= 0 && position < GetMultiParameterCount() ? multiParameters_[static_cast<size_t>(position)].get()
+                                                              : nullptr;
+}
+
+void YAudioPluginBase::RegisterComponent(YPluginComponent* component) { components_.push_back(component); }
+
+void YAudioPluginBase::ResolveParameterTargets() {
+  const auto resolve = [](YPluginComponent& component) {
+    YScopedLock lock(component.GetComponentLock());
+    YParameterLinkList& links = component.GetLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      if (links[i] != nullptr) links[i]->ResolveTarget();
+    }
+  };
+  for (const auto& multiParameter : multiParameters_) resolve(*multiParameter);
+  for (YPluginComponent* component : components_) resolve(*component);
+}
+
+void YAudioPluginBase::UpdateMultiParametersAnimate() {
+  bool animate = false;
+  for (const auto& multiParameter : multiParameters_) {
+    YMultiParameter& mp = *multiParameter;
+    if (mp.GetLinks().Count() == 0) continue;
+    switch (mp.mode) {
+      case YMultiParameterMode::Normal:
+      case YMultiParameterMode::Banks: animate = mp.GetSpeedParameter().GetCurrentValue() > 1e-10; break;
+      case YMultiParameterMode::Switch: animate = mp.GetSwitchTimeParameter().GetCurrentValue() > 1e-10; break;
+      case YMultiParameterMode::Trigger:
+      case YMultiParameterMode::Meter: animate = true; break;
+    }
+    if (animate) break;
+  }
+  SetMultiParametersAnimate(animate);
+}
+
+void YAudioPluginBase::RebuildMultiParameterDependants() {
+  for (const auto& multiParameter : multiParameters_) multiParameter->ClearDependants();
+  std::vector<YParameterLink*> readers;
+  for (const auto& multiParameter : multiParameters_) {
+    // The links are gathered under ComponentLock and registered after it: a propagation takes
+    // component locks while it holds a dependant lock, never the other way round.
+    readers.clear();
+    {
+      YScopedLock lock(multiParameter->GetComponentLock());
+      YParameterLinkList& links = multiParameter->GetLinks();
+      for (int32_t i = 0; i < links.Count(); ++i) {
+        if (links[i] != nullptr && links[i]->IsExpressionEnabled()) readers.push_back(links[i]);
+      }
+    }
+    for (YParameterLink* link : readers) link->RegisterDependencies(multiParameter->GetIndex(), YDependency::Add);
+  }
+}
+
+void YAudioPluginBase::ProcessMultiParameters(int32_t sampleCount) {
+  YScopedLock lock(GetPluginLock());
+  UpdateMultiParameterFlags();
+  ProcessMultiParameterSteps(sampleCount);
+}
+
+void YAudioPluginBase::UpdateMultiParameterFlags() {
+  if (GetMultiParametersAnimate()) {
+    bool moving = false;
+    bool metering = false;
+    for (const auto& multiParameter : multiParameters_) {
+      if (multiParameter->NeedsBlockUpdate()) moving = metering = true;
+      if (multiParameter->mode == YMultiParameterMode::Meter) metering = true;
+    }
+    SetMultiParametersMoving(moving);
+    SetMultiParametersMetering(metering);
+  } else {
+    // Nothing can move by itself any more: the loops of an earlier block must not keep running.
+    SetMultiParametersMoving(false);
+    SetMultiParametersMetering(false);
+  }
+}
+
+void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
+  if (GetMultiParametersMetering()) {
+    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessMeter();
+  }
+  if (GetMultiParametersMoving()) {
+    for (const auto& multiParameter : multiParameters_) multiParameter->ProcessBlock(sampleCount);
+  }
+}
+
+// ---- changes that come from MIDI ----
+
+void YAudioPluginBase::MarkBlockProcessed() noexcept {
+  lastBlockTime_.store(GetMillisecondTimer(), std::memory_order_relaxed);
+  noBlockSinceSetup.store(false, std::memory_order_relaxed);
+  blockProcessed_.store(true, std::memory_order_release);
+}
+
+int32_t YAudioPluginBase::GetMIDISmoothingLength() const noexcept {
+  const double samples = sampleRate_ * 0.02;
+  return samples >= 1.0 && samples < 1.0e9 ? static_cast<int32_t>(samples) : 1;
+}
+
+void YAudioPluginBase::ParameterChanged(int32_t index, double value) { SendParameterChange(index, value); }
+
+void YAudioPluginBase::SendParameterChange(int32_t index, double value) {
+  // A value on its way between host and plug-in is not sent back nor recorded twice.
+  if (!HasHostInterface() || GetRebuildCounter() > 0) return;
+  if (index < 0 || index >= rows_.Count()) return;
+  Parameter& row = *rows_[index];
+  const double previous = row.GetLastValue();
+  if (std::fabs(value - previous) < 1e-8) return;
+  if (index < GetAutomatableParameterCount()) SendParameterToHost(index, value);
+  RecordParameterUndo(index, previous);
+  row.SetLastValue(value);
+}
+
+// ---- ADSR parameter sets ----
+
+YAudioPluginBase::ADSRParameterSetList::~ADSRParameterSetList() {
+  for (YADSRParameterSet* set : sets) set->ForgetOwner();
+}
+
+void YAudioPluginBase::AddADSRParameterSet(YADSRParameterSet* set) {
+  if (set == nullptr) return;
+  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
+  // The next power of two above the count after the append.
+  const size_t capacity = std::bit_ceil(sets.size() + 2);
+  if (sets.capacity() < capacity) sets.reserve(capacity);
+  sets.push_back(set);
+}
+
+bool YAudioPluginBase::RemoveADSRParameterSet(YADSRParameterSet* set) noexcept {
+  std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
+  const auto kept = std::remove(sets.begin(), sets.end(), set);
+  const bool found = kept != sets.end();
+  sets.erase(kept, sets.end());
+  return found;
+}
+
+YADSRParameterSet* YAudioPluginBase::GetADSRParameterSet(int32_t index) const noexcept {
+  const std::vector<YADSRParameterSet*>& sets = adsrParameterSets_.sets;
+  return index >= 0 && index < static_cast<int32_t>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr;
+}
+
+// ---- plug-in base: change events, core flags, life cycle ----
+
+void YAudioPluginBase::InstallCoreCallbacks() {
+  changeEvents_[kParametersChanging].AddCallback(&coreEvents_, &CoreEvents::OnParametersChanging);
+  changeEvents_[kParametersChanged].AddCallback(&coreEvents_, &CoreEvents::OnParametersChanged);
+  changeEvents_[kSetupGUI].AddCallback(&coreEvents_, &CoreEvents::OnSetupGUI);
+  changeEvents_[kUpdateGUI].AddCallback(&coreEvents_, &CoreEvents::OnUpdateGUI);
+  changeEvents_[kResetProcessing].AddCallback(&coreEvents_, &CoreEvents::OnResetProcessing);
+  editEvent_.AddCallback(&coreEvents_, &CoreEvents::OnEdit);
+}
+
+YEvent<YPluginChangeArgs>& YAudioPluginBase::ChangeEvent(int32_t index) {
+  if (index < 0 || index >= kChangeEventCount) throw YException("Index out of range.");
+  return changeEvents_[static_cast<size_t>(index)];
+}
+
+void YAudioPluginBase::CoreEvents::OnParametersChanging(const YPluginChangeArgs&) {
+  YScopedLock processing(plugin_.GetProcessingLock());
+  YScopedLock locked(plugin_.GetPluginLock());
+  plugin_.ClearParameters();
+  plugin_.ResetArpeggiator();
+}
+
+void YAudioPluginBase::CoreEvents::OnParametersChanged(const YPluginChangeArgs&) {
+  // Initialize builds the table once at its end; a rebuild for every component made before would
+  // be wasted.
+  if (plugin_.rebuildsSuspended.load(std::memory_order_acquire)) return;
+  YScopedLock processing(plugin_.GetProcessingLock());
+  YScopedLock locked(plugin_.GetPluginLock());
+  plugin_.RebuildParameterTableNow();
+}
+
+void YAudioPluginBase::EndRebuild() noexcept {
+  // An unpaired end must not leave the counter negative: changes would be sent during the next
+  // rebuild.
+  if (rebuildCounter_.fetch_sub(1, std::memory_order_acq_rel) <= 0) {
+    int32_t expected = rebuildCounter_.load(std::memory_order_acquire);
+    while (expected < 0 && !rebuildCounter_.compare_exchange_weak(expected, 0, std::memory_order_acq_rel)) {
+    }
+  }
+}
+
+void YAudioPluginBase::Initialize() {
+  RebuildParameterTable(true);
+  // The host learns the names from the table itself; only later changes are news to it.
+  parameterNameSignature_ = ComputeParameterNameSignature();
+}
+
+void YAudioPluginBase::Shutdown() {
+  YPluginComponentHost::ClearComponents();
+  ClearParameters();
+}
+
+void YAudioPluginBase::RebuildParameterTableNow() { RebuildParameterTable(true); }
+
+// ---- the audio thread's marker ----
+
+namespace {
+thread_local bool tOnAudioThread = false;
+}  // namespace
+
+YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }

@@ -1,0 +1,919 @@
+// YAudioPluginBase: the plug-in's host parameter table. Each parameter shown to the host gets a row
+// (YAudioPluginBase::Parameter) named by its prefixed short name; rebuilding the table puts the
+// Automatable rows first, numbers them and makes each row listen to its parameter.
+//
+//   YString prefix("Band 1");
+//   plugin.AddParameter(&gain, prefix);    // row "Band 1 - Gain"; prefix becomes that name
+//   plugin.RebuildParameterTable();        // rows numbered, parameters marked InHostTable
+//   plugin.GetParameterKey(0);             // "Band 1 - Gain" (empty outside the table)
+//
+// What a row does when its parameter speaks: a value change goes to ParameterChanged (the host and
+// the undo history), a gesture to TouchAutomation, a send request to the host directly and a routed
+// change through SetParameterFromMIDI; the plug-in core may override each hook. The plug-in itself
+// (library/plugin) derives from this class. Objects with parameters of their own join the list of
+// parameter providers (YParameterProvider.h), which the plug-in's collection of host parameters
+// asks in turn; the product injects its row of automation-target options.
+// Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
+// rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
+// row's callbacks; ClearParameters must not be called after that.
+// Threads: the table is built and cleared under its own lock (GetParameterTableLock) by a non-audio
+// thread; the hooks run on whichever thread changed the parameter (the audio thread for MIDI) and
+// allocate nothing.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/containers/YPointerArray.h"
+#include "core/containers/YStringSet.h"
+#include "core/system/YImageRegistry.h"
+#include "core/text/YString.h"
+#include "core/threads/YLock.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterIndex.h"
+#include "model/parameters/YParameterProvider.h"
+#include "model/base/YPlaybackInfo.h"
+#include "model/base/YPluginComponentHost.h"
+#include "model/base/YScheduledAutomation.h"
+#include "model/base/YUndoBuffer.h"
+#include "model/parameters/YProcessContext.h"
+
+class YMultiParameter;
+class YMIDIProcessor;
+class YADSRParameterSet;
+class YPluginComponent;
+class YControl;
+struct YInputEvent;
+
+// The product's automation-target options, by position in its row: which generator settings the
+// modulators show the host.
+enum class YAutomationTarget : uint8_t {
+  StepSequencer,   // step values and step shapes
+  CustomShape,     // points of the custom shape
+  Transform,       // points of the two shape transformations
+  ShapeHarmonics,  // the seven shape harmonics
+  Harmonics,       // the 64 generator harmonics
+  ModulatorShape,  // a modulator's custom-shape point sets
+};
+
+// Whether SetParameterAutomatable sets, clears or keeps Automatable.
+enum class YAutomatable : int8_t { Keep = -1, No = 0, Yes = 1 };
+// Whether SetParameterAutomatable keeps a larger version already stamped on the parameter.
+enum class YVersionRule : uint8_t { Replace, KeepLarger };
+// Whether a flush of the replacement log (LogParameterReplacement) asks for it to be shown (Report,
+// as preset loads do) or shows it only while the process-wide display switch is on (Collect).
+enum class YLogReport : uint8_t { Collect, Report };
+// GetParameterName's two forms: the host's ("Gain (Band 1)") or the plain key ("Band 1 - Gain").
+enum class YParameterNameForm : uint8_t { Host, Plain };
+// Whether UpdateParameterNameSignature tells the host only of a change or in any case.
+enum class YSignatureUpdate : uint8_t { IfChanged, Force };
+// Whether a channel helper overwrites its destination (Replace) or adds into it (Add).
+enum class YChannelWrite : uint8_t { Replace, Add };
+// Whether a width or dry/wet helper keeps the summed level (Linear) or the power (ConstantPower).
+enum class YPowerLaw : uint8_t { Linear, ConstantPower };
+
+class YAudioPluginBase : public YPluginComponentHost {
+ public:
+  // A row of the host table: it listens to its parameter on the plug-in's behalf.
+  class Parameter final : public YEventReceiver {
+   public:
+    Parameter(YParameterInterface* parameter, YAudioPluginBase* plugin) noexcept
+        : parameter_(parameter), plugin_(plugin) {}
+    ~Parameter() override { DisconnectAll(); }
+
+    YParameterInterface* GetParameter() const noexcept { return parameter_; }
+    YAudioPluginBase* GetPlugin() const noexcept { return plugin_; }
+    // The 8-bit name the host addresses the row by.
+    const char* GetKey() const noexcept { return key_; }
+    // The last value sent to the host.
+    double GetLastValue() const noexcept { return lastValue_; }
+    void SetLastValue(double value) noexcept { lastValue_ = value; }
+    // The row's place in the table; -1 until the table is rebuilt.
+    int32_t GetIndex() const noexcept { return index_; }
+    // A borrowed row (a parameter shown on behalf of another plug-in) does not listen to
+    // ApplyRequestEvent: its own plug-in applies the value.
+    bool IsBorrowed() const noexcept { return borrowed_ != 0; }
+    void SetBorrowed(bool borrowed) noexcept { borrowed_ = borrowed ? 1 : 0; }
+    // The row's gesture handling (the plug-in's TouchEvent listener), with the row's plug-in: the
+    // host interface hears the gesture first (TouchAutomation, which may consume it); then a left
+    // press runs FireParameterChanged with the row's value (0.0 outside the table), a left release
+    // closes the open undo step, and a right release without Shift, Control or Alt opens the
+    // parameter menu beside the event's control, marking the event kConsumed when the menu answered
+    // true. Other kinds do nothing. Guarded: a YException ends it quietly, anything else is
+    // reported as "SYSTEM EXCEPTION! YAudioPluginBase::Parameter::TouchAutomation".
+    void TouchAutomation(int32_t index, YInputEvent& event);
+
+   private:
+    friend class YAudioPluginBase;
+
+    // The rows are held by pointer and never move, so the sources a row registered with stay valid
+    // for as long as the row is connected.
+    void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(index_, parameter_->GetNormalized()); }
+    void OnTouch(const YParameterGestureArgs& args);
+    void OnAutomation(const YParameterEventArgs&) { plugin_->ParameterAutomated(*this); }
+    void OnApplyRequest(const YParameterEventArgs&) { plugin_->ApplyParameterRequest(*this); }
+
+    YParameterInterface* parameter_;
+    YAudioPluginBase* plugin_;
+    const char* key_ = "";
+    double lastValue_ = 0.0;
+    int32_t index_ = -1;
+    uint8_t borrowed_ = 0;
+  };
+
+  explicit YAudioPluginBase(const YPluginCreateInfo& info);
+  // As with an empty creation info.
+  YAudioPluginBase();
+  ~YAudioPluginBase() override;
+
+  // Appends a row named JoinWithDash(prefix, short display name); prefix becomes that name. A
+  // parameter without an owner gets this plug-in as owner.
+  Parameter& AddParameter(YParameterInterface* parameter, YString& prefix);
+  // Stamps the version (keeping a larger one when asked), sets or clears Automatable as asked, then
+  // AddParameter.
+  Parameter& SetParameterAutomatable(YParameterInterface* parameter, YString& prefix, int32_t version,
+                                     YAutomatable automatable, YVersionRule rule);
+  // Builds the table, unless the host-table switch is off or the table is already built (a rebuild
+  // follows ClearParameters; a built table that rows were appended to by hand is built again with
+  // them). Rows appended by hand since the last clear stand as the collection;
+  // without any, CollectParameters and UpdateAutomatableFlags fill it. Then, under the table lock:
+  // Automatable rows are swapped to the front (a nested plug-in keeps the collected order), the
+  // schedule is emptied, rows are numbered, this plug-in's own parameters get their host index and
+  // every parameter InHostTable; each row listens to ChangeEvent and TouchEvent, to AutomationEvent
+  // only with a host interface and to ApplyRequestEvent unless borrowed; last values are the
+  // parameters' values; with resolveTargets the links find their targets; every row is committed.
+  void RebuildParameterTable(bool resolveTargets = false);
+  // Empties the table under the table lock: automatable count 0, the schedule emptied, the look-ups
+  // dropped, every row disconnected and freed (its parameter leaves the table), the name pool
+  // freed. Guarded: a YException ends it quietly, anything else is reported as
+  // "SYSTEM EXCEPTION! YAudioPluginBase::ClearParameters".
+  void ClearParameters();
+
+  // The table as the host sees it (the rows of the last rebuild).
+  int32_t GetHostParameterCount() const noexcept { return tableCount_; }
+  // Null outside 0 ... count - 1.
+  YParameterInterface* GetHostParameter(int32_t index) const noexcept;
+  // The row's name; empty outside the table.
+  YString GetParameterKey(int32_t index) const;
+  // The row an automation target names (a link's, a controller's stored name). A name that is no
+  // key is brought up to date by the naming rules of older versions and, failing that, matched
+  // with the key containing it (ignoring case) or the first key sharing the most words with it;
+  // such a find writes the found key into key (when given) and a line "name   >>>>   key" (marked
+  // "   (similarity!)" for a word match) into the replacement log. -1 for an empty name, an empty
+  // table and a name that shares no word with any key.
+  int32_t FindParameterByTarget(YString name, YString* key = nullptr);
+  // The row of a parameter object, or -1 (also for null and an empty table), through a pointer
+  // index built on first use.
+  int32_t FindParameterIndexFast(const YParameterInterface* parameter) const;
+
+  // ---- components ----
+
+  // A new MultiParameter at the end of the list, owned; its Index is its position.
+  YMultiParameter* AddMultiParameter();
+  int32_t GetMultiParameterCount() const noexcept { return static_cast<int32_t>(multiParameters_.size()); }
+  // Null outside the list.
+  YMultiParameter* GetMultiParameter(int32_t position) const noexcept;
+  // A component driving links besides the MultiParameters (modulators, the parameter lock); not
+  // owned, it stays registered until the plug-in dies.
+  void RegisterComponent(YPluginComponent* component);
+  // Every link of every component resolves its target again (after the host table changed), each
+  // component under its lock. The plug-in adds its own targets (controllers).
+  virtual void ResolveParameterTargets();
+  // On: a MultiParameter that allows it shows the host a continuous value despite its steps.
+  bool GetMultiParametersContinuous() const noexcept { return multiParametersContinuous_; }
+  void SetMultiParametersContinuous(bool on) noexcept { multiParametersContinuous_ = on; }
+
+  // Nesting: a plug-in hosted inside another one links to it; the root is the outermost.
+  YAudioPluginBase* GetParentPlugin() const noexcept { return parent_; }
+  void SetParentPlugin(YAudioPluginBase* parent) noexcept { parent_ = parent; }
+  YAudioPluginBase* GetRootPlugin() noexcept;
+
+  // MultiParameters at positions below the lead count register their Value with a version of their
+  // own; products raise it to INT32_MAX so every MultiParameter does.
+  int32_t GetMultiParameterLeadCount() const noexcept { return multiParameterLeadCount_; }
+  void SetMultiParameterLeadCount(int32_t count) noexcept { multiParameterLeadCount_ = count; }
+  bool GetMultiParameterDetailsListed() const noexcept { return multiParameterDetailsListed_; }
+  void SetMultiParameterDetailsListed(bool on) noexcept { multiParameterDetailsListed_ = on; }
+
+  // Per-block MultiParameter work switches: Animate says some MultiParameter may move at all; the
+  // block step derives Moving and Metering from what each one answers. Written on the audio thread,
+  // read by the editor, hence atomic.
+  bool GetMultiParametersAnimate() const noexcept { return multiParametersAnimate_.load(std::memory_order_relaxed); }
+  void SetMultiParametersAnimate(bool on) noexcept { multiParametersAnimate_.store(on, std::memory_order_relaxed); }
+  bool GetMultiParametersMoving() const noexcept { return multiParametersMoving_.load(std::memory_order_relaxed); }
+  void SetMultiParametersMoving(bool on) noexcept { multiParametersMoving_.store(on, std::memory_order_relaxed); }
+  bool GetMultiParametersMetering() const noexcept { return multiParametersMetering_.load(std::memory_order_relaxed); }
+  void SetMultiParametersMetering(bool on) noexcept { multiParametersMetering_.store(on, std::memory_order_relaxed); }
+
+  // Processing sample rate in hertz, set by the set-up under the locks.
+  double GetSampleRate() const noexcept { return sampleRate_; }
+  void SetSampleRate(double rate) noexcept { sampleRate_ = rate; }
+  // 2 when a side-chain input is present, else 1 (0: no audio input at all).
+  int32_t GetInputBusCount() const noexcept { return inputBusCount_; }
+  void SetInputBusCount(int32_t count) noexcept { inputBusCount_ = count; }
+
+  // Per-parameter modulation. The plug-in core embeds the shared settings and hands them over here;
+  // a plug-in without its own reads its parent's, and the root without any the default (no
+  // sources, drift off).
+  void SetSharedProcessSettings(const YSharedProcessSettings* settings) noexcept { sharedProcessSettings_ = settings; }
+  // This plug-in's own shared settings; null: it reads its parent's or the default.
+  const YSharedProcessSettings* GetOwnSharedProcessSettings() const noexcept { return sharedProcessSettings_; }
+  const YSharedProcessSettings& GetSharedProcessSettings() const noexcept {
+    for (const YAudioPluginBase* plugin = this; plugin != nullptr; plugin = plugin->parent_) {
+      if (plugin->sharedProcessSettings_ != nullptr) return *plugin->sharedProcessSettings_;
+    }
+    return YSharedProcessSettings::Default();
+  }
+  // On: analog drift stops for this plug-in (an offline pass that must repeat exactly). Written by
+  // the host thread, read per block by the audio thread.
+  bool GetDriftSuppressed() const noexcept { return driftSuppressed_.load(std::memory_order_relaxed); }
+  void SetDriftSuppressed(bool on) noexcept { driftSuppressed_.store(on, std::memory_order_relaxed); }
+  // Bit 7 of the option byte: the plug-in's range parameters may own a modulation.
+  bool GetModulationSupported() const noexcept { return modulationSupported_; }
+  void SetModulationSupported(bool on) noexcept { modulationSupported_ = on; }
+
+  // True when something of this plug-in (a MultiParameter link; modulators and controllers add
+  // theirs) drives the parameter.
+  virtual bool IsParameterModulated(const YParameterInterface* parameter) const;
+
+  // Process-wide count of running parameter restorations (applying stored values). Randomizer
+  // triggers stay quiet while it is above 0.
+  static void BeginParameterRestoration() noexcept;
+  static void EndParameterRestoration() noexcept;
+  static int32_t GetParameterRestorationCount() noexcept;
+
+  // Process-wide "ACM" configuration switch (off unless the plug-in configuration turns it on): link
+  // parameters and shape-point parameters exist for every component.
+  static bool GetACMEnabled() noexcept;
+  static void SetACMEnabled(bool on) noexcept;
+  // ---- MultiParameter processing ----
+  // MultiParametersAnimate := some MultiParameter with a link can move by itself (Normal or Banks
+  // with a Speed, Switch with a Switch time, Trigger, Meter). Each MultiParameter calls it when its
+  // Enabled, Speed or Switch time changes; the set-up calls it too.
+  void UpdateMultiParametersAnimate();
+  // After a load: every dependant list emptied, then each link with ExpressionEnabled enters its
+  // MultiParameter as a reader of what its expression reads. Call it without holding the plug-in
+  // lock: a propagation waiting for that lock may hold a dependant lock.
+  void RebuildMultiParameterDependants();
+  // The MultiParameters' share of one processed block, under the plug-in lock (audio thread): when
+  // animating, asks each one whether it moves (Moving, Metering; Meter ones always meter), then
+  // ProcessMeter on all while metering and ProcessBlock on all while moving. Allocates nothing.
+  void ProcessMultiParameters(int32_t sampleCount);
+  // Its two halves, for a caller that already holds the plug-in lock: Moving and Metering from the
+  // MultiParameters, and the meter and ramp steps the two flags ask for.
+  void UpdateMultiParameterFlags();
+  void ProcessMultiParameterSteps(int32_t sampleCount);
+
+  // ---- parameter providers ----
+  // Appends a provider (not owned; null is ignored; the same one twice is asked twice). A provider
+  // that dies before the plug-in removes itself first.
+  void AddParameterProvider(YParameterProvider* provider);
+  // Takes every entry of the provider off the list; false when it was not there.
+  bool RemoveParameterProvider(YParameterProvider* provider) noexcept;
+  int32_t GetParameterProviderCount() const noexcept { return providers_.Count(); }
+  // Null outside the list.
+  YParameterProvider* GetParameterProvider(int32_t index) const noexcept;
+  // The providers' share of collecting the host parameters: each one, in list order, adds its rows.
+  void RegisterProviderParameters();
+
+  // ---- automation-target options ----
+  // The product's row of option bytes (all 0 until the product injects its own); read when an
+  // object is attached to the plug-in.
+  static constexpr int32_t kAutomationTargetOptionCount = 6;
+  using AutomationTargetOptions = std::array<uint8_t, kAutomationTargetOptionCount>;
+  const AutomationTargetOptions& GetAutomationTargetOptions() const noexcept { return automationTargetOptions_; }
+  void SetAutomationTargetOptions(const AutomationTargetOptions& options) noexcept { automationTargetOptions_ = options; }
+  uint8_t GetAutomationTargetOption(YAutomationTarget target) const noexcept {
+    return automationTargetOptions_[static_cast<size_t>(target)];
+  }
+
+  // ---- changes that come from MIDI ----
+  // A value moved by a MIDI controller or note controller (index: a host-table row). While blocks
+  // are being processed (the last one less than 1025 ms ago by the millisecond clock) the change is
+  // ramped over the MIDI smoothing length; otherwise the row's pending ramp is cancelled and the
+  // value is applied at once. Audio thread; allocates nothing once the schedule is warm.
+  void SetParameterFromMIDI(int32_t index, double value);
+  // The block processing's stamp, read by SetParameterFromMIDI; before the first block every MIDI
+  // change applies at once. It also ends the "no block since the set-up" state.
+  void MarkBlockProcessed() noexcept;
+  // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
+  int32_t GetMIDISmoothingLength() const noexcept;
+
+  // A row's value changed (index: a host-table row, value: its normalized value): SendParameterChange.
+  // The plug-in adds its own notification.
+  virtual void ParameterChanged(int32_t index, double value);
+  // Nothing without a host interface, while the rebuild counter is above 0, for a row outside the
+  // table or for a move below 1e-8 from the row's last value. Otherwise an automatable row (one
+  // below the automatable count) is sent to the host, the undo history records the last value and
+  // the value becomes the last value. Any thread; allocates nothing of its own.
+  void SendParameterChange(int32_t index, double value);
+
+  // A short MIDI message for the coming block, queued at its processing position (the host offset
+  // times the oversampling factor plus the oversampler delay); the block processing replays the
+  // queue through the MIDI decoder. With "MIDIThru" on, the message first goes to the MIDI output.
+  // A message arriving with kMIDIQueueLimit queued empties the queue first. Audio thread; allocates nothing
+  // (the queue is reserved at construction).
+  struct ScheduledMIDIEvent {
+    int32_t offset;  // processing position in the coming block
+    uint8_t bytes[4];
+  };
+  void ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept;
+  static constexpr int32_t kMIDIQueueLimit = 1025;
+  int32_t GetScheduledMIDIEventCount() const noexcept { return static_cast<int32_t>(scheduledMIDI_.size()); }
+  const ScheduledMIDIEvent& GetScheduledMIDIEvent(int32_t i) const noexcept {
+    return scheduledMIDI_[static_cast<size_t>(i)];
+  }
+  // Takes every queued message off the queue (the block processing after replaying them).
+  void ClearScheduledMIDIEvents() noexcept { scheduledMIDI_.clear(); }
+  // The block processing's step: the messages before blockLength move to due (in queue order, at
+  // most capacity of them; the rest are dropped), the others stay queued, blockLength earlier.
+  int32_t TakeDueMIDIEvents(int32_t blockLength, ScheduledMIDIEvent* due, int32_t capacity) noexcept;
+
+  // Every row, rebuilt or not, in table order after a rebuild.
+  int32_t GetRowCount() const noexcept { return rows_.Count(); }
+  Parameter& GetRow(int32_t index) const noexcept { return *rows_[index]; }
+
+  // ---- ADSR parameter sets ----
+  // The sets whose parameters the plug-in shows (model/modulators/YADSRParameterSet.h); not owned.
+  // Appending grows the list to the next power of two above its count. A set that dies first takes
+  // itself off; a plug-in that dies first tells its sets.
+  void AddADSRParameterSet(YADSRParameterSet* set);
+  // False when the set was not listed.
+  bool RemoveADSRParameterSet(YADSRParameterSet* set) noexcept;
+  int32_t GetADSRParameterSetCount() const noexcept { return static_cast<int32_t>(adsrParameterSets_.sets.size()); }
+  int32_t GetADSRParameterSetCapacity() const noexcept {
+    return static_cast<int32_t>(adsrParameterSets_.sets.capacity());
+  }
+  // Null outside the list.
+  YADSRParameterSet* GetADSRParameterSet(int32_t index) const noexcept;
+  // ---- MultiParameter editor layout ----
+  // On: MultiParameters sit in the same row unless their settings say otherwise (the default of
+  // "GUISameRow"). The product sets it when it is constructed.
+  bool GetMultiParametersSameRow() const noexcept { return multiParametersSameRow_; }
+  void SetMultiParametersSameRow(bool on) noexcept { multiParametersSameRow_ = on; }
+  // ---- editor state, undo grouping and the processing lock ----
+  // Whether controls marked advanced are shown (off in a new plug-in).
+  bool GetAdvancedControlsShown() const noexcept { return advancedControlsShown_ != 0; }
+  void SetAdvancedControlsShown(bool on) noexcept { advancedControlsShown_ = on ? 1 : 0; }
+  // The plug-in's bypass value (controls marked to hide while bypassed follow it).
+  bool IsBypassed() const noexcept { return bypassed_.load(std::memory_order_relaxed); }
+  void SetBypassed(bool on) noexcept { bypassed_.store(on, std::memory_order_relaxed); }
+  // Above 0 while a compound change runs: nested changes push no undo step of their own.
+  int32_t GetUndoGroupDepth() const noexcept { return undoGroupDepth_.load(std::memory_order_acquire); }
+  void EnterUndoGroup() noexcept { undoGroupDepth_.fetch_add(1, std::memory_order_acq_rel); }
+  void LeaveUndoGroup() noexcept { undoGroupDepth_.fetch_sub(1, std::memory_order_acq_rel); }
+  // The undo-suspend counter's exchange (nesting sets it to 1, a top-level Initialize to 0); the old
+  // value.
+  int32_t ExchangeUndoGroupDepth(int32_t depth) noexcept { return undoGroupDepth_.exchange(depth, std::memory_order_acq_rel); }
+  // The plug-in core's hooks, on the editor thread. UndoStoreSettings pushes the whole settings
+  // tree as one undo step (a snapshot equal to the newest is dropped); InvalidateEditor repaints an
+  // open editor; RelayoutEditor lays it out again and repaints it.
+  virtual void UndoStoreSettings() { UndoStoreSettings(false); }
+  virtual void InvalidateEditor() {}
+  virtual void RelayoutEditor() {}
+  // ---- parameter replacement log (kept by the plug-in core) ----
+  // Components reach the log through these while they load presets; here they do nothing.
+  // Empties the log before a load.
+  virtual void ClearParameterReplacementLog() {}
+  // Adds text as it is (lines carry their own line feed) to the log of the engine settings in use,
+  // which nested plug-ins share with their parent; nothing is shown.
+  void AppendParameterReplacementLog(const YString& text) { GetEngineSettings().Texts[kReplacementLogText] += text; }
+  const YString& GetParameterReplacementLog() noexcept { return GetEngineSettings().Texts[kReplacementLogText]; }
+  static constexpr int32_t kReplacementLogText = 2;
+  // Appends text when given, may show a non-empty log (see YLogReport), then empties it.
+  virtual void LogParameterReplacement(YLogReport report, const YString* text) {
+    (void)report;
+    (void)text;
+  }
+
+ protected:
+  // The hooks of a row; the plug-in core fills them.
+  // ParameterChanged's two outward steps: the host learns the value (automatable rows only), and
+  // the undo history records the value before the change.
+  virtual void SendParameterToHost(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  virtual void RecordParameterUndo(int32_t index, double previousValue) { UndoStore(index, previousValue); }
+  // A row's gesture, for the host interface before the row acts on it; nothing without one.
+  virtual void TouchAutomation(int32_t index, YInputEvent& event) {
+    (void)index;
+    (void)event;
+  }
+  // AutomationEvent (the host is to hear the value): SendParameterChange with the row's value.
+  virtual void ParameterAutomated(Parameter& row) { SendParameterChange(row.GetIndex(), row.GetParameter()->GetNormalized()); }
+  // ApplyRequestEvent (a routed change): SetParameterFromMIDI with the row's value.
+  virtual void ApplyParameterRequest(Parameter& row) { SetParameterFromMIDI(row.GetIndex(), row.GetParameter()->GetNormalized()); }
+
+  // ---- MultiParameter creation ----
+  // The object AddMultiParameter appends; products and tests may make a derived MultiParameter.
+  virtual std::unique_ptr<YMultiParameter> CreateMultiParameter();
+
+ private:
+  YPointerArray<Parameter> rows_;
+  int32_t tableCount_ = 0;
+  YStringSet names_;
+  std::vector<std::unique_ptr<YMultiParameter>> multiParameters_;
+  std::vector<YPluginComponent*> components_;
+  bool multiParametersContinuous_ = false;
+  YAudioPluginBase* parent_ = nullptr;
+  int32_t multiParameterLeadCount_ = 0;
+  bool multiParameterDetailsListed_ = true;
+  std::atomic<bool> multiParametersAnimate_{false};
+  std::atomic<bool> multiParametersMoving_{false};
+  std::atomic<bool> multiParametersMetering_{false};
+  double sampleRate_ = 44100.0;
+  int32_t inputBusCount_ = 1;
+  const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
+  std::atomic<bool> driftSuppressed_{false};
+  bool modulationSupported_ = false;
+  YPointerArray<YParameterProvider> providers_;  // not owned
+  AutomationTargetOptions automationTargetOptions_{};
+  // MIDI messages for the coming block (reserved for kMIDIQueueLimit + 1 at construction).
+  std::vector<ScheduledMIDIEvent> scheduledMIDI_;
+  std::atomic<uint32_t> lastBlockTime_{0};
+  std::atomic<bool> blockProcessed_{false};
+  // ADSR parameter sets: the list tells its sets when the plug-in goes.
+  struct ADSRParameterSetList {
+    ADSRParameterSetList() = default;
+    ADSRParameterSetList(const ADSRParameterSetList&) = delete;
+    ADSRParameterSetList& operator=(const ADSRParameterSetList&) = delete;
+    ~ADSRParameterSetList();
+    std::vector<YADSRParameterSet*> sets;  // not owned
+  };
+  ADSRParameterSetList adsrParameterSets_;
+  // MultiParameter editor layout
+  bool multiParametersSameRow_ = false;
+  // Editor state, undo grouping and the processing lock.
+  uint8_t advancedControlsShown_ = 0;
+  std::atomic<bool> bypassed_{false};
+  std::atomic<int32_t> undoGroupDepth_{0};
+
+ public:
+  // ---- plug-in base: change events, core flags, life cycle ----
+  // The eight change events. The core's callbacks: 0 (parameters about to change) clears the host
+  // table and resets the arpeggiator under ProcessingLock and PluginLock; 1 (parameters changed)
+  // rebuilds the table with target resolution under both locks unless rebuilds are suspended; 4 runs
+  // SetupGUI, 5 UpdateGUIHook, 6 ResetProcessing. YAudioPlugin adds 2 (UpdateMaxBlockSize) and 3 (the
+  // latency check countdown). 7 has none. Derived classes, components and the editor add theirs.
+  enum YPluginChange : int32_t {
+    kParametersChanging = 0,
+    kParametersChanged = 1,
+    kBlockSizeChanged = 2,
+    kLatencyChanged = 3,
+    kSetupGUI = 4,
+    kUpdateGUI = 5,
+    kResetProcessing = 6,
+    kEditorChanged = 7,
+  };
+  static constexpr int32_t kChangeEventCount = 8;
+  // index 0..7; anything else throws "Index out of range.".
+  YEvent<YPluginChangeArgs>& ChangeEvent(int32_t index);
+  // The edit event: its callback runs HandleEditEvent(code & 0xFF, code >> 8).
+  struct EditArgs {
+    void* queue;
+    intptr_t first;
+    intptr_t second;
+    int32_t code;
+  };
+  YEvent<EditArgs>& EditEvent() noexcept { return editEvent_; }
+  // No callbacks of the core's.
+  YEvent<YPluginChangeArgs>& SpareEvent() noexcept { return spareEvent_; }
+
+  // Core flags: bit 0 the host-table switch (the table is built only while it is on), bit 2 apply
+  // pending scheduled automation at once in the next block, bit 3 table rebuilds are suspended
+  // (during Initialize). Bit 1 is set and has no behaviour here.
+  bool hostTableEnabled = true;
+  bool coreFlag1 = true;
+  std::atomic<bool> applyPendingAutomation{false};
+  std::atomic<bool> rebuildsSuspended{false};
+
+  // Base fields of the plug-in record (what reads each is said beside it).
+  std::atomic<bool> sleeping{false};   // sleeps on silence (1 in every YAudioPlugin)
+  bool sampleAccurateEvents = true;
+  int32_t channelPointerCount = 2;     // channels the host channel-pointer arrays are completed to
+  int32_t secondBusCount = 1;          // set to 1 with the input bus count when a side chain is lost
+  int32_t outputBusCount = 1;
+  int32_t processedChannelsPerBus = 1; // what the block routines loop over
+  int32_t controllerValue = 8192;      // read by the MIDI controllers
+  int32_t appliedOversamplingFactor = 1;
+  int32_t oversamplerDelay = 0;        // factor x oversampler latency / 2, processing samples
+
+  // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are
+  // then neither sent to the host nor recorded for undo. A decrement below 0 leaves 0.
+  void BeginRebuild() noexcept { rebuildCounter_.fetch_add(1, std::memory_order_acq_rel); }
+  void EndRebuild() noexcept;
+  int32_t GetRebuildCounter() const noexcept { return rebuildCounter_.load(std::memory_order_acquire); }
+
+  // RebuildParameterTable with target resolution, then the name signature is stored without
+  // telling the host.
+  virtual void Initialize();
+  // Frees the registered-parameter list's storage (the parameters stay), then ClearParameters.
+  virtual void Shutdown();
+  // RebuildParameterTable with target resolution.
+  virtual void RebuildParameterTableNow();
+  // Hooks of the change events. SetupGUI (event 4, GUI thread) refreshes the controls of every
+  // registered parameter, runs UpdateGUIHook and UpdateUndoButtons, then checks the name signature;
+  // ResetProcessing sets applyPendingAutomation.
+  virtual void ResetArpeggiator() {}
+  virtual void SetupGUI();
+  virtual void UpdateGUIHook() {}
+  virtual void ResetProcessing();
+  virtual void HandleEditEvent(int32_t code, int32_t argument) {
+    (void)code;
+    (void)argument;
+  }
+
+  // ---- the arpeggiator's reach into the plug-in ----
+  // The processor the arpeggiator plays to (note tables, children, host output, transport); null
+  // here, so an arpeggiator without a plug-in core plays nothing.
+  virtual YMIDIProcessor* GetArpMIDIProcessor() noexcept { return nullptr; }
+  // A sequence starts: every modulator with ArpReset restarts its phase. Audio thread.
+  virtual void ResetModulatorsForArp() {}
+
+ private:
+  class CoreEvents final : public YEventReceiver {
+   public:
+    explicit CoreEvents(YAudioPluginBase& plugin) noexcept : plugin_(plugin) {}
+    ~CoreEvents() override { DisconnectAll(); }
+    void OnParametersChanging(const YPluginChangeArgs& args);
+    void OnParametersChanged(const YPluginChangeArgs& args);
+    void OnSetupGUI(const YPluginChangeArgs&) { plugin_.SetupGUI(); }
+    void OnUpdateGUI(const YPluginChangeArgs&) { plugin_.UpdateGUIHook(); }
+    void OnResetProcessing(const YPluginChangeArgs&) { plugin_.ResetProcessing(); }
+    void OnEdit(const EditArgs& args) { plugin_.HandleEditEvent(args.code & 0xFF, args.code >> 8); }
+
+   private:
+    YAudioPluginBase& plugin_;
+  };
+  void InstallCoreCallbacks();
+
+  std::array<YEvent<YPluginChangeArgs>, kChangeEventCount> changeEvents_;
+  YEvent<EditArgs> editEvent_;
+  YEvent<YPluginChangeArgs> spareEvent_;
+  std::atomic<int32_t> rebuildCounter_{0};
+  CoreEvents coreEvents_{*this};  // after the events: it leaves them before they go
+
+ public:
+  // ---- host table: collection, names, signature; base set-up, bus names and GUI reset ----
+  // Adds the registered-parameter list with an empty base prefix, then the first and the second
+  // provider lists with empty prefixes. Derived plug-ins extend it.
+  virtual void CollectParameters();
+  // Adds the host-visible parameters of list (flag byte A: bit 3 set, bit 2 clear) under group
+  // prefixes that switches open: a switch (kind 7) without the no-group option (bit 3) that is
+  // top-level (layout bit 3) starts a new group named after it, one that is not nests its name under
+  // the current top group; a no-group top-level switch ends the groups; the switch itself is added
+  // under its own group.
+  void CollectParameterList(const YPointerArray<YParameter>& list, const YString& base);
+  // Each provider in order adds its rows; with a prefix, their keys get it in front.
+  void CollectProviderParameters(const YPointerArray<YParameterProvider>& list, const YString& prefix);
+  // After collecting: derived plug-ins adjust the Automatable flags; nothing here.
+  virtual void UpdateAutomatableFlags() {}
+  // The number of automatable rows (they come first in a built table).
+  int32_t GetAutomatableParameterCount() const noexcept { return automatableCount_; }
+  // The row's name as the host shows it: the key's last " - " turns "A - B - C" into "C (A - B)";
+  // Plain gives the key. Empty outside the table.
+  YString GetParameterName(int32_t index, YParameterNameForm form) const;
+  // MD5 of the automatable rows' plain names, 8-bit and concatenated, as 32 upper-case hex digits;
+  // empty for a nested plug-in or without a host interface.
+  YString ComputeParameterNameSignature() const;
+  // Without a host interface nothing. Otherwise, when forced or when the signature differs (ignoring
+  // case) from the stored one, the host is told (UpdateHostParameterNames) and the new one stored.
+  void UpdateParameterNameSignature(YSignatureUpdate update);
+  const YString& GetParameterNameSignature() const noexcept { return parameterNameSignature_; }
+  // The signature the host was last told of (a restored state brings its own).
+  void SetParameterNameSignature(const YString& signature) { parameterNameSignature_ = signature; }
+  // Held while the table is built or cleared; host adapters try it while they read rows.
+  YLock& GetParameterTableLock() noexcept { return parameterTableLock_; }
+
+  // The host link. Until the plug-in interface exists these are the seams: whether a host interface
+  // is attached, telling it that the automatable names changed, and the editor's undo buttons.
+  virtual bool HasHostInterface() const { return false; }
+  virtual void UpdateHostParameterNames() {}
+  virtual void UpdateUndoButtons() {}
+
+  // Bus names for the host adapters: with two input buses bus 1 is "Sidechain" and any other "In";
+  // one bus is "In"; otherwise "In " and bus + 1. Outputs: "Out" up to one bus, else "Out " and
+  // bus + 1. Any index is accepted. Virtual so that a test product can name its buses its own way.
+  virtual YString GetInputName(int32_t bus) const;
+  virtual YString GetOutputName(int32_t bus) const;
+
+  // The base set-up (the caller holds ProcessingLock and PluginLock): the transport record is
+  // emptied, the meter fall factors follow the sample rate, every row is committed and every
+  // registered parameter remembers its value, the schedule is emptied, a processing update is
+  // flagged and change event 4 (then the root event) is posted unless one is pending.
+  virtual void Setup_Locked();
+  // Every record of the schedule goes, in order, to the end of the free list; the distance to the
+  // next point becomes 0 and the end-of-block flag clears. Takes PluginLock.
+  void ClearScheduledAutomation();
+  const YScheduledAutomationList& GetScheduledAutomation() const noexcept { return scheduledAutomation_; }
+  YScheduledAutomationList& GetScheduledAutomation() noexcept { return scheduledAutomation_; }
+  const YScheduledAutomationList& GetFreeAutomation() const noexcept { return freeAutomation_; }
+  int32_t GetNextAutomationDistance() const noexcept { return nextAutomationDistance_; }
+  void SetNextAutomationDistance(int32_t samples) noexcept { nextAutomationDistance_ = samples; }
+  bool HasEndOfBlockAutomation() const noexcept { return endOfBlockAutomation_ != 0; }
+  void SetEndOfBlockAutomation(bool on) noexcept { endOfBlockAutomation_ = on ? 1 : 0; }
+  // The engine settings in use get their analyzer capture record (16 empty slots) unless they have
+  // one (YPluginComponentHost::GetAnalyzerCaptureRecord).
+  void CreateAnalyzerBuffers();
+
+  // The transport of the coming block; the set-up empties it (-1 where the block will fill it in).
+  YPlaybackInfo playbackInfo;
+  // The falling meters' factors: exp(-1 / rate) per sample (0 for a rate below 1e-10) and 40 / rate.
+  double meterFallFactor = 0.0;
+  double meterFallStep = 0.0;
+
+ protected:
+  // Empties further look-up structures a derived plug-in keeps beside the table; the base's own
+  // (name and parameter indices, word cache) are emptied with the table in any case.
+  // ClearParameters runs it under the table lock.
+  virtual void ClearParameterLookups() {}
+
+ private:
+  mutable YLock parameterTableLock_;
+  int32_t automatableCount_ = 0;
+  YString parameterNameSignature_;
+  YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
+  YScheduledAutomationList scheduledAutomation_;
+  YScheduledAutomationList freeAutomation_;
+  int32_t nextAutomationDistance_ = 0;
+  uint8_t endOfBlockAutomation_ = 0;
+
+ public:
+  // ---- the audio thread's marker ----
+  // The host interface's process entry and the adapters' process calls hold one for the block, so
+  // code shared with other threads can tell it runs where it must neither wait nor allocate.
+  class AudioThreadScope {
+   public:
+    AudioThreadScope() noexcept;
+    ~AudioThreadScope();
+    AudioThreadScope(const AudioThreadScope&) = delete;
+    AudioThreadScope& operator=(const AudioThreadScope&) = delete;
+
+   private:
+    bool previous_;
+  };
+  static bool IsOnAudioThread() noexcept;
+
+  // ---- undo and redo (YAudioPluginBaseUndo.cpp) ----
+  // A row's value changed from previousValue: recorded into the open undo step.
+  void UndoStore(int32_t index, double previousValue);
+  // The whole settings as one step; a snapshot equal to the newest is not pushed unless allowed.
+  void UndoStoreSettings(bool allowDuplicate);
+  void Undo();
+  void Redo();
+  // The next change starts a new step (an edit gesture ended).
+  void CloseUndoStep() noexcept;
+
+ public:
+  // ---- automation from the host (YAudioPluginBaseSchedule.cpp) ----
+  // The offset the adapters pass when the host gives no position: the end of the coming block.
+  static constexpr int32_t kEndOfBlock = 2147483647;
+  // A host offset as a processing position: offset x factor + delay in 64 bits, saturated below
+  // kEndOfBlock (which passes through unchanged), so a huge offset lands at the far end.
+  static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept;
+  // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
+  // automatable count; value: normalized). Never waits: a busy ParameterLock or ProcessingLock
+  // drops the change. A nested plug-in's parameter goes to that plug-in under its own row. The
+  // stored value moves; the current value moves at once for a direct-apply parameter or before the
+  // first block after a set-up, else along the schedule. Any thread; allocates nothing once warm.
+  void HostSetParameter(int32_t offset, int32_t index, double value) noexcept;
+  // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
+  // row's ramp in the coming block. Takes PluginLock.
+  void SetParameterEdited(int32_t offset, int32_t index, double value) noexcept;
+  // The row's pending ramp, if any, goes to the free list. Takes PluginLock.
+  void CancelScheduledAutomation(int32_t index) noexcept;
+  // The block processing's three steps, on the audio thread under PluginLock. Prepare (before the
+  // first sub-block) returns the first sub-block's length and may shorten maxLength to fineLength
+  // for the block; Process (before each sub-block of length samples) moves every ramp to the
+  // sub-block's end and returns bound limited to the next point; Finish (after the block) leaves
+  // every ramp at the block end.
+  int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept;
+  int32_t InterpolationProcess(int32_t length, int32_t bound) noexcept;
+  void InterpolationFinish() noexcept;
+  // Spare records made at construction, so the first ramps need no allocation.
+  static constexpr int32_t kInitialFreeAutomation = 8;
+  // Base flags bit 1: set by every set-up, cleared by MarkBlockProcessed.
+  std::atomic<bool> noBlockSinceSetup{true};
+  // "MIDIThru": scheduled MIDI messages also go to the MIDI output (the engine settings' link).
+  bool midiThru = false;
+
+ private:
+  // Under PluginLock; the ramp's record is made from a free one (or allocated).
+  void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value);
+  void ApplyAutomationValue(const YScheduledAutomation& record);
+
+ public:
+  // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----
+  // A left press on a parameter's control: the plug-in core tells the editor's listeners (index: a
+  // host-table row). Nothing here.
+  virtual void FireParameterChanged(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  // A right release on a parameter's control: the plug-in core shows the row's menu beside control
+  // and answers whether it did. Nothing here: false.
+  virtual bool ShowParameterMenu(int32_t index, YControl* control) {
+    (void)index;
+    (void)control;
+    return false;
+  }
+
+  // ---- undo history: availability, restore, the audio thread's ring ----
+  // Recording: every change within 200 ms of the open step's last change joins it, and a parameter
+  // the step already holds keeps it open as long as no 2000 ms pass between two changes; a new step
+  // also carries the values the previous step's parameters have now, so redo can come back here.
+  // Nothing is recorded while the undo-suspend counter (GetUndoGroupDepth) or the process-wide
+  // restore counter is above 0. The audio thread never takes the undo lock: it appends to a fixed
+  // ring that the interface's timer tick and Undo/Redo drain with the recorded times.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Unlocked: for a thread that knows no other one records meanwhile (tests, the state loader).
+  const YUndoBuffer& GetUndoBuffer() const noexcept { return undoBuffer_; }
+  // Restores a step (values to their rows and the host, or the settings tree under ProcessingLock
+  // then PluginLock with the restore mark set); nothing while either counter is above 0.
+  void ApplyUndoStep(YUndoStep& step);
+  // The whole-state load empties the history and the open step.
+  void ClearUndoHistory();
+  // Above 0 while any plug-in applies an undo step.
+  static int32_t GetUndoRestoreCount() noexcept;
+  // Moves the audio thread's records into the history; not while a step is being applied.
+  void DrainUndoRing();
+  static constexpr int32_t kUndoRingCapacity = 256;
+  int32_t GetPendingUndoRecords() const noexcept;
+  // Records the audio thread could not append because the ring was full (the newest are dropped).
+  uint32_t GetDroppedUndoRecords() const noexcept { return undoRingDropped_.load(std::memory_order_relaxed); }
+  // The plug-in's settings store (saving into or loading from context.item); nothing here.
+  virtual void Store(const YStoreContext& context) { (void)context; }
+  // The preset form of the settings store; the plug-in core may choose a compact one.
+  virtual void StorePreset(const YStoreContext& context) { Store(context); }
+
+ private:
+  struct UndoRecord {
+    int32_t index;
+    double previousValue;
+    uint32_t time;  // GetMillisecondTimer
+  };
+  // The caller holds undoLock_.
+  void UndoStoreLocked(int32_t index, double previousValue, uint32_t now);
+  void DrainUndoRingLocked();
+  void ApplyUndoStepRaised(YUndoStep& step);
+  // Raises or lowers the undo-suspend and the restore counter together.
+  void RaiseUndoCounters() noexcept;
+  void LowerUndoCounters() noexcept;
+  bool UndoRecordingSuspended() const noexcept;
+
+  YUndoBuffer undoBuffer_;
+  YUndoStep* openStep_ = nullptr;  // the newest step while it still collects changes
+  uint32_t openStepTime_ = 0;
+  // Held by every thread but the audio thread while the history changes; short.
+  mutable YLock undoLock_;
+  // Single producer (the audio thread), consumers under undoLock_.
+  std::array<UndoRecord, kUndoRingCapacity> undoRing_{};
+  std::atomic<uint32_t> undoRingHead_{0};
+  std::atomic<uint32_t> undoRingTail_{0};
+  std::atomic<uint32_t> undoRingDropped_{0};
+
+ public:
+  // ---- borrowed rows and the provider lists (YAudioPluginBaseBorrowed.cpp) ----
+  // Appends a borrowed row for a row of a nested plug-in's table: the source row's parameter, this
+  // plug-in as its plug-in, the key JoinWithDash(prefix, source key) kept in this plug-in's pool,
+  // last value 0, index -1. The nested plug-in keeps applying the value.
+  Parameter& AddSettingsParameter(const Parameter& source, const YString& prefix);
+
+ protected:
+  // The two provider lists, for plug-ins that collect them in another order than CollectParameters.
+  const YPointerArray<YParameterProvider>& GetFirstProviderList() const noexcept { return firstProviders_; }
+  const YPointerArray<YParameterProvider>& GetSecondProviderList() const noexcept { return providers_; }
+
+ public:
+  // ---- block road: the MIDI queue (YAudioPluginBaseRoad.cpp) ----
+  // Orders the queue by position; equal positions keep their queue order. Audio thread.
+  void SortScheduledMIDIEvents() noexcept;
+  // Takes the leading events whose position is 0 or less off the queue into due, in queue order
+  // (at most capacity; further reached ones are dropped). The walk stops at the first event ahead.
+  int32_t TakeReachedMIDIEvents(ScheduledMIDIEvent* due, int32_t capacity) noexcept;
+  // Every queued event moves samples closer.
+  void ShiftScheduledMIDIEvents(int32_t samples) noexcept;
+
+ public:
+  // ---- look-up by name and automation target (YAudioPluginBaseLookup.cpp) ----
+  // The look-ups build their structures on first use after the table was emptied, and build and
+  // read them holding the table lock, so a GUI thread's look-up never meets a table that another
+  // thread is clearing. The audio thread only tries that lock and never looks anything up.
+  //
+  // The row of a key: 0 for an empty name (nothing is built or shown), else the row with exactly
+  // that key, else TranslateParameterName's name. A key that does not exist is shown to the user
+  // ("Parameter doesn't exist! Module '{0}', parameter '{1}'", never waiting) and then tried with
+  // "Band 1 " in front; -1 when that fails too.
+  int32_t GetParameterIndex(const YString& name);
+  // The row of exactly this key (letter case counts) once the name index is built, else none.
+  // Shows nothing.
+  [[nodiscard]] std::optional<int32_t> LookUpParameterKey(const YString& name) const;
+  // The names of the outer plug-ins and this one's, outermost first, joined with " - ".
+  YString GetModulePath() const;
+  // A plug-in class's own translation of an older parameter name into translated; true when it
+  // translated. None here.
+  virtual bool TranslateParameterName(const YString& name, YString& translated) const {
+    (void)name;
+    (void)translated;
+    return false;
+  }
+  // Inspection for tests and diagnostics (the caller keeps the table from changing meanwhile).
+  const YParameterLookups& GetParameterLookups() const noexcept { return lookups_; }
+
+ private:
+  // The caller holds the table lock.
+  void BuildNameIndex() const;
+  // The steps of FindParameterByTarget after the old name's spelling was brought up to date.
+  int32_t FindRenamedParameter(YString& name, bool& similar);
+  int32_t FindSimilarParameter(const YString& name);
+
+  mutable YParameterLookups lookups_;
+
+ public:
+  // ---- the editor's image registry ----
+  // The pictures this plug-in's editor loaded from an image folder and their colour-adjusted copies
+  // (the embedded ones live in the process-wide registry); skinned controls resolve their names
+  // through it (LoadSkinImage). Its entries are deleted with the plug-in. GUI thread only.
+  YImageRegistry& GetImageRegistry() noexcept { return imageRegistry_; }
+
+ private:
+  YImageRegistry imageRegistry_;
+
+ public:
+  // ---- channel-buffer and parameter-ramp helpers (YAudioPluginBaseHelpers.cpp,
+  // YAudioPluginBaseModulatedHelpers.cpp, YAudioPluginBaseMeters.cpp) ----
+  // The modules' gain, pan, width and mix stages. Each reads how its parameter moved since the last
+  // block and applies it without clicks: a linear ramp over the block when it moved, a constant when
+  // it did not, nothing when the value is neutral (unity gain, centre pan, width offset 0, fully
+  // processed mix) beyond a copy where the buffers differ. The Apply...Parameter forms read the
+  // modulated value instead, and go per sample through the rendered block when the parameter has a
+  // modulation (context is what that modulation reads; call PrepareModulationBlock first).
+  //
+  //   float* pair[2] = {left, right};
+  //   plugin.ApplyGainRampTo(outputGain, pair, pair, n, 1.0, YChannelWrite::Replace);   // in place
+  //   plugin.ApplyPanoramaMix(outputGain, pan, pair, pair, n, 1.0, 0.0, YChannelWrite::Replace);
+  //
+  // Channel sets hold one buffer per channel; the helpers loop over processedChannelsPerBus of them,
+  // and the stereo helpers act only when that is exactly 2, falling back to gain only or a copy. A
+  // destination may be its source buffer (in place). Ramps move a parameter's ramp start to its
+  // current value. n <= 0 does nothing.
+  // Audio thread: no lock, nothing thrown; per-sample scratch stays on the stack up to 1024 samples
+  // and comes from the temporary buffer pool beyond, so nothing is allocated once the pool holds a
+  // block of the host's size.
+  void CopyChannels(const float* const* source, float* const* destination, int32_t n);
+  void ClearChannels(float* const* channels, int32_t n);
+  // The gain's block ramp (GetBlockRamp with factor) over every channel, in place.
+  void ApplyGainRamp(YRangeParameter& gain, float* const* channels, int32_t n, double factor);
+  // As ApplyGainRamp with the ramp's end points raised to exponent.
+  void ApplyGainRampPower(YRangeParameter& gain, float* const* channels, int32_t n, double factor, double exponent);
+  void ApplyGainRampTo(YRangeParameter& gain, const float* const* source, float* const* destination, int32_t n,
+                       double factor, YChannelWrite write);
+  void ApplyGainRampToChannel(YRangeParameter& gain, const float* source, float* destination, int32_t n,
+                              double factor, YChannelWrite write);
+  // The gain ramp and a pan (-1 ... 1, plus offset, held within -1 ... 1) over a pair.
+  void ApplyPanoramaMix(YRangeParameter& gain, YRangeParameter& pan, const float* const* source,
+                        float* const* destination, int32_t n, double factor, double panOffset, YChannelWrite write);
+  // A pan with a pan law in decibels: 6 dB keeps the plain pan, less lowers the hard positions by
+  // (6 - law) dB and leaves the centre.
+  void ApplyPanorama(YRangeParameter& pan, YRangeParameter& panLaw, const float* leftIn, const float* rightIn,
+                     float* leftOut, float* rightOut, int32_t n, YChannelWrite write);
+  // The left input placed at leftPosition's value and the right input at rightPosition's, each as a
+  // mono source at half gain; (-1, 1) is the untouched pair.
+  void ApplyBalance(YRangeParameter& leftPosition, YRangeParameter& rightPosition, const float* const* source,
+                    float* const* destination, int32_t n, YChannelWrite write);
+  // Stereo width 1 + value in place: value 0 leaves the pair, -1 makes both sides the mid signal.
+  void ApplyWidening(YRangeParameter& width, float* const* pair, int32_t n, YPowerLaw law);
+  void ApplyWideningParameter(YProcessContext& context, YRangeParameter& width, float* const* pair, int32_t n);
+  // A gain in decibels times factor over the first min(channelLimit, processed) channels.
+  void ApplyGainParameter(YProcessContext& context, YRangeParameter& gain, const float* const* source,
+                          float* const* destination, int32_t n, float factor, int32_t channelLimit);
+  // A linear gain applied squared.
+  void ApplySquaredGainParameter(YProcessContext& context, YRangeParameter& gain, const float* const* source,
+                                 float* const* destination, int32_t n, YChannelWrite write);
+  void ApplyPanoramaParameter(YProcessContext& context, YRangeParameter& pan, YRangeParameter& panLaw,
+                              const float* const* source, float* const* destination, int32_t n, YChannelWrite write);
+  void ApplyPanoramaGainParameter(YProcessContext& context, YRangeParameter& gain, YRangeParameter& pan,
+                                  const float* const* source, float* const* destination, int32_t n,
+                                  YChannelWrite write);
+  // processed := mix x processed + (1 - mix) x dry (sine and cosine gains with ConstantPower).
+  void ApplyDryWetMix(YProcessContext& context, YRangeParameter& mix, const float* const* dry,
+                      float* const* processed, int32_t n, YPowerLaw law);
+  // Meters: the parameter takes value when it is above the fallen one, else falls from its stored
+  // value by meterFallFactor per sample (Linear: by meterFallStep per sample, 40 units a second;
+  // Decibel: value is a linear level, the parameter shows its reduction in decibels and holds the
+  // deepest one as it decays towards 0 dB). Limited to the range; current and stored value are
+  // written and the edited message posted.
+  void SetParameterFalling(YRangeParameter& parameter, double value, int32_t n);
+  void SetParameterFallingLinear(YRangeParameter& parameter, double value, int32_t n);
+  void SetParameterFallingDecibel(YRangeParameter& parameter, double level, int32_t n);
+
+  // Stack scratch per buffer of the per-sample helpers; longer blocks use the pool.
+  static constexpr int32_t kHelperStackSamples = 1024;
+};
+

@@ -1,0 +1,50 @@
+// The host table's rows on an edit gesture: what the editor's controls report about a parameter
+// reaches the host interface, the parameter-changed listeners, the undo history and the parameter
+// menu from here.
+#include <cstdint>
+
+#include "core/system/YException.h"
+#include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
+#include "model/base/YAudioPluginBase.h"
+
+void YAudioPluginBase::Parameter::OnTouch(const YParameterGestureArgs& args) {
+  if (args.event != nullptr) {
+    TouchAutomation(index_, *args.event);
+    return;
+  }
+  // A gesture without an input event (a parameter moved by code in a gesture of its own) acts as the
+  // matching left-button event.
+  YInputEvent event;
+  event.kind = args.phase == YParameterGestureArgs::kBegin ? YInputEvent::kLeftPress : YInputEvent::kLeftRelease;
+  TouchAutomation(index_, event);
+}
+
+void YAudioPluginBase::Parameter::TouchAutomation(int32_t index, YInputEvent& event) {
+  YAudioPluginBase& plugin = *plugin_;
+  YGuarded("YAudioPluginBase::Parameter::TouchAutomation", [&] {
+    plugin.TouchAutomation(index, event);
+    switch (event.kind) {
+      case YInputEvent::kLeftPress: {
+        const double value =
+            index >= 0 && index < plugin.GetRowCount() ? plugin.GetRow(index).GetParameter()->GetNormalized() : 0.0;
+        plugin.FireParameterChanged(index, value);
+        break;
+      }
+      case YInputEvent::kLeftRelease:
+        // The gesture is over: the next change is an undo step of its own.
+        plugin.CloseUndoStep();
+        break;
+      case YInputEvent::kRightRelease: {
+        // A modified right click belongs to the control (fine adjustment, reset and the like).
+        constexpr uint32_t kMenuBlockers = kKeyModifierShift | kKeyModifierControl | kKeyModifierAlt;
+        if ((event.modifiers & kMenuBlockers) == 0 && plugin.ShowParameterMenu(index, event.control)) {
+          event.kind = YInputEvent::kConsumed;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  });
+}

@@ -1,0 +1,44 @@
+// The falling meters of YAudioPluginBase: a display parameter that takes a peak at once and lets it
+// fall slowly, per block, at the plug-in's meter fall factors (set by Setup_Locked from the rate).
+#include <algorithm>
+#include <cmath>
+
+#include "model/base/YAudioPluginBase.h"
+
+namespace {
+
+// The meter's new value: limited to the range, written as current and stored value (both marked
+// changed) and announced to the editor. Audio thread: no lock waits, nothing allocated.
+void SetMeterValue(YRangeParameter& parameter, double value) {
+  YValueSetting* setting = parameter.GetSetting();
+  const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
+  const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
+  value = std::clamp(value, low, high);
+  *parameter.GetCurrentValuePointer() = value;
+  parameter.MarkCurrentChanged();
+  setting->SetValue(value);
+  parameter.NotifyEdited();
+}
+
+// F^n: the exponential fall over a block of n samples.
+double FallOver(double factor, int32_t n) { return std::pow(factor, static_cast<double>(n)); }
+
+}  // namespace
+
+void YAudioPluginBase::SetParameterFalling(YRangeParameter& parameter, double value, int32_t n) {
+  // std::max keeps the fallen value for a NaN argument.
+  const double stored = parameter.GetSetting()->GetValue();
+  SetMeterValue(parameter, std::max(FallOver(meterFallFactor, n) * stored, value));
+}
+
+void YAudioPluginBase::SetParameterFallingLinear(YRangeParameter& parameter, double value, int32_t n) {
+  const double stored = parameter.GetSetting()->GetValue();
+  SetMeterValue(parameter, std::max(stored - n * meterFallStep, value));
+}
+
+void YAudioPluginBase::SetParameterFallingDecibel(YRangeParameter& parameter, double level, int32_t n) {
+  // The reduction 1 - gain is what falls (towards 0, i.e. 0 dB), so the deepest reduction holds.
+  const double gain = std::exp(parameter.GetSetting()->GetValue() * 0.11512925464970228);
+  const double reduction = std::max(FallOver(meterFallFactor, n) * (1.0 - gain), 1.0 - level);
+  SetMeterValue(parameter, std::log(std::max(1.0 - reduction, 1e-10)) * 8.685889638065037);
+}

@@ -1,0 +1,252 @@
+// Automation from the host: host values, MIDI-driven changes and MIDI messages reach the coming
+// block at their sample positions; the schedule's ramps are walked sub-block by sub-block.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+#include "core/threads/YLock.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/base/YPluginEngineSettings.h"
+#include "model/midi/YMIDIProcessor.h"
+
+namespace {
+
+// Releases a lock taken by a successful try, in the mode it was taken.
+class TriedLock {
+ public:
+  TriedLock(YLockable& lock, int32_t mode) noexcept : lock_(&lock), mode_(mode) {
+    if (!lock.Lock(false, mode)) lock_ = nullptr;
+  }
+  TriedLock(const TriedLock&) = delete;
+  TriedLock& operator=(const TriedLock&) = delete;
+  ~TriedLock() {
+    if (lock_ != nullptr) lock_->Unlock(mode_);
+  }
+  bool IsHeld() const noexcept { return lock_ != nullptr; }
+
+ private:
+  YLockable* lock_;
+  int32_t mode_;
+};
+
+}  // namespace
+
+int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept {
+  if (offset == kEndOfBlock) return kEndOfBlock;
+  const int64_t position = static_cast<int64_t>(offset) * factor + delay;
+  return static_cast<int32_t>(std::clamp<int64_t>(position, std::numeric_limits<int32_t>::min(), kEndOfBlock - 1));
+}
+
+// ---- host values ----
+
+void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value) noexcept {
+  // A host thread must never wait for the audio thread: a busy lock drops the change, and the
+  // host's next value (or the next state load) corrects it.
+  TriedLock table(GetParameterTableLock(), 1);
+  if (!table.IsHeld()) return;
+  TriedLock processing(GetProcessingLock(), 0);
+  if (!processing.IsHeld()) return;
+  YGuarded("YAudioPluginBase::HostSetParameter", [&] {
+    const int32_t limit = HasHostInterface() ? GetAutomatableParameterCount() : GetRowCount();
+    if (index < 0 || index >= limit) return;
+    YParameterInterface* parameter = GetHostParameter(index);
+    if (parameter == nullptr) return;
+    if (parameter->GetOwner() != this) {
+      auto* owner = dynamic_cast<YAudioPluginBase*>(parameter->GetOwner());
+      if (owner != nullptr && owner != this) owner->HostSetParameter(offset, parameter->GetHostIndex(), value);
+      return;
+    }
+    if (!parameter->SetNormalized(value)) return;
+    if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
+      parameter->SetCurrentNormalized(parameter->GetNormalized());
+    } else {
+      SetParameterEdited(offset, index, value);
+    }
+  });
+}
+
+void YAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) noexcept {
+  YGuarded("YAudioPluginBase::SetParameterEdited", [&] {
+    YScopedLock hold(GetPluginLock());
+    YParameterInterface* parameter = GetHostParameter(index);
+    if (parameter == nullptr) return;
+    if (offset <= 0 || !sampleAccurateEvents || sleeping.load(std::memory_order_relaxed)) {
+      if (std::fabs(parameter->GetCurrentNormalized() - value) >= 1e-8) parameter->SetCurrentNormalized(value);
+      return;
+    }
+    YGuarded("ScheduleAutomationEvent", [&] {
+      if (offset == kEndOfBlock) endOfBlockAutomation_ = 1;
+      AddAutomationPoint(ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), index, *parameter, value);
+    });
+  });
+}
+
+void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value) {
+  using Point = YScheduledAutomation::Point;
+  for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+    if (record->index != index) continue;
+    if (position == kEndOfBlock) {
+      record->points[1] = Point{position, value};
+    } else if (record->count >= YScheduledAutomation::kMaxPoints) {
+      record->points[YScheduledAutomation::kMaxPoints - 1] = Point{position, value};
+    } else {
+      // A point at the position of one with later points lands right behind it (the value jumps
+      // there); every later point goes.
+      int32_t i = 0;
+      while (i < record->count && record->points[i].position < position) ++i;
+      const int32_t slot = i + 1 < record->count && record->points[i].position == position ? i + 1 : i;
+      record->points[slot] = Point{position, value};
+      record->count = static_cast<int8_t>(slot + 1);
+    }
+    return;
+  }
+  const double current = parameter.GetCurrentNormalized();
+  if (std::fabs(current - value) < 1e-8) return;
+  YScheduledAutomation* record = freeAutomation_.GetHead();
+  if (record != nullptr) {
+    freeAutomation_.Remove(record);
+  } else {
+    record = new YScheduledAutomation();
+  }
+  record->index = index;
+  record->fineSteps = parameter.HasFlag(YParameterFlag::FineSteps) ? 1 : 0;
+  record->count = 2;
+  record->points[0] = Point{0, current};
+  record->points[1] = Point{position, value};
+  scheduledAutomation_.PushFront(record);
+}
+
+void YAudioPluginBase::CancelScheduledAutomation(int32_t index) noexcept {
+  YScopedLock hold(GetPluginLock());
+  for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+    if (record->index != index) continue;
+    freeAutomation_.PushFront(scheduledAutomation_.Remove(record));
+    return;
+  }
+}
+
+// ---- changes that come from MIDI ----
+
+void YAudioPluginBase::SetParameterFromMIDI(int32_t index, double value) {
+  YParameterInterface* parameter = GetHostParameter(index);
+  if (parameter == nullptr) return;
+  // Smoothing only makes sense while blocks run to carry it out; a stopped transport or an idle
+  // host must see the value at once. The clock wraps, hence the signed difference.
+  const bool running = blockProcessed_.load(std::memory_order_acquire);
+  const int32_t sinceBlock =
+      static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
+  if (running && sinceBlock < 1025 && sinceBlock > -1025) {
+    SetParameterEdited(GetMIDISmoothingLength(), index, value);
+    return;
+  }
+  CancelScheduledAutomation(index);
+  parameter->SetCurrentNormalized(value);
+}
+
+// ---- MIDI messages ----
+
+void YAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t (&bytes)[4]) noexcept {
+  YGuarded("ScheduleMIDIEvent", [&] {
+    if (midiThru) {
+      YMIDIOutput* output = GetEngineSettings().HostContextLink;
+      if (output != nullptr) output->SendMIDIEvent(offset, YMIDIBytes{bytes[0], bytes[1], bytes[2], bytes[3]});
+    }
+    // A host that floods the queue between blocks loses the older messages, never the plug-in its
+    // real-time safety.
+    if (static_cast<int32_t>(scheduledMIDI_.size()) >= kMIDIQueueLimit) scheduledMIDI_.clear();
+    ScheduledMIDIEvent event{ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), {}};
+    std::copy(bytes, bytes + 4, event.bytes);
+    scheduledMIDI_.push_back(event);
+  });
+}
+
+int32_t YAudioPluginBase::TakeDueMIDIEvents(int32_t blockLength, ScheduledMIDIEvent* due, int32_t capacity) noexcept {
+  int32_t dueCount = 0;
+  size_t kept = 0;
+  for (const ScheduledMIDIEvent& event : scheduledMIDI_) {
+    if (event.offset < blockLength) {
+      if (dueCount < capacity) due[dueCount++] = event;
+    } else {
+      ScheduledMIDIEvent later = event;
+      later.offset -= blockLength;
+      scheduledMIDI_[kept++] = later;
+    }
+  }
+  scheduledMIDI_.resize(kept);
+  return dueCount;
+}
+
+// ---- interpolation ----
+
+void YAudioPluginBase::ApplyAutomationValue(const YScheduledAutomation& record) {
+  YParameterInterface* parameter = GetHostParameter(record.index);
+  if (parameter != nullptr) parameter->SetCurrentNormalized(record.CurrentValue());
+}
+
+int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
+  int32_t length = std::min(maxLength, blockLength);
+  // Cleared only when the body ran through, so a foreign exception also gives the failure result.
+  bool failed = true;
+  YGuarded("YAudioPluginBase::InterpolationPrepare", [&] {
+        if (applyPendingAutomation.exchange(false, std::memory_order_acq_rel) || scheduledAutomation_.Count() == 0) {
+          // After a set-up or a state load the ramps would start from stale values: every pending
+          // parameter jumps to where its ramp was going.
+          for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+            YParameterInterface* parameter = GetHostParameter(record->index);
+            if (parameter != nullptr && record->count > 0) parameter->SetCurrentNormalized(record->points[record->count - 1].value);
+          }
+          ClearScheduledAutomation();
+          failed = false;
+          return;
+        }
+        const bool endOfBlock = endOfBlockAutomation_ != 0;
+        endOfBlockAutomation_ = 0;
+        bool fine = false;
+        for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+          if (endOfBlock && record->points[1].position == kEndOfBlock) record->points[1].position = blockLength;
+          length = std::min(length, record->DistanceToNextPoint());
+          if (record->fineSteps != 0) fine = true;
+        }
+        if (fine) {
+          maxLength = fineLength;
+          length = std::min(length, fineLength);
+        }
+        for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+          ApplyAutomationValue(*record);
+        }
+        failed = false;
+      });
+  return failed ? kEndOfBlock : length;
+}
+
+int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int32_t bound) noexcept {
+  YGuarded("YAudioPluginBase::InterpolationProcess", [&] {
+    YScheduledAutomation* record = scheduledAutomation_.GetHead();
+    while (record != nullptr) {
+      YScheduledAutomation* next = record->next;
+      record->Advance(length);
+      ApplyAutomationValue(*record);
+      if (record->IsFinished()) {
+        freeAutomation_.PushFront(scheduledAutomation_.Remove(record));
+      } else {
+        bound = std::min(bound, record->DistanceToNextPoint());
+      }
+      record = next;
+    }
+  });
+  return bound;
+}
+
+void YAudioPluginBase::InterpolationFinish() noexcept {
+  YGuarded("YAudioPluginBase::InterpolationFinish", [&] {
+    YScheduledAutomation* record = scheduledAutomation_.GetHead();
+    while (record != nullptr) {
+      YScheduledAutomation* next = record->next;
+      ApplyAutomationValue(*record);
+      if (record->IsFinished()) freeAutomation_.PushFront(scheduledAutomation_.Remove(record));
+      record = next;
+    }
+  });
+}

@@ -1,0 +1,415 @@
+#include "model/dynamics/YLevelFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/kit/YSignalKit.h"
+
+namespace {
+
+// The curves, by what they compute; Setup maps the modes onto them.
+enum Curve : int32_t {
+  kLinearOnePole,
+  kRootOnePole,
+  kPowerOnePole,
+  kLogOnePole,
+  kAdaptiveLogAttack,         // w = 0.9 + (x - e)
+  kAdaptiveLogAttackExtreme,  // w = 0.9 + 4 (x - e)
+  kAdaptiveLogRelease,        // w = 0.9 + (e - x)
+  kAdaptiveLogReleaseExtreme, // w = max(0.7 + 2.1 (e - x), 0.9)^2
+  kCustomLinear,
+  kCustomLog,
+};
+
+// By curve mode ("Slowest" ... "Custom (logarithmic)").
+constexpr int32_t kAttackCurves[8] = {kLogOnePole,   kRootOnePole,  kAdaptiveLogAttack, kLinearOnePole,
+                                      kPowerOnePole, kAdaptiveLogAttackExtreme, kCustomLinear, kCustomLog};
+constexpr int32_t kReleaseCurves[8] = {kPowerOnePole, kLinearOnePole, kRootOnePole, kLogOnePole,
+                                       kAdaptiveLogRelease, kAdaptiveLogReleaseExtreme, kCustomLinear, kCustomLog};
+
+bool InLog(int32_t curve) {
+  return curve != kLinearOnePole && curve != kRootOnePole && curve != kPowerOnePole && curve != kCustomLinear;
+}
+
+enum ReleaseRule : int32_t { kKeep, kAutomatic, kAutomaticFast, kSquareRoot, kStraightLine, kStraightLineFromZero };
+
+constexpr double kTiny = 1e-10;
+constexpr double kLogOffset = 1e-15;
+constexpr double kFloorOff = 0.00001;
+// Logarithms of one run are kept on the stack: 4 KiB, so any block length is safe on small host
+// stacks; longer blocks run in pieces (the results do not depend on the cut).
+constexpr int32_t kLogRun = 1024;
+// Samples per chunk of the partly linked channel mix, and the stack it takes for the squares.
+constexpr int32_t kMixScratch = 2048;
+
+// exp(-1/t), the coefficient of a time constant of t samples; 0 (instant) for a time near 0.
+double Coefficient(double t) { return std::fabs(t) >= kTiny ? std::exp(-1.0 / t) : 0.0; }
+
+// A stored time as Setup takes it: negative and non-finite times are 0 (instant), never a
+// coefficient of 1 or more.
+double SaneTime(double t) { return std::isfinite(t) && t > 0.0 ? t : 0.0; }
+double SaneValue(double v) { return std::isfinite(v) ? v : 0.0; }
+
+}  // namespace
+
+YLevelFollower::YLevelFollower() { ResetCustomShapes(); }
+
+void YLevelFollower::ResetCustomShapes() {
+  for (YEnvelope* shape : {&CustomAttackShape, &CustomReleaseShape}) {
+    shape->DeletePoints();
+    shape->SetYRange(0.0, kShapeMaxY);
+    shape->ClearToPoint(kShapeLevel, kShapeLevel);
+  }
+}
+
+void YLevelFollower::Setup(const YDetectorSettings& s) {
+  const double r = SaneTime(s.SampleRate);
+  const double attack = SaneTime(s.Attack);
+  const double release = SaneTime(s.Release);
+  const double threshold = SaneValue(s.Threshold);
+  SampleRate = r;
+  AttackCoefficient = Coefficient(attack * r);
+  LevelFloor = SaneValue(s.LevelFloor);
+
+  // The release floor: no rule releases faster than the attack or 1 ms.
+  const double floor = std::max({attack, 0.001, SaneTime(s.ReleaseMin)});
+  double* p = ReleaseParameters;
+  p[0] = p[1] = 0.0;
+  p[2] = floor;
+  p[3] = release;
+  p[4] = threshold;
+  p[5] = r;
+
+  RMSSamples = std::min(SaneTime(s.RMSLength), kMaxWindowSeconds) * r;
+  TrueRMS = s.TrueRMS;
+  PeakOnly = std::fabs(RMSSamples) < kTiny;
+  if (!PeakOnly && !TrueRMS) {
+    AverageFeedback = std::exp(-1.0 / RMSSamples);
+    AverageGain = 1.0 - AverageFeedback;
+  }
+
+  const double hold = r * std::min(SaneTime(s.PeakHold), kMaxWindowSeconds);
+  HoldCoefficient = Coefficient(hold);
+  HoldSamples = static_cast<int32_t>(std::lround(hold));
+  SlidingHold = HoldSamples >= 2 && s.TrueHold;
+  LimitLevel = s.LimitLevel;
+
+  // A mode outside its table (a record written by hand) runs as the default "Fast".
+  const int32_t attackMode = s.AttackMode >= 0 && s.AttackMode < 8 ? s.AttackMode : 3;
+  const int32_t releaseMode = s.ReleaseMode >= 0 && s.ReleaseMode < 8 ? s.ReleaseMode : 3;
+  if (attackMode >= 6) CompiledAttackShape.Build(CustomAttackShape, false);
+  if (releaseMode >= 6) CompiledReleaseShape.Build(CustomReleaseShape, false);
+  AttackCurve = kAttackCurves[attackMode];
+  ReleaseCurve = kReleaseCurves[releaseMode];
+  AttackInLog = InLog(AttackCurve);
+  ReleaseInLog = InLog(ReleaseCurve);
+
+  ReleaseTimeMode = s.ReleaseTimeMode >= 0 && s.ReleaseTimeMode <= 5 ? s.ReleaseTimeMode : 0;
+  const double span = std::max(1.0 - threshold, kTiny);
+  switch (ReleaseTimeMode) {
+    case 0:
+      ReleaseRule = kKeep;
+      ReleaseCoefficient = Coefficient(release * r);
+      break;
+    case 1:
+    case 2: {
+      ReleaseRule = ReleaseTimeMode == 1 ? kAutomatic : kAutomaticFast;
+      const double speed = SaneTime(s.AutoReleaseSpeed);
+      p[3] = release * r;
+      p[1] = 16.0 * speed;
+      p[0] = -p[1];
+      p[2] = floor * r;
+      break;
+    }
+    case 3:
+      ReleaseRule = kSquareRoot;
+      p[0] = 1.0 / span;
+      p[1] = std::max(0.0, release - floor);
+      break;
+    default:
+      ReleaseRule = std::fabs(threshold) >= kTiny ? kStraightLine : kStraightLineFromZero;
+      if (ReleaseTimeMode == 4) {
+        p[0] = (release - floor) / span;
+      } else {
+        p[0] = (floor - release) / span;
+        p[2] = release;
+      }
+      break;
+  }
+}
+
+int32_t YLevelFollower::InitFollowerState(YLevelFollowerState& state) const {
+  if (!PeakOnly && TrueRMS) state.RMS.SetLength(RMSSamples);
+  if (SlidingHold) state.PeakHold.Resize(HoldSamples + 1, false);
+  state.ReleaseCounter = 0;
+  state.Follower = this;
+  state.AttackCoefficient = AttackCoefficient;
+  if (ReleaseTimeMode == 1 || ReleaseTimeMode == 2) {
+    state.AutoReleaseSamples = 0.0;
+  } else if (ReleaseTimeMode == 0) {
+    state.ReleaseCoefficient = ReleaseCoefficient;
+  }
+  return ReleaseTimeMode;
+}
+
+double YLevelFollower::CustomShapeValue(bool attacking, double d) const noexcept {
+  return attacking ? CompiledAttackShape.ValueAt(d) : CompiledReleaseShape.ValueAt(d);
+}
+
+double YLevelFollower::NextReleaseCoefficient(YLevelFollowerState& state, double h, double e) const noexcept {
+  const double* p = ReleaseParameters;
+  double t;
+  switch (ReleaseRule) {
+    case kAutomatic:
+      t = state.AutoReleaseSamples;
+      t = e > p[4] ? std::min(t + (e - p[4]) * p[1], p[3]) : std::max(t - (p[4] - e) * p[1], p[2]);
+      state.AutoReleaseSamples = t;
+      break;
+    case kAutomaticFast:
+      t = state.AutoReleaseSamples;
+      t = e > p[4] ? std::min(t + p[1], p[3]) : std::max(t + p[0], p[2]);
+      state.AutoReleaseSamples = t;
+      break;
+    case kSquareRoot:
+      t = (p[2] + (e > p[4] ? std::sqrt((e - p[4]) * p[0]) * p[1] : 0.0)) * p[5];
+      break;
+    case kStraightLine:
+      t = std::max(p[2] + (e > p[4] ? std::min(e - p[4], 1.0) * p[0] : 0.0), 0.0001) * p[5];
+      break;
+    case kStraightLineFromZero:
+      t = (std::min(e, 1.0) * p[0] + p[2]) * p[5];
+      break;
+    default:
+      return h;
+  }
+  return Coefficient(t);
+}
+
+// One curve step from envelope e towards target x with coefficient c; *lx is ln(x + 1e-15). le is the
+// running logarithm of the envelope; stale says that a linear step left it behind, so the log curves
+// take it afresh from e (the bounded level) first: the value an eager update would have given, paid
+// only when a log curve actually follows.
+[[gnu::always_inline]] inline double YLevelFollower::CurveStep(int32_t curve, bool attacking, double e, double x, double c, const float* lx,
+                                        double& le, bool& stale) const noexcept {
+  switch (curve) {
+    case kLinearOnePole:
+      return x + c * (e - x);
+    case kRootOnePole: {
+      const double rx = std::sqrt(x);
+      const double v = rx + c * (std::sqrt(e) - rx);
+      return v * v;
+    }
+    case kPowerOnePole: {
+      const double x2 = x * x;
+      return std::sqrt(x2 + c * (e * e - x2));
+    }
+    case kCustomLinear: {
+      const double v = CustomShapeValue(attacking, attacking ? x - e : e - x);
+      const double k = std::min((1.0 - c) * (v * v + 1e-10), 1.0);
+      return e + k * (x - e);
+    }
+    default:
+      break;
+  }
+  if (stale) {
+    le = std::log(e + kLogOffset);
+    stale = false;
+  }
+  if (curve == kLogOnePole) {
+    le = *lx + c * (le - *lx);
+    return std::exp(le);
+  }
+  // The log-domain curves that move le towards lx by a weight k.
+  double k;
+  switch (curve) {
+    case kAdaptiveLogAttack:
+      k = (1.0 - c) * (0.9 + (x - e));
+      break;
+    case kAdaptiveLogAttackExtreme:
+      k = (1.0 - c) * (0.9 + 4.0 * (x - e));
+      break;
+    case kAdaptiveLogRelease:
+      k = (1.0 - c) * (0.9 + (e - x));
+      break;
+    case kAdaptiveLogReleaseExtreme: {
+      const double v = std::max(0.7 + 2.1 * (e - x), 0.9);
+      k = (1.0 - c) * (v * v);
+      break;
+    }
+    default: {  // kCustomLog
+      const double v = CustomShapeValue(attacking, attacking ? x - e : e - x);
+      k = (1.0 - c) * (v * v + 1e-10);
+      break;
+    }
+  }
+  le = le + std::min(k, 1.0) * (static_cast<double>(*lx) - le);
+  return std::exp(le);
+}
+
+void YLevelFollower::RunCurves(YLevelFollowerState& state, float* levels, const float* logs, int32_t count,
+                               double& envelope, double& logEnvelope, bool& stale,
+                               double& releaseCoefficient) const noexcept {
+  double e = envelope;
+  double le = logEnvelope;
+  double h = releaseCoefficient;
+  const double attackC = state.AttackCoefficient;
+  const bool clampToOne = LimitLevel && LevelFloor <= kFloorOff;
+  const bool raiseToFloor = LevelFloor > kFloorOff;
+  const bool attackLeavesLog = !AttackInLog && ReleaseInLog;
+  const bool releaseLeavesLog = !ReleaseInLog && AttackInLog;
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = levels[i];
+    const float* lx = logs + i;  // read by the log curves only
+    // Ties release. Each direction has its own switch, so only this branch depends on the data.
+    if (e < x) {
+      e = CurveStep(AttackCurve, true, e, x, attackC, lx, le, stale);
+      stale = stale || attackLeavesLog;
+    } else {
+      e = CurveStep(ReleaseCurve, false, e, x, h, lx, le, stale);
+      stale = stale || releaseLeavesLog;
+    }
+    if (raiseToFloor) {
+      if (e < LevelFloor) e = LevelFloor;
+    } else if (clampToOne && e > 1.0) {
+      e = 1.0;
+    }
+    if (ReleaseRule != kKeep && ++state.ReleaseCounter >= 16) {
+      state.ReleaseCounter = 0;
+      h = NextReleaseCoefficient(state, h, e);
+    }
+    levels[i] = static_cast<float>(e);
+  }
+  envelope = e;
+  logEnvelope = le;
+  releaseCoefficient = h;
+}
+
+void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
+  if (n <= 0) return;
+  // 1. Averaging and the exponential hold, on powers.
+  const bool decayHold = HoldSamples > 0 && !SlidingHold;
+  const double hc = HoldCoefficient;
+  if (PeakOnly) {
+    if (decayHold) {
+      double a = state.Average;
+      for (int32_t i = 0; i < n; ++i) {
+        const double held = a * hc;
+        const double x = q[i];
+        a = x > held ? x : held;
+        q[i] = static_cast<float>(a);
+      }
+      state.Average = a;
+    }
+  } else if (TrueRMS) {
+    state.RMS.Process(q, q, n);  // means clamped at 0
+    if (decayHold) {
+      double a = state.Average;
+      for (int32_t i = 0; i < n; ++i) {
+        const double held = a * hc;
+        const double mean = q[i];
+        a = mean > held ? mean : held;
+        q[i] = static_cast<float>(a);
+      }
+      state.Average = a;
+    }
+  } else if (!decayHold) {
+    state.Average = YVectorKernelTable::ProcessOnePole(q, q, n, AverageGain, AverageFeedback, state.Average);
+  } else {
+    double a = state.Average;
+    for (int32_t i = 0; i < n; ++i) {
+      const double averaged = AverageFeedback * a + AverageGain * q[i];
+      const double held = hc * a;
+      a = averaged > held ? averaged : held;
+      q[i] = static_cast<float>(a);
+    }
+    state.Average = a;
+  }
+  // 2. Power to amplitude; 3. the sliding hold.
+  YSignalKit::Sqrt(q, q, n);
+  if (SlidingHold) state.PeakHold.Process(q, n);
+
+  // 4. Attack and release.
+  const bool useLog = AttackInLog || ReleaseInLog;
+  double e = state.Envelope;
+  double h = state.ReleaseCoefficient;
+  double le = 0.0;
+  bool stale = useLog;  // taken from the envelope when a log curve first needs it
+  float logs[kLogRun];
+  for (int32_t start = 0; start < n; start += kLogRun) {
+    const int32_t run = std::min(kLogRun, n - start);
+    if (useLog) {
+      YSignalKit::AddConstant(logs, q + start, static_cast<float>(kLogOffset), run);
+      YSignalKit::Log(logs, logs, run);
+    }
+    RunCurves(state, q + start, logs, run, e, le, stale, h);
+  }
+  state.Envelope = e;
+  state.ReleaseCoefficient = h;
+  state.BlockMaximum = YSignalKit::Max(q, n);
+
+  // One infinite or NaN input would otherwise stay in the state for good: the channel starts again.
+  if (!std::isfinite(e + h + state.Average + state.AutoReleaseSamples + state.RMS.GetSum())) {
+    state.Prepare();
+    // The windows keep their lengths, so this allocates nothing.
+    state.ReleaseCounter = 0;
+    state.Follower = this;
+    state.AttackCoefficient = AttackCoefficient;
+    if (ReleaseTimeMode == 0) state.ReleaseCoefficient = ReleaseCoefficient;
+  }
+}
+
+void YLevelFollower::ProcessChannels(const float* const* inputs, float* const* outputs, int32_t count,
+                                     int32_t channelCount, YLevelFollowerState* states, double link) const noexcept {
+  if (count <= 0 || channelCount <= 0) return;
+  if (std::fabs(link - 1.0) < kTiny) {
+    const float scale = 1.0f / static_cast<float>(channelCount);
+    YVectorKernelTable::SumChannelSquaresScaled(outputs[0], inputs, channelCount, count, scale);
+    ProcessBlock(states[0], outputs[0], count);
+    for (int32_t c = 1; c < channelCount; ++c) YSignalKit::Copy(outputs[c], outputs[0], count);
+    return;
+  }
+  if (channelCount == 1 || std::fabs(link) < kTiny) {
+    for (int32_t c = 0; c < channelCount; ++c) {
+      YSignalKit::Square(outputs[c], inputs[c], count);
+      ProcessBlock(states[c], outputs[c], count);
+    }
+    return;
+  }
+  const float k = 1.0f / static_cast<float>(channelCount);
+  const float own = static_cast<float>((1.0 - link) + link * k);
+  const float other = static_cast<float>(link * k);
+  // Every mix reads every input, and an output may be an input: each chunk of the inputs is copied
+  // aside before any output of it is written.
+  float scratch[kMixScratch];
+  const int32_t chunk = std::max<int32_t>(1, std::min<int32_t>(kMixScratch / channelCount, 256));
+  for (int32_t start = 0; start < count; start += chunk) {
+    const int32_t run = std::min(chunk, count - start);
+    for (int32_t c = 0; c < channelCount && c * chunk < kMixScratch; ++c) {
+      YSignalKit::Copy(scratch + c * chunk, inputs[c] + start, run);
+    }
+    for (int32_t c = 0; c < channelCount; ++c) {
+      // Channels beyond the scratch (more than 2048 of them) are read in place.
+      const float* ownInput = c * chunk < kMixScratch ? scratch + c * chunk : inputs[c] + start;
+      float* out = outputs[c] + start;
+      YVectorKernelTable::MultiplyScaled(out, ownInput, ownInput, run, own);
+      for (int32_t o = 0; o < channelCount; ++o) {
+        if (o == c) continue;
+        const float* otherInput = o * chunk < kMixScratch ? scratch + o * chunk : inputs[o] + start;
+        YVectorKernelTable::AddMultiplyScaled(out, otherInput, otherInput, run, other);
+      }
+    }
+  }
+  for (int32_t c = 0; c < channelCount; ++c) ProcessBlock(states[c], outputs[c], count);
+}
+
+bool YLevelFollower::IsSettled(int32_t channelCount, YLevelFollowerState* states) noexcept {
+  for (int32_t c = 0; c < channelCount; ++c) {
+    YLevelFollowerState& s = states[c];
+    if (s.Envelope < s.LowestEnvelope - 1e-8) {
+      s.LowestEnvelope = s.Envelope;
+      if (s.Envelope >= 0.00001) return false;
+    }
+  }
+  return true;
+}

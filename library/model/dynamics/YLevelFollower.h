@@ -1,0 +1,111 @@
+// YLevelFollower: the level detector of the dynamics processors (followers, compressor, gate,
+// saturator-limiter, dynamic equalizer), driven by a YDetectorSettings record. It turns blocks of
+// signal power into a smoothed amplitude envelope: optional averaging (peak, one-pole RMS or a
+// sliding RMS window), optional peak hold (exponential or a sliding maximum), then attack and release
+// along one of eight curves each, with a release time that is fixed or moved by the envelope itself.
+// The follower holds what Setup derives from the settings and the two user-drawn curve shapes; every
+// channel has its own YLevelFollowerState.
+//
+//   YLevelFollower follower;          // both shapes flat at 1.0, y range 0 to 4
+//   YDetectorSettings settings;
+//   settings.SetDefaults();
+//   settings.SampleRate = rate;
+//   follower.Setup(settings);         // processing set-up (may compile the custom shapes)
+//   state.Prepare();                  // on reset or a new channel count
+//   follower.InitFollowerState(state);  // may size the state's windows
+//   follower.ProcessBlock(state, powers, count);  // audio thread: powers become envelopes in place
+//
+// Setup, Prepare and InitFollowerState run at set-up; ProcessBlock, ProcessChannels and IsSettled
+// never allocate, lock or throw, for any block length. Stored times are taken as they come except
+// that a negative or non-finite time counts as 0 and the RMS and hold windows are limited to 10 s,
+// so that no record can make the follower diverge or allocate gigabytes. A non-finite value that
+// reaches a channel's state (an infinite or NaN input) is dropped at the end of its block: the
+// channel starts again as after Prepare. One thread at a time; nothing locks. Not copied.
+//
+// Destruction frees the compiled tables, then the release shape's points, then the attack shape's
+// (the reverse of the member order).
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/dynamics/YLevelFollowerState.h"
+#include "model/dynamics/YDetectorSettings.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
+
+class YLevelFollower {
+ public:
+  static constexpr double kShapeMaxY = 4.0;
+  static constexpr double kShapeLevel = 1.0;
+  // The longest RMS window and peak hold Setup accepts, seconds (the modules' largest range).
+  static constexpr double kMaxWindowSeconds = 10.0;
+
+  // Both shapes flat at 1.0 within y 0 to 4, compiled tables empty; true RMS and sliding hold on,
+  // every other derived value 0.
+  YLevelFollower();
+  YLevelFollower(const YLevelFollower&) = delete;
+  YLevelFollower& operator=(const YLevelFollower&) = delete;
+
+  // Each custom shape (attack, then release) loses its points and becomes the flat line of two points
+  // (MinX, 1.0) and (MaxX, 1.0) within y 0 to 4. Throws std::bad_alloc when a point cannot be had.
+  void ResetCustomShapes();
+
+  // Derives every coefficient from settings, whose SampleRate the owner has set, and compiles the
+  // custom shapes the modes use. Never during a block. Throws what compiling a shape throws.
+  void Setup(const YDetectorSettings& settings);
+  // Binds a channel state to this follower and sizes its windows (may allocate; unchanged lengths
+  // keep the windows' contents). Returns the ReleaseTimeMode. Throws std::bad_alloc.
+  int32_t InitFollowerState(YLevelFollowerState& state) const;
+  // count power values (squared samples or any power measure) become envelope amplitudes in place.
+  // A count of 0 or less does nothing.
+  void ProcessBlock(YLevelFollowerState& state, float* levels, int32_t count) const noexcept;
+  // Detects channelCount channels of raw samples, linked by link (0: each alone, 1: one envelope of
+  // the mean power for all): outputs[c] receives channel c's envelope. An output may be its own
+  // channel's input. states holds one state per channel.
+  void ProcessChannels(const float* const* inputs, float* const* outputs, int32_t count, int32_t channelCount,
+                       YLevelFollowerState* states, double link) const noexcept;
+  // False when a channel's envelope is still falling audibly (at or above 1e-5 and more than 1e-8
+  // below the lowest envelope seen so far); records each falling envelope as the new lowest.
+  static bool IsSettled(int32_t channelCount, YLevelFollowerState* states) noexcept;
+
+  // ---- Derived by Setup ----
+  double SampleRate = 0.0;
+  bool TrueRMS = true;
+  bool PeakOnly = false;
+  double RMSSamples = 0.0;
+  double AverageGain = 0.0;      // 1 - AverageFeedback
+  double AverageFeedback = 0.0;  // one-pole RMS only
+  bool SlidingHold = true;
+  bool LimitLevel = false;
+  double HoldCoefficient = 0.0;
+  int32_t HoldSamples = 0;
+  double AttackCoefficient = 0.0;
+  double LevelFloor = 0.0;
+  int32_t ReleaseTimeMode = 0;
+  double ReleaseCoefficient = 0.0;  // Manual mode only
+
+  YEnvelope CustomAttackShape;
+  YEnvelope CustomReleaseShape;
+  // Mutable: looking a shape up moves the table's cursor, which is no part of the follower's value.
+  mutable YEnvelopeSegmentTable CompiledAttackShape;
+  mutable YEnvelopeSegmentTable CompiledReleaseShape;
+
+  // The release-time rule's parameters P0 to P5, its rule and the two curves (internal numbering,
+  // picked by a switch per sample).
+  double ReleaseParameters[6] = {};
+  int32_t ReleaseRule = 0;
+  int32_t AttackCurve = 0;
+  int32_t ReleaseCurve = 0;
+  bool AttackInLog = false;
+  bool ReleaseInLog = false;
+
+ private:
+  // The attack and release loop over one run of at most kLogRun values, logs[i] = ln(levels[i] + 1e-15)
+  // when either curve works in the log domain.
+  void RunCurves(YLevelFollowerState& state, float* levels, const float* logs, int32_t count, double& e, double& le,
+                 bool& stale, double& h) const noexcept;
+  double CurveStep(int32_t curve, bool attacking, double e, double x, double c, const float* lx, double& le,
+                   bool& stale) const noexcept;
+  double NextReleaseCoefficient(YLevelFollowerState& state, double h, double e) const noexcept;
+  double CustomShapeValue(bool attacking, double d) const noexcept;
+};

@@ -1,0 +1,103 @@
+#include "model/multiparameters/YMultiParameterValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/base/YAudioPluginBase.h"
+#include "model/multiparameters/YMultiParameter.h"
+
+namespace {
+
+constexpr double kUnchanged = 1e-8;
+constexpr double kParseTolerance = 1e-10;
+constexpr int32_t kFirstChoiceEditorMode = 9;  // "Check-boxes"
+constexpr int32_t kLastChoiceEditorMode = 15;  // "Selector (big)"
+
+}  // namespace
+
+bool IsChoiceEditorMode(int32_t editorMode) noexcept {
+  return editorMode >= kFirstChoiceEditorMode && editorMode <= kLastChoiceEditorMode;
+}
+
+// ---- the setting ----
+
+YString YMultiParameterValueSetting::FormatValue() const {
+  const double position = maximum_ != minimum_ ? PositionOf(*value_) : 0.0;
+  return FormatNormalized(position);
+}
+
+YString YMultiParameterValueSetting::FormatNormalized(double position) const {
+  return multiParameter_ != nullptr ? multiParameter_->GetValueText(position) : YValueSetting::FormatNormalized(position);
+}
+
+double YMultiParameterValueSetting::ParseNormalized(const YString& text) const {
+  return multiParameter_ != nullptr ? multiParameter_->ParseValueText(text) : YValueSetting::ParseNormalized(text);
+}
+
+bool YMultiParameterValueSetting::ParseText(const YString& text) {
+  const double position = ParseNormalized(text);
+  if (!std::isfinite(position)) return false;
+  const double value = minimum_ + position * (maximum_ - minimum_);
+  if (std::fabs(value - *value_) < kParseTolerance) return false;
+  *value_ = value;
+  changed_ = true;
+  if (*value_ > maximum_) *value_ = maximum_;
+  if (*value_ < minimum_) *value_ = minimum_;
+  return true;
+}
+
+void YMultiParameterValueSetting::AddInputPanels(YParameterControl& control) {
+  if (multiParameter_ != nullptr) multiParameter_->AddInputPanels(control);
+}
+
+// ---- the parameter ----
+
+int32_t YMultiParameterValue::GetValueCount() const {
+  const YMultiParameter* owner = GetMultiParameter();
+  if (owner == nullptr) return 0;
+  switch (owner->mode) {
+    case YMultiParameterMode::Switch:
+    case YMultiParameterMode::Trigger: return 2;
+    case YMultiParameterMode::Banks:
+      if (IsChoiceEditorMode(owner->editor.editorMode)) return owner->GetBankCount() + (owner->cyclicMode ? 1 : 0);
+      break;
+    default: break;
+  }
+  if (owner->IsSteppedContinuous()) return 0;
+  const int32_t n = owner->GetStepCount();
+  return n >= 3 ? n : 0;
+}
+
+double YMultiParameterValue::GetNormalized() const {
+  double position = GetSetting()->GetNormalized();
+  const int32_t n = GetValueCount();
+  if (n >= 3) position = std::nearbyint(position * (n - 1)) / (n - 1);
+  return position;
+}
+
+bool YMultiParameterValue::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  if (std::fabs(GetSetting()->GetValue() - position) < kUnchanged) return false;
+  if (YMultiParameter* owner = GetMultiParameter()) owner->JumpTransitionWithoutSwitchTime(std::clamp(position, 0.0, 1.0));
+  return YRangeParameterOf<YMultiParameterValueSetting>::SetNormalized(position);
+}
+
+bool YMultiParameterValue::HasName() const {
+  const YMultiParameter* owner = GetMultiParameter();
+  return owner != nullptr && !owner->name.IsEmpty();
+}
+
+YString YMultiParameterValue::GetHelp() const {
+  const YMultiParameter* owner = GetMultiParameter();
+  return owner != nullptr ? owner->GetHelpText() : YRangeParameterOf<YMultiParameterValueSetting>::GetHelp();
+}
+
+YString YMultiParameterValue::GetCaption(YCaptionForm form) const {
+  const YMultiParameter* owner = GetMultiParameter();
+  if (owner == nullptr || owner->name.IsEmpty()) return YString();
+  const YString& name = owner->name;
+  const YString& group = owner->group;
+  if (form == YCaptionForm::Path) return group.IsEmpty() ? name : group + YString(" -> ") + name;
+  if (name.At(0) == u'*') return YString();
+  return group.IsEmpty() ? name : name + YString(" (") + group + YString(")");
+}

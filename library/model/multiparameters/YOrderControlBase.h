@@ -1,0 +1,85 @@
+// YOrderControlBase: what a MultiParameter needs of an order control, the editor control that shows
+// up to 12 cells in an order the user drags, kept as a permutation. The control itself (painting,
+// dragging, the bound order parameter) lives in the GUI library, above this layer, and derives from
+// this base; the model fills its cells and enabling parameters through it.
+//
+//   order.GetPermutation().SetCount(3);                     // three items, in the order 0, 1, 2
+//   order.AddCell(YListCaption::MakeText(YString("Comp"), 24), 0xFF7F5D00);
+//   order.GetEnableParameters().push_back(&mp->GetValueParameter());
+//   order.WatchEnableParameter(mp->GetValueParameter());   // repaint when that value is edited
+//   order.SyncFromParameter();
+//
+// Ownership: the enabling parameters and the captions' owners are not owned; the editor destroys
+// the control before the parameters go.
+// Threads: the editor thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/threads/YEventReceiver.h"
+#include "model/parameters/YCaptionListSetting.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterControl.h"
+
+// The order of an order control's items: count items, order[position] = item.
+class YPermutation {
+ public:
+  static constexpr int32_t kMaxCount = 12;
+
+  // count := n (kept within 0 ... kMaxCount), the order index back to 0: items in their own order.
+  void SetCount(int32_t n) noexcept {
+    count_ = n < 0 ? 0 : (n > kMaxCount ? kMaxCount : n);
+    index_ = 0;
+    for (int32_t i = 0; i < kMaxCount; ++i) order_[static_cast<size_t>(i)] = i;
+  }
+  int32_t GetCount() const noexcept { return count_; }
+  // The permutation index of the order.
+  int32_t GetIndex() const noexcept { return index_; }
+  // The item at a position (0 ... kMaxCount - 1).
+  int32_t GetItem(int32_t position) const noexcept { return order_[static_cast<size_t>(position)]; }
+
+ private:
+  int32_t count_ = 0;
+  int32_t index_ = 0;
+  std::array<int32_t, kMaxCount> order_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+};
+
+class YOrderControlBase : public YParameterControl {
+ public:
+  YOrderControlBase() noexcept : watcher_(*this) {}
+  ~YOrderControlBase() override { watcher_.DisconnectAll(); }
+
+  YPermutation& GetPermutation() noexcept { return permutation_; }
+  // Appends a cell with its caption and colour (0xAARRGGBB).
+  virtual void AddCell(const YListCaptionRef& caption, uint32_t color) = 0;
+  // Reads the order back from the bound order parameter.
+  virtual void SyncFromParameter() = 0;
+  // Paints the control again (when its window is open).
+  virtual void Repaint() = 0;
+
+  // Per cell, the parameter whose value enables it, or null for a cell that is always enabled.
+  std::vector<YParameterInterface*>& GetEnableParameters() noexcept { return enableParameters_; }
+  // Repaints whenever the parameter's value is edited; asking again for the same parameter adds
+  // nothing.
+  void WatchEnableParameter(YParameterInterface& parameter) {
+    parameter.EditedEvent().AddUniqueCallback(&watcher_, &Watcher::OnEdited);
+  }
+
+ private:
+  // A member rather than a base, so the GUI control deriving from this and from its own receiver
+  // base has one receiver for each job.
+  class Watcher final : public YEventReceiver {
+   public:
+    explicit Watcher(YOrderControlBase& owner) noexcept : owner_(owner) {}
+    void OnEdited(const YParameterEventArgs&) { owner_.Repaint(); }
+
+   private:
+    YOrderControlBase& owner_;
+  };
+
+  YPermutation permutation_;
+  std::vector<YParameterInterface*> enableParameters_;
+  Watcher watcher_;
+};

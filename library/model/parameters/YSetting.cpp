@@ -1,0 +1,558 @@
+#include "model/parameters/YSetting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/system/YClamp32.h"
+#include "core/text/YCharacterFilter.h"
+#include "core/text/YFormat.h"
+#include "core/text/YNumberText.h"
+#include "core/text/YValueText.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/kit/YSignalKit.h"
+#include "model/parameters/YSettingDetail.h"
+
+namespace {
+
+using ysetting_detail::Clamp01;
+using ysetting_detail::FindValue;
+using ysetting_detail::LoadNumericDefinition;
+using ysetting_detail::YScannedFields;
+
+// An optional '-' and decimal digits up to the first other unit; saturates instead of wrapping.
+int64_t ReadDecimal(const YString& text) noexcept {
+  int32_t i = 0;
+  const int32_t n = text.Length();
+  const bool negative = i < n && text.At(i) == u'-';
+  if (negative) ++i;
+  int64_t value = 0;
+  for (; i < n && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
+    value = value * 10 + (text.At(i) - u'0');
+    if (value > (int64_t{1} << 40)) break;  // far past int32 already; the caller saturates
+  }
+  return negative ? -value : value;
+}
+
+YString DecimalText(int32_t value) { return IntegerToString(value); }
+
+YHashedName KeyOf(const YTinyString& id) { return YHashedName(id.ToString()); }
+
+}  // namespace
+
+// ---- YSetting ----
+
+void YSetting::Store(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  const YHashedName key = KeyOf(id_);
+  if (context.IsSaving()) {
+    if (IsDefault()) return;
+    context.item->SetAttribute(key, YVariant(GetValueText()));
+    return;
+  }
+  const YXMLAttribute* attribute = context.item->FindAttribute(key);
+  if (attribute != nullptr) {
+    SetValueText(attribute->GetValue().ToString());
+  } else {
+    ResetToDefault();
+  }
+}
+
+void YSetting::LoadID(const YXMLItem& item) {
+  if (const YVariant* id = FindValue(item, "id")) id_ = YTinyString(id->ToString());
+}
+
+// ---- YValueSettingBase ----
+
+YShortString YValueSettingBase::GetIndexText(int32_t index) const {
+  const int32_t n = GetIndexCount();
+  return FormatNormalizedShort(n < 2 ? 0.0 : static_cast<double>(index) / (n - 1));
+}
+
+bool YValueSettingBase::SetIndex(int32_t index) {
+  const int32_t n = GetIndexCount();
+  return SetNormalized(n < 2 ? 0.0 : static_cast<double>(index) / (n - 1));
+}
+
+// ---- YValueSetting ----
+
+YValueSetting::YValueSetting(double* bound, double minimum, double maximum)
+    : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
+  if (!std::isfinite(*value_)) *value_ = minimum_;
+  default_ = *value_;
+  YValueSetting::UpdateSteps();
+}
+
+YValueSetting::YValueSetting(const YValueSetting& binding, double minimum, double maximum)
+    : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
+  if (!std::isfinite(*value_)) *value_ = minimum_;
+  default_ = *value_;
+  YValueSetting::UpdateSteps();
+}
+
+YString YValueSetting::GetValueText() const { return DoubleToString(*value_, 10); }
+
+void YValueSetting::SetValueText(const YString& text) {
+  const double value = text.ToDouble();
+  if (!std::isfinite(value)) return;
+  *value_ = value;
+  changed_ = true;
+  Clamp();
+}
+
+bool YValueSetting::ResetToDefault() {
+  const double old = *value_;
+  *value_ = default_;
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+bool YValueSetting::IsDefault() const { return std::fabs(*value_ - default_) < 1e-10; }
+
+void YValueSetting::Store(const YStoreContext& context) {
+  YSetting::Store(context);
+  Clamp();
+}
+
+void YValueSetting::LoadDefinition(const YXMLItem& item) {
+  LoadID(item);
+  LoadNumericDefinition(item, minimum_, maximum_, default_, *value_, changed_, format_,
+                        [](const YVariant& v) { return v.ToDouble(); });
+  UpdateSteps();
+}
+
+const YCharacterFilter& YValueSetting::GetInputFilter() const { return YDecimalFilter::Instance(); }
+
+YString YValueSetting::FormatValueOf(double value) const { return ysetting_detail::FormatNumberText(format_, value); }
+
+bool YValueSetting::ReadText(const YString& text, double& value) const {
+  return ysetting_detail::ReadNumberText(format_, text, YScannedFields::AtLeastOne, value);
+}
+
+bool YValueSetting::ParseText(const YString& text) {
+  double value;
+  if (!ReadText(text, value)) return false;
+  const double old = *value_;
+  *value_ = value;
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+void YValueSetting::Clamp() {
+  const double clamped = std::clamp(*value_, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+  if (clamped != *value_) {
+    *value_ = clamped;
+    changed_ = true;
+  }
+}
+
+bool YValueSetting::SetValue(double value) {
+  if (!std::isfinite(value)) return false;
+  const double old = *value_;
+  *value_ = value;
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+bool YValueSetting::Step(int32_t n, int32_t shift) {
+  return SetValue(*value_ + n * std::min(std::ldexp(step_, shift), bigStep_));
+}
+
+bool YValueSetting::Nudge(int32_t n) { return SetValue(*value_ + n * step_); }
+
+double YValueSetting::PositionOf(double value) const {
+  if (maximum_ == minimum_) return InverseShape(0.0);
+  return InverseShape(Clamp01((value - minimum_) / (maximum_ - minimum_)));
+}
+
+double YValueSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
+
+double YValueSetting::GetNormalizedQuantized() const {
+  return ysetting_detail::QuantizedPosition(GetNormalized(), stepCount_);
+}
+
+bool YValueSetting::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  return SetValue(ValueAt(position));
+}
+
+YString YValueSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return FormatValueOf(ValueAt(position));
+}
+
+double YValueSetting::ParseNormalized(const YString& text) const {
+  double value;
+  return ReadText(text, value) ? PositionOf(value) : 0.0;
+}
+
+void YValueSetting::UpdateSteps() {
+  Clamp();
+  const double range = maximum_ - minimum_;
+  step_ = range * 0.00025 > 0.0 ? range * 0.00025 : 1.0;
+  bigStep_ = 10.0 * step_;
+}
+
+void YValueSetting::SetRange(double minimum, double maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  UpdateSteps();
+}
+
+double YValueSetting::ValueAt(double position) const { return minimum_ + (maximum_ - minimum_) * Shape(position); }
+
+void YValueSetting::ValuesAt(double* values, int32_t n) const {
+  if (n <= 0) return;
+  ShapeBlock(values, n);
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, maximum_ - minimum_, minimum_);
+}
+
+void YValueSetting::ValuesAtFloat(float* values, int32_t n) const {
+  if (n <= 0) return;
+  ShapeBlockFloat(values, n);
+  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(maximum_ - minimum_),
+                                     static_cast<float>(minimum_));
+}
+
+// ---- YIntSetting ----
+
+YIntSetting::YIntSetting(int32_t* bound, int32_t minimum, int32_t maximum)
+    : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
+  default_ = *value_;
+  YIntSetting::UpdateSteps();
+}
+
+YIntSetting::YIntSetting(const YIntSetting& binding, int32_t minimum, int32_t maximum)
+    : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
+  default_ = *value_;
+  YIntSetting::UpdateSteps();
+}
+
+YString YIntSetting::GetValueText() const { return DecimalText(*value_); }
+
+void YIntSetting::SetValueText(const YString& text) {
+  *value_ = Clamp32(ReadDecimal(text));
+  changed_ = true;
+  Clamp();
+}
+
+bool YIntSetting::ResetToDefault() {
+  const int32_t old = *value_;
+  *value_ = default_;
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+void YIntSetting::Store(const YStoreContext& context) {
+  YSetting::Store(context);
+  Clamp();
+}
+
+void YIntSetting::LoadDefinition(const YXMLItem& item) {
+  LoadID(item);
+  LoadNumericDefinition(item, minimum_, maximum_, default_, *value_, changed_, format_,
+                        [](const YVariant& v) { return v.ToInt32(); });
+  UpdateSteps();
+}
+
+const YCharacterFilter& YIntSetting::GetInputFilter() const { return YIntegerFilter::Instance(); }
+
+YString YIntSetting::FormatValueOf(int32_t value) const {
+  if (format_.IsEmpty()) return DecimalText(value);
+  YFormat format(format_.ToString());
+  format.AddInteger(value);
+  return format.GetResult();
+}
+
+bool YIntSetting::ReadText(const YString& text, int64_t& value) const {
+  if (format_.IsEmpty()) {
+    value = ReadDecimal(text);
+    return true;
+  }
+  YScanner scanner(format_.ToString(), text);
+  if (!ysetting_detail::ScannedNumber(scanner, YScannedFields::AtLeastOne)) return false;
+  int64_t read = 0;
+  scanner.GetInt64(&read);
+  if (scanner.GetFieldCount() < 1) return false;
+  value = read;
+  return true;
+}
+
+bool YIntSetting::ParseText(const YString& text) {
+  int64_t value;
+  if (!ReadText(text, value)) return false;
+  return SetValue(value);
+}
+
+void YIntSetting::Clamp() {
+  const int32_t low = std::min(minimum_, maximum_);
+  const int32_t high = std::max(minimum_, maximum_);
+  const int32_t clamped = std::clamp(*value_, low, high);
+  if (clamped != *value_) {
+    *value_ = clamped;
+    changed_ = true;
+  }
+}
+
+bool YIntSetting::SetValue(int64_t value) {
+  const int32_t old = *value_;
+  *value_ = Clamp32(value);
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+bool YIntSetting::Step(int32_t n, int32_t shift) {
+  const double scaled = std::ldexp(static_cast<double>(step_), std::clamp(shift, -64, 64));
+  const int64_t amount = static_cast<int64_t>(std::min(scaled, static_cast<double>(bigStep_)));
+  return SetValue(*value_ + static_cast<int64_t>(n) * amount);
+}
+
+bool YIntSetting::Nudge(int32_t n) {
+  const int64_t magnitude = std::max<int64_t>(std::llabs(static_cast<int64_t>(n)) / 4, 1);
+  const int64_t sign = n < 0 ? -1 : (n > 0 ? 1 : 0);
+  return SetValue(*value_ + sign * magnitude * step_);
+}
+
+double YIntSetting::PositionOf(double value) const {
+  const double range = static_cast<double>(maximum_) - minimum_;
+  if (range == 0.0) return InverseShape(0.0);
+  return InverseShape(Clamp01((value - minimum_) / range));
+}
+
+double YIntSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
+
+bool YIntSetting::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  return SetValue(ValueAt(position));
+}
+
+YString YIntSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return FormatValueOf(ValueAt(position));
+}
+
+double YIntSetting::ParseNormalized(const YString& text) const {
+  int64_t value;
+  return ReadText(text, value) ? PositionOf(static_cast<double>(value)) : 0.0;
+}
+
+int32_t YIntSetting::GetIndexCount() const {
+  return Clamp32(static_cast<int64_t>(maximum_) - minimum_ + 1);
+}
+
+void YIntSetting::UpdateSteps() {
+  Clamp();
+  const int64_t range = static_cast<int64_t>(maximum_) - minimum_;
+  const int64_t step = static_cast<int64_t>(static_cast<double>(range) * 0.00025);
+  step_ = step < 2 ? 1 : Clamp32(step);
+  bigStep_ = Clamp32(int64_t{10} * step_);
+}
+
+void YIntSetting::SetRange(int32_t minimum, int32_t maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  UpdateSteps();
+}
+
+int32_t YIntSetting::ValueAt(double position) const {
+  const double range = static_cast<double>(maximum_) - minimum_;
+  const double offset = std::trunc(range * Shape(position) + 0.5);
+  return Clamp32(static_cast<int64_t>(minimum_) + static_cast<int64_t>(offset));
+}
+
+void YIntSetting::ValuesAt(double* values, int32_t n) const {
+  if (n <= 0) return;
+  ShapeBlock(values, n);
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, static_cast<double>(maximum_) - minimum_, minimum_);
+}
+
+void YIntSetting::ValuesAtFloat(float* values, int32_t n) const {
+  if (n <= 0) return;
+  ShapeBlockFloat(values, n);
+  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(static_cast<double>(maximum_) - minimum_),
+                                     static_cast<float>(minimum_));
+}
+
+// ---- YEnumSetting ----
+
+YEnumSetting::YEnumSetting(int32_t* bound, const NameTable* names, int32_t count)
+    : value_(bound != nullptr ? bound : &local_), names_(names), count_(count < 0 ? 0 : count) {
+  default_ = *value_;
+}
+
+YString YEnumSetting::NameAt(int32_t index) const {
+  if (index < 0 || index >= count_ || names_ == nullptr || *names_ == nullptr) return YString();
+  const char* name = (*names_)[index];
+  return name != nullptr ? YString::FromStaticText(name) : YString();
+}
+
+int32_t YEnumSetting::FindName(const YString& name) const {
+  for (int32_t i = 0; i < count_; ++i) {
+    const YString candidate = NameAt(i);
+    if (candidate.Length() == name.Length() && candidate.CompareRangeNoCase(0, name, 0, name.Length()) == 0) return i;
+  }
+  return -1;
+}
+
+void YEnumSetting::SetValueText(const YString& text) {
+  ParseText(text);
+  Clamp();
+}
+
+bool YEnumSetting::ResetToDefault() {
+  const int32_t old = *value_;
+  *value_ = default_;
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+void YEnumSetting::LoadDefinition(const YXMLItem& item) { LoadID(item); }
+
+void YEnumSetting::Store(const YStoreContext& context) {
+  YSetting::Store(context);
+  Clamp();
+}
+
+const YCharacterFilter& YEnumSetting::GetInputFilter() const { return YAnyCharacterFilter::Instance(); }
+
+bool YEnumSetting::ParseText(const YString& text) {
+  const int32_t index = FindName(text);
+  if (index < 0) return false;
+  const int32_t old = *value_;
+  *value_ = index;
+  changed_ = true;
+  return index != old;
+}
+
+void YEnumSetting::Clamp() {
+  int32_t clamped = *value_;
+  if (count_ == 0 || clamped < 0) {
+    clamped = 0;
+  } else if (clamped >= count_) {
+    clamped = count_ - 1;
+  }
+  if (clamped != *value_) {
+    *value_ = clamped;
+    changed_ = true;
+  }
+}
+
+bool YEnumSetting::Step(int32_t n, int32_t shift) {
+  (void)shift;
+  const int32_t old = *value_;
+  *value_ = Clamp32(static_cast<int64_t>(*value_) + n);
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+bool YEnumSetting::Nudge(int32_t n) {
+  const int64_t magnitude = std::max<int64_t>(std::llabs(static_cast<int64_t>(n)) / 4, 1);
+  return Step(static_cast<int32_t>(n < 0 ? -magnitude : (n > 0 ? magnitude : 0)), 0);
+}
+
+double YEnumSetting::GetNormalized() const {
+  if (count_ < 2) return 0.0;
+  return static_cast<double>(std::clamp(*value_, 0, count_ - 1)) / (count_ - 1);
+}
+
+int32_t YEnumSetting::IndexAt(double position) const {
+  if (count_ == 0) return 0;
+  const double index = std::nearbyint(count_ * position - 0.5);
+  return static_cast<int32_t>(std::clamp(index, 0.0, static_cast<double>(count_ - 1)));
+}
+
+bool YEnumSetting::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  const int32_t old = *value_;
+  *value_ = IndexAt(position);
+  changed_ = true;
+  Clamp();
+  return *value_ != old;
+}
+
+double YEnumSetting::ParseNormalized(const YString& text) const {
+  const int32_t index = FindName(text);
+  return index < 0 || count_ < 2 ? 0.0 : static_cast<double>(index) / (count_ - 1);
+}
+
+bool YEnumSetting::SetIndex(int32_t index) {
+  const int32_t old = *value_;
+  *value_ = index;
+  changed_ = true;
+  return index != old;
+}
+
+// ---- YFrequencySetting ----
+
+YFrequencySetting::YFrequencySetting(double* bound, double minimum, double maximum)
+    : YValueSetting(bound, minimum, maximum) {
+  YFrequencySetting::UpdateSteps();
+}
+
+YString YFrequencySetting::FormatValueOf(double value) const { return FormatFrequency(value); }
+
+bool YFrequencySetting::ReadText(const YString& text, double& value) const {
+  const double read = ParseFrequency(text);
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+bool YFrequencySetting::Nudge(int32_t n) {
+  return SetValue(ValueAt(Clamp01(GetNormalized() + n * 0.00025)));
+}
+
+bool YFrequencySetting::SetFromSeconds(double seconds) {
+  if (!(seconds > 1e-10)) return false;
+  SetValue(1.0 / seconds);
+  return true;
+}
+
+double YFrequencySetting::PositionOf(double value) const {
+  if (!HasLogRange()) return 0.0;
+  return Clamp01((std::log(std::max(value, minimum_)) - logMinimum_) / (logMaximum_ - logMinimum_));
+}
+
+void YFrequencySetting::UpdateSteps() {
+  YValueSetting::UpdateSteps();
+  logMinimum_ = minimum_ > 0.0 ? std::log(minimum_) : 0.0;
+  logMaximum_ = maximum_ > 0.0 ? std::log(maximum_) : 0.0;
+}
+
+double YFrequencySetting::ValueAt(double position) const {
+  if (!HasLogRange() || position <= 0.0) return minimum_;
+  if (position >= 1.0) return maximum_;  // exact ends, whatever exp(log(x)) rounds to
+  return std::exp(logMinimum_ + (logMaximum_ - logMinimum_) * position);
+}
+
+// The exponent over the block, then one exponential of the whole block.
+void YFrequencySetting::ValuesAt(double* values, int32_t n) const {
+  if (n <= 0) return;
+  if (!HasLogRange()) {
+    YSignalKit::Set(values, minimum_, n);
+    return;
+  }
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, logMaximum_ - logMinimum_, logMinimum_);
+  YSignalKit::Exp(values, values, n);
+}
+
+void YFrequencySetting::ValuesAtFloat(float* values, int32_t n) const {
+  if (n <= 0) return;
+  if (!HasLogRange()) {
+    YSignalKit::Set(values, static_cast<float>(minimum_), n);
+    return;
+  }
+  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(logMaximum_ - logMinimum_),
+                                     static_cast<float>(logMinimum_));
+  YSignalKit::Exp(values, values, n);
+}

@@ -1,0 +1,110 @@
+#include "model/parameters/YSettingKinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text/YFormat.h"
+#include "core/text/YValueText.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/kit/YSignalKit.h"
+
+namespace {
+
+double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+
+// The number a text starts with; false for a non-finite one, which must not become a value.
+bool ReadNumber(const YString& text, double scale, double& value) {
+  const double read = text.ToDouble() * scale;
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+}  // namespace
+
+// ---- shapes ----
+
+double YSquareShape::Inverse(double f) noexcept { return std::sqrt(std::max(f, 0.0)); }
+void YSquareShape::Block(double* x, int32_t n) { YSignalKit::Square(x, x, n); }
+void YSquareShape::BlockFloat(float* x, int32_t n) { YSignalKit::Square(x, x, n); }
+
+double YFourthPowerShape::Inverse(double f) noexcept { return std::sqrt(std::sqrt(std::max(f, 0.0))); }
+void YFourthPowerShape::Block(double* x, int32_t n) {
+  if (n > 0) YVectorKernelTable::RaiseToFourthPowerDouble(x, x, n);
+}
+void YFourthPowerShape::BlockFloat(float* x, int32_t n) {
+  if (n > 0) YVectorKernelTable::RaiseToFourthPower(x, x, n);
+}
+
+// ---- YPercentSetting ----
+
+YString YPercentSetting::FormatValueOf(double value) const { return FormatPercent(value); }
+
+bool YPercentSetting::ReadText(const YString& text, double& value) const { return ReadNumber(text, 0.01, value); }
+
+// ---- YTimeSetting ----
+
+bool YTimeSetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n * 0.00025))); }
+
+YString YTimeSetting::FormatValueOf(double value) const { return FormatMilliseconds(value); }
+
+bool YTimeSetting::ReadText(const YString& text, double& value) const { return ReadNumber(text, 0.001, value); }
+
+// ---- YLevelSetting ----
+
+YString YLevelSetting::FormatValueOf(double value) const { return FormatDecibels(value * value); }
+
+bool YLevelSetting::ReadText(const YString& text, double& value) const {
+  double decibels = 0.0;
+  if (!ReadNumber(text, 1.0, decibels)) return false;
+  const double amplitude = std::sqrt(std::exp(decibels * 0.11512925464970228));
+  if (!std::isfinite(amplitude)) return false;
+  value = amplitude;
+  return true;
+}
+
+// ---- YRatioSetting ----
+
+bool YRatioSetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n * 0.00025))); }
+
+YString YRatioSetting::FormatValueOf(double value) const {
+  if (std::fabs(value - 20.0) < 1e-10) return YString("Infinity");
+  if (value >= 1.0 - 1e-10) {
+    YFormat format(YString("{0.2} : 1"));
+    format.AddDouble(value);
+    return format.GetResult();
+  }
+  YFormat format(YString("1 : {0.2}"));
+  format.AddDouble(2.0 - value);
+  return format.GetResult();
+}
+
+bool YRatioSetting::ReadText(const YString& text, double& value) const {
+  // What the display writes must read back, "Infinity" included.
+  YString trimmed(text);
+  trimmed.TrimLeft();
+  trimmed.TrimRight();
+  const YString infinity("Infinity");
+  if (trimmed.Length() == infinity.Length() && trimmed.CompareRangeNoCase(0, infinity, 0, infinity.Length()) == 0) {
+    value = 20.0;
+    return true;
+  }
+  YScanner scanner(YString("1 : {0}"), text);
+  if (scanner.GetFieldCount() == 1) {
+    double expander = 0.0;
+    scanner.GetDouble(&expander);
+    if (!std::isfinite(expander)) return false;
+    value = 2.0 - expander;
+    return true;
+  }
+  return ReadNumber(text, 1.0, value);
+}
+
+// ---- YIntOffSetting ----
+
+YString YIntOffSetting::FormatValue() const { return *value_ <= minimum_ ? offText_ : YIntSetting::FormatValue(); }
+
+YString YIntOffSetting::FormatNormalized(double position) const {
+  if (!SanePosition(position)) position = 0.0;
+  return position > 1e-10 ? YIntSetting::FormatNormalized(position) : offText_;
+}

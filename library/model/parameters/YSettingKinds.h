@@ -1,0 +1,158 @@
+// The setting kinds behind the parameter kinds: each changes how a value is shown and read, and
+// some the shape that maps a position p to a fraction of the range.
+//
+//   YPercentSetting           FormatPercent / a number x 0.01
+//   YTimeSetting              p^4, seconds shown in milliseconds / a number x 0.001
+//   YTimeSettingWithZeroText  as time, with the zero text ("Off") at the minimum
+//   YTimeSettingWithZeroTextB as that, with the shape p^2
+//   YFrequencySettingWithZeroText, YFrequencySettingWithMaxText  logarithmic, with a special text
+//   YLevelSetting             amplitude a shown as FormatDecibels(a^2) / d dB read as sqrt(10^(d/20))
+//   YRatioSetting             p^2, "4.00 : 1", "1 : 1.50", "Infinity" at 20
+//   YValueSettingWithMaxText  p^4, the format (or 4 decimals), the maximum text at the maximum
+//   YIntOffSetting            an integer whose minimum reads as the off text
+//
+//   YRangeParameterOf<YTimeSettingWithZeroText> release;
+//   release.GetSetting()->SetRange(0.0, 2.0);
+//   release.GetSetting()->SetSpecialText(YString("Auto"));   // "Off" until replaced
+//
+// The block forms (ShapeBlock, ValuesAt and their float twins) use the vector kernels and allocate
+// nothing, so they may run on the audio thread. Threads: as YSetting.h.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/YString.h"
+#include "model/parameters/YSetting.h"
+
+// The shape p^2 with the inverse sqrt(max(f, 0)).
+struct YSquareShape {
+  static double Shape(double p) noexcept { return p * p; }
+  static double Inverse(double f) noexcept;
+  static void Block(double* x, int32_t n);
+  static void BlockFloat(float* x, int32_t n);
+};
+
+// The shape p^4 with the inverse sqrt(sqrt(max(f, 0))).
+struct YFourthPowerShape {
+  static double Shape(double p) noexcept { return (p * p) * (p * p); }
+  static double Inverse(double f) noexcept;
+  static void Block(double* x, int32_t n);
+  static void BlockFloat(float* x, int32_t n);
+};
+
+// A setting whose positions map through Curve. (Constructors in this file are written out: g++ 12
+// miscompiles constructors inherited with using into classes with default member initializers.)
+template <class Base, class Curve>
+class YShapedSetting : public Base {
+ public:
+  YShapedSetting(double* bound, double minimum, double maximum) : Base(bound, minimum, maximum) {}
+  double Shape(double position) const override { return Curve::Shape(position); }
+  double InverseShape(double fraction) const override { return Curve::Inverse(fraction); }
+  void ShapeBlock(double* positions, int32_t n) const override { Curve::Block(positions, n); }
+  void ShapeBlockFloat(float* positions, int32_t n) const override { Curve::BlockFloat(positions, n); }
+};
+
+// Where a special text replaces the number.
+enum class YSpecialTextEnd : uint8_t { Minimum, Maximum };
+
+// Base with one special text at one end of the range: at the minimum (value <= minimum + 1e-10,
+// position <= 1e-10) or at the maximum (maximum <= value + 1e-10, position + 1e-10 >= 1).
+template <class Base, YSpecialTextEnd End>
+class YSpecialTextSetting : public Base {
+ public:
+  YSpecialTextSetting(double* bound, double minimum, double maximum) : Base(bound, minimum, maximum) {}
+
+  YString FormatNormalized(double position) const override {
+    if (!SanePosition(position)) position = 0.0;
+    const bool special = End == YSpecialTextEnd::Minimum ? position <= 1e-10 : position + 1e-10 >= 1.0;
+    return special ? specialText_ : Base::FormatNormalized(position);
+  }
+  const YString& GetSpecialText() const noexcept { return specialText_; }
+  void SetSpecialText(const YString& text) { specialText_ = text; }
+
+ protected:
+  YString FormatValueOf(double value) const override {
+    const bool special = End == YSpecialTextEnd::Minimum ? value <= this->minimum_ + 1e-10
+                                                         : this->maximum_ <= value + 1e-10;
+    return special ? specialText_ : Base::FormatValueOf(value);
+  }
+
+ private:
+  YString specialText_{"Off"};
+};
+
+class YPercentSetting : public YValueSetting {
+ public:
+  YPercentSetting(double* bound, double minimum, double maximum) : YValueSetting(bound, minimum, maximum) {}
+
+ protected:
+  YString FormatValueOf(double value) const override;
+  bool ReadText(const YString& text, double& value) const override;
+};
+
+// Seconds, p^4.
+class YTimeSetting : public YShapedSetting<YValueSetting, YFourthPowerShape> {
+ public:
+  YTimeSetting(double* bound, double minimum, double maximum) : YShapedSetting(bound, minimum, maximum) {}
+  // Moves by n x 0.00025 in positions.
+  bool Nudge(int32_t n) override;
+  // value := seconds.
+  bool SetFromSeconds(double seconds) override { return SetValue(seconds); }
+
+ protected:
+  YString FormatValueOf(double value) const override;
+  bool ReadText(const YString& text, double& value) const override;
+};
+
+using YTimeSettingWithZeroText = YSpecialTextSetting<YTimeSetting, YSpecialTextEnd::Minimum>;
+
+class YTimeSettingWithZeroTextB : public YSpecialTextSetting<YTimeSetting, YSpecialTextEnd::Minimum> {
+ public:
+  YTimeSettingWithZeroTextB(double* bound, double minimum, double maximum)
+      : YSpecialTextSetting(bound, minimum, maximum) {}
+  double Shape(double position) const override { return YSquareShape::Shape(position); }
+  double InverseShape(double fraction) const override { return YSquareShape::Inverse(fraction); }
+  void ShapeBlock(double* positions, int32_t n) const override { YSquareShape::Block(positions, n); }
+  void ShapeBlockFloat(float* positions, int32_t n) const override { YSquareShape::BlockFloat(positions, n); }
+};
+
+using YFrequencySettingWithZeroText = YSpecialTextSetting<YFrequencySetting, YSpecialTextEnd::Minimum>;
+using YFrequencySettingWithMaxText = YSpecialTextSetting<YFrequencySetting, YSpecialTextEnd::Maximum>;
+
+// An amplitude a (the gain is a^2).
+class YLevelSetting : public YValueSetting {
+ public:
+  YLevelSetting(double* bound, double minimum, double maximum) : YValueSetting(bound, minimum, maximum) {}
+
+ protected:
+  YString FormatValueOf(double value) const override;
+  bool ReadText(const YString& text, double& value) const override;
+};
+
+// A compressor ratio, p^2; values below 1 stand for the expander ratios 1 : (2 - b).
+class YRatioSetting : public YShapedSetting<YValueSetting, YSquareShape> {
+ public:
+  YRatioSetting(double* bound, double minimum, double maximum) : YShapedSetting(bound, minimum, maximum) {}
+  bool Nudge(int32_t n) override;
+
+ protected:
+  YString FormatValueOf(double value) const override;
+  bool ReadText(const YString& text, double& value) const override;
+};
+
+using YValueSettingWithMaxText =
+    YSpecialTextSetting<YShapedSetting<YValueSetting, YFourthPowerShape>, YSpecialTextEnd::Maximum>;
+
+// An integer whose minimum reads as the off text ("Off" until the owner replaces it).
+class YIntOffSetting : public YIntSetting {
+ public:
+  YIntOffSetting(int32_t* bound, int32_t minimum, int32_t maximum) : YIntSetting(bound, minimum, maximum) {}
+
+  YString FormatValue() const override;
+  YString FormatNormalized(double position) const override;
+  const YString& GetOffText() const noexcept { return offText_; }
+  void SetOffText(const YString& text) { offText_ = text; }
+
+ private:
+  YString offText_{"Off"};
+};

@@ -1,0 +1,1460 @@
+// YAudioPlugin: the plug-in itself, above the model and GUI layers. It grows the model layer's
+// YAudioPluginBase (host parameter table, components, MultiParameters) by what needs the layers
+// above the model: stores of the plug-in's state, presets, the editor and the host adapters'
+// interface.
+//
+//   YAudioPlugin plugin;
+//   plugin.AddMultiParameter();
+//
+// Threads: as YAudioPluginBase; what each later member adds is said where it is declared.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/text/YString.h"
+#include "core/threads/YEvent.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "dsp/filters/YDelayLine.h"
+#include "dsp/dynamics/YLoudnessMatcher.h"
+#include "dsp/filters/YOversampler.h"
+#include "gui/controls/YCaption.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "core/threads/YEventReceiver.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YParameter.h"
+#include "model/midi/YMIDIProcessor.h"
+#include "plugin/core/YAnalyzerBlock.h"
+#include "plugin/core/YFeedbackChannel.h"
+#include "plugin/core/YSettingsBlock.h"
+
+// The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
+// check reads only the second word: non-zero asks for the check a quarter of a second later, 0 for
+// the check at the end of the next block.
+using YLatencyChangeArgs = YPluginChangeArgs;
+
+class YArp;
+class YAudioPluginInterface;
+class YControl;
+class YMenuEntryArray;
+class YPluginWindowBase;
+class YMIDIController;
+class YNoteController;
+class YParameterLock;
+class YXMLItem;
+
+struct YStoreContext;
+class YControl;
+
+// The plug-in is also a MIDI processor: the host's events reach its controllers, note controllers and
+// arpeggiator through the processor's operations, and its children (modulators, nested plug-ins)
+// through the forwarding defaults.
+class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
+ public:
+  // As with an empty creation info.
+  YAudioPlugin();
+  ~YAudioPlugin() override;
+
+  // True also for a parameter that an enabled link of the parameter lock drives or that a MIDI
+  // controller or note controller targets (enabled or not).
+  bool IsParameterModulated(const YParameterInterface* parameter) const override;
+
+  // ---- MIDI controllers and note controllers ----
+  // Two fixed lists made at set-up: N MIDI controllers, then N note controllers (N = the configured
+  // count; 0 for a plug-in nested in another one). MIDI processing reads them on the audio thread;
+  // loads and saves change them under the plug-in's store.
+  static constexpr int32_t kDefaultControllerCount = 32;
+  // Only the first 32 of each list show their parameters to the host.
+  static constexpr int32_t kHostControllerCount = 32;
+  static constexpr int32_t kMainAssignmentCount = 16;
+
+  void SetControllerCount(int32_t count) noexcept { controllerCount_ = count < 0 ? 0 : count; }
+  int32_t GetControllerCount() const noexcept { return controllerCount_; }
+  // The set-up's share: both lists, made once.
+  void CreateControllers();
+  int32_t GetMIDIControllerCount() const noexcept { return static_cast<int32_t>(midiControllers_.size()); }
+  YMIDIController* GetMIDIController(int32_t index) const noexcept;
+  int32_t GetNoteControllerCount() const noexcept { return static_cast<int32_t>(noteControllers_.size()); }
+  YNoteController* GetNoteController(int32_t index) const noexcept;
+
+  // "ControllersEnabled": off until a load turns it on.
+  bool GetControllersEnabled() const noexcept { return controllersEnabled_; }
+  void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
+  bool GetNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
+  void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+  // On: loading a preset keeps the MIDI controllers.
+  bool GetDoNotLoadControllersFromPresets() const noexcept { return doNotLoadFromPresets_; }
+  void SetDoNotLoadControllersFromPresets(bool on) noexcept { doNotLoadFromPresets_ = on; }
+  // On: controllers on any channel follow the channel of the last note-on.
+  bool GetSingleChannel() const noexcept { return singleChannel_; }
+  void SetSingleChannel(bool on) noexcept { singleChannel_ = on; }
+
+  // What the sources "Main 1" ... "Main 16" stand for (kept with the plug-in-wide settings as
+  // "MC1" ... "MC16"): 1, 2, 11, then 135 (no source).
+  int32_t GetMainControllerAssignment(int32_t k) const noexcept;
+  void SetMainControllerAssignment(int32_t k, int32_t source) noexcept;
+  // The incoming source a controller's source number matches: the assignment for 135 ... 150, the
+  // number itself otherwise.
+  int32_t ResolveControllerSource(int32_t source) const noexcept;
+
+  // Before a load of the tree whose root is root: every MIDI controller is reset unless the tree is
+  // a preset and presets keep the controllers; every note controller is reset.
+  void ResetControllersBeforeLoad(const YXMLItem& root);
+  // The components' links, then every controller's and note controller's target (-1 without a name).
+  void ResolveParameterTargets() override;
+  // Loads or saves both lists and the four switches in the plug-in's settings item.
+  void StoreControllers(const YStoreContext& context);
+  // The controllers' share of the host table (not automatable).
+  void RegisterControllerParameters();
+
+  // One value of a controller's source: x in 0 ... 1, the event's channel 0 ... 15 and the source
+  // number as delivered. Moves the target continuously, as a trigger or as a toggle. Audio thread;
+  // allocates nothing.
+  void ApplyControllerValue(YMIDIController& controller, double x, int32_t channel, int32_t source);
+  // One performed note (velocity 0 ... 1, the current pitch bend -1 ... 1) for a note controller:
+  // the target moves when the mode asks. A note-on reaching a pitch-following mode becomes the last
+  // note. Audio thread; allocates nothing.
+  void ApplyNoteController(YNoteController& controller, int32_t key, bool on, double velocity, double pitchBend);
+  int32_t GetLastNote() const noexcept { return lastNote_; }
+
+ private:
+  // A controller's target row, when it names one inside the table.
+  YParameterInterface* TargetOf(int32_t index) const noexcept { return GetHostParameter(index); }
+  // Sets the target's stored value and, when that moved, its current value.
+  static void SetTargetDirectly(YParameterInterface& target, double value);
+
+  int32_t controllerCount_ = kDefaultControllerCount;
+  std::vector<std::unique_ptr<YMIDIController>> midiControllers_;
+  std::vector<std::unique_ptr<YNoteController>> noteControllers_;
+  bool controllersEnabled_ = false;
+  bool noteControllersEnabled_ = false;
+  bool doNotLoadFromPresets_ = false;
+  bool singleChannel_ = true;
+  std::array<int32_t, kMainAssignmentCount> mainAssignments_{1, 2, 11, 135, 135, 135, 135, 135,
+                                                             135, 135, 135, 135, 135, 135, 135, 135};
+  int32_t lastNote_ = -1;
+
+ public:
+  // ---- Deferred latency check ----
+  // A parameter that changes the latency (a look-ahead, a compander attack) arms a countdown of
+  // samples; the end of every block counts it down and, once it runs out, the plug-in looks at its
+  // latency again. A run of changes, each restarting the countdown, leads to one check.
+  // The countdown is written by the audio thread (the block step, the check, CancelLatencyCheck) and
+  // by the thread that changed the parameter (through LatencyChangeEvent's receivers): relaxed
+  // atomic loads and stores, each replacing the whole value.
+
+  // Samples left before the check; -1 when none is pending (after construction).
+  int32_t GetLatencyCheckCountdown() const noexcept { return latencyCheckCountdown_.load(std::memory_order_relaxed); }
+  void SetLatencyCheckCountdown(int32_t samples) noexcept {
+    latencyCheckCountdown_.store(samples, std::memory_order_relaxed);
+  }
+  // Fired when the latency may have changed; the modular host's processor slot listens to it.
+  YEvent<YLatencyChangeArgs>& LatencyChangeEvent() noexcept { return ChangeEvent(kLatencyChanged); }
+  // Drops a pending check: the countdown becomes -1. Hosts of other plug-ins also cancel theirs.
+  virtual void CancelLatencyCheck() noexcept;
+  // CheckLatencyChange(withLocks, force) is declared with the block road below: it may decline
+  // (false), and the block step then tries again after the next block.
+  // The end-of-block step of the block processing: a countdown of 0 or more loses sampleCount;
+  // once it falls below 0 the check runs with the locks; a declined check leaves 0, an accepted one
+  // leaves a latency report pending at the host interface. A countdown re-armed by another thread
+  // meanwhile is kept.
+  void CountDownLatencyCheck(int32_t sampleCount);
+  // The callback for a latency parameter's ValueEvent: fires LatencyChangeEvent at once with
+  // CheckLater 1. The argument is not read.
+  void OnLatencyParameterChanged(const YParameterEventArgs& args);
+  // Makes every value change of the parameter call OnLatencyParameterChanged (takes the global lock).
+  void ConnectLatencyParameter(YParameterInterface& parameter);
+
+ private:
+  // The plug-in's own receiver of its latency parameters' ValueEvents.
+  class LatencyParameterReceiver final : public YEventReceiver {
+   public:
+    explicit LatencyParameterReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~LatencyParameterReceiver() override { DisconnectAll(); }
+    void OnValue(const YParameterEventArgs& args) { plugin_.OnLatencyParameterChanged(args); }
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+
+  std::atomic<int32_t> latencyCheckCountdown_{-1};
+  LatencyParameterReceiver latencyParameterReceiver_{*this};
+
+ public:
+  // ---- MultiParameter store ----
+  // The MultiParameters' share of the plug-in's element (the context's item), both directions by
+  // the context. Nothing without MultiParameters. The child "MultiParameters" holds one item
+  // "MultiParameter"+k per MultiParameter at position k, filled in two passes:
+  //   settings: StoreMultiParameter; saved only when IsUsed; on a load a missing item resets the
+  //             MultiParameter (ResetComponent);
+  //   parameters: YMultiParameter::StoreLinks, by the same rule.
+  // Each pass has its own guard: a YException ends that pass quietly, anything else is reported as
+  // "SYSTEM EXCEPTION! YAudioPlugin::StoreMultiParameters settings" (or "... parameters"); the next
+  // pass runs either way. A "MultiParameters" child left without attributes and items is removed.
+  // Then the dependant lists are rebuilt (RebuildMultiParameterDependants), so call it without
+  // holding the plug-in lock. Runs on the thread that loads or saves the state, under the store
+  // lock.
+  void StoreMultiParameters(const YStoreContext& context);
+
+  // ---- parameter replacement log ----
+  // The notes written while a load maps stored parameters onto others, kept in the engine settings
+  // in use (YAudioPluginBase::GetParameterReplacementLog), so a nested plug-in writes into its
+  // parent's. Touched by the thread that loads (under the store or the plug-in lock).
+  void ClearParameterReplacementLog() override;
+  // Appends text as it is (when given). A non-empty log is then shown, titled "Parameter replacement
+  // log", in the read-only text dialog over the editor window (ShowEditDialogMultiLine,
+  // core/system/YPrompts.h) when all of these hold: Report, or the display switch is on; the plug-in
+  // has an editor window; the editor is shown (EditorShown of the engine settings in use); bit 1 of
+  // the sleep and set-up flags is set. Either way the log is emptied: notes that cannot be shown now
+  // would only be shown later beside another load's.
+  void LogParameterReplacement(YLogReport report, const YString* text) override;
+  // The preset system's process-wide display switch: every flush may show the log, not only a
+  // reported one.
+  static void SetReplacementLogEcho(bool on) noexcept;
+
+  // ---- MIDI events for the controllers ----
+  // The plug-in's share of each event, after the processor's own handling (children, pedals,
+  // volume): controllers whose source matches, then note controllers. Each runs in the error guard
+  // of its operation; an exception ends that event with no lock held. Audio thread; allocates
+  // nothing.
+  bool ProcessMIDIController(int32_t offset, double time, int32_t channel, uint8_t controller, double value) override;
+  void ProcessAftertouch(YMIDINoteEvent& event) override;
+  void ProcessPitchBend(int32_t offset, double time, int32_t channel, double value) override;
+  void ProcessNote(YMIDINoteEvent& event) override;
+  // Played notes and the pedal go through the arpeggiator while it is on.
+  void ProcessNoteEvent(YMIDINoteEvent& event, bool perform) override;
+  void ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) override;
+
+  // The whole set-up (YAudioPluginSetup.cpp), under ProcessingLock and PluginLock: factor and
+  // processing rate, transport defaults, channel layout, oversampler, MultiParameters, arpeggiator
+  // and modulators (no note-on seen, no note held), limiter, latency lines, sleep hold, analyzers,
+  // block limits, then the base set-up.
+  void Setup_Locked() override;
+  // The start of a block: the messages ScheduleMIDIEvent queued whose offset falls inside the block
+  // go through the decoder; later ones stay queued, moved one block closer.
+  void ReplayScheduledMIDIEvents(int32_t blockLength);
+
+  // The arpeggiator, owned; null without one.
+  YArp* GetArpeggiator() const noexcept { return arpeggiator_.get(); }
+  void SetArpeggiator(std::unique_ptr<YArp> arpeggiator) noexcept;
+  // The channel (0 ... 15) of the last note-on since set-up, -1 before any.
+  int32_t GetLastNoteOnChannel() const noexcept { return lastNoteOnChannel_; }
+  // +1 per note-on, -1 per note-off while note controllers are enabled (it can go negative).
+  int32_t GetHeldNotes() const noexcept { return heldNotes_; }
+
+ private:
+  // Whether a controller on channel (0: any, 1 ... 16) hears a controller-like event of the event's
+  // channel, narrowed to the last note-on's channel under single channel.
+  bool PassesChannelTestA(int32_t controllerChannel, int32_t eventChannel) const noexcept;
+  static bool PassesChannelTestB(int32_t controllerChannel, int32_t eventChannel) noexcept {
+    return controllerChannel == 0 || controllerChannel == eventChannel + 1;
+  }
+  // Every enabled controller of the effective source that passes channel test A gets x.
+  void ApplyToControllers(int32_t source, double x, int32_t channel);
+
+  std::unique_ptr<YArp> arpeggiator_;
+  int32_t lastNoteOnChannel_ = -1;
+  int32_t heldNotes_ = 0;
+
+ public:
+  // ---- parameter lock ----
+  // The plug-in has at most one (YParameterLock.h). The set-up makes it when the plug-in asks for
+  // one; a new one replaces the earlier one, links and switch included (a pair of BeginHold and
+  // EndHold under way on the old one ends unrestored). Loads, saves and the editor reach it on
+  // the thread that loads the state.
+  YParameterLock& CreateParameterLock();
+  // Null until CreateParameterLock.
+  YParameterLock* GetParameterLock() const noexcept { return parameterLock_.get(); }
+  // The lock's share of the plug-in's element (the context's item), nothing without a lock. Saving,
+  // and loading a tree that is not a preset: YParameterLock::Store on the child "ParamLock", which
+  // is removed again when it holds nothing. Loading a preset tree (root flag kFlagPresetTree): the
+  // lock keeps its switch and links, which only look their targets up again. A YException ends
+  // it quietly; anything else is reported as "SYSTEM EXCEPTION! YAudioPlugin::StoreParamLock".
+  void StoreParameterLock(const YStoreContext& context);
+  // Around every load or save of the plug-in's state: BeginHold on this plug-in's lock and, when
+  // nested, on the root plug-in's; ReleaseParameterLockHolds runs EndHold in the same order and
+  // must follow also when the load failed (ParameterLockHold does both).
+  void BeginParameterLockHolds();
+  void ReleaseParameterLockHolds();
+
+  // BeginParameterLockHolds at construction, ReleaseParameterLockHolds at destruction, so a
+  // throwing load still restores.
+  class ParameterLockHold {
+   public:
+    explicit ParameterLockHold(YAudioPlugin& plugin) : plugin_(plugin) { plugin_.BeginParameterLockHolds(); }
+    ~ParameterLockHold() { plugin_.ReleaseParameterLockHolds(); }
+    ParameterLockHold(const ParameterLockHold&) = delete;
+    ParameterLockHold& operator=(const ParameterLockHold&) = delete;
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+
+ private:
+  // The locks the pair acts on: this plug-in's, then the root's when that is another plug-in with a
+  // lock. Either may be null.
+  std::array<YParameterLock*, 2> RestoreLocks() noexcept;
+
+  std::unique_ptr<YParameterLock> parameterLock_;
+
+ public:
+  // ---- Modulators ----
+  // The plug-in's fixed set of modulators (plugin/modulators/YLFO.h), made by the set-up's
+  // CreateModulators and owned until destruction. Each is also one of the plug-in's MIDI children.
+  class YLFO;
+
+  // How many the set-up makes (the product's choice; 0 by default).
+  int32_t GetModulatorCount() const noexcept { return modulatorCount_; }
+  void SetModulatorCount(int32_t count) noexcept { modulatorCount_ = count < 0 ? 0 : count; }
+  // Modulators at or beyond this index number their own parameters from 90000 (largest int: none).
+  int32_t GetLegacyModulatorCount() const noexcept { return legacyModulatorCount_; }
+  void SetLegacyModulatorCount(int32_t count) noexcept { legacyModulatorCount_ = count; }
+  // Makes count modulators in index order, each with its parameters defined.
+  virtual void CreateModulators(int32_t count);
+  int32_t GetModulatorListCount() const noexcept { return static_cast<int32_t>(modulators_.size()); }
+  YLFO* GetModulator(int32_t index) const noexcept;
+  // True while some modulator is enabled, not suspended and has a link; UpdateModulatorsActive
+  // recomputes it (the GUI and host threads, after a change of any of the three).
+  bool IsAnyModulatorActive() const noexcept { return anyModulatorActive_.load(std::memory_order_relaxed); }
+  void UpdateModulatorsActive();
+  // The set-up's share of the modulators: each one's Setup, in index order (under the set-up's
+  // locks; allocates), then a block of 0 samples of each one that is on, not suspended and not busy.
+  void SetupModulators();
+
+ private:
+  int32_t modulatorCount_ = 0;
+  int32_t legacyModulatorCount_ = INT32_MAX;
+  std::atomic<bool> anyModulatorActive_{false};
+  std::vector<std::unique_ptr<YLFO>> modulators_;
+
+ public:
+  // ---- Plug-in object: configuration block, built-in parameters, life cycle, nesting ----
+  // Construction makes "Oversampling (normal)" and "Oversampling (offline)" (list parameters over
+  // the 15 factors, "1x"), "HQ oversampling" (on) and "Bypass" (off), none of them automatable once
+  // Initialize has run, and gives every field its initial value: undo-suspend counter 1, sleeping,
+  // host rate 0, channels 2, channel mode 0. Derived classes fill the configuration block and the
+  // names in their constructors; the host interface then calls Initialize once.
+  explicit YAudioPlugin(const YPluginCreateInfo& info);
+
+  // The feature flags of the configuration block, by the byte and bit of the original record:
+  //   | byte | bit | member                           | byte | bit | member                          |
+  //   |------|-----|----------------------------------|------|-----|---------------------------------|
+  //   | 1    | 0   | noComponents                     | 6    | 1   | vst2KeepsMoreChannels           |
+  //   | 1    | 1   | componentsCreated                | 6    | 2   | nestedParametersJoinTable       |
+  //   | 1    | 2   | arpeggiatorCreated               | 6    | 3   | nestedBecomeMIDIChildren        |
+  //   | 1    | 5   | captureInput                     | 6    | 4   | nestedKeepSideChain             |
+  //   | 1    | 7   | inheritedFlag1Bit7               | 7    | 4   | storeParallelization            |
+  //   | 2    | 0   | initialised                      | 7    | 5   | parameterLockAllowed            |
+  //   | 2    | 1   | storeUnderWay                    | 8    | 1   | multiParametersCreated          |
+  //   | 3    | 0   | thirtyTwoMultiParameters         | 8    | 5   | nestedOffersOnlyMultiParameters |
+  //   | 3    | 1   | sixteenMultiParameters           | 8    | 6   | presetsOnlyMultiParameters      |
+  //   | 3    | 3   | nestedParametersMarked           | 9    | 4   | offerBypass                     |
+  //   | 5    | 0   | storeMPEControllers              | 9    | 5   | hasAGC                          |
+  //   | 5    | 1   | loadsSkipEditorClosing           | 9    | 6   | storeLimiter                    |
+  //   | 5    | 3   | noSynchronizePhaseStore          | 9    | 7   | storeAuditionDifference         |
+  //   | 5    | 4   | inheritedFlag5Bit4               | 10   | 3   | flag10Bit3                      |
+  //   | 5    | 5   | inheritedFlag5Bit5               | 10   | 5   | createArpeggiator               |
+  //   | 5    | 7   | hasComponents                    | 10   | 7   | createParameterLock             |
+  //   | 11   | 0   | offerOversampling                | 12   | 1   | moreThanTwoChannels             |
+  //   | 11   | 3   | keepOfferedSettings              | 12   | 2   | nestedMonoGainsSideChain        |
+  //   | 11   | 6   | synchronizePhase                 | 12   | 3   | onlyMultiParametersAutomatable  |
+  //   | 11   | 7   | storeSinc                        |      |     |                                 |
+  // Bits the original sets without giving them behaviour are left out.
+  struct FeatureFlags {
+    bool noComponents = false;
+    bool componentsCreated = false;
+    bool arpeggiatorCreated = false;
+    bool captureInput = false;
+    bool inheritedFlag1Bit7 = false;
+    bool initialised = false;
+    bool storeUnderWay = false;
+    bool thirtyTwoMultiParameters = false;
+    bool sixteenMultiParameters = false;
+    bool nestedParametersMarked = false;
+    bool storeMPEControllers = false;
+    bool loadsSkipEditorClosing = false;
+    bool noSynchronizePhaseStore = false;
+    bool inheritedFlag5Bit4 = true;
+    bool inheritedFlag5Bit5 = false;
+    bool hasComponents = false;
+    bool vst2KeepsMoreChannels = true;
+    bool nestedParametersJoinTable = true;
+    bool nestedBecomeMIDIChildren = true;
+    bool nestedKeepSideChain = true;
+    bool storeParallelization = false;
+    bool parameterLockAllowed = true;
+    bool multiParametersCreated = false;
+    bool nestedOffersOnlyMultiParameters = false;
+    bool presetsOnlyMultiParameters = false;
+    bool offerBypass = true;
+    bool hasAGC = true;
+    bool storeLimiter = true;
+    bool storeAuditionDifference = false;
+    bool flag10Bit3 = true;
+    bool createArpeggiator = false;
+    bool createParameterLock = true;
+    bool offerOversampling = true;
+    bool keepOfferedSettings = true;
+    bool synchronizePhase = false;
+    bool storeSinc = false;
+    bool moreThanTwoChannels = true;
+    bool nestedMonoGainsSideChain = true;
+    bool onlyMultiParametersAutomatable = false;
+  };
+  FeatureFlags Features;
+  int32_t minimumChannels = 1;
+  int32_t channelCount = 8;                  // per bus, as the host asked (64 under "Ambisonics")
+  int32_t multiParameterCount = 4;           // what CreateMultiParameters makes
+  int32_t multiParameterCountOverride = 0;   // when positive, CreateParameters takes it instead
+  int32_t captureChannelCount = 8;           // channels CaptureInputBlock feeds
+
+  // The process-wide "Ambisonics" configuration switch: a plug-in with more than two channels gets 64.
+  static bool GetAmbisonicsEnabled() noexcept;
+  static void SetAmbisonicsEnabled(bool on) noexcept;
+
+  // The plug-in-wide switches (the two controller switches are ControllersEnabled and
+  // NoteControllersEnabled above).
+  struct Switches {
+    bool AGC = false;
+    bool Limiter = false;
+    bool AuditionDifference = false;
+    bool SmartBypass = true;
+    bool RandomizerCompensation = true;
+    bool EnableLatencyReporting = true;
+    bool Parallelization = true;
+    bool SleepOnSilence = true;
+  };
+  Switches PluginSwitches;
+
+  // The built-in parameters; list index i stands for kOversamplingFactors[i].
+  static constexpr int32_t kOversamplingEntryCount = 15;
+  static constexpr std::array<int32_t, kOversamplingEntryCount> kOversamplingFactors{1,  2,  3,   4,   5,   6,   7,   8,
+                                                                                       16, 32, 64, 128, 256, 512, 1024};
+  YListParameter& GetOversamplingNormal() noexcept { return oversamplingNormal_; }
+  YListParameter& GetOversamplingOffline() noexcept { return oversamplingOffline_; }
+  YBoolParameter& GetHQOversampling() noexcept { return hqOversampling_; }
+  YBoolParameter& GetBypassParameter() noexcept { return bypass_; }
+
+  // Host-side fields.
+  double hostSampleRate = 0.0;
+  int32_t hostChannels = 2;        // per bus, as the host delivers
+  int32_t processedChannels = 2;   // per bus, as the plug-in processes
+  int32_t channelMode = 0;         // 0-10 stereo modes, 11 surround, 12 ambisonics
+  bool offline = false;            // host flags bit 0
+  bool sleepStateReset = false;    // host flags bit 1
+  double outputClipLevel = -1.0;   // valid while outputClipLevelValid
+  bool outputClipLevelValid = false;
+  // The host's maximum block size, the effective maximum UpdateMaxBlockSize derives from it, and
+  // two limits of the processing road.
+  std::array<int32_t, 4> blockSizes{1024, 1024, 1024, 256};
+  int32_t GetEffectiveMaxBlockSize() const noexcept { return blockSizes[1]; }
+  int32_t pluginLatencyCopy = 0;
+  int32_t subBlockStart = 0;
+  double tail = -1.0;
+  int32_t latency = 0;
+  int32_t sleepHold = 0;
+  bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
+
+  // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
+  // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).
+  struct SurroundSettings {
+    YAlignedArray<uint8_t> enabled;       // the user's per-channel enable flags
+    YAlignedArray<uint8_t> enabledInUse;  // the copy the last set-up used
+    YAlignedArray<double> gains;
+    int32_t ambisonicsOrder = 0;
+    int32_t customChannels = 10;
+    int32_t enabledCount = 0;
+  };
+  SurroundSettings Surround;
+
+  // Runs once after construction (or from AttachSubPlugin): CreateParameters, SetupChannels, then
+  // (unless noComponents) the host table with rebuilds suspended, AfterParameterTableBuilt and one
+  // rebuild; UpdateMaxBlockSize; a top-level plug-in sets the undo-suspend counter to 0. A failing
+  // component propagates, with the rebuild suspension put back.
+  void Initialize() override;
+  virtual void CreateParameters();
+  virtual void SetupChannels();
+  virtual void AfterParameterTableBuilt() {}
+  // Each makes count components (nothing for count <= 0) and appends them to its list.
+  virtual void CreateMultiParameters(int32_t count);
+  virtual void CreateMIDIControllers(int32_t count);
+  virtual void CreateNoteControllers(int32_t count);
+  // Drops the arpeggiator's running state, the registered-parameter list storage, the host table
+  // and the editor; a nested plug-in leaves its parent's MIDI children.
+  void Shutdown() override;
+
+  // Nesting. AttachSubPlugin links child to this plug-in for good: shared lock kind, engine settings
+  // and shared configuration, undo suspended, channel mode 11, change events 0, 1 and 2 (and 3 with
+  // forwardLatencyEvent) forwarded here, MIDI children; then it initialises the child.
+  void AttachSubPlugin(YAudioPlugin& child, bool forwardLatencyEvent);
+  YAudioPlugin* GetParent() const noexcept { return parentPlugin_; }
+  // Makes PluginLock and ProcessingLock recursive reader/writer locks.
+  void UseSRWLocks();
+  // Gives child this plug-in's processing format; with setUp returns child.Setup().
+  bool SetupSubPlugin(YAudioPlugin& child, bool setUp);
+
+  // Item interface: the title as a caption (GetTitleColorIndex gives its colour: 2, the highlight,
+  // while "Bypass" is on) and the bypass toggle (always true).
+  YCaption GetTitleCaption() const;
+  int32_t GetTitleColorIndex() const noexcept;
+  bool ToggleBypass();
+
+  // The operation table with the plug-in's defaults.
+  virtual void UpdateProcessing() {}
+  virtual YString GetProgramName() const { return YString(); }
+  virtual YString GetTitle() const { return GetPluginText(YPluginText::Title); }
+  // RepaintEditorWindow: the shown editor window repaints its own rectangle.
+  void InvalidateEditor() override;
+  void RepaintEditorWindow() { InvalidateEditor(); }
+  // The shown editor window repaints with its subtree.
+  virtual void RepaintEditor();
+  // The shown editor window is laid out again and repainted.
+  void RelayoutEditor() override;
+  virtual int32_t GetOutputBusCount() const { return outputBusCount; }
+  virtual void HostInfoChanged() {}
+  virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount);
+  virtual int32_t GetPluginLatency() const { return 0; }
+  // In processing samples; -1: no tail.
+  virtual int32_t GetPluginTail() const { return -1; }
+  virtual bool GetMidiKeyName(int32_t channel, int32_t key, YString& name) const;
+  void ResetArpeggiator() override;
+  bool TranslateParameterName(const YString& name, YString& translated) const override;
+  // Runs the parameter-changed event at once with (table index, value).
+  void FireParameterChanged(int32_t index, double value) override;
+  struct ParameterChangedArgs {
+    void* queue;
+    int32_t index;
+    double value;
+  };
+  YEvent<ParameterChangedArgs>& ParameterChangedEvent() noexcept { return parameterChangedEvent_; }
+  virtual void CollectPlugins(std::vector<YAudioPlugin*>& plugins) { plugins.push_back(this); }
+  // Sets "Bypass"; true when it changed.
+  virtual bool SetBypass(bool on);
+  // Raises count to the minimum channels; the new count.
+  virtual int32_t GetMinimumChannels(int32_t& count);
+  // Effective maximum block = max(1, host maximum), limited to 512, 256 and 128 samples at 8, 16
+  // and 32 processed channels per bus and more.
+  virtual void UpdateMaxBlockSize();
+  virtual void ResetPlayState() { ResetArpeggiator(); }
+  // Without a host rate (below 1) nothing happens: false. Otherwise Setup_Locked runs under
+  // ProcessingLock, then PluginLock, in the guard "YAudioPlugin::Setup": true.
+  virtual bool Setup();
+  // Hands the call to the parent's ForwardToParent; a top-level plug-in does nothing.
+  virtual void ForwardToParent(int32_t message, intptr_t argument);
+  virtual bool IsLatencyCheckAllowed() { return true; }
+  virtual double GetOutputClipLevel() const { return outputClipLevelValid ? outputClipLevel : -1.0; }
+  virtual void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t sampleCount);
+  virtual void BeforeSubBlocks() {}
+  virtual int32_t GetSleepTailLength() const { return 0; }
+  virtual bool CanSleep() const { return true; }
+  // With a processing update pending: clears it and runs UpdateProcessing.
+  virtual void ApplyPendingUpdate();
+  virtual int32_t ProcessNested() { return 3; }
+  virtual void RefreshStructure() {}
+  virtual bool HasEditor() const { return false; }
+  virtual void DestroyEditorContents() {}
+  virtual void EditorClosing() {}
+  // After a nested plug-in's block, under its EditorLock: the captured channel count and the
+  // block length.
+  virtual void AfterAnalyzerFeed(int32_t channels, int32_t n) {
+    (void)channels;
+    (void)n;
+  }
+
+  // Feeds the input of a block to the capture buffers (audio thread; allocates nothing, never
+  // waits): channels below min(captureChannelCount, processed channels per bus) that have a buffer
+  // are copied (zeros for an absent channel). A buffer shorter than length stops the whole feed;
+  // otherwise a nested plug-in hands the same block to its parent.
+  virtual void CaptureInputBlock(const float* const* channels, int32_t length);
+  // The capture buffers, made on the set-up thread: count buffers of capacity samples (0: none).
+  void PrepareCaptureBuffers(int32_t count, int32_t capacity);
+  int32_t GetCaptureBufferCount() const noexcept { return static_cast<int32_t>(captureBuffers_.size()); }
+  const YAlignedArray<float>& GetCaptureBuffer(int32_t i) const noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
+  YAlignedArray<float>& GetCaptureBuffer(int32_t i) noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
+  // A nested plug-in tries its EditorLock (never waits) and, holding it, runs the parent's
+  // ForwardToParentLocked with itself as source and the three words; a busy lock skips it.
+  virtual void ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c);
+
+  // The editor window. The plug-in owns it; what it asks of it goes through the window's operations
+  // (the GUI's plug-in window implements them; tests record them). Both must outlive their use.
+  class YPluginWindowOperations {
+   public:
+    virtual ~YPluginWindowOperations() = default;
+    virtual bool IsShown(const YPluginWindowBase& window) const = 0;
+    virtual void InvalidateSelf(YPluginWindowBase& window) = 0;
+    virtual void Invalidate(YPluginWindowBase& window) = 0;
+    virtual void UpdateLayoutTree(YPluginWindowBase& window) = 0;
+    virtual void Destroy(YPluginWindowBase* window) = 0;
+  };
+  // Takes the window (a previous one is destroyed first).
+  void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
+  YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
+  // The undo and redo buttons of the editor (not owned).
+  void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
+    undoButton_ = undo;
+    redoButton_ = redo;
+  }
+  YControl* GetUndoButton() const noexcept { return undoButton_; }
+  YControl* GetRedoButton() const noexcept { return redoButton_; }
+  // Clears the button pointers, then under EditorLock DestroyEditorContents and the window, in the
+  // guard "YAudioPlugin::DestroyPluginWindow".
+  void DestroyPluginWindow();
+
+ private:
+  // Forwards one of a nested plug-in's change events to its parent's.
+  class ChangeForwarder final : public YEventReceiver {
+   public:
+    ~ChangeForwarder() override { DisconnectAll(); }
+    void Forward(const YPluginChangeArgs& args);
+    YEvent<YPluginChangeArgs>* target = nullptr;
+    const std::atomic<bool>* skipWhile = nullptr;
+  };
+  class CoreReceiver final : public YEventReceiver {
+   public:
+    explicit CoreReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~CoreReceiver() override { DisconnectAll(); }
+    void OnBlockSizeChanged(const YPluginChangeArgs&) { plugin_.UpdateMaxBlockSize(); }
+    void OnLatencyChanged(const YPluginChangeArgs& args);
+    void OnBypass(const YParameterEventArgs&);
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+  static const YEnumSetting::NameTable kOversamplingNames;
+
+  YListParameter oversamplingNormal_{&kOversamplingNames, kOversamplingEntryCount};
+  YListParameter oversamplingOffline_{&kOversamplingNames, kOversamplingEntryCount};
+  YBoolParameter hqOversampling_;
+  YBoolParameter bypass_;
+  YAudioPlugin* parentPlugin_ = nullptr;
+  std::vector<YAlignedArray<float>> captureBuffers_;
+  YEvent<ParameterChangedArgs> parameterChangedEvent_;
+  YPluginWindowBase* editor_ = nullptr;
+  YPluginWindowOperations* editorOperations_ = nullptr;
+  YControl* undoButton_ = nullptr;
+  YControl* redoButton_ = nullptr;
+  std::array<ChangeForwarder, 4> forwarders_;
+  CoreReceiver coreReceiver_{*this};
+
+  // ---- Modulators: activity and targets ----
+ public:
+  // Whether an enabled link of some modulator drives the parameter (IsParameterModulated asks after
+  // the MultiParameters and components). Takes each modulator's component lock in turn.
+  bool IsParameterModulatedByModulators(const YParameterInterface* parameter) const;
+
+ private:
+  // The plug-in's receiver of every modulator's Enabled value event: recounts the active ones.
+  class ModulatorsActiveReceiver final : public YEventReceiver {
+   public:
+    explicit ModulatorsActiveReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~ModulatorsActiveReceiver() override { DisconnectAll(); }
+    void OnValue(const YParameterEventArgs& args) {
+      (void)args;
+      plugin_.UpdateModulatorsActive();
+    }
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+
+  // One thread recounts at a time; a request made meanwhile makes it count again, so the count
+  // stored last always follows the latest change. No lock: a recount may start from inside a
+  // callback that holds some component's lock.
+  std::atomic<uint32_t> modulatorsActiveRequests_{0};
+  std::atomic<bool> modulatorsActiveCounting_{false};
+  // After modulators_: it leaves their events before they go.
+  ModulatorsActiveReceiver modulatorsActiveReceiver_{*this};
+
+  // ---- Arpeggiator: processing, host rows and store ----
+ public:
+  // The arpeggiator plays to the plug-in's own processor (note tables, MIDI children, host output).
+  YMIDIProcessor* GetArpMIDIProcessor() noexcept override { return this; }
+  // A sequence starts: every modulator with ArpReset sets its phase to its trigger's Phase.
+  void ResetModulatorsForArp() override;
+  // The host-ordering base of the arpeggiator's rows: 91100 for a plug-in named "YQRS" (letter case
+  // and accents ignored), else 0.
+  int32_t GetArpOrderBase() const;
+  // The arpeggiator's share of collecting the host parameters (after the plug-in's own and the
+  // modulators'); nothing without one.
+  void RegisterArpParameters();
+  // The arpeggiator's share of a (sub-)block, also on the sleep path: YArp::Process. Audio thread.
+  void ProcessArp(int32_t sampleCount);
+  // The "Arp" step of the plug-in's store, guarded as "YAudioPlugin::StoreArp": with an
+  // arpeggiator, StoreArpSettings on the child "Arp" of the context's item, Enabled included; a
+  // child left empty is removed again.
+  void StoreArp(const YStoreContext& context);
+
+  // ---- Host interface ----
+  // The host-facing half of the instance (plugin/core/YAudioPluginInterface.h), which owns a top-level
+  // plug-in; null for a nested plug-in and in tests without an adapter. Set by
+  // YAudioPluginInterface::SetPlugin.
+  YAudioPluginInterface* GetHostInterface() const noexcept { return hostInterface_; }
+  void SetHostInterface(YAudioPluginInterface* host) noexcept { hostInterface_ = host; }
+  bool HasHostInterface() const override { return hostInterface_ != nullptr; }
+  // The adapter's format name ("VST", "VST3", "AAX"), owned by the host interface; null without one.
+  const YString* formatName = nullptr;
+
+  // ---- Latency of the whole plug-in (YAudioPluginSetup.cpp) ----
+  // L = GetPluginLatency / oversampling factor (truncating), plus the oversampler's latency at a
+  // factor of 2 or more.
+  virtual int32_t GetLatency();
+  // 0 while "EnableLatencyReporting" is off, else GetLatency.
+  int32_t GetReportedLatency();
+  // Makes sure the oversampler exists; with setUp, sets it up and sizes its states.
+  void RebuildOversampler(bool setUp);
+  // Setup, then the latency report: the host interface is told its latency changed.
+  void UpdateLatency();
+
+ private:
+  YAudioPluginInterface* hostInterface_ = nullptr;
+
+ public:
+  // ---- Set-up, oversampling and latency (YAudioPluginSetup.cpp) ----
+  // A set-up derives from the host rate, the channels, the offline mode, the oversampling choice and
+  // the channel mode everything the processing road reads: factor and oversampler, processing rate,
+  // processed channel layout, latency delay lines, limiter and AGC state, block-size limits. It runs
+  // on a host or GUI thread holding ProcessingLock, then PluginLock, so a block arriving meanwhile is
+  // passed through; everything here allocates only on that path.
+
+  // The sleep and set-up flags (bit 5 is outputClipLevelValid).
+  struct SleepSetupFlags {
+    bool showReplacementLog = true;    // bit 1: a flush may show the replacement log
+    bool keepSleepState = true;        // bit 2: ResetSleepState only copies this into sleepStateKept
+    bool sleepStateKept = true;        // bit 3
+    bool resetSleepEverySetup = false; // bit 4: a nested plug-in runs ResetSleepState in its set-up
+    bool chooseOversampling = false;   // bit 6: pick the factor from the rate once
+    bool oversamplingChosen = false;   // bit 7: that pick was made, or a state was loaded
+  };
+  SleepSetupFlags SleepSetup;
+
+  // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
+  std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
+  bool processingFlag1 = false;             // bit 1 and
+  bool processingFlag2 = false;             // bit 2: cleared by every set-up
+  std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
+
+  // The processed layout the last set-up chose.
+  int32_t effectiveChannelMode = 0;   // the channel mode, 0 for modes 11 and 12 at two channels or fewer
+  int32_t processedGroups = 2;
+  // Base flags bit 1: set by every set-up, cleared by the first block processed after it.
+  bool setUpOnce = false;
+  // The controller state words a set-up resets (first and third).
+  int32_t controllerStateFirst = 0;
+  int32_t controllerStateThird = -1;
+  // The factor of the processing road, from the oversampling lists (UpdateOversamplingFactor).
+  int32_t oversamplingFactor = 1;
+
+  // The output limiter of the processing road; the set-up reinitialises it.
+  struct LimiterChannel {
+    double envelope;
+    double gain;
+  };
+  struct OutputLimiterState {
+    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
+    double gain = 1.0;
+    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
+    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
+    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
+    YAlignedArray<LimiterChannel> channels;      // one per processed channel
+    bool limiterInUse = false;                   // "Limiter"
+  };
+  OutputLimiterState Limiter;
+
+  // Set-up entry points. UpdateLatency (declared above) is the callback of the three oversampling
+  // parameters: "Oversampling (normal)" and "HQ oversampling" only online, "Oversampling (offline)"
+  // only offline.
+  // Under ProcessingLock, then PluginLock: Setup, latency computed, stored and reported to the host
+  // interface (0 while "EnableLatencyReporting" is off), the pending check cancelled; then the next
+  // block applies pending scheduled automation at once.
+  void ResetProcessing() override;
+  // factor := kOversamplingFactors[normal index, or the larger of both indices offline].
+  void UpdateOversamplingFactor();
+  // Picks the "Oversampling (normal)" entry for factor f (2 ... 8 exactly, above up to the next
+  // listed power of two, below 2 or above 1024 "1x"); listeners hear of it only when it moved.
+  void SetOversamplingFactor(int32_t factor);
+  // In host samples; -1 when the plug-in has no tail.
+  int32_t GetTailLength();
+  // Sizes the alignment delay lines and sets the AGC up for the latency.
+  void UpdateLatencyDelays();
+  // Restarts the two-second hold before sleeping, unless keepSleepState asks to keep the state.
+  void ResetSleepState();
+  // Every analyzer of the block at the processing rate, when the block is active or force asks.
+  void SetupAnalyzers(bool force);
+  // count oversampler states (new ones reset for the design in force); surplus ones are freed only
+  // with shrink.
+  void ResizeOversamplerStates(int32_t count, bool shrink);
+  // count lines; new ones are empty, surplus ones are freed only with shrink.
+  static void ResizeDelayLines(YDelayLineArray& lines, int32_t count, bool shrink);
+
+  YOversampler* GetOversampler() const noexcept { return oversampler_.get(); }
+  int32_t GetOversamplerStateCount() const noexcept { return static_cast<int32_t>(oversamplerStates_.size()); }
+  YOversampler::ChannelState& GetOversamplerState(int32_t i) noexcept { return *oversamplerStates_[static_cast<size_t>(i)]; }
+  // The latency lines: channels outside the processed set and the bypass path at the host rate,
+  // unprocessed channels of the channel mode and the audition difference at the processing rate.
+  YDelayLineArray& GetOutsideDelays() noexcept { return outsideDelays_; }
+  YDelayLineArray& GetBypassDelays() noexcept { return bypassDelays_; }
+  YDelayLineArray& GetChannelModeDelays() noexcept { return channelModeDelays_; }
+  YDelayLineArray& GetAuditionDelays() noexcept { return auditionDelays_; }
+  YLoudnessMatcher& GetAutomaticGain() noexcept { return automaticGain_; }
+
+  // The editor's analyzer block, owned from here on (null: none).
+  void SetAnalyzerBlock(std::unique_ptr<YAnalyzerBlock> block) noexcept { analyzerBlock_ = std::move(block); }
+  YAnalyzerBlock* GetAnalyzerBlock() const noexcept { return analyzerBlock_.get(); }
+
+ private:
+  // The ambisonics groups of the order index (the custom count for index 7).
+  int32_t AmbisonicsGroups() const noexcept;
+  // The channel-layout step of Setup_Locked.
+  void SetupChannelLayout();
+  // The limiter step of Setup_Locked.
+  void SetupLimiter();
+  // The oversampling parameters' ValueEvents.
+  class OversamplingReceiver final : public YEventReceiver {
+   public:
+    explicit OversamplingReceiver(YAudioPlugin& plugin) noexcept : plugin_(plugin) {}
+    ~OversamplingReceiver() override { DisconnectAll(); }
+    void OnOnline(const YParameterEventArgs&) { plugin_.OnOversamplingChanged(false); }
+    void OnOffline(const YParameterEventArgs&) { plugin_.OnOversamplingChanged(true); }
+
+   private:
+    YAudioPlugin& plugin_;
+  };
+  void OnOversamplingChanged(bool offlineList);
+  void ConnectOversamplingParameters();
+
+  // Made with the plug-in, so the latency queries of the timer and the host threads never race to
+  // create it; it designs no filter until a set-up asks for a factor of 2 or more.
+  std::unique_ptr<YOversampler> oversampler_ = std::make_unique<YOversampler>();
+  std::vector<std::unique_ptr<YOversampler::ChannelState>> oversamplerStates_;
+  YDelayLineArray outsideDelays_;
+  YDelayLineArray bypassDelays_;
+  YDelayLineArray channelModeDelays_;
+  YDelayLineArray auditionDelays_;
+  YLoudnessMatcher automaticGain_;
+  std::unique_ptr<YAnalyzerBlock> analyzerBlock_;
+  OversamplingReceiver oversamplingReceiver_{*this};
+
+ public:
+  // ---- Modulator block processing (YAudioPluginModulatorProcessing.cpp) ----
+  // The common preparation of a sub-block of n samples, in the guard
+  // "YAudioPlugin::ProcessAudio_Prepare": the capture buffers (PrepareCaptureBlock); a top-level
+  // plug-in (or one with engine settings of its own) starts a new round of the four phase-sync
+  // groups; while some modulator is active, every modulator that is on, not suspended and not busy
+  // processes the block with the inputs and the processed channels per bus; the MultiParameters'
+  // meter and ramp steps while their flags ask; the arpeggiator. Audio thread; allocates nothing
+  // once a block of that length has run.
+  void ProcessAudio_Prepare(const float* const* inputs, int32_t n);
+  // The modulators' phase-sync registry: SyncModulatorPhase on the engine settings in use (the
+  // parent's for a nested plug-in that shares them). group is 0 ... 3; any other changes nothing.
+  bool SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept;
+  // Where the side-chain channels start in the input pointer array: after the main input's.
+  int32_t GetFirstSideChainChannel() const noexcept { return processedChannels; }
+
+  // ---- Feedback channels ----
+  // A product option: modulators may analyse a feedback channel instead of their input, and store
+  // their choice ("FeedbackChannel").
+  static constexpr int32_t kFeedbackChannelCount = 16;
+  bool GetFeedbackChannelsEnabled() const noexcept { return feedbackChannelsEnabled_; }
+  void SetFeedbackChannelsEnabled(bool on) noexcept { feedbackChannelsEnabled_ = on; }
+  // Makes the table of kFeedbackChannelCount channels unless it exists (set-up thread; allocates).
+  void EnsureFeedbackChannels();
+  // 0 until EnsureFeedbackChannels.
+  int32_t GetFeedbackChannelCount() const noexcept { return feedbackChannels_ != nullptr ? kFeedbackChannelCount : 0; }
+  // Null outside the table (or without one).
+  YFeedbackChannel* GetFeedbackChannel(int32_t index) const noexcept;
+
+ private:
+  bool feedbackChannelsEnabled_ = false;
+  std::unique_ptr<YFeedbackChannel[]> feedbackChannels_;
+
+  // ---- Parameter context menu (YAudioPluginParameterMenu.cpp) ----
+ public:
+  // The commands of the core's entries.
+  static constexpr int32_t kMenuCommandDefaultValue = 1;
+  static constexpr int32_t kMenuCommandHelp = 4;
+  // The mark-up put before every help text before it is laid out: the tag sets help texts use.
+  static YString GetHelpPrelude();
+
+  // Appends the entries for row index: "Default value", then "Help" unless the row's parameter has
+  // no help text (an index outside the table gets "Help" too).
+  void FillParameterMenu(int32_t index, YMenuEntryArray& entries) const;
+  // Hands the row's entries to the show-menu hook with the clicked control, then runs the command
+  // the hook answers. Always true. GUI thread.
+  bool ShowParameterMenu(int32_t index, YControl* control) override;
+  // Help (4): the row's help text after GetHelpPrelude ("0" for an index outside the table) in the
+  // message window titled "Help" over the editor window. Default value (1), for a row of the table:
+  // the row's parameter and every parameter of its linked ring that has a row go to their defaults,
+  // each notified once (ChangeEvent). Other commands change nothing. The third word is not read.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command, intptr_t unused);
+
+  // Shows the entries as a menu at anchor and answers the chosen command (0: none). The editor
+  // installs its popup; without a hook no menu shows and nothing is chosen. Returns the previous.
+  using ParameterMenuHook = int32_t (*)(YAudioPlugin& plugin, YControl* anchor, const YMenuEntryArray& entries);
+  static ParameterMenuHook SetParameterMenuHook(ParameterMenuHook hook) noexcept;
+
+  // ---- Modulators: the "LFOs" item of the plug-in's state (YAudioPluginStoreLFOs.cpp) ----
+ public:
+  // Loads or saves the modulators in the child "LFOs" of the context's item, nothing without
+  // modulators. Two passes, each in a guard of its own ("YAudioPlugin::StoreLFO settings", then
+  // "YAudioPlugin::StoreLFO parameters"): an exception ends that pass (a YException quietly, any
+  // other reported as "SYSTEM EXCEPTION! " and the guard's name); the next pass still runs. In each
+  // pass modulator k uses the child "LFO" + k: saved only while one of its links has
+  // "ParameterEnabled" on; on a load a missing child resets it (CreateParameters in the settings
+  // pass, ResetComponent in the links pass). The settings pass runs StoreModulator, the links pass
+  // YLFO::StoreParameterList. The container's "Enabled" (the modulators switch) is written only
+  // when off and loads on when missing; a container left without attributes and items is removed.
+  // Runs on the thread that loads or saves the state; the caller holds the store lock.
+  void StoreLFOs(const YStoreContext& context);
+  // The switch of all modulators together ("Enabled" of "LFOs"); on unless a state turns it off.
+  bool GetModulatorsEnabled() const noexcept { return modulatorsEnabled_.load(std::memory_order_relaxed); }
+  void SetModulatorsEnabled(bool on) noexcept { modulatorsEnabled_.store(on, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> modulatorsEnabled_{true};
+
+  // ---- automation to the host (YAudioPluginAutomation.cpp) ----
+ protected:
+  // A changed automatable value: the host interface's SendAutomation. A nested plug-in fires the
+  // row's AutomationEvent, so the outer plug-in's row for the parameter sends it.
+  void SendParameterToHost(int32_t index, double value) override;
+  // A row's gesture goes to the host interface first (which opens or ends its touch); nothing
+  // without one.
+  void TouchAutomation(int32_t index, YInputEvent& event) override;
+
+ public:
+  // ---- undo buttons (YAudioPluginUndo.cpp) ----
+  // The editor's undo and redo buttons follow the history's availability; absent buttons are
+  // skipped.
+  void UpdateUndoButtons() override;
+
+ public:
+  // ---- Block stages (YAudioPluginStages.cpp) ----
+  // One sub-block of n processing samples, as the processing road runs it: ProcessAudio_Prepare, a
+  // pending processing update, ProcessBasicPlugin, ProcessAudio_Finish. inputs may be null (no
+  // input bus). In the guard "YAudioPlugin::ProcessAudio": a YException ends the sub-block quietly,
+  // anything else is reported; the next sub-block runs as usual. Audio thread, under
+  // ProcessingLock and PluginLock.
+  void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
+
+  // The product captures the input for the editor's analyzers: the block stages, the capture feed
+  // and the modules consult this one constant.
+  static constexpr bool kInputCaptureEnabled = true;
+  // Bits 12-13 of the block configuration: the capture buffers and the nested plug-in's
+  // AfterAnalyzerFeed run per block.
+  static constexpr uint16_t kBlockCaptureBits = 0x3000;
+  uint16_t blockConfiguration = 0;
+
+  // The common closing step: the phase-sync groups start a new round when the plug-in synchronises
+  // its phases (Features.synchronizePhase); a nested plug-in with capture runs AfterAnalyzerFeed
+  // when its EditorLock is free (never waiting, guard "YAudioPlugin::ProcessAudio_Finish"); then
+  // FeedAnalyzers (guard "YAudioPlugin::FeedAnalyzers"). Audio thread.
+  void ProcessAudio_Finish(int32_t n);
+  // Hands what the modules collected for each analyzer slot to the slot's analyzer and tuner, when
+  // the analyzer block is active: a slot with k > 0 samples is fed k samples of its channels (one
+  // per processed channel); every slot that has an analyzer or a tuner is emptied (count 0), fed or
+  // not. Waits for the block's lock, which the GUI holds only for a view refresh. Audio thread;
+  // allocates nothing once the processed channels have been fed.
+  void FeedAnalyzers();
+  // With capture on (kBlockCaptureBits): min(captureChannelCount, processedChannelsPerBus) capture
+  // buffers of at least n samples, new samples zeroed, and one pointer per buffer
+  // (GetCapturePointers). Grows storage only for a longer block or more channels.
+  void PrepareCaptureBlock(int32_t n);
+  float* const* GetCapturePointers() noexcept { return capturePointers_.GetData(); }
+  int32_t GetCapturePointerCount() const noexcept { return capturePointers_.GetLength(); }
+
+  // The GUI side. ProcessUpdate (GUI thread, every tick of the editor's timer): while an editor
+  // window exists, the editor is shown (EditorShown of the primary engine settings) and the
+  // processing rate is at least 1, the modulators' displays (YLFO::ProcessUpdate) and
+  // UpdateEditorDisplays; then the repaints asked through the editor flags.
+  void ProcessUpdate();
+  // Under the analyzer block's lock, while the block is active: every analyzer and tuner of the
+  // sixteen slots refreshes its views. GUI thread.
+  void UpdateEditorDisplays();
+  // ProcessUpdate while an editor window exists and the editor is shown; else nothing.
+  void ProcessEditorUpdate();
+
+  // The editor flags: bit 0 asks for RepaintEditorWindow, bit 1 for RepaintEditor (which then
+  // covers bit 0 too). Modules ask from the audio thread; ProcessUpdate clears them on the GUI
+  // thread without a lock: a request lost in between is repeated by the next one.
+  static constexpr uint8_t kRepaintEditorWindow = 0x01;
+  static constexpr uint8_t kRepaintEditor = 0x02;
+  void RequestEditorRepaint(uint8_t bits) noexcept { editorFlags_.fetch_or(bits, std::memory_order_relaxed); }
+  uint8_t GetEditorFlags() const noexcept { return editorFlags_.load(std::memory_order_relaxed); }
+
+  // The second editor window (a detached view of the same editor); not owned.
+  void SetSecondPluginWindow(YPluginWindowBase* window) noexcept { secondEditor_ = window; }
+  YPluginWindowBase* GetSecondPluginWindow() const noexcept { return secondEditor_; }
+
+ private:
+  // Whether some editor window exists and the primary engine settings say it is shown.
+  bool IsEditorShown() noexcept;
+
+  YAlignedArray<float*> capturePointers_;
+  YAlignedArray<const float*> feedPointers_;
+  std::atomic<uint8_t> editorFlags_{0};
+  YPluginWindowBase* secondEditor_ = nullptr;
+
+ public:
+  // ---- parameter collection (YAudioPluginParameters.cpp) ----
+  // Which of the plug-in's parameters enter the host table and in what order, the link parameters
+  // kept in step with the table, the targets found again after every rebuild, and what a changed
+  // row does. Rebuilds run on a host or GUI thread; nothing here runs on the audio thread, which
+  // only tries the locks a rebuild holds.
+
+  // The registered-parameter list, the second provider list, then the first (each unprefixed);
+  // then CollectPluginParameters. A derived plug-in (modular host, multiband layer) adds its nested
+  // plug-ins' rows after it (AddSubPluginParameters).
+  void CollectParameters() override;
+  // "Bypass" (offerBypass), "Oversampling (normal)", "Oversampling (offline)" and "HQ oversampling"
+  // (offerOversampling unless inheritedFlag1Bit7) and every modulator's rows, none of them
+  // automatable; then the MultiParameters' and the controllers' rows and the arpeggiator's.
+  void CollectPluginParameters();
+  // With onlyMultiParametersAutomatable, every row loses Automatable and each MultiParameter's Value
+  // gets it back.
+  void UpdateAutomatableFlags() override;
+  // Empties the table and brings the link parameters of every MultiParameter, then every modulator,
+  // up to date; true when any of them changed.
+  virtual bool RebuildLinkParameters();
+  // The rebuild under the topmost plug-in's ParameterLock, ProcessingLock and PluginLock (taken in
+  // that order, each waiting): change event 0 at once, RebuildLinkParameters, change event 1 at
+  // once, each event with this plug-in in its first word. The topmost plug-in's rebuild counter is
+  // raised meanwhile, so no change reaches the host and none is recorded for undo. withLog empties
+  // the topmost plug-in's replacement log first and flushes it (Report) at the end: answers 0;
+  // without, the counter after the rebuild. Its locks wait: never on the audio thread.
+  int32_t RebuildParameters(bool withLog);
+  // RebuildParameters without the log (after a change of the link parameters).
+  void RequestParameterRebuild() { RebuildParameters(false); }
+  // Every link of the component looks its target up again, under the component's lock.
+  void UpdateLinkTargets(YPluginComponent& component);
+  // Without a host interface or during a rebuild nothing goes out; otherwise a move of 1e-8 or more
+  // from the row's last value reaches the host (automatable rows) and the undo history, and becomes
+  // the last value. FireParameterChanged runs in every case.
+  void ParameterChanged(int32_t index, double value) override;
+  // Takes a nested plug-in's rows into this table, only while nestedParametersJoinTable is set:
+  // builds the nested table (targets resolved); then, when the nested plug-in offers only its
+  // MultiParameters, their Values followed by its "Bypass" (AddParameter under prefix), else every
+  // row of the nested table (AddSettingsParameter under prefix). All rows are borrowed; hide takes
+  // Automatable from every one of them but "Bypass".
+  void AddSubPluginParameters(YAudioPlugin& nested, const YString& prefix, bool hide);
+
+ public:
+  // ---- Plug-in-wide settings store (YAudioPluginStoreGlobal.cpp) ----
+  // The switches of the plug-in as a whole, as attributes of the plug-in's element (the context's
+  // item), both directions by the context. A key is written only when its value differs from what a
+  // load assumes for a missing key, so a plug-in at its defaults writes almost none. Runs on the
+  // thread that loads or saves the state; a load holds the plug-in's locks, a save none (it only
+  // reads).
+
+  // Channel mode (by its name in ChannelModeNames) with the surround layout, bypass, smart bypass,
+  // the offline modulator block size, randomizer compensation, AGC, limiter, audition difference,
+  // latency reporting, sleep on silence, both oversampling lists (by factor), HQ oversampling and
+  // the modulators' controller table. Presets never run it. A loaded older "EnableSurroundProcessing"
+  // overrides "ChannelMode"; a top-level plug-in of at most two minimum channels cannot keep a
+  // surround mode; the offline block size loads clamped as StoreEngineSettings says; a load ends by
+  // recomputing the oversampling factor. In a guard of its own: a YException ends it quietly (later
+  // keys keep their values), anything else is reported as "SYSTEM EXCEPTION!
+  // YAudioPlugin::StoreGlobal". Derived classes extend it with their own keys.
+  virtual void StoreGlobal(const YStoreContext& context);
+  // The layout of surround and ambisonics processing: "SurroundChannelsEnable" (one "1" or "0" per
+  // channel, only while some channel is off), "AmbisonicsOrder", "AmbisonicsCustomChannels" and the
+  // per-channel gains as the child "SurroundVolume" ("Channel0" ...), which is left out while every
+  // gain is 1.0. Throws what StoreDoubleArray throws.
+  static void StoreSurroundSettings(SurroundSettings& surround, const YStoreContext& context);
+  // "MC1" ... "MC16": the numbers the sources "Main 1" ... "Main 16" stand for, each written when it
+  // differs from its default; "MCmpe1" ... "MCmpe16" beside them when the plug-in stores them
+  // (Features.storeMPEControllers).
+  void StoreModulatorControllerTable(const YStoreContext& context);
+  // The engine switches, for presets too: "MaxLFOBlockSize", "Parallelization" (both written into
+  // presets but skipped when a preset loads), "SampleAccurateEvents", "MIDIThru", "Sinc" and
+  // "SynchronizePhase", each where the plug-in has it. Both modulator block sizes load clamped to
+  // 1 ... kMaxLFOBlockSizeLimit: a size of 0 or less would make the processing road take sub-blocks of
+  // no samples.
+  void StoreEngineSettings(const YStoreContext& context);
+  static constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
+
+  // The switches beside the main controller assignments ("MCmpe" + k + 1), whose meaning lies with
+  // the modulators; only stored here. Off until a load turns them on.
+  bool GetMainControllerMPE(int32_t k) const noexcept;
+  void SetMainControllerMPE(int32_t k, bool on) noexcept;
+
+  // The "Oversampling (normal)" entry of a factor: 2 ... 8 exactly, above 8 up to the next listed
+  // power of two, below 2 or above 1024 "1x" (index 0).
+  static int32_t OversamplingIndexOf(int32_t factor) noexcept;
+
+ private:
+  std::array<bool, kMainAssignmentCount> mainControllerMPE_{};
+
+ public:
+  // ---- Block road (YAudioPluginProcess.cpp, YAudioPluginPassThrough.cpp) ----
+  // Channel arrays hold bus after bus, channelPointerCount entries each; entries may be null.
+  // Everything here runs on the audio thread and allocates nothing after the first block of a size.
+
+  // One host block of n samples: sleeps on silence, processes under the locks (the ProcessingLock
+  // only tried, the PluginLock waited for), or passes the input through when another thread holds
+  // the ProcessingLock. Outputs are limited to +-100000 afterwards, and the latency countdown runs
+  // at the end. Also the entry of nested plug-ins, with their parent's transport. A YException of
+  // the processing ends the block with the locks released; the countdown still runs.
+  void ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+  // The latency check proper: the latency is stored and reported when it moved (or force asks); with
+  // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and
+  // sizes the delay lines under ProcessingLock and PluginLock, waited for. Ends with
+  // CancelLatencyCheck. On the audio thread the host is told by the interface's timer instead.
+  virtual bool CheckLatencyChange(bool withLocks, bool force);
+  // The bypass and busy path: input to output once the bypass crossfade has settled, else the
+  // crossfade between what the outputs hold and the dry input (50 ms over the host rate). delayed:
+  // the dry signal passes the bypass-path delay lines when they exist.
+  void PassThrough(float* const* inputs, float* const* outputs, int32_t n, bool delayed);
+  // The host's transport into the plug-in's own (playbackInfo and the MIDI processor's fields):
+  // what the host leaves out (-1) is carried on from the last block.
+  void UpdatePlaybackInfo(const YPlaybackInfo& info);
+  // After a processed block while sleep is allowed: a loud output or input wakes the plug-in
+  // (false); silence counts the hold, then the tail, down. True when asleep after the block.
+  bool FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n);
+  // The modular host's entry for this nested plug-in: ProcessNested under this plug-in's locks (the
+  // ProcessingLock only tried; busy: the processed outputs are cleared and 0 returned). A
+  // YException of ProcessNested gives 0 with the locks released. priority only counts for
+  // reader/writer locks with a priority count, which no plug-in of this system uses.
+  int32_t ProcessLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+                        bool priority);
+  // What a nested plug-in does for its host's slot; the plain dispatch by default (result 3, as
+  // the argument-less form).
+  virtual int32_t ProcessNested(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+
+  // The block inside the locks: transport, bypass edge, channels outside the processed set, modulator
+  // sizes, automatic gain, the working copy of the inputs, the oversampler around the sub-blocks with
+  // the output clip level, the limiter, and the bypass crossfade or the filling of the bypass lines.
+  void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+  // n processing samples, split where a queued MIDI event or an automation point lies ahead (one
+  // ProcessAudio per part), inside the channel mode and followed by "AuditionDifference"; inputs
+  // may be null.
+  void ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
+  // Decodes the queued MIDI events that are due and returns the length of the next sub-block: at
+  // most maxLength, up to the next event ahead and, with limitToPoints, the next automation point.
+  // The remaining events move that length closer.
+  int32_t ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints);
+  // The activity flags (modulators, MultiParameter ramps and meters) and the two modulator sizes.
+  // The length is not read.
+  void UpdateModulatorBlockSize(int32_t length = 0);
+
+  // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
+  // kept sleep state and, for a nested plug-in, its own reset.
+  bool IsSleepAllowed() const noexcept;
+  // The awake state with a full hold of two seconds of host samples; marks the change.
+  void WakeFromSleep() noexcept;
+
+  // The bypass value the crossfade moves towards, and how far it has come (1: settled, which
+  // kCrossfadeSettled and above count as).
+  bool bypassApplied = false;
+  double bypassCrossfade = 1.0;
+  static constexpr double kCrossfadeSettled = 0.9999999999;
+  // Pointer entries (buses x channel pointers) the road keeps on the stack; a wider layout runs the
+  // caller's arrays directly, as one sub-block.
+  static constexpr int32_t kMaxStackChannels = 256;
+  // Host samples of the last block and its transport position, for what the host leaves out.
+  int32_t lastBlockLength = 0;
+  double previousPosition = 0.0;
+  // Written by UpdateModulatorBlockSize.
+  bool modulatorsRunning = false;
+  int32_t modulatorSubBlockLimit = 1024;
+  int32_t modulatorGranularity = 32;
+
+ private:
+  // Clears the first count non-null channels of each bus.
+  void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  // Limits the first count non-null channels of each bus to -level ... level.
+  void LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n, float level) const noexcept;
+  // One dry channel: input to output through line when there is one, else copied where they differ.
+  static void PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept;
+  // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
+  bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+                      bool sleepAllowed);
+  // True when a channel (first count of each bus) has a sample of magnitude 1e-8 or more.
+  bool AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
+  // The crossfade of PassThrough for one channel; returns the final gain.
+  double CrossfadeChannel(const float* input, float* output, int32_t n, double start, double step,
+                          YDelayLine* line) const noexcept;
+
+ public:
+  // ---- settings store (YAudioPluginStore.cpp) ----
+  // The "Version" a state written by this build carries: 1.9.0, one byte each.
+  static constexpr int32_t kSettingsVersion = 0x10900;
+  // Everything of the plug-in in the context's item, both directions by the context: "#" and the
+  // registered parameters, "Version", the plug-in-wide keys (not in presets), the MultiParameters,
+  // the modulators, the controllers, the arpeggiator, the parameter lock and the engine switches.
+  // Each component section has its own guard; a YException outside them reaches the caller with
+  // the rest of the store undone (the state loader ends it). A load starts from clean components
+  // and ends with applyPendingAutomation and Setup. Derived plug-ins override it and call it for the
+  // common part. Runs under the store's locks on a load, without any on a save.
+  void Store(const YStoreContext& context) override;
+  // The compact form when presetsOnlyMultiParameters is set, else Store.
+  void StorePreset(const YStoreContext& context) override;
+  // "#", the plug-in-wide keys (not in presets), the engine switches and one child "MP" holding the
+  // MultiParameters' values as little-endian doubles. A load of a tree without "MP" is a full-form
+  // tree and runs Store. A value shorter than the MultiParameter count throws "Value doesn't have
+  // correct format." before any MultiParameter changes. The flag carries no meaning.
+  void StoreMultiParameterPreset(const YStoreContext& context, bool flag);
+  // The first step of a load (nothing on a save): every MultiParameter and modulator drops its
+  // links, the controllers and note controllers return to their initial state (MIDI controllers
+  // stay for presets that keep them).
+  void PrepareComponentsForLoad(const YStoreContext& context);
+  // The two passes of StoreMultiParameters and StoreLFOs on their own, for a store that refreshes
+  // the host table between settings and links (the links look their targets up in it). The links
+  // pass of the MultiParameters ends by rebuilding which MultiParameters drive which.
+  void StoreMultiParameterSettings(const YStoreContext& context);
+  void StoreMultiParameterLinks(const YStoreContext& context);
+  void StoreLFOSettings(const YStoreContext& context);
+  void StoreLFOLinks(const YStoreContext& context);
+
+ public:
+  // ---- Oversampled road: outside channels, channel modes, audition, gain control and limiter ----
+  // (YAudioPluginOversampledProcess.cpp, YAudioPluginChannelModes.cpp, YAudioPluginOutputStages.cpp)
+
+  // The MIDI output sink: an event the plug-in emits at a sample offset of the current sub-block
+  // reaches the host interface at that offset plus the sub-block start; without a host interface
+  // it is dropped.
+  void SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) override;
+
+  // The output limiter's level and factors. Per sample, with the channel's squared peak e and gain
+  // follower g: e = max(e * hold, x^2 * k0 + e * k1); g follows sqrt(e) with attack (rising) or
+  // release (falling); the sample is scaled by threshold / g once g reaches the threshold.
+  static constexpr double kLimiterThreshold = 0.9942600727081299;
+  struct LimiterFactors {
+    double k0 = 1.0;
+    double k1 = 0.0;
+    double attack = 0.9977349953069204;
+    double hold = 0.9997732683378947;
+  };
+  LimiterFactors LimiterCoefficients;
+  // The set-up's derivation of LimiterCoefficients (and the limiter's slow factor) from the host rate.
+  void SetupLimiterFactors() noexcept;
+
+ private:
+  // Channels the host delivers beyond the processed ones: input to output (through the outside
+  // lines when they exist), cleared on output buses no input bus feeds.
+  void PassOutsideChannels(const float* const* inputs, float* const* outputs, int32_t n) noexcept;
+  // The oversampler around ProcessSubBlocks, then the output clip level.
+  void ProcessThroughOversampler(float* const* inputs, float* const* outputs, int32_t n);
+  void ApplyOutputClipLevel(float* const* outputs, int32_t n) noexcept;
+  void ApplyOutputLimiter(float* const* outputs, int32_t n) noexcept;
+  // Keeps the bypass-path lines filled with the dry input while the processed signal is heard.
+  void FillBypassLines(const float* const* inputs, int32_t n) noexcept;
+
+  // The channel mode around the sub-blocks. The arrays are the block's own copies of the caller's
+  // pointer arrays (bus after bus, channelPointerCount entries each); the modes swap and compact
+  // entries of them, and transform only samples the road owns.
+  bool IsStereoChannelMode() const noexcept;
+  bool IsSurroundChannelEnabled(int32_t channel) const noexcept;
+  void ApplyChannelMode(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses, int32_t n);
+  void UndoChannelMode(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses, int32_t n);
+  // Output channel 1 of a bus from input channel 1, delayed like the processed path.
+  void SetDryChannel(float** inputs, float** outputs, int32_t bus, int32_t inputBuses, int32_t n);
+  // Output channel 1 of a bus cleared, then handed to ProcessBypassed.
+  void ClearToBypassed(float** inputs, float** outputs, int32_t bus, int32_t inputBuses, int32_t n);
+  void PassDisabledSurroundChannels(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses,
+                                    int32_t n);
+  void CompactSurroundChannels(float** channels, int32_t buses) const noexcept;
+  void ApplySurroundGains(float* const* outputs, int32_t outputBuses, int32_t n) const noexcept;
+  // "AuditionDifference": output minus the (delayed) input this block's sub-blocks were given.
+  void ApplyAuditionDifference(const float* const* inputs, float* const* outputs, int32_t inputBuses, int32_t n);
+  // The split at MIDI events and automation points with ProcessAudio per part; without fitsStack
+  // the block runs as one part.
+  void RunSubBlocks(float* const* inputs, float* const* outputs, int32_t n, bool fitsStack);
+
+  // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
+  YAlignedArray<float> auditionScratch_;
+
+ public:
+  // ---- Whole-state loads and saves (YAudioPluginState.cpp) ----
+  // Every load of a whole state (the host block, a nested plug-in's part of its parent's tree) and
+  // every save of one runs through StoreUnderLock, on the host's main or state thread, never on the
+  // audio thread. A load waits for ParameterLock (only with lockTopLevelOnLoad, on the top-level
+  // plug-in), ProcessingLock and PluginLock, so a block arriving meanwhile is passed through and
+  // never sees half-loaded settings; a save takes no lock and reads values while audio runs.
+
+  // Loads (or saves) the whole plug-in through Store: the replacement log emptied, the automatic
+  // oversampling choice counted as made, host-table rebuilds suspended and changes kept from the
+  // host meanwhile, the parameter lock's holds around the store. A load hands the store a context
+  // whose key form is already the tree's ("#"), so overrides that store values of their own after
+  // the base's Store read them under the keys the save wrote. After a load that did not fail,
+  // the MIDI processor starts afresh (held notes released), the undo history is emptied and, once
+  // the outermost store of the plug-in's parents is done, AfterSettingsLoaded and
+  // ApplyPendingEditorSize run. A YException of the store keeps what was loaded and skips those
+  // three steps; anything else is reported as "SYSTEM EXCEPTION! StoreLock". Either way the table
+  // is rebuilt (at most once), the locks released and missing resources reported. Never throws.
+  void StoreUnderLock(const YStoreContext& context) noexcept;
+  // A whole-state load from a part of a larger tree (the modular host's and the multiband layer's
+  // nested plug-ins): the tree counts as a full state even when its root is marked as a preset, so
+  // the plug-in-wide keys load and the parameter lock is replaced; a tree the preset randomizer
+  // hands over (kFlagRandomizing) keeps its mark. The root's flags are put back afterwards.
+  void LoadStateFromTree(const YStoreContext& context);
+  // Once the top-level plug-in is initialised: Setup, the pending set-up of the GUI, a latency
+  // report the host gets even when unchanged, every automatable value that moved since it was last
+  // sent, and every row's last value brought up to date.
+  void AfterSettingsLoaded() override;
+  // With an editor window shown and a stored size pending: ApplyEditorSize(false); else the size
+  // stays pending for a later call.
+  void ApplyPendingEditorSize() override;
+  // Gives the editor window the stored size times its style's display scale (rounded), with
+  // growOnly never smaller than the window is now, cut to the primary work area; the size is no
+  // longer pending. Nothing without an editor window or with a stored width or height of 0 or less.
+  void ApplyEditorSize(bool growOnly);
+  // The editor size a state brought (unscaled), and whether it still waits for an open editor.
+  void SetStoredEditorSize(int32_t width, int32_t height) noexcept {
+    storedEditorWidth_ = width;
+    storedEditorHeight_ = height;
+  }
+  int32_t GetStoredEditorWidth() const noexcept { return storedEditorWidth_; }
+  int32_t GetStoredEditorHeight() const noexcept { return storedEditorHeight_; }
+  bool IsEditorSizePending() const noexcept { return editorSizePending_; }
+  void SetEditorSizePending(bool pending) noexcept { editorSizePending_ = pending; }
+
+  // Missing resources. Loaders of files a tree names add what they cannot find to the top-level
+  // plug-in's list while a load runs in it or in one of its nested plug-ins; the outermost load
+  // empties the list when it starts and shows one "Errors" dialog with every name when it ends.
+  void AddMissingResource(const YString& name);
+  int32_t GetMissingResourceCount() const noexcept { return static_cast<int32_t>(missingResources_.size()); }
+  // Loads under way in this plug-in and its nested plug-ins (kept on the top-level plug-in).
+  int32_t GetLoadDepth() const noexcept { return loadDepth_; }
+  // Shows and empties the top-level plug-in's list, unless a load still runs there or it is empty.
+  void ReportMissingResources();
+
+ private:
+  YAudioPlugin& GetTopLevelPlugin() noexcept;
+  // After a load: the top-level plug-in is initialised and no plug-in above this one is storing.
+  bool ShouldNotifyAfterLoad() noexcept;
+
+  int32_t storedEditorWidth_ = 0;
+  int32_t storedEditorHeight_ = 0;
+  bool editorSizePending_ = false;
+  int32_t loadDepth_ = 0;
+  std::vector<YString> missingResources_;
+
+ public:
+  // ---- Preset groups and comparison slots (plugin/presets/) ----
+  // The presets of a plug-in built from a description, kept per preset group in the settings block:
+  // group 0 is the whole plug-in (the empty id), named groups ("presetid" items) each a set of
+  // MultiParameters and modules. Everything here runs on the GUI thread or on the host thread that
+  // restores state, never on the audio thread; what it changes takes its own locks (MultiParameters,
+  // modules), and ApplyPreset adds the ProcessingLock for plug-ins that reset on presets.
+
+  // The settings block, owned; made with the plug-in. A product replaces it with a fresh one before
+  // it loads its description. Never null.
+  YSettingsBlock* GetSettingsBlock() const noexcept { return settingsBlock_.get(); }
+  void ReplaceSettingsBlock(std::unique_ptr<YSettingsBlock> block);
+
+  // "resetonpreset": ApplyPreset holds the ProcessingLock and resets the processing.
+  bool resetOnPreset = false;
+  // "resizable": the GUI builder lets the user resize the editor.
+  bool resizableEditor = true;
+
+  // The module of the processor slot whose id is exactly id. Here: none, it throws "Module with id
+  // {0} has not been found."; the modular host has slots.
+  virtual YAudioPlugin* GetModuleById(const YString& id);
+
+  // From the description, while the plug-in creates its parameters: both slots sized to the public
+  // MultiParameters with zeros, the oversampling range 0 ... floor(log2 "maxoversampling") (8 when
+  // missing, 0 below 2) and the resizable-editor flag.
+  void ReadPluginOptions();
+  // The named groups, once, at the end of initialisation (groups name modules). Each "presetid"
+  // item: "name" (required) is the id, the value lists 1-based MultiParameter numbers separated by
+  // commas, "Modules" module ids. Throws on the first bad item (no "name", an unknown module, a
+  // MultiParameter number outside 1 ... count, an id that is no safe relative folder); the groups
+  // read before it stay.
+  void ReadPresetGroups();
+  // The first group whose id equals id, ignoring ASCII case and accents; "Unknown preset ID." when
+  // none does.
+  int32_t GetPresetGroupIndex(const YString& id) const;
+  // The group's current preset name in the current slot, to read or assign. "Internal preset system
+  // failure." when the slot has no entry for the group.
+  YString& GetCurrentPresetName(const YString& id);
+
+  // Loads the group's modules, then its MultiParameters (whose positions go into the current slot's
+  // values) from a preset item, after one undo step. With resetOnPreset the ProcessingLock is held
+  // for the load and ResetProcessing; the automation goes to the host after it is released, and a
+  // plug-in that is not nested tells its host the preset changed. A missing child of a module is
+  // created on the item.
+  void ApplyPreset(YXMLItem& item, const YString& id);
+  // Saves the group's MultiParameters, then its modules, into item. Group 0 also writes "Presets":
+  // per named group, a child keyed by its id's ASCII letters and digits holding the current
+  // folder as value and the current name as "name".
+  void CapturePreset(YXMLItem& item, const YString& id);
+  // Each entry's module stores itself in the child Key of the context's item, with the context's
+  // flags; an entry not in presets is skipped when the tree's root carries the preset flag.
+  void StoreModules(const YStoreContext& context, std::vector<YStoreModuleEntry>& entries);
+  // After one undo step, the group's randomizable MultiParameters take new values (small: within
+  // 0.1 of the current one).
+  void RandomizePresetGroup(const YString& id, bool small);
+  // The oversampling factor becomes 2 to the Oversampling exponent (taken modulo 32); with
+  // updateLatency, UpdateLatency follows.
+  void ApplyOversampling(bool updateLatency);
+
+  // The comparison slots. StoreCompareSlot: every public MultiParameter's current value into the
+  // current slot; the other slot becomes a copy when it was never filled. RecallCompareSlot: every
+  // "Storable" public MultiParameter takes the current slot's value (limited to its range; a NaN
+  // gives its default), notified and propagated (notifyAgain: notified again after its targets).
+  // UpdateCompareSwitches: the switch of the current slot on, the other off. ToggleCompareSlot:
+  // store, switch slots, update the switches, recall. CopyCompareSlot: store, then the other slot
+  // takes the current one's values, names and folders; nothing moves.
+  void StoreCompareSlot();
+  void RecallCompareSlot(bool notifyAgain);
+  void UpdateCompareSwitches();
+  void ToggleCompareSlot();
+  void CopyCompareSlot();
+
+ private:
+  // The public MultiParameters that exist and have a slot entry.
+  int32_t PublicMultiParameterCount() const noexcept;
+  // Loads or saves one entry against item (flags: the storage context's).
+  static void StoreModuleEntry(YStoreModuleEntry& entry, YXMLItem& item, uint8_t flags);
+
+  std::unique_ptr<YSettingsBlock> settingsBlock_ = std::make_unique<YSettingsBlock>();
+
+ public:
+  // ---- Preset files and preset folders (plugin/presets/YAudioPluginPresetFiles.cpp) ----
+  // Each preset group keeps its presets as ".preset" files (settings trees, saved as text XML with
+  // the root "preset") in a folder of its own, optionally in sub-folders: Documents, the firm, the
+  // product and, for a named group, "@" + its id. The group's current folder and name (settings
+  // block, current slot) come from host states and preset files: they are outside input, checked
+  // where they meet the group folder (GetPresetFilePath), and files are opened beneath that folder
+  // so a link cannot lead a read or a write out of it. GUI thread or the host's state thread.
+  // Unknown group ids throw "Unknown preset ID.".
+
+  // The group's folder, created with its missing parents ("Could not create path "{0}"." passes).
+  // The first time a user's folder is missing, the shared folder (Public Documents; on Linux the
+  // same as Documents unless a table says otherwise) is created and copied into it, sub-folders
+  // included; a failure there goes to an error box and the call goes on. Firm or product texts
+  // that are not one safe path part throw "Invalid preset name "{0}".".
+  YString GetPresetFolder(const YString& id, bool shared);
+  // The group's (user) folder joined with folder and name + ".preset". Throws "Invalid preset name
+  // "{0}"." before anything is created when the name is not one safe path part or the folder not
+  // empty or a safe relative path.
+  YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id);
+  // Loads the group's current preset file (any stored form), marks it a preset and applies it; for
+  // the whole plug-in the named groups' current folders and names follow its "Presets" child (a
+  // group missing there becomes "INIT" in the group folder). A missing file throws the stream's
+  // open error, a file of no form or cut short "Invalid file contents. ...", both before anything
+  // changes.
+  void LoadGroupPresetFile(const YString& id);
+  // Writes the group's preset file as text XML beneath its folder (no folder is created) and makes
+  // it the current preset. A failure leaves the current folder and name as they were.
+  void SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id);
+  // The group's ".preset" files relative to its folder, '/' between levels, in ComparePresetPaths
+  // order; directory links are never entered, and for the whole plug-in nothing whose path holds
+  // "@" (the named groups' folders) is listed.
+  void ListGroupPresetFiles(const YString& id, YStringArray& out);
+  // Moves step files on (wrapping) from the current preset and loads that file; a current preset
+  // that is not listed (as "INIT") goes to the first file in either direction. No files: nothing.
+  void StepPreset(int32_t step, const YString& id);
+  // The "presetprev" (-1) and "presetnext" (+1) buttons: the group index is the one the GUI builder
+  // tagged on the button ("Unknown preset ID." outside the groups).
+  void OnPresetStepButton(int32_t step, int32_t groupIndex);
+
+ private:
+  // folder + "/" + name + ".preset" (just the file for an empty folder), checked as above.
+  static YString CheckedPresetRelativePath(const YString& folder, const YString& name);
+};

@@ -1,0 +1,251 @@
+// YAudioPluginInterface: the host-facing half of one plug-in instance and the base of the host
+// adapters. It owns the top-level plug-in, which points back to it; what the core tells the host
+// goes through its virtual operations, what the host tells the core arrives through its plain ones.
+//
+//   class YMyAdapter : public YAudioPluginInterface { ... BeginEdit, PerformEdit, EndEdit ... };
+//   YMyAdapter adapter;
+//   adapter.SetPlugin(new YProductPlugin(info), YString("VST3"));  // owned from here on
+//   adapter.SetHostName(YString("Bitwig Studio"));
+//   adapter.DetectBitwig();
+//   if (adapter.SetSampleRate(48000.0) | adapter.SetChannelCounts(2, 2)) adapter.UpdateChannelsAndLatency(false);
+//
+// Edit gestures: every value the core sends opens (or refreshes) a touch of its parameter; the
+// interface's own 100 ms GUI timer (ExpireTouches) ends a gesture 1000 ms after its last value, and
+// reports a changed latency to the host from the GUI thread.
+//
+// Threads: the plain operations run on the host's main thread; BeginTouch on whatever thread sends
+// automation; ExpireTouches on the GUI thread. The touch lock guards the touched parameters, and the
+// adapter's BeginEdit and EndEdit run while it is held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/containers/YInlineArray.h"
+#include "core/text/YString.h"
+#include "core/threads/YEventReceiver.h"
+#include "core/threads/YLock.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "gui/system/YGUITimer.h"
+#include "model/base/YPlaybackInfo.h"
+
+class YAudioPlugin;
+class YAudioPluginBase;
+class YStream;
+struct YInputEvent;
+
+class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
+ public:
+  static constexpr uint32_t kTimerPeriodMs = 100;
+  // A gesture without a new value for longer than this is ended by the timer.
+  static constexpr int64_t kTouchExpiryMs = 1000;
+
+  // Fields at their initial values, the timer started.
+  YAudioPluginInterface();
+  // Stops the timer, then Shutdown, deleting the plug-in and releasing the module reference, each in
+  // its own guard ("YAudioPluginInterface::~YAudioPluginInterface"), so one failing step cannot keep
+  // the others from running.
+  ~YAudioPluginInterface() override;
+
+  // ---- What the core tells the host (the adapters implement these) ----
+  // A left press opens a touch of the parameter, a left release ends it; other events do nothing.
+  virtual void TouchAutomation(int32_t index, YInputEvent& event);
+  // The gesture and the value of a parameter at the host: every adapter overrides these three and
+  // GenerateMIDIEvent; here they send nothing.
+  virtual void BeginEdit(int32_t index) { (void)index; }
+  virtual void PerformEdit(int32_t index, double value) {
+    (void)index;
+    (void)value;
+  }
+  // A value sent outside an edit gesture.
+  virtual void PerformEditDirect(int32_t index, double value) { PerformEdit(index, value); }
+  virtual void EndEdit(int32_t index) { (void)index; }
+  virtual void SendBypassAutomation() {}
+  virtual void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes, int32_t length) {
+    (void)offset;
+    (void)bytes;
+    (void)length;
+  }
+  // Stores the value as the host latency; every adapter's override calls it before telling the host.
+  virtual void ReportLatency(int32_t latency) { SetLatency(latency); }
+  virtual void UpdateParameterNames() {}
+  virtual void NotifyPresetChanged() {}
+  struct EditorSize {
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  // Whether the host took the new size.
+  virtual bool ChangeEditorSize(EditorSize size) {
+    (void)size;
+    return false;
+  }
+
+  // ---- The instance ----
+  // Takes the plug-in (owned from here on, also when its Initialize fails): one reference on its
+  // owner module, the links both ways, the format name (the plug-in points at this copy), then
+  // YAudioPlugin::Initialize; a YException from it is shown to the user (ShowSystemWarningBox) and
+  // attaching goes on. Last, the plug-in's channel count becomes the input, output and host channels.
+  void SetPlugin(YAudioPlugin* plugin, const YString& formatName);
+  YAudioPlugin* GetPlugin() const noexcept { return plugin_; }
+  const YString& GetFormatName() const noexcept { return formatName_; }
+  const YString& GetHostName() const noexcept { return hostName_; }
+  void SetHostName(const YString& name) { hostName_ = name; }
+  // Sets the process-wide BitwigHostFlag when the host name begins with "Bitwig", case ignored. The
+  // flag is never cleared.
+  void DetectBitwig();
+
+  // ---- What the host tells the core ----
+  // Takes the rate when it differs from the plug-in's host rate by 1e-10 or more: true.
+  bool SetSampleRate(double rate);
+  // True when either count changed.
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  int32_t GetInputChannels() const noexcept { return inputChannels_; }
+  int32_t GetOutputChannels() const noexcept { return outputChannels_; }
+  // The plug-in's offline flag; true when it changed. The caller then runs UpdateChannelsAndLatency.
+  bool SetOfflineMode(bool offline);
+  // The same flag; a change runs UpdateChannelsAndLatency(false) itself.
+  void SetOfflineRendering(bool offline);
+  // Host channels = the larger count, raised to the plug-in's minimum; unless onlyIfChanged finds
+  // them unchanged, the plug-in is set up again and its latency reported (0 while
+  // "EnableLatencyReporting" is off), its latency check cancelled and a report left pending.
+  void UpdateChannelsAndLatency(bool onlyIfChanged);
+
+  // ---- Latency ----
+  int32_t GetHostLatency() const noexcept { return hostLatency_; }
+  void SetLatency(int32_t latency) noexcept { hostLatency_ = latency; }
+  int32_t GetTimerLatency() const noexcept { return timerLatency_; }
+  // 0: nothing to do; 1: the timer reports the latency when it differs from the one it reported
+  // last; 2 or more: it reports it even when unchanged. Written by the audio thread and the
+  // set-up, read and cleared by the timer: a lost write only delays a report.
+  void SetLatencyReportPending(uint8_t value) noexcept { latencyReportPending_.store(value, std::memory_order_relaxed); }
+  uint8_t GetLatencyReportPending() const noexcept { return latencyReportPending_.load(std::memory_order_relaxed); }
+
+  // ---- Edit gestures ----
+  // Opens a touch (BeginEdit) or, when one is open, only refreshes its time.
+  void BeginTouch(int32_t index);
+  // Ends the first open touch of the parameter (EndEdit); nothing without one.
+  void EndTouch(int32_t index);
+  // The timer's tick: ends every touch whose last value is more than kTouchExpiryMs away from now,
+  // then, with a report pending, tells the host its latency (see GetLatencyReportPending).
+  void ExpireTouches();
+  int32_t GetTouchCount() const;
+
+  // ---- Host context ----
+  // The transport of the block being processed; the adapter writes it before each block.
+  YPlaybackInfo playbackInfo;
+  // Back to "nothing known": no tempo, position, bar start, sample position or loop (-1), 4/4,
+  // the transport flags (bits 0 to 2) clear.
+  void ResetPlaybackInfo() noexcept;
+  // Host texts the adapters fill from host notifications; the core does not read them. The first
+  // names the host's track that holds the instance.
+  YString hostTexts[3];
+  int32_t trackColour = 0;
+  // Set by ChangeEditorSize on entry (only from 0) and cleared on leaving; compare-exchange only.
+  std::atomic<int32_t> resizeGuard{0};
+
+  // Stand-ins for missing host channels of count samples (capacity count below 3, else the next
+  // power of two): the input one is zeroed, the output one's content is discarded. Made on the set-up
+  // thread; the audio thread only reads them at the sizes made.
+  float* GetInputScratchChannel(int32_t count);
+  float* GetOutputScratchChannel(int32_t count);
+
+ protected:
+  void OnTimerTick() override { ExpireTouches(); }
+
+ private:
+  struct TouchRecord {
+    int32_t index;
+    int64_t time;  // the millisecond clock as an unsigned 32-bit reading
+  };
+  static int64_t Now() noexcept;
+  // Removes record i, giving heap storage back down to the power of two that fits (inline at 16 or
+  // fewer).
+  void RemoveTouch(int32_t i);
+  // Total latency, and what the host is told (0 while "EnableLatencyReporting" is off).
+  void ReportCurrentLatency();
+
+  YInlineArray<TouchRecord, 16, false> touches_;
+  mutable YLock touchLock_;
+  YAlignedArray<float> inputScratch_;
+  YAlignedArray<float> outputScratch_;
+  int32_t inputChannels_ = 1;
+  int32_t outputChannels_ = 1;
+  std::atomic<int32_t> hostLatency_{0};  // stored by the interface's tick while the audio thread reads it
+  int32_t timerLatency_ = 0;
+  std::atomic<uint8_t> latencyReportPending_{0};
+  YString formatName_;
+  YString hostName_;
+  YAudioPlugin* plugin_ = nullptr;
+
+ public:
+  // ---- automation to the host (YAudioPluginAutomation.cpp) ----
+  // A changed value of an automatable row (index below the plug-in's automatable count; others send
+  // nothing): the touch of the row opens or is refreshed (BeginTouch), then PerformEdit. The
+  // plug-in's rebuild counter is raised meanwhile, so the host's echo of the value is neither sent
+  // back nor recorded for undo; it returns to its old value also after a failure (a YException ends
+  // the call quietly, anything else is reported as "SYSTEM EXCEPTION!
+  // YAudioPluginInterface::SendAutomation"). The gesture stays open for the timer to end. Any
+  // thread; allocates nothing while 16 or fewer touches are open.
+  void SendAutomation(int32_t index, double value);
+  // After a state or preset load, under a raised rebuild counter of plugin. With a host interface:
+  // each automatable row whose parameter has HostUpdate and whose value moved 1e-8 or more from the
+  // row's last value is sent without a gesture (PerformEditDirect) and that value becomes the last
+  // value; then every open gesture ends (EndAllTouches). A nested plug-in (no host interface) fires
+  // each automatable row's AutomationEvent at once, so the outer plug-in's rows that show the
+  // parameter send it through their own interface. Guarded like SendAutomation
+  // ("YAudioPluginInterface::SendAllAutomation").
+  void SendAllAutomation(YAudioPluginBase& plugin);
+  // EndEdit for every open touch in order, under the touch lock; the list is emptied and its heap
+  // storage freed.
+  void EndAllTouches();
+
+ public:
+  // ---- audio entry (YAudioPluginInterfaceProcess.cpp) ----
+  // One host block of n samples, after the adapter has filled playbackInfo and queued the block's
+  // events. The arrays hold the plug-in's channelPointerCount entries per bus; missing channels are
+  // completed here in place (the host's buffers are never written). Holds flush-to-zero and the
+  // audio-thread marker for the whole block; nothing leaves it as an exception ("SYSTEM
+  // EXCEPTION! YAudioPluginInterface::ProcessAudio" for a foreign one). A null first output skips
+  // the block entirely.
+  void ProcessAudio(float** inputs, float** outputs, int32_t n);
+  // Fills the null entries of a channel array: hostChannels given by the host, for buses buses.
+  // Channels the host does not give read the zeroed input scratch or write the output scratch; a
+  // mono input feeds both channels of a stereo plug-in.
+  void CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input, int32_t n);
+  // A latency from the plug-in core: on the audio thread it is stored and left pending for the
+  // timer, which tells the host from the GUI thread; elsewhere ReportLatency at once.
+  void DeliverLatency(int32_t latency);
+
+ public:
+  // ---- host state block (YAudioPluginInterfaceState.cpp) ----
+  // The block the host keeps for the instance (VST2 chunk, VST3 state, AAX chunk): the plug-in's
+  // settings tree under GetStateRootName, saved by YXMLItem::SaveToStream as one zlib stream (YBX
+  // inside, text XML while "DisableYBX" is on), with no header of its own. Host's main or state
+  // thread.
+
+  // Saves the whole plug-in into output (normally an empty memory stream). A failure is shown as
+  // "Error saving plugin settings for {0}.\n\n{1}" (folder name, message); the host then gets what
+  // output holds.
+  void SaveStateForHost(YStream& output);
+  // Reads the block in place and loads the whole plug-in from it. A block that cannot be read, that
+  // is of no known form, cut short, or holds an empty tree shows "Error loading plugin settings for
+  // {0}.\n\n{1}" and answers false with the plug-in untouched: loading nothing would reset every
+  // setting and lose the user's work.
+  bool LoadStateFromHost(const YByteBuffer& block);
+  // The folder name reduced to ASCII letters and digits, then "settings" ("My EQ 2": "MyEQ2settings").
+  YString GetStateRootName() const;
+
+ public:
+  // ---- adapter teardown ----
+  // Stops the 100 ms tick, waiting for one that runs on another thread. A derived adapter calls it
+  // first in its destructor: its own members go before this base's destructor would stop the tick,
+  // and a tick in between would run into them.
+  void StopInterfaceTick() noexcept { Stop(); }
+
+ public:
+  // ---- pass-through while busy (YAudioPluginInterfaceProcess.cpp) ----
+  // One channel of a block the plug-in cannot process (its lock is held elsewhere): the input goes
+  // out as it came, a missing input leaves silence, and an in-place channel is already right.
+  // Audio thread; every adapter's pass-through walks its own channel layout and calls this.
+  static void PassChannelThrough(float* output, const float* input, int32_t frames) noexcept;
+};

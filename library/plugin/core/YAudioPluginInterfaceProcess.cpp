@@ -1,0 +1,118 @@
+// The host's block entry: completing the channel arrays, guarding against runaway input, moving the
+// transport back by the reported latency, then the plug-in's dispatch.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/system/YException.h"
+#include "dsp/kit/YSignalKit.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
+
+namespace {
+
+// An input whose first sample is beyond this is taken for garbage (an uninitialised host buffer).
+constexpr float kRunawayLevel = 100000.0f;
+
+}  // namespace
+
+void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t n) {
+  const YAudioPluginBase::AudioThreadScope marker;
+  const YFlushToZeroGuard flushToZero;
+  YGuarded("YAudioPluginInterface::ProcessAudio", [&] {
+    YAudioPlugin* plugin = plugin_;
+    if (plugin == nullptr || outputs == nullptr || outputs[0] == nullptr || n < 0) return;
+    const int32_t stride = plugin->channelPointerCount;
+    const int32_t inputBuses = inputs != nullptr ? plugin->GetInputBusCount() : 0;
+    if (inputBuses > 0) CompleteChannelPointers(inputs, inputChannels_, inputBuses, true, n);
+    CompleteChannelPointers(outputs, outputChannels_, plugin->GetOutputBusCount(), false, n);
+
+    // Runaway input: the channel reads silence. The host's buffer is left alone (other tracks may
+    // share it); every entry of the bus that points at it moves to the zeroed scratch.
+    const int32_t checked = std::min(inputChannels_, stride);
+    for (int32_t bus = 0; bus < inputBuses; ++bus) {
+      float** channels = inputs + static_cast<ptrdiff_t>(bus) * stride;
+      for (int32_t c = 0; c < checked; ++c) {
+        float* channel = channels[c];
+        if (channel == nullptr || n == 0 || !(std::fabs(channel[0]) > kRunawayLevel)) continue;
+        float* silence = GetInputScratchChannel(n);
+        std::memset(silence, 0, static_cast<size_t>(n) * sizeof(float));
+        for (int32_t k = 0; k < stride; ++k) {
+          if (channels[k] == channel) channels[k] = silence;
+        }
+      }
+    }
+
+    // The host reports where the block is heard; the plug-in works that far ahead of it.
+    YPlaybackInfo& info = playbackInfo;
+    const int32_t hostLatency = hostLatency_.load(std::memory_order_relaxed);
+    if (hostLatency > 0 && info.SongPosition >= 0.0) {
+      const double rate = plugin->hostSampleRate;
+      // Without a tempo or a rate the shift is unknown: the position stays.
+      if (info.Tempo > 0.0 && rate > 0.0) info.SongPosition += hostLatency * info.Tempo / (rate * -60.0);
+      if (info.TimeSignatureNumerator <= 0) info.TimeSignatureNumerator = 4;
+      if (info.SongPosition >= 0.0) {
+        const int64_t p = static_cast<int64_t>(info.SongPosition);
+        info.BarStart = static_cast<double>(p - p % info.TimeSignatureNumerator);
+      }
+    }
+    plugin->ProcessDispatch(inputBuses > 0 ? inputs : nullptr, outputs, n, info);
+  });
+}
+
+void YAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
+                                                    int32_t n) {
+  const int32_t h = hostChannels;
+  if (h == 0 || channels == nullptr || plugin_ == nullptr) return;
+  const int32_t wanted = plugin_->hostChannels;
+  const int32_t stride = plugin_->channelPointerCount;
+  // Set-up keeps the array at least as wide as the host channels; never write past it.
+  const int32_t count = std::min(wanted, stride);
+  float* scratch = input ? GetInputScratchChannel(n) : GetOutputScratchChannel(n);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    float** busChannels = channels + static_cast<ptrdiff_t>(bus) * stride;
+    if (h > 0 && h < wanted) {
+      if (busChannels[0] == nullptr) {
+        for (int32_t c = 0; c < count; ++c) busChannels[c] = scratch;
+        continue;
+      }
+      for (int32_t c = 1; c < std::min(h, count); ++c) {
+        if (busChannels[c] == nullptr) busChannels[c] = busChannels[c - 1];
+      }
+      for (int32_t c = h; c < count; ++c) busChannels[c] = scratch;
+      if (input && wanted == 2 && h == 1 && count == 2) busChannels[1] = busChannels[0];
+      continue;
+    }
+    if (count == 1) {
+      if (busChannels[0] == nullptr) busChannels[0] = scratch;
+    } else if (count >= 2) {
+      if (busChannels[0] == nullptr) {
+        for (int32_t c = 0; c < count; ++c) busChannels[c] = scratch;
+      } else {
+        for (int32_t c = 1; c < count; ++c) {
+          if (busChannels[c] == nullptr) busChannels[c] = busChannels[c - 1];
+        }
+      }
+    }
+  }
+}
+
+void YAudioPluginInterface::DeliverLatency(int32_t latency) {
+  if (!YAudioPluginBase::IsOnAudioThread()) {
+    ReportLatency(latency);
+    return;
+  }
+  // Hosts take latency notifications on their UI thread only: the timer tells them.
+  SetLatency(latency);
+  SetLatencyReportPending(1);
+}
+
+void YAudioPluginInterface::PassChannelThrough(float* output, const float* input, int32_t frames) noexcept {
+  if (output == nullptr || frames <= 0) return;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(float);
+  if (input == nullptr) {
+    std::memset(output, 0, bytes);
+  } else if (input != output) {
+    std::memmove(output, input, bytes);
+  }
+}

@@ -1,0 +1,41 @@
+// The plug-in's share of the modulators' block processing: the per-block preparation, the
+// phase-sync registry and the feedback channels the modulators may analyse.
+#include "core/system/YException.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/modulators/YLFO.h"
+
+void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
+  YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
+    if (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) PrepareCaptureBlock(n);
+
+    // A nested plug-in that shares its parent's engine settings runs inside the parent's round.
+    YAudioPlugin* parent = GetParent();
+    YPluginEngineSettings& settings = GetEngineSettings();
+    if (parent == nullptr || &settings != &parent->GetEngineSettings()) {
+      settings.ResetPhaseSyncGroups();
+    }
+
+    if (IsAnyModulatorActive()) {
+      for (const auto& modulator : modulators_) {
+        if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+        modulator->ProcessBlock(inputs, n, processedChannels);
+      }
+    }
+    // The flags come from the block's activity check; the steps themselves run here.
+    ProcessMultiParameterSteps(n);
+    ProcessArp(n);
+  });
+}
+
+bool YAudioPlugin::SyncPhaseGroup(int32_t group, double& phase, double& rate, int32_t blockLength) noexcept {
+  return SyncModulatorPhase(GetEngineSettings(), group, phase, rate, blockLength);
+}
+
+void YAudioPlugin::EnsureFeedbackChannels() {
+  if (feedbackChannels_ == nullptr) feedbackChannels_ = std::make_unique<YFeedbackChannel[]>(kFeedbackChannelCount);
+}
+
+YFeedbackChannel* YAudioPlugin::GetFeedbackChannel(int32_t index) const noexcept {
+  if (feedbackChannels_ == nullptr || index < 0 || index >= kFeedbackChannelCount) return nullptr;
+  return &feedbackChannels_[static_cast<size_t>(index)];
+}

@@ -1,0 +1,60 @@
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/modulators/YLFO.h"
+
+YAudioPlugin::YLFO* YAudioPlugin::GetModulator(int32_t index) const noexcept {
+  if (index < 0 || index >= GetModulatorListCount()) return nullptr;
+  return modulators_[static_cast<size_t>(index)].get();
+}
+
+void YAudioPlugin::CreateModulators(int32_t count) {
+  if (count <= 0) return;
+  // Room first, so a modulator once made is always kept in the list that owns it.
+  modulators_.reserve(modulators_.size() + static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = GetModulatorListCount();
+    modulators_.push_back(std::make_unique<YLFO>(*this));
+    YLFO& modulator = *modulators_.back();
+    AddChild(&modulator);
+    modulator.Index = index;
+    if (index >= legacyModulatorCount_) modulator.OrderBase = YLFO::kLateOrderBase;
+    modulator.Attach();
+  }
+}
+
+void YAudioPlugin::SetupModulators() {
+  for (const auto& modulator : modulators_) modulator->Setup();
+  // Every target is placed at its modulator's current value before audio runs.
+  for (const auto& modulator : modulators_) {
+    if (!modulator->Enabled.GetValue() || modulator->IsSuspended() || modulator->IsBusy()) continue;
+    modulator->ProcessBlock(nullptr, 0, processedChannels);
+  }
+}
+
+void YAudioPlugin::UpdateModulatorsActive() {
+  modulatorsActiveRequests_.fetch_add(1);
+  // Another thread is counting: it sees this request when it finishes and counts again.
+  if (modulatorsActiveCounting_.exchange(true)) return;
+  for (;;) {
+    const uint32_t seen = modulatorsActiveRequests_.load();
+    bool active = false;
+    for (const auto& modulator : modulators_) {
+      if (modulator->IsActive()) {
+        active = true;
+        break;
+      }
+    }
+    anyModulatorActive_.store(active, std::memory_order_relaxed);
+    modulatorsActiveCounting_.store(false);
+    // A request after the count began may have been left to this thread: count again unless
+    // another thread has taken over.
+    if (modulatorsActiveRequests_.load() == seen || modulatorsActiveCounting_.exchange(true)) return;
+  }
+}
+
+bool YAudioPlugin::IsParameterModulatedByModulators(const YParameterInterface* parameter) const {
+  if (parameter == nullptr) return false;
+  for (const auto& modulator : modulators_) {
+    if (modulator->Drives(parameter)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,145 @@
+// The block inside the plug-in's locks, at the host rate: the bypass edge, the channels outside the
+// processed set, the automatic gain control, the working copy of the inputs, the oversampler around
+// the sub-blocks, the output clip level and limiter, and the bypass crossfade or history.
+#include <algorithm>
+#include <cstring>
+
+#include "core/system/YException.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "plugin/core/YAudioPlugin.h"
+
+namespace {
+
+// A scratch block from the temporary buffer pool for one block, given back on every way out.
+class ScratchBlock {
+ public:
+  ScratchBlock() noexcept = default;
+  ~ScratchBlock() { ReleaseTempBuffer(&block_); }
+  ScratchBlock(const ScratchBlock&) = delete;
+  ScratchBlock& operator=(const ScratchBlock&) = delete;
+  float* Take(int64_t floats) {
+    if (floats * static_cast<int64_t>(sizeof(float)) > (int64_t{1} << 30)) {
+      throw YException("Block too large for the scratch memory.", kErrorInvalidArgument);
+    }
+    block_ = AllocateTempBuffer(static_cast<int32_t>(floats * static_cast<int64_t>(sizeof(float))));
+    return block_->As<float>();
+  }
+
+ private:
+  YTempBuffer* block_ = nullptr;
+};
+
+}  // namespace
+
+void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+  UpdatePlaybackInfo(info);
+  lastBlockLength = n;
+
+  const bool bypass = GetBypassParameter().GetValue();
+  if (bypass != bypassApplied) {
+    bypassApplied = bypass;
+    // A change during a crossfade turns it round from where it stands instead of jumping.
+    bypassCrossfade = bypassCrossfade >= kCrossfadeSettled ? 0.0 : 1.0 - bypassCrossfade;
+  }
+  if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
+
+  PassOutsideChannels(inputs, outputs, n);
+
+  YDelayLineArray& bypassLines = GetBypassDelays();
+  if (bypassApplied &&
+      (!PluginSwitches.SmartBypass || (bypassLines.Count() == 0 && bypassCrossfade >= kCrossfadeSettled))) {
+    PassThrough(inputs, outputs, n, true);
+    return;
+  }
+  UpdateModulatorBlockSize(n);
+
+  const int32_t stride = channelPointerCount;
+  const int32_t p = std::min(processedChannels, stride);
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  if (Limiter.agcInUse) {
+    if (inputBuses > 0) {
+      GetAutomaticGain().AnalyzeInput(inputs, n, p);
+    } else {
+      GetAutomaticGain().AnalyzeNoInput();
+    }
+  }
+
+  // The plug-in may write its outputs over its inputs (in place) and the channel modes transform
+  // theirs; the dry paths below need the host's input as it came.
+  float* working[kMaxStackChannels];
+  float* const* processInputs = inputs;
+  ScratchBlock scratch;
+  const int32_t entries = inputBuses * stride;
+  if (inputBuses > 0 && entries <= kMaxStackChannels && p > 0 && n > 0 &&
+      (inputs[0] == outputs[0] || effectiveChannelMode != 0)) {
+    float* copy = scratch.Take(static_cast<int64_t>(n) * p * inputBuses);
+    std::copy_n(inputs, entries, working);
+    for (int32_t bus = 0; bus < inputBuses; ++bus) {
+      for (int32_t c = 0; c < p; ++c) {
+        float*& entry = working[bus * stride + c];
+        if (entry == nullptr) continue;
+        float* target = copy + (static_cast<int64_t>(bus) * p + c) * n;
+        std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
+        entry = target;
+      }
+    }
+    processInputs = working;
+  }
+
+  if (appliedOversamplingFactor < 2 || oversamplingFactor < 2) {
+    ProcessSubBlocks(processInputs, outputs, n);
+  } else {
+    ProcessThroughOversampler(processInputs, outputs, n);
+  }
+
+  if (Limiter.agcInUse) GetAutomaticGain().ProcessOutput(outputs, n, p);
+  ApplyOutputLimiter(outputs, n);
+
+  if (bypassApplied || bypassCrossfade < kCrossfadeSettled) {
+    PassThrough(processInputs, outputs, n, true);
+    return;
+  }
+  FillBypassLines(processInputs, n);
+}
+
+void YAudioPlugin::ProcessThroughOversampler(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t stride = channelPointerCount;
+  const int32_t p = std::min(processedChannels, stride);
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  const int32_t buses = std::max(inputBuses, outputBuses);
+  const int32_t k = appliedOversamplingFactor;
+  YOversampler* oversampler = GetOversampler();
+  if (oversampler == nullptr || oversampler->GetFactor() != k || GetOversamplerStateCount() < buses * p ||
+      buses * stride > kMaxStackChannels) {
+    // Not set up for this layout (no set-up ran since it changed): the block runs at the host rate.
+    ProcessSubBlocks(inputs, outputs, n);
+    return;
+  }
+  float* upInputs[kMaxStackChannels];
+  float* upOutputs[kMaxStackChannels];
+  std::fill_n(upInputs, buses * stride, nullptr);
+  std::fill_n(upOutputs, buses * stride, nullptr);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < p; ++c) {
+      YOversampler::ChannelState& state = GetOversamplerState(bus * p + c);
+      const int32_t entry = bus * stride + c;
+      if (inputBuses > 0) {
+        oversampler->Upsample(state, bus < inputBuses ? inputs[entry] : nullptr, n);
+        upInputs[entry] = state.upsampled.GetData();
+      } else {
+        oversampler->PrepareOutput(state, n);
+      }
+      upOutputs[entry] = state.output.GetData();
+    }
+  }
+  ProcessSubBlocks(inputBuses > 0 ? upInputs : nullptr, upOutputs, k * n);
+  for (int32_t bus = 0; bus < outputBuses; ++bus) {
+    for (int32_t c = 0; c < p; ++c) {
+      if (float* output = outputs[bus * stride + c]) {
+        oversampler->Downsample(GetOversamplerState(bus * p + c), output, n, YDownsampleMode::Replace);
+      }
+    }
+  }
+  ApplyOutputClipLevel(outputs, n);
+}

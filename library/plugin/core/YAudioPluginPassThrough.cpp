@@ -1,0 +1,92 @@
+// The bypass and busy path: the dry input to the outputs, directly or through the bypass-path delay
+// lines, and the crossfade between the processed and the dry signal while bypass changes.
+#include <algorithm>
+#include <cstring>
+
+#include "plugin/core/YAudioPlugin.h"
+
+namespace {
+
+// The delayed dry signal is fetched in parts of this many samples on the stack.
+constexpr int32_t kDryRun = 256;
+
+}  // namespace
+
+void YAudioPlugin::PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept {
+  if (line != nullptr) {
+    line->Process(input, output, n);
+  } else if (input != output) {
+    std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
+  }
+}
+
+double YAudioPlugin::CrossfadeChannel(const float* input, float* output, int32_t n, double start, double step,
+                                      YDelayLine* line) const noexcept {
+  double g = start;
+  float dry[kDryRun];
+  for (int32_t done = 0; done < n;) {
+    const int32_t part = std::min(kDryRun, n - done);
+    const float* source = input + done;
+    if (line != nullptr) {
+      line->Process(source, dry, part);
+      source = dry;
+    }
+    float* out = output + done;
+    for (int32_t i = 0; i < part; ++i) {
+      const float d = source[i];
+      out[i] = static_cast<float>((out[i] - d) * g + d);
+      g = std::max(0.0, std::min(1.0, g + step));
+    }
+    done += part;
+  }
+  return g;
+}
+
+void YAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int32_t n, bool delayed) {
+  if (outputs == nullptr || n <= 0) return;
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  const int32_t buses = std::min(inputBuses, outputBuses);
+  const int32_t channels = std::min(processedChannels, stride);
+  YDelayLineArray& lines = GetBypassDelays();
+  const bool useLines = delayed && lines.Count() > 0;
+  int32_t next = 0;
+
+  if (bypassCrossfade >= kCrossfadeSettled) {
+    for (int32_t bus = 0; bus < buses; ++bus) {
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* input = inputs[bus * stride + c];
+        float* output = outputs[bus * stride + c];
+        YDelayLine* line = useLines && next < lines.Count() ? &lines[next++] : nullptr;
+        if (input != nullptr && output != nullptr) PassDryChannel(input, output, n, line);
+      }
+    }
+  } else {
+    double step = 20.0 / hostSampleRate;
+    double start = bypassCrossfade;
+    if (bypassApplied) {
+      start = 1.0 - bypassCrossfade;
+      step = -step;
+    }
+    double g = start;
+    for (int32_t bus = 0; bus < buses; ++bus) {
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* input = inputs[bus * stride + c];
+        float* output = outputs[bus * stride + c];
+        YDelayLine* line = useLines && next < lines.Count() ? &lines[next++] : nullptr;
+        if (input == nullptr || output == nullptr) continue;
+        g = CrossfadeChannel(input, output, n, start, step, line);
+      }
+    }
+    bypassCrossfade = bypassApplied ? 1.0 - g : g;
+  }
+
+  // Output buses that no input feeds.
+  for (int32_t bus = buses; bus < outputBuses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      if (float* output = outputs[bus * stride + c]) std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
+    }
+  }
+  if (Features.captureInput && inputs != nullptr) CaptureInputBlock(inputs, n);
+}

@@ -1,0 +1,398 @@
+// The road of one block below the host interface: the dispatch between sleeping, processing and
+// passing through, the transport, the sleep state, the latency check, and the sub-block stage down
+// to ProcessAudio (the host-rate stage around it is YAudioPluginOversampledProcess.cpp).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "core/settings/YGlobalOptions.h"
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/kit/YSignalKit.h"
+#include "gui/system/YCurrentTempo.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
+#include "plugin/core/YChannelModeNames.h"
+#include "plugin/modulators/YLFO.h"
+
+namespace {
+
+constexpr float kSilenceLevel = 1e-8f;
+constexpr float kOutputLimit = 100000.0f;
+constexpr int32_t kAsleepHold = -100000000;
+constexpr int32_t kShared = 0;
+constexpr int32_t kExclusive = 1;
+
+}  // namespace
+
+// ---- dispatch ----
+
+bool YAudioPlugin::IsSleepAllowed() const noexcept {
+  return IsPluginSleepOnSilenceOn() && PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
+         (SleepSetup.resetSleepEverySetup || GetParent() == nullptr);
+}
+
+void YAudioPlugin::WakeFromSleep() noexcept {
+  sleeping.store(false, std::memory_order_relaxed);
+  sleepStateReset = true;
+  sleepHold = static_cast<int32_t>(std::lround(2.0 * hostSampleRate));
+  tailPhase.store(false, std::memory_order_relaxed);
+}
+
+void YAudioPlugin::ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
+  if (channels == nullptr || n <= 0) return;
+  const int32_t stride = channelPointerCount;
+  count = std::min(count, stride);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < count; ++c) {
+      float* channel = channels[bus * stride + c];
+      if (channel != nullptr) std::memset(channel, 0, static_cast<size_t>(n) * sizeof(float));
+    }
+  }
+}
+
+void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
+                                    float level) const noexcept {
+  if (channels == nullptr || n <= 0) return;
+  const int32_t stride = channelPointerCount;
+  count = std::min(count, stride);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < count; ++c) {
+      if (float* channel = channels[bus * stride + c]) YSignalKit::LimitInPlace(channel, -level, level, n);
+    }
+  }
+}
+
+bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
+  if (channels == nullptr || n <= 0) return false;
+  const int32_t stride = channelPointerCount;
+  count = std::min(count, stride);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < count; ++c) {
+      const float* channel = channels[bus * stride + c];
+      if (channel != nullptr && YVectorKernelTable::AnyMagnitudeAtLeast(channel, n, kSilenceLevel)) return true;
+    }
+  }
+  return false;
+}
+
+void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+  const bool sleepAllowed = IsSleepAllowed();
+  bool runTail = true;
+  try {
+    runTail = DispatchLocked(inputs, outputs, n, info, sleepAllowed);
+  } catch (const YException&) {
+    // The locks went with their holders; the countdown below still runs.
+  }
+  if (runTail) CountDownLatencyCheck(n);
+}
+
+bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+                                  bool sleepAllowed) {
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  const int32_t processed = processedChannels;
+  if (sleepAllowed && sleeping.load(std::memory_order_relaxed) && GetScheduledMIDIEventCount() == 0 &&
+      !AnyChannelLoud(inputs, inputBuses, processed, n)) {
+    ClearBusChannels(outputs, outputBuses, std::max(channelPointerCount, processed), n);
+    // Asleep, only what moves by itself advances, and the PluginLock is not needed for it.
+    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
+    if (processing) {
+      UpdatePlaybackInfo(info);
+      const int32_t k = oversamplingFactor * n;
+      UpdateModulatorBlockSize(k);
+      ProcessMultiParameterSteps(k);
+      ProcessArp(k);
+    }
+    return true;
+  }
+  if (sleeping.load(std::memory_order_relaxed)) WakeFromSleep();
+
+  std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
+  if (!processing) {
+    // A set-up, a load or a rebuild holds the plug-in: the block must not wait for it.
+    if (outputs == nullptr || outputs[0] == nullptr) return false;
+    if (inputBuses > 0) {
+      PassThrough(inputs, outputs, n, false);
+    } else {
+      ClearBusChannels(outputs, outputBuses, processed, n);
+    }
+    return true;
+  }
+  YScopedLock plugin(GetPluginLock(), true, kShared);
+  ProcessOversampled(inputs, outputs, n, info);
+  LimitBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
+  if (sleepAllowed) FinishSleepState(inputs, outputs, n);
+  return true;
+}
+
+bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  if (AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
+      AnyChannelLoud(inputs, inputBuses, processedChannels, n)) {
+    WakeFromSleep();
+    return false;
+  }
+  if (sleepHold > 0) sleepHold -= n;
+  if (!tailPhase.load(std::memory_order_relaxed) && sleepHold <= 0) {
+    tailPhase.store(true, std::memory_order_relaxed);
+    sleepHold = GetSleepTailLength();
+  }
+  if (tailPhase.load(std::memory_order_relaxed) && sleepHold <= 0 && CanSleep()) sleepHold = kAsleepHold;
+  if (sleepHold != kAsleepHold) return false;
+  if (!sleeping.load(std::memory_order_relaxed)) {
+    sleeping.store(true, std::memory_order_relaxed);
+    sleepStateReset = true;
+  }
+  return true;
+}
+
+// ---- latency ----
+
+bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
+  if (withLocks && !IsLatencyCheckAllowed()) return false;
+  const int32_t current = GetLatency();
+  if (force || current != latency) {
+    latency = current;
+    if (YAudioPluginInterface* host = GetHostInterface()) {
+      host->DeliverLatency(PluginSwitches.EnableLatencyReporting ? current : 0);
+    }
+    if (withLocks) {
+      YScopedLock processing(GetProcessingLock(), true, kExclusive);
+      YScopedLock plugin(GetPluginLock(), true, kExclusive);
+      UpdateLatencyDelays();
+    }
+  }
+  CancelLatencyCheck();
+  return true;
+}
+
+// ---- transport ----
+
+void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
+  YPlaybackInfo& own = playbackInfo;
+  if (host.Tempo >= 0.0) {
+    own.Tempo = host.Tempo;
+  } else if (own.Tempo < 0.0) {
+    own.Tempo = 120.0;
+  }
+  own.SamplePosition = host.SamplePosition >= 0 ? host.SamplePosition : std::max<int64_t>(own.SamplePosition, 0) + lastBlockLength;
+  if (host.SongPosition >= 0.0) {
+    own.SongPosition = host.SongPosition;
+  } else {
+    const double advance = hostSampleRate > 0.0 ? own.Tempo * lastBlockLength / (hostSampleRate * 60.0) : 0.0;
+    own.SongPosition = std::max(0.0, own.SongPosition) + advance;
+  }
+  if (host.TimeSignatureNumerator > 0) own.TimeSignatureNumerator = host.TimeSignatureNumerator;
+  if (host.TimeSignatureDenominator > 0) own.TimeSignatureDenominator = host.TimeSignatureDenominator;
+  if (host.BarStart >= 0.0) {
+    own.BarStart = host.BarStart;
+  } else {
+    if (own.TimeSignatureNumerator < 1) own.TimeSignatureNumerator = 4;
+    const int64_t p = static_cast<int64_t>(own.SongPosition);
+    own.BarStart = static_cast<double>(p - p % own.TimeSignatureNumerator);
+  }
+  own.CycleStart = host.CycleStart;
+  own.CycleEnd = host.CycleEnd;
+  const bool playing = (host.Flags & 0x01) != 0;
+  const bool playChanged = (host.Flags & 0x04) != 0 || playing != ((own.Flags & 0x01) != 0);
+  const bool jumped = (host.Flags & 0x02) != 0 || std::fabs(own.SongPosition - previousPosition) > 2.0;
+  own.Flags = static_cast<uint8_t>((own.Flags & ~0x07u) | (playing ? 0x01u : 0u) | (jumped ? 0x02u : 0u) |
+                                   (playChanged ? 0x04u : 0u));
+  previousPosition = own.SongPosition;
+
+  // The MIDI processor times its events from its own copy.
+  Tempo = own.Tempo;
+  Position = own.SongPosition;
+  BarPosition = own.BarStart;
+  TimeSignatureNumerator = own.TimeSignatureNumerator;
+  TimeSignatureDenominator = own.TimeSignatureDenominator;
+  CycleStart = own.CycleStart;
+  CycleEnd = own.CycleEnd;
+  TransportFlags = own.Flags;
+}
+
+// ---- nested entry ----
+
+int32_t YAudioPlugin::ProcessNested(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+  ProcessDispatch(inputs, outputs, n, info);
+  return ProcessNested();
+}
+
+int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+                                    bool priority) {
+  // Critical-section locks have no priority readers; nothing to count.
+  (void)priority;
+  const bool skipLocks = GetEngineSettings().NestedLockSkip != 0;
+  // A null lock holds nothing and counts as taken.
+  std::optional<YScopedLock> processing =
+      YScopedLock::TryAcquireOptional(skipLocks ? nullptr : &GetProcessingLock(), kShared);
+  if (!processing) {
+    ClearBusChannels(outputs, GetOutputBusCount(), processedChannels, n);
+    return 0;
+  }
+  try {
+    YScopedLock plugin = YScopedLock::AcquireOptional(skipLocks ? nullptr : &GetPluginLock(), true, kShared);
+    return ProcessNested(inputs, outputs, n, info);
+  } catch (const YException&) {
+    return 0;
+  }
+}
+
+// ---- oversampled and sub-block stages ----
+
+void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+  CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  MarkBlockProcessed();
+  setUpOnce = false;
+
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  const int32_t inputEntries = inputBuses * stride;
+  const int32_t outputEntries = outputBuses * stride;
+  const bool fitsStack = inputEntries <= kMaxStackChannels && outputEntries <= kMaxStackChannels;
+
+  // The block's own pointer arrays: the channel mode swaps and compacts entries of them, and the
+  // transforms work on a copy of the samples, never on the caller's buffers.
+  float* modeIn[kMaxStackChannels];
+  float* modeOut[kMaxStackChannels];
+  float* const* input = inputBuses > 0 ? inputs : nullptr;
+  float* const* output = outputs;
+  YTempBuffer* scratch = nullptr;
+  const bool modes = fitsStack && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
+  if (modes) {
+    std::copy_n(outputs, outputEntries, modeOut);
+    if (inputBuses > 0) std::copy_n(inputs, inputEntries, modeIn);
+    if (IsStereoChannelMode() && effectiveChannelMode >= 3 && inputBuses > 0 && n > 0) {
+      scratch = AllocateTempBuffer(static_cast<int32_t>(std::min<int64_t>(
+          int64_t{2} * n * inputBuses * static_cast<int64_t>(sizeof(float)), int64_t{1} << 30)));
+      float* copy = scratch->As<float>();
+      for (int32_t bus = 0; bus < inputBuses; ++bus) {
+        for (int32_t c = 0; c < 2; ++c) {
+          float*& entry = modeIn[bus * stride + c];
+          float* target = copy + (static_cast<int64_t>(bus) * 2 + c) * n;
+          if (entry != nullptr) {
+            std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
+          } else {
+            std::memset(target, 0, static_cast<size_t>(n) * sizeof(float));
+          }
+          entry = target;
+        }
+      }
+    }
+    input = inputBuses > 0 ? modeIn : nullptr;
+    output = modeOut;
+  }
+  try {
+    BeforeSubBlocks();
+    if (modes) ApplyChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
+    RunSubBlocks(input, output, n, fitsStack);
+    if (modes) UndoChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
+    if (modes && effectiveChannelMode >= kSurroundChannelMode) ApplySurroundGains(outputs, outputBuses, n);
+    ApplyAuditionDifference(inputs, outputs, inputBuses, n);
+  } catch (...) {
+    ReleaseTempBuffer(&scratch);
+    throw;
+  }
+  ReleaseTempBuffer(&scratch);
+}
+
+void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
+  int32_t limit = modulatorSubBlockLimit;
+  int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
+  if (first < 1) first = 1;
+  SortScheduledMIDIEvents();
+  int32_t eventAhead = 2147483647;
+  for (int32_t i = 0; i < GetScheduledMIDIEventCount(); ++i) {
+    if (GetScheduledMIDIEvent(i).offset > 0) {
+      eventAhead = GetScheduledMIDIEvent(i).offset;
+      break;
+    }
+  }
+  subBlockStart = 0;
+  const int32_t stride = channelPointerCount;
+  const int32_t inputEntries = input != nullptr ? GetInputBusCount() * stride : 0;
+  const int32_t outputEntries = GetOutputBusCount() * stride;
+
+  if (std::min(first, eventAhead) >= n || !fitsStack) {
+    ProcessDueMIDIEvents(n, false);
+    InterpolationProcess(n, n);
+    ProcessAudio(input, outputs, n);
+  } else {
+    // Only the pointers move between parts; the samples stay where the caller has them.
+    float* workIn[kMaxStackChannels];
+    float* workOut[kMaxStackChannels];
+    std::copy_n(outputs, outputEntries, workOut);
+    if (input != nullptr) std::copy_n(input, inputEntries, workIn);
+    int32_t allowed = std::min(first, eventAhead);
+    int32_t left = n;
+    while (left > 0) {
+      int32_t part = std::max(1, std::min(allowed, left));
+      part = ProcessDueMIDIEvents(part, true);
+      part = std::clamp(part, 1, left);
+      allowed = InterpolationProcess(part, limit);
+      ProcessAudio(input != nullptr ? workIn : nullptr, workOut, part);
+      left -= part;
+      if (left <= 0) break;
+      playbackInfo.SamplePosition += part;
+      subBlockStart += part;
+      if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
+      for (int32_t i = 0; i < inputEntries; ++i) {
+        if (workIn[i] != nullptr) workIn[i] += part;
+      }
+      for (int32_t i = 0; i < outputEntries; ++i) {
+        if (workOut[i] != nullptr) workOut[i] += part;
+      }
+    }
+  }
+  InterpolationFinish();
+}
+
+int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints) {
+  int32_t length = maxLength;
+  if (GetScheduledMIDIEventCount() == 0) return length;
+  ScheduledMIDIEvent due[kMIDIQueueLimit + 1];
+  const int32_t dueCount = TakeReachedMIDIEvents(due, kMIDIQueueLimit + 1);
+  if (GetScheduledMIDIEventCount() > 0) length = std::min(length, GetScheduledMIDIEvent(0).offset);
+  if (dueCount > 0 && limitToPoints) {
+    for (const YScheduledAutomation* record = GetScheduledAutomation().GetHead(); record != nullptr;
+         record = record->next) {
+      const int32_t distance = record->DistanceToNextPoint();
+      if (distance > 0) length = std::min(length, distance);
+    }
+  }
+  ShiftScheduledMIDIEvents(length);
+  // Decoded after the queue is settled: a decoded event may queue new ones.
+  for (int32_t i = 0; i < dueCount; ++i) {
+    const ScheduledMIDIEvent& event = due[i];
+    ProcessMIDIEvent(0, YMIDIBytes{event.bytes[0], event.bytes[1], event.bytes[2], event.bytes[3]});
+  }
+  return length;
+}
+
+void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
+  (void)length;
+  bool running = false;
+  if (GetModulatorsEnabled()) {
+    for (const auto& modulator : modulators_) {
+      if (modulator->Enabled.GetValue() && !modulator->IsSuspended() && !modulator->IsBusy()) {
+        running = true;
+        break;
+      }
+    }
+  }
+  modulatorsRunning = running;
+  UpdateMultiParameterFlags();
+  const bool active = running || GetMultiParametersMoving();
+  YPluginEngineSettings& settings = GetEngineSettings();
+  int32_t most = settings.MaxLFOBlockSize;
+  if (offline) most = std::min(most, settings.MaxLFOBlockSizeOffline);
+  const int32_t block = GetEffectiveMaxBlockSize();
+  modulatorGranularity = std::min(most, block);
+  modulatorSubBlockLimit = active ? std::min(most, block) : block;
+}

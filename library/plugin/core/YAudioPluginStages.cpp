@@ -1,0 +1,121 @@
+// The stages of one sub-block, the hand-over to the editor's analyzers and the GUI side of the
+// same plug-in.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/system/YException.h"
+#include "core/threads/YLock.h"
+#include "model/base/YAnalyzerCapture.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/modulators/YLFO.h"
+
+void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
+  YGuarded("YAudioPlugin::ProcessAudio", [&] {
+    ProcessAudio_Prepare(inputs, n);
+    ApplyPendingUpdate();
+    ProcessBasicPlugin(inputs, outputs, n);
+    ProcessAudio_Finish(n);
+  });
+}
+
+void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
+  const int32_t c = std::max(0, std::min(captureChannelCount, processedChannelsPerBus));
+  if (GetCaptureBufferCount() != c) {
+    captureBuffers_.reserve(static_cast<size_t>(FittedArrayCapacity(c, 2)));
+    captureBuffers_.resize(static_cast<size_t>(c));
+  }
+  if (capturePointers_.GetCapacity() < c) capturePointers_.Resize(FittedArrayCapacity(c, 2));
+  capturePointers_.SetLength(c);
+  for (int32_t i = 0; i < c; ++i) {
+    YAlignedArray<float>& buffer = captureBuffers_[static_cast<size_t>(i)];
+    const int32_t length = buffer.GetLength();
+    if (length < n) {
+      const int32_t capacity = FittedArrayCapacity(n, 2);
+      if (buffer.GetCapacity() < capacity) buffer.Resize(capacity);
+      std::memset(buffer.GetData() + length, 0, static_cast<size_t>(n - length) * sizeof(float));
+      buffer.SetLength(n);
+    }
+    capturePointers_[i] = buffer.GetData();
+  }
+}
+
+void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+  if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
+
+  if (kInputCaptureEnabled && nested) {
+    YGuarded("YAudioPlugin::ProcessAudio_Finish", [&] {
+      // Tried only: an editor being built or torn down on the GUI thread must not stall the block.
+      const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&GetEditorLock());
+      if (!hold) return;
+      if ((blockConfiguration & kBlockCaptureBits) != 0) {
+        AfterAnalyzerFeed(std::max(0, std::min(captureChannelCount, processedChannelsPerBus)), n);
+      }
+    });
+  }
+
+  YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
+}
+
+void YAudioPlugin::FeedAnalyzers() {
+  YAnalyzerBlock* block = analyzerBlock_.get();
+  if (block == nullptr || !block->IsActive()) return;
+  YScopedLock hold(block->GetLock());
+  // The editor may have switched the block off while this thread waited.
+  if (!block->IsActive()) return;
+  YAnalyzerCaptureRecord* record = GetAnalyzerCaptureRecord();
+  if (record == nullptr) return;
+
+  for (int32_t i = 0; i < YAnalyzerBlock::kSlotCount; ++i) {
+    YAnalyzerSlot* spectrum = block->GetAnalyzer(i, YAnalyzerKind::Spectrum);
+    YAnalyzerSlot* tuner = block->GetAnalyzer(i, YAnalyzerKind::Tuner);
+    if (spectrum == nullptr && tuner == nullptr) continue;
+    YAnalyzerCaptureSlot& slot = record->slots[static_cast<size_t>(i)];
+    const int32_t k = slot.sampleCount;
+    const int32_t count = std::min(processedChannels, static_cast<int32_t>(slot.channels.size()));
+    if (k > 0 && count > 0) {
+      if (feedPointers_.GetCapacity() < count) feedPointers_.Resize(FittedArrayCapacity(count, 2));
+      feedPointers_.SetLength(count);
+      for (int32_t c = 0; c < count; ++c) feedPointers_[c] = slot.channels[static_cast<size_t>(c)].GetData();
+      const float* const* channels = feedPointers_.GetData();
+      if (spectrum != nullptr) spectrum->FeedBlock(channels, channels, channels, k, count);
+      if (tuner != nullptr) tuner->FeedBlock(channels[0], k);
+    }
+    slot.sampleCount = 0;
+  }
+}
+
+// ---- GUI side ----
+
+bool YAudioPlugin::IsEditorShown() noexcept {
+  return (GetPluginWindow() != nullptr || secondEditor_ != nullptr) && GetPrimarySettings().EditorShown != 0;
+}
+
+void YAudioPlugin::ProcessUpdate() {
+  if (IsEditorShown() && GetSampleRate() >= 1.0) {
+    for (const auto& modulator : modulators_) modulator->ProcessUpdate();
+    UpdateEditorDisplays();
+  }
+  if ((editorFlags_.load(std::memory_order_relaxed) & kRepaintEditor) != 0) {
+    editorFlags_.fetch_and(static_cast<uint8_t>(~(kRepaintEditor | kRepaintEditorWindow)), std::memory_order_relaxed);
+    RepaintEditor();
+  }
+  if ((editorFlags_.load(std::memory_order_relaxed) & kRepaintEditorWindow) != 0) {
+    editorFlags_.fetch_and(static_cast<uint8_t>(~kRepaintEditorWindow), std::memory_order_relaxed);
+    RepaintEditorWindow();
+  }
+}
+
+void YAudioPlugin::UpdateEditorDisplays() {
+  YAnalyzerBlock* block = analyzerBlock_.get();
+  if (block == nullptr || !block->IsActive()) return;
+  YScopedLock hold(block->GetLock());
+  for (int32_t i = 0; i < YAnalyzerBlock::kSlotCount; ++i) {
+    if (YAnalyzerSlot* spectrum = block->GetAnalyzer(i, YAnalyzerKind::Spectrum)) spectrum->RefreshViews();
+    if (YAnalyzerSlot* tuner = block->GetAnalyzer(i, YAnalyzerKind::Tuner)) tuner->RefreshViews();
+  }
+}
+
+void YAudioPlugin::ProcessEditorUpdate() {
+  if (IsEditorShown()) ProcessUpdate();
+}

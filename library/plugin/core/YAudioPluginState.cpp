@@ -1,0 +1,222 @@
+// Whole-state loads and saves of the plug-in: the locks and holds around the store, what follows a
+// load (set-up, host notification, editor size) and the report of missing resources.
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/system/YPrompts.h"
+#include "core/text/YString.h"
+#include "core/threads/YLock.h"
+#include "gui/controls/YPluginWindowBase.h"
+#include "gui/style/YStyle.h"
+#include "gui/system/YPrimaryWorkArea.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
+
+namespace {
+
+const char* const kMissingResourcesText =
+    "Could not find following resources. Please make sure the plugin and resources are properly installed and "
+    "paths to samples and other resources are set correctly. The engine will now search for the missing "
+    "files, just in case you moved them manually.\n\n";
+
+// The root flag that marks a preset tree, and the one of trees the preset randomizer hands over as
+// they are.
+constexpr uint8_t kPresetMark = YXMLItem::kFlagPresetTree;
+constexpr uint8_t kHandOverMark = YXMLItem::kFlagRandomizing;
+
+// Pairs BeginRebuild with EndRebuild and the parameter lock's holds with their release, so that a
+// store that throws still gives the host its changes back and the locked values their place.
+class StoreHolds {
+ public:
+  explicit StoreHolds(YAudioPlugin& plugin) : plugin_(plugin) {
+    plugin_.BeginRebuild();
+    try {
+      plugin_.BeginParameterLockHolds();
+    } catch (...) {
+      plugin_.EndRebuild();
+      throw;
+    }
+  }
+  ~StoreHolds() {
+    YGuarded("StoreLock", [&] { plugin_.ReleaseParameterLockHolds(); });
+    plugin_.EndRebuild();
+  }
+  StoreHolds(const StoreHolds&) = delete;
+  StoreHolds& operator=(const StoreHolds&) = delete;
+
+ private:
+  YAudioPlugin& plugin_;
+};
+
+}  // namespace
+
+YAudioPlugin& YAudioPlugin::GetTopLevelPlugin() noexcept {
+  YAudioPlugin* top = this;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  return *top;
+}
+
+void YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
+  const bool loading = !context.IsSaving();
+  YAudioPlugin& top = GetTopLevelPlugin();
+  bool wasStoring = Features.storeUnderWay;
+  bool loadCounted = false;
+  // The first steps only touch texts and flags; a failure there (no memory for a text) must not
+  // leave a load half-begun, so they share the store's guard.
+  YGuarded("StoreLock", [&] {
+    ClearParameterReplacementLog();
+    SleepSetup.oversamplingChosen = true;
+    if (loading) {
+      if (!Features.loadsSkipEditorClosing) EditorClosing();
+      if (GetParent() == nullptr) GetEngineSettings().Texts[0] = YString();
+    }
+    wasStoring = Features.storeUnderWay;
+    Features.storeUnderWay = true;
+    if (loading) {
+      if (top.loadDepth_ == 0) top.missingResources_.clear();
+      ++top.loadDepth_;
+      loadCounted = true;
+    }
+
+    YAudioPlugin& holder = lockTopLevelOnLoad ? top : *this;
+    // A save reads values while the audio thread runs; only a load shuts it out.
+    std::optional<YScopedLock> table;
+    std::optional<YScopedLock> processing;
+    std::optional<YScopedLock> plugin;
+    if (loading) {
+      if (lockTopLevelOnLoad) table.emplace(holder.GetParameterTableLock());
+      processing.emplace(holder.GetProcessingLock());
+      plugin.emplace(holder.GetPluginLock());
+    }
+    const bool wasSuspended = loading && rebuildsSuspended.exchange(true);
+    {
+      StoreHolds holds(*this);
+      SetProcessingUpdatePending(true);
+      bool stored = false;
+      YGuarded("StoreLock", [&] {
+        // The tree's key form is known before any store routine runs, so that a derived store
+        // that adds its own parameters after the base's reads the keys the save wrote.
+        YStoreContext store = context;
+        if (loading) store.MarkKeyForm();
+        StorePreset(store);
+        stored = true;
+      });
+      if (stored && loading) {
+        YGuarded("StoreLock", [&] {
+          // Notes held before the load would hang on settings that no longer play them.
+          static_cast<YMIDIProcessorBase&>(*this).Reset();
+          ClearUndoHistory();
+          if (ShouldNotifyAfterLoad()) {
+            AfterSettingsLoaded();
+            ApplyPendingEditorSize();
+          }
+        });
+      }
+    }
+    if (loading) {
+      rebuildsSuspended.store(wasSuspended);
+      if (!wasSuspended) YGuarded("StoreLock", [&] { RebuildParameterTable(true); });
+    }
+  });
+  if (loadCounted) --top.loadDepth_;
+  YGuarded("StoreLock", [&] { ReportMissingResources(); });
+  Features.storeUnderWay = wasStoring;
+  YGuarded("StoreLock", [&] { LogParameterReplacement(YLogReport::Collect, nullptr); });
+}
+
+bool YAudioPlugin::ShouldNotifyAfterLoad() noexcept {
+  YAudioPlugin& top = GetTopLevelPlugin();
+  if (!top.Features.initialised) return false;
+  // The outermost store notifies once, after every nested plug-in it loads has its settings.
+  for (YAudioPlugin* above = GetParent(); above != nullptr; above = above->GetParent()) {
+    if (above->Features.storeUnderWay) return false;
+  }
+  return true;
+}
+
+void YAudioPlugin::LoadStateFromTree(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YXMLItem& root = const_cast<YXMLItem&>(context.item->GetRoot());
+  const uint8_t flags = root.GetFlags();
+  if ((flags & kHandOverMark) != 0) {
+    StoreUnderLock(context);
+    return;
+  }
+  root.SetFlags(static_cast<uint8_t>(flags & ~kPresetMark));
+  StoreUnderLock(context);
+  root.SetFlags(static_cast<uint8_t>((root.GetFlags() & ~kPresetMark) | (flags & kPresetMark)));
+}
+
+void YAudioPlugin::AfterSettingsLoaded() {
+  if (!GetTopLevelPlugin().Features.initialised) return;
+  Setup();
+  ChangeEvent(kSetupGUI).ExecutePendingEvent();
+  if (hostInterface_ != nullptr) hostInterface_->SetLatencyReportPending(2);
+  // A nested plug-in has no interface of its own: the top-level one fires its rows' events, which
+  // the outer rows showing them send.
+  if (YAudioPluginInterface* host = GetTopLevelPlugin().GetHostInterface()) host->SendAllAutomation(*this);
+  const int32_t count = GetHostParameterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    Parameter& row = GetRow(i);
+    row.SetLastValue(row.GetParameter()->GetNormalized());
+  }
+}
+
+void YAudioPlugin::ApplyPendingEditorSize() {
+  if (IsEditorShown() && editorSizePending_) {
+    ApplyEditorSize(false);
+    editorSizePending_ = false;
+  }
+}
+
+void YAudioPlugin::ApplyEditorSize(bool growOnly) {
+  YPluginWindowBase* editor = GetPluginWindow();
+  if (editor == nullptr || storedEditorWidth_ <= 0 || storedEditorHeight_ <= 0) return;
+  double scale = 1.0;
+  if (YStyle* style = editor->GetStyle()) {
+    if (YStyle* scaled = style->GetScaledStyle(*editor)) scale = scaled->GetScaleFactor();
+  }
+  // A broken scale must not turn a stored size into garbage.
+  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+  const auto toPixels = [scale](int32_t length) {
+    const double scaled = std::round(length * scale);
+    return scaled >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(scaled);
+  };
+  int32_t width = toPixels(storedEditorWidth_);
+  int32_t height = toPixels(storedEditorHeight_);
+  if (growOnly) {
+    const YSize now = editor->GetSize();
+    if (width < now.width) width = now.width;
+    if (height < now.height) height = now.height;
+  }
+  const YRect area = GetPrimaryWorkArea(editor);
+  if (!area.IsEmpty()) {
+    if (width > area.Width()) width = static_cast<int32_t>(area.Width());
+    if (height > area.Height()) height = static_cast<int32_t>(area.Height());
+  }
+  editor->SetRequestedSize(YSize{width, height});
+  editorSizePending_ = false;
+}
+
+void YAudioPlugin::AddMissingResource(const YString& name) { GetTopLevelPlugin().missingResources_.push_back(name); }
+
+void YAudioPlugin::ReportMissingResources() {
+  YAudioPlugin& top = GetTopLevelPlugin();
+  if (top.loadDepth_ > 0 || top.missingResources_.empty()) return;
+  YString text(kMissingResourcesText);
+  for (size_t i = 0; i < top.missingResources_.size(); ++i) {
+    if (i > 0) text += YString("\n");
+    text += top.missingResources_[i];
+  }
+  top.missingResources_.clear();
+  (void)HasEditor();
+  void* owner = GetPluginWindow() != nullptr ? static_cast<void*>(GetPluginWindow())
+                                             : static_cast<void*>(GetSecondPluginWindow());
+  const YDialogButton find{YString("Find"), 121, 1};
+  (void)ShowMessageDialog(owner, text, YString("Errors"), true, find, YString());
+}

@@ -1,0 +1,207 @@
+// The plug-in-wide settings of a state: channel mode and surround layout, bypass and output switches,
+// oversampling, the modulators' controller table and the engine switches.
+#include <algorithm>
+#include <cstdint>
+
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "model/parameters/YValueStore.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YChannelModeNames.h"
+
+namespace {
+
+YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
+
+// A switch kept as a boolean value: written only when it differs from byDefault, which a missing key loads.
+void StoreSwitch(const YStoreContext& context, const char* key, bool& value, bool byDefault) {
+  if (context.IsSaving()) {
+    if (value != byDefault) context.item->SetAttribute(Key(key), YVariant(value));
+    return;
+  }
+  const YVariant* stored = FindStoredValue(*context.item, key);
+  value = stored != nullptr ? stored->ToBool() : byDefault;
+}
+
+void StoreSwitch(const YStoreContext& context, const char* key, uint8_t& value, bool byDefault) {
+  bool on = value != 0;
+  StoreSwitch(context, key, on, byDefault);
+  if (!context.IsSaving()) value = on ? 1 : 0;
+}
+
+// A modulator block size; a load keeps it where the processing road can split a block by it.
+void StoreBlockSize(const YStoreContext& context, const char* key, int32_t& size, int32_t byDefault) {
+  StoreInt(context, key, size, byDefault);
+  if (!context.IsSaving()) size = std::clamp(size, 1, YAudioPlugin::kMaxLFOBlockSizeLimit);
+}
+
+// What "ChannelMode" holds: an empty text is the first mode, and so is a name of no mode (a state of a later
+// version must still load as something the road can process).
+int32_t ChannelModeOfName(const YString& name) noexcept {
+  if (name.IsEmpty()) return 0;
+  const int32_t mode = ChannelModeNames.Find(name);
+  return mode >= 0 ? mode : 0;
+}
+
+bool IsWideChannelMode(int32_t mode) noexcept { return mode == kSurroundChannelMode || mode == kAmbisonicsChannelMode; }
+
+// An oversampling list kept as its factor ("Upsampling" 16 for "16x"). Loading writes the entry's index into
+// the list and applies it when it moved: an unchanged entry has nothing to bring into effect, and the set-up
+// that ends every load rebuilds the road anyway.
+void StoreOversamplingList(const YStoreContext& context, const char* key, YListParameter& list) {
+  YEnumSetting& setting = *list.GetSetting();
+  if (context.IsSaving()) {
+    const int32_t index = setting.GetValue();
+    if (index > 0 && index < YAudioPlugin::kOversamplingEntryCount) {
+      context.item->SetAttribute(Key(key), YVariant(YAudioPlugin::kOversamplingFactors[static_cast<size_t>(index)]));
+    }
+    return;
+  }
+  const YVariant* stored = FindStoredValue(*context.item, key);
+  const int32_t factor = stored != nullptr ? stored->ToInt32() : 1;
+  const bool moved = setting.SetIndex(YAudioPlugin::OversamplingIndexOf(factor));
+  setting.MarkChanged();
+  if (moved) list.NotifyValueListeners();
+}
+
+// "MC1" ... "MC16" start as the modulation wheel, the breath controller, the expression pedal and then no
+// source.
+constexpr int32_t DefaultMainAssignment(int32_t k) noexcept { return k == 0 ? 1 : (k == 1 ? 2 : (k == 2 ? 11 : 135)); }
+
+}  // namespace
+
+void YAudioPlugin::StoreGlobal(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YGuarded("YAudioPlugin::StoreGlobal", [&] {
+    const bool saving = context.IsSaving();
+    YXMLItem& item = *context.item;
+
+    // 1-4. The channel mode, its surround layout, the older surround switch, the fallback.
+    const int32_t defaultMode = nested ? kSurroundChannelMode : 0;
+    if (saving) {
+      const int32_t mode = channelMode >= 0 && channelMode < kChannelModeCount ? channelMode : 0;
+      if (mode != defaultMode) {
+        item.SetAttribute(Key("ChannelMode"), YVariant(YString::FromStaticText(ChannelModeNames.Key(mode))));
+      }
+    } else {
+      const YVariant* stored = FindStoredValue(item, "ChannelMode");
+      channelMode = stored != nullptr ? ChannelModeOfName(stored->ToString()) : defaultMode;
+    }
+    if (IsWideChannelMode(channelMode)) StoreSurroundSettings(Surround, context);
+    if (!saving) {
+      if (const YVariant* older = FindStoredValue(item, "EnableSurroundProcessing")) {
+        channelMode = older->ToInt32() != 0 ? kSurroundChannelMode : 0;
+      }
+    }
+    if (!nested && channelMode >= kSurroundChannelMode && minimumChannels <= 2) channelMode = 0;
+
+    // 5. Bypass and output switches; the parameters' cells are written without notification.
+    if (Features.offerBypass) {
+      YBoolParameter::StoreValue(bypass_, context, YString::FromStaticText("Bypass"), false);
+      StoreSwitch(context, "SmartBypass", PluginSwitches.SmartBypass, true);
+    }
+    StoreBlockSize(context, "MaxLFOBlockSizeOffline", GetEngineSettings().MaxLFOBlockSizeOffline,
+                   YPluginEngineSettings::kDefaultMaxLFOBlockSizeOffline);
+    StoreSwitch(context, "RandomizerCompensation", PluginSwitches.RandomizerCompensation, true);
+    if (Features.hasAGC) StoreSwitch(context, "AGC", PluginSwitches.AGC, false);
+    if (Features.storeLimiter) StoreSwitch(context, "Limiter", PluginSwitches.Limiter, false);
+    if (Features.storeAuditionDifference) {
+      StoreSwitch(context, "AuditionDifference", PluginSwitches.AuditionDifference, false);
+    }
+    StoreSwitch(context, "EnableLatencyReporting", PluginSwitches.EnableLatencyReporting, true);
+    StoreSwitch(context, "SleepOnSilence", PluginSwitches.SleepOnSilence, true);
+
+    // 6-7. Oversampling: the normal list before the offline one, then the factor they give.
+    StoreOversamplingList(context, "Upsampling", oversamplingNormal_);
+    StoreOversamplingList(context, "UpsamplingOffline", oversamplingOffline_);
+    YBoolParameter::StoreValue(hqOversampling_, context, YString::FromStaticText("HQUpsampling"), true);
+    if (!saving) UpdateOversamplingFactor();
+
+    // 8. The numbers behind the modulators' controller sources.
+    StoreModulatorControllerTable(context);
+  });
+}
+
+void YAudioPlugin::StoreSurroundSettings(SurroundSettings& surround, const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  const int32_t channels = surround.enabled.GetLength();
+  if (context.IsSaving()) {
+    const uint8_t* enabled = surround.enabled.GetData();
+    if (std::find(enabled, enabled + channels, uint8_t{0}) != enabled + channels) {
+      YString text;
+      for (int32_t i = 0; i < channels; ++i) text.Append(YString::FromStaticText(enabled[i] != 0 ? "1" : "0"));
+      item.SetAttribute(Key("SurroundChannelsEnable"), YVariant(text));
+    }
+  } else if (const YVariant* stored = FindStoredValue(item, "SurroundChannelsEnable")) {
+    // Channels past the text keep their state: a layout saved with fewer channels says nothing of the others.
+    const YString text = stored->ToString();
+    const int32_t n = std::min(channels, text.Length());
+    for (int32_t i = 0; i < n; ++i) surround.enabled[i] = text[i] != u'0' ? 1 : 0;
+  }
+  StoreInt(context, "AmbisonicsOrder", surround.ambisonicsOrder, 0);
+  StoreInt(context, "AmbisonicsCustomChannels", surround.customChannels, 10);
+  const YSectionItem volume(item, "SurroundVolume");
+  StoreDoubleArray(context.NestedFor(&volume.Get()), surround.gains.GetData(), surround.gains.GetLength(), "Channel", 0,
+                   1.0);
+}
+
+void YAudioPlugin::StoreModulatorControllerTable(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  for (int32_t k = 0; k < kMainAssignmentCount; ++k) {
+    const YString key = NumberedKey("MC", k + 1);
+    int32_t& number = mainAssignments_[static_cast<size_t>(k)];
+    const int32_t byDefault = DefaultMainAssignment(k);
+    if (context.IsSaving()) {
+      if (number != byDefault) context.item->SetAttribute(YHashedName(key), YVariant(number));
+    } else {
+      const YXMLAttribute* stored = context.item->FindAttribute(YHashedName(key));
+      number = stored != nullptr ? stored->GetValue().ToInt32() : byDefault;
+    }
+  }
+  if (!Features.storeMPEControllers) return;
+  for (int32_t k = 0; k < kMainAssignmentCount; ++k) {
+    const YString key = NumberedKey("MCmpe", k + 1);
+    bool& on = mainControllerMPE_[static_cast<size_t>(k)];
+    if (context.IsSaving()) {
+      if (on) context.item->SetAttribute(YHashedName(key), YVariant(true));
+    } else {
+      const YXMLAttribute* stored = context.item->FindAttribute(YHashedName(key));
+      on = stored != nullptr && stored->GetValue().ToBool();
+    }
+  }
+}
+
+void YAudioPlugin::StoreEngineSettings(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YPluginEngineSettings& engine = GetEngineSettings();
+  // Block sizes and parallel processing belong to the machine a project runs on, not to a sound.
+  const bool loadingPreset =
+      !context.IsSaving() && context.item->IsInPresetTree();
+  if (!loadingPreset) {
+    StoreBlockSize(context, "MaxLFOBlockSize", engine.MaxLFOBlockSize, 256);
+    if (Features.storeParallelization) StoreSwitch(context, "Parallelization", PluginSwitches.Parallelization, false);
+  }
+  StoreSwitch(context, "SampleAccurateEvents", sampleAccurateEvents, true);
+  if (!nested && (GetInputBusCount() == 0 || Features.componentsCreated)) {
+    StoreSwitch(context, "MIDIThru", midiThru, false);
+  }
+  if (Features.storeSinc) StoreSwitch(context, "Sinc", engine.Sinc, false);
+  if (Features.synchronizePhase && !Features.noSynchronizePhaseStore) {
+    if (context.IsSaving()) {
+      context.item->SetAttribute(Key("SynchronizePhase"), YVariant(engine.SynchronizePhase != 0));
+    } else if (const YVariant* stored = FindStoredValue(*context.item, "SynchronizePhase")) {
+      engine.SynchronizePhase = stored->ToBool() ? 1 : 0;
+    }
+  }
+}
+
+bool YAudioPlugin::GetMainControllerMPE(int32_t k) const noexcept {
+  return k >= 0 && k < kMainAssignmentCount && mainControllerMPE_[static_cast<size_t>(k)];
+}
+
+void YAudioPlugin::SetMainControllerMPE(int32_t k, bool on) noexcept {
+  if (k >= 0 && k < kMainAssignmentCount) mainControllerMPE_[static_cast<size_t>(k)] = on;
+}

@@ -1,0 +1,299 @@
+// The moving average: the window-length rule and its storage, what a new or an unchanged length does
+// to the history, the means Process writes, the exact sum after a whole-window Push, the stretched
+// history of SetLengthResampled, the empty state after Release, and the drift of a long run.
+#include "dsp/filters/YMovingAverage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+std::vector<float> Ring(const YMovingAverage& a) {
+  return std::vector<float>(a.GetRing(), a.GetRing() + a.GetLength());
+}
+
+// The ring oldest first.
+std::vector<float> Chronological(const YMovingAverage& a) {
+  std::vector<float> v;
+  for (int32_t i = 0; i < a.GetLength(); ++i) v.push_back(a.GetRing()[(a.GetPosition() + i) % a.GetLength()]);
+  return v;
+}
+
+// What SumAccurate gives: the double sum rounded once to float.
+double ExactSum(const std::vector<float>& v) {
+  double s = 0.0;
+  for (float x : v) s += x;
+  return static_cast<double>(static_cast<float>(s));
+}
+
+void PushOneByOne(YMovingAverage& a, const std::vector<float>& values) {
+  for (float v : values) a.Push(&v, 1);
+}
+
+}  // namespace
+
+// ---- Length and storage ---------------------------------------------------------------------------
+
+struct LengthCase {
+  double requested;
+  int32_t length;
+  int32_t capacity;
+};
+
+TEST(YMovingAverageTest, LengthIsTruncatedAtLeastOneWithTheRingsCapacityRule) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const LengthCase cases[] = {
+      {0.7, 1, 1},        {-3.0, 1, 1},       {1.999, 1, 1},      {2.0, 2, 2},        {8.9, 8, 8},
+      {9.0, 9, 16},       {1023.9, 1023, 1024}, {1024.0, 1024, 1024}, {1025.0, 1025, 2048},
+      // No 32-bit integer: the truncating conversion's lowest integer, hence 1.
+      {nan, 1, 1},        {inf, 1, 1},        {-inf, 1, 1},       {3e9, 1, 1},        {-3e9, 1, 1},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(c.requested);
+    YMovingAverage a;
+    a.SetLength(100.0);
+    a.SetLength(c.requested);
+    EXPECT_EQ(a.GetLength(), c.length);
+    EXPECT_EQ(a.GetCapacity(), c.capacity);
+    EXPECT_EQ(a.UsesInlineStorage(), c.length <= 8);
+    EXPECT_EQ(a.GetInverseLength(), 1.0 / c.length);
+  }
+}
+
+TEST(YMovingAverageTest, CapacityGrowsOnlyWhenShortAndShrinksWheneverTheRuleDiffers) {
+  YMovingAverage a;
+  EXPECT_EQ(a.GetLength(), 1);
+  a.SetLength(1023.0);
+  EXPECT_EQ(a.GetCapacity(), 1024);
+  a.SetLength(600.0);  // the rule gives 1024 too: kept
+  EXPECT_EQ(a.GetCapacity(), 1024);
+  a.SetLength(400.0);
+  EXPECT_EQ(a.GetCapacity(), 512);
+  a.SetLength(5.0);  // back inline, exactly the length
+  EXPECT_EQ(a.GetCapacity(), 5);
+  EXPECT_TRUE(a.UsesInlineStorage());
+}
+
+TEST(YMovingAverageTest, TheCurrentLengthKeepsTheHistoryANewOneClearsIt) {
+  YMovingAverage a;
+  a.SetLength(5.0);
+  PushOneByOne(a, {1.0f, 2.0f, 3.0f});
+  a.SetLength(5.9);  // still 5
+  EXPECT_EQ(a.GetPosition(), 3);
+  EXPECT_EQ(a.GetSum(), 6.0);
+  EXPECT_EQ(Ring(a), (std::vector<float>{1, 2, 3, 0, 0}));
+
+  a.SetLength(6.0);
+  EXPECT_EQ(a.GetPosition(), 0);
+  EXPECT_EQ(a.GetSum(), 0.0);
+  EXPECT_EQ(Ring(a), std::vector<float>(6, 0.0f));
+  a.SetLength(4.0);  // shrinking clears as well
+  EXPECT_EQ(Ring(a), std::vector<float>(4, 0.0f));
+}
+
+// ---- Process ---------------------------------------------------------------------------------------
+
+TEST(YMovingAverageTest, LengthOnePassesEachInputWithNegativesAsZero) {
+  YMovingAverage a;
+  const std::vector<float> in{0.5f, -2.0f, 3.0f, 1e-30f, -1e-30f, 7.25f};
+  std::vector<float> out(in.size());
+  a.Process(in.data(), out.data(), static_cast<int32_t>(in.size()));
+  EXPECT_EQ(out, (std::vector<float>{0.5f, 0.0f, 3.0f, 1e-30f, 0.0f, 7.25f}));
+}
+
+TEST(YMovingAverageTest, LengthFourRampsUpOverTheFirstWindow) {
+  YMovingAverage a;
+  a.SetLength(4.0);
+  std::vector<float> out(5);
+  const std::vector<float> ones(5, 1.0f);
+  a.Process(ones.data(), out.data(), 5);
+  EXPECT_EQ(out, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
+  EXPECT_EQ(a.GetPosition(), 1);
+  EXPECT_EQ(a.GetSum(), 4.0);
+}
+
+TEST(YMovingAverageTest, EachOutputIsTheMeanOfTheLastLengthInputsAcrossBlocks) {
+  YMovingAverage a;
+  a.SetLength(7.0);
+  std::vector<float> in(100);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(std::sin(0.37 * static_cast<double>(i))) * 2.0f;
+  std::vector<float> out(in.size());
+  // Blocks shorter and longer than the window, and one in place.
+  a.Process(in.data(), out.data(), 3);
+  a.Process(in.data() + 3, out.data() + 3, 40);
+  std::vector<float> inPlace(in.begin() + 43, in.end());
+  a.Process(inPlace.data(), inPlace.data(), static_cast<int32_t>(inPlace.size()));
+  std::copy(inPlace.begin(), inPlace.end(), out.begin() + 43);
+  for (size_t i = 0; i < in.size(); ++i) {
+    double sum = 0.0;
+    for (size_t k = (i >= 6 ? i - 6 : 0); k <= i; ++k) sum += in[k];
+    const double mean = std::max(sum / 7.0, 0.0);
+    EXPECT_NEAR(out[i], mean, 1e-6) << i;
+  }
+}
+
+TEST(YMovingAverageTest, ZeroOrNegativeCountsTouchNothing) {
+  YMovingAverage a;
+  a.SetLength(3.0);
+  PushOneByOne(a, {1.0f});
+  float out = -5.0f;
+  const float in = 9.0f;
+  a.Process(&in, &out, 0);
+  a.Process(&in, &out, -4);
+  a.Push(&in, 0);
+  a.Push(&in, -1);
+  EXPECT_EQ(out, -5.0f);
+  EXPECT_EQ(a.GetPosition(), 1);
+  EXPECT_EQ(a.GetSum(), 1.0);
+}
+
+// ---- Push -------------------------------------------------------------------------------------------
+
+TEST(YMovingAverageTest, AWholeWindowPushKeepsTheLastSamplesWithAnExactSum) {
+  for (const int32_t extra : {0, 1, 7}) {
+    SCOPED_TRACE(extra);
+    YMovingAverage a;
+    a.SetLength(5.0);
+    PushOneByOne(a, {9.0f, 9.0f});  // position 2 and a carried sum before the push
+    std::vector<float> block;
+    for (int32_t i = 0; i < 5 + extra; ++i) block.push_back(0.1f * static_cast<float>(i + 1));
+    a.Push(block.data(), static_cast<int32_t>(block.size()));
+    const std::vector<float> last(block.end() - 5, block.end());
+    EXPECT_EQ(Ring(a), last);
+    EXPECT_EQ(a.GetPosition(), 0);
+    EXPECT_EQ(a.GetSum(), ExactSum(last));
+  }
+}
+
+TEST(YMovingAverageTest, AShortPushMovesTheSumByEachChange) {
+  YMovingAverage a;
+  a.SetLength(3.0);
+  const std::vector<float> block{1.0f, 2.0f, 4.0f, 8.0f};
+  a.Push(block.data(), 2);
+  a.Push(block.data() + 2, 2);
+  EXPECT_EQ(Chronological(a), (std::vector<float>{2.0f, 4.0f, 8.0f}));
+  EXPECT_EQ(a.GetSum(), 14.0);
+  EXPECT_EQ(a.GetPosition(), 1);
+  EXPECT_EQ(a.GetMean(), 14.0 * (1.0 / 3.0));  // sum times inverse length
+}
+
+// ---- SetLengthResampled --------------------------------------------------------------------------------
+
+TEST(YMovingAverageTest, ResampledLengthStretchesTheHistoryFromAnyPosition) {
+  for (int32_t position = 0; position < 4; ++position) {
+    SCOPED_TRACE(position);
+    YMovingAverage a;
+    a.SetLength(4.0);
+    PushOneByOne(a, std::vector<float>(static_cast<size_t>(position), 5.0f));
+    PushOneByOne(a, {0.0f, 1.0f, 2.0f, 3.0f});
+    ASSERT_EQ(a.GetPosition(), position);
+    a.SetLengthResampled(7.0, YNegativeValues::Clear);
+    EXPECT_EQ(Ring(a), (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f}));
+    EXPECT_EQ(a.GetSum(), 10.5);
+    EXPECT_EQ(a.GetPosition(), 0);
+    EXPECT_EQ(a.GetInverseLength(), 1.0 / 7.0);
+    a.SetLengthResampled(4.0, YNegativeValues::Clear);  // squeezed back
+    EXPECT_EQ(Ring(a), (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(a.GetSum(), 6.0);
+  }
+}
+
+TEST(YMovingAverageTest, ResampledLengthClearsNegativesUnlessAllowed) {
+  for (const YNegativeValues negatives : {YNegativeValues::Clear, YNegativeValues::Keep}) {
+    YMovingAverage a;
+    a.SetLength(3.0);
+    PushOneByOne(a, {-2.0f, 4.0f, -6.0f});
+    a.SetLengthResampled(5.0, negatives);
+    const std::vector<float> stretched{-2.0f, 1.0f, 4.0f, -1.0f, -6.0f};
+    std::vector<float> expected = stretched;
+    if (negatives == YNegativeValues::Clear) {
+      for (float& v : expected) v = std::max(v, 0.0f);
+    }
+    EXPECT_EQ(Ring(a), expected);
+    EXPECT_EQ(a.GetSum(), ExactSum(expected));
+  }
+}
+
+TEST(YMovingAverageTest, ResampledLengthGrowsIntoTheHeapAndKeepsAnUnchangedLength) {
+  YMovingAverage a;
+  a.SetLength(2.0);
+  PushOneByOne(a, {1.0f, 3.0f});
+  a.SetLengthResampled(2.5, YNegativeValues::Clear);  // unchanged: nothing moves
+  EXPECT_EQ(a.GetPosition(), 0);
+  a.SetLengthResampled(11.0, YNegativeValues::Clear);
+  EXPECT_EQ(a.GetCapacity(), 16);
+  EXPECT_FALSE(a.UsesInlineStorage());
+  EXPECT_EQ(a.GetRing()[0], 1.0f);
+  EXPECT_EQ(a.GetRing()[5], 2.0f);
+  EXPECT_EQ(a.GetRing()[10], 3.0f);
+  EXPECT_EQ(a.GetSum(), 22.0);
+}
+
+// ---- Release, Clear and the held mean ---------------------------------------------------------------
+
+TEST(YMovingAverageTest, AfterReleasePushDoesNothingAndProcessWritesZeros) {
+  YMovingAverage a;
+  a.SetLength(100.0);
+  PushOneByOne(a, {4.0f, 4.0f});
+  a.Release();
+  EXPECT_EQ(a.GetLength(), 0);
+  EXPECT_EQ(a.GetCapacity(), 0);
+  EXPECT_EQ(a.GetSum(), 0.0);
+  EXPECT_EQ(a.GetInverseLength(), 0.01);  // kept
+  const std::vector<float> in(20, 3.0f);
+  std::vector<float> out(20, -1.0f);
+  a.Push(in.data(), 20);
+  a.Process(in.data(), out.data(), 20);
+  EXPECT_EQ(out, std::vector<float>(20, 0.0f));
+  EXPECT_EQ(a.GetSum(), 0.0);
+  a.SetLength(2.0);
+  a.Process(in.data(), out.data(), 2);
+  EXPECT_EQ(out[1], 3.0f);
+}
+
+TEST(YMovingAverageTest, HeldMeanReadsUntilClearRestoresTheInverseLength) {
+  YMovingAverage a;
+  a.SetLength(10.0);
+  a.HoldConstantMean(0.05);
+  EXPECT_EQ(a.GetMean(), 0.05);
+  a.SetLength(10.0);  // unchanged length: still held
+  EXPECT_EQ(a.GetInverseLength(), 1.0);
+  a.Clear();
+  EXPECT_EQ(a.GetInverseLength(), 0.1);
+  EXPECT_EQ(a.GetMean(), 0.0);
+}
+
+// ---- Long runs ---------------------------------------------------------------------------------------
+
+TEST(YMovingAverageTest, TenMillionSamplesKeepTheMeanOfTheWindow) {
+  constexpr int32_t kLength = 19200;
+  constexpr int32_t kBlock = 512;
+  constexpr int32_t kTotal = 10000000;
+  YMovingAverage a;
+  a.SetLength(kLength);
+  std::vector<float> history(kLength, 0.0f);  // the last kLength inputs, as a ring of our own
+  std::vector<float> in(kBlock), out(kBlock);
+  uint32_t seed = 12345;
+  int32_t at = 0;
+  for (int32_t done = 0; done < kTotal; done += kBlock) {
+    const int32_t n = std::min(kBlock, kTotal - done);
+    for (int32_t i = 0; i < n; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const float x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
+      in[i] = x * x;
+      history[at] = in[i];
+      at = (at + 1) % kLength;
+    }
+    a.Process(in.data(), out.data(), n);
+  }
+  double sum = 0.0;
+  for (float v : history) sum += v;
+  const double mean = sum / kLength;
+  EXPECT_NEAR(a.GetMean(), mean, 1e-6);
+  EXPECT_NEAR(out[(kTotal - 1) % kBlock], mean, 1e-6);
+}

@@ -1,0 +1,154 @@
+// The quadratic waveshaper's plain kernels (type 2) on every processor tier: selection, a double
+// model of their formulas and the scalar oracle (every count, alignment and in place), the curve's
+// fixtures, the split between groups and single samples, and the set-up's full-scale value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "dsp/YTierTestSupport.h"
+#include "dsp/YWaveshaperOracle.h"
+#include "dsp/YWaveshaperTestSupport.h"
+#include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/synthesis/YWaveshaper.h"
+#include "dsp/tier/YTierKernels.h"
+#include "dsp/tier/YWaveshaperKernels.h"
+
+namespace {
+
+
+using State = YWaveshaper::ChannelState;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class YWaveshaperQuadraticKernelTest : public YTierTest {};
+INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperQuadraticKernelTest, testing::ValuesIn(kTierLevels), TierName);
+
+enum QuadraticKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
+const char* const kNames[] = {"ShapeQuadratic", "ShapeQuadraticFold", "ShapeQuadraticThreshold", "ShapeQuadraticThresholdFold"};
+
+YWaveshaperBlockKernel QuadraticKernel(int32_t kind) {
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 2);
+}
+
+// Type 2 through the set-up: amount 0.3 for the threshold forms, so the knee folds. The set-up never
+// asks for the fold forms of type 2; they run on the same record.
+YWaveshaper QuadraticShaper(int32_t kind, float mix, float even) {
+  YWaveshaper w;
+  w.Setup(2, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.mix = mix;
+  w.evenAmount = even;
+  return w;
+}
+
+const waveshaper_test::KernelFamily kFamily = {kNames, 2, &QuadraticKernel, &QuadraticShaper,
+                                               [](const YWaveshaper& w, double v) {
+                                                 const double a = w.drive;
+    return (1.0 - (a * v - 1.0) * (a * v - 1.0)) * w.curveScale;
+                                               }};
+
+TEST_P(YWaveshaperQuadraticKernelTest, TypeTwoSelectsTheTiersQuadraticKernels) {
+  const int32_t level = GetParam().level;
+  using Kernel = YWaveshaperBlockKernel;
+  const Kernel sse[] = {&tier_sse::ShapeQuadratic, &tier_sse::ShapeQuadraticFold, &tier_sse::ShapeQuadraticThreshold,
+                        &tier_sse::ShapeQuadraticThresholdFold};
+  const Kernel avx2[] = {&tier_avx2::ShapeQuadratic, &tier_avx2::ShapeQuadraticFold,
+                         &tier_avx2::ShapeQuadraticThreshold, &tier_avx2::ShapeQuadraticThresholdFold};
+  const Kernel avx512[] = {&tier_avx512::ShapeQuadratic, &tier_avx512::ShapeQuadraticFold,
+                           &tier_avx512::ShapeQuadraticThreshold, &tier_avx512::ShapeQuadraticThresholdFold};
+  const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
+  waveshaper_test::CheckSelection(want, {2});
+  EXPECT_EQ(QuadraticShaper(kPlainKernel, 1.0f, 0.0f).kernel, want[kPlainKernel]);
+  EXPECT_EQ(QuadraticShaper(kThresholdKernel, 1.0f, 0.0f).kernel, want[kThresholdKernel]);
+}
+
+TEST_P(YWaveshaperQuadraticKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
+  waveshaper_test::CheckModelAndOracle(kFamily, Fused());
+}
+
+// Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
+// single-sample value at 28-30, whatever the tier's group widths. Only AVX-512's 16-lane fold rounds
+// differently from its narrower groups, so samples 0-15 are held to a 16-sample block.
+TEST_P(YWaveshaperQuadraticKernelTest, LastCountModFourSamplesGoOneAtATime) {
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    const YWaveshaper w = QuadraticShaper(kind, 0.6f, 0.3f);
+    for (const float x : {0.37f, -0.81f, 1.7f}) {
+      std::vector<float> wide(16, x), group(4, x), single(3, x), block(31, x);
+      State state{};
+      QuadraticKernel(kind)(&w, &state, wide.data(), wide.data(), 16);
+      QuadraticKernel(kind)(&w, &state, group.data(), group.data(), 4);
+      QuadraticKernel(kind)(&w, &state, single.data(), single.data(), 3);
+      QuadraticKernel(kind)(&w, &state, block.data(), block.data(), 31);
+      for (int32_t i = 0; i < 31; ++i) {
+        const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << kNames[kind] << " " << x << " " << i;
+      }
+      for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
+      if (kind != kFoldKernel || !Fused()) {
+        EXPECT_EQ(BitsOf(wide[0]), BitsOf(group[0])) << kNames[kind] << " " << x;
+      }
+    }
+  }
+}
+
+struct QuadraticFixture {
+  int32_t kind;
+  float threshold, inputScale, outputScale, clip;
+  std::vector<std::pair<float, double>> cases;
+};
+
+TEST_P(YWaveshaperQuadraticKernelTest, CurveFixtures) {
+  const QuadraticFixture fixtures[] = {
+      {kPlainKernel, 0.0f, 1.0f, 0.5f, 0.5f, {{0.5f, 0.375}, {-0.5f, -0.375}, {0.0f, 0.0}, {1.0f, 0.5}, {7.0f, 0.5}}},
+      {kFoldKernel, 0.0f, 1.0f, 0.5f, 0.5f, {{1.5f, 0.375}, {2.5f, 0.375}, {2.0f, 0.0}, {3.0f, 0.5}, {-1.5f, -0.375}}},
+      {kThresholdKernel,
+       0.5f,
+       2.0f,
+       0.25f,
+       0.75f,
+       {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.6875}, {-0.75f, -0.6875}, {1.0f, 0.75}, {0.0f, 0.0}}},
+      // At exactly 1 the single samples take u - T unfolded, the groups fold((u - T)·K)·(1 - T): both 1/2.
+      {kThresholdFoldKernel,
+       0.5f,
+       2.0f,
+       0.25f,
+       0.125f,
+       {{0.25f, 0.25},
+        {0.75f, 0.6875},
+        {1.25f, 0.6875},
+        {1.0f, 0.75},
+        {2.0f, 0.75},
+        {1.5f, 0.5},
+        {2.5f, 0.5},
+        {-2.5f, -0.5}}},
+  };
+  for (const QuadraticFixture& f : fixtures) {
+    YWaveshaper w;
+    w.Setup(2, 0.0, true, false);
+    w.mix = 1.0f;
+    w.evenAmount = 0.0f;
+    w.threshold = f.threshold;
+    w.drive = f.inputScale;
+    w.curveScale = f.outputScale;
+    w.outputScale = 1.0f;
+    w.clipLevel = f.clip;
+    w.foldScale = 2.0f;
+    waveshaper_test::CheckFixtureCases(kFamily, f.kind, w, f.cases, Fused());
+  }
+}
+
+TEST_P(YWaveshaperQuadraticKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
+
+// Normalized, the plain and threshold forms reach the clip level 1 at full scale; with a capped knee
+// gain the threshold-fold groups shrink the zone from T to 1 and the single samples do not.
+TEST_P(YWaveshaperQuadraticKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
+  waveshaper_test::CheckSetupReachesOne(2, {1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f});
+  waveshaper_test::CheckCappedKnee({2, QuadraticKernel(kThresholdFoldKernel), kFamily.shape, 0.9999975f, 1e-7, -1.0},
+                                   Fused());
+}
+
+}  // namespace

@@ -1,0 +1,614 @@
+// The channel-buffer and parameter-ramp helpers of YAudioPluginBase: one table of cases against
+// analytic values on every processor tier (each case in place and into separate buffers), the
+// falling meters, long blocks on a small stack and allocation after warm-up.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "dsp/YTierTestSupport.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/YModelTestSupport.h"
+#include "model/parameters/YParameter.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YModulationSource.h"
+#include "model/parameters/YParameterModulation.h"
+#include "model/parameters/YProcessContext.h"
+
+namespace {
+
+// A stereo plug-in with one parameter of each kind the helpers take.
+struct HelperRig {
+  HelperRig() {
+    plugin.processedChannelsPerBus = 2;
+    const auto define = [&](YRangeParameter& p, const char* name, double low, double high) {
+      p.GetSetting()->SetRange(low, high);
+      DefineRangeParameter(p, &plugin, YString(name), YString(name), YTinyString());
+    };
+    define(gain, "Gain", -60.0, 24.0);
+    define(level, "Level", 0.0, 2.0);
+    define(pan, "Pan", -1.0, 1.0);
+    define(law, "Law", 0.0, 12.0);
+    define(width, "Width", -1.0, 1.0);
+    define(mix, "Mix", 0.0, 1.0);
+    define(leftPosition, "Left", -1.0, 1.0);
+    define(rightPosition, "Right", -1.0, 1.0);
+  }
+
+  // The parameter sits at value, its ramp caught up: it did not move.
+  static void Hold(YRangeParameter& p, double value) {
+    p.GetSetting()->SetValue(value);
+    p.CommitValue();
+  }
+  // The parameter moved from `from` to `to` since the last block.
+  static void Move(YRangeParameter& p, double from, double to) {
+    Hold(p, from);
+    *p.GetCurrentValuePointer() = to;
+  }
+  // The parameter has a modulation (without sources) and moved: the helpers go per sample through
+  // its rendered ramp from `from` to `to`.
+  void Modulate(YRangeParameter& p, double from, double to) {
+    p.CreateModulation(sources);
+    Move(p, from, to);
+    p.PrepareModulationBlock();
+  }
+
+  YAudioPluginBase plugin;
+  YModulationSourceList sources{&plugin};
+  YProcessContext context;
+  YGainParameter gain;                          // decibels
+  YRangeParameterOf<YValueSetting> level;       // a linear gain
+  YRangeParameterOf<YValueSetting> pan;
+  YRangeParameterOf<YValueSetting> law;         // decibels
+  YRangeParameterOf<YValueSetting> width;
+  YRangeParameterOf<YValueSetting> mix;
+  YRangeParameterOf<YValueSetting> leftPosition;
+  YRangeParameterOf<YValueSetting> rightPosition;
+};
+
+// One sample: the source pair and what the destination pair held before.
+struct Sample {
+  double l;
+  double r;
+  double priorL;
+  double priorR;
+};
+using Pair = std::array<double, 2>;
+
+struct HelperCase {
+  const char* name;
+  // Sets the rig up and runs the helpers from source into destination (the same buffers in place).
+  std::function<void(HelperRig&, const float* const* source, float* const* destination, int32_t n)> run;
+  std::function<Pair(const Sample&, int32_t k, int32_t n)> expected;
+  bool exact = false;  // bit for bit, not within the tolerance
+};
+
+using Rig = HelperRig;
+constexpr YChannelWrite kReplace = YChannelWrite::Replace;
+constexpr YChannelWrite kAdd = YChannelWrite::Add;
+double Db(double decibels) { return std::pow(10.0, decibels / 20.0); }
+// The pan matrix with gain g and law factor 1 + (c - 1)|p|.
+Pair Panned(double l, double r, double g, double p, double c = 1.0) {
+  const double j = 1.0 + (c - 1.0) * std::fabs(p);
+  if (p >= 0.0) return {g * (1.0 - p) * l * j, g * (r + p * l) * j};
+  return {g * (l - p * r) * j, g * (1.0 + p) * r * j};
+}
+Pair Widened(double l, double r, double w) { return {0.5 * ((1 + w) * l + (1 - w) * r), 0.5 * ((1 + w) * r + (1 - w) * l)}; }
+double Ramp(double from, double to, int32_t k, int32_t n) { return from + (to - from) * k / n; }
+
+const HelperCase kCases[] = {
+    {"UnityGainLeavesTheBufferBitIdentical",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.gain, 0.0);
+       f.plugin.ApplyGainRampTo(f.gain, s, d, n, 1.0, kReplace);
+       f.plugin.ApplyGainRamp(f.gain, d, n, 1.0);
+       f.plugin.ApplyGainParameter(f.context, f.gain, d, d, n, 1.0f, 2);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.l, x.r}; }, true},
+    {"GainRampMovesLinearly",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Move(f.gain, -6.0, 0.0);
+       f.plugin.ApplyGainRampTo(f.gain, s, d, n, 2.0, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double g = Ramp(2 * Db(-6), 2.0, k, n);
+       return Pair{g * x.l, g * x.r};
+     }},
+    {"GainRampAdds",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Move(f.gain, 0.0, -6.0);
+       f.plugin.ApplyGainRampTo(f.gain, s, d, n, 1.0, kAdd);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double g = Ramp(1.0, Db(-6), k, n);
+       return Pair{x.priorL + g * x.l, x.priorR + g * x.r};
+     }},
+    {"GainRampPowerRaisesTheEnds",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.CopyChannels(s, d, n);
+       Rig::Move(f.gain, -6.0, 0.0);
+       f.plugin.ApplyGainRampPower(f.gain, d, n, 1.0, 2.0);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double g = Ramp(Db(-12), 1.0, k, n);
+       return Pair{g * x.l, g * x.r};
+     }},
+    {"PanChangeRampsLinearly",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.gain, 0.0);
+       Rig::Move(f.pan, -0.5, 0.8);
+       f.plugin.ApplyPanoramaMix(f.gain, f.pan, s, d, n, 1.0, 0.0, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) { return Panned(x.l, x.r, 1.0, Ramp(-0.5, 0.8, k, n)); }},
+    {"PanRampWithOffsetStopsAtTheRight",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.gain, 0.0);
+       Rig::Move(f.pan, -0.5, 0.8);
+       f.plugin.ApplyPanoramaMix(f.gain, f.pan, s, d, n, 1.0, 0.5, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) { return Panned(x.l, x.r, 1.0, Ramp(0.0, 1.0, k, n)); }},
+    {"PanHeldWithOffsetStaysAtTheRight",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.gain, -6.0);
+       Rig::Hold(f.pan, 0.8);
+       f.plugin.ApplyPanoramaMix(f.gain, f.pan, s, d, n, 1.0, 0.5, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Panned(x.l, x.r, Db(-6), 1.0); }},
+    {"PanHeldAddsUnderAMovingGain",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Move(f.gain, -6.0, 0.0);
+       Rig::Hold(f.pan, -0.5);
+       f.plugin.ApplyPanoramaMix(f.gain, f.pan, s, d, n, 1.0, 0.0, kAdd);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const Pair p = Panned(x.l, x.r, Ramp(Db(-6), 1.0, k, n), -0.5);
+       return Pair{x.priorL + p[0], x.priorR + p[1]};
+     }},
+    {"SixDecibelLawIsThePlainPan",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.law, 6.0);
+       Rig::Move(f.pan, 0.0, 1.0);
+       f.plugin.ApplyPanorama(f.pan, f.law, s[0], s[1], d[0], d[1], n, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) { return Panned(x.l, x.r, 1.0, Ramp(0.0, 1.0, k, n)); }},
+    {"ZeroDecibelLawLowersAHardPan",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.law, 0.0);
+       Rig::Hold(f.pan, -1.0);
+       f.plugin.ApplyPanorama(f.pan, f.law, s[0], s[1], d[0], d[1], n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{Db(-6) * (x.l + x.r), 0.0}; }},
+    {"ZeroDecibelLawLeavesTheCentre",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.law, 0.0);
+       Rig::Hold(f.pan, 0.0);
+       f.plugin.ApplyPanorama(f.pan, f.law, s[0], s[1], d[0], d[1], n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.l, x.r}; }, true},
+    {"LawRampLowersTheWayOut",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.law, 0.0);
+       Rig::Move(f.pan, 0.0, 1.0);
+       f.plugin.ApplyPanorama(f.pan, f.law, s[0], s[1], d[0], d[1], n, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) { return Panned(x.l, x.r, 1.0, Ramp(0.0, 1.0, k, n), Db(-6)); }},
+    {"WidthZeroLeavesThePair",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.CopyChannels(s, d, n);
+       Rig::Hold(f.width, 0.0);
+       f.plugin.ApplyWidening(f.width, d, n, YPowerLaw::Linear);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.l, x.r}; }, true},
+    {"WidthMinusOneGivesTheMid",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.CopyChannels(s, d, n);
+       Rig::Hold(f.width, -1.0);
+       f.plugin.ApplyWidening(f.width, d, n, YPowerLaw::Linear);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{0.5 * (x.l + x.r), 0.5 * (x.l + x.r)}; }},
+    {"WidthRampNarrowsTowardsTheMid",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.CopyChannels(s, d, n);
+       Rig::Move(f.width, 0.0, -1.0);
+       f.plugin.ApplyWidening(f.width, d, n, YPowerLaw::Linear);
+     },
+     [](const Sample& x, int32_t k, int32_t n) { return Widened(x.l, x.r, Ramp(1.0, 0.0, k, n)); }},
+    {"WidthParameterIsCompensated",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.CopyChannels(s, d, n);
+       Rig::Hold(f.width, 0.5);
+       f.plugin.ApplyWideningParameter(f.context, f.width, d, n);
+     },
+     [](const Sample& x, int32_t, int32_t) {
+       const Pair w = Widened(x.l, x.r, 1.5);
+       const double g = Db(0.55 * 0.25 - 4.85 * 0.5);
+       return Pair{g * w[0], g * w[1]};
+     }},
+    {"WidthParameterModulatedTakesEachStretchStart",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.GetEngineSettings().MaxLFOBlockSize = 16;
+       f.plugin.CopyChannels(s, d, n);
+       f.Modulate(f.width, -0.8, 0.0);
+       f.plugin.ApplyWideningParameter(f.context, f.width, d, n);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double c = Ramp(-0.8, 0.0, k / 16 * 16, n);
+       const Pair w = Widened(x.l, x.r, 1.0 + c);
+       const double g = Db(-2.3 * c);
+       return Pair{g * w[0], g * w[1]};
+     }},
+    {"DryWetHalfWithEqualPower",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.mix, 0.5);
+       f.plugin.ApplyDryWetMix(f.context, f.mix, s, d, n, YPowerLaw::ConstantPower);
+     },
+     [](const Sample& x, int32_t, int32_t) {
+       const double h = std::sin(std::numbers::pi / 4);
+       return Pair{h * x.priorL + h * x.l, h * x.priorR + h * x.r};
+     }},
+    {"DryWetFullyProcessedDoesNothing",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.mix, 0.9999999999);
+       f.plugin.ApplyDryWetMix(f.context, f.mix, s, d, n, YPowerLaw::ConstantPower);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.priorL, x.priorR}; }, true},
+    {"DryWetLinearMix",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.mix, 0.25);
+       f.plugin.ApplyDryWetMix(f.context, f.mix, s, d, n, YPowerLaw::Linear);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{0.25 * x.priorL + 0.75 * x.l, 0.25 * x.priorR + 0.75 * x.r}; }},
+    {"DryWetModulatedEqualPower",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.Modulate(f.mix, 0.0, 1.0);
+       f.plugin.ApplyDryWetMix(f.context, f.mix, s, d, n, YPowerLaw::ConstantPower);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double a = Ramp(0.0, 1.0, k, n) * std::numbers::pi / 2;
+       return Pair{std::sin(a) * x.priorL + std::cos(a) * x.l, std::sin(a) * x.priorR + std::cos(a) * x.r};
+     }},
+    {"DryWetModulatedLinear",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.Modulate(f.mix, 1.0, 0.0);
+       f.plugin.ApplyDryWetMix(f.context, f.mix, s, d, n, YPowerLaw::Linear);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double u = Ramp(1.0, 0.0, k, n);
+       return Pair{x.l + (x.priorL - x.l) * u, x.r + (x.priorR - x.r) * u};
+     }},
+    {"GainParameterModulatedFollowsTheDecibels",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.Modulate(f.gain, -6.0, 6.0);
+       f.plugin.ApplyGainParameter(f.context, f.gain, s, d, n, 0.5f, 8);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double g = 0.5 * Db(Ramp(-6.0, 6.0, k, n));
+       return Pair{g * x.l, g * x.r};
+     }},
+    {"GainParameterKeepsToItsChannelLimit",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.gain, 6.0);
+       f.plugin.ApplyGainParameter(f.context, f.gain, s, d, n, 1.0f, 1);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{Db(6) * x.l, x.priorR}; }},
+    {"SquaredGainParameterAdds",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.level, 0.5);
+       f.plugin.ApplySquaredGainParameter(f.context, f.level, s, d, n, kAdd);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.priorL + 0.25 * x.l, x.priorR + 0.25 * x.r}; }},
+    {"SquaredGainParameterModulated",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.Modulate(f.level, 0.0, 2.0);
+       f.plugin.ApplySquaredGainParameter(f.context, f.level, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double h = Ramp(0.0, 2.0, k, n);
+       return Pair{h * h * x.l, h * h * x.r};
+     }},
+    {"PanoramaParameterWithLaw",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.pan, 0.5);
+       Rig::Hold(f.law, 3.0);
+       f.plugin.ApplyPanoramaParameter(f.context, f.pan, f.law, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Panned(x.l, x.r, 1.0, 0.5, Db(-3)); }},
+    {"PanoramaParameterModulated",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.law, 0.0);
+       f.Modulate(f.pan, 1.0, -1.0);
+       f.plugin.ApplyPanoramaParameter(f.context, f.pan, f.law, s, d, n, kAdd);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const Pair p = Panned(x.l, x.r, 1.0, Ramp(1.0, -1.0, k, n), Db(-6));
+       return Pair{x.priorL + p[0], x.priorR + p[1]};
+     }},
+    {"PanoramaGainParameter",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.level, 0.5);
+       Rig::Hold(f.pan, -0.5);
+       f.plugin.ApplyPanoramaGainParameter(f.context, f.level, f.pan, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Panned(x.l, x.r, 0.25, -0.5); }},
+    {"PanoramaGainParameterModulated",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.pan, 0.25);
+       f.Modulate(f.level, 2.0, 1.0);
+       f.plugin.ApplyPanoramaGainParameter(f.context, f.level, f.pan, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double g = Ramp(2.0, 1.0, k, n);
+       return Panned(x.l, x.r, g * g, 0.25);
+     }},
+    {"BalanceAtTheEdgesCopies",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.leftPosition, -1.0);
+       Rig::Hold(f.rightPosition, 1.0);
+       f.plugin.ApplyBalance(f.leftPosition, f.rightPosition, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.l, x.r}; }, true},
+    {"BalanceCentredGivesTheMid",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Hold(f.leftPosition, 0.0);
+       Rig::Hold(f.rightPosition, 0.0);
+       f.plugin.ApplyBalance(f.leftPosition, f.rightPosition, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{0.5 * (x.l + x.r), 0.5 * (x.l + x.r)}; }},
+    {"BalanceRampSwapsTheSides",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       Rig::Move(f.leftPosition, -1.0, 1.0);
+       Rig::Hold(f.rightPosition, -1.0);
+       f.plugin.ApplyBalance(f.leftPosition, f.rightPosition, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t k, int32_t n) {
+       const double a = Ramp(-1.0, 1.0, k, n);
+       return Pair{0.5 * (1 - a) * x.l + x.r, 0.5 * (1 + a) * x.l};
+     }},
+    {"MonoPanMixIsTheGainOnly",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.processedChannelsPerBus = 1;
+       Rig::Hold(f.gain, -6.0);
+       Rig::Hold(f.pan, 0.5);
+       f.plugin.ApplyPanoramaMix(f.gain, f.pan, s, d, n, 1.0, 0.0, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{Db(-6) * x.l, x.priorR}; }},
+    {"MonoStereoStagesCopyOrKeep",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.processedChannelsPerBus = 1;
+       Rig::Hold(f.leftPosition, 0.5);
+       Rig::Hold(f.rightPosition, 0.5);
+       Rig::Hold(f.pan, 0.5);
+       Rig::Hold(f.width, -1.0);
+       f.plugin.ApplyBalance(f.leftPosition, f.rightPosition, s, d, n, kReplace);
+       f.plugin.ApplyPanorama(f.pan, f.law, s[0], s[1], d[0], d[1], n, kReplace);
+       f.plugin.ApplyPanoramaParameter(f.context, f.pan, f.law, s, d, n, kReplace);
+       f.plugin.ApplyWidening(f.width, d, n, YPowerLaw::Linear);
+       f.plugin.ApplyWideningParameter(f.context, f.width, d, n);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{x.l, x.priorR}; }, true},
+    {"MonoPanoramaGainIsTheSquaredGain",
+     [](Rig& f, const float* const* s, float* const* d, int32_t n) {
+       f.plugin.processedChannelsPerBus = 1;
+       Rig::Hold(f.level, 0.5);
+       Rig::Hold(f.pan, 0.5);
+       f.plugin.ApplyPanoramaGainParameter(f.context, f.level, f.pan, s, d, n, kReplace);
+     },
+     [](const Sample& x, int32_t, int32_t) { return Pair{0.25 * x.l, x.priorR}; }},
+};
+
+class YAudioPluginBaseHelpersTierTest : public YTierTest {};
+INSTANTIATE_TEST_SUITE_P(Tiers, YAudioPluginBaseHelpersTierTest, testing::ValuesIn(kTierLevels), TierName);
+
+// Source and prior destination signals, crossing zero and of different slopes.
+float SourceAt(int32_t channel, int32_t k) { return channel == 0 ? 0.8f - 0.013f * k : -0.6f + 0.011f * k; }
+float PriorAt(int32_t channel, int32_t k) { return channel == 0 ? 0.3f + 0.004f * k : -0.2f - 0.005f * k; }
+
+// Within 1e-6 of the expected value relative to it, or to the signals' full scale of 1 near zero.
+testing::AssertionResult Matches(float actual, double expected, bool exact) {
+  const bool ok = exact ? static_cast<float>(expected) == actual
+                        : std::fabs(actual - expected) <= 1e-6 * std::max(std::fabs(expected), 1.0);
+  if (ok) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << actual << " where " << expected << " was expected";
+}
+
+TEST_P(YAudioPluginBaseHelpersTierTest, EveryCaseMatchesItsAnalyticValues) {
+  // Long enough for every vector body and remainder of every tier.
+  constexpr int32_t n = 67;
+  for (const HelperCase& c : kCases) {
+    for (const bool inPlace : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (inPlace ? " in place" : " into separate buffers"));
+      std::vector<float> source[2];
+      std::vector<float> destination[2];
+      for (int32_t ch = 0; ch < 2; ++ch) {
+        for (int32_t k = 0; k < n; ++k) {
+          source[ch].push_back(SourceAt(ch, k));
+          destination[ch].push_back(inPlace ? SourceAt(ch, k) : PriorAt(ch, k));
+        }
+      }
+      float* d[2] = {destination[0].data(), destination[1].data()};
+      float* s[2] = {source[0].data(), source[1].data()};
+      float* const* from = inPlace ? d : s;
+      HelperRig rig;
+      c.run(rig, from, d, n);
+      for (int32_t k = 0; k < n; ++k) {
+        const Sample x{SourceAt(0, k), SourceAt(1, k), inPlace ? SourceAt(0, k) : PriorAt(0, k),
+                       inPlace ? SourceAt(1, k) : PriorAt(1, k)};
+        const Pair e = c.expected(x, k, n);
+        ASSERT_TRUE(Matches(destination[0][k], e[0], c.exact)) << "left at " << k;
+        ASSERT_TRUE(Matches(destination[1][k], e[1], c.exact)) << "right at " << k;
+        if (!inPlace) {
+          ASSERT_EQ(source[0][k], SourceAt(0, k)) << "the source stays";
+          ASSERT_EQ(source[1][k], SourceAt(1, k)) << "the source stays";
+        }
+      }
+    }
+  }
+}
+
+TEST(YAudioPluginBaseHelpersTest, ARampMovesTheParameterOnlyOnce) {
+  // The second block after a move is constant at the new value.
+  HelperRig rig;
+  std::vector<float> left(32, 1.0f);
+  std::vector<float> right(32, 1.0f);
+  float* pair[2] = {left.data(), right.data()};
+  HelperRig::Move(rig.pan, 0.0, 1.0);
+  HelperRig::Hold(rig.gain, 0.0);
+  rig.plugin.ApplyPanoramaMix(rig.gain, rig.pan, pair, pair, 32, 1.0, 0.0, YChannelWrite::Replace);
+  EXPECT_EQ(rig.pan.GetRampValue(), 1.0);
+  std::fill(left.begin(), left.end(), 1.0f);
+  std::fill(right.begin(), right.end(), 1.0f);
+  rig.plugin.ApplyPanoramaMix(rig.gain, rig.pan, pair, pair, 32, 1.0, 0.0, YChannelWrite::Replace);
+  for (int32_t k = 0; k < 32; ++k) {
+    ASSERT_EQ(left[k], 0.0f);
+    ASSERT_EQ(right[k], 2.0f);
+  }
+}
+
+// ---- falling meters ----
+
+class YAudioPluginBaseMetersTest : public model_test::YSystemTest {
+ protected:
+  void SetUp() override {
+    model_test::YSystemTest::SetUp();
+    rig_ = std::make_unique<HelperRig>();
+    rig_->plugin.meterFallFactor = std::exp(-1.0 / kRate);
+    rig_->plugin.meterFallStep = 40.0 / kRate;
+  }
+  void TearDown() override {
+    rig_.reset();
+    model_test::YSystemTest::TearDown();
+  }
+  static constexpr double kRate = 48000.0;
+  std::unique_ptr<HelperRig> rig_;
+};
+
+TEST_F(YAudioPluginBaseMetersTest, MetersTakePeaksAndFall) {
+  YRangeParameter& meter = rig_->level;  // 0 ... 2
+  YAudioPluginBase& plugin = rig_->plugin;
+  const double fall = std::exp(-1.0 / kRate);
+  struct Step {
+    const char* what;
+    std::function<void()> call;
+    double expected;
+  };
+  HelperRig::Hold(meter, 1.0);
+  const Step steps[] = {
+      {"a higher value is taken at once", [&] { plugin.SetParameterFalling(meter, 1.5, 480); }, 1.5},
+      {"silence falls by F per sample", [&] { plugin.SetParameterFalling(meter, 0.0, 480); }, 1.5 * std::pow(fall, 480)},
+      {"a value above the range is limited", [&] { plugin.SetParameterFalling(meter, 7.0, 1); }, 2.0},
+      {"the linear form falls by 40 a second", [&] { plugin.SetParameterFallingLinear(meter, 0.0, 480); }, 2.0 - 0.4},
+      {"and stops at the range", [&] { plugin.SetParameterFallingLinear(meter, 0.0, 48000); }, 0.0},
+      {"a NaN is passed over", [&] { plugin.SetParameterFalling(meter, std::nan(""), 0); }, 0.0},
+  };
+  for (const Step& step : steps) {
+    meter.GetSetting()->ClearChanged();
+    meter.ClearCurrentChanged();
+    step.call();
+    EXPECT_NEAR(meter.GetCurrentValue(), step.expected, 1e-12) << step.what;
+    EXPECT_EQ(meter.GetSetting()->GetValue(), meter.GetCurrentValue()) << step.what;
+    EXPECT_TRUE(meter.WasCurrentChanged()) << step.what;
+    EXPECT_TRUE(meter.GetSetting()->WasChanged()) << step.what;
+  }
+}
+
+TEST_F(YAudioPluginBaseMetersTest, TheDecibelMeterHoldsTheDeepestReduction) {
+  YRangeParameter& meter = rig_->gain;  // -60 ... 24 dB
+  YAudioPluginBase& plugin = rig_->plugin;
+  HelperRig::Hold(meter, 0.0);
+  plugin.SetParameterFallingDecibel(meter, 0.5, 64);
+  EXPECT_NEAR(meter.GetCurrentValue(), 20 * std::log10(0.5), 1e-9);
+  // A lighter reduction does not replace it; the held one decays towards 0 dB.
+  plugin.SetParameterFallingDecibel(meter, 0.9, 4800);
+  const double held = 0.5 * std::exp(-4800.0 / kRate);
+  EXPECT_NEAR(meter.GetCurrentValue(), 20 * std::log10(1.0 - held), 1e-9);
+  plugin.SetParameterFallingDecibel(meter, 0.0, 1);
+  EXPECT_EQ(meter.GetCurrentValue(), -60.0) << "a full reduction is limited to the range";
+}
+
+// ---- long blocks ----
+
+struct LongBlockRun {
+  std::vector<float>* left;
+  std::vector<float>* right;
+};
+
+// The per-sample helpers at every size class of their scratch: each a fresh rig, so runs repeat.
+void RunPerSampleHelpers(std::vector<float>& left, std::vector<float>& right) {
+  const int32_t n = static_cast<int32_t>(left.size());
+  std::vector<float> dryLeft(left);
+  std::vector<float> dryRight(right);
+  const float* dry[2] = {dryLeft.data(), dryRight.data()};
+  float* pair[2] = {left.data(), right.data()};
+  HelperRig rig;
+  rig.Modulate(rig.pan, -1.0, 1.0);
+  rig.Modulate(rig.level, 0.5, 1.5);
+  rig.Modulate(rig.mix, 0.25, 0.75);
+  rig.Modulate(rig.gain, 3.0, -3.0);
+  rig.plugin.ApplyPanoramaGainParameter(rig.context, rig.level, rig.pan, pair, pair, n, YChannelWrite::Replace);
+  rig.plugin.ApplyPanoramaParameter(rig.context, rig.pan, rig.law, pair, pair, n, YChannelWrite::Replace);
+  rig.plugin.ApplyGainParameter(rig.context, rig.gain, pair, pair, n, 1.0f, 2);
+  HelperRig::Hold(rig.leftPosition, -0.5);
+  HelperRig::Hold(rig.rightPosition, 0.25);
+  rig.plugin.ApplyBalance(rig.leftPosition, rig.rightPosition, pair, pair, n, YChannelWrite::Replace);
+  rig.plugin.ApplyDryWetMix(rig.context, rig.mix, dry, pair, n, YPowerLaw::ConstantPower);
+}
+
+void* RunOnSmallStack(void* argument) {
+  LongBlockRun* run = static_cast<LongBlockRun*>(argument);
+  RunPerSampleHelpers(*run->left, *run->right);
+  return nullptr;
+}
+
+TEST(YAudioPluginBaseHelpersTest, AHostSizedBlockRunsOnASmallStack) {
+  constexpr int32_t n = 8192;
+  std::vector<float> left(n);
+  std::vector<float> right(n);
+  for (int32_t k = 0; k < n; ++k) {
+    left[k] = std::sin(0.01f * k);
+    right[k] = std::cos(0.013f * k);
+  }
+  std::vector<float> referenceLeft(left);
+  std::vector<float> referenceRight(right);
+  RunPerSampleHelpers(referenceLeft, referenceRight);
+
+  LongBlockRun run{&left, &right};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, RunOnSmallStack, &run), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  for (int32_t k = 0; k < n; ++k) {
+    ASSERT_EQ(BitsOf(left[k]), BitsOf(referenceLeft[k])) << k;
+    ASSERT_EQ(BitsOf(right[k]), BitsOf(referenceRight[k])) << k;
+  }
+}
+
+TEST(YAudioPluginBaseHelpersTest, NothingIsAllocatedAfterWarmUp) {
+  constexpr int32_t n = 4096;
+  std::vector<float> left(n, 0.25f);
+  std::vector<float> right(n, -0.25f);
+  RunPerSampleHelpers(left, right);  // the pool gets its blocks
+  HelperRig rig;
+  rig.Modulate(rig.mix, 0.0, 1.0);
+  rig.Modulate(rig.width, 0.0, 0.5);
+  HelperRig::Move(rig.gain, -3.0, 3.0);
+  HelperRig::Move(rig.pan, 0.0, 0.5);
+  HelperRig::Hold(rig.leftPosition, 0.0);
+  HelperRig::Hold(rig.rightPosition, 0.0);
+  float* pair[2] = {left.data(), right.data()};
+  const int64_t allocations = model_test::CountAllocations([&] {
+    rig.plugin.ApplyPanoramaMix(rig.gain, rig.pan, pair, pair, n, 1.0, 0.0, YChannelWrite::Replace);
+    rig.plugin.ApplyBalance(rig.leftPosition, rig.rightPosition, pair, pair, n, YChannelWrite::Replace);
+    rig.plugin.ApplyWideningParameter(rig.context, rig.width, pair, n);
+    rig.plugin.ApplyDryWetMix(rig.context, rig.mix, pair, pair, n, YPowerLaw::ConstantPower);
+  });
+  EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// Automation from the host: host values, the schedule's ramps walked sub-block by sub-block, MIDI
+// driven changes and the MIDI message queue of YAudioPluginBase.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/system/YModule.h"
+#include "core/threads/YLock.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/parameters/YParameter.h"
+#include "model/base/YPluginEngineSettings.h"
+#include "model/midi/YMIDIProcessor.h"
+#include "model/YModelTestSupport.h"
+
+namespace {
+
+constexpr int32_t kEnd = YAudioPluginBase::kEndOfBlock;
+
+class HostPlugin : public YAudioPluginBase {
+ public:
+  bool host = true;
+  bool HasHostInterface() const override { return host; }
+};
+
+class RecordingOutput : public YMIDIOutput {
+ public:
+  std::vector<std::pair<int32_t, YMIDIBytes>> sent;
+  void SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) override { sent.emplace_back(offset, bytes); }
+};
+
+uint32_t gNow = 0;
+uint32_t TestClock() noexcept { return gNow; }
+
+struct SubBlock {
+  int32_t length;
+  double value;  // the first parameter's current value for the sub-block
+  bool operator==(const SubBlock& other) const { return length == other.length && std::fabs(value - other.value) < 1e-9; }
+};
+
+// Two automatable rows, "A" (row 0) and "B" (row 1), in a plug-in that has processed a block.
+class YAudioPluginBaseScheduleTest : public model_test::YSystemTest {
+ protected:
+  void SetUp() override {
+    YSystemTest::SetUp();
+    previousClock_ = SetMillisecondTimerOverride(&TestClock);
+    gNow = 1000;
+    Build(plugin, a, b);
+    plugin.MarkBlockProcessed();
+  }
+  void TearDown() override {
+    SetMillisecondTimerOverride(previousClock_);
+    YSystemTest::TearDown();
+  }
+
+  static void Build(YAudioPluginBase& p, YRangeParameterOf<YValueSetting>& first, YRangeParameterOf<YValueSetting>& second) {
+    for (auto* parameter : {&first, &second}) {
+      parameter->GetSetting()->SetRange(0.0, 1.0);
+      parameter->WriteLoaded(0.2);
+      parameter->SetFlag(YParameterFlag::Automatable, true);
+    }
+    DefineRangeParameter(first, &p, YString("A"), YString("a"), YTinyString());
+    DefineRangeParameter(second, &p, YString("B"), YString("b"), YTinyString());
+    YString prefix;
+    p.AddParameter(&first, prefix);
+    YString other;
+    p.AddParameter(&second, other);
+    p.RebuildParameterTable();
+  }
+
+  // One block as the processing road runs it: prepare, a process step before every sub-block,
+  // finish. Records each sub-block's length and the value of "A" it is processed with.
+  std::vector<SubBlock> RunBlock(int32_t length, int32_t maxLength = 512, int32_t fineLength = 32) {
+    std::vector<SubBlock> blocks;
+    Walk(length, maxLength, fineLength, &blocks);
+    return blocks;
+  }
+  void Walk(int32_t length, int32_t maxLength, int32_t fineLength, std::vector<SubBlock>* blocks) {
+    YScopedLock hold(plugin.GetPluginLock());
+    int32_t next = std::max(plugin.InterpolationPrepare(length, maxLength, fineLength), 1);
+    for (int32_t done = 0; done < length;) {
+      const int32_t sub = std::min(next, length - done);
+      next = plugin.InterpolationProcess(sub, maxLength);
+      if (blocks != nullptr) blocks->push_back(SubBlock{sub, a.GetCurrentNormalized()});
+      done += sub;
+    }
+    plugin.InterpolationFinish();
+  }
+
+  HostPlugin plugin;
+  YRangeParameterOf<YValueSetting> a;
+  YRangeParameterOf<YValueSetting> b;
+  YMillisecondTimer previousClock_ = nullptr;
+};
+
+TEST_F(YAudioPluginBaseScheduleTest, RampsLandOnTheirSamples) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, double>> points;  // (offset, value) for "A", in order
+    int32_t maxLength;
+    std::vector<SubBlock> expected;
+  };
+  const std::vector<Case> cases = {
+      {"one change", {{100, 0.8}}, 512, {{100, 0.8}, {412, 0.8}}},
+      {"no position ramps over the block", {{kEnd, 1.0}}, 128, {{128, 0.4}, {128, 0.6}, {128, 0.8}, {128, 1.0}}},
+      {"two changes", {{100, 0.6}, {300, 1.0}}, 512, {{100, 0.6}, {200, 1.0}, {212, 1.0}}},
+      {"same position replaces", {{100, 0.6}, {100, 0.9}}, 512, {{100, 0.9}, {412, 0.9}}},
+      {"same position with a later point", {{100, 0.6}, {300, 1.0}, {100, 0.9}}, 512, {{100, 0.9}, {412, 0.9}}},
+  };
+  for (const Case& c : cases) {
+    a.WriteLoaded(0.2);
+    a.CommitValue();
+    for (const auto& [offset, value] : c.points) plugin.HostSetParameter(offset, 0, value);
+    EXPECT_EQ(RunBlock(512, c.maxLength), c.expected) << c.name;
+    EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0) << c.name;
+  }
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, SecondValueAtAHeldPointLandsBehindIt) {
+  plugin.HostSetParameter(100, 0, 0.6);
+  plugin.HostSetParameter(300, 0, 1.0);
+  plugin.HostSetParameter(100, 0, 0.9);
+  const YScheduledAutomation& ramp = *plugin.GetScheduledAutomation().GetHead();
+  ASSERT_EQ(ramp.count, 3);
+  EXPECT_EQ(ramp.points[1].position, 100);
+  EXPECT_EQ(ramp.points[1].value, 0.6);
+  EXPECT_EQ(ramp.points[2].position, 100);
+  EXPECT_EQ(ramp.points[2].value, 0.9);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, RampsCrossBlockEnds) {
+  plugin.HostSetParameter(1024, 0, 0.6);
+  EXPECT_EQ(RunBlock(512), (std::vector<SubBlock>{{512, 0.4}}));
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
+  EXPECT_EQ(RunBlock(512), (std::vector<SubBlock>{{512, 0.6}}));
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, PendingRampsJumpToTheirLastPointAfterASetup) {
+  plugin.HostSetParameter(100, 0, 0.6);
+  plugin.HostSetParameter(300, 0, 0.9);
+  plugin.HostSetParameter(200, 1, 0.7);
+  plugin.applyPendingAutomation.store(true);
+  EXPECT_EQ(RunBlock(512), (std::vector<SubBlock>{{512, 0.9}}));
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.7, 1e-12);
+  EXPECT_FALSE(plugin.applyPendingAutomation.load());
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, FineStepsShortenEverySubBlock) {
+  b.SetFlag(YParameterFlag::FineSteps, true);
+  plugin.HostSetParameter(320, 1, 0.9);
+  const std::vector<SubBlock> blocks = RunBlock(512, 512, 32);
+  ASSERT_EQ(blocks.size(), 16u);
+  for (const SubBlock& block : blocks) EXPECT_EQ(block.length, 32);
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.9, 1e-12);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, EditedValuesApplyAtOnceWithoutPosition) {
+  struct Case {
+    const char* name;
+    int32_t offset;
+    bool sampleAccurate;
+    bool sleeping;
+  };
+  for (const Case& c : {Case{"offset 0", 0, true, false}, Case{"events not sample-accurate", 100, false, false},
+                        Case{"sleeping", 100, true, true}}) {
+    plugin.sampleAccurateEvents = c.sampleAccurate;
+    plugin.sleeping.store(c.sleeping);
+    a.CommitValue();
+    plugin.SetParameterEdited(c.offset, 0, 0.75);
+    EXPECT_NEAR(a.GetCurrentNormalized(), 0.75, 1e-12) << c.name;
+    EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0) << c.name;
+    a.WriteLoaded(0.2);
+    a.CommitValue();
+  }
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, EditedPointsKeepTheirOrder) {
+  const YScheduledAutomationList& pending = plugin.GetScheduledAutomation();
+  // A 65th point replaces the 64th.
+  for (int32_t i = 1; i <= 65; ++i) plugin.SetParameterEdited(i, 0, i / 100.0);
+  ASSERT_EQ(pending.Count(), 1);
+  EXPECT_EQ(pending.GetHead()->count, 64);
+  EXPECT_EQ(pending.GetHead()->points[63].position, 65);
+  plugin.CancelScheduledAutomation(0);
+
+  // An earlier position drops the later points.
+  for (int32_t offset : {100, 200, 300, 150}) plugin.SetParameterEdited(offset, 0, offset / 1000.0);
+  ASSERT_EQ(pending.GetHead()->count, 3);
+  EXPECT_EQ(pending.GetHead()->points[2].position, 150);
+  plugin.CancelScheduledAutomation(0);
+  EXPECT_EQ(pending.Count(), 0);
+
+  // No position on a record with points replaces point 1 and ramps to the block end.
+  plugin.SetParameterEdited(100, 0, 0.5);
+  plugin.SetParameterEdited(kEnd, 0, 0.8);
+  EXPECT_EQ(pending.GetHead()->count, 2);
+  EXPECT_EQ(pending.GetHead()->points[1].position, kEnd);
+  EXPECT_EQ(pending.GetHead()->points[1].value, 0.8);
+  EXPECT_TRUE(plugin.HasEndOfBlockAutomation());
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, HostValuesMoveStoredAndCurrentValues) {
+  // Outside the automatable rows nothing happens.
+  plugin.HostSetParameter(0, 2, 0.9);
+  plugin.HostSetParameter(0, -1, 0.9);
+  EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);
+  EXPECT_NEAR(b.GetNormalized(), 0.2, 1e-12);
+
+  // A scheduled change moves the stored value now and the current value along the ramp.
+  plugin.HostSetParameter(100, 0, 0.9);
+  EXPECT_NEAR(a.GetNormalized(), 0.9, 1e-12);
+  EXPECT_NEAR(a.GetCurrentNormalized(), 0.2, 1e-12);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
+
+  // A direct-apply parameter, and any parameter before the first block after a set-up, at once.
+  b.SetFlag(YParameterFlag::Discrete, true);
+  plugin.HostSetParameter(100, 1, 0.4);
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.4, 1e-12);
+  b.SetFlag(YParameterFlag::Discrete, false);
+  plugin.noBlockSinceSetup.store(true);
+  plugin.HostSetParameter(100, 1, 0.6);
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.6, 1e-12);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, NestedParametersLandInTheirOwnRows) {
+  HostPlugin inner;
+  inner.host = false;
+  YRangeParameterOf<YValueSetting> innerFirst;
+  YRangeParameterOf<YValueSetting> innerSecond;
+  Build(inner, innerFirst, innerSecond);
+  inner.MarkBlockProcessed();
+  HostPlugin outer;
+  YString prefix;
+  outer.AddParameter(&innerSecond, prefix);  // outer row 0 borrows the inner plug-in's row 1
+  outer.RebuildParameterTable();
+  ASSERT_EQ(outer.GetAutomatableParameterCount(), 1);
+  outer.HostSetParameter(100, 0, 0.8);
+  EXPECT_NEAR(innerSecond.GetNormalized(), 0.8, 1e-12);
+  EXPECT_EQ(outer.GetScheduledAutomation().Count(), 0);
+  ASSERT_EQ(inner.GetScheduledAutomation().Count(), 1);
+  EXPECT_EQ(inner.GetScheduledAutomation().GetHead()->index, 1);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
+  for (YLockable* lock : {static_cast<YLockable*>(&plugin.GetParameterTableLock()),
+                          static_cast<YLockable*>(&plugin.GetProcessingLock())}) {
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread owner([&] {
+      lock->Lock();
+      held.set_value();
+      release.get_future().wait();
+      lock->Unlock();
+    });
+    held.get_future().wait();
+    plugin.HostSetParameter(100, 0, 0.9);
+    release.set_value();
+    owner.join();
+    EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);
+    EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+  }
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, MIDIChangesRampWhileBlocksRun) {
+  plugin.SetSampleRate(48000.0);
+  gNow = 1000 + 1024;
+  plugin.SetParameterFromMIDI(0, 0.8);
+  ASSERT_EQ(plugin.GetScheduledAutomation().Count(), 1);
+  EXPECT_EQ(plugin.GetScheduledAutomation().GetHead()->points[1].position, 960);
+  EXPECT_NEAR(a.GetCurrentNormalized(), 0.2, 1e-12);
+
+  gNow = 1000 + 1025;
+  plugin.SetParameterFromMIDI(0, 0.5);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+  EXPECT_NEAR(a.GetCurrentNormalized(), 0.5, 1e-12);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, ProcessingPositionsSaturate) {
+  struct Case {
+    int32_t offset, factor, delay, expected;
+  };
+  for (const Case& c : {Case{10, 4, 3, 43}, Case{1 << 30, 4, 0, kEnd - 1}, Case{kEnd - 1, 1, 5, kEnd - 1},
+                        Case{kEnd, 4, 7, kEnd}}) {
+    EXPECT_EQ(YAudioPluginBase::ProcessingPosition(c.offset, c.factor, c.delay), c.expected) << c.offset;
+  }
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, MIDIEventsQueueAtTheirProcessingPositions) {
+  RecordingOutput output;
+  plugin.GetEngineSettings().HostContextLink = &output;
+  plugin.appliedOversamplingFactor = 4;
+  plugin.oversamplerDelay = 6;
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  plugin.ScheduleMIDIEvent(10, note);
+  EXPECT_TRUE(output.sent.empty());
+  ASSERT_EQ(plugin.GetScheduledMIDIEventCount(), 1);
+  EXPECT_EQ(plugin.GetScheduledMIDIEvent(0).offset, 46);
+  EXPECT_EQ(plugin.GetScheduledMIDIEvent(0).bytes[1], 60);
+
+  plugin.midiThru = true;
+  plugin.ScheduleMIDIEvent(1 << 30, note);
+  ASSERT_EQ(output.sent.size(), 1u);
+  EXPECT_EQ(output.sent[0].first, 1 << 30);
+  EXPECT_EQ(output.sent[0].second[0], 0x90);
+  EXPECT_EQ(plugin.GetScheduledMIDIEvent(1).offset, kEnd - 1);
+  plugin.GetEngineSettings().HostContextLink = nullptr;
+
+  // A flood loses the older messages: the 1026th empties the queue.
+  plugin.ClearScheduledMIDIEvents();
+  for (int32_t i = 0; i < YAudioPluginBase::kMIDIQueueLimit; ++i) plugin.ScheduleMIDIEvent(0, note);
+  EXPECT_EQ(plugin.GetScheduledMIDIEventCount(), YAudioPluginBase::kMIDIQueueLimit);
+  const uint8_t last[4] = {0x80, 61, 0, 0};
+  plugin.ScheduleMIDIEvent(1, last);
+  ASSERT_EQ(plugin.GetScheduledMIDIEventCount(), 1);
+  EXPECT_EQ(plugin.GetScheduledMIDIEvent(0).bytes[1], 61);
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, AudioThreadPathsAllocateNothing) {
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  auto block = [&] {
+    for (int32_t i = 1; i <= 16; ++i) {
+      plugin.HostSetParameter(i * 30, 0, (i % 2) * 0.5 + 0.25);
+      plugin.HostSetParameter(i * 30, 1, (i % 3) * 0.25);
+      plugin.ScheduleMIDIEvent(i * 30, note);
+    }
+    plugin.SetParameterEdited(kEnd, 1, 0.3);
+    Walk(512, 512, 32, nullptr);
+    plugin.ClearScheduledMIDIEvents();
+  };
+  block();  // warm-up
+  EXPECT_EQ(model_test::CountAllocations(block), 0);
+}
+
+}  // namespace

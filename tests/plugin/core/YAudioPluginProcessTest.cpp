@@ -1,0 +1,583 @@
+// The road of one block from the host interface down to the sub-blocks, against a recording adapter
+// and a plug-in that records every ProcessBasicPlugin call: channel completion and runaway input,
+// sleep on silence, the output limit, the busy path, the bypass crossfade, the transport, the
+// latency check and the locked entry of nested plug-ins.
+#include "plugin/core/YAudioPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/settings/YGlobalOptions.h"
+#include "core/system/YException.h"
+#include "core/system/YModule.h"
+#include "core/threads/YLock.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/core/YAudioPluginInterface.h"
+#include "support/YAllocationCounter.h"
+
+namespace {
+
+constexpr int32_t kBlock = 480;
+
+class RecordingAdapter : public YAudioPluginInterface {
+ public:
+  void ReportLatency(int32_t latency) override {
+    YAudioPluginInterface::ReportLatency(latency);
+    reports.push_back(Report{latency, std::this_thread::get_id(), YAudioPluginBase::IsOnAudioThread()});
+  }
+  struct Report {
+    int32_t latency;
+    std::thread::id thread;
+    bool onAudioThread;
+  };
+  std::vector<Report> reports;
+};
+
+// Records each call; its output is the input times gain, or fill where fill is set.
+class RecordingPlugin : public YAudioPlugin {
+ public:
+  explicit RecordingPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {
+    multiParameterCount = 0;
+    SetControllerCount(0);
+    channelCount = 2;
+    hostSampleRate = 48000.0;
+    calls.reserve(4096);
+  }
+  struct Call {
+    int32_t length;
+    const float* inputs[2];
+    float* outputs[2];
+    float firstInput;
+    bool bypass;
+  };
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    Call call{n, {nullptr, nullptr}, {outputs[0], outputs[1]}, std::numeric_limits<float>::quiet_NaN(),
+              GetBypassParameter().GetValue()};
+    if (inputs != nullptr) {
+      call.inputs[0] = inputs[0];
+      call.inputs[1] = inputs[1];
+      if (n > 0) call.firstInput = inputs[0][0];
+    }
+    calls.push_back(call);
+    for (int32_t c = 0; c < 2; ++c) {
+      for (int32_t i = 0; i < n; ++i) {
+        outputs[c][i] = useFill ? fill : (inputs != nullptr ? inputs[c][i] * gain : 0.0f);
+      }
+    }
+  }
+  int32_t GetPluginLatency() const override { return pluginLatency; }
+  bool IsLatencyCheckAllowed() override { return declines-- <= 0; }
+  bool CheckLatencyChange(bool withLocks, bool force) override {
+    ++checks;
+    return YAudioPlugin::CheckLatencyChange(withLocks, force);
+  }
+  int32_t ProcessNested(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) override {
+    if (throwInNested) throw YException(YString("nested"));
+    return YAudioPlugin::ProcessNested(inputs, outputs, n, info);
+  }
+  using YAudioPlugin::ProcessNested;
+
+  std::vector<Call> calls;
+  float gain = 1.0f;
+  bool useFill = false;
+  float fill = 0.0f;
+  int32_t pluginLatency = 0;
+  int32_t declines = 0;
+  int32_t checks = 0;
+  bool throwInNested = false;
+};
+
+// Holds a lock on a thread of its own until released, so the audio path sees it busy.
+class LockHolder {
+ public:
+  explicit LockHolder(YLockable& lock) {
+    thread_ = std::thread([this, &lock] {
+      lock.Lock();
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(hold, [this] { return release_; });
+      }
+      lock.Unlock();
+    });
+    std::unique_lock<std::mutex> hold(mutex_);
+    changed_.wait(hold, [this] { return held_; });
+  }
+  ~LockHolder() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      release_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool release_ = false;
+  std::thread thread_;
+};
+
+bool TryBoth(YAudioPlugin& plugin) {
+  bool free = false;
+  std::thread([&] {
+    const auto processing = YScopedLock::TryAcquireOptional(&plugin.GetProcessingLock());
+    const auto locked = YScopedLock::TryAcquireOptional(&plugin.GetPluginLock());
+    free = processing.has_value() && locked.has_value();
+  }).join();
+  return free;
+}
+
+class YAudioPluginProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    YModuleIncRef(&module_);
+    previousReport_ = SetSystemExceptionHook(nullptr);
+    adapter_ = std::make_unique<RecordingAdapter>();
+    plugin_ = new RecordingPlugin(YPluginCreateInfo{&module_, YString("Road"), YString()});
+    adapter_->SetPlugin(plugin_, YString("VST3"));
+    Connect(2, 2);
+    // Most cases want every block processed; the sleep cases turn it back on.
+    plugin_->PluginSwitches.SleepOnSilence = false;
+    in_.assign(2, std::vector<float>(8192, 0.0f));
+    out_.assign(2, std::vector<float>(8192, 0.0f));
+  }
+  void TearDown() override {
+    adapter_.reset();
+    SetSystemExceptionHook(previousReport_);
+    SetPluginSleepOnSilence(true);
+    YModuleDecRef(&module_);
+  }
+  void Connect(int32_t inputs, int32_t outputs) {
+    adapter_->SetSampleRate(48000.0);
+    adapter_->SetChannelCounts(inputs, outputs);
+    adapter_->UpdateChannelsAndLatency(false);
+  }
+  // One block through the host interface with the fixture's buffers (null where a channel is off).
+  void Run(int32_t n, bool inputLeft = true, bool inputRight = true, bool outputRight = true) {
+    float* inputs[2] = {inputLeft ? in_[0].data() : nullptr, inputRight ? in_[1].data() : nullptr};
+    float* outputs[2] = {out_[0].data(), outputRight ? out_[1].data() : nullptr};
+    adapter_->ProcessAudio(inputs, outputs, n);
+  }
+  void FillInput(float value) {
+    for (auto& channel : in_) std::fill(channel.begin(), channel.end(), value);
+  }
+
+  YModule module_;
+  YRangeParameterOf<> target_;  // outlives the plug-in, whose table may show it
+  std::unique_ptr<RecordingAdapter> adapter_;
+  RecordingPlugin* plugin_ = nullptr;  // owned by the adapter
+  std::vector<std::vector<float>> in_;
+  std::vector<std::vector<float>> out_;
+  YSystemExceptionHook previousReport_ = nullptr;
+};
+
+}  // namespace
+
+// ---- entry ----
+
+TEST_F(YAudioPluginProcessTest, ANullFirstOutputChangesNothing) {
+  plugin_->SetLatencyCheckCountdown(100);
+  adapter_->playbackInfo.Tempo = 90.0;
+  adapter_->playbackInfo.SongPosition = 16.0;
+  adapter_->SetLatency(480);
+  const bool sleeping = plugin_->sleeping.load();
+  const double tempo = plugin_->playbackInfo.Tempo;
+  float* inputs[2] = {in_[0].data(), in_[1].data()};
+  float* outputs[2] = {nullptr, out_[1].data()};
+  adapter_->ProcessAudio(inputs, outputs, kBlock);
+  EXPECT_TRUE(plugin_->calls.empty());
+  EXPECT_EQ(plugin_->sleeping.load(), sleeping);
+  EXPECT_EQ(plugin_->GetLatencyCheckCountdown(), 100);
+  EXPECT_EQ(plugin_->playbackInfo.Tempo, tempo);
+  EXPECT_EQ(adapter_->playbackInfo.SongPosition, 16.0);
+}
+
+TEST_F(YAudioPluginProcessTest, MissingChannelsAreCompleted) {
+  // A mono host input feeds both channels of the plug-in.
+  Connect(1, 2);
+  Run(kBlock, true, false);
+  ASSERT_EQ(plugin_->calls.size(), 1u);
+  EXPECT_EQ(plugin_->calls[0].inputs[0], in_[0].data());
+  EXPECT_EQ(plugin_->calls[0].inputs[1], in_[0].data());
+  // A missing output goes to the shared scratch channel; the host's buffers stay where they were.
+  Connect(2, 1);
+  FillInput(0.5f);
+  Run(kBlock, true, true, false);
+  ASSERT_EQ(plugin_->calls.size(), 2u);
+  EXPECT_EQ(plugin_->calls[1].outputs[0], out_[0].data());
+  EXPECT_EQ(plugin_->calls[1].outputs[1], adapter_->GetOutputScratchChannel(kBlock));
+  EXPECT_EQ(out_[0][kBlock - 1], 0.5f);
+  EXPECT_EQ(out_[1][0], 0.0f);
+}
+
+TEST_F(YAudioPluginProcessTest, RunawayInputReachesThePluginAsSilenceAndTheHostBufferStays) {
+  const struct {
+    float first;
+    bool silenced;
+  } cases[] = {{100001.0f, true}, {-100001.0f, true}, {100000.0f, false}, {-100000.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    plugin_->calls.clear();
+    FillInput(0.25f);
+    in_[0][0] = c.first;
+    Run(kBlock);
+    ASSERT_EQ(plugin_->calls.size(), 1u);
+    EXPECT_EQ(plugin_->calls[0].firstInput, c.silenced ? 0.0f : c.first);
+    EXPECT_EQ(out_[0][1], c.silenced ? 0.0f : 0.25f);
+    EXPECT_EQ(out_[1][1], 0.25f);
+    EXPECT_EQ(in_[0][0], c.first);  // the host's buffer is never written
+  }
+}
+
+// ---- sleep ----
+
+TEST_F(YAudioPluginProcessTest, SilenceAfterTwoSecondsPutsThePluginToSleep) {
+  plugin_->PluginSwitches.SleepOnSilence = true;
+  Run(kBlock);  // constructed asleep: a silent block stays asleep
+  EXPECT_TRUE(plugin_->calls.empty());
+  EXPECT_TRUE(plugin_->sleeping.load());
+
+  in_[0][7] = 1e-8f;  // the quietest sample that counts
+  Run(kBlock);
+  ASSERT_EQ(plugin_->calls.size(), 1u);
+  EXPECT_FALSE(plugin_->sleeping.load());
+  in_[0][7] = 0.0f;
+  for (int32_t block = 1; block < 200; ++block) Run(kBlock);
+  EXPECT_FALSE(plugin_->sleeping.load()) << "95520 silent samples";
+  Run(kBlock);
+  EXPECT_TRUE(plugin_->sleeping.load()) << "96000 silent samples";
+  EXPECT_EQ(plugin_->calls.size(), 201u);
+
+  // Asleep: outputs cleared, nothing processed, the transport still advances.
+  const double position = plugin_->playbackInfo.SongPosition;
+  std::fill(out_[0].begin(), out_[0].end(), 0.5f);
+  Run(kBlock);
+  EXPECT_EQ(plugin_->calls.size(), 201u);
+  EXPECT_EQ(out_[0][kBlock - 1], 0.0f);
+  EXPECT_NEAR(plugin_->playbackInfo.SongPosition - position, 0.02, 1e-12);
+
+  // A queued MIDI event wakes it as well.
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  plugin_->ScheduleMIDIEvent(0, noteOn);
+  Run(kBlock);
+  EXPECT_EQ(plugin_->calls.size(), 202u);
+  EXPECT_FALSE(plugin_->sleeping.load());
+  EXPECT_EQ(plugin_->GetScheduledMIDIEventCount(), 0);
+}
+
+TEST_F(YAudioPluginProcessTest, AsleepMultiParametersStillAdvance) {
+  // A Switch MultiParameter with 0.5 s of switch time drives a row: 0.02 per block of 480.
+  target_.Register(nullptr, YString("Target"), YString(), YTinyString());
+  YString prefix;
+  plugin_->AddParameter(&target_, prefix);
+  plugin_->RebuildParameterTable();
+  YMultiParameter* mp = plugin_->AddMultiParameter();
+  mp->mode = YMultiParameterMode::Switch;
+  mp->GetValueParameter().WriteLoaded(0.0);
+  mp->Refresh();
+  auto* link = new YParameterLink(plugin_);
+  link->SetParameterName(YString("Target"));
+  link->ResolveTarget();
+  mp->GetLinks().Append(link);
+  mp->AttachLinks();
+  mp->GetSwitchTimeParameter().WriteLoaded(0.5);
+  plugin_->UpdateMultiParametersAnimate();
+  ASSERT_TRUE(plugin_->GetMultiParametersAnimate());
+
+  plugin_->PluginSwitches.SleepOnSilence = true;
+  ASSERT_TRUE(plugin_->sleeping.load());
+  mp->GetValueParameter().SetNormalized(1.0);
+  mp->GetValueParameter().SetCurrentNormalized(1.0);
+  for (int32_t block = 0; block < 10; ++block) Run(kBlock);
+  EXPECT_TRUE(plugin_->sleeping.load());
+  EXPECT_TRUE(plugin_->calls.empty());
+  EXPECT_NEAR(target_.GetNormalized(), 0.2, 1e-9);
+}
+
+TEST_F(YAudioPluginProcessTest, WithTheGlobalOptionOffThePluginNeverSleeps) {
+  plugin_->PluginSwitches.SleepOnSilence = true;
+  SetPluginSleepOnSilence(false);
+  for (int32_t block = 0; block < 400; ++block) Run(kBlock);
+  EXPECT_EQ(plugin_->calls.size(), 400u);
+  EXPECT_FALSE(plugin_->sleeping.load());
+}
+
+// ---- output limit ----
+
+TEST_F(YAudioPluginProcessTest, OutputsAreLimitedAfterProcessing) {
+  const struct {
+    float produced;
+    float delivered;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 100000.0f},
+               {3e5f, 100000.0f},
+               {-3e5f, -100000.0f},
+               {-1.5f, -1.5f},
+               {std::numeric_limits<float>::infinity(), 100000.0f}};
+  plugin_->useFill = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.produced);
+    plugin_->fill = c.produced;
+    Run(kBlock);
+    EXPECT_EQ(out_[0][0], c.delivered);
+    EXPECT_EQ(out_[1][kBlock - 1], c.delivered);
+  }
+}
+
+// ---- busy ----
+
+TEST_F(YAudioPluginProcessTest, ABusyProcessingLockPassesThroughWithoutWaitingThreads) {
+  FillInput(0.75f);
+  plugin_->gain = 0.5f;
+  {
+    LockHolder busy(plugin_->GetProcessingLock());
+    Run(kBlock);
+    EXPECT_TRUE(plugin_->calls.empty());
+    EXPECT_EQ(out_[0][0], 0.75f);
+    EXPECT_EQ(out_[1][kBlock - 1], 0.75f);
+    // Without input buses the block is silent.
+    plugin_->SetInputBusCount(0);
+    Run(kBlock);
+    EXPECT_EQ(out_[0][0], 0.0f);
+    plugin_->SetInputBusCount(1);
+  }
+  // The editor's and the parameter table's locks do not concern the road.
+  for (YLockable* lock : {static_cast<YLockable*>(&plugin_->GetEditorLock()),
+                          static_cast<YLockable*>(&plugin_->GetParameterTableLock())}) {
+    const size_t before = plugin_->calls.size();
+    LockHolder busy(*lock);
+    Run(kBlock);
+    EXPECT_EQ(plugin_->calls.size(), before + 1);
+    EXPECT_EQ(out_[0][0], 0.375f);
+  }
+  // Asleep, the road does not need the PluginLock.
+  plugin_->PluginSwitches.SleepOnSilence = true;
+  plugin_->sleeping.store(true);
+  FillInput(0.0f);
+  LockHolder busy(plugin_->GetPluginLock());
+  Run(kBlock);
+  EXPECT_TRUE(plugin_->sleeping.load());
+}
+
+// ---- bypass ----
+
+TEST_F(YAudioPluginProcessTest, BypassCrossfadesToTheDryInputAndTurnsRoundWhereItStands) {
+  // The processed signal is 0 and the dry one 1: the output is how far the crossfade has come.
+  FillInput(1.0f);
+  plugin_->gain = 0.0f;
+  Run(kBlock);
+  EXPECT_EQ(out_[0][10], 0.0f);
+  plugin_->SetBypass(true);
+  std::vector<float> heard;
+  for (int32_t block = 0; block < 5; ++block) {
+    Run(kBlock);
+    heard.insert(heard.end(), out_[0].begin(), out_[0].begin() + kBlock);
+  }
+  for (int32_t k : {0, 1, 1200, 2399}) EXPECT_NEAR(heard[static_cast<size_t>(k)], k / 2400.0, 1e-6) << k;
+  Run(kBlock);
+  EXPECT_EQ(out_[0][0], 1.0f);
+  EXPECT_EQ(out_[1][kBlock - 1], 1.0f);
+
+  // Back on after 1200 samples of switching off: no step, the way back starts from 0.5.
+  plugin_->SetBypass(false);
+  Run(kBlock);
+  Run(kBlock);
+  Run(240);
+  EXPECT_NEAR(out_[0][239], 1.0 - 1199 / 2400.0, 1e-6);
+  plugin_->SetBypass(true);
+  Run(kBlock);
+  EXPECT_NEAR(out_[0][0], 0.5, 1e-6);
+  EXPECT_NEAR(out_[0][1], 0.5 + 1 / 2400.0, 1e-6);
+}
+
+TEST_F(YAudioPluginProcessTest, WithoutSmartBypassTheSwitchIsImmediate) {
+  FillInput(1.0f);
+  plugin_->gain = 0.0f;
+  plugin_->PluginSwitches.SmartBypass = false;
+  Run(kBlock);
+  plugin_->SetBypass(true);
+  Run(kBlock);
+  EXPECT_EQ(out_[0][0], 1.0f);
+  EXPECT_EQ(plugin_->calls.size(), 1u);  // bypassed without processing
+  plugin_->SetBypass(false);
+  Run(kBlock);
+  EXPECT_EQ(out_[0][0], 0.0f);
+  EXPECT_EQ(plugin_->calls.size(), 2u);
+}
+
+// ---- transport ----
+
+TEST_F(YAudioPluginProcessTest, WhatTheHostLeavesOutIsCarriedOn) {
+  YPlaybackInfo& host = adapter_->playbackInfo;
+  const YPlaybackInfo& own = plugin_->playbackInfo;
+  host.ResetToUnknown();
+  Run(kBlock);
+  EXPECT_EQ(own.Tempo, 120.0);
+  host.Tempo = 90.0;
+  host.SongPosition = 8.0;
+  Run(kBlock);
+  EXPECT_EQ(own.Tempo, 90.0);
+  EXPECT_EQ(own.SongPosition, 8.0);
+  host.Tempo = -1.0;
+  host.SongPosition = -1.0;
+  Run(kBlock);
+  EXPECT_EQ(own.Tempo, 90.0);
+  EXPECT_NEAR(own.SongPosition, 8.0 + 90.0 * kBlock / (48000.0 * 60.0), 1e-12);
+  EXPECT_EQ(own.Flags & 0x02, 0);
+
+  const struct {
+    double from, to;
+    uint8_t fromFlags, toFlags;
+    uint8_t expected;
+  } cases[] = {
+      {4.0, 6.5, 0x01, 0x01, 0x03},  // a move of more than two quarter notes jumps
+      {4.0, 5.5, 0x01, 0x01, 0x01},
+      {4.0, 4.0, 0x00, 0x01, 0x05},  // the play bit changed
+      {4.0, 4.0, 0x01, 0x00, 0x04},
+      {4.0, 4.0, 0x00, 0x04, 0x04},  // the host says so itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    host.SongPosition = c.from;
+    host.Flags = c.fromFlags;
+    Run(kBlock);
+    host.SongPosition = c.to;
+    host.Flags = c.toFlags;
+    Run(kBlock);
+    EXPECT_EQ(own.Flags & 0x07, c.expected);
+  }
+
+  // A numerator below 1 counts as 4 for the bar start.
+  plugin_->playbackInfo.TimeSignatureNumerator = 0;
+  host.TimeSignatureNumerator = 0;
+  host.SongPosition = 9.5;
+  host.BarStart = -1.0;
+  Run(kBlock);
+  EXPECT_EQ(own.TimeSignatureNumerator, 4);
+  EXPECT_EQ(own.BarStart, 8.0);
+}
+
+TEST_F(YAudioPluginProcessTest, TheReportedLatencyMovesThePositionOnlyWithATempoAndARate) {
+  adapter_->SetLatency(480);
+  const struct {
+    double tempo;
+    double rate;
+    double expected;
+  } cases[] = {{120.0, 48000.0, 9.98}, {-1.0, 48000.0, 10.0}, {120.0, 0.0, 10.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    plugin_->hostSampleRate = c.rate;
+    adapter_->playbackInfo.Tempo = c.tempo;
+    adapter_->playbackInfo.SongPosition = 10.0;
+    Run(kBlock);
+    EXPECT_NEAR(adapter_->playbackInfo.SongPosition, c.expected, 1e-12);
+    EXPECT_TRUE(std::isfinite(plugin_->playbackInfo.SongPosition));
+  }
+}
+
+// ---- latency check ----
+
+TEST_F(YAudioPluginProcessTest, TheCountdownRunsTheCheckWhichMayDecline) {
+  plugin_->SetLatencyCheckCountdown(1000);
+  Run(kBlock);
+  Run(kBlock);
+  EXPECT_EQ(plugin_->GetLatencyCheckCountdown(), 40);
+  EXPECT_EQ(plugin_->checks, 0);
+  plugin_->declines = 1;
+  Run(kBlock);
+  EXPECT_EQ(plugin_->checks, 1);
+  EXPECT_EQ(plugin_->GetLatencyCheckCountdown(), 0);  // declined: the next block tries again
+  adapter_->SetLatencyReportPending(0);
+  Run(kBlock);
+  EXPECT_EQ(plugin_->checks, 2);
+  EXPECT_EQ(plugin_->GetLatencyCheckCountdown(), -1);
+  EXPECT_EQ(adapter_->GetLatencyReportPending(), 1);
+}
+
+TEST_F(YAudioPluginProcessTest, TheHostHearsOfALatencyChangeFromTheTimerNeverFromTheAudioThreadThreads) {
+  adapter_->reports.clear();
+  plugin_->pluginLatency = 64;
+  plugin_->SetLatencyCheckCountdown(0);
+  std::thread::id audio;
+  std::thread([&] {
+    audio = std::this_thread::get_id();
+    Run(kBlock);
+  }).join();
+  EXPECT_EQ(plugin_->checks, 1);
+  EXPECT_TRUE(adapter_->reports.empty());
+  EXPECT_EQ(adapter_->GetHostLatency(), 64);
+  EXPECT_EQ(plugin_->latency, 64);
+  EXPECT_EQ(adapter_->GetLatencyReportPending(), 1);
+  adapter_->ExpireTouches();  // the timer's tick
+  ASSERT_EQ(adapter_->reports.size(), 1u);
+  EXPECT_EQ(adapter_->reports[0].latency, 64);
+  EXPECT_NE(adapter_->reports[0].thread, audio);
+  EXPECT_FALSE(adapter_->reports[0].onAudioThread);
+  EXPECT_EQ(adapter_->GetLatencyReportPending(), 0);
+}
+
+// ---- nested entry ----
+
+TEST_F(YAudioPluginProcessTest, ProcessLockedClearsWhenBusyAndEndsAYExceptionWithTheLocksFreeThreads) {
+  FillInput(0.5f);
+  float* inputs[2] = {in_[0].data(), in_[1].data()};
+  float* outputs[2] = {out_[0].data(), out_[1].data()};
+  YPlaybackInfo info;
+  EXPECT_EQ(plugin_->ProcessLocked(inputs, outputs, kBlock, info, false), 3);
+  EXPECT_EQ(out_[0][0], 0.5f);
+  {
+    LockHolder busy(plugin_->GetProcessingLock());
+    EXPECT_EQ(plugin_->ProcessLocked(inputs, outputs, kBlock, info, true), 0);
+    EXPECT_EQ(out_[0][0], 0.0f);
+    EXPECT_EQ(out_[1][kBlock - 1], 0.0f);
+  }
+  plugin_->throwInNested = true;
+  EXPECT_EQ(plugin_->ProcessLocked(inputs, outputs, kBlock, info, false), 0);
+  EXPECT_TRUE(TryBoth(*plugin_));
+}
+
+// ---- sub-blocks ----
+
+TEST_F(YAudioPluginProcessTest, AQueuedMIDIEventSplitsTheBlockWhereItLies) {
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  const uint8_t noteOff[4] = {0x80, 60, 0, 0};
+  plugin_->ScheduleMIDIEvent(100, noteOn);
+  plugin_->ScheduleMIDIEvent(700, noteOff);  // the next block's
+  Run(512);
+  ASSERT_EQ(plugin_->calls.size(), 2u);
+  EXPECT_EQ(plugin_->calls[0].length, 100);
+  EXPECT_EQ(plugin_->calls[1].length, 412);
+  EXPECT_EQ(plugin_->calls[1].outputs[0], out_[0].data() + 100);
+  ASSERT_EQ(plugin_->GetScheduledMIDIEventCount(), 1);
+  EXPECT_EQ(plugin_->GetScheduledMIDIEvent(0).offset, 188);
+}
+
+// ---- real-time safety ----
+
+TEST_F(YAudioPluginProcessTest, TheRoadAllocatesNothingAfterAWarmUpBlock) {
+  FillInput(0.5f);
+  plugin_->PluginSwitches.SleepOnSilence = true;
+  Run(kBlock);  // warm-up
+  const int64_t allocations = test_support::CountAllocations([&] {
+    plugin_->SetBypass(true);
+    for (int32_t block = 0; block < 8; ++block) Run(kBlock);
+    plugin_->SetBypass(false);
+    FillInput(0.0f);
+    for (int32_t block = 0; block < 250; ++block) Run(kBlock);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(plugin_->sleeping.load());
+}

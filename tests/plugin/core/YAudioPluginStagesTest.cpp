@@ -1,0 +1,537 @@
+// The stages of one sub-block (YAudioPlugin::ProcessAudio), driven directly as the processing road
+// drives them, the hand-over to the editor's analyzers, and the GUI-side update.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/system/YException.h"
+#include "core/threads/YDeferredCallQueue.h"
+#include "core/threads/YEventReceiver.h"
+#include "core/threads/YLock.h"
+#include "model/base/YAnalyzerCapture.h"
+#include "model/YModelTestSupport.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/YModulatorTestSupport.h"
+#include "plugin/modulators/YLFO.h"
+#include "support/YAllocationCounter.h"
+
+namespace {
+
+constexpr int32_t kBlock = 64;
+constexpr int32_t kLongestBlock = 480;
+
+// A small plug-in for nesting: no controllers, MultiParameters or parameter lock.
+void MakeLight(YAudioPlugin& plugin) {
+  plugin.multiParameterCount = 0;
+  plugin.SetControllerCount(0);
+  plugin.Features.createParameterLock = false;
+}
+
+// Events of the stages in the order they happened, kept without allocating.
+struct Trace {
+  std::array<char, 32> events{};
+  int32_t count = 0;
+  void Add(char event) {
+    if (count < static_cast<int32_t>(events.size())) events[static_cast<size_t>(count++)] = event;
+  }
+  std::string Take() {
+    std::string text(events.data(), static_cast<size_t>(count));
+    count = 0;
+    return text;
+  }
+};
+
+// Records the stages it takes part in: 'U' UpdateProcessing, 'B' ProcessBasicPlugin, 'A'
+// AfterAnalyzerFeed. Its processing fills collection slot 0 with the block, as a tapping module
+// would.
+class StagesPlugin : public YAudioPlugin {
+ public:
+  enum class Failure { None, Quiet, Foreign };
+
+  explicit StagesPlugin(Trace& trace) : trace_(trace) {}
+  void UpdateProcessing() override { trace_.Add('U'); }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    trace_.Add('B');
+    capturedAtBasic = GetCapturePointerCount();
+    lastInputs = inputs;
+    lastOutputs = outputs;
+    if (failure == Failure::Quiet) throw YException(YString("refused"), 5);
+    if (failure == Failure::Foreign) throw std::runtime_error("broken");
+    if (YAnalyzerCaptureRecord* record = GetAnalyzerCaptureRecord(); record != nullptr && collect) {
+      YAnalyzerCaptureSlot& slot = record->slots[0];
+      for (auto& channel : slot.channels) channel[0] = 0.25f;
+      slot.sampleCount = n;
+    }
+    if (requestUpdate) SetProcessingUpdatePending(true);
+  }
+  void AfterAnalyzerFeed(int32_t channels, int32_t n) override {
+    trace_.Add('A');
+    afterFeedChannels = channels;
+    afterFeedLength = n;
+    editorLockHeld = GetEditorLock().IsHeldByCaller();
+  }
+
+  Failure failure = Failure::None;
+  bool collect = false;
+  bool requestUpdate = false;
+  int32_t capturedAtBasic = -1;
+  float* const* lastInputs = nullptr;
+  float* const* lastOutputs = nullptr;
+  int32_t afterFeedChannels = -1;
+  int32_t afterFeedLength = -1;
+  bool editorLockHeld = false;
+
+ private:
+  Trace& trace_;
+};
+
+// An analyzer or a tuner that records what it is handed: 'F' into the trace per feed.
+class FakeSlot : public YAnalyzerSlot {
+ public:
+  explicit FakeSlot(Trace* trace = nullptr) : trace_(trace) {}
+  void Setup(YLockable&, double) override {}
+  void Feed(const float* const*, int32_t, int32_t, int32_t) override {}
+  void RefreshViews() override { ++refreshes; }
+  void FeedBlock(const float* const* source0, const float* const* source1, const float* const* source2,
+                 int32_t length, int32_t count) override {
+    if (trace_ != nullptr) trace_->Add('F');
+    ++feeds;
+    lastLength = length;
+    lastCount = count;
+    sameSources = source0 == source1 && source1 == source2;
+    firstSample = source0[0][0];
+  }
+  void FeedBlock(const float* channel, int32_t length) override {
+    ++feeds;
+    lastLength = length;
+    firstSample = channel[0];
+  }
+
+  int32_t feeds = 0;
+  int32_t refreshes = 0;
+  int32_t lastLength = -1;
+  int32_t lastCount = -1;
+  bool sameSources = false;
+  float firstSample = -1.0f;
+
+ private:
+  Trace* trace_;
+};
+
+class FakeAnalyzerBlock : public YAnalyzerBlock {
+ public:
+  YLockable& GetLock() override { return lock; }
+  bool IsActive() const override { return active; }
+  YAnalyzerSlot* GetAnalyzer(int32_t index, YAnalyzerKind kind) override {
+    return kind == YAnalyzerKind::Spectrum ? spectra[static_cast<size_t>(index)] : tuners[static_cast<size_t>(index)];
+  }
+
+  YLock lock;
+  bool active = true;
+  std::array<YAnalyzerSlot*, kSlotCount> spectra{};
+  std::array<YAnalyzerSlot*, kSlotCount> tuners{};
+};
+
+class RecordingWindowOperations : public YAudioPlugin::YPluginWindowOperations {
+ public:
+  bool IsShown(const YPluginWindowBase&) const override { return true; }
+  void InvalidateSelf(YPluginWindowBase&) override { log.push_back("InvalidateSelf"); }
+  void Invalidate(YPluginWindowBase&) override { log.push_back("Invalidate"); }
+  void UpdateLayoutTree(YPluginWindowBase&) override { log.push_back("UpdateLayoutTree"); }
+  void Destroy(YPluginWindowBase*) override {}
+  std::vector<std::string> log;
+};
+
+YPluginWindowBase* FakeWindow(int& storage) { return reinterpret_cast<YPluginWindowBase*>(&storage); }
+
+std::vector<std::string> gReports;
+void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+
+class ShapeEditor : public YEventReceiver {
+ public:
+  ~ShapeEditor() override { DisconnectAll(); }
+  void OnUpdated(const YSignalGeneratorEventArgs&) {}
+};
+
+// A stereo plug-in at 48 kHz with two blocks of host buffers.
+class YAudioPluginStagesTest : public model_test::YSystemTest {
+ protected:
+  void SetUp() override {
+    YSystemTest::SetUp();
+    plugin = std::make_unique<StagesPlugin>(trace);
+    plugin->SetSampleRate(48000.0);
+    plugin->processedChannels = 2;
+    plugin->processedChannelsPerBus = 2;
+  }
+  void TearDown() override {
+    plugin.reset();
+    GetDeferredCallQueue().Flush();
+    YSystemTest::TearDown();
+  }
+
+  // As the processing road runs a sub-block: under ProcessingLock and PluginLock.
+  void Block(int32_t n = kBlock) {
+    YScopedLock processing(plugin->GetProcessingLock());
+    YScopedLock locked(plugin->GetPluginLock());
+    plugin->ProcessAudio(inputs.data(), outputs.data(), n);
+  }
+
+  // The collection record with two channels of kBlock samples in every slot.
+  YAnalyzerCaptureRecord& MakeRecord() {
+    plugin->CreateAnalyzerBuffers();
+    YAnalyzerCaptureRecord& record = *plugin->GetAnalyzerCaptureRecord();
+    for (YAnalyzerCaptureSlot& slot : record.slots) {
+      slot.channels.resize(2);
+      for (auto& channel : slot.channels) channel.Resize(kBlock);
+    }
+    return record;
+  }
+  FakeAnalyzerBlock& InstallBlock() {
+    auto block = std::make_unique<FakeAnalyzerBlock>();
+    FakeAnalyzerBlock& result = *block;
+    plugin->SetAnalyzerBlock(std::move(block));
+    return result;
+  }
+
+  Trace trace;
+  std::unique_ptr<StagesPlugin> plugin;
+  std::array<std::array<float, kLongestBlock>, 2> inputBuffers{};
+  std::array<std::array<float, kLongestBlock>, 2> outputBuffers{};
+  std::array<float*, 2> inputs{inputBuffers[0].data(), inputBuffers[1].data()};
+  std::array<float*, 2> outputs{outputBuffers[0].data(), outputBuffers[1].data()};
+};
+
+}  // namespace
+
+// ---- stages ----
+
+TEST_F(YAudioPluginStagesTest, RunsPrepareUpdateBasicAndFinishInOrder) {
+  MakeRecord();
+  FakeSlot analyzer(&trace);
+  InstallBlock().spectra[0] = &analyzer;
+  plugin->blockConfiguration = YAudioPlugin::kBlockCaptureBits;
+  plugin->collect = true;
+
+  plugin->SetProcessingUpdatePending(true);
+  Block();
+  // The capture buffers were ready for the plug-in; its block reached the analyzer afterwards.
+  EXPECT_EQ(trace.Take(), "UBF");
+  EXPECT_EQ(plugin->capturedAtBasic, 2);
+  EXPECT_EQ(plugin->lastInputs, inputs.data());
+  EXPECT_EQ(plugin->lastOutputs, outputs.data());
+  EXPECT_FALSE(plugin->IsProcessingUpdatePending());
+
+  Block();
+  EXPECT_EQ(trace.Take(), "BF") << "the update ran once";
+
+  // A request made while a block runs is honoured before the next block's own processing.
+  plugin->requestUpdate = true;
+  Block();
+  plugin->requestUpdate = false;
+  Block();
+  EXPECT_EQ(trace.Take(), "BFUBF");
+}
+
+TEST_F(YAudioPluginStagesTest, APluginWithoutComponentsOnlyChecksItsFlags) {
+  int64_t allocations = test_support::CountAllocations([&] { Block(); });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(trace.Take(), "B");
+  EXPECT_EQ(plugin->GetCaptureBufferCount(), 0) << "capture is off in the block configuration";
+}
+
+TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneZeroedBufferPerCapturedChannel) {
+  struct Case {
+    int32_t perBus;
+    int32_t captureChannels;
+    int32_t n;
+    int32_t buffers;
+    int32_t capacity;
+  };
+  const Case cases[] = {
+      {2, 8, 64, 2, 64}, {12, 8, 100, 8, 128}, {1, 8, 2, 1, 2}, {2, 0, 64, 0, 0}, {3, 8, 3, 3, 4},
+  };
+  for (const Case& c : cases) {
+    StagesPlugin local(trace);
+    local.processedChannelsPerBus = c.perBus;
+    local.captureChannelCount = c.captureChannels;
+    local.blockConfiguration = 0x1000;
+    std::vector<float> in(static_cast<size_t>(c.n)), out(static_cast<size_t>(c.n));
+    float* channels[] = {in.data(), in.data()};
+    float* outs[] = {out.data(), out.data()};
+    local.ProcessAudio(channels, outs, c.n);
+    ASSERT_EQ(local.GetCaptureBufferCount(), c.buffers) << c.perBus << " " << c.captureChannels;
+    ASSERT_EQ(local.GetCapturePointerCount(), c.buffers);
+    for (int32_t i = 0; i < c.buffers; ++i) {
+      const YAlignedArray<float>& buffer = local.GetCaptureBuffer(i);
+      EXPECT_EQ(buffer.GetLength(), c.n);
+      EXPECT_EQ(buffer.GetCapacity(), c.capacity);
+      EXPECT_EQ(local.GetCapturePointers()[i], buffer.GetData());
+      for (int32_t s = 0; s < c.n; ++s) ASSERT_EQ(buffer[s], 0.0f) << s;
+    }
+  }
+  trace.Take();
+
+  // A longer block keeps what the buffer holds and zeroes only the new samples.
+  plugin->blockConfiguration = 0x2000;
+  Block(16);
+  plugin->GetCaptureBuffer(1)[15] = 0.5f;
+  Block(kBlock);
+  const YAlignedArray<float>& buffer = plugin->GetCaptureBuffer(1);
+  EXPECT_EQ(buffer.GetLength(), kBlock);
+  EXPECT_EQ(buffer[15], 0.5f);
+  for (int32_t s = 16; s < kBlock; ++s) ASSERT_EQ(buffer[s], 0.0f) << s;
+}
+
+TEST_F(YAudioPluginStagesTest, PhaseSyncGroupsStartANewRoundWhereTheyShould) {
+  struct Case {
+    bool nested;
+    bool synchronizePhase;
+    bool reset;
+  };
+  const Case cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    Trace childTrace;
+    StagesPlugin parent(trace);
+    StagesPlugin child(childTrace);
+    MakeLight(parent);
+    MakeLight(child);
+    StagesPlugin& target = c.nested ? child : parent;
+    if (c.nested) parent.AttachSubPlugin(child, false);
+    target.Features.synchronizePhase = c.synchronizePhase;
+    YPhaseSyncGroup& group = parent.GetEngineSettings().PhaseSyncGroups[2];
+    group.CycleCounter = 3;
+    group.Phase = 0.1;
+    group.EndPhase = 0.4;
+    group.Rate = 1e-4;
+    target.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+    EXPECT_EQ(group.CycleCounter, c.reset ? 0 : 3) << c.nested << c.synchronizePhase;
+    EXPECT_EQ(group.Phase, c.reset ? 0.4 : 0.1);
+    EXPECT_EQ(group.Rate, c.reset ? 0.0 : 1e-4);
+  }
+}
+
+TEST_F(YAudioPluginStagesTest, MultiParameterStepsRunWhileTheirFlagsAsk) {
+  plugin_test::YTargetRows targets;
+  targets.AddTo(*plugin, 1);
+  YMultiParameter* mp = plugin->AddMultiParameter();
+  mp->GetValueParameter().WriteLoaded(0.0);
+  mp->Refresh();
+  auto* link = new YParameterLink(plugin.get());
+  link->SetParameterName(plugin->GetParameterKey(0));
+  link->ResolveTarget();
+  mp->GetLinks().Append(link);
+  mp->AttachLinks();
+  mp->GetSpeedParameter().WriteLoaded(2.0);  // a full sweep in 2 s: 0.005 per 480 samples
+  plugin->UpdateMultiParametersAnimate();
+  mp->GetValueParameter().SetNormalized(1.0);
+  mp->GetValueParameter().SetCurrentNormalized(1.0);
+  ASSERT_EQ(targets.Normalized(0), 0.0);
+
+  Block(kLongestBlock);
+  EXPECT_EQ(targets.Normalized(0), 0.0) << "no ramp flag yet";
+
+  plugin->UpdateMultiParameterFlags();  // the block's activity check
+  ASSERT_TRUE(plugin->GetMultiParametersMoving());
+  Block(kLongestBlock);
+  EXPECT_NEAR(targets.Normalized(0), 0.005, 1e-9);
+  plugin.reset();  // before the rows it links to
+}
+
+TEST_F(YAudioPluginStagesTest, FeedAnalyzersHandsEachSlotItsCollectedBlock) {
+  YAnalyzerCaptureRecord& record = MakeRecord();
+  FakeSlot spectrum0, tuner0, tuner3, spectrum5;
+  FakeAnalyzerBlock& block = InstallBlock();
+  block.spectra[0] = &spectrum0;
+  block.tuners[0] = &tuner0;
+  block.tuners[3] = &tuner3;
+  block.spectra[5] = &spectrum5;
+  for (auto& channel : record.slots[0].channels) channel[0] = 0.75f;
+  record.slots[3].channels[0][0] = -0.5f;
+  record.slots[0].sampleCount = 48;
+  record.slots[3].sampleCount = 16;
+  record.slots[5].sampleCount = 0;
+  record.slots[7].sampleCount = 20;  // no analyzer here: left for whoever reads it
+
+  block.active = false;
+  Block();
+  EXPECT_EQ(spectrum0.feeds + tuner0.feeds + tuner3.feeds + spectrum5.feeds, 0);
+  EXPECT_EQ(record.slots[0].sampleCount, 48) << "an inactive block empties nothing";
+
+  block.active = true;
+  Block();
+  EXPECT_EQ(spectrum0.feeds, 1);
+  EXPECT_EQ(spectrum0.lastLength, 48);
+  EXPECT_EQ(spectrum0.lastCount, 2);
+  EXPECT_TRUE(spectrum0.sameSources);
+  EXPECT_EQ(spectrum0.firstSample, 0.75f);
+  EXPECT_EQ(tuner0.feeds, 1);
+  EXPECT_EQ(tuner0.lastLength, 48);
+  EXPECT_EQ(tuner0.firstSample, 0.75f);
+  EXPECT_EQ(tuner3.feeds, 1);
+  EXPECT_EQ(tuner3.lastLength, 16);
+  EXPECT_EQ(tuner3.firstSample, -0.5f);
+  EXPECT_EQ(spectrum5.feeds, 0) << "0 samples: not fed";
+  EXPECT_EQ(record.slots[0].sampleCount, 0);
+  EXPECT_EQ(record.slots[3].sampleCount, 0);
+  EXPECT_EQ(record.slots[5].sampleCount, 0);
+  EXPECT_EQ(record.slots[7].sampleCount, 20);
+  EXPECT_FALSE(block.lock.IsHeldByCaller());
+}
+
+TEST_F(YAudioPluginStagesTest, AFailingBlockEndsQuietlyOrIsReportedAndTheNextOneRuns) {
+  struct Case {
+    StagesPlugin::Failure failure;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {StagesPlugin::Failure::Quiet, {}},
+      {StagesPlugin::Failure::Foreign, {"SYSTEM EXCEPTION! YAudioPlugin::ProcessAudio"}},
+  };
+  for (const Case& c : cases) {
+    gReports.clear();
+    const YSystemExceptionHook previous = SetSystemExceptionHook(&RecordReport);
+    plugin->failure = c.failure;
+    Block();
+    plugin->failure = StagesPlugin::Failure::None;
+    Block();
+    SetSystemExceptionHook(previous);
+    EXPECT_EQ(gReports, c.reports);
+    EXPECT_EQ(trace.Take(), "BB");
+  }
+}
+
+TEST_F(YAudioPluginStagesTest, ANestedPluginRunsAfterAnalyzerFeedUnderAFreeEditorLockThreads) {
+  Trace childTrace;
+  StagesPlugin child(childTrace);
+  MakeLight(*plugin);
+  MakeLight(child);
+  plugin->AttachSubPlugin(child, false);
+  child.processedChannelsPerBus = 2;
+  child.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+  EXPECT_EQ(childTrace.Take(), "B") << "capture off: no hook";
+
+  child.blockConfiguration = YAudioPlugin::kBlockCaptureBits;
+  child.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+  EXPECT_EQ(childTrace.Take(), "BA");
+  EXPECT_EQ(child.afterFeedChannels, 2);
+  EXPECT_EQ(child.afterFeedLength, kBlock);
+  EXPECT_TRUE(child.editorLockHeld);
+  EXPECT_FALSE(child.GetEditorLock().IsHeldByCaller());
+
+  // The GUI thread holds the EditorLock: the block goes on without the hook, never waiting.
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::thread gui([&] {
+    child.GetEditorLock().Lock();
+    held = true;
+    while (!release) std::this_thread::yield();
+    child.GetEditorLock().Unlock();
+  });
+  while (!held) std::this_thread::yield();
+  child.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+  release = true;
+  gui.join();
+  EXPECT_EQ(childTrace.Take(), "B");
+}
+
+TEST_F(YAudioPluginStagesTest, StagesAllocateNothingAfterAWarmUpBlock) {
+  MakeRecord();
+  FakeSlot analyzer(&trace), tuner;
+  FakeAnalyzerBlock& block = InstallBlock();
+  block.spectra[4] = &analyzer;
+  block.tuners[4] = &tuner;
+  plugin->blockConfiguration = YAudioPlugin::kBlockCaptureBits;
+  plugin->CreateModulators(1);
+  plugin->GetModulator(0)->Enabled.SetNormalized(1.0);
+  YAnalyzerCaptureRecord& record = *plugin->GetAnalyzerCaptureRecord();
+
+  record.slots[4].sampleCount = kBlock;
+  Block();  // warm-up
+  EXPECT_EQ(analyzer.feeds, 1);
+  const int64_t allocations = test_support::CountAllocations([&] {
+    for (int32_t i = 0; i < 4; ++i) {
+      record.slots[4].sampleCount = kBlock;
+      plugin->SetProcessingUpdatePending(true);
+      Block();
+    }
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(analyzer.feeds, 5);
+  EXPECT_EQ(tuner.feeds, 5);
+}
+
+// ---- GUI side ----
+
+TEST_F(YAudioPluginStagesTest, EditorUpdatesRunOnlyWhileTheEditorIsShown) {
+  struct Case {
+    bool window;
+    bool second;
+    bool shown;
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {false, false, true, false}, {true, false, false, false}, {true, false, true, true}, {false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    RecordingWindowOperations operations;
+    int storage = 0;
+    Trace localTrace;
+    StagesPlugin local(localTrace);
+    local.SetSampleRate(48000.0);
+    local.CreateModulators(1);
+    ShapeEditor editor;
+    local.GetModulator(0)->Signal.UpdatedEvent.AddCallback(&editor, &ShapeEditor::OnUpdated);
+    FakeSlot analyzer, tuner;
+    auto block = std::make_unique<FakeAnalyzerBlock>();
+    block->spectra[9] = &analyzer;
+    block->tuners[9] = &tuner;
+    local.SetAnalyzerBlock(std::move(block));
+    if (c.window) local.SetPluginWindow(FakeWindow(storage), &operations);
+    if (c.second) local.SetSecondPluginWindow(FakeWindow(storage));
+    local.GetPrimarySettings().EditorShown = c.shown ? 1 : 0;
+    local.RequestEditorRepaint(YAudioPlugin::kRepaintEditorWindow);
+
+    local.ProcessEditorUpdate();
+    const int32_t pending = local.GetModulator(0)->Signal.UpdatedEvent.GetPendingCount();
+    EXPECT_EQ(pending, c.refreshed ? 1 : 0) << c.window << c.second << c.shown;
+    EXPECT_EQ(analyzer.refreshes, c.refreshed ? 1 : 0);
+    EXPECT_EQ(tuner.refreshes, c.refreshed ? 1 : 0);
+    EXPECT_EQ(local.GetEditorFlags(), c.refreshed ? 0 : YAudioPlugin::kRepaintEditorWindow)
+        << "a closed editor leaves the request";
+    GetDeferredCallQueue().Flush();
+    local.SetPluginWindow(nullptr, nullptr);
+  }
+}
+
+TEST_F(YAudioPluginStagesTest, EditorFlagsAskForTheirRepaints) {
+  struct Case {
+    uint8_t flags;
+    std::vector<std::string> repaints;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {YAudioPlugin::kRepaintEditorWindow, {"InvalidateSelf"}},
+      {YAudioPlugin::kRepaintEditor, {"Invalidate"}},
+      {YAudioPlugin::kRepaintEditor | YAudioPlugin::kRepaintEditorWindow, {"Invalidate"}},
+  };
+  RecordingWindowOperations operations;
+  int storage = 0;
+  plugin->SetPluginWindow(FakeWindow(storage), &operations);
+  for (const Case& c : cases) {
+    operations.log.clear();
+    plugin->RequestEditorRepaint(c.flags);
+    plugin->ProcessUpdate();  // the editor-shown byte is off: only the flags act
+    EXPECT_EQ(operations.log, c.repaints) << int(c.flags);
+    EXPECT_EQ(plugin->GetEditorFlags(), 0);
+  }
+  plugin->SetPluginWindow(nullptr, nullptr);
+}
