@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+# Parallel jobs for builds and test runs: JOBS from the environment, else every core.
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Every Debian package the build needs; later work adds to this one list.
 PACKAGES=(

@@ -17,7 +17,7 @@ build=$1
 for tool in objdump nm c++filt; do
   command -v "$tool" >/dev/null || { echo "check_tiers: $tool not found (binutils)" >&2; exit 2; }
 done
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 mapfile -d '' baseline < <(find "$build" -type f -name '*.o' \
   ! -path '*/ydsp_tier_avx2.dir/*' ! -path '*/ydsp_tier_avx512.dir/*' -print0)

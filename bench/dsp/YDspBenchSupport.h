@@ -11,6 +11,9 @@
 
 namespace bench_dsp {
 
+// The block length the processing benchmarks run, a common host buffer.
+constexpr int32_t kBlock = 512;
+
 // Forces a tier for one benchmark and puts detection back at its end. A tier the processor lacks is
 // not Available(): the benchmark skips itself.
 class TierScope {

@@ -3,16 +3,25 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/system/YSystem.h"
+#include "core/text/YString.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/parameters/YParameter.h"
 #include "model/envelope/YADSR.h"
 
 namespace bench_model {
+
+// The block length the processing benchmarks run, a common host buffer.
+constexpr int32_t kBlock = 512;
 
 // Starts the system (global lock live, as in the running product) for one benchmark.
 class SystemRunning {
@@ -60,5 +69,33 @@ inline std::vector<float> Tone(double hertz, double rate, int32_t length) {
   }
   return x;
 }
+
+// prefix + decimal number, built in place: g++ 12 at -O3 misreports "literal" + std::to_string.
+inline YString Numbered(const char* prefix, int32_t number) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
+  return YString::FromUTF8(text);
+}
+
+// A folder of its own under TMPDIR (or /tmp), removed afterwards.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/corvane-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& Path() const noexcept { return path_; }
+  YString File(const char* leaf) const { return YString::FromUTF8(path_ + "/" + leaf); }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace bench_model

@@ -21,6 +21,8 @@
 
 namespace aax_test {
 
+inline constexpr uint32_t kVorn = YAudioPluginAAXAdapter::kStateChunkId;
+
 // Forgets what the framework reported so far in this test.
 inline void ClearRecordedReports() {
   std::lock_guard<std::mutex> hold(GetRecords().mutex);

@@ -14,8 +14,8 @@ using aax_test::AaxTestHost;
 using aax_test::ProcessInstance;
 using aax_test::ProcessShape;
 using aax_test::ScriptedTransport;
+using aax_test::kVorn;
 
-constexpr uint32_t kVorn = YAudioPluginAAXAdapter::kStateChunkId;
 constexpr int32_t kRoom = 1 << 16;
 
 // An adapter whose state serialisation fails on request, as a failing stream or store would.

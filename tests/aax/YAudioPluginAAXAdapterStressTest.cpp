@@ -19,9 +19,9 @@ using aax_test::AaxTestHost;
 using aax_test::ProcessInstance;
 using aax_test::ProcessShape;
 using aax_test::ScriptedTransport;
+using aax_test::kVorn;
 
 constexpr int32_t kMaxFrames = 512;
-constexpr uint32_t kVorn = YAudioPluginAAXAdapter::kStateChunkId;
 
 // Two instances in one batch, as a host runs a session's inserts: a MIDI effect that takes notes and
 // sends three per block, and a stereo effect with a side chain.

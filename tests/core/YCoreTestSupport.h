@@ -30,6 +30,7 @@ inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.
 inline std::string ToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 inline Bytes BytesOf(const YByteBuffer& buffer) { return Bytes(buffer.Data(), buffer.Data() + buffer.Size()); }
 
+inline YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
 inline std::string Utf8(const YString& text) { return text.ToUTF8(); }
 inline std::string MessageOf(const YException& e) { return e.GetMessage().ToUTF8(); }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/YCoreTestSupport.h"
@@ -54,5 +56,44 @@ class DisableYBXGuard {
  private:
   bool saved_;
 };
+
+// The forms a settings tree is stored in.
+enum class Form { kText, kCompressedText, kYBX, kCompressedYBX, kEncodedLine };
+
+struct FormCase {
+  const char* name;
+  Form form;
+};
+
+inline constexpr FormCase kForms[] = {
+    {"text", Form::kText},
+    {"compressed text", Form::kCompressedText},
+    {"YBX", Form::kYBX},
+    {"compressed YBX", Form::kCompressedYBX},
+    {"$ line", Form::kEncodedLine},
+};
+
+// The tree saved in the form, with YBX allowed; the $ line comes with its line break.
+inline Bytes SavedAs(const YXMLItem& tree, Form form) {
+  DisableYBXGuard ybx(false);
+  YMemoryStream stream;
+  switch (form) {
+    case Form::kText: tree.SaveAsText(stream, false, false); break;
+    case Form::kCompressedText: tree.SaveAsText(stream, true, false); break;
+    case Form::kYBX: tree.SaveToStream(stream, false); break;
+    case Form::kCompressedYBX: tree.SaveToStream(stream, true); break;
+    case Form::kEncodedLine: return ToBytes(Utf8(tree.SaveToEncodedText()) + "\n");
+  }
+  return Contents(stream);
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 }  // namespace settings_test

@@ -1,6 +1,6 @@
 // What the oscillator kernel tests share: tables of exactly 8192 points, the scalar reference of the
-// two reads by path (the wide tiers fuse; vector bodies and scalar tails group the cubic differently)
-// and repeatable inputs.
+// two reads by path (the wide tiers fuse; vector bodies and scalar tails group the cubic differently),
+// the mode kernels' signature and repeatable inputs.
 #pragma once
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/synthesis/YWavetable.h"
 
 namespace osc_test {
@@ -72,6 +73,9 @@ inline float ReadRef(const std::vector<float>& table, float x, bool cubic, Path 
 }
 
 inline bool IsTail(int32_t i, int32_t count) { return i >= count - count % 4; }
+
+// Every mode slot, 5-14 and 15-33, has the signature of the first.
+using ModeKernel = YKernel_MidpointShiftMode;
 
 // Repeatable values in [lo, hi).
 inline std::vector<float> Values(int32_t n, uint32_t seed, float lo, float hi) {

@@ -107,6 +107,19 @@ class YGuardedArray {
 using GuardedArray = YGuardedArray<float>;
 using GuardedDoubleArray = YGuardedArray<double>;
 
+// The curve kernels' signatures, float and double twins: a ramp from a start position by a step,
+// and the curve at each of an array of positions.
+using RampF = void (*)(const void*, float*, double, double, int32_t);
+using RampD = void (*)(const void*, double*, double, double, int32_t);
+using MappedF = void (*)(const void*, float*, const float*, int32_t);
+using MappedD = void (*)(const void*, double*, const double*, int32_t);
+
+// A kernel function as the table stores it.
+template <typename F>
+YKernelAddress Address(F* f) {
+  return reinterpret_cast<YKernelAddress>(f);
+}
+
 // Lazy resolution of the slots first to last on one tier: once the level is forced every slot is
 // built and stands at its resolver; the first calls through the table (callAll) give what the tier's
 // own kernels gave (direct) and leave slot i at kernels[i - first]; calls after that agree again.

@@ -22,6 +22,11 @@
 
 namespace waveshaper_test {
 
+using State = YWaveshaper::ChannelState;
+
+inline constexpr float kInf = std::numeric_limits<float>::infinity();
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 inline double FoldModel(double w) {
   if (w <= 1.0) return w;
   const double n = std::trunc(w);
@@ -99,7 +104,6 @@ inline double Model(const KernelFamily& f, int32_t kind, const YWaveshaper& w, d
 inline void CheckModelAndOracle(const KernelFamily& f, bool fused) {
   // The oracle's variant numbers by kind: plain, threshold, fold, threshold and fold.
   constexpr int32_t kOracleVariant[] = {0, 2, 1, 3};
-  using State = YWaveshaper::ChannelState;
   const std::vector<float> sweep = Sweep(kMaxCount, 7, 3.0f);
   for (int32_t kind = 0; kind < 4; ++kind) {
     for (const float even : {0.0f, 0.35f}) {
@@ -144,8 +148,6 @@ inline void CheckModelAndOracle(const KernelFamily& f, bool fused) {
 // Mix 0 gives the input exactly, both zeros give +0, NaN gives NaN, and the shaper is odd but for
 // its even term.
 inline void CheckSymmetry(const KernelFamily& f) {
-  using State = YWaveshaper::ChannelState;
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   for (int32_t kind = 0; kind < 4; ++kind) {
     const YWaveshaperBlockKernel kernel = f.kernel(kind);
     for (const float even : {0.0f, 1e-8f, 0.5f}) {

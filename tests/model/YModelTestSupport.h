@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,14 +17,43 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/system/YSystem.h"
+#include "core/text/YShortString.h"
+#include "core/text/YString.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YSetting.h"
 #include "support/YAllocationCounter.h"
 
 namespace model_test {
 
 using test_support::CountAllocations;
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A text as UTF-16, to compare with u"..." literals.
+inline std::u16string U(const YString& s) { return s.ToU16(); }
+inline std::u16string U(const YTinyString& s) { return YString::FromTinyString(s).ToU16(); }
+inline std::u16string U(const char* s) { return YString(s).ToU16(); }
+
+// The hashed key of an attribute name.
+inline YHashedName Key(const char* name) { return YHashedName(YString(name)); }
+
+// A millisecond clock for SetMillisecondTimerOverride that moves only when a test sets gNow. Atomic,
+// since threads a test starts read it while the test moves it.
+inline std::atomic<uint32_t> gNow{0};
+inline uint32_t TestClock() noexcept { return gNow.load(std::memory_order_relaxed); }
+
+// Switches "ACM" for one test and back.
+class ACMScope {
+ public:
+  explicit ACMScope(bool on) : old_(YAudioPluginBase::GetACMEnabled()) { YAudioPluginBase::SetACMEnabled(on); }
+  ~ACMScope() { YAudioPluginBase::SetACMEnabled(old_); }
+
+ private:
+  bool old_;
+};
 
 // The system started (global lock live, as in the running product) and the deferred-call queue
 // empty around each test.

@@ -13,6 +13,9 @@
 
 namespace plugin_test {
 
+// The sample rate the modulators run at.
+inline constexpr double kRate = 48000.0;
+
 // The stored and the current value at once.
 inline void Set(YRangeParameter& parameter, double value) {
   parameter.GetSetting()->SetValue(value);

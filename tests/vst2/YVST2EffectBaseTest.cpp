@@ -5,13 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "vst2/YVST2ModuleFixture.h"
+
 namespace {
 
-int32_t ReadInt32(const void* record, size_t offset) {
-  int32_t value = 0;
-  std::memcpy(&value, static_cast<const uint8_t*>(record) + offset, sizeof(value));
-  return value;
-}
+using vst2_test::ReadInt32;
 
 // An effect that records which virtuals ran and which arguments reached them.
 class ProbeEffect : public YVST2EffectBase {

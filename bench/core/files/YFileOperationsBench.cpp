@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int kFolders = 10;
-constexpr int kFilesPerFolder = 100;
-constexpr int kEntries = kFolders * (kFilesPerFolder + 1) + 1;
+constexpr int kSourceFolders = 10;
+constexpr int kFilesPerSourceFolder = 100;
+constexpr int kEntries = kSourceFolders * (kFilesPerSourceFolder + 1) + 1;
 
 void DirectDelete(const std::string& path);
 
-// A work folder holding "source": kFolders folders of kFilesPerFolder files of 1 KiB each.
+// A work folder holding "source": kSourceFolders folders of kFilesPerSourceFolder files of 1 KiB each.
 const std::string& WorkFolder() {
   static const std::string folder = [] {
     const char* base = std::getenv("TMPDIR");
@@ -29,10 +29,10 @@ const std::string& WorkFolder() {
     const std::string source = pattern + "/source";
     mkdir(source.c_str(), 0777);
     const std::string content(1024, 'x');
-    for (int f = 0; f < kFolders; ++f) {
+    for (int f = 0; f < kSourceFolders; ++f) {
       const std::string folder = source + "/folder" + std::to_string(f);
       mkdir(folder.c_str(), 0777);
-      for (int i = 0; i < kFilesPerFolder; ++i) {
+      for (int i = 0; i < kFilesPerSourceFolder; ++i) {
         const std::string file = folder + "/file" + std::to_string(i) + ".wav";
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (fd < 0 || write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) std::abort();

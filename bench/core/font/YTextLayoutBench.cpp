@@ -47,7 +47,7 @@ YString Paragraph() {
   return YString(text.c_str());
 }
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
+void RequireNoAllocations(benchmark::State& state, int64_t before) {
   const int64_t allocations = BenchAllocationCount() - before;
   if (allocations != 0) state.SkipWithError("the steady state allocated");
 }
@@ -69,7 +69,7 @@ void BM_TextLayoutParagraph(benchmark::State& state) {
     layout.Start(rect, source, 0);
     while (layout.NextGlyph(item)) benchmark::DoNotOptimize(item);
   }
-  ReportAllocations(state, before);
+  RequireNoAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * 2000);
   state.counters["ns_per_glyph"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 2000, benchmark::Counter::kIsRate |
@@ -83,7 +83,7 @@ void BM_MeasureTextLabel(benchmark::State& state) {
   benchmark::DoNotOptimize(font.MeasureText(label));
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(font.MeasureText(label));
-  ReportAllocations(state, before);
+  RequireNoAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * label.Length());
   state.counters["ns_per_glyph"] = benchmark::Counter(static_cast<double>(state.iterations()) * label.Length(),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/YCoreBenchSupport.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YColorAdjustment.h"
 
 namespace {
+
+using bench_core::Picture;
 
 constexpr int32_t kTargetWidth = 1920;
 constexpr int32_t kTargetHeight = 1080;
@@ -19,13 +22,6 @@ constexpr int32_t kTargetHeight = 1080;
 YSize BlockSize(const benchmark::State& state) {
   const auto side = static_cast<int32_t>(state.range(0));
   return side == 0 ? YSize{kTargetWidth, kTargetHeight} : YSize{side, side};
-}
-
-YBitmap Picture(int32_t width, int32_t height) {
-  YBitmap bitmap(YSize{width, height});
-  uint32_t* pixels = bitmap.Pixels();
-  for (int64_t i = 0; i < int64_t{width} * height; ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
-  return bitmap;
 }
 
 void BM_CopyPixels(benchmark::State& state) {

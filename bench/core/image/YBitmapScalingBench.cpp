@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "core/YCoreBenchSupport.h"
 #include "core/image/YBitmap.h"
 
 namespace {
 
-YBitmap Picture(int32_t width, int32_t height) {
-  YBitmap bitmap(YSize{width, height});
-  uint32_t* pixels = bitmap.Pixels();
-  for (int64_t i = 0; i < int64_t{width} * height; ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
-  return bitmap;
-}
+using bench_core::Picture;
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
+void ReportTotalAllocations(benchmark::State& state, int64_t before) {
   state.counters["allocations"] = static_cast<double>(BenchAllocationCount() - before);
 }
 
@@ -34,7 +30,7 @@ void BM_StretchCopy960x540To1920x1080(benchmark::State& state) {
     target.StretchCopy(dest, source, 0.0f, 0.0f, 959.0f, 539.0f, 0xFFFFFFFFu, quality);
     benchmark::DoNotOptimize(target.Pixels());
   }
-  ReportAllocations(state, before);
+  ReportTotalAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * 1920 * 1080);
 }
 BENCHMARK(BM_StretchCopy960x540To1920x1080)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond);
@@ -48,7 +44,7 @@ void BM_RotatedCopy512(benchmark::State& state) {
     target.RotatedCopy(dest, source, 0.0f, 0.0f, 511.0f, 511.0f, 0.3f, 0xFFFFFFFFu);
     benchmark::DoNotOptimize(target.Pixels());
   }
-  ReportAllocations(state, before);
+  ReportTotalAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * 512 * 512);
 }
 BENCHMARK(BM_RotatedCopy512)->Unit(benchmark::kMillisecond);
@@ -91,7 +87,7 @@ void BM_SampleBilinear(benchmark::State& state) {
     if (x > 255.0f) x -= 255.0f;
     if (y > 255.0f) y -= 255.0f;
   }
-  ReportAllocations(state, before);
+  ReportTotalAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SampleBilinear);

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "dsp/YDspBenchSupport.h"
 #include "dsp/filters/YDelayLine.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+using bench_dsp::kBlock;
 
 std::vector<float> Noise(int32_t n, uint32_t seed) {
   std::vector<float> v(static_cast<size_t>(n));

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/YDspBenchSupport.h"
 #include "dsp/filters/YMovingAverage.h"
 
 namespace {
 
 constexpr int32_t kWindow = 19200;
-constexpr int32_t kBlock = 512;
+using bench_dsp::kBlock;
 
 std::vector<float> Squares(int32_t n, uint32_t seed) {
   std::vector<float> v(static_cast<size_t>(n));

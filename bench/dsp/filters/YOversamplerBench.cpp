@@ -25,7 +25,7 @@ namespace {
 using bench_dsp::TierScope;
 
 constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
+using bench_dsp::kBlock;
 
 std::vector<float> Signal(int32_t n, uint32_t seed) { return bench_dsp::Noise(n, seed); }
 

@@ -17,7 +17,7 @@ namespace {
 using RampF = void (*)(const void*, float*, double, double, int32_t);
 using RampD = void (*)(const void*, double*, double, double, int32_t);
 
-struct Tier {
+struct CurveTier {
   const char* name;
   int32_t level;
   RampF linear, quartic, power, sines;
@@ -28,7 +28,7 @@ struct Tier {
   {label,                  level,                    ns::RenderLinearRamp,       ns::RenderQuarticRamp,       \
    ns::RenderPowerRamp,    ns::RenderSinesRamp,      ns::RenderLinearRampDouble, ns::RenderQuarticRampDouble, \
    ns::RenderPowerRampDouble, ns::RenderSinesRampDouble}
-const Tier kTiers[] = {
+const CurveTier kCurveTiers[] = {
     Y_TIER_ROW(tier_sse, "SSE", 2),
     Y_TIER_ROW(tier_avx2, "AVX2", 8),
     Y_TIER_ROW(tier_avx512, "AVX512", 9),
@@ -50,7 +50,7 @@ const Blocks& TheBlocks() {
 }
 
 template <typename T, typename Kernel>
-void RunRamp(benchmark::State& state, const Tier& tier, Kernel kernel, const void* block) {
+void RunRamp(benchmark::State& state, const CurveTier& tier, Kernel kernel, const void* block) {
   if (GetInstructionSetLevel() < tier.level) {
     state.SkipWithError("tier not supported by this processor");
     return;
@@ -67,21 +67,21 @@ void RunRamp(benchmark::State& state, const Tier& tier, Kernel kernel, const voi
       benchmark::Counter(kSamples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void RegisterAll() {
+void RegisterCurveRamps() {
   const Blocks& b = TheBlocks();
   struct Form {
     const char* name;
     const void* block;
-    RampF Tier::*rampF;
-    RampD Tier::*rampD;
+    RampF CurveTier::*rampF;
+    RampD CurveTier::*rampD;
   } const forms[] = {
-      {"Linear", &b.linear, &Tier::linear, &Tier::linearD},
-      {"Quartic", &b.quartic, &Tier::quartic, &Tier::quarticD},
-      {"Power", &b.power, &Tier::power, &Tier::powerD},
-      {"Sines", &b.sines, &Tier::sines, &Tier::sinesD},
+      {"Linear", &b.linear, &CurveTier::linear, &CurveTier::linearD},
+      {"Quartic", &b.quartic, &CurveTier::quartic, &CurveTier::quarticD},
+      {"Power", &b.power, &CurveTier::power, &CurveTier::powerD},
+      {"Sines", &b.sines, &CurveTier::sines, &CurveTier::sinesD},
   };
   for (const Form& form : forms) {
-    for (const Tier& tier : kTiers) {
+    for (const CurveTier& tier : kCurveTiers) {
       std::string name("CurveRamp/");
       name.append(form.name).append("/float/").append(tier.name);
       benchmark::RegisterBenchmark(name.c_str(), [form, &tier](benchmark::State& state) {
@@ -96,6 +96,6 @@ void RegisterAll() {
   }
 }
 
-const bool kRegistered = (RegisterAll(), true);
+const bool kCurveRampsRegistered = (RegisterCurveRamps(), true);
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Tier {
+struct PrimitiveTier {
   const char* name;
   int32_t level;
   decltype(&tier_sse::OffsetAndScale) offsetAndScale;
@@ -30,7 +30,7 @@ struct Tier {
 #define Y_TIER_ROW(ns, label, level) \
   {label, level, ns::OffsetAndScale, ns::AddScaledArray, ns::MixTwo, ns::NegateArray, ns::ScaleToTwo, \
    ns::AccumulateStrided, ns::DeinterleavePair, ns::GatherStrided}
-const Tier kTiers[] = {
+const PrimitiveTier kPrimitiveTiers[] = {
     Y_TIER_ROW(tier_sse, "SSE", 2),
     Y_TIER_ROW(tier_avx2, "AVX2", 8),
     Y_TIER_ROW(tier_avx512, "AVX512", 9),
@@ -64,7 +64,7 @@ struct Arrays {
   float* dst;
 };
 
-bool Runs(benchmark::State& state, const Tier& tier) {
+bool Runs(benchmark::State& state, const PrimitiveTier& tier) {
   if (GetInstructionSetLevel() < tier.level) {
     state.SkipWithError("tier not supported by this processor");
     return false;
@@ -93,7 +93,7 @@ std::string Name(const char* operation, const char* tier, int32_t n) {
 void RegisterStrided() {
   constexpr int32_t kOutputs = 1024;
   for (int32_t stride : {2, 3, 4, 8, 16}) {
-    for (const Tier& tier : kTiers) {
+    for (const PrimitiveTier& tier : kPrimitiveTiers) {
       const std::string name = "GatherStrided/" + std::to_string(stride) + "/" + tier.name;
       benchmark::RegisterBenchmark(name.c_str(), [stride, &tier](benchmark::State& state) {
         if (!Runs(state, tier)) return;
@@ -115,7 +115,7 @@ void RegisterStrided() {
   }
 }
 
-void RegisterAll() {
+void RegisterPrimitives() {
   RegisterStrided();
   const int32_t sizes[] = {64, 1024, 1 << 20};
   for (int32_t n : sizes) {
@@ -127,7 +127,7 @@ void RegisterAll() {
       }
       Finish(state, n, 8);
     });
-    for (const Tier& tier : kTiers) {
+    for (const PrimitiveTier& tier : kPrimitiveTiers) {
       benchmark::RegisterBenchmark(Name("OffsetAndScale", tier.name, n).c_str(), [n, &tier](benchmark::State& state) {
         if (!Runs(state, tier)) return;
         Arrays arrays(n);
@@ -195,7 +195,7 @@ void RegisterAll() {
   }
 }
 
-const bool gRegistered = (RegisterAll(), true);
+const bool gPrimitivesRegistered = (RegisterPrimitives(), true);
 
 }  // namespace
 

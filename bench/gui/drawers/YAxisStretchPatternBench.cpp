@@ -6,22 +6,19 @@
 // it, and at 255 copies whole runs).
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 #include "core/image/YBitmap.h"
+#include "gui/YGuiBenchSupport.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 
 namespace {
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
-constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
-constexpr YRect kWhole{0, 0, kWidth - 1, kHeight - 1};
+using bench_gui::FillRandom;
+using bench_gui::kHeight;
+using bench_gui::kPixels;
+using bench_gui::kWidth;
 
-void FillRandom(YBitmap& bitmap, uint32_t seed) {
-  std::mt19937 random(seed);
-  for (int64_t i = 0; i < int64_t{bitmap.Width()} * bitmap.Height(); ++i) bitmap.Pixels()[i] = random();
-}
+constexpr YRect kWhole{0, 0, kWidth - 1, kHeight - 1};
 
 void BM_StretchBltH(benchmark::State& state) {
   const auto mode = static_cast<YDrawMode>(state.range(0));

@@ -6,25 +6,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 
 #include "YBenchAllocations.h"
 #include "core/image/YBitmap.h"
+#include "gui/YGuiBenchSupport.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/drawers/YStyleShape.h"
 
 namespace {
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
-constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
+using bench_gui::FillRandom;
+using bench_gui::kHeight;
+using bench_gui::kPixels;
+using bench_gui::kWidth;
+
 constexpr int32_t kSourceSize = 96;
 constexpr int32_t kCorner = 24;
-
-void FillRandom(YBitmap& bitmap, uint32_t seed) {
-  std::mt19937 random(seed);
-  for (int64_t i = 0; i < int64_t{bitmap.Width()} * bitmap.Height(); ++i) bitmap.Pixels()[i] = random();
-}
 
 template <typename Call>
 void Run(benchmark::State& state, int64_t pixels, Call&& call) {

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int32_t kSide = 256;
-constexpr int64_t kPixels = int64_t{kSide} * kSide;
-constexpr YRect kWhole{0, 0, kSide - 1, kSide - 1};
+constexpr int64_t kKnobPixels = int64_t{kSide} * kSide;
+constexpr YRect kKnobSquare{0, 0, kSide - 1, kSide - 1};
 
 // A knob: an opaque disc with a soft edge on a transparent square, colours varying pixel by pixel.
 YBitmap Knob() {
@@ -42,10 +42,10 @@ void BM_RotatedBlt256(benchmark::State& state) {
   YBitmap target(YSize{kSide, kSide});
   YDrawerToYBitmap drawer(target);
   for (auto _ : state) {
-    drawer.RotatedBlt(kWhole, &knob, kWhole, angle, 255, mode);
+    drawer.RotatedBlt(kKnobSquare, &knob, kKnobSquare, angle, 255, mode);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.SetItemsProcessed(state.iterations() * kKnobPixels);
 }
 BENCHMARK(BM_RotatedBlt256)
     ->Args({kDrawAlphaBlend, 30})
@@ -60,11 +60,11 @@ void BM_StretchCopy256(benchmark::State& state) {
   const YBitmap knob = Knob();
   YBitmap target(YSize{kSide, kSide});
   for (auto _ : state) {
-    YRect dest = kWhole;
+    YRect dest = kKnobSquare;
     target.StretchCopy(dest, knob, 0.0f, 0.0f, kSide - 1.0f, kSide - 1.0f, 0xFFFFFFFFu, YBitmap::kQualityBilinear);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.SetItemsProcessed(state.iterations() * kKnobPixels);
 }
 BENCHMARK(BM_StretchCopy256)->Unit(benchmark::kMicrosecond);
 
@@ -75,10 +75,10 @@ void BM_StretchBltArc256(benchmark::State& state) {
   YBitmap target(YSize{kSide, kSide});
   YDrawerToYBitmap drawer(target);
   for (auto _ : state) {
-    drawer.StretchBltArc(kWhole, &knob, kWhole, 0.0, quarters * std::numbers::pi / 2, 255, kDrawAlphaBlend);
+    drawer.StretchBltArc(kKnobSquare, &knob, kKnobSquare, 0.0, quarters * std::numbers::pi / 2, 255, kDrawAlphaBlend);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.SetItemsProcessed(state.iterations() * kKnobPixels);
 }
 BENCHMARK(BM_StretchBltArc256)->Arg(1)->Arg(4)->ArgName("quarters")->Unit(benchmark::kMicrosecond);
 

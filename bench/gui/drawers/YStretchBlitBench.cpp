@@ -6,26 +6,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 
 #include "YBenchAllocations.h"
 #include "core/image/YBitmap.h"
 #include "gui/drawers/YBitmapStretchBlit.h"
+#include "gui/YGuiBenchSupport.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 
 namespace {
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
-constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
+using bench_gui::FillRandom;
+using bench_gui::kHeight;
+using bench_gui::kPixels;
+using bench_gui::kWidth;
 
 // range 0: enlarging from half size, 1: reducing from twice the size.
 YSize SourceSize(int64_t which) { return which == 0 ? YSize{960, 540} : YSize{3840, 2160}; }
-
-void FillRandom(YBitmap& bitmap, uint32_t seed) {
-  std::mt19937 random(seed);
-  for (int64_t i = 0; i < int64_t{bitmap.Width()} * bitmap.Height(); ++i) bitmap.Pixels()[i] = random();
-}
 
 // The rate, and the allocations of one more call made after the timed loop (the benchmark's own loop
 // bookkeeping allocates, so the count is taken around the call alone).

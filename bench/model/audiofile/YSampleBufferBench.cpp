@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int32_t kFrames = 48000;
+constexpr int32_t kOneSecondFrames = 48000;
 
 void Convert(benchmark::State& state, int32_t bits, YSampleEncoding encoding) {
-  const int64_t bytes = static_cast<int64_t>(kFrames) * 2 * (bits / 8);
+  const int64_t bytes = static_cast<int64_t>(kOneSecondFrames) * 2 * (bits / 8);
   std::vector<uint8_t> data(static_cast<size_t>(bytes));
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
   if (encoding == YSampleEncoding::FloatingPoint) {
@@ -24,7 +24,7 @@ void Convert(benchmark::State& state, int32_t bits, YSampleEncoding encoding) {
   ConvertInterleavedSamples(buffer, data.data(), bytes, bits, 2, encoding, 0, 0);
   for (auto _ : state) {
     ConvertInterleavedSamples(buffer, data.data(), bytes, bits, 2, encoding, 0, 0);
-    benchmark::DoNotOptimize(buffer.Channel(1)[kFrames - 1]);
+    benchmark::DoNotOptimize(buffer.Channel(1)[kOneSecondFrames - 1]);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * bytes);

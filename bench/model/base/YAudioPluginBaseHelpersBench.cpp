@@ -13,6 +13,7 @@
 #include "dsp/YDspBenchSupport.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/YModelBenchSupport.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YParameterKinds.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+using bench_model::kBlock;
 
 struct Rig {
   Rig() {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kParameters = 64;
 constexpr int kPointsPerBlock = 16;
-constexpr int32_t kBlock = 512;
+using bench_model::kBlock;
 
 class AutomatedPlugin : public YAudioPluginBase {
  public:

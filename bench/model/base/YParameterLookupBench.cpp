@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRows = 500;
+constexpr int kLookupRows = 500;
 
 class PlainParameter : public YParameter {
  public:
@@ -32,14 +32,14 @@ std::string RowKey(int i) {
 // 500 rows "Band b - Gain g Level", b 1 ... 50, g 1 ... 10.
 class LookupPlugin : public YAudioPluginBase {
  public:
-  LookupPlugin() : parameters_(kRows) {
+  LookupPlugin() : parameters_(kLookupRows) {
     nested = true;
     RebuildParameterTable();
   }
   ~LookupPlugin() override { ClearParameters(); }
   void EmptyLog() { GetEngineSettings().Texts[kReplacementLogText] = YString(); }
   void CollectParameters() override {
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < kLookupRows; ++i) {
       YString prefix = YString::FromUTF8(RowKey(i));
       AddParameter(&parameters_[static_cast<size_t>(i)], prefix);
     }
@@ -52,7 +52,7 @@ class LookupPlugin : public YAudioPluginBase {
 void BM_GetParameterIndexHit(benchmark::State& state) {
   LookupPlugin plugin;
   std::vector<YString> keys;
-  for (int i = 0; i < kRows; ++i) keys.push_back(YString::FromUTF8(RowKey(i)));
+  for (int i = 0; i < kLookupRows; ++i) keys.push_back(YString::FromUTF8(RowKey(i)));
   size_t next = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(plugin.GetParameterIndex(keys[next]));

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr int kRows = 64;
+constexpr int kUndoRows = 64;
 uint32_t gNow = 1000;
 uint32_t BenchClock() noexcept { return gNow; }
 
 class UndoPlugin : public YAudioPluginBase {
  public:
-  UndoPlugin() : parameters_(std::make_unique<YRangeParameterOf<>[]>(kRows)) {
-    for (int i = 0; i < kRows; ++i) {
+  UndoPlugin() : parameters_(std::make_unique<YRangeParameterOf<>[]>(kUndoRows)) {
+    for (int i = 0; i < kUndoRows; ++i) {
       std::string name = "Gain ";
       name += std::to_string(i);
       parameters_[static_cast<size_t>(i)].Register(this, YString::FromUTF8(name), YString(), YTinyString());
@@ -50,18 +50,18 @@ void RunUndoStore(benchmark::State& state, uint32_t step, Body body) {
 }
 
 void BM_UndoStoreJoinsOpenStep(benchmark::State& state) {
-  RunUndoStore(state, 0, [](UndoPlugin& plugin, int32_t i) { plugin.UndoStore(i % kRows, 0.25); });
+  RunUndoStore(state, 0, [](UndoPlugin& plugin, int32_t i) { plugin.UndoStore(i % kUndoRows, 0.25); });
 }
 
 void BM_UndoStoreOpensNewStep(benchmark::State& state) {
-  RunUndoStore(state, 3000, [](UndoPlugin& plugin, int32_t i) { plugin.UndoStore(i % kRows, 0.25); });
+  RunUndoStore(state, 3000, [](UndoPlugin& plugin, int32_t i) { plugin.UndoStore(i % kUndoRows, 0.25); });
 }
 
 void BM_UndoStoreAudioThreadRing(benchmark::State& state) {
   RunUndoStore(state, 0, [](UndoPlugin& plugin, int32_t i) {
     {
       YAudioPluginBase::AudioThreadScope audio;
-      plugin.UndoStore(i % kRows, 0.25);
+      plugin.UndoStore(i % kUndoRows, 0.25);
     }
     if (i % 128 == 127) plugin.DrainUndoRing();
   });

@@ -16,7 +16,7 @@ namespace {
 
 using bench_model::SystemRunning;
 
-constexpr int32_t kBlock = 512;
+using bench_model::kBlock;
 
 void DynamicsDetectorProcess(benchmark::State& state) {
   SystemRunning system;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "model/YModelBenchSupport.h"
 #include "model/dynamics/YGainComputer.h"
 #include "model/dynamics/YTransferCurve.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+using bench_model::kBlock;
 constexpr int32_t kBlocks = 32;
 
 std::vector<float> Noise(int32_t n, uint32_t seed) {

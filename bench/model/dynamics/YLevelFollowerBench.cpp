@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "model/YModelBenchSupport.h"
 #include "model/dynamics/YLevelFollower.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
-constexpr int32_t kBlocks = 64;  // cycled: the envelope keeps attacking and releasing
+using bench_model::kBlock;
+constexpr int32_t kCycledBlocks = 64;  // cycled: the envelope keeps attacking and releasing
 
 std::vector<float> Powers(int32_t n, uint32_t seed) {
   std::vector<float> v(static_cast<size_t>(n));
@@ -56,7 +57,7 @@ void LevelFollowerProcessBlock(benchmark::State& state) {
   YLevelFollowerState channel;
   channel.Prepare();
   follower.InitFollowerState(channel);
-  const std::vector<float> input = Powers(kBlock * kBlocks, 5);
+  const std::vector<float> input = Powers(kBlock * kCycledBlocks, 5);
   std::vector<float> block(kBlock);
   int32_t next = 0;
   follower.ProcessBlock(channel, block.data(), kBlock);  // warm-up: kernel slots resolved
@@ -65,7 +66,7 @@ void LevelFollowerProcessBlock(benchmark::State& state) {
     std::copy_n(input.data() + next * kBlock, kBlock, block.data());
     follower.ProcessBlock(channel, block.data(), kBlock);
     benchmark::DoNotOptimize(block.data());
-    next = next + 1 == kBlocks ? 0 : next + 1;
+    next = next + 1 == kCycledBlocks ? 0 : next + 1;
   }
   state.counters["allocs"] = static_cast<double>(BenchAllocationCount() - before);
   const double samples = static_cast<double>(state.iterations()) * kBlock;

@@ -14,11 +14,6 @@
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 std::unique_ptr<YADSR> MakeADSR() {
   auto adsr = std::make_unique<YADSR>();
   adsr->SampleRate = 48000.0;

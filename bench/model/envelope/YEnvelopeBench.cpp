@@ -26,11 +26,6 @@ void FillSmoothed(YEnvelope& e) {
   e.Changed();
 }
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 void BM_Build_unchanged(benchmark::State& state) {
   YEnvelope e;
   YLock lock;

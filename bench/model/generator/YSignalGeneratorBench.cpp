@@ -14,11 +14,6 @@
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 void RunUpdates(benchmark::State& state, YSignalGenerator& generator, bool transform) {
   generator.CommitSettings();
   generator.HarmonicsDirty = transform;

@@ -17,11 +17,6 @@
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 class QuietView : public YMeterView {
  public:
   bool IsShownWithArea() const override { return true; }

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int32_t kBlock = 64;
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 // A panel showing its time graph (300 pixels wide) with one registered source; the curve shown
 // when state.range(0) is 1.
 template <class Source>

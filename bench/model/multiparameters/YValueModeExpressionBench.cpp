@@ -22,7 +22,7 @@ const char* const kTemplates[] = {
 };
 const char* const kTemplateLabels[] = {"literal", "one placeholder", "three with format words"};
 
-void BM_GetValueText(benchmark::State& state) {
+void BM_GetValueText_Expression(benchmark::State& state) {
   bench_model::SystemRunning system;
   YAudioPluginBase plugin;
   plugin.SetSampleRate(48000.0);
@@ -41,7 +41,8 @@ void BM_GetValueText(benchmark::State& state) {
   state.counters["parses"] = expression.GetTemplateParseCount();
   state.SetLabel(kTemplateLabels[state.range(0)]);
 }
-BENCHMARK(BM_GetValueText)->DenseRange(0, 2);
+// Listed as BM_GetValueText, the name the value-mode texts of YMultiParameterValueBench also use.
+BENCHMARK(BM_GetValueText_Expression)->Name("BM_GetValueText")->DenseRange(0, 2);
 
 void BM_ParseValueText_Expression(benchmark::State& state) {
   bench_model::SystemRunning system;

@@ -10,8 +10,8 @@
 
 namespace {
 
-struct Bench {
-  Bench() {
+struct TempoSyncBench {
+  TempoSyncBench() {
     sync.Options |= YNoteLengthSync::kCount110300 | YNoteLengthSync::kModify;
     sync.CreateParameters(nullptr);
     sync.Enabled.SetValue(true);
@@ -34,13 +34,8 @@ struct Bench {
   double increment = 0.0;
 };
 
-void Report(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] =
-      benchmark::Counter(static_cast<double>(BenchAllocationCount() - before), benchmark::Counter::kAvgIterations);
-}
-
 void BM_NoteLengthSync_ApplyTransport(benchmark::State& state) {
-  Bench bench;
+  TempoSyncBench bench;
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     bench.Advance();
@@ -48,12 +43,12 @@ void BM_NoteLengthSync_ApplyTransport(benchmark::State& state) {
     benchmark::DoNotOptimize(bench.phase);
     benchmark::DoNotOptimize(bench.increment);
   }
-  Report(state, before);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_NoteLengthSync_ApplyTransport);
 
 void BM_NoteLengthSync_UpdateAndApplyTransport(benchmark::State& state) {
-  Bench bench;
+  TempoSyncBench bench;
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     bench.Advance();
@@ -62,7 +57,7 @@ void BM_NoteLengthSync_UpdateAndApplyTransport(benchmark::State& state) {
     benchmark::DoNotOptimize(bench.phase);
     benchmark::DoNotOptimize(bench.increment);
   }
-  Report(state, before);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_NoteLengthSync_UpdateAndApplyTransport);
 

@@ -2,7 +2,6 @@
 // files of about 100 KB each (the restore merges into every existing file and rewrites it).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,12 +15,7 @@
 
 namespace {
 
-// prefix + decimal number, built in place: g++ 12 at -O3 misreports "literal" + std::to_string.
-YString Numbered(const char* prefix, int32_t number) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
-  return YString::FromUTF8(text);
-}
+using bench_model::Numbered;
 
 // count named packed presets of about 1 KB each (a module's preset, compressed and in Base64, as
 // the store writes them), named from first on, in folders of 100.

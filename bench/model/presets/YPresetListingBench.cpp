@@ -1,7 +1,6 @@
 // The presets window's listing of a large folder: 10,000 presets whose names repeat in groups of
 // ten (each listing renames nine of every ten and restores them), and the folder count with a
 // search over the same presets.
-#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,18 +9,14 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YSearchQuery.h"
 #include "core/text/YShortString.h"
+#include "model/YModelBenchSupport.h"
 #include "model/presets/YPresetListing.h"
 
 namespace {
 
-constexpr int32_t kPresets = 10000;
+using bench_model::Numbered;
 
-// prefix + decimal number, built in place: g++ 12 at -O3 misreports "literal" + std::to_string.
-YString Numbered(const char* prefix, int32_t number) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
-  return YString::FromUTF8(text);
-}
+constexpr int32_t kPresets = 10000;
 
 const YHashedName& NameKey() {
   static const YHashedName key(YString("name"));

@@ -1,43 +1,17 @@
 // The preset store's file work: the reload test of an unchanged file (one statx), reading and
 // writing a file of 1,000 packed presets, and listing 10,000 presets in 100 folders.
-#include <cstdio>
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "model/YModelBenchSupport.h"
 #include "model/presets/YPresetManager.h"
 #include "model/presets/YPresetableObject.h"
 
 namespace {
 
-// prefix + decimal number, built in place: g++ 12 at -O3 misreports "literal" + std::to_string.
-YString Numbered(const char* prefix, int32_t number) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
-  return YString::FromUTF8(text);
-}
-
-// A folder of its own under TMPDIR (or /tmp), removed afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/corvane-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  YString File(const char* leaf) const { return YString::FromUTF8(path_ + "/" + leaf); }
-
- private:
-  std::string path_;
-};
+using bench_model::Numbered;
+using bench_model::TemporaryFolder;
 
 // A preset the size of a module's: a dozen parameter attributes and a small state child.
 void FillPreset(YXMLItem& preset, int32_t index) {

@@ -2,8 +2,6 @@
 // unpacked per run), and random preset names from two word lists of 2,000 lines each.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,36 +10,15 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YRandom.h"
+#include "model/YModelBenchSupport.h"
 #include "model/presets/YPresetManager.h"
 #include "model/presets/YPresetableObject.h"
 #include "model/presets/YRandomPresetName.h"
 
 namespace {
 
-YString Numbered(const char* prefix, int32_t number) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(number));
-  return YString::FromUTF8(text);
-}
-
-// A folder of its own under TMPDIR (or /tmp), removed afterwards.
-class BenchFolder {
- public:
-  BenchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/corvane-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const noexcept { return path_; }
-  YString File(const char* leaf) const { return YString::FromUTF8(path_ + "/" + leaf); }
-
- private:
-  std::string path_;
-};
+using bench_model::Numbered;
+using bench_model::TemporaryFolder;
 
 // Takes every tree it is given.
 class AcceptingOwner : public YPresetableObject {
@@ -54,7 +31,7 @@ class AcceptingOwner : public YPresetableObject {
 };
 
 void BM_Randomize(benchmark::State& state) {
-  BenchFolder folder;
+  TemporaryFolder folder;
   AcceptingOwner owner;
   YPresetManager store;
   store.SetTarget(&owner, YString("Bench"), nullptr, folder.File("Bench.presets"));
@@ -75,7 +52,7 @@ void BM_Randomize(benchmark::State& state) {
 BENCHMARK(BM_Randomize)->Unit(benchmark::kMillisecond);
 
 void BM_RandomPresetName(benchmark::State& state) {
-  BenchFolder folder;
+  TemporaryFolder folder;
   std::filesystem::create_directory(folder.Path() + "/user");
   std::filesystem::create_directory(folder.Path() + "/common");
   for (int32_t list = 1; list <= 2; ++list) {

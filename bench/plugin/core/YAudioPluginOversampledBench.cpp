@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr int32_t kBlock = bench_plugin::kRoadBlock;
+using bench_plugin::kRoadBlock;
 constexpr int32_t kEvents = 8;
 constexpr int32_t kPoints = 16;
 
-struct Road : bench_plugin::RoadBench {
-  explicit Road(int32_t factor) {
+struct EventsAndPointsRoad : bench_plugin::RoadBench {
+  explicit EventsAndPointsRoad(int32_t factor) {
     plugin->PluginSwitches.SleepOnSilence = false;
     target.GetSetting()->SetRange(0.0, 1.0);
     target.WriteLoaded(0.2);
@@ -34,13 +34,13 @@ struct Road : bench_plugin::RoadBench {
     plugin->SetOversamplingFactor(factor);
     plugin->UpdateLatency();
   }
-  ~Road() { ReleasePlugin(); }  // before target, which the plug-in's table shows
+  ~EventsAndPointsRoad() { ReleasePlugin(); }  // before target, which the plug-in's table shows
   void Block(int32_t round) {
     const uint8_t note[4] = {0x90, 60, 100, 0};
     const int32_t factor = plugin->oversamplingFactor;
-    for (int32_t e = 0; e < kEvents; ++e) plugin->ScheduleMIDIEvent((e * kBlock / kEvents + 7) * factor, note);
+    for (int32_t e = 0; e < kEvents; ++e) plugin->ScheduleMIDIEvent((e * kRoadBlock / kEvents + 7) * factor, note);
     for (int32_t p = 0; p < kPoints; ++p) {
-      plugin->SetParameterEdited((p + 1) * kBlock / (kPoints + 1) * factor, 0, ((round + p) % 10) / 10.0);
+      plugin->SetParameterEdited((p + 1) * kRoadBlock / (kPoints + 1) * factor, 0, ((round + p) % 10) / 10.0);
     }
     Process();
   }
@@ -49,7 +49,7 @@ struct Road : bench_plugin::RoadBench {
 };
 
 void BM_Road_EventsAndPoints(benchmark::State& state) {
-  Road road(static_cast<int32_t>(state.range(0)));
+  EventsAndPointsRoad road(static_cast<int32_t>(state.range(0)));
   int32_t round = 0;
   road.Block(round++);
   const int64_t before = BenchAllocationCount();

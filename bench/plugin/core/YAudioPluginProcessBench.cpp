@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = bench_plugin::kRoadBlock;
+using bench_plugin::kRoadBlock;
 using bench_plugin::ReportRoad;
 
 // The road bench with sleep on silence chosen.
@@ -39,8 +39,8 @@ BENCHMARK(BM_ProcessAudio_EmptyPlugin);
 
 // The scale for the one above: one copy of the stereo block.
 void BM_ProcessAudio_MemcpyOfTheBlock(benchmark::State& state) {
-  std::vector<float> from(2 * kBlock, 0.25f);
-  std::vector<float> to(2 * kBlock, 0.0f);
+  std::vector<float> from(2 * kRoadBlock, 0.25f);
+  std::vector<float> to(2 * kRoadBlock, 0.0f);
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), to.size() * sizeof(float));

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kParameters = 200;
-constexpr int kMultiParameters = 16;
-constexpr int kLinksEach = 2;
+constexpr int kRoundTripParameters = 200;
+constexpr int kRoundTripMultiParameters = 16;
+constexpr int kRoundTripLinksEach = 2;
 
 YString Numbered(const char* stem, int number) {
   std::string name(stem);
@@ -30,21 +30,21 @@ YString Numbered(const char* stem, int number) {
 
 void BM_StoreRoundTrip_200_16(benchmark::State& state) {
   bench_model::SystemRunning system;
-  auto parameters = std::make_unique<YRangeParameterOf<>[]>(kParameters);
+  auto parameters = std::make_unique<YRangeParameterOf<>[]>(kRoundTripParameters);
   YAudioPlugin plugin;
-  for (int i = 0; i < kParameters; ++i) {
+  for (int i = 0; i < kRoundTripParameters; ++i) {
     YRangeParameterOf<>& parameter = parameters[static_cast<size_t>(i)];
     parameter.Register(&plugin, Numbered("P", i), YString(), YTinyString());
     parameter.SetFlag(YParameterFlag::Storable, true);
     parameter.SetFlag(YParameterFlag::Automatable, true);
     parameter.SetNormalized(0.001 * (i + 1));
   }
-  for (int m = 0; m < kMultiParameters; ++m) {
+  for (int m = 0; m < kRoundTripMultiParameters; ++m) {
     YMultiParameter* multi = plugin.AddMultiParameter();
     multi->name = Numbered("Macro ", m + 1);
-    for (int l = 0; l < kLinksEach; ++l) {
+    for (int l = 0; l < kRoundTripLinksEach; ++l) {
       auto* link = new YParameterLink(&plugin);
-      link->SetParameterName(Numbered("P", m * kLinksEach + l));
+      link->SetParameterName(Numbered("P", m * kRoundTripLinksEach + l));
       link->SetEnabled(true);
       multi->GetLinks().Append(link);
     }

@@ -15,11 +15,6 @@
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 enum Mode : int64_t { kContinuous = 0, kTrigger = 1, kToggle = 2 };
 
 void BM_ApplyControllerValue(benchmark::State& state) {

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kMultiParameters = 52;
-constexpr int kLinksEach = 8;
+constexpr int kLinkedMultiParameters = 52;
+constexpr int kLinksPerMultiParameter = 8;
 
-YString RowName(int row) {
+YString TargetName(int row) {
   std::string name = "T";
   name += std::to_string(row);
   return YString::FromUTF8(name);
@@ -32,21 +32,21 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 void BM_StoreMultiParameters_52(benchmark::State& state) {
   bench_model::SystemRunning system;
-  constexpr int kRows = kMultiParameters * kLinksEach;
+  constexpr int kRows = kLinkedMultiParameters * kLinksPerMultiParameter;
   auto targets = std::make_unique<YRangeParameterOf<>[]>(kRows);
   YAudioPlugin plugin;
   for (int i = 0; i < kRows; ++i) {
-    targets[static_cast<size_t>(i)].Register(nullptr, RowName(i), YString(), YTinyString());
+    targets[static_cast<size_t>(i)].Register(nullptr, TargetName(i), YString(), YTinyString());
     YString prefix;
     plugin.AddParameter(&targets[static_cast<size_t>(i)], prefix);
   }
   plugin.RebuildParameterTable();
-  for (int m = 0; m < kMultiParameters; ++m) {
+  for (int m = 0; m < kLinkedMultiParameters; ++m) {
     YMultiParameter* mp = plugin.AddMultiParameter();
     mp->name = YString::FromUTF8("Macro " + std::to_string(m + 1));
-    for (int l = 0; l < kLinksEach; ++l) {
+    for (int l = 0; l < kLinksPerMultiParameter; ++l) {
       auto* link = new YParameterLink(&plugin);
-      link->SetParameterName(RowName(m * kLinksEach + l));
+      link->SetParameterName(TargetName(m * kLinksPerMultiParameter + l));
       link->ResolveTarget();
       mp->GetLinks().Append(link);
     }
@@ -68,7 +68,7 @@ void BM_StoreMultiParameters_52(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["save_ms"] = Milliseconds(saving) / n;
   state.counters["load_ms"] = Milliseconds(loading) / n;
-  state.counters["links"] = plugin.GetMultiParameter(kMultiParameters - 1)->GetLinks().Count();
+  state.counters["links"] = plugin.GetMultiParameter(kLinkedMultiParameters - 1)->GetLinks().Count();
 }
 BENCHMARK(BM_StoreMultiParameters_52)->Unit(benchmark::kMillisecond);
 

@@ -15,11 +15,6 @@
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 void BM_LFOConstructAndDestroy(benchmark::State& state) {
   bench_model::SystemRunning system;
   YAudioPlugin plugin;

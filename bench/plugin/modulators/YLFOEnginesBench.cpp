@@ -13,25 +13,18 @@
 
 #include "YBenchAllocations.h"
 #include "model/YModelBenchSupport.h"
+#include "plugin/YModulatorBenchSupport.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
 namespace {
 
-constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
-// A whole number of blocks, and of periods of both tones below (375 Hz: 128 samples; 93.75 Hz:
-// 512 samples), so the looped input has no seam.
-constexpr int32_t kLoop = 64 * kBlock;
 
 using bench_model::SetRange;
-
-std::vector<float> Tone(double hertz) { return bench_model::Tone(hertz, kRate, kLoop); }
-
-void ReportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
+using bench_plugin::kLoop;
+using bench_plugin::kRate;
+using bench_plugin::Tone;
 
 void BM_LFORunDetectorStereo(benchmark::State& state) {
   bench_model::SystemRunning system;

@@ -18,6 +18,7 @@
 #include "YBenchAllocations.h"
 #include "model/YModelBenchSupport.h"
 #include "model/multiparameters/YParameterLink.h"
+#include "plugin/YModulatorBenchSupport.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
@@ -25,12 +26,10 @@ namespace {
 
 using YLFO = YAudioPlugin::YLFO;
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kLoop = 32768;  // a whole number of blocks of every size, and of both tones' periods
-
 using bench_model::SetRange;
-
-std::vector<float> Tone(double hertz) { return bench_model::Tone(hertz, kRate, kLoop); }
+using bench_plugin::kLoop;
+using bench_plugin::kRate;
+using bench_plugin::Tone;
 
 enum class Kind { Normal, Random, Envelope, Follower, Pitch80, Pitch100 };
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kMultiParameters = 52;
+constexpr int32_t kGroupedMultiParameters = 52;
 constexpr int32_t kModules = 17;
 
 class SilentModule final : public YAudioPlugin {
@@ -28,9 +28,9 @@ class SilentModule final : public YAudioPlugin {
 class PresetBench {
  public:
   PresetBench() {
-    for (int32_t i = 0; i < kMultiParameters; ++i) plugin.AddMultiParameter();
+    for (int32_t i = 0; i < kGroupedMultiParameters; ++i) plugin.AddMultiParameter();
     YSettingsBlock& block = *plugin.GetSettingsBlock();
-    block.SetAttribute(YHashedName(YString("publicmulti")), YVariant(kMultiParameters));
+    block.SetAttribute(YHashedName(YString("publicmulti")), YVariant(kGroupedMultiParameters));
     plugin.ReadPluginOptions();
     for (int32_t m = 0; m < kModules; ++m) {
       modules.push_back(std::make_unique<SilentModule>());

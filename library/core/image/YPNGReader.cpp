@@ -11,6 +11,10 @@
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YFreeOnFailure.h"
+#include "core/image/YPNGDetail.h"
+
+using ypng_detail::QuietError;
+using ypng_detail::QuietWarning;
 
 namespace {
 
@@ -27,10 +31,6 @@ class YPNGReadStructs {
   png_structp png = nullptr;
   png_infop info = nullptr;
 };
-
-// The library's default handlers print to stderr; failures reach the caller as YException instead.
-[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietWarning(png_structp, png_const_charp) {}
 
 // Exactly length bytes or the library's error; a failing stream becomes that error too, since no
 // exception may cross libpng's frames.

@@ -7,6 +7,10 @@
 
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YPNGDetail.h"
+
+using ypng_detail::QuietError;
+using ypng_detail::QuietWarning;
 
 namespace {
 
@@ -20,9 +24,6 @@ class YPNGWriteStructs {
   png_structp png = nullptr;
   png_infop info = nullptr;
 };
-
-[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietWarning(png_structp, png_const_charp) {}
 
 // A failing stream becomes the library's error: no exception may cross libpng's frames.
 void WriteToStream(png_structp png, png_bytep data, size_t length) {

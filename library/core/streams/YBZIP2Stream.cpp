@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/streams/YCompressedStreamDetail.h"
 #include "core/system/YException.h"
 
 // bzip2 counts in unsigned 32-bit; larger requests are fed in pieces of this size.
@@ -14,11 +15,9 @@ struct YBZIP2Stream::State {
   bz_stream bz{};
 };
 
-namespace {
+using ycompressed_stream_detail::ThrowInvalidContent;
 
-[[noreturn]] void ThrowInvalidContent(int32_t code) {
-  throw YException(YString("Source compressed stream has invalid content."), code);
-}
+namespace {
 
 [[noreturn]] void ThrowNotCompressed(int32_t code) { throw YException(YString("Data could not be compressed."), code); }
 

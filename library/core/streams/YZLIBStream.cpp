@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/streams/YCompressedStreamDetail.h"
 #include "core/system/YException.h"
 
 // zlib counts in unsigned 32-bit; larger requests are fed in pieces of this size.
@@ -23,13 +24,7 @@ struct YZLIBStream::State {
   int32_t pendingError = -1;  // code of a corrupt spot found while filling the staging block
 };
 
-namespace {
-
-[[noreturn]] void ThrowInvalidContent(int32_t code) {
-  throw YException(YString("Source compressed stream has invalid content."), code);
-}
-
-}  // namespace
+using ycompressed_stream_detail::ThrowInvalidContent;
 
 YZLIBStream::~YZLIBStream() {
   try {

@@ -5,6 +5,7 @@
 
 #include "core/containers/YBuffer.h"
 #include "core/text/YString.h"
+#include "core/text/YTextUnits.h"
 
 const char16_t kAccentTable[kAccentTableSize * 2] = {
 #include "core/text/YAccentTable.inc"
@@ -26,11 +27,10 @@ char16_t FoldAccentLookup(char16_t unit) noexcept {
   return unit;
 }
 
-namespace {
+using ytext_detail::IsDigit;
+using ytext_detail::UnitOf;
 
-// 8-bit text is Latin-1: the byte is the unit.
-inline char16_t UnitOf(char c) noexcept { return static_cast<char16_t>(static_cast<unsigned char>(c)); }
-inline char16_t UnitOf(char16_t c) noexcept { return c; }
+namespace {
 
 template <class A, class B>
 int32_t CompareFolded(const A* a, const B* b, int32_t count) noexcept {
@@ -55,7 +55,6 @@ int32_t CompareFoldedCase(const A* a, const B* b, int32_t count) noexcept {
 }
 
 inline bool IsNumberUnit(char16_t u) noexcept { return (u >= u'0' && u <= u'9') || u == u'+' || u == u'-'; }
-inline bool IsDigitUnit(char16_t u) noexcept { return u >= u'0' && u <= u'9'; }
 
 // Length of the number run at text, at most limit units.
 template <class T>
@@ -68,7 +67,7 @@ int32_t NumberRunLength(const T* text, int32_t limit) noexcept {
 template <class T>
 bool RunIsDigitsOnly(const T* text, int32_t length) noexcept {
   for (int32_t i = 0; i < length; ++i)
-    if (!IsDigitUnit(UnitOf(text[i]))) return false;
+    if (!IsDigit(UnitOf(text[i]))) return false;
   return true;
 }
 

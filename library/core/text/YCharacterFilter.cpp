@@ -1,8 +1,10 @@
 #include "core/text/YCharacterFilter.h"
 
-namespace {
+#include "core/text/YTextUnits.h"
 
-inline bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+using ytext_detail::IsDigit;
+
+namespace {
 
 // Constant-initialised, so they are usable from any static initialiser and shared by all threads.
 constinit const YAnyCharacterFilter gAnyCharacterFilter;

@@ -7,6 +7,7 @@
 #include "core/system/YException.h"
 #include "core/system/YRandom.h"
 #include "core/text/YFormat.h"
+#include "core/text/YTextUnits.h"
 
 // ---- The variable table ----
 
@@ -179,11 +180,12 @@ const YExpressionOperator ExpressionOperators[kExpressionOperatorCount] = {
 
 // ---- The parser ----
 
+using ytext_detail::IsDigit;
+
 namespace {
 
 constexpr int32_t kReduceAll = 0xFFFF;
 
-inline bool IsDigit(char16_t u) noexcept { return u >= u'0' && u <= u'9'; }
 inline bool IsLetter(char16_t u) noexcept { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
 // The units that end an operator token: those that can begin an operand, and the separators.
 inline bool EndsOperatorToken(char16_t u) noexcept {

@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "core/text/YNumberText.h"
+#include "core/text/YTextUnits.h"
+
+using ytext_detail::IsDigit;
 
 namespace {
 
 inline uint32_t UnitAt(const char* text, int32_t i) noexcept { return static_cast<unsigned char>(text[i]); }
 inline uint32_t UnitAt(const char16_t* text, int32_t i) noexcept { return text[i]; }
-inline bool IsDigit(uint32_t u) noexcept { return u - '0' < 10u; }
 
 // Callers and logs match this text word for word, so it never changes.
 [[noreturn]] void ThrowUnterminated() {

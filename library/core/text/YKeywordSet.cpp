@@ -1,11 +1,11 @@
 #include "core/text/YKeywordSet.h"
 
 #include "core/text/YAccentFolding.h"
+#include "core/text/YTextUnits.h"
+
+using ytext_detail::UnitOf;
 
 namespace {
-
-inline uint32_t UnitOf(char c) noexcept { return static_cast<unsigned char>(c); }
-inline uint32_t UnitOf(char16_t c) noexcept { return c; }
 
 template <class C>
 uint32_t Hash(const C* text, int32_t length, int32_t p) noexcept {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/text/YTextUnits.h"
+
 namespace ynumber_detail {
 
 char16_t* WriteUnsigned(char16_t* end, uint64_t magnitude, unsigned base, unsigned width, char16_t fill) noexcept {
@@ -62,9 +64,10 @@ YString DoubleToString(double value, int8_t precision) {
   return YString::FromBytes(buffer, n);
 }
 
+using ytext_detail::IsDigit;
+
 namespace {
 
-inline bool IsDigit(uint32_t u) { return u - '0' < 10u; }
 // The blanks the C library skips in front of a number.
 inline bool IsLeadingBlank(uint32_t u) { return u == ' ' || (u >= 9 && u <= 13); }
 

@@ -2,13 +2,11 @@
 // key of 8-bit text is never widened just to be looked for.
 
 #include "core/text/YString.h"
+#include "core/text/YTextUnits.h"
+
+using ytext_detail::Unit;
 
 namespace {
-
-inline char16_t Unit(const char* text, int32_t i) noexcept {
-  return static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-}
-inline char16_t Unit(const char16_t* text, int32_t i) noexcept { return text[i]; }
 
 template <typename H, typename N>
 bool MatchesAt(const H* hay, int32_t at, const N* needle, int32_t n) noexcept {

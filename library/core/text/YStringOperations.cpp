@@ -7,19 +7,18 @@
 #include "core/text/YCharacterFilter.h"
 #include "core/text/YNumberText.h"
 #include "core/text/YString.h"
+#include "core/text/YTextUnits.h"
+
+using ytext_detail::Unit;
 
 namespace {
 
 inline char16_t Lower(char16_t u) noexcept { return static_cast<char16_t>(static_cast<uint32_t>(u) - 65u < 26u ? u + 32 : u); }
-inline char16_t Unit(const char* text, int32_t i) noexcept {
-  return static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-}
-inline char16_t Unit(const char16_t* text, int32_t i) noexcept { return text[i]; }
 
 // Both texts are walked in place, whatever their widths; only the haystack unit is lower-cased on
 // the fly and the needle unit too, which equals lower-casing a copy of the needle first.
 template <typename H, typename N>
-bool MatchesAt(const H* hay, int32_t at, const N* needle, int32_t n) noexcept {
+bool MatchesAtIgnoringCase(const H* hay, int32_t at, const N* needle, int32_t n) noexcept {
   for (int32_t k = 0; k < n; ++k)
     if (Lower(Unit(hay, at + k)) != Lower(Unit(needle, k))) return false;
   return true;
@@ -31,14 +30,14 @@ int32_t FindForward(const H* hay, int32_t length, const N* needle, int32_t n, in
   if (last < start) return -1;
   const char16_t first = Lower(Unit(needle, 0));
   for (int32_t i = start; i <= last; ++i)
-    if (Lower(Unit(hay, i)) == first && MatchesAt(hay, i + 1, needle + 1, n - 1)) return i;
+    if (Lower(Unit(hay, i)) == first && MatchesAtIgnoringCase(hay, i + 1, needle + 1, n - 1)) return i;
   return -1;
 }
 
 template <typename H, typename N>
 int32_t FindBackward(const H* hay, const N* needle, int32_t n, int32_t start) noexcept {
   for (int32_t i = start; i >= 0; --i)
-    if (MatchesAt(hay, i, needle, n)) return i;
+    if (MatchesAtIgnoringCase(hay, i, needle, n)) return i;
   return -1;
 }
 

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "core/system/YException.h"
+#include "dsp/spectral/YSpectralDetail.h"
+
+using yspectral_detail::kTwoPi;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 6.283185307179586;
 
 // The Kaiser window's beta for a side-lobe attenuation in dB. The high-attenuation formula serves
 // every attenuation from 20 dB up; below that the window is rectangular.

@@ -7,13 +7,14 @@
 
 #include "core/containers/YSortDoubleArray.h"
 #include "dsp/spectral/YSignalWindow.h"
+#include "dsp/spectral/YSpectralDetail.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
 
-namespace {
+using yspectral_detail::kTwoPi;
 
-constexpr double kTwoPi = 6.283185307179586;
+namespace {
 
 // A double to int32 within [low, high]; NaN gives low. (A plain conversion of an out-of-range value
 // would be undefined.)

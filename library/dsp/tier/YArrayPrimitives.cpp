@@ -45,9 +45,6 @@ Y_TIER_INLINE void EachPair(float* out1, float* out2, const float* a, const floa
 Y_TIER_INLINE float MaxScalar(float a, float b) { return a > b ? a : b; }
 Y_TIER_INLINE float MinScalar(float a, float b) { return a < b ? a : b; }
 
-// Converts with truncation toward zero; out of range and NaN give INT32_MIN, as the instruction does.
-Y_TIER_INLINE int32_t TruncateScalar(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
-
 #if defined(Y_TIER_avx512)
 Y_TIER_INLINE __m512i TruncateF(VF x) { return _mm512_cvttps_epi32(x); }
 Y_TIER_INLINE void StoreI(int32_t* p, __m512i v) { _mm512_storeu_si512(p, v); }

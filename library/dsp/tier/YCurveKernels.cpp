@@ -16,8 +16,6 @@ namespace Y_TIER_NS {
 
 namespace {
 
-const double* Fields(const void* block) { return static_cast<const double*>(block); }
-
 template <typename V>
 Y_TIER_INLINE V Broadcast(double x) {
   return Splat<V>(x);

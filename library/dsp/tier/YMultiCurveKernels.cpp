@@ -22,8 +22,6 @@ namespace Y_TIER_NS {
 
 namespace {
 
-const double* Fields(const void* block) { return static_cast<const double*>(block); }
-
 template <typename A, typename B>
 inline constexpr bool kSame = false;
 template <typename A>

@@ -52,12 +52,13 @@ Y_TIER_INLINE typename YOscLanes<kN>::F SinBody(typename YOscLanes<kN>::F x) {
 }
 
 // The written phase of an accumulator, double(A) / (2^32 - 1) rounded to float, for whole vectors:
-// A - 2^31 converts as a signed integer and 2^31 is added back, both exact.
+// A - 2^31 converts as a signed integer and 2^31 is added back, both exact. The centred integers
+// stay a temporary: unoptimised, g++ 12 stops with an internal error on the AVX-512 conversion of a
+// named one.
 template <int kN>
 Y_TIER_INLINE typename YOscLanes<kN>::F AccumulatorPhaseV(typename YOscLanes<kN>::U acc) {
   using L = YOscLanes<kN>;
-  const typename L::I centred = (typename L::I)(acc ^ 0x80000000u);
-  const typename L::D wide = __builtin_convertvector(centred, typename L::D) + 2147483648.0;
+  const typename L::D wide = __builtin_convertvector((typename L::I)(acc ^ 0x80000000u), typename L::D) + 2147483648.0;
   return __builtin_convertvector(wide * kAccumulatorToPhase, typename L::F);
 }
 

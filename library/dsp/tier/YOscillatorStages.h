@@ -116,10 +116,6 @@ Y_TIER_INLINE typename YOscLanes<kN>::F AmountsV(const float* amounts, int64_t i
   return v;
 }
 
-// Truncation toward zero by the processor's conversion: NaN and anything out of range give
-// 0x80000000, which the index mask turns into point 0 (a C++ cast would be undefined there).
-Y_TIER_INLINE int32_t TruncateScalar(float x) { return _mm_cvtt_ss2si(_mm_set_ss(x)); }
-
 // The Catmull-Rom cubic through p, a, b, q at t (halfT = 0.5 * t) in the vector bodies' grouping,
 // ((0.5 t c3 + c2) t + c1) t + a, and in the tails' grouping; they may differ in the last bit.
 template <typename F>
@@ -216,6 +212,7 @@ Y_TIER_INLINE typename YOscLanes<kN>::F ReadCubicV(const float* table, typename 
   GatherNeighboursV<kN>(table, (u + 1) & kWavetableMask, b, q);
   return CubicBodyV(p, a, b, q, t, t * 0.5f);
 }
+// A NaN or out-of-range position truncates to 0x80000000, which the index mask turns into point 0.
 Y_TIER_INLINE float ReadLinearScalar(const float* table, float x) {
   const float big = x * 8192.0f;
   const int32_t i = TruncateScalar(big);

@@ -15,8 +15,6 @@ namespace Y_TIER_NS {
 
 namespace {
 
-const double* Fields(const void* block) { return static_cast<const double*>(block); }
-
 // The run-time form of the curve, as the SSE tier evaluates every element and the wide tiers their
 // last ones. A difference that is not positive (or NaN) is clamped to 0, so the curve holds its end
 // value beyond the segment.

@@ -43,7 +43,6 @@ Y_TIER_INLINE void WithFlags(uint8_t acc, const float* gArr, Body body) {
 
 #if defined(Y_TIER_avx512)
 Y_TIER_INLINE VF IndexF() { return _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
-Y_TIER_INLINE VF AbsF(VF x) { return _mm512_abs_ps(x); }
 // x where p >= 0 (false for NaN), else +0; and the other way round.
 Y_TIER_INLINE VF WhereNonNegative(VF p, VF x) {
   return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(p, _mm512_setzero_ps(), _CMP_GE_OQ), x);
@@ -58,7 +57,6 @@ Y_TIER_INLINE VD SqrtD(VD a) { return _mm512_sqrt_pd(a); }
 Y_TIER_INLINE VD RoundToFloatD(VD a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
 #elif defined(Y_TIER_avx2)
 Y_TIER_INLINE VF IndexF() { return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7); }
-Y_TIER_INLINE VF AbsF(VF x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
 Y_TIER_INLINE VF WhereNonNegative(VF p, VF x) { return _mm256_and_ps(_mm256_cmp_ps(p, _mm256_setzero_ps(), _CMP_GE_OQ), x); }
 Y_TIER_INLINE VF WhereNotNonNegative(VF p, VF x) {
   return _mm256_andnot_ps(_mm256_cmp_ps(p, _mm256_setzero_ps(), _CMP_GE_OQ), x);
@@ -70,7 +68,6 @@ Y_TIER_INLINE VD SqrtD(VD a) { return _mm256_sqrt_pd(a); }
 Y_TIER_INLINE VD RoundToFloatD(VD a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
 #else
 Y_TIER_INLINE VF IndexF() { return _mm_setr_ps(0, 1, 2, 3); }
-Y_TIER_INLINE VF AbsF(VF x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
 Y_TIER_INLINE VF WhereNonNegative(VF p, VF x) { return _mm_and_ps(_mm_cmpge_ps(p, _mm_setzero_ps()), x); }
 Y_TIER_INLINE VF WhereNotNonNegative(VF p, VF x) { return _mm_andnot_ps(_mm_cmpge_ps(p, _mm_setzero_ps()), x); }
 Y_TIER_INLINE VD MulD(VD a, VD b) { return _mm_mul_pd(a, b); }

@@ -55,6 +55,9 @@ Y_TIER_INLINE VD SubD(VD a, VD b) { return a - b; }
 Y_TIER_INLINE VD MulD(VD a, VD b) { return a * b; }
 Y_TIER_INLINE VD DivD(VD a, VD b) { return a / b; }
 
+// A curve segment's parameter block (dsp/synthesis/YCurveBlocks.h), which is laid out as doubles.
+Y_TIER_INLINE const double* Fields(const void* block) { return static_cast<const double*>(block); }
+
 // kLanesD elements of either type as doubles (floats widened), and back (doubles rounded to float).
 #if defined(Y_TIER_avx512)
 Y_TIER_INLINE VD LoadAsD(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }

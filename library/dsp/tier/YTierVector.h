@@ -202,6 +202,10 @@ Y_TIER_INLINE float ClampScalar(float v, float lo, float hi) {
   }
 }
 
+// Truncation toward zero by the processor's conversion: NaN and anything out of range give
+// 0x80000000 (INT32_MIN), where a C++ cast would be undefined.
+Y_TIER_INLINE int32_t TruncateScalar(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
+
 // A linear ramp start + i * step formed in double as running sums: the kLanes lanes of a block
 // start at start + k * step and each advances by kLanes * step per block. After the blocks the
 // elements restart exactly at start + i * step and add step per element (ScalarRamp).

@@ -29,10 +29,10 @@ struct AtanCurve {
   [[gnu::always_inline]] static inline float Single(float w) { return atanf(w); }
 };
 
-using Frame = CurveFrame<AtanCurve>;
+using AtanFrame = CurveFrame<AtanCurve>;
 
 }  // namespace
 
-Y_WAVESHAPER_PLAIN_KERNELS(Atan, Frame)
+Y_WAVESHAPER_PLAIN_KERNELS(Atan, AtanFrame)
 
 }  // namespace Y_TIER_NS

@@ -29,10 +29,10 @@ struct TanhCurve {
   [[gnu::always_inline]] static inline float Single(float w) { return tanhf(w); }
 };
 
-using Frame = CurveFrame<TanhCurve>;
+using TanhFrame = CurveFrame<TanhCurve>;
 
 }  // namespace
 
-Y_WAVESHAPER_PLAIN_KERNELS(Tanh, Frame)
+Y_WAVESHAPER_PLAIN_KERNELS(Tanh, TanhFrame)
 
 }  // namespace Y_TIER_NS

@@ -8,16 +8,17 @@
 #include "core/system/YSystem.h"
 #include "core/threads/YTaskPool.h"
 #include "core/image/YBitmap.h"
+#include "gui/audiofile/YSampleViewDetail.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "platform/YPlatformThread.h"
+
+using ysampleview_detail::Component;
 
 namespace {
 
 constexpr double kFrameSeconds = 0.08533333333333333;  // 4096 samples at 48 kHz
 constexpr double kDecibelsPerNeper = 8.68588924407959;  // 20 / ln 10
 constexpr int32_t kTaskPriority = 2;
-
-uint32_t Component(uint32_t color, int32_t shift) noexcept { return (color >> shift) & 0xFF; }
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YLineClipping.h"
+#include "gui/audiofile/YSampleViewDetail.h"
 #include "model/audiofile/YSampleBuffer.h"
+
+using ysampleview_detail::Component;
 
 namespace {
 
@@ -28,8 +31,6 @@ struct Frame {
     return {height - 1 - c.bottom, c.left, height - 1 - c.top, c.right};
   }
 };
-
-uint32_t Component(uint32_t color, int32_t shift) noexcept { return (color >> shift) & 0xFF; }
 
 // Logical coordinates stay within int32: columns and rows are bitmap sides, values are clamped.
 YPoint ToPoint(int64_t u, int64_t v) noexcept { return {static_cast<int32_t>(u), static_cast<int32_t>(v)}; }

@@ -21,7 +21,7 @@ struct TimerWindow {
 // static lifetime. The reaper gives it back when a plug-in module is unloaded (or the program ends),
 // after every other static of the library.
 TimerWindow* gShared = nullptr;
-TimerWindow& Shared() {
+TimerWindow& Timers() {
   static TimerWindow* shared = gShared = new TimerWindow;
   return *shared;
 }
@@ -40,7 +40,7 @@ thread_local bool tInRunDueTimers = false;
 }  // namespace
 
 YGUITimer::YGUITimer() {
-  TimerWindow& shared = Shared();
+  TimerWindow& shared = Timers();
   std::lock_guard hold(shared.mutex);
   if (shared.count == 0) shared.window.store(YSharedMessageThread::Start(), std::memory_order_release);
   ++shared.count;
@@ -48,7 +48,7 @@ YGUITimer::YGUITimer() {
 
 YGUITimer::~YGUITimer() {
   Stop();
-  TimerWindow& shared = Shared();
+  TimerWindow& shared = Timers();
   std::lock_guard hold(shared.mutex);
   if (--shared.count == 0) {
     shared.window.store(0, std::memory_order_release);
@@ -56,17 +56,17 @@ YGUITimer::~YGUITimer() {
   }
 }
 
-YWindowHandle YGUITimer::GetTimerWindow() noexcept { return Shared().window.load(std::memory_order_acquire); }
+YWindowHandle YGUITimer::GetTimerWindow() noexcept { return Timers().window.load(std::memory_order_acquire); }
 
 void YGUITimer::Start(uint32_t periodMs) {
   period_ = periodMs < 1 ? 1 : periodMs;
   YMessageQueue::SetTimer(GetTimerWindow(), GetTimerId(), period_, &YGUITimer::TimerProc);
-  if (!running_.exchange(true, std::memory_order_acq_rel)) Shared().running.fetch_add(1, std::memory_order_relaxed);
+  if (!running_.exchange(true, std::memory_order_acq_rel)) Timers().running.fetch_add(1, std::memory_order_relaxed);
 }
 
 void YGUITimer::Stop() noexcept {
   if (!running_.exchange(false, std::memory_order_acq_rel)) return;
-  Shared().running.fetch_sub(1, std::memory_order_relaxed);
+  Timers().running.fetch_sub(1, std::memory_order_relaxed);
   // Waits for a tick running on another thread: a kill never returns with the tick still inside.
   try {
     YMessageQueue::KillTimer(GetTimerWindow(), GetTimerId());
@@ -95,4 +95,4 @@ int32_t YGUITimer::RunDueTimers() {
   return YMessageQueue::TickDueTimers(window);
 }
 
-int32_t YGUITimer::GetRunningCount() noexcept { return Shared().running.load(std::memory_order_relaxed); }
+int32_t YGUITimer::GetRunningCount() noexcept { return Timers().running.load(std::memory_order_relaxed); }

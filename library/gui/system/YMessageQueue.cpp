@@ -15,58 +15,6 @@
 
 namespace {
 
-// A first-in first-out ring that keeps its capacity, so steady posting never allocates, and that can
-// take a message back at its front.
-class MessageRing {
- public:
-  bool Empty() const noexcept { return count_ == 0; }
-  const YMessage& Front() const noexcept { return slots_[head_]; }
-  void PopFront() noexcept {
-    head_ = (head_ + 1) % slots_.size();
-    --count_;
-  }
-  void PushBack(const YMessage& message) {
-    Reserve();
-    slots_[(head_ + count_) % slots_.size()] = message;
-    ++count_;
-  }
-  void PushFront(const YMessage& message) {
-    Reserve();
-    head_ = (head_ + slots_.size() - 1) % slots_.size();
-    slots_[head_] = message;
-    ++count_;
-  }
-  void RemoveWindow(YWindowHandle window) {
-    size_t kept = 0;
-    for (size_t i = 0; i < count_; ++i) {
-      const YMessage& m = slots_[(head_ + i) % slots_.size()];
-      if (m.window != window) slots_[(head_ + kept++) % slots_.size()] = m;
-    }
-    count_ = kept;
-  }
-  void RemoveRange(uint32_t first, uint32_t last) {
-    size_t kept = 0;
-    for (size_t i = 0; i < count_; ++i) {
-      const YMessage& m = slots_[(head_ + i) % slots_.size()];
-      if (m.message < first || m.message > last) slots_[(head_ + kept++) % slots_.size()] = m;
-    }
-    count_ = kept;
-  }
-
- private:
-  void Reserve() {
-    if (count_ < slots_.size()) return;
-    std::vector<YMessage> grown(std::max<size_t>(64, slots_.size() * 2));
-    for (size_t i = 0; i < count_; ++i) grown[i] = slots_[(head_ + i) % slots_.size()];
-    slots_.swap(grown);
-    head_ = 0;
-  }
-
-  std::vector<YMessage> slots_;
-  size_t head_ = 0;
-  size_t count_ = 0;
-};
-
 struct WindowRecord {
   std::shared_ptr<YMessageQueue> owner;
   YWindowProcedure* procedure = nullptr;
@@ -197,6 +145,58 @@ thread_local std::shared_ptr<YMessageQueue> tQueue;
 }  // namespace
 
 struct YMessageQueue::State {
+  // A first-in first-out ring that keeps its capacity, so steady posting never allocates, and that
+  // can take a message back at its front.
+  class MessageRing {
+   public:
+    bool Empty() const noexcept { return count_ == 0; }
+    const YMessage& Front() const noexcept { return slots_[head_]; }
+    void PopFront() noexcept {
+      head_ = (head_ + 1) % slots_.size();
+      --count_;
+    }
+    void PushBack(const YMessage& message) {
+      Reserve();
+      slots_[(head_ + count_) % slots_.size()] = message;
+      ++count_;
+    }
+    void PushFront(const YMessage& message) {
+      Reserve();
+      head_ = (head_ + slots_.size() - 1) % slots_.size();
+      slots_[head_] = message;
+      ++count_;
+    }
+    void RemoveWindow(YWindowHandle window) {
+      size_t kept = 0;
+      for (size_t i = 0; i < count_; ++i) {
+        const YMessage& m = slots_[(head_ + i) % slots_.size()];
+        if (m.window != window) slots_[(head_ + kept++) % slots_.size()] = m;
+      }
+      count_ = kept;
+    }
+    void RemoveRange(uint32_t first, uint32_t last) {
+      size_t kept = 0;
+      for (size_t i = 0; i < count_; ++i) {
+        const YMessage& m = slots_[(head_ + i) % slots_.size()];
+        if (m.message < first || m.message > last) slots_[(head_ + kept++) % slots_.size()] = m;
+      }
+      count_ = kept;
+    }
+
+   private:
+    void Reserve() {
+      if (count_ < slots_.size()) return;
+      std::vector<YMessage> grown(std::max<size_t>(64, slots_.size() * 2));
+      for (size_t i = 0; i < count_; ++i) grown[i] = slots_[(head_ + i) % slots_.size()];
+      slots_.swap(grown);
+      head_ = 0;
+    }
+
+    std::vector<YMessage> slots_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+  };
+
   MessageRing posted;                  // under the model lock
   std::vector<YWindowHandle> windows;  // the windows this thread owns; under the model lock
   size_t paintCursor = 0;              // where the next search for an invalid window starts

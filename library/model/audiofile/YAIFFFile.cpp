@@ -10,19 +10,20 @@
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
 #include "model/audiofile/YAudioFileBytes.h"
+#include "model/audiofile/YAudioFileErrors.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "platform/YAlignedHeap.h"
 
 using namespace audiofile_bytes;
+using audiofile_errors::ThrowInvalid;
 
 namespace {
 
 // How the sound data are stored, from the form type and the AIFC compression type.
 enum class YAIFFEncoding : uint8_t { BigEndian, LittleEndian, Float32, Float64 };
 
-[[noreturn]] void ThrowInvalid(const char* message) { throw YException(YString(message), kErrorInvalidData); }
 [[noreturn]] void ThrowNotAIFF() { ThrowInvalid("Invalid file contents. The stream is not an AIFF standard file."); }
-[[noreturn]] void ThrowSamples() { ThrowInvalid("Invalid file contents. Could not load AIFF samples."); }
+[[noreturn]] void ThrowUnreadableAIFFSamples() { ThrowInvalid("Invalid file contents. Could not load AIFF samples."); }
 
 // A read of the chunk structure: anything short is a broken file.
 void ReadStructure(YStream& stream, void* destination, int64_t count) {
@@ -130,10 +131,10 @@ void LoadAIFF(YSampleBuffer& buffer, YStream& stream) {
   ReadStructure(stream, sound, 8);
   const int64_t offset = ReadU32BE(sound);
   const int64_t dataBytes = static_cast<int64_t>(soundSize) - offset - 8;
-  if (!formatRead || dataBytes < 0) ThrowSamples();
+  if (!formatRead || dataBytes < 0) ThrowUnreadableAIFFSamples();
   // Refused before allocating: a declared size beyond the file would only fail after the read.
   const int64_t available = KnownRemainingBytes(stream);
-  if (available >= 0 && offset + dataBytes > available) ThrowSamples();
+  if (available >= 0 && offset + dataBytes > available) ThrowUnreadableAIFFSamples();
   stream.Seek(offset, kSeekCurrent);
 
   std::unique_ptr<uint8_t, YAlignedFreeDeleter> block;
@@ -143,7 +144,7 @@ void LoadAIFF(YSampleBuffer& buffer, YStream& stream) {
     throw YException(YString("Out of memory."));
   }
   uint8_t* data = block.get();
-  if (ReadFully(stream, data, dataBytes) < dataBytes) ThrowSamples();
+  if (ReadFully(stream, data, dataBytes) < dataBytes) ThrowUnreadableAIFFSamples();
 
   switch (encoding) {
     case YAIFFEncoding::Float32:

@@ -13,10 +13,13 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
+#include "model/audiofile/YAudioFileErrors.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 // libFLAC is C: no exception may unwind through its frames. Every callback catches what our streams
 // throw, tells libFLAC to stop, and the caller rethrows once the library has returned.
+
+using audiofile_errors::ThrowOutOfMemory;
 
 namespace {
 
@@ -28,7 +31,6 @@ constexpr int32_t kCollectChunk = 1024;
 constexpr int32_t kEncodeBlock = 4096;
 
 [[noreturn]] void ThrowCouldNotLoad() { throw YException(YString("Could not load FLAC file.")); }
-[[noreturn]] void ThrowOutOfMemory() { throw YException(YString("Out of memory.")); }
 
 // Why the write callback stopped the decoder.
 enum class YFLACStop : uint8_t {

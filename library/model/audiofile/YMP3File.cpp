@@ -38,11 +38,11 @@ struct YMP3DecodeClient {
   bool outOfMemory = false;
 };
 
-YMP3DecodeClient& DecodeClient(void* data) { return *static_cast<YMP3DecodeClient*>(data); }
+YMP3DecodeClient& MP3Client(void* data) { return *static_cast<YMP3DecodeClient*>(data); }
 
 // The whole stream is in memory: the first call hands it over, any later one ends decoding.
 mad_flow SupplyInput(void* data, mad_stream* stream) {
-  YMP3DecodeClient& client = DecodeClient(data);
+  YMP3DecodeClient& client = MP3Client(data);
   if (client.inputLength == 0) return MAD_FLOW_STOP;
   mad_stream_buffer(stream, client.input, client.inputLength);
   client.inputLength = 0;
@@ -50,7 +50,7 @@ mad_flow SupplyInput(void* data, mad_stream* stream) {
 }
 
 mad_flow CollectFrame(void* data, const mad_header*, mad_pcm* pcm) {
-  YMP3DecodeClient& client = DecodeClient(data);
+  YMP3DecodeClient& client = MP3Client(data);
   if (pcm->channels == 0) return MAD_FLOW_CONTINUE;
   const int32_t start = client.channels[0].GetLength();
   const int32_t n = pcm->length;

@@ -8,8 +8,11 @@
 #include "core/system/YException.h"
 #include "core/system/YVirtualMemory.h"
 #include "dsp/runtime/YVectorKernelTable.h"
+#include "model/audiofile/YAudioFileErrors.h"
 #include "model/audiofile/YWaveChunkList.h"
 #include "platform/YAlignedHeap.h"
+
+using audiofile_errors::ThrowOutOfMemory;
 
 namespace {
 
@@ -17,8 +20,6 @@ constexpr int64_t kGuardBytes = 16;  // one sample before, three after (four byt
 
 // In 64 bits: a length near 2^29 samples would wrap the 32-bit byte count and allocate a tiny block.
 int64_t ChannelBlockBytes(int64_t length) noexcept { return length * 4 + kGuardBytes; }
-
-[[noreturn]] void ThrowOutOfMemory() { throw YException(YString("Out of memory.")); }
 
 }  // namespace
 

@@ -8,16 +8,16 @@
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
 #include "model/audiofile/YAudioFileBytes.h"
+#include "model/audiofile/YAudioFileErrors.h"
 
 using namespace audiofile_bytes;
+using audiofile_errors::ThrowInvalid;
 
 namespace {
 
 constexpr int64_t kSamplerHeaderBytes = 36;
 constexpr int64_t kSamplerWithLoopBytes = 60;
 constexpr int64_t kInstrumentBytes = 7;
-
-[[noreturn]] void ThrowInvalid(const char* message) { throw YException(YString(message), kErrorInvalidData); }
 
 struct YPoolRecordDeleter {
   void operator()(YBuffer* record) const noexcept { YBufferPool::Delete(record); }

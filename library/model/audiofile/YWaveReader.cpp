@@ -8,9 +8,11 @@
 #include "core/system/YException.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "model/audiofile/YAudioFileBytes.h"
+#include "model/audiofile/YAudioFileErrors.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 using namespace audiofile_bytes;
+using audiofile_errors::ThrowInvalid;
 
 namespace {
 
@@ -24,9 +26,8 @@ constexpr uint16_t kTagPCM = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 
-[[noreturn]] void ThrowInvalid(const char* message) { throw YException(YString(message), kErrorInvalidData); }
 [[noreturn]] void ThrowBadTag() { ThrowInvalid("Invalid file contents. Invalid WAVe file format tag contents."); }
-[[noreturn]] void ThrowSamples() { ThrowInvalid("Invalid file contents. Could not load WAV samples."); }
+[[noreturn]] void ThrowUnreadableWAVSamples() { ThrowInvalid("Invalid file contents. Could not load WAV samples."); }
 
 }  // namespace
 
@@ -144,7 +145,7 @@ void YWaveReader::ReadSamples(YSampleBuffer& buffer) {
 }
 
 void YWaveReader::ReadFloatMono(YSampleBuffer& buffer, int64_t bytes) {
-  if (ReadFully(*stream_, buffer.Channel(0), bytes) < bytes) ThrowSamples();
+  if (ReadFully(*stream_, buffer.Channel(0), bytes) < bytes) ThrowUnreadableWAVSamples();
 }
 
 void YWaveReader::ReadFloatStereo(YSampleBuffer& buffer, int64_t frames) {
@@ -153,7 +154,7 @@ void YWaveReader::ReadFloatStereo(YSampleBuffer& buffer, int64_t frames) {
   float* right = buffer.Channel(1);
   for (int64_t done = 0; done < frames;) {
     const int64_t n = std::min(kStereoBlockFrames, frames - done);
-    if (ReadFully(*stream_, block, n * 8) < n * 8) ThrowSamples();
+    if (ReadFully(*stream_, block, n * 8) < n * 8) ThrowUnreadableWAVSamples();
     YVectorKernelTable::DeinterleavePair(left + done, right + done, block, static_cast<int32_t>(n * 2));
     done += n;
   }
@@ -167,7 +168,7 @@ void YWaveReader::ReadGeneral(YSampleBuffer& buffer, int64_t bytes) {
     if (scratch_ == nullptr) throw YException(YString("Out of memory."));
     scratchSize_ = bytes;
   }
-  if (ReadFully(*stream_, scratch_.get(), bytes) < bytes) ThrowSamples();
+  if (ReadFully(*stream_, scratch_.get(), bytes) < bytes) ThrowUnreadableWAVSamples();
   const int32_t channels = buffer.ChannelCount();
   ConvertInterleavedSamples(buffer, scratch_.get(), bytes, bitsPerSample_, channels,
                             floatingPoint_ ? YSampleEncoding::FloatingPoint : YSampleEncoding::Integer,
@@ -185,7 +186,7 @@ void LoadWAV(YSampleBuffer& buffer, YStream& stream) {
   const int64_t frames = reader.DataSize() / frameBytes;
   // A declared size beyond the file would be allocated in full and then fail anyway.
   const int64_t available = KnownRemainingBytes(stream);
-  if (available >= 0 && frames * frameBytes > available) ThrowSamples();
+  if (available >= 0 && frames * frameBytes > available) ThrowUnreadableWAVSamples();
   buffer.SetSampleRate(static_cast<double>(reader.SampleRate()));
   buffer.Allocate(reader.ChannelCount(), static_cast<int32_t>(frames));
   reader.ReadSamples(buffer);

@@ -9,9 +9,11 @@
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
 #include "model/audiofile/YAudioFileBytes.h"
+#include "model/audiofile/YAudioFileErrors.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 using namespace audiofile_bytes;
+using audiofile_errors::ThrowInvalid;
 
 namespace {
 
@@ -19,8 +21,6 @@ constexpr int64_t kHeaderBytes = 60;
 // Samples are read in blocks of this size: one call per block instead of one per sample, whatever
 // the stream's own buffering.
 constexpr int64_t kBlockBytes = 65536;
-
-[[noreturn]] void ThrowInvalid(const char* message) { throw YException(YString(message), kErrorInvalidData); }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // What the MIDI controllers and the note controllers share: their numbered parameter names, their
-// two bounds and the list form of their stores.
+// two bounds, the clamp of their positions and the list form of their stores.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@
 #include "model/parameters/YValueStore.h"
 
 namespace ycontroller_detail {
+
+// A NaN position clamps to 0.
+inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
 
 // "n word": the controller's number in its list (index + 1) and the parameter's word.
 inline YString NumberedName(int32_t index, const char* word) {

@@ -9,6 +9,7 @@
 #include "model/parameters/YValueStore.h"
 #include "model/controllers/YControllerSupport.h"
 
+using ycontroller_detail::Clamp01;
 using ycontroller_detail::DefineBound;
 using ycontroller_detail::NumberedName;
 
@@ -169,8 +170,6 @@ constexpr const char* kSourceNames[YMIDIController::kSourceCount] = {
     "Main 16",
 };
 constexpr YEnumSetting::NameTable kSourceTable = kSourceNames;
-
-inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
 
 }  // namespace
 

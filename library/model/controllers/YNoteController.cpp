@@ -11,12 +11,11 @@
 #include "model/parameters/YValueStore.h"
 #include "model/controllers/YControllerSupport.h"
 
+using ycontroller_detail::Clamp01;
 using ycontroller_detail::DefineBound;
 using ycontroller_detail::NumberedName;
 
 namespace {
-
-inline double Clamp01(double v) noexcept { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; }
 
 // Frequency of a (fractional) key, key 69 at 440 Hz.
 inline double KeyFrequency(double key) noexcept { return 440.0 * std::exp2(key / 12.0 - 5.75); }

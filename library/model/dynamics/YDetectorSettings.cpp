@@ -4,12 +4,13 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
+#include "model/dynamics/YDynamicsDetail.h"
 #include "model/parameters/YSetting.h"
 #include "model/parameters/YValueStore.h"
 
-namespace {
+using ydynamics_detail::Key;
 
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
+namespace {
 
 // A mode is written as its name; an empty or unknown name loads the default.
 template <int32_t N>

@@ -7,14 +7,14 @@
 #include "core/settings/YXMLItem.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/dynamics/YDynamicsDetail.h"
 #include "model/parameters/YSetting.h"
 #include "model/parameters/YValueStore.h"
 
+using ydynamics_detail::Key;
+using ydynamics_detail::kTolerance;
+
 namespace {
-
-constexpr double kTolerance = 1e-10;
-
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
 // A flag written in either state; a missing one leaves the field as it was.
 void StoreKeptFlag(const YStoreContext& context, const char* key, bool& field) {

@@ -8,10 +8,12 @@
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/dynamics/YDynamicsDetail.h"
+
+using ydynamics_detail::kTolerance;
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 // Added to every level before the curve divides by it.
 constexpr float kLevelOffset = 1e-15f;
 constexpr double kSmallestLog = 1e-30;

@@ -5,11 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "model/dynamics/YDynamicsDetail.h"
 #include "model/envelope/YEnvelope.h"
+
+using ydynamics_detail::kTolerance;
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 constexpr double kFloorDb = -140.0;
 constexpr double kFullKnee = 96.0;
 constexpr double kInfiniteRatio = 1.7e308;

@@ -12,13 +12,14 @@
 #include "core/system/YRandom.h"
 #include "core/text/YKeywordSets.h"
 #include "core/threads/YLock.h"
+#include "model/envelope/YEnvelopeDetail.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/parameters/YSetting.h"
 
+using yenvelope_detail::kTolerance;
+
 namespace {
 
-// Two coordinates closer than this are the same value (points, removals, stored defaults).
-constexpr double kTolerance = 1e-10;
 // The short preset form and the segment table treat x within this as the range's ends.
 constexpr double kEndTolerance = 1e-8;
 

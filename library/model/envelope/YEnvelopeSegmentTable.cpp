@@ -6,10 +6,12 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "model/envelope/YEnvelopeDetail.h"
+
+using yenvelope_detail::kTolerance;
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
 constexpr double kPlaceholderEndX = -1.7e308;
 // Smoothing widths below this leave the corner alone.
 constexpr double kSmoothingThreshold = 1e-5;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kStackBlock = 1024;
+constexpr int32_t kStageStackBlock = 1024;
 
 // The section memories follow the section count: capacity the count below 5, else its next power
 // of two; new memories start silent, dropped ones are cleared so that a later growth finds silence.
@@ -32,7 +32,7 @@ void FitSectionStates(YEqualizerChannelState& state, int32_t n) {
 class StageScratch {
  public:
   StageScratch(float* stack, int32_t n) {
-    if (n <= kStackBlock) {
+    if (n <= kStageStackBlock) {
       data_ = stack;
     } else {
       block_ = AllocateTempBuffer(n * static_cast<int32_t>(sizeof(float)));
@@ -60,8 +60,8 @@ void YSideChainEqualizer::ProcessChannel(int32_t channel, YEqualizerChannelState
   const float* current = in;
   if (n >= 1 && enabled) {
     if (parallel && parallelMode != 0) {
-      alignas(32) float sumStack[kStackBlock];
-      alignas(32) float partStack[kStackBlock];
+      alignas(32) float sumStack[kStageStackBlock];
+      alignas(32) float partStack[kStageStackBlock];
       // In place the input must survive until the last section has read it.
       StageScratch sumScratch(sumStack, in == out ? count : 0);
       StageScratch part(partStack, count);

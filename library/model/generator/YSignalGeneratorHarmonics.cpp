@@ -6,6 +6,9 @@
 
 #include "core/system/YRandom.h"
 #include "model/generator/YSignalGenerator.h"
+#include "model/generator/YSignalGeneratorDetail.h"
+
+using ygenerator_detail::Finite;
 
 namespace {
 
@@ -28,8 +31,6 @@ class YHarmonicSequence {
 
 // Consonance of the intervals above the nearest octave, by semitone.
 constexpr double kConsonance[12] = {1.0, 0.1, 0.6, 0.3, 0.3, 0.5, 0.15, 0.8, 0.15, 0.4, 0.45, 0.2};
-
-double Finite(double value, double fallback) noexcept { return std::isfinite(value) ? value : fallback; }
 
 // Draws from the shared 48-bit state: uniform in 0..1, and signed in -1..1.
 double Draw() noexcept {

@@ -11,14 +11,14 @@
 #include "dsp/kit/YSignalKit.h"
 #include "model/generator/YFFTWorkBufferPool.h"
 #include "model/generator/YSignalGenerator.h"
+#include "model/generator/YSignalGeneratorDetail.h"
+
+using ygenerator_detail::Finite;
 
 namespace {
 
 constexpr int32_t kSize = YSignalGenerator::kTableSize;
 constexpr int32_t kMask = kSize - 1;
-
-// Loaded or automated settings may be NaN or infinite; rendering reads those as the default.
-double Finite(double value, double fallback) noexcept { return std::isfinite(value) ? value : fallback; }
 
 // Table x read at the fractional position y, wrapping at the end. Positions are limited to
 // 0..8192 first: a NaN or far-off warp then reads the table's ends instead of foreign memory.

@@ -10,7 +10,8 @@
 
 using ymultiparameter_store::Key;
 using ymultiparameter_store::Stored;
-using ymultiparameter_store::StoreFlag;
+// Flags go through ymultiparameter_store::StoreFlag (bool variants), named in full: YValueStore.h
+// declares a StoreFlag of its own (8-bit integers) for the same arguments.
 
 namespace {
 
@@ -111,16 +112,16 @@ void StoreArpSettings(YArp& arp, const YStoreContext& context, bool includeEnabl
   if (!saving) arp.Rate.GetSetting()->SetIndex(rate);
   StoreIntParameter(arp.Octaves, context, "Octaves", 1);
   arp.NoteLength.StoreUnderID(context);
-  StoreFlag(context, "NoteLength8", arp.NoteLength8, false);
+  ymultiparameter_store::StoreFlag(context, "NoteLength8", arp.NoteLength8, false);
   arp.Shuffle.StoreUnderID(context);
   StoreIntParameter(arp.SequenceLength, context, "SequenceLength", YArpMatrix::kStepCount);
   StoreIntParameter(arp.Channel, context, "Channel", 0);
   StoreIntParameter(arp.Bank, context, "Bank", 1);
   arp.Tempo.StoreUnderID(context);
   YBoolParameter::StoreValue(arp.Hold, context, YString("Hold"), false);
-  StoreFlag(context, "Monophonic", arp.Monophonic, false);
-  StoreFlag(context, "IgnoreVelocity", arp.IgnoreVelocity, true);
-  StoreFlag(context, "AutoReset", arp.AutoReset, true);
+  ymultiparameter_store::StoreFlag(context, "Monophonic", arp.Monophonic, false);
+  ymultiparameter_store::StoreFlag(context, "IgnoreVelocity", arp.IgnoreVelocity, true);
+  ymultiparameter_store::StoreFlag(context, "AutoReset", arp.AutoReset, true);
 
   StoreArpMatrices(arp.GetBank(1), context);
   if (!saving) arp.FreeBanksAfterFirst();

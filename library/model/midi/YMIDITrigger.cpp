@@ -5,35 +5,21 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
+#include "model/multiparameters/YMultiParameterStore.h"
 #include "model/parameters/YSetting.h"
 #include "model/parameters/YValueStore.h"
+
+// A stored number that is not finite loads as missing, so it cannot disable every velocity test or
+// phase. Flags go through ymultiparameter_store::StoreFlag (bool variants), named in full:
+// YValueStore.h declares a StoreFlag of its own (8-bit integers) for the same arguments.
+using ymultiparameter_store::Key;
+using ymultiparameter_store::Stored;
 
 namespace {
 
 // Velocities are compared with this much slack, so a limit typed as a rounded number still
 // includes the velocity that a byte converts to.
 constexpr double kVelocityTolerance = 1e-10;
-
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
-
-// The attribute, or null when it is missing or holds a non-finite number (which would otherwise
-// disable every velocity test or phase).
-const YVariant* Stored(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* attribute = item.FindAttribute(Key(key));
-  if (attribute == nullptr) return nullptr;
-  const YVariant& value = attribute->GetValue();
-  if (value.IsNumber() && !std::isfinite(value.ToDouble())) return nullptr;
-  return &value;
-}
-
-void StoreBool(const YStoreContext& context, const char* key, bool& field, bool byDefault) {
-  if (context.IsSaving()) {
-    if (field != byDefault) context.item->SetAttribute(Key(key), YVariant(field));
-    return;
-  }
-  const YVariant* stored = Stored(*context.item, key);
-  field = stored != nullptr ? stored->ToBool() : byDefault;
-}
 
 // Unlike StoreInt of YValueStore.h, a non-finite number loads as the default rather than converted.
 void StoreFiniteInt(const YStoreContext& context, const char* key, int32_t& field, int32_t byDefault) {
@@ -94,17 +80,17 @@ double YMIDITrigger::GetSingleShotEnd() const noexcept { return SingleShotReset 
 
 void YMIDITrigger::Store(const YStoreContext& context) {
   if (context.item == nullptr) return;
-  StoreBool(context, "Enabled", Enabled, false);
-  StoreBool(context, "NoteOn", NoteOn, true);
-  StoreBool(context, "NoteOnOnlyFirst", NoteOnOnlyFirst, false);
-  StoreBool(context, "NoteOff", NoteOff, false);
-  StoreBool(context, "NoteOffOnlyLast", NoteOffOnlyLast, false);
+  ymultiparameter_store::StoreFlag(context, "Enabled", Enabled, false);
+  ymultiparameter_store::StoreFlag(context, "NoteOn", NoteOn, true);
+  ymultiparameter_store::StoreFlag(context, "NoteOnOnlyFirst", NoteOnOnlyFirst, false);
+  ymultiparameter_store::StoreFlag(context, "NoteOff", NoteOff, false);
+  ymultiparameter_store::StoreFlag(context, "NoteOffOnlyLast", NoteOffOnlyLast, false);
   StoreDouble(context, "MinVelocity", MinVelocity, 0.0);
   StoreDouble(context, "MaxVelocity", MaxVelocity, 1.0);
   StoreFiniteInt(context, "Channel", Channel, 0);
   StoreFiniteInt(context, "MinNote", MinNote, 0);
   StoreFiniteInt(context, "MaxNote", MaxNote, 127);
   StoreDouble(context, "Phase", Phase, 0.0);
-  StoreBool(context, "SingleShot", SingleShot, false);
-  StoreBool(context, "SingleShotReset", SingleShotReset, true);
+  ymultiparameter_store::StoreFlag(context, "SingleShot", SingleShot, false);
+  ymultiparameter_store::StoreFlag(context, "SingleShotReset", SingleShotReset, true);
 }

@@ -13,8 +13,11 @@
 #include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterDetail.h"
 #include "model/multiparameters/YOrderControlBase.h"
 #include "model/parameters/YParameterControl.h"
+
+using ymultiparameter_detail::FindUnit;
 
 namespace {
 
@@ -26,13 +29,6 @@ constexpr uint8_t kCellAlignment = 24;
 // What GetCategoryColor answers for a text that names no category.
 constexpr uint32_t kNoCategoryColor = 0xFF4F6C7Fu;
 constexpr double kNoSwitchTime = 1e-10;
-
-int32_t FindUnit(const YString& text, char16_t unit, int32_t start = 0) noexcept {
-  for (int32_t i = std::max(start, 0); i < text.Length(); ++i) {
-    if (text.At(i) == unit) return i;
-  }
-  return -1;
-}
 
 // The number after a "*": an optional "-", then digits up to the first other unit. A long digit run
 // saturates rather than overflowing; anything that large is out of range for every caller.

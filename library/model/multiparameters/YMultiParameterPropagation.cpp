@@ -11,12 +11,13 @@
 #include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterDetail.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/multiparameters/YXYPadWeights.h"
 
-namespace {
+using ymultiparameter_detail::kTolerance;
 
-constexpr double kTolerance = 1e-10;
+namespace {
 
 // A fraction in [0, 1) from the shared generator; the largest draw gives 0 rather than 1.
 double RandomFraction() noexcept {

@@ -57,7 +57,7 @@ void StoreMultiParameterLink(YParameterLink& link, const YStoreContext& context,
 void StoreMultiParameterLinkList(const YStoreContext& context, YParameterLinkList& links, const YString& key,
                                  bool clearFirst, YAudioPluginBase* owner, YMultiParameter& multi);
 
-// ---- internals shared by the two store sources ----
+// ---- internals shared by the multi-parameter, arpeggiator and MIDI trigger stores ----
 namespace ymultiparameter_store {
 
 inline YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }

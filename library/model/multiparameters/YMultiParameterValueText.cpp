@@ -13,13 +13,15 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterDetail.h"
 #include "model/multiparameters/YMultiParameterEditorFactory.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/multiparameters/YValueModeExpression.h"
 
+using ymultiparameter_detail::kTolerance;
+
 namespace {
 
-constexpr double kTolerance = 1e-10;
 constexpr uint8_t kChoiceAlignment = 24;
 
 enum ValueMode : int32_t {

@@ -5,6 +5,9 @@
 #include "core/text/YValueText.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterDetail.h"
+
+using ymultiparameter_detail::FindUnit;
 
 namespace {
 
@@ -19,14 +22,6 @@ constexpr const char* kFormatWordKeys[9] = {
 
 constexpr int32_t kMaxDecimals = 10;
 constexpr int32_t kDefaultDecimals = 2;
-
-// The index of the first unit c at or after start, or -1.
-int32_t FindUnit(const YString& text, char16_t c, int32_t start) noexcept {
-  for (int32_t i = start; i < text.Length(); ++i) {
-    if (text[i] == c) return i;
-  }
-  return -1;
-}
 
 // Appends count units of text from start.
 void AppendRange(YString& out, const YString& text, int32_t start, int32_t count) {

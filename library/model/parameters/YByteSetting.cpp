@@ -9,8 +9,11 @@
 #include "core/text/YCharacterFilter.h"
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
+#include "model/parameters/YSettingDetail.h"
 
 namespace {
+
+using ysetting_detail::FindValue;
 
 int8_t ToByte(int64_t value) noexcept { return static_cast<int8_t>(std::clamp<int64_t>(value, -128, 127)); }
 
@@ -30,11 +33,6 @@ bool ReadDecimal(const YString& text, int64_t& value) noexcept {
 }
 
 int8_t SwitchOf(const YString& text) noexcept { return text.Length() == 0 || text.At(0) == u'0' ? 0 : 1; }
-
-const YVariant* FindValue(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? &attribute->GetValue() : nullptr;
-}
 
 }  // namespace
 

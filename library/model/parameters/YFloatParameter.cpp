@@ -12,23 +12,19 @@
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "model/parameters/YSettingDetail.h"
 #include "model/parameters/YParameterModulation.h"
+#include "model/parameters/YStoreDetail.h"
 
 namespace {
 
 using ysetting_detail::Clamp01;
 using ysetting_detail::FindValue;
 using ysetting_detail::YScannedFields;
+using ystore_detail::CarriesExclusionMark;
 
 // A double narrowed to float without the undefined conversion of values beyond the float range.
 float NarrowToFloat(double value) noexcept {
   constexpr double kLargest = 3.4028234663852886e38;
   return static_cast<float>(std::clamp(value, -kLargest, kLargest));
-}
-
-bool CarriesExclusionMark(const YXMLItem* item) noexcept {
-  if (item == nullptr) return false;
-  while (item->GetParent() != nullptr) item = item->GetParent();
-  return (item->GetFlags() & YXMLItem::kFlagExcludeParameters) != 0;
 }
 
 }  // namespace

@@ -10,15 +10,16 @@
 #include "core/text/YKeywordSet.h"
 #include "model/parameters/YModulationSource.h"
 #include "model/parameters/YParameterModulation.h"
+#include "model/parameters/YStoreDetail.h"
 
 namespace {
+
+using ystore_detail::Key;
 
 constexpr const char* kDomainKeys[2] = {"Off", "Linear frequency"};
 constexpr const char* kOperatorKeys[5] = {"Mul", "Add", "Sub", "Max", "Min"};
 constinit YKeywordSet<2> gDomainKeywords(kDomainKeys);
 constinit YKeywordSet<5> gOperatorKeywords(kOperatorKeys);
-
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
 // name followed by the index in decimal ("src0", "R3").
 YString Indexed(const char* name, int32_t index) {

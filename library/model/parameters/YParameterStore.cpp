@@ -12,8 +12,11 @@
 #include "core/settings/YXMLItem.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YParameterModulation.h"
+#include "model/parameters/YStoreDetail.h"
 
 namespace {
+
+using ystore_detail::CarriesExclusionMark;
 
 // The attribute of that name, or null when it is missing or holds a non-finite number.
 const YVariant* StoredNumber(const YXMLItem& item, const YString& key) {
@@ -22,12 +25,6 @@ const YVariant* StoredNumber(const YXMLItem& item, const YString& key) {
   const YVariant& value = attribute->GetValue();
   if (value.IsNumber() && !std::isfinite(value.ToDouble())) return nullptr;
   return &value;
-}
-
-bool CarriesExclusionMark(const YXMLItem* item) noexcept {
-  if (item == nullptr) return false;
-  while (item->GetParent() != nullptr) item = item->GetParent();
-  return (item->GetFlags() & YXMLItem::kFlagExcludeParameters) != 0;
 }
 
 // Steps 1 to 3 of every parameter store: whether the parameter takes part, and its key.

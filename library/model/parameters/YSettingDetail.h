@@ -1,6 +1,7 @@
 // What the numeric settings share: finding definition keys, the keys every numeric setting reads,
-// value texts through an optional format, and the quantized position. Only for YSetting.cpp and
-// parameters/YFloatParameter.cpp, whose double and float settings follow the same rules.
+// value texts through an optional format, and the quantized position. Only for the sources of
+// model/parameters; YSetting.cpp and YFloatParameter.cpp use all of it, as their double and float
+// settings follow the same rules.
 #pragma once
 
 #include <cmath>

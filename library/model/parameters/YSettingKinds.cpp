@@ -7,10 +7,11 @@
 #include "core/text/YValueText.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/parameters/YSettingDetail.h"
 
 namespace {
 
-double Clamp01(double x) noexcept { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+using ysetting_detail::Clamp01;
 
 // The number a text starts with; false for a non-finite one, which must not become a value.
 bool ReadNumber(const YString& text, double scale, double& value) {

@@ -5,10 +5,11 @@
 
 #include "core/text/YValueText.h"
 #include "model/generator/YGeneratorShapes.h"
+#include "model/parameters/YSettingDetail.h"
 
 namespace {
 
-double Clamp01(double position) noexcept { return position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position); }
+using ysetting_detail::Clamp01;
 
 // The 37 step shape names, read from the shape tables once they are built.
 const YEnumSetting::NameTable* StepShapeNames() {

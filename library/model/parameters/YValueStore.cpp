@@ -7,12 +7,13 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "model/parameters/YSetting.h"
+#include "model/parameters/YStoreDetail.h"
 
 namespace {
 
 constexpr double kStoreTolerance = 1e-10;
 
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
+using ystore_detail::Key;
 
 const YVariant* FindAttribute(const YXMLItem& item, const YString& name) {
   const YXMLAttribute* attribute = item.FindAttribute(YHashedName(name));

@@ -20,8 +20,7 @@ namespace {
 using preset_tree::InfoKey;
 using preset_tree::kPresetTag;
 using preset_tree::kDirectoryTag;
-
-bool IsPreset(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kPresetTag); }
+using preset_tree::IsPreset;
 
 bool HoldsPresets(const YXMLItem& tree) noexcept {
   return IsPreset(tree) || YXMLItem::NamesMatch(tree.GetName(), kDirectoryTag) ||

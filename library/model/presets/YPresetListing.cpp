@@ -22,8 +22,8 @@ using preset_tree::FavouriteKey;
 using preset_tree::CompressedKey;
 using preset_tree::kPresetTag;
 using preset_tree::kDirectoryTag;
+using preset_tree::kFolderNameAttribute;
 
-const YString kFolderNameAttribute("Name");
 const YString kNameAttribute("name");
 const YString kInfoAttribute("info");
 

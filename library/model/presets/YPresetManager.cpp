@@ -35,6 +35,9 @@ using preset_tree::CompressedKey;
 using preset_tree::ExchangeIndexKey;
 using preset_tree::kPresetTag;
 using preset_tree::kDirectoryTag;
+using preset_tree::kFolderNameAttribute;
+using preset_tree::IsPreset;
+using preset_tree::IsFolder;
 
 // The exchange server; no operation of the store sends requests to it.
 constexpr char kPresetExchangeHost[] = "https://exchange.corvane-audio.com";
@@ -51,11 +54,8 @@ const std::array<YHashedName, 100>& SharedAttributeKeys() {
   return keys;
 }
 
-const YString kFolderNameAttribute("Name");
 const YString kPresetNameAttribute("name");
 
-bool IsPreset(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kPresetTag); }
-bool IsFolder(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kDirectoryTag); }
 bool IsPacked(const YXMLItem& item) noexcept { return item.FindAttribute(CompressedKey()) != nullptr; }
 
 // "Probability" and any suffix: a preset's weight for the randomizer.

@@ -29,10 +29,8 @@
 namespace {
 
 using preset_tree::kDirectoryTag;
-
-const YString kFolderNameAttribute("Name");
-
-bool IsFolder(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kDirectoryTag); }
+using preset_tree::kFolderNameAttribute;
+using preset_tree::IsFolder;
 
 const YXMLAttribute* FindKey(const YXMLItem& item, const YString& key) { return item.FindAttribute(YHashedName(key)); }
 

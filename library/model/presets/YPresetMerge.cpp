@@ -14,10 +14,8 @@ using preset_tree::FolderNameKey;
 using preset_tree::CompressedKey;
 using preset_tree::ExchangeIndexKey;
 using preset_tree::kPresetTag;
-using preset_tree::kDirectoryTag;
-
-bool IsPreset(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kPresetTag); }
-bool IsFolder(const YXMLItem& item) noexcept { return YXMLItem::NamesMatch(item.GetName(), kDirectoryTag); }
+using preset_tree::IsPreset;
+using preset_tree::IsFolder;
 
 struct CategoryKeyword {
   const char* keyword;

@@ -457,6 +457,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t subBlockStart = 0;
   double tail = -1.0;
   int32_t latency = 0;
+  // Samples to go before the tail phase starts, then before sleep; kAsleepHold while asleep.
+  static constexpr int32_t kAsleepHold = -100000000;
   int32_t sleepHold = 0;
   bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
 

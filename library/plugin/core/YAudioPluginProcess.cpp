@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kSilenceLevel = 1e-8f;
 constexpr float kOutputLimit = 100000.0f;
-constexpr int32_t kAsleepHold = -100000000;
 constexpr int32_t kShared = 0;
 constexpr int32_t kExclusive = 1;
 

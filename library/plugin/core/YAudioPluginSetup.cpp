@@ -59,8 +59,6 @@ class SettingUpScope {
   const YAudioPlugin* previous_;
 };
 
-constexpr int32_t kAsleepHold = -100000000;
-
 }  // namespace
 
 // ---- Setup and Setup_Locked ----

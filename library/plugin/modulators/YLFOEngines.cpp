@@ -15,8 +15,6 @@ namespace {
 constexpr double kFloor = 1e-4;                       // values are raised to this before logarithms
 constexpr double kSetupFrameSeconds = 0.08533333333333333;  // 4096 samples at 48 kHz
 constexpr double kFrameScale = 2.0833333333333333e-05;      // 1 / 48000
-constexpr double kLogLowest = 1.3010299956639813;            // log10 20
-constexpr double kLogHighest = 4.301029995663981;            // log10 20000
 constexpr double kLowestPitch = 20.0;                        // Hz; below it no pitch is known
 constexpr double kDrawScale = 1.0 / 4294967296.0;            // 2^-32
 // The largest frame the analyser may be given whatever the rate (2^14 at 768 kHz is 262144).
@@ -404,8 +402,8 @@ double YAudioPlugin::YLFO::GetPitchValue(const float* const* channels, int32_t c
   double lo = pitch.MinFrequency.GetCurrentValue();
   double hi = pitch.MaxFrequency.GetCurrentValue();
   if (lo + kChangeTolerance >= hi) {
-    lo = kLogLowest;
-    hi = kLogHighest;
+    lo = YLFOLogFrequencyParameter::kLogLowest;
+    hi = YLFOLogFrequencyParameter::kLogHighest;
   }
   const double shift = pitch.Shift.Octaves.GetSetting()->GetValue() +
                        pitch.Shift.Semitones.GetSetting()->GetValue() / 12.0 +

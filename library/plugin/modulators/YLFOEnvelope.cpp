@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kHelpLFOModulation =
+constexpr const char* kHelpEnvelopeLFOModulation =
     "<name>LFO modulation</name> defines the amount of LFO modulation applied in addition to the envelope. With 0% "
     "the modulator uses only the envelope; with 100% the modulator does the same job as if the modulator were in "
     "<value>Normal</value> mode. To set the LFO parameters switch to normal mode temporarily.";
@@ -25,10 +25,10 @@ constexpr const char* kHelpRMSLength =
     "the spaces between them would similarly cause note-offs. RMS is used to smooth the input. The longer the "
     "window, the longer interval it takes and the longer delay it exhibits. If it is too short, unpredictable "
     "behaviour can be expected.";
-constexpr const char* kHelpBandPassMin =
+constexpr const char* kHelpEnvelopeBandPassMin =
     "<name>Minimum</name> defines the high-pass filter cut-off frequency. The bandpass is disabled if both "
     "frequencies are set to their limits, thus from 20Hz to 20kHz.";
-constexpr const char* kHelpBandPassMax =
+constexpr const char* kHelpEnvelopeBandPassMax =
     "<name>Maximum</name> defines the low-pass filter cut-off frequency.The bandpass is disabled if both frequencies "
     "are set to their limits, thus from 20Hz to 20kHz.";
 
@@ -38,20 +38,13 @@ constexpr double kDefaultAttack = 0.02;
 constexpr double kDefaultRelease = 0.2;
 constexpr double kDefaultSustain = 1.0;
 
-void InitMark(YDecibelMarkerGraph& mark, const char* caption, const YGainParameter& level, uint8_t options) {
-  mark.SetName(YString::FromStaticText(caption));
-  mark.BindValue(level.GetSetting()->GetBound());
-  mark.SetGraphMode(2);
-  mark.SetOptions(options);
-}
-
 }  // namespace
 
 YLFOEnvelope::YLFOEnvelope() {
   ThresholdOn.GetSetting()->SetRange(-24.0, 24.0);
   ThresholdOff.GetSetting()->SetRange(-24.0, 24.0);
-  InitMark(OnMarker, "On", ThresholdOn, 1);
-  InitMark(OffMarker, "Off", ThresholdOff, 255);
+  InitLevelMarker(OnMarker, "On", ThresholdOn, 1);
+  InitLevelMarker(OffMarker, "Off", ThresholdOff, 255);
   InitBandPassLimit(*BandPassMin.GetSetting(), 20.0);
   InitBandPassLimit(*BandPassMax.GetSetting(), 20000.0);
 }
@@ -60,7 +53,7 @@ YLFOEnvelope::~YLFOEnvelope() = default;
 
 void YLFOEnvelope::CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus) {
   (void)lfo;
-  DefineModeRange(LFOModulation, "LFO modulation", ModeHelp(kHelpLFOModulation), 0.0, 1.0, 0.0, kModeDegree);
+  DefineModeRange(LFOModulation, "LFO modulation", ModeHelp(kHelpEnvelopeLFOModulation), 0.0, 1.0, 0.0, kModeDegree);
   DefineBoolParameter(Trigger, nullptr, YString("Trigger"), YString("~"), ModeHelp(kHelpTrigger), false, 0, 0);
 
   TriggerSource = static_cast<int32_t>(YLFOTriggerSource::MIDI);
@@ -84,9 +77,10 @@ void YLFOEnvelope::CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus) {
     ReleaseTimeMode = 0;
     DefineModeRange(Hold, "Detector Hold", MacroHelp("D_PeakHold"), 0.0, 10.0, 0.02);
     DefineModeRange(RMSLength, "RMS length", ModeHelp(kHelpRMSLength), 0.0, 1.0, 0.02);
-    DefineModeRange(BandPassMin, "Bandpass min", ModeHelp(kHelpBandPassMin), 20.0, 20000.0, 20.0, kModeDegree, "Min");
-    DefineModeRange(BandPassMax, "Bandpass max", ModeHelp(kHelpBandPassMax), 20.0, 20000.0, 20000.0, kModeDegree,
-                    "Max", 1.0);
+    DefineModeRange(BandPassMin, "Bandpass min", ModeHelp(kHelpEnvelopeBandPassMin), 20.0, 20000.0, 20.0, kModeDegree,
+                    "Min");
+    DefineModeRange(BandPassMax, "Bandpass max", ModeHelp(kHelpEnvelopeBandPassMax), 20.0, 20000.0, 20000.0,
+                    kModeDegree, "Max", 1.0);
     DefineModeRange(BandPassQ, "Bandpass Q", ModeHelp(kBandPassQHelp), 0.05, 10.0, 1.0 / std::numbers::sqrt2,
                     kModeDegree, "Q");
   }

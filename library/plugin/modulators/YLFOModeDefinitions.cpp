@@ -1,7 +1,9 @@
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
 #include "core/system/YSystem.h"
+#include "model/modulators/YDecibelMarkerGraph.h"
 #include "model/parameters/YModulatorParameter.h"
+#include "model/parameters/YParameterKinds.h"
 
 void DefineModeRange(YRangeParameter& parameter, const char* displayName, const YTinyString& help, double minimum,
                      double maximum, double byDefault, uint8_t notes, const char* caption, double reference) {
@@ -49,4 +51,11 @@ void InitBandPassLimit(YValueSetting& setting, double value) {
   setting.SetRange(20.0, 20000.0);
   setting.SetDefault(value);
   setting.SetValue(value);
+}
+
+void InitLevelMarker(YDecibelMarkerGraph& mark, const char* caption, const YGainParameter& level, uint8_t options) {
+  mark.SetName(YString::FromStaticText(caption));
+  mark.BindValue(level.GetSetting()->GetBound());
+  mark.SetGraphMode(2);
+  mark.SetOptions(options);
 }

@@ -15,6 +15,9 @@
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YSettingKinds.h"
 
+class YDecibelMarkerGraph;
+class YGainParameter;
+
 // The option notes of a range definition.
 enum YModeRangeNote : uint8_t {
   kModeNoNote = 0,
@@ -56,3 +59,7 @@ class YBandPassQParameter : public YRangeParameterOf<YQuarticValueSetting> {
 // Gives a modulator's band-pass limits their construction state: 20 ... 20000 Hz at value, which
 // is also the default.
 void InitBandPassLimit(YValueSetting& setting, double value);
+
+// Binds a level marker of the follower or the envelope to its level under the caption, in graph
+// mode 2 with the option byte (how the graph editor lets it move).
+void InitLevelMarker(YDecibelMarkerGraph& mark, const char* caption, const YGainParameter& level, uint8_t options);

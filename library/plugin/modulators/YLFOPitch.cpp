@@ -11,7 +11,7 @@ constexpr int32_t kFFTExponentMinimum = 8;   // 256 samples
 constexpr int32_t kFFTExponentMaximum = 14;  // 16384 samples
 constexpr int32_t kFFTExponentDefault = 12;  // 4096 samples
 
-constexpr const char* kHelpLFOModulation =
+constexpr const char* kHelpPitchLFOModulation =
     "<name>LFO modulation</name> defines the amount of LFO modulation applied in addition to the pitch detector. "
     "With 0% the modulator uses only the pitch detector; with 100% the modulator does the same job as if the "
     "modulator were in <value>Normal</value> mode. To set the LFO parameters switch to normal mode temporarily.";
@@ -76,14 +76,12 @@ constexpr const char* kHelpAutoTuneDepth =
     "<name>Depth</name> defines how accurate the output should be. With 100% depth the output of the detector shall "
     "be exactly in tune. With a lower depth the plugin tolerates more deviation.";
 
-constexpr double kLogLowest = 1.3010299956639813;   // log10 20
-constexpr double kLogHighest = 4.301029995663981;   // log10 20000
 constexpr double kLogConstruction = 2.6434526764861874;  // log10 440
 
 void DefineFrequency(YRangeParameter& parameter, const char* name, const char* help, double hertz, uint8_t notes,
                      const char* caption, double reference) {
-  DefineModeRange(parameter, name, ModeHelp(help), kLogLowest, kLogHighest, std::log10(hertz), notes, caption,
-                  reference);
+  DefineModeRange(parameter, name, ModeHelp(help), YLFOLogFrequencyParameter::kLogLowest,
+                  YLFOLogFrequencyParameter::kLogHighest, std::log10(hertz), notes, caption, reference);
 }
 
 // The shift integers: the three lowest option bits cleared (not randomizable) and the reference
@@ -120,7 +118,7 @@ YLFOPitch::~YLFOPitch() {
 void YLFOPitch::CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus) {
   (void)lfo;
   (void)hasInputBus;
-  DefineModeRange(LFOModulation, "LFO modulation", ModeHelp(kHelpLFOModulation), 0.0, 1.0, 0.0);
+  DefineModeRange(LFOModulation, "LFO modulation", ModeHelp(kHelpPitchLFOModulation), 0.0, 1.0, 0.0);
 
   Shift.Octaves.GetSetting()->SetRange(-10, 10);
   DefineIntParameter(Shift.Octaves, nullptr, YString("Shift octaves"), YString("~"), ModeHelp(kHelpOctaves), 0);

@@ -31,7 +31,10 @@ inline constexpr const char* kLFOPitchDetectionModeNames[] = {"Robust", "Spectru
 // A frequency held as log10 of Hz, shown and typed in Hz.
 class YLFOLogFrequencyParameter : public YRangeParameterOf<YLogFrequencySetting> {
  public:
-  // log10 20 ... log10 20000, value and default log10 440.
+  static constexpr double kLogLowest = 1.3010299956639813;  // log10 20
+  static constexpr double kLogHighest = 4.301029995663981;  // log10 20000
+
+  // kLogLowest ... kLogHighest, value and default log10 440.
   YLFOLogFrequencyParameter();
 };
 

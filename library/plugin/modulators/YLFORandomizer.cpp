@@ -2,11 +2,11 @@
 
 namespace {
 
-constexpr const char* kHelpLFOModulation =
+constexpr const char* kHelpRandomizerLFOModulation =
     "<name>LFO modulation</name> defines the amount of LFO modulation applied in addition to the random generator. "
     "With 0% the modulator uses only the randomizer; with 100% the modulator does the same job as if the modulator "
     "were in <value>Normal</value> mode. To set the LFO parameters switch to normal mode temporarily.";
-constexpr const char* kHelpSpeed =
+constexpr const char* kHelpRandomizerSpeed =
     "<name>Speed</name> defines the speed of the random changes proportional to the current tempo. 0% means that "
     "the speed is the same as your song's tempo.";
 constexpr const char* kHelpSmoothness =
@@ -21,8 +21,8 @@ YLFORandomizer::~YLFORandomizer() = default;
 void YLFORandomizer::CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus) {
   (void)lfo;
   (void)hasInputBus;
-  DefineModeRange(LFOModulation, "LFO modulation", ModeHelp(kHelpLFOModulation), 0.0, 1.0, 0.0);
-  DefineModeRange(Speed, "Speed", ModeHelp(kHelpSpeed), -10.0, 10.0, 0.0, kModeNoNote, nullptr, 0.5);
+  DefineModeRange(LFOModulation, "LFO modulation", ModeHelp(kHelpRandomizerLFOModulation), 0.0, 1.0, 0.0);
+  DefineModeRange(Speed, "Speed", ModeHelp(kHelpRandomizerSpeed), -10.0, 10.0, 0.0, kModeNoNote, nullptr, 0.5);
   DefineModeRange(Smoothness, "Smoothness", ModeHelp(kHelpSmoothness), 0.0, 1.0, 1.0);
   DefinePhaseParameters(PhaseShift, IntervalSize);
 

@@ -23,7 +23,7 @@ constexpr double kIntervalSizeDefault = 0.5;
 constexpr double kLog20Hz = 1.3010299956639813;
 constexpr double kLog50Hz = 1.6989700043360187;
 constexpr double kLog20kHz = 4.301029995663981;
-constexpr int32_t kFFTExponentDefault = 12;
+constexpr int32_t kFFTSizeDefault = 12;
 constexpr int32_t kActionStopSingle = static_cast<int32_t>(YLFOEnvelopeAction::StopSingle);
 constexpr int32_t kTriggerSourceAudio = static_cast<int32_t>(YLFOTriggerSource::Audio);
 // Attack and release modes from here on draw the detector's custom curves.
@@ -270,7 +270,7 @@ void StorePitch(YLFOPitch& p, const YStoreContext& pitch) {
   Range(p.Speed, pitch, "Speed", 1.0);
   Range(p.Threshold, pitch, "Threshold", 0.0);
   Range(p.Accuracy, pitch, "Accuracy", 0.8);
-  YIntParameter::StoreValue(p.FFTSize, pitch, Key("FFTSize"), kFFTExponentDefault);
+  YIntParameter::StoreValue(p.FFTSize, pitch, Key("FFTSize"), kFFTSizeDefault);
   StoreFlag(pitch, "AutoTuneEnable", p.AutoTuneEnable, false);
   Range(p.AutoTuneSpeed, pitch, "AutoTuneSpeed", 0.5);
   Range(p.AutoTuneDepth, pitch, "AutoTuneDepth", 0.5);

@@ -7,20 +7,20 @@
 
 namespace {
 
-struct Counted {
-  explicit Counted(int64_t k) : key(k) { ++alive; }
-  virtual ~Counted() { --alive; }
+struct KeyedObject {
+  explicit KeyedObject(int64_t k) : key(k) { ++alive; }
+  virtual ~KeyedObject() { --alive; }
   int64_t key;
   static int alive;
 };
-int Counted::alive = 0;
+int KeyedObject::alive = 0;
 
 // Every key lands in bucket 0, so one bucket's storage rules can be watched.
 struct ZeroHash {
   uint32_t operator()(int64_t) const noexcept { return 0; }
 };
 
-using Map = YOwnedObjectMap<Counted>;
+using Map = YOwnedObjectMap<KeyedObject>;
 
 // Every bucket in ascending key order, on its inline storage exactly when its capacity is 1 to 4,
 // and the entries found again under their keys.
@@ -42,11 +42,9 @@ template <class M>
 
 class YOwnedObjectMapTest : public ::testing::Test {
  protected:
-  void SetUp() override { Counted::alive = 0; }
-  void TearDown() override { EXPECT_EQ(Counted::alive, 0) << "objects leaked or deleted twice"; }
+  void SetUp() override { KeyedObject::alive = 0; }
+  void TearDown() override { EXPECT_EQ(KeyedObject::alive, 0) << "objects leaked or deleted twice"; }
 };
-
-}  // namespace
 
 TEST_F(YOwnedObjectMapTest, FreshMapFindsNothingWithoutStorage) {
   Map map;
@@ -58,9 +56,9 @@ TEST_F(YOwnedObjectMapTest, FreshMapFindsNothingWithoutStorage) {
 
 TEST_F(YOwnedObjectMapTest, FirstInsertMakesThirtyTwoBucketsAndManyKeysFit) {
   Map map;
-  std::vector<Counted*> objects;
+  std::vector<KeyedObject*> objects;
   for (int64_t k = 0; k < 33; ++k) {
-    objects.push_back(new Counted(k * 1000003));
+    objects.push_back(new KeyedObject(k * 1000003));
     map.Insert(k * 1000003, objects.back());
     if (k == 0) {
       EXPECT_EQ(map.BucketCount(), 32);
@@ -75,11 +73,11 @@ TEST_F(YOwnedObjectMapTest, FirstInsertMakesThirtyTwoBucketsAndManyKeysFit) {
 }
 
 TEST_F(YOwnedObjectMapTest, BucketMovesToHeapAtFifthEntryAndStaysSorted) {
-  YOwnedObjectMap<Counted, ZeroHash> map;
+  YOwnedObjectMap<KeyedObject, ZeroHash> map;
   const int64_t keys[] = {50, -7, 20, 90, 10, 60, 5, 70, 30, 80, 40};
   const int32_t expectedCapacity[] = {1, 2, 3, 4, 8, 8, 8, 8, 16, 16, 16};
   for (size_t i = 0; i < std::size(keys); ++i) {
-    map.Insert(keys[i], new Counted(keys[i]));
+    map.Insert(keys[i], new KeyedObject(keys[i]));
     const auto& bucket = map.GetBucket(0);
     EXPECT_EQ(bucket.Capacity(), expectedCapacity[i]) << "after entry " << i + 1;
     EXPECT_EQ(bucket.UsesInlineStorage(), i < 4);
@@ -90,8 +88,8 @@ TEST_F(YOwnedObjectMapTest, BucketMovesToHeapAtFifthEntryAndStaysSorted) {
 
 TEST_F(YOwnedObjectMapTest, SortedInsertPlacesKeysInOrder) {
   // Beyond 7 entries a key at or above the last goes to the end, others by halving.
-  YPairArray<Counted> bucket;
-  Counted a(0);
+  YPairArray<KeyedObject> bucket;
+  KeyedObject a(0);
   for (int64_t key : {10, 20, 30, 40, 50, 60, 70, 80}) bucket.InsertSorted({key, &a});
   EXPECT_EQ(bucket.InsertSorted({80, &a}), 8);  // not below the last key: the end
   EXPECT_EQ(bucket.InsertSorted({40, &a}), 3);  // equal key met by the search: its position
@@ -102,8 +100,8 @@ TEST_F(YOwnedObjectMapTest, SortedInsertPlacesKeysInOrder) {
 }
 
 TEST_F(YOwnedObjectMapTest, SetCapacityMovesBetweenHeapAndInline) {
-  YPairArray<Counted> bucket;
-  Counted a(0);
+  YPairArray<KeyedObject> bucket;
+  KeyedObject a(0);
   for (int64_t key : {3, 1, 2}) bucket.InsertSorted({key, &a});
   bucket.SetCapacity(16);
   EXPECT_FALSE(bucket.UsesInlineStorage());
@@ -134,20 +132,20 @@ TEST_F(YOwnedObjectMapTest, SmallerResizeDeletesTheDroppedBucketsObjects) {
   Map map;
   int32_t inLowBuckets = 0;
   for (int64_t k = 0; k < 200; ++k) {
-    map.Insert(k, new Counted(k));
+    map.Insert(k, new KeyedObject(k));
     if (map.BucketIndexOf(k) < 4) ++inLowBuckets;
   }
-  ASSERT_EQ(Counted::alive, 200);
+  ASSERT_EQ(KeyedObject::alive, 200);
   map.Resize(4);
   EXPECT_EQ(map.BucketCount(), 4);
   EXPECT_EQ(map.BucketCapacity(), 4);
-  EXPECT_EQ(Counted::alive, inLowBuckets);
+  EXPECT_EQ(KeyedObject::alive, inLowBuckets);
   EXPECT_TRUE(BucketsAreSound(map));
 }
 
 TEST_F(YOwnedObjectMapTest, MovedBucketArrayKeepsInlineEntriesReadable) {
   Map map;
-  for (int64_t k = 0; k < 40; ++k) map.Insert(k, new Counted(k));
+  for (int64_t k = 0; k < 40; ++k) map.Insert(k, new KeyedObject(k));
   map.ReserveBuckets(4096);  // large enough that realloc moves the array
   EXPECT_EQ(map.BucketCapacity(), 4096);
   EXPECT_TRUE(BucketsAreSound(map));
@@ -157,25 +155,27 @@ TEST_F(YOwnedObjectMapTest, MovedBucketArrayKeepsInlineEntriesReadable) {
 }
 
 TEST_F(YOwnedObjectMapTest, ClearDeletesOrKeepsObjects) {
-  std::vector<Counted*> kept;
+  std::vector<KeyedObject*> kept;
   {
     Map map;
     for (int64_t k = 0; k < 50; ++k) {
-      kept.push_back(new Counted(k));
+      kept.push_back(new KeyedObject(k));
       map.Insert(k, kept.back());
     }
     map.Clear(true, false);
     EXPECT_EQ(map.BucketCount(), 0);
     EXPECT_EQ(map.BucketCapacity(), 32);
     EXPECT_EQ(map.Find(3), nullptr);
-    EXPECT_EQ(Counted::alive, 50);  // kept alive: their owner is now whoever holds the pointers
+    EXPECT_EQ(KeyedObject::alive, 50);  // kept alive: their owner is now whoever holds the pointers
 
-    map.Insert(1, new Counted(1));  // the kept bucket array is used again
+    map.Insert(1, new KeyedObject(1));  // the kept bucket array is used again
     EXPECT_EQ(map.BucketCount(), 32);
-    EXPECT_EQ(Counted::alive, 51);
+    EXPECT_EQ(KeyedObject::alive, 51);
     map.Clear(false, true);
-    EXPECT_EQ(Counted::alive, 50);
+    EXPECT_EQ(KeyedObject::alive, 50);
     EXPECT_EQ(map.BucketCapacity(), 0);
   }
-  for (Counted* object : kept) delete object;
+  for (KeyedObject* object : kept) delete object;
 }
+
+}  // namespace

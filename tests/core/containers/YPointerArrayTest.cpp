@@ -13,24 +13,26 @@ namespace {
 struct CountedBase {
   virtual ~CountedBase() = default;
 };
-struct Counted : CountedBase {
-  explicit Counted(int v) : value(v) { ++live; }
-  ~Counted() override { --live; }
+struct CountedElement : CountedBase {
+  explicit CountedElement(int v) : value(v) { ++live; }
+  ~CountedElement() override { --live; }
   int value;
   static inline int live = 0;
 };
 
 class YPointerArrayTest : public ::testing::Test {
  protected:
-  void SetUp() override { Counted::live = 0; }
-  void TearDown() override { EXPECT_EQ(Counted::live, 0) << "an element leaked or was destroyed twice"; }
+  void SetUp() override { CountedElement::live = 0; }
+  void TearDown() override { EXPECT_EQ(CountedElement::live, 0) << "an element leaked or was destroyed twice"; }
 
   static void Fill(YPointerArray<CountedBase>& array, int n) {
-    for (int i = 0; i < n; ++i) array.Add(new Counted(i));
+    for (int i = 0; i < n; ++i) array.Add(new CountedElement(i));
   }
   static std::vector<int> Values(const YPointerArray<CountedBase>& array) {
     std::vector<int> out;
-    for (int32_t i = 0; i < array.Count(); ++i) out.push_back(array[i] ? static_cast<Counted*>(array[i])->value : -1);
+    for (int32_t i = 0; i < array.Count(); ++i) {
+      out.push_back(array[i] ? static_cast<CountedElement*>(array[i])->value : -1);
+    }
     return out;
   }
 };
@@ -39,7 +41,7 @@ TEST_F(YPointerArrayTest, AppendsGrowCapacityByDoubling) {
   YPointerArray<CountedBase> array;
   const int32_t expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
   for (int32_t capacity : expected) {
-    array.Add(new Counted(array.Count()));
+    array.Add(new CountedElement(array.Count()));
     EXPECT_EQ(array.Capacity(), capacity) << "after append " << array.Count();
   }
 }
@@ -54,7 +56,7 @@ TEST_F(YPointerArrayTest, DeleteAtOutOfRangeThrowsAndChangesNothing) {
   EXPECT_EQ(array.Items(), items);
   EXPECT_EQ(array.Capacity(), 4);
   EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(Counted::live, 3);
+  EXPECT_EQ(CountedElement::live, 3);
 }
 
 TEST_F(YPointerArrayTest, DeleteAtDestroysKeepsOrSkipsNullAndShifts) {
@@ -65,18 +67,18 @@ TEST_F(YPointerArrayTest, DeleteAtDestroysKeepsOrSkipsNullAndShifts) {
 
   array.DeleteAt(2, YKeep::Destroy, YShrink::No);  // a null slot: only the shift
   EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_EQ(Counted::live, 4);
+  EXPECT_EQ(CountedElement::live, 4);
 
-  Counted* kept = static_cast<Counted*>(array[1]);
+  CountedElement* kept = static_cast<CountedElement*>(array[1]);
   array.DeleteAt(1, YKeep::Keep, YShrink::No);
-  EXPECT_EQ(Counted::live, 4);
+  EXPECT_EQ(CountedElement::live, 4);
   EXPECT_EQ(kept->value, 1);
   delete kept;
 
   array.DeleteAt(0, YKeep::Destroy, YShrink::Yes);
   EXPECT_EQ(Values(array), (std::vector<int>{0, 1}));
   EXPECT_EQ(array.Capacity(), 2);
-  EXPECT_EQ(Counted::live, 2);
+  EXPECT_EQ(CountedElement::live, 2);
 }
 
 TEST_F(YPointerArrayTest, RemovingTheOnlyEntryWithShrinkFreesTheStorage) {
@@ -107,15 +109,15 @@ TEST_F(YPointerArrayTest, ClearDestroysOrLetsGoAndFreesOnRequest) {
   Fill(array, 3);
   array.Add(nullptr);
   array.Clear(YKeep::Destroy, YFreeStorage::No);
-  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(CountedElement::live, 0);
   EXPECT_EQ(array.Count(), 0);
   EXPECT_EQ(array.Capacity(), 4);
   EXPECT_NE(array.Items(), nullptr);
 
-  Counted outside(7);
+  CountedElement outside(7);
   array.Add(&outside);
   array.Clear(YKeep::Keep, YFreeStorage::Yes);
-  EXPECT_EQ(Counted::live, 1);  // still alive: it was only let go
+  EXPECT_EQ(CountedElement::live, 1);  // still alive: it was only let go
   EXPECT_EQ(array.Items(), nullptr);
   EXPECT_EQ(array.Capacity(), 0);
   EXPECT_EQ(array.Count(), 0);
@@ -131,16 +133,16 @@ TEST_F(YPointerArrayTest, TruncateDropsTheTailAndShrinks) {
   array.Truncate(3, YKeep::Destroy);
   EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(array.Capacity(), 4);
-  EXPECT_EQ(Counted::live, 3);
+  EXPECT_EQ(CountedElement::live, 3);
 
-  Counted* kept = static_cast<Counted*>(array[2]);
+  CountedElement* kept = static_cast<CountedElement*>(array[2]);
   array.Truncate(2, YKeep::Keep);
-  EXPECT_EQ(Counted::live, 3);
+  EXPECT_EQ(CountedElement::live, 3);
   EXPECT_EQ(array.Capacity(), 2);
   delete kept;
 
   array.Truncate(-5, YKeep::Destroy);
-  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(CountedElement::live, 0);
   EXPECT_EQ(array.Count(), 0);
   EXPECT_EQ(array.Capacity(), 0);
   EXPECT_EQ(array.Items(), nullptr);
@@ -150,9 +152,9 @@ TEST_F(YPointerArrayTest, DestructionDestroysTheElements) {
   {
     YPointerArray<CountedBase> array;
     Fill(array, 5);
-    EXPECT_EQ(Counted::live, 5);
+    EXPECT_EQ(CountedElement::live, 5);
   }
-  EXPECT_EQ(Counted::live, 0);
+  EXPECT_EQ(CountedElement::live, 0);
 }
 
 }  // namespace

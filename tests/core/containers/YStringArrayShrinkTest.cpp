@@ -18,7 +18,7 @@ void Fill(YStringArray& array, int32_t count, int32_t capacity) {
   array.Reserve(capacity);
 }
 
-std::vector<std::string> Entries(const YStringArray& array) {
+std::vector<std::string> EntryPrefixes(const YStringArray& array) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < array.Count(); ++i) out.push_back(array[i].ToUTF8().substr(0, 2));
   return out;
@@ -57,7 +57,7 @@ TEST(YStringArrayShrinkTest, CountAndCapacityFollowTheRequestedSize) {
     }
     std::vector<std::string> expected;
     for (int32_t i = 0; i < c.expectedCount; ++i) expected.push_back("t" + std::to_string(i));
-    EXPECT_EQ(Entries(array), expected);
+    EXPECT_EQ(EntryPrefixes(array), expected);
     // The array stays usable: it grows again from where it is.
     array.Add(YString("new"));
     EXPECT_EQ(array.Count(), c.expectedCount + 1);
@@ -83,5 +83,5 @@ TEST(YStringArrayShrinkTest, KeepLeavesTheTextsCutOffInTheirRecords) {
   EXPECT_EQ(kept.Items()[3].ToUTF8().substr(0, 2), "t3");
   // The caller's part: the record it took over is released by it.
   std::destroy_at(kept.Items() + 3);
-  EXPECT_EQ(Entries(kept), (std::vector<std::string>{"t0", "t1", "t2"}));
+  EXPECT_EQ(EntryPrefixes(kept), (std::vector<std::string>{"t0", "t1", "t2"}));
 }

@@ -4,9 +4,9 @@
 
 namespace {
 
-struct Counted : YTaggedObject {
-  explicit Counted(int* deaths) : deaths_(deaths) {}
-  ~Counted() override { ++*deaths_; }
+struct CountedTaggedObject : YTaggedObject {
+  explicit CountedTaggedObject(int* deaths) : deaths_(deaths) {}
+  ~CountedTaggedObject() override { ++*deaths_; }
   int* deaths_;
 };
 
@@ -21,10 +21,10 @@ struct Peeker : YTaggedObject {
 
 TEST(YTaggedEntriesTest, OwnedObjectsDieOnceAndBorrowedOnesLive) {
   int deaths = 0;
-  Counted borrowed(&deaths);
+  CountedTaggedObject borrowed(&deaths);
   {
     YTaggedEntries<8> entries;
-    entries.Set(2, YTag("ownd"), new Counted(&deaths), YObjectKind::Owned);
+    entries.Set(2, YTag("ownd"), new CountedTaggedObject(&deaths), YObjectKind::Owned);
     entries.Set(5, YTag("borr"), &borrowed, YObjectKind::Borrowed);
     EXPECT_EQ(entries.Find(YTag("ownd")), 2);
     entries.ReleaseAll();

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/YCoreTestSupport.h"
+
 namespace {
 
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 struct AcceptCase {
   const char* name;

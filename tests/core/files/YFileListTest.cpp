@@ -16,8 +16,7 @@
 namespace {
 
 using core_test::ExpectThrows;
-
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 std::vector<std::string> Entries(const YStringArray& array) {
   std::vector<std::string> out;

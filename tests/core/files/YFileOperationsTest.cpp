@@ -72,8 +72,6 @@ YStringArray Arguments(const std::vector<std::string>& items) {
   return array;
 }
 
-}  // namespace
-
 TEST_F(YFileOperationsTest, DeleteRemovesReadOnlyFilesButNoFolders) {
   MakeFile("locked", "x");
   ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
@@ -293,3 +291,5 @@ TEST_F(YFileOperationsTest, WebAndMailAddressesGoOnlyToTheOpener) {
   gOpened.result = -1;
   YFile::ExecuteWWW(YString("http://example.org/"));  // a failing opener stays silent
 }
+
+}  // namespace

@@ -18,8 +18,7 @@
 namespace {
 
 using core_test::ExpectThrows;
-
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 struct PathCase {
   const char* first;

@@ -29,8 +29,6 @@ YStringArray Strings(const std::vector<const char*>& items) {
 
 class YFileTest : public core_test::YTemporaryFolderTest {};
 
-}  // namespace
-
 TEST_F(YFileTest, ParentFileNameAndExtensionFollowTheLastSeparator) {
   const NameCase parents[] = {{"C:", ""},   {"C:/a", "C:"}, {"a/", "a"},       {"/a", ""},
                               {"x\\y/z", "x"}, {"", ""},   {"/a/b/c.txt", "/a/b"}, {"a\\b", "a"}};
@@ -157,3 +155,5 @@ TEST_F(YFileTest, TimesOfAMissingFileThrowWithTheSystemText) {
   ExpectThrows([&] { YFile::GetTimes(YString("C:/x"), nullptr, nullptr, nullptr); },
                "Cannot retrieve file time of  \"C:/x\". No such file or directory", 0);
 }
+
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 TEST(YPathGuardTest, RelativePathTable) {
   const std::pair<std::string, bool> cases[] = {

@@ -15,10 +15,10 @@ using core_test::ExpectThrows;
 
 namespace {
 
-class CountedObject : public YTaggedObject {
+class CountedTaggedObject : public YTaggedObject {
  public:
-  explicit CountedObject(int& deaths) : deaths_(deaths) {}
-  ~CountedObject() override { ++deaths_; }
+  explicit CountedTaggedObject(int& deaths) : deaths_(deaths) {}
+  ~CountedTaggedObject() override { ++deaths_; }
 
  private:
   int& deaths_;
@@ -85,8 +85,8 @@ TEST(YAlphaMaskTest, FreeAndDestructionReleaseEveryBlockAndObjectOnce) {
     EXPECT_EQ(mask.ScratchFloats(50), floats);  // kept between calls
     mask.ScratchBytes(64)[63] = 1;
     mask.SetColoredBitmap(new YBitmap(YSize{10, 4}), 0xFF112233u);
-    mask.SetDerivedObject(new CountedObject(deaths));
-    mask.Entries().Set(7, YTag("ownd"), new CountedObject(deaths), YObjectKind::Owned);
+    mask.SetDerivedObject(new CountedTaggedObject(deaths));
+    mask.Entries().Set(7, YTag("ownd"), new CountedTaggedObject(deaths), YObjectKind::Owned);
 
     mask.Free();
     EXPECT_EQ(deaths, 1);  // the derived object; the entries stay with the mask

@@ -10,18 +10,9 @@
 #include "core/image/YYIMGTestSupport.h"
 
 using core_test::ExpectThrows;
+using core_test::Text;
 using image_test::Bytes;
-
-namespace {
-
-std::vector<uint32_t> PixelsOf(const YBitmap& bitmap) {
-  const uint32_t* p = bitmap.Pixels();
-  return p == nullptr ? std::vector<uint32_t>() : std::vector<uint32_t>(p, p + int64_t{bitmap.Width()} * bitmap.Height());
-}
-
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
-
-}  // namespace
+using image_test::PixelsOf;
 
 TEST(YBitmapTest, GetFileExtensionTakesTheLastDotOfTheFileName) {
   const struct {

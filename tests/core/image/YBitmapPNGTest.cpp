@@ -12,15 +12,10 @@
 using core_test::ExpectThrows;
 using image_test::Bgra;
 using image_test::Bytes;
+using image_test::LoadPNGBytes;
 using image_test::PNGLayout;
 
 namespace {
-
-void LoadPNGBytes(YBitmap& bitmap, const Bytes& bytes) {
-  YMemoryStream stream;
-  core_test::Load(stream, bytes);
-  bitmap.LoadPNG(stream);
-}
 
 Bytes SavePNGBytes(const YBitmap& bitmap) {
   YMemoryStream stream;

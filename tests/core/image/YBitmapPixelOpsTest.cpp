@@ -12,27 +12,17 @@
 #include "support/YImageTestSupport.h"
 
 using image_test::Bgra;
+using image_test::FromRows;
+using image_test::TestPicture;
 
 namespace {
 
-YBitmap FromRows(int32_t width, const std::vector<uint32_t>& pixels) {
-  YBitmap bitmap(YSize{width, static_cast<int32_t>(pixels.size()) / width});
-  std::copy(pixels.begin(), pixels.end(), bitmap.Pixels());
-  return bitmap;
-}
-
-std::vector<uint32_t> PixelsOf(const YBitmap& bitmap) {
+// Pixel by pixel through Pixel(), so a paletted bitmap gives its palette colours.
+std::vector<uint32_t> ColoursOf(const YBitmap& bitmap) {
   std::vector<uint32_t> out;
   for (int32_t y = 0; y < bitmap.Height(); ++y)
     for (int32_t x = 0; x < bitmap.Width(); ++x) out.push_back(bitmap.Pixel(x, y));
   return out;
-}
-
-YBitmap Picture(int32_t width, int32_t height) {
-  YBitmap bitmap(YSize{width, height});
-  const auto pixels = image_test::TestPixels(width, height);
-  std::copy(pixels.begin(), pixels.end(), bitmap.Pixels());
-  return bitmap;
 }
 
 }  // namespace
@@ -71,7 +61,7 @@ TEST(YBitmapTest, RotateClockwiseAndFlipVertical) {
   bitmap.SetChanged(false);
   bitmap.RotateClockwise();
   EXPECT_EQ(bitmap.Size(), (YSize{2, 3}));
-  EXPECT_EQ(PixelsOf(bitmap), (std::vector<uint32_t>{d, a, e, b, f, c}));
+  EXPECT_EQ(ColoursOf(bitmap), (std::vector<uint32_t>{d, a, e, b, f, c}));
   EXPECT_EQ(bitmap.GetClipRect(), (YRect{0, 0, 1, 2}));
   EXPECT_TRUE(bitmap.IsChanged());
 
@@ -87,7 +77,7 @@ TEST(YBitmapTest, RotateClockwiseAndFlipVertical) {
   YBitmap three = FromRows(2, {a, b, c, d, e, f});
   three.SetChanged(false);
   three.FlipVertical();
-  EXPECT_EQ(PixelsOf(three), (std::vector<uint32_t>{e, f, c, d, a, b}));
+  EXPECT_EQ(ColoursOf(three), (std::vector<uint32_t>{e, f, c, d, a, b}));
   EXPECT_TRUE(three.IsChanged());
   paletted.FlipVertical();
   EXPECT_EQ(std::vector<uint8_t>(paletted.Indices(), paletted.Indices() + 6), (std::vector<uint8_t>{15, 12, 14, 11, 13, 10}));
@@ -99,12 +89,12 @@ TEST(YBitmapTest, ExpandPaletteMakesTheDirectForm) {
   for (int32_t i = 0; i < 256; ++i) paletted.Palette()[i] = 0x01020304u * uint32_t(i);
   const uint8_t indices[4] = {7, 0, 255, 7};
   std::copy(indices, indices + 4, paletted.Indices());
-  const std::vector<uint32_t> expected = PixelsOf(paletted);
+  const std::vector<uint32_t> expected = ColoursOf(paletted);
   paletted.SetChanged(false);
   paletted.ExpandPalette();
   EXPECT_FALSE(paletted.IsPaletted());
   EXPECT_TRUE(paletted.IsChanged());
-  EXPECT_EQ(PixelsOf(paletted), expected);
+  EXPECT_EQ(ColoursOf(paletted), expected);
 
   YBitmap empty;
   empty.SetSizePaletted(YSize{0, 0});
@@ -118,12 +108,12 @@ TEST(YBitmapTest, BleedIntoTransparentFloodsTheNearestColour) {
   YBitmap row = FromRows(3, {0xFFFF0000u, 0x00000000u, 0x00123456u});
   row.SetChanged(false);
   row.BleedIntoTransparent();
-  EXPECT_EQ(PixelsOf(row), (std::vector<uint32_t>{0xFFFF0000u, 0x00FE0000u, 0x00FE0000u}));
+  EXPECT_EQ(ColoursOf(row), (std::vector<uint32_t>{0xFFFF0000u, 0x00FE0000u, 0x00FE0000u}));
   EXPECT_FALSE(row.IsChanged());
 
   YBitmap clear = FromRows(2, {0u, 0x00123456u, 0x00ABCDEFu, 0u});
   clear.BleedIntoTransparent();
-  EXPECT_EQ(PixelsOf(clear), std::vector<uint32_t>(4, 0x00FF0000u));
+  EXPECT_EQ(ColoursOf(clear), std::vector<uint32_t>(4, 0x00FF0000u));
 
   // The centre of a 3 x 3 picture: the first neighbour in the visiting order (left column top to
   // bottom, above, below, right column) with the highest alpha gives its colour.
@@ -146,7 +136,7 @@ TEST(YBitmapTest, BleedIntoTransparentFloodsTheNearestColour) {
 }
 
 TEST(YBitmapTest, RotatedCopyMatchesTheReference) {
-  const YBitmap source = Picture(6, 4);
+  const YBitmap source = TestPicture(6, 4);
   const float angles[] = {0.0f, std::numbers::pi_v<float> / 2.0f, 0.3f, -2.0f};
   const YRect dests[] = {{1, 1, 7, 5}, {-2, -1, 4, 3}, {3, 0, 3, 6}, {2, 2, 2, 2}};
   const YRect clips[] = {{0, 0, 8, 6}, {2, 1, 5, 4}};
@@ -171,7 +161,7 @@ TEST(YBitmapTest, RotatedCopyMatchesTheReference) {
 }
 
 TEST(YBitmapTest, RotatedCopyClippingNeverMovesThePicture) {
-  const YBitmap source = Picture(6, 4);
+  const YBitmap source = TestPicture(6, 4);
   YBitmap whole(YSize{9, 7}), clipped(YSize{9, 7});
   YRect d1{-1, 0, 8, 6}, d2{-1, 0, 8, 6};
   whole.RotatedCopy(d1, source, 0.0f, 0.0f, 5.0f, 3.0f, 0.3f, 0xFFFFFFFFu);
@@ -203,11 +193,11 @@ TEST(YAlphaMaskTest, GetColoredBitmapIsCachedPerColour) {
   std::copy(coverage, coverage + 3, mask.Mask());
   YBitmap* first = mask.GetColoredBitmap(0xFF102030u);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(PixelsOf(*first), (std::vector<uint32_t>{0xFF102030u, 0x80102030u, 0x00102030u}));
+  EXPECT_EQ(ColoursOf(*first), (std::vector<uint32_t>{0xFF102030u, 0x80102030u, 0x00102030u}));
   EXPECT_EQ(mask.GetColoredBitmap(0xFF102030u), first);
   YBitmap* second = mask.GetColoredBitmap(0x7F405060u);
   EXPECT_EQ(mask.GetColoredBitmap(), second);
-  EXPECT_EQ(PixelsOf(*second), (std::vector<uint32_t>{0x7F405060u, 0x40405060u, 0x00405060u}));
+  EXPECT_EQ(ColoursOf(*second), (std::vector<uint32_t>{0x7F405060u, 0x40405060u, 0x00405060u}));
   mask.Fill(1);
   EXPECT_EQ(mask.GetColoredBitmap(), nullptr);
   mask.GetColoredBitmap(0xFF000000u);

@@ -12,21 +12,10 @@
 #include "support/YImageTestSupport.h"
 
 using image_test::Bgra;
+using image_test::FromRows;
+using image_test::TestPicture;
 
 namespace {
-
-YBitmap Picture(int32_t width, int32_t height) {
-  YBitmap bitmap(YSize{width, height});
-  const auto pixels = image_test::TestPixels(width, height);
-  std::copy(pixels.begin(), pixels.end(), bitmap.Pixels());
-  return bitmap;
-}
-
-YBitmap FromRows(int32_t width, const std::vector<uint32_t>& pixels) {
-  YBitmap bitmap(YSize{width, static_cast<int32_t>(pixels.size()) / width});
-  std::copy(pixels.begin(), pixels.end(), bitmap.Pixels());
-  return bitmap;
-}
 
 // A paletted copy of a picture of at most 256 distinct pixels: index i holds pixel i.
 YBitmap PalettedOf(const YBitmap& picture) {
@@ -63,7 +52,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 }  // namespace
 
 TEST(YBitmapTest, SampleBilinearHitsPixelsAndMatchesTheFormula) {
-  const YBitmap picture = Picture(5, 4);
+  const YBitmap picture = TestPicture(5, 4);
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(Bilinear(picture, float(x), float(y)), picture.Pixel(x, y));
   EXPECT_EQ(Bilinear(picture, 4.0f, 3.0f), picture.Pixel(4, 3));
@@ -108,7 +97,7 @@ TEST(YBitmapTest, SampleBicubicKeepsConstantsAndRepeatsTheEdge) {
 }
 
 TEST(YBitmapTest, SamplersStayInsideForHostilePositions) {
-  const YBitmap picture = Picture(4, 3);
+  const YBitmap picture = TestPicture(4, 3);
   for (float p : {-1.0f, -1e30f, 1e30f, kNaN, kInf, -kInf, 3.6f, 100.0f}) {
     Bilinear(picture, p, p);
     Bicubic(picture, p, 1.0f);
@@ -145,7 +134,7 @@ TEST(YBitmapTest, StretchCopyMatchesTheReference) {
       {{0, 0, 11, 8}, {0, 0, 11, 8}, 0.0f, 0.0f, 9.0f, 7.0f, 0xFFFFFFFFu},    // past the far edges
       {{0, 0, 0, 8}, {0, 0, 11, 8}, 2.0f, 0.0f, 5.0f, 4.0f, 0xFFFFFFFFu},     // one column wide: step 0
   };
-  const YBitmap source = Picture(7, 5);
+  const YBitmap source = TestPicture(7, 5);
   for (int32_t quality = 0; quality <= 2; ++quality) {
     for (const Case& c : cases) {
       YBitmap target(YSize{12, 9});
@@ -165,7 +154,7 @@ TEST(YBitmapTest, StretchCopyMatchesTheReference) {
 }
 
 TEST(YBitmapTest, StretchCopyClipStartsInsideTheSource) {
-  const YBitmap source = Picture(7, 5);
+  const YBitmap source = TestPicture(7, 5);
   YBitmap target(YSize{12, 9});
   target.SetClipRect(YRect{3, 0, 11, 8});
   YRect dest{0, 0, 11, 8};
@@ -177,7 +166,7 @@ TEST(YBitmapTest, StretchCopyClipStartsInsideTheSource) {
 }
 
 TEST(YBitmapTest, StretchCopyAlphaQualityAndForms) {
-  const YBitmap source = Picture(6, 4);
+  const YBitmap source = TestPicture(6, 4);
   YBitmap target(YSize{6, 4});
   YRect dest{0, 0, 5, 3};
   target.StretchCopy(dest, source, 0.0f, 0.0f, 5.0f, 3.0f, 0xFF000000u, YBitmap::kQualityBicubic);
@@ -191,7 +180,7 @@ TEST(YBitmapTest, StretchCopyAlphaQualityAndForms) {
   ExpectSameImage(untouched, before, 0);
 
   // A paletted source reads through its palette; a paletted target is left alone.
-  const YBitmap small = Picture(4, 3);
+  const YBitmap small = TestPicture(4, 3);
   YBitmap fromPalette(YSize{9, 7}), fromPixels(YSize{9, 7});
   YRect d1{0, 0, 8, 6}, d2{0, 0, 8, 6};
   fromPalette.StretchCopy(d1, PalettedOf(small), 0.0f, 0.0f, 3.0f, 2.0f, 0xFFFFFFFFu, YBitmap::kQualityBicubic);
@@ -216,7 +205,7 @@ TEST(YBitmapTest, StretchCopyReadsNothingOutsideHostileSources) {
       {1, 1, -2.0f, -2.0f, 2.0f, 2.0f},  {0, 0, 0.0f, 0.0f, 3.0f, 3.0f},
   };
   for (const Case& c : cases) {
-    const YBitmap source = Picture(c.width, c.height);
+    const YBitmap source = TestPicture(c.width, c.height);
     for (int32_t quality = 0; quality <= 2; ++quality) {
       YBitmap target(YSize{8, 6});
       YRect dest{-2, -1, 9, 7};
@@ -229,7 +218,7 @@ TEST(YBitmapTest, StretchCopyReadsNothingOutsideHostileSources) {
     }
   }
   // The nearest pixel of position 3.6 in a 4-pixel row is the last one, not a fifth.
-  const YBitmap row = Picture(4, 1);
+  const YBitmap row = TestPicture(4, 1);
   YBitmap target(YSize{2, 1});
   YRect dest{0, 0, 1, 0};
   target.StretchCopy(dest, row, 0.0f, 0.0f, 3.6f, 0.0f, 0xFFFFFFFFu, YBitmap::kQualityNearest);
@@ -243,7 +232,7 @@ TEST(YBitmapTest, StretchCopyReadsNothingOutsideHostileSources) {
 
 TEST(YBitmapTest, ScaleFromHalvesEnlargesAndCopies) {
   // 10 x 6 with a 2 x 2 block of each kind in the top row; the rest a test picture.
-  YBitmap source = Picture(10, 6);
+  YBitmap source = TestPicture(10, 6);
   uint32_t* p = source.Pixels();
   p[0] = Bgra(10, 20, 30, 255), p[1] = Bgra(11, 21, 31, 255), p[10] = Bgra(12, 22, 32, 255), p[11] = Bgra(14, 24, 35, 255);
   p[2] = Bgra(1, 2, 3, 0), p[3] = Bgra(9, 9, 9, 0), p[12] = Bgra(9, 9, 9, 0), p[13] = Bgra(9, 9, 9, 0);
@@ -299,7 +288,7 @@ TEST(YBitmapTest, ScaleFromHalvesEnlargesAndCopies) {
 }
 
 TEST(YBitmapTest, ResizeAndHalveEdgeCases) {
-  YBitmap picture = Picture(6, 4);
+  YBitmap picture = TestPicture(6, 4);
   const YBitmap original(picture);
   picture.SetChanged(false);
   picture.Resize(YSize{6, 4}, 1);
@@ -313,7 +302,7 @@ TEST(YBitmapTest, ResizeAndHalveEdgeCases) {
   halved.HalveFrom(original);
   ExpectSameImage(picture, halved, 0);
 
-  const YBitmap paletted = PalettedOf(Picture(5, 4));
+  const YBitmap paletted = PalettedOf(TestPicture(5, 4));
   YBitmap half;
   half.HalveFrom(paletted);
   ASSERT_TRUE(half.IsPaletted());
@@ -323,7 +312,7 @@ TEST(YBitmapTest, ResizeAndHalveEdgeCases) {
   EXPECT_EQ(std::vector<uint8_t>(half.Indices(), half.Indices() + 4), (std::vector<uint8_t>{0, 2, 10, 12}));
 
   for (const YSize size : {YSize{1, 5}, YSize{5, 1}}) {
-    YBitmap narrow = Picture(size.width, size.height);
+    YBitmap narrow = TestPicture(size.width, size.height);
     YBitmap out(YSize{3, 3});
     out.HalveFrom(narrow);
     EXPECT_EQ(out.Size(), (YSize{0, 0}));

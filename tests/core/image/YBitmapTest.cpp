@@ -18,6 +18,8 @@
 
 using core_test::ExpectThrows;
 using image_test::Bytes;
+using image_test::LoadPNGBytes;
+using image_test::LoadYIMGBytes;
 
 namespace {
 
@@ -65,18 +67,6 @@ int CountedStorageBitmap::frees = 0;
 }
 
 Bytes Head(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)); }
-
-void LoadYIMGBytes(YBitmap& bitmap, const Bytes& bytes) {
-  YMemoryStream stream;
-  core_test::Load(stream, bytes);
-  bitmap.LoadYIMG(stream);
-}
-
-void LoadPNGBytes(YBitmap& bitmap, const Bytes& bytes) {
-  YMemoryStream stream;
-  core_test::Load(stream, bytes);
-  bitmap.LoadPNG(stream);
-}
 
 void LoadTGABytes(YBitmap& bitmap, const Bytes& bytes) {
   YMemoryStream stream;

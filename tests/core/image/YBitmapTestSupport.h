@@ -1,13 +1,19 @@
 // Makers of YIMG and PNG files for the bitmap tests: the pictures are built here, byte by byte, so
-// the readers are checked against the container layout and against libpng's own writer.
+// the readers are checked against the container layout and against libpng's own writer. Below them,
+// helpers that build bitmaps, load such files into them and read their pixels back.
 #pragma once
 
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "core/YCoreTestSupport.h"
+#include "core/image/YBitmap.h"
+#include "core/streams/YMemoryStream.h"
 
 namespace image_test {
 
@@ -86,6 +92,39 @@ inline Bytes MakeTestPNG(uint32_t width, uint32_t height) {
     rgba[4 * i + 3] = static_cast<uint8_t>(pixels[i] >> 24);
   }
   return MakePNG(width, height, PNG_FORMAT_RGBA, rgba.data());
+}
+
+// A 32-bit bitmap of the test picture.
+inline YBitmap TestPicture(int32_t width, int32_t height) {
+  YBitmap bitmap(YSize{width, height});
+  const auto pixels = TestPixels(width, height);
+  std::copy(pixels.begin(), pixels.end(), bitmap.Pixels());
+  return bitmap;
+}
+
+// A 32-bit bitmap of the given width holding the pixels row after row.
+inline YBitmap FromRows(int32_t width, const std::vector<uint32_t>& pixels) {
+  YBitmap bitmap(YSize{width, static_cast<int32_t>(pixels.size()) / width});
+  std::copy(pixels.begin(), pixels.end(), bitmap.Pixels());
+  return bitmap;
+}
+
+// The 32-bit pixels as stored; empty for an empty or a paletted bitmap.
+inline std::vector<uint32_t> PixelsOf(const YBitmap& bitmap) {
+  const uint32_t* p = bitmap.Pixels();
+  return p == nullptr ? std::vector<uint32_t>() : std::vector<uint32_t>(p, p + int64_t{bitmap.Width()} * bitmap.Height());
+}
+
+inline void LoadYIMGBytes(YBitmap& bitmap, const Bytes& bytes) {
+  YMemoryStream stream;
+  core_test::Load(stream, bytes);
+  bitmap.LoadYIMG(stream);
+}
+
+inline void LoadPNGBytes(YBitmap& bitmap, const Bytes& bytes) {
+  YMemoryStream stream;
+  core_test::Load(stream, bytes);
+  bitmap.LoadPNG(stream);
 }
 
 }  // namespace image_test

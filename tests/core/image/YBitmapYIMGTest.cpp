@@ -12,22 +12,13 @@
 
 using core_test::ExpectThrows;
 using image_test::Bytes;
+using image_test::LoadYIMGBytes;
+using image_test::PixelsOf;
 
 namespace {
 
 constexpr const char* kCorrupt = "YIMG file is corrupt.";
 constexpr const char* kShortRead = "Could not read the required data from stream.";
-
-void LoadYIMGBytes(YBitmap& bitmap, const Bytes& bytes) {
-  YMemoryStream stream;
-  core_test::Load(stream, bytes);
-  bitmap.LoadYIMG(stream);
-}
-
-std::vector<uint32_t> PixelsOf(const YBitmap& bitmap) {
-  const uint32_t* p = bitmap.Pixels();
-  return p == nullptr ? std::vector<uint32_t>() : std::vector<uint32_t>(p, p + int64_t{bitmap.Width()} * bitmap.Height());
-}
 
 Bytes AlphaOf(const YBitmap& bitmap) {
   Bytes alpha;
@@ -36,8 +27,8 @@ Bytes AlphaOf(const YBitmap& bitmap) {
 }
 
 // A JPEG of the size and libjpeg-turbo's own decode of it.
-struct Picture {
-  Picture(int width, int height)
+struct JPEGPicture {
+  JPEGPicture(int width, int height)
       : jpeg(image_test::MakeJPEG(width, height, 3, JCS_RGB)), reference(image_test::DecodeJPEGReference(jpeg)) {}
   Bytes jpeg;
   image_test::Decoded reference;
@@ -46,7 +37,7 @@ struct Picture {
 }  // namespace
 
 TEST(YBitmapTest, LoadYIMGType1DecodesTheJPEGOpaque) {
-  const Picture picture(12, 10);
+  const JPEGPicture picture(12, 10);
   YBitmap bitmap;
   LoadYIMGBytes(bitmap, image_test::MakeYIMGJPEG(12, 10, picture.jpeg));
   ASSERT_EQ(bitmap.Width(), 12);
@@ -56,7 +47,7 @@ TEST(YBitmapTest, LoadYIMGType1DecodesTheJPEGOpaque) {
 }
 
 TEST(YBitmapTest, LoadYIMGType2KeepsTheAlphaPlaneAsStoredWithoutFrameDeltas) {
-  const Picture picture(6, 8);
+  const JPEGPicture picture(6, 8);
   const Bytes alpha = image_test::TestAlpha(48);
   // No delta coding: frame height 0, the height itself, beyond it, and hostile values whose
   // product with the width leaves 32 bits.
@@ -70,7 +61,7 @@ TEST(YBitmapTest, LoadYIMGType2KeepsTheAlphaPlaneAsStoredWithoutFrameDeltas) {
 
 TEST(YBitmapTest, LoadYIMGType2FilmStripDecodesEveryFrameAgainstFrameZero) {
   // 51 square frames of 4 x 4, the frame height being the width.
-  const Picture picture(4, 204);
+  const JPEGPicture picture(4, 204);
   const Bytes alpha = image_test::TestAlpha(4 * 204);
   YBitmap bitmap;
   LoadYIMGBytes(bitmap, image_test::MakeYIMGJPEGAlpha(4, 204, 4, picture.jpeg,
@@ -86,7 +77,7 @@ TEST(YBitmapTest, LoadYIMGType2FilmStripDecodesEveryFrameAgainstFrameZero) {
 }
 
 TEST(YBitmapTest, LoadYIMGType2RefusesDamagedContainers) {
-  const Picture picture(8, 10);
+  const JPEGPicture picture(8, 10);
   const Bytes alpha = image_test::TestAlpha(80);
   const Bytes good = image_test::MakeYIMGJPEGAlpha(8, 10, 2, picture.jpeg, alpha);
   Bytes otherSize = good;  // the header says 8 x 8: its deltas would not fit the picture

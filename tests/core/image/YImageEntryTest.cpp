@@ -11,13 +11,9 @@
 
 using core_test::ExpectThrows;
 using image_test::Bytes;
+using image_test::PixelsOf;
 
 namespace {
-
-std::vector<uint32_t> PixelsOf(const YBitmap& bitmap) {
-  const uint32_t* p = bitmap.Pixels();
-  return p == nullptr ? std::vector<uint32_t>() : std::vector<uint32_t>(p, p + int64_t{bitmap.Width()} * bitmap.Height());
-}
 
 class YImageEntryTest : public ::testing::Test {
  protected:
@@ -33,8 +29,6 @@ Bytes DamagedYIMG() {
   for (int i = 0; i < 20; ++i) bytes.push_back(0x55);
   return bytes;
 }
-
-}  // namespace
 
 TEST_F(YImageEntryTest, LoadFromFileRegistersAYIMGLazily) {
   folder.Write("Knob.yimg", image_test::MakeYIMG(5, 3, yimgPixels));
@@ -139,3 +133,5 @@ TEST_F(YImageEntryTest, BleedingRunsBeforeTheColourAdjustment) {
   ASSERT_NE(PixelsOf(expected), std::vector<uint32_t>(4, 0x00FF0000u));
   EXPECT_EQ(PixelsOf(*entry.GetBitmap()), PixelsOf(expected));
 }
+
+}  // namespace

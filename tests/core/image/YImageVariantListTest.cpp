@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YCoreTestSupport.h"
 #include "core/image/YImageEntry.h"
 #include "core/image/YYIMGTestSupport.h"
 #include "core/system/YImageRegistry.h"
@@ -15,7 +16,7 @@ using image_test::Bytes;
 
 namespace {
 
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 class YImageVariantListTest : public ::testing::Test {
  protected:
@@ -49,8 +50,6 @@ class YImageVariantListTest : public ::testing::Test {
   YImageVariantList list;
   image_test::ScratchFolder folder;
 };
-
-}  // namespace
 
 TEST_F(YImageVariantListTest, NameFoundNowhereAddsNothing) {
   Load("NoSuchPicture", &registry, Text(folder.Dir()));
@@ -209,3 +208,5 @@ TEST_F(YImageVariantListTest, FolderPicturesJoinThePluginRegistry) {
   EXPECT_FALSE(sliders[1]->loaded);  // a YIMG waits for its first use
   EXPECT_EQ(sliders[1]->bitmap.Width(), 16);
 }
+
+}  // namespace

@@ -87,16 +87,6 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 }  // namespace
 
 TEST(YSettingsFileTest, EveryFormLoadsBackEqualFromTheStreamPosition) {

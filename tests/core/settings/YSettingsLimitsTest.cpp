@@ -47,35 +47,6 @@ const YXMLItem& SampleTree() {
 constexpr int64_t kItems = 1 + kEntries;
 constexpr int64_t kAttributes = 1 + 2 * kEntries;
 
-enum class Form { kText, kCompressedText, kYBX, kCompressedYBX, kEncodedLine };
-
-struct FormCase {
-  const char* name;
-  Form form;
-};
-
-const FormCase kForms[] = {
-    {"text", Form::kText},
-    {"compressed text", Form::kCompressedText},
-    {"YBX", Form::kYBX},
-    {"compressed YBX", Form::kCompressedYBX},
-    {"$ line", Form::kEncodedLine},
-};
-
-Bytes Saved(Form form) {
-  DisableYBXGuard ybx(false);
-  const YXMLItem& tree = SampleTree();
-  YMemoryStream stream;
-  switch (form) {
-    case Form::kText: tree.SaveAsText(stream, false, false); break;
-    case Form::kCompressedText: tree.SaveAsText(stream, true, false); break;
-    case Form::kYBX: tree.SaveToStream(stream, false); break;
-    case Form::kCompressedYBX: tree.SaveToStream(stream, true); break;
-    case Form::kEncodedLine: return ToBytes(Utf8(tree.SaveToEncodedText()) + "\n");
-  }
-  return Contents(stream);
-}
-
 // The bytes the reader of that form parses: the data after inflating and decoding.
 int64_t DataSize(Form form, const Bytes& saved) {
   switch (form) {
@@ -158,7 +129,7 @@ TEST(YSettingsLimitsTest, EachLimitAdmitsATreeAtItAndRefusesOneBeyondItInEveryFo
        [](Form, const Bytes&) { return static_cast<int64_t>(kLongValue.size()); }},
   };
   for (const FormCase& f : kForms) {
-    const Bytes data = Saved(f.form);
+    const Bytes data = SavedAs(SampleTree(), f.form);
     for (const LimitCase& c : limits) {
       SCOPED_TRACE(std::string(f.name) + ", " + c.what);
       const int64_t exact = c.exact(f.form, data);
@@ -205,13 +176,13 @@ TEST(YSettingsLimitsTest, EveryLoaderTakesLimits) {
   for (const LoaderCase& c : loaders) {
     SCOPED_TRACE(c.name);
     YMemoryStream stream;
-    Load(stream, Saved(c.form));
+    Load(stream, SavedAs(SampleTree(), c.form));
     YXMLItem item(YString("earlier"));
     ExpectThrows([&] { c.load(item, stream); }, message, kErrorInvalidData);
     EXPECT_TRUE(IsEmptyTree(item));
   }
   // ReadYBXCommands works on a block in memory and counts items too.
-  const Bytes raw = Saved(Form::kYBX);
+  const Bytes raw = SavedAs(SampleTree(), Form::kYBX);
   YBuffer block;
   block.AttachExternal(const_cast<uint8_t*>(raw.data()), static_cast<int64_t>(raw.size()));
   YXMLItem item;
@@ -314,7 +285,7 @@ TEST(YSettingsLimitsTest, RunningOutOfMemoryInALoadIsAnExceptionAndAnEmptyTree) 
   for (const FormCase& f : kForms) {
     SCOPED_TRACE(f.name);
     YMemoryStream stream;
-    Load(stream, Saved(f.form));
+    Load(stream, SavedAs(SampleTree(), f.form));
     YXMLItem item;
     {
       FailingItemPool failing;

@@ -33,35 +33,6 @@ const YXMLItem& StateTree() {
   return *tree;
 }
 
-enum class Form { kText, kYBX, kCompressedYBX, kCompressedText, kEncodedLine };
-
-struct FormCase {
-  const char* name;
-  Form form;
-};
-
-const FormCase kForms[] = {
-    {"text", Form::kText},
-    {"YBX", Form::kYBX},
-    {"compressed YBX", Form::kCompressedYBX},
-    {"compressed text", Form::kCompressedText},
-    {"$ line", Form::kEncodedLine},
-};
-
-Bytes Saved(Form form) {
-  DisableYBXGuard ybx(false);
-  const YXMLItem& tree = StateTree();
-  YMemoryStream stream;
-  switch (form) {
-    case Form::kText: tree.SaveAsText(stream, false, false); break;
-    case Form::kYBX: tree.SaveToStream(stream, false); break;
-    case Form::kCompressedYBX: tree.SaveToStream(stream, true); break;
-    case Form::kCompressedText: tree.SaveAsText(stream, true, false); break;
-    case Form::kEncodedLine: return ToBytes(Utf8(tree.SaveToEncodedText()) + "\n");
-  }
-  return Contents(stream);
-}
-
 bool IsText(Form form) { return form == Form::kText || form == Form::kCompressedText; }
 bool IsYBX(Form form) { return form == Form::kYBX || form == Form::kCompressedYBX; }
 
@@ -137,7 +108,7 @@ TEST(YSettingsFileTest, AFailingMediumReachesTheCallerAndLeavesTheTreeEmpty) {
       {"on the seek back", [](const Bytes& b) { return b.size() + 1; }, true},
   };
   for (const FormCase& form : kForms) {
-    const Bytes bytes = Saved(form.form);
+    const Bytes bytes = SavedAs(StateTree(), form.form);
     for (const EntryPoint& point : EntryPoints()) {
       if (!point.applies(form.form)) continue;
       for (const Failure& failure : failures) {
@@ -161,7 +132,7 @@ TEST(YSettingsFileTest, AFailingMediumReachesTheCallerAndLeavesTheTreeEmpty) {
 }
 
 TEST(YSettingsFileTest, TextThatEndsWithElementsOpenLoadsAsFarAsItGoesAndSaysSo) {
-  const std::string text = ToText(Saved(Form::kText));
+  const std::string text = ToText(SavedAs(StateTree(), Form::kText));
   // The root, seven whole entries, and the eighth one stopping inside its value.
   size_t at = 0;
   for (int i = 0; i < 8; ++i) at = text.find("gain trim", at) + 1;
@@ -209,7 +180,7 @@ TEST(YSettingsFileTest, TextThatEndsWithElementsOpenLoadsAsFarAsItGoesAndSaysSo)
 TEST(YSettingsFileTest, CompressedDataCutShortIsNoTree) {
   for (Form form : {Form::kCompressedText, Form::kCompressedYBX}) {
     SCOPED_TRACE(IsText(form) ? "text" : "YBX");
-    Bytes bytes = Saved(form);
+    Bytes bytes = SavedAs(StateTree(), form);
     bytes.resize(bytes.size() / 2);
     YXMLItem item;
     MakeStale(item);
@@ -233,7 +204,7 @@ TEST(YSettingsFileTest, TheFirstBytesPickOneReaderThatReadsTheMediumOnce) {
   for (const FormCase& form : kForms) {
     if (form.form == Form::kEncodedLine) continue;  // its line is decoded into memory
     SCOPED_TRACE(form.name);
-    const Bytes bytes = Saved(form.form);
+    const Bytes bytes = SavedAs(StateTree(), form.form);
     CountingStream stream(bytes);
     YXMLItem item;
     EXPECT_TRUE(item.LoadFromStream(stream).IsComplete());
@@ -247,7 +218,7 @@ TEST(YSettingsFileTest, TheFirstBytesPickOneReaderThatReadsTheMediumOnce) {
 TEST(YSettingsFileTest, ReadsYBXFromAMediumThatHandsOutFewerBytesThanAsked) {
   // Only a read of 0 bytes ends the data; the YBX block must not end at the first short read.
   for (Form form : {Form::kYBX, Form::kCompressedYBX, Form::kText}) {
-    TrickleStream stream(Saved(form));
+    TrickleStream stream(SavedAs(StateTree(), form));
     YXMLItem item;
     EXPECT_TRUE(item.LoadFromStream(stream).IsComplete());
     EXPECT_EQ(item.Compare(StateTree()), 0);

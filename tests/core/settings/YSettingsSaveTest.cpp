@@ -77,13 +77,6 @@ void Save(const std::string& path, const std::string& label) { Tree(label).SaveT
   return ::testing::AssertionSuccess();
 }
 
-void WriteWholeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadWholeFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct stat StatusOf(const std::string& path) {
   struct stat status {};
   EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
@@ -257,7 +250,7 @@ TEST(YSettingsFileTest, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(folder.Names(), expected);
   EXPECT_EQ(fs::read_symlink(folder.File(statePrefix + "0000000000000001.ytmp")).string(), "victim");
-  for (const std::string& name : decoys) EXPECT_EQ(ReadWholeFileText(folder.File(name)), "someone's") << name;
+  for (const std::string& name : decoys) EXPECT_EQ(ReadWholeFile(folder.File(name)), "someone's") << name;
 
   // Once nobody writes it any more, it is a leftover like the others.
   close(lock);

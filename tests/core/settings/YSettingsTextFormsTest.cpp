@@ -17,8 +17,6 @@ using namespace settings_test;
 // keep them as characters (and keep what follows them) in every form a tree is saved in.
 const char16_t kPlaneSixteen[] = u"a\U0010FE41b\U0010FEE9c";
 
-enum class Form { kText, kCompressedText, kYBX, kCompressedYBX, kEncodedLine };
-
 TEST(YXMLItemTest, PlaneSixteenTextSurvivesEveryForm) {
   const YString text = YString::FromUnits(kPlaneSixteen);
   YXMLItem item;

@@ -17,15 +17,17 @@ namespace {
 
 using namespace core_test;
 
-Bytes SampleData(size_t n, uint32_t seed = 11) {
+Bytes BZIP2SampleData(size_t n, uint32_t seed = 11) {
   return WordSample(n, seed, {"band ", "crossover ", "drive ", "mix ", "output ", "side chain "}, 3);
 }
 
-Bytes Compress(const Bytes& data, int32_t level, size_t piece = SIZE_MAX) {
+Bytes CompressBZIP2(const Bytes& data, int32_t level, size_t piece = SIZE_MAX) {
   return CompressThrough<YBZIP2Stream>(data, level, piece);
 }
 
-Bytes Decompress(const Bytes& compressed, int64_t piece = 4096) { return DecompressThrough<YBZIP2Stream>(compressed, piece); }
+Bytes DecompressBZIP2(const Bytes& compressed, int64_t piece = 4096) {
+  return DecompressThrough<YBZIP2Stream>(compressed, piece);
+}
 
 // Decompression by the library alone, for what the stream wrote.
 Bytes DirectDecompress(const Bytes& compressed, size_t expected) {
@@ -42,16 +44,16 @@ Bytes DirectDecompress(const Bytes& compressed, size_t expected) {
 }  // namespace
 
 TEST(YBZIP2StreamTest, CompressingNothingWritesAValidEmptyStream) {
-  const Bytes empty = Compress({}, 100);
+  const Bytes empty = CompressBZIP2({}, 100);
   ASSERT_GE(empty.size(), 4u);
   EXPECT_EQ(std::string(empty.begin(), empty.begin() + 4), "BZh9");
   EXPECT_TRUE(DirectDecompress(empty, 0).empty());
-  EXPECT_TRUE(Decompress(empty).empty());
+  EXPECT_TRUE(DecompressBZIP2(empty).empty());
 }
 
 TEST(YBZIP2StreamTest, LevelSelectsTheBlockSize) {
   // Several blocks at the smallest size: the data spans blocks of 100 000 bytes.
-  const Bytes data = SampleData(250000);
+  const Bytes data = BZIP2SampleData(250000);
   struct Case {
     int32_t quality;
     char blockDigit;
@@ -60,23 +62,25 @@ TEST(YBZIP2StreamTest, LevelSelectsTheBlockSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quality);
     EXPECT_EQ(YBZIP2Stream::BlockSizeFor(c.quality), c.blockDigit - '0');
-    const Bytes compressed = Compress(data, c.quality, 10000);
+    const Bytes compressed = CompressBZIP2(data, c.quality, 10000);
     EXPECT_EQ(std::string(compressed.begin(), compressed.begin() + 4), std::string("BZh") + c.blockDigit);
     EXPECT_EQ(DirectDecompress(compressed, data.size()), data);
   }
-  EXPECT_EQ(Decompress(Compress(data, 1, 333)), data);
+  EXPECT_EQ(DecompressBZIP2(CompressBZIP2(data, 1, 333)), data);
 }
 
 TEST(YBZIP2StreamTest, ReadsComeBackInFullPiecesUntilTheLast) {
-  const Bytes data = SampleData(10000);
-  CheckReadsInFullPieces<YBZIP2Stream>(Compress(data, 100), data);
-  for (int64_t piece : {int64_t{1}, int64_t{999}, int64_t{1} << 20}) EXPECT_EQ(Decompress(Compress(data, 100), piece), data);
+  const Bytes data = BZIP2SampleData(10000);
+  CheckReadsInFullPieces<YBZIP2Stream>(CompressBZIP2(data, 100), data);
+  for (int64_t piece : {int64_t{1}, int64_t{999}, int64_t{1} << 20}) {
+    EXPECT_EQ(DecompressBZIP2(CompressBZIP2(data, 100), piece), data);
+  }
 }
 
 TEST(YBZIP2StreamTest, BadSourcesGiveTheInvalidContentError) {
-  Bytes truncated = Compress(SampleData(10000), 100);
+  Bytes truncated = CompressBZIP2(BZIP2SampleData(10000), 100);
   truncated.resize(truncated.size() / 2);
-  Bytes endCut = Compress(SampleData(100), 100);
+  Bytes endCut = CompressBZIP2(BZIP2SampleData(100), 100);
   endCut.resize(endCut.size() - 3);
   const std::string garbage = "this is not bzip2 data";
   struct Case {
@@ -97,7 +101,7 @@ TEST(YBZIP2StreamTest, BadSourcesGiveTheInvalidContentError) {
 }
 
 TEST(YBZIP2StreamTest, CloseBeforeFinishIsRefusedAndDestructionIsQuiet) {
-  const Bytes data = SampleData(3000);
+  const Bytes data = BZIP2SampleData(3000);
   YMemoryStream target;
   YBZIP2Stream b;
   b.Open(&target, true, 100);
@@ -114,7 +118,7 @@ TEST(YBZIP2StreamTest, CloseBeforeFinishIsRefusedAndDestructionIsQuiet) {
   b.Finish();
   EXPECT_NO_THROW(b.Close());
   EXPECT_EQ(b.ReturnSubstream(), nullptr);
-  EXPECT_EQ(Decompress(Contents(target)), data);
+  EXPECT_EQ(DecompressBZIP2(Contents(target)), data);
 
   YMemoryStream other;
   EXPECT_NO_THROW({

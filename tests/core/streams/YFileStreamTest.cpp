@@ -60,8 +60,6 @@ class YFileStreamTest : public ::testing::Test {
 
 class YConsoleStreamTest : public YFileStreamTest {};
 
-}  // namespace
-
 TEST_F(YFileStreamTest, MissingFileThrowsWithSystemTextAndStaysClosed) {
   YFileStream stream;
   ExpectThrows([&] { stream.Open(Name("missing.bin"), YFileStream::kOpenRead); },
@@ -276,3 +274,5 @@ TEST_F(YConsoleStreamTest, StandardHandles) {
   EXPECT_EQ(console.GetName().Length(), 0);
   console.Flush();
 }
+
+}  // namespace

@@ -25,7 +25,9 @@ void Fill(YMemoryStream& stream, int64_t n) {
   stream.Write(bytes.data(), n);
 }
 
-std::string ReadText8(YStream& stream, int64_t capacity, int32_t* result) {
+// The whole buffer handed to ReadText8, preset to 0x7F and one byte beyond the capacity, so what the
+// call leaves alone shows too.
+std::string ReadText8Buffer(YStream& stream, int64_t capacity, int32_t* result) {
   std::string buffer(static_cast<size_t>(capacity) + 1, '\x7F');
   *result = stream.ReadText8(buffer.data(), capacity);
   return buffer;
@@ -141,12 +143,12 @@ TEST(YMemoryStreamTest, LineReaderReadsStraightFromTheBlock) {
     YMemoryStream stream;
     stream.Write("a\r\nb", 4);
     stream.Seek(0, kSeekStart);
-    EXPECT_STREQ(ReadText8(stream, 256, &result).c_str(), "a");
+    EXPECT_STREQ(ReadText8Buffer(stream, 256, &result).c_str(), "a");
     EXPECT_EQ(result, 0);
-    EXPECT_STREQ(ReadText8(stream, 256, &result).c_str(), "b");
+    EXPECT_STREQ(ReadText8Buffer(stream, 256, &result).c_str(), "b");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(stream.Position(), 4);
-    EXPECT_STREQ(ReadText8(stream, 256, &result).c_str(), "");
+    EXPECT_STREQ(ReadText8Buffer(stream, 256, &result).c_str(), "");
     EXPECT_EQ(result, 2);
   }
   {
@@ -154,7 +156,7 @@ TEST(YMemoryStreamTest, LineReaderReadsStraightFromTheBlock) {
     YMemoryStream stream;
     stream.Write("x\0y\n", 4);
     stream.Seek(0, kSeekStart);
-    const std::string line = ReadText8(stream, 256, &result);
+    const std::string line = ReadText8Buffer(stream, 256, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(line.substr(0, 4), std::string("x\0y\0", 4));
   }
@@ -162,14 +164,14 @@ TEST(YMemoryStreamTest, LineReaderReadsStraightFromTheBlock) {
     YMemoryStream stream;
     stream.Write("abc\n", 4);
     stream.Seek(0, kSeekStart);
-    const std::string first = ReadText8(stream, 3, &result);
+    const std::string first = ReadText8Buffer(stream, 3, &result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(first.substr(0, 3), std::string("ab\0", 3));
     EXPECT_EQ(first[3], '\x7F');  // nothing beyond the capacity is touched
-    EXPECT_STREQ(ReadText8(stream, 3, &result).c_str(), "c");
+    EXPECT_STREQ(ReadText8Buffer(stream, 3, &result).c_str(), "c");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(stream.Position(), 4);
-    EXPECT_EQ(ReadText8(stream, 0, &result)[0], '\x7F');
+    EXPECT_EQ(ReadText8Buffer(stream, 0, &result)[0], '\x7F');
     EXPECT_EQ(result, 0);
   }
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-uint32_t HSV(uint8_t hue, uint8_t saturation, uint8_t value) {
+uint32_t OpaqueFromHSV(uint8_t hue, uint8_t saturation, uint8_t value) {
   uint32_t color = 0xFF000000u;
   ConvertHSVToRGB(color, hue, saturation, value);
   return color;
@@ -32,10 +32,10 @@ TEST(YColorConversionTest, IndexColorStepsTheHueFromTheTop) {
       {INT32_MAX, 0xD1 ^ 0xFF},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IndexColor(c.index), HSV(c.hue, 128, 128)) << c.index;
+    EXPECT_EQ(IndexColor(c.index), OpaqueFromHSV(c.hue, 128, 128)) << c.index;
     EXPECT_EQ(IndexColor(c.index) >> 24, 0xFFu) << c.index;
   }
-  EXPECT_EQ(IndexColor(1, 255, 255), HSV(208, 255, 255));
+  EXPECT_EQ(IndexColor(1, 255, 255), OpaqueFromHSV(208, 255, 255));
 }
 
 TEST(YColorConversionTest, GetCategoryColorNamesThenWords) {

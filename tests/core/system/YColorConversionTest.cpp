@@ -21,11 +21,11 @@ struct ParseCase {
   uint32_t color;
 };
 
-struct HSV {
+struct HSVColor {
   int h, s, v;
 };
 
-HSV ToHSV(uint32_t color) {
+HSVColor ToHSV(uint32_t color) {
   uint8_t h = 0, s = 0, v = 0;
   ConvertRGBToHSV(color, h, s, v);
   return {h, s, v};
@@ -72,7 +72,7 @@ TEST(YColorConversionTest, EveryColourSurvivesItsText) {
 TEST(YColorConversionTest, ConvertRGBToHSV) {
   struct Case {
     uint32_t color;
-    HSV expected;
+    HSVColor expected;
   };
   const Case cases[] = {
       {0xFFFF0000u, {0, 255, 255}},    // pure red
@@ -86,7 +86,7 @@ TEST(YColorConversionTest, ConvertRGBToHSV) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.color);
-    const HSV got = ToHSV(c.color);
+    const HSVColor got = ToHSV(c.color);
     EXPECT_EQ(got.h, c.expected.h);
     EXPECT_EQ(got.s, c.expected.s);
     EXPECT_EQ(got.v, c.expected.v);

@@ -33,8 +33,6 @@ int GuardedCount(const std::function<int()>& body) {
   return result;
 }
 
-}  // namespace
-
 TEST_F(YExceptionTest, CarriesContextMessageAndCode) {
   const YException shortForm("File stream is not initialized.", kErrorNotInitialized);
   EXPECT_TRUE(shortForm.GetContext().IsEmpty());
@@ -123,3 +121,5 @@ TEST_F(YExceptionTest, WithoutAHookTheReportIsDiscarded) {
   EXPECT_TRUE(after);
   EXPECT_TRUE(gReports.empty());
 }
+
+}  // namespace

@@ -13,9 +13,8 @@
 namespace {
 
 using core_test::ExpectThrows;
+using core_test::Text;
 using image_test::Bytes;
-
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
 
 // n names of the form "img<k>" that all land in one bucket.
 std::vector<std::string> NamesInOneBucket(int n) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 // The data folders live in the test's own folder: common/ and user/ stand for the two data folders.
 class YModuleTest : public core_test::YTemporaryFolderTest {

@@ -29,8 +29,6 @@ class YVirtualMemoryTest : public ::testing::Test {
   char* base_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(YVirtualMemoryTest, PageSizeIsTheSystems) { EXPECT_EQ(page_, sysconf(_SC_PAGESIZE)); }
 
 TEST_F(YVirtualMemoryTest, NothingIsReservedForSizesBelowOne) {
@@ -82,3 +80,5 @@ TEST_F(YVirtualMemoryTest, ARefusalThrowsTheCapturedSystemTextAndKeepsTheCommitt
   const YException e = core_test::CatchYException([&] { ResizeVirtualMemory(base_, page_, 2 * page_); });
   EXPECT_EQ(core_test::MessageOf(e), expected);
 }
+
+}  // namespace

@@ -17,8 +17,7 @@
 namespace {
 
 using core_test::ExpectThrows;
-
-YString Text(const std::string& text) { return YString::FromUTF8(text); }
+using core_test::Text;
 
 // Variables x and y, and a compile-and-evaluate helper.
 class YExpressionTest : public ::testing::Test {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/YCoreTestSupport.h"
 #include "core/text/YString.h"
 
 namespace {
 
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 // The compiled terms, group by group, as the finders hold them (folded, lower case).
 std::vector<std::vector<std::string>> Groups(const YSearchQuery& query) {

@@ -6,17 +6,17 @@
 
 namespace {
 
-std::u16string Units(int32_t n) {
+std::u16string AlphabetUnits(int32_t n) {
   std::u16string t;
   for (int32_t i = 0; i < n; ++i) t.push_back(static_cast<char16_t>(u'a' + (i % 26)));
   return t;
 }
 
 // A heap YString of n units (also below the inline limit).
-YString MakeHeap(int32_t n) {
+YString MakeHeapAlphabet(int32_t n) {
   YString s;
   s.Reserve(n < 60 ? 60 : n);
-  const std::u16string t = Units(n);
+  const std::u16string t = AlphabetUnits(n);
   for (int32_t i = 0; i < n; ++i) s.WritableData()[i] = t[static_cast<size_t>(i)];
   s.SetLength(n);
   return s;
@@ -37,7 +37,7 @@ TEST(YShortStringTest, ConversionsFollowTheInlineLimit) {
       {23, true, 1, false, 0},   {24, true, 2, true, 0},   {300, true, 2, true, 0},
   };
   for (const Case& c : cases) {
-    const YString source = c.heapSource ? MakeHeap(c.length) : YString::FromUnits(Units(c.length));
+    const YString source = c.heapSource ? MakeHeapAlphabet(c.length) : YString::FromUnits(AlphabetUnits(c.length));
     if (!c.heapSource && c.length > 0) { ASSERT_EQ(source.GetKind(), 1); }
     const YShortString s = YShortString::FromString(source);
     SCOPED_TRACE(c.length);
@@ -68,7 +68,7 @@ TEST(YShortStringTest, LiteralsStayBorrowedInEveryType) {
 }
 
 TEST(YShortStringTest, HeapBlocksAreSharedAcrossAllThreeTypes) {
-  const YString big = MakeHeap(100);
+  const YString big = MakeHeapAlphabet(100);
   YShortString s = YShortString::FromString(big);
   {
     YTinyString t(s);
@@ -94,7 +94,7 @@ TEST(YTinyStringTest, ConversionsFollowTheInlineLimit) {
   const YString four = YString::FromTinyString(abcd);
   EXPECT_EQ(four.GetKind(), 1);
   EXPECT_EQ(four.ToUTF8(), "abcd");
-  const YTinyString sixty = YTinyString::FromString(MakeHeap(60));
+  const YTinyString sixty = YTinyString::FromString(MakeHeapAlphabet(60));
   const YString shared = YString::FromTinyString(sixty);
   EXPECT_EQ(shared.GetKind(), 2);
   EXPECT_EQ(shared.StoragePointer(), sixty.StoragePointer());
@@ -171,14 +171,14 @@ TEST(YTinyStringTest, ReserveKeepsUnitsAndMovesOnlyWhenNeeded) {
   EXPECT_EQ(two.BlockCapacity(), 64);
 
   // A shared block: the reserving text gets its own buffer, the other holder keeps its units.
-  const YTinyString holder = YTinyString::FromString(MakeHeap(8));
+  const YTinyString holder = YTinyString::FromString(MakeHeapAlphabet(8));
   YTinyString shared(holder);
   ASSERT_EQ(holder.BlockReferences(), 2);
   shared.Reserve(10);
   EXPECT_EQ(holder.BlockReferences(), 1);
   EXPECT_NE(shared.StoragePointer(), holder.StoragePointer());
   shared.WritableData()[0] = u'Z';
-  EXPECT_EQ(holder.ToString().ToU16(), Units(8));
+  EXPECT_EQ(holder.ToString().ToU16(), AlphabetUnits(8));
   EXPECT_EQ(shared.Length(), 8);
 
   // A borrowed literal is widened: inline up to 3 units, else into a block.

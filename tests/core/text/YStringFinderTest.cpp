@@ -15,7 +15,7 @@ enum class Width { k8Bit, k16Bit };
 
 // A text of the asked width: 8-bit texts borrow the literal (Latin-1 bytes), 16-bit ones are UTF-8
 // decoded into the string's own units.
-YString Text(const char* text, Width width) {
+YString TextOfWidth(const char* text, Width width) {
   return width == Width::k8Bit ? YString::FromStaticText(text) : YString::FromUTF8(text);
 }
 
@@ -36,7 +36,7 @@ int32_t ReferenceFind(const YStringFinder& finder, const YString& text, int32_t 
   return -1;
 }
 
-struct FindCase {
+struct FinderCase {
   const char* pattern;
   YStringFinder::YCaseMode mode;
   const char* text;
@@ -51,7 +51,7 @@ constexpr auto kMatch = YStringFinder::kMatchCase;
 }  // namespace
 
 TEST(YStringFinderTest, FindsByTheTextPreparationRules) {
-  const FindCase cases[] = {
+  const FinderCase cases[] = {
       {"ab", kIgnore, "xxÁBc", Width::k16Bit, 0, 2},  // accent folded, case mapped
       {"ab", kIgnore, "xxAB", Width::k8Bit, 0, 2},
       {"ab", kMatch, "xxAB", Width::k8Bit, 0, -1},
@@ -75,9 +75,9 @@ TEST(YStringFinderTest, FindsByTheTextPreparationRules) {
       {"", kMatch, "", Width::k8Bit, 0, 0},
       {"a", kIgnore, "", Width::k8Bit, 0, -1},
   };
-  for (const FindCase& c : cases) {
+  for (const FinderCase& c : cases) {
     const YStringFinder finder(YString::FromUTF8(c.pattern), c.mode);
-    const YString text = Text(c.text, c.width);
+    const YString text = TextOfWidth(c.text, c.width);
     ASSERT_EQ(text.Is8Bit(), c.width == Width::k8Bit) << c.text;
     EXPECT_EQ(finder.Find(text, c.start), c.expected)
         << "'" << c.pattern << "' in '" << c.text << "' from " << c.start << (c.mode == kMatch ? " (case)" : "");

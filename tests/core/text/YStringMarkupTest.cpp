@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "core/YCoreTestSupport.h"
 #include "core/text/YString.h"
 
 namespace {
 
-YString Text(const std::string& utf8) { return YString::FromUTF8(utf8); }
+using core_test::Text;
 
 TEST(YStringTest, StripMarkupTurnsMarkupIntoPlainText) {
   struct Case {

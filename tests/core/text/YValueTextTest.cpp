@@ -39,7 +39,7 @@ class YValueTextTest : public ::testing::Test {
 
 using DoubleFormatter = YString (*)(double);
 
-struct DoubleCase {
+struct FormatterCase {
   const char* function;
   DoubleFormatter format;
   double value;
@@ -48,16 +48,14 @@ struct DoubleCase {
 
 #define F(fn) #fn, fn
 
-void ExpectTexts(const DoubleCase* begin, const DoubleCase* end) {
-  for (const DoubleCase* c = begin; c != end; ++c) {
+void ExpectTexts(const FormatterCase* begin, const FormatterCase* end) {
+  for (const FormatterCase* c = begin; c != end; ++c) {
     EXPECT_EQ(c->format(c->value).ToUTF8(), c->expected) << c->function << "(" << c->value << ")";
   }
 }
 
 // The frequency of a MIDI note number in equal temperament, A4 = 440 Hz.
 double NoteFrequency(double note) { return 440.0 * std::exp2((note - 69.0) / 12.0); }
-
-}  // namespace
 
 TEST_F(YValueTextTest, ACommaLocaleIsInEffect) {
   if (!commaLocale_) GTEST_SKIP() << "no de_DE locale installed";
@@ -67,7 +65,7 @@ TEST_F(YValueTextTest, ACommaLocaleIsInEffect) {
 }
 
 TEST_F(YValueTextTest, DoubleValuesGiveTheirDisplayTexts) {
-  const DoubleCase cases[] = {
+  const FormatterCase cases[] = {
       {F(FormatMilliseconds), 0.00005, "0.050 ms"},
       {F(FormatMilliseconds), 0.0005, "0.50 ms"},
       {F(FormatMilliseconds), 0.005, "5.0 ms"},
@@ -152,7 +150,7 @@ TEST_F(YValueTextTest, DoubleValuesGiveTheirDisplayTexts) {
 // Where no text is defined for a value the functions still give one, and no NaN, infinity or huge
 // value reaches an integer conversion (the sanitizer build would stop on one).
 TEST_F(YValueTextTest, NonFiniteAndHugeValuesGiveDefinedTexts) {
-  const DoubleCase cases[] = {
+  const FormatterCase cases[] = {
       {F(FormatMilliseconds), kNaN, "0 ms"},
       {F(FormatMilliseconds), kInf, "inf ms"},
       {F(FormatMilliseconds), -kInf, "-inf ms"},
@@ -263,3 +261,5 @@ TEST_F(YValueTextTest, TypedFrequenciesReadKilohertzInAnyCase) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseFrequency(YString::FromUTF8(c.text)), c.expected) << c.text;
 }
+
+}  // namespace

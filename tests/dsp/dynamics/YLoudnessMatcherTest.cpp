@@ -71,8 +71,6 @@ class YLoudnessMatcherTest : public YTierTest {};
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YLoudnessMatcherTest, testing::ValuesIn(kTierLevels), TierName);
 
-}  // namespace
-
 // ---- Set-up -----------------------------------------------------------------------------------------
 
 struct SetupCase {
@@ -405,3 +403,5 @@ TEST_P(YLoudnessMatcherTest, BadSetupsThrowAndChangeNothing) {
   EXPECT_EQ(matcher.GetCurrentGain(), 0.0);
   EXPECT_EQ(matcher.GetHoldCountdown(), kHold48k);
 }
+
+}  // namespace

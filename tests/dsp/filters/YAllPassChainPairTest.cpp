@@ -7,17 +7,8 @@
 #include <complex>
 
 #include "core/system/YException.h"
+#include "dsp/YDspTestSupport.h"
 #include "dsp/filters/YFilterSection.h"
-
-namespace {
-
-std::complex<double> Response(const YFilterSection& s, double w) {
-  const std::complex<double> z1 = std::polar(1.0, -w);
-  const std::complex<double> z2 = z1 * z1;
-  return (s.B0 + s.B1 * z1 + s.B2 * z2) / (1.0 - s.C1 * z1 - s.C2 * z2);
-}
-
-}  // namespace
 
 TEST(YAllPassChainPairTest, EachChainPassesEveryFrequencyAtUnitGain) {
   for (int32_t row = 0; row < kAllPassChainRows; ++row) {
@@ -27,7 +18,7 @@ TEST(YAllPassChainPairTest, EachChainPassesEveryFrequencyAtUnitGain) {
       for (int i = 0; i <= 200; ++i) {
         const double w = 3.141592653589793 * i / 200.0;
         std::complex<double> h = 1.0;
-        for (int j = chain; j < kAllPassChainSections; j += 2) h *= Response(sections[j], w);
+        for (int j = chain; j < kAllPassChainSections; j += 2) h *= dsp_test::SectionResponse(sections[j], w);
         EXPECT_NEAR(std::abs(h), 1.0, 1e-12) << "row " << row << " chain " << chain << " w " << w;
       }
     }

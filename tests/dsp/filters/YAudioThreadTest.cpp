@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dsp/YAllocationProbe.h"
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/spectral/YFFTConvolver.h"
 #include "dsp/filters/YFilterSection.h"
@@ -163,17 +164,10 @@ extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
 
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 512;
+using dsp_test::kRate;
+using dsp_test::Noise;
 
-std::vector<float> Noise(int32_t n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
-  }
-  return v;
-}
+constexpr int32_t kBlock = 512;
 
 // A cascade of low passes with its states for two channels, designed and prepared at set-up.
 struct Chain {
@@ -245,7 +239,7 @@ TEST_P(YFilterSectionAudioThreadTest, ProbesSeeAllocationsAndLocks) {
 }
 
 TEST_P(YFilterSectionAudioThreadTest, CascadesAfterWarmUpNeitherAllocateNorLock) {
-  const std::vector<float> in = Noise(kBlock, 3);
+  const std::vector<float> in = Noise(kBlock, 3, 0.5f);
   std::vector<float> out(2 * kBlock);
   for (const ChainCase& c : kChains) {
     SCOPED_TRACE(testing::Message() << c.sections << (c.fusable ? " fused" : " plain"));
@@ -277,7 +271,7 @@ TEST_P(YFilterSectionAudioThreadTest, SingleSectionAndPairKernelsNeitherAllocate
   YFilterSection::PrepareCascade(pair, 2);
   YFilterState state, saturated;
   double fused[8] = {};
-  const std::vector<float> in = Noise(kBlock, 5);
+  const std::vector<float> in = Noise(kBlock, 5, 0.5f);
   std::vector<double> wide(in.begin(), in.end());
   std::vector<float> out(kBlock);
   std::vector<double> wideOut(kBlock);
@@ -298,7 +292,7 @@ TEST_P(YFilterSectionAudioThreadTest, SingleSectionAndPairKernelsNeitherAllocate
 TEST_P(YFilterSectionAudioThreadTest, ProcessingNeverWritesSectionsOrPairs) {
   // Prepared, and stale (redesigned or copied without preparing): the kernels read only, so sections
   // shared by several channels never race.
-  const std::vector<float> in = Noise(600, 9);
+  const std::vector<float> in = Noise(600, 9, 0.5f);
   std::vector<float> out(1200);
   for (const ChainCase& c : kChains) {
     for (const bool stale : {false, true}) {
@@ -321,7 +315,7 @@ class YOversamplerAudioThreadTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YOversamplerAudioThreadTest, testing::ValuesIn(kTierLevels), TierName);
 
 TEST_P(YOversamplerAudioThreadTest, RoundTripsAfterTheFirstBlockNeitherAllocateNorLock) {
-  const std::vector<float> in = Noise(kBlock, 11);
+  const std::vector<float> in = Noise(kBlock, 11, 0.5f);
   std::vector<float> out(kBlock);
   for (const YOversamplingQuality quality : {YOversamplingQuality::Normal, YOversamplingQuality::High}) {
     for (const int32_t factor : {2, 4, 8, 16}) {
@@ -356,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperAudioThreadTest, testing::ValuesIn(kT
 
 TEST_P(YWaveshaperAudioThreadTest, BlocksAfterWarmUpNeitherAllocateNorLock) {
   // Set-up every block as the owners do, through every variant, ramped and flat, stereo 512.
-  const std::vector<float> left = Noise(kBlock, 11), right = Noise(kBlock, 12);
+  const std::vector<float> left = Noise(kBlock, 11, 0.5f), right = Noise(kBlock, 12, 0.5f);
   std::vector<float> outLeft(kBlock), outRight(kBlock);
   const float* ins[2] = {left.data(), right.data()};
   float* outs[2] = {outLeft.data(), outRight.data()};
@@ -381,7 +375,7 @@ TEST_P(YWaveshaperAudioThreadTest, BlocksAfterWarmUpNeitherAllocateNorLock) {
 
 TEST_P(YWaveshaperAudioThreadTest, LargeHarmonicsBlocksAllocateOnlyOnce) {
   // Beyond the stack scratch the pool serves the scratch: the first block fills it, later ones reuse.
-  std::vector<float> data = Noise(20000, 13);
+  std::vector<float> data = Noise(20000, 13, 0.5f);
   const YHarmonicsGenerator harmonics{1.0, 1.0, 0.3, 0.2, 0.1, 0.05};
   harmonics.Process(data.data(), 20000);
   AudioThreadProbe probe;
@@ -397,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YLoudnessMatcherAudioThreadTest, testing::Values
 
 TEST_P(YLoudnessMatcherAudioThreadTest, BlocksAfterWarmUpNeitherAllocateNorLock) {
   // Three channels (heap filter histories and delay lines), K-weighted and plain, with a delay.
-  const std::vector<float> a = Noise(kBlock, 21), b = Noise(kBlock, 22), c = Noise(kBlock, 23);
+  const std::vector<float> a = Noise(kBlock, 21, 0.5f), b = Noise(kBlock, 22, 0.5f), c = Noise(kBlock, 23, 0.5f);
   const float* ins[3] = {a.data(), b.data(), c.data()};
   std::vector<float> outs[3];
   float* outPointers[3];
@@ -428,7 +422,7 @@ TEST_P(YLoudnessMatcherAudioThreadTest, BlocksAfterWarmUpNeitherAllocateNorLock)
 TEST_P(YLoudnessMatcherAudioThreadTest, LongBlocksAllocateOnlyOnce) {
   // Beyond 1024 samples the pool serves the scratch: the first block fills it, later ones reuse.
   constexpr int32_t kLong = 4096;
-  const std::vector<float> a = Noise(kLong, 24), b = Noise(kLong, 25);
+  const std::vector<float> a = Noise(kLong, 24, 0.5f), b = Noise(kLong, 25, 0.5f);
   const float* ins[2] = {a.data(), b.data()};
   std::vector<float> left(kLong), right(kLong);
   float* outs[2] = {left.data(), right.data()};
@@ -464,7 +458,7 @@ TEST_P(YSpectralAudioThreadTest, BlocksAfterWarmUpDoNotAllocate) {
   settings.smoothingWidth = 8;
   YSpectralBandSplitter splitter;
   splitter.Setup(settings);
-  const std::vector<float> left = Noise(kBlock, 21), right = Noise(kBlock, 22);
+  const std::vector<float> left = Noise(kBlock, 21, 0.5f), right = Noise(kBlock, 22, 0.5f);
   std::vector<float> out[4];
   for (auto& o : out) o.resize(kBlock);
   const float* inputs[] = {left.data(), right.data()};
@@ -473,7 +467,7 @@ TEST_P(YSpectralAudioThreadTest, BlocksAfterWarmUpDoNotAllocate) {
 
   YFFTConvolver convolver(1);
   convolver.SetGaussian(64.0, 0.0);
-  std::vector<float> table = Noise(8192, 23);
+  std::vector<float> table = Noise(8192, 23, 0.5f);
 
   YPitchFrameAnalyzer pitch;
   pitch.settings.minFrequency = 50.0;
@@ -510,7 +504,7 @@ TEST_P(YSpectralAudioThreadTest, TransientSplitBlocksAfterWarmUpDoNotAllocate) {
   YSpectralBandSplitter splitter;
   splitter.Setup(settings);
   splitter.Clear();
-  const std::vector<float> left = Noise(kBlock, 24), right = Noise(kBlock, 25);
+  const std::vector<float> left = Noise(kBlock, 24, 0.5f), right = Noise(kBlock, 25, 0.5f);
   std::vector<float> out[4];
   for (auto& o : out) o.resize(kBlock);
   const float* inputs[] = {left.data(), right.data()};

@@ -12,10 +12,11 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/system/YException.h"
+#include "dsp/YDspTestSupport.h"
 
 namespace {
 
-constexpr double kRate = 48000.0;
+using dsp_test::kRate;
 constexpr double kDefaultQ = 0.70710678118654752;
 
 struct Made {
@@ -55,10 +56,8 @@ std::vector<Made> Design(const YEqualizerDesignSettings& s, const YEqualizerBand
   return made;
 }
 
-std::complex<double> Response(const YFilterSection& f, double hertz) {
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hertz / kRate);
-  const std::complex<double> z2 = z1 * z1;
-  return (f.B0 + f.B1 * z1 + f.B2 * z2) / (1.0 - f.C1 * z1 - f.C2 * z2);
+std::complex<double> ResponseAtHertz(const YFilterSection& f, double hertz) {
+  return dsp_test::SectionResponse(f, 2.0 * M_PI * hertz / kRate);
 }
 
 }  // namespace
@@ -209,10 +208,10 @@ TEST(YEqualizerSectionTest, ListeningPassesWhatTheBandAddsOrRemoves) {
   YFilterSection plain;
   plain.Design(YFilterType::Peak, 20.0 * std::log10(1.0 + std::pow(10.0, 6.0 / 20.0)), 1000.0, kRate, kDefaultQ);
   for (const double hertz : {0.0, 100.0, 1000.0, 5000.0, 20000.0}) {
-    const std::complex<double> expected = Response(plain, hertz) - 1.0;
-    EXPECT_NEAR(std::abs(Response(listen, hertz) - expected), 0.0, 1e-9) << hertz;
+    const std::complex<double> expected = ResponseAtHertz(plain, hertz) - 1.0;
+    EXPECT_NEAR(std::abs(ResponseAtHertz(listen, hertz) - expected), 0.0, 1e-9) << hertz;
   }
-  EXPECT_NEAR(std::abs(Response(listen, 1000.0)), std::pow(10.0, 9.5287 / 20.0) - 1.0, 1e-3);
+  EXPECT_NEAR(std::abs(ResponseAtHertz(listen, 1000.0)), std::pow(10.0, 9.5287 / 20.0) - 1.0, 1e-3);
 
   // The second switch listens as well; a low pass of order 1 is heard through two high passes.
   s.AutoListenEnabled = false;

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/system/YException.h"
+#include "dsp/YDspTestSupport.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = 48000.0;
+using dsp_test::Decibels;
+using dsp_test::kPi;
+using dsp_test::kRate;
 
 using Complex = std::complex<double>;
 
@@ -35,8 +37,6 @@ Complex Response(const YFilterSection& s, double frequency) {
 }
 
 double Magnitude(const YFilterSection& s, double frequency) { return std::abs(Response(s, frequency)); }
-
-double Decibels(double magnitude) { return 20.0 * std::log10(magnitude); }
 
 // A logarithmic grid from 10 Hz to just below Nyquist, DC and Nyquist included.
 std::vector<double> FrequencyGrid(double rate = kRate) {
@@ -319,14 +319,7 @@ TEST(YFilterSectionTest, DesignBiquadRejectsFirstOrderTypes) {
 
 namespace {
 
-std::vector<float> Noise(int n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
-  }
-  return v;
-}
+using dsp_test::Noise;
 
 std::vector<YFilterSection> FusableCascade() {
   std::vector<YFilterSection> sections(4);

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "core/system/YException.h"
 #include "dsp/spectral/YSignalWindow.h"
@@ -18,10 +18,9 @@
 namespace {
 
 using core_test::ExpectThrows;
-
-constexpr double kPi = std::numbers::pi;
-
-double Decibels(double magnitude) { return 20.0 * std::log10(std::fabs(magnitude)); }
+using dsp_test::Decibels;
+using dsp_test::kPi;
+using dsp_test::Noise;
 
 // The zero-phase response of symmetric taps at frequency/rate: h[c] + 2 sum h[c + j] cos(w j).
 double ZeroPhaseResponse(const YLinearPhaseFIR& fir, double frequency, double rate) {
@@ -31,15 +30,6 @@ double ZeroPhaseResponse(const YLinearPhaseFIR& fir, double frequency, double ra
   double sum = h[c];
   for (int32_t j = 1; j <= c; ++j) sum += 2.0 * static_cast<double>(h[c + j]) * std::cos(w * j);
   return sum;
-}
-
-std::vector<float> Noise(int32_t n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
-  }
-  return v;
 }
 
 // The oversampler's design: cutoff 0.49 r at f r, L taps requested, Kaiser 170 dB.

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "core/YCoreTestSupport.h"
 #include "core/system/YException.h"
@@ -20,10 +20,8 @@
 namespace {
 
 using core_test::ExpectThrows;
-
-constexpr double kPi = std::numbers::pi;
-
-double Decibels(double magnitude) { return 20.0 * std::log10(magnitude); }
+using dsp_test::Decibels;
+using dsp_test::kPi;
 
 // Upsample, copy the up-sampled block to the output (the identity plug-in), Downsample, in host
 // blocks of the given length.

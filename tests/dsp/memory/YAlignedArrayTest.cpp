@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "core/system/YException.h"
+#include "dsp/YDspTestSupport.h"
 #include "dsp/memory/YAlignedArray.h"
 
 namespace {
 
-bool Aligned32(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 31u) == 0; }
+using dsp_test::Aligned32;
 
 struct Record24 {
   double a;
@@ -43,7 +44,9 @@ Record120 Make<Record120>(int32_t i) {
   return r;
 }
 bool Same(float x, float y) { return x == y; }
-bool Same(const Record24& x, const Record24& y) { return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d; }
+bool Same(const Record24& x, const Record24& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
+}
 bool Same(const Record120& x, const Record120& y) {
   for (int k = 0; k < 15; ++k) {
     if (x.values[k] != y.values[k]) return false;
@@ -64,8 +67,6 @@ template <typename T>
 class YAlignedArrayTest : public testing::Test {};
 using ElementTypes = testing::Types<float, Record24, Record120>;
 TYPED_TEST_SUITE(YAlignedArrayTest, ElementTypes);
-
-}  // namespace
 
 TYPED_TEST(YAlignedArrayTest, ResizeKeepsElementsAndAlignment) {
   YAlignedArray<TypeParam> array;
@@ -205,3 +206,5 @@ TYPED_TEST(YAlignedArrayTest, LengthBeyondTheLargestCapacityThrowsAndKeepsTheArr
     }
   }
 }
+
+}  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Record24 {
+struct ThreeDoubles24 {
   double a, b, c;
 };
 struct Record48 {
@@ -18,17 +18,17 @@ struct Record48 {
 
 // A 232-byte record holding an inline array of up to eight 24-byte entries of its own.
 struct Record232 {
-  Record24* items;
+  ThreeDoubles24* items;
   int32_t capacity;
   int32_t count;
-  Record24 inlineItems[8];
+  ThreeDoubles24 inlineItems[8];
   int64_t tag[3];
 
   void Init(int32_t n, int64_t t) {
     items = inlineItems;
     capacity = 8;
     count = n;
-    for (int32_t i = 0; i < n; ++i) inlineItems[i] = Record24{double(t), double(i), 0.0};
+    for (int32_t i = 0; i < n; ++i) inlineItems[i] = ThreeDoubles24{double(t), double(i), 0.0};
     tag[0] = tag[1] = tag[2] = t;
   }
   void RepointInlineStorage() noexcept {
@@ -73,7 +73,7 @@ TEST(YInlineRecordArrayTest, CapacityMovesRecordsBetweenTheInlinePairAndTheHeap)
 }
 
 TEST(YInlineRecordArrayTest, TheAlignedMembersUseThirtyTwoByteAlignedBlocks) {
-  YInlineRecordArray24<Record24> array;
+  YInlineRecordArray24<ThreeDoubles24> array;
   array.SetCountZeroed(7);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(array.Items()) % 32, 0u);
   array[6].c = 4.0;

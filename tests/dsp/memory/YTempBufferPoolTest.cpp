@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/memory/YTempBufferPool.h"
 
 namespace {
 
-bool Aligned32(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 31u) == 0; }
+using dsp_test::Aligned32;
 
 // Every test starts from empty lists.
 class YTempBufferPoolTest : public testing::Test {
@@ -31,8 +32,6 @@ class YTempBufferPoolDeathTest : public YTempBufferPoolTest {
     YTempBufferPoolTest::SetUp();
   }
 };
-
-}  // namespace
 
 TEST_F(YTempBufferPoolTest, RequestSizesMapToClasses) {
   struct Case {
@@ -268,3 +267,5 @@ TEST(YBlockScratchTest, TheStackShareHoldsUpToItsSizeAndThePoolTheRest) {
   }
   EXPECT_EQ(GetFreeTempBufferCount(sizeClass), before) << "given back at the end of its scope";
 }
+
+}  // namespace

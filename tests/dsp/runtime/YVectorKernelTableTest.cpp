@@ -14,11 +14,6 @@
 
 namespace {
 
-template <typename F>
-YKernelAddress Address(F* f) {
-  return reinterpret_cast<YKernelAddress>(f);
-}
-
 // The kernel a level chooses: 0-7 SSE, 8 AVX2, 9 AVX-512.
 template <typename F>
 YKernelAddress ForLevel(int32_t level, F* sse, F* avx2, F* avx512) {

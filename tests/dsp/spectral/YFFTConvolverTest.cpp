@@ -7,20 +7,14 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "core/system/YException.h"
 #include "dsp/spectral/YFFTConvolver.h"
 
 namespace {
 
-std::vector<float> Noise(int32_t n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
-  }
-  return v;
-}
+using dsp_test::Noise;
 
 // A unit impulse at the centre of 2n + 1 taps.
 std::vector<float> Identity(int32_t n) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "core/YCoreTestSupport.h"
 #include "dsp/spectral/YOverlapAddEngine.h"
@@ -13,14 +14,7 @@
 
 namespace {
 
-std::vector<float> Noise(int32_t n, uint32_t seed) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
-  }
-  return v;
-}
+using dsp_test::Noise;
 
 // Hands every input spectrum on unchanged and counts the frames.
 class PassThroughEngine : public YMultiOverlapAddEngine {
@@ -98,7 +92,7 @@ TEST_P(YSpectralBandSplitterTest, EngineTimingAndLatency) {
 // One band: the input delayed by N, scaled by hopRatio * N / window sum times the overlapping
 // windows' sum, which is exactly 1 at overlaps 0.5 and 0.75 and ripples elsewhere.
 TEST_P(YSpectralBandSplitterTest, SingleBandReturnsTheDelayedInput) {
-  const std::vector<float> in = Noise(16384, 5);
+  const std::vector<float> in = Noise(16384, 5, 0.5f);
   for (double overlap : {0.5, 0.75, 0.6, 0.9}) {
     YSpectralBandSplitter splitter;
     YSpectralSplitSettings s = TwoBands(2048);
@@ -119,7 +113,7 @@ TEST_P(YSpectralBandSplitterTest, SingleBandReturnsTheDelayedInput) {
 }
 
 TEST_P(YSpectralBandSplitterTest, OutputsDoNotDependOnTheBlockSize) {
-  const std::vector<float> in = Noise(12000, 9);
+  const std::vector<float> in = Noise(12000, 9, 0.5f);
   for (double overlap : {0.5, 0.75}) {
     YSpectralBandSplitter reference;
     YSpectralSplitSettings s = TwoBands(1024);
@@ -164,7 +158,7 @@ TEST_P(YSpectralBandSplitterTest, WideTablesAndUnconfiguredEngines) {
   EXPECT_EQ(engine.GetInputSpectra()[2], nullptr);
   EXPECT_EQ(engine.GetOutputSpectra()[2], nullptr);
   EXPECT_EQ(engine.GetOutputSpectra()[5], nullptr);
-  const std::vector<float> left = Noise(1024, 1), right = Noise(1024, 2);
+  const std::vector<float> left = Noise(1024, 1, 0.5f), right = Noise(1024, 2, 0.5f);
   std::vector<float> out[4];
   for (auto& o : out) o.assign(1024, 0.0f);
   const float* inputs[] = {left.data(), right.data(), nullptr};
@@ -227,7 +221,7 @@ TEST_P(YSpectralBandSplitterTest, BandGainsFollowTheBinLevel) {
 TEST_P(YSpectralBandSplitterTest, LaterBandsCopyThePool) {
   YSpectralBandSplitter splitter;
   splitter.Setup(TwoBands(256));
-  const std::vector<float> in = Noise(2048, 4);
+  const std::vector<float> in = Noise(2048, 4, 0.5f);
   std::vector<float> a(1024), b(1024), again(1024);
   const float* inputs[] = {in.data()};
   float* outA[] = {a.data()};
@@ -357,7 +351,7 @@ TEST_P(YSpectralBandSplitterTest, TransientDetectorsTakeTheirTimingFromTheSettin
     ASSERT_EQ(splitter.GetDetectorChannels(), 1);
     EXPECT_TRUE(splitter.GetDetectors(0).empty());
     splitter.Clear();
-    const std::vector<float> in = Noise(64, 9);
+    const std::vector<float> in = Noise(64, 9, 0.5f);
     std::vector<float> out(64, 3.0f);
     const float* inputs[] = {in.data()};
     float* outputs[] = {out.data()};

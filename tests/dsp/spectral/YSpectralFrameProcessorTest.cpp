@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "core/system/YException.h"
+#include "dsp/YDspTestSupport.h"
 #include "dsp/spectral/YFFT.h"
 #include "dsp/spectral/YSpectralFrameProcessor.h"
 #include "dsp/YTierTestSupport.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925;
+using dsp_test::kTwoPi;
 
-std::vector<float> Noise(size_t n, uint32_t seed) {
+std::vector<float> UniformNoise(size_t n, uint32_t seed) {
   std::mt19937 generator(seed);
   std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
   std::vector<float> x(n);
@@ -64,7 +65,7 @@ TEST(YFFTTest, ScalingGainAndSize) {
 
   fft.SetSize(256);
   EXPECT_EQ(fft.GetOrder(), 8);
-  const std::vector<float> x = Noise(256, 1);
+  const std::vector<float> x = UniformNoise(256, 1);
   std::vector<float> data = x;
   fft.Forward(data.data());
   fft.Inverse(data.data());
@@ -109,7 +110,7 @@ TEST(YSpectralFrameProcessorTest, NewProcessor) {
   EXPECT_EQ(p.GetWindow().GetType(), kWindowHann);
   EXPECT_EQ(p.GetWindow().GetKaiserAttenuation(), 170.0);
   // Unconfigured (N = 0): returns at once instead of waiting for a frame that can never fill.
-  const std::vector<float> x = Noise(100, 2);
+  const std::vector<float> x = UniformNoise(100, 2);
   p.Process(x.data(), 100);
   p.Reset();
   EXPECT_TRUE(p.frames.empty());
@@ -132,7 +133,7 @@ TEST(YSpectralFrameProcessorTest, FramesPerStream) {
       {64, 0.5, 63, 0},         // not yet a frame: only stored
   };
   for (const Case& c : cases) {
-    const std::vector<float> x = Noise(c.samples, 3);
+    const std::vector<float> x = UniformNoise(c.samples, 3);
     for (int32_t block : {c.samples, 1, 7, 100}) {
       Recorder p(c.n, c.overlap);
       for (int32_t at = 0; at < c.samples; at += block) p.Process(x.data() + at, std::min(block, c.samples - at));
@@ -157,7 +158,7 @@ class YSpectralFrameProcessorTierTest : public YTierTest {};
 TEST_P(YSpectralFrameProcessorTierTest, WindowAndSpectrum) {
   const int32_t n = 64;
   Recorder p(n, 0.5);
-  const std::vector<float> x = Noise(2 * n, 4);
+  const std::vector<float> x = UniformNoise(2 * n, 4);
   p.Process(x.data(), 2 * n);
   ASSERT_EQ(p.spectra.size(), 3u);
   for (size_t j = 0; j < 3; ++j) {
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YSpectralFrameProcessorTierTest, testing::Values
 TEST(YSpectralFrameProcessorTest, ChangesInOnFrameCarryIntoTheOverlap) {
   Recorder p(16, 0.5);
   p.mark = 100.0f;
-  const std::vector<float> x = Noise(32, 5);
+  const std::vector<float> x = UniformNoise(32, 5);
   p.Process(x.data(), 32);
   ASSERT_EQ(p.frames.size(), 3u);
   EXPECT_EQ(p.frames[1][7], 100.0f);  // the first frame's last sample, 8 samples on
@@ -197,7 +198,7 @@ TEST(YSpectralFrameProcessorTest, ChangesInOnFrameCarryIntoTheOverlap) {
 
 TEST(YSpectralFrameProcessorTest, ConfigureAndReset) {
   Recorder p(64, 0.5);
-  const std::vector<float> x = Noise(100, 6);
+  const std::vector<float> x = UniformNoise(100, 6);
   p.Process(x.data(), 40);
   EXPECT_EQ(p.GetFill(), 40);
 
@@ -232,7 +233,7 @@ TEST(YSpectralFrameProcessorTest, ConfigureAndReset) {
 }
 
 TEST(YSpectralFrameProcessorTest, NegativeFrameSizeIsRefused) {
-  const std::vector<float> x = Noise(64, 7);
+  const std::vector<float> x = UniformNoise(64, 7);
   for (int32_t size : {-8, -1, std::numeric_limits<int32_t>::min()}) {
     // Never configured: a negative size must not pass as the empty frame.
     YSpectralFrameProcessor fresh;

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/spectral/YSpectralFrameSettings.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using dsp_test::kTwoPi;
 
 TEST(YSpectralFrameSettingsTest, Defaults) {
   YSpectralFrameSettings s;

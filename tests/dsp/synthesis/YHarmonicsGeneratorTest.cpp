@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/synthesis/YHarmonicsGenerator.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using dsp_test::kPi;
 
 class YHarmonicsGeneratorTest : public YTierTest {};
 
@@ -26,7 +26,7 @@ std::vector<float> Ramp(int32_t n, float from, float to) {
 }
 
 // The documented output in double: h1 g x + h2 2q^2 + h3 T3 + h4 (T4 - 1) + h5 T5, q = clip(g x).
-double Reference(const YHarmonicsGenerator& h, double x) {
+double ChebyshevSum(const YHarmonicsGenerator& h, double x) {
   const double q = std::clamp(h.gain * x, -1.0, 1.0);
   const double t3 = 4 * q * q * q - 3 * q;
   const double t4 = 8 * q * q * q * q - 8 * q * q + 1;
@@ -45,7 +45,7 @@ TEST_P(YHarmonicsGeneratorTest, MatchesTheChebyshevSum) {
       const std::vector<float> in = x;
       h.Process(x.data(), n);
       for (int32_t i = 0; i < n; ++i) {
-        ASSERT_NEAR(x[static_cast<size_t>(i)], Reference(h, in[static_cast<size_t>(i)]), 1e-5) << i;
+        ASSERT_NEAR(x[static_cast<size_t>(i)], ChebyshevSum(h, in[static_cast<size_t>(i)]), 1e-5) << i;
       }
     }
   }

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "dsp/YDspTestSupport.h"
 #include "dsp/YTierTestSupport.h"
 #include "core/settings/YGlobalOptions.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -19,7 +19,7 @@
 namespace {
 
 using State = YWaveshaper::ChannelState;
-constexpr double kPi = std::numbers::pi;
+using dsp_test::kPi;
 
 // Restores the process-wide option whatever a test does to it.
 class SaturationAntialiasingGuard {

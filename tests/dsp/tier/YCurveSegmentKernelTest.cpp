@@ -38,11 +38,6 @@ double BezierAt(double x0, double y0, double x1, double y1, double t, double tx,
   return (1 - s) * (1 - s) * y0 + 2 * s * (1 - s) * yc + s * s * y1;
 }
 
-using RampF = void (*)(const void*, float*, double, double, int32_t);
-using RampD = void (*)(const void*, double*, double, double, int32_t);
-using MappedF = void (*)(const void*, float*, const float*, int32_t);
-using MappedD = void (*)(const void*, double*, const double*, int32_t);
-
 struct Form {
   std::string name;
   const void* block;

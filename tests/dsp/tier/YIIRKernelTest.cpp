@@ -163,8 +163,6 @@ int32_t MachineLevel() {
   return level;
 }
 
-}  // namespace
-
 class YIIRKernelTest : public testing::TestWithParam<TierCase> {
  protected:
   void SetUp() override {
@@ -179,8 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YIIRKernelTest,
                          testing::Values(TierCase{2, "SSE"}, TierCase{kLevelAvx2, "AVX2"}, TierCase{kLevelAvx512, "AVX512"}),
                          [](const testing::TestParamInfo<TierCase>& info) { return std::string(info.param.name); });
 
-namespace {
-
 // The kernels a tier's slots 148-157 hold, in slot order; slot 154 of the AVX-512 tier is the AVX2
 // kernel.
 #define Y_IIR_TIER_KERNELS(T, MATRIX)                                                                 \
@@ -193,8 +189,6 @@ namespace {
    reinterpret_cast<YKernelAddress>(&T::BuildFusedPairBlockMatrix),                                   \
    reinterpret_cast<YKernelAddress>(&T::ProcessFilterCascade),                                        \
    reinterpret_cast<YKernelAddress>(&T::ProcessFilterCascadeIndirect)}
-
-}  // namespace
 
 TEST_P(YIIRKernelTest, SlotsHoldTheTiersKernels) {
   // One call through each of the ten slots resolves it.
@@ -282,8 +276,6 @@ TEST_P(YIIRKernelTest, SectionInPlaceAndCountZero) {
   EXPECT_EQ(state.X1, before.X1);
 }
 
-namespace {
-
 // 600 samples: 300 of a 1 kHz tone at the given amplitude (representable as float), then silence.
 std::vector<double> LoudTone(double amplitude) {
   std::vector<double> input(600);
@@ -314,8 +306,6 @@ void HeldResponse(Reference reference, const std::vector<double>& input, std::ve
   ASSERT_GT(apart, 1000.0);
 }
 
-}  // namespace
-
 TEST_P(YIIRKernelTest, LimitHoldsAndFeedsBack) {
   // +40 dB at 1 kHz driven by a loud 1 kHz tone: far beyond the limit.
   YFilterSection section = Designed(YFilterType::Peak, 40.0, 1000.0, 2.0);
@@ -338,8 +328,6 @@ TEST_P(YIIRKernelTest, LimitHoldsAndFeedsBack) {
 }
 
 // ---- Soft-saturated section (slot 150) ----------------------------------------------------------
-
-namespace {
 
 // Per sample in double, the tier's own arithmetic order: fused in the wide tiers.
 struct SaturatedReference {
@@ -372,8 +360,6 @@ struct SaturatedReference {
     return y;
   }
 };
-
-}  // namespace
 
 TEST_P(YIIRKernelTest, SoftSaturatedWithoutAmountIsTheLinearSection) {
   YFilterSection section = Designed(YFilterType::Peak, 12.0, 500.0, 1.5);
@@ -483,8 +469,6 @@ TEST_P(YIIRKernelTest, FusedPairFollowsTheFourthOrderRecursion) {
 
 // ---- Cascades (slots 156, 157) ------------------------------------------------------------------
 
-namespace {
-
 // Five sections with their owner's fuse mark on the first.
 std::vector<YFilterSection> FiveSections(bool fusable) {
   std::vector<YFilterSection> s;
@@ -526,8 +510,6 @@ void RunCascade(std::vector<YFilterSection>& sections, std::vector<YFilterState>
     at += static_cast<size_t>(counts[c]);
   }
 }
-
-}  // namespace
 
 TEST_P(YIIRKernelTest, FusedPairLimitHoldsAndFeedsBack) {
   // Two broad boosts around 1 kHz driven by a loud 1 kHz tone: the pair's output passes the limit.
@@ -759,3 +741,5 @@ TEST_P(YIIRKernelTest, UnpreparedCascadesRunTheSameFilterAsPreparedOnes) {
     }
   }
 }
+
+}  // namespace

@@ -18,11 +18,6 @@ namespace {
 
 using T = YVectorKernelTable;
 
-using RampF = void (*)(const void*, float*, double, double, int32_t);
-using RampD = void (*)(const void*, double*, double, double, int32_t);
-using MappedF = void (*)(const void*, float*, const float*, int32_t);
-using MappedD = void (*)(const void*, double*, const double*, int32_t);
-
 struct Kernels {
   YPatternForm form;
   const char* name;

@@ -25,7 +25,6 @@
 namespace {
 
 using namespace osc_test;
-using ModeKernel = YKernel_MidpointShiftMode;
 
 constexpr int32_t kFirstMode = 5;
 constexpr int32_t kLastMode = 14;
@@ -170,8 +169,6 @@ class YOscillatorKernelTest : public YTierTest {
     }
   }
 };
-
-}  // namespace
 
 // ---- ramps ---------------------------------------------------------------------------------------
 
@@ -586,13 +583,6 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YOscillatorKernelTest, testing::ValuesIn(kTierLe
 
 // ---- resolution ------------------------------------------------------------------------------------
 
-namespace {
-
-template <typename F>
-YKernelAddress Address(F* f) {
-  return reinterpret_cast<YKernelAddress>(f);
-}
-
 #define Y_OSC_ADDRESSES(ns)                                                                                      \
   {Address(ns::WavetableReadLinear), Address(ns::WavetableReadCubic), Address(ns::FillPhaseRamp),                \
    Address(ns::WavetableRampLinear), Address(ns::WavetableRampCubic), Address(ns::MidpointShiftMode),            \
@@ -648,8 +638,6 @@ class YOscillatorResolutionTest : public YTierTest {
   }
 };
 
-}  // namespace
-
 TEST_P(YOscillatorResolutionTest, FirstCallStoresTheTiersKernelAndReturnsItsResult) {
   CheckFirstCallsResolve(GetParam().level, 0, 14, Kernels(), [] { return CallAll(nullptr); }, CallAll(Kernels()));
 }
@@ -675,3 +663,5 @@ TEST_P(YOscillatorResolutionTest, EightThreadsMakingTheFirstCallAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YOscillatorResolutionTest, testing::ValuesIn(kTierLevels), TierName);
+
+}  // namespace

@@ -20,7 +20,6 @@
 namespace {
 
 using namespace osc_test;
-using ModeKernel = YKernel_SCurveMode;
 
 constexpr int32_t kFirst = 15;
 constexpr int32_t kLast = 33;
@@ -54,13 +53,13 @@ ModeKernel* Mode(int32_t slot) {
 
 // A reference value and how far a sample may be from it: bit for bit when both are 0, else within
 // absolute + relative * |value|.
-struct Expected {
+struct ShapingExpected {
   float value;
   float absolute = 0.0f;
   float relative = 0.0f;
 };
 
-::testing::AssertionResult Close(float got, Expected want) {
+::testing::AssertionResult Close(float got, ShapingExpected want) {
   if (std::isnan(got) && std::isnan(want.value)) return ::testing::AssertionSuccess();
   if (BitsOf(got) == BitsOf(want.value)) return ::testing::AssertionSuccess();
   if (want.absolute + want.relative > 0.0f &&
@@ -89,7 +88,7 @@ float Drive(float v, float a, float gain, bool fused) {
 }
 
 // The warped phase of slots 15-20 and 27; `vectorMath` marks a wide body's exp and log (double here).
-float WarpRef(int32_t slot, float p, float a, Path path, bool vectorMath) {
+float ShapingWarpRef(int32_t slot, float p, float a, Path path, bool vectorMath) {
   switch (slot) {
     case 15: {
       const float x = MulAdd(path.fused, 8.0f, a, -4.0f);
@@ -138,7 +137,7 @@ float WarpRef(int32_t slot, float p, float a, Path path, bool vectorMath) {
 }
 
 // Power mode on one sample s.
-Expected PowerRef(float s, float a, Path path, bool wide) {
+ShapingExpected PowerRef(float s, float a, Path path, bool wide) {
   if (path.body && wide) {
     if (std::fabs(s) < 0x1p-126f) return {s < 0.0f ? -0.0f : 0.0f};
     const double k = std::exp((2.0 * a - 1.0) * 2.99573230743408203125);
@@ -152,18 +151,19 @@ Expected PowerRef(float s, float a, Path path, bool wide) {
   return {s < 0.0f ? -std::pow(-s, k) : std::pow(s, k)};
 }
 
-Expected ModeRef(const std::vector<float>& table, int32_t slot, float p, float a, bool cubic, Path path, bool wide) {
+ShapingExpected ShapingModeRef(const std::vector<float>& table, int32_t slot, float p, float a, bool cubic, Path path,
+                               bool wide) {
   const auto read = [&](float x) { return ReadRef(table, x, cubic, path); };
   const bool vectorMath = path.body && wide;
   switch (slot) {
     case 15:
     case 19:
-      return {read(WarpRef(slot, p, a, path, vectorMath)), vectorMath ? kVectorWarpBound : 0.0f};
+      return {read(ShapingWarpRef(slot, p, a, path, vectorMath)), vectorMath ? kVectorWarpBound : 0.0f};
     case 17:
     case 18:
-    case 27: return {read(WarpRef(slot, p, a, path, false)), path.body ? kQuotientBound : 0.0f};
+    case 27: return {read(ShapingWarpRef(slot, p, a, path, false)), path.body ? kQuotientBound : 0.0f};
     case 16:
-    case 20: return {read(WarpRef(slot, p, a, path, false))};
+    case 20: return {read(ShapingWarpRef(slot, p, a, path, false))};
     case 21: {
       const float v = read(p);
       return {MulAdd(path.fused, read(Mirrored(p)) - v, a, v)};
@@ -220,7 +220,7 @@ class YOscillatorModeKernelTest : public YTierTest {
     return out;
   }
   // Every sample of Repeat equal to `want` within the bound, bodies and tails alike.
-  void ExpectAll(int32_t slot, const std::vector<float>& table, float p, float a, Expected want) {
+  void ExpectAll(int32_t slot, const std::vector<float>& table, float p, float a, ShapingExpected want) {
     for (bool cubic : {false, true}) {
       const std::vector<float> out = Repeat(slot, table, p, a, cubic);
       for (size_t i = 0; i < out.size(); ++i) {
@@ -233,15 +233,13 @@ class YOscillatorModeKernelTest : public YTierTest {
     const std::vector<float> out = Repeat(slot, table, p, a, cubic);
     const int32_t n = static_cast<int32_t>(out.size());
     for (int32_t i = 0; i < n; ++i) {
-      EXPECT_TRUE(Close(out[i], ModeRef(table, slot, p, a, cubic, PathOf(i, n), Wide())))
+      EXPECT_TRUE(Close(out[i], ShapingModeRef(table, slot, p, a, cubic, PathOf(i, n), Wide())))
           << "slot " << slot << " p " << p << " a " << a << " cubic " << cubic << " sample " << i;
     }
   }
   // The plain read of p, linear, through the identity table: the warped phase itself.
   float PlainIdentity(float p, int32_t i = 0, int32_t n = 37) const { return ReadRef(kIdentity, p, false, PathOf(i, n)); }
 };
-
-}  // namespace
 
 // ---- the warps -------------------------------------------------------------------------------------
 
@@ -578,7 +576,8 @@ TEST_P(YOscillatorModeKernelTest, SweepAgainstTheReference) {
             Mode(slot)(&holder, out.data(), phases.data(), amounts.data(), shift, count, cubic);
             ASSERT_TRUE(out.GuardsIntact()) << "slot " << slot << " count " << count;
             for (int32_t i = 0; i < count; ++i) {
-              const Expected want = ModeRef(kSine, slot, phases[i], amounts[i >> shift], cubic != 0, PathOf(i, count), Wide());
+              const ShapingExpected want =
+                  ShapingModeRef(kSine, slot, phases[i], amounts[i >> shift], cubic != 0, PathOf(i, count), Wide());
               ASSERT_TRUE(Close(out.data()[i], want)) << "slot " << slot << " count " << count << " shift " << shift
                                                       << " cubic " << int(cubic) << " sample " << i;
             }
@@ -652,13 +651,6 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YOscillatorModeKernelTest, testing::ValuesIn(kTi
 
 // ---- resolution ------------------------------------------------------------------------------------
 
-namespace {
-
-template <typename F>
-YKernelAddress Address(F* f) {
-  return reinterpret_cast<YKernelAddress>(f);
-}
-
 #define Y_OSC_MODE_ADDRESSES(ns)                                                                                  \
   {Address(ns::SCurveMode),          Address(ns::PhaseOffsetMode),        Address(ns::SplitCycleMode),            \
    Address(ns::FoldedMidpointShiftMode), Address(ns::FoldedPowerBendMode), Address(ns::MirrorSplitMode),          \
@@ -674,7 +666,7 @@ const YKernelAddress kAvx512Modes[kSlots] = Y_OSC_MODE_ADDRESSES(tier_avx512);
 #undef Y_OSC_MODE_ADDRESSES
 
 // Every slot of 15-33 once, through the table or straight to one tier's kernels, outputs in a row.
-std::vector<float> CallAll(const YKernelAddress* kernels) {
+std::vector<float> CallAllShapingModes(const YKernelAddress* kernels) {
   const YWavetableHolder holder{kSine.data(), nullptr};
   const std::vector<float> phases = Values(29, 9, 0.0f, 1.0f);
   const std::vector<float> amounts = Values(29, 10, 0.0f, 1.0f);
@@ -694,11 +686,11 @@ class YOscillatorModeResolutionTest : public YTierTest {
   }
 };
 
-}  // namespace
-
 TEST_P(YOscillatorModeResolutionTest, FirstCallStoresTheTiersKernelAndReturnsItsResult) {
-  CheckFirstCallsResolve(GetParam().level, kFirst, kLast, Kernels(), [] { return CallAll(nullptr); },
-                         CallAll(Kernels()));
+  CheckFirstCallsResolve(GetParam().level, kFirst, kLast, Kernels(), [] { return CallAllShapingModes(nullptr); },
+                         CallAllShapingModes(Kernels()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YOscillatorModeResolutionTest, testing::ValuesIn(kTierLevels), TierName);
+
+}  // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,35 +20,33 @@
 
 namespace {
 
-
-using State = YWaveshaper::ChannelState;
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using waveshaper_test::State;
+using waveshaper_test::kInf;
 
 class YWaveshaperCubicKernelTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperCubicKernelTest, testing::ValuesIn(kTierLevels), TierName);
 
-enum CubicKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
-const char* const kNames[] = {"ShapeCubic", "ShapeCubicFold", "ShapeCubicThreshold", "ShapeCubicThresholdFold"};
+using enum waveshaper_test::FamilyKind;
+const char* const kCubicNames[] = {"ShapeCubic", "ShapeCubicFold", "ShapeCubicThreshold", "ShapeCubicThresholdFold"};
 
 YWaveshaperBlockKernel CubicKernel(int32_t kind) {
-  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, kind % 2 != 0 ? 7 : 1);
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKind ? 1 : 0, kind % 2, kind % 2 != 0 ? 7 : 1);
 }
 
-double Curve(double v) { return v - 0.15 * v * v - 0.15 * v * v * v; }
+double CubicCurve(double v) { return v - 0.15 * v * v - 0.15 * v * v * v; }
 
 // Type 1 or 7 through the set-up: amount 0.3 for the threshold forms, so the knee folds.
 YWaveshaper CubicShaper(int32_t kind, float mix, float even) {
   YWaveshaper w;
-  w.Setup(kind % 2 != 0 ? 7 : 1, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.Setup(kind % 2 != 0 ? 7 : 1, kind >= kThresholdKind ? 0.3 : 0.0, true, false);
   w.mix = mix;
   w.evenAmount = even;
   return w;
 }
 
-const waveshaper_test::KernelFamily kFamily = {kNames, 1, &CubicKernel, &CubicShaper,
-                                               [](const YWaveshaper& w, double v) {
-                                                 return Curve(v * w.drive) * w.curveScale;
-                                               }};
+const waveshaper_test::KernelFamily kCubicFamily = {
+    kCubicNames, 1, &CubicKernel, &CubicShaper,
+    [](const YWaveshaper& w, double v) { return CubicCurve(v * w.drive) * w.curveScale; }};
 
 TEST_P(YWaveshaperCubicKernelTest, TypesOneAndSevenSelectTheTiersCubicKernels) {
   const int32_t level = GetParam().level;
@@ -63,11 +60,12 @@ TEST_P(YWaveshaperCubicKernelTest, TypesOneAndSevenSelectTheTiersCubicKernels) {
   const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
   waveshaper_test::CheckSelection(want, {1, 7});
   // Through the set-up: type 7 folds, type 1 does not; the amount chooses the threshold form.
-  for (int32_t kind = 0; kind < 4; ++kind) EXPECT_EQ(CubicShaper(kind, 1.0f, 0.0f).kernel, want[kind]) << kNames[kind];
+  for (int32_t kind = 0; kind < 4; ++kind)
+    EXPECT_EQ(CubicShaper(kind, 1.0f, 0.0f).kernel, want[kind]) << kCubicNames[kind];
 }
 
 TEST_P(YWaveshaperCubicKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  waveshaper_test::CheckModelAndOracle(kFamily, Fused());
+  waveshaper_test::CheckModelAndOracle(kCubicFamily, Fused());
 }
 
 // Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
@@ -83,7 +81,7 @@ TEST_P(YWaveshaperCubicKernelTest, LastCountModFourSamplesGoOneAtATime) {
       CubicKernel(kind)(&w, &state, block.data(), block.data(), 31);
       for (int32_t i = 0; i < 31; ++i) {
         EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(i < 28 ? group[0] : single[0]))
-            << kNames[kind] << " " << x << " " << i;
+            << kCubicNames[kind] << " " << x << " " << i;
       }
     }
   }
@@ -100,20 +98,20 @@ TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
   const double peak = 0.7248232177119183, c75 = 0.6023437500, c25 = 0.23828125, c50 = 0.44375;
   const CubicFixture fixtures[] = {
       // u·a = 1 gives C(1) = 0.7; u·a = v* gives the maximum.
-      {kPlainKernel, 0.0f, 2.0f, 1.0f, {{0.5f, 0.7}, {-0.5f, -0.7}, {1.0f, C}, {-1.0f, -C}, {7.0f, C}, {0.0f, 0.0}}},
-      {kPlainKernel, 0.0f, 2.3883838f, 1.0f, {{0.5f, peak}, {-0.5f, -peak}}},
-      {kFoldKernel,
+      {kPlainKind, 0.0f, 2.0f, 1.0f, {{0.5f, 0.7}, {-0.5f, -0.7}, {1.0f, C}, {-1.0f, -C}, {7.0f, C}, {0.0f, 0.0}}},
+      {kPlainKind, 0.0f, 2.3883838f, 1.0f, {{0.5f, peak}, {-0.5f, -peak}}},
+      {kFoldKind,
        0.0f,
        1.0f,
        1.0f,
        {{1.25f, c75}, {2.25f, c25}, {3.0f, 0.7}, {2.0f, 0.0}, {1.0f, 0.7}, {-1.25f, -c75}, {0.0f, 0.0}}},
-      {kThresholdKernel,
+      {kThresholdKind,
        0.5f,
        1.0f,
        1.0f,
        {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, c25 + 0.5}, {-0.75f, -(c25 + 0.5)}, {1.0f, C}, {2.0f, C}, {0.0f, 0.0}}},
       // At exactly 1 the single samples take w = 1 - t unfolded, the groups F(1) = 1: both 0.5.
-      {kThresholdFoldKernel,
+      {kThresholdFoldKind,
        0.5f,
        1.0f,
        2.0f,
@@ -138,18 +136,18 @@ TEST_P(YWaveshaperCubicKernelTest, CurveFixtures) {
     w.outputScale = 1.0f;
     w.clipLevel = static_cast<float>(C);
     w.foldScale = f.kneeGain;
-    waveshaper_test::CheckFixtureCases(kFamily, f.kind, w, f.cases, Fused());
+    waveshaper_test::CheckFixtureCases(kCubicFamily, f.kind, w, f.cases, Fused());
   }
   // The set-up's scales: the curve's argument reaches v* at full scale.
-  EXPECT_NEAR(Curve(1.1941919f), peak, 1e-7);
+  EXPECT_NEAR(CubicCurve(1.1941919f), peak, 1e-7);
 }
 
-TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
+TEST_P(YWaveshaperCubicKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kCubicFamily); }
 
 TEST_P(YWaveshaperCubicKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
   waveshaper_test::CheckSetupReachesOne(1, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f});
   waveshaper_test::CheckSetupReachesOne(7, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}, 1.2e-7f);
-  waveshaper_test::CheckCappedKnee({7, CubicKernel(kThresholdFoldKernel), kFamily.shape, 0.9999975f, 1e-7, -1.0},
+  waveshaper_test::CheckCappedKnee({7, CubicKernel(kThresholdFoldKind), kCubicFamily.shape, 0.9999975f, 1e-7, -1.0},
                                    Fused());
 }
 

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -25,14 +24,14 @@
 namespace {
 
 using waveshaper_test::FoldModel;
+using waveshaper_test::State;
 using waveshaper_test::Sweep;
 using waveshaper_test::Tolerance;
 using waveshaper_test::Ulp;
+using waveshaper_test::kInf;
+using waveshaper_test::kNaN;
 
-using State = YWaveshaper::ChannelState;
 constexpr double kPi = std::numbers::pi;
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class YWaveshaperKernelTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperKernelTest, testing::ValuesIn(kTierLevels), TierName);
@@ -117,11 +116,11 @@ TEST_P(YWaveshaperKernelTest, SelectionResolvedByEightThreadsAtOnce) {
 // ---------------------------------------------------------------------------------------------------
 // Sine plain kernels
 
-enum SineKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
+using enum waveshaper_test::FamilyKind;
 const char* const kSineNames[] = {"ShapeSine", "ShapeSineFold", "ShapeSineThreshold", "ShapeSineThresholdFold"};
 
 YWaveshaperBlockKernel SineKernel(int32_t kind) {
-  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 0);
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKind ? 1 : 0, kind % 2, 0);
 }
 
 
@@ -130,13 +129,13 @@ double SineModel(int32_t kind, const YWaveshaper& w, double x) {
   const double u = std::fabs(x), t = w.threshold, g = w.outputScale, a = w.drive, b = w.curveScale;
   double s;
   switch (kind) {
-    case kPlainKernel:
+    case kPlainKind:
       s = u >= 1.0 ? w.clipLevel : std::sin(u * a) * b * g;
       break;
-    case kFoldKernel:
+    case kFoldKind:
       s = std::sin(FoldModel(u) * a) * b * g;
       break;
-    case kThresholdKernel:
+    case kThresholdKind:
       s = u < t ? g * u : u >= 1.0 ? w.clipLevel : (std::sin((u - t) * a) * b + t) * g;
       break;
     default:
@@ -186,7 +185,7 @@ class Block64 {
 // A shaper set up for the kernel kind: thresholds 0.3 for the threshold forms, a knee that folds.
 YWaveshaper SineShaper(int32_t kind, float mix, float even) {
   YWaveshaper w;
-  w.Setup(0, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.Setup(0, kind >= kThresholdKind ? 0.3 : 0.0, true, false);
   w.mix = mix;
   w.evenAmount = even;
   return w;
@@ -254,12 +253,12 @@ TEST_P(YWaveshaperKernelTest, SineFixtures) {
   constexpr double C = 0.875;  // the clip level, distinct from every curve value here
   const float halfPi = static_cast<float>(kPi / 2), pi = static_cast<float>(kPi), invPi = static_cast<float>(1 / kPi);
   const SineFixture fixtures[] = {
-      {kPlainKernel, 0.0f, halfPi, 1.0f, 1.0f,
+      {kPlainKind, 0.0f, halfPi, 1.0f, 1.0f,
        {{0.5f, 0.7071068}, {-0.5f, -0.7071068}, {0.25f, 0.3826835}, {1.0f, C}, {7.0f, C}, {-1.0f, -C}}},
-      {kFoldKernel, 0.0f, halfPi, 1.0f, 1.0f, {{1.5f, 0.7071068}, {2.5f, 0.7071068}, {2.0f, 0.0}, {1.0f, 1.0}, {3.0f, 1.0}}},
-      {kThresholdKernel, 0.5f, pi, invPi, 1.0f,
+      {kFoldKind, 0.0f, halfPi, 1.0f, 1.0f, {{1.5f, 0.7071068}, {2.5f, 0.7071068}, {2.0f, 0.0}, {1.0f, 1.0}, {3.0f, 1.0}}},
+      {kThresholdKind, 0.5f, pi, invPi, 1.0f,
        {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.7250791}, {0.9f, 0.8027307}, {1.0f, C}, {2.0f, C}}},
-      {kThresholdFoldKernel, 0.5f, pi, invPi, 2.0f,
+      {kThresholdFoldKind, 0.5f, pi, invPi, 2.0f,
        {{0.75f, 0.7250791},
         {1.25f, 0.7250791},
         {1.0f, 0.8183099},
@@ -366,7 +365,7 @@ TEST_P(YWaveshaperKernelTest, EvenWeightChoosesTheBodyAndAddsAnEvenTerm) {
 
 TEST_P(YWaveshaperKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
   waveshaper_test::CheckSetupReachesOne(0, {1.0f, -1.0f, 0.9999999f, 1.5f, 1.0f, -1.0f, 0.9999999f});
-  waveshaper_test::CheckCappedKnee({0, SineKernel(kThresholdFoldKernel),
+  waveshaper_test::CheckCappedKnee({0, SineKernel(kThresholdFoldKind),
                                     [](const YWaveshaper& w, double v) { return std::sin(v * w.drive) * w.curveScale; },
                                     0.9999975f, 1e-7, -1.0},
                                    Fused());
@@ -394,7 +393,7 @@ TEST_P(YWaveshaperKernelTest, GroupSineWithinOneUlpOverTheQuarterWave) {
   std::vector<float> u(kCount);
   for (int32_t i = 0; i < kCount; ++i) u[static_cast<size_t>(i)] = std::min(in[static_cast<size_t>(i)] / top, 0.99999994f);
   State state{};
-  SineKernel(kPlainKernel)(&w, &state, u.data(), out.data(), kCount);
+  SineKernel(kPlainKind)(&w, &state, u.data(), out.data(), kCount);
   int32_t worst = 0;
   for (int32_t i = 0; i < kCount; ++i) {
     const float arg = u[static_cast<size_t>(i)] * top;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,35 +20,35 @@
 
 namespace {
 
-
-using State = YWaveshaper::ChannelState;
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using waveshaper_test::State;
+using waveshaper_test::kInf;
 
 class YWaveshaperQuadraticKernelTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperQuadraticKernelTest, testing::ValuesIn(kTierLevels), TierName);
 
-enum QuadraticKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
-const char* const kNames[] = {"ShapeQuadratic", "ShapeQuadraticFold", "ShapeQuadraticThreshold", "ShapeQuadraticThresholdFold"};
+using enum waveshaper_test::FamilyKind;
+const char* const kQuadraticNames[] = {"ShapeQuadratic", "ShapeQuadraticFold", "ShapeQuadraticThreshold",
+                                       "ShapeQuadraticThresholdFold"};
 
 YWaveshaperBlockKernel QuadraticKernel(int32_t kind) {
-  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 2);
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKind ? 1 : 0, kind % 2, 2);
 }
 
 // Type 2 through the set-up: amount 0.3 for the threshold forms, so the knee folds. The set-up never
 // asks for the fold forms of type 2; they run on the same record.
 YWaveshaper QuadraticShaper(int32_t kind, float mix, float even) {
   YWaveshaper w;
-  w.Setup(2, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.Setup(2, kind >= kThresholdKind ? 0.3 : 0.0, true, false);
   w.mix = mix;
   w.evenAmount = even;
   return w;
 }
 
-const waveshaper_test::KernelFamily kFamily = {kNames, 2, &QuadraticKernel, &QuadraticShaper,
-                                               [](const YWaveshaper& w, double v) {
-                                                 const double a = w.drive;
-    return (1.0 - (a * v - 1.0) * (a * v - 1.0)) * w.curveScale;
-                                               }};
+const waveshaper_test::KernelFamily kQuadraticFamily = {kQuadraticNames, 2, &QuadraticKernel, &QuadraticShaper,
+                                                        [](const YWaveshaper& w, double v) {
+                                                          const double a = w.drive;
+                                                          return (1.0 - (a * v - 1.0) * (a * v - 1.0)) * w.curveScale;
+                                                        }};
 
 TEST_P(YWaveshaperQuadraticKernelTest, TypeTwoSelectsTheTiersQuadraticKernels) {
   const int32_t level = GetParam().level;
@@ -62,12 +61,12 @@ TEST_P(YWaveshaperQuadraticKernelTest, TypeTwoSelectsTheTiersQuadraticKernels) {
                            &tier_avx512::ShapeQuadraticThreshold, &tier_avx512::ShapeQuadraticThresholdFold};
   const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
   waveshaper_test::CheckSelection(want, {2});
-  EXPECT_EQ(QuadraticShaper(kPlainKernel, 1.0f, 0.0f).kernel, want[kPlainKernel]);
-  EXPECT_EQ(QuadraticShaper(kThresholdKernel, 1.0f, 0.0f).kernel, want[kThresholdKernel]);
+  EXPECT_EQ(QuadraticShaper(kPlainKind, 1.0f, 0.0f).kernel, want[kPlainKind]);
+  EXPECT_EQ(QuadraticShaper(kThresholdKind, 1.0f, 0.0f).kernel, want[kThresholdKind]);
 }
 
 TEST_P(YWaveshaperQuadraticKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  waveshaper_test::CheckModelAndOracle(kFamily, Fused());
+  waveshaper_test::CheckModelAndOracle(kQuadraticFamily, Fused());
 }
 
 // Groups end at the last multiple of 4: 31 samples of one value give the group value at 0-27 and the
@@ -85,11 +84,11 @@ TEST_P(YWaveshaperQuadraticKernelTest, LastCountModFourSamplesGoOneAtATime) {
       QuadraticKernel(kind)(&w, &state, block.data(), block.data(), 31);
       for (int32_t i = 0; i < 31; ++i) {
         const float want = i < 16 ? wide[0] : i < 28 ? group[0] : single[0];
-        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << kNames[kind] << " " << x << " " << i;
+        EXPECT_EQ(BitsOf(block[static_cast<size_t>(i)]), BitsOf(want)) << kQuadraticNames[kind] << " " << x << " " << i;
       }
       for (const float v : wide) EXPECT_EQ(BitsOf(v), BitsOf(wide[0]));
-      if (kind != kFoldKernel || !Fused()) {
-        EXPECT_EQ(BitsOf(wide[0]), BitsOf(group[0])) << kNames[kind] << " " << x;
+      if (kind != kFoldKind || !Fused()) {
+        EXPECT_EQ(BitsOf(wide[0]), BitsOf(group[0])) << kQuadraticNames[kind] << " " << x;
       }
     }
   }
@@ -103,16 +102,16 @@ struct QuadraticFixture {
 
 TEST_P(YWaveshaperQuadraticKernelTest, CurveFixtures) {
   const QuadraticFixture fixtures[] = {
-      {kPlainKernel, 0.0f, 1.0f, 0.5f, 0.5f, {{0.5f, 0.375}, {-0.5f, -0.375}, {0.0f, 0.0}, {1.0f, 0.5}, {7.0f, 0.5}}},
-      {kFoldKernel, 0.0f, 1.0f, 0.5f, 0.5f, {{1.5f, 0.375}, {2.5f, 0.375}, {2.0f, 0.0}, {3.0f, 0.5}, {-1.5f, -0.375}}},
-      {kThresholdKernel,
+      {kPlainKind, 0.0f, 1.0f, 0.5f, 0.5f, {{0.5f, 0.375}, {-0.5f, -0.375}, {0.0f, 0.0}, {1.0f, 0.5}, {7.0f, 0.5}}},
+      {kFoldKind, 0.0f, 1.0f, 0.5f, 0.5f, {{1.5f, 0.375}, {2.5f, 0.375}, {2.0f, 0.0}, {3.0f, 0.5}, {-1.5f, -0.375}}},
+      {kThresholdKind,
        0.5f,
        2.0f,
        0.25f,
        0.75f,
        {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, 0.6875}, {-0.75f, -0.6875}, {1.0f, 0.75}, {0.0f, 0.0}}},
       // At exactly 1 the single samples take u - T unfolded, the groups fold((u - T)·K)·(1 - T): both 1/2.
-      {kThresholdFoldKernel,
+      {kThresholdFoldKind,
        0.5f,
        2.0f,
        0.25f,
@@ -137,18 +136,20 @@ TEST_P(YWaveshaperQuadraticKernelTest, CurveFixtures) {
     w.outputScale = 1.0f;
     w.clipLevel = f.clip;
     w.foldScale = 2.0f;
-    waveshaper_test::CheckFixtureCases(kFamily, f.kind, w, f.cases, Fused());
+    waveshaper_test::CheckFixtureCases(kQuadraticFamily, f.kind, w, f.cases, Fused());
   }
 }
 
-TEST_P(YWaveshaperQuadraticKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
+TEST_P(YWaveshaperQuadraticKernelTest, MixZeroSignedZeroNaNAndOddness) {
+  waveshaper_test::CheckSymmetry(kQuadraticFamily);
+}
 
 // Normalized, the plain and threshold forms reach the clip level 1 at full scale; with a capped knee
 // gain the threshold-fold groups shrink the zone from T to 1 and the single samples do not.
 TEST_P(YWaveshaperQuadraticKernelTest, SetupReachesOneAndACappedKneeSplitsGroupsFromSingles) {
   waveshaper_test::CheckSetupReachesOne(2, {1.0f, -1.0f, 0.9999999f, -0.9999999f, 1.0f, -1.0f, 0.9999999f});
-  waveshaper_test::CheckCappedKnee({2, QuadraticKernel(kThresholdFoldKernel), kFamily.shape, 0.9999975f, 1e-7, -1.0},
-                                   Fused());
+  waveshaper_test::CheckCappedKnee(
+      {2, QuadraticKernel(kThresholdFoldKind), kQuadraticFamily.shape, 0.9999975f, 1e-7, -1.0}, Fused());
 }
 
 }  // namespace

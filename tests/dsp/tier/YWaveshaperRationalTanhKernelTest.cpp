@@ -22,36 +22,34 @@
 
 namespace {
 
-
-using State = YWaveshaper::ChannelState;
+using waveshaper_test::State;
 
 class YWaveshaperRationalTanhKernelTest : public YTierTest {};
 INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperRationalTanhKernelTest, testing::ValuesIn(kTierLevels), TierName);
 
-enum RationalTanhKind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
-const char* const kNames[] = {"ShapeRationalTanh", "ShapeRationalTanhFold", "ShapeRationalTanhThreshold",
-                              "ShapeRationalTanhThresholdFold"};
+using enum waveshaper_test::FamilyKind;
+const char* const kRationalTanhNames[] = {"ShapeRationalTanh", "ShapeRationalTanhFold", "ShapeRationalTanhThreshold",
+                                          "ShapeRationalTanhThresholdFold"};
 
 YWaveshaperBlockKernel RationalTanhKernel(int32_t kind) {
-  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, 5);
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKind ? 1 : 0, kind % 2, 5);
 }
 
-double Curve(double v) { return v * (v * v + 27.0) / (9.0 * v * v + 27.0); }
+double RationalTanhCurve(double v) { return v * (v * v + 27.0) / (9.0 * v * v + 27.0); }
 
 // Type 5 through the set-up: amount 0.3 for the threshold forms, so the knee folds. The set-up never
 // asks for the fold forms of type 5; they run on the same record.
 YWaveshaper RationalTanhShaper(int32_t kind, float mix, float even) {
   YWaveshaper w;
-  w.Setup(5, kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.Setup(5, kind >= kThresholdKind ? 0.3 : 0.0, true, false);
   w.mix = mix;
   w.evenAmount = even;
   return w;
 }
 
-const waveshaper_test::KernelFamily kFamily = {kNames, 5, &RationalTanhKernel, &RationalTanhShaper,
-                                               [](const YWaveshaper& w, double v) {
-                                                 return Curve(v * w.drive) * w.curveScale;
-                                               }};
+const waveshaper_test::KernelFamily kRationalTanhFamily = {
+    kRationalTanhNames, 5, &RationalTanhKernel, &RationalTanhShaper,
+    [](const YWaveshaper& w, double v) { return RationalTanhCurve(v * w.drive) * w.curveScale; }};
 
 TEST_P(YWaveshaperRationalTanhKernelTest, TypeFiveSelectsTheTiersRationalTanhKernels) {
   const int32_t level = GetParam().level;
@@ -64,27 +62,28 @@ TEST_P(YWaveshaperRationalTanhKernelTest, TypeFiveSelectsTheTiersRationalTanhKer
                            &tier_avx512::ShapeRationalTanhThreshold, &tier_avx512::ShapeRationalTanhThresholdFold};
   const Kernel* want = level < kLevelAvx2 ? sse : level == kLevelAvx2 ? avx2 : avx512;
   waveshaper_test::CheckSelection(want, {5});
-  EXPECT_EQ(RationalTanhShaper(kPlainKernel, 1.0f, 0.0f).kernel, want[kPlainKernel]);
-  EXPECT_EQ(RationalTanhShaper(kThresholdKernel, 1.0f, 0.0f).kernel, want[kThresholdKernel]);
+  EXPECT_EQ(RationalTanhShaper(kPlainKind, 1.0f, 0.0f).kernel, want[kPlainKind]);
+  EXPECT_EQ(RationalTanhShaper(kThresholdKind, 1.0f, 0.0f).kernel, want[kThresholdKind]);
 }
 
 TEST_P(YWaveshaperRationalTanhKernelTest, KernelsMatchTheModelAndTheOracleForEveryCountAlignmentAndPlace) {
-  waveshaper_test::CheckModelAndOracle(kFamily, Fused());
+  waveshaper_test::CheckModelAndOracle(kRationalTanhFamily, Fused());
 }
 
 TEST_P(YWaveshaperRationalTanhKernelTest, LastCountModFourSamplesGoOneAtATime) {
-  waveshaper_test::CheckWideGroupsAndSingles(kFamily);
+  waveshaper_test::CheckWideGroupsAndSingles(kRationalTanhFamily);
 }
 
 // The quotient alone, at mix 1 without the even term: a group returns y itself, a single sample
 // x + (y - x). Blocks of 1-3 divide exactly, bit for bit with the tier's own single-sample formula;
 // every group lies within 2 ulp of that division, AVX-512's 16-lane groups (14-bit estimate) within 1.
 TEST_P(YWaveshaperRationalTanhKernelTest, GroupsDivideWithinAFewUlpAndShortBlocksExactly) {
-  waveshaper_test::CheckGroupsDivideByEstimate(kFamily, GetParam().level, [&](const YWaveshaper& w, float v) {
-    const float a = v * w.drive, a2 = a * a;
-    const float den = Fused() ? std::fmaf(a2, 9.0f, 27.0f) : a2 * 9.0f + 27.0f;
-    return ((a * (w.curveScale * w.outputScale)) * (a2 + 27.0f)) / den;
-  });
+  waveshaper_test::CheckGroupsDivideByEstimate(
+      kRationalTanhFamily, GetParam().level, [&](const YWaveshaper& w, float v) {
+        const float a = v * w.drive, a2 = a * a;
+        const float den = Fused() ? std::fmaf(a2, 9.0f, 27.0f) : a2 * 9.0f + 27.0f;
+        return ((a * (w.curveScale * w.outputScale)) * (a2 + 27.0f)) / den;
+      });
 }
 
 struct RationalTanhFixture {
@@ -96,33 +95,38 @@ struct RationalTanhFixture {
 TEST_P(YWaveshaperRationalTanhKernelTest, CurveFixtures) {
   constexpr double C = 0.875;  // the clip level, distinct from every curve value here
   const double third = 0.333333343267, sixth = 0.16666667163372;  // the float scales
-  const double c15 = 13.0 / 14.0, c225 = Curve(2.25) * third;      // c(1.5), and |x| 0.75 at A 3
+  const double c15 = 13.0 / 14.0, c225 = RationalTanhCurve(2.25) * third;  // c(1.5), and |x| 0.75 at A 3
   const RationalTanhFixture fixtures[] = {
       // A 3, B 1/3: c(1.5) = 13/14.
-      {kPlainKernel,
+      {kPlainKind,
        0.0f,
        3.0f,
        0.333333343f,
        1.0f,
-       {{0.5f, c15 * third}, {-0.5f, -c15 * third}, {0.9999f, Curve(2.9997) * third}, {1.0f, C}, {3.0f, C}, {0.0f, 0.0}}},
-      {kFoldKernel,
+       {{0.5f, c15 * third},
+        {-0.5f, -c15 * third},
+        {0.9999f, RationalTanhCurve(2.9997) * third},
+        {1.0f, C},
+        {3.0f, C},
+        {0.0f, 0.0}}},
+      {kFoldKind,
        0.0f,
        3.0f,
        0.333333343f,
        1.0f,
        {{1.25f, c225}, {0.75f, c225}, {2.0f, 0.0}, {3.0f, third}, {1.0f, third}, {-1.25f, -c225}, {0.0f, 0.0}}},
       // T 1/2, A 6, B 1/6: 0.75 gives c(1.5) / 6 + 1/2.
-      {kThresholdKernel,
+      {kThresholdKind,
        0.5f,
        6.0f,
        0.16666667f,
        1.0f,
        {{0.25f, 0.25}, {0.5f, 0.5}, {0.75f, c15 * sixth + 0.5}, {-0.75f, -(c15 * sixth + 0.5)}, {1.0f, C}, {2.0f, C}}},
       // A threshold above full scale keeps 1 <= u < T linear; the clip level only from T on.
-      {kThresholdKernel, 1.5f, 6.0f, 0.16666667f, 1.0f, {{1.0f, 1.0}, {1.2f, 1.2}, {-1.4f, -1.4}, {1.5f, C}}},
+      {kThresholdKind, 1.5f, 6.0f, 0.16666667f, 1.0f, {{1.0f, 1.0}, {1.2f, 1.2}, {-1.4f, -1.4}, {1.5f, C}}},
       // K 2: (|x| - T) K = 2 folds to 0, so 1.5 gives T; 1.25 folds back onto 0.75; at exactly 1 both
       // paths reach the curve's top.
-      {kThresholdFoldKernel,
+      {kThresholdFoldKind,
        0.5f,
        6.0f,
        0.16666667f,
@@ -146,13 +150,15 @@ TEST_P(YWaveshaperRationalTanhKernelTest, CurveFixtures) {
     w.outputScale = 1.0f;
     w.clipLevel = static_cast<float>(C);
     w.foldScale = f.kneeGain;
-    waveshaper_test::CheckFixtureCases(kFamily, f.kind, w, f.cases, Fused());
+    waveshaper_test::CheckFixtureCases(kRationalTanhFamily, f.kind, w, f.cases, Fused());
   }
   EXPECT_NEAR(c15 * third, 0.3095238, 1e-7);
   EXPECT_NEAR(c15 * sixth + 0.5, 0.6547619, 1e-7);
 }
 
-TEST_P(YWaveshaperRationalTanhKernelTest, MixZeroSignedZeroNaNAndOddness) { waveshaper_test::CheckSymmetry(kFamily); }
+TEST_P(YWaveshaperRationalTanhKernelTest, MixZeroSignedZeroNaNAndOddness) {
+  waveshaper_test::CheckSymmetry(kRationalTanhFamily);
+}
 
 // Normalized, the plain and threshold forms reach the clip level 1 at full scale and the curve meets
 // it with zero slope; with a capped knee gain the threshold-fold groups shrink the zone from T to 1
@@ -162,7 +168,8 @@ TEST_P(YWaveshaperRationalTanhKernelTest, SetupReachesOneAndACappedKneeSplitsGro
   YWaveshaper capped;
   capped.Setup(5, 0.999995, true, false);
   waveshaper_test::CheckCappedKnee(
-      {5, RationalTanhKernel(kThresholdFoldKernel), kFamily.shape, capped.threshold + 1.7e-6f, 4e-7, 1.5e-7}, Fused());
+      {5, RationalTanhKernel(kThresholdFoldKind), kRationalTanhFamily.shape, capped.threshold + 1.7e-6f, 4e-7, 1.5e-7},
+      Fused());
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -25,13 +24,12 @@
 
 namespace {
 
+using waveshaper_test::State;
 using waveshaper_test::Sweep;
+using waveshaper_test::kInf;
+using waveshaper_test::kNaN;
 
-using State = YWaveshaper::ChannelState;
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-enum Kind : int32_t { kPlainKernel, kFoldKernel, kThresholdKernel, kThresholdFoldKernel };
+using enum waveshaper_test::FamilyKind;
 
 // One curve family: its type (plain and threshold) and folding type, the oracle's curve and the
 // library function in double.
@@ -54,14 +52,14 @@ const Family kAtan = {{"ShapeAtan", "ShapeAtanFold", "ShapeAtanThreshold", "Shap
 int32_t TypeOf(const Family& f, int32_t kind) { return kind % 2 != 0 ? f.foldType : f.type; }
 
 YWaveshaperBlockKernel KernelOf(const Family& f, int32_t kind) {
-  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKernel ? 1 : 0, kind % 2, TypeOf(f, kind));
+  return YVectorKernelTable::SelectWaveshaperKernel(0, kind >= kThresholdKind ? 1 : 0, kind % 2, TypeOf(f, kind));
 }
 
 // The family through the set-up: amount 0.3 for the threshold forms, so the knee folds. Type 4 never
 // folds in the waveshaper; its fold kernels get the same record, which carries a knee gain all the same.
 YWaveshaper Shaper(const Family& f, int32_t kind, float mix, float even) {
   YWaveshaper w;
-  w.Setup(TypeOf(f, kind), kind >= kThresholdKernel ? 0.3 : 0.0, true, false);
+  w.Setup(TypeOf(f, kind), kind >= kThresholdKind ? 0.3 : 0.0, true, false);
   w.mix = mix;
   w.evenAmount = even;
   return w;
@@ -159,7 +157,7 @@ void CheckShortBlocksUseTheLibrary(const Family& f, float (*library)(float)) {
   for (int32_t count = 1; count <= 3; ++count) {
     std::vector<float> out(in.size(), 5.0f);
     State state{};
-    KernelOf(f, kPlainKernel)(&w, &state, in.data(), out.data(), count);
+    KernelOf(f, kPlainKind)(&w, &state, in.data(), out.data(), count);
     for (int32_t i = 0; i < count; ++i) {
       const float x = in[static_cast<size_t>(i)];
       const float s = library(std::fabs(x) * 3.0f);
@@ -179,7 +177,7 @@ void CheckSetupReachesOne(const Family& f) {
 }
 
 void CheckCappedKnee(const Family& f, bool fused) {
-  waveshaper_test::CheckCappedKnee({f.foldType, KernelOf(f, kThresholdFoldKernel),
+  waveshaper_test::CheckCappedKnee({f.foldType, KernelOf(f, kThresholdFoldKind),
                                     [&f](const YWaveshaper& w, double v) { return f.function(v * w.drive) * w.curveScale; },
                                     0.9999975f, 1e-7, -1.0},
                                    fused);
@@ -249,22 +247,22 @@ TEST_P(YWaveshaperTanhKernelTest, CurveFixtures) {
   constexpr double C = 0.875;  // the clip level, distinct from every curve value here
   const double t25 = std::tanh(0.25), t50 = std::tanh(0.5), t1 = std::tanh(1.0);
   const std::vector<Fixture> fixtures = {
-      {kPlainKernel, 0.0f, 1.0f, 1.0f, 1.0f, {{0.5f, t50}, {-0.5f, -t50}, {1.0f, C}, {-1.0f, -C}, {7.0f, C}, {0.0f, 0.0}}},
+      {kPlainKind, 0.0f, 1.0f, 1.0f, 1.0f, {{0.5f, t50}, {-0.5f, -t50}, {1.0f, C}, {-1.0f, -C}, {7.0f, C}, {0.0f, 0.0}}},
       // The fold maps 1.5, 2.25, 2 and 3 to 0.5, 0.25, 0 and 1.
-      {kFoldKernel,
+      {kFoldKind,
        0.0f,
        1.0f,
        1.0f,
        1.0f,
        {{1.5f, t50}, {2.25f, t25}, {2.0f, 0.0}, {3.0f, t1}, {1.0f, t1}, {-1.5f, -t50}, {0.0f, 0.0}}},
       // At the threshold the curve branch gives a·g, the linear zone's value.
-      {kThresholdKernel,
+      {kThresholdKind,
        0.5f,
        1.0f,
        2.0f,
        1.0f,
        {{0.25f, 0.5}, {0.5f, 1.0}, {0.75f, (t25 + 0.5) * 2.0}, {-0.75f, -(t25 + 0.5) * 2.0}, {1.0f, C}, {2.0f, C}}},
-      {kThresholdFoldKernel,
+      {kThresholdFoldKind,
        0.5f,
        1.0f,
        1.0f,
@@ -289,7 +287,7 @@ TEST_P(YWaveshaperTanhKernelTest, GroupTanhWithinThreeUlpAndItsSpecialValues) {
     const YWaveshaper w = UnitShaper(4, drive);
     std::vector<float> out(kCount);
     State state{};
-    KernelOf(kTanh, kPlainKernel)(&w, &state, u.data(), out.data(), kCount);
+    KernelOf(kTanh, kPlainKind)(&w, &state, u.data(), out.data(), kCount);
     for (int32_t i = 0; i < kCount; ++i) {
       const float arg = u[static_cast<size_t>(i)] * drive;
       const float exact = static_cast<float>(std::tanh(static_cast<double>(arg)));
@@ -307,13 +305,13 @@ TEST_P(YWaveshaperTanhKernelTest, GroupTanhWithinThreeUlpAndItsSpecialValues) {
     const YWaveshaper w = UnitShaper(4, drive);
     std::vector<float> out(ones.size());
     State state{};
-    KernelOf(kTanh, kPlainKernel)(&w, &state, ones.data(), out.data(), 28);
+    KernelOf(kTanh, kPlainKind)(&w, &state, ones.data(), out.data(), 28);
     for (const float y : out) EXPECT_EQ(y, want) << "drive " << drive;
   }
   const YWaveshaper w = UnitShaper(4, kNaN);
   std::vector<float> out(ones.size());
   State state{};
-  KernelOf(kTanh, kPlainKernel)(&w, &state, ones.data(), out.data(), 28);
+  KernelOf(kTanh, kPlainKind)(&w, &state, ones.data(), out.data(), 28);
   for (const float y : out) EXPECT_TRUE(std::isnan(y));
 }
 
@@ -369,10 +367,10 @@ TEST_P(YWaveshaperAtanKernelTest, CurveFixtures) {
   constexpr double C = 0.875;
   const double a25 = std::atan(0.25), a50 = std::atan(0.5), a1 = std::atan(1.0);
   const std::vector<Fixture> fixtures = {
-      {kPlainKernel, 0.0f, 1.0f, 1.0f, 1.0f, {{0.5f, a50}, {-0.5f, -a50}, {1.0f, C}, {7.0f, C}, {0.0f, 0.0}}},
-      {kFoldKernel, 0.0f, 1.0f, 1.0f, 1.0f, {{1.5f, a50}, {2.25f, a25}, {2.0f, 0.0}, {3.0f, a1}, {-1.5f, -a50}}},
-      {kThresholdKernel, 0.5f, 1.0f, 2.0f, 1.0f, {{0.25f, 0.5}, {0.5f, 1.0}, {0.75f, (a25 + 0.5) * 2.0}, {1.0f, C}}},
-      {kThresholdFoldKernel,
+      {kPlainKind, 0.0f, 1.0f, 1.0f, 1.0f, {{0.5f, a50}, {-0.5f, -a50}, {1.0f, C}, {7.0f, C}, {0.0f, 0.0}}},
+      {kFoldKind, 0.0f, 1.0f, 1.0f, 1.0f, {{1.5f, a50}, {2.25f, a25}, {2.0f, 0.0}, {3.0f, a1}, {-1.5f, -a50}}},
+      {kThresholdKind, 0.5f, 1.0f, 2.0f, 1.0f, {{0.25f, 0.5}, {0.5f, 1.0}, {0.75f, (a25 + 0.5) * 2.0}, {1.0f, C}}},
+      {kThresholdFoldKind,
        0.5f,
        1.0f,
        1.0f,
@@ -396,7 +394,7 @@ TEST_P(YWaveshaperAtanKernelTest, GroupAtanWithinFiveUlpAndItsSpecialValues) {
     const YWaveshaper w = UnitShaper(6, drive);
     std::vector<float> out(kCount);
     State state{};
-    KernelOf(kAtan, kPlainKernel)(&w, &state, u.data(), out.data(), kCount);
+    KernelOf(kAtan, kPlainKind)(&w, &state, u.data(), out.data(), kCount);
     for (int32_t i = 0; i < kCount; ++i) {
       const float arg = u[static_cast<size_t>(i)] * drive;
       const float exact = static_cast<float>(std::atan(static_cast<double>(arg)));
@@ -415,7 +413,7 @@ TEST_P(YWaveshaperAtanKernelTest, GroupAtanWithinFiveUlpAndItsSpecialValues) {
     const YWaveshaper w = UnitShaper(6, a * 2.0f);
     std::vector<float> out(halves.size());
     State state{};
-    KernelOf(kAtan, kPlainKernel)(&w, &state, halves.data(), out.data(), 28);
+    KernelOf(kAtan, kPlainKind)(&w, &state, halves.data(), out.data(), 28);
     const float exact = static_cast<float>(std::atan(static_cast<double>(a)));
     for (const float y : out) {
       if (std::fabs(a) >= 1e30f) {

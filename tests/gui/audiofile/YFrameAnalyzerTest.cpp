@@ -41,8 +41,6 @@ class YFrameAnalyzerTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(YFrameAnalyzerTest, ABitmapOfNoPixelsThrowsAndAnEmptySampleFillsColourZero) {
   YFrameAnalyzer sonogram;
   YSampleBuffer sample;
@@ -185,3 +183,5 @@ TEST_F(YFrameAnalyzerTest, OneLineShowsTheCentreOfTheRange) {
   sonogram.Render(sample, bitmap);
   for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(bitmap.Pixel(0, y), kWhite) << y;
 }
+
+}  // namespace

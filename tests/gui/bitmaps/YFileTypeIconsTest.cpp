@@ -51,8 +51,6 @@ class YFileTypeIconsTest : public core_test::YTemporaryFolderTest {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace
-
 TEST_F(YFileTypeIconsTest, FilesGetTheIconOfTheirTypeList) {
   const struct {
     const char* name;
@@ -161,3 +159,5 @@ TEST_F(YFileTypeIconsTest, EveryBuiltInIconIsAThirtyTwoPixelTypeZeroImage) {
     EXPECT_EQ(icon->bytes[37], 0xDA);
   }
 }
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/YCaptionRef.h"
 #include "gui/controls/YControl.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/layout/YLayout.h"
@@ -306,5 +307,8 @@ inline YControl* Plain(YControl* control) {
   control->SetFlag(YControlFlag::AutoMinimumHeight, true);
   return control;
 }
+
+// A menu row's caption: the text centred vertically.
+inline YCaptionRef Caption(const char* text) { return YCaptionRef(YString(text), kTextAlignVCenter); }
 
 }  // namespace gui_test

@@ -15,9 +15,8 @@
 
 namespace {
 
+using gui_test::Caption;
 using gui_test::YCountedObject;
-
-YCaptionRef Caption(const char* text) { return YCaptionRef(YString(text), kTextAlignVCenter); }
 
 // Takes the tagged entries at the given indexes with borrowed placeholders.
 void Occupy(YPopupMenu& popup, const std::vector<int32_t>& indexes) {

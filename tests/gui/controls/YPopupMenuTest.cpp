@@ -12,10 +12,9 @@
 
 namespace {
 
+using gui_test::Caption;
 using gui_test::YRecordingOperations;
 using Log = std::vector<std::string>;
-
-YCaptionRef Caption(const char* text) { return YCaptionRef(YString(text), kTextAlignVCenter); }
 
 // top: 0 "plain", 1 "A" -> a (whose row 0 opens a1), 2 "B" -> b, 3 "C" holding c without the flag.
 // The top window is (100, 50) to (299, 249), rows 20 high.

@@ -12,6 +12,9 @@
 
 namespace blit_test {
 
+// The colour the blit tests fill their targets with before drawing.
+inline constexpr uint32_t kBackground = 0x80405060u;
+
 inline int RefMix(int d, int t, int w) {
   if (w == 255) return t;
   if (w == 0) return d;

@@ -12,7 +12,7 @@
 namespace {
 
 using drawer_test::YRecordingDrawer;
-using Calls = std::vector<std::string>;
+using drawer_test::Calls;
 
 constexpr YColor kRed = 0xFFFF0000u;
 constexpr YColor kBlue = 0xFF0000FFu;

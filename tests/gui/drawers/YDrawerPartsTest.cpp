@@ -14,7 +14,7 @@
 namespace {
 
 using drawer_test::YRecordingDrawer;
-using Calls = std::vector<std::string>;
+using drawer_test::Calls;
 
 // Every pixel distinct: (x, y) becomes opaque 0xFF00yyxx.
 YBitmap Numbered(int32_t width, int32_t height) {

@@ -12,15 +12,15 @@
 namespace {
 
 using drawer_test::YRecordingDrawer;
-using Calls = std::vector<std::string>;
+using drawer_test::Calls;
 
-constexpr YColor kBorder = 0xFF111111u;
-constexpr YColor kFill = 0xFF222222u;
-constexpr YRect kClip{-1000, -1000, 1000, 1000};
+constexpr YColor kBorderColour = 0xFF111111u;
+constexpr YColor kFillColour = 0xFF222222u;
+constexpr YRect kWideClip{-1000, -1000, 1000, 1000};
 
 // L 10, T 20, R 59, B 49; the border drawn in mode 1, the fill in mode 3.
-YStyleShape Shape(int32_t cornerType, int32_t borderWidth, int32_t cornerSize, YColor border = kBorder,
-                  YColor fill = kFill) {
+YStyleShape Shape(int32_t cornerType, int32_t borderWidth, int32_t cornerSize, YColor border = kBorderColour,
+                  YColor fill = kFillColour) {
   YStyleShape s;
   s.rectangle = {10, 20, 59, 49};
   s.borderMode = kDrawAlphaBlend;
@@ -53,7 +53,7 @@ TEST(YDrawerTest, StyleShapeCalls) {
        {F("FillRectangle 13,23,56,46"), B("FillRectangle 10,20,12,49"), B("FillRectangle 57,20,59,49"),
         B("FillRectangle 13,20,56,22"), B("FillRectangle 13,47,56,49")}},
       {"transparent border", Shape(S::kNormal, 3, 0, 0x00111111u), {F("FillRectangle 10,20,59,49")}},
-      {"border only", Shape(S::kNormal, 1, 0, kBorder, 0x00222222u), {B("Rectangle 10,20,59,49")}},
+      {"border only", Shape(S::kNormal, 1, 0, kBorderColour, 0x00222222u), {B("Rectangle 10,20,59,49")}},
       {"round without corner size", Shape(S::kRound, 1, 0),
        {F("FillRectangle 11,21,58,48"), B("Rectangle 10,20,59,49")}},
       {"round", Shape(S::kRound, 3, 5),
@@ -75,7 +75,7 @@ TEST(YDrawerTest, StyleShapeCalls) {
        {F("FillRectangle 13,23,56,46"), "SetClip 10,20,12,22", B("FillCircle 13,23 r3") + " clip 10,20,12,22",
         "SetClip 10,47,12,49", B("FillCircle 13,46 r3") + " clip 10,47,12,49", "SetClip 57,47,59,49",
         B("FillCircle 56,46 r3") + " clip 57,47,59,49", "SetClip 57,20,59,22",
-        B("FillCircle 56,23 r3") + " clip 57,20,59,22", "SetClip " + drawer_test::Text(kClip),
+        B("FillCircle 56,23 r3") + " clip 57,20,59,22", "SetClip " + drawer_test::Text(kWideClip),
         B("FillRectangle 10,23,12,46"), B("FillRectangle 57,23,59,46"), B("FillRectangle 13,20,56,22"),
         B("FillRectangle 13,47,56,49")}},
       {"triangle, thin border", Shape(S::kTriangle, 1, 5),
@@ -94,10 +94,10 @@ TEST(YDrawerTest, StyleShapeCalls) {
       {"unknown corner type", Shape(11, 3, 0), {F("FillRectangle 13,23,56,46")}},
   };
   for (const auto& c : cases) {
-    YRecordingDrawer drawer(kClip);
+    YRecordingDrawer drawer(kWideClip);
     drawer.DrawStyleShape(c.shape);
     EXPECT_EQ(drawer.calls, c.calls) << c.name;
-    EXPECT_EQ(drawer.GetClipRect(), kClip) << c.name;
+    EXPECT_EQ(drawer.GetClipRect(), kWideClip) << c.name;
     EXPECT_TRUE(drawer.pointsInline) << c.name;
   }
 }
@@ -106,7 +106,7 @@ TEST(YDrawerTest, StyleShapeGradientFill) {
   YStyleShape shape = Shape(YStyleShape::kNormal, 3, 0);
   shape.secondFillColour = 0xFF333333u;
   shape.gradientType = 4;
-  YRecordingDrawer drawer(kClip);
+  YRecordingDrawer drawer(kWideClip);
   drawer.DrawStyleShape(shape);
   ASSERT_FALSE(drawer.calls.empty());
   EXPECT_EQ(drawer.calls[0], "Gradient 13,23,56,46 FF222222>FF333333 d1 m3");
@@ -128,11 +128,11 @@ class FailingCircleDrawer : public YRecordingDrawer {
 TEST(YDrawerTest, StyleShapeRoundExteriorGivesTheClipBack) {
   // A clip missing every corner square: no disc and no clip change, only the bands.
   YRecordingDrawer inner({30, 30, 40, 40});
-  inner.DrawStyleShape(Shape(YStyleShape::kRoundExterior, 3, 0, kBorder, 0x00222222u));
+  inner.DrawStyleShape(Shape(YStyleShape::kRoundExterior, 3, 0, kBorderColour, 0x00222222u));
   EXPECT_EQ(inner.calls, (Calls{B("FillRectangle 10,23,12,46"), B("FillRectangle 57,23,59,46"),
                                 B("FillRectangle 13,20,56,22"), B("FillRectangle 13,47,56,49")}));
   // A failing disc leaves with the caller's clip.
-  FailingCircleDrawer failing(kClip);
+  FailingCircleDrawer failing(kWideClip);
   EXPECT_THROW(failing.DrawStyleShape(Shape(YStyleShape::kRoundExterior, 3, 0)), YException);
-  EXPECT_EQ(failing.GetClipRect(), kClip);
+  EXPECT_EQ(failing.GetClipRect(), kWideClip);
 }

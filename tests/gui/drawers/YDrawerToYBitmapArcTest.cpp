@@ -23,9 +23,8 @@ using blit_test::FillDistinct;
 using blit_test::At;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
+using blit_test::kBackground;
 using std::numbers::pi;
-
-constexpr uint32_t kBackground = 0x80405060u;
 
 // Clockwise on screen (y down) from straight down, in (0, 2 pi]; the centre itself counts as
 // straight right.

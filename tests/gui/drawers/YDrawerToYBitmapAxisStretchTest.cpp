@@ -18,6 +18,7 @@
 #include "support/YAllocationCounter.h"
 
 namespace {
+namespace axis_stretch_test {
 
 using blit_test::FillRandom;
 using blit_test::RefBlend;
@@ -140,8 +141,6 @@ std::vector<Case> Cases() {
   };
 }
 
-}  // namespace
-
 TEST(YDrawerToYBitmapTest, AxisStretchCases) {
   for (Axis axis : {Axis::H, Axis::V}) {
     for (const Case& c : Cases()) {
@@ -187,16 +186,12 @@ TEST(YDrawerToYBitmapTest, AxisStretchAtAlphaZero) {
   }
 }
 
-namespace {
-
 bool WithinOne(uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 32; shift += 8) {
     if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 1) return false;
   }
   return true;
 }
-
-}  // namespace
 
 // A clip that cuts a side leaves the visible pixels as the unclipped call drew them: exactly along
 // the repeated axis, within 1 per channel along the stretched one (the start moves in single
@@ -243,8 +238,6 @@ TEST(YDrawerToYBitmapTest, AxisStretchClipping) {
     }
   }
 }
-
-namespace {
 
 // ---- the reference: the mapping worked in double precision, seen as StretchBltH ----
 
@@ -385,8 +378,6 @@ YRect RandomRect(std::mt19937& random, int32_t low, int32_t high, int32_t reach)
   const int32_t left = Between(random, low, high), top = Between(random, low, high);
   return YRect{left, top, left + Between(random, -1, reach), top + Between(random, -1, reach)};
 }
-
-}  // namespace
 
 TEST(YDrawerToYBitmapTest, AxisStretchSweepMatchesTheReference) {
   std::mt19937 random(5);
@@ -547,3 +538,6 @@ TEST(YDrawerToYBitmapTest, AxisStretchPalettedBitmaps) {
     }
   }
 }
+
+}  // namespace axis_stretch_test
+}  // namespace

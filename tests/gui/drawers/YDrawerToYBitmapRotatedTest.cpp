@@ -20,8 +20,7 @@ using blit_test::FillDistinct;
 using blit_test::At;
 using blit_test::RefBlend;
 using blit_test::Snapshot;
-
-constexpr uint32_t kBackground = 0x80405060u;
+using blit_test::kBackground;
 
 ::testing::AssertionResult WithinOnePerChannel(uint32_t actual, uint32_t expected) {
   for (int shift = 0; shift < 32; shift += 8) {

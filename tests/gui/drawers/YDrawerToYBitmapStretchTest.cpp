@@ -13,6 +13,7 @@
 #include "gui/drawers/YBitmapStretchBlit.h"
 #include "gui/drawers/YBlitReference.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/YRecordingDrawer.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -464,16 +465,7 @@ TEST(YDrawerToYBitmapTest, StretchBltDoesNotAllocate) {
 namespace {
 
 // Records the rectangle StretchBlt receives.
-class StretchRecorder : public YDrawerToYBitmap {
- public:
-  using YDrawerToYBitmap::YDrawerToYBitmap;
-  void StretchBlt(const YRect& destination, const YBitmap*, const YRect&, uint8_t, YDrawMode) override {
-    received = destination;
-    ++calls;
-  }
-  YRect received;
-  int calls = 0;
-};
+using drawer_test::YStretchRecorder;
 
 }  // namespace
 
@@ -492,7 +484,7 @@ TEST(YDrawerTest, StretchBltFRoundsIntoTheInt32Range) {
   };
   YBitmap bitmap(YSize{4, 4});
   for (const auto& c : cases) {
-    StretchRecorder drawer(bitmap);
+    YStretchRecorder drawer(bitmap);
     drawer.StretchBltF(c.left, c.top, c.right, c.bottom, &bitmap, {0, 0, 3, 3}, 255, kDrawAlphaBlend);
     EXPECT_EQ(drawer.calls, c.called ? 1 : 0) << c.left;
     if (c.called) {

@@ -3,6 +3,7 @@
 #include "core/image/YBitmap.h"
 #include "core/image/YAlphaMask.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/YRecordingDrawer.h"
 #include "gui/style/YStyle.h"
 
 TEST(YDrawerToYBitmapTest, SetClipRectClampsToTheBitmap) {
@@ -37,21 +38,14 @@ TEST(YDrawerToYBitmapTest, EmptyBitmapKeepsAnEmptyClip) {
 namespace {
 
 // Records what StretchBlt receives.
-class StretchRecorder : public YDrawerToYBitmap {
- public:
-  using YDrawerToYBitmap::YDrawerToYBitmap;
-  void StretchBlt(const YRect& destination, const YBitmap*, const YRect&, uint8_t, YDrawMode) override {
-    received = destination;
-  }
-  YRect received;
-};
+using drawer_test::YStretchRecorder;
 
 }  // namespace
 
 TEST(YDrawerToYBitmapTest, StretchBltFRoundsHalvesToEven) {
   YBitmap bitmap;
   bitmap.SetSize(4, 4);
-  StretchRecorder drawer(bitmap);
+  YStretchRecorder drawer(bitmap);
   drawer.StretchBltF(0.5, 1.5, 2.5, 3.5, &bitmap, {0, 0, 3, 3}, 255, kDrawAlphaBlend);
   EXPECT_EQ(drawer.received, (YRect{0, 2, 2, 4}));
 }

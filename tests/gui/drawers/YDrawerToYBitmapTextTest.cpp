@@ -45,8 +45,8 @@ class TestFont {
 
 // The layout's glyphs painted one by one, in layout order, each mask pixel inside the clip combined
 // by the table at w = ((colour alpha + 1) x coverage) >> 8.
-std::vector<uint32_t> Expected(const YBitmap& target, const YFont& font, const YRect& rect, const YString& text,
-                               uint32_t flags, uint32_t colour, YDrawMode mode) {
+std::vector<uint32_t> ExpectedGlyphs(const YBitmap& target, const YFont& font, const YRect& rect, const YString& text,
+                                     uint32_t flags, uint32_t colour, YDrawMode mode) {
   std::vector<uint32_t> pixels = Snapshot(target);
   const YRect clip = target.GetClipRect();
   YPlainTextSource source(text, &font);
@@ -95,7 +95,7 @@ TEST(YDrawerToYBitmapTest, TextInEveryModeMatchesTheGlyphMasks) {
       for (int i = 0; i < 40 * 24; ++i) target.Pixels()[i] = (i % 7 == 0 ? 0 : 0xFF000000u) | (random() & 0xFFFFFF);
       drawer.SetClipRect({0, 0, 39, 23});
       drawer.SetClipRect({5, 0, 30, 20});  // cuts the glyphs
-      const std::vector<uint32_t> expected = Expected(target, test.font, rect, YString("Hg"), 0, colour, mode);
+      const std::vector<uint32_t> expected = ExpectedGlyphs(target, test.font, rect, YString("Hg"), 0, colour, mode);
       target.SetChanged(false);
       drawer.AlignedTextOut(&test.font, rect, YString("Hg"), 0, colour, mode);
       EXPECT_EQ(Snapshot(target), expected) << "mode " << mode;
@@ -138,7 +138,7 @@ TEST(YDrawerToYBitmapTest, TextWithColourAlphaZero) {
   for (YDrawMode mode = 1; mode <= 26; ++mode) {
     target.Fill(0xFF336699u);
     const std::vector<uint32_t> before = Snapshot(target);
-    const std::vector<uint32_t> expected = Expected(target, test.font, rect, YString("Hg"), 0, 0x00FFFFFFu, mode);
+    const std::vector<uint32_t> expected = ExpectedGlyphs(target, test.font, rect, YString("Hg"), 0, 0x00FFFFFFu, mode);
     drawer.AlignedTextOut(&test.font, rect, YString("Hg"), 0, 0x00FFFFFFu, mode);
     EXPECT_EQ(Snapshot(target), expected) << "mode " << mode;
     if (mode != kDrawCopy) {
@@ -184,8 +184,8 @@ TEST(YDrawerToYBitmapTest, TextEdgeCases) {
   // A rectangle lower than one line still shows the first line.
   target.Fill(0xFFFFFFFFu);
   drawer.AlignedTextOut(&test.font, {2, 2, 50, 3}, YString("H\nH"), 0, 0xFF000000u, kDrawAlphaBlend);
-  const std::vector<uint32_t> expected =
-      Expected(YBitmap(YSize{60, 30}), test.font, {2, 2, 50, 3}, YString("H\nH"), 0, 0xFF000000u, kDrawAlphaBlend);
+  const std::vector<uint32_t> expected = ExpectedGlyphs(YBitmap(YSize{60, 30}), test.font, {2, 2, 50, 3},
+                                                        YString("H\nH"), 0, 0xFF000000u, kDrawAlphaBlend);
   EXPECT_EQ(Snapshot(target), expected);
   EXPECT_GT(CountChanged(Snapshot(target), white), 10);
 }

@@ -1,6 +1,7 @@
 // A drawer that writes each shape and blit call, with its arguments, as one line of text in call
 // order, so painters built on the drawer's operations can be checked call by call. Blits (and the
-// clip) go on to an optional target drawer as well, for the pixels.
+// clip) go on to an optional target drawer as well, for the pixels. And a bitmap drawer that keeps
+// only where its stretched blits were sent.
 #pragma once
 
 #include <cstdio>
@@ -8,8 +9,11 @@
 #include <vector>
 
 #include "gui/drawers/YDrawer.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
 
 namespace drawer_test {
+
+using Calls = std::vector<std::string>;
 
 inline std::string Text(const YRect& r) {
   char buffer[64];
@@ -111,6 +115,18 @@ class YRecordingDrawer : public YDrawer {
 
   YRect clip_;
   YDrawer* target_;
+};
+
+// The destination of the last StretchBlt and the number of calls; nothing is drawn.
+class YStretchRecorder : public YDrawerToYBitmap {
+ public:
+  using YDrawerToYBitmap::YDrawerToYBitmap;
+  void StretchBlt(const YRect& destination, const YBitmap*, const YRect&, uint8_t, YDrawMode) override {
+    received = destination;
+    ++calls;
+  }
+  YRect received;
+  int calls = 0;
 };
 
 }  // namespace drawer_test

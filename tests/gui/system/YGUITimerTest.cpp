@@ -14,11 +14,12 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "gui/system/YSteppedClock.h"
 
 namespace {
 
-uint32_t gNow = 0;
-uint32_t TestClock() noexcept { return gNow; }
+using gui_test::gNow;
+using gui_test::TestClock;
 std::vector<std::string> gReports;
 void Record(const YString& text) { gReports.push_back(text.ToUTF8()); }
 
@@ -52,8 +53,6 @@ class YGUITimerTest : public ::testing::Test {
   YMillisecondTimer previousClock_ = nullptr;
   YSystemExceptionHook previousHook_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(YGUITimerTest, ATimerTicksOncePerPeriodFromItsStartUntilStopped) {
   const int32_t before = YGUITimer::GetRunningCount();
@@ -155,3 +154,5 @@ TEST_F(YGUITimerTest, RestartingReplacesThePeriodAndAllTimersShareOneWindow) {
   second.Stop();  // never started: nothing happens
   EXPECT_FALSE(second.IsRunning());
 }
+
+}  // namespace

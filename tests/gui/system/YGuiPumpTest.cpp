@@ -8,20 +8,21 @@
 
 #include "core/system/YModule.h"
 #include "gui/system/YMessageQueue.h"
+#include "gui/system/YSteppedClock.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "platform/gui/YPlatformEventSource.h"
 
 namespace {
 
-uint32_t gNow = 0;
-uint32_t TestClock() noexcept { return gNow; }
+using gui_test::gNow;
+using gui_test::TestClock;
 
 YGuiPump* gPump = nullptr;
 std::vector<int32_t> gNested;  // what each pump called from inside a tick answered
-int gTicks = 0;
+int gTickCount = 0;
 // Posts a message and pumps from inside the tick; the first tick also makes its own timer due again.
 void PumpingTick(YWindowHandle window, uint64_t) {
-  if (++gTicks == 1) gNow += 10;
+  if (++gTickCount == 1) gNow += 10;
   YMessageQueue::PostMessage(window, kMessageUser + 1, 0, 0);
   gNested.push_back(gPump->PumpOnce(1000));
 }
@@ -30,7 +31,7 @@ class YGuiPumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gNow = 100;
-    gTicks = 0;
+    gTickCount = 0;
     gNested.clear();
     gPump = &pump_;
     previousClock_ = SetMillisecondTimerOverride(&TestClock);
@@ -52,8 +53,6 @@ class YGuiPumpTest : public ::testing::Test {
   YMillisecondTimer previousClock_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(YGuiPumpTest, OneTurnTakesInputPostsPaintsAndDueTicksWithoutBlocking) {
   YMessageQueue::SetTimer(window_, 1, 50, nullptr);
   gNow += 50;
@@ -71,6 +70,8 @@ TEST_F(YGuiPumpTest, APumpInsideATickOnlyDispatchesAndTheTickDoesNotRecurse) {
   // Round one: the tick, whose pump runs its post but not the timer (due again, but still ticking);
   // round two: the tick that fell due meanwhile; round three: nothing.
   EXPECT_EQ(pump_.PumpOnce(10), 2);
-  EXPECT_EQ(gTicks, 2);
+  EXPECT_EQ(gTickCount, 2);
   EXPECT_EQ(gNested, (std::vector<int32_t>{1, 1}));
 }
+
+}  // namespace

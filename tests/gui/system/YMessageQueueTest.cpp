@@ -12,13 +12,14 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "gui/system/YSteppedClock.h"
 #include "platform/gui/YPlatformEventSource.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
 
-uint32_t gNow = 0;
-uint32_t TestClock() noexcept { return gNow; }
+using gui_test::gNow;
+using gui_test::TestClock;
 
 std::vector<std::string> gTicks;
 void RecordTick(YWindowHandle, uint64_t id) { gTicks.push_back("tick " + std::to_string(id)); }
@@ -76,8 +77,6 @@ class YMessageQueueTest : public ::testing::Test {
   std::vector<YWindowHandle> windows_;
   YMillisecondTimer previousClock_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(YMessageQueueTest, PendingKindsComeInTheSystemsOrder) {
   RecordingProcedure procedure("w");
@@ -280,3 +279,5 @@ TEST_F(YMessageQueueTest, APostWakesABlockedGetThreads) {
   start.poster.join();
   EXPECT_EQ(message.message, kMessageUser + 4);
 }
+
+}  // namespace

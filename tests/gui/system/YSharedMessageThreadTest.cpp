@@ -15,13 +15,14 @@
 #include "core/system/YModule.h"
 #include "gui/system/YGUITimer.h"
 #include "gui/system/YGuiPump.h"
+#include "gui/system/YSteppedClock.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "platform/YPlatformThread.h"
 
 namespace {
 
-std::atomic<uint32_t> gNow{0};
-uint32_t TestClock() noexcept { return gNow.load(); }
+using gui_test::gNow;
+using gui_test::TestClock;
 
 struct Tick {
   uint32_t time;
@@ -73,8 +74,6 @@ class YSharedMessageThreadTest : public ::testing::Test {
   YGuiPump pump_{system_};
   YMillisecondTimer previousClock_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(YSharedMessageThreadTest, ATimerTicksOnTheSharedThreadWithNobodyPumping) {
   RecordingTimer timer;
@@ -193,3 +192,5 @@ TEST_F(YSharedMessageThreadTest, TheThreadWakesOnlyWhenWoken) {
   EXPECT_LE(YSharedMessageThread::GetWakeCount(), before + 1);
   EXPECT_EQ(timer.Ticks().size(), 1u);
 }
+
+}  // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-using gui_test::gNativeNow;
+using gui_test::gNow;
 using gui_test::YLoggedMessage;
 
 class YWindowSystemModelInputTest : public gui_test::YWindowSystemNativeTest {
@@ -47,10 +47,10 @@ TEST_F(YWindowSystemModelInputTest, ASecondPressWithin500MsAnd2PixelsIsADoubleCl
       {100, {10, 7}, kMessageLeftDown},
   };
   for (const ClickCase& c : cases) {
-    gNativeNow += 10000;  // no pair with the previous case
+    gNow += 10000;  // no pair with the previous case
     backEnd_.InjectButton(a_, YMouseButton::Left, true, {10, 10});
     backEnd_.InjectButton(a_, YMouseButton::Left, false, {10, 10});
-    gNativeNow += c.delay;
+    gNow += c.delay;
     backEnd_.InjectButton(a_, YMouseButton::Left, true, c.second);
     backEnd_.InjectButton(a_, YMouseButton::Left, false, c.second);
     EXPECT_EQ(TakeNumbers(), (std::vector<uint32_t>{kMessageLeftDown, kMessageLeftUp, c.expected, kMessageLeftUp}))

@@ -13,12 +13,13 @@
 #include "gui/controls/YControl.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageQueue.h"
+#include "gui/system/YSteppedClock.h"
 #include "platform/gui/YPlatformEventSource.h"
 
 namespace {
 
-uint32_t gNow = 0;
-uint32_t TestClock() noexcept { return gNow; }
+using gui_test::gNow;
+using gui_test::TestClock;
 
 // Runs the test's handler for each message and logs it as "<message number in hex>".
 class ScriptedProcedure : public YWindowProcedure {
@@ -39,6 +40,7 @@ int64_t Tag(const YControl& control) { return reinterpret_cast<int64_t>(&control
 class YWindowSystemModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    gNow = 0;
     previousClock_ = SetMillisecondTimerOverride(&TestClock);
     queue_.SetEventSource(source_);
     window_ = YMessageQueue::CreateWindow(&procedure_, YWindowKind::Mapped);
@@ -66,8 +68,6 @@ class YWindowSystemModelTest : public ::testing::Test {
   YWindowHandle window_ = 0;
   YMillisecondTimer previousClock_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(YWindowSystemModelTest, APumpDispatchesAtMost1024Messages) {
   for (int i = 0; i < 2000; ++i) Post(kMessageUser + 1);
@@ -197,3 +197,5 @@ TEST_F(YWindowSystemModelTest, AMessageFetchedAfterTheResultWasSetIsKeptForTheNe
   EXPECT_EQ(procedure_.log, (std::vector<std::string>{"402"}));
   EXPECT_TRUE(YMessageQueue::IsWindowVisible(window_));
 }
+
+}  // namespace

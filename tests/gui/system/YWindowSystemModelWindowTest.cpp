@@ -11,7 +11,7 @@
 
 namespace {
 
-using gui_test::gNativeNow;
+using gui_test::gNow;
 using gui_test::gWarnings;
 
 class YWindowSystemModelWindowTest : public gui_test::YWindowSystemNativeTest {};
@@ -98,10 +98,10 @@ TEST_F(YWindowSystemModelWindowTest, TheEmbeddedWindowsTimerRereadsItsDpi) {
   system_.UpdateScaleFactor(window);
   ASSERT_DOUBLE_EQ(system_.GetScaleFactor(window), 1.0);
   backEnd_.SetWindowDpi(handle, 192);
-  gNativeNow += 199;
+  gNow += 199;
   Pump();
   EXPECT_DOUBLE_EQ(system_.GetScaleFactor(window), 1.0);
-  gNativeNow += 1;
+  gNow += 1;
   Pump();
   EXPECT_DOUBLE_EQ(system_.GetScaleFactor(window), 2.0);
 }
@@ -186,7 +186,7 @@ TEST_F(YWindowSystemModelWindowTest, HideSuppressesInputForAHundredMilliseconds)
   Create(window, {}, {100, 100});
   system_.ShowFromAnyThread(window);
   ASSERT_TRUE(system_.IsVisible(window));
-  gNativeNow = 5000;
+  gNow = 5000;
   system_.Hide(window);
   EXPECT_FALSE(system_.IsVisible(window));
   EXPECT_EQ(windows.GetSuppressionStart(), 5000u);

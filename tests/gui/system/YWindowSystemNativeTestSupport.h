@@ -13,14 +13,13 @@
 #include "gui/controls/YControl.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YSteppedClock.h"
 #include "gui/system/YWin32WindowData.h"
 #include "gui/system/YWindowMessages.h"
 #include "gui/system/YWindowSystemModel.h"
 
 namespace gui_test {
 
-inline uint32_t gNativeNow = 0;
-inline uint32_t NativeTestClock() noexcept { return gNativeNow; }
 inline std::vector<std::string> gWarnings;
 inline void RecordWarning(const YString& text) { gWarnings.push_back(text.ToUTF8()); }
 
@@ -67,9 +66,9 @@ class YPaintedWindow : public YControl {
 class YWindowSystemNativeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gNativeNow = 1000;
+    gNow = 1000;
     gWarnings.clear();
-    previousClock_ = SetMillisecondTimerOverride(&NativeTestClock);
+    previousClock_ = SetMillisecondTimerOverride(&TestClock);
     previousHook_ = SetSystemWarningBoxHook(&RecordWarning);
     ResetGUIOptions();
     system_.RegisterWindowClass(nullptr);

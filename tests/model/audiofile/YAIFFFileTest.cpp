@@ -21,17 +21,15 @@ using core_test::ExpectThrows;
 constexpr const char* kReadError = "Could not read the required data from stream.";
 constexpr const char* kNoSamples = "Invalid file contents. Could not load AIFF samples.";
 
-void LoadBytes(YSampleBuffer& buffer, const Bytes& bytes) {
+void LoadAIFFBytes(YSampleBuffer& buffer, const Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   LoadAIFF(buffer, stream);
 }
 
-std::vector<float> ChannelOf(const YSampleBuffer& b, int32_t c) { return {b.Channel(c), b.Channel(c) + b.Length()}; }
-
 TEST(YAIFFFileTest, PlainAIFFWithCommonChunkRightBeforeTheSoundDataLoads) {
   YSampleBuffer buffer;
-  LoadBytes(buffer, AiffFile({AiffCommon(2, 2, 16, 44100.0), AiffSound(PcmBE({16384, -32767, 0, 32767}, 2))}));
+  LoadAIFFBytes(buffer, AiffFile({AiffCommon(2, 2, 16, 44100.0), AiffSound(PcmBE({16384, -32767, 0, 32767}, 2))}));
   EXPECT_EQ(buffer.ChannelCount(), 2);
   EXPECT_EQ(buffer.SampleRate(), 44100.0);
   EXPECT_EQ(buffer.BitsPerSample(), 16);
@@ -71,7 +69,7 @@ TEST(YAIFFFileTest, EveryDepthAndCompressionDecodes) {
     SCOPED_TRACE(c.name);
     YSampleBuffer buffer;
     const Bytes common = AiffCommon(1, static_cast<uint32_t>(c.expected.size()), c.bits, 48000.0, c.compression);
-    LoadBytes(buffer, AiffFile({common, AiffSound(c.data)}, c.compression != nullptr ? "AIFC" : "AIFF"));
+    LoadAIFFBytes(buffer, AiffFile({common, AiffSound(c.data)}, c.compression != nullptr ? "AIFC" : "AIFF"));
     EXPECT_EQ(ChannelOf(buffer, 0), c.expected);
     EXPECT_EQ(buffer.BitsPerSample(), c.bits);
     EXPECT_EQ(buffer.IsFloatingSource(), c.floating);
@@ -81,14 +79,14 @@ TEST(YAIFFFileTest, EveryDepthAndCompressionDecodes) {
 TEST(YAIFFFileTest, SoundDataOffsetAndOddChunksAreSkipped) {
   YSampleBuffer buffer;
   // An annotation of 5 bytes and its pad byte, then sound data whose first 4 bytes are skipped.
-  LoadBytes(buffer, AiffFile({IffChunk("ANNO", {'h', 'e', 'l', 'l', 'o'}), AiffCommon(1, 2, 16, 22050.0),
-                              AiffSound(PcmBE({1000, -1000}, 2), 4)}));
+  LoadAIFFBytes(buffer, AiffFile({IffChunk("ANNO", {'h', 'e', 'l', 'l', 'o'}), AiffCommon(1, 2, 16, 22050.0),
+                                  AiffSound(PcmBE({1000, -1000}, 2), 4)}));
   EXPECT_EQ(ChannelOf(buffer, 0), (std::vector<float>{1000.0f / 32767.0f, -1000.0f / 32767.0f}));
   // A compression name of odd length with its pad byte (size 25) is skipped as well.
   YByteBuilder comm;
   comm.U16BE(1).U32BE(1).U16BE(16).Append(Extended80(8000.0)).Id("NONE").U8(2).U8('n').U8('o');
   ASSERT_EQ(comm.bytes.size(), 25u);
-  LoadBytes(buffer, AiffFile({IffChunk("COMM", comm.bytes), AiffSound(PcmBE({2000}, 2))}, "AIFC"));
+  LoadAIFFBytes(buffer, AiffFile({IffChunk("COMM", comm.bytes), AiffSound(PcmBE({2000}, 2))}, "AIFC"));
   EXPECT_EQ(ChannelOf(buffer, 0), (std::vector<float>{2000.0f / 32767.0f}));
 }
 
@@ -99,7 +97,7 @@ TEST(YAIFFFileTest, SampleRatesComeFromTheExtendedFormRoundedHalfToEven) {
     SCOPED_TRACE(stored);
     EXPECT_EQ(ConvertExtendedFloat(Extended80(stored).data()), stored);
     YSampleBuffer buffer;
-    LoadBytes(buffer, AiffFile({AiffCommon(1, 1, 16, stored), AiffSound(PcmBE({1}, 2))}));
+    LoadAIFFBytes(buffer, AiffFile({AiffCommon(1, 1, 16, stored), AiffSound(PcmBE({1}, 2))}));
     EXPECT_EQ(buffer.SampleRate(), expected);
   }
   EXPECT_EQ(ConvertExtendedFloat(Extended80(-3.5).data()), -3.5);
@@ -159,7 +157,7 @@ TEST(YAIFFFileTest, BrokenFilesFailWithTheirMessagesAndAnEmptyBuffer) {
     SCOPED_TRACE(c.name);
     YSampleBuffer buffer;
     FillSentinel(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, c.file); }, c.message, c.code);
+    ExpectThrows([&] { LoadAIFFBytes(buffer, c.file); }, c.message, c.code);
     EXPECT_EQ(buffer.AllocatedChannelCount(), 0);
     EXPECT_EQ(buffer.Length(), 0);
   }

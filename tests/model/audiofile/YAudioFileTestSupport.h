@@ -1,5 +1,6 @@
-// Shared by the audio file codec tests: a snapshot of a sample buffer to prove a failed load left it
-// alone, the shape check every decoded buffer must pass, and damaged copies of encoded streams.
+// Shared by the audio file codec tests: a channel's samples, a snapshot of a sample buffer to prove a
+// failed load left it alone, the shape check every decoded buffer must pass, and damaged copies of
+// encoded streams.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@ inline void FillSentinel(YSampleBuffer& buffer) {
   for (int32_t c = 0; c < 2; ++c) {
     for (int32_t k = 0; k < 40; ++k) buffer.Channel(c)[k] = 0.01f * static_cast<float>(k) - 0.5f * c;
   }
+}
+
+// The samples of channel c, guards left out.
+inline std::vector<float> ChannelOf(const YSampleBuffer& b, int32_t c) {
+  return {b.Channel(c), b.Channel(c) + b.Length()};
 }
 
 struct YBufferSnapshot {

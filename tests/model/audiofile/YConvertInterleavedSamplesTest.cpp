@@ -74,8 +74,6 @@ std::vector<ConvertCase> ConvertCases() {
 
 class YConvertInterleavedSamplesTest : public YTierTest {};
 
-}  // namespace
-
 TEST_P(YConvertInterleavedSamplesTest, DecodesEveryDepthAsTheTableSays) {
   for (const ConvertCase& c : ConvertCases()) {
     SCOPED_TRACE(c.name);
@@ -185,3 +183,5 @@ TEST(YConvertInterleavedSamplesErrorTest, BadDepthsAndLayoutsThrowBeforeAnything
   EXPECT_EQ(b.Length(), 0);
   EXPECT_EQ(b.ChannelCount(), 2);
 }
+
+}  // namespace

@@ -69,8 +69,8 @@ Bytes EncodeFLAC(const Channels& channels, uint32_t bits, uint32_t rate, uint32_
   return out.bytes;
 }
 
-void LoadBytes(YSampleBuffer& buffer, const Bytes& bytes, int32_t frameLimit = INT32_MAX,
-               const YFLACDecodeLimits& limits = {}) {
+void LoadFLACBytes(YSampleBuffer& buffer, const Bytes& bytes, int32_t frameLimit = INT32_MAX,
+                   const YFLACDecodeLimits& limits = {}) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   LoadFLAC(buffer, stream, frameLimit, limits);
@@ -118,7 +118,7 @@ TEST_P(YFLACFileDepthTest, ReadsEveryDepthAtFullScale) {
   const int32_t n = 5000;
   const Channels source = TestSignal(p.channels, n, p.bits);
   YSampleBuffer buffer;
-  LoadBytes(buffer, EncodeFLAC(source, p.bits, 44100));
+  LoadFLACBytes(buffer, EncodeFLAC(source, p.bits, 44100));
   ASSERT_EQ(buffer.ChannelCount(), p.channels);
   ASSERT_EQ(buffer.Length(), n);
   EXPECT_EQ(buffer.SampleRate(), 44100.0);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, YFLACFileDepthTest,
 
 TEST(YFLACFileTest, SixteenBitFullScaleReadsAsLiftedSample) {
   YSampleBuffer buffer;
-  LoadBytes(buffer, EncodeFLAC({{32767, -32768}}, 16, 48000));
+  LoadFLACBytes(buffer, EncodeFLAC({{32767, -32768}}, 16, 48000));
   EXPECT_EQ(buffer.Channel(0)[0], static_cast<float>(32767.0 * 65536.0 / 2147483647.0));
   EXPECT_EQ(buffer.Channel(0)[1], -1.0f);
 }
@@ -153,11 +153,11 @@ TEST(YFLACFileTest, RatesOutsideTheBoundsFailAndKeepTheBuffer) {
     YSampleBuffer buffer;
     FillSentinel(buffer);
     const YBufferSnapshot before(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, EncodeFLAC(signal, 16, rate)); }, "Could not load FLAC file.", 0);
+    ExpectThrows([&] { LoadFLACBytes(buffer, EncodeFLAC(signal, 16, rate)); }, "Could not load FLAC file.", 0);
     EXPECT_TRUE(before.Matches(buffer)) << rate;
   }
   YSampleBuffer buffer;
-  LoadBytes(buffer, EncodeFLAC(signal, 16, 11000));
+  LoadFLACBytes(buffer, EncodeFLAC(signal, 16, 11000));
   EXPECT_EQ(buffer.SampleRate(), 11000.0);
 }
 
@@ -170,7 +170,7 @@ TEST(YFLACFileTest, InputThatIsNoFLACFailsAndKeepsTheBuffer) {
     YSampleBuffer buffer;
     FillSentinel(buffer);
     const YBufferSnapshot before(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, bytes); }, "Could not load FLAC file.", 0);
+    ExpectThrows([&] { LoadFLACBytes(buffer, bytes); }, "Could not load FLAC file.", 0);
     EXPECT_TRUE(before.Matches(buffer)) << bytes.size() << " bytes";
   }
 }
@@ -185,7 +185,7 @@ TEST(YFLACFileTest, FrameLimitEndsAfterTheBlockThatReachesIt) {
   } cases[] = {{0, 4096}, {1, 4096}, {1000, 4096}, {4096, 4096}, {4097, 8192}, {12289, 12388}, {INT32_MAX, 12388}};
   for (const auto& c : cases) {
     YSampleBuffer buffer;
-    LoadBytes(buffer, bytes, c.limit);
+    LoadFLACBytes(buffer, bytes, c.limit);
     ASSERT_EQ(buffer.Length(), c.frames) << "limit " << c.limit;
     ASSERT_EQ(buffer.ChannelCount(), 2);
     EXPECT_FLOAT_EQ(buffer.Channel(1)[c.frames - 1], static_cast<float>(Expected(source[1][c.frames - 1], 16)));
@@ -224,11 +224,11 @@ TEST(YFLACFileTest, DecodedSizeCeilingsRefuseBombs) {
     YSampleBuffer buffer;
     FillSentinel(buffer);
     const YBufferSnapshot before(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, bomb, INT32_MAX, c.limits); }, c.message, 0);
+    ExpectThrows([&] { LoadFLACBytes(buffer, bomb, INT32_MAX, c.limits); }, c.message, 0);
     EXPECT_TRUE(before.Matches(buffer)) << c.limits.maxFrames << " " << c.limits.maxCollectedBytes;
   }
   YSampleBuffer buffer;
-  LoadBytes(buffer, bomb, INT32_MAX, {frames, needed});
+  LoadFLACBytes(buffer, bomb, INT32_MAX, {frames, needed});
   EXPECT_EQ(buffer.Length(), frames);
 }
 
@@ -252,7 +252,7 @@ TEST(YFLACFileTest, FramesDisagreeingWithTheStreamInformationStayInBounds) {
     Bytes bytes = EncodeFLAC(source, 16, 44100);
     SetStreamInfoChannels(bytes, c.infoChannels);
     YSampleBuffer buffer;
-    LoadBytes(buffer, bytes);  // libFLAC decodes the frames as they are
+    LoadFLACBytes(buffer, bytes);  // libFLAC decodes the frames as they are
     ASSERT_EQ(buffer.ChannelCount(), static_cast<int32_t>(c.infoChannels));
     ASSERT_EQ(buffer.Length(), n);
     ASSERT_TRUE(IsSoundBuffer(buffer, 8));
@@ -275,7 +275,7 @@ TEST(YFLACFileTest, DamagedStreamsLoadSoundlyOrFail) {
     const Bytes damaged = mutator.Mutate(golden, round);
     YSampleBuffer buffer;
     try {
-      LoadBytes(buffer, damaged, round % 5 == 0 ? 2000 : INT32_MAX);
+      LoadFLACBytes(buffer, damaged, round % 5 == 0 ? 2000 : INT32_MAX);
     } catch (const YException& e) {
       ASSERT_EQ(e.GetMessage().ToUTF8(), "Could not load FLAC file.") << "round " << round;
       continue;
@@ -319,7 +319,7 @@ TEST_P(YFLACFileSaveTest, RoundTripEqualsTheQuantisation) {
     }
   }
   YSampleBuffer loaded;
-  LoadBytes(loaded, SaveBytes(source));
+  LoadFLACBytes(loaded, SaveBytes(source));
   ASSERT_EQ(loaded.ChannelCount(), p.channels);
   ASSERT_EQ(loaded.Length(), p.length);
   EXPECT_EQ(loaded.BitsPerSample(), p.flacBits);
@@ -346,7 +346,7 @@ TEST(YFLACFileTest, SaveKeepsTheRateRoundedAndAnEmptyBuffer) {
   YSampleBuffer source;
   source.Setup(1, 22050.4, 0, YClearSamples::No);
   YSampleBuffer loaded;
-  LoadBytes(loaded, SaveBytes(source));
+  LoadFLACBytes(loaded, SaveBytes(source));
   EXPECT_EQ(loaded.SampleRate(), 22050.0);
   EXPECT_EQ(loaded.Length(), 0);
   EXPECT_EQ(loaded.ChannelCount(), 1);
@@ -421,7 +421,7 @@ TEST(YFLACFileTest, SaveToAStreamThatCannotSeek) {
   YAppendOnlyStream target;
   SaveFLAC(source, target);
   YSampleBuffer loaded;
-  LoadBytes(loaded, target.bytes);
+  LoadFLACBytes(loaded, target.bytes);
   ASSERT_EQ(loaded.Length(), 10000);
   EXPECT_EQ(loaded.Channel(0)[9999], Quantised(0.5f, 16));
   EXPECT_EQ(loaded.Channel(1)[0], Quantised(-0.25f, 16));

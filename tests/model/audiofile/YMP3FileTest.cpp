@@ -33,7 +33,7 @@ Bytes Fixture(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void LoadBytes(YSampleBuffer& buffer, const Bytes& bytes) {
+void LoadMP3Bytes(YSampleBuffer& buffer, const Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   LoadMP3(buffer, stream);
@@ -74,7 +74,7 @@ TEST_P(YMP3FileFixtureTest, DecodesEveryFrame) {
   const YFixtureCase p = GetParam();
   YSampleBuffer buffer;
   FillSentinel(buffer);
-  LoadBytes(buffer, Fixture(p.name));
+  LoadMP3Bytes(buffer, Fixture(p.name));
   ASSERT_EQ(buffer.ChannelCount(), p.channels);
   ASSERT_EQ(buffer.Length(), p.frames * p.samplesPerFrame);
   EXPECT_EQ(buffer.SampleRate(), p.rate);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YMP3FileFixtureTest,
 // and -1.0 exactly, and nothing lies beyond.
 TEST_F(YMP3FileTest, OvershootIsClampedToFullScale) {
   YSampleBuffer buffer;
-  LoadBytes(buffer, Fixture("mono-44100.mp3"));
+  LoadMP3Bytes(buffer, Fixture("mono-44100.mp3"));
   const float* s = buffer.Channel(0);
   const auto [low, high] = std::minmax_element(s, s + buffer.Length());
   EXPECT_EQ(*high, 1.0f);
@@ -116,7 +116,7 @@ TEST_F(YMP3FileTest, OvershootIsClampedToFullScale) {
 // on both sides of a stream that turns stereo.
 TEST_F(YMP3FileTest, ChangingChannelCountsFillEveryChannel) {
   YSampleBuffer buffer;
-  LoadBytes(buffer, Fixture("mono-then-stereo.mp3"));
+  LoadMP3Bytes(buffer, Fixture("mono-then-stereo.mp3"));
   ASSERT_EQ(buffer.ChannelCount(), 2);
   const int32_t monoPart = 13 * 1152;
   for (int32_t k = 0; k < monoPart; ++k) ASSERT_EQ(buffer.Channel(1)[k], buffer.Channel(0)[k]) << k;
@@ -127,7 +127,7 @@ TEST_F(YMP3FileTest, ChangingChannelCountsFillEveryChannel) {
   Bytes stereoThenMono = Fixture("stereo-44100.mp3");
   const Bytes mono = Fixture("mono-44100.mp3");
   stereoThenMono.insert(stereoThenMono.end(), mono.begin(), mono.end());
-  LoadBytes(buffer, stereoThenMono);
+  LoadMP3Bytes(buffer, stereoThenMono);
   EXPECT_EQ(buffer.ChannelCount(), 1);
   EXPECT_EQ(buffer.Length(), (17 + 21) * 1152);
   EXPECT_NEAR(Rms(buffer.Channel(0), 2 * 1152, 15 * 1152), 0.354, 0.02);
@@ -141,7 +141,7 @@ TEST_F(YMP3FileTest, NoDecodableFrameIsAnEmptyFileAndKeepsTheBuffer) {
     YSampleBuffer buffer;
     FillSentinel(buffer);
     const YBufferSnapshot before(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, bytes); }, "Empty audio file.", 0);
+    ExpectThrows([&] { LoadMP3Bytes(buffer, bytes); }, "Empty audio file.", 0);
     EXPECT_TRUE(before.Matches(buffer)) << bytes.size() << " bytes";
   }
 }
@@ -168,7 +168,7 @@ TEST_F(YMP3FileTest, DamagedStreamsLoadSoundlyOrFail) {
     const Bytes damaged = mutator.Mutate(golden, round);
     YSampleBuffer buffer;
     try {
-      LoadBytes(buffer, damaged);
+      LoadMP3Bytes(buffer, damaged);
     } catch (const YException& e) {
       ASSERT_EQ(e.GetMessage().ToUTF8(), "Empty audio file.") << "round " << round;
       continue;

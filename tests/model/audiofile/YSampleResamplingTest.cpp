@@ -36,8 +36,6 @@ double KernelAt(double x) {
   return h[i] + (h[i + 1] - h[i]) * (x - i);
 }
 
-}  // namespace
-
 TEST(YSampleResamplingKernelTest, TellingRowsOfTheKernel) {
   struct Row {
     int32_t k;
@@ -285,3 +283,5 @@ TEST_P(YSampleResamplingTest, ResamplingAnEmptyOrTinyBufferGivesSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YSampleResamplingTest, testing::ValuesIn(kTierLevels), TierName);
+
+}  // namespace

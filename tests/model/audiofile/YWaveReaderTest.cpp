@@ -21,13 +21,11 @@ using core_test::ExpectThrows;
 
 constexpr int32_t kInvalidData = 256;
 
-void LoadBytes(YSampleBuffer& buffer, const Bytes& bytes) {
+void LoadWAVBytes(YSampleBuffer& buffer, const Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   LoadWAV(buffer, stream);
 }
-
-std::vector<float> ChannelOf(const YSampleBuffer& b, int32_t c) { return {b.Channel(c), b.Channel(c) + b.Length()}; }
 
 struct MessageCase {
   const char* name;
@@ -71,7 +69,8 @@ TEST(YWaveReaderTest, EachBrokenFileGivesItsMessageAndReleasesTheBuffer) {
     SCOPED_TRACE(c.name);
     YSampleBuffer buffer;
     FillSentinel(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, c.file); }, std::string("Invalid file contents. ") + c.sentence, kInvalidData);
+    ExpectThrows([&] { LoadWAVBytes(buffer, c.file); }, std::string("Invalid file contents. ") + c.sentence,
+                 kInvalidData);
     // Nothing was allocated for the failing file, the declared 2 GB of "data beyond the file" included.
     EXPECT_EQ(buffer.AllocatedChannelCount(), 0);
     EXPECT_EQ(buffer.Length(), 0);
@@ -90,7 +89,7 @@ TEST(YWaveReaderTest, SamplesEndingEarlyOnAStreamWithoutSizeFailAfterAllocation)
 
 TEST(YWaveReaderTest, SixteenBitStereoReadsWithItsFormat) {
   YSampleBuffer buffer;
-  LoadBytes(buffer, SimpleWav({16384, -32767, 0, 32767}, 2, 22050));
+  LoadWAVBytes(buffer, SimpleWav({16384, -32767, 0, 32767}, 2, 22050));
   EXPECT_EQ(buffer.ChannelCount(), 2);
   EXPECT_EQ(buffer.Length(), 2);
   EXPECT_EQ(buffer.SampleRate(), 22050.0);
@@ -114,7 +113,7 @@ TEST(YWaveReaderTest, ChunkSizesAreRoundedUpToEvenAndSmallNegativeSizesSkipNothi
   for (const auto& [name, file] : cases) {
     SCOPED_TRACE(name);
     YSampleBuffer buffer;
-    LoadBytes(buffer, file);
+    LoadWAVBytes(buffer, file);
     EXPECT_EQ(ChannelOf(buffer, 0), (std::vector<float>{3276.0f / 32767.0f, -3276.0f / 32767.0f}));
   }
 }
@@ -123,7 +122,7 @@ TEST(YWaveReaderTest, TwentyFourBitStereoIgnoresATrailingPartialFrame) {
   Bytes samples = PcmLE({0x400000, -0x400000, 0x7FFFFF, 1}, 3);
   samples.insert(samples.end(), {9, 9, 9, 9});  // 4 bytes of a third frame
   YSampleBuffer buffer;
-  LoadBytes(buffer, RiffFile({WavFormat(1, 2, 48000, 24), RiffChunk("data", samples)}));
+  LoadWAVBytes(buffer, RiffFile({WavFormat(1, 2, 48000, 24), RiffChunk("data", samples)}));
   ASSERT_EQ(buffer.Length(), 2);  // 16 / 6
   EXPECT_EQ(buffer.BitsPerSample(), 24);
   EXPECT_EQ(ChannelOf(buffer, 0), (std::vector<float>{4194304.0f / 8388607.0f, 1.0f}));
@@ -150,7 +149,7 @@ TEST(YWaveReaderTest, ExtensibleFormatFollowsItsSubFormat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     YSampleBuffer buffer;
-    LoadBytes(buffer, RiffFile({c.format, RiffChunk("data", c.data)}));
+    LoadWAVBytes(buffer, RiffFile({c.format, RiffChunk("data", c.data)}));
     EXPECT_EQ(buffer.IsFloatingSource(), c.floating);
     EXPECT_EQ(ChannelOf(buffer, 0), c.expected);
   }
@@ -164,7 +163,7 @@ TEST(YWaveReaderTest, FloatMonoAndStereoPathsEqualTheGeneralConversion) {
     for (size_t i = 0; i < values.size(); ++i) values[i] = std::sin(0.37f * static_cast<float>(i)) * 1.5f;
     const Bytes bytes = FloatsLE(values);
     YSampleBuffer loaded;
-    LoadBytes(loaded, RiffFile({WavFormat(3, channels, 96000, 32), RiffChunk("data", bytes)}));
+    LoadWAVBytes(loaded, RiffFile({WavFormat(3, channels, 96000, 32), RiffChunk("data", bytes)}));
     YSampleBuffer general;
     ConvertInterleavedSamples(general, bytes.data(), static_cast<int64_t>(bytes.size()), 32, channels,
                               YSampleEncoding::FloatingPoint, 0, 0);
@@ -185,7 +184,7 @@ TEST(YWaveReaderTest, StreamEndingBeforeDataGivesAnEmptyBuffer) {
     SCOPED_TRACE(name);
     YSampleBuffer buffer;
     FillSentinel(buffer);
-    LoadBytes(buffer, file);
+    LoadWAVBytes(buffer, file);
     EXPECT_EQ(buffer.AllocatedChannelCount(), 0);
     EXPECT_EQ(buffer.Length(), 0);
   }
@@ -193,7 +192,7 @@ TEST(YWaveReaderTest, StreamEndingBeforeDataGivesAnEmptyBuffer) {
 
 TEST(YWaveReaderTest, DepthsTheConversionDoesNotKnowFailWithItsMessage) {
   YSampleBuffer buffer;
-  ExpectThrows([&] { LoadBytes(buffer, RiffFile({WavFormat(1, 1, 44100, 12), RiffChunk("data", Bytes(8))})); },
+  ExpectThrows([&] { LoadWAVBytes(buffer, RiffFile({WavFormat(1, 1, 44100, 12), RiffChunk("data", Bytes(8))})); },
                "Invalid source bitrate.", 0);
 }
 

@@ -18,7 +18,7 @@ namespace {
 using namespace audiofile_test;
 using core_test::ExpectThrows;
 
-void LoadBytes(YSampleBuffer& buffer, const Bytes& bytes) {
+void LoadYAFBytes(YSampleBuffer& buffer, const Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   LoadYAF(buffer, stream);
@@ -26,7 +26,7 @@ void LoadBytes(YSampleBuffer& buffer, const Bytes& bytes) {
 
 TEST(YYAFFileTest, HeaderAndScaledSamplesLoad) {
   YSampleBuffer buffer;
-  LoadBytes(buffer, YafFile(32000, 2, 2, 0.5f, {2147483647, -2147483647, 0, 1073741824}));
+  LoadYAFBytes(buffer, YafFile(32000, 2, 2, 0.5f, {2147483647, -2147483647, 0, 1073741824}));
   EXPECT_EQ(buffer.ChannelCount(), 2);
   EXPECT_EQ(buffer.Length(), 2);
   EXPECT_EQ(buffer.SampleRate(), 32000.0);
@@ -86,7 +86,7 @@ TEST(YYAFFileTest, BrokenHeadersFailBeforeAllocating) {
     SCOPED_TRACE(message);
     YSampleBuffer buffer;
     FillSentinel(buffer);
-    ExpectThrows([&] { LoadBytes(buffer, file); }, message, 256);
+    ExpectThrows([&] { LoadYAFBytes(buffer, file); }, message, 256);
     EXPECT_EQ(buffer.AllocatedChannelCount(), 0);
   }
 }
@@ -96,7 +96,7 @@ TEST(YYAFFileTest, TruncatedSamplesFailAfterAllocationKeepingWholeSamplesRead) {
   Bytes file = YafFile(44100, 2, 4, 1.0f, {1, 2, 3, 4, 2147483647, -2147483647, 7, 8});
   file.resize(60 + 6 * 4 + 3);
   YSampleBuffer buffer;
-  ExpectThrows([&] { LoadBytes(buffer, file); }, "Invalid file contents. Could not load samples.", 256);
+  ExpectThrows([&] { LoadYAFBytes(buffer, file); }, "Invalid file contents. Could not load samples.", 256);
   ASSERT_EQ(buffer.AllocatedChannelCount(), 2);
   ASSERT_EQ(buffer.Length(), 4);
   EXPECT_EQ(buffer.Channel(0)[3], static_cast<float>(4 * (1.0 / 2147483647.0)));

@@ -34,8 +34,8 @@ class RecordingOutput : public YMIDIOutput {
   void SendMIDIEvent(int32_t offset, const YMIDIBytes& bytes) override { sent.emplace_back(offset, bytes); }
 };
 
-uint32_t gNow = 0;
-uint32_t TestClock() noexcept { return gNow; }
+using model_test::gNow;
+using model_test::TestClock;
 
 struct SubBlock {
   int32_t length;

@@ -35,7 +35,7 @@ class ProbeParameter : public YParameter {
 };
 
 // A plug-in with a counting host interface and a recording undo history.
-class HostPlugin : public YAudioPluginBase {
+class RecordingHostPlugin : public YAudioPluginBase {
  public:
   bool host = true;
   std::vector<std::pair<int32_t, double>> sent;
@@ -100,7 +100,7 @@ class YAudioPluginBaseTableTest : public model_test::YSystemTest {};
 
 TEST_F(YAudioPluginBaseTableTest, BuildCollectsOrdersAndOnlyAfterAClear) {
   for (bool nested : {false, true}) {
-    HostPlugin plugin;
+    RecordingHostPlugin plugin;
     plugin.nested = nested;
     ProbeParameter n1, n2, a1, late;
     Define(n1, &plugin, "N1", false);
@@ -130,9 +130,9 @@ TEST_F(YAudioPluginBaseTableTest, BuildCollectsOrdersAndOnlyAfterAClear) {
 
 TEST_F(YAudioPluginBaseTableTest, BuildConnectsRowsByOwnershipAndHost) {
   for (bool host : {false, true}) {
-    HostPlugin plugin;
+    RecordingHostPlugin plugin;
     plugin.host = host;
-    HostPlugin other;
+    RecordingHostPlugin other;
     ProbeParameter own, foreign;
     Define(own, &plugin, "Own", true);
     Define(foreign, &other, "Foreign", true);
@@ -161,7 +161,7 @@ TEST_F(YAudioPluginBaseTableTest, BuildConnectsRowsByOwnershipAndHost) {
 }
 
 TEST_F(YAudioPluginBaseTableTest, SwitchesOpenGroupsAndHiddenParametersGetNoRow) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   YSwitchParameter band, dynamic, output;
   ProbeParameter gain, threshold, level, hiddenByBit2, hiddenByBit3;
   const auto defineSwitch = [&plugin](YSwitchParameter& s, const char* name, bool topLevel, bool noGroup) {
@@ -192,7 +192,7 @@ TEST_F(YAudioPluginBaseTableTest, ProviderRowsTakeThePrefixOnce) {
     const char* expected;
   } cases[] = {{"", "Rate"}, {"LFO 1", "LFO 1 - Rate"}, {"LFO 1 - ", "LFO 1 - Rate"}};
   for (const auto& c : cases) {
-    HostPlugin plugin;
+    RecordingHostPlugin plugin;
     ProbeParameter before, rate;
     Define(before, nullptr, "Before", false);
     Define(rate, nullptr, "Rate", false);
@@ -209,7 +209,7 @@ TEST_F(YAudioPluginBaseTableTest, ProviderRowsTakeThePrefixOnce) {
 }
 
 TEST_F(YAudioPluginBaseTableTest, HostNamesPutTheGroupLast) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   ProbeParameter a, b, c;
   for (ProbeParameter* p : {&a, &b, &c}) Define(*p, nullptr, "x", true);
   const char* prefixes[] = {"Band 1", "A - B", ""};
@@ -248,7 +248,7 @@ TEST_F(YAudioPluginBaseTableTest, ParameterChangedSendsAutomatableRowsAndRecords
       {Gate::Rebuilding, 0, 0.6, false, false},
   };
   for (const auto& c : cases) {
-    HostPlugin plugin;
+    RecordingHostPlugin plugin;
     ProbeParameter automatable, plain;
     Define(automatable, &plugin, "Auto", true);
     Define(plain, &plugin, "Plain", false);
@@ -271,7 +271,7 @@ TEST_F(YAudioPluginBaseTableTest, ParameterChangedSendsAutomatableRowsAndRecords
 }
 
 TEST_F(YAudioPluginBaseTableTest, RowListenersReachTheHostPaths) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   ProbeParameter p;
   Define(p, &plugin, "Gain", true);
   plugin.RebuildParameterTable();
@@ -284,7 +284,7 @@ TEST_F(YAudioPluginBaseTableTest, RowListenersReachTheHostPaths) {
 }
 
 TEST_F(YAudioPluginBaseTableTest, NameSignatureFollowsTheAutomatableNames) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   ProbeParameter gain, level, plain;
   Define(gain, &plugin, "Gain", true);
   Define(level, &plugin, "Level", true);
@@ -327,7 +327,7 @@ TEST_F(YAudioPluginBaseTableTest, NameSignatureFollowsTheAutomatableNames) {
 }
 
 TEST_F(YAudioPluginBaseTableTest, GuiResetTellsTheHostOncePerRealChange) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   ProbeParameter gain, level;
   Define(gain, &plugin, "Gain", true);
   Define(level, &plugin, "Level", true);
@@ -354,7 +354,7 @@ TEST_F(YAudioPluginBaseTableTest, GuiResetTellsTheHostOncePerRealChange) {
 
 TEST_F(YAudioPluginBaseTableTest, SetupGuiRefreshesControlsAndRunsTheHooks) {
   for (bool host : {false, true}) {
-    HostPlugin plugin;
+    RecordingHostPlugin plugin;
     plugin.host = host;
     ProbeParameter a, b;
     Define(a, &plugin, "A", true);
@@ -370,7 +370,7 @@ TEST_F(YAudioPluginBaseTableTest, SetupGuiRefreshesControlsAndRunsTheHooks) {
 }
 
 TEST_F(YAudioPluginBaseTableTest, FailuresLeaveTheTableWhole) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   ProbeParameter p;
   Define(p, nullptr, "Gain", true);
   const std::string longName(8192, 'x');
@@ -434,7 +434,7 @@ class QueueProbe final : public YEventReceiver {
 }  // namespace
 
 TEST_F(YAudioPluginBaseTableTest, BaseSetupResetsTransportMetersRampsAndSchedule) {
-  HostPlugin plugin;
+  RecordingHostPlugin plugin;
   ProbeParameter row, registeredOnly;
   Define(row, &plugin, "Row", true);
   plugin.RebuildParameterTable();
@@ -506,8 +506,8 @@ TEST_F(YAudioPluginBaseTableTest, ResetProcessingAppliesPendingAutomation) {
 }
 
 TEST_F(YAudioPluginBaseTableTest, AnalyzerRecordIsOnePerEngineSettings) {
-  HostPlugin parent;
-  HostPlugin child;
+  RecordingHostPlugin parent;
+  RecordingHostPlugin child;
   child.ShareSettingsOf(parent);
   EXPECT_EQ(parent.GetAnalyzerCaptureRecord(), nullptr);
   child.CreateAnalyzerBuffers();

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "core/system/YInputEvent.h"
+#include "model/YModelTestSupport.h"
 #include "model/parameters/YParameter.h"
 
 namespace {
 
-std::u16string U(const YString& s) { return s.ToU16(); }
+using model_test::U;
 
 // Records every hook call as "hook:row key".
 class RecordingPlugin : public YAudioPluginBase {

@@ -16,8 +16,8 @@
 
 namespace {
 
-std::atomic<uint32_t> gNow{100000};
-uint32_t FakeClock() noexcept { return gNow.load(std::memory_order_relaxed); }
+using model_test::gNow;
+using model_test::TestClock;
 
 class ValueParameter : public YParameter {
  public:
@@ -69,7 +69,7 @@ class YAudioPluginBaseUndoTest : public model_test::YSystemTest {
  protected:
   void SetUp() override {
     YSystemTest::SetUp();
-    previousClock_ = SetMillisecondTimerOverride(&FakeClock);
+    previousClock_ = SetMillisecondTimerOverride(&TestClock);
     gNow = 100000;
     for (int32_t i = 0; i < kRows; ++i) {
       parameters_[i].Register(&plugin_, YString(kNames[i]), YString(), YTinyString());
@@ -99,8 +99,6 @@ class YAudioPluginBaseUndoTest : public model_test::YSystemTest {
   ValueParameter parameters_[kRows];
   YMillisecondTimer previousClock_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(YAudioPluginBaseUndoTest, AContinuousDragIsOneStep) {
   Row(0).value = 0.2;
@@ -301,3 +299,5 @@ TEST_F(YAudioPluginBaseUndoTest, AudioThreadRecordsWhileTheGUIThreadUndoes) {
   EXPECT_EQ(plugin_.GetPendingUndoRecords(), 0);
   EXPECT_EQ(YAudioPluginBase::GetUndoRestoreCount(), 0);
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ struct Owner : YPluginComponentHost {
 
 bool Has(const YXMLItem& item, const char* key) { return item.FindAttribute(YHashedName(YString(key))) != nullptr; }
 
-}  // namespace
-
 TEST_F(YPluginComponentHostTest, StoreComponentsSkipsUnstorableParametersAndCountsTheList) {
   Owner owner;
   YXMLItem root(YString("state"));
@@ -128,3 +126,5 @@ TEST_F(YPluginComponentHostTest, LoadingAnItemWithoutTheMarkReadsTheOlderKeys) {
   EXPECT_NE(loading.flags & YStoreContext::kCurrentKeyForm, 0);
   EXPECT_EQ(owner.b.GetSetting()->GetValue(), 0.75);
 }
+
+}  // namespace

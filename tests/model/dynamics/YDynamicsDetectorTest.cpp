@@ -11,16 +11,16 @@
 #include "support/YAllocationCounter.h"
 #include "core/settings/YXMLItem.h"
 #include "model/dynamics/YDynamicsDetector.h"
+#include "model/dynamics/YDynamicsTestSupport.h"
 #include "model/YModelTestSupport.h"
 
 namespace {
 
+using dynamics_test::kRate;
 using model_test::CompactText;
 using model_test::Loading;
 using model_test::Parse;
 using model_test::Saving;
-
-constexpr double kRate = 48000.0;
 
 // A limiter at 0.1 (-20 dB) on the amplitude envelope: gain 1 below, 0.1 / level above.
 void LimiterSettings(YTransferSettings& s) {
@@ -64,8 +64,6 @@ class YDynamicsDetectorTest : public model_test::YSystemTest {
   }
   YDynamicsDetector detector;
 };
-
-}  // namespace
 
 TEST_F(YDynamicsDetectorTest, SwitchedOffItAppliesTheGainOfAnUntouchedSignal) {
   YTransferSettings s;
@@ -339,3 +337,5 @@ TEST_F(YDynamicsDetectorTest, BlocksAllocateNothingAfterSetUp) {
   });
   EXPECT_EQ(allocations, 0);
 }
+
+}  // namespace

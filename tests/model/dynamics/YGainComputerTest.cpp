@@ -12,11 +12,12 @@
 #include "dsp/YTierTestSupport.h"
 #include "support/YAllocationCounter.h"
 #include "dsp/memory/YTempBufferPool.h"
+#include "model/dynamics/YDynamicsTestSupport.h"
 #include "model/dynamics/YGainComputer.h"
 
 namespace {
 
-constexpr double kRate = 48000.0;
+using dynamics_test::kRate;
 
 void SetPoints(YEnvelope& shape, const std::vector<std::pair<double, double>>& points) {
   shape.DeletePoints();

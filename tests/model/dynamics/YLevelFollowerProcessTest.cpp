@@ -13,11 +13,12 @@
 #include "dsp/YTierTestSupport.h"
 #include "support/YAllocationCounter.h"
 #include "YLevelFollowerModel.h"
+#include "model/dynamics/YDynamicsTestSupport.h"
 #include "model/dynamics/YLevelFollower.h"
 
 namespace {
 
-constexpr double kRate = 48000.0;
+using dynamics_test::kRate;
 
 YDetectorSettings Defaults() {
   YDetectorSettings s;
@@ -84,8 +85,6 @@ void ShapeWithThreePoints(YEnvelope& shape, double a, double b, double c) {
 const std::vector<std::vector<int32_t>> kCuts = {{1}, {2}, {3}, {1024}, {5, 1, 300, 2, 77, 1024, 13}};
 
 class YLevelFollowerTierTest : public YTierTest {};
-
-}  // namespace
 
 // ---- Against the model -----------------------------------------------------------------------------
 
@@ -205,8 +204,6 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YLevelFollowerTierTest, testing::ValuesIn(kTierL
 
 // ---- Edge cases ------------------------------------------------------------------------------------
 
-namespace {
-
 // A follower set up from s and one prepared, bound state.
 struct Detector {
   explicit Detector(const YDetectorSettings& s) {
@@ -223,8 +220,6 @@ struct Detector {
   YLevelFollower follower;
   YLevelFollowerState state;
 };
-
-}  // namespace
 
 TEST(YLevelFollowerTest, AnAttackOfZeroReachesTheTargetAtOnceOnTheOnePoleCurves) {
   // "Slowest" (log), "Slow" (root), "Fast" (linear), "Fastest" (power).
@@ -437,8 +432,6 @@ TEST(YLevelFollowerTest, NegativeNaNAndHugeTimesSetUpWithoutDivergenceOrAHugeAll
   }
 }
 
-namespace {
-
 struct SmallStackRun {
   YLevelFollower* follower;
   YLevelFollowerState* state;
@@ -451,8 +444,6 @@ void* RunOnSmallStack(void* argument) {
   run->follower->ProcessBlock(*run->state, run->block, run->count);
   return nullptr;
 }
-
-}  // namespace
 
 TEST(YLevelFollowerTest, AHundredThousandSampleBlockRunsOnASmallStack) {
   YDetectorSettings s = Defaults();
@@ -502,3 +493,5 @@ TEST(YLevelFollowerTest, NoBlockAllocatesAfterSetUp) {
   });
   EXPECT_EQ(allocations, 0);
 }
+
+}  // namespace

@@ -22,12 +22,11 @@ namespace {
 
 using core_test::ExpectThrows;
 using model_test::CompactText;
+using model_test::Key;
 using model_test::Parse;
 using model_test::ThroughYBX;
 using model_test::XMLMutator;
 using P = YADSRParameter;
-
-YHashedName Key(const char* name) { return YHashedName(YString(name)); }
 
 std::unique_ptr<YXMLItem> SaveTree(YADSR& adsr) {
   auto root = std::make_unique<YXMLItem>(YString("A"));

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +24,12 @@ namespace {
 
 using core_test::ExpectThrows;
 using model_test::CompactText;
+using model_test::kInf;
+using model_test::Key;
+using model_test::kNaN;
 using model_test::Parse;
 using model_test::ParseThroughYBX;
 using model_test::XMLMutator;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
 
 // The compact text of the envelope saved into an item named "Env".
 std::string Saved(YEnvelope& e) {
@@ -56,15 +53,15 @@ void LoadYBX(YEnvelope& e, const std::string& xml) {
   Load(e, *loaded);
 }
 
-struct P {
+struct PointFields {
   double x, y;
   uint32_t flags;
   int32_t type;
   double c;
 };
 
-std::vector<P> Points(const YEnvelope& e) {
-  std::vector<P> out;
+std::vector<PointFields> Points(const YEnvelope& e) {
+  std::vector<PointFields> out;
   for (int32_t i = 0; i < e.GetPointCount(); ++i) {
     const YEnvelopePoint& p = e.GetPoint(i);
     out.push_back({p.X, p.Y, p.Flags, p.Type, p.Curvature});
@@ -72,7 +69,7 @@ std::vector<P> Points(const YEnvelope& e) {
   return out;
 }
 
-::testing::AssertionResult SamePoints(const std::vector<P>& a, const std::vector<P>& b) {
+::testing::AssertionResult SamePoints(const std::vector<PointFields>& a, const std::vector<PointFields>& b) {
   if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " vs " << b.size() << " points";
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].flags != b[i].flags || a[i].type != b[i].type || a[i].c != b[i].c) {
@@ -188,7 +185,7 @@ TEST(YEnvelopeStoreTest, TheShortFormLoadsIntoTheCurrentRange) {
 TEST(YEnvelopeStoreTest, PointKeysAndTheirOlderForms) {
   struct Case {
     std::string point;
-    P expected;
+    PointFields expected;
     double smoothX1, smoothX2;
   };
   const Case cases[] = {
@@ -243,8 +240,9 @@ TEST(YEnvelopeStoreTest, APresetTreeMapsTheStoredRangeIntoTheCurrentOne) {
     e.MaxY = 4.0;
     Load(e, *root, false);
     // x maps from 0..2 onto 0..10; the stored y range is empty, so y stays as stored.
-    const std::vector<P> expected = preset ? std::vector<P>{{5.0, 2.0, 0x0C, 1, 0.0}, {10.0, 1.0, 0x0C, 1, 0.0}}
-                                           : std::vector<P>{{1.0, 2.0, 0x0C, 1, 0.0}, {2.0, 1.0, 0x0C, 1, 0.0}};
+    const std::vector<PointFields> expected =
+        preset ? std::vector<PointFields>{{5.0, 2.0, 0x0C, 1, 0.0}, {10.0, 1.0, 0x0C, 1, 0.0}}
+               : std::vector<PointFields>{{1.0, 2.0, 0x0C, 1, 0.0}, {2.0, 1.0, 0x0C, 1, 0.0}};
     EXPECT_TRUE(SamePoints(Points(e), expected)) << preset;
   }
 }
@@ -253,7 +251,8 @@ TEST(YEnvelopeStoreTest, APresetTreeMapsTheStoredRangeIntoTheCurrentOne) {
 
 namespace {
 
-class ProbeLock final : public YLockable {
+// A lock that records the mode it is taken in and can refuse.
+class ModeRecordingLock final : public YLockable {
  public:
   bool Lock(bool, int32_t mode, bool) override {
     lastMode = mode;
@@ -267,7 +266,7 @@ class ProbeLock final : public YLockable {
 }  // namespace
 
 TEST(YEnvelopeStoreTest, StoreTakesTheOwnerLockAndARefusalTouchesNothing) {
-  ProbeLock lock;
+  ModeRecordingLock lock;
   YEnvelope e;
   e.OwnerLock = &lock;
   e.ClearToPoint(0.0, 1.0);

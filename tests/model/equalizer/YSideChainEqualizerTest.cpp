@@ -382,7 +382,7 @@ TEST_F(YSideChainEqualizerTest, NothingIsDesignedWithoutARate) {
   EXPECT_TRUE(eq.viewDirty);
 }
 
-class ChangeCounter : public YEventReceiver {
+class EqualizerChangeCounter : public YEventReceiver {
  public:
   void OnChanged(const YEqualizerChangeArgs& args) {
     ++calls;
@@ -393,10 +393,10 @@ class ChangeCounter : public YEventReceiver {
 };
 
 TEST_F(YSideChainEqualizerTest, UpdatePostsOneChangedRecordUnderTheLock) {
-  ChangeCounter counter;
+  EqualizerChangeCounter counter;
   YLock lock;
   eq.lock = &lock;
-  eq.changedEvent.AddCallback(&counter, &ChangeCounter::OnChanged);
+  eq.changedEvent.AddCallback(&counter, &EqualizerChangeCounter::OnChanged);
   eq.SetSampleRate(1, 44100.0);
   eq.Update();
   eq.Update();

@@ -30,6 +30,11 @@ inline std::vector<float> Render(YSignalGenerator& generator, YSignalGeneratorSe
   return table;
 }
 
+// The generator's wavetable, guards left out.
+inline std::vector<float> TableOf(const YSignalGenerator& generator) {
+  return std::vector<float>(generator.Wavetable, generator.Wavetable + kSize);
+}
+
 inline std::vector<float> Shape(int32_t index) {
   const float* t = ShapeTable(index).Values;
   return std::vector<float>(t, t + kSize);

@@ -26,16 +26,15 @@
 namespace {
 
 using generator_test::AllFinite;
+using generator_test::TableOf;
 using core_test::ExpectThrows;
 using model_test::CompactText;
+using model_test::kInf;
+using model_test::Key;
+using model_test::kNaN;
 using model_test::Parse;
 using model_test::ThroughYBX;
 using model_test::XMLMutator;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-YHashedName Key(const char* name) { return YHashedName(YString(name)); }
 
 std::unique_ptr<YXMLItem> SaveTree(YSignalGenerator& generator) {
   auto root = std::make_unique<YXMLItem>(YString("G"));
@@ -51,10 +50,6 @@ void LoadText(YSignalGenerator& generator, const std::string& xml) {
   std::unique_ptr<YXMLItem> root = Parse(xml);
   ASSERT_NE(root, nullptr) << xml;
   Load(generator, *root);
-}
-
-std::vector<float> TableOf(const YSignalGenerator& generator) {
-  return std::vector<float>(generator.Wavetable, generator.Wavetable + YSignalGenerator::kTableSize);
 }
 
 class YSignalGeneratorStoreTest : public model_test::YSystemTest {

@@ -19,13 +19,10 @@ using generator_test::Listener;
 using generator_test::MakeGenerator;
 using generator_test::Render;
 using generator_test::Shape;
+using generator_test::TableOf;
 using generator_test::TablesNear;
 
 class YSignalGeneratorTest : public model_test::YSystemTest {};
-
-std::vector<float> TableOf(const YSignalGenerator& generator) {
-  return std::vector<float>(generator.Wavetable, generator.Wavetable + kSize);
-}
 
 TEST_F(YSignalGeneratorTest, ANewGeneratorHoldsTheSineWithPeriodicGuards) {
   YSignalGenerator generator;

@@ -17,7 +17,7 @@ using core_test::ExpectThrows;
 namespace {
 
 // An analyser that records what the panel told it.
-class ProbeHistory : public YLevelHistory {
+class PanelProbeHistory : public YLevelHistory {
  public:
   void SetChannels(int32_t channels, double rate) override {
     YLevelHistory::SetChannels(channels, rate);
@@ -64,7 +64,7 @@ TEST(YMetersTest, SetupFitsTheDisplayedChannelsAndThePixelWidth) {
 
 TEST(YMetersTest, SetupReachesEveryRegisteredObjectFromARateOfOneHertz) {
   YMeters panel;
-  auto* history = new ProbeHistory;
+  auto* history = new PanelProbeHistory;
   auto* meter = new YLevelMeter(YString("Level"), history);
   auto* series = new YMeterGraphSeries(YString("Level"), history);
   panel.AddAnalyser(history);
@@ -86,7 +86,7 @@ TEST(YMetersTest, SetupReachesEveryRegisteredObjectFromARateOfOneHertz) {
 TEST(YMetersTest, ResetRunsUnderTheLockLink) {
   YMeters panel;
   YLock lock;
-  auto* history = new ProbeHistory;
+  auto* history = new PanelProbeHistory;
   history->lock = &lock;
   panel.AddAnalyser(history);
   panel.AddMeterItem(new YLevelMeter(YString("Level"), history));  // resets its analyser too

@@ -140,8 +140,6 @@ std::vector<uint8_t> ItemBytes(YXMLItem& item, const char* key) {
   return bytes;
 }
 
-}  // namespace
-
 TEST(YArpTest, ANewArpeggiatorHasTheDocumentedParameters) {
   YArp arp(nullptr);
   EXPECT_EQ(Text(arp.Rate.GetValueText()), "1/8x");
@@ -408,3 +406,5 @@ TEST(YArpTest, TheNoteQueueRemovesInOrderAndRejectsBadIndices) {
   while (queue.GetCount() > 0) queue.RemoveAt(0, true);
   EXPECT_EQ(queue.GetCapacity(), 0);
 }
+
+}  // namespace

@@ -15,8 +15,7 @@
 
 namespace {
 
-std::u16string U(const YString& s) { return s.ToU16(); }
-std::u16string U(const char* s) { return YString(s).ToU16(); }
+using model_test::U;
 
 class YLinkValueParameterTest : public model_test::YSystemTest {
 };
@@ -53,8 +52,6 @@ class ProbingTarget : public YRangeParameterOf<> {
  private:
   YLockable& lock_;
 };
-
-}  // namespace
 
 TEST_F(YLinkValueParameterTest, TextsGoThroughTheWatchedTarget) {
   CutoffPlugin host;
@@ -173,3 +170,5 @@ TEST_F(YLinkValueParameterTest, ALockHeldElsewhereGivesTheOwnTextThreads) {
   EXPECT_EQ(U(value.GetValueText()), U(cutoff.ValueToText(0.5)));
   EXPECT_NEAR(value.TextToValue(YString("2 kHz")), cutoff.TextToValue(YString("2 kHz")), 1e-12);
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ class YMultiParameterEditorSettingsTest : public ::testing::Test {
   YAudioPluginBase plugin;
 };
 
-}  // namespace
-
 TEST_F(YMultiParameterEditorSettingsTest, EditorModesLoadFromEachOfTheThreeForms) {
   struct Case {
     const char* xml;
@@ -188,3 +186,5 @@ TEST_F(YMultiParameterEditorSettingsTest, FineControlSetsTheValueSteps) {
   auto stepped = Loaded(R"(<E GUIAllowSteppedContinous="1"/>)");
   EXPECT_EQ(stepped->GetValueParameter().GetSetting()->GetStepCount(), 0);
 }
+
+}  // namespace

@@ -105,8 +105,6 @@ class YMultiParameterPropagationTest : public model_test::YSystemTest {
   CountingTarget targets[kTargets];
 };
 
-}  // namespace
-
 TEST_F(YMultiParameterPropagationTest, TheValueListenerPushesThroughEveryEnabledLink) {
   YMultiParameter* mp = AddMultiParameter(YMultiParameterMode::Normal);
   AddLink(*mp, "T0");
@@ -605,3 +603,5 @@ TEST_F(YMultiParameterPropagationTest, EditorAndAudioThreadsPropagateTogetherThr
   for (int i = 0; i < 4; ++i) EXPECT_EQ(T(i), 1.0) << i;
   EXPECT_EQ(T(4), 1.0);
 }
+
+}  // namespace

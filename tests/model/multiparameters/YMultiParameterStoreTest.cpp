@@ -24,8 +24,8 @@ using model_test::XMLMutator;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using model_test::kInf;
+using model_test::kNaN;
 
 // A plug-in with target rows "A" and "B" for links to resolve against.
 class YMultiParameterStoreTest : public model_test::YSystemTest {
@@ -176,8 +176,6 @@ std::unique_ptr<YXMLItem> BanksItem(int32_t bankCount, const void* bytes, int64_
   if (length > 0) link.SetBinaryValue(bytes, length, false);
   return item;
 }
-
-}  // namespace
 
 // ---- what is written ----
 
@@ -556,3 +554,5 @@ TEST_F(YMultiParameterStoreTest, DamagedItemsLoadSanelyOrThrow) {
     }
   }
 }
+
+}  // namespace

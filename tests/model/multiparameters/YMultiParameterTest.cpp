@@ -39,8 +39,6 @@ class YMultiParameterTest : public ::testing::Test {
   YParameter a, b;
 };
 
-}  // namespace
-
 TEST_F(YMultiParameterTest, ANewMultiParameterHasItsDefaults) {
   YMultiParameter* mp = plugin.AddMultiParameter();
   EXPECT_EQ(mp->GetIndex(), 0);
@@ -190,3 +188,5 @@ TEST_F(YMultiParameterTest, ResolveParameterTargetsFollowsTheTable) {
   EXPECT_EQ(otherLink->GetTargetIndex(), 0);
   other.ResetComponent();
 }
+
+}  // namespace

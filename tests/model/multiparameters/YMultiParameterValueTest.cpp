@@ -136,8 +136,6 @@ class NullControl : public YParameterControl {
   void SetHelp(const YString&) override {}
 };
 
-}  // namespace
-
 // ---- value to text ----
 
 TEST_F(YMultiParameterValueTextTest, EachValueModeShowsItsText) {
@@ -673,3 +671,5 @@ TEST_F(YMultiParameterChoiceSettingTest, InputPanelsFollowTheUnitOfTheValueText)
     EXPECT_EQ(factory.asked, c.asked) << c.text;
   }
 }
+
+}  // namespace

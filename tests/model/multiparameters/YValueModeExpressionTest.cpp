@@ -38,8 +38,6 @@ class YValueModeExpressionTest : public ::testing::Test {
   YValueModeExpression expression;
 };
 
-}  // namespace
-
 TEST_F(YValueModeExpressionTest, TemplatesShowTheirLiteralTextAndPlaceholderValues) {
   struct Case {
     const char* templateText;
@@ -307,3 +305,5 @@ TEST_F(YValueModeExpressionTest, ThreadsTextsWhileTheTemplatesAreReloaded) {
   EXPECT_EQ(unexpectedB, std::vector<std::string>{});
   EXPECT_GE(rendered.load(), 900);
 }
+
+}  // namespace

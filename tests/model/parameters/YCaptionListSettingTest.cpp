@@ -17,8 +17,6 @@ class YCaptionListSettingTest : public ::testing::Test {
                              YListCaption::MakeText(T("Bäss"), 24)};
 };
 
-}  // namespace
-
 TEST_F(YCaptionListSettingTest, ShowsTheSelectedCaptionAndTheCaptionAtAPosition) {
   YCaptionListSetting setting(&captions, 0, 1);
   EXPECT_EQ(S(setting.FormatValue()), "Mid");
@@ -85,3 +83,5 @@ TEST_F(YCaptionListSettingTest, CaptionsAreSharedAndAnEmptyListGivesAFreshEmptyO
   EXPECT_EQ(S(fresh->GetText()), "");
   EXPECT_FALSE(empty.SetFromText(T("")));
 }
+
+}  // namespace

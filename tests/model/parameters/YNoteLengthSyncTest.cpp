@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -19,13 +18,13 @@ using namespace settings_test;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using model_test::kInf;
+using model_test::kNaN;
+using model_test::U;
+
 // What the caller had in its phase and increment before the call.
 constexpr double kPhaseBefore = 0.625;
 constexpr double kIncrementBefore = 1.0 / 1000.0;
-
-std::u16string U(const YString& s) { return s.ToU16(); }
 
 // As a modulator builds it: the construction's options plus Count in its first version.
 std::unique_ptr<YNoteLengthSync> ModulatorSync(uint8_t extraOptions = 0) {
@@ -67,8 +66,6 @@ class YNoteLengthSyncTest : public model_test::YSystemTest {
     Load(sync, item);
   }
 };
-
-}  // namespace
 
 TEST_F(YNoteLengthSyncTest, PeriodsFollowNoteLengthTypeCountAndModify) {
   struct Case {
@@ -455,3 +452,5 @@ TEST_F(YNoteLengthSyncTest, PhaseOffsetIsZeroWithoutThePhaseOption) {
   sync.Options |= YNoteLengthSync::kPhase;
   EXPECT_EQ(sync.GetPhaseOffset(), sync.Phase.GetCurrentValue());
 }
+
+}  // namespace

@@ -18,8 +18,7 @@
 
 namespace {
 
-std::u16string U(const YString& s) { return s.ToU16(); }
-std::u16string U(const char* s) { return YString(s).ToU16(); }
+using model_test::U;
 
 class YParameterKindsTest : public model_test::YSystemTest {
 };
@@ -43,7 +42,7 @@ class RecordingManager : public YPresetManager {
   std::string& log_;
 };
 
-class RecordingControl : public YParameterControl {
+class StateRecordingControl : public YParameterControl {
  public:
   void SetEnabled(bool enabled) override { log += enabled ? "enabled;" : "disabled;"; }
   bool SetVisible(bool visible) override {
@@ -54,8 +53,6 @@ class RecordingControl : public YParameterControl {
   void SetHelp(const YString&) override {}
   std::string log;
 };
-
-}  // namespace
 
 // One table over the kinds: each row builds its parameter and gives the text it shows.
 TEST_F(YParameterKindsTest, TextsOfEveryKind) {
@@ -431,7 +428,7 @@ TEST_F(YParameterKindsTest, ListAndSwitchValues) {
   EXPECT_FALSE(list.SetNormalized(0.5));
 
   std::string log;
-  RecordingControl control;
+  StateRecordingControl control;
   YSwitchParameter module;
   module.SetControl(&control);
   module.SetSecondControl(&control);
@@ -498,3 +495,5 @@ TEST_F(YParameterKindsTest, DefinitionsOfTheOnOffSwitchAndListKinds) {
   EXPECT_EQ(list.GetListOptions(), 0x15);
   EXPECT_EQ(owner.GetParameterCount(), 4);
 }
+
+}  // namespace

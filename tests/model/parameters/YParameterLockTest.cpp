@@ -23,9 +23,9 @@ using model_test::CompactText;
 using model_test::Parse;
 using model_test::ThroughYBX;
 
-class Counter : public YEventReceiver {
+class ValueEventCounter : public YEventReceiver {
  public:
-  ~Counter() override { DisconnectAll(); }
+  ~ValueEventCounter() override { DisconnectAll(); }
   void OnEvent(const YParameterEventArgs&) { ++calls; }
   int calls = 0;
 };
@@ -41,7 +41,7 @@ class YParameterLockTest : public model_test::YSystemTest {
       params[i].SetFlag(YParameterFlag::Automatable, true);
       YString prefix;
       plugin.AddParameter(&params[i], prefix);
-      params[i].ValueEvent().AddCallback(&values[i], &Counter::OnEvent);
+      params[i].ValueEvent().AddCallback(&values[i], &ValueEventCounter::OnEvent);
     }
     plugin.RebuildParameterTable();
     lock = std::make_unique<YParameterLock>(&plugin);
@@ -67,7 +67,7 @@ class YParameterLockTest : public model_test::YSystemTest {
 
   YAudioPluginBase plugin;
   YRangeParameterOf<> params[3];
-  Counter values[3];
+  ValueEventCounter values[3];
   std::unique_ptr<YParameterLock> lock;
 };
 
@@ -152,7 +152,7 @@ TEST_F(YParameterLockTest, LinkWithoutTargetSnapshotsClampedZeroAndIsSkipped) {
   lock->EndHold();
 
   EXPECT_DOUBLE_EQ(Stored(0), 0.8);
-  for (const Counter& counter : values) EXPECT_EQ(counter.calls, 0);
+  for (const ValueEventCounter& counter : values) EXPECT_EQ(counter.calls, 0);
 }
 
 TEST_F(YParameterLockTest, DisabledLockSnapshotsAndRestoresNothing) {

@@ -93,8 +93,6 @@ class YParameterProxyTest : public model_test::YSystemTest {
 
 constexpr YLinkProxyKind kKinds[3] = {YLinkProxyKind::Value, YLinkProxyKind::MaxValue, YLinkProxyKind::Range};
 
-}  // namespace
-
 TEST_F(YParameterProxyTest, GroupsOfExistingLinksForwardAndTheOthersAnswerNeutrally) {
   for (int32_t group = 0; group < YPluginComponent::kLinkProxyGroups; ++group) {
     for (YLinkProxyKind kind : kKinds) {
@@ -240,8 +238,6 @@ TEST_F(YParameterProxyTest, ACallBackIntoTheSameProxyIsRefusedAndTheOuterCallCom
   EXPECT_DOUBLE_EQ(proxy.GetNormalized(), 0.6);
 }
 
-namespace {
-
 // A target whose operations throw, to see the proxy's frame unwind.
 class ThrowingTarget final : public YRangeParameterOf<> {
  public:
@@ -259,8 +255,6 @@ class TryingProxy final : public YParameterProxy {
  private:
   YParameterInterface* target_;
 };
-
-}  // namespace
 
 TEST_F(YParameterProxyTest, AnExceptionFromTheTargetReleasesTheLockAndTheFlag) {
   YLock lock;
@@ -415,3 +409,5 @@ TEST_F(YParameterProxyTest, TwoComponentsLinkedCrosswiseAnswerTextsThreads) {
   editor.join();
   EXPECT_DOUBLE_EQ(a.GetLinks()[0]->GetBaseValue(), 0.99);
 }
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +20,12 @@ using namespace settings_test;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using model_test::kInf;
+using model_test::kNaN;
+using model_test::U;
 
-std::u16string U(const YString& s) { return s.ToU16(); }
-
-const char* const kModeNames[] = {"Low", "Mid", "High"};
-const char* const* const gModeNames = kModeNames;
+const char* const kOwnerModeNames[] = {"Low", "Mid", "High"};
+const char* const* const gOwnerModeNames = kOwnerModeNames;
 
 // Keeps the selection it is given; stores it as "selection".
 class SelectionManager : public YPresetManager {
@@ -50,7 +48,7 @@ struct Owner : YPluginComponentHost {
   YGainParameter gain;
   YFrequencyParameterWithMaxTextLog frequency;
   YIntParameterOf<> count;
-  YListParameter mode{&gModeNames, 3};
+  YListParameter mode{&gOwnerModeNames, 3};
   YBoolParameter on;
   YSwitchParameter module;
   YRangeParameterOf<> view;  // "~": stored elsewhere
@@ -109,19 +107,17 @@ class YParameterStoreTest : public model_test::YSystemTest {
   static YStoreContext Loading(YXMLItem& item) { return YStoreContext{YStoreContext::kCurrentKeyForm, &item}; }
 };
 
-const char kGolden[] =
+const char kGoldenState[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<state #=\"1\" #gain=\"3.5\" #freq=\"2\" #count=\"8\" #mode=\"High\" #on=\"1\" #module=\"1\" "
     "#moduleCollapsed=\"1\"><#modulePresetManager selection=\"4\"/>\n</state>\n";
-
-}  // namespace
 
 TEST_F(YParameterStoreTest, SavesTheGoldenTreeAndLoadsItBackThroughTextAndYBX) {
   Owner saved;
   saved.Change();
   YXMLItem root(YString("state"));
   Save(saved, root);
-  EXPECT_EQ(Text(root), kGolden);
+  EXPECT_EQ(Text(root), kGoldenState);
 
   for (bool throughYBX : {false, true}) {
     YXMLItem reread;
@@ -362,3 +358,5 @@ TEST_F(YParameterStoreTest, DamagedTreesLoadFiniteValuesInRange) {
   EXPECT_EQ(loaded.gain.GetSetting()->GetValue(), 0.0);
   EXPECT_EQ(loaded.count.GetSetting()->GetValue(), 1);
 }
+
+}  // namespace

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,11 +19,9 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::u16string U(const YString& s) { return s.ToU16(); }
-std::u16string U(const YTinyString& s) { return YString::FromTinyString(s).ToU16(); }
+using model_test::kInf;
+using model_test::kNaN;
+using model_test::U;
 
 // Counts the calls of each listener list it is hooked to.
 class Counter : public YEventReceiver {
@@ -64,8 +61,6 @@ class RecordingControl : public YParameterControl {
   void SetHelp(const YString&) override { log += "help;"; }
   std::string log;
 };
-
-}  // namespace
 
 TEST_F(YParameterTest, NewParameterState) {
   YRangeParameterOf<> p;
@@ -513,3 +508,5 @@ TEST_F(YParameterTest, SettersAllocateNothing) {
     for (auto& c : counters) EXPECT_EQ(c->calls.load(), 100);
   }
 }
+
+}  // namespace

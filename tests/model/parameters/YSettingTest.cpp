@@ -4,19 +4,18 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/text/YShortString.h"
 #include "core/text/YValueText.h"
+#include "model/YModelTestSupport.h"
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
+using model_test::kInf;
+using model_test::kNaN;
+using model_test::Key;
 
 std::u16string Attribute(const YXMLItem& item, const char* name) {
   const YXMLAttribute* a = item.FindAttribute(Key(name));

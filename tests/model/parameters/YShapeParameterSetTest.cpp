@@ -11,17 +11,8 @@
 
 namespace {
 
-std::u16string U(const YString& s) { return s.ToU16(); }
-
-// Switches "ACM" for one test and back.
-class ACMScope {
- public:
-  explicit ACMScope(bool on) : old_(YAudioPluginBase::GetACMEnabled()) { YAudioPluginBase::SetACMEnabled(on); }
-  ~ACMScope() { YAudioPluginBase::SetACMEnabled(old_); }
-
- private:
-  bool old_;
-};
+using model_test::ACMScope;
+using model_test::U;
 
 // Counts the ChangeEvent calls of the parameters it listens to.
 class ChangeCounter : public YEventReceiver {
@@ -53,8 +44,6 @@ class YShapeParameterSetTest : public model_test::YSystemTest {
   YAudioPluginBase plugin;
   YShapeParameterSet set;
 };
-
-}  // namespace
 
 TEST_F(YShapeParameterSetTest, StoredValuesMoveTheLivePointWithinItsNeighbours) {
   set.Attach(&plugin, &envelope, YString(), YProviderJoin::No);
@@ -317,3 +306,5 @@ TEST_F(YShapeParameterSetTest, ThreadsEditAndProcessPoints) {
   EXPECT_GT(x, 0.0);
   EXPECT_LT(x, 10.0);
 }
+
+}  // namespace

@@ -12,14 +12,7 @@
 
 namespace {
 
-class ACMScope {
- public:
-  explicit ACMScope(bool on) : old_(YAudioPluginBase::GetACMEnabled()) { YAudioPluginBase::SetACMEnabled(on); }
-  ~ACMScope() { YAudioPluginBase::SetACMEnabled(old_); }
-
- private:
-  bool old_;
-};
+using model_test::ACMScope;
 
 // Answers "modulated" for one parameter and counts the questions.
 class AskingPlugin : public YAudioPluginBase {
@@ -72,8 +65,6 @@ std::vector<std::string> RowNames(const YAudioPluginBase& plugin) {
   for (int32_t i = 0; i < plugin.GetRowCount(); ++i) names.emplace_back(plugin.GetRow(i).GetKey());
   return names;
 }
-
-}  // namespace
 
 TEST_F(YShapeParametersTest, ConstructionGivesTheBaseRanges) {
   EXPECT_EQ(shape->Groups, 0x0F);
@@ -384,3 +375,5 @@ TEST_F(YShapeParametersTest, WithoutAGeneratorNothingIsMade) {
   shape->ReleaseUnusedTransformParameters(plugin);
   EXPECT_EQ(plugin.questions, 0);
 }
+
+}  // namespace

@@ -19,14 +19,14 @@ namespace fs = std::filesystem;
 using core_test::ExpectThrows;
 
 std::vector<std::string>* shownErrors = nullptr;
-void RecordError(void*, const YString& body, const YString&) { shownErrors->push_back(body.ToUTF8()); }
+void RecordShownError(void*, const YString& body, const YString&) { shownErrors->push_back(body.ToUTF8()); }
 
 class YPresetFolderTransferTest : public YPresetManagerTest {
  protected:
   void SetUp() override {
     YPresetManagerTest::SetUp();
     shownErrors = &errors;
-    hooks.showErrorMessage = &RecordError;
+    hooks.showErrorMessage = &RecordShownError;
     previous = SetPromptHooks(&hooks);
     store = MakeStore();
     MakeFolder("files");

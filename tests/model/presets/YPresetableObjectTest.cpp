@@ -54,8 +54,6 @@ class YPresetableObjectTest : public ::testing::Test {
   YXMLItem element{YString("preset")};
 };
 
-}  // namespace
-
 TEST_F(YPresetableObjectTest, SavePresetProposesANumberedNameAndWritesNameAndInfo) {
   answers.names = {"Warm", };
   answers.infos = {""};
@@ -93,3 +91,5 @@ TEST_F(YPresetableObjectTest, GetPresetNameReadsNameOrUnnamed) {
   EXPECT_TRUE(object.GetPresetName(element, caption, nullptr));
   EXPECT_EQ(caption.ToUTF8(), "Lead");
 }
+
+}  // namespace

@@ -18,11 +18,12 @@
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
+#include "plugin/YPluginTestSupport.h"
 
 namespace {
 
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::gReports;
+using plugin_test::RecordReport;
 
 class RecordingAdapter : public YAudioPluginInterface {
  public:
@@ -108,8 +109,6 @@ class YAudioPluginAutomationTest : public model_test::YSystemTest {
   YSystemExceptionHook previousReport_ = nullptr;
   YRangeParameterOf<YValueSetting> a_, b_, c_;
 };
-
-}  // namespace
 
 TEST_F(YAudioPluginAutomationTest, SendAutomationSendsInsideAGestureAndKeepsTheHostsEchoOut) {
   GesturePlugin& plugin = Attach();
@@ -266,3 +265,5 @@ TEST_F(YAudioPluginAutomationTest, ALeftReleaseClosesTheUndoStep) {
     EXPECT_EQ(plugin.GetUndoBuffer().GetCount(), release ? 2 : 1);
   }
 }
+
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 using road_test::RoadFixture;
 
-constexpr int32_t kBlock = 256;
+constexpr int32_t kModeBlock = 256;
 constexpr int32_t kLatency = 4;
 
 class YAudioPluginChannelModesTest : public RoadFixture {
@@ -28,8 +28,6 @@ class YAudioPluginChannelModesTest : public RoadFixture {
   }
   float In(int32_t c, int32_t i) const { return i < 0 ? 0.0f : in_[static_cast<size_t>(c)][static_cast<size_t>(i)]; }
 };
-
-}  // namespace
 
 TEST_F(YAudioPluginChannelModesTest, StereoModesProcessTheirPartAndDelayTheRest) {
   FillRamps(2);
@@ -70,10 +68,10 @@ TEST_F(YAudioPluginChannelModesTest, StereoModesProcessTheirPartAndDelayTheRest)
     // Two blocks, so the delayed path carries history across the block edge.
     for (int32_t block = 0; block < 2; ++block) {
       // Every block reads the same host buffers, so the delayed input wraps round the block.
-      Run(kBlock);
-      for (int32_t i = 0; i < kBlock; ++i) {
+      Run(kModeBlock);
+      for (int32_t i = 0; i < kModeBlock; ++i) {
         const bool silent = block == 0 && i < kLatency;
-        const int32_t d = (i - kLatency + kBlock) % kBlock;
+        const int32_t d = (i - kLatency + kModeBlock) % kModeBlock;
         const auto [l, r] = c.expect(In(0, i), In(1, i), silent ? 0.0f : In(0, d), silent ? 0.0f : In(1, d));
         ASSERT_NEAR(out_[0][static_cast<size_t>(i)], l, 1e-6) << "mode " << c.mode << " block " << block << " sample " << i;
         ASSERT_NEAR(out_[1][static_cast<size_t>(i)], r, 1e-6) << "mode " << c.mode << " block " << block << " sample " << i;
@@ -103,12 +101,12 @@ TEST_F(YAudioPluginChannelModesTest, SurroundCompactsEnabledChannelsDelaysTheOth
   ASSERT_EQ(plugin_->processedChannels, 4);
   ASSERT_EQ(plugin_->processedChannelsPerBus, 2);
   plugin_->parts.clear();
-  Run(kBlock);
+  Run(kModeBlock);
   ASSERT_EQ(plugin_->parts.size(), 1u);
   // The plug-in's second channel is host channel 2.
   EXPECT_EQ(plugin_->parts[0].firstInput[0], In(0, 0));
   EXPECT_EQ(plugin_->parts[0].firstInput[1], In(2, 0));
-  for (int32_t i = 0; i < kBlock; ++i) {
+  for (int32_t i = 0; i < kModeBlock; ++i) {
     const size_t s = static_cast<size_t>(i);
     ASSERT_NEAR(out_[0][s], 2.0f * In(0, i) * 0.5f, 1e-6) << i;
     ASSERT_NEAR(out_[2][s], 2.0f * In(2, i) * 2.0f, 1e-6) << i;
@@ -116,3 +114,5 @@ TEST_F(YAudioPluginChannelModesTest, SurroundCompactsEnabledChannelsDelaysTheOth
     ASSERT_NEAR(out_[3][s], In(3, i - kLatency) * 0.25f, 1e-6) << i;
   }
 }
+
+}  // namespace

@@ -13,17 +13,18 @@
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/YPluginTestSupport.h"
 
 namespace {
 
 using model_test::CompactText;
 using model_test::Parse;
 
-std::atomic<uint32_t> gNow{1000};
-uint32_t TestClock() noexcept { return gNow.load(); }
+std::atomic<uint32_t> gMilliseconds{1000};
+uint32_t SteppedClock() noexcept { return gMilliseconds.load(); }
 
 // Records what reaches the host and the undo history.
-class RecordingPlugin : public YAudioPlugin {
+class HostRecordingPlugin : public YAudioPlugin {
  public:
   std::vector<std::pair<int32_t, double>> changes;
   std::vector<std::pair<int32_t, double>> sent;
@@ -47,7 +48,7 @@ class YAudioPluginControllersTest : public model_test::YSystemTest {
  protected:
   void SetUp() override {
     YSystemTest::SetUp();
-    previousClock_ = SetMillisecondTimerOverride(&TestClock);
+    previousClock_ = SetMillisecondTimerOverride(&SteppedClock);
     for (auto* p : {&gain, &mix}) p->GetSetting()->SetRange(0.0, 1.0);
     DefineRangeParameter(gain, nullptr, YString("Gain"), YString("gain"), YTinyString());
     DefineRangeParameter(mix, nullptr, YString("Mix"), YString("mix"), YTinyString());
@@ -84,7 +85,7 @@ class YAudioPluginControllersTest : public model_test::YSystemTest {
     return CompactText(root, "P");
   }
 
-  RecordingPlugin plugin;
+  HostRecordingPlugin plugin;
   YRangeParameterOf<YValueSetting> gain;
   YRangeParameterOf<YValueSetting> mix;
   YMillisecondTimer previousClock_ = nullptr;
@@ -134,10 +135,10 @@ TEST_F(YAudioPluginControllersTest, InterpolatedMovesAreScheduledWhileBlocksRun)
   Target(controller, 0);
   gain.WriteLoaded(0.0);
   plugin.SetSampleRate(48000.0);
-  gNow = 1000;  // the block is stamped at 1000 (a repeated run starts from the same clock)
+  gMilliseconds = 1000;  // the block is stamped at 1000 (a repeated run starts from the same clock)
   plugin.MarkBlockProcessed();
   plugin.sleeping.store(false);  // a plug-in asleep applies every change at once
-  gNow = 1500;  // 500 ms after the block: still running
+  gMilliseconds = 1500;  // 500 ms after the block: still running
   plugin.ApplyControllerValue(controller, 1.0, 0, 1);
   ASSERT_EQ(plugin.GetScheduledAutomation().Count(), 1);
   const YScheduledAutomation& ramp = *plugin.GetScheduledAutomation().GetHead();
@@ -147,12 +148,12 @@ TEST_F(YAudioPluginControllersTest, InterpolatedMovesAreScheduledWhileBlocksRun)
   EXPECT_EQ(gain.GetNormalized(), 1.0);
   EXPECT_EQ(gain.GetCurrentNormalized(), 0.0);
 
-  gNow = 1000 + 1025;  // blocks stopped: pending moves of the row go, the value applies now
+  gMilliseconds = 1000 + 1025;  // blocks stopped: pending moves of the row go, the value applies now
   plugin.ApplyControllerValue(controller, 0.5, 0, 1);
   EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
   EXPECT_NEAR(gain.GetCurrentNormalized(), 0.5, 1e-12);
 
-  gNow = 1000 - 1024;  // the clock wrapped backwards relative to the stamp: still within reach
+  gMilliseconds = 1000 - 1024;  // the clock wrapped backwards relative to the stamp: still within reach
   plugin.ApplyControllerValue(controller, 1.0, 0, 1);
   EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
 }
@@ -301,7 +302,7 @@ TEST_F(YAudioPluginControllersTest, ListsRoundTripWithTheirSwitches) {
       "<NoteControllers><NoteController0 ParameterName=\"Gain\" Mode=\"Logarithmic\"/></NoteControllers></P>";
   EXPECT_EQ(Saved(plugin), golden);
 
-  RecordingPlugin other;
+  HostRecordingPlugin other;
   BuildTable(other);
   std::unique_ptr<YXMLItem> tree = Parse(golden);
   other.StoreControllers(YStoreContext{0, tree.get()});
@@ -344,7 +345,7 @@ TEST_F(YAudioPluginControllersTest, PresetsKeepControllersWhenAsked) {
 }
 
 TEST_F(YAudioPluginControllersTest, HostTableShowsThirtyTwoControllersOfEachKind) {
-  RecordingPlugin big;
+  HostRecordingPlugin big;
   big.SetControllerCount(40);
   BuildTable(big);
   EXPECT_EQ(big.GetMIDIControllerCount(), 40);
@@ -369,7 +370,7 @@ TEST_F(YAudioPluginControllersTest, HostTableShowsThirtyTwoControllersOfEachKind
 }
 
 TEST_F(YAudioPluginControllersTest, NestedPluginsHaveNoControllers) {
-  RecordingPlugin nested;
+  HostRecordingPlugin nested;
   nested.SetParentPlugin(&plugin);
   nested.CreateControllers();
   EXPECT_EQ(nested.GetMIDIControllerCount(), 0);
@@ -417,8 +418,8 @@ TEST_F(YAudioPluginControllersTest, DamagedTreesLoadOrThrowNeverCrash) {
 
 namespace {
 
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::gReports;
+using plugin_test::RecordReport;
 
 TEST_F(YAudioPluginControllersTest, ForeignExceptionsAreReportedAndContained) {
   Target(Controller(0), 0);

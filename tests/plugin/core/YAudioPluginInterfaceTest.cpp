@@ -15,18 +15,19 @@
 #include "gui/system/YInputEvent.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/YPluginTestSupport.h"
 
 namespace {
 
 uint32_t gNow = 0;
 uint32_t TestClock() noexcept { return gNow; }
 
-std::vector<std::string> gWarnings;
-void RecordWarning(const YString& text) { gWarnings.push_back(text.ToUTF8()); }
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+std::vector<std::string> gWarningBoxes;
+void RecordWarningBox(const YString& text) { gWarningBoxes.push_back(text.ToUTF8()); }
+using plugin_test::gReports;
+using plugin_test::RecordReport;
 
-class RecordingAdapter : public YAudioPluginInterface {
+class GestureRecordingAdapter : public YAudioPluginInterface {
  public:
   void BeginEdit(int32_t index) override { log.push_back("BeginEdit " + std::to_string(index)); }
   void EndEdit(int32_t index) override {
@@ -80,14 +81,14 @@ class YAudioPluginInterfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gNow = 1000;
-    gWarnings.clear();
+    gWarningBoxes.clear();
     gReports.clear();
     previousClock_ = SetMillisecondTimerOverride(&TestClock);
-    previousWarning_ = SetSystemWarningBoxHook(&RecordWarning);
+    previousWarning_ = SetSystemWarningBoxHook(&RecordWarningBox);
     previousReport_ = SetSystemExceptionHook(&RecordReport);
     // A reference of the test's own, so the adapters' releases never reach the last one.
     YModuleIncRef(&module_);
-    adapter_ = std::make_unique<RecordingAdapter>();
+    adapter_ = std::make_unique<GestureRecordingAdapter>();
     // No plug-in is attached here, which is what starts the tick in a real adapter.
     adapter_->Start(YAudioPluginInterface::kTimerPeriodMs);
   }
@@ -100,7 +101,7 @@ class YAudioPluginInterfaceTest : public ::testing::Test {
     SetMillisecondTimerOverride(previousClock_);
   }
 
-  ProbePlugin& Attach(RecordingAdapter& adapter, bool* deleted = nullptr) {
+  ProbePlugin& Attach(GestureRecordingAdapter& adapter, bool* deleted = nullptr) {
     auto* plugin = new ProbePlugin(YPluginCreateInfo{&module_, YString("Probe"), YString()}, deleted);
     adapter.SetPlugin(plugin, YString("VST3"));
     return *plugin;
@@ -114,16 +115,14 @@ class YAudioPluginInterfaceTest : public ::testing::Test {
   }
 
   YModule module_;
-  std::unique_ptr<RecordingAdapter> adapter_;
+  std::unique_ptr<GestureRecordingAdapter> adapter_;
   YMillisecondTimer previousClock_ = nullptr;
   YWarningBoxHook previousWarning_ = nullptr;
   YSystemExceptionHook previousReport_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginInterfaceTest, ValuesWithinASecondMakeOneGestureThatTheTimerEndsASecondAfterTheLast) {
-  RecordingAdapter& adapter = *adapter_;
+  GestureRecordingAdapter& adapter = *adapter_;
   EXPECT_TRUE(adapter.IsRunning());
   EXPECT_EQ(adapter.GetPeriod(), YAudioPluginInterface::kTimerPeriodMs);
   for (int i = 0; i < 4; ++i) {
@@ -141,7 +140,7 @@ TEST_F(YAudioPluginInterfaceTest, ValuesWithinASecondMakeOneGestureThatTheTimerE
 }
 
 TEST_F(YAudioPluginInterfaceTest, TouchesOpenOnceAndEndOnlyWhenOpen) {
-  RecordingAdapter& adapter = *adapter_;
+  GestureRecordingAdapter& adapter = *adapter_;
   YInputEvent press{YInputEvent::kLeftPress};
   YInputEvent release{YInputEvent::kLeftRelease};
   YInputEvent rightPress{YInputEvent::kRightPress};
@@ -163,7 +162,7 @@ TEST_F(YAudioPluginInterfaceTest, TouchesOpenOnceAndEndOnlyWhenOpen) {
 }
 
 TEST_F(YAudioPluginInterfaceTest, SampleRateAndOfflineCallsTakeOnlyChanges) {
-  RecordingAdapter& adapter = *adapter_;
+  GestureRecordingAdapter& adapter = *adapter_;
   ProbePlugin& plugin = Attach(adapter);
   EXPECT_FALSE(adapter.SetSampleRate(48000.0 + 5e-11));
   EXPECT_EQ(plugin.hostSampleRate, 48000.0);
@@ -188,7 +187,7 @@ TEST_F(YAudioPluginInterfaceTest, ChannelCountsGiveTheLargerCountRaisedToTheMini
   };
   for (const Case c : {Case{1, 6}, Case{8, 8}}) {
     SCOPED_TRACE(c.minimum);
-    RecordingAdapter adapter;
+    GestureRecordingAdapter adapter;
     ProbePlugin& plugin = Attach(adapter);
     plugin.minimumChannels = c.minimum;
     EXPECT_TRUE(adapter.SetChannelCounts(2, 6));
@@ -204,7 +203,7 @@ TEST_F(YAudioPluginInterfaceTest, ChannelCountsGiveTheLargerCountRaisedToTheMini
 }
 
 TEST_F(YAudioPluginInterfaceTest, TheLatencyIsReportedAfterASetUpAndByTheTimerWhenPending) {
-  RecordingAdapter& adapter = *adapter_;
+  GestureRecordingAdapter& adapter = *adapter_;
   ProbePlugin& plugin = Attach(adapter);
   adapter.SetChannelCounts(2, 2);
   adapter.UpdateChannelsAndLatency(false);
@@ -264,11 +263,11 @@ TEST_F(YAudioPluginInterfaceTest, SetPluginHoldsOneModuleReferenceAndSurvivesAFa
   const int32_t before = module_.GetReferenceCount();
   bool deleted = false;
   {
-    RecordingAdapter adapter;
+    GestureRecordingAdapter adapter;
     ProbePlugin::failInitialize = true;
     ProbePlugin& plugin = Attach(adapter, &deleted);
     EXPECT_EQ(module_.GetReferenceCount(), before + 1);
-    EXPECT_EQ(gWarnings, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(gWarningBoxes, (std::vector<std::string>{"x"}));
     EXPECT_EQ(adapter.GetPlugin(), &plugin);
     EXPECT_EQ(plugin.GetHostInterface(), &adapter);
     ASSERT_NE(plugin.formatName, nullptr);
@@ -290,7 +289,7 @@ TEST_F(YAudioPluginInterfaceTest, AThrowingShutdownStillDeletesThePluginAndRelea
   const int32_t before = module_.GetReferenceCount();
   bool deleted = false;
   {
-    RecordingAdapter adapter;
+    GestureRecordingAdapter adapter;
     Attach(adapter, &deleted).failShutdown = true;
   }
   EXPECT_TRUE(deleted);
@@ -304,7 +303,7 @@ TEST_F(YAudioPluginInterfaceTest, ScratchChannelsGrowByTheirRuleAndStartZeroed) 
   };
   for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{100, 128}}) {
     SCOPED_TRACE(c.samples);
-    RecordingAdapter adapter;
+    GestureRecordingAdapter adapter;
     float* input = adapter.GetInputScratchChannel(c.samples);
     ASSERT_NE(input, nullptr);
     for (int32_t i = 0; i < c.capacity; ++i) EXPECT_EQ(input[i], 0.0f);
@@ -344,3 +343,5 @@ TEST_F(YAudioPluginInterfaceTest, PassChannelThroughCopiesClearsOrLeavesAnInPlac
   YAudioPluginInterface::PassChannelThrough(nullptr, input.data(), 4);
   EXPECT_EQ(untouched, std::vector<float>(4, 7.0f));
 }
+
+}  // namespace

@@ -14,21 +14,14 @@
 #include "model/parameters/YSetting.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
+#include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
 
 using YLFO = YAudioPlugin::YLFO;
 using model_test::CompactText;
-
-std::vector<std::string> ItemNames(const YXMLItem* item) {
-  std::vector<std::string> names;
-  if (item == nullptr) return names;
-  for (const YXMLItem* child = item->GetFirstSubitem(); child != nullptr; child = child->GetNext()) {
-    names.push_back(child->GetName().ToUTF8());
-  }
-  return names;
-}
+using plugin_test::ItemNames;
 
 // A plug-in with three modulators; element is the plug-in's item in a state.
 class YAudioPluginLFOStoreTest : public model_test::YReportingSystemTest {
@@ -60,8 +53,6 @@ class YAudioPluginLFOStoreTest : public model_test::YReportingSystemTest {
   std::unique_ptr<YAudioPlugin> plugin;
   YXMLItem element{YString("settings")};
 };
-
-}  // namespace
 
 TEST_F(YAudioPluginLFOStoreTest, OnlyModulatorsWithAnEnabledLinkAreSaved) {
   Save();
@@ -165,3 +156,5 @@ TEST_F(YAudioPluginLFOStoreTest, AForeignFailureInOneModulatorEndsTheSettingsPas
   }
   EXPECT_TRUE(found);
 }
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/controllers/YNoteController.h"
+#include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -117,33 +118,11 @@ class EventRecorder : public YEventReceiver {
                                           &EventRecorder::On<6>, &EventRecorder::On<7>};
 };
 
-// An editor window's operations, recorded; the window itself is only an address here.
-class RecordingWindowOperations : public YAudioPlugin::YPluginWindowOperations {
- public:
-  bool IsShown(const YPluginWindowBase&) const override { return shown; }
-  void InvalidateSelf(YPluginWindowBase&) override { log.push_back("InvalidateSelf"); }
-  void Invalidate(YPluginWindowBase&) override { log.push_back("Invalidate"); }
-  void UpdateLayoutTree(YPluginWindowBase&) override { log.push_back("UpdateLayoutTree"); }
-  void Destroy(YPluginWindowBase* window) override {
-    log.push_back("Destroy");
-    destroyed = window;
-  }
-  bool shown = true;
-  std::vector<std::string> log;
-  YPluginWindowBase* destroyed = nullptr;
-};
-
-YPluginWindowBase* FakeWindow(int& storage) { return reinterpret_cast<YPluginWindowBase*>(&storage); }
-
-// A small plug-in for nesting: no controllers or MultiParameters unless asked.
-void MakeLight(YAudioPlugin& plugin) {
-  plugin.multiParameterCount = 0;
-  plugin.SetControllerCount(0);
-  plugin.Features.createParameterLock = false;
-}
-
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::FakeWindow;
+using plugin_test::gReports;
+using plugin_test::MakeLight;
+using plugin_test::RecordingWindowOperations;
+using plugin_test::RecordReport;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "model/controllers/YNoteController.h"
 #include "model/midi/YArp.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/YPluginTestSupport.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ class RecordingChild : public YMIDIProcessorBase {
   }
 };
 
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::gReports;
+using plugin_test::RecordReport;
 
 // A plug-in with two targets, "Gain" (row 0) and "Mix" (row 1), and its controllers enabled.
 class YAudioPluginMIDITest : public model_test::YSystemTest {

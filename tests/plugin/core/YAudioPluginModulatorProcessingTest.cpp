@@ -62,8 +62,6 @@ class YAudioPluginModulatorProcessingTest : public model_test::YSystemTest {
   std::unique_ptr<YAudioPlugin> plugin;
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginModulatorProcessingTest, OnlyModulatorsOnNotSuspendedAndNotBusyRun) {
   BlockDriver driver{*plugin};
   for (int32_t i = 0; i < 3; ++i) {
@@ -157,3 +155,5 @@ TEST_F(YAudioPluginModulatorProcessingTest, ARandomModulatorMovesItsTargetEveryB
     last = Target(0);
   }
 }
+
+}  // namespace

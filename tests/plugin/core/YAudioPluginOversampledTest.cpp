@@ -35,8 +35,6 @@ class YAudioPluginOversampledTest : public RoadFixture {
   }
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginOversampledTest, AtFactorFourTheSubBlocksSeeFourTimesTheBlockAndTheClipLevelHolds) {
   plugin_->SetOversamplingFactor(4);
   SetUpAgain();
@@ -174,3 +172,5 @@ TEST_F(YAudioPluginOversampledTest, TheRoadAllocatesNothingAfterAWarmUpBlockInAn
     EXPECT_EQ(allocations, 0) << "mode " << mode;
   }
 }
+
+}  // namespace

@@ -79,8 +79,6 @@ class YAudioPluginParameterMenuTest : public model_test::YSystemTest {
   YAudioPlugin::ParameterMenuHook previousHook_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginParameterMenuTest, EntriesOfferHelpOnlyWhereThereIsHelpText) {
   struct Case {
     int32_t index;
@@ -144,3 +142,5 @@ TEST_F(YAudioPluginParameterMenuTest, OtherCommandsAndNoChoiceChangeNothing) {
   EXPECT_DOUBLE_EQ(a.GetNormalized(), 0.9);
   EXPECT_TRUE(prompts.shown().empty());
 }
+
+}  // namespace

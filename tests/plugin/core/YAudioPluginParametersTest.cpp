@@ -38,9 +38,9 @@ class GainProvider : public YParameterProvider {
 
 // A plug-in with a host link that records what reaches the host, the undo history, its own
 // parameter-changed event and the log flushes.
-class RecordingPlugin : public YAudioPlugin {
+class HostLinkPlugin : public YAudioPlugin {
  public:
-  RecordingPlugin() { ParameterChangedEvent().AddCallback(&fired_, &Fired::On); }
+  HostLinkPlugin() { ParameterChangedEvent().AddCallback(&fired_, &Fired::On); }
   bool HasHostInterface() const override { return hostLink; }
   void LogParameterReplacement(YLogReport report, const YString* text) override {
     flushes.push_back(report);
@@ -153,7 +153,7 @@ TEST_F(YAudioPluginParametersTest, ParameterChangedSendsOnlyRealMovesButAlwaysFi
   };
   for (const Case& c : cases) {
     GainProvider provider;
-    RecordingPlugin plugin;
+    HostLinkPlugin plugin;
     plugin.AddParameterProvider(&provider);
     plugin.RebuildParameterTable();
     plugin.GetRow(0).SetLastValue(0.25);
@@ -252,7 +252,7 @@ namespace {
 
 // Records, inside change events 0 and 1, what a rebuild must guarantee while it runs.
 struct RebuildProbe final : YEventReceiver {
-  RebuildProbe(YAudioPlugin& top, RecordingPlugin& changing) : top_(top), changing_(changing) {}
+  RebuildProbe(YAudioPlugin& top, HostLinkPlugin& changing) : top_(top), changing_(changing) {}
   ~RebuildProbe() override { DisconnectAll(); }
   void Check(const YPluginChangeArgs& args) {
     firsts.push_back(args.first);
@@ -272,7 +272,7 @@ struct RebuildProbe final : YEventReceiver {
     top_.AppendParameterReplacementLog(YString("Gain   >>>>   Gain\n"));
   }
   YAudioPlugin& top_;
-  RecordingPlugin& changing_;
+  HostLinkPlugin& changing_;
   std::vector<int32_t> order;
   std::vector<intptr_t> firsts;
   std::vector<int32_t> counters;
@@ -285,11 +285,11 @@ TEST_F(YAudioPluginParametersTest, RebuildParametersRunsBothEventsUnderTheTopmos
   for (const bool nestedCase : {false, true}) {
     SCOPED_TRACE(nestedCase ? "nested" : "top-level");
     GainProvider provider;
-    RecordingPlugin top;
-    RecordingPlugin child;
+    HostLinkPlugin top;
+    HostLinkPlugin child;
     child.hostLink = true;
     if (nestedCase) top.AttachSubPlugin(child, false);
-    RecordingPlugin& rebuilt = nestedCase ? child : top;
+    HostLinkPlugin& rebuilt = nestedCase ? child : top;
     top.AddParameterProvider(&provider);
     top.RebuildParameterTable();
     RebuildProbe probe(top, top);

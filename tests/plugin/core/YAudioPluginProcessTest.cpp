@@ -29,7 +29,7 @@ namespace {
 
 constexpr int32_t kBlock = 480;
 
-class RecordingAdapter : public YAudioPluginInterface {
+class LatencyRecordingAdapter : public YAudioPluginInterface {
  public:
   void ReportLatency(int32_t latency) override {
     YAudioPluginInterface::ReportLatency(latency);
@@ -146,7 +146,7 @@ class YAudioPluginProcessTest : public ::testing::Test {
   void SetUp() override {
     YModuleIncRef(&module_);
     previousReport_ = SetSystemExceptionHook(nullptr);
-    adapter_ = std::make_unique<RecordingAdapter>();
+    adapter_ = std::make_unique<LatencyRecordingAdapter>();
     plugin_ = new RecordingPlugin(YPluginCreateInfo{&module_, YString("Road"), YString()});
     adapter_->SetPlugin(plugin_, YString("VST3"));
     Connect(2, 2);
@@ -178,14 +178,12 @@ class YAudioPluginProcessTest : public ::testing::Test {
 
   YModule module_;
   YRangeParameterOf<> target_;  // outlives the plug-in, whose table may show it
-  std::unique_ptr<RecordingAdapter> adapter_;
+  std::unique_ptr<LatencyRecordingAdapter> adapter_;
   RecordingPlugin* plugin_ = nullptr;  // owned by the adapter
   std::vector<std::vector<float>> in_;
   std::vector<std::vector<float>> out_;
   YSystemExceptionHook previousReport_ = nullptr;
 };
-
-}  // namespace
 
 // ---- entry ----
 
@@ -581,3 +579,5 @@ TEST_F(YAudioPluginProcessTest, TheRoadAllocatesNothingAfterAWarmUpBlock) {
   EXPECT_EQ(allocations, 0);
   EXPECT_TRUE(plugin_->sleeping.load());
 }
+
+}  // namespace

@@ -26,8 +26,6 @@ class YAudioPluginReplacementLogTest : public ::testing::Test {
   YPromptRecorder prompts;
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginReplacementLogTest, AFlushShowsTheLogOnlyWhenEveryConditionHoldsAndAlwaysEmptiesIt) {
   struct Case {
     const char* name;
@@ -88,3 +86,5 @@ TEST_F(YAudioPluginReplacementLogTest, TheLogLivesInTheEngineSettingsAndClearing
   plugin.ClearParameterReplacementLog();
   EXPECT_TRUE(plugin.GetParameterReplacementLog().IsEmpty());
 }
+
+}  // namespace

@@ -125,8 +125,6 @@ class YAudioPluginSettingsStoreTest : public model_test::YReportingSystemTest {
   static void Load(YAudioPlugin& plugin, YXMLItem& tree) { plugin.Store(YStoreContext{0, &tree}); }
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginSettingsStoreTest, SaveLoadSaveGivesTheSameTree) {
   SettingsPlugin saver;
   Configure(saver);
@@ -347,3 +345,5 @@ TEST_F(YAudioPluginSettingsStoreTest, AFullFormPresetLoadsInFullIntoACompactPlug
   EXPECT_DOUBLE_EQ(loader.gain.GetNormalized(), 0.3);
   EXPECT_EQ(loader.setups, 1);
 }
+
+}  // namespace

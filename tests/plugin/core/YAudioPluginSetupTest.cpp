@@ -16,6 +16,7 @@
 #include "plugin/core/YAnalyzerBlock.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
+#include "plugin/YPluginTestSupport.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ class RecordingHost : public YAudioPluginInterface {
   std::vector<int32_t> reports;
 };
 
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::gReports;
+using plugin_test::RecordReport;
 
 void SetEnableFlags(YAudioPlugin& plugin, const std::vector<uint8_t>& flags) {
   const int32_t n = static_cast<int32_t>(flags.size());
@@ -464,7 +465,7 @@ class FakeAnalyzer : public YAnalyzerSlot {
 };
 
 // Slot 0 has both analyzers, slot 3 a tuner only, slot 15 a spectrum analyzer only.
-class FakeAnalyzerBlock : public YAnalyzerBlock {
+class SparseAnalyzerBlock : public YAnalyzerBlock {
  public:
   YLockable& GetLock() override { return lock; }
   bool IsActive() const override { return active; }
@@ -492,8 +493,8 @@ TEST(YAudioPluginSetupTest, SetupAnalyzersGivesEveryAnalyzerTheProcessingRate) {
   for (const auto& c : cases) {
     SetupPlugin plugin;
     plugin.GetOversamplingNormal().GetSetting()->SetIndex(1);
-    auto owned = std::make_unique<FakeAnalyzerBlock>();
-    FakeAnalyzerBlock& block = *owned;
+    auto owned = std::make_unique<SparseAnalyzerBlock>();
+    SparseAnalyzerBlock& block = *owned;
     block.active = c.active;
     plugin.SetAnalyzerBlock(std::move(owned));
     ASSERT_TRUE(plugin.Setup());

@@ -21,20 +21,14 @@
 #include "model/multiparameters/YParameterLink.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/YModulatorTestSupport.h"
+#include "plugin/YPluginTestSupport.h"
 #include "plugin/modulators/YLFO.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
 
-constexpr int32_t kBlock = 64;
+constexpr int32_t kSubBlock = 64;
 constexpr int32_t kLongestBlock = 480;
-
-// A small plug-in for nesting: no controllers, MultiParameters or parameter lock.
-void MakeLight(YAudioPlugin& plugin) {
-  plugin.multiParameterCount = 0;
-  plugin.SetControllerCount(0);
-  plugin.Features.createParameterLock = false;
-}
 
 // Events of the stages in the order they happened, kept without allocating.
 struct Trace {
@@ -141,20 +135,11 @@ class FakeAnalyzerBlock : public YAnalyzerBlock {
   std::array<YAnalyzerSlot*, kSlotCount> tuners{};
 };
 
-class RecordingWindowOperations : public YAudioPlugin::YPluginWindowOperations {
- public:
-  bool IsShown(const YPluginWindowBase&) const override { return true; }
-  void InvalidateSelf(YPluginWindowBase&) override { log.push_back("InvalidateSelf"); }
-  void Invalidate(YPluginWindowBase&) override { log.push_back("Invalidate"); }
-  void UpdateLayoutTree(YPluginWindowBase&) override { log.push_back("UpdateLayoutTree"); }
-  void Destroy(YPluginWindowBase*) override {}
-  std::vector<std::string> log;
-};
-
-YPluginWindowBase* FakeWindow(int& storage) { return reinterpret_cast<YPluginWindowBase*>(&storage); }
-
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::FakeWindow;
+using plugin_test::gReports;
+using plugin_test::MakeLight;
+using plugin_test::RecordingWindowOperations;
+using plugin_test::RecordReport;
 
 class ShapeEditor : public YEventReceiver {
  public:
@@ -179,19 +164,19 @@ class YAudioPluginStagesTest : public model_test::YSystemTest {
   }
 
   // As the processing road runs a sub-block: under ProcessingLock and PluginLock.
-  void Block(int32_t n = kBlock) {
+  void Block(int32_t n = kSubBlock) {
     YScopedLock processing(plugin->GetProcessingLock());
     YScopedLock locked(plugin->GetPluginLock());
     plugin->ProcessAudio(inputs.data(), outputs.data(), n);
   }
 
-  // The collection record with two channels of kBlock samples in every slot.
+  // The collection record with two channels of kSubBlock samples in every slot.
   YAnalyzerCaptureRecord& MakeRecord() {
     plugin->CreateAnalyzerBuffers();
     YAnalyzerCaptureRecord& record = *plugin->GetAnalyzerCaptureRecord();
     for (YAnalyzerCaptureSlot& slot : record.slots) {
       slot.channels.resize(2);
-      for (auto& channel : slot.channels) channel.Resize(kBlock);
+      for (auto& channel : slot.channels) channel.Resize(kSubBlock);
     }
     return record;
   }
@@ -209,8 +194,6 @@ class YAudioPluginStagesTest : public model_test::YSystemTest {
   std::array<float*, 2> inputs{inputBuffers[0].data(), inputBuffers[1].data()};
   std::array<float*, 2> outputs{outputBuffers[0].data(), outputBuffers[1].data()};
 };
-
-}  // namespace
 
 // ---- stages ----
 
@@ -284,11 +267,11 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneZeroedBufferPerCapturedChann
   plugin->blockConfiguration = 0x2000;
   Block(16);
   plugin->GetCaptureBuffer(1)[15] = 0.5f;
-  Block(kBlock);
+  Block(kSubBlock);
   const YAlignedArray<float>& buffer = plugin->GetCaptureBuffer(1);
-  EXPECT_EQ(buffer.GetLength(), kBlock);
+  EXPECT_EQ(buffer.GetLength(), kSubBlock);
   EXPECT_EQ(buffer[15], 0.5f);
-  for (int32_t s = 16; s < kBlock; ++s) ASSERT_EQ(buffer[s], 0.0f) << s;
+  for (int32_t s = 16; s < kSubBlock; ++s) ASSERT_EQ(buffer[s], 0.0f) << s;
 }
 
 TEST_F(YAudioPluginStagesTest, PhaseSyncGroupsStartANewRoundWhereTheyShould) {
@@ -312,7 +295,7 @@ TEST_F(YAudioPluginStagesTest, PhaseSyncGroupsStartANewRoundWhereTheyShould) {
     group.Phase = 0.1;
     group.EndPhase = 0.4;
     group.Rate = 1e-4;
-    target.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+    target.ProcessAudio(inputs.data(), outputs.data(), kSubBlock);
     EXPECT_EQ(group.CycleCounter, c.reset ? 0 : 3) << c.nested << c.synchronizePhase;
     EXPECT_EQ(group.Phase, c.reset ? 0.4 : 0.1);
     EXPECT_EQ(group.Rate, c.reset ? 0.0 : 1e-4);
@@ -416,14 +399,14 @@ TEST_F(YAudioPluginStagesTest, ANestedPluginRunsAfterAnalyzerFeedUnderAFreeEdito
   MakeLight(child);
   plugin->AttachSubPlugin(child, false);
   child.processedChannelsPerBus = 2;
-  child.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+  child.ProcessAudio(inputs.data(), outputs.data(), kSubBlock);
   EXPECT_EQ(childTrace.Take(), "B") << "capture off: no hook";
 
   child.blockConfiguration = YAudioPlugin::kBlockCaptureBits;
-  child.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+  child.ProcessAudio(inputs.data(), outputs.data(), kSubBlock);
   EXPECT_EQ(childTrace.Take(), "BA");
   EXPECT_EQ(child.afterFeedChannels, 2);
-  EXPECT_EQ(child.afterFeedLength, kBlock);
+  EXPECT_EQ(child.afterFeedLength, kSubBlock);
   EXPECT_TRUE(child.editorLockHeld);
   EXPECT_FALSE(child.GetEditorLock().IsHeldByCaller());
 
@@ -437,7 +420,7 @@ TEST_F(YAudioPluginStagesTest, ANestedPluginRunsAfterAnalyzerFeedUnderAFreeEdito
     child.GetEditorLock().Unlock();
   });
   while (!held) std::this_thread::yield();
-  child.ProcessAudio(inputs.data(), outputs.data(), kBlock);
+  child.ProcessAudio(inputs.data(), outputs.data(), kSubBlock);
   release = true;
   gui.join();
   EXPECT_EQ(childTrace.Take(), "B");
@@ -454,12 +437,12 @@ TEST_F(YAudioPluginStagesTest, StagesAllocateNothingAfterAWarmUpBlock) {
   plugin->GetModulator(0)->Enabled.SetNormalized(1.0);
   YAnalyzerCaptureRecord& record = *plugin->GetAnalyzerCaptureRecord();
 
-  record.slots[4].sampleCount = kBlock;
+  record.slots[4].sampleCount = kSubBlock;
   Block();  // warm-up
   EXPECT_EQ(analyzer.feeds, 1);
   const int64_t allocations = test_support::CountAllocations([&] {
     for (int32_t i = 0; i < 4; ++i) {
-      record.slots[4].sampleCount = kBlock;
+      record.slots[4].sampleCount = kSubBlock;
       plugin->SetProcessingUpdatePending(true);
       Block();
     }
@@ -535,3 +518,5 @@ TEST_F(YAudioPluginStagesTest, EditorFlagsAskForTheirRepaints) {
   }
   plugin->SetPluginWindow(nullptr, nullptr);
 }
+
+}  // namespace

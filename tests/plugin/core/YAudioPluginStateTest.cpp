@@ -30,25 +30,27 @@
 #include "model/parameters/YParameterLock.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPluginInterface.h"
+#include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
 
-constexpr int32_t kBlock = 256;
+constexpr int32_t kPassThroughBlock = 256;
 
 std::vector<std::string> gWarnings;
 std::vector<std::string> gDialogs;
-std::vector<std::string> gReports;
 void RecordWarning(void*, const YString& body, const YString&) { gWarnings.push_back(body.ToUTF8()); }
 bool RecordDialog(void*, const YString& message, const YString& title, bool, const YDialogButton& extra,
                   const YString&) {
   gDialogs.push_back(title.ToUTF8() + "|" + extra.text.ToUTF8() + "|" + message.ToUTF8());
   return false;
 }
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+using plugin_test::gReports;
+using plugin_test::RecordReport;
+
 YRect FullHD() { return YRect{0, 0, 1919, 1079}; }
 
-class RecordingAdapter : public YAudioPluginInterface {
+class DirectEditAdapter : public YAudioPluginInterface {
  public:
   void PerformEditDirect(int32_t index, double value) override { sent.emplace_back(index, value); }
   void ReportLatency(int32_t latency) override {
@@ -179,8 +181,8 @@ class YAudioPluginStateTest : public ::testing::Test {
     SetSystemExceptionHook(previousReport_);
     YModuleDecRef(&module_);
   }
-  std::unique_ptr<RecordingAdapter> MakeInstance(StatePlugin*& plugin) {
-    auto adapter = std::make_unique<RecordingAdapter>();
+  std::unique_ptr<DirectEditAdapter> MakeInstance(StatePlugin*& plugin) {
+    auto adapter = std::make_unique<DirectEditAdapter>();
     plugin = new StatePlugin(YPluginCreateInfo{&module_, YString("Road"), YString()});
     adapter->SetPlugin(plugin, YString("VST3"));
     adapter->SetSampleRate(48000.0);
@@ -206,7 +208,7 @@ class YAudioPluginStateTest : public ::testing::Test {
   YPromptHooks hooks_;
   const YPromptHooks* previousHooks_ = nullptr;
   YSystemExceptionHook previousReport_ = nullptr;
-  std::unique_ptr<RecordingAdapter> adapter_;
+  std::unique_ptr<DirectEditAdapter> adapter_;
   StatePlugin* plugin_ = nullptr;  // owned by the adapter
 };
 
@@ -220,8 +222,6 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& block) {
   for (int64_t n; (n = zlib.Read(chunk, sizeof chunk)) > 0;) out.insert(out.end(), chunk, chunk + n);
   return out;
 }
-
-}  // namespace
 
 // ---- the block ----
 
@@ -315,8 +315,6 @@ TEST_F(YAudioPluginStateTest, UnknownOrCutBlocksChangeNothing) {
   }
 }
 
-namespace {
-
 // A stream that takes a few bytes and then fails, as a full disk would.
 class FailingStream : public YMemoryStream {
  public:
@@ -325,8 +323,6 @@ class FailingStream : public YMemoryStream {
     YMemoryStream::Write(data, count);
   }
 };
-
-}  // namespace
 
 TEST_F(YAudioPluginStateTest, FailingSaveShowsMessageAndKeepsWhatWasWritten) {
   FailingStream stream;
@@ -388,10 +384,11 @@ TEST_F(YAudioPluginStateTest, LoadEmptiesUndoReleasesNotesAndBuildsTheTableOnce)
 
 // A block that arrives while a load runs is passed through, allocating nothing.
 TEST_F(YAudioPluginStateTest, BlockDuringLoadIsPassedThrough) {
-  std::vector<float> in(kBlock, 0.5f), out(kBlock, 0.0f), in2(kBlock, 0.5f), out2(kBlock, 0.0f);
+  std::vector<float> in(kPassThroughBlock, 0.5f), out(kPassThroughBlock, 0.0f);
+  std::vector<float> in2(kPassThroughBlock, 0.5f), out2(kPassThroughBlock, 0.0f);
   float* inputs[2] = {in.data(), in2.data()};
   float* outputs[2] = {out.data(), out2.data()};
-  adapter_->ProcessAudio(inputs, outputs, kBlock);
+  adapter_->ProcessAudio(inputs, outputs, kPassThroughBlock);
   ASSERT_FALSE(plugin_->calls.empty());
   ASSERT_FLOAT_EQ(out[0], 1.0f);
   int64_t allocations = -1;
@@ -399,7 +396,7 @@ TEST_F(YAudioPluginStateTest, BlockDuringLoadIsPassedThrough) {
   plugin_->onLoad = [&] {
     const size_t before = plugin_->calls.size();
     std::thread audio([&] {
-      allocations = test_support::CountAllocations([&] { adapter_->ProcessAudio(inputs, outputs, kBlock); });
+      allocations = test_support::CountAllocations([&] { adapter_->ProcessAudio(inputs, outputs, kPassThroughBlock); });
     });
     audio.join();
     callsDuringLoad = plugin_->calls.size() - before;
@@ -407,7 +404,7 @@ TEST_F(YAudioPluginStateTest, BlockDuringLoadIsPassedThrough) {
   ASSERT_TRUE(Load(*adapter_, Bytes(R"(<Roadsettings P0="0.9"/>)")));
   EXPECT_EQ(callsDuringLoad, 0u);
   EXPECT_FLOAT_EQ(out[0], 0.5f);
-  EXPECT_FLOAT_EQ(out2[kBlock - 1], 0.5f);
+  EXPECT_FLOAT_EQ(out2[kPassThroughBlock - 1], 0.5f);
   EXPECT_EQ(allocations, 0);
 }
 
@@ -542,8 +539,6 @@ TEST_F(YAudioPluginStateTest, PendingEditorSizeWaitsForAShownEditor) {
 
 // ---- a derived store ----
 
-namespace {
-
 // Keeps one parameter outside the registered list and stores it itself after the base's store, the
 // way a product adds its own values.
 class OwnStorePlugin : public YAudioPlugin {
@@ -570,13 +565,11 @@ class OwnStorePlugin : public YAudioPlugin {
   YRangeParameterOf<> level;
 };
 
-}  // namespace
-
 // The key form is the tree's: a value saved under the current key comes back, and a tree of the
 // older form (no "#") is read under the older key.
 TEST_F(YAudioPluginStateTest, DerivedStoreReadsTheKeyFormOfTheTree) {
   auto make = [this](OwnStorePlugin*& plugin) {
-    auto adapter = std::make_unique<RecordingAdapter>();
+    auto adapter = std::make_unique<DirectEditAdapter>();
     plugin = new OwnStorePlugin(YPluginCreateInfo{&module_, YString("Own"), YString()});
     adapter->SetPlugin(plugin, YString("VST3"));
     return adapter;
@@ -597,3 +590,5 @@ TEST_F(YAudioPluginStateTest, DerivedStoreReadsTheKeyFormOfTheTree) {
   EXPECT_DOUBLE_EQ(target->level.GetNormalized(), 0.5);
   EXPECT_TRUE(gWarnings.empty());
 }
+
+}  // namespace

@@ -88,8 +88,6 @@ class YAudioPluginStoreGlobalTest : public model_test::YReportingSystemTest {
   std::unique_ptr<YAudioPlugin> plugin;
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginStoreGlobalTest, APluginAtItsDefaultsWritesOnlyTheModulatorBlockSize) {
   EXPECT_EQ(SavedGlobal(*plugin), "<settings/>");
   // New engine settings hold 32, while a missing key stands for 256.
@@ -457,3 +455,5 @@ TEST_F(YAudioPluginStoreGlobalTest, ModulatorBlockSizesLoadWithinOneToSixtyFiveT
     EXPECT_EQ(plugin->GetEngineSettings().MaxLFOBlockSizeOffline, c.loaded);
   }
 }
+
+}  // namespace

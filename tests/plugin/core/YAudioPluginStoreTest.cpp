@@ -15,6 +15,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/parameters/YSetting.h"
+#include "plugin/YPluginTestSupport.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class ProbeMultiParameter final : public YMultiParameter {
   std::vector<std::string>& journal_;
 };
 
-class ProbePlugin final : public YAudioPlugin {
+class JournalingPlugin final : public YAudioPlugin {
  public:
   ProbeMultiParameter& Probe(int32_t position) { return static_cast<ProbeMultiParameter&>(*GetMultiParameter(position)); }
   std::vector<std::string> journal;
@@ -60,23 +61,16 @@ class ProbePlugin final : public YAudioPlugin {
   }
 };
 
-std::vector<std::string> reports;
-void Record(const YString& text) { reports.push_back(text.ToUTF8()); }
-
-std::vector<std::string> ItemNames(const YXMLItem* item) {
-  std::vector<std::string> names;
-  if (item == nullptr) return names;
-  for (const YXMLItem* child = item->GetFirstSubitem(); child != nullptr; child = child->GetNext())
-    names.push_back(child->GetName().ToUTF8());
-  return names;
-}
+using plugin_test::gReports;
+using plugin_test::ItemNames;
+using plugin_test::RecordReport;
 
 // Three probe MultiParameters; the element under "settings" holds the plug-in's state.
 class YAudioPluginStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reports.clear();
-    previousHook = SetSystemExceptionHook(&Record);
+    gReports.clear();
+    previousHook = SetSystemExceptionHook(&RecordReport);
     for (int i = 0; i < 3; ++i) plugin.AddMultiParameter();
   }
   void TearDown() override { SetSystemExceptionHook(previousHook); }
@@ -85,12 +79,10 @@ class YAudioPluginStoreTest : public ::testing::Test {
   void Load() { plugin.StoreMultiParameters(YStoreContext{0, &element}); }
   YXMLItem* Container() const { return element.FindSubitem(YString("MultiParameters")); }
 
-  ProbePlugin plugin;
+  JournalingPlugin plugin;
   YXMLItem element{YString("settings")};
   YSystemExceptionHook previousHook = nullptr;
 };
-
-}  // namespace
 
 TEST_F(YAudioPluginStoreTest, OnlyUsedMultiParametersAreSaved) {
   Save();
@@ -102,7 +94,7 @@ TEST_F(YAudioPluginStoreTest, OnlyUsedMultiParametersAreSaved) {
   Save();
   EXPECT_EQ(ItemNames(Container()), (std::vector<std::string>{"MultiParameter1", "MultiParameter2"}));
   EXPECT_EQ(plugin.journal, (std::vector<std::string>{"save links 1", "save links 2"}));
-  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(gReports.empty());
 }
 
 TEST_F(YAudioPluginStoreTest, LoadingResetsEveryMultiParameterWithoutItemInBothPasses) {
@@ -112,7 +104,7 @@ TEST_F(YAudioPluginStoreTest, LoadingResetsEveryMultiParameterWithoutItemInBothP
   Load();
   EXPECT_EQ(plugin.journal, (std::vector<std::string>{"reset 0", "reset 2", "reset 0", "load links 1", "reset 2"}));
   EXPECT_EQ(plugin.GetMultiParameter(0)->GetLinks().Count(), 0);
-  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(gReports.empty());
 }
 
 TEST_F(YAudioPluginStoreTest, ATreeWithoutMultiParametersResetsAllAndGainsNoContainer) {
@@ -151,17 +143,17 @@ TEST_F(YAudioPluginStoreTest, EachPassHasItsOwnGuard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProbePlugin probe;
+    JournalingPlugin probe;
     for (int i = 0; i < 3; ++i) probe.AddMultiParameter();
     YXMLItem tree(YString("settings"));
     tree.GetSubitem(YString("MultiParameters")).GetSubitem(YString("MultiParameter1"));
     (c.inLinks ? probe.Probe(c.position).linksFault : probe.Probe(c.position).resetFault) = c.fault;
     probe.GetMultiParameter(1)->AddDependant(2);
-    reports.clear();
+    gReports.clear();
 
     probe.StoreMultiParameters(YStoreContext{0, &tree});
     EXPECT_EQ(probe.journal, c.journal);
-    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(gReports, c.reports);
     EXPECT_TRUE(probe.GetMultiParameter(1)->GetDependants().empty()) << "dependants rebuilt";
   }
 }
@@ -172,7 +164,7 @@ TEST_F(YAudioPluginStoreTest, ASaveFailingInTheLinksPassIsReportedAndKeepsTheSet
   plugin.Probe(0).linksFault = Fault::Foreign;
   Save();
   EXPECT_EQ(plugin.journal, (std::vector<std::string>{"save links 0"}));
-  EXPECT_EQ(reports, (std::vector<std::string>{"SYSTEM EXCEPTION! YAudioPlugin::StoreMultiParameters parameters"}));
+  EXPECT_EQ(gReports, (std::vector<std::string>{"SYSTEM EXCEPTION! YAudioPlugin::StoreMultiParameters parameters"}));
   EXPECT_EQ(ItemNames(Container()), (std::vector<std::string>{"MultiParameter0", "MultiParameter2"}));
 }
 
@@ -183,3 +175,5 @@ TEST(YAudioPluginStoreEmptyTest, APluginWithoutMultiParametersTouchesNothing) {
   plugin.StoreMultiParameters(YStoreContext{YStoreContext::kSaving, &element});
   EXPECT_EQ(element.GetSubitemCount(), 0);
 }
+
+}  // namespace

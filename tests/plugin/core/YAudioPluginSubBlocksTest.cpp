@@ -35,8 +35,6 @@ class YAudioPluginSubBlocksTest : public RoadFixture {
   YRangeParameterOf<YValueSetting> target_;  // outlives the plug-in, whose table shows it
 };
 
-}  // namespace
-
 TEST_F(YAudioPluginSubBlocksTest, EventsAndPointsSplitTheBlockAndEventsDecodeJustBeforeTheirPart) {
   AddAutomatableRow();
   Run(64);  // the first block after a set-up applies values at once
@@ -130,3 +128,5 @@ TEST_F(YAudioPluginSubBlocksTest, ModulatorBlockSizesFollowTheSettingsTheBlockAn
     EXPECT_EQ(plugin_->modulatorSubBlockLimit, c.limit);
   }
 }
+
+}  // namespace

@@ -26,8 +26,6 @@ class YLFOAdvancedDetectorTest : public model_test::YSystemTest {
   YAudioPlugin plugin;
 };
 
-}  // namespace
-
 TEST_F(YLFOAdvancedDetectorTest, ConstructionPreparesForTheOwner) {
   YLFOAdvancedDetector detector(plugin);
   EXPECT_EQ(detector.FollowerStates.Count(), 3);
@@ -132,3 +130,5 @@ TEST_F(YLFOAdvancedDetectorTest, WorkBufferOnlyGrows) {
     }
   }
 }
+
+}  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 using YLFO = YAudioPlugin::YLFO;
 
-constexpr double kRate = 48000.0;
+using plugin_test::kRate;
 constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 
 using plugin_test::Set;
@@ -103,8 +103,6 @@ class YLFOEnginesTest : public model_test::YSystemTest {
   YAudioPlugin plugin;
   YLFO* lfo = nullptr;
 };
-
-}  // namespace
 
 // ---- Setup ----
 
@@ -794,3 +792,5 @@ TEST_F(YLFOEnginesTest, BlocksAfterSetupDoNotAllocate) {
   }
   EXPECT_EQ(allocations, 0);
 }
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -13,14 +12,13 @@
 namespace {
 
 using lfo_mode_test::IsUndefined;
+using lfo_mode_test::kAny;
 using lfo_mode_test::MatchesRow;
 using lfo_mode_test::NameOf;
 using lfo_mode_test::RangeRow;
 using lfo_mode_test::Text;
 
 class YLFOEnvelopeTest : public lfo_mode_test::LFOModeTest {};
-
-constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
 // Defined with and without an input bus.
 std::vector<RangeRow> AlwaysTable(YLFOEnvelope& e) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -14,14 +13,13 @@
 namespace {
 
 using lfo_mode_test::IsUndefined;
+using lfo_mode_test::kAny;
 using lfo_mode_test::MatchesRow;
 using lfo_mode_test::NameOf;
 using lfo_mode_test::RangeRow;
 using lfo_mode_test::Text;
 
 class YLFOFollowerTest : public lfo_mode_test::LFOModeTest {};
-
-constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<RangeRow> DefinitionTable(YLFOFollower& f) {
   return {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ struct RangeRow {
   const char* caption;   // null: none
   double reference;      // the setting's reference fraction; NaN: not checked
 };
+
+// A reference fraction that is not checked.
+inline constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
 inline ::testing::AssertionResult MatchesRow(const RangeRow& row, double tolerance = 1e-12) {
   YRangeParameter& p = *row.parameter;

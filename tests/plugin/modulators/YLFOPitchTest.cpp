@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "YLFOModeTestSupport.h"
@@ -13,6 +12,7 @@
 namespace {
 
 using lfo_mode_test::IsUndefined;
+using lfo_mode_test::kAny;
 using lfo_mode_test::MatchesRow;
 using lfo_mode_test::NameOf;
 using lfo_mode_test::RangeRow;
@@ -20,7 +20,6 @@ using lfo_mode_test::Text;
 
 class YLFOPitchTest : public lfo_mode_test::LFOModeTest {};
 
-constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 const double kLow = std::log10(20.0);
 const double kHigh = std::log10(20000.0);
 

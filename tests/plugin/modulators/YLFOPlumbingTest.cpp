@@ -118,8 +118,6 @@ int32_t CountItems(const YXMLItem& item, const char* name) {
   return n;
 }
 
-}  // namespace
-
 TEST_F(YLFOPlumbingTest, APresetCarriesTheLinksAndTheirBackupsOnly) {
   YLFO& source = *plugin.GetModulator(0);
   Link(source, 0, 0.3);
@@ -209,3 +207,5 @@ TEST_F(YLFOPlumbingTest, DestructionReleasesTheDetectorBeforeTheModesAndTheShape
     }
   }
 }
+
+}  // namespace

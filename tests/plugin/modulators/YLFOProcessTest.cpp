@@ -25,7 +25,7 @@ namespace {
 
 using YLFO = YAudioPlugin::YLFO;
 
-constexpr double kRate = 48000.0;
+using plugin_test::kRate;
 constexpr int32_t kTargets = 70;
 
 using plugin_test::Set;
@@ -70,8 +70,6 @@ class YLFOProcessTest : public model_test::YSystemTest {
   std::unique_ptr<YAudioPlugin> plugin;
   YLFO* lfo = nullptr;
 };
-
-}  // namespace
 
 // ---- phase ----
 
@@ -588,3 +586,5 @@ TEST_F(YLFOProcessTest, BlocksAllocateNothingAfterSetup) {
     EXPECT_EQ(made, 0);
   }
 }
+
+}  // namespace

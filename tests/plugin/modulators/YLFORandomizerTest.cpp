@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <vector>
 
 #include "YLFOModeTestSupport.h"
@@ -11,13 +10,12 @@
 namespace {
 
 using lfo_mode_test::IsUndefined;
+using lfo_mode_test::kAny;
 using lfo_mode_test::MatchesRow;
 using lfo_mode_test::RangeRow;
 using lfo_mode_test::Text;
 
 class YLFORandomizerTest : public lfo_mode_test::LFOModeTest {};
-
-constexpr double kAny = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<RangeRow> DefinitionTable(YLFORandomizer& r) {
   return {

@@ -77,8 +77,6 @@ class YLFOStoreTest : public model_test::YSystemTest {
 
 double Value(const YRangeParameter& p) { return p.GetSetting()->GetValue(); }
 
-}  // namespace
-
 TEST_F(YLFOStoreTest, ANewNormalModulatorSavesOnlyItsModeAndTheAlwaysWrittenItems) {
   struct Case {
     const char* what;
@@ -529,3 +527,5 @@ TEST_F(YLFOStoreTest, TheParameterListKeepsTheSwitchAndTheLinks) {
     EXPECT_EQ(copy.GetLinks().Count(), 0);
   }
 }
+
+}  // namespace

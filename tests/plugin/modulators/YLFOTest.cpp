@@ -18,6 +18,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
 #include "model/multiparameters/YParameterLink.h"
+#include "plugin/modulators/YLFOModeTestSupport.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -56,7 +57,8 @@ class ProbeTarget final : public YRangeParameterOf<> {
   }
 };
 
-std::string NameOf(const YParameter& parameter) { return parameter.GetDisplayName(YNameForm::Full).ToUTF8(); }
+using lfo_mode_test::NameOf;
+
 std::string HelpOf(const YParameter& parameter) { return parameter.GetHelp().ToUTF8(); }
 
 class YLFOTest : public model_test::YSystemTest {

@@ -92,8 +92,6 @@ class YPluginComponentPresetTest : public ::testing::Test {
   YPresetNamePrompt previousPrompt = nullptr;
 };
 
-}  // namespace
-
 TEST_F(YPluginComponentPresetTest, SavingWritesTheHeaderThenTheLinks) {
   ASSERT_TRUE(component.SavePreset(preset, 0, nullptr, false, YString()));
   EXPECT_EQ(preset.GetAttributeText(YHashedName(YString("name")), YString()).ToUTF8(), "Wide");
@@ -159,3 +157,5 @@ TEST_F(YPluginComponentPresetTest, AComponentWithoutPluginStillLoads) {
   EXPECT_FALSE(alone.calls[0].saving);
   EXPECT_TRUE(prompts.shown().empty());
 }
+
+}  // namespace
