@@ -262,9 +262,10 @@ class YBitmap : public YImageBase {
   // the bitmap at the picture's size with the rows decoded so far. A stream that ends inside the data
   // is not an error: the missing part is filled in. The stream's own failures pass unchanged.
   void LoadJPEG(YStream& stream);
-  // A TGA picture: colour-mapped ones in the paletted form, all others as 32-bit pixels. Throws
-  // "Invalid file contents. No TGA header present." or "... Invalid TGA header." (256), "TGA image
-  // file is corrupt." (0) or the stream's short-read failure, and leaves the bitmap empty then.
+  // A TGA picture: colour-mapped ones in the paletted form, all others as 32-bit pixels of 8, 16,
+  // 24 or 32 bits. Throws "Invalid file contents. No TGA header present." or "... Invalid TGA
+  // header." (256; any other depth, a picture beyond the reader pixel limit), "TGA image file is
+  // corrupt." (0) or the stream's short-read failure, and leaves the bitmap empty then.
   void LoadTGA(YStream& stream);
   // LoadTGA over the entry's stream (inflated when the resource is compressed).
   void LoadTGAResource(YResourceEntry& entry);
@@ -273,16 +274,31 @@ class YBitmap : public YImageBase {
   // bitmap and "Error loading a PNG file." (code 0) when the library or the stream fails.
   void SavePNG(YStream& stream) const;
 
-  // Readers refuse pictures of more pixels than this (and any needing more than kMaxPixelBytes).
-  // Fuzz targets lower it so that they explore parsing rather than allocation.
+  // The reader pixel limit: every reader (PNG, JPEG, TGA, YIMG) refuses a picture of more pixels,
+  // or one needing more than kMaxPixelBytes, from its header, before it allocates anything; the
+  // readers' messages for a picture too large are their header or "too large" failures. Pixel
+  // blocks grow as rows are decoded (YGrowingPixels), so a file that ends early never costs the
+  // whole picture. Process-wide: a caller that loads larger pictures raises it once at start-up
+  // (any reader thread sees the new value); fuzz targets lower it so that they explore parsing
+  // rather than allocation.
+  //
+  // The default, kDefaultReaderPixelLimit, is 2^26 pixels (8192 x 8192): 256 MiB in the 32-bit
+  // form, sixteen times the largest skin sheet, where the block limit alone let a 400-byte JPEG
+  // become a 2 GiB picture.
+  static constexpr uint64_t kDefaultReaderPixelLimit = uint64_t{1} << 26;
   static void SetReaderPixelLimit(uint64_t pixels) noexcept;
   static uint64_t GetReaderPixelLimit() noexcept;
   // False when a width x height picture of the form is beyond what the readers accept.
   static bool FitsReaderLimit(uint64_t width, uint64_t height, bool paletted) noexcept;
 
  private:
+  friend class YGrowingPixels;
+
   // A block for the 32-bit form without the white fill; the bitmap must be freed.
   void AllocatePixelsDirect(YSize size);
+  // Frees the bitmap and takes block (from malloc, in the form's layout for size, the paletted
+  // form's index pointer not yet set) as its pixels: a clip of the whole, marked changed.
+  void AdoptPixelBlock(uint32_t* block, YSize size, bool paletted) noexcept;
 
   // ---- YIMG container, film-strip frame deltas and image files ----
  public:

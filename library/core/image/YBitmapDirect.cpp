@@ -9,8 +9,7 @@
 
 namespace {
 
-// Pixels per picture: the 32-bit block limit, unless a test lowers it.
-std::atomic<uint64_t> readerPixelLimit{YBitmap::kMaxPixelBytes / 4};
+std::atomic<uint64_t> readerPixelLimit{YBitmap::kDefaultReaderPixelLimit};
 
 }  // namespace
 
@@ -33,6 +32,18 @@ void YBitmap::AllocatePixelsDirect(YSize size) {
   if (block == nullptr) throw std::bad_alloc();
   pixels_ = static_cast<uint32_t*>(block);
   SetSizeAndFullClip(size.width, size.height);
+}
+
+void YBitmap::AdoptPixelBlock(uint32_t* block, YSize size, bool paletted) noexcept {
+  Free();
+  pixels_ = block;
+  paletted_ = paletted ? 1 : 0;
+  if (paletted) {
+    uint8_t* plane = reinterpret_cast<uint8_t*>(block) + kPalettedHeaderBytes;
+    std::memcpy(reinterpret_cast<uint8_t*>(block) + kIndexPointerOffset, &plane, sizeof(plane));
+  }
+  SetSizeAndFullClip(size.width, size.height);
+  SetChanged(true);
 }
 
 void YBitmap::SetSizeDirect(YSize size) {

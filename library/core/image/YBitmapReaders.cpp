@@ -1,4 +1,5 @@
 // The YIMG reader of YBitmap and the file form of the PNG reader.
+#include <algorithm>
 #include <cstring>
 
 #include "core/streams/YFileStream.h"
@@ -7,6 +8,7 @@
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YFreeOnFailure.h"
+#include "core/image/YGrowingPixels.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int32_t kYIMGTypeJPEG = 1;
 constexpr int32_t kYIMGTypeJPEGWithAlpha = 2;
 // Alpha planes go through a buffer of this size rather than one read of the whole plane.
 constexpr int64_t kAlphaPieceSize = 4096;
+// Zlib pixels are inflated this many at a time.
+constexpr int64_t kPixelPiece = int64_t{64} << 10;
 
 int32_t ReadInt32LE(const uint8_t* bytes) noexcept {
   return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -86,14 +90,20 @@ void YBitmap::LoadYIMG(YStream& stream) {
   YFreeOnFailure guard(*this);
   switch (header.type) {
     case kYIMGTypeZlibPixels: {
-      const uint64_t bytes = uint64_t{static_cast<uint32_t>(header.width)} * static_cast<uint32_t>(header.height) * 4;
-      SetSize(header.width, header.height);
+      Free();
+      const int64_t count = int64_t{header.width} * header.height;
+      // Inflated a piece at a time into a block that grows with them: a few compressed bytes may
+      // announce the largest picture the limit allows.
+      YGrowingPixels rows;
+      rows.Begin(YSize{header.width, header.height}, nullptr);
       YZLIBStream pixels;
       pixels.Open(&stream, false, 100);
-      if (bytes > 0 && pixels.Read(pixels_, static_cast<int64_t>(bytes)) != static_cast<int64_t>(bytes)) {
-        ThrowStreamReadError();
+      for (int64_t at = 0; at < count; at += kPixelPiece) {
+        const int64_t n = std::min(kPixelPiece, count - at);
+        if (pixels.Read(rows.PixelsUpTo(at + n) + at, n * 4) != n * 4) ThrowStreamReadError();
       }
       pixels.Close();
+      if (count > 0) rows.HandTo(*this);
       break;
     }
     case kYIMGTypeJPEG:

@@ -11,6 +11,7 @@
 
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YGrowingPixels.h"
 
 namespace {
 
@@ -125,11 +126,26 @@ void YBitmap::LoadJPEG(YStream& stream) {
   jpeg_calc_output_dimensions(info);
   if (!FitsReaderLimit(info->output_width, info->output_height, false)) ThrowJPEGError("Image too large");
   jpeg_start_decompress(info);
-  // White first: a picture that fails half-way keeps defined rows below the decoded ones.
-  SetSize(static_cast<int32_t>(info->output_width), static_cast<int32_t>(info->output_height));
-  while (info->output_scanline < info->output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels_ + size_t{info->output_scanline} * info->output_width);
-    jpeg_read_scanlines(info, &row, 1);
+  const int64_t width = info->output_width;
+  YGrowingPixels rows;
+  rows.Begin(YSize{static_cast<int32_t>(width), static_cast<int32_t>(info->output_height)}, nullptr);
+  try {
+    while (info->output_scanline < info->output_height) {
+      const int64_t y = info->output_scanline;
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(rows.PixelsUpTo((y + 1) * width) + y * width);
+      jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+  } catch (...) {
+    // A picture that fails half-way keeps the rows decoded so far, white below them.
+    try {
+      rows.FillFrom(int64_t{info->output_scanline} * width, 0xFFFFFFFFu);
+      rows.HandTo(*this);
+    } catch (...) {
+      // Without memory for the rest the bitmap stays empty; the decoder's failure is still what
+      // the caller hears.
+    }
+    throw;
   }
-  jpeg_finish_decompress(info);
+  rows.HandTo(*this);
 }

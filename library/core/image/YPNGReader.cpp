@@ -10,7 +10,7 @@
 
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
-#include "core/image/YFreeOnFailure.h"
+#include "core/image/YGrowingPixels.h"
 #include "core/image/YPNGDetail.h"
 
 using ypng_detail::QuietError;
@@ -45,9 +45,11 @@ void ReadFromStream(png_structp png, png_bytep data, size_t length) {
   if (!ok) png_error(png, "read error");
 }
 
-// Every transformation is requested before the first row; rows go straight into the bitmap's rows
-// (index rows, or blue, green, red, alpha pixels), every interlace pass into the same rows.
-YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YBitmap& bitmap) {
+// Every transformation is requested before the first row; rows go straight into the picture's rows
+// (index rows, or blue, green, red, alpha pixels), every interlace pass into the same rows. The
+// block grows to each row just before libpng writes it, so a file that ends early has cost only
+// the rows it reached.
+YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YGrowingPixels& rows) {
   if (setjmp(png_jmpbuf(png))) return YPNGOutcome::kLibraryError;
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
@@ -69,7 +71,6 @@ YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YBitmap& bitmap) {
   if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
 
   const YSize size{static_cast<int32_t>(width), static_cast<int32_t>(height)};
-  uint8_t* first = nullptr;
   if (paletted) {
     uint32_t palette[YBitmap::kPaletteSize];
     std::memset(palette, 0xFF, sizeof(palette));
@@ -92,14 +93,15 @@ YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YBitmap& bitmap) {
     } else {
       for (uint32_t k = 0; k < 256; ++k) palette[k] = k | k << 8 | k << 16 | 0xFF000000u;
     }
-    bitmap.SetSizePalettedDirect(size, palette);
-    first = bitmap.Indices();
+    rows.Begin(size, palette);
   } else {
-    bitmap.SetSize(size);
-    first = reinterpret_cast<uint8_t*>(bitmap.Pixels());
+    rows.Begin(size, nullptr);
   }
   for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, first + rowBytes * y, nullptr);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      uint8_t* first = rows.UnitsUpTo(int64_t{y + 1} * width);
+      png_read_row(png, first + rowBytes * y, nullptr);
+    }
   }
   return YPNGOutcome::kDone;
 }
@@ -115,10 +117,10 @@ void YBitmap::LoadPNG(YStream& stream) {
   if (structs.info == nullptr) throw YException(YString("Could not initialize libpng info structure."), kErrorGeneral);
   png_set_read_fn(structs.png, &stream, ReadFromStream);
 
-  YFreeOnFailure guard(*this);
-  switch (ReadPNGRows(structs.png, structs.info, *this)) {
+  YGrowingPixels rows;
+  switch (ReadPNGRows(structs.png, structs.info, rows)) {
     case YPNGOutcome::kDone:
-      guard.Done();
+      rows.HandTo(*this);
       return;
     case YPNGOutcome::kPaletteError:
       throw YException(YString("Error loading PNG palette."), kErrorGeneral);

@@ -7,6 +7,7 @@
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YFreeOnFailure.h"
+#include "core/image/YGrowingPixels.h"
 
 namespace {
 
@@ -112,6 +113,9 @@ void YBitmap::LoadTGA(YStream& stream) {
     // Only one index byte per pixel and 24- or 32-bit entries are read; other layouts would be
     // decoded as garbage.
     if (depth != 8 || (entrySize != 24 && entrySize != 32)) ThrowInvalidHeader();
+  } else if (depth != 32 && depth != 24 && depth != 16 && depth != 8) {
+    // No pixel of another depth can be read: such a file is no picture we know, not a blank one.
+    ThrowInvalidHeader();
   }
   if (width > 0 && height > 0 && !FitsReaderLimit(static_cast<uint64_t>(width), static_cast<uint64_t>(height), mapped)) {
     ThrowInvalidHeader();
@@ -121,40 +125,49 @@ void YBitmap::LoadTGA(YStream& stream) {
 
   YFreeOnFailure guard(*this);
   const int64_t count = int64_t{width} * height;
+  // Raw data is read a piece at a time, so the block grows with what the file holds.
+  constexpr int64_t kRawPiece = int64_t{64} << 10;
+  YGrowingPixels rows;
   if (mapped) {
     uint32_t palette[kPaletteSize];
     std::memset(palette, 0xFF, sizeof(palette));
     for (int32_t k = 0; k < mapLength; ++k) palette[k] = ReadPixel(stream, entrySize);
-    SetSizePalettedDirect(YSize{width, height}, palette);
-    uint8_t* indices = Indices();
+    rows.Begin(YSize{width, height}, palette);
     if (!runLength) {
-      ReadExactly(stream, indices, count);
+      for (int64_t at = 0; at < count; at += kRawPiece) {
+        const int64_t n = std::min(kRawPiece, count - at);
+        ReadExactly(stream, rows.IndicesUpTo(at + n) + at, n);
+      }
     } else {
       DecodeRuns<uint8_t>(
           stream, count, [&] { return ReadByte(stream); },
-          [&](int64_t at, uint8_t index, int64_t n) { std::memset(indices + at, index, static_cast<size_t>(n)); },
+          [&](int64_t at, uint8_t index, int64_t n) {
+            std::memset(rows.IndicesUpTo(at + n) + at, index, static_cast<size_t>(n));
+          },
           [&](int64_t at, int64_t n) {
-            if (stream.Read(indices + at, n) != n) ThrowCorrupt();
+            if (stream.Read(rows.IndicesUpTo(at + n) + at, n) != n) ThrowCorrupt();
           });
     }
   } else {
-    SetSize(width, height);
-    uint32_t* pixels = Pixels();
-    if (depth == 32 || depth == 24 || depth == 16 || depth == 8) {
-      if (!runLength) {
-        if (depth == 32) {
-          if (stream.Read(pixels, count * 4) != count * 4) ThrowCorrupt();
-        } else {
-          ReadPixels(stream, depth, pixels, count);
+    rows.Begin(YSize{width, height}, nullptr);
+    if (!runLength) {
+      for (int64_t at = 0; at < count; at += kRawPiece) {
+        const int64_t n = std::min(kRawPiece, count - at);
+        uint32_t* pixels = rows.PixelsUpTo(at + n) + at;
+        if (depth != 32) {
+          ReadPixels(stream, depth, pixels, n);
+        } else if (stream.Read(pixels, n * 4) != n * 4) {
+          ThrowCorrupt();
         }
-      } else {
-        DecodeRuns<uint32_t>(
-            stream, count, [&] { return ReadPixel(stream, depth); },
-            [&](int64_t at, uint32_t pixel, int64_t n) { std::fill_n(pixels + at, n, pixel); },
-            [&](int64_t at, int64_t n) { ReadPixels(stream, depth, pixels + at, n); });
       }
+    } else {
+      DecodeRuns<uint32_t>(
+          stream, count, [&] { return ReadPixel(stream, depth); },
+          [&](int64_t at, uint32_t pixel, int64_t n) { std::fill_n(rows.PixelsUpTo(at + n) + at, n, pixel); },
+          [&](int64_t at, int64_t n) { ReadPixels(stream, depth, rows.PixelsUpTo(at + n) + at, n); });
     }
   }
+  rows.HandTo(*this);
   if (!topDown) FlipVertical();
   SetSizeAndFullClip(width, height);
   guard.Done();

@@ -73,6 +73,68 @@ double ConvertExtendedFloat(const uint8_t* bytes) noexcept {
   return negative ? -value : value;
 }
 
+namespace {
+
+// What the common chunk says about the sound data.
+struct YAIFFFormat {
+  int32_t channels = 0;
+  int32_t bits = 0;
+  int64_t frames = 0;
+  double rate = 0.0;
+  YAIFFEncoding encoding = YAIFFEncoding::BigEndian;
+};
+
+YAIFFFormat ReadCommonChunk(YStream& stream, int32_t size, bool aifc) {
+  if (size < 18) ThrowStreamReadError();
+  uint8_t common[18];
+  ReadStructure(stream, common, 18);
+  int64_t consumed = 18;
+  YAIFFFormat format;
+  // Only an AIFC common chunk has a compression type; reading it from a plain one would take the
+  // next chunk's id and need a step back.
+  if (aifc && size >= 22) {
+    uint8_t type[4];
+    ReadStructure(stream, type, 4);
+    consumed = 22;
+    format.encoding = EncodingOf(type);
+  }
+  stream.Seek(static_cast<int64_t>(size) - consumed + (size & 1), kSeekCurrent);
+  format.channels = static_cast<int16_t>(ReadU16BE(common));
+  format.frames = ReadU32BE(common + 2);
+  format.bits = static_cast<int16_t>(ReadU16BE(common + 6));
+  if (format.encoding == YAIFFEncoding::Float32) format.bits = 32;
+  if (format.encoding == YAIFFEncoding::Float64) format.bits = 64;
+  format.rate = RoundHalfToEven(ConvertExtendedFloat(common + 8));
+  if (!std::isfinite(format.rate) || format.rate <= 0.0) ThrowInvalid("Invalid file contents. Invalid AIFF sample rate.");
+  return format;
+}
+
+using YAIFFBlock = std::unique_ptr<uint8_t, YAlignedFreeDeleter>;
+
+// The sound chunk's data (after its offset and block-size fields and the offset's skipped bytes),
+// read whole: it may come before the common chunk that tells how to decode it.
+YAIFFBlock ReadSoundChunk(YStream& stream, int32_t size, int64_t& dataBytes) {
+  uint8_t sound[8];
+  ReadStructure(stream, sound, 8);
+  const int64_t offset = ReadU32BE(sound);
+  dataBytes = static_cast<int64_t>(size) - offset - 8;
+  if (dataBytes < 0) ThrowUnreadableAIFFSamples();
+  // Refused before allocating: a declared size beyond the file would only fail after the read.
+  const int64_t available = KnownRemainingBytes(stream);
+  if (available >= 0 && offset + dataBytes > available) ThrowUnreadableAIFFSamples();
+  stream.Seek(offset, kSeekCurrent);
+  YAIFFBlock block;
+  try {
+    block.reset(static_cast<uint8_t*>(AlignedAllocate(static_cast<size_t>(dataBytes > 0 ? dataBytes : 1))));
+  } catch (const std::bad_alloc&) {
+    throw YException(YString("Out of memory."));
+  }
+  if (ReadFully(stream, block.get(), dataBytes) < dataBytes) ThrowUnreadableAIFFSamples();
+  return block;
+}
+
+}  // namespace
+
 void LoadAIFF(YSampleBuffer& buffer, YStream& stream) {
   buffer.FreeSampleBuffers();
   uint8_t form[12];
@@ -82,71 +144,46 @@ void LoadAIFF(YSampleBuffer& buffer, YStream& stream) {
   const bool aifc = HasId(form + 8, "AIFC");
   if (!aifc && !HasId(form + 8, "AIFF")) ThrowNotAIFF();
 
+  // The two chunks may come in either order. Every step reads a chunk header or moves past a
+  // chunk, so the walk ends at the end of the stream at the latest: a file that lacks one of them
+  // fails there with the short read.
   bool formatRead = false;
-  int32_t channels = 0;
-  int32_t bits = 0;
-  YAIFFEncoding encoding = YAIFFEncoding::BigEndian;
-  int32_t soundSize = 0;
-  for (;;) {
+  YAIFFFormat format;
+  YAIFFBlock block;
+  int64_t dataBytes = 0;
+  while (!formatRead || !block) {
     uint8_t chunk[8];
     ReadStructure(stream, chunk, 8);
     const int32_t size = ReadI32BE(chunk + 4);
     // A negative size would move the walk backwards, for ever on a file made so.
     if (size < 0) ThrowStreamReadError();
-    if (HasId(chunk, "SSND")) {
-      soundSize = size;
-      break;
-    }
-    if (!HasId(chunk, "COMM")) {
+    if (HasId(chunk, "SSND") && !block) {
+      block = ReadSoundChunk(stream, size, dataBytes);
+      // The data block carries no pad byte of its own; an odd chunk has one after it.
+      if ((size & 1) != 0 && !formatRead) stream.Seek(1, kSeekCurrent);
+    } else if (HasId(chunk, "COMM") && !formatRead) {
+      format = ReadCommonChunk(stream, size, aifc);
+      formatRead = true;
+    } else {
       stream.Seek(static_cast<int64_t>(size) + (size & 1), kSeekCurrent);
-      continue;
     }
-    if (size < 18) ThrowStreamReadError();
-    uint8_t common[18];
-    ReadStructure(stream, common, 18);
-    int64_t consumed = 18;
-    encoding = YAIFFEncoding::BigEndian;
-    // Only an AIFC common chunk has a compression type; reading it from a plain one would take the
-    // next chunk's id and need a step back.
-    if (aifc && size >= 22) {
-      uint8_t type[4];
-      ReadStructure(stream, type, 4);
-      consumed = 22;
-      encoding = EncodingOf(type);
-    }
-    stream.Seek(static_cast<int64_t>(size) - consumed + (size & 1), kSeekCurrent);
-    channels = static_cast<int16_t>(ReadU16BE(common));
-    bits = static_cast<int16_t>(ReadU16BE(common + 6));
-    if (encoding == YAIFFEncoding::Float32) bits = 32;
-    if (encoding == YAIFFEncoding::Float64) bits = 64;
-    const double rate = RoundHalfToEven(ConvertExtendedFloat(common + 8));
-    if (!std::isfinite(rate) || rate <= 0.0) ThrowInvalid("Invalid file contents. Invalid AIFF sample rate.");
-    buffer.SetSampleRate(rate);
-    buffer.SetBitsPerSample(bits);
-    buffer.SetFloatingSource(encoding == YAIFFEncoding::Float32 || encoding == YAIFFEncoding::Float64);
-    formatRead = true;
   }
 
-  uint8_t sound[8];
-  ReadStructure(stream, sound, 8);
-  const int64_t offset = ReadU32BE(sound);
-  const int64_t dataBytes = static_cast<int64_t>(soundSize) - offset - 8;
-  if (!formatRead || dataBytes < 0) ThrowUnreadableAIFFSamples();
-  // Refused before allocating: a declared size beyond the file would only fail after the read.
-  const int64_t available = KnownRemainingBytes(stream);
-  if (available >= 0 && offset + dataBytes > available) ThrowUnreadableAIFFSamples();
-  stream.Seek(offset, kSeekCurrent);
-
-  std::unique_ptr<uint8_t, YAlignedFreeDeleter> block;
-  try {
-    block.reset(static_cast<uint8_t*>(AlignedAllocate(static_cast<size_t>(dataBytes > 0 ? dataBytes : 1))));
-  } catch (const std::bad_alloc&) {
-    throw YException(YString("Out of memory."));
+  // The common chunk's frame count is what the file holds: sound data short of it is missing (a
+  // file cut while it was written), bytes beyond it are not sound.
+  const int64_t frameBytes = format.channels > 0 && format.bits > 0 ? int64_t{format.channels} * ((format.bits + 7) / 8) : 0;
+  if (frameBytes > 0) {
+    if (format.frames == 0 || dataBytes / frameBytes < format.frames) ThrowUnreadableAIFFSamples();
+    dataBytes = format.frames * frameBytes;
   }
+  buffer.SetSampleRate(format.rate);
+  buffer.SetBitsPerSample(format.bits);
+  buffer.SetFloatingSource(format.encoding == YAIFFEncoding::Float32 || format.encoding == YAIFFEncoding::Float64);
+
   uint8_t* data = block.get();
-  if (ReadFully(stream, data, dataBytes) < dataBytes) ThrowUnreadableAIFFSamples();
-
-  switch (encoding) {
+  const int32_t bits = format.bits;
+  const int32_t channels = format.channels;
+  switch (format.encoding) {
     case YAIFFEncoding::Float32:
     case YAIFFEncoding::Float64:
       SwapSampleBytes(data, dataBytes, bits / 8);
@@ -158,7 +195,7 @@ void LoadAIFF(YSampleBuffer& buffer, YStream& stream) {
         ConvertSigned8(buffer, data, dataBytes, channels);
         break;
       }
-      if (encoding == YAIFFEncoding::BigEndian) SwapSampleBytes(data, dataBytes, bits / 8);
+      if (format.encoding == YAIFFEncoding::BigEndian) SwapSampleBytes(data, dataBytes, bits / 8);
       ConvertInterleavedSamples(buffer, data, dataBytes, bits, channels, YSampleEncoding::Integer, 0, 0);
       break;
   }

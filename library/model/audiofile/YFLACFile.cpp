@@ -13,6 +13,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YStream.h"
 #include "core/system/YException.h"
+#include "core/text/YFormat.h"
 #include "model/audiofile/YAudioFileErrors.h"
 #include "model/audiofile/YSampleBuffer.h"
 
@@ -37,6 +38,7 @@ enum class YFLACStop : uint8_t {
   None,
   FrameLimit,     // the caller's limit was reached: a success
   TooManyFrames,  // beyond the decode limits' frame count
+  TooManySamples, // beyond the decode limits' sample count
   OutOfMemory,    // beyond the byte ceiling, or a collection could not grow
   NoStreamInfo,   // audio before any stream information: nothing to collect it into
 };
@@ -53,6 +55,7 @@ struct YFLACDecodeClient {
   int64_t frameLimit = INT32_MAX;
   int64_t maxFrames = INT32_MAX;
   int64_t maxCollectedBytes = 0;
+  int64_t maxSamples = 0;
   int64_t collectedBytes = 0;
   YFLACStop stop = YFLACStop::None;
   std::exception_ptr sourceError;
@@ -143,6 +146,10 @@ FLAC__StreamDecoderWriteStatus CollectFrame(const FLAC__StreamDecoder*, const FL
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const int64_t bytes = static_cast<int64_t>(n) * 4 * static_cast<int64_t>(client.channels.size());
+  if (frames * static_cast<int64_t>(client.channels.size()) > client.maxSamples) {
+    client.stop = YFLACStop::TooManySamples;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
   if (bytes > client.maxCollectedBytes - client.collectedBytes) {
     client.stop = YFLACStop::OutOfMemory;
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
@@ -274,6 +281,7 @@ void LoadFLAC(YSampleBuffer& buffer, YStream& stream, int32_t frameLimit, const 
   client.frameLimit = frameLimit;
   client.maxFrames = std::clamp<int64_t>(limits.maxFrames, 0, INT32_MAX);
   client.maxCollectedBytes = std::max<int64_t>(limits.maxCollectedBytes, 0);
+  client.maxSamples = std::max<int64_t>(limits.maxSamples, 0);
   bool processed = false;
   {
     const std::unique_ptr<FLAC__StreamDecoder, YDecoderDeleter> decoder(FLAC__stream_decoder_new());
@@ -291,8 +299,15 @@ void LoadFLAC(YSampleBuffer& buffer, YStream& stream, int32_t frameLimit, const 
   }
   if (client.sourceError) std::rethrow_exception(client.sourceError);
   if (client.stop == YFLACStop::OutOfMemory) ThrowOutOfMemory();
+  if (client.stop == YFLACStop::TooManySamples) {
+    throw YException::FromFormat(
+        YString(), YFormat("Invalid file contents. The FLAC stream decodes to more than {0} samples.").AddInteger(client.maxSamples),
+        kErrorInvalidData);
+  }
   const int64_t frames = client.CollectedFrames();
-  if (!processed || client.bitsPerSample < 8 || client.bitsPerSample > 64 || client.sampleRate < 11000 ||
+  // A stream information that declares samples none of which arrive is no sound to load (an empty
+  // stream, declaring none, loads as an empty buffer).
+  if (!processed || (frames == 0 && client.totalSamples != 0) || client.bitsPerSample < 8 || client.bitsPerSample > 64 || client.sampleRate < 11000 ||
       client.sampleRate > 9999999 || client.channelCount < 1 || client.channelCount > 8 ||
       client.channels.size() != client.channelCount || frames > client.maxFrames) {
     ThrowCouldNotLoad();

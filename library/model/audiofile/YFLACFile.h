@@ -19,20 +19,32 @@ class YSampleBuffer;
 class YStream;
 
 // Ceilings on what one load may decode. A FLAC stream of constant subframes takes a few bytes per
-// block of 65535 samples, so a small hostile file could otherwise ask for any amount of memory.
+// block of 65535 samples, so a small hostile file could otherwise ask for any amount of memory and
+// minutes of decoding. Every limit is checked as each frame arrives, before its samples are kept.
+//
+//   YFLACDecodeLimits limits;
+//   limits.maxSamples = int64_t{1} << 30;   // a caller that loads hour-long recordings
+//   LoadFLAC(sample, stream, INT32_MAX, limits);
 struct YFLACDecodeLimits {
   // More frames in channel 0 fail with "Could not load FLAC file." (values above INT32_MAX count as
   // INT32_MAX: a buffer's length is 32-bit).
   int64_t maxFrames = INT32_MAX;
   // More bytes collected over all channels (4 per sample) fail with "Out of memory.".
   int64_t maxCollectedBytes = int64_t{1} << 31;
+  // More samples over all channels fail with "Invalid file contents. The FLAC stream decodes to
+  // more than N samples." (code 256). The default, 2^26, is 12 minutes of stereo at 44.1 kHz,
+  // far beyond the impulse responses and custom samples a preset carries; the load then holds
+  // 256 MiB of collected samples and the 256 MiB buffer they become.
+  int64_t maxSamples = kDefaultMaxSamples;
+
+  static constexpr int64_t kDefaultMaxSamples = int64_t{1} << 26;
 };
 
 // Decodes the stream into buffer; decoding stops after the block in which channel 0 reaches
 // frameLimit frames. The buffer's bits per sample become the stream's. Throws "Could not load FLAC
-// file." for a stream that does not decode, has no stream information, lies outside 11000 ..
-// 9999999 Hz or has fewer than 8 bits per sample, "Out of memory." beyond the limits; the buffer
-// stays as it was on any failure.
+// file." for a stream that does not decode, has no stream information, declares samples but holds
+// no frame, lies outside 11000 .. 9999999 Hz or has fewer than 8
+// bits per sample, and the limits' messages beyond them; the buffer stays as it was on any failure.
 void LoadFLAC(YSampleBuffer& buffer, YStream& stream, int32_t frameLimit = INT32_MAX);
 void LoadFLAC(YSampleBuffer& buffer, YStream& stream, int32_t frameLimit, const YFLACDecodeLimits& limits);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/system/YException.h"
+#include "core/text/YFormat.h"
 #include "model/audiofile/YSampleBuffer.h"
 
 #if CORVANE_WITH_MP3
@@ -35,7 +36,9 @@ struct YMP3DecodeClient {
   int32_t decodedFrames = 0;  // MPEG frames, not sample frames
   // Both channels grow with every frame, whatever the frame's own channel count.
   YAlignedArray<float> channels[2];
+  int64_t maxFrames = 0;  // per channel, from the limit over both
   bool outOfMemory = false;
+  bool tooManySamples = false;
 };
 
 YMP3DecodeClient& MP3Client(void* data) { return *static_cast<YMP3DecodeClient*>(data); }
@@ -54,6 +57,10 @@ mad_flow CollectFrame(void* data, const mad_header*, mad_pcm* pcm) {
   if (pcm->channels == 0) return MAD_FLOW_CONTINUE;
   const int32_t start = client.channels[0].GetLength();
   const int32_t n = pcm->length;
+  if (start + static_cast<int64_t>(n) > client.maxFrames) {
+    client.tooManySamples = true;
+    return MAD_FLOW_BREAK;
+  }
   if (start + static_cast<int64_t>(n) > kMaxFrames) {
     client.outOfMemory = true;
     return MAD_FLOW_BREAK;
@@ -84,7 +91,7 @@ mad_flow SkipDamagedFrame(void*, mad_stream*, mad_frame*) { return MAD_FLOW_CONT
 
 bool MP3DecodingAvailable() noexcept { return true; }
 
-void LoadMP3(YSampleBuffer& buffer, YStream& stream) {
+void LoadMP3(YSampleBuffer& buffer, YStream& stream, const YMP3DecodeLimits& limits) {
   YMemoryStream memory;
   CopyStream(stream, memory, INT64_MAX);
   // libmad decodes a frame only when the next frame's header, or this many bytes, follow it: the
@@ -92,6 +99,7 @@ void LoadMP3(YSampleBuffer& buffer, YStream& stream) {
   memory.WriteZeros(MAD_BUFFER_GUARD);
 
   YMP3DecodeClient client;
+  client.maxFrames = std::max<int64_t>(limits.maxSamples, 0) / 2;
   client.input = memory.GetData();
   client.inputLength = static_cast<unsigned long>(memory.Size());
   mad_decoder decoder;
@@ -100,6 +108,11 @@ void LoadMP3(YSampleBuffer& buffer, YStream& stream) {
   mad_decoder_finish(&decoder);
   memory.Clear();
 
+  if (client.tooManySamples) {
+    throw YException::FromFormat(
+        YString(), YFormat("Invalid file contents. The MP3 stream decodes to more than {0} samples.").AddInteger(limits.maxSamples),
+        kErrorInvalidData);
+  }
   if (client.outOfMemory) throw YException(YString("Out of memory."));
   if (client.decodedFrames == 0) throw YException(YString("Empty audio file."));
 
@@ -115,7 +128,7 @@ void LoadMP3(YSampleBuffer& buffer, YStream& stream) {
 
 bool MP3DecodingAvailable() noexcept { return false; }
 
-void LoadMP3(YSampleBuffer&, YStream&) {
+void LoadMP3(YSampleBuffer&, YStream&, const YMP3DecodeLimits&) {
   throw YException(YString("Service \"MP3 decoding\" is not implemented."), kErrorNotImplemented);
 }
 

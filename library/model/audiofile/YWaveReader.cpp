@@ -118,6 +118,9 @@ void YWaveReader::ReadFormatChunk(YStream& stream) {
   }
   channels_ = ReadU16LE(f + 6);
   sampleRate_ = ReadI32LE(f + 8);
+  // The field is unsigned in the format, but no rate past INT32_MAX exists; 0 would leave the
+  // samples without a time base.
+  if (sampleRate_ <= 0) ThrowInvalid("Invalid file contents. Invalid WAV sample rate.");
   bitsPerSample_ = ReadU16LE(f + 18);
   floatingPoint_ = floating;
   formatRead_ = true;

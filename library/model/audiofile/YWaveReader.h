@@ -5,7 +5,8 @@
 //   LoadWAV(sample, stream);         // channels, rate, bits and samples of the "data" chunk
 //
 // Every failure is a YException with an empty context: the header walk's and the sample read's
-// messages are "Invalid file contents. " plus a sentence (code 256), a depth the conversion does not
+// messages are "Invalid file contents. " plus a sentence (code 256; a format chunk whose sample rate
+// is 0 or above INT32_MAX gives "Invalid WAV sample rate."), a depth the conversion does not
 // know gives "Invalid source bitrate." (code 0), and the stream's own errors pass through. The
 // buffer is released before the header is read; after a sample read error it holds the allocated,
 // partly filled channels. One reader per thread; it keeps a pointer to the stream between

@@ -27,20 +27,6 @@ void ExpectSameAsReference(const YBitmap& bitmap, const Bytes& bytes) {
   EXPECT_EQ(std::memcmp(bitmap.Pixels(), reference.pixels.data(), reference.pixels.size() * 4), 0);
 }
 
-// The frame header's height and width fields (after the marker, length and precision).
-void SetFrameSize(Bytes& bytes, uint16_t width, uint16_t height) {
-  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-      bytes[i + 5] = static_cast<uint8_t>(height >> 8);
-      bytes[i + 6] = static_cast<uint8_t>(height);
-      bytes[i + 7] = static_cast<uint8_t>(width >> 8);
-      bytes[i + 8] = static_cast<uint8_t>(width);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no frame header";
-}
-
 }  // namespace
 
 TEST(YBitmapTest, LoadJPEGMatchesTheLibrarysOwnDecode) {
@@ -93,7 +79,7 @@ TEST(YBitmapTest, LoadJPEGToleratesCutAndTrailingData) {
 
 TEST(YBitmapTest, LoadJPEGFailsWithTheLibrarysText) {
   Bytes huge = image_test::MakeJPEG(3, 3, 3, JCS_RGB);
-  SetFrameSize(huge, 65500, 65500);
+  image_test::SetJPEGFrameSize(huge, 65500, 65500);
   const struct {
     const char* what;
     Bytes bytes;

@@ -51,6 +51,20 @@ inline Bytes MakeJPEG(int width, int height, int components, J_COLOR_SPACE space
   return bytes;
 }
 
+// The frame header's height and width fields (after the marker, length and precision).
+inline void SetJPEGFrameSize(Bytes& bytes, uint16_t width, uint16_t height) {
+  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+      bytes[i + 5] = static_cast<uint8_t>(height >> 8);
+      bytes[i + 6] = static_cast<uint8_t>(height);
+      bytes[i + 7] = static_cast<uint8_t>(width >> 8);
+      bytes[i + 8] = static_cast<uint8_t>(width);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+}
+
 struct Decoded {
   int width = 0;
   int height = 0;

@@ -42,6 +42,45 @@ TEST(YAIFFFileTest, PlainAIFFWithCommonChunkRightBeforeTheSoundDataLoads) {
   EXPECT_EQ(ChannelOf(buffer, 0), (std::vector<float>{-16384.0f / 32767.0f}));
 }
 
+// The two chunks may come in either order, with other chunks around them: every order loads as the
+// usual one does, from streams with and without a size.
+TEST(YAIFFFileTest, SoundDataBeforeTheCommonChunkLoadsAsTheUsualOrder) {
+  const Bytes common = AiffCommon(2, 3, 24, 48000.0);
+  const Bytes sound = AiffSound(PcmBE({1, -2, 0x400000, -0x400000, 0x7FFFFF, -0x800000}, 3), 2);
+  const Bytes oddSound = AiffSound(PcmBE({1, -2, 0x400000, -0x400000, 0x7FFFFF, -0x800000, 5}, 3));  // 2 + 4 + 21 bytes
+  const Bytes note = IffChunk("ANNO", {'o', 'd', 'd'});
+  YSampleBuffer usual;
+  LoadAIFFBytes(usual, AiffFile({common, sound}));
+  ASSERT_EQ(usual.Length(), 3);
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"sound, common", AiffFile({sound, common})},
+      {"sound, other, common", AiffFile({sound, note, common})},
+      {"other, sound, other, common", AiffFile({note, sound, note, common})},
+      {"odd sound with its pad byte, then common", AiffFile({oddSound, note, common})},
+      {"AIFC: sound, common", AiffFile({sound, AiffCommon(2, 3, 24, 48000.0, "NONE")}, "AIFC")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool forwardOnly : {false, true}) {
+      YSampleBuffer buffer;
+      if (forwardOnly) {
+        YForwardOnlyStream forward(c.file);
+        LoadAIFF(buffer, forward);
+      } else {
+        LoadAIFFBytes(buffer, c.file);
+      }
+      EXPECT_EQ(buffer.ChannelCount(), usual.ChannelCount());
+      EXPECT_EQ(buffer.SampleRate(), usual.SampleRate());
+      EXPECT_EQ(buffer.BitsPerSample(), usual.BitsPerSample());
+      EXPECT_EQ(ChannelOf(buffer, 0), ChannelOf(usual, 0));
+      EXPECT_EQ(ChannelOf(buffer, 1), ChannelOf(usual, 1));
+    }
+  }
+}
+
 TEST(YAIFFFileTest, EveryDepthAndCompressionDecodes) {
   struct Case {
     const char* name;
@@ -135,7 +174,11 @@ TEST(YAIFFFileTest, BrokenFilesFailWithTheirMessagesAndAnEmptyBuffer) {
       {"sound chunk smaller than its offset fields", AiffFile({common, AiffSound(PcmBE({1, 2}, 2), 0, 4)}), kNoSamples,
        256},
       {"data declared beyond the file", AiffFile({common, AiffSound(PcmBE({1, 2}, 2), 0, 0x7FFFFFF0)}), kNoSamples, 256},
-      {"sound data before the common chunk", AiffFile({sound, common}), kNoSamples, 256},
+      {"sound data short of the declared frames", AiffFile({AiffCommon(1, 3, 16, 44100.0), sound}), kNoSamples, 256},
+      {"sound chunk without data", AiffFile({common, AiffSound({})}), kNoSamples, 256},
+      {"no frames declared", AiffFile({AiffCommon(1, 0, 16, 44100.0), sound}), kNoSamples, 256},
+      {"sound data before the common chunk, short", AiffFile({AiffSound(PcmBE({1}, 2)), common}), kNoSamples, 256},
+      {"sound data and no common chunk", AiffFile({sound, IffChunk("ANNO", {'x'})}), kReadError, 256},
       {"exponent 32767", AiffFile({[] {
                                      Bytes c = AiffCommon(1, 1, 16, 44100.0);
                                      c[16] = 0x7F;

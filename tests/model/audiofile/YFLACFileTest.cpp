@@ -14,6 +14,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "model/audiofile/YAudioFileTestSupport.h"
 #include "model/audiofile/YSampleBuffer.h"
+#include "support/YHeapPeak.h"
 
 namespace {
 
@@ -229,6 +230,51 @@ TEST(YFLACFileTest, DecodedSizeCeilingsRefuseBombs) {
   }
   YSampleBuffer buffer;
   LoadFLACBytes(buffer, bomb, INT32_MAX, {frames, needed});
+  EXPECT_EQ(buffer.Length(), frames);
+}
+
+// What a hostile stream costs is bounded as its frames arrive: silence of 4 M frames in 2 KB stops
+// at the sample limit with little more than the limit's worth of memory taken, and a stream
+// information that declares 2^36 - 1 samples but is followed by no frame is no sound.
+TEST(YFLACFileTest, HostileStreamsAreRefusedAsTheirFramesArrive) {
+  EXPECT_EQ(YFLACDecodeLimits{}.maxSamples, int64_t{1} << 26);
+  const int32_t frames = 65535 * 64;
+  const Bytes bomb = EncodeFLAC(Channels(2, std::vector<int32_t>(frames, 0)), 16, 44100, 65535);
+  ASSERT_LT(bomb.size(), 4000u);
+  // The stream information alone, marked as the last metadata block, its count all ones.
+  Bytes noFrames(bomb.begin(), bomb.begin() + 42);
+  noFrames[4] |= 0x80;
+  noFrames[21] |= 0x0F;
+  std::fill(noFrames.begin() + 22, noFrames.begin() + 26, 0xFF);
+  YFLACDecodeLimits small;
+  small.maxSamples = int64_t{1} << 20;
+  const struct {
+    const char* what;
+    Bytes bytes;
+    YFLACDecodeLimits limits;
+    std::string message;
+    int32_t code;
+    int64_t peakCeiling;
+  } cases[] = {
+      {"silence past the limit", bomb, small, "Invalid file contents. The FLAC stream decodes to more than 1048576 samples.",
+       256, 2 * 4 * small.maxSamples + (int64_t{1} << 20)},
+      {"stream information without frames", noFrames, {}, "Could not load FLAC file.", 0, int64_t{1} << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    YSampleBuffer buffer;
+    FillSentinel(buffer);
+    const YBufferSnapshot before(buffer);
+    const int64_t peak = test_support::PeakHeapBytes(
+        [&] { ExpectThrows([&] { LoadFLACBytes(buffer, c.bytes, INT32_MAX, c.limits); }, c.message, c.code); });
+    EXPECT_LT(peak, c.peakCeiling);
+    EXPECT_TRUE(before.Matches(buffer));
+  }
+  // Raised, the same stream loads: 4 M frames in both channels.
+  YFLACDecodeLimits raised;
+  raised.maxSamples = int64_t{frames} * 2;
+  YSampleBuffer buffer;
+  LoadFLACBytes(buffer, bomb, INT32_MAX, raised);
   EXPECT_EQ(buffer.Length(), frames);
 }
 

@@ -146,6 +146,31 @@ TEST_F(YMP3FileTest, NoDecodableFrameIsAnEmptyFileAndKeepsTheBuffer) {
   }
 }
 
+// The sample limit is checked as frames arrive; both collected channels count.
+TEST_F(YMP3FileTest, TheSampleLimitRefusesAStreamAndKeepsTheBuffer) {
+  EXPECT_EQ(YMP3DecodeLimits{}.maxSamples, int64_t{1} << 26);
+  const Bytes bytes = Fixture("stereo-44100.mp3");
+  YSampleBuffer whole;
+  LoadMP3Bytes(whole, bytes);
+  const int64_t held = int64_t{whole.Length()} * 2;
+  for (const int64_t limit : {int64_t{1000}, held - 1}) {
+    SCOPED_TRACE(limit);
+    YSampleBuffer buffer;
+    FillSentinel(buffer);
+    const YBufferSnapshot before(buffer);
+    YMemoryStream stream;
+    core_test::Load(stream, bytes);
+    ExpectThrows([&] { LoadMP3(buffer, stream, YMP3DecodeLimits{limit}); },
+                 "Invalid file contents. The MP3 stream decodes to more than " + std::to_string(limit) + " samples.", 256);
+    EXPECT_TRUE(before.Matches(buffer));
+  }
+  YMemoryStream stream;
+  core_test::Load(stream, bytes);
+  YSampleBuffer buffer;
+  LoadMP3(buffer, stream, YMP3DecodeLimits{held});
+  EXPECT_EQ(buffer.Length(), whole.Length());
+}
+
 TEST_F(YMP3FileTest, SourceFailurePassesThroughAndKeepsTheBuffer) {
   const Bytes bytes = Fixture("stereo-44100.mp3");
   // Failing at once: the stream is copied in 64 KiB pieces, and a short piece ends the copy.

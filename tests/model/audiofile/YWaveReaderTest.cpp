@@ -64,6 +64,8 @@ TEST(YWaveReaderTest, EachBrokenFileGivesItsMessageAndReleasesTheBuffer) {
        "Invalid WAVe file format tag contents."},
       {"data beyond the file", RiffFile({fmt, RiffChunk("data", PcmLE({1, 2, 3, 4}, 2), 0x7FFFFFF0)}),
        "Could not load WAV samples."},
+      {"sample rate 0", RiffFile({WavFormat(1, 2, 0, 16), data}), "Invalid WAV sample rate."},
+      {"sample rate -44100", RiffFile({WavFormat(1, 2, static_cast<uint32_t>(-44100), 16), data}), "Invalid WAV sample rate."},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
