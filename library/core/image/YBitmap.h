@@ -275,8 +275,8 @@ class YBitmap : public YImageBase {
   void SavePNG(YStream& stream) const;
 
   // The reader pixel limit: every reader (PNG, JPEG, TGA, YIMG) refuses a picture of more pixels,
-  // or one needing more than kMaxPixelBytes, from its header, before it allocates anything; the
-  // readers' messages for a picture too large are their header or "too large" failures. Pixel
+  // or one needing more than kMaxPixelBytes, from its header, before it allocates anything, with
+  // its own failure for a bad header (JPEG: "Error loading JPEG file - Image too large"). Pixel
   // blocks grow as rows are decoded (YGrowingPixels), so a file that ends early never costs the
   // whole picture. Process-wide: a caller that loads larger pictures raises it once at start-up
   // (any reader thread sees the new value); fuzz targets lower it so that they explore parsing

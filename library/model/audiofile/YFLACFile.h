@@ -43,8 +43,8 @@ struct YFLACDecodeLimits {
 // Decodes the stream into buffer; decoding stops after the block in which channel 0 reaches
 // frameLimit frames. The buffer's bits per sample become the stream's. Throws "Could not load FLAC
 // file." for a stream that does not decode, has no stream information, declares samples but holds
-// no frame, lies outside 11000 .. 9999999 Hz or has fewer than 8
-// bits per sample, and the limits' messages beyond them; the buffer stays as it was on any failure.
+// no frame, lies outside 11000 .. 9999999 Hz or has fewer than 8 bits per sample, and the limits'
+// messages beyond them; the buffer stays as it was on any failure.
 void LoadFLAC(YSampleBuffer& buffer, YStream& stream, int32_t frameLimit = INT32_MAX);
 void LoadFLAC(YSampleBuffer& buffer, YStream& stream, int32_t frameLimit, const YFLACDecodeLimits& limits);
 
