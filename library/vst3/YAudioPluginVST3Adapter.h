@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 
 #include "core/containers/YInlineArray.h"
@@ -168,6 +169,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   int32_t outgoingEventCount_ = 0;
   int32_t outgoingEventCapacity_ = 0;
   YInlineArray<YPendingHostValue, 16, false> pendingValues_;
+  // Rows whose queue ended on its block's last sample: the next block's first point ramps from
+  // there. Audio thread only.
+  std::bitset<10000> continuingRows_;
   YLock pendingValuesLock_;
   uint8_t processingFlag_ = 0;
   uint8_t activeFlag_ = 0;
@@ -234,10 +238,11 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::ParamID ControllerId(int32_t channel, int32_t controller) const;
 
   // One point of a host parameter queue (YAudioPluginVST3AdapterProcess.cpp): a program change,
-  // the bypass, a MIDI controller message at the offset, or a row value for HostSetParameter
+  // the bypass, a MIDI controller message at the offset, or a row value for HostSetParameter at
+  // its sample, held there from the previous value with step, else ramped from the previous point
   // (dropped while the rebuild counter is above 0). Ids that would give a MIDI channel above 15
   // are ignored. Audio thread; a YException ends it quietly.
-  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value);
+  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step = true);
 
   // ---- YAudioPluginInterface: what the core tells the host ----
   // The handler's beginEdit, performEdit and endEdit with the row index as id; nothing without one.
