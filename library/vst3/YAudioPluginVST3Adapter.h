@@ -88,8 +88,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // Switching on sets the plug-in up when the channel count changed; always 0.
   vst3::tresult setActive(vst3::TBool state) override;
   // The whole plug-in state, the same block for component and controller. setState answers 0, or 4
-  // with the plug-in untouched when the block cannot be loaded; getState passes on the host
-  // stream's answer to its one write.
+  // with the plug-in untouched when the block cannot be loaded. A load sends the host no edits (no
+  // performEdit, bypass included) and, once loaded, one restartComponent(kParamValuesChanged).
+  // getState passes on the host stream's answer to its one write.
   vst3::tresult setState(vst3::IBStream* state) override;
   vst3::tresult getState(vst3::IBStream* state) override;
 
@@ -127,7 +128,8 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::tresult setChannelContextInfos(vst3::IAttributeList* list) override;
 
   // ---- YAudioPluginInterface ----
-  // Stores the latency, then restartComponent(8) unless no handler is set or the busy flag is taken.
+  // Stores the latency, then restartComponent(8) when it differs from the one the host last heard
+  // of or read (getLatencySamples), unless no handler is set or the busy flag is taken.
   void ReportLatency(int32_t latency) override;
 
   // ---- Buses and parameters ----
@@ -177,6 +179,8 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   uint8_t activeFlag_ = 0;
   uint8_t editorFlag_ = 1;
   std::atomic<int32_t> busy_{0};
+  // setState calls under way: the values they load reach the host as one re-read, not as edits.
+  std::atomic<int32_t> stateLoads_{0};
   double viewScaleFactor_ = 1.0;
   YEditor* editorView_ = nullptr;
   yvst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};

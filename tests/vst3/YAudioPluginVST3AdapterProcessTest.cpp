@@ -520,6 +520,8 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, ALatencyFoundInABlockReachesTheHostFr
   CorvaneTestShape shape;
   shape.latency = 64;  // what the tick has not told the host yet
   Start(shape);
+  adapter_->ReportLatency(999);
+  handler_.Clear();
   Plugin()->latency = 999;  // the last latency told differs from the plug-in's
   Plugin()->SetLatencyCheckCountdown(0);
   processor_->process(Block(64));
