@@ -69,6 +69,8 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     if (!parameter->SetNormalized(value)) return;
     if (discrete || noBlockSinceSetup.load(std::memory_order_relaxed)) {
       parameter->SetCurrentNormalized(parameter->GetNormalized());
+      // No block has run since the set-up: the first one starts on the value, not ramping to it.
+      if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
     } else {
       SetParameterEdited(offset, index, value, step);
     }
