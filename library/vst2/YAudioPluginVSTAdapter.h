@@ -70,7 +70,8 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   YEditor* GetEditorObject() const noexcept { return editor_; }
 
   // ---- YAudioPluginInterface ----
-  // The latency as the interface keeps it, in the record's initial delay, and host opcode 13.
+  // The latency as the interface keeps it, in the record's initial delay, and host opcode 13 when
+  // it differs from the one the host last heard of.
   void ReportLatency(int32_t latency) override;
 
   // ---- Effect base ----

@@ -13,6 +13,9 @@ void YAudioPluginVSTAdapter::ReportLatency(int32_t latency) {
     }
     YAudioPluginInterface::ReportLatency(latency);
     SetInitialDelay(latency);
+    // The host re-reads the record on a notice: one that would read the same latency is not sent.
+    if (latency == GetToldLatency()) return;
+    SetToldLatency(latency);
     CallHost(vst2::kHostIOChanged);
   });
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 
 #include "core/containers/YInlineArray.h"
@@ -87,8 +88,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // Switching on sets the plug-in up when the channel count changed; always 0.
   vst3::tresult setActive(vst3::TBool state) override;
   // The whole plug-in state, the same block for component and controller. setState answers 0, or 4
-  // with the plug-in untouched when the block cannot be loaded; getState passes on the host
-  // stream's answer to its one write.
+  // with the plug-in untouched when the block cannot be loaded. A load sends the host no edits (no
+  // performEdit, bypass included) and, once loaded, one restartComponent(kParamValuesChanged).
+  // getState passes on the host stream's answer to its one write.
   vst3::tresult setState(vst3::IBStream* state) override;
   vst3::tresult getState(vst3::IBStream* state) override;
 
@@ -126,7 +128,8 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::tresult setChannelContextInfos(vst3::IAttributeList* list) override;
 
   // ---- YAudioPluginInterface ----
-  // Stores the latency, then restartComponent(8) unless no handler is set or the busy flag is taken.
+  // Stores the latency, then restartComponent(8) when it differs from the one the host last heard
+  // of or read (getLatencySamples), unless no handler is set or the busy flag is taken.
   void ReportLatency(int32_t latency) override;
 
   // ---- Buses and parameters ----
@@ -168,11 +171,16 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   int32_t outgoingEventCount_ = 0;
   int32_t outgoingEventCapacity_ = 0;
   YInlineArray<YPendingHostValue, 16, false> pendingValues_;
+  // Rows whose queue ended on its block's last sample: the next block's first point ramps from
+  // there. Audio thread only.
+  std::bitset<10000> continuingRows_;
   YLock pendingValuesLock_;
   uint8_t processingFlag_ = 0;
   uint8_t activeFlag_ = 0;
   uint8_t editorFlag_ = 1;
   std::atomic<int32_t> busy_{0};
+  // setState calls under way: the values they load reach the host as one re-read, not as edits.
+  std::atomic<int32_t> stateLoads_{0};
   double viewScaleFactor_ = 1.0;
   YEditor* editorView_ = nullptr;
   yvst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};
@@ -234,10 +242,11 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::ParamID ControllerId(int32_t channel, int32_t controller) const;
 
   // One point of a host parameter queue (YAudioPluginVST3AdapterProcess.cpp): a program change,
-  // the bypass, a MIDI controller message at the offset, or a row value for HostSetParameter
+  // the bypass, a MIDI controller message at the offset, or a row value for HostSetParameter at
+  // its sample, held there from the previous value with step, else ramped from the previous point
   // (dropped while the rebuild counter is above 0). Ids that would give a MIDI channel above 15
   // are ignored. Audio thread; a YException ends it quietly.
-  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value);
+  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step = true);
 
   // ---- YAudioPluginInterface: what the core tells the host ----
   // The handler's beginEdit, performEdit and endEdit with the row index as id; nothing without one.

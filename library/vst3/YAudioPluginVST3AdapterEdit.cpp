@@ -11,6 +11,8 @@ void YAudioPluginVST3Adapter::BeginEdit(int32_t index) {
 }
 
 void YAudioPluginVST3Adapter::PerformEdit(int32_t index, double value) {
+  // The values a state load brings are no edits: the host re-reads them after the load.
+  if (stateLoads_.load(std::memory_order_acquire) > 0) return;
   YGuarded("YAudioPluginVST3Adapter::PerformEdit", [&] {
     if (vst3::IComponentHandler* handler = componentHandler_) {
       handler->performEdit(static_cast<vst3::ParamID>(index), value);
@@ -33,7 +35,7 @@ void YAudioPluginVST3Adapter::SendBypassAutomation() {
 void YAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
   vst3::IComponentHandler* handler = componentHandler_;
   YAudioPlugin* plugin = GetPlugin();
-  if (handler == nullptr || plugin == nullptr) return;
+  if (handler == nullptr || plugin == nullptr || stateLoads_.load(std::memory_order_acquire) > 0) return;
   YGuarded("YAudioPluginVST3Adapter::SendBypassAutomation", [&] {
     // The host may hand the value straight back through process; the raised counter keeps that
     // echo from being applied again. It comes down also when the host's call throws.

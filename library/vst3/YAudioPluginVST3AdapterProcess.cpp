@@ -3,6 +3,7 @@
 // the audio runs through YAudioPluginInterface::ProcessAudio; the MIDI the plug-in made goes back.
 // Runs on the host's audio thread and allocates nothing once initialize has reserved the queues.
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <optional>
 
@@ -54,6 +55,10 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
 }
 
 void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
+  static_assert(decltype(continuingRows_)().size() == kFirstControllerId, "one flag per row id");
+  // A row without a queue this block is flat through it: its next point starts from the flat.
+  const std::bitset<kFirstControllerId> continuing = continuingRows_;
+  continuingRows_.reset();
   if (changes == nullptr) return;
   const int32_t queues = changes->getParameterCount();
   for (int32_t q = 0; q < queues; ++q) {
@@ -61,19 +66,27 @@ void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
     if (queue == nullptr) continue;
     const vst3::ParamID id = queue->getParameterId();
     const int32_t points = queue->getPointCount();
+    const bool row = id < kFirstControllerId;
+    // A queue is a stretch of the host's curve: straight between its points, flat before the first
+    // unless the curve ran on from the last block (whose last point then sat on its last sample).
+    bool ramp = row && continuing.test(id);
+    bool endsOnLastSample = false;
     for (int32_t p = 0; p < points; ++p) {
       int32_t offset = 0;
       vst3::ParamValue value = 0.0;
       if (queue->getPoint(p, offset, value) != vst3::kResultOk) continue;
-      // Hosts put a block's final value on its last sample; it belongs to the block's end, so a
-      // ramp reaches it exactly there.
-      if (offset == sampleCount - 1) offset = sampleCount;
-      ApplyParameterPoint(id, offset, value);
+      endsOnLastSample = offset == sampleCount - 1;
+      // A controller's final value on the last sample belongs to the block's end.
+      if (!row && offset == sampleCount - 1) offset = sampleCount;
+      // A point on the first sample holds from there whatever came before.
+      ApplyParameterPoint(id, offset, value, !ramp || offset <= 0);
+      ramp = true;
     }
+    if (row && endsOnLastSample) continuingRows_.set(id);
   }
 }
 
-void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value) {
+void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step) {
   YGuarded("YAudioPluginVST3Adapter::ApplyParameterPoint", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
@@ -114,7 +127,7 @@ void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offs
     // The host's echo of a value the plug-in sent, or a value arriving mid-rebuild: not applied.
     if (plugin->GetRebuildCounter() > 0) return;
     const double v = value >= 0.0 ? std::min(value, 1.0) : 0.0;
-    plugin->HostSetParameter(offset, static_cast<int32_t>(id), v);
+    plugin->HostSetParameter(offset, static_cast<int32_t>(id), v, step);
   });
 }
 

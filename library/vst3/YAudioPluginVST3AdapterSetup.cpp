@@ -20,6 +20,8 @@ uint32_t YAudioPluginVST3Adapter::getLatencySamples() {
     YGuarded("YAudioPluginVST3Adapter::getLatencySamples",
              [&] { latency = static_cast<uint32_t>(std::max(plugin->GetReportedLatency(), 0)); });
   }
+  // What the host reads it knows: no notice is due until the latency moves from here.
+  SetToldLatency(static_cast<int32_t>(latency));
   return latency;
 }
 
@@ -77,6 +79,7 @@ void YAudioPluginVST3Adapter::ReportLatency(int32_t latency) {
       SetLatencyReportPending(1);
       return;
     }
+    if (latency == GetToldLatency()) return;
     vst3::IComponentHandler* handler = componentHandler_;
     if (handler == nullptr || !TryTakeBusy()) return;
     // The flag goes back also when the host's callback throws.
@@ -84,6 +87,7 @@ void YAudioPluginVST3Adapter::ReportLatency(int32_t latency) {
       YAudioPluginVST3Adapter* adapter;
       ~GiveBack() { adapter->GiveBackBusy(); }
     } giveBack{this};
+    SetToldLatency(latency);
     handler->restartComponent(vst3::kLatencyChanged);
   });
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -38,7 +39,21 @@ vst3::tresult YAudioPluginVST3Adapter::setState(vst3::IBStream* state) {
     }
     YBuffer bytes;
     bytes.AttachExternal(block.GetData(), block.Size());
-    answer = LoadStateFromHost(bytes) ? vst3::kResultOk : vst3::kInternalError;
+    bool loaded = false;
+    {
+      // Down again also when the load throws.
+      struct Loading {
+        std::atomic<int32_t>& count;
+        explicit Loading(std::atomic<int32_t>& c) noexcept : count(c) { count.fetch_add(1, std::memory_order_acq_rel); }
+        ~Loading() { count.fetch_sub(1, std::memory_order_acq_rel); }
+      } loading(stateLoads_);
+      loaded = LoadStateFromHost(bytes);
+    }
+    answer = loaded ? vst3::kResultOk : vst3::kInternalError;
+    // Every value may have moved: one request to re-read them all, in place of an edit per value.
+    if (loaded) {
+      if (vst3::IComponentHandler* handler = componentHandler_) handler->restartComponent(vst3::kParamValuesChanged);
+    }
   });
   return answer;
 }

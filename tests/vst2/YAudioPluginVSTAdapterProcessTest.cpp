@@ -222,6 +222,29 @@ TEST_F(YAudioPluginVSTAdapterProcessTest, SetUpChangeTellsTheHostAtOnce) {
   EXPECT_FALSE(changes[0].onAudioThread);
 }
 
+// Hosts take every notice for a change and may rebuild their delay compensation: a set-up or a
+// rate change that keeps the latency sends none.
+TEST_F(YAudioPluginVSTAdapterProcessTest, OnlyAChangedLatencyTellsTheHost) {
+  host_.Clear();
+  for (const float rate : {44100.0f, 96000.0f, 22050.0f}) {
+    Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, rate);
+    Dispatch(vst2::kEffectMainsChanged, 0, 0);
+    Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  }
+  Process(64);
+  adapter_->ExpireTouches();
+  EXPECT_TRUE(host_.Calls(vst2::kHostIOChanged).empty());
+  EXPECT_EQ(effect_->initialDelay, 0);
+
+  plugin_->pluginLatency = 32;
+  Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+  Dispatch(vst2::kEffectMainsChanged, 0, 0);
+  Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  adapter_->ExpireTouches();
+  EXPECT_EQ(host_.Calls(vst2::kHostIOChanged).size(), 1u);
+  EXPECT_EQ(effect_->initialDelay, 32);
+}
+
 TEST_F(YAudioPluginVSTAdapterProcessTest, LatencyFoundInsideABlockWaitsForTheTick) {
   using InBlock = vst2_adapter_test::AdapterRoadPlugin::InBlock;
   for (const InBlock way : {InBlock::CheckLatency, InBlock::ReportLatency}) {

@@ -182,6 +182,114 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, RowPointsReachThePluginClampedUnlessA
   EXPECT_DOUBLE_EQ(Gain(), 0.75);
 }
 
+// ---- sample-accurate points ----
+
+// What a block of Block(n) gives per frame: output over input, channel 0 (input 1.0).
+class YAudioPluginVST3AdapterPointsTest : public YAudioPluginVST3AdapterProcessTest {
+ protected:
+  static constexpr int32_t kFrames = 256;
+  static constexpr vst3::ParamID kGain = 0;
+  static constexpr vst3::ParamID kOn = 1;
+
+  // A block carrying the queued points; the factor of every frame.
+  std::vector<float> Run() {
+    vst3::ProcessData& data = Block(kFrames);
+    data.inputParameterChanges = &changes_;
+    EXPECT_EQ(processor_->process(data), vst3::kResultOk);
+    changes_.Clear();
+    const float* out = data.outputs[0].channelBuffers32[0];
+    return std::vector<float>(out, out + kFrames);
+  }
+  // Gain and switch settled at block starts, so the next block starts from them flat.
+  void Settle(double gain, bool on) {
+    changes_.Add(kGain, 0, gain);
+    changes_.Add(kOn, 0, on ? 1.0 : 0.0);
+    Run();
+    Run();
+  }
+  // The first frame whose factor is not before, or -1.
+  static int32_t FirstChange(const std::vector<float>& factors, float before) {
+    for (int32_t i = 0; i < static_cast<int32_t>(factors.size()); ++i) {
+      if (factors[static_cast<size_t>(i)] != before) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(YAudioPluginVST3AdapterPointsTest, OnePointChangesTheOutputAtItsFrame) {
+  struct Case {
+    const char* name;
+    vst3::ParamID id;
+    double gainBefore;
+    bool onBefore;
+    double value;
+    float before;
+    float after;
+  };
+  const Case cases[] = {
+      {"gain 1.0 -> 0.5", kGain, 1.0, true, 0.5, 1.0f, 0.5f},
+      {"On 1 -> 0", kOn, 0.8, true, 0.0, 0.8f, 0.0f},
+      {"On 0 -> 1", kOn, 0.8, false, 1.0, 0.0f, 0.8f},
+  };
+  for (const Case& c : cases) {
+    for (int32_t offset : {0, 1, 128, 255}) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << offset);
+      Settle(c.gainBefore, c.onBefore);
+      changes_.Add(c.id, offset, c.value);
+      const std::vector<float> factors = Run();
+      EXPECT_EQ(FirstChange(factors, c.before), offset);
+      for (int32_t i = offset; i < kFrames; ++i) ASSERT_EQ(factors[static_cast<size_t>(i)], c.after) << i;
+    }
+  }
+}
+
+TEST_F(YAudioPluginVST3AdapterPointsTest, ARampRunsStraightBetweenItsPoints) {
+  Settle(1.0, true);
+  // Flat up to the first point, a jump there, straight lines after it.
+  changes_.Add(kGain, 1, 0.8);
+  changes_.Add(kGain, 128, 0.4);
+  changes_.Add(kGain, 255, 0.6);
+  const std::vector<float> factors = Run();
+  const auto along = [](int32_t i, int32_t a, double va, int32_t b, double vb) {
+    return va + (vb - va) * (i - a) / (b - a);
+  };
+  EXPECT_EQ(factors[0], 1.0f);
+  EXPECT_FLOAT_EQ(factors[1], 0.8f);
+  EXPECT_FLOAT_EQ(factors[128], 0.4f);
+  EXPECT_FLOAT_EQ(factors[255], 0.6f);
+  for (int32_t i = 1; i <= 128; ++i) ASSERT_NEAR(factors[static_cast<size_t>(i)], along(i, 1, 0.8, 128, 0.4), 1e-6) << i;
+  for (int32_t i = 128; i < kFrames; ++i) {
+    ASSERT_NEAR(factors[static_cast<size_t>(i)], along(i, 128, 0.4, 255, 0.6), 1e-6) << i;
+  }
+
+  // The block's last point sat on its last sample: the curve runs on from there into the next
+  // block's first point instead of holding and jumping.
+  changes_.Add(kGain, 127, 0.2);
+  const std::vector<float> next = Run();
+  EXPECT_FLOAT_EQ(next[0], 0.6f);
+  EXPECT_FLOAT_EQ(next[127], 0.2f);
+  for (int32_t i = 0; i <= 127; ++i) ASSERT_NEAR(next[static_cast<size_t>(i)], along(i, 0, 0.6, 127, 0.2), 1e-6) << i;
+  // A block that ended elsewhere holds until its next point.
+  changes_.Add(kGain, 64, 0.9);
+  const std::vector<float> after = Run();
+  EXPECT_EQ(FirstChange(after, 0.2f), 64);
+  EXPECT_EQ(after[64], 0.9f);
+}
+
+// Switches and gains in one queue list: each row's own points, a switch never ramping.
+TEST_F(YAudioPluginVST3AdapterPointsTest, ASwitchFlipsAtEachOfItsPoints) {
+  Settle(0.5, true);
+  changes_.Add(kOn, 1, 0.0);
+  changes_.Add(kOn, 128, 1.0);
+  changes_.Add(kOn, 255, 0.0);
+  const std::vector<float> factors = Run();
+  for (int32_t i = 0; i < kFrames; ++i) {
+    const bool on = i < 1 || (i >= 128 && i < 255);
+    ASSERT_EQ(factors[static_cast<size_t>(i)], on ? 0.5f : 0.0f) << i;
+  }
+  EXPECT_EQ(Plugin()->GetHostParameter(1)->GetNormalized(), 0.0);
+}
+
 // ---- incoming events ----
 
 TEST_F(YAudioPluginVST3AdapterProcessTest, NoteAndDataEventsBecomeMessages) {
@@ -370,7 +478,7 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, OutputEqualsADirectProcessOfATwinInst
     processor_->process(data);
     changes_.Clear();
 
-    twin->GetPlugin()->HostSetParameter(17 * block, 0, value);
+    twin->GetPlugin()->HostSetParameter(17 * block, 0, value, true);
     std::vector<float> twinIn = in;
     float* inputs[2] = {twinIn.data(), twinIn.data() + n};
     float* outputs[2] = {twinOut.data(), twinOut.data() + n};
@@ -412,6 +520,8 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, ALatencyFoundInABlockReachesTheHostFr
   CorvaneTestShape shape;
   shape.latency = 64;  // what the tick has not told the host yet
   Start(shape);
+  adapter_->ReportLatency(999);
+  handler_.Clear();
   Plugin()->latency = 999;  // the last latency told differs from the plug-in's
   Plugin()->SetLatencyCheckCountdown(0);
   processor_->process(Block(64));

@@ -350,6 +350,41 @@ TEST_F(YAudioPluginVST3AdapterTest, ALatencyChangeRestartsTheComponentOnceButNot
   EXPECT_EQ(adapter_->GetHostLatency(), 128);
 }
 
+// A host takes every notice for a change and may rebuild its delay compensation: start-up, rate
+// changes and reactivation that keep the latency send none.
+TEST_F(YAudioPluginVST3AdapterTest, OnlyAChangedLatencyRestartsTheComponent) {
+  for (const int32_t latency : {0, 64}) {
+    SCOPED_TRACE(latency);
+    CorvaneTestShape shape;
+    shape.latency = latency;
+    Make(shape);
+    Initialize();
+    // As hosts start: set-up, activation, the latency read, processing.
+    vst3::ProcessSetup setup = Vst3TestHost::Setup(44100.0);
+    ASSERT_EQ(processor_->setupProcessing(setup), vst3::kResultOk);
+    component_->setActive(1);
+    EXPECT_EQ(processor_->getLatencySamples(), static_cast<uint32_t>(latency));
+    processor_->setProcessing(1);
+    handler_.Clear();
+    for (const double rate : {48000.0, 96000.0, 192000.0, 22050.0}) {
+      processor_->setProcessing(0);
+      component_->setActive(0);
+      setup = Vst3TestHost::Setup(rate);
+      ASSERT_EQ(processor_->setupProcessing(setup), vst3::kResultOk);
+      component_->setActive(1);
+      processor_->setProcessing(1);
+    }
+    adapter_->ExpireTouches();
+    EXPECT_EQ(handler_.CountRestarts(vst3::kLatencyChanged), 0);
+
+    // A real change is still told, once.
+    adapter_->ReportLatency(latency + 16);
+    adapter_->ReportLatency(latency + 16);
+    adapter_->ExpireTouches();
+    EXPECT_EQ(handler_.CountRestarts(vst3::kLatencyChanged), 1);
+  }
+}
+
 // ---- state ----
 
 TEST_F(YAudioPluginVST3AdapterTest, StateRestoresEveryParameterInASecondInstance) {
@@ -381,6 +416,43 @@ TEST_F(YAudioPluginVST3AdapterTest, StateRestoresEveryParameterInASecondInstance
   EXPECT_GT(saved.reads, 2);
   EXPECT_DOUBLE_EQ(Gain(), 0.25);
   EXPECT_TRUE(vst3_test::TakeRecords().empty());
+}
+
+// A load is no edit of the user's: a host recording automation must not hear one. It re-reads
+// the values once instead.
+TEST_F(YAudioPluginVST3AdapterTest, AStateLoadSendsNoEditsAndAsksForTheValuesOnce) {
+  Initialize();
+  Plugin()->GetHostParameter(0)->SetNormalized(0.25);
+  Plugin()->GetHostParameter(1)->SetNormalized(0.0);
+  Plugin()->SetBypass(true);
+  Vst3TestHost::MemoryStream saved;
+  ASSERT_EQ(component_->getState(&saved), vst3::kResultOk);
+
+  Make(CorvaneTestShape{});
+  Initialize();
+  vst3::ProcessSetup setup = Vst3TestHost::Setup(48000.0);
+  ASSERT_EQ(processor_->setupProcessing(setup), vst3::kResultOk);
+  component_->setActive(1);
+  processor_->setProcessing(1);
+  handler_.Clear();
+  saved.position = 0;
+  ASSERT_EQ(component_->setState(&saved), vst3::kResultOk);
+  EXPECT_DOUBLE_EQ(Gain(), 0.25);
+  adapter_->ExpireTouches();  // whatever the load left for the tick
+  const auto calls = handler_.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, 'r');
+  EXPECT_EQ(handler_.CountRestarts(vst3::kParamValuesChanged), 1);
+  EXPECT_DOUBLE_EQ(controller_->getParamNormalized(0), 0.25);
+  EXPECT_DOUBLE_EQ(controller_->getParamNormalized(1), 0.0);
+
+  // A refused block changes nothing, so there is nothing to re-read.
+  handler_.Clear();
+  Vst3TestHost::MemoryStream garbage;
+  garbage.bytes.assign(300, 0x5A);
+  EXPECT_EQ(component_->setState(&garbage), vst3::kInternalError);
+  EXPECT_TRUE(handler_.Calls().empty());
+  vst3_test::TakeRecords();
 }
 
 TEST_F(YAudioPluginVST3AdapterTest, GarbageStateIsRefusedAndThePluginKept) {

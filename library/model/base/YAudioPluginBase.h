@@ -679,12 +679,15 @@ class YAudioPluginBase : public YPluginComponentHost {
   // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
   // automatable count; value: normalized). Never waits: a busy ParameterLock or ProcessingLock
   // drops the change. A nested plug-in's parameter goes to that plug-in under its own row. The
-  // stored value moves; the current value moves at once for a direct-apply parameter or before the
-  // first block after a set-up, else along the schedule. Any thread; allocates nothing once warm.
-  void HostSetParameter(int32_t offset, int32_t index, double value) noexcept;
+  // stored value moves; the current value moves at once before the first block after a set-up,
+  // else along the schedule: straight from the previous point (or the block's start), or with step
+  // held until offset and jumping there. A direct-apply (discrete) parameter moves at once without
+  // an offset inside the block, else its stored value switches when the block reaches offset.
+  // Any thread; allocates nothing once warm.
+  void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept;
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
-  // row's ramp in the coming block. Takes PluginLock.
-  void SetParameterEdited(int32_t offset, int32_t index, double value) noexcept;
+  // row's ramp in the coming block (with step a jump at the point). Takes PluginLock.
+  void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;
   // The row's pending ramp, if any, goes to the free list. Takes PluginLock.
   void CancelScheduledAutomation(int32_t index) noexcept;
   // The block processing's three steps, on the audio thread under PluginLock. Prepare (before the
@@ -704,8 +707,15 @@ class YAudioPluginBase : public YPluginComponentHost {
 
  private:
   // Under PluginLock; the ramp's record is made from a free one (or allocated).
-  void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value);
+  void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value, bool step);
+  // A discrete row's value at offset: a jump of its stored value (at once when events are not
+  // sample-accurate or the plug-in sleeps). Takes PluginLock.
+  void ScheduleSwitch(int32_t offset, int32_t index, double value) noexcept;
   void ApplyAutomationValue(const YScheduledAutomation& record);
+  // The current value, or for a discrete row the stored value.
+  static void ApplyScheduledValue(YParameterInterface& parameter, const YScheduledAutomation& record, double value);
+  // Before a sub-block: a jump at its start is taken and a range parameter's ramp starts there.
+  void TakeAutomationJump(YScheduledAutomation& record);
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----

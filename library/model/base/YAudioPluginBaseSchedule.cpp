@@ -41,7 +41,7 @@ int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int
 
 // ---- host values ----
 
-void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value) noexcept {
+void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value, bool step) noexcept {
   // A host thread must never wait for the audio thread: a busy lock drops the change, and the
   // host's next value (or the next state load) corrects it.
   TriedLock table(GetParameterTableLock(), 1);
@@ -55,35 +55,70 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     if (parameter == nullptr) return;
     if (parameter->GetOwner() != this) {
       auto* owner = dynamic_cast<YAudioPluginBase*>(parameter->GetOwner());
-      if (owner != nullptr && owner != this) owner->HostSetParameter(offset, parameter->GetHostIndex(), value);
+      if (owner != nullptr && owner != this) owner->HostSetParameter(offset, parameter->GetHostIndex(), value, step);
+      return;
+    }
+    const bool discrete = parameter->HasFlag(YParameterFlag::Discrete);
+    const bool inBlock = offset > 0 && offset != kEndOfBlock && !noBlockSinceSetup.load(std::memory_order_relaxed);
+    // A discrete value has no ramp to follow: inside the block it waits for its sample and the
+    // stored value switches there, so the audio before the point still hears the old one.
+    if (discrete && inBlock) {
+      ScheduleSwitch(offset, index, value);
       return;
     }
     if (!parameter->SetNormalized(value)) return;
-    if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
+    if (discrete || noBlockSinceSetup.load(std::memory_order_relaxed)) {
       parameter->SetCurrentNormalized(parameter->GetNormalized());
+      // No block has run since the set-up: the first one starts on the value, not ramping to it.
+      if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
     } else {
-      SetParameterEdited(offset, index, value);
+      SetParameterEdited(offset, index, value, step);
     }
   });
 }
 
-void YAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) noexcept {
+void YAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value, bool step) noexcept {
   YGuarded("YAudioPluginBase::SetParameterEdited", [&] {
     YScopedLock hold(GetPluginLock());
     YParameterInterface* parameter = GetHostParameter(index);
     if (parameter == nullptr) return;
     if (offset <= 0 || !sampleAccurateEvents || sleeping.load(std::memory_order_relaxed)) {
       if (std::fabs(parameter->GetCurrentNormalized() - value) >= 1e-8) parameter->SetCurrentNormalized(value);
+      // A step lands where the block starts: the plug-in's ramp starts there too.
+      if (step) {
+        if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
+      }
       return;
     }
     YGuarded("ScheduleAutomationEvent", [&] {
       if (offset == kEndOfBlock) endOfBlockAutomation_ = 1;
-      AddAutomationPoint(ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), index, *parameter, value);
+      AddAutomationPoint(ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), index, *parameter, value,
+                         step && offset != kEndOfBlock);
     });
   });
 }
 
-void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value) {
+void YAudioPluginBase::ScheduleSwitch(int32_t offset, int32_t index, double value) noexcept {
+  YGuarded("YAudioPluginBase::ScheduleSwitch", [&] {
+    YScopedLock hold(GetPluginLock());
+    YParameterInterface* parameter = GetHostParameter(index);
+    if (parameter == nullptr) return;
+    if (!sampleAccurateEvents || sleeping.load(std::memory_order_relaxed)) {
+      parameter->SetNormalized(value);
+      return;
+    }
+    YGuarded("ScheduleAutomationEvent", [&] {
+      AddAutomationPoint(ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), index, *parameter, value,
+                         true);
+      for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+        if (record->index == index) record->switches = 1;
+      }
+    });
+  });
+}
+
+void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value,
+                                          bool step) {
   using Point = YScheduledAutomation::Point;
   for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
     if (record->index != index) continue;
@@ -91,6 +126,15 @@ void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YPara
       record->points[1] = Point{position, value};
     } else if (record->count >= YScheduledAutomation::kMaxPoints) {
       record->points[YScheduledAutomation::kMaxPoints - 1] = Point{position, value};
+    } else if (step) {
+      // The path holds what it has there up to the point and jumps; every later point goes.
+      int32_t i = 0;
+      while (i < record->count && record->points[i].position < position) ++i;
+      const double held = record->ValueBefore(position);
+      const int32_t slot = std::min(i, YScheduledAutomation::kMaxPoints - 2);
+      record->points[slot] = Point{position, held};
+      record->points[slot + 1] = Point{position, value};
+      record->count = static_cast<int8_t>(slot + 2);
     } else {
       // A point at the position of one with later points lands right behind it (the value jumps
       // there); every later point goes.
@@ -112,9 +156,16 @@ void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YPara
   }
   record->index = index;
   record->fineSteps = parameter.HasFlag(YParameterFlag::FineSteps) ? 1 : 0;
-  record->count = 2;
+  record->switches = 0;
   record->points[0] = Point{0, current};
-  record->points[1] = Point{position, value};
+  if (step) {
+    record->count = 3;
+    record->points[1] = Point{position, current};
+    record->points[2] = Point{position, value};
+  } else {
+    record->count = 2;
+    record->points[1] = Point{position, value};
+  }
   scheduledAutomation_.PushFront(record);
 }
 
@@ -182,7 +233,24 @@ int32_t YAudioPluginBase::TakeDueMIDIEvents(int32_t blockLength, ScheduledMIDIEv
 
 void YAudioPluginBase::ApplyAutomationValue(const YScheduledAutomation& record) {
   YParameterInterface* parameter = GetHostParameter(record.index);
-  if (parameter != nullptr) parameter->SetCurrentNormalized(record.CurrentValue());
+  if (parameter != nullptr) ApplyScheduledValue(*parameter, record, record.CurrentValue());
+}
+
+void YAudioPluginBase::ApplyScheduledValue(YParameterInterface& parameter, const YScheduledAutomation& record, double value) {
+  if (record.switches == 0) {
+    parameter.SetCurrentNormalized(value);
+  } else if (std::fabs(parameter.GetNormalized() - value) >= 1e-12) {
+    parameter.SetNormalized(value);
+  }
+}
+
+void YAudioPluginBase::TakeAutomationJump(YScheduledAutomation& record) {
+  if (!record.TakeJump()) return;
+  YParameterInterface* parameter = GetHostParameter(record.index);
+  if (parameter == nullptr) return;
+  ApplyScheduledValue(*parameter, record, record.CurrentValue());
+  // The sub-block starting here starts on the new value rather than ramping to it from the old.
+  if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
 }
 
 int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
@@ -195,7 +263,9 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
           // parameter jumps to where its ramp was going.
           for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
             YParameterInterface* parameter = GetHostParameter(record->index);
-            if (parameter != nullptr && record->count > 0) parameter->SetCurrentNormalized(record->points[record->count - 1].value);
+            if (parameter != nullptr && record->count > 0) {
+              ApplyScheduledValue(*parameter, *record, record->points[record->count - 1].value);
+            }
           }
           ClearScheduledAutomation();
           failed = false;
@@ -226,6 +296,7 @@ int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int32_t bound) no
     YScheduledAutomation* record = scheduledAutomation_.GetHead();
     while (record != nullptr) {
       YScheduledAutomation* next = record->next;
+      TakeAutomationJump(*record);
       record->Advance(length);
       ApplyAutomationValue(*record);
       if (record->IsFinished()) {

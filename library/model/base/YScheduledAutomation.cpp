@@ -15,6 +15,13 @@ double YScheduledAutomation::CurrentValue() const noexcept {
   return std::clamp(value, 0.0, 1.0);
 }
 
+int32_t YScheduledAutomation::DistanceToNextPoint() const noexcept {
+  for (int32_t i = 0; i < count; ++i) {
+    if (points[i].position > 0) return points[i].position;
+  }
+  return INT32_MAX;
+}
+
 void YScheduledAutomation::Advance(int32_t length) noexcept {
   for (int32_t i = 0; i < count; ++i) {
     // Positions far behind stay far behind instead of wrapping round to ahead.
@@ -22,10 +29,41 @@ void YScheduledAutomation::Advance(int32_t length) noexcept {
     points[i].position = static_cast<int32_t>(std::max<int64_t>(moved, INT32_MIN));
   }
   int32_t reached = 0;
-  while (count - reached >= 3 && points[reached + 1].position <= 0) ++reached;
+  while (count - reached >= 3 && points[reached + 1].position <= 0) {
+    // A jump reached just now: the sub-block that ends here ends on its first value; the next
+    // one takes it (TakeJump).
+    if (points[reached + 1].position == 0 && points[reached + 2].position == 0) break;
+    ++reached;
+  }
   if (reached == 0) return;
   std::copy(points + reached, points + count, points);
   count = static_cast<int8_t>(count - reached);
+}
+
+bool YScheduledAutomation::TakeJump() noexcept {
+  if (count < 3 || points[1].position > 0 || points[2].position != points[1].position) return false;
+  std::copy(points + 2, points + count, points);
+  count = static_cast<int8_t>(count - 2);
+  // A path has two points at least: a jump to its end leaves it flat there.
+  if (count < 2) {
+    points[1] = points[0];
+    count = 2;
+  }
+  return true;
+}
+
+double YScheduledAutomation::ValueBefore(int32_t position) const noexcept {
+  if (count <= 0) return 0.0;
+  for (int32_t i = 0; i < count; ++i) {
+    const Point& b = points[i];
+    if (b.position < position) continue;
+    if (i == 0 || b.position == position) return b.value;
+    const Point& a = points[i - 1];
+    const double span = static_cast<double>(b.position) - a.position;
+    const double done = static_cast<double>(position) - a.position;
+    return a.value + (b.value - a.value) * done / span;
+  }
+  return points[count - 1].value;
 }
 
 YScheduledAutomationList::~YScheduledAutomationList() {

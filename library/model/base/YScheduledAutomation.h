@@ -15,6 +15,8 @@
 
 // A record's points form a piecewise-linear path: positions count processing samples from the
 // current processing point (a position of 0 or less is reached); point 0 is where the ramp starts.
+// Two points at one position are a jump: the path holds the first's value up to that sample and
+// goes on from the second's there, so a sub-block ending at the jump still ends on the old value.
 struct YScheduledAutomation {
   static constexpr int32_t kMaxPoints = 64;
   struct Point {
@@ -27,10 +29,17 @@ struct YScheduledAutomation {
   // The value on the path at the current processing point: point 0's value while the ramp has not
   // begun, point 1's once it is reached, the straight line between them otherwise (within 0..1).
   double CurrentValue() const noexcept;
-  // Samples to the next corner of the path: point 0's position while it lies ahead, else point 1's.
-  int32_t DistanceToNextPoint() const noexcept { return points[0].position > 0 ? points[0].position : points[1].position; }
-  // Every point moves length samples closer; reached points behind point 1 are dropped.
+  // Samples to the next corner of the path: the first point that lies ahead; with none ahead (a
+  // jump waiting at the current point) INT32_MAX.
+  int32_t DistanceToNextPoint() const noexcept;
+  // Every point moves length samples closer; reached points behind point 1 are dropped, except the
+  // two halves of a jump that has just been reached.
   void Advance(int32_t length) noexcept;
+  // A jump at the current point (or behind it) is taken: the path goes on from its second point.
+  // True when there was one.
+  bool TakeJump() noexcept;
+  // The value the path holds just before position (a jump there gives its first value).
+  double ValueBefore(int32_t position) const noexcept;
   // Both remaining points are reached: the record has nothing more to do.
   bool IsFinished() const noexcept { return count <= 2 && points[1].position <= 0; }
 
@@ -40,6 +49,7 @@ struct YScheduledAutomation {
   Point points[kMaxPoints] = {};
   int8_t count = 0;
   uint8_t fineSteps = 0;  // the row's processing follows the ramp in short steps
+  uint8_t switches = 0;   // a discrete row: its stored value switches at the points, it never ramps
 };
 
 class YScheduledAutomationList {

@@ -114,6 +114,10 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   int32_t GetHostLatency() const noexcept { return hostLatency_; }
   void SetLatency(int32_t latency) noexcept { hostLatency_ = latency; }
   int32_t GetTimerLatency() const noexcept { return timerLatency_; }
+  // The latency the host last heard of or read itself (0 before either). The adapters tell the
+  // host only of a latency that differs from it, so a set-up that keeps the latency sends nothing.
+  int32_t GetToldLatency() const noexcept { return toldLatency_.load(std::memory_order_relaxed); }
+  void SetToldLatency(int32_t latency) noexcept { toldLatency_.store(latency, std::memory_order_relaxed); }
   // 0: nothing to do; 1: the timer reports the latency when it differs from the one it reported
   // last; 2 or more: it reports it even when unchanged. Written by the audio thread and the
   // set-up, read and cleared by the timer: a lost write only delays a report.
@@ -171,6 +175,7 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   int32_t inputChannels_ = 1;
   int32_t outputChannels_ = 1;
   std::atomic<int32_t> hostLatency_{0};  // stored by the interface's tick while the audio thread reads it
+  std::atomic<int32_t> toldLatency_{0};  // the host's thread and the interface's tick
   int32_t timerLatency_ = 0;
   std::atomic<uint8_t> latencyReportPending_{0};
   YString formatName_;

@@ -110,7 +110,8 @@ TEST_F(YAudioPluginBaseScheduleTest, RampsLandOnTheirSamples) {
       {"no position ramps over the block", {{kEnd, 1.0}}, 128, {{128, 0.4}, {128, 0.6}, {128, 0.8}, {128, 1.0}}},
       {"two changes", {{100, 0.6}, {300, 1.0}}, 512, {{100, 0.6}, {200, 1.0}, {212, 1.0}}},
       {"same position replaces", {{100, 0.6}, {100, 0.9}}, 512, {{100, 0.9}, {412, 0.9}}},
-      {"same position with a later point", {{100, 0.6}, {300, 1.0}, {100, 0.9}}, 512, {{100, 0.9}, {412, 0.9}}},
+      // A jump: the sub-block up to it ends on the first value, the next starts on the second.
+      {"same position with a later point", {{100, 0.6}, {300, 1.0}, {100, 0.9}}, 512, {{100, 0.6}, {412, 0.9}}},
   };
   for (const Case& c : cases) {
     a.WriteLoaded(0.2);
@@ -119,6 +120,75 @@ TEST_F(YAudioPluginBaseScheduleTest, RampsLandOnTheirSamples) {
     EXPECT_EQ(RunBlock(512, c.maxLength), c.expected) << c.name;
     EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0) << c.name;
   }
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, StepsHoldUntilTheirSampleAndJumpThere) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, double>> points;  // (offset, value) for "A" as steps, in order
+    std::vector<SubBlock> expected;
+  };
+  const std::vector<Case> cases = {
+      {"one step", {{100, 0.8}}, {{100, 0.2}, {412, 0.8}}},
+      {"on the second sample", {{1, 0.8}}, {{1, 0.2}, {511, 0.8}}},
+      {"on the last sample", {{511, 0.8}}, {{511, 0.2}, {1, 0.8}}},
+      {"two steps", {{100, 0.6}, {300, 1.0}}, {{100, 0.2}, {200, 0.6}, {212, 1.0}}},
+      {"an earlier step drops the later", {{300, 1.0}, {100, 0.6}}, {{100, 0.2}, {412, 0.6}}},
+  };
+  for (const Case& c : cases) {
+    a.WriteLoaded(0.2);
+    a.CommitValue();
+    for (const auto& [offset, value] : c.points) plugin.HostSetParameter(offset, 0, value, true);
+    EXPECT_NEAR(a.GetNormalized(), c.points.back().second, 1e-12) << c.name;
+    EXPECT_EQ(RunBlock(512), c.expected) << c.name;
+    EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0) << c.name;
+  }
+
+  // A step behind a ramp holds the ramp's value there; the ramp of the sub-block after a jump
+  // starts on the new value.
+  a.WriteLoaded(0.2);
+  a.CommitValue();
+  plugin.HostSetParameter(200, 0, 0.6);
+  plugin.HostSetParameter(100, 0, 1.0, true);
+  YScopedLock hold(plugin.GetPluginLock());
+  int32_t maxLength = 512;
+  EXPECT_EQ(plugin.InterpolationPrepare(512, maxLength, 32), 100);
+  EXPECT_EQ(plugin.InterpolationProcess(100, 512), 512);  // nothing ahead after the jump
+  EXPECT_NEAR(a.GetCurrentNormalized(), 0.4, 1e-12);
+  a.StartRamp();
+  plugin.InterpolationProcess(412, 512);
+  EXPECT_NEAR(a.GetCurrentNormalized(), 1.0, 1e-12);
+  EXPECT_NEAR(a.GetRampValue(), 1.0, 1e-12);
+  plugin.InterpolationFinish();
+}
+
+TEST_F(YAudioPluginBaseScheduleTest, DiscreteValuesSwitchAtTheirSample) {
+  b.SetFlag(YParameterFlag::Discrete, true);
+  plugin.HostSetParameter(100, 1, 0.9);
+  plugin.HostSetParameter(300, 1, 0.5);
+  // Nothing moves before the block reaches the points, then the stored value itself.
+  EXPECT_NEAR(b.GetNormalized(), 0.2, 1e-12);
+  std::vector<SubBlock> seen;
+  {
+    YScopedLock hold(plugin.GetPluginLock());
+    int32_t maxLength = 512;
+    int32_t next = plugin.InterpolationPrepare(512, maxLength, 32);
+    for (int32_t done = 0; done < 512;) {
+      const int32_t sub = std::min(next, 512 - done);
+      next = plugin.InterpolationProcess(sub, maxLength);
+      seen.push_back(SubBlock{sub, b.GetNormalized()});
+      done += sub;
+    }
+    plugin.InterpolationFinish();
+  }
+  EXPECT_EQ(seen, (std::vector<SubBlock>{{100, 0.2}, {200, 0.9}, {212, 0.5}}));
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+
+  // Without sample-accurate events the value switches at once.
+  plugin.sampleAccurateEvents = false;
+  plugin.HostSetParameter(100, 1, 0.7);
+  EXPECT_NEAR(b.GetNormalized(), 0.7, 1e-12);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
 }
 
 TEST_F(YAudioPluginBaseScheduleTest, SecondValueAtAHeldPointLandsBehindIt) {
@@ -219,10 +289,12 @@ TEST_F(YAudioPluginBaseScheduleTest, HostValuesMoveStoredAndCurrentValues) {
   EXPECT_NEAR(a.GetCurrentNormalized(), 0.2, 1e-12);
   EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
 
-  // A direct-apply parameter, and any parameter before the first block after a set-up, at once.
+  // A direct-apply parameter at once without a position, and any parameter before the first
+  // block after a set-up.
   b.SetFlag(YParameterFlag::Discrete, true);
-  plugin.HostSetParameter(100, 1, 0.4);
+  plugin.HostSetParameter(kEnd, 1, 0.4);
   EXPECT_NEAR(b.GetCurrentNormalized(), 0.4, 1e-12);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 1);
   b.SetFlag(YParameterFlag::Discrete, false);
   plugin.noBlockSinceSetup.store(true);
   plugin.HostSetParameter(100, 1, 0.6);

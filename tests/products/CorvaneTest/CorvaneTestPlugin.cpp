@@ -18,8 +18,11 @@ CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const Corvan
   gain_.SetFlag(YParameterFlag::Automatable, true);
   gain_.GetSetting()->SetDefault(1.0);
   gain_.SetNormalized(1.0);
+  gain_.CommitValue();
   onParameter_.Register(nullptr, YString("On"), YString("on"), YTinyString());
   onParameter_.SetFlag(YParameterFlag::Automatable, true);
+  // A switch: host values inside a block switch it at their sample.
+  onParameter_.SetFlag(YParameterFlag::Discrete, true);
 }
 
 void CorvaneTestPlugin::Initialize() {
@@ -48,12 +51,19 @@ YString CorvaneTestPlugin::GetOutputName(int32_t bus) const {
 }
 
 void CorvaneTestPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
-  const float factor = on_ ? static_cast<float>(gain_.GetNormalized()) : 0.0f;
+  // The gain runs straight from where the last sub-block ended to the current value, as a product
+  // follows automation; the switch holds for the sub-block.
+  const double start = gain_.GetRampValue();
+  const double step = n > 0 ? (gain_.GetCurrentValue() - start) / n : 0.0;
+  gain_.StartRamp();
   for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
     float* output = outputs[c];
     if (output == nullptr) continue;
     const float* input = inputs != nullptr ? inputs[c] : nullptr;
-    for (int32_t i = 0; i < n; ++i) output[i] = input != nullptr ? input[i] * factor : 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+      const float factor = on_ ? static_cast<float>(start + step * i) : 0.0f;
+      output[i] = input != nullptr ? input[i] * factor : 0.0f;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // CorvaneTestPlugin: the plug-in of the CorvaneTest module, built on the plug-in core the way a real
 // product is. By default a stereo effect with one "In" and one "Out" bus, two automatable
-// parameters ("Gain", a factor of 0 to 1, and "On"), no latency and no MIDI; CorvaneTestShape
+// parameters ("Gain", a factor of 0 to 1, and the switch "On"), no latency and no MIDI; CorvaneTestShape
 // changes that per instance.
 #pragma once
 
@@ -25,7 +25,9 @@ class CorvaneTestPlugin : public YAudioPlugin {
   YString GetTitle() const override;
   // The base's settings, then the two parameters' values.
   void Store(const YStoreContext& context) override;
-  // Every channel times the gain while "On", silence otherwise.
+  // Every channel times the gain while "On", silence otherwise: the gain's current value, run
+  // straight per sample from where the last sub-block ended, and the switch per sub-block, so host
+  // points show on their samples.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
 
  private:
