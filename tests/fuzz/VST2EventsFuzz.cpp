@@ -3,9 +3,9 @@
 // send them before processReplacing. Nothing may crash, hang or read outside an event, and every
 // output sample stays finite.
 //
-// Input: one byte for the block length (1 to 256 frames), then per event nine bytes: the kind (bit
-// 0..1: MIDI, another type, a null entry), the offset (four bytes, little-endian) and four MIDI bytes.
-// At most 64 events.
+// Input: one byte for the block length (1 to 256 frames), then per event nine bytes: the kind (its
+// value modulo 3: MIDI, another type, a null entry), the offset (four bytes, little-endian) and four
+// MIDI bytes. At most 64 events.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

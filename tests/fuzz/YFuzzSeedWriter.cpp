@@ -148,6 +148,35 @@ void AdapterSeeds() {
     Put("VST2EventsFuzz", "notes", events);
   }
   {
+    // Block length 128 and five events (note on at 0, note off past the block, a data event of four
+    // bytes, an unknown type, poly pressure before the block), then parameter points: row 0 at 10
+    // and, not a number, at 300; the bypass on; an id nobody has.
+    Bytes block = {127, 5};
+    auto add = [&](uint8_t type, uint8_t bus, int32_t offset, uint8_t channel, uint8_t pitch, uint8_t velocity,
+                   uint8_t dataSize) {
+      block.insert(block.end(), {type, bus});
+      for (int shift = 0; shift < 32; shift += 8) block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(offset) >> shift));
+      block.insert(block.end(), {channel, pitch, velocity, dataSize, 0, 0});
+    };
+    add(0, 0, 0, 0, 60, 100, 0);
+    add(1, 0, 300, 0, 60, 0, 0);
+    add(2, 0, 5, 0, 0, 0, 4);
+    add(5, 1, 7, 0, 0, 0, 0);
+    add(3, 0, -1, 15, 127, 50, 0);
+    auto point = [&](uint8_t selector, int32_t offset, double value) {
+      block.push_back(selector);
+      for (int shift = 0; shift < 32; shift += 8) block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(offset) >> shift));
+      uint64_t bits = 0;
+      std::memcpy(&bits, &value, sizeof(bits));
+      for (int shift = 0; shift < 64; shift += 8) block.push_back(static_cast<uint8_t>(bits >> shift));
+    };
+    point(0, 10, 0.5);
+    point(0, 300, NAN);
+    point(2, 0, 1.0);
+    point(3, 64, 0.75);
+    Put("VST3ProcessFuzz", "events-and-points", block);
+  }
+  {
     auto* adapter = new YAudioPluginVST3Adapter(yfuzz::NewTestPlugin(false));
     adapter->StopInterfaceTick();
     static_cast<vst3::IComponent*>(adapter)->initialize(nullptr);

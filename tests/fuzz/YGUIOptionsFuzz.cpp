@@ -50,7 +50,9 @@ std::string Options() {
                            IsSaturationAntialiasingOn(), IsPluginSleepOnSilenceOn(), YSettingsFile::IsYBXDisabled()}) {
     text += value ? '1' : '0';
   }
-  return text + "," + GetSampleRoot().ToUTF8();
+  // An empty sample root stands for the default folder, which a load writes out.
+  const YString root = GetSampleRoot();
+  return text + "," + (root.IsEmpty() ? GetDefaultSampleRoot() : root).ToUTF8();
 }
 
 }  // namespace
