@@ -4,6 +4,9 @@
 //
 //   corvane_fuzz_replay --list                        the targets this build holds
 //   corvane_fuzz_replay <target> <file or folder>...  every file given, and every file of each folder
+//   corvane_fuzz_replay --check-folders <corpus> [name...]
+//                                                     every folder of the corpus names a target (or one
+//                                                     of the names, targets this build leaves out)
 //
 // Folders are read when the program runs, so an input dropped into a target's corpus is replayed by
 // the next test run without a new configure. Each input goes to the target in an exact-size heap
@@ -64,6 +67,28 @@ bool ReadInput(const fs::path& path, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
+// A folder named after no target would hold inputs nothing replays (a reproducer saved under a
+// misspelt name): each is reported, and the answer is 1 when there is one.
+int CheckFolders(int argc, char** argv) {
+  std::error_code error;
+  int status = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(argv[2], error)) {
+    if (!entry.is_directory(error)) continue;
+    const std::string name = entry.path().filename().string();
+    bool known = FindTarget(name.c_str()) != nullptr;
+    for (int i = 3; i < argc && !known; ++i) known = name == argv[i];
+    if (!known) {
+      std::fprintf(stderr, "corvane_fuzz_replay: corpus folder %s names no target\n", name.c_str());
+      status = 1;
+    }
+  }
+  if (error) {
+    std::fprintf(stderr, "corvane_fuzz_replay: cannot list %s\n", argv[2]);
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +96,7 @@ int main(int argc, char** argv) {
     for (const yfuzz::ReplayTarget& target : yfuzz::kReplayTargets) std::printf("%s\n", target.name);
     return 0;
   }
+  if (argc >= 3 && std::strcmp(argv[1], "--check-folders") == 0) return CheckFolders(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: corvane_fuzz_replay --list | <target> <file or folder>...\n");
     return 2;
