@@ -108,7 +108,8 @@ case "$cmd" in
     deps
     configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithAssert -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
       -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
-    cmake --build build-fuzz -j "$JOBS"
+    # Only the fuzz targets and what they link: the tests are built and run by the other stages.
+    cmake --build build-fuzz -j "$JOBS" --target corvane_fuzz_targets
     if [ -x "$ROOT/tools/run_fuzzers.sh" ]; then "$ROOT/tools/run_fuzzers.sh" "$ROOT/build-fuzz"; fi ;;
   hostcheck)
     # The CorvaneTest module through Ardour's own scanner and plug-in list (tools/host-check.sh).

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for a bounded time, starting from the seed inputs in
 # tests/fuzz/corpus/<target>/ (copied into a scratch corpus, so the tree stays clean).
-# usage: tools/run_fuzzers.sh <build-dir> [seconds per target, default 60]
+# usage: tools/run_fuzzers.sh <build-dir> [seconds per target, default 60] [target...]
+# With target names only those run (a fix re-checked); without, every target of the build.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:?usage: run_fuzzers.sh <build-dir> [seconds]}
 SECONDS_PER_TARGET=${2:-${FUZZ_SECONDS:-60}}
+shift $(( $# < 2 ? $# : 2 ))
 WORK="$BUILD/fuzz-work"
 status=0
 clean=()
 failed=()
 shopt -s nullglob
-targets=("$BUILD"/tests/fuzz/*Fuzz)
+if [ $# -gt 0 ]; then
+  targets=()
+  for name in "$@"; do targets+=("$BUILD/tests/fuzz/$name"); done
+else
+  targets=("$BUILD"/tests/fuzz/*Fuzz)
+fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets in $BUILD/tests/fuzz" >&2
   exit 1

@@ -2,6 +2,8 @@
 // reserved drain queue: the audio thread swaps the two under the lock and works on the drain
 // outside it, so the lock is held only for the swap and steady blocks allocate nothing.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/system/YException.h"
@@ -34,9 +36,13 @@ void YAudioPluginVSTAdapter::EnsureEventBlock(int32_t count) {
 int32_t YAudioPluginVSTAdapter::processEvents(vst2::Events* events) {
   YGuarded("YAudioPluginVSTAdapter::processEvents", [&] {
     if (events == nullptr || events->numEvents <= 0) return;
+    // The record declares two entries but the host's block holds numEvents of them: indexing the
+    // declared array past its second entry is undefined, so the pointers are read from the bytes.
+    const auto* pointers = reinterpret_cast<const uint8_t*>(events) + offsetof(vst2::Events, events);
     YScopedLock hold(incomingMIDILock_);
     for (int32_t i = 0; i < events->numEvents; ++i) {
-      const vst2::Event* event = events->events[i];
+      const vst2::Event* event = nullptr;
+      std::memcpy(&event, pointers + sizeof(event) * static_cast<size_t>(i), sizeof(event));
       if (event == nullptr || event->type != vst2::kEventMidi) continue;
       vst2::MidiEvent midi;
       std::memcpy(&midi, event, sizeof(midi));

@@ -17,13 +17,12 @@ namespace {
 
 using yfuzz::Check;
 
-// Started once for the whole run: FreeType itself is not what is fuzzed here.
-const bool gEngineStarted = (YFontEngineStart(), true);
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Check(gEngineStarted);
+  // Started once for the whole run, on the first input: FreeType itself is not what is fuzzed here.
+  static const bool engineStarted = (YFontEngineStart(), true);
+  Check(engineStarted);
   yfuzz::Input input(data, size);
   const uint8_t control = input.Byte();
   const double height = 6.0 + ((control >> 2) & 31);

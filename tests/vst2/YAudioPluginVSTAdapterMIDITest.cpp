@@ -47,6 +47,18 @@ TEST_F(YAudioPluginVSTAdapterMIDITest, TwoCallsBeforeABlockAreScheduledInArrival
   EXPECT_EQ(DecodedPrograms(), (std::vector<int32_t>{1, 2, 3}));  // nothing left over
 }
 
+// Hosts' blocks hold more entries than the two the record declares; each one arrives.
+TEST_F(YAudioPluginVSTAdapterMIDITest, EveryEntryOfALongBlockIsScheduled) {
+  std::vector<vst2::MidiEvent> events;
+  for (int32_t i = 0; i < 8; ++i) events.push_back(Midi(i, 0xC0, static_cast<uint8_t>(10 + i), 0));
+  HostEvents block;
+  block.numEvents = 8;
+  for (int32_t i = 0; i < 8; ++i) block.events[i] = reinterpret_cast<vst2::Event*>(&events[static_cast<size_t>(i)]);
+  EXPECT_EQ(Send(block), 1);
+  Process(64);
+  EXPECT_EQ(DecodedPrograms(), (std::vector<int32_t>{10, 11, 12, 13, 14, 15, 16, 17}));
+}
+
 TEST_F(YAudioPluginVSTAdapterMIDITest, BadEventBlocksQueueNothing) {
   vst2::MidiEvent change = Midi(0, 0xC0, 5, 0);
   struct Case {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/image/YBitmap.h"
@@ -18,6 +19,11 @@ constexpr uint64_t kMaxMaskBytes = 0x7FFFFFFFu;
 // The first chunk of coverage read before the block grows, and the level the zlib stream is opened at.
 constexpr int64_t kFirstChunk = int64_t{1} << 16;
 constexpr int32_t kZlibLevel = 100;
+
+// The coverage block is malloc'd, so that it can grow with realloc as the stream delivers.
+struct MaskBlockFree {
+  void operator()(uint8_t* block) const noexcept { std::free(block); }
+};
 
 [[noreturn]] void ThrowInvalidMask() { throw YException(YString("Alphamask stream content is invalid."), kErrorGeneral); }
 
@@ -86,26 +92,24 @@ void YAlphaMask::Load(YStream& stream) {
   // The block grows by doubling as coverage arrives: a lying header meets the end of the stream
   // before it has cost more than twice what the stream delivered.
   int64_t capacity = std::min<int64_t>(static_cast<int64_t>(total), kFirstChunk);
-  auto* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity)));
+  // Owned until the last byte is in: a stream that throws part way (a damaged zlib stream) must not
+  // leak what arrived.
+  std::unique_ptr<uint8_t, MaskBlockFree> block(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity))));
   if (block == nullptr) throw std::bad_alloc();
   int64_t filled = 0;
   for (;;) {
-    const int64_t got = stream.Read(block + filled, capacity - filled);
+    const int64_t got = stream.Read(block.get() + filled, capacity - filled);
     filled += got > 0 ? got : 0;
-    if (filled < capacity) {
-      std::free(block);
-      ThrowStreamReadError();
-    }
+    if (filled < capacity) ThrowStreamReadError();
     if (filled == static_cast<int64_t>(total)) break;
     capacity = std::min<int64_t>(static_cast<int64_t>(total), capacity * 2);
-    auto* grown = static_cast<uint8_t*>(std::realloc(block, static_cast<size_t>(capacity)));
-    if (grown == nullptr) {
-      std::free(block);
-      throw std::bad_alloc();
-    }
-    block = grown;
+    auto* grown = static_cast<uint8_t*>(std::realloc(block.get(), static_cast<size_t>(capacity)));
+    if (grown == nullptr) throw std::bad_alloc();
+    // realloc has freed or kept the old block; either way the grown one is the block now.
+    (void)block.release();
+    block.reset(grown);
   }
-  mask_ = block;
+  mask_ = block.release();
   SetSizeAndFullClip(width, height);
 }
 

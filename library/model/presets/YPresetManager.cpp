@@ -500,6 +500,18 @@ YString YPresetManager::GetPresetID(const YXMLItem& element, const PresetList& l
 }
 
 int32_t YPresetManager::FindPresetIndexByID(YXMLItem& root, const PresetList& list, const YString& id) {
+  const int32_t found = FindPresetIndexByIDForm(root, list, id);
+  if (found >= 0 && GetPresetID(*list[static_cast<size_t>(found)], list) == id) return found;
+  // A named preset's path can read like the other forms: it starts with '~' when its folder has no
+  // name, and a folder's name may hold '~' itself. Such an ID still finds its own preset, the first
+  // listed one with that path; where none has it, the reading of the forms stands.
+  for (size_t i = 0; i < list.size() && !id.IsEmpty(); ++i) {
+    if (list[i]->FindAttribute(NameKey()) != nullptr && GetPresetPath(*list[i]) == id) return static_cast<int32_t>(i);
+  }
+  return found;
+}
+
+int32_t YPresetManager::FindPresetIndexByIDForm(YXMLItem& root, const PresetList& list, const YString& id) {
   if (id.IsEmpty()) return -1;
   const int32_t count = static_cast<int32_t>(list.size());
   if (id.At(0) == u'~') {

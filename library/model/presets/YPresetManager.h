@@ -167,7 +167,9 @@ class YPresetManager : public YEventReceiver {
   static YString GetPresetPath(const YXMLItem& element);
   // GetPresetPath for a named preset, else '~' and its index in the list.
   static YString GetPresetID(const YXMLItem& element, const PresetList& list);
-  // The listed index of the preset with that ID, or -1.
+  // The listed index of the preset with that ID, or -1. An ID in the index form ("~" and a number)
+  // or a path that names no preset the forms reach is also looked for among the named presets' paths,
+  // so a preset in a folder without a name ("~Deep") is found by its own ID.
   static int32_t FindPresetIndexByID(YXMLItem& root, const PresetList& list, const YString& id);
   // Applies one preset to Owner (not the current preset); true when applied.
   bool LoadPresetElement(YXMLItem& element, void* control);
@@ -235,6 +237,8 @@ class YPresetManager : public YEventReceiver {
   YSettingsLimits LoadLimits = YSettingsLimits::Default();
 
  private:
+  // The index form ("~" and a number) or the folder path of an ID, as the ID reads.
+  static int32_t FindPresetIndexByIDForm(YXMLItem& root, const PresetList& list, const YString& id);
   // Reads path into a scratch tree and swaps it in on success; false when it failed.
   bool ReadIntoTree(const YString& path, bool packAndWriteBack);
   bool ReadFallbackIntoTree(const YString& path);

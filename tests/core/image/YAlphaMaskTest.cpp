@@ -155,6 +155,21 @@ TEST(YAlphaMaskTest, LoadFromMemoryTakesPlainAndCompressedStreams) {
   }
 }
 
+// A zlib stream damaged behind the header throws while coverage arrives: what arrived is released
+// (the sanitized build's leak check sees it), and the block is then refused as a plain stream.
+TEST(YAlphaMaskTest, DamagedCompressedCoverageIsReleased) {
+  const Bytes packed = core_test::DirectDeflate(MaskStream(64, 64, Ramp(64 * 64)), 9);
+  ASSERT_GT(packed.size(), 24u);
+  for (const size_t cut : {size_t{20}, packed.size() / 2, packed.size() - 5}) {
+    SCOPED_TRACE(cut);
+    Bytes damaged(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut));
+    YAlphaMask mask;
+    ExpectThrows([&] { mask.LoadFromMemory(damaged.data(), static_cast<int32_t>(damaged.size()), true); },
+                 "Alphamask stream content is invalid.", 0);
+    EXPECT_EQ(mask.Mask(), nullptr);
+  }
+}
+
 TEST(YAlphaMaskTest, BadStreamsFailClearly) {
   const std::string invalid = "Alphamask stream content is invalid.";
   const std::string shortRead = "Could not read the required data from stream.";

@@ -1,6 +1,7 @@
 // The preset list, IDs, applying presets, navigation, the target and the Presets button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,25 @@ TEST_F(YPresetManagerTest, UnnamedPresetsAreFoundByIndexAndLongNumbersSelectNoth
   for (const Case& c : cases) {
     EXPECT_EQ(YPresetManager::FindPresetIndexByID(*tree, list, Text(c.id)), c.index) << c.id;
   }
+}
+
+// IDs that read like another form still find their own preset: a folder without a name makes a path
+// that starts with '~', a folder's name may hold '~'.
+TEST_F(YPresetManagerTest, EveryListedPresetIsFoundByItsOwnID) {
+  auto tree = ParseXML(
+      "<r><preset/><preset name=\"Top\"/><Directory><preset name=\"Deep\"/></Directory>"
+      "<Directory Name=\"a~b\"><preset name=\"c\"/></Directory><Directory Name=\"a\"><preset name=\"x\"/></Directory></r>");
+  YPresetManager::PresetList list;
+  YPresetManager::CollectPresets(*tree, list, false);
+  ASSERT_EQ(list.size(), 5u);
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const YString id = YPresetManager::GetPresetID(*list[i], list);
+    ids.push_back(id.ToUTF8());
+    EXPECT_EQ(YPresetManager::FindPresetIndexByID(*tree, list, id), static_cast<int32_t>(i)) << id.ToUTF8();
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"Top", "a~b~c", "a~x", "~0", "~Deep"}));
 }
 
 TEST_F(YPresetManagerTest, NextAndPreviousWrapAndMakeTheElementCurrent) {

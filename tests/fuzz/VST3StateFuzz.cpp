@@ -1,0 +1,108 @@
+// A VST3 host's state stream against any bytes, through the component's and the controller's
+// setState as a host calls them, with the stream handing the bytes over in pieces of any size (and
+// optionally failing part way, as a broken host stream does). Nothing may crash or hang; a refused
+// state leaves the instance exactly as it was (getState before and after are the same bytes), and an
+// accepted one saves a state that loads back and saves to itself.
+//
+// Input: one byte (bit 0: the controller's view; bits 1..6: the piece size, 1 to 64 bytes times
+// 1 or, with bit 7, times 997; a piece size of 64 x 997 fails the stream after its first piece), then
+// the state.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "YFuzzAdapterSupport.h"
+#include "vst3/VST3Interface.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+
+namespace {
+
+class PieceStream final : public vst3::IBStream {
+ public:
+  PieceStream(const uint8_t* data, size_t size, int32_t piece, bool failAfterFirst)
+      : data_(data), size_(static_cast<int64_t>(size)), piece_(piece), failAfterFirst_(failAfterFirst) {}
+  vst3::tresult queryInterface(const vst3::TUID, void** object) override {
+    *object = nullptr;
+    return vst3::kNoInterface;
+  }
+  uint32_t addRef() override { return 1; }
+  uint32_t release() override { return 1; }
+  vst3::tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override {
+    if (failAfterFirst_ && position_ > 0) return vst3::kResultFalse;
+    const int64_t n = std::min<int64_t>({size_ - position_, std::max(numBytes, 0), piece_});
+    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    if (numBytesRead != nullptr) *numBytesRead = static_cast<int32_t>(n);
+    return vst3::kResultOk;
+  }
+  vst3::tresult write(void* buffer, int32_t numBytes, int32_t* numBytesWritten) override {
+    if (numBytes < 0 || (numBytes > 0 && buffer == nullptr)) return vst3::kInvalidArgument;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    written.insert(written.end(), bytes, bytes + numBytes);
+    if (numBytesWritten != nullptr) *numBytesWritten = numBytes;
+    return vst3::kResultOk;
+  }
+  vst3::tresult seek(int64_t, int32_t, int64_t*) override { return vst3::kResultFalse; }
+  vst3::tresult tell(int64_t* pos) override {
+    if (pos != nullptr) *pos = position_;
+    return vst3::kResultOk;
+  }
+
+  std::vector<uint8_t> written;
+
+ private:
+  const uint8_t* data_;
+  int64_t size_;
+  int64_t position_ = 0;
+  int32_t piece_;
+  bool failAfterFirst_;
+};
+
+YAudioPluginVST3Adapter* StateAdapter() {
+  static YAudioPluginVST3Adapter* adapter = [] {
+    auto* made = new YAudioPluginVST3Adapter(yfuzz::NewTestPlugin(false));
+    made->StopInterfaceTick();
+    static_cast<vst3::IComponent*>(made)->initialize(nullptr);
+    return made;
+  }();
+  return adapter;
+}
+
+std::vector<uint8_t> Save(YAudioPluginVST3Adapter* adapter) {
+  PieceStream stream(nullptr, 0, 1, false);
+  yfuzz::Check(static_cast<vst3::IComponent*>(adapter)->getState(&stream) == vst3::kResultOk);
+  return stream.written;
+}
+
+vst3::tresult Load(YAudioPluginVST3Adapter* adapter, bool controller, PieceStream& stream) {
+  if (controller) return static_cast<vst3::IEditController*>(adapter)->setState(&stream);
+  return static_cast<vst3::IComponent*>(adapter)->setState(&stream);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  YAudioPluginVST3Adapter* adapter = StateAdapter();
+  yfuzz::Input input(data, size);
+  const uint8_t control = input.Byte();
+  const bool controller = (control & 1) != 0;
+  const int32_t step = 1 + ((control >> 1) & 63);
+  const int32_t piece = (control & 0x80) != 0 ? step * 997 : step;
+  const bool failing = piece == 64 * 997;
+  const std::vector<uint8_t> before = Save(adapter);
+  yfuzz::ExactCopy state(input.Rest(), input.RestSize());
+  PieceStream stream(state.Data(), state.Size(), piece, failing);
+  const vst3::tresult answer = Load(adapter, controller, stream);
+  const std::vector<uint8_t> after = Save(adapter);
+  if (answer != vst3::kResultOk) {
+    yfuzz::Check(answer == vst3::kInternalError);
+    yfuzz::Check(yfuzz::SameBytes(before, after));
+    return 0;
+  }
+  PieceStream again(after.data(), after.size(), 4096, false);
+  yfuzz::Check(Load(adapter, !controller, again) == vst3::kResultOk);
+  yfuzz::Check(yfuzz::SameBytes(Save(adapter), after));
+  return 0;
+}
