@@ -2,6 +2,7 @@
 // reserved drain queue: the audio thread swaps the two under the lock and works on the drain
 // outside it, so the lock is held only for the swap and steady blocks allocate nothing.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/system/YException.h"
@@ -35,8 +36,12 @@ int32_t YAudioPluginVSTAdapter::processEvents(vst2::Events* events) {
   YGuarded("YAudioPluginVSTAdapter::processEvents", [&] {
     if (events == nullptr || events->numEvents <= 0) return;
     YScopedLock hold(incomingMIDILock_);
+    // The host's array holds numEvents pointers where the declaration shows two: indexing the
+    // declared array past them is undefined, so they are read from the address of the first.
+    const auto* entries = reinterpret_cast<const unsigned char*>(events) + offsetof(vst2::Events, events);
     for (int32_t i = 0; i < events->numEvents; ++i) {
-      const vst2::Event* event = events->events[i];
+      const vst2::Event* event = nullptr;
+      std::memcpy(&event, entries + static_cast<size_t>(i) * sizeof(event), sizeof(event));
       if (event == nullptr || event->type != vst2::kEventMidi) continue;
       vst2::MidiEvent midi;
       std::memcpy(&midi, event, sizeof(midi));
