@@ -73,10 +73,18 @@ void BM_MultiParameterLinkLoad(benchmark::State& state) {
     StoreMultiParameter(multi, context);
     multi.StoreLinks(context);
   };
+  // A host loads a state once, not in a loop that keeps it in the caches: every load starts with
+  // caches that hold something else, so both sizes are measured alike.
+  std::vector<uint8_t> other(64u << 20);
+  const auto evict = [&] {
+    for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<uint8_t>(other[i] + 1);
+    benchmark::ClobberMemory();
+  };
   // Seconds for one load of block, the best of `rounds`.
   const auto best = [&](const YBuffer& block, int rounds) {
     double fastest = 1e30;
     for (int r = 0; r < rounds; ++r) {
+      evict();
       const auto start = std::chrono::steady_clock::now();
       load(block);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -87,8 +95,8 @@ void BM_MultiParameterLinkLoad(benchmark::State& state) {
   double perLinkSmall = 0.0;
   double perLinkLarge = 0.0;
   for (auto _ : state) {
-    perLinkSmall = best(small, 50) / kSmall;
-    perLinkLarge = best(large, 3) / kLarge;
+    perLinkSmall = best(small, 20) / kSmall;
+    perLinkLarge = best(large, 5) / kLarge;
     benchmark::DoNotOptimize(multi.GetLinks().Count());
   }
   state.counters["ns_per_link_100"] = perLinkSmall * 1e9;

@@ -156,7 +156,7 @@ TEST_F(YLFOPlumbingTest, AForeignFailureWhileLoadingIsReportedAndReleasesTheLock
   Link(lfo, 0, 0.5);
   Link(lfo, 1, 0.5);
   ASSERT_TRUE(lfo.SavePreset(preset, 0, nullptr, false, YString()));
-  test_support::FailAllocationAfter(3);
+  test_support::FailAllocationAfter(1);
   bool result = false;
   EXPECT_NO_THROW(result = lfo.LoadPreset(preset, nullptr));
   test_support::FailAllocationAfter(-1);
