@@ -2,7 +2,8 @@
 // compressed block a host hands over is read into a settings tree and both store passes run on it,
 // as the plug-in's state load does. The counters give the time per link of each and "ratio", the
 // 10,000-link time per link over the 100-link one; a load that grows linearly keeps it low (a link
-// is about 10 KB, so the large load runs from memory rather than cache).
+// is about 5 KB, so the large load runs from memory rather than cache, and a loaded machine's memory
+// traffic shows in it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
