@@ -143,15 +143,22 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
     {
       StoreHolds holds(*this);
       SetProcessingUpdatePending(true);
-      // What a failed load returns to. A nested load's failure counts on the top-level plug-in,
-      // whose outermost load undoes everything at once.
+      // What a failed load returns to: the full form, since a full-form tree may reach a plug-in
+      // whose own form is the compact one, and then that form too (it alone keeps the values of
+      // MultiParameters the full form leaves out). A nested load's failure counts on the top-level
+      // plug-in, whose outermost load undoes everything at once.
       std::unique_ptr<YXMLItem> before;
+      std::unique_ptr<YXMLItem> beforeValues;
       bool ready = true;
       if (loading && outermost) {
         ready = false;
         YGuarded("StoreLock", [&] {
           before = std::make_unique<YXMLItem>(YString("settings"));
-          StorePreset(YStoreContext{YStoreContext::kSaving, before.get()});
+          Store(YStoreContext{YStoreContext::kSaving, before.get()});
+          if (Features.presetsOnlyMultiParameters) {
+            beforeValues = std::make_unique<YXMLItem>(YString("settings"));
+            StorePreset(YStoreContext{YStoreContext::kSaving, beforeValues.get()});
+          }
           ready = true;
         }, [&](const YException& e) { NoteStoreFailure(e.GetMessage()); });
       }
@@ -171,7 +178,12 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
         YGuarded("StoreLock", [&] {
           YStoreContext restore{0, before.get()};
           restore.MarkKeyForm();
-          StorePreset(restore);
+          Store(restore);
+          if (beforeValues != nullptr) {
+            YStoreContext values{0, beforeValues.get()};
+            values.MarkKeyForm();
+            StorePreset(values);
+          }
         });
       }
       whole = stored;

@@ -41,7 +41,7 @@ class ThrowingStorePlugin final : public YAudioPlugin {
   }
 };
 
-enum class Damage { ShortCompactValue, TooManyLinks, ThrowAfterTheBase };
+enum class Damage { ShortCompactValue, TooManyLinks, ThrowAfterTheBase, FullFormThrowsAfterTheBase };
 
 class YAudioPluginStateLoadTest : public ::testing::Test {
  protected:
@@ -92,6 +92,12 @@ class YAudioPluginStateLoadTest : public ::testing::Test {
     const YBuffer block = stream.Detach();
     return std::vector<uint8_t>(block.Data(), block.Data() + block.Size());
   }
+  // The whole plug-in in the full form, whatever form its host block has.
+  std::vector<uint8_t> FullSave() const {
+    YXMLItem tree(adapter_->GetStateRootName());
+    plugin_->Store(YStoreContext{YStoreContext::kSaving, &tree});
+    return Block(tree);
+  }
   std::unique_ptr<YXMLItem> SaveTree() const {
     auto tree = std::make_unique<YXMLItem>(adapter_->GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, tree.get()});
@@ -112,6 +118,10 @@ class YAudioPluginStateLoadTest : public ::testing::Test {
   // The tree of the new state with the damage done to it.
   std::unique_ptr<YXMLItem> Damaged(Damage damage) {
     std::unique_ptr<YXMLItem> tree = SaveTree();
+    if (damage == Damage::FullFormThrowsAfterTheBase) {
+      tree = std::make_unique<YXMLItem>(adapter_->GetStateRootName());
+      plugin_->Store(YStoreContext{YStoreContext::kSaving, tree.get()});
+    }
     switch (damage) {
       case Damage::ShortCompactValue: {
         // The values of one MultiParameter fewer than the plug-in has.
@@ -131,6 +141,7 @@ class YAudioPluginStateLoadTest : public ::testing::Test {
         break;
       }
       case Damage::ThrowAfterTheBase:
+      case Damage::FullFormThrowsAfterTheBase:
         tree->SetAttribute(YHashedName(YString("Throw")), YVariant(true));
         break;
     }
@@ -156,6 +167,8 @@ const DamageCase kDamageCases[] = {
     {"full form, too many links", false, Damage::TooManyLinks,
      "More than 16384 links in one list (item 'MultiParameter1')."},
     {"full form, derived store throws", false, Damage::ThrowAfterTheBase, "stopped after the base"},
+    {"compact plug-in, full-form tree, derived store throws", true, Damage::FullFormThrowsAfterTheBase,
+     "stopped after the base"},
 };
 
 // Save before, failed load, save after: the same bytes, and the host hears false and why.
@@ -167,11 +180,13 @@ TEST_F(YAudioPluginStateLoadTest, PartialLoadsLeaveTheOldStateByteIdentical) {
     const std::unique_ptr<YXMLItem> tree = Damaged(c.damage);
     Configure(true);
     const std::vector<uint8_t> before = Save();
+    const std::vector<uint8_t> fullBefore = FullSave();
     ASSERT_NE(Block(*SaveTree()), Block(*tree)) << "the block would change the state";
     gLoadWarnings.clear();
 
     EXPECT_FALSE(Load(Block(*tree)));
     EXPECT_EQ(Save(), before);
+    EXPECT_EQ(FullSave(), fullBefore) << "names and links too";
     EXPECT_TRUE(plugin_->PluginSwitches.SleepOnSilence) << "global settings are not applied";
     ASSERT_EQ(gLoadWarnings.size(), 1u);
     EXPECT_EQ(gLoadWarnings[0].substr(gLoadWarnings[0].rfind('\n') + 1), c.warning);
@@ -194,10 +209,12 @@ TEST_F(YAudioPluginStateLoadTest, TheStoreUndoesALoadThatFailsHalfWay) {
     const std::unique_ptr<YXMLItem> tree = Damaged(c.damage);
     Configure(true);
     const std::vector<uint8_t> before = Save();
+    const std::vector<uint8_t> fullBefore = FullSave();
 
     EXPECT_FALSE(plugin_->StoreUnderLock(YStoreContext{0, tree.get()}));
     EXPECT_EQ(plugin_->GetStoreFailureText().ToUTF8(), c.warning);
     EXPECT_EQ(Save(), before);
+    EXPECT_EQ(FullSave(), fullBefore);
     EXPECT_EQ(plugin_->GetLoadDepth(), 0);
     EXPECT_FALSE(plugin_->Features.storeUnderWay);
   }
