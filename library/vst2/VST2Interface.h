@@ -201,7 +201,8 @@ struct MidiEvent {
   uint8_t reserved2;
 };
 
-// A host's or a plug-in's list of events; the pointer array really holds numEvents entries.
+// A host's or a plug-in's list of events; the pointer array really holds numEvents entries, so
+// readers go through the address of the first entry, never index the declared two.
 struct Events {
   int32_t numEvents;
   intptr_t reserved;

@@ -2,7 +2,7 @@
 // with one of the evaluator's messages (code 0, no context), and nothing leaks either way. A tree
 // stays within the height limit and evaluates without fault; blanks and control units anywhere in
 // the text change nothing (the same value, or the same message); and ParseExpression on the raw text
-// leaves its position within the text.
+// leaves its position within the text. No message quotes more of the text than an excerpt.
 //
 // Input: one flag byte (bit 0: 16-bit storage; bits 1 to 3: where blanks go into the copy), then
 // the text.
@@ -60,6 +60,8 @@ Outcome Run(const YString& text, Variables& variables) {
     Check(e.GetCode() == 0 && e.GetContext().IsEmpty());
     outcome.message = yfuzz::Units(e.GetMessage());
     Check(KnownMessage(outcome.message));
+    // A long text is quoted only around the error.
+    Check(outcome.message.size() <= static_cast<size_t>(kExpressionQuoteUnits) + 64);
     return outcome;
   }
   Check(tree != nullptr && tree->Height() >= 1 && tree->Height() <= kExpressionMaxHeight);

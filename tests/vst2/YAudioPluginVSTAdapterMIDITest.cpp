@@ -47,16 +47,27 @@ TEST_F(YAudioPluginVSTAdapterMIDITest, TwoCallsBeforeABlockAreScheduledInArrival
   EXPECT_EQ(DecodedPrograms(), (std::vector<int32_t>{1, 2, 3}));  // nothing left over
 }
 
-// Hosts' blocks hold more entries than the two the record declares; each one arrives.
-TEST_F(YAudioPluginVSTAdapterMIDITest, EveryEntryOfALongBlockIsScheduled) {
-  std::vector<vst2::MidiEvent> events;
-  for (int32_t i = 0; i < 8; ++i) events.push_back(Midi(i, 0xC0, static_cast<uint8_t>(10 + i), 0));
-  HostEvents block;
-  block.numEvents = 8;
-  for (int32_t i = 0; i < 8; ++i) block.events[i] = reinterpret_cast<vst2::Event*>(&events[static_cast<size_t>(i)]);
-  EXPECT_EQ(Send(block), 1);
-  Process(64);
-  EXPECT_EQ(DecodedPrograms(), (std::vector<int32_t>{10, 11, 12, 13, 14, 15, 16, 17}));
+// A host's list declares two entries and carries as many as numEvents says; the sanitized build
+// checks the adapter's reads of them against the declared array.
+TEST_F(YAudioPluginVSTAdapterMIDITest, ListsLongerThanTheDeclaredTwoArriveWhole) {
+  for (const int32_t count : {3, 5, 100}) {
+    SCOPED_TRACE(count);
+    std::vector<vst2::MidiEvent> events;
+    for (int32_t i = 0; i < count; ++i) events.push_back(Midi(i * 64 / count, 0xC0, static_cast<uint8_t>(i), 0));
+    // The header as the host lays it out, then the pointers.
+    struct {
+      int32_t numEvents;
+      intptr_t reserved;
+      vst2::Event* events[100];
+    } block{count, 0, {}};
+    for (int32_t i = 0; i < count; ++i) block.events[i] = reinterpret_cast<vst2::Event*>(&events[static_cast<size_t>(i)]);
+    plugin_->decoded.clear();
+    EXPECT_EQ(Dispatch(vst2::kEffectProcessEvents, 0, 0, &block), 1);
+    Process(64);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < count; ++i) expected.push_back(i);
+    EXPECT_EQ(DecodedPrograms(), expected);
+  }
 }
 
 TEST_F(YAudioPluginVSTAdapterMIDITest, BadEventBlocksQueueNothing) {

@@ -192,11 +192,13 @@ inline bool EndsOperatorToken(char16_t u) noexcept {
   return IsLetter(u) || IsDigit(u) || u == u'!' || u == u'(' || u == u'-' || u == u',';
 }
 
-[[noreturn]] void ThrowWithText(const YString& message, const YString& text) {
-  throw YException::FromFormat(YString(), YFormat(message).AddString(text));
+bool IsLowSurrogate(char16_t u) noexcept { return u >= 0xDC00 && u <= 0xDFFF; }
+
+[[noreturn]] void ThrowWithText(const YString& message, const YString& text, int32_t position) {
+  throw YException::FromFormat(YString(), YFormat(message).AddString(QuotedExpression(text, position)));
 }
-[[noreturn]] void ThrowNestedTooDeeply(const YString& text) {
-  ThrowWithText(YString("Expression '{0}' is nested too deeply."), text);
+[[noreturn]] void ThrowNestedTooDeeply(const YString& text, int32_t position) {
+  ThrowWithText(YString("Expression '{0}' is nested too deeply."), text, position);
 }
 
 // Whether the length units of text at start equal name, accents and letter case ignored.
@@ -268,9 +270,9 @@ class Parser {
       }
     }
 
-    ReduceOperators(text_, operands, operators, false, kReduceAll);
-    if (operands.Count() == 0) ThrowWithText(YString("Expression '{0}' is empty."), text_);
-    if (operands.Count() > 1) ThrowWithText(YString("Expression '{0}' could not be completely parsed."), text_);
+    ReduceOperators(text_, position, operands, operators, false, kReduceAll);
+    if (operands.Count() == 0) ThrowWithText(YString("Expression '{0}' is empty."), text_, position);
+    if (operands.Count() > 1) ThrowWithText(YString("Expression '{0}' could not be completely parsed."), text_, position);
     std::unique_ptr<YExpression> result(operands[0]);
     operands.Clear(YKeep::Keep, YFreeStorage::Yes);
     return result;
@@ -278,7 +280,7 @@ class Parser {
 
  private:
   std::unique_ptr<YExpression> ParseNested(int32_t& position, int32_t depth) {
-    if (depth >= kExpressionMaxNesting) ThrowNestedTooDeeply(text_);
+    if (depth >= kExpressionMaxNesting) ThrowNestedTooDeeply(text_, position);
     return Parse(position, depth + 1);
   }
 
@@ -332,7 +334,7 @@ class Parser {
   void ApplyOperator(const YExpressionOperator& entry, int32_t& position, int32_t depth,
                      YPointerArray<YExpression>& operands, YPointerArray<YExpressionOperation>& operators,
                      bool& expectOperand) {
-    ReduceOperators(text_, operands, operators, true, entry.precedence);
+    ReduceOperators(text_, position, operands, operators, true, entry.precedence);
     switch (entry.arity) {
       case 1: Push(operators, std::make_unique<YExpressionUnary>(&entry)); break;
       case 2: Push(operators, std::make_unique<YExpressionBinary>(&entry)); break;
@@ -344,7 +346,7 @@ class Parser {
       return;
     }
     if (position >= text_.Length() || text_.At(position) != u'(') {
-      ThrowWithText(YString("Invalid function in '{0}'."), text_);
+      ThrowWithText(YString("Invalid function in '{0}'."), text_, position);
     }
     ++position;
     for (int32_t i = 0; i < entry.arity; ++i) Push(operands, ParseNested(position, depth));
@@ -357,7 +359,25 @@ class Parser {
 
 }  // namespace
 
-void ReduceOperators(const YString& text, YPointerArray<YExpression>& operands,
+YString QuotedExpression(const YString& text, int32_t position) {
+  const int32_t length = text.Length();
+  if (length <= kExpressionQuoteUnits) return text;
+  position = std::clamp(position, 0, length);
+  int32_t start = std::clamp(position - kExpressionQuoteUnits / 2, 0, length - kExpressionQuoteUnits);
+  int32_t end = start + kExpressionQuoteUnits;
+  // Half a pair would make the message invalid UTF-16 (8-bit text holds no pairs).
+  if (const char16_t* units = text.Data16()) {
+    if (start > 0 && IsLowSurrogate(units[start])) ++start;
+    if (end < length && IsLowSurrogate(units[end])) --end;
+  }
+  YString quote;
+  if (start > 0) quote += YString("...");
+  quote += text.Substring(start, end - start);
+  if (end < length) quote += YString("...");
+  return quote;
+}
+
+void ReduceOperators(const YString& text, int32_t position, YPointerArray<YExpression>& operands,
                      YPointerArray<YExpressionOperation>& operators, bool partial, int32_t limit) {
   while (operators.Count() > 0) {
     YExpressionOperation* top = operators[operators.Count() - 1];
@@ -368,12 +388,12 @@ void ReduceOperators(const YString& text, YPointerArray<YExpression>& operands,
       if (partial && arity < 2) break;  // a prefix operator still waiting for its operand
       throw YException::FromFormat(YString(), YFormat(YString("Not enough arguments for '{0}' in '{1}'."))
                                                   .AddString(YString::FromStaticText(top->op->name))
-                                                  .AddString(text));
+                                                  .AddString(QuotedExpression(text, position)));
     }
     YExpression* const* args = operands.Items() + (count - arity);
     int32_t height = 0;
     for (int32_t i = 0; i < arity; ++i) height = std::max(height, args[i]->Height());
-    if (height + 1 > kExpressionMaxHeight) ThrowNestedTooDeeply(text);
+    if (height + 1 > kExpressionMaxHeight) ThrowNestedTooDeeply(text, position);
 
     // From here nothing throws until the node is on the operand stack.
     switch (arity) {
@@ -396,6 +416,6 @@ std::unique_ptr<YExpression> CompileExpression(YString text, const YExpressionVa
   text.RemoveWhitespace();
   int32_t position = 0;
   std::unique_ptr<YExpression> tree = ParseExpression(text, variables, position);
-  if (position < text.Length()) ThrowWithText(YString("Expression '{0}' terminated before ending."), text);
+  if (position < text.Length()) ThrowWithText(YString("Expression '{0}' terminated before ending."), text, position);
   return tree;
 }

@@ -180,6 +180,13 @@ class YExpressionTernary final : public YExpressionOperation {
 inline constexpr int32_t kExpressionMaxNesting = 256;
 inline constexpr int32_t kExpressionMaxHeight = 1024;
 
+// Error messages quote the text whole up to kExpressionQuoteUnits units; a longer text (a state may
+// carry a megabyte) is quoted as that many units around the error position, "..." marking each cut.
+inline constexpr int32_t kExpressionQuoteUnits = 64;
+// The quote of text for an error found at position (clamped to the text); a cut never splits a
+// surrogate pair.
+YString QuotedExpression(const YString& text, int32_t position);
+
 // Removes every unit up to 32 from (its copy of) text, parses it and rejects text left over behind
 // the parse with "Expression '{0}' terminated before ending.". The tree belongs to the caller.
 [[nodiscard]] std::unique_ptr<YExpression> CompileExpression(YString text, const YExpressionVariables& variables);
@@ -195,6 +202,6 @@ inline constexpr int32_t kExpressionMaxHeight = 1024;
 // Combines pending operators (top first) with the operands on the stack while the top operator's
 // precedence is at most limit. An operator short of operands throws "Not enough arguments ...",
 // except that with partial set a one-operand prefix operator still waiting for its operand ends the
-// walk.
-void ReduceOperators(const YString& text, YPointerArray<YExpression>& operands,
+// walk. position is where the parse stands, for the quote of the message.
+void ReduceOperators(const YString& text, int32_t position, YPointerArray<YExpression>& operands,
                      YPointerArray<YExpressionOperation>& operators, bool partial, int32_t limit);

@@ -249,7 +249,7 @@ void StoreMultiParameterLinkList(const YStoreContext& context, YParameterLinkLis
     }
     return;
   }
-  if (clearFirst) links.Clear();
+  PrepareLinkListLoad(links, *context.item, key, clearFirst);
   YXMLSubitemIterator children(*context.item, key);
   while (children.Next()) {
     // A new link starts with every bank value at 0.5 and Interpolate on (its constructor).
@@ -275,6 +275,8 @@ void YPluginComponent::StoreLinks(const YStoreContext& context) {
     storeList(false);
     return;
   }
+  // Too many links are refused while the old ones are still in place.
+  (void)CountStoredLinks(*context.item, key);
   // Propagation walks the list under the same lock, so it never meets a half-built list.
   YScopedLock lock(GetComponentLock());
   GetLinks().Clear();

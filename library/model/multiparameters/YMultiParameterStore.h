@@ -52,8 +52,9 @@ void StoreMultiParameterLink(YParameterLink& link, const YStoreContext& context,
 
 // The link list of a MultiParameter under children named key, like StoreLinkList but with
 // StoreMultiParameterLink per link. Load: clears first when asked, then appends one new link (owner
-// plug-in, bank values 0.5, Interpolate on) per child named key in document order. A throwing link
-// store leaves the links appended before it in the list.
+// plug-in, bank values 0.5, Interpolate on) per child named key in document order. Too many links
+// are refused before anything changes (PrepareLinkListLoad); a throwing link store leaves the
+// links appended before it in the list.
 void StoreMultiParameterLinkList(const YStoreContext& context, YParameterLinkList& links, const YString& key,
                                  bool clearFirst, YAudioPluginBase* owner, YMultiParameter& multi);
 

@@ -118,9 +118,17 @@ YParameterLink::YParameterLink(YAudioPluginBase* owner) : owner_(owner), express
   DefineBound(rangeParameter_, "Range", 1.0);
   valueParameter_.Watch(owner, &targetIndex_);
   maxValueParameter_.Watch(owner, &targetIndex_);
-  shape_.ClearToPoint(0.0, 1.0);
-  shapeTable_.Build(shape_, true, true);
   std::fill(bankValues_, bankValues_ + kBankCount, 0.5);
+}
+
+YParameterLink::LinkShape& YParameterLink::Shape() {
+  if (shape_ == nullptr) {
+    auto made = std::make_unique<LinkShape>();
+    made->curve.ClearToPoint(0.0, 1.0);
+    made->table.Build(made->curve, true, true);
+    shape_ = std::move(made);
+  }
+  return *shape_;
 }
 
 YParameterLink::~YParameterLink() = default;
@@ -167,7 +175,10 @@ void YParameterLink::RegisterDependencies(int32_t readerPosition, YDependency ch
   }
 }
 
-void YParameterLink::UpdateShape() { shapeTable_.Build(shape_, true, true); }
+void YParameterLink::UpdateShape() {
+  LinkShape& shape = Shape();
+  shape.table.Build(shape.curve, true, true);
+}
 
 void YParameterLink::UpdateExpression(bool callerHoldsLock) {
   if (compiled_ != nullptr && CompareStringsFolded(expression_, compiled_->GetPreparedText()) == 0) return;
@@ -228,7 +239,7 @@ double YParameterLink::RangeOf(double x, const YParameterLink* first) noexcept {
 }
 
 double YParameterLink::Transfer(double x, const YParameterLink* first) noexcept {
-  if (shapeEnabled_) x = shapeTable_.ValueAt(x);
+  if (shapeEnabled_) x = shape_->table.ValueAt(x);
   if (!expressionPostProcess_) x = ApplyExpression(x);
   double y = RangeOf(Clamp01(x), first);
   if (expressionPostProcess_) y = Clamp01(ApplyExpression(y));
@@ -236,7 +247,7 @@ double YParameterLink::Transfer(double x, const YParameterLink* first) noexcept 
 }
 
 double YParameterLink::TransferWithoutExpression(double x, const YParameterLink* first, YShapeRead read) noexcept {
-  if (shapeEnabled_) x = read == YShapeRead::NoCursor ? shapeTable_.ValueAtNoCursor(x) : shapeTable_.ValueAt(x);
+  if (shapeEnabled_) x = read == YShapeRead::NoCursor ? shape_->table.ValueAtNoCursor(x) : shape_->table.ValueAt(x);
   return RangeOf(Clamp01(x), first);
 }
 

@@ -148,9 +148,17 @@ class YParameterLink {
   bool IsEnabled() const noexcept { return enabled_; }
   void SetEnabled(bool enabled) noexcept { enabled_ = enabled; }
   bool IsShapeEnabled() const noexcept { return shapeEnabled_; }
-  void SetShapeEnabled(bool enabled) noexcept { shapeEnabled_ = enabled; }
-  YEnvelope& GetShape() noexcept { return shape_; }
-  YEnvelopeSegmentTable& GetShapeTable() noexcept { return shapeTable_; }
+  // Enabling makes the shape first (so the audio thread always finds it behind the flag).
+  void SetShapeEnabled(bool enabled) {
+    if (enabled) (void)Shape();
+    shapeEnabled_ = enabled;
+  }
+  // The shape and its table are made on first use (a flat curve at 1), not with every link: they
+  // are half a link's size, and most links never have one. Never on the audio thread unless the
+  // shape is enabled (then they exist).
+  YEnvelope& GetShape() { return Shape().curve; }
+  YEnvelopeSegmentTable& GetShapeTable() { return Shape().table; }
+  bool HasShape() const noexcept { return shape_ != nullptr; }
   double GetBackupValue() const noexcept { return backupValue_; }
   void SetBackupValue(double value) noexcept { backupValue_ = value; }
   const YString& GetExpression() const noexcept { return expression_; }
@@ -167,6 +175,11 @@ class YParameterLink {
   void SetInterpolate(bool interpolate) noexcept { interpolate_ = interpolate; }
 
  private:
+  struct LinkShape {
+    YEnvelope curve;
+    YEnvelopeSegmentTable table;
+  };
+  LinkShape& Shape();
   double ApplyExpression(double x) noexcept;
   double RangeOf(double x, const YParameterLink* first) noexcept;
 
@@ -182,8 +195,7 @@ class YParameterLink {
   bool useFirstRange_ = false;
   bool enabled_ = true;
   bool shapeEnabled_ = false;
-  YEnvelope shape_;
-  YEnvelopeSegmentTable shapeTable_;
+  std::unique_ptr<LinkShape> shape_;
   double backupValue_ = -1.0;
   std::unique_ptr<YLinkExpression> compiled_;
   YString expression_;

@@ -130,14 +130,14 @@ void YAudioPlugin::StoreMultiParameters(const YStoreContext& context) {
 
 void YAudioPlugin::StoreMultiParameterSettings(const YStoreContext& context) {
   if (GetMultiParameterCount() <= 0 || context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreMultiParameters settings", [&] {
+  StoreGuarded("YAudioPlugin::StoreMultiParameters settings", [&] {
     StorePass(*this, context, [](YMultiParameter& multi, const YStoreContext& nested) { StoreMultiParameter(multi, nested); });
   });
 }
 
 void YAudioPlugin::StoreMultiParameterLinks(const YStoreContext& context) {
   if (GetMultiParameterCount() <= 0 || context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreMultiParameters parameters", [&] {
+  StoreGuarded("YAudioPlugin::StoreMultiParameters parameters", [&] {
     StorePass(*this, context, [](YMultiParameter& multi, const YStoreContext& nested) { multi.StoreLinks(nested); });
   });
   // A load leaves the container behind even where the tree had none, and a save of unused

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
 #include "dsp/memory/YAlignedArray.h"
@@ -1285,10 +1286,39 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // the base's Store read them under the keys the save wrote. After a load that did not fail,
   // the MIDI processor starts afresh (held notes released), the undo history is emptied and, once
   // the outermost store of the plug-in's parents is done, AfterSettingsLoaded and
-  // ApplyPendingEditorSize run. A YException of the store keeps what was loaded and skips those
-  // three steps; anything else is reported as "SYSTEM EXCEPTION! StoreLock". Either way the table
-  // is rebuilt (at most once), the locks released and missing resources reported. Never throws.
-  void StoreUnderLock(const YStoreContext& context) noexcept;
+  // ApplyPendingEditorSize run. A load is all or nothing: the outermost one first saves the state
+  // as it is (a failing save refuses the load untouched), and when the store fails (a YException,
+  // or anything else, reported as "SYSTEM EXCEPTION! StoreLock"), or one of its guarded sections
+  // or a nested plug-in's load does (StoreGuarded), it loads that saved state back under the same
+  // locks and skips those three steps. Either way the table is rebuilt (at most once), the locks
+  // released and missing resources reported. True when the store ran whole (for a nested load:
+  // its own part); never throws.
+  bool StoreUnderLock(const YStoreContext& context) noexcept;
+  // The checks a state tree passes before a load applies any of it, for what the store could only
+  // refuse half way: a compact MultiParameter value ("MP") of the wrong size, or a MultiParameter
+  // or modulator item with more links than a link list holds. Throws YException naming the fault.
+  // Derived plug-ins with stores of their own add their checks and call this one.
+  virtual void CheckStateTree(const YXMLItem& root);
+  // The guard of one section of a store: the body runs; a YException ends the section quietly,
+  // anything else is reported under context. Either way the failure counts against the load under
+  // way in the top-level plug-in, which StoreUnderLock then undoes.
+  template <typename Body>
+  void StoreGuarded(const char* context, Body&& body) noexcept {
+    try {
+      body();
+    } catch (const YException& e) {
+      NoteStoreFailure(e.GetMessage());
+    } catch (...) {
+      ReportForeignException(context);
+      NoteStoreFailure(YString());
+    }
+  }
+  // Counts a failed store section against the load under way (the first message is kept for the
+  // host's warning). Never throws.
+  void NoteStoreFailure(const YString& message) noexcept;
+  // The first failure's message of the last store through StoreUnderLock (empty when none, or
+  // when it was no YException).
+  const YString& GetStoreFailureText() const noexcept { return storeFailureText_; }
   // A whole-state load from a part of a larger tree (the modular host's and the multiband layer's
   // nested plug-ins): the tree counts as a full state even when its root is marked as a preset, so
   // the plug-in-wide keys load and the parameter lock is replaced; a tree the preset randomizer
@@ -1335,6 +1365,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool editorSizePending_ = false;
   int32_t loadDepth_ = 0;
   std::vector<YString> missingResources_;
+  // Failed store sections, counted on the top-level plug-in; a load compares before and after.
+  int32_t storeFailures_ = 0;
+  YString storeFailureText_;
 
  public:
   // ---- Preset groups and comparison slots (plugin/presets/) ----

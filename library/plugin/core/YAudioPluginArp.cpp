@@ -31,7 +31,7 @@ void YAudioPlugin::ProcessArp(int32_t sampleCount) {
 void YAudioPlugin::StoreArp(const YStoreContext& context) {
   YArp* arp = GetArpeggiator();
   if (arp == nullptr || context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreArp", [&] {
+  StoreGuarded("YAudioPlugin::StoreArp", [&] {
     YXMLItem& item = context.item->GetSubitem(YString("Arp"));
     // A load creates the child while looking it up; a tree without one must not gain it.
     struct DropEmpty {

@@ -121,7 +121,7 @@ void YAudioPlugin::ResolveParameterTargets() {
 
 void YAudioPlugin::StoreControllers(const YStoreContext& context) {
   if (context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreControllers", [&] {
+  StoreGuarded("YAudioPlugin::StoreControllers", [&] {
     YXMLItem& item = *context.item;
     const bool saving = context.IsSaving();
     if (saving) {

@@ -235,7 +235,9 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // Reads the block in place and loads the whole plug-in from it. A block that cannot be read, that
   // is of no known form, cut short, or holds an empty tree shows "Error loading plugin settings for
   // {0}.\n\n{1}" and answers false with the plug-in untouched: loading nothing would reset every
-  // setting and lose the user's work.
+  // setting and lose the user's work. So does a tree the plug-in's CheckStateTree refuses, and a
+  // load whose store fails half way, which the plug-in undoes (StoreUnderLock): a load is all or
+  // nothing, and the host keeps its old state on false.
   bool LoadStateFromHost(const YByteBuffer& block);
   // The folder name reduced to ASCII letters and digits, then "settings" ("My EQ 2": "MyEQ2settings").
   YString GetStateRootName() const;

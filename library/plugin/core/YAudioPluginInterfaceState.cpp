@@ -1,4 +1,6 @@
 // The host's state block: the plug-in's settings tree, compressed, turned into the block and back.
+// A block is read whole into a scratch tree and checked before the plug-in applies it; a load that
+// fails half way all the same is undone by the plug-in, and the host is told it failed.
 #include "core/containers/YBuffer.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
@@ -71,6 +73,8 @@ bool YAudioPluginInterface::LoadStateFromHost(const YByteBuffer& block) {
     if (!loaded.IsComplete() || IsEmptyTree(tree)) {
       throw YException(YString("Invalid file contents."), kErrorInvalidData);
     }
+    // What the store could refuse only half way is refused here, before anything changes.
+    plugin_->CheckStateTree(tree);
   } catch (const YException& e) {
     ShowStateMessage(plugin_, kLoadMessage, e.GetMessage());
     return false;
@@ -78,6 +82,13 @@ bool YAudioPluginInterface::LoadStateFromHost(const YByteBuffer& block) {
     ReportForeignException("YAudioPluginInterface::LoadStateFromHost");
     return false;
   }
-  plugin_->StoreUnderLock(YStoreContext{0, &tree});
+  // A store that fails all the same has put the old state back: the host keeps it.
+  if (!plugin_->StoreUnderLock(YStoreContext{0, &tree})) {
+    YGuarded("YAudioPluginInterface::LoadStateFromHost", [&] {
+      const YString& text = plugin_->GetStoreFailureText();
+      ShowStateMessage(plugin_, kLoadMessage, text.IsEmpty() ? YString("The settings could not be loaded.") : text);
+    });
+    return false;
+  }
   return true;
 }

@@ -22,7 +22,7 @@ YParameterLock& YAudioPlugin::CreateParameterLock() {
 
 void YAudioPlugin::StoreParameterLock(const YStoreContext& context) {
   if (parameterLock_ == nullptr || context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreParamLock", [&] {
+  StoreGuarded("YAudioPlugin::StoreParamLock", [&] {
     YXMLItem& item = *context.item;
     if (!context.IsSaving() && item.IsInPresetTree()) {
       // Presets never carry the lock: it keeps what it pins across them, and only follows the

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
@@ -14,6 +16,7 @@
 #include "gui/controls/YPluginWindowBase.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YPrimaryWorkArea.h"
+#include "model/multiparameters/YParameterLinkList.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 
@@ -61,11 +64,54 @@ YAudioPlugin& YAudioPlugin::GetTopLevelPlugin() noexcept {
   return *top;
 }
 
-void YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
+void YAudioPlugin::NoteStoreFailure(const YString& message) noexcept {
+  YAudioPlugin& top = GetTopLevelPlugin();
+  if (top.storeFailures_ == 0 && top.storeFailureText_.IsEmpty()) {
+    try {
+      top.storeFailureText_ = message;
+    } catch (...) {
+      // The count alone still undoes the load.
+    }
+  }
+  ++top.storeFailures_;
+}
+
+void YAudioPlugin::CheckStateTree(const YXMLItem& root) {
+  // The compact form reads its values whole, after the plug-in-wide keys: a short value would stop
+  // it half way.
+  if (Features.presetsOnlyMultiParameters) {
+    if (const YXMLItem* values = root.FindSubitem(YString("MP"))) {
+      if (GetMultiParameterCount() > 0) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(GetMultiParameterCount()) * 8);
+        (void)values->GetBinaryValue(bytes.data(), static_cast<int32_t>(bytes.size()), false, YXMLItem::kBinaryExact);
+      }
+      return;
+    }
+  }
+  // Links load in the second pass, after every component's settings changed: a list refused there
+  // would leave them half loaded.
+  const YString parameter("Parameter");
+  for (const char* container : {"MultiParameters", "LFOs"}) {
+    const YXMLItem* items = root.FindSubitem(YString(container));
+    if (items == nullptr) continue;
+    for (const YXMLItem* item = items; item != nullptr; item = YXMLItem::NextInTree(item, items)) {
+      (void)CountStoredLinks(*item, parameter);
+    }
+  }
+}
+
+bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
   const bool loading = !context.IsSaving();
   YAudioPlugin& top = GetTopLevelPlugin();
   bool wasStoring = Features.storeUnderWay;
   bool loadCounted = false;
+  bool whole = false;
+  const bool outermost = top.loadDepth_ == 0;
+  if (outermost) {
+    top.storeFailures_ = 0;
+    top.storeFailureText_ = YString();
+  }
+  const int32_t failuresBefore = top.storeFailures_;
   // The first steps only touch texts and flags; a failure there (no memory for a text) must not
   // leave a load half-begun, so they share the store's guard.
   YGuarded("StoreLock", [&] {
@@ -97,15 +143,50 @@ void YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
     {
       StoreHolds holds(*this);
       SetProcessingUpdatePending(true);
+      // What a failed load returns to: the full form, since a full-form tree may reach a plug-in
+      // whose own form is the compact one, and then that form too (it alone keeps the values of
+      // MultiParameters the full form leaves out). A nested load's failure counts on the top-level
+      // plug-in, whose outermost load undoes everything at once.
+      std::unique_ptr<YXMLItem> before;
+      std::unique_ptr<YXMLItem> beforeValues;
+      bool ready = true;
+      if (loading && outermost) {
+        ready = false;
+        YGuarded("StoreLock", [&] {
+          before = std::make_unique<YXMLItem>(YString("settings"));
+          Store(YStoreContext{YStoreContext::kSaving, before.get()});
+          if (Features.presetsOnlyMultiParameters) {
+            beforeValues = std::make_unique<YXMLItem>(YString("settings"));
+            StorePreset(YStoreContext{YStoreContext::kSaving, beforeValues.get()});
+          }
+          ready = true;
+        }, [&](const YException& e) { NoteStoreFailure(e.GetMessage()); });
+      }
       bool stored = false;
-      YGuarded("StoreLock", [&] {
-        // The tree's key form is known before any store routine runs, so that a derived store
-        // that adds its own parameters after the base's reads the keys the save wrote.
-        YStoreContext store = context;
-        if (loading) store.MarkKeyForm();
-        StorePreset(store);
-        stored = true;
-      });
+      if (ready) {
+        StoreGuarded("StoreLock", [&] {
+          // The tree's key form is known before any store routine runs, so that a derived store
+          // that adds its own parameters after the base's reads the keys the save wrote.
+          YStoreContext store = context;
+          if (loading) store.MarkKeyForm();
+          StorePreset(store);
+          stored = true;
+        });
+      }
+      stored = stored && top.storeFailures_ == failuresBefore;
+      if (!stored && before != nullptr) {
+        YGuarded("StoreLock", [&] {
+          YStoreContext restore{0, before.get()};
+          restore.MarkKeyForm();
+          Store(restore);
+          if (beforeValues != nullptr) {
+            YStoreContext values{0, beforeValues.get()};
+            values.MarkKeyForm();
+            StorePreset(values);
+          }
+        });
+      }
+      whole = stored;
       if (stored && loading) {
         YGuarded("StoreLock", [&] {
           // Notes held before the load would hang on settings that no longer play them.
@@ -127,6 +208,7 @@ void YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
   YGuarded("StoreLock", [&] { ReportMissingResources(); });
   Features.storeUnderWay = wasStoring;
   YGuarded("StoreLock", [&] { LogParameterReplacement(YLogReport::Collect, nullptr); });
+  return whole;
 }
 
 bool YAudioPlugin::ShouldNotifyAfterLoad() noexcept {

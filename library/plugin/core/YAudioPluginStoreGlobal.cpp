@@ -74,7 +74,7 @@ constexpr int32_t DefaultMainAssignment(int32_t k) noexcept { return k == 0 ? 1 
 
 void YAudioPlugin::StoreGlobal(const YStoreContext& context) {
   if (context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreGlobal", [&] {
+  StoreGuarded("YAudioPlugin::StoreGlobal", [&] {
     const bool saving = context.IsSaving();
     YXMLItem& item = *context.item;
 

@@ -64,7 +64,7 @@ void YAudioPlugin::StoreLFOs(const YStoreContext& context) {
 
 void YAudioPlugin::StoreLFOSettings(const YStoreContext& context) {
   if (GetModulatorListCount() <= 0 || context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreLFO settings", [&] {
+  StoreGuarded("YAudioPlugin::StoreLFO settings", [&] {
     StorePass(
         *this, context, [](YLFO& lfo, const YStoreContext& nested) { StoreModulator(lfo, nested); },
         [](YLFO& lfo) { lfo.CreateParameters(); });
@@ -74,7 +74,7 @@ void YAudioPlugin::StoreLFOSettings(const YStoreContext& context) {
 
 void YAudioPlugin::StoreLFOLinks(const YStoreContext& context) {
   if (GetModulatorListCount() <= 0 || context.item == nullptr) return;
-  YGuarded("YAudioPlugin::StoreLFO parameters", [&] {
+  StoreGuarded("YAudioPlugin::StoreLFO parameters", [&] {
     StorePass(
         *this, context, [](YLFO& lfo, const YStoreContext& nested) { lfo.StoreParameterList(nested); },
         [](YLFO& lfo) { lfo.ResetComponent(); });

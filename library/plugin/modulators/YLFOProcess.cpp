@@ -418,6 +418,8 @@ void YLFO::StoreLinks(const YStoreContext& context) {
     StoreLinkListWithBackup(context, GetLinks(), key, false, &owner_);
     return;
   }
+  // Too many links are refused while the old ones are still in place.
+  (void)CountStoredLinks(*context.item, key);
   {
     YScopedLock lock(GetComponentLock());
     GetLinks().Clear();

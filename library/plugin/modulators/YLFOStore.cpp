@@ -7,6 +7,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/text/YKeywordSets.h"
 #include "core/threads/YLock.h"
+#include "model/multiparameters/YParameterLinkList.h"
 #include "model/parameters/YSetting.h"
 #include "model/parameters/YValueStore.h"
 
@@ -412,6 +413,8 @@ void YAudioPlugin::YLFO::StoreParameterList(const YStoreContext& context) {
   if (context.IsSaving()) {
     if (Enabled.GetValue()) context.item->SetAttribute(YHashedName(Key("Enabled")), YVariant(static_cast<int8_t>(1)));
   } else {
+    // Too many links are refused while the old ones and the switch are still as they were.
+    (void)CountStoredLinks(*context.item, YString("Parameter"));
     // The old links go before the switch moves: switching off must not put the targets back to
     // values remembered by links the state no longer holds, over the values just loaded.
     {

@@ -274,20 +274,62 @@ TEST_F(YExpressionTest, Errors) {
 TEST_F(YExpressionTest, NestingLimits) {
   const std::string deepest = std::string(256, '(') + "1" + std::string(256, ')');
   EXPECT_EQ(Eval(deepest), 1);
+  // The messages quote the 64 units around where the parse stood.
   const std::string tooDeep = std::string(257, '(') + "1";
-  ExpectThrows([&] { (void)CompileExpression(Text(tooDeep), variables_); }, "Expression '" + tooDeep + "' is nested too deeply.", 0);
+  ExpectThrows([&] { (void)CompileExpression(Text(tooDeep), variables_); },
+               "Expression '..." + std::string(63, '(') + "1' is nested too deeply.", 0);
   std::string functions;
   for (int i = 0; i < 300; ++i) functions += "sqr(";
   functions += "1";
-  ExpectThrows([&] { (void)CompileExpression(Text(functions), variables_); }, "Expression '" + functions + "' is nested too deeply.", 0);
+  std::string sixteenCalls;
+  for (int i = 0; i < 16; ++i) sixteenCalls += "sqr(";
+  ExpectThrows([&] { (void)CompileExpression(Text(functions), variables_); },
+               "Expression '..." + sixteenCalls + "...' is nested too deeply.", 0);
 
   std::string sum = "1";
   for (int i = 0; i < 1023; ++i) sum += "+1";
   EXPECT_EQ(Eval(sum), 1024);
   sum += "+1";
-  ExpectThrows([&] { (void)CompileExpression(Text(sum), variables_); }, "Expression '" + sum + "' is nested too deeply.", 0);
+  std::string lastTerms;
+  for (int i = 0; i < 32; ++i) lastTerms += "+1";
+  ExpectThrows([&] { (void)CompileExpression(Text(sum), variables_); },
+               "Expression '..." + lastTerms + "' is nested too deeply.", 0);
   const std::string signs = std::string(5000, '-') + "1";
-  ExpectThrows([&] { (void)CompileExpression(Text(signs), variables_); }, "Expression '" + signs + "' is nested too deeply.", 0);
+  ExpectThrows([&] { (void)CompileExpression(Text(signs), variables_); },
+               "Expression '..." + std::string(63, '-') + "1' is nested too deeply.", 0);
+}
+
+// A long text (a state may hold a megabyte of it) is quoted as the 64 units around the error, cut
+// marks on the cut sides, never half a surrogate pair; texts up to 64 units are quoted whole.
+TEST_F(YExpressionTest, ErrorsQuoteAnExcerpt) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  std::string emojis;
+  for (int i = 0; i < 40; ++i) emojis += emoji;
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += emoji;
+  struct ExcerptCase {
+    std::string text;
+    std::string quote;
+  };
+  const ExcerptCase cases[] = {
+      {std::string(500000, 'x') + ")" + std::string(500000, 'y'),
+       "..." + std::string(31, 'x') + ")" + std::string(32, 'y') + "..."},
+      {std::string(1000000, 'x') + ")2", "..." + std::string(62, 'x') + ")2"},
+      {"2)" + std::string(1000000, 'y'), "2)" + std::string(62, 'y') + "..."},
+      {std::string(100, 'x') + ")y" + emojis, "..." + std::string(31, 'x') + ")y" + fifteen + "..."},
+      {std::string(62, 'x') + ")y", std::string(62, 'x') + ")y"},
+  };
+  for (const ExcerptCase& c : cases) {
+    SCOPED_TRACE(c.quote);
+    ExpectThrows([&] { (void)CompileExpression(Text(c.text), variables_); },
+                 "Expression '" + c.quote + "' terminated before ending.", 0);
+  }
+  // Every message of the parser is bounded the same way.
+  const std::string longName(1000000, 'x');
+  ExpectThrows([&] { (void)CompileExpression(Text(longName + "+"), variables_); },
+               "Not enough arguments for '+' in '..." + std::string(63, 'x') + "+'.", 0);
+  ExpectThrows([&] { (void)CompileExpression(Text(longName + "+sin"), variables_); },
+               "Invalid function in '..." + std::string(60, 'x') + "+sin'.", 0);
 }
 
 // ParseExpression consumes its closing "," or ")" and leaves the position behind it.

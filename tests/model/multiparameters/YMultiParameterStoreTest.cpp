@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/system/YException.h"
 #include "model/YModelTestSupport.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
+#include "model/multiparameters/YParameterLinkList.h"
 
 using model_test::CompactText;
 using model_test::Parse;
@@ -472,6 +475,56 @@ TEST_F(YMultiParameterStoreTest, LinkListsClearFirstOnlyWhenAsked) {
   ASSERT_EQ(links.Count(), 2);
   EXPECT_EQ(links[0]->GetBankValues()[1], 0.25);
   EXPECT_FALSE(links[1]->GetInterpolate());
+}
+
+// A list holds at most kMaxLinks links: an item that would pass it (with the links a load keeps) is
+// refused before a link is made or an old one dropped, by each of the three link loads.
+TEST_F(YMultiParameterStoreTest, TooManyLinksAreRefusedAndTheOldOnesKept) {
+  constexpr int32_t kMax = YParameterLinkList::kMaxLinks;
+  const auto itemWith = [](int32_t links) {
+    auto item = std::make_unique<YXMLItem>(YString("MP"));
+    for (int32_t i = 0; i < links; ++i) item->AppendSubitem(YString("Parameter"));
+    return item;
+  };
+  const std::unique_ptr<YXMLItem> overTheLimit = itemWith(kMax + 1);
+  const std::unique_ptr<YXMLItem> overWithTheKeptTwo = itemWith(kMax - 1);
+  auto mp = Make();
+  AddLink(*mp, "A");
+  AddLink(*mp, "B");
+  YPluginComponent component(&plugin);
+  const YString key("Parameter");
+  const struct {
+    const char* load;
+    std::function<void()> run;
+  } cases[] = {
+      {"MultiParameter::StoreLinks", [&] { mp->StoreLinks(YStoreContext{0, overTheLimit.get()}); }},
+      {"component StoreLinks", [&] { component.StoreLinks(YStoreContext{0, overTheLimit.get()}); }},
+      {"list, cleared first",
+       [&] { StoreMultiParameterLinkList(YStoreContext{0, overTheLimit.get()}, mp->GetLinks(), key, true, &plugin, *mp); }},
+      {"list, kept links count",
+       [&] { StoreMultiParameterLinkList(YStoreContext{0, overWithTheKeptTwo.get()}, mp->GetLinks(), key, false, &plugin, *mp); }},
+      {"plain list, kept links count",
+       [&] { StoreLinkList(YStoreContext{0, overWithTheKeptTwo.get()}, mp->GetLinks(), key, false, &plugin); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.load);
+    std::string message = "<no exception>";
+    try {
+      c.run();
+    } catch (const YException& e) {
+      message = e.GetMessage().ToUTF8();
+    }
+    EXPECT_EQ(message, "More than 16384 links in one list (item 'MP').");
+    ASSERT_EQ(mp->GetLinks().Count(), 2);
+    EXPECT_EQ(mp->GetLinks()[0]->GetParameterName().ToUTF8(), "A");
+    EXPECT_EQ(mp->GetLinks()[1]->GetParameterName().ToUTF8(), "B");
+    EXPECT_EQ(component.GetLinks().Count(), 0);
+  }
+  // Up to the limit with the kept ones loads.
+  const std::unique_ptr<YXMLItem> three = itemWith(3);
+  StoreMultiParameterLinkList(YStoreContext{0, three.get()}, mp->GetLinks(), key, false, &plugin, *mp);
+  EXPECT_EQ(mp->GetLinks().Count(), 5);
+  EXPECT_EQ(mp->GetLinks().Capacity(), 5);
 }
 
 // ---- damaged items ----

@@ -410,14 +410,19 @@ TEST_F(YAudioPluginStateTest, BlockDuringLoadIsPassedThrough) {
 
 // ---- failures inside the store ----
 
-TEST_F(YAudioPluginStateTest, FailingStoreKeepsWhatWasLoadedAndSkipsTheResets) {
+// A load is all or nothing: a store that fails after its first value is undone (the state saved
+// before it loaded back), the host is told and shown why, and the after-load resets are skipped.
+TEST_F(YAudioPluginStateTest, FailingStoreIsUndoneAndSkipsTheResets) {
   const struct {
     const char* tree;
     const char* report;
-  } cases[] = {{R"(<Roadsettings P0="0.875" P1="0.625" Throw="1"/>)", nullptr},
-               {R"(<Roadsettings P0="0.875" P1="0.625" Foreign="1"/>)", "SYSTEM EXCEPTION! StoreLock"}};
+    const char* warning;
+  } cases[] = {{R"(<Roadsettings P0="0.875" P1="0.625" Throw="1"/>)", nullptr, "stop"},
+               {R"(<Roadsettings P0="0.875" P1="0.625" Foreign="1"/>)", "SYSTEM EXCEPTION! StoreLock",
+                "The settings could not be loaded."}};
   for (const auto& c : cases) {
     gReports.clear();
+    gWarnings.clear();
     plugin_->Set(0, 0.5);
     plugin_->Set(1, 0.5);
     plugin_->UndoStore(0, 0.1);
@@ -426,9 +431,11 @@ TEST_F(YAudioPluginStateTest, FailingStoreKeepsWhatWasLoadedAndSkipsTheResets) {
     plugin_->rebuildOnLoad = true;
     const int32_t collects = plugin_->collects;
     const int32_t notifications = plugin_->notifications;
-    EXPECT_TRUE(Load(*adapter_, Bytes(c.tree))) << c.tree;
-    EXPECT_DOUBLE_EQ(plugin_->Get(0), 0.875);
-    EXPECT_DOUBLE_EQ(plugin_->Get(1), 0.5) << "the store stopped after the first value";
+    EXPECT_FALSE(Load(*adapter_, Bytes(c.tree))) << c.tree;
+    EXPECT_DOUBLE_EQ(plugin_->Get(0), 0.5) << "the first value loaded is undone";
+    EXPECT_DOUBLE_EQ(plugin_->Get(1), 0.5);
+    ASSERT_EQ(gWarnings.size(), 1u);
+    EXPECT_EQ(gWarnings[0].substr(gWarnings[0].rfind('\n') + 1), c.warning);
     EXPECT_TRUE(plugin_->CanUndo());
     EXPECT_EQ(plugin_->GetTotal(YMIDIProcessorBase::kTotalAll), notes);
     EXPECT_EQ(plugin_->notifications, notifications);

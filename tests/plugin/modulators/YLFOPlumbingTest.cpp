@@ -14,6 +14,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
 #include "model/multiparameters/YParameterLink.h"
+#include "model/multiparameters/YParameterLinkList.h"
 #include "model/parameters/YSetting.h"
 #include "support/YAllocationCounter.h"
 
@@ -156,7 +157,7 @@ TEST_F(YLFOPlumbingTest, AForeignFailureWhileLoadingIsReportedAndReleasesTheLock
   Link(lfo, 0, 0.5);
   Link(lfo, 1, 0.5);
   ASSERT_TRUE(lfo.SavePreset(preset, 0, nullptr, false, YString()));
-  test_support::FailAllocationAfter(3);
+  test_support::FailAllocationAfter(1);
   bool result = false;
   EXPECT_NO_THROW(result = lfo.LoadPreset(preset, nullptr));
   test_support::FailAllocationAfter(-1);
@@ -165,6 +166,23 @@ TEST_F(YLFOPlumbingTest, AForeignFailureWhileLoadingIsReportedAndReleasesTheLock
   EXPECT_FALSE(plugin.GetPluginLock().IsHeldByCaller());
   EXPECT_FALSE(lfo.GetComponentLock().IsHeldByCaller());
   EXPECT_LT(lfo.GetLinks().Count(), 2);
+}
+
+// A modulator's item with more links than a list holds is refused with the old links and the
+// switch as they were, by the whole parameter list and by the link store alone.
+TEST_F(YLFOPlumbingTest, TooManyLinksAreRefusedAndTheOldOnesKept) {
+  YLFO& lfo = *plugin.GetModulator(0);
+  Link(lfo, 0, 0.5);
+  Link(lfo, 1, 0.5);
+  lfo.Enabled.SetNormalized(1.0);
+  YXMLItem item(YString("LFO0"));
+  for (int32_t i = 0; i <= YParameterLinkList::kMaxLinks; ++i) item.AppendSubitem(YString("Parameter"));
+  const YStoreContext load{0, &item};
+  EXPECT_THROW(lfo.StoreParameterList(load), YException);
+  EXPECT_EQ(lfo.GetLinks().Count(), 2);
+  EXPECT_EQ(lfo.Enabled.GetNormalized(), 1.0);
+  EXPECT_THROW(lfo.StoreLinks(load), YException);
+  EXPECT_EQ(lfo.GetLinks().Count(), 2);
 }
 
 TEST_F(YLFOPlumbingTest, AProgramChangeReachesTheChildrenThatHearIt) {
