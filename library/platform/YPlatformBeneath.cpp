@@ -191,7 +191,8 @@ FileHandle OpenFileBeneath(const char* base, const char* relative, BeneathAccess
     file.Reset(RetryOpenat(parent.Get(), leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                            0666));
   } else {
-    file.Reset(OpenBeneath(folder.Get(), relative, O_RDONLY | O_NOCTTY, 0));
+    // Without O_NONBLOCK a FIFO's open waits for a writer, before its type could be asked.
+    file.Reset(OpenBeneath(folder.Get(), relative, O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
   }
   if (file.Get() < 0) {
     CaptureLastError();
@@ -203,7 +204,13 @@ FileHandle OpenFileBeneath(const char* base, const char* relative, BeneathAccess
     return nullptr;
   }
   if (!S_ISREG(status.st_mode)) {
-    SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile);
+    return nullptr;
+  }
+  // A regular file never blocks anyway; the flag goes so that reads behave as usual.
+  const int flags = fcntl(file.Get(), F_GETFL);
+  if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    CaptureLastError();
     return nullptr;
   }
   FileHandle handle = AdoptFileDescriptor(file.Get(), create ? "w+b" : "rb");

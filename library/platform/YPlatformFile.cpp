@@ -33,19 +33,70 @@ void Prepare(FileHandle handle, int operation) noexcept {
   handle->lastOperation = operation;
 }
 
+// The open(2) flags of a C runtime mode ("rb", "r+b", "w+b", "ab" ...); false for a mode it does not
+// know.
+bool ModeFlags(const char* mode, int& flags) noexcept {
+  bool update = false;
+  for (const char* c = mode + 1; *c != 0; ++c) update = update || *c == '+';
+  switch (mode[0]) {
+    case 'r':
+      flags = update ? O_RDWR : O_RDONLY;
+      return true;
+    case 'w':
+      flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      return true;
+    case 'a':
+      flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-FileHandle OpenFile(const char* path, const char* mode) noexcept {
-  FILE* file = std::fopen(path, mode);
-  if (file == nullptr) {
+int OpenRegularDescriptor(int folder, const char* path, int flags, uint32_t permissions) noexcept {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come, before the type
+  // could be asked; O_NOCTTY keeps a terminal from becoming the host's controlling one.
+  int fd;
+  do {
+    fd = openat(folder, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(permissions));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
     CaptureLastError();
+    return -1;
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    CaptureLastError();
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(fd);
+    SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile);
+    return -1;
+  }
+  // A regular file never blocks anyway; the flag goes so that reads and writes behave as usual.
+  const int descriptorFlags = fcntl(fd, F_GETFL);
+  if (descriptorFlags < 0 || fcntl(fd, F_SETFL, descriptorFlags & ~O_NONBLOCK) != 0) {
+    CaptureLastError();
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+FileHandle OpenFile(const char* path, const char* mode) noexcept {
+  int flags = 0;
+  if (!ModeFlags(mode, flags)) {
+    SetLastErrorCode(EINVAL);
     return nullptr;
   }
-  auto* handle = new (std::nothrow) PlatformFile{file, kNone};
-  if (handle == nullptr) {
-    std::fclose(file);
-    SetLastErrorCode(ENOMEM);
-  }
+  const int fd = OpenRegularDescriptor(AT_FDCWD, path, flags, 0666);
+  if (fd < 0) return nullptr;
+  FileHandle handle = AdoptFileDescriptor(fd, mode);
+  if (handle == nullptr) close(fd);
   return handle;
 }
 

@@ -10,8 +10,15 @@ namespace yplatform {
 struct PlatformFile;
 using FileHandle = PlatformFile*;
 
-// Opens a file with one of the C runtime's modes ("rb", "r+b", "w+b" ...); null on failure.
+// Opens a file with one of the C runtime's modes ("rb", "r+b", "w+b", "ab", with or without '+' and
+// 'b'); null on failure. Only a regular file (links followed) opens: a folder fails with EISDIR,
+// anything else (a FIFO, a socket, a device) with kErrorNotRegularFile, and neither open waits (a
+// FIFO without a writer would block the caller for ever).
 FileHandle OpenFile(const char* path, const char* mode) noexcept;
+// The descriptor behind OpenFile and the beneath-opens: openat(folder, path, flags) without
+// waiting, close-on-exec, never a controlling terminal, refused (closed again, with OpenFile's
+// errors) when it is not a regular file, and blocking as usual from then on. -1 on failure.
+int OpenRegularDescriptor(int folder, const char* path, int flags, uint32_t permissions) noexcept;
 // Takes an open descriptor over as a handle with one of the C runtime's modes (the mode does not
 // truncate); null on failure, the descriptor then still the caller's.
 FileHandle AdoptFileDescriptor(int descriptor, const char* mode) noexcept;
