@@ -198,21 +198,7 @@ FileHandle OpenFileBeneath(const char* base, const char* relative, BeneathAccess
     CaptureLastError();
     return nullptr;
   }
-  struct stat status;
-  if (fstat(file.Get(), &status) != 0) {
-    CaptureLastError();
-    return nullptr;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile);
-    return nullptr;
-  }
-  // A regular file never blocks anyway; the flag goes so that reads behave as usual.
-  const int flags = fcntl(file.Get(), F_GETFL);
-  if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    CaptureLastError();
-    return nullptr;
-  }
+  if (!AcceptRegularDescriptor(file.Get())) return nullptr;
   FileHandle handle = AdoptFileDescriptor(file.Get(), create ? "w+b" : "rb");
   if (handle != nullptr) file.Release();
   return handle;

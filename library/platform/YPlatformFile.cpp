@@ -55,36 +55,23 @@ bool ModeFlags(const char* mode, int& flags) noexcept {
 
 }  // namespace
 
-int OpenRegularDescriptor(int folder, const char* path, int flags, uint32_t permissions) noexcept {
-  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come, before the type
-  // could be asked; O_NOCTTY keeps a terminal from becoming the host's controlling one.
-  int fd;
-  do {
-    fd = openat(folder, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(permissions));
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    CaptureLastError();
-    return -1;
-  }
+bool AcceptRegularDescriptor(int descriptor) noexcept {
   struct stat status;
-  if (fstat(fd, &status) != 0) {
+  if (fstat(descriptor, &status) != 0) {
     CaptureLastError();
-    close(fd);
-    return -1;
+    return false;
   }
   if (!S_ISREG(status.st_mode)) {
-    close(fd);
     SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile);
-    return -1;
+    return false;
   }
   // A regular file never blocks anyway; the flag goes so that reads and writes behave as usual.
-  const int descriptorFlags = fcntl(fd, F_GETFL);
-  if (descriptorFlags < 0 || fcntl(fd, F_SETFL, descriptorFlags & ~O_NONBLOCK) != 0) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     CaptureLastError();
-    close(fd);
-    return -1;
+    return false;
   }
-  return fd;
+  return true;
 }
 
 FileHandle OpenFile(const char* path, const char* mode) noexcept {
@@ -93,9 +80,17 @@ FileHandle OpenFile(const char* path, const char* mode) noexcept {
     SetLastErrorCode(EINVAL);
     return nullptr;
   }
-  const int fd = OpenRegularDescriptor(AT_FDCWD, path, flags, 0666);
-  if (fd < 0) return nullptr;
-  FileHandle handle = AdoptFileDescriptor(fd, mode);
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come, before its type
+  // could be asked; O_NOCTTY keeps a terminal from becoming the host's controlling one.
+  int fd;
+  do {
+    fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    CaptureLastError();
+    return nullptr;
+  }
+  FileHandle handle = AcceptRegularDescriptor(fd) ? AdoptFileDescriptor(fd, mode) : nullptr;
   if (handle == nullptr) close(fd);
   return handle;
 }
