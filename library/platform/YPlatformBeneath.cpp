@@ -191,21 +191,14 @@ FileHandle OpenFileBeneath(const char* base, const char* relative, BeneathAccess
     file.Reset(RetryOpenat(parent.Get(), leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                            0666));
   } else {
-    file.Reset(OpenBeneath(folder.Get(), relative, O_RDONLY | O_NOCTTY, 0));
+    // Without O_NONBLOCK a FIFO's open waits for a writer, before its type could be asked.
+    file.Reset(OpenBeneath(folder.Get(), relative, O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
   }
   if (file.Get() < 0) {
     CaptureLastError();
     return nullptr;
   }
-  struct stat status;
-  if (fstat(file.Get(), &status) != 0) {
-    CaptureLastError();
-    return nullptr;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-    return nullptr;
-  }
+  if (!AcceptRegularDescriptor(file.Get())) return nullptr;
   FileHandle handle = AdoptFileDescriptor(file.Get(), create ? "w+b" : "rb");
   if (handle != nullptr) file.Release();
   return handle;

@@ -24,6 +24,7 @@ inline constexpr uint32_t kModeLink = 0120000;
 
 inline bool IsDirectoryMode(uint32_t mode) noexcept { return (mode & kModeTypeMask) == kModeDirectory; }
 inline bool IsLinkMode(uint32_t mode) noexcept { return (mode & kModeTypeMask) == kModeLink; }
+inline bool IsRegularMode(uint32_t mode) noexcept { return (mode & kModeTypeMask) == kModeRegular; }
 
 // The longest name of one directory entry, terminator included.
 inline constexpr int32_t kMaxNameBytes = 256;

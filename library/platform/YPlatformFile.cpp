@@ -33,19 +33,65 @@ void Prepare(FileHandle handle, int operation) noexcept {
   handle->lastOperation = operation;
 }
 
+// The open(2) flags of a C runtime mode ("rb", "r+b", "w+b", "ab" ...); false for a mode it does not
+// know.
+bool ModeFlags(const char* mode, int& flags) noexcept {
+  bool update = false;
+  for (const char* c = mode + 1; *c != 0; ++c) update = update || *c == '+';
+  switch (mode[0]) {
+    case 'r':
+      flags = update ? O_RDWR : O_RDONLY;
+      return true;
+    case 'w':
+      flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      return true;
+    case 'a':
+      flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
+bool AcceptRegularDescriptor(int descriptor) noexcept {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) {
+    CaptureLastError();
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    SetLastErrorCode(S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile);
+    return false;
+  }
+  // A regular file never blocks anyway; the flag goes so that reads and writes behave as usual.
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    CaptureLastError();
+    return false;
+  }
+  return true;
+}
+
 FileHandle OpenFile(const char* path, const char* mode) noexcept {
-  FILE* file = std::fopen(path, mode);
-  if (file == nullptr) {
+  int flags = 0;
+  if (!ModeFlags(mode, flags)) {
+    SetLastErrorCode(EINVAL);
+    return nullptr;
+  }
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come, before its type
+  // could be asked; O_NOCTTY keeps a terminal from becoming the host's controlling one.
+  int fd;
+  do {
+    fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
     CaptureLastError();
     return nullptr;
   }
-  auto* handle = new (std::nothrow) PlatformFile{file, kNone};
-  if (handle == nullptr) {
-    std::fclose(file);
-    SetLastErrorCode(ENOMEM);
-  }
+  FileHandle handle = AcceptRegularDescriptor(fd) ? AdoptFileDescriptor(fd, mode) : nullptr;
+  if (handle == nullptr) close(fd);
   return handle;
 }
 

@@ -10,8 +10,16 @@ namespace yplatform {
 struct PlatformFile;
 using FileHandle = PlatformFile*;
 
-// Opens a file with one of the C runtime's modes ("rb", "r+b", "w+b" ...); null on failure.
+// Opens a file with one of the C runtime's modes ("rb", "r+b", "w+b", "ab", with or without '+' and
+// 'b'); null on failure. Only a regular file (links followed) opens: a folder fails with EISDIR,
+// anything else (a FIFO, a socket, a device) with kErrorNotRegularFile, and the open never waits (a
+// FIFO without a writer would block the caller for ever).
 FileHandle OpenFile(const char* path, const char* mode) noexcept;
+// The check behind OpenFile and the beneath-opens, for a descriptor opened with O_NONBLOCK (so that
+// the open of a FIFO did not wait): true for a regular file, whose O_NONBLOCK is then cleared; false
+// (with EISDIR for a folder, kErrorNotRegularFile for anything else) otherwise. The descriptor stays
+// the caller's either way.
+bool AcceptRegularDescriptor(int descriptor) noexcept;
 // Takes an open descriptor over as a handle with one of the C runtime's modes (the mode does not
 // truncate); null on failure, the descriptor then still the caller's.
 FileHandle AdoptFileDescriptor(int descriptor, const char* mode) noexcept;

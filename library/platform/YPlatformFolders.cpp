@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/YPlatformFile.h"
+
 namespace yplatform {
 
 namespace {
@@ -32,13 +34,14 @@ std::string WithoutTrailingSlashes(std::string path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // Through OpenFile: a FIFO planted as the file must not stop the host at start-up.
+  FileHandle file = OpenFile(path.c_str(), "rb");
   if (file == nullptr) return false;
   char chunk[4096];
-  size_t n;
+  int64_t n;
   // The file is a few hundred bytes; a larger one is not what the desktop wrote.
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() < (1u << 16)) text.append(chunk, n);
-  std::fclose(file);
+  while ((n = ReadFile(file, chunk, sizeof chunk)) > 0 && text.size() < (1u << 16)) text.append(chunk, static_cast<size_t>(n));
+  CloseFile(file);
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The preset store's file work: the reload test of an unchanged file (one statx), reading and
-// writing a file of 1,000 packed presets, and listing 10,000 presets in 100 folders.
+// writing a file of 1,000 packed presets, the load of 1,000 presets beside the load of 10, and
+// listing 10,000 presets in 100 folders.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
@@ -52,6 +55,37 @@ void BM_LoadPresetFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadPresetFile)->Unit(benchmark::kMillisecond);
+
+// A 1,000-preset store loaded beside a 10-preset one in the same run, so that the machine's load
+// weighs on both alike. "ratio" is the large load's time over the small one's; "per_preset" the same
+// per preset: 1 for a load linear in its presets, below 1 while the fixed cost of a load (opening the
+// file, the reader's set-up) still counts in the small one, above 1 for a load that grows faster.
+void BM_LoadPresetFile_1000To10(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  TemporaryFolder folder;
+  YPresetManager small;
+  YPresetManager large;
+  MakePackedFile(small, folder.File("Small.presets"), 10);
+  MakePackedFile(large, folder.File("Large.presets"), 1000);
+  double smallSeconds = 0.0;
+  double largeSeconds = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    small.LoadPresetFile();
+    const Clock::time_point middle = Clock::now();
+    large.LoadPresetFile();
+    const Clock::time_point end = Clock::now();
+    smallSeconds += std::chrono::duration<double>(middle - start).count();
+    largeSeconds += std::chrono::duration<double>(end - middle).count();
+    benchmark::DoNotOptimize(large.Tree.GetSubitemCount());
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["small_us"] = smallSeconds / iterations * 1e6;
+  state.counters["large_us"] = largeSeconds / iterations * 1e6;
+  state.counters["ratio"] = largeSeconds / smallSeconds;
+  state.counters["per_preset"] = (largeSeconds / 1000.0) / (smallSeconds / 10.0);
+}
+BENCHMARK(BM_LoadPresetFile_1000To10)->Unit(benchmark::kMillisecond);
 
 void BM_SavePresetFile(benchmark::State& state) {
   TemporaryFolder folder;

@@ -17,11 +17,20 @@
 #include "core/containers/YStringArray.h"
 #include "core/text/YString.h"
 
+// Which entries that are not folders a file list may take as files.
+enum class YListedFiles : uint8_t {
+  kAny,          // every one: FIFOs, sockets, devices and dangling links as well
+  kRegularOnly,  // regular files (and links to one) only: what a reader can open
+};
+
 // Decides which files (by name or path) enter a file list.
 class YFileNameFilter {
  public:
   virtual ~YFileNameFilter() = default;
   virtual bool Accept(const YString& name) const = 0;
+  // Which kinds of entry Accept is asked about at all; the list decides it from the type its
+  // directory read gives, without a further system call.
+  virtual YListedFiles ListedFiles() const noexcept { return YListedFiles::kAny; }
 };
 
 // Decides which folders a file list may list (the folder's whole path).
@@ -43,7 +52,8 @@ struct YFileFilter {
 
 class YFileFilterList final : public YFileNameFilter {
  public:
-  YFileFilterList() = default;
+  // With kRegularOnly a list takes nothing a reader could not open (a FIFO would stop it).
+  explicit YFileFilterList(YListedFiles listed = YListedFiles::kAny) noexcept : listed_(listed) {}
   YFileFilterList(const YFileFilterList&) = delete;
   YFileFilterList& operator=(const YFileFilterList&) = delete;
 
@@ -52,6 +62,7 @@ class YFileFilterList final : public YFileNameFilter {
   // Whether the extension of name (the text after the last '.' of its file name) is one of a
   // filter's patterns, or a filter has no patterns at all. An empty list accepts nothing.
   bool Accept(const YString& name) const override;
+  YListedFiles ListedFiles() const noexcept override { return listed_; }
 
   int32_t Count() const noexcept { return filters_.Count(); }
   const YFileFilter& operator[](int32_t index) const noexcept { return *filters_[index]; }
@@ -60,4 +71,5 @@ class YFileFilterList final : public YFileNameFilter {
 
  private:
   YPointerArray<YFileFilter> filters_;
+  YListedFiles listed_;
 };

@@ -20,18 +20,31 @@ bool IsSkippedName(const char* name, int32_t length) noexcept {
   return name[0] == '.' && (length == 1 || name[1] == '.' || length == 2);
 }
 
-// The folders a walk is inside of, so a folder reached again (through a link to a parent, or a bind
-// mount) is not listed again and again.
-struct WalkChain {
-  yplatform::FileIdentity identity;
-  const WalkChain* outer;
+// One folder of a list walk: its entries, read whole before any of them is taken (so no directory
+// stays open while the walk is deeper down: a deep tree would run out of descriptors), in the order
+// they are taken, and the cursor in them.
+struct ListFrame {
+  YString path;
+  YString prefix;
+  YStringArray names;
+  std::vector<bool> directories;
+  std::vector<int32_t> order;
+  size_t cursor = 0;
+  yplatform::FileIdentity identity{};
+  bool known = false;  // identity was read; a folder without one is never compared
 };
 
-bool IsInChain(const WalkChain* chain, const yplatform::FileIdentity& identity) noexcept {
-  for (; chain != nullptr; chain = chain->outer) {
-    if (chain->identity == identity) return true;
+// The folders a walk is inside of are the frames below it, so a folder reached again (through a link
+// to a parent, or a bind mount) is not listed again and again.
+bool IsInWalk(const std::vector<ListFrame>& walk, const yplatform::FileIdentity& identity) noexcept {
+  for (const ListFrame& frame : walk) {
+    if (frame.known && frame.identity == identity) return true;
   }
   return false;
+}
+
+bool IsListedKind(const YFileNameFilter& filter, const yplatform::DirectoryEntry& found) noexcept {
+  return filter.ListedFiles() == YListedFiles::kAny || yplatform::IsRegularMode(found.targetMode);
 }
 
 struct ListRequest {
@@ -45,42 +58,65 @@ struct ListRequest {
   bool sortEachFolder;
 };
 
-void ListRecursed(const ListRequest& request, const YString& path, const YString& prefix, const WalkChain* chain) {
-  // Each level has its own guard: a folder that fails ends only its own listing.
-  YGuarded("YFile::GetFileListRecursed", [&] {
-    if (request.directoryFilter != nullptr && !request.directoryFilter->Accept(path)) return;
-    YFileIterator walk(path, request.includeDirectories || request.recurse, request.includeFiles, request.filter);
-    WalkChain link{{}, chain};
-    const bool known = walk.GetIdentity(link.identity);
-    if (known && IsInChain(chain, link.identity)) return;
-    const WalkChain* inner = known ? &link : chain;
-    const auto take = [&](const YString& name, bool isDirectory) {
-      YString relative = YFile::CombinePath(prefix, name);
-      if (isDirectory) {
+// Reads the folder of frame; false when it is not to be listed (refused by the directory filter, or
+// one the walk is inside of already). Throws what the iterator throws.
+bool ReadListFrame(const ListRequest& request, const std::vector<ListFrame>& walk, ListFrame& frame) {
+  if (request.directoryFilter != nullptr && !request.directoryFilter->Accept(frame.path)) return false;
+  YFileIterator folder(frame.path, request.includeDirectories || request.recurse, request.includeFiles, request.filter);
+  frame.known = folder.GetIdentity(frame.identity);
+  if (frame.known && IsInWalk(walk, frame.identity)) return false;
+  YFileEntry entry;
+  while (folder.Next(entry)) {
+    frame.names.Add(entry.name);
+    frame.directories.push_back(entry.isDirectory);
+  }
+  frame.order.resize(static_cast<size_t>(frame.names.Count()));
+  for (int32_t i = 0; i < frame.names.Count(); ++i) frame.order[static_cast<size_t>(i)] = i;
+  if (request.sortEachFolder) {
+    // The names stay where they are; only their indices move.
+    const YStringArray& names = frame.names;
+    MergeSortArray(frame.order.data(), names.Count(),
+                   [&names](int32_t right, int32_t left) { return CompareStringsNatural(names[right], names[left]) < 0; });
+  }
+  return true;
+}
+
+// Depth first, each folder's entries in turn and a folder's contents right after it, as a recursive
+// walk would give them; the walk's own stack is on the heap, so a tree of any depth is safe on a host
+// thread's small stack. A folder that fails ends only its own listing.
+void ListTree(const ListRequest& request, const YString& path, const YString& prefix) {
+  std::vector<ListFrame> walk;
+  const auto enter = [&](const YString& folder, const YString& relative) {
+    YGuarded("YFile::GetFileListRecursed", [&] {
+      ListFrame frame;
+      frame.path = folder;
+      frame.prefix = relative;
+      if (ReadListFrame(request, walk, frame)) walk.push_back(std::move(frame));
+    });
+  };
+  enter(path, prefix);
+  while (!walk.empty()) {
+    const size_t level = walk.size() - 1;
+    ListFrame& frame = walk.back();
+    if (frame.cursor == frame.order.size()) {
+      walk.pop_back();
+      continue;
+    }
+    const int32_t i = frame.order[frame.cursor++];
+    bool taken = false;
+    YGuarded("YFile::GetFileListRecursed", [&] {
+      YString relative = YFile::CombinePath(frame.prefix, frame.names[i]);
+      if (frame.directories[static_cast<size_t>(i)]) {
         if (request.includeDirectories) request.out.Add(relative);
-        if (request.recurse) ListRecursed(request, YFile::CombinePath(path, name), relative, inner);
+        // Last: entering moves the frames, frame among them.
+        if (request.recurse) enter(YFile::CombinePath(frame.path, frame.names[i]), relative);
       } else {
         request.out.Add(relative);
       }
-    };
-    YFileEntry entry;
-    if (!request.sortEachFolder) {
-      while (walk.Next(entry)) take(entry.name, entry.isDirectory);
-      return;
-    }
-    YStringArray names;
-    std::vector<bool> directories;
-    while (walk.Next(entry)) {
-      names.Add(entry.name);
-      directories.push_back(entry.isDirectory);
-    }
-    // The names stay where they are; only their indices move.
-    std::vector<int32_t> order(static_cast<size_t>(names.Count()));
-    for (int32_t i = 0; i < names.Count(); ++i) order[static_cast<size_t>(i)] = i;
-    MergeSortArray(order.data(), names.Count(),
-                   [&names](int32_t right, int32_t left) { return CompareStringsNatural(names[right], names[left]) < 0; });
-    for (const int32_t i : order) take(names[i], directories[static_cast<size_t>(i)]);
-  });
+      taken = true;
+    });
+    if (!taken) walk.resize(level);
+  }
 }
 
 bool IsSortedNaturally(const YStringArray& list) noexcept {
@@ -96,24 +132,63 @@ bool IsLinkPath(const YString& path) {
          yplatform::IsLinkMode(yplatform::ReadPathMode(reinterpret_cast<const char*>(systemPath.Data()), false));
 }
 
-void WalkTree(const YString& path, YFile::EntryCallback callback, void* context, bool skipSelf, const WalkChain* chain) {
-  YFileIterator walk(path, true, true, nullptr);
-  WalkChain link{{}, chain};
-  const bool known = walk.GetIdentity(link.identity);
-  if (!known || !IsInChain(chain, link.identity)) {
-    const WalkChain* inner = known ? &link : chain;
-    YFileEntry entry;
-    while (walk.Next(entry)) {
-      const YString full = YFile::CombinePath(path, entry.name);
-      // A link is reported, never entered: what the walk does to it happens to the link.
-      if (entry.isDirectory && !entry.isLink) {
-        WalkTree(full, callback, context, false, inner);
-      } else {
-        callback(full, context, false);
+// One folder of a ForEachFile walk: its entries read whole (no directory stays open below it), which
+// of them are entered, and whether the folder is reported when its contents are done.
+struct TreeFrame {
+  YString path;
+  YStringArray names;
+  std::vector<bool> entered;
+  int32_t cursor = 0;
+  yplatform::FileIdentity identity{};
+  bool known = false;
+  bool report = true;
+};
+
+bool IsInTree(const std::vector<TreeFrame>& walk, const yplatform::FileIdentity& identity) noexcept {
+  for (const TreeFrame& frame : walk) {
+    if (frame.known && frame.identity == identity) return true;
+  }
+  return false;
+}
+
+// Each folder after its contents, without recursion, so a tree of any depth is safe on a small
+// stack; a folder the walk is already inside of is reported but not entered again.
+void WalkTree(const YString& path, YFile::EntryCallback callback, void* context, bool skipSelf) {
+  std::vector<TreeFrame> walk;
+  const auto enter = [&](const YString& folder, bool report) {
+    TreeFrame frame;
+    frame.path = folder;
+    frame.report = report;
+    YFileIterator entries(folder, true, true, nullptr);
+    frame.known = entries.GetIdentity(frame.identity);
+    if (!frame.known || !IsInTree(walk, frame.identity)) {
+      YFileEntry entry;
+      while (entries.Next(entry)) {
+        frame.names.Add(entry.name);
+        // A link is reported, never entered: what the walk does to it happens to the link.
+        frame.entered.push_back(entry.isDirectory && !entry.isLink);
       }
     }
+    walk.push_back(std::move(frame));
+  };
+  enter(path, !skipSelf);
+  while (!walk.empty()) {
+    TreeFrame& frame = walk.back();
+    if (frame.cursor == frame.names.Count()) {
+      const YString done = std::move(frame.path);
+      const bool report = frame.report;
+      walk.pop_back();
+      if (report) callback(done, context, true);
+      continue;
+    }
+    const int32_t i = frame.cursor++;
+    const YString full = YFile::CombinePath(frame.path, frame.names[i]);
+    if (frame.entered[static_cast<size_t>(i)]) {
+      enter(full, true);
+    } else {
+      callback(full, context, false);
+    }
   }
-  if (!skipSelf) callback(path, context, true);
 }
 
 }  // namespace
@@ -145,7 +220,7 @@ bool YFileIterator::Next(YFileEntry& entry) {
     entry.name = DecodeSystemPath(found.name, found.nameLength);
     if (entry.SetFromFindData(found)) {
       if (includeDirectories_) return true;
-    } else if (includeFiles_ && (filter_ == nullptr || filter_->Accept(entry.name))) {
+    } else if (includeFiles_ && (filter_ == nullptr || (IsListedKind(*filter_, found) && filter_->Accept(entry.name)))) {
       return true;
     }
   }
@@ -189,7 +264,7 @@ void YFile::GetFileListRecursed(bool includeDirectories, bool includeFiles, cons
                                 bool recurse, YStringArray& out, const YFileNameFilter* filter,
                                 const YDirectoryFilter* directoryFilter) {
   const ListRequest request{includeDirectories, includeFiles, recurse, out, filter, directoryFilter, false};
-  ListRecursed(request, path, prefix, nullptr);
+  ListTree(request, path, prefix);
 }
 
 void YFile::GetFileList(bool includeDirectories, bool includeFiles, const YString& base, const YString& path, bool recurse,
@@ -202,7 +277,7 @@ void YFile::GetFileList(bool includeDirectories, bool includeFiles, const YStrin
     // Where it does not (a sibling such as 'a.d' sorts between 'a' and 'a/x'), or entries were in
     // out before, the whole list is sorted as the order requires.
     const ListRequest request{includeDirectories, includeFiles, recurse, out, filter, directoryFilter, true};
-    ListRecursed(request, absolute, prefix, nullptr);
+    ListTree(request, absolute, prefix);
     if (!IsSortedNaturally(out)) out.SortWith(CompareStringsNatural);
   } else if (includeFiles && Exists(absolute) && (filter == nullptr || filter->Accept(absolute))) {
     out.Add(prefix);
@@ -211,7 +286,7 @@ void YFile::GetFileList(bool includeDirectories, bool includeFiles, const YStrin
 
 void YFile::ForEachFile(const YString& path, EntryCallback callback, void* context, bool skipSelf) {
   if (IsDirectory(path) && !IsLinkPath(path)) {
-    WalkTree(path, callback, context, skipSelf, nullptr);
+    WalkTree(path, callback, context, skipSelf);
   } else {
     callback(path, context, false);
   }

@@ -45,9 +45,9 @@ class YFileIterator {
   YFileIterator& operator=(const YFileIterator&) = delete;
 
   // Fills entry with the next accepted entry: a directory when includeDirectories is set, a file when
-  // includeFiles is set and the filter (if any) accepts its bare name. '.', '..', names beginning
-  // with '..' and two-unit names beginning with '.' are never delivered. False when the walk is
-  // finished, and from then on.
+  // includeFiles is set and the filter (if any) lists its kind (YListedFiles) and accepts its bare
+  // name. '.', '..', names beginning with '..' and two-unit names beginning with '.' are never
+  // delivered. False when the walk is finished, and from then on.
   bool Next(YFileEntry& entry);
 
   const YString& GetPath() const noexcept { return path_; }

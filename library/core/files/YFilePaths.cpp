@@ -2,7 +2,9 @@
 // recursive copy.
 #include <cerrno>
 #include <string>
+#include <vector>
 
+#include "core/containers/YStringArray.h"
 #include "core/files/YFile.h"
 #include "core/streams/YFileStream.h"
 #include "core/system/YException.h"
@@ -18,44 +20,71 @@ namespace {
 
 bool IsSlash(char16_t unit) noexcept { return unit == u'/' || unit == u'\\'; }
 
-// The directory chain a recursive copy is inside of, sources and the targets made for them, so a
-// link to a parent (or a target inside its own source) is not entered again and again.
-struct CopyChain {
-  yplatform::FileIdentity identity;
-  const CopyChain* outer;
-};
-
-bool IsInChain(const CopyChain* chain, const yplatform::FileIdentity& identity) noexcept {
-  for (; chain != nullptr; chain = chain->outer) {
-    if (chain->identity == identity) return true;
-  }
-  return false;
-}
-
 bool ReadIdentity(const YString& path, yplatform::FileIdentity& identity) {
   YByteBuffer systemPath;
   return YFile::EncodeForSystem(path, systemPath) &&
          yplatform::ReadPathIdentity(reinterpret_cast<const char*>(systemPath.Data()), identity);
 }
 
-void CopyTree(const YString& source, const YString& target, const CopyChain* chain) {
-  if (!YFile::IsDirectory(source)) {
-    YFile::Copy(source, target);
-    return;
-  }
-  yplatform::FileIdentity identity{};
-  const bool known = ReadIdentity(source, identity);
-  if (known && IsInChain(chain, identity)) return;
-  YFile::CreatePath(target);
-  CopyChain sourceLink{identity, chain};
-  const CopyChain* inner = known ? &sourceLink : chain;
-  CopyChain targetLink{{}, inner};
-  if (ReadIdentity(target, targetLink.identity)) inner = &targetLink;
-
+// One folder of a recursive copy: its source and the target made for it, their identities, and the
+// entries still to copy.
+struct CopyFrame {
+  YString source;
+  YString target;
   YStringArray entries;
-  YFile::GetFileList(true, true, source, source, false, entries);
-  for (int32_t i = 0; i < entries.Count(); ++i) {
-    CopyTree(YFile::CombinePath(source, entries[i]), YFile::CombinePath(target, entries[i]), inner);
+  int32_t cursor = 0;
+  yplatform::FileIdentity sourceIdentity{};
+  yplatform::FileIdentity targetIdentity{};
+  bool sourceKnown = false;
+  bool targetKnown = false;
+};
+
+// Whether a folder is one the copy is inside of, as a source or as a target made for one: a link to
+// a parent (or a target inside its own source) is not entered again and again.
+bool IsInCopy(const std::vector<CopyFrame>& copy, const yplatform::FileIdentity& identity) noexcept {
+  for (const CopyFrame& frame : copy) {
+    if ((frame.sourceKnown && frame.sourceIdentity == identity) || (frame.targetKnown && frame.targetIdentity == identity))
+      return true;
+  }
+  return false;
+}
+
+// Depth first without recursion, so a tree of any depth is safe on a host thread's small stack.
+void CopyTree(const YString& source, const YString& target) {
+  std::vector<CopyFrame> copy;
+  const auto visit = [&](const YString& from, const YString& to, bool top) {
+    if (!YFile::IsDirectory(from)) {
+      YFile::Copy(from, to);
+      return;
+    }
+    CopyFrame frame;
+    frame.sourceKnown = ReadIdentity(from, frame.sourceIdentity);
+    if (frame.sourceKnown && IsInCopy(copy, frame.sourceIdentity)) return;
+    // Below the top the parent target exists: making only the last level keeps a deep tree from
+    // testing every level of every target again.
+    if (top) {
+      YFile::CreatePath(to);
+    } else {
+      YFile::CreateDirectory(to);
+    }
+    frame.targetKnown = ReadIdentity(to, frame.targetIdentity);
+    frame.source = from;
+    frame.target = to;
+    YFile::GetFileList(true, true, from, from, false, frame.entries);
+    copy.push_back(std::move(frame));
+  };
+  visit(source, target, true);
+  while (!copy.empty()) {
+    CopyFrame& frame = copy.back();
+    if (frame.cursor == frame.entries.Count()) {
+      copy.pop_back();
+      continue;
+    }
+    const YString& entry = frame.entries[frame.cursor++];
+    // Copied before the visit: a folder's visit moves the frames, frame among them.
+    const YString from = YFile::CombinePath(frame.source, entry);
+    const YString to = YFile::CombinePath(frame.target, entry);
+    visit(from, to, false);
   }
 }
 
@@ -200,7 +229,7 @@ YString YFile::ReplaceExtension(const YString& path, const YString& extension) {
 
 YString YFile::GetSiblingPath(const YString& path, const YString& name) { return CombinePath(GetParentPath(path), name); }
 
-void YFile::CopyRecursive(const YString& source, const YString& target) { CopyTree(source, target, nullptr); }
+void YFile::CopyRecursive(const YString& source, const YString& target) { CopyTree(source, target); }
 
 YFile::SpecialFolderTable YFile::ReadSpecialFolders() {
   const yplatform::UserFolders user = yplatform::ReadUserFolders();

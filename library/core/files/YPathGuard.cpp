@@ -73,14 +73,7 @@ int64_t YBeneathFileStream::OpenBeneath(const YString& base, const YString& rela
   yplatform::FileHandle file = yplatform::OpenFileBeneath(
       reinterpret_cast<const char*>(basePath.Data()), reinterpret_cast<const char*>(relativePath.Data()),
       create ? yplatform::BeneathAccess::kCreate : yplatform::BeneathAccess::kRead, createFolders);
-  if (file == nullptr) {
-    const char* failure = create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
-                                   "already existing.\nError: \"{1}\"."
-                                 : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
-    const YString errorText = GetCRuntimeErrorText();
-    throw YException::FromFormat(YString(), YFormat(YString(failure)).AddString(name_).AddString(errorText),
-                                 kErrorOpenFailed);
-  }
+  if (file == nullptr) ThrowOpenFailure(create);
   readHandle_ = file;
   writeHandle_ = file;
   const int64_t length = create ? 0 : yplatform::GetFileLength(file);

@@ -37,7 +37,8 @@ class YBeneathFileStream final : public YFileStream {
   // Opens base joined with relative: kOpenRead for an existing file, kOpenWrite | kOpenCreate to
   // create or truncate it. With createFolders missing folders are made beneath base first. Throws
   // "Invalid path "{0}"." for a path that is not safe, else the file stream's open errors (a link
-  // leading out of base fails like a missing file). Returns the file's size.
+  // leading out of base fails like a missing file; only a regular file opens, without waiting: a
+  // FIFO throws at once). Returns the file's size.
   int64_t OpenBeneath(const YString& base, const YString& relative, uint8_t flags, bool createFolders);
 };
 

@@ -50,7 +50,7 @@ void ListFontFiles(const YString& folder, const YFileFilterList& filter, YString
 }
 
 void CollectFontFiles(YStringArray& files) {
-  YFileFilterList filter;
+  YFileFilterList filter(YListedFiles::kRegularOnly);
   filter.Add(YString(), YString("ttf;otf"));
   ListFontFiles(YModule::GetDataPath_Global(YString("Fonts")), filter, files);
   if (files.Count() > 0) return;

@@ -132,31 +132,34 @@ int64_t YFileStream::Open(const YString& name, uint8_t flags) {
   } else if (flags & kOpenRead) {
     mode = "rb";
   }
-  const char* failure = create ? "File \"{0}\" could not be created. Make sure there is no write-protected file "
-                                 "already existing.\nError: \"{1}\"."
-                               : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
-
   YByteBuffer path;
-  if (!EncodeSystemPath(name_, path)) {
+  if (!EncodeSystemPath(name_, path) || mode == nullptr) {
     yplatform::SetLastErrorCode(EINVAL);
-    ThrowFileError(failure, name_, kErrorOpenFailed);
-  }
-  if (mode == nullptr) {
-    yplatform::SetLastErrorCode(EINVAL);
-    ThrowFileError(failure, name_, kErrorOpenFailed);
+    ThrowOpenFailure(create);
   }
   const char* systemPath = reinterpret_cast<const char*>(path.Data());
   // An existing file is replaced, not merely truncated; a failing removal shows in the open.
   if (create && (flags & kOpenWrite)) yplatform::RemoveFile(systemPath);
 
   yplatform::FileHandle file = yplatform::OpenFile(systemPath, mode);
-  if (file == nullptr) ThrowFileError(failure, name_, kErrorOpenFailed);
+  if (file == nullptr) ThrowOpenFailure(create);
   readHandle_ = file;
   writeHandle_ = file;
   // A file that cannot seek (a pipe) is read from its start; its size is unknown.
   const int64_t length = yplatform::GetFileLength(file);
   size_ = length > 0 ? length : 0;
   return size_;
+}
+
+void YFileStream::ThrowOpenFailure(bool create) const {
+  if (yplatform::GetLastErrorCode() == yplatform::kErrorNotRegularFile) {
+    ThrowFileError("File \"{0}\" could not be opened: it is not a regular file (a pipe, socket or device).\nError: \"{1}\".",
+                   name_, kErrorOpenFailed);
+  }
+  ThrowFileError(create ? "File \"{0}\" could not be created. Make sure there is no write-protected file already "
+                          "existing.\nError: \"{1}\"."
+                        : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".",
+                 name_, kErrorOpenFailed);
 }
 
 void YFileStream::CheckInitialized() const {

@@ -33,7 +33,9 @@ class YFileStream : public YFileBackedStream {
   YFileStream(const YString& name, uint8_t flags);
   ~YFileStream() override;
 
-  // Closes first, opens the file and returns its size. An empty name reopens the stored one.
+  // Closes first, opens the file and returns its size. An empty name reopens the stored one. Only a
+  // regular file opens, and the open never waits: a folder, a FIFO, a socket or a device throws
+  // (kErrorOpenFailed, the message naming the file).
   int64_t Open(const YString& name, uint8_t flags);
   // Closes the handles; the name stays.
   void Close() noexcept;
@@ -56,6 +58,9 @@ class YFileStream : public YFileBackedStream {
  protected:
   // Throws "File stream is not initialized." (258) when neither handle is set.
   void CheckInitialized() const;
+  // The failing open of name_ (for reading, or with create for writing), from the system error the
+  // open recorded: kErrorOpenFailed naming the file and the error.
+  [[noreturn]] void ThrowOpenFailure(bool create) const;
 
   int64_t size_ = 0;
   yplatform::FileHandle readHandle_ = nullptr;

@@ -150,7 +150,7 @@ void RestoreFile(const YString& dataFolder, const YString& path, YMemoryStream& 
 YString GetPresetDataFolder() { return YFile::GetSpecialFolder(YFile::kFolderUserData); }
 
 void ListPresetFiles(const YString& dataFolder, YStringArray& out) {
-  YFileFilterList filter;
+  YFileFilterList filter(YListedFiles::kRegularOnly);
   filter.Add(YString("Preset files"), YString("presets"));
   if (!YFile::DirectoryExists(dataFolder)) return;
   const YString root = YFile::GetAbsolutePath(dataFolder);

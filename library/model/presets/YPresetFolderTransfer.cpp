@@ -107,7 +107,7 @@ YString ImportAllPresetFiles(YPresetManager& store, YXMLItem& folder, const YStr
   return ReloadOnFailure(store, [&] {
     YString message;
     if (!directory.IsEmpty()) {
-      YFileFilterList filter;
+      YFileFilterList filter(YListedFiles::kRegularOnly);
       filter.Add(YString(kPresetFolderFilterName), YString(kPresetFolderExtension));
       const YLinkFreeDirectoryFilter folders(YFile::GetAbsolutePath(directory), YString());
       YStringArray files;

@@ -588,7 +588,9 @@ bool YPresetManager::LoadAdjacentPreset(void* control, int32_t step) {
     if (i <= 0) i = 0;
   }
   YXMLItem& element = *list[static_cast<size_t>(i % n)];
-  LoadPresetElement(element, control);
+  // A preset the owner refused is not what the owner holds: naming it current would make the next
+  // save overwrite it with the settings of another.
+  if (!LoadPresetElement(element, control)) return false;
   CurrentPreset.ID = GetPresetID(element, list);
   CurrentPreset.Name = element.GetAttributeText(NameKey(), YString());
   UpdateControls();
@@ -608,7 +610,7 @@ bool YPresetManager::LoadRandomPreset(void* control) {
     if (!SameNoCase(GetPresetID(*list[index], list), CurrentPreset.ID)) break;
   }
   YXMLItem& element = *list[index];
-  LoadPresetElement(element, control);
+  if (!LoadPresetElement(element, control)) return false;
   CurrentPreset.ID = GetPresetID(element, list);
   CurrentPreset.Name = element.GetAttributeText(NameKey(), YString());
   UpdateControls();

@@ -25,8 +25,8 @@
 //
 // Threads: the GUI thread only (button and menu handlers, the presets window, the style loader);
 // the store takes no lock. Events fire synchronously on that thread. Failures of the owner's load
-// count as not applied; failures to write the file reach the caller as YException, with the change
-// kept in memory.
+// count as not applied, and a preset not applied never becomes current; failures to write the file
+// reach the caller as YException, with the change kept in memory.
 #pragma once
 
 #include <atomic>
@@ -173,8 +173,12 @@ class YPresetManager : public YEventReceiver {
   static int32_t FindPresetIndexByID(YXMLItem& root, const PresetList& list, const YString& id);
   // Applies one preset to Owner (not the current preset); true when applied.
   bool LoadPresetElement(YXMLItem& element, void* control);
-  // "Previous" (-1) and "Next" (+1); false when there is no preset.
+  // "Previous" (-1) and "Next" (+1): applies the preset and makes it current. False when there is
+  // no preset, or when the owner did not apply it (refused, threw, a packed value that does not
+  // unpack): the current preset, the controls and the window then stay as they were.
   bool LoadAdjacentPreset(void* control, int32_t step);
+  // A random preset (up to ten draws for one that is not current), applied and made current as
+  // LoadAdjacentPreset does, with the same answer.
   bool LoadRandomPreset(void* control);
   // The captions of the first limit top-level presets (empty for one without "name").
   void CollectPresetCaptions(void* parent, YStringArray& captions, int32_t limit);

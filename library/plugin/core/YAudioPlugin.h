@@ -1479,11 +1479,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // it the current preset. A failure leaves the current folder and name as they were.
   void SaveGroupPresetFile(const YString& folder, const YString& name, const YString& id);
   // The group's ".preset" files relative to its folder, '/' between levels, in ComparePresetPaths
-  // order; directory links are never entered, and for the whole plug-in nothing whose path holds
-  // "@" (the named groups' folders) is listed.
+  // order; directory links are never entered, only regular files are listed (a FIFO or a device
+  // named ".preset" is left out), and for the whole plug-in nothing whose path holds "@" (the named
+  // groups' folders) is listed.
   void ListGroupPresetFiles(const YString& id, YStringArray& out);
   // Moves step files on (wrapping) from the current preset and loads that file; a current preset
   // that is not listed (as "INIT") goes to the first file in either direction. No files: nothing.
+  // A file that fails to load passes its YException on and never becomes current: the current
+  // folder and name stay as they were.
   void StepPreset(int32_t step, const YString& id);
   // The "presetprev" (-1) and "presetnext" (+1) buttons: the group index is the one the GUI builder
   // tagged on the button ("Unknown preset ID." outside the groups).

@@ -180,7 +180,7 @@ void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& nam
 void YAudioPlugin::ListGroupPresetFiles(const YString& id, YStringArray& out) {
   const int32_t g = GetPresetGroupIndex(id);
   const YString base = GetPresetFolder(id, false);
-  YFileFilterList filter;
+  YFileFilterList filter(YListedFiles::kRegularOnly);
   filter.Add(YString("Preset files"), YString("preset"));
   // A directory link may lead anywhere, into a loop as well: the listing stays out of all of them.
   const YLinkFreeDirectoryFilter directories(YFile::GetAbsolutePath(base), YString());
@@ -229,9 +229,22 @@ void YAudioPlugin::StepPreset(int32_t step, const YString& id) {
   }
 
   const YString& entry = files[next];
+  // A file that does not load (cut, no settings, refused) must not become current: the next save
+  // would overwrite it with settings it never held, and the next step would start from it.
+  const YString previousFolder = folders[g];
+  const YString previousName = names[g];
   folders.Items()[g] = YFile::GetParentPath(entry);
   names.Items()[g] = YFile::GetNameWithoutExtension(entry);
-  LoadGroupPresetFile(id);
+  try {
+    LoadGroupPresetFile(id);
+  } catch (...) {
+    // Looked up again: the load may have replaced the block's lists.
+    YStringArray& folderList = block.CurrentFolders[slot];
+    YStringArray& nameList = block.CurrentNames[slot];
+    if (g < folderList.Count()) folderList.Items()[g] = previousFolder;
+    if (g < nameList.Count()) nameList.Items()[g] = previousName;
+    throw;
+  }
 }
 
 void YAudioPlugin::OnPresetStepButton(int32_t step, int32_t groupIndex) {

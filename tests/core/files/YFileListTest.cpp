@@ -10,6 +10,7 @@
 
 #include "YFileOperationsTestSupport.h"
 #include "core/YCoreTestSupport.h"
+#include "core/YWatchdogThread.h"
 #include "core/files/YFile.h"
 #include "core/files/YFileFilter.h"
 
@@ -145,6 +146,73 @@ TEST_F(YFileIteratorTest, FiltersChooseFilesByExtensionAndFoldersByPath) {
   const RefuseFolder noDeep(Path("sub/deep"));
   EXPECT_EQ(List(false, true, true, false, nullptr, &noDeep),
             (std::vector<std::string>{"sub/b.txt", "take 2.wav", "take 10.wav"}));
+}
+
+TEST_F(YFileIteratorTest, ARegularOnlyFilterLeavesWhatNoReaderCanOpenOut) {
+  MakeFolder("sub");
+  MakeFile("a.preset");
+  MakeFile("sub/b.preset");
+  MakeFifo("pipe.preset");
+  MakeFifo("sub/pipe.preset");
+  std::filesystem::create_symlink(Path("a.preset"), Path("link.preset"));
+  std::filesystem::create_symlink(Path("nowhere"), Path("dangling.preset"));
+  YFileFilterList any;
+  any.Add(Text("Presets"), Text("preset"));
+  EXPECT_EQ(List(false, true, true, false, &any),
+            (std::vector<std::string>{"a.preset", "dangling.preset", "link.preset", "pipe.preset", "sub/b.preset",
+                                      "sub/pipe.preset"}));
+  YFileFilterList regular(YListedFiles::kRegularOnly);
+  regular.Add(Text("Presets"), Text("preset"));
+  EXPECT_EQ(List(false, true, true, false, &regular),
+            (std::vector<std::string>{"a.preset", "link.preset", "sub/b.preset"}));
+}
+
+// A preset folder nested 2,000 deep, listed, walked and copied on a thread with a 512 KiB stack (host
+// threads may have 1 MiB or less): the walks keep their own stack, and give the order a recursive
+// walk gives.
+TEST_F(YFileIteratorTest, ADeepTreeIsListedWalkedAndCopiedOnASmallStack) {
+  constexpr int kDepth = 2000;
+  // The deepest name (of the copy) must stay below the system's path limit.
+  ASSERT_LT(dir_.size() + 2 * kDepth + 20, 4096u) << "TMPDIR is too long for this test";
+  std::vector<std::string> folders;
+  std::string leaf;
+  for (int i = 0; i < kDepth; ++i) {
+    leaf += i == 0 ? "d" : "/d";
+    MakeFolder(leaf);
+    folders.push_back(leaf);
+  }
+  const std::string deepest = leaf + "/f.preset";
+  MakeFile(deepest);
+  std::filesystem::create_directory_symlink(Path("d/d"), Path(leaf + "/up"));  // a loop at the bottom
+
+  std::vector<std::string> listed;
+  std::vector<std::string> files;
+  std::vector<std::string> walked;
+  EXPECT_TRUE(core_test::RunWatched(
+      [&] {
+        listed = List(true, true, true);
+        files = List(false, true, true);
+        walked = Walk("d", false);
+        YFile::CopyRecursive(Name("d"), Name("copy"));
+      },
+      512 * 1024, nullptr, std::chrono::seconds(300)));  // about a second; far slower under the sanitizers
+
+  std::vector<std::string> expected = folders;
+  expected.push_back(deepest);
+  expected.push_back(leaf + "/up");  // listed, but leads into d/d, which the walk is inside of
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(files, (std::vector<std::string>{deepest}));
+
+  // The walk never enters the link and reports each folder after its contents, the top last.
+  ASSERT_EQ(walked.size(), static_cast<size_t>(kDepth) + 2);
+  EXPECT_EQ(walked[0].substr(0, 5), "file:");
+  EXPECT_EQ(walked[1].substr(0, 5), "file:");
+  for (int i = 0; i < kDepth; ++i) EXPECT_EQ(walked[static_cast<size_t>(i) + 2], "dir:" + folders[kDepth - 1 - i]);
+
+  // The copy holds the whole tree; the link leads into a folder being copied and is left out.
+  const std::string copied = "copy" + leaf.substr(1) + "/f.preset";
+  EXPECT_TRUE(Has(copied));
+  EXPECT_FALSE(Has("copy" + leaf.substr(1) + "/up"));
 }
 
 TEST_F(YFileIteratorTest, LinksToFoldersAreListedButALoopIsNeverWalkedAgain) {

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/files/YFile.h"
 #include "core/text/YString.h"
@@ -35,6 +38,14 @@ class YTemporaryFolderTest : public ::testing::Test {
     std::ofstream(Path(leaf), std::ios::binary) << content;
   }
   void MakeFolder(const std::string& leaf) const { std::filesystem::create_directory(Path(leaf)); }
+  // A FIFO without a writer: a reader that opens it blocking waits for ever.
+  void MakeFifo(const std::string& leaf) const { ASSERT_EQ(mkfifo(Path(leaf).c_str(), 0600), 0) << leaf; }
+  // Lets a reader blocked on the FIFO go on: a writer comes and goes, so its open returns and its
+  // read finds the end.
+  void ReleaseFifo(const std::string& leaf) const {
+    const int fd = open(Path(leaf).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  }
   bool Has(const std::string& leaf) const {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(Path(leaf), ignored));

@@ -7,9 +7,18 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fcntl.h>
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/YWatchdogThread.h"
+#include "core/files/YPathGuard.h"
+#include "core/image/YBitmap.h"
+#include "core/settings/YGlobalOptions.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YMappedFile.h"
 #include "core/streams/YConsoleStream.h"
 #include "core/system/YException.h"
 #include "core/streams/YFileStream.h"
@@ -135,10 +144,9 @@ TEST_F(YFileStreamTest, FailingCallsNameTheFileAndTheError) {
   ExpectThrows([&] { stream.Seek(0, 5); }, "Error performing seek \"" + name + "\", error \"Invalid argument\".", 256);
   ExpectThrows([&] { stream.Seek(-1, kSeekStart); }, "Error performing seek \"" + name + "\", error \"Invalid argument\".", 256);
 
-  // A folder opens for reading on this system, but reading it fails.
-  YFileStream folder(YString::FromUTF8(dir_), YFileStream::kOpenRead);
-  char buffer[4];
-  ExpectThrows([&] { folder.Read(buffer, 4); }, "Error reading from file \"" + dir_ + "\", error \"Is a directory\".", 256);
+  // The C runtime would open a folder for reading, and only the read would fail: the open refuses it.
+  ExpectThrows([&] { YFileStream folder(YString::FromUTF8(dir_), YFileStream::kOpenRead); },
+               OpenMessage(dir_, "Is a directory"), 257);
 }
 
 // A file that cannot grow (a full disk, a quota, a size limit): the bytes sit in the runtime's buffer
@@ -273,6 +281,54 @@ TEST_F(YConsoleStreamTest, StandardHandles) {
   EXPECT_TRUE(console.IsValid());
   EXPECT_EQ(console.GetName().Length(), 0);
   console.Flush();
+}
+
+// A FIFO with nothing writing to it: a reader that opened it blocking would wait for ever. Every
+// reader answers at once, each on a watched thread, so a regression fails instead of hanging the run.
+TEST_F(YFileStreamTest, EveryReaderRefusesAFifoAtOnce) {
+  const std::string fifo = Path("pipe.preset");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const YString name = YString::FromUTF8(fifo);
+  const std::string notRegular = "File \"" + fifo + "\" could not be opened: it is not a regular file";
+  struct Case {
+    const char* reader;
+    std::function<void()> read;
+    std::string message;  // the start of the YException's message; empty: no YException expected
+  };
+  const Case cases[] = {
+      {"file stream", [&] { YFileStream stream(name, YFileStream::kOpenRead); }, notRegular},
+      {"file stream for update", [&] { YFileStream stream(name, YFileStream::kOpenWrite); }, notRegular},
+      {"beneath-open", [&] { YBeneathFileStream().OpenBeneath(YString::FromUTF8(dir_), YString("pipe.preset"),
+                                                              YFileStream::kOpenRead, false); }, notRegular},
+      {"mapped file", [&] { YMappedFile().Open(name); },
+       "Could not open file " + fifo + " for mapping. Error: Not a regular file"},
+      {"settings tree", [&] { (void)YXMLItem().LoadFromFile(name); }, notRegular},
+      {"picture", [&] { YBitmap().LoadFile(name); }, "Could not load image \"" + fifo + "\"."},
+      {"GUI options", [&] { EXPECT_FALSE(LoadGUIOptionsFile(name)); }, ""},
+  };
+  const auto release = [&] {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    std::string thrown;
+    const bool finished = core_test::RunWatched(
+        [&] {
+          try {
+            c.read();
+          } catch (const YException& e) {
+            thrown = e.GetMessage().ToUTF8();
+          }
+        },
+        256 * 1024, release);
+    EXPECT_TRUE(finished) << "the reader waited on the FIFO";
+    if (c.message.empty()) {
+      EXPECT_EQ(thrown, "");
+    } else {
+      EXPECT_EQ(thrown.rfind(c.message, 0), 0u) << thrown;
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/YWatchdogThread.h"
 #include "core/files/YFile.h"
 #include "core/files/YFileOperationsTestSupport.h"
 #include "core/settings/YGlobalOptions.h"
@@ -84,6 +85,29 @@ TEST_F(YAudioFileTest, TheExtensionChoosesTheReader) {
       ExpectThrows([&] { LoadAudioFile(buffer, path); }, c.message,
                    std::string(c.message) == "Empty audio file." ? 0 : 256);
     }
+  }
+}
+
+// A FIFO with no writer, named as each reader's file: every reader refuses it at once (on a watched
+// thread, so a reader that waits fails the test instead of hanging the run).
+TEST_F(YAudioFileTest, EveryReaderRefusesAFifoAtOnce) {
+  for (const char* leaf : {"pipe.wav", "pipe.aiff", "pipe.yaf", "pipe.flac", "pipe.mp3", "pipe.dat"}) {
+    SCOPED_TRACE(leaf);
+    MakeFifo(leaf);
+    std::string thrown;
+    const bool finished = core_test::RunWatched(
+        [&] {
+          YSampleBuffer buffer;
+          try {
+            LoadAudioFile(buffer, Name(leaf));
+          } catch (const YException& e) {
+            thrown = e.GetMessage().ToUTF8();
+          }
+        },
+        256 * 1024, [&] { ReleaseFifo(leaf); });
+    EXPECT_TRUE(finished) << "the reader waited on the FIFO";
+    EXPECT_EQ(thrown.rfind("File \"" + Path(leaf) + "\" could not be opened: it is not a regular file", 0), 0u)
+        << thrown;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/YWatchdogThread.h"
 #include "core/files/YFileStamp.h"
 #include "model/presets/YPresetTestSupport.h"
 
@@ -278,6 +279,31 @@ TEST_F(YPresetManagerTest, AnUnreadableFileSurvivesBesideTheNewOne) {
   EXPECT_EQ(Content("user/Garbage.presets.unreadable2"), "garbage again");
   EXPECT_EQ(Content("user/Garbage.presets.unreadable"), "this is not a preset file at all");
 
+  SetSystemWarningBoxHook(previous);
+  warnings = nullptr;
+}
+
+// A FIFO as the preset file (planted, or left by a tool): the store reads nothing, says so once and
+// answers at once instead of waiting for a writer.
+TEST_F(YPresetManagerTest, AFifoAsThePresetFileIsRefusedAtOnce) {
+  std::vector<std::string> seen;
+  warnings = &seen;
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&RecordWarning);
+  MakeFifo("user/Pipe.presets");
+  auto store = MakeStore("Pipe");
+  bool stepped = true;
+  const bool finished = core_test::RunWatched(
+      [&] {
+        store->ReloadPresets();
+        stepped = store->LoadAdjacentPreset(nullptr, 1);
+      },
+      256 * 1024, [&] { ReleaseFifo("user/Pipe.presets"); });
+  EXPECT_TRUE(finished) << "the store waited on the FIFO";
+  EXPECT_FALSE(stepped);
+  EXPECT_EQ(store->Tree.GetSubitemCount(), 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find(Path("user/Pipe.presets")), std::string::npos) << seen[0];
+  EXPECT_NE(seen[0].find("not a regular file"), std::string::npos) << seen[0];
   SetSystemWarningBoxHook(previous);
   warnings = nullptr;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,9 +135,9 @@ TEST_F(YPresetManagerTest, AnOwnerThatRefusesOrThrowsCountsAsNotApplied) {
   auto store = MakeStore();
   EventCounter events;
   store->PresetChangedEvent.AddCallback(&events, &EventCounter::OnChanged);
+  store->ReloadPresets();
   owner.throwOnLoad = true;
-  ASSERT_TRUE(store->LoadAdjacentPreset(nullptr, 1));
-  EXPECT_EQ(store->CurrentPreset.ID.ToUTF8(), "P1");  // navigation still moves
+  EXPECT_FALSE(store->LoadPresetElement(*store->Tree.GetFirstSubitem(), nullptr));
   owner.throwOnLoad = false;
   owner.acceptLoad = false;
   EXPECT_FALSE(store->LoadPresetElement(*store->Tree.GetFirstSubitem(), nullptr));
@@ -144,6 +145,57 @@ TEST_F(YPresetManagerTest, AnOwnerThatRefusesOrThrowsCountsAsNotApplied) {
   EXPECT_EQ(ownerControl.layouts, 0);
   // The flags the owner saw are gone again.
   EXPECT_EQ(store->Tree.GetFirstSubitem()->GetRoot().GetFlags() & YXMLItem::kFlagPresetTree, 0);
+}
+
+// A preset the owner did not apply never becomes current: the step answers false and the current
+// preset, the button, the events and the open window stay as they were; the next good step moves on.
+TEST_F(YPresetManagerTest, NextPreviousAndRandomReportAFailedPresetAndKeepTheCurrentOne) {
+  WriteFile("user/TunerSettings.presets", kNested);
+  struct Case {
+    const char* step;
+    std::function<bool(YPresetManager&)> call;
+  };
+  const Case steps[] = {
+      {"next", [](YPresetManager& store) { return store.LoadAdjacentPreset(nullptr, 1); }},
+      {"previous", [](YPresetManager& store) { return store.LoadAdjacentPreset(nullptr, -1); }},
+      {"random", [](YPresetManager& store) { return store.LoadRandomPreset(nullptr); }},
+  };
+  for (const Case& c : steps) {
+    for (const bool throws : {false, true}) {
+      SCOPED_TRACE(std::string(c.step) + (throws ? ", the owner throws" : ", the owner refuses"));
+      auto store = MakeStore();
+      FakeControl button;
+      store->PresetsButton = &button;
+      EventCounter events;
+      store->PresetChangedEvent.AddCallback(&events, &EventCounter::OnChanged);
+      store->RandomPresetLoadedEvent.AddCallback(&events, &EventCounter::OnRandom);
+      store->ReloadPresets();
+      YPresetManager::PresetList list;
+      YPresetManager::CollectPresets(store->Tree, list, true);
+      store->MakeCurrentPreset(*list[4]);  // B1
+      ASSERT_EQ(store->CurrentPreset.ID.ToUTF8(), "b~B1");
+      store->OpenPresetsWindow(nullptr);
+      const int destroyed = Windows().destroyed;
+
+      owner.throwOnLoad = throws;
+      owner.acceptLoad = false;
+      EXPECT_FALSE(c.call(*store));
+      EXPECT_EQ(store->CurrentPreset.ID.ToUTF8(), "b~B1");
+      EXPECT_EQ(store->CurrentPreset.Name.ToUTF8(), "B1");
+      EXPECT_EQ(button.caption, "B1");
+      EXPECT_NE(store->GetPresetsWindow(), nullptr);
+      EXPECT_EQ(Windows().destroyed, destroyed);
+      EXPECT_EQ(events.changed, 0);
+      EXPECT_EQ(events.random, 0);
+
+      owner.throwOnLoad = false;
+      owner.acceptLoad = true;
+      EXPECT_TRUE(c.call(*store));
+      EXPECT_NE(store->CurrentPreset.ID.ToUTF8(), "b~B1");
+      EXPECT_EQ(button.caption, store->CurrentPreset.Name.ToUTF8());
+      EXPECT_EQ(events.changed, 1);
+    }
+  }
 }
 
 TEST_F(YPresetManagerTest, RandomPresetDrawsUpToTenTimesForADifferentOne) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YWatchdogThread.h"
 #include "core/containers/YStringArray.h"
 #include "core/files/YFile.h"
 #include "core/files/YFileOperationsTestSupport.h"
@@ -332,6 +333,75 @@ TEST_F(YAudioPluginPresetFilesTest, StepWrapsAndStartsAtTheFirstFileFromINIT) {
   plugin.OnPresetStepButton(1, 1);
   EXPECT_EQ(Current(), "a10");
   EXPECT_EQ(ThrownMessage([&] { plugin.OnPresetStepButton(1, 2); }), "Unknown preset ID.");
+}
+
+// A step that reaches a file that does not load passes the failure on and leaves the current preset
+// where it was, for the named group and the whole plug-in alike; the plug-in's values stay untouched.
+TEST_F(YAudioPluginPresetFilesTest, AStepToABrokenFileThrowsAndKeepsTheCurrentPreset) {
+  struct Case {
+    const char* id;
+    const char* folder;
+    int32_t group;
+  };
+  const Case groups[] = {{"Bus", kBus, 1}, {"", kWhole, 0}};
+  for (const Case& g : groups) {
+    SCOPED_TRACE(g.folder);
+    WritePreset(std::string(g.folder) + "/a.preset", "0.1");
+    MakeFile(std::string(g.folder) + "/b.preset", "\x01\x02not a tree at all");
+    MakeFile(std::string(g.folder) + "/c.preset", "<?xml version=\"1.0\"?>\n<preset 2=\"0.9\"><EqMod v=\"5\">");
+    WritePreset(std::string(g.folder) + "/z/d.preset", "0.4");
+    struct Step {
+      const char* folder;
+      const char* name;
+      int32_t step;
+    };
+    // The list is a, b, c, z/d.
+    for (const Step& s : {Step{"", "a", 1}, Step{"", "a", 2}, Step{"z", "d", -1}, Step{"z", "d", -2}}) {
+      SCOPED_TRACE(std::string(s.folder) + "/" + s.name + " " + std::to_string(s.step));
+      SetCurrent(s.folder, s.name, g.group);
+      const std::string message = ThrownMessage([&] { plugin.StepPreset(s.step, YString(g.id)); });
+      EXPECT_EQ(message.rfind("Invalid file contents.", 0), 0u) << message;
+      EXPECT_EQ(Folder(g.group), s.folder);
+      EXPECT_EQ(Current(g.group), s.name);
+      EXPECT_EQ(plugin.Value(1), 0.5);
+      EXPECT_EQ(plugin.eq.state, 0.0);
+      EXPECT_TRUE(plugin.journal.empty());
+    }
+    // A good file still loads and becomes current.
+    SetCurrent("z", "d", g.group);
+    plugin.StepPreset(1, YString(g.id));
+    EXPECT_EQ(Folder(g.group), "");
+    EXPECT_EQ(Current(g.group), "a");
+    EXPECT_DOUBLE_EQ(plugin.Value(1), 0.1);
+    plugin.SetValue(1, 0.5);
+    plugin.journal.clear();
+  }
+}
+
+// A FIFO named as a preset (nothing ever writes to it): loading it is refused at once, and the list
+// leaves it out, so stepping passes over it. Watched, so a reader that waits fails instead of hanging.
+TEST_F(YAudioPluginPresetFilesTest, AFifoPresetIsRefusedAtOnceAndNeverListed) {
+  WritePreset(std::string(kBus) + "/a.preset", "0.1");
+  MakeFifo(std::string(kBus) + "/b.preset");
+  WritePreset(std::string(kBus) + "/c.preset", "0.3");
+  const std::string fifo = std::string(kBus) + "/b.preset";
+  std::string message;
+  YStringArray files;
+  const bool finished = core_test::RunWatched(
+      [&] {
+        plugin.ListGroupPresetFiles(YString("Bus"), files);
+        SetCurrent("", "b");
+        message = ThrownMessage([&] { plugin.LoadGroupPresetFile(YString("Bus")); });
+        SetCurrent("", "a");
+        plugin.StepPreset(1, YString("Bus"));
+      },
+      256 * 1024, [&] { ReleaseFifo(fifo); });
+  EXPECT_TRUE(finished) << "a reader waited on the FIFO";
+  EXPECT_EQ(Texts(files), (std::vector<std::string>{"a.preset", "c.preset"}));
+  EXPECT_EQ(message.rfind("File \"" + Path(fifo) + "\" could not be opened: it is not a regular file", 0), 0u)
+      << message;
+  EXPECT_EQ(Current(), "c");
+  EXPECT_DOUBLE_EQ(plugin.Value(1), 0.3);
 }
 
 TEST_F(YAudioPluginPresetFilesTest, StepWithoutPresetFilesChangesNothing) {
