@@ -46,6 +46,16 @@ inline int32_t ThreadCount(int32_t settleOn = -1) {
   return count;
 }
 
+// The thread count a round of module use must return to. A thread sanitizer's runtime starts a
+// background thread of its own with the program's first thread, so one thread is started and joined
+// first; that joined thread can itself stay listed for a moment, so the count settles on the one
+// before it (and keeps the sanitizer's thread where there is one, after at most two seconds).
+inline int32_t BaselineThreadCount() {
+  const int32_t before = CountThreads();
+  std::thread([] {}).join();
+  return ThreadCount(before);
+}
+
 // A fresh folder below the system's temporary folder, named prefix plus six random characters,
 // removed with the object. Path() is empty when none could be made.
 class TemporaryFolder {

@@ -54,10 +54,7 @@ TEST(YVST2ModuleTest, TwentyRoundsUnloadAndLeaveNoThread) {
   ASSERT_FALSE(folder.Path().empty());
   const std::string path = Vst2TestHost::ModulePath();
   ASSERT_FALSE(module_test::IsModuleLoaded(path));
-  // A thread sanitizer's runtime starts a background thread of its own with the program's first
-  // thread: one joined thread first puts it in the baseline.
-  std::thread([] {}).join();
-  const int32_t threadsBefore = module_test::ThreadCount();
+  const int32_t threadsBefore = module_test::BaselineThreadCount();
   for (Vst2TestHost::LoadMode mode : modes) {
     for (int32_t round = 0; round < 20; ++round) {
       SCOPED_TRACE(round);

@@ -183,10 +183,7 @@ TEST_F(YVST3ModuleTest, TwentyRoundsLeaveNoThreadAndNoModule) {
   host_.Unload();
   const std::string path = Vst3TestHost::ModulePath();
   ASSERT_FALSE(module_test::IsModuleLoaded(path));
-  // A thread sanitizer's runtime starts a background thread of its own with the program's first
-  // thread: one joined thread first puts it in the baseline.
-  std::thread([] {}).join();
-  const int32_t threads = module_test::ThreadCount();
+  const int32_t threads = module_test::BaselineThreadCount();
   for (int32_t round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     Load(Vst3TestHost::DefaultLoadMode());
