@@ -137,20 +137,23 @@ bool KernelResolvesBeneath() noexcept { return UseKernel(); }
 void ForceBeneathWalk(bool force) noexcept { gForceWalk.store(force, std::memory_order_relaxed); }
 
 bool CreateFoldersBeneath(const char* base, const char* relative) noexcept {
+  const Descriptor made(OpenFolderBeneath(base, relative, true));
+  return made.Get() >= 0;
+}
+
+int OpenFolderBeneath(const char* base, const char* relative, bool createFolders) noexcept {
   Descriptor folder(OpenBase(base));
   if (folder.Get() < 0) {
     CaptureLastError();
-    return false;
+    return -1;
   }
+  if (relative[0] == 0) return folder.Release();
   const std::string path = std::string(relative) + "/";
-  if (!MakeFolders(folder.Get(), path, path.size())) return false;
+  if (createFolders && !MakeFolders(folder.Get(), path, path.size())) return -1;
   // A folder name that exists as a link is not made by mkdirat; the open proves where it leads.
-  Descriptor made(OpenBeneath(folder.Get(), relative, O_RDONLY | O_DIRECTORY, 0));
-  if (made.Get() < 0) {
-    CaptureLastError();
-    return false;
-  }
-  return true;
+  const int opened = OpenBeneath(folder.Get(), relative, O_RDONLY | O_DIRECTORY, 0);
+  if (opened < 0) CaptureLastError();
+  return opened;
 }
 
 FileHandle OpenFileBeneath(const char* base, const char* relative, BeneathAccess access, bool createFolders) noexcept {

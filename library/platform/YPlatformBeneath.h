@@ -27,6 +27,10 @@ enum class BeneathAccess : int32_t {
 FileHandle OpenFileBeneath(const char* base, const char* relative, BeneathAccess access, bool createFolders) noexcept;
 // Creates every missing folder of relative beneath base; false on failure (made folders stay).
 bool CreateFoldersBeneath(const char* base, const char* relative) noexcept;
+// The folder relative beneath base (empty: base itself) as an open descriptor (read only, closed
+// on exec; the caller closes it), its missing folders made first with createFolders. -1 on failure.
+// ReplaceFolder (YPlatformReplace.h) holds one while it replaces a file in that folder.
+int OpenFolderBeneath(const char* base, const char* relative, bool createFolders) noexcept;
 
 // Whether lookups go through the kernel's RESOLVE_BENEATH (known after the first call).
 bool KernelResolvesBeneath() noexcept;

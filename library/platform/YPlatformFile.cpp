@@ -244,44 +244,6 @@ bool RemoveFile(const char* path) noexcept {
   return true;
 }
 
-FileHandle CreateLockedFile(const char* path, uint32_t permissions) noexcept {
-  int fd;
-  do {
-    fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    CaptureLastError();
-    return nullptr;
-  }
-  // A clean-up holds its lock only while it removes the name, so this wait is short. A file
-  // system without locks fails here; its clean-ups cannot lock either and so never remove.
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  // A clean-up that locked the file between the create and the lock has removed the name: the
-  // file is then no longer reachable, and the name may be someone else's by now.
-  struct stat opened;
-  struct stat named;
-  if (fstat(fd, &opened) != 0 || lstat(path, &named) != 0 || opened.st_dev != named.st_dev ||
-      opened.st_ino != named.st_ino) {
-    close(fd);
-    SetLastErrorCode(EAGAIN);
-    return nullptr;
-  }
-  FILE* file = fdopen(fd, "wb");
-  auto* handle = file != nullptr ? new (std::nothrow) PlatformFile{file, kNone} : nullptr;
-  if (handle == nullptr) {
-    const int error = file != nullptr ? ENOMEM : errno;
-    unlink(path);
-    if (file != nullptr) {
-      std::fclose(file);
-    } else {
-      close(fd);
-    }
-    SetLastErrorCode(error);
-  }
-  return handle;
-}
-
 bool SyncFile(FileHandle handle) noexcept {
   if (std::fflush(handle->file) != 0 || fsync(fileno(handle->file)) != 0) {
     CaptureLastError();

@@ -68,13 +68,6 @@ struct FileOwnership {
   uint32_t group;
 };
 
-// Creates a new file for writing (as mode "wb"), failing with EEXIST when the name exists, even as
-// a symbolic link. The permissions are reduced by the process's file-creation mask. The handle
-// holds an exclusive advisory lock on the file until it is closed: that lock is how
-// RemoveAbandonedFiles tells a file being written from one left by a killed process. Fails with
-// EAGAIN when such a clean-up removed the name before the lock was taken (try another name then).
-// Null on failure; a file created by the failing call is removed again.
-FileHandle CreateLockedFile(const char* path, uint32_t permissions) noexcept;
 // Writes what is buffered and forces the file's data and attributes to the storage device.
 bool SyncFile(FileHandle file) noexcept;
 // Gives the file the owner and group where the process may (a refusal with EPERM, as for an

@@ -9,17 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YPlatformBeneath.h"
 #include "platform/YPlatformError.h"
 
 namespace yplatform {
-
-bool ReplaceFileWith(const char* source, const char* target) noexcept {
-  if (std::rename(source, target) != 0) {
-    CaptureLastError();
-    return false;
-  }
-  return true;
-}
 
 uint32_t CurrentProcessNumber() noexcept { return static_cast<uint32_t>(getpid()); }
 
@@ -61,28 +54,24 @@ bool ResolveFinalTarget(const char* path, char (&resolved)[kMaxPathBytes]) noexc
   }
 }
 
-FileLookup ReadFileOwnership(const char* path, FileOwnership& ownership) noexcept {
-  struct stat status;
-  if (stat(path, &status) != 0) {
-    if (errno == ENOENT) return FileLookup::kMissing;
-    CaptureLastError();
-    return FileLookup::kFailed;
-  }
-  ownership.permissions = static_cast<uint32_t>(status.st_mode & 07777);
-  ownership.owner = static_cast<uint32_t>(status.st_uid);
-  ownership.group = static_cast<uint32_t>(status.st_gid);
-  return FileLookup::kFound;
-}
+// ---- ReplaceFolder ----
 
 namespace {
+
+// Retries a call that a signal interrupted.
+template <typename Call>
+int RetryInterrupted(Call call) noexcept {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
 
 // Removes one candidate unless a writer holds it. The lock is kept across the removal, so a writer
 // that created the file just before (and now waits for the lock) finds its name gone and retries.
 bool RemoveIfAbandoned(int folder, const char* name) noexcept {
-  int fd;
-  do {
-    fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = RetryInterrupted([&] { return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) return false;
   bool removed = false;
   struct stat opened;
@@ -98,24 +87,100 @@ bool RemoveIfAbandoned(int folder, const char* name) noexcept {
 
 }  // namespace
 
-int32_t RemoveAbandonedFiles(const char* directory, bool (*isAbandoned)(const char* name, void* context),
-                             void* context) noexcept {
-  int folder;
-  do {
-    folder = open(directory[0] != 0 ? directory : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (folder < 0 && errno == EINTR);
-  if (folder < 0) return 0;
-  DIR* entries = fdopendir(folder);
+ReplaceFolder::~ReplaceFolder() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+bool ReplaceFolder::Open(const char* path) noexcept {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = RetryInterrupted([&] { return open(path[0] != 0 ? path : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (descriptor_ < 0) CaptureLastError();
+  return descriptor_ >= 0;
+}
+
+bool ReplaceFolder::OpenBeneath(const char* base, const char* relative, bool createFolders) noexcept {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = OpenFolderBeneath(base, relative, createFolders);
+  return descriptor_ >= 0;
+}
+
+FileLookup ReplaceFolder::ReadOwnership(const char* name, FileOwnership& ownership) const noexcept {
+  struct stat status;
+  if (fstatat(descriptor_, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return FileLookup::kMissing;
+    CaptureLastError();
+    return FileLookup::kFailed;
+  }
+  if (S_ISLNK(status.st_mode)) return FileLookup::kMissing;
+  ownership.permissions = static_cast<uint32_t>(status.st_mode & 07777);
+  ownership.owner = static_cast<uint32_t>(status.st_uid);
+  ownership.group = static_cast<uint32_t>(status.st_gid);
+  return FileLookup::kFound;
+}
+
+FileHandle ReplaceFolder::CreateLocked(const char* name, uint32_t permissions) const noexcept {
+  const int fd = RetryInterrupted([&] {
+    return openat(descriptor_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  static_cast<mode_t>(permissions));
+  });
+  if (fd < 0) {
+    CaptureLastError();
+    return nullptr;
+  }
+  // A clean-up holds its lock only while it removes the name, so this wait is short. A file
+  // system without locks fails here; its clean-ups cannot lock either and so never remove.
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // A clean-up that locked the file between the create and the lock has removed the name: the
+  // file is then no longer reachable, and the name may be someone else's by now.
+  struct stat opened;
+  struct stat named;
+  if (fstat(fd, &opened) != 0 || fstatat(descriptor_, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    close(fd);
+    SetLastErrorCode(EAGAIN);
+    return nullptr;
+  }
+  FileHandle handle = AdoptFileDescriptor(fd, "wb");
+  if (handle == nullptr) {
+    const int error = GetLastErrorCode();
+    unlinkat(descriptor_, name, 0);
+    close(fd);
+    SetLastErrorCode(error);
+  }
+  return handle;
+}
+
+bool ReplaceFolder::Remove(const char* name) const noexcept {
+  if (unlinkat(descriptor_, name, 0) != 0) {
+    CaptureLastError();
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceFolder::Replace(const char* source, const char* target) const noexcept {
+  if (renameat(descriptor_, source, descriptor_, target) != 0) {
+    CaptureLastError();
+    return false;
+  }
+  return true;
+}
+
+int32_t ReplaceFolder::RemoveAbandoned(bool (*isAbandoned)(const char* name, void* context), void* context) const noexcept {
+  // The listing reads through a descriptor of its own: closing the listing closes it.
+  const int listed = RetryInterrupted([&] { return openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (listed < 0) return 0;
+  DIR* entries = fdopendir(listed);
   if (entries == nullptr) {
-    close(folder);
+    close(listed);
     return 0;
   }
   int32_t removed = 0;
   while (const dirent* entry = readdir(entries)) {
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-    if (isAbandoned(entry->d_name, context) && RemoveIfAbandoned(folder, entry->d_name)) ++removed;
+    if (isAbandoned(entry->d_name, context) && RemoveIfAbandoned(descriptor_, entry->d_name)) ++removed;
   }
-  // Closes folder as well.
   closedir(entries);
   return removed;
 }

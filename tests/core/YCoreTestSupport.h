@@ -3,12 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <random>
@@ -56,6 +60,42 @@ class YFileSizeLimit {
  private:
   rlimit saved_{};
   void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// Makes a folder read-only for as long as it lives, whoever runs the test: its write bits are
+// cleared, and since root passes permission bits by CAP_DAC_OVERRIDE, the calling thread (each
+// thread has capabilities of its own) also leaves that capability out of its effective set
+// meanwhile. Both come back when it goes.
+class YReadOnlyFolder {
+ public:
+  explicit YReadOnlyFolder(const std::string& path) : path_(path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (geteuid() != 0) return;
+    if (syscall(SYS_capget, &header_, saved_) != 0) {
+      ADD_FAILURE() << "capget failed";
+      return;
+    }
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    EXPECT_TRUE(lowered_) << "capset failed";
+  }
+  ~YReadOnlyFolder() {
+    if (lowered_) syscall(SYS_capset, &header_, saved_);
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 ignored);
+  }
+  YReadOnlyFolder(const YReadOnlyFolder&) = delete;
+  YReadOnlyFolder& operator=(const YReadOnlyFolder&) = delete;
+
+ private:
+  std::string path_;
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
 };
 
 // Makes the memory stream hold exactly the bytes, rewound.

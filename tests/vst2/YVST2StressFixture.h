@@ -43,6 +43,7 @@ class StressPlugin : public YAudioPlugin {
     gain_.GetSetting()->SetDefault(1.0);
     gain_.SetNormalized(1.0);
     onParameter_.Register(nullptr, YString("On"), YString("on"), YTinyString());
+    onParameter_.SetDefault(on_);
     onParameter_.SetFlag(YParameterFlag::Automatable, true);
   }
   void CollectParameters() override {

@@ -7,6 +7,9 @@
 //   YBeneathFileStream out;
 //   out.OpenBeneath(dataFolder, item, YFileStream::kOpenWrite | YFileStream::kOpenCreate, true);
 //
+// A file that must be written whole or not at all goes through WriteFileReplacingBeneath
+// (core/files/YFileReplace.h) instead of a write-opened stream.
+//
 // Everything here is safe on any thread.
 #pragma once
 

@@ -26,6 +26,24 @@ bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std
 void SetPluginSleepOnSilence(bool on) noexcept { gPluginSleepOnSilence.store(on ? 1 : 0, std::memory_order_relaxed); }
 
 namespace {
+// A hand-edited file may give an option twice. Loading reads the first copy only; a save leaves at
+// most that one, so a copy behind it can never come back into force once the first is removed.
+void RemoveEveryAttribute(YXMLItem& options, const YHashedName& name) noexcept {
+  while (options.FindAttribute(name) != nullptr) options.RemoveAttribute(name);
+}
+
+// The first copy takes the value in place; the others go.
+void SetOnlyAttribute(YXMLItem& options, const YHashedName& name, const YVariant& value) {
+  if (YXMLAttribute* first = options.FindAttribute(name)) {
+    for (YXMLAttribute* later = first->GetNext(); later != nullptr;) {
+      YXMLAttribute* next = later->GetNext();
+      if (later->HasName(name)) options.UnlinkAttribute(later, false);
+      later = next;
+    }
+  }
+  options.SetAttribute(name, value);
+}
+
 // How one option meets its attribute: written only when it differs from its default, read back as
 // the default when absent. Integer options are stored as 32-bit values and booleans as 8-bit values
 // 0 or 1, so their text forms are the tree writer's.
@@ -35,9 +53,9 @@ void StoreOption(YXMLItem& options, const char* key, Get get, Set set, T default
   if (options.IsSaving()) {
     const T value = get();
     if (value == defaultValue) {
-      options.RemoveAttribute(name);
+      RemoveEveryAttribute(options, name);
     } else {
-      options.SetAttribute(name, YVariant(value));
+      SetOnlyAttribute(options, name, YVariant(value));
     }
     return;
   }
@@ -72,9 +90,9 @@ void StoreSampleRoot(YXMLItem& options) {
     YString root = GetSampleRoot();
     root = root.IsEmpty() ? defaultRoot : YFile::GetAbsolutePath(root);
     if (IsSameFolderText(root, defaultRoot)) {
-      options.RemoveAttribute(name);
+      RemoveEveryAttribute(options, name);
     } else {
-      options.SetAttribute(name, YVariant(root));
+      SetOnlyAttribute(options, name, YVariant(root));
     }
     SetSampleRoot(root);
     return;

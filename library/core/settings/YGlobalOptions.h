@@ -15,10 +15,12 @@ class YString;
 
 // The one store routine: loads the options from the item's attributes, or saves them into it when
 // the item is in saving mode (bit 0 of its flags). Each option in turn:
-// - loading: an attribute present gives its value (32-bit integer, bool or text), a missing one
-//   gives the option's default (which is not always its initial value: see below);
-// - saving: an option equal to its default removes its attribute, any other value is set in place
-//   or appended, so a tree written from scratch holds the attributes in the options' order.
+// - loading: an attribute present gives its value (32-bit integer, bool or text; of an attribute
+//   given twice, the first copy), a missing one gives the option's default (which is not always its
+//   initial value: see below);
+// - saving: an option equal to its default removes every copy of its attribute, any other value is
+//   set in place of the first copy (the others removed) or appended, so a tree written from scratch
+//   holds the attributes in the options' order.
 // Attributes and children it does not know are left alone. "SampleRoot" is compared with its
 // default without case and accents, made absolute in both directions, and on loading a value that
 // is not an existing folder becomes the default.
@@ -55,11 +57,11 @@ void ResetGUIOptions();
 uint32_t GetGUITimerPeriod() noexcept;
 
 // "GPU.xml" itself. Reading accepts every form the settings-tree loader knows and never reports a
-// missing or unreadable file: its YException is dropped and the options stay as they are. Answers
-// whether it was read.
+// missing, unreadable or cut file (one that is not a whole tree): its YException is dropped and the
+// options stay as they are. Answers whether it was read.
 bool LoadGUIOptionsFile(const YString& path);
-// Keeps what an existing file holds besides the options (any form; a file that cannot be read is
-// replaced by a fresh tree whose root is "GPU"), stores the options into its root and writes it as
+// Keeps what an existing file holds besides the options (any form; a file that cannot be read or is
+// cut is replaced by a fresh tree whose root is "GPU"), stores the options into its root and writes it as
 // text XML. A write failure throws the stream's YException.
 void SaveGUIOptionsFile(const YString& path);
 

@@ -1,7 +1,6 @@
 #include "core/settings/YSettingsFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,19 +8,16 @@
 #include <typeinfo>
 #include <zlib.h>
 
+#include "core/files/YFileReplace.h"
 #include "core/settings/YBXFormat.h"
 #include "core/system/YException.h"
 #include "core/streams/YFileStream.h"
 #include "core/text/YFormat.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YStream.h"
-#include "core/system/YSystemError.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YZLIBStream.h"
-#include "platform/YPlatformError.h"
-#include "platform/YPlatformFile.h"
-#include "platform/YPlatformReplace.h"
 
 std::atomic<bool> YSettingsFile::disableYBX_{false};
 
@@ -36,153 +32,7 @@ int64_t StartOf(YStream& stream) {
   }
 }
 
-[[noreturn]] void ThrowFileFailure(const char* format, const YString& name, const YString& reason, int32_t code) {
-  YFormat message{YString(format)};
-  message.AddString(name);
-  message.AddString(reason);
-  throw YException::FromFormat(YString(), message, code);
-}
-
-// ---- replacing a file ----
-//
-// A save writes ".HHHHHHHH.PPPPPPPPCCCCCCCC.ytmp" beside the file it replaces: H the CRC-32 of
-// that file's name, P the process number, C a per-process counter (lower-case hexadecimal). The
-// length is fixed, so every name the system accepts can be saved; the leading dot hides it; the hash
-// lets the next save of the same file recognise what a killed save left, and nothing else.
-
-constexpr size_t kTemporaryPrefixBytes = 10;  // ".HHHHHHHH."
-constexpr size_t kTemporaryUniqueBytes = 16;  // process number and counter
-constexpr char kTemporarySuffix[] = ".ytmp";
-constexpr size_t kTemporaryNameBytes = kTemporaryPrefixBytes + kTemporaryUniqueBytes + sizeof(kTemporarySuffix) - 1;
-// A name may be taken (by a still-open leftover of an earlier process with our number, or by anyone's
-// file), or a clean-up may remove ours before we lock it; a few fresh names get past either.
-constexpr int kCreateAttempts = 8;
-
-void AppendHex(std::string& out, uint32_t value) {
-  for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789abcdef"[(value >> shift) & 15];
-}
-
-bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
-// context: the prefix of the target's temporaries.
-bool IsTemporaryOf(const char* name, void* context) {
-  const char* prefix = static_cast<const char*>(context);
-  if (std::strlen(name) != kTemporaryNameBytes || std::memcmp(name, prefix, kTemporaryPrefixBytes) != 0) return false;
-  for (size_t i = kTemporaryPrefixBytes; i < kTemporaryPrefixBytes + kTemporaryUniqueBytes; ++i) {
-    if (!IsLowerHex(name[i])) return false;
-  }
-  return std::strcmp(name + kTemporaryPrefixBytes + kTemporaryUniqueBytes, kTemporarySuffix) == 0;
-}
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The name with each unit no file name can hold (U+0000, a surrogate without its partner) written as
-// "\uXXXX": the message then shows where the fault is, and a zero cannot cut it short.
-YString ShowInvalidName(const YString& name) {
-  YString shown;
-  const int32_t length = name.Length();
-  for (int32_t i = 0; i < length; ++i) {
-    const char16_t unit = name.At(i);
-    if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(name.At(i + 1))) {
-      shown.AppendChar(unit).AppendChar(name.At(++i));
-    } else if (unit == 0 || IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      shown.Append(YString("\\u"));
-      for (int shift = 12; shift >= 0; shift -= 4) shown.AppendChar(static_cast<char16_t>("0123456789ABCDEF"[(unit >> shift) & 15]));
-    } else {
-      shown.AppendChar(unit);
-    }
-  }
-  return shown;
-}
-
-// Removes the temporary file when the write does not get as far as the rename.
-class TemporaryFile {
- public:
-  TemporaryFile() noexcept = default;
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    // Removed while still locked, so that no clean-up takes it for abandoned in between.
-    if (handle_ != nullptr && !renamed_) yplatform::RemoveFile(path_.c_str());
-    if (handle_ != nullptr) yplatform::CloseFile(handle_);
-  }
-  std::string path_;
-  yplatform::FileHandle handle_ = nullptr;
-  bool renamed_ = false;
-};
-
 }  // namespace
-
-void YSettingsFile::WriteFileReplacing(const YString& path, YMemoryStream& data) {
-  static std::atomic<uint32_t> counter{0};
-  static const char* const kCreateFailure =
-      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.\nError: \"{1}\".";
-  static const char* const kWriteFailure = "Error writing to file \"{0}\", error \"{1}\".";
-
-  if (path.IsEmpty()) throw YException(YString("Empty filename cannot be created. This is an internal error."), kErrorGeneral);
-  YByteBuffer named;
-  if (!EncodeSystemPath(path, named)) {
-    YFormat message{YString("Invalid file name \"{0}\": file names cannot hold U+0000 or unpaired surrogates.")};
-    message.AddString(ShowInvalidName(path));
-    throw YException::FromFormat(YString(), message, kErrorOpenFailed);
-  }
-  // Through a symbolic link the file it finally names is replaced; replacing the link itself would
-  // turn it into a copy and leave the real file stale.
-  char target[yplatform::kMaxPathBytes];
-  if (!yplatform::ResolveFinalTarget(reinterpret_cast<const char*>(named.Data()), target)) {
-    ThrowFileFailure(kCreateFailure, path, GetLastErrorText(), kErrorOpenFailed);
-  }
-  // A sibling of the target, so the rename stays on one file system.
-  const char* slash = std::strrchr(target, '/');
-  const std::string folder(target, slash != nullptr ? static_cast<size_t>(slash - target) + 1 : 0);
-  const char* targetName = target + folder.size();
-  std::string prefix = ".";
-  AppendHex(prefix, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(targetName),
-                                                static_cast<uInt>(std::strlen(targetName)))));
-  prefix += '.';
-  yplatform::RemoveAbandonedFiles(folder.c_str(), IsTemporaryOf, prefix.data());
-
-  yplatform::FileOwnership previous{};
-  const yplatform::FileLookup lookup = yplatform::ReadFileOwnership(target, previous);
-  if (lookup == yplatform::FileLookup::kFailed) ThrowFileFailure(kCreateFailure, path, GetLastErrorText(), kErrorOpenFailed);
-  const bool replacing = lookup == yplatform::FileLookup::kFound;
-
-  TemporaryFile file;
-  for (int attempt = 1;; ++attempt) {
-    file.path_ = folder + prefix;
-    AppendHex(file.path_, yplatform::CurrentProcessNumber());
-    AppendHex(file.path_, counter.fetch_add(1, std::memory_order_relaxed));
-    file.path_ += kTemporarySuffix;
-    // The old file may be private: until the new one carries its permissions, only we may read it.
-    file.handle_ = yplatform::CreateLockedFile(file.path_.c_str(), replacing ? 0600 : 0666);
-    if (file.handle_ != nullptr) break;
-    const int error = yplatform::GetLastErrorCode();
-    if (attempt == kCreateAttempts || (error != EEXIST && error != EAGAIN)) {
-      ThrowFileFailure(kCreateFailure, path, GetLastErrorText(), kErrorOpenFailed);
-    }
-  }
-
-  const uint8_t* bytes = data.GetData();
-  int64_t remaining = data.Size();
-  while (remaining > 0) {
-    const int64_t piece = remaining < 65536 ? remaining : 65536;
-    const int64_t written = yplatform::WriteFile(file.handle_, bytes, piece);
-    if (written <= 0) ThrowFileFailure(kWriteFailure, path, GetLastErrorText(), kErrorInvalidData);
-    bytes += written;
-    remaining -= written;
-  }
-  if (replacing && !yplatform::SetFileOwnership(file.handle_, previous)) {
-    ThrowFileFailure(kWriteFailure, path, GetLastErrorText(), kErrorInvalidData);
-  }
-  // The last buffered bytes reach the file only here: a failing flush or sync is a failed write.
-  if (!yplatform::SyncFile(file.handle_)) ThrowFileFailure(kWriteFailure, path, GetLastErrorText(), kErrorInvalidData);
-  // Renamed while still locked, so no clean-up can take the finished file for abandoned.
-  if (!yplatform::ReplaceFileWith(file.path_.c_str(), target)) {
-    ThrowFileFailure("File \"{0}\" could not be replaced.\nError: \"{1}\".", path, GetLastErrorText(), kErrorOpenFailed);
-  }
-  file.renamed_ = true;
-}
 
 // ---- saving ----
 
@@ -215,13 +65,13 @@ void YXMLItem::SaveToFile(const YString& path, bool compress) const {
   }
   YMemoryStream memory;
   SaveToStream(memory, compress);
-  YSettingsFile::WriteFileReplacing(path, memory);
+  WriteFileReplacing(path, memory);
 }
 
 void YXMLItem::SaveToTextFile(const YString& path, bool compress) const {
   YMemoryStream memory;
   SaveAsText(memory, compress, false);
-  YSettingsFile::WriteFileReplacing(path, memory);
+  WriteFileReplacing(path, memory);
 }
 
 YString YXMLItem::SaveToEncodedText() const {

@@ -142,8 +142,15 @@ class YString;
 
 // The colour as the eight upper-case hexadecimal digits RRGGBBAA.
 YString FormatColorHex(uint32_t color);
-// Hexadecimal digits from the start of text: RRGGBBAA when the whole text is 8 characters long,
-// otherwise RRGGBB with alpha 255.
+// The colour of a hexadecimal text, never an error: colour texts come from hand-edited style and
+// settings files, and each caller keeps whatever colour a malformed one makes.
+// - Digits (0-9, A-F, a-f) are read from the start up to the first other character, into a 64-bit
+//   number that wraps: only its low bytes count.
+// - A text of exactly 8 characters (all of them counted, digits or not) is RRGGBBAA; any other
+//   length is RRGGBB with alpha 255.
+// So "00FF00" is opaque green, "00ff0080" green with alpha 0x80, "" or "xyz" opaque black, and
+// "#00FF00" opaque black (no digit before the '#'). FormatColorHex's text of any colour reads back
+// as that colour.
 uint32_t ParseColorHex(const YString& text);
 // The colour of a module category named in text (opaque); 0xFF4F6C7F when no category matches.
 uint32_t GetCategoryColor(const YString& text);

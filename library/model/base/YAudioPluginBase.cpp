@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
@@ -29,6 +32,15 @@ YAudioPluginBase::~YAudioPluginBase() {
 
 namespace {
 std::atomic<int32_t> gParameterRestorations{0};
+
+// A product whose parameter starts away from its reported default is wrong wherever it runs; the
+// developer learns it at the first test, the user's host goes on with the plug-in as it is.
+void ReportDefaultMismatches(const YString& rows) {
+  if (rows.IsEmpty()) return;
+  const std::string line = "Parameters start away from the default they report to the host: " + rows.ToUTF8() + "\n";
+  std::fputs(line.c_str(), stderr);
+  assert(!"a parameter starts away from the default it reports to the host");
+}
 }  // namespace
 
 YAudioPluginBase* YAudioPluginBase::GetRootPlugin() noexcept {
@@ -159,6 +171,10 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   }
   automatableCount_ = automatable;
   tableCount_ = count;
+  if (!defaultsChecked_ && count > 0) {
+    defaultsChecked_ = true;
+    ReportDefaultMismatches(FindDefaultMismatches());
+  }
   for (int32_t i = 0; i < count; ++i) rows[i]->lastValue_ = rows[i]->parameter_->GetNormalized();
   if (resolveTargets) ResolveParameterTargets();
   for (int32_t i = 0; i < count; ++i) rows[i]->parameter_->CommitValue();

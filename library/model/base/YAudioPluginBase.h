@@ -146,7 +146,17 @@ class YAudioPluginBase : public YPluginComponentHost {
   // every parameter InHostTable; each row listens to ChangeEvent and TouchEvent, to AutomationEvent
   // only with a host interface and to ApplyRequestEvent unless borrowed; last values are the
   // parameters' values; with resolveTargets the links find their targets; every row is committed.
+  // The first build of a plug-in's life checks FindDefaultMismatches: a row found there fails an
+  // assertion in builds with assertions, and in any build is written to the standard error with
+  // the row names. It does not throw: a wrong default must not cost a user the whole plug-in.
   void RebuildParameterTable(bool resolveTargets = false);
+  // The rows of the table (borrowed ones left to their own plug-in) whose parameter keeps its value
+  // in a variable of its owner (a bound YBoolParameter) and reports a default to the host that is
+  // not that value, as "name, name" in row order; empty when all agree. The other kinds take their
+  // first value from their default when they are defined; a bound variable gets its first value
+  // where it is declared, apart from the default, and hosts then show a fresh instance away from its
+  // default and "reset to default" changes it.
+  YString FindDefaultMismatches() const;
   // Empties the table under the table lock: automatable count 0, the schedule emptied, the look-ups
   // dropped, every row disconnected and freed (its parameter leaves the table), the name pool
   // freed. Guarded: a YException ends it quietly, anything else is reported as
@@ -423,6 +433,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   YAudioPluginBase* parent_ = nullptr;
   int32_t multiParameterLeadCount_ = 0;
   bool multiParameterDetailsListed_ = true;
+  bool defaultsChecked_ = false;  // the first build has compared bound values and defaults
   std::atomic<bool> multiParametersAnimate_{false};
   std::atomic<bool> multiParametersMoving_{false};
   std::atomic<bool> multiParametersMetering_{false};

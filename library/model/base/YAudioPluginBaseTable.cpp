@@ -82,6 +82,21 @@ void YAudioPluginBase::CollectProviderParameters(const YPointerArray<YParameterP
   }
 }
 
+// ---- defaults ----
+
+YString YAudioPluginBase::FindDefaultMismatches() const {
+  YString rows;
+  for (int32_t i = 0; i < rows_.Count(); ++i) {
+    const Parameter& row = *rows_[i];
+    if (row.IsBorrowed()) continue;
+    const auto* bound = dynamic_cast<const YBoolParameter*>(row.parameter_);
+    if (bound == nullptr || !bound->IsBound() || bound->GetValue() == bound->GetDefault()) continue;
+    if (!rows.IsEmpty()) rows.Append(YString(", "));
+    rows.Append(YString(row.key_));
+  }
+  return rows;
+}
+
 // ---- names and signature ----
 
 YString YAudioPluginBase::GetParameterName(int32_t index, YParameterNameForm form) const {

@@ -69,6 +69,8 @@ class YBoolParameter : public YParameter {
   // Binds the parameter to *bound, or back to its own storage for null; the value is not touched.
   void Bind(bool* bound) noexcept { value_ = bound != nullptr ? bound : &local_; }
   const bool* GetBound() const noexcept { return value_; }
+  // Whether the value lives in a variable of the owner rather than in the parameter.
+  bool IsBound() const noexcept { return value_ != &local_; }
   // For owners that write the bound variable themselves.
   void MarkChanged() noexcept { changed_ = true; }
 

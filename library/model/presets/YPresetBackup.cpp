@@ -6,6 +6,7 @@
 #include "core/containers/YStringMap.h"
 #include "core/files/YFile.h"
 #include "core/files/YFileFilter.h"
+#include "core/files/YFileReplace.h"
 #include "core/files/YPathGuard.h"
 #include "core/settings/YLargeResourceLibrary.h"
 #include "core/settings/YVariant.h"
@@ -52,12 +53,9 @@ bool IsRestorablePath(const YString& path) {
          !StartsWithNoCase(path, YString(kPresetSafetyFolder));
 }
 
-void WriteBeneath(const YString& base, const YString& relative, const void* data, int64_t size) {
-  YBeneathFileStream out;
-  out.OpenBeneath(base, relative, YFileStream::kOpenWrite | YFileStream::kOpenCreate, true);
-  out.Write(data, size);
-  out.Flush();
-  out.Close();
+// Replaced in one step: a restore that fails on one file (a full disk) leaves that file as it was.
+void WriteBeneath(const YString& base, const YString& relative, YMemoryStream& data) {
+  WriteFileReplacingBeneath(base, relative, data, YMissingFolders::Create);
 }
 
 // The bytes of an existing file beneath base, bounded like any settings load.
@@ -103,7 +101,7 @@ struct RestoreReport {
 void RestoreFile(const YString& dataFolder, const YString& path, YMemoryStream& archived, RestoreReport& report,
                  const YSettingsLimits& limits) {
   if (!YFile::Exists(YFile::CombinePath(dataFolder, path))) {
-    WriteBeneath(dataFolder, path, archived.GetData(), archived.Size());
+    WriteBeneath(dataFolder, path, archived);
     ++report.count;
     return;
   }
@@ -117,11 +115,11 @@ void RestoreFile(const YString& dataFolder, const YString& path, YMemoryStream& 
     return;
   }
   const bool currentLoaded = LoadTree(current, currentTree, limits);
-  WriteBeneath(dataFolder, YString(kPresetSafetyFolder) + YString("/") + path, current.GetData(), current.Size());
+  WriteBeneath(dataFolder, YString(kPresetSafetyFolder) + YString("/") + path, current);
   if (!currentLoaded) {
     // Nothing to merge into: the archived file takes the place of the unreadable one, which stays
     // as its safety copy.
-    WriteBeneath(dataFolder, path, archived.GetData(), archived.Size());
+    WriteBeneath(dataFolder, path, archived);
     ++report.count;
     return;
   }
@@ -131,7 +129,7 @@ void RestoreFile(const YString& dataFolder, const YString& path, YMemoryStream& 
       ++report.count;
       YMemoryStream text;
       currentTree.SaveAsText(text, false, false);
-      WriteBeneath(dataFolder, path, text.GetData(), text.Size());
+      WriteBeneath(dataFolder, path, text);
     }
   } catch (const YException& failure) {
     if (!IsUnnamedPresetFailure(failure)) {
@@ -140,7 +138,7 @@ void RestoreFile(const YString& dataFolder, const YString& path, YMemoryStream& 
     }
     // Presets without names cannot be matched: the archived file replaces the current one whole
     // (its safety copy is made above).
-    WriteBeneath(dataFolder, path, archived.GetData(), archived.Size());
+    WriteBeneath(dataFolder, path, archived);
     ++report.count;
   }
 }

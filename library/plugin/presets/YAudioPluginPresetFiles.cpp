@@ -5,6 +5,7 @@
 #include "core/containers/YStringArray.h"
 #include "core/files/YFile.h"
 #include "core/files/YFileFilter.h"
+#include "core/files/YFileReplace.h"
 #include "core/files/YPathGuard.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
@@ -160,16 +161,11 @@ void YAudioPlugin::SaveGroupPresetFile(const YString& folder, const YString& nam
   YXMLItem item(YString("preset"));
   item.SetFlags(static_cast<uint8_t>(item.GetFlags() | YPresetManager::PresetFlag));
   CapturePreset(item, id);
-  // Staged whole in memory, so a failing capture or encoding never truncates the file on disk.
+  // Staged whole in memory, so a failing capture or encoding never touches the file on disk, and
+  // replaced in one step, so a failing write (a full disk) leaves the previous preset whole.
   YMemoryStream staged;
   item.SaveAsText(staged, false, false);
-  {
-    YBeneathFileStream output;
-    output.OpenBeneath(base, relative, YFileStream::kOpenWrite | YFileStream::kOpenCreate, false);
-    output.Write(staged.GetData(), staged.Size());
-    output.Flush();
-    output.Close();
-  }
+  WriteFileReplacingBeneath(base, relative, staged, YMissingFolders::Refuse);
 
   YSettingsBlock& block = *settingsBlock_;
   const size_t slot = static_cast<size_t>(block.CurrentSlot());

@@ -179,6 +179,46 @@ TEST_F(YGUIOptionsTest, WhatTheSystemDoesNotKnowSurvivesASave) {
   EXPECT_EQ(fresh.GetName().ToUTF8(), "GPU");
 }
 
+// Files a hand or a crash made: a cut one is refused with the options kept, and the save after it
+// writes a fresh tree instead of throwing; an option given twice is read from its first copy, and a
+// save leaves at most one copy, so the other cannot come back into force.
+TEST_F(YGUIOptionsTest, CutFilesAreRefusedAndRepeatedOptionsSaveOnce) {
+  struct Row {
+    const char* what;
+    std::string text;
+    bool loads;
+    int32_t fpsRead;   // FPS after the load (30: kept from before)
+    int32_t fpsSaved;  // FPS when saving
+    std::vector<std::string> saved;
+  };
+  const Row rows[] = {
+      {"cut at the declaration", "<?xml FPS=\"5\"/>", false, 30, 60, {"FPS=60"}},
+      {"cut inside the root", "<GPU FPS=\"5\"><Child>", false, 30, 40, {}},
+      {"repeated, saved at the default", "<GPU FPS=\"5\" FPS=\"5\"/>", true, 5, 40, {}},
+      {"repeated, saved changed", "<GPU FPS=\"5\" Foo=\"x\" FPS=\"7\"/>", true, 5, 60, {"FPS=60", "Foo=x"}},
+      {"repeated, saved unchanged", "<GPU FPS=\"7\" FPS=\"5\" FPS=\"6\"/>", true, 7, 7, {"FPS=7"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Every other option at its default, so that only FPS is saved.
+    ASSERT_TRUE(LoadText("<GPU/>"));
+    GUIOptions::FPS.store(30);
+    MakeFile("GPU.xml", row.text);
+    EXPECT_EQ(LoadGUIOptionsFile(Name("GPU.xml")), row.loads);
+    EXPECT_EQ(GUIOptions::FPS.load(), row.fpsRead);
+    GUIOptions::FPS.store(row.fpsSaved);
+    ASSERT_NO_THROW(SaveGUIOptionsFile(Name("GPU.xml")));
+    YXMLItem back;
+    ASSERT_TRUE(back.LoadFromFile(Name("GPU.xml")).IsComplete());
+    EXPECT_EQ(back.GetName().ToUTF8(), "GPU");
+    EXPECT_EQ(Attributes(back), row.saved);
+    // What was saved is what the next start reads.
+    ASSERT_TRUE(LoadGUIOptionsFile(Name("GPU.xml")));
+    EXPECT_EQ(GUIOptions::FPS.load(), row.fpsSaved);
+    ASSERT_NO_THROW(SaveGUIOptionsFile(Name("GPU.xml")));
+  }
+}
+
 TEST_F(YGUIOptionsTest, TimerPeriodFollowsTheRateWithinSafeBounds) {
   const struct {
     int32_t fps;

@@ -65,9 +65,9 @@ TEST(YColorConversionTest, GetCategoryColorFoldsAccentsInNames) {
   EXPECT_EQ(GetCategoryColor(YString::FromUTF8("STÉREO")), 0xFF007F7Du);
 }
 
-// Needs the colour texts' ParseColorHex; skipped while its provisional body (opaque black) is in.
-TEST(YColorConversionTest, ParseColorHexNeedsTheColourTexts) {
-  if (ParseColorHex(YString("00FF00")) != 0xFF00FF00u) GTEST_SKIP() << "ParseColorHex is still provisional";
+// What a category name that matches nothing falls back to: its text read as a hex colour.
+TEST(YColorConversionTest, ParseColorHexReadsTheFallbackOfUnmatchedNames) {
+  EXPECT_EQ(ParseColorHex(YString("00FF00")), 0xFF00FF00u);
   EXPECT_EQ(ParseColorHex(YString("00ff0080")), 0x8000FF00u);
   EXPECT_EQ(ParseColorHex(YString("#00FF00")), 0xFF000000u);  // 7 characters, no leading digit
 }

@@ -128,6 +128,66 @@ TEST_F(YAudioPluginBaseTableTest, BuildCollectsOrdersAndOnlyAfterAClear) {
   }
 }
 
+// A parameter whose value lives in a variable of its owner reports that variable's start value as
+// its default; the first build asserts against a product where the two differ, and names the rows
+// on the standard error in any build.
+TEST_F(YAudioPluginBaseTableTest, BoundValuesMustStartAtTheirReportedDefault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    const char* what;
+    bool start;         // the bound variable's start value
+    bool reported;      // the default the parameter reports
+    const char* found;  // FindDefaultMismatches
+  };
+  const Row rows[] = {
+      {"on, default on", true, true, ""},
+      {"off, default off", false, false, ""},
+      {"on, default off", true, false, "Bound"},
+      {"off, default on", false, true, "Bound"},
+  };
+  const char* const report = "Parameters start away from the default they report to the host: Bound\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RecordingHostPlugin plugin;
+    bool variable = row.start;
+    YBoolParameter bound(&variable);
+    bound.Register(nullptr, YString("Bound"), YString(), YTinyString());
+    bound.SetDefault(row.reported);
+    // Its own storage, written before the build (as a test or a load may): not checked.
+    YBoolParameter own;
+    own.Register(nullptr, YString("Own"), YString(), YTinyString());
+    own.SetValue(true);
+    for (YParameter* parameter : {static_cast<YParameter*>(&bound), static_cast<YParameter*>(&own)}) {
+      YString prefix;
+      plugin.AddParameter(parameter, prefix);
+    }
+    EXPECT_EQ(plugin.FindDefaultMismatches().ToUTF8(), row.found);
+    if (row.found[0] == 0) {
+      plugin.RebuildParameterTable();
+      EXPECT_EQ(plugin.GetHostParameterCount(), 2);
+    } else {
+#ifdef NDEBUG
+      ::testing::internal::CaptureStderr();
+      plugin.RebuildParameterTable();
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), report);
+#else
+      EXPECT_DEATH(plugin.RebuildParameterTable(), report);
+#endif
+    }
+  }
+  // Only the first build checks: a value changed later is no fault of the product.
+  RecordingHostPlugin plugin;
+  bool variable = false;
+  YBoolParameter bound(&variable);
+  bound.Register(&plugin, YString("Bound"), YString(), YTinyString());
+  plugin.RebuildParameterTable();
+  variable = true;
+  plugin.ClearParameters();
+  plugin.RebuildParameterTable();
+  EXPECT_EQ(plugin.GetHostParameterCount(), 1);
+  EXPECT_EQ(plugin.FindDefaultMismatches().ToUTF8(), "Bound");
+}
+
 TEST_F(YAudioPluginBaseTableTest, BuildConnectsRowsByOwnershipAndHost) {
   for (bool host : {false, true}) {
     RecordingHostPlugin plugin;

@@ -510,9 +510,8 @@ TEST_F(YMultiParameterEditorTest, OrderControlCellsAndEntries) {
   EXPECT_EQ(v2->EditedEvent().GetCallbackCount(), 1);
 }
 
-// Needs the colour texts' ParseColorHex; skipped while its provisional body (opaque black) is in.
-TEST_F(YMultiParameterEditorTest, OrderControlHexColourNeedsTheColourTexts) {
-  if (ParseColorHex(YString("00FF00")) != 0xFF00FF00u) GTEST_SKIP() << "ParseColorHex is still provisional";
+// A cell colour that names no category is read as hex, cut before the "*".
+TEST_F(YMultiParameterEditorTest, OrderControlHexColour) {
   YMultiParameter* mp = Add(YMultiParameterMode::Normal);
   mp->info = YString("Comp#Dynamics*2;Gate*0;Eq#FF0000<b>Order</b>");
   FakeOrderControl order;

@@ -238,6 +238,35 @@ TEST_F(YPresetBackupTest, RestoreOntoExistingFilesMergesAndKeepsSafetyCopies) {
   EXPECT_EQ(AttributeOf(*ReadFile("user/Ybx.presets")->GetFirstSubitem(), "v"), "1");
 }
 
+// A restore that cannot write (a full disk, a read-only data folder) reports each file and leaves
+// every file as it was: no half-written preset file, safety copy or temporary file.
+TEST_F(YPresetBackupTest, ARestoreThatCannotWriteLeavesEveryFileAsItWas) {
+  MakeFolder("user/PRESETBACKUP");
+  MakeFile("user/Merged.presets", PresetFile("Mpresets", R"(<preset name="a" v="0"/>)"));
+  MakeFile("user/Whole.presets", PresetFile("Wpresets", R"(<preset><c/></preset>)"));
+  const YString archive = WriteArchive(
+      "archives/a.presetbackup",
+      {{"Merged.presets", PresetFile("Mpresets", R"(<preset name="A" v="1"/><preset name="b"/>)")},
+       {"Whole.presets", PresetFile("Wpresets", R"(<preset name="n"/>)")},
+       {"New.presets", PresetFile("Npresets", R"(<preset name="new"/>)")}});
+  const auto before = Snapshot(Path("user"), "-");
+  for (const bool fullDisk : {true, false}) {
+    SCOPED_TRACE(fullDisk ? "full disk" : "read-only folder");
+    std::string report;
+    if (fullDisk) {
+      const core_test::YFileSizeLimit limit(16);
+      report = RestoreAllPresets(archive, nullptr).ToUTF8();
+    } else {
+      const core_test::YReadOnlyFolder data(Path("user"));
+      const core_test::YReadOnlyFolder copies(Path("user/PRESETBACKUP"));
+      report = RestoreAllPresets(archive, nullptr).ToUTF8();
+    }
+    EXPECT_EQ(report.rfind("There have been errors:\n\n", 0), 0u) << report;
+    EXPECT_NE(report.find("\nProcessed 0 preset files:"), std::string::npos) << report;
+    EXPECT_EQ(Snapshot(Path("user"), "-"), before);
+  }
+}
+
 TEST_F(YPresetBackupTest, FilesThatAreNoPresetFilesOnEitherSide) {
   const std::string garbage("\x01\x02\x03garbage", 10);
   const std::string fine = PresetFile("Fpresets", R"(<preset name="f"/>)");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YCoreTestSupport.h"
 #include "core/text/YSearchQuery.h"
 #include "model/presets/YPresetListing.h"
 #include "model/presets/YPresetTestSupport.h"
@@ -309,19 +310,18 @@ TEST_F(YPresetEditsTest, AStoreWithoutAFileChangesOnlyItsTree) {
 }
 
 TEST_F(YPresetEditsTest, AFailingEditShowsTheMessageReloadsAndDiscardsTheChange) {
-  // A file that reads but cannot be replaced, whoever runs the test: its folder's path is so long
-  // that the sibling the file is written through has no valid name.
-  std::string folder = "deep";
-  while (Path(folder).size() + 201 < 4076) folder += "/" + std::string(200, 'd');
-  folder += "/" + std::string(4076 - Path(folder).size() - 1, 'e');
-  std::filesystem::create_directories(Path(folder));
-  const std::string leaf = folder + "/a";
+  // A file that reads but cannot be replaced, whoever runs the test: its folder is read-only.
+  std::filesystem::create_directories(Path("store"));
+  const std::string leaf = "store/a";
   WriteFile(leaf, "<Tunerpresets><preset name=\"Kept\"/></Tunerpresets>");
   store->SetTarget(&owner, YString(), &ownerControl, Name(leaf));
   store->LoadPresetFile();
   ASSERT_EQ(Children(store->Tree), "Kept");
 
-  const YPresetEditResult failed = Edits().NewFolder(store->Tree, Text("Lost"));
+  const YPresetEditResult failed = [&] {
+    const core_test::YReadOnlyFolder readOnly(Path("store"));
+    return Edits().NewFolder(store->Tree, Text("Lost"));
+  }();
   EXPECT_EQ(failed.outcome, YPresetEditOutcome::Rebuild);
   ASSERT_EQ(ErrorMessages().size(), 1u);
   EXPECT_NE(ErrorMessages()[0].find("could not be created"), std::string::npos) << ErrorMessages()[0];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YCoreTestSupport.h"
 #include "core/YWatchdogThread.h"
 #include "core/containers/YStringArray.h"
 #include "core/files/YFile.h"
@@ -272,6 +273,41 @@ TEST_F(YAudioPluginPresetFilesTest, SaveWritesTextXMLAndMakesItCurrent) {
   EXPECT_EQ(Folder(), "Sub");
   EXPECT_EQ(Current(), "Mine");
   EXPECT_FALSE(Has(std::string(kBus) + "/Missing"));
+}
+
+// A save that fails half way (a full disk, a read-only folder) leaves the previous preset whole,
+// no temporary file beside it, and the current preset as it was; with the disk back it replaces.
+TEST_F(YAudioPluginPresetFilesTest, FailedSavesLeaveThePreviousPresetWhole) {
+  const std::string folder = std::string(kBus) + "/Sub";
+  const std::string leaf = folder + "/Mine.preset";
+  WritePreset(leaf, "0.25");
+  const std::string before = Content(leaf);
+  SetCurrent("", "INIT");
+  plugin.SetValue(1, 0.625);
+  const auto save = [&] {
+    return ThrownMessage([&] { plugin.SaveGroupPresetFile(YString("Sub"), YString("Mine"), YString("Bus")); });
+  };
+  for (const bool fullDisk : {true, false}) {
+    SCOPED_TRACE(fullDisk ? "full disk" : "read-only folder");
+    std::string message;
+    if (fullDisk) {
+      // Smaller than the new preset's text: the write stops inside it.
+      const core_test::YFileSizeLimit limit(16);
+      message = save();
+    } else {
+      const core_test::YReadOnlyFolder readOnly(Path(folder));
+      message = save();
+    }
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(Content(leaf), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Path(folder))) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Mine.preset"});
+    EXPECT_EQ(Current(), "INIT");
+  }
+  EXPECT_EQ(save(), "");
+  EXPECT_NE(Content(leaf), before);
+  EXPECT_EQ(Current(), "Mine");
 }
 
 // ---- stepping ----

@@ -20,6 +20,8 @@ CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const Corvan
   gain_.SetNormalized(1.0);
   gain_.CommitValue();
   onParameter_.Register(nullptr, YString("On"), YString("on"), YTinyString());
+  // Bound to on_: the default is taken from its start value, so the two cannot drift apart.
+  onParameter_.SetDefault(on_);
   onParameter_.SetFlag(YParameterFlag::Automatable, true);
   // A switch: host values inside a block switch it at their sample.
   onParameter_.SetFlag(YParameterFlag::Discrete, true);
