@@ -53,3 +53,9 @@
   const uint32_t bottom = PixelLerp(p[width], p[width + 1], fx);
   return PixelLerp(top, bottom, PixelLerpWeight(y - static_cast<float>(r)));
 }
+
+// out[i] = PixelBilinear(pixels, width, height, u[i], v[i]) for i = 0 .. count - 1, four at a time in
+// 16-bit lanes with the same integer arithmetic, so every sample is the same bytes. out must not
+// overlap the picture.
+void PixelBilinearRun(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
+                      uint32_t* out, int32_t count) noexcept;

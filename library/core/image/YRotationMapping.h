@@ -81,6 +81,39 @@ struct YRotationMapping {
     }
   }
 
+  // The same pixels as ForEach, a run of neighbouring columns at a time: visit(y, x, count, u, v)
+  // gets the positions of columns x to x + count - 1 of row y in u[0 .. count - 1] and v[...], at most
+  // kRun of them. Rows taking the per-pixel tests come one pixel at a time.
+  static constexpr int32_t kRun = 256;
+  template <typename Visit>
+  void ForEachRun(const YRect& dest, Visit&& visit) const {
+    float us[kRun], vs[kRun];
+    for (int32_t y = dest.top; y <= dest.bottom; ++y) {
+      const Row row = RowAt(y);
+      int32_t first = 0, last = -1;
+      if (VisitedColumns(dest, row, first, last)) {
+        for (int64_t x = first; x <= last; x += kRun) {
+          const auto count = static_cast<int32_t>(std::min<int64_t>(kRun, last - x + 1));
+          for (int32_t i = 0; i < count; ++i) {
+            const float px = Px(static_cast<int32_t>(x) + i);
+            us[i] = U(px, row);
+            vs[i] = V(px, row);
+          }
+          visit(y, static_cast<int32_t>(x), count, static_cast<const float*>(us), static_cast<const float*>(vs));
+        }
+        continue;
+      }
+      for (int32_t x = dest.left; x <= dest.right; ++x) {
+        const float px = Px(x);
+        const float u = U(px, row);
+        if (!(u >= x0 && u <= x1)) continue;
+        const float v = V(px, row);
+        if (!(v >= y0 && v <= y1)) continue;
+        visit(y, x, 1, &u, &v);
+      }
+    }
+  }
+
   // The per-row terms of the turned position. The position is px c + cx - py s across and
   // px s + cy + py c down, in that order of operations; the products of py are the same whether
   // taken per pixel or once per row.

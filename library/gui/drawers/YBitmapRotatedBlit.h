@@ -47,7 +47,13 @@ void PaintRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
     // A 32-bit source of at least 2 x 2 is sampled without SampleBilinear's per-call checks.
     const uint32_t* const from = source.Pixels();
     const int32_t width = source.Width(), height = source.Height();
-    if (from != nullptr && width >= 2 && height >= 2) {
+    if (from != nullptr && width >= 2 && height >= 2 && &source != &target) {
+      uint32_t samples[YRotationMapping::kRun];
+      map.ForEachRun(dest, [&](int32_t y, int32_t x, int32_t count, const float* u, const float* v) {
+        PixelBilinearRun(from, width, height, u, v, samples, count);
+        for (int32_t i = 0; i < count; ++i) combine(x + i, y, samples[i]);
+      });
+    } else if (from != nullptr && width >= 2 && height >= 2) {
       map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) { combine(x, y, PixelBilinear(from, width, height, u, v)); });
     } else {
       map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
@@ -305,16 +306,20 @@ void YLevelFollower::FollowLinearPeak(YLevelFollowerState& state, const float* p
   float* const second = outCount >= 2 ? out[1] : out[0];
   float maximum = 0.0f;
   auto run = [&](auto limit) {
+    // Locals, so that no store to the outputs can be taken for a change of them.
+    double envelope = e;
+    float highest = -std::numeric_limits<float>::infinity();
     for (int32_t i = 0; i < n; ++i) {
       const double x = std::sqrt(powers[i]);
-      const double c = e < x ? attackC : h;
-      e = x + c * (e - x);
-      e = limit(e);
-      const auto level = static_cast<float>(e);
+      const double c = envelope < x ? attackC : h;
+      envelope = limit(x + c * (envelope - x));
+      const auto level = static_cast<float>(envelope);
       first[i] = level;
       second[i] = level;
-      maximum = i == 0 || level > maximum ? level : maximum;
+      highest = level > highest ? level : highest;
     }
+    e = envelope;
+    maximum = highest;
   };
   if (raiseToFloor) {
     run([floor](double v) { return v < floor ? floor : v; });
