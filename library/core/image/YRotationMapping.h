@@ -19,7 +19,10 @@
 // may reach outside it), so the sampler clamps them.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -94,11 +97,7 @@ struct YRotationMapping {
       if (VisitedColumns(dest, row, first, last)) {
         for (int64_t x = first; x <= last; x += kRun) {
           const auto count = static_cast<int32_t>(std::min<int64_t>(kRun, last - x + 1));
-          for (int32_t i = 0; i < count; ++i) {
-            const float px = Px(static_cast<int32_t>(x) + i);
-            us[i] = U(px, row);
-            vs[i] = V(px, row);
-          }
+          RunPositions(row, static_cast<int32_t>(x), count, us, vs);
           visit(y, static_cast<int32_t>(x), count, static_cast<const float*>(us), static_cast<const float*>(vs));
         }
         continue;
@@ -128,6 +127,32 @@ struct YRotationMapping {
   float Px(int32_t x) const noexcept { return static_cast<float>(x - left) * spanX * inverseW + offsetX; }
   float U(float px, const Row& row) const noexcept { return px * c + cx - row.ps; }
   float V(float px, const Row& row) const noexcept { return px * s + cy + row.pc; }
+
+  // us[i] and vs[i] become U and V of column x + i of the row, for i = 0 .. count - 1: four columns
+  // at a time with the same single-precision operations in the same order (a column's offset from
+  // the origin converts to the same float from 32 bits as from 64), so every position is the one
+  // the per-pixel form computes.
+  void RunPositions(const Row& row, int32_t x, int32_t count, float* us, float* vs) const noexcept {
+    const int64_t offset = x - left;  // at least 0: clipping only moves the edges inward
+    int32_t i = 0;
+    if (offset >= 0 && offset + count <= INT32_MAX) {
+      const __m128 sx = _mm_set1_ps(spanX), iw = _mm_set1_ps(inverseW), ox = _mm_set1_ps(offsetX);
+      const __m128 vc = _mm_set1_ps(c), vs4 = _mm_set1_ps(s), vcx = _mm_set1_ps(cx), vcy = _mm_set1_ps(cy);
+      const __m128 ps = _mm_set1_ps(row.ps), pc = _mm_set1_ps(row.pc);
+      __m128i k = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(offset)), _mm_setr_epi32(0, 1, 2, 3));
+      for (; i + 4 <= count; i += 4) {
+        const __m128 px = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(k), sx), iw), ox);
+        _mm_storeu_ps(us + i, _mm_sub_ps(_mm_add_ps(_mm_mul_ps(px, vc), vcx), ps));
+        _mm_storeu_ps(vs + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(px, vs4), vcy), pc));
+        k = _mm_add_epi32(k, _mm_set1_epi32(4));
+      }
+    }
+    for (; i < count; ++i) {
+      const float px = Px(x + i);
+      us[i] = U(px, row);
+      vs[i] = V(px, row);
+    }
+  }
 
   // The columns first to last of dest's row whose positions pass x0 <= u <= x1 and y0 <= v <= y1
   // (first > last when none do); false when the row's end positions are not finite, which leaves the
