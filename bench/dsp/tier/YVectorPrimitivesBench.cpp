@@ -316,3 +316,71 @@ void RegisterSilenceScan() {
 const bool gSilenceScanRegistered = (RegisterSilenceScan(), true);
 
 }  // namespace
+
+// The wide-tier check at 64, 512 and 1M floats: the kernels where a wider tier once lost to the one
+// below it (the constant and per-sample combines, the array swap, the stride-2 gather), each tier
+// beside the others. A tier must not run slower than the tier below it beyond measurement noise.
+namespace {
+
+struct CombineTier {
+  const char* name;
+  int32_t level;
+  decltype(&tier_sse::CombineMaxConstant) combineMaxConstant;
+  decltype(&tier_sse::CombineMinConstant) combineMinConstant;
+  decltype(&tier_sse::CombineMultiply) combineMultiply;
+  decltype(&tier_sse::CombineMax) combineMax;
+  decltype(&tier_sse::SwapArrays) swapArrays;
+  decltype(&tier_sse::GatherStrided) gatherStrided;
+};
+
+#define Y_COMBINE_TIER_ROW(ns, label, level)                                                              \
+  {label, level, ns::CombineMaxConstant, ns::CombineMinConstant, ns::CombineMultiply, ns::CombineMax, \
+   ns::SwapArrays, ns::GatherStrided}
+const CombineTier kCombineTiers[] = {
+    Y_COMBINE_TIER_ROW(tier_sse, "SSE", 2),
+    Y_COMBINE_TIER_ROW(tier_avx2, "AVX2", 8),
+    Y_COMBINE_TIER_ROW(tier_avx512, "AVX512", 9),
+};
+#undef Y_COMBINE_TIER_ROW
+
+template <typename Body>
+void RegisterCombineKernel(const char* operation, const CombineTier& tier, int32_t n, int64_t bytesPerElement,
+                           Body body) {
+  benchmark::RegisterBenchmark(Name(operation, tier.name, n).c_str(), [=, &tier](benchmark::State& state) {
+    if (GetInstructionSetLevel() < tier.level) {
+      state.SkipWithError("tier not supported by this processor");
+      return;
+    }
+    Arrays arrays(n);
+    for (auto _ : state) {
+      body(tier, arrays);
+      benchmark::ClobberMemory();
+    }
+    Finish(state, n, bytesPerElement);
+  });
+}
+
+void RegisterCombines() {
+  for (int32_t n : {64, 512, 1 << 20}) {
+    for (const CombineTier& tier : kCombineTiers) {
+      // The values stay where they are from one pass to the next: a maximum with 0.3 at depth 1 is
+      // idempotent, so no pass meets denormals or drifts.
+      RegisterCombineKernel("CombineMaxConstant", tier, n, 8,
+                            [n](const CombineTier& t, Arrays& x) { t.combineMaxConstant(x.a, n, 0.3f, 1.0f); });
+      RegisterCombineKernel("CombineMinConstant", tier, n, 8,
+                            [n](const CombineTier& t, Arrays& x) { t.combineMinConstant(x.a, n, 0.7f, 1.0f); });
+      RegisterCombineKernel("CombineMultiplyInPlace", tier, n, 12,
+                            [n](const CombineTier& t, Arrays& x) { t.combineMultiply(x.a, x.b, n, 0.0f); });
+      RegisterCombineKernel("CombineMax", tier, n, 12,
+                            [n](const CombineTier& t, Arrays& x) { t.combineMax(x.a, x.b, n, 0.0f); });
+      RegisterCombineKernel("SwapArrays", tier, n, 16, [n](const CombineTier& t, Arrays& x) { t.swapArrays(x.a, x.b, n); });
+      // n outputs from 2n interleaved floats (the destination's 2n floats hold the source).
+      RegisterCombineKernel("GatherStrided2", tier, n, 12,
+                            [n](const CombineTier& t, Arrays& x) { t.gatherStrided(x.a, x.dst, n, 2); });
+    }
+  }
+}
+
+const bool gCombinesRegistered = (RegisterCombines(), true);
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The knob blits of the software drawer on a 256 x 256 knob picture: the turned picture at 30 degrees
-// in AlphaBlend and Copy beside the bilinear stretch of the same size (the rotated loop should stay
-// within twice its time), and the sector blit with a quarter and a whole turn (its cost is one arc
+// in AlphaBlend and Copy beside the bilinear stretch of the same size (the rotated copy should stay
+// within 1.3 times its time; the stretch is also run onto a slightly larger square, so that its
+// samples are real blends as the turned picture's are), and the sector blit with a quarter and a whole turn (its cost is one arc
 // tangent per pixel). Items are destination pixels, so the rate reads as pixels per second.
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,19 @@ void BM_StretchCopy256(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKnobPixels);
 }
 BENCHMARK(BM_StretchCopy256)->Unit(benchmark::kMicrosecond);
+
+// The same pixel count from the knob's 231 x 231 middle: every position falls between pixels.
+void BM_StretchCopy256Fractional(benchmark::State& state) {
+  const YBitmap knob = Knob();
+  YBitmap target(YSize{kSide, kSide});
+  for (auto _ : state) {
+    YRect dest = kKnobSquare;
+    target.StretchCopy(dest, knob, 12.3f, 12.3f, kSide - 13.7f, kSide - 13.7f, 0xFFFFFFFFu, YBitmap::kQualityBilinear);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kKnobPixels);
+}
+BENCHMARK(BM_StretchCopy256Fractional)->Unit(benchmark::kMicrosecond);
 
 // Argument: 1 for a quarter sector, 4 for the whole turn.
 void BM_StretchBltArc256(benchmark::State& state) {

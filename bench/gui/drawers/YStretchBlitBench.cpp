@@ -2,6 +2,10 @@
 // beside a plain bilinear stretch (a float position per pixel, four reads, integer interpolation) as
 // the yardstick; nearest and bicubic sampling of the same loop for comparison. Figures are
 // destination megapixels per second; "allocations" is per iteration and must stay 0.
+//
+// Then a 256 x 256 picture enlarged to 1024 x 768: the nearest copy, which must take no longer than
+// the bilinear copy of the same call and at most 1.5 times a plain 16.16 fixed-point loop written
+// here (one step per pixel, no clamping, no clipping), and both copies' AlphaBlend forms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,5 +115,57 @@ void BM_PlainBilinearReference(benchmark::State& state) {
   Report(state, call);
 }
 BENCHMARK(BM_PlainBilinearReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+constexpr YSize kSmallSource{256, 256};
+constexpr YSize kLargeTarget{1024, 768};
+constexpr int64_t kLargeTargetPixels = int64_t{kLargeTarget.width} * kLargeTarget.height;
+
+void ReportLarge(benchmark::State& state) {
+  state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLargeTargetPixels / 1e6,
+                                              benchmark::Counter::kIsRate);
+}
+
+// Args: sampling, mode (kDrawCopy or kDrawAlphaBlend).
+void BM_Stretch256To1024x768(benchmark::State& state) {
+  const auto sampling = static_cast<int32_t>(state.range(0));
+  const auto mode = static_cast<YDrawMode>(state.range(1));
+  YBitmap target(kLargeTarget), source(kSmallSource);
+  FillRandom(target, 6);
+  FillRandom(source, 7);
+  const float right = static_cast<float>(kSmallSource.width - 1), bottom = static_cast<float>(kSmallSource.height - 1);
+  for (auto _ : state) {
+    YRect dest{0, 0, kLargeTarget.width - 1, kLargeTarget.height - 1};
+    PaintStretchedInMode(mode, target, dest, source, 0.0f, 0.0f, right, bottom, 0xFFFFFFFFu, sampling);
+    benchmark::ClobberMemory();
+  }
+  ReportLarge(state);
+}
+BENCHMARK(BM_Stretch256To1024x768)
+    ->ArgsProduct({{YBitmap::kQualityNearest, YBitmap::kQualityBilinear}, {kDrawCopy, kDrawAlphaBlend}})
+    ->ArgNames({"sampling", "mode"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the nearest copy: 16.16 positions stepped per pixel and per row, the pixel at the
+// truncated position copied.
+void BM_PlainNearestReference256To1024x768(benchmark::State& state) {
+  YBitmap target(kLargeTarget), source(kSmallSource);
+  FillRandom(source, 8);
+  const uint32_t stepX = (static_cast<uint32_t>(kSmallSource.width) << 16) / kLargeTarget.width;
+  const uint32_t stepY = (static_cast<uint32_t>(kSmallSource.height) << 16) / kLargeTarget.height;
+  const uint32_t* const s = source.Pixels();
+  uint32_t* const d = target.Pixels();
+  for (auto _ : state) {
+    uint32_t v = 0;
+    for (int32_t y = 0; y < kLargeTarget.height; ++y, v += stepY) {
+      const uint32_t* row = s + int64_t{v >> 16} * kSmallSource.width;
+      uint32_t* out = d + int64_t{y} * kLargeTarget.width;
+      uint32_t u = 0;
+      for (int32_t x = 0; x < kLargeTarget.width; ++x, u += stepX) out[x] = row[u >> 16];
+    }
+    benchmark::ClobberMemory();
+  }
+  ReportLarge(state);
+}
+BENCHMARK(BM_PlainNearestReference256To1024x768)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

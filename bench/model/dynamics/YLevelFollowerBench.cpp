@@ -3,6 +3,10 @@
 // 10 ms, peak with a 50 ms sliding hold) by three curve pairs (Fast/Fast: linear attack and log
 // release; Slowest/Extreme: log attack and adaptive-log release; Custom/Custom with three-point
 // shapes). The "allocs" counter must read 0: nothing allocates per block after set-up.
+//
+// Then the linked stereo detector with linear attack and release (a peak detector, fixed release) on
+// each forced processor tier, beside one fused scalar loop of the same arithmetic written here: the
+// follower should stay within 1.1 times the loop on every tier.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "dsp/YDspBenchSupport.h"
 #include "model/YModelBenchSupport.h"
 #include "model/dynamics/YLevelFollower.h"
 
@@ -79,3 +84,101 @@ BENCHMARK(LevelFollowerProcessBlock)
     ->Name("BM_LevelFollower_ProcessBlock")
     ->ArgNames({"form", "curves"})
     ->ArgsProduct({{kPeak, kOnePoleRMS, kTrueRMS, kHold}, {kFastFast, kSlowestExtreme, kCustom}});
+
+namespace {
+
+constexpr int32_t kTiers[] = {2, 8, 9};  // SSE2, AVX2, AVX-512
+
+YDetectorSettings LinkedLinearSettings() {
+  YDetectorSettings s;
+  s.SetDefaults();
+  s.SampleRate = 48000.0;
+  s.AttackMode = static_cast<int32_t>(YDetectorCurve::Fast);  // linear attack
+  s.ReleaseMode = static_cast<int32_t>(YDetectorCurve::Slow);  // linear release
+  return s;
+}
+
+// Two channels of noise under a moving level, cycled block by block.
+struct StereoInput {
+  StereoInput() : left(bench_dsp::Noise(kBlock * kCycledBlocks, 11)), right(bench_dsp::Noise(kBlock * kCycledBlocks, 12)) {
+    for (int32_t i = 0; i < kBlock * kCycledBlocks; ++i) {
+      const auto level = static_cast<float>(1.2 + std::sin(i * 0.003));
+      left[static_cast<size_t>(i)] *= level;
+      right[static_cast<size_t>(i)] *= level;
+    }
+  }
+  std::vector<float> left, right;
+};
+
+void LevelFollowerLinkedLinear(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
+  if (!tier.Available()) return;
+  YLevelFollower follower;
+  follower.Setup(LinkedLinearSettings());
+  YLevelFollowerState channels[2];
+  for (YLevelFollowerState& channel : channels) {
+    channel.Prepare();
+    follower.InitFollowerState(channel);
+  }
+  const StereoInput input;
+  std::vector<float> out0(kBlock), out1(kBlock);
+  float* outputs[2] = {out0.data(), out1.data()};
+  int32_t next = 0;
+  for (auto _ : state) {
+    const float* inputs[2] = {input.left.data() + next * kBlock, input.right.data() + next * kBlock};
+    follower.ProcessChannels(inputs, outputs, kBlock, 2, channels, 1.0);
+    benchmark::DoNotOptimize(out0.data());
+    benchmark::DoNotOptimize(out1.data());
+    next = next + 1 == kCycledBlocks ? 0 : next + 1;
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The yardstick: the mean square of the two channels, its root, the one-pole step towards it with the
+// attack or release coefficient, both outputs and the block maximum, in one loop.
+void LevelFollowerLinkedLinearFusedLoop(benchmark::State& state) {
+  const bench_dsp::TierScope tier(state, static_cast<int32_t>(state.range(0)));
+  if (!tier.Available()) return;
+  YLevelFollower follower;
+  follower.Setup(LinkedLinearSettings());
+  const double attack = follower.AttackCoefficient, release = follower.ReleaseCoefficient;
+  const StereoInput input;
+  std::vector<float> out0(kBlock), out1(kBlock);
+  double e = 0.0;
+  float maximum = 0.0f;
+  int32_t next = 0;
+  for (auto _ : state) {
+    const float* a = input.left.data() + next * kBlock;
+    const float* b = input.right.data() + next * kBlock;
+    float* o0 = out0.data();
+    float* o1 = out1.data();
+    float m = 0.0f;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double x = std::sqrt((a[i] * a[i] + b[i] * b[i]) * 0.5f);
+      const double c = e < x ? attack : release;
+      e = x + c * (e - x);
+      const auto level = static_cast<float>(e);
+      o0[i] = level;
+      o1[i] = level;
+      m = level > m ? level : m;
+    }
+    maximum = m;
+    benchmark::DoNotOptimize(out0.data());
+    benchmark::DoNotOptimize(out1.data());
+    benchmark::DoNotOptimize(maximum);
+    next = next + 1 == kCycledBlocks ? 0 : next + 1;
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["ns/sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(LevelFollowerLinkedLinear)->Name("BM_LevelFollower_LinkedLinear")->ArgName("tier")->Arg(kTiers[0])->Arg(kTiers[1])->Arg(kTiers[2]);
+BENCHMARK(LevelFollowerLinkedLinearFusedLoop)
+    ->Name("BM_LevelFollower_LinkedLinearFusedLoop")
+    ->ArgName("tier")
+    ->Arg(kTiers[0])
+    ->Arg(kTiers[1])
+    ->Arg(kTiers[2]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/image/YBitmap.h"
+#include "core/image/YPixelLerp.h"
 #include "core/image/YRotationMapping.h"
 
 namespace {
@@ -91,11 +92,29 @@ void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
   if (!map.Map(dest, *this, x0, y0, x1, y1, angle)) return;
   const uint32_t alpha = alphaSource >> 24;
   const int64_t stride = Width();
-  map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) {
-    YColor sample;
-    src.SampleBilinear(&sample, u, v);
+  auto write = [&](int32_t x, int32_t y, uint32_t sample) {
     pixels_[y * stride + x] = (sample & 0x00FFFFFFu) | ((((sample >> 24) + 1) * alpha) >> 8) << 24;
-  });
+  };
+  const uint32_t* const from = src.Pixels();
+  const int32_t width = src.Width(), height = src.Height();
+  if (from != nullptr && width >= 2 && height >= 2 && &src != this) {
+    // Whole runs of a row are sampled straight into it, then their alpha scaled.
+    map.ForEachRun(dest, [&](int32_t y, int32_t x, int32_t count, const float* u, const float* v) {
+      uint32_t* row = pixels_ + y * stride + x;
+      PixelBilinearRun(from, width, height, u, v, row, count);
+      if (alpha != 255) {
+        for (int32_t i = 0; i < count; ++i) write(x + i, y, row[i]);
+      }
+    });
+  } else if (from != nullptr && width >= 2 && height >= 2) {
+    map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) { write(x, y, PixelBilinear(from, width, height, u, v)); });
+  } else {
+    map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) {
+      YColor sample;
+      src.SampleBilinear(&sample, u, v);
+      write(x, y, sample);
+    });
+  }
 }
 
 void YBitmap::ExpandPalette() {

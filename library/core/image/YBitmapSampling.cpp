@@ -5,6 +5,7 @@
 
 #include "core/image/YBilinearRuns.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YNearestRuns.h"
 #include "core/image/YPixelLerp.h"
 #include "core/image/YStretchMapping.h"
 
@@ -35,6 +36,10 @@ void YBitmap::SampleBilinear(YColor* out, float x, float y) const noexcept {
   const int32_t width = Width(), height = Height();
   if (pixels_ == nullptr || width <= 0 || height <= 0) {
     *out = 0;
+    return;
+  }
+  if (paletted_ == 0 && width >= 2 && height >= 2) {
+    *out = PixelBilinear(pixels_, width, height, x, y);
     return;
   }
   x = YStretchMapping::ClampPosition(x, width);
@@ -116,7 +121,17 @@ void YBitmap::StretchCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
     }
   };
   if (small || quality == kQualityNearest) {
-    loop([&](uint32_t* row, float v) { src.SampleNearestSpan(row, count, 0, map.kx, map.x0, v); });
+    ForEachNearestRun(src, map, dest, [&](int32_t y, int32_t x, int32_t n, const uint32_t* samples, bool repeated) {
+      uint32_t* row = pixels_ + y * stride + x;
+      if (alpha == 255) {
+        std::memcpy(row, samples, static_cast<size_t>(n) * sizeof(uint32_t));
+      } else if (repeated) {
+        // The row above took the same samples at the same alpha.
+        std::memcpy(row, row - stride, static_cast<size_t>(n) * sizeof(uint32_t));
+      } else {
+        for (int32_t i = 0; i < n; ++i) row[i] = ScaleAlpha(samples[i], alpha);
+      }
+    });
   } else if (quality == kQualityBilinear) {
     ForEachBilinearRun(src, map, dest, [&](int32_t y, int32_t x, int32_t n, const uint32_t* samples) {
       uint32_t* row = pixels_ + y * stride + x;

@@ -19,6 +19,10 @@
 // may reach outside it), so the sampler clamps them.
 #pragma once
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -54,21 +58,144 @@ struct YRotationMapping {
   }
 
   // Calls visit(x, y, u, v) for every pixel of the mapped dest whose turned position (u, v) lies in
-  // the source rectangle, rows top down, columns left to right. The horizontal test comes before the
-  // vertical position is computed.
+  // the source rectangle, rows top down, columns left to right. Each row's visited columns are found
+  // first (VisitedColumns), so the pixels between them run without tests; a row whose ends do not
+  // map to finite positions takes the tests pixel by pixel, the horizontal one first.
   template <typename Visit>
   void ForEach(const YRect& dest, Visit&& visit) const {
     for (int32_t y = dest.top; y <= dest.bottom; ++y) {
-      const float py = static_cast<float>(y - top) * spanY * inverseH + offsetY;
+      const Row row = RowAt(y);
+      int32_t first = 0, last = -1;
+      if (VisitedColumns(dest, row, first, last)) {
+        for (int32_t x = first; x <= last; ++x) {
+          const float px = Px(x);
+          visit(x, y, U(px, row), V(px, row));
+        }
+        continue;
+      }
       for (int32_t x = dest.left; x <= dest.right; ++x) {
-        const float px = static_cast<float>(x - left) * spanX * inverseW + offsetX;
-        const float u = px * c + cx - py * s;
+        const float px = Px(x);
+        const float u = U(px, row);
         if (!(u >= x0 && u <= x1)) continue;  // written so that not-a-number fails too
-        const float v = px * s + cy + py * c;
+        const float v = V(px, row);
         if (!(v >= y0 && v <= y1)) continue;
         visit(x, y, u, v);
       }
     }
+  }
+
+  // The same pixels as ForEach, a run of neighbouring columns at a time: visit(y, x, count, u, v)
+  // gets the positions of columns x to x + count - 1 of row y in u[0 .. count - 1] and v[...], at most
+  // kRun of them. Rows taking the per-pixel tests come one pixel at a time.
+  static constexpr int32_t kRun = 256;
+  template <typename Visit>
+  void ForEachRun(const YRect& dest, Visit&& visit) const {
+    float us[kRun], vs[kRun];
+    for (int32_t y = dest.top; y <= dest.bottom; ++y) {
+      const Row row = RowAt(y);
+      int32_t first = 0, last = -1;
+      if (VisitedColumns(dest, row, first, last)) {
+        for (int64_t x = first; x <= last; x += kRun) {
+          const auto count = static_cast<int32_t>(std::min<int64_t>(kRun, last - x + 1));
+          RunPositions(row, static_cast<int32_t>(x), count, us, vs);
+          visit(y, static_cast<int32_t>(x), count, static_cast<const float*>(us), static_cast<const float*>(vs));
+        }
+        continue;
+      }
+      for (int32_t x = dest.left; x <= dest.right; ++x) {
+        const float px = Px(x);
+        const float u = U(px, row);
+        if (!(u >= x0 && u <= x1)) continue;
+        const float v = V(px, row);
+        if (!(v >= y0 && v <= y1)) continue;
+        visit(y, x, 1, &u, &v);
+      }
+    }
+  }
+
+  // The per-row terms of the turned position. The position is px c + cx - py s across and
+  // px s + cy + py c down, in that order of operations; the products of py are the same whether
+  // taken per pixel or once per row.
+  struct Row {
+    float ps = 0.0f;  // py x s
+    float pc = 0.0f;  // py x c
+  };
+  Row RowAt(int32_t y) const noexcept {
+    const float py = static_cast<float>(y - top) * spanY * inverseH + offsetY;
+    return Row{py * s, py * c};
+  }
+  float Px(int32_t x) const noexcept { return static_cast<float>(x - left) * spanX * inverseW + offsetX; }
+  float U(float px, const Row& row) const noexcept { return px * c + cx - row.ps; }
+  float V(float px, const Row& row) const noexcept { return px * s + cy + row.pc; }
+
+  // us[i] and vs[i] become U and V of column x + i of the row, for i = 0 .. count - 1: four columns
+  // at a time with the same single-precision operations in the same order (a column's offset from
+  // the origin converts to the same float from 32 bits as from 64), so every position is the one
+  // the per-pixel form computes.
+  void RunPositions(const Row& row, int32_t x, int32_t count, float* us, float* vs) const noexcept {
+    const int64_t offset = x - left;  // at least 0: clipping only moves the edges inward
+    int32_t i = 0;
+    if (offset >= 0 && offset + count <= INT32_MAX) {
+      const __m128 sx = _mm_set1_ps(spanX), iw = _mm_set1_ps(inverseW), ox = _mm_set1_ps(offsetX);
+      const __m128 vc = _mm_set1_ps(c), vs4 = _mm_set1_ps(s), vcx = _mm_set1_ps(cx), vcy = _mm_set1_ps(cy);
+      const __m128 ps = _mm_set1_ps(row.ps), pc = _mm_set1_ps(row.pc);
+      __m128i k = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(offset)), _mm_setr_epi32(0, 1, 2, 3));
+      for (; i + 4 <= count; i += 4) {
+        const __m128 px = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(k), sx), iw), ox);
+        _mm_storeu_ps(us + i, _mm_sub_ps(_mm_add_ps(_mm_mul_ps(px, vc), vcx), ps));
+        _mm_storeu_ps(vs + i, _mm_add_ps(_mm_add_ps(_mm_mul_ps(px, vs4), vcy), pc));
+        k = _mm_add_epi32(k, _mm_set1_epi32(4));
+      }
+    }
+    for (; i < count; ++i) {
+      const float px = Px(x + i);
+      us[i] = U(px, row);
+      vs[i] = V(px, row);
+    }
+  }
+
+  // The columns first to last of dest's row whose positions pass x0 <= u <= x1 and y0 <= v <= y1
+  // (first > last when none do); false when the row's end positions are not finite, which leaves the
+  // tests to each pixel. Every rounding step of the position is monotonic in x, so u and v each rise
+  // or fall (or stay) along the row and each test holds on one run of columns: its ends are found by
+  // bisection with the very tests the pixels take, so exactly the pixels the per-pixel tests pass
+  // are visited. Finite end positions keep every position between them finite.
+  bool VisitedColumns(const YRect& dest, const Row& row, int32_t& first, int32_t& last) const noexcept {
+    const float pl = Px(dest.left), pr = Px(dest.right);
+    const float ul = U(pl, row), ur = U(pr, row), vl = V(pl, row), vr = V(pr, row);
+    if (!(std::isfinite(ul) && std::isfinite(ur) && std::isfinite(vl) && std::isfinite(vr))) return false;
+    int64_t lo = dest.left, hi = dest.right;
+    auto bound = [&](bool rising, float low, float high, auto position) {
+      // rising: low fails before, high after the run; falling: the other way round.
+      if (rising) {
+        lo = std::max(lo, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) >= low; }));
+        hi = std::min(hi, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) > high; }) - 1);
+      } else {
+        lo = std::max(lo, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) <= high; }));
+        hi = std::min(hi, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) < low; }) - 1);
+      }
+    };
+    bound(ul <= ur, x0, x1, [&](int32_t x) { return U(Px(x), row); });
+    if (lo <= hi) bound(vl <= vr, y0, y1, [&](int32_t x) { return V(Px(x), row); });
+    first = static_cast<int32_t>(lo);
+    last = static_cast<int32_t>(std::max(hi, lo - 1));
+    return true;
+  }
+
+  // The first x of a to b at which holds, which fails and then holds along the range; b + 1 when it
+  // never holds.
+  template <typename Holds>
+  static int64_t FirstHolding(int32_t a, int32_t b, Holds&& holds) noexcept {
+    int64_t lo = a, hi = int64_t{b} + 1;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (holds(static_cast<int32_t>(mid))) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
   }
 
   // The origin: the destination's corner as passed (64 bits, so x - left never overflows).

@@ -40,7 +40,7 @@ struct YStretchMapping {
   // A position clamped onto 0..extent - 1 (not a number to 0) before any conversion to an integer:
   // positions outside the source, huge ones and not-a-number would otherwise read outside it or
   // convert with undefined results. The identity for positions inside.
-  static float ClampPosition(float p, int32_t extent) noexcept {
+  [[gnu::always_inline]] static float ClampPosition(float p, int32_t extent) noexcept {
     const float last = static_cast<float>(extent - 1);
     if (!(p >= 0.0f)) return 0.0f;
     return p > last ? last : p;
@@ -49,14 +49,14 @@ struct YStretchMapping {
   // leaves the integer the default rounding mode picks, as std::nearbyint does but without its
   // floating-point environment round trip (which dominated the per-pixel cost). Relies on the build's
   // strict floating point (no -ffast-math), under which the sum is not folded away.
-  static float RoundHalfEven(float p) noexcept {
+  [[gnu::always_inline]] static float RoundHalfEven(float p) noexcept {
     constexpr float kShift = 12582912.0f;  // 1.5 x 2^23
     if (p < 4194304.0f) return (p + kShift) - kShift;
     return std::nearbyint(p);
   }
   // The nearest pixel index; clamped again because extent - 1 may round up in single precision for
   // very large images.
-  static int32_t NearestIndex(float p, int32_t extent) noexcept {
+  [[gnu::always_inline]] static int32_t NearestIndex(float p, int32_t extent) noexcept {
     return std::min(static_cast<int32_t>(RoundHalfEven(ClampPosition(p, extent))), extent - 1);
   }
 };

@@ -279,6 +279,9 @@ void CombineSubtractConstant(float* v, int32_t count, float value, float depth) 
 }
 
 void CombineMaxConstant(float* v, int32_t count, float value, float depth) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::CombineMaxConstant(v, count, value, depth);
+#endif
   const VF c = Set1F(value);
   const VF d = Set1F(depth);
   Map1(
@@ -287,6 +290,9 @@ void CombineMaxConstant(float* v, int32_t count, float value, float depth) {
 }
 
 void CombineMinConstant(float* v, int32_t count, float value, float depth) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::CombineMinConstant(v, count, value, depth);
+#endif
   const VF c = Set1F(value);
   const VF d = Set1F(depth);
   Map1(
@@ -295,6 +301,9 @@ void CombineMinConstant(float* v, int32_t count, float value, float depth) {
 }
 
 void CombineMultiply(float* v, const float* w, int32_t count, float depth) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::CombineMultiply(v, w, count, depth);
+#endif
   // v + (v * w - v) * depth: both steps fused in the wide tiers.
   const VF d = Set1F(depth);
   const VF negate = Set1F(-0.0f);

@@ -238,6 +238,14 @@ struct ScalarRamp {
   }
 };
 
+// From this many floats on, the AVX-512 forms of the plain streaming kernels (the constant and
+// per-sample combines, the stride-2 gather) hand the work to their AVX2 forms, which give the same
+// results. Such arrays outgrow a 1 MB second-level cache and the loop waits on the third level,
+// where the 512-bit bodies measured 5 to 30% slower than the 256-bit ones on a processor that
+// executes 512-bit operations as two 256-bit halves (and split every 64-byte access of an array
+// that is only 32-byte aligned across two cache lines); below it they are as fast or faster.
+inline constexpr int32_t kNarrowStreamFloats = 1 << 18;
+
 // Blocks of kLanes left from index i to n (no overflow near the int32 limit).
 Y_TIER_INLINE bool BlockLeft(int64_t i, int64_t n, int64_t lanes = kLanes) { return n - i >= lanes; }
 

@@ -164,36 +164,54 @@ Y_TIER_INLINE EvenOdd SplitPairs(const float* p) {
 
 // The even elements of the 2 * kLanes floats at p, in order. Where both halves are needed SplitPairs
 // shares its loads between them; for the even ones alone the AVX2 tier needs two loads and a
-// lane-crossing permute instead of four loads.
+// lane-crossing permute instead of four loads. The kLast form reads only the 2 * kLanes - 1 floats
+// up to the last even one (the floats beyond it are not loaded: masked, or read one by one), so the
+// last whole block of a gather needs nothing past its last sample.
+template <bool kLast = false>
 Y_TIER_INLINE VF EvenElements(const float* p) {
-#if defined(Y_TIER_avx2)
+#if defined(Y_TIER_avx512)
+  const __m512i evenIndex = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const VF b = kLast ? _mm512_maskz_loadu_ps(static_cast<__mmask16>(0x7FFF), p + kLanes) : LoadF(p + kLanes);
+  return _mm512_permutex2var_ps(LoadF(p), evenIndex, b);
+#elif defined(Y_TIER_avx2)
   // (p0 p2 p8 p10 | p4 p6 p12 p14): exchanging the middle 64-bit quarters puts them in order.
-  const VF even = _mm256_shuffle_ps(LoadF(p), LoadF(p + kLanes), _MM_SHUFFLE(2, 0, 2, 0));
+  const VF b = kLast ? _mm256_maskload_ps(p + kLanes, _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, -1, 0)) : LoadF(p + kLanes);
+  const VF even = _mm256_shuffle_ps(LoadF(p), b, _MM_SHUFFLE(2, 0, 2, 0));
   return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0)));
 #else
-  return SplitPairs(p).even;
+  if constexpr (kLast) {
+    const VF b = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p + kLanes)),
+                               _mm_load_ss(p + kLanes + 2));
+    return _mm_shuffle_ps(LoadF(p), b, _MM_SHUFFLE(2, 0, 2, 0));
+  } else {
+    return SplitPairs(p).even;
+  }
 #endif
 }
 
-// Every fourth element of the 4 * kLanes floats at p (p[0], p[4], ...), in order.
+// Every fourth element of the 4 * kLanes floats at p (p[0], p[4], ...), in order. The kLast form
+// reads nothing past the last of them.
+template <bool kLast = false>
 Y_TIER_INLINE VF EveryFourth(const float* p) {
 #if defined(Y_TIER_avx512)
   const __m512i index = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8, 12, 16, 20, 24, 28);
+  const VF last = kLast ? _mm512_maskz_loadu_ps(static_cast<__mmask16>(0x1FFF), p + 3 * kLanes) : LoadF(p + 3 * kLanes);
   const VF low = _mm512_permutex2var_ps(LoadF(p), index, LoadF(p + kLanes));
-  const VF high = _mm512_permutex2var_ps(LoadF(p + 2 * kLanes), index, LoadF(p + 3 * kLanes));
+  const VF high = _mm512_permutex2var_ps(LoadF(p + 2 * kLanes), index, last);
   return _mm512_insertf32x8(low, _mm512_castps512_ps256(high), 1);
 #elif defined(Y_TIER_avx2)
   // Quarters [p0..p3 | p16..p19], [p4.. | p20..], [p8.. | p24..], [p12.. | p28..]: interleaving the
   // low elements pairwise and joining the low halves gives (p0 p4 p8 p12 | p16 p20 p24 p28).
   const auto quarters = [p](int32_t k) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 4 * k + 16), 1);
+    const __m128 high = kLast && k == 3 ? _mm_load_ss(p + 4 * k + 16) : _mm_loadu_ps(p + 4 * k + 16);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), high, 1);
   };
   const VF ab = _mm256_unpacklo_ps(quarters(0), quarters(1));
   const VF cd = _mm256_unpacklo_ps(quarters(2), quarters(3));
   return _mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(1, 0, 1, 0));
 #else
   const VF ab = _mm_unpacklo_ps(LoadF(p), LoadF(p + 4));
-  const VF cd = _mm_unpacklo_ps(LoadF(p + 8), LoadF(p + 12));
+  const VF cd = _mm_unpacklo_ps(LoadF(p + 8), kLast ? _mm_load_ss(p + 12) : LoadF(p + 12));
   return _mm_movelh_ps(ab, cd);
 #endif
 }
@@ -244,7 +262,7 @@ Y_TIER_INLINE void StoreOrAdd(bool accumulate, float* dst, VF v) { StoreF(dst, a
 // dst[i] = src[i * stride] (kAccumulate: dst[i] += src[i * stride]). No load reaches past
 // src[(count - 1) * stride] for strides of 0 or more: the bodies of strides 2 and 4 load whole
 // vectors of interleaved samples, up to stride - 1 floats beyond the last sample of the block, so
-// they always leave at least one output to the one-at-a-time remainder.
+// the last block, when it is a whole one, takes the form that stops at its last sample.
 template <bool kAccumulate>
 Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t stride) {
   int64_t i = 0;
@@ -259,8 +277,18 @@ Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t 
   }
   if (stride == 2) {
     for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, EvenElements(src + 2 * i));
+    // The last whole block loads nothing past its last sample, so it need not fall to the element
+    // loop (a whole AVX-512 block of 16 elements at a count that is a multiple of 16).
+    if (count - i == kLanes) {
+      StoreOrAdd(kAccumulate, dst + i, EvenElements<true>(src + 2 * i));
+      i += kLanes;
+    }
   } else if (stride == 4) {
     for (; count - i > kLanes; i += kLanes) StoreOrAdd(kAccumulate, dst + i, EveryFourth(src + 4 * i));
+    if (count - i == kLanes) {
+      StoreOrAdd(kAccumulate, dst + i, EveryFourth<true>(src + 4 * i));
+      i += kLanes;
+    }
   } else if (stride >= kLineFloats || stride <= -kLineFloats) {
     // Every sample on a cache line of its own: the loads wait on the cache, not on the stores, and
     // the element loop below issues them in address order, which the processor's stream detection
@@ -286,6 +314,9 @@ Y_TIER_INLINE void Strided(float* dst, const float* src, int32_t count, int32_t 
 
 void GatherStrided(float* dst, const float* src, int32_t count, int32_t stride) {
   if (count <= 0) return;
+#if defined(Y_TIER_avx512)
+  if (stride == 2 && count >= kNarrowStreamFloats) return tier_avx2::GatherStrided(dst, src, count, stride);
+#endif
   Strided<false>(dst, src, count, stride);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "core/image/YBitmap.h"
+#include "core/image/YPixelLerp.h"
 #include "core/image/YRotationMapping.h"
 #include "gui/drawers/YBlitOperators.h"
 
@@ -31,9 +32,7 @@ void PaintRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
     if (!map.Map(dest, target, x0, y0, x1, y1, angle)) return;
     const int32_t alpha = static_cast<int32_t>(call >> 24);
     const int64_t stride = target.Width();
-    map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) {
-      YColor sample;
-      source.SampleBilinear(&sample, u, v);
+    auto combine = [&](int32_t x, int32_t y, uint32_t sample) {
       // The two modes that blend a modulation with a screen by the destination's own level share one
       // operator with the shape rasterizer; it weighs the sample itself.
       if constexpr (Mode == kDrawModulateScreen) {
@@ -44,7 +43,25 @@ void PaintRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
         uint32_t& d = pixels[y * stride + x];
         d = BlitOperator<Mode>(sample, d, ((static_cast<int32_t>(sample >> 24) + 1) * alpha) >> 8);
       }
-    });
+    };
+    // A 32-bit source of at least 2 x 2 is sampled without SampleBilinear's per-call checks.
+    const uint32_t* const from = source.Pixels();
+    const int32_t width = source.Width(), height = source.Height();
+    if (from != nullptr && width >= 2 && height >= 2 && &source != &target) {
+      uint32_t samples[YRotationMapping::kRun];
+      map.ForEachRun(dest, [&](int32_t y, int32_t x, int32_t count, const float* u, const float* v) {
+        PixelBilinearRun(from, width, height, u, v, samples, count);
+        for (int32_t i = 0; i < count; ++i) combine(x + i, y, samples[i]);
+      });
+    } else if (from != nullptr && width >= 2 && height >= 2) {
+      map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) { combine(x, y, PixelBilinear(from, width, height, u, v)); });
+    } else {
+      map.ForEach(dest, [&](int32_t x, int32_t y, float u, float v) {
+        YColor sample;
+        source.SampleBilinear(&sample, u, v);
+        combine(x, y, sample);
+      });
+    }
   }
 }
 

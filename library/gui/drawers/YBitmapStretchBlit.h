@@ -23,14 +23,16 @@
 
 #include "core/image/YBilinearRuns.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YNearestRuns.h"
 #include "core/image/YStretchMapping.h"
 #include "gui/drawers/YBlitOperators.h"
 
 namespace stretch_detail {
 
-// Nearest and bicubic samples are taken a run of columns at a time into a buffer on the stack, then
-// combined: the sampling loop keeps its row state in registers and the combining loop is the plain
-// operator loop. Bilinear runs come from ForEachBilinearRun, which shares work between rows.
+// Bicubic samples are taken a run of columns at a time into a buffer on the stack, then combined:
+// the sampling loop keeps its row state in registers and the combining loop is the plain operator
+// loop. Nearest and bilinear runs come from ForEachNearestRun and ForEachBilinearRun, which share
+// work between rows.
 constexpr int32_t kSpan = 256;
 
 }  // namespace stretch_detail
@@ -67,8 +69,12 @@ void PaintStretched(YBitmap& target, YRect& dest, const YBitmap& source, float s
       }
     };
     if (kind == YBitmap::kQualityNearest) {
-      loop([&](uint32_t* out, int32_t count, int32_t first, float v) {
-        source.SampleNearestSpan(out, count, first, map.kx, map.x0, v);
+      ForEachNearestRun(source, map, dest, [&](int32_t y, int32_t x, int32_t count, const uint32_t* samples, bool) {
+        uint32_t* const d = pixels + y * stride + x;
+        for (int32_t i = 0; i < count; ++i) {
+          const uint32_t s = samples[i];
+          d[i] = BlitOperator<Mode>(s, d[i], static_cast<int32_t>((((s >> 24) + 1) * alpha) >> 8));
+        }
       });
     } else if (kind == YBitmap::kQualityBilinear) {
       ForEachBilinearRun(source, map, dest, [&](int32_t y, int32_t x, int32_t count, const uint32_t* samples) {

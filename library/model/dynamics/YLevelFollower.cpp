@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
@@ -285,8 +286,70 @@ void YLevelFollower::RunCurves(YLevelFollowerState& state, float* levels, const 
   releaseCoefficient = h;
 }
 
+bool YLevelFollower::IsLinearPeak() const noexcept {
+  return PeakOnly && HoldSamples <= 0 && !SlidingHold && AttackCurve == kLinearOnePole &&
+         ReleaseCurve == kLinearOnePole && ReleaseRule == kKeep;
+}
+
+void YLevelFollower::FollowLinearPeak(YLevelFollowerState& state, const float* powers, float* const* out,
+                                      int32_t outCount, int32_t n) const noexcept {
+  // The same operations in the same order as the square root pass and RunCurves: both linear curves
+  // are x + c (e - x), so only the coefficient depends on the direction (ties release), and it is
+  // picked without a branch, which noise would mispredict half the time.
+  double e = state.Envelope;
+  const double h = state.ReleaseCoefficient;
+  const double attackC = state.AttackCoefficient;
+  const bool clampToOne = LimitLevel && LevelFloor <= kFloorOff;
+  const bool raiseToFloor = LevelFloor > kFloorOff;
+  const double floor = LevelFloor;
+  float* const first = out[0];
+  float* const second = outCount >= 2 ? out[1] : out[0];
+  float maximum = 0.0f;
+  auto run = [&](auto limit) {
+    // Locals, so that no store to the outputs can be taken for a change of them.
+    double envelope = e;
+    float highest = -std::numeric_limits<float>::infinity();
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = std::sqrt(powers[i]);
+      const double c = envelope < x ? attackC : h;
+      envelope = limit(x + c * (envelope - x));
+      const auto level = static_cast<float>(envelope);
+      first[i] = level;
+      second[i] = level;
+      highest = level > highest ? level : highest;
+    }
+    e = envelope;
+    maximum = highest;
+  };
+  if (raiseToFloor) {
+    run([floor](double v) { return v < floor ? floor : v; });
+  } else if (clampToOne) {
+    run([](double v) { return v > 1.0 ? 1.0 : v; });
+  } else {
+    run([](double v) { return v; });
+  }
+  for (int32_t c = 2; c < outCount; ++c) YSignalKit::Copy(out[c], first, n);
+  state.Envelope = e;
+  state.BlockMaximum = maximum;
+  DropNonFiniteState(state);
+}
+
+void YLevelFollower::DropNonFiniteState(YLevelFollowerState& state) const noexcept {
+  // One infinite or NaN input would otherwise stay in the state for good: the channel starts again.
+  if (!std::isfinite(state.Envelope + state.ReleaseCoefficient + state.Average + state.AutoReleaseSamples +
+                     state.RMS.GetSum())) {
+    state.Prepare();
+    // The windows keep their lengths, so this allocates nothing.
+    state.ReleaseCounter = 0;
+    state.Follower = this;
+    state.AttackCoefficient = AttackCoefficient;
+    if (ReleaseTimeMode == 0) state.ReleaseCoefficient = ReleaseCoefficient;
+  }
+}
+
 void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
   if (n <= 0) return;
+  if (IsLinearPeak()) return FollowLinearPeak(state, q, &q, 1, n);
   // 1. Averaging and the exponential hold, on powers.
   const bool decayHold = HoldSamples > 0 && !SlidingHold;
   const double hc = HoldCoefficient;
@@ -347,16 +410,7 @@ void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t 
   state.Envelope = e;
   state.ReleaseCoefficient = h;
   state.BlockMaximum = YSignalKit::Max(q, n);
-
-  // One infinite or NaN input would otherwise stay in the state for good: the channel starts again.
-  if (!std::isfinite(e + h + state.Average + state.AutoReleaseSamples + state.RMS.GetSum())) {
-    state.Prepare();
-    // The windows keep their lengths, so this allocates nothing.
-    state.ReleaseCounter = 0;
-    state.Follower = this;
-    state.AttackCoefficient = AttackCoefficient;
-    if (ReleaseTimeMode == 0) state.ReleaseCoefficient = ReleaseCoefficient;
-  }
+  DropNonFiniteState(state);
 }
 
 void YLevelFollower::ProcessChannels(const float* const* inputs, float* const* outputs, int32_t count,
@@ -365,6 +419,8 @@ void YLevelFollower::ProcessChannels(const float* const* inputs, float* const* o
   if (std::fabs(link - 1.0) < kTiny) {
     const float scale = 1.0f / static_cast<float>(channelCount);
     YVectorKernelTable::SumChannelSquaresScaled(outputs[0], inputs, channelCount, count, scale);
+    // The linked linear peak detector writes every output in its one pass.
+    if (IsLinearPeak()) return FollowLinearPeak(states[0], outputs[0], outputs, channelCount, count);
     ProcessBlock(states[0], outputs[0], count);
     for (int32_t c = 1; c < channelCount; ++c) YSignalKit::Copy(outputs[c], outputs[0], count);
     return;

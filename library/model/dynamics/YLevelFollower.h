@@ -108,4 +108,14 @@ class YLevelFollower {
                    bool& stale) const noexcept;
   double NextReleaseCoefficient(YLevelFollowerState& state, double h, double e) const noexcept;
   double CustomShapeValue(bool attacking, double d) const noexcept;
+  // True when a block is a peak detector (no averaging, no hold) with linear attack and release and
+  // a fixed release time: FollowLinearPeak then gives what the stages one after the other give.
+  bool IsLinearPeak() const noexcept;
+  // The stages 2 to 4 of ProcessBlock fused into one pass for IsLinearPeak: powers[i] become
+  // amplitudes, the envelope follows them, and out[0 .. outCount - 1][i] receive it (out[0] may be
+  // powers itself; out[1] onwards are copies). Sets the block maximum and drops a non-finite state.
+  void FollowLinearPeak(YLevelFollowerState& state, const float* powers, float* const* out, int32_t outCount,
+                        int32_t count) const noexcept;
+  // The end of every block: a state that took an infinite or NaN input starts again.
+  void DropNonFiniteState(YLevelFollowerState& state) const noexcept;
 };

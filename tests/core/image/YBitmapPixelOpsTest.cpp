@@ -160,6 +160,33 @@ TEST(YBitmapTest, RotatedCopyMatchesTheReference) {
   }
 }
 
+// Rows long enough for the four-at-a-time sampler and the bisected row ends: the whole picture, and
+// a rectangle between pixel centres with the half-transparent call (the reference does not clamp,
+// so both stay inside the picture).
+TEST(YBitmapTest, RotatedCopyMatchesTheReferenceOnWideRows) {
+  const YBitmap source = TestPicture(61, 47);
+  const float angles[] = {0.0f, 0.5235988f, -1.1f, 2.9f, std::numbers::pi_v<float> / 2.0f};
+  const struct {
+    float x0, y0, x1, y1;
+    uint32_t call;
+  } rects[] = {{0.0f, 0.0f, 60.0f, 46.0f, 0xFFFFFFFFu}, {3.5f, 2.25f, 57.0f, 44.5f, 0xC0FFFFFFu}};
+  for (float angle : angles) {
+    for (const auto& r : rects) {
+      YBitmap target(YSize{90, 80});
+      target.Fill(0x55AA55AAu);
+      target.SetClipRect(YRect{3, 2, 85, 77});
+      YBitmap expected(target);
+      expected.SetClipRect(target.GetClipRect());
+      const YRect d{-4, 1, 87, 70};
+      image_ref::RotatedCopy(expected, d, source, r.x0, r.y0, r.x1, r.y1, angle, r.call);
+      YRect dest = d;
+      target.RotatedCopy(dest, source, r.x0, r.y0, r.x1, r.y1, angle, r.call);
+      SCOPED_TRACE(testing::Message() << "angle " << angle << " rect from " << r.x0);
+      ExpectSameImage(target, expected, 0);
+    }
+  }
+}
+
 TEST(YBitmapTest, RotatedCopyClippingNeverMovesThePicture) {
   const YBitmap source = TestPicture(6, 4);
   YBitmap whole(YSize{9, 7}), clipped(YSize{9, 7});

@@ -8,6 +8,8 @@
 
 #include "core/image/YBilinearRuns.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YNearestRuns.h"
+#include "core/image/YPixelLerp.h"
 #include "core/image/YStretchMapping.h"
 
 namespace {
@@ -103,5 +105,70 @@ TEST(YBilinearRunsTest, EverySampleIsSampleBilinearAtItsPosition) {
       });
       for (int n : seen) ASSERT_EQ(n, 1);  // every destination pixel exactly once
     }
+  }
+}
+
+TEST(YNearestRunsTest, EverySampleIsTheNearestSpanSample) {
+  std::mt19937 random(6);
+  const YBitmap sources[] = {RandomPicture({13, 9}, random), RandomPicture({1, 6}, random),
+                             RandomPaletted({11, 5}, random)};
+  // Enlarging (rows repeated), reducing, wider than one run of columns, reaching outside the source.
+  const struct {
+    YRect dest, clip;
+    float x0, y0, x1, y1;
+  } mappings[] = {
+      {{0, 0, 40, 30}, {0, 0, 39, 29}, 0.0f, 0.0f, 12.0f, 8.0f},
+      {{-3, 2, 5, 6}, {0, 0, 39, 29}, 0.5f, 0.25f, 12.0f, 8.0f},
+      {{0, 0, 2500, 3}, {0, 0, 2499, 29}, 0.0f, 0.0f, 10.0f, 1.0f},
+      {{1, 1, 30, 20}, {2, 3, 25, 18}, -2.5f, -1.0f, 15.0f, 11.0f},
+  };
+  for (const YBitmap& source : sources) {
+    for (const auto& m : mappings) {
+      YRect dest = m.dest;
+      YStretchMapping map;
+      if (!map.Map(dest, m.clip, source.Size(), m.x0, m.y0, m.x1, m.y1)) continue;
+      const int64_t w = dest.Width(), h = dest.Height();
+      std::vector<int> seen(static_cast<size_t>(w * h), 0);
+      std::vector<uint32_t> previous;
+      ForEachNearestRun(source, map, dest, [&](int32_t y, int32_t x, int32_t count, const uint32_t* samples, bool repeated) {
+        std::vector<uint32_t> want(static_cast<size_t>(count));
+        source.SampleNearestSpan(want.data(), count, x - dest.left, map.kx, map.x0, map.V(y, dest));
+        ASSERT_EQ(std::vector<uint32_t>(samples, samples + count), want) << "row " << y << " from " << x;
+        if (repeated) {
+          EXPECT_EQ(want, previous);
+        }
+        previous = want;
+        for (int32_t i = 0; i < count; ++i) ++seen[static_cast<size_t>((y - dest.top) * w + (x + i - dest.left))];
+      });
+      for (int n : seen) ASSERT_EQ(n, 1);  // every destination pixel exactly once
+    }
+  }
+}
+
+TEST(YPixelLerpTest, BilinearRunsGiveThePerPositionSamples) {
+  std::mt19937 random(8);
+  const YBitmap source = RandomPicture({17, 11}, random);
+  std::uniform_real_distribution<float> spread(-2.0f, 19.0f);
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  // Random positions, whole and half positions (weights 0, 255 and ties), the far edges, -0 and
+  // positions outside or not a number.
+  std::vector<float> u, v;
+  for (int32_t i = 0; i < 200; ++i) {
+    u.push_back(spread(random));
+    v.push_back(spread(random) * 0.6f);
+  }
+  for (float p : {0.0f, -0.0f, 1.0f, 2.5f, 15.998f, 16.0f, 10.0f, 3.0f + 1.0f / 510.0f, 1e9f, -7.0f, kNaN}) {
+    u.push_back(p);
+    v.push_back(p * 0.5f);
+    u.push_back(4.25f);
+    v.push_back(p);
+  }
+  const auto count = static_cast<int32_t>(u.size());
+  std::vector<uint32_t> out(u.size());
+  PixelBilinearRun(source.Pixels(), source.Width(), source.Height(), u.data(), v.data(), out.data(), count);
+  for (int32_t i = 0; i < count; ++i) {
+    YColor want;
+    source.SampleBilinear(&want, u[static_cast<size_t>(i)], v[static_cast<size_t>(i)]);
+    ASSERT_EQ(out[static_cast<size_t>(i)], want) << "at " << u[static_cast<size_t>(i)] << ", " << v[static_cast<size_t>(i)];
   }
 }

@@ -962,6 +962,35 @@ TEST_P(YVectorPrimitivesTest, CombineOperations) {
   for (int32_t i = 0; i < 600; ++i) ASSERT_EQ(BitsOf(viaCombine[i]), BitsOf(viaScaled[i])) << i;
 }
 
+// Arrays long enough for the streaming kernels to change their form on the wide tiers give what the
+// same kernel gives piece by piece.
+TEST_P(YVectorPrimitivesTest, LongArraysGiveThePiecewiseResults) {
+  using T = YVectorKernelTable;
+  constexpr int32_t kLong = (1 << 18) + 37;
+  constexpr int32_t kPiece = 1000;
+  const std::vector<float> v0 = RandomValues(kLong, 21);
+  const std::vector<float> w = RandomValues(2 * kLong, 22);
+  const struct {
+    const char* name;
+    void (*apply)(float* v, const float* w, int32_t n);
+    bool gathers;  // reads w at stride 2, writes v
+  } kernels[] = {
+      {"CombineMaxConstant", [](float* v, const float*, int32_t n) { T::CombineMaxConstant(v, n, 0.4f, 0.7f); }, false},
+      {"CombineMinConstant", [](float* v, const float*, int32_t n) { T::CombineMinConstant(v, n, 0.4f, 0.7f); }, false},
+      {"CombineMultiply", [](float* v, const float* w, int32_t n) { T::CombineMultiply(v, w, n, 0.6f); }, false},
+      {"GatherStrided 2", [](float* v, const float* w, int32_t n) { T::GatherStrided(v, w, n, 2); }, true},
+  };
+  for (const auto& k : kernels) {
+    std::vector<float> whole = v0, pieces = v0;
+    k.apply(whole.data(), w.data(), kLong);
+    for (int32_t at = 0; at < kLong; at += kPiece) {
+      const int32_t n = std::min(kPiece, kLong - at);
+      k.apply(pieces.data() + at, w.data() + (k.gathers ? 2 * at : at), n);
+    }
+    for (int32_t i = 0; i < kLong; ++i) ASSERT_EQ(BitsOf(whole[i]), BitsOf(pieces[i])) << k.name << " at " << i;
+  }
+}
+
 TEST_P(YVectorPrimitivesTest, SmoothCenteredAndGeometricRamp) {
   using T = YVectorKernelTable;
   const auto smooth = [](std::vector<float> in, int32_t width, bool clamp) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "support/YAllocationCounter.h"
 #include "YLevelFollowerModel.h"
 #include "model/dynamics/YDynamicsTestSupport.h"
@@ -196,6 +197,62 @@ TEST_P(YLevelFollowerTierTest, LinkedChannelsMixTheirPowersByTheLinkingAmount) {
         ASSERT_NEAR(outputs[0][i], c.left, 2e-7f) << i;
         ASSERT_NEAR(outputs[1][i], c.right, 2e-7f) << i;
       }
+    }
+  }
+}
+
+// The fully linked peak detector with linear curves writes every output in one pass: each channel's
+// envelope is, bit for bit, ProcessBlock's of the scaled sum of squares, block after block, also with
+// the level floor, the limit at 1, in place and with more than two channels.
+TEST_P(YLevelFollowerTierTest, FullyLinkedLinearPeaksAreTheBlockEnvelopeOfTheMeanPower) {
+  struct Case {
+    int32_t channels;
+    double floor;
+    bool limit;
+    bool inPlace;
+  };
+  const Case cases[] = {{2, 0.0, false, false}, {2, 0.0, false, true}, {3, 0.0, false, false},
+                        {2, 0.05, false, false}, {2, 0.0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, floor " << c.floor << (c.limit ? " limited" : "")
+                                    << (c.inPlace ? " in place" : ""));
+    YDetectorSettings s = Defaults();
+    s.AttackMode = 3;   // linear
+    s.ReleaseMode = 1;  // linear
+    s.LevelFloor = c.floor;
+    s.LimitLevel = c.limit;
+    YLevelFollower follower;
+    follower.Setup(s);
+    YLevelFollowerState linked[3], reference;
+    for (YLevelFollowerState* state : {&linked[0], &linked[1], &linked[2], &reference}) {
+      state->Prepare();
+      follower.InitFollowerState(*state);
+    }
+    std::vector<std::vector<float>> signals;
+    for (int32_t ch = 0; ch < c.channels; ++ch) {
+      std::vector<float> v = TestPowers(700, 30 + static_cast<uint32_t>(ch));
+      for (float& x : v) x = std::sqrt(x) * 1.3f;  // samples, some above 1
+      signals.push_back(v);
+    }
+    for (int32_t start = 0; start < 700; start += 350) {
+      std::vector<std::vector<float>> in(signals.size()), out(signals.size(), std::vector<float>(350, -1.0f));
+      std::vector<const float*> inputs;
+      std::vector<float*> outputs;
+      for (size_t ch = 0; ch < signals.size(); ++ch) {
+        in[ch].assign(signals[ch].begin() + start, signals[ch].begin() + start + 350);
+        inputs.push_back(in[ch].data());
+        outputs.push_back(c.inPlace ? in[ch].data() : out[ch].data());
+      }
+      std::vector<float> mean(350);
+      YVectorKernelTable::SumChannelSquaresScaled(mean.data(), inputs.data(), c.channels, 350,
+                                                  1.0f / static_cast<float>(c.channels));
+      follower.ProcessChannels(inputs.data(), outputs.data(), 350, c.channels, linked, 1.0);
+      follower.ProcessBlock(reference, mean.data(), 350);
+      for (size_t ch = 0; ch < signals.size(); ++ch) {
+        for (int32_t i = 0; i < 350; ++i) ASSERT_EQ(outputs[ch][i], mean[static_cast<size_t>(i)]) << ch << ", " << start + i;
+      }
+      EXPECT_EQ(linked[0].Envelope, reference.Envelope);
+      EXPECT_EQ(linked[0].BlockMaximum, reference.BlockMaximum);
     }
   }
 }
