@@ -40,10 +40,7 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
       return;
     }
     ApplyParameterChanges(data.inputParameterChanges, data.numSamples);
-    {
-      YScopedLock hold(pendingValuesLock_);
-      pendingValues_.SetCount(0);
-    }
+    ForgetPendingValues();
     ReadTransport(data.processContext);
     ScheduleIncomingEvents(data.inputEvents);
     if (data.numInputs < 1 && data.numOutputs < 1) return;

@@ -158,6 +158,14 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
   }
   automatableCount_ = automatable;
+  // Marks of host sets waiting for a block: the new rows start unmarked, since every row is
+  // committed below, which brings each stored value in.
+  if (count > hostSetPendingCapacity_) {
+    hostSetPending_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
+    hostSetPendingCapacity_ = count;
+  }
+  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) hostSetPending_[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
+  anyHostSetPending_.store(false, std::memory_order_relaxed);
   tableCount_ = count;
   for (int32_t i = 0; i < count; ++i) rows[i]->lastValue_ = rows[i]->parameter_->GetNormalized();
   if (resolveTargets) ResolveParameterTargets();

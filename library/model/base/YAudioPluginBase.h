@@ -16,9 +16,10 @@
 // Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
 // rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
 // row's callbacks; ClearParameters must not be called after that.
-// Threads: the table is built and cleared under its own lock (GetParameterTableLock) by a non-audio
-// thread; the hooks run on whichever thread changed the parameter (the audio thread for MIDI) and
-// allocate nothing.
+// Threads: the table is built and cleared under an exclusive hold of its own reader/writer lock
+// (GetParameterTableLock) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
+// they never keep each other out. The hooks run on whichever thread changed the parameter (the audio
+// thread for MIDI) and allocate nothing.
 #pragma once
 
 #include <array>
@@ -587,8 +588,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   const YString& GetParameterNameSignature() const noexcept { return parameterNameSignature_; }
   // The signature the host was last told of (a restored state brings its own).
   void SetParameterNameSignature(const YString& signature) { parameterNameSignature_ = signature; }
-  // Held while the table is built or cleared; host adapters try it while they read rows.
-  YLock& GetParameterTableLock() noexcept { return parameterTableLock_; }
+  // Held exclusively while the table is built or cleared (and by a whole-state load that locks the
+  // top level); host sets, host reads and the look-ups hold it shared.
+  YRecursiveLock& GetParameterTableLock() const noexcept { return parameterTableLock_; }
+  // The lock mode of a shared hold (YLockable::Lock).
+  static constexpr int32_t kSharedHold = 0;
+  // A host adapter's shared hold while it reads a row (a value, a text, a name). Off the audio
+  // thread it waits for an exclusive holder (a rebuild is short and never waits for a reader), so a
+  // read never answers a made-up 0.0 or an empty text; under the audio thread's marker it only
+  // tries, and is empty while the table is being rebuilt.
+  [[nodiscard]] std::optional<YScopedLock> HoldParameterTableForReading() const;
 
   // The host link. Until the plug-in interface exists these are the seams: whether a host interface
   // is attached, telling it that the automatable names changed, and the editor's undo buttons.
@@ -634,7 +643,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void ClearParameterLookups() {}
 
  private:
-  mutable YLock parameterTableLock_;
+  mutable YRecursiveLock parameterTableLock_;
   int32_t automatableCount_ = 0;
   YString parameterNameSignature_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
@@ -677,11 +686,17 @@ class YAudioPluginBase : public YPluginComponentHost {
   // kEndOfBlock (which passes through unchanged), so a huge offset lands at the far end.
   static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept;
   // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
-  // automatable count; value: normalized). Never waits: a busy ParameterLock or ProcessingLock
-  // drops the change. A nested plug-in's parameter goes to that plug-in under its own row. The
-  // stored value moves; the current value moves at once for a direct-apply parameter or before the
-  // first block after a set-up, else along the schedule. Any thread; allocates nothing once warm.
+  // automatable count; value: normalized). Never waits and never loses the value: the table is
+  // held shared, so only a rebuild, a clear or a whole-state load (an exclusive hold, while row
+  // numbers mean nothing) refuses it. A nested plug-in's parameter goes to that plug-in under its
+  // own row. The stored value moves at once. The current value moves at once for a direct-apply
+  // parameter or before the first block after a set-up, else along the schedule; when another
+  // thread holds the ProcessingLock (a block running elsewhere, a set-up or a load) the row is
+  // marked instead and the next block's InterpolationPrepare brings the stored value in the same
+  // way. Any thread; allocates nothing once warm.
   void HostSetParameter(int32_t offset, int32_t index, double value) noexcept;
+  // Rows a host set marked for the next block (for tests and diagnostics).
+  int32_t GetPendingHostSetCount() const noexcept;
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
   // row's ramp in the coming block. Takes PluginLock.
   void SetParameterEdited(int32_t offset, int32_t index, double value) noexcept;
@@ -706,6 +721,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Under PluginLock; the ramp's record is made from a free one (or allocated).
   void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value);
   void ApplyAutomationValue(const YScheduledAutomation& record);
+  // The audio thread's half of a marked host set: what HostSetParameter would have done with the
+  // stored value. Under PluginLock, at the start of InterpolationPrepare.
+  void ApplyPendingHostSets() noexcept;
+  // The host-set marks, one per row of the built table (sized by the rebuild under the exclusive
+  // table hold, never shrunk), and whether any is set: an idle block costs one flag test.
+  std::unique_ptr<std::atomic<bool>[]> hostSetPending_;
+  int32_t hostSetPendingCapacity_ = 0;
+  std::atomic<bool> anyHostSetPending_{false};
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----
@@ -803,8 +826,9 @@ class YAudioPluginBase : public YPluginComponentHost {
  public:
   // ---- look-up by name and automation target (YAudioPluginBaseLookup.cpp) ----
   // The look-ups build their structures on first use after the table was emptied, and build and
-  // read them holding the table lock, so a GUI thread's look-up never meets a table that another
-  // thread is clearing. The audio thread only tries that lock and never looks anything up.
+  // read them holding the table lock shared and their own lock, so a GUI thread's look-up never
+  // meets a table that another thread is clearing, nor keeps a host set or read out. The audio
+  // thread never looks anything up.
   //
   // The row of a key: 0 for an empty name (nothing is built or shown), else the row with exactly
   // that key, else TranslateParameterName's name. A key that does not exist is shown to the user
@@ -834,6 +858,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t FindSimilarParameter(const YString& name);
 
   mutable YParameterLookups lookups_;
+  // The look-ups build their structures on first use: they hold the table shared and this lock
+  // while they build or read them.
+  mutable YLock lookupsLock_;
 
  public:
   // ---- the editor's image registry ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
@@ -42,12 +43,11 @@ int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int
 // ---- host values ----
 
 void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value) noexcept {
-  // A host thread must never wait for the audio thread: a busy lock drops the change, and the
-  // host's next value (or the next state load) corrects it.
-  TriedLock table(GetParameterTableLock(), 1);
+  // Shared: host reads, look-ups and other host sets hold the table shared too, so none of them
+  // can make this try fail. Only an exclusive holder can: a rebuild or a clear renumbers the rows,
+  // so the index means nothing until the host hears of the new table.
+  TriedLock table(GetParameterTableLock(), kSharedHold);
   if (!table.IsHeld()) return;
-  TriedLock processing(GetProcessingLock(), 0);
-  if (!processing.IsHeld()) return;
   YGuarded("YAudioPluginBase::HostSetParameter", [&] {
     const int32_t limit = HasHostInterface() ? GetAutomatableParameterCount() : GetRowCount();
     if (index < 0 || index >= limit) return;
@@ -58,6 +58,16 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
       if (owner != nullptr && owner != this) owner->HostSetParameter(offset, parameter->GetHostIndex(), value);
       return;
     }
+    // A host thread must never wait for the audio thread. When another thread holds the
+    // ProcessingLock (a block, a set-up, a load) the stored value still takes the value now, so
+    // every read answers it, and the next block brings it into effect (ApplyPendingHostSets).
+    TriedLock processing(GetProcessingLock(), kSharedHold);
+    if (!processing.IsHeld()) {
+      if (!parameter->SetNormalized(value) || index >= hostSetPendingCapacity_) return;
+      hostSetPending_[static_cast<size_t>(index)].store(true, std::memory_order_relaxed);
+      anyHostSetPending_.store(true, std::memory_order_release);
+      return;
+    }
     if (!parameter->SetNormalized(value)) return;
     if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
       parameter->SetCurrentNormalized(parameter->GetNormalized());
@@ -65,6 +75,37 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
       SetParameterEdited(offset, index, value);
     }
   });
+}
+
+void YAudioPluginBase::ApplyPendingHostSets() noexcept {
+  if (!anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
+  // The marks were set after their stored values: a mark seen here brings in that value or a
+  // newer one, and a mark set after the exchange above waits for the next block.
+  const int32_t count = std::min(tableCount_, hostSetPendingCapacity_);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!hostSetPending_[static_cast<size_t>(i)].exchange(false, std::memory_order_relaxed)) continue;
+    YParameterInterface* parameter = GetHostParameter(i);
+    if (parameter == nullptr) continue;
+    const double stored = parameter->GetNormalized();
+    if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
+      parameter->SetCurrentNormalized(stored);
+    } else {
+      SetParameterEdited(kEndOfBlock, i, stored);
+    }
+  }
+}
+
+int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
+  int32_t pending = 0;
+  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
+    if (hostSetPending_[static_cast<size_t>(i)].load(std::memory_order_relaxed)) ++pending;
+  }
+  return pending;
+}
+
+std::optional<YScopedLock> YAudioPluginBase::HoldParameterTableForReading() const {
+  if (IsOnAudioThread()) return YScopedLock::TryAcquireOptional(&parameterTableLock_, kSharedHold);
+  return std::optional<YScopedLock>(std::in_place, parameterTableLock_, true, kSharedHold);
 }
 
 void YAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) noexcept {
@@ -190,6 +231,7 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
   // Cleared only when the body ran through, so a foreign exception also gives the failure result.
   bool failed = true;
   YGuarded("YAudioPluginBase::InterpolationPrepare", [&] {
+        ApplyPendingHostSets();
         if (applyPendingAutomation.exchange(false, std::memory_order_acq_rel) || scheduledAutomation_.Count() == 0) {
           // After a set-up or a state load the ramps would start from stale values: every pending
           // parameter jumps to where its ramp was going.

@@ -36,7 +36,7 @@ class YFloatSetting : public YValueSettingBase {
   // and derives both steps from the range again.
   void LoadDefinition(const YXMLItem& item) override;
   const YCharacterFilter& GetInputFilter() const override;
-  YString FormatValue() const override { return FormatValueOf(*value_); }
+  YString FormatValue() const override { return FormatValueOf(LoadRelaxed(*value_)); }
   // With a format: refused (false, nothing changes) unless the scan captures exactly one field
   // holding a number.
   bool ParseText(const YString& text) override;
@@ -59,7 +59,7 @@ class YFloatSetting : public YValueSettingBase {
   virtual void ValuesAt(double* values, int32_t n) const;
   virtual void ValuesAtFloat(float* values, int32_t n) const;
 
-  float GetValue() const noexcept { return *value_; }
+  float GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
   bool SetValue(float value);
   float GetMinimum() const noexcept { return minimum_; }
