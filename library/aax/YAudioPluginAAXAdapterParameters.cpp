@@ -143,8 +143,8 @@ aax::Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* i
                                                                    aax::UpdateSource source) {
   const aax::Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
   YAudioPlugin* plugin = GetPlugin();
-  // The echo of a value the plug-in sent itself: it is in the plug-in already.
-  if (plugin == nullptr || id == nullptr || plugin->GetRebuildCounter() > 0) return result;
+  // The echo of a value the plug-in is sending from this thread: it is in the plug-in already.
+  if (plugin == nullptr || id == nullptr || plugin->IsRebuildRaisedOnThisThread()) return result;
   YGuarded("YAudioPluginAAXAdapter::UpdateParameterNormalizedValue", [&] {
     const double v = ClampUnit(value);
     if (IsBypassId(id)) {

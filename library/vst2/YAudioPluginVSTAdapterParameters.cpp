@@ -12,11 +12,6 @@
 
 namespace {
 
-// The adapter whose edit this thread is sending to the host right now. A host that sends the value
-// straight back does so from inside the automate call, on this thread: only this thread's sets are
-// the echo, so a set from the audio thread meanwhile still counts.
-thread_local const YAudioPluginVSTAdapter* tEchoingAdapter = nullptr;
-
 // The row's parameter for a host index inside the automatable rows, else null.
 YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
   if (index < 0 || index >= plugin.GetAutomatableParameterCount() || index >= plugin.GetHostParameterCount()) {
@@ -30,11 +25,11 @@ YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
 void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
   YGuarded("YAudioPluginVSTAdapter::setParameter", [&] {
     YAudioPlugin* plugin = GetPlugin();
-    // The echo of our own edit, or a set from inside a rebuild this thread runs (its rows are being
-    // renumbered): not applied. A rebuild on another thread is HostSetParameter's to refuse.
-    if (plugin == nullptr || tEchoingAdapter == this || plugin->GetParameterTableLock().IsHeldExclusivelyByCaller()) {
-      return;
-    }
+    // The echo of our own edit (a host sends it back from inside the automate call, on the thread
+    // that raised the counter), or a set from inside a rebuild this thread runs: not applied. A raise
+    // on another thread (a save, an edit from the editor) must not cost the host's own values; a
+    // rebuild there is HostSetParameter's to refuse.
+    if (plugin == nullptr || plugin->IsRebuildRaisedOnThisThread()) return;
     // NaN goes to 0 rather than through the clamp, which would pass it on.
     const double v = value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0;
     plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
@@ -101,21 +96,13 @@ void YAudioPluginVSTAdapter::BeginEdit(int32_t index) { CallHost(vst2::kHostBegi
 void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;
-  // The host may send the value straight back through setParameter from inside the automate call:
-  // the mark turns that echo into nothing, the raised counter keeps it from being sent back or
-  // recorded for undo.
+  // The host may send the value straight back through setParameter from inside the automate call,
+  // on this thread: the counter raised here turns that echo into nothing.
   struct Raised {
     YAudioPlugin& plugin;
-    const YAudioPluginVSTAdapter* previous;
-    Raised(YAudioPlugin& p, const YAudioPluginVSTAdapter* adapter) noexcept : plugin(p), previous(tEchoingAdapter) {
-      plugin.BeginRebuild();
-      tEchoingAdapter = adapter;
-    }
-    ~Raised() {
-      tEchoingAdapter = previous;
-      plugin.EndRebuild();
-    }
-  } raised(*plugin, this);
+    explicit Raised(YAudioPlugin& p) noexcept : plugin(p) { plugin.BeginRebuild(); }
+    ~Raised() { plugin.EndRebuild(); }
+  } raised(*plugin);
   setParameterAutomated(index, static_cast<float>(value));
 }
 

@@ -236,6 +236,32 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, ValidatorRaceLosesNoSetAndInventsN
   RecordProperty("reads", std::to_string(race.readCount));
 }
 
+// A host saving the state beside running audio: the save reads the values the audio thread keeps
+// setting, as whole values of a set, and the blocks lose none of their sets to it.
+TEST_F(YAudioPluginVST3AdapterParametersTest, StateSavesBesideTheRaceThreads) {
+  Vst3ParameterChanges changes;
+  ParameterRaceHost race;
+  race.Run(
+      500,
+      [&](int32_t block, double value) -> std::string {
+        changes.Clear();
+        changes.Add(0, block % 64, value);
+        vst3::ProcessData& data = Block(64);
+        data.inputParameterChanges = &changes;
+        processor_->process(data);
+        if (Gain() != value) return "the set " + std::to_string(value) + " is " + std::to_string(Gain()) + " after its block";
+        return {};
+      },
+      [&]() -> std::string {
+        Vst3TestHost::MemoryStream stream;
+        if (component_->getState(&stream) != vst3::kResultOk || stream.bytes.empty()) return "no state saved";
+        return {};
+      });
+  EXPECT_EQ(race.audioProblem, "");
+  EXPECT_EQ(race.readProblem, "");
+  EXPECT_GT(race.readCount, 0);
+}
+
 // ---- texts ----
 
 TEST_F(YAudioPluginVST3AdapterParametersTest, ValueTexts) {

@@ -128,6 +128,49 @@ class YRecursiveLock final : public YLockable {
   ReaderEntry inlineReaders_[kInlineReaders];
 };
 
+// A reader/writer lock for data that many threads read all the time and a set-up thread rarely
+// rebuilds (a plug-in's host table, read by every host query and host set). A shared hold costs two
+// atomic operations on one counter (no guard, no reader list), so readers never keep each other out
+// and never wait unless a writer holds the lock or is about to. Exclusive holds are recursive, and
+// shared holds nest freely inside the owner's exclusive hold.
+// A thread that already reads gets in again while a writer waits, and a writer does not wait for
+// its own shared holds (the sole reader may upgrade; two readers upgrading at once would wait for
+// each other). Waiting spins briefly, then sleeps until the other side releases.
+//
+//   YReadMostlyLock table;
+//   { YScopedLock read(table, true, 0); ...read... }       // any thread, any number at once
+//   { YScopedLock rebuild(table); ...rebuild... }           // waits for the readers to leave
+class YReadMostlyLock final : public YLockable {
+ public:
+  YReadMostlyLock() noexcept = default;
+  YReadMostlyLock(const YReadMostlyLock&) = delete;
+  YReadMostlyLock& operator=(const YReadMostlyLock&) = delete;
+
+  // mode nonzero: exclusive; 0: shared. spin is ignored.
+  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override;
+  void Unlock(int32_t mode = 1) override;
+  bool IsHeldExclusivelyByCaller() const noexcept {
+    return owner_.load(std::memory_order_relaxed) == CurrentThread();
+  }
+  // Shared holds of every thread, and whether a writer holds the lock or waits for the readers
+  // (diagnostics and tests).
+  int32_t GetReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
+  bool HasWriter() const noexcept { return writing_.load(std::memory_order_acquire); }
+
+ private:
+  static uint64_t CurrentThread() noexcept;
+  bool LockShared(bool wait) noexcept;
+  bool LockExclusive(bool wait) noexcept;
+
+  YPlatformCriticalSection writers_;  // orders the exclusive holders
+  std::atomic<uint64_t> owner_{0};
+  int32_t depth_ = 0;  // the owner's only
+  std::atomic<int32_t> readers_{0};
+  std::atomic<bool> writing_{false};       // a writer holds the lock or waits for the readers
+  std::atomic<uint32_t> writerEpoch_{0};   // advanced when a writer lets go (readers sleep on it)
+  std::atomic<uint32_t> readerEpoch_{0};   // advanced when the last reader leaves a waiting writer
+};
+
 // The process-wide critical section behind EnterGlobalLock and LeaveGlobalLock.
 YLock& GetGlobalLock() noexcept;
 // Switches the global lock on or off. YSystem::Start switches it on as its last step and Shutdown off

@@ -379,7 +379,50 @@ void YAudioPluginBase::CoreEvents::OnParametersChanged(const YPluginChangeArgs&)
   plugin_.RebuildParameterTableNow();
 }
 
+namespace {
+
+// The raises of the rebuild counter this thread holds, per plug-in; beyond the slots only a count.
+struct RebuildRaise {
+  const YAudioPluginBase* plugin;
+  int32_t depth;
+};
+constexpr int32_t kRebuildRaiseSlots = 8;
+thread_local RebuildRaise tRebuildRaises[kRebuildRaiseSlots] = {};
+thread_local int32_t tUntrackedRebuildRaises = 0;
+
+RebuildRaise* FindRebuildRaise(const YAudioPluginBase* plugin, bool create) noexcept {
+  RebuildRaise* free = nullptr;
+  for (RebuildRaise& raise : tRebuildRaises) {
+    if (raise.depth > 0 && raise.plugin == plugin) return &raise;
+    if (raise.depth == 0 && free == nullptr) free = &raise;
+  }
+  if (!create || free == nullptr) return nullptr;
+  free->plugin = plugin;
+  return free;
+}
+
+}  // namespace
+
+void YAudioPluginBase::BeginRebuild() noexcept {
+  rebuildCounter_.fetch_add(1, std::memory_order_acq_rel);
+  if (RebuildRaise* raise = FindRebuildRaise(this, true)) {
+    ++raise->depth;
+  } else {
+    ++tUntrackedRebuildRaises;
+  }
+}
+
+bool YAudioPluginBase::IsRebuildRaisedOnThisThread() const noexcept {
+  if (FindRebuildRaise(this, false) != nullptr) return true;
+  return tUntrackedRebuildRaises > 0 && GetRebuildCounter() > 0;
+}
+
 void YAudioPluginBase::EndRebuild() noexcept {
+  if (RebuildRaise* raise = FindRebuildRaise(this, false)) {
+    --raise->depth;
+  } else if (tUntrackedRebuildRaises > 0) {
+    --tUntrackedRebuildRaises;
+  }
   // An unpaired end must not leave the counter negative: changes would be sent during the next
   // rebuild.
   if (rebuildCounter_.fetch_sub(1, std::memory_order_acq_rel) <= 0) {

@@ -16,8 +16,8 @@
 // Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
 // rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
 // row's callbacks; ClearParameters must not be called after that.
-// Threads: the table is built and cleared under an exclusive hold of its own reader/writer lock
-// (GetParameterTableLock) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
+// Threads: the table is built and cleared under an exclusive hold of its own read-mostly lock
+// (GetParameterTableLock, core/threads/YLock.h) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
 // they never keep each other out. The hooks run on whichever thread changed the parameter (the audio
 // thread for MIDI) and allocate nothing.
 #pragma once
@@ -506,9 +506,15 @@ class YAudioPluginBase : public YPluginComponentHost {
 
   // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are
   // then neither sent to the host nor recorded for undo. A decrement below 0 leaves 0.
-  void BeginRebuild() noexcept { rebuildCounter_.fetch_add(1, std::memory_order_acq_rel); }
+  void BeginRebuild() noexcept;
   void EndRebuild() noexcept;
   int32_t GetRebuildCounter() const noexcept { return rebuildCounter_.load(std::memory_order_acquire); }
+  // Whether the calling thread raised the counter and has not lowered it yet. A host value that
+  // arrives on that thread meanwhile is the host's echo of one the plug-in is sending (or comes from
+  // inside the rebuild) and is not applied; one arriving on another thread is the host's own and
+  // must not be lost to the raise. A thread that raises more than 8 plug-ins at once is not told
+  // apart: for it the answer is whether the counter is above 0.
+  bool IsRebuildRaisedOnThisThread() const noexcept;
 
   // RebuildParameterTable with target resolution, then the name signature is stored without
   // telling the host.
@@ -590,7 +596,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   void SetParameterNameSignature(const YString& signature) { parameterNameSignature_ = signature; }
   // Held exclusively while the table is built or cleared (and by a whole-state load that locks the
   // top level); host sets, host reads and the look-ups hold it shared.
-  YRecursiveLock& GetParameterTableLock() const noexcept { return parameterTableLock_; }
+  YReadMostlyLock& GetParameterTableLock() const noexcept { return parameterTableLock_; }
   // The lock mode of a shared hold (YLockable::Lock).
   static constexpr int32_t kSharedHold = 0;
   // A host adapter's shared hold while it reads a row (a value, a text, a name). Off the audio
@@ -643,7 +649,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void ClearParameterLookups() {}
 
  private:
-  mutable YRecursiveLock parameterTableLock_;
+  mutable YReadMostlyLock parameterTableLock_;
   int32_t automatableCount_ = 0;
   YString parameterNameSignature_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet

@@ -190,13 +190,13 @@ bool YFloatParameter::SetNormalized(double position) {
 
 double YFloatParameter::GetCurrentNormalized() const {
   if (setting_.GetMaximum() == setting_.GetMinimum()) return 0.0;
-  return setting_.PositionOf(*current_);
+  return setting_.PositionOf(LoadRelaxed(*current_));
 }
 
 void YFloatParameter::CommitValue() {
   const float stored = setting_.GetValue();
   WriteCurrent(stored);
-  rampValue_ = stored;
+  StoreRelaxed(rampValue_, stored);
 }
 
 YString YFloatParameter::ValueToText(double position) const {
