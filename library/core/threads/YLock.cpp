@@ -336,18 +336,20 @@ bool YReadMostlyLock::Lock(bool wait, int32_t mode, bool spin) {
 }
 
 bool YReadMostlyLock::LockShared(bool wait) noexcept {
+  // One thread-local look-up per hold and release: in a module loaded at run time each such access
+  // is a call, and a host calls this for every value it sets or reads.
   ReadMostlyHold* hold = FindReadMostlyHold(this, true);
-  if ((hold != nullptr && hold->count > 0) || IsHeldExclusivelyByCaller()) {
+  if (hold != nullptr && hold->count > 0) {
     readers_.fetch_add(1, std::memory_order_seq_cst);
-    if (hold != nullptr) ++hold->count;
+    ++hold->count;
     return true;
   }
   for (int32_t round = 0;; ++round) {
-    if (!writing_.load(std::memory_order_acquire)) {
+    if (!writing_.load(std::memory_order_acquire) || IsHeldExclusivelyByCaller()) {
       // Counted first, then the writer flag read again: a writer that set its flag meanwhile
       // either sees this count or is seen here (both sequentially consistent).
       readers_.fetch_add(1, std::memory_order_seq_cst);
-      if (!writing_.load(std::memory_order_seq_cst)) {
+      if (!writing_.load(std::memory_order_seq_cst) || IsHeldExclusivelyByCaller()) {
         if (hold != nullptr) hold->count = 1;
         return true;
       }

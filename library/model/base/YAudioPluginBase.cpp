@@ -158,13 +158,14 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
   }
   automatableCount_ = automatable;
-  // Marks of host sets waiting for a block: the new rows start unmarked, since every row is
-  // committed below, which brings each stored value in.
+  // Host sets waiting for a block belonged to the old numbering: the new rows start with none.
   if (count > hostSetPendingCapacity_) {
-    hostSetPending_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
+    hostSetPending_ = std::make_unique<PendingHostSet[]>(static_cast<size_t>(count));
     hostSetPendingCapacity_ = count;
   }
-  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) hostSetPending_[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
+  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
+    hostSetPending_[static_cast<size_t>(i)].pending.store(false, std::memory_order_relaxed);
+  }
   anyHostSetPending_.store(false, std::memory_order_relaxed);
   tableCount_ = count;
   for (int32_t i = 0; i < count; ++i) rows[i]->lastValue_ = rows[i]->parameter_->GetNormalized();
@@ -413,6 +414,8 @@ void YAudioPluginBase::BeginRebuild() noexcept {
 }
 
 bool YAudioPluginBase::IsRebuildRaisedOnThisThread() const noexcept {
+  // Nearly always 0: then no thread-local look-up is needed (each is a call in a loaded module).
+  if (GetRebuildCounter() == 0) return false;
   if (FindRebuildRaise(this, false) != nullptr) return true;
   return tUntrackedRebuildRaises > 0 && GetRebuildCounter() > 0;
 }

@@ -696,10 +696,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   // held shared, so only a rebuild, a clear or a whole-state load (an exclusive hold, while row
   // numbers mean nothing) refuses it. A nested plug-in's parameter goes to that plug-in under its
   // own row. The stored value moves at once. The current value moves at once for a direct-apply
-  // parameter or before the first block after a set-up, else along the schedule; when another
-  // thread holds the ProcessingLock (a block running elsewhere, a set-up or a load) the row is
-  // marked instead and the next block's InterpolationPrepare brings the stored value in the same
-  // way. Any thread; allocates nothing once warm.
+  // parameter or before the first block after a set-up, else along the schedule. When another
+  // thread holds the ProcessingLock (a block running elsewhere, a set-up or a load) the value waits
+  // in the row's cell instead (a newer set replaces it) and the next block's InterpolationPrepare
+  // applies it in the same way, so nothing the block reads changes under it. Any thread; allocates
+  // nothing once warm.
   void HostSetParameter(int32_t offset, int32_t index, double value) noexcept;
   // Rows a host set marked for the next block (for tests and diagnostics).
   int32_t GetPendingHostSetCount() const noexcept;
@@ -727,12 +728,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Under PluginLock; the ramp's record is made from a free one (or allocated).
   void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value);
   void ApplyAutomationValue(const YScheduledAutomation& record);
-  // The audio thread's half of a marked host set: what HostSetParameter would have done with the
-  // stored value. Under PluginLock, at the start of InterpolationPrepare.
+  // The audio thread's half of a waiting host set: what HostSetParameter would have done with the
+  // value. Under PluginLock, at the start of InterpolationPrepare.
   void ApplyPendingHostSets() noexcept;
-  // The host-set marks, one per row of the built table (sized by the rebuild under the exclusive
-  // table hold, never shrunk), and whether any is set: an idle block costs one flag test.
-  std::unique_ptr<std::atomic<bool>[]> hostSetPending_;
+  // The waiting host sets, one cell per row of the built table (sized by the rebuild under the
+  // exclusive table hold, never shrunk), and whether any waits: an idle block costs one flag test.
+  struct PendingHostSet {
+    std::atomic<double> value{0.0};
+    std::atomic<bool> pending{false};
+  };
+  std::unique_ptr<PendingHostSet[]> hostSetPending_;
   int32_t hostSetPendingCapacity_ = 0;
   std::atomic<bool> anyHostSetPending_{false};
 

@@ -59,12 +59,15 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
       return;
     }
     // A host thread must never wait for the audio thread. When another thread holds the
-    // ProcessingLock (a block, a set-up, a load) the stored value still takes the value now, so
-    // every read answers it, and the next block brings it into effect (ApplyPendingHostSets).
+    // ProcessingLock (a block, a set-up, a load) the value waits in the row's cell, value first and
+    // mark after, and the next block applies it (ApplyPendingHostSets): nothing the running block
+    // reads (a switch's bound variable, a listener's work) changes under it.
     TriedLock processing(GetProcessingLock(), kSharedHold);
     if (!processing.IsHeld()) {
-      if (!parameter->SetNormalized(value) || index >= hostSetPendingCapacity_) return;
-      hostSetPending_[static_cast<size_t>(index)].store(true, std::memory_order_relaxed);
+      if (index >= hostSetPendingCapacity_) return;
+      PendingHostSet& cell = hostSetPending_[static_cast<size_t>(index)];
+      cell.value.store(value, std::memory_order_relaxed);
+      cell.pending.store(true, std::memory_order_release);
       anyHostSetPending_.store(true, std::memory_order_release);
       return;
     }
@@ -79,18 +82,19 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
 
 void YAudioPluginBase::ApplyPendingHostSets() noexcept {
   if (!anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
-  // The marks were set after their stored values: a mark seen here brings in that value or a
-  // newer one, and a mark set after the exchange above waits for the next block.
+  // A mark seen here brings in its value or a newer one; a set after the exchange below marks
+  // its cell again and waits for the next block.
   const int32_t count = std::min(tableCount_, hostSetPendingCapacity_);
   for (int32_t i = 0; i < count; ++i) {
-    if (!hostSetPending_[static_cast<size_t>(i)].exchange(false, std::memory_order_relaxed)) continue;
+    PendingHostSet& cell = hostSetPending_[static_cast<size_t>(i)];
+    if (!cell.pending.exchange(false, std::memory_order_acquire)) continue;
+    const double value = cell.value.load(std::memory_order_relaxed);
     YParameterInterface* parameter = GetHostParameter(i);
-    if (parameter == nullptr) continue;
-    const double stored = parameter->GetNormalized();
+    if (parameter == nullptr || !parameter->SetNormalized(value)) continue;
     if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
-      parameter->SetCurrentNormalized(stored);
+      parameter->SetCurrentNormalized(parameter->GetNormalized());
     } else {
-      SetParameterEdited(kEndOfBlock, i, stored);
+      SetParameterEdited(kEndOfBlock, i, value);
     }
   }
 }
@@ -98,7 +102,7 @@ void YAudioPluginBase::ApplyPendingHostSets() noexcept {
 int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
   int32_t pending = 0;
   for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
-    if (hostSetPending_[static_cast<size_t>(i)].load(std::memory_order_relaxed)) ++pending;
+    if (hostSetPending_[static_cast<size_t>(i)].pending.load(std::memory_order_relaxed)) ++pending;
   }
   return pending;
 }

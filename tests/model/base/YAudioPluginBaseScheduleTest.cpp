@@ -250,8 +250,8 @@ TEST_F(YAudioPluginBaseScheduleTest, NestedParametersLandInTheirOwnRows) {
 }
 
 // A host set never waits. A table held exclusively (a rebuild, whose row numbers mean nothing yet)
-// refuses it; a ProcessingLock held by another thread (a block, a set-up) does not: the stored
-// value takes the set at once and the next block brings it in, as the audio thread would have.
+// refuses it; a ProcessingLock held by another thread (a block, a set-up) does not: the set waits
+// for the next block, which applies it as the audio thread would have.
 TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
   struct Case {
     YLockable* lock;
@@ -270,7 +270,7 @@ TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
     plugin.HostSetParameter(100, 0, 0.9);
     release.set_value();
     owner.join();
-    EXPECT_NEAR(a.GetNormalized(), c.kept ? 0.9 : 0.2, 1e-12);
+    EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);  // nothing changes under a running block
     EXPECT_NEAR(a.GetCurrentNormalized(), 0.2, 1e-12);
     EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
     EXPECT_EQ(plugin.GetPendingHostSetCount(), c.kept ? 1 : 0);
@@ -279,6 +279,7 @@ TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
   const std::vector<SubBlock> blocks = RunBlock(64);
   EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
   ASSERT_FALSE(blocks.empty());
+  EXPECT_NEAR(a.GetNormalized(), 0.9, 1e-12);
   EXPECT_NEAR(a.GetCurrentNormalized(), 0.9, 1e-12);
 }
 
