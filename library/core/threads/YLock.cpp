@@ -302,32 +302,6 @@ void YRecursiveLock::Unlock(int32_t mode) {
 
 // ---- YReadMostlyLock ----
 
-namespace {
-
-// The shared holds this thread has of each read-mostly lock: a thread that already reads gets in
-// again at once (a waiting writer waits for it anyway), and a writer does not wait for its own.
-struct ReadMostlyHold {
-  const YReadMostlyLock* lock;
-  int32_t count;
-};
-constexpr int32_t kReadMostlyHoldSlots = 16;
-thread_local ReadMostlyHold tReadMostlyHolds[kReadMostlyHoldSlots] = {};
-
-// The slot of lock; with create, a free one for it (null when all 16 are in use: the hold then
-// works, only without the two exceptions above).
-ReadMostlyHold* FindReadMostlyHold(const YReadMostlyLock* lock, bool create) noexcept {
-  ReadMostlyHold* free = nullptr;
-  for (ReadMostlyHold& hold : tReadMostlyHolds) {
-    if (hold.count > 0 && hold.lock == lock) return &hold;
-    if (hold.count == 0 && free == nullptr) free = &hold;
-  }
-  if (!create || free == nullptr) return nullptr;
-  free->lock = lock;
-  return free;
-}
-
-}  // namespace
-
 uint64_t YReadMostlyLock::CurrentThread() noexcept { return YPlatformGetThreadId(); }
 
 bool YReadMostlyLock::Lock(bool wait, int32_t mode, bool spin) {
@@ -336,27 +310,16 @@ bool YReadMostlyLock::Lock(bool wait, int32_t mode, bool spin) {
 }
 
 bool YReadMostlyLock::LockShared(bool wait) noexcept {
-  // One thread-local look-up per hold and release: in a module loaded at run time each such access
-  // is a call, and a host calls this for every value it sets or reads.
-  ReadMostlyHold* hold = FindReadMostlyHold(this, true);
-  if (hold != nullptr && hold->count > 0) {
-    readers_.fetch_add(1, std::memory_order_seq_cst);
-    ++hold->count;
-    return true;
-  }
+  // No thread-local state on this path: in a module loaded at run time every such access is a
+  // call, and a host comes here for every value it sets or reads. Whether the caller owns the lock
+  // is asked only while a writer is about.
   for (int32_t round = 0;; ++round) {
     if (!writing_.load(std::memory_order_acquire) || IsHeldExclusivelyByCaller()) {
       // Counted first, then the writer flag read again: a writer that set its flag meanwhile
       // either sees this count or is seen here (both sequentially consistent).
       readers_.fetch_add(1, std::memory_order_seq_cst);
-      if (!writing_.load(std::memory_order_seq_cst) || IsHeldExclusivelyByCaller()) {
-        if (hold != nullptr) hold->count = 1;
-        return true;
-      }
-      if (readers_.fetch_sub(1, std::memory_order_seq_cst) == 1) {
-        readerEpoch_.fetch_add(1, std::memory_order_seq_cst);
-        YPlatformWakeWord(readerEpoch_, true);
-      }
+      if (!writing_.load(std::memory_order_seq_cst) || IsHeldExclusivelyByCaller()) return true;
+      readers_.fetch_sub(1, std::memory_order_seq_cst);
     }
     if (!wait) return false;
     if (round < 64) {
@@ -366,6 +329,12 @@ bool YReadMostlyLock::LockShared(bool wait) noexcept {
     const uint32_t epoch = writerEpoch_.load(std::memory_order_seq_cst);
     if (writing_.load(std::memory_order_seq_cst)) YPlatformWaitWord(writerEpoch_, epoch);
   }
+}
+
+void YReadMostlyLock::LetReadersIn() noexcept {
+  writing_.store(false, std::memory_order_seq_cst);
+  writerEpoch_.fetch_add(1, std::memory_order_seq_cst);
+  YPlatformWakeWord(writerEpoch_, true);
 }
 
 bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
@@ -379,23 +348,24 @@ bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
     return false;
   }
   writing_.store(true, std::memory_order_seq_cst);
-  // A thread that reads and now writes (the sole reader upgrading) waits only for the others.
-  const ReadMostlyHold* own = FindReadMostlyHold(this, false);
-  const int32_t mine = own != nullptr ? own->count : 0;
-  for (int32_t round = 0; readers_.load(std::memory_order_seq_cst) != mine; ++round) {
+  for (uint32_t round = 1; readers_.load(std::memory_order_seq_cst) != 0; ++round) {
     if (!wait) {
-      writing_.store(false, std::memory_order_seq_cst);
-      writerEpoch_.fetch_add(1, std::memory_order_seq_cst);
-      YPlatformWakeWord(writerEpoch_, true);
+      LetReadersIn();
       writers_.Leave();
       return false;
     }
-    if (round < 64) {
+    if (round % 4096 == 0) {
+      // Readers are short, but a reader may ask again inside its own hold (a look-up that looks
+      // up more) while this writer holds new readers back: that one would wait for this writer,
+      // which waits for it. So the writer steps aside now and then and lets readers finish.
+      LetReadersIn();
+      YPlatformYield();
+      writing_.store(true, std::memory_order_seq_cst);
+    } else if (round % 64 == 0) {
+      YPlatformYield();
+    } else {
       YPlatformPause(8);
-      continue;
     }
-    const uint32_t epoch = readerEpoch_.load(std::memory_order_seq_cst);
-    if (readers_.load(std::memory_order_seq_cst) != mine) YPlatformWaitWord(readerEpoch_, epoch);
   }
   owner_.store(YPlatformGetThreadId(), std::memory_order_relaxed);
   depth_ = 1;
@@ -404,20 +374,13 @@ bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
 
 void YReadMostlyLock::Unlock(int32_t mode) {
   if (mode == 0) {
-    if (ReadMostlyHold* hold = FindReadMostlyHold(this, false)) --hold->count;
-    if (readers_.fetch_sub(1, std::memory_order_seq_cst) - 1 <= 1 && writing_.load(std::memory_order_seq_cst)) {
-      // A waiting writer may be waiting for 0, or for 1 when it holds one shared hold itself.
-      readerEpoch_.fetch_add(1, std::memory_order_seq_cst);
-      YPlatformWakeWord(readerEpoch_, true);
-    }
+    readers_.fetch_sub(1, std::memory_order_release);
     return;
   }
   assert(IsHeldExclusivelyByCaller() && "only the owner releases an exclusive hold");
   if (--depth_ > 0) return;
   owner_.store(0, std::memory_order_relaxed);
-  writing_.store(false, std::memory_order_seq_cst);
-  writerEpoch_.fetch_add(1, std::memory_order_seq_cst);
-  YPlatformWakeWord(writerEpoch_, true);
+  LetReadersIn();
   writers_.Leave();
 }
 

@@ -133,9 +133,10 @@ class YRecursiveLock final : public YLockable {
 // atomic operations on one counter (no guard, no reader list), so readers never keep each other out
 // and never wait unless a writer holds the lock or is about to. Exclusive holds are recursive, and
 // shared holds nest freely inside the owner's exclusive hold.
-// A thread that already reads gets in again while a writer waits, and a writer does not wait for
-// its own shared holds (the sole reader may upgrade; two readers upgrading at once would wait for
-// each other). Waiting spins briefly, then sleeps until the other side releases.
+// A writer holds new readers back while it waits for the present ones, and steps aside now and then
+// so that a reader asking again inside its own hold can finish. A thread that holds the lock shared
+// must not ask for it exclusively: it would wait for itself. Readers wait spinning, then sleeping
+// until the writer lets go; a writer waits spinning and yielding.
 //
 //   YReadMostlyLock table;
 //   { YScopedLock read(table, true, 0); ...read... }       // any thread, any number at once
@@ -161,6 +162,8 @@ class YReadMostlyLock final : public YLockable {
   static uint64_t CurrentThread() noexcept;
   bool LockShared(bool wait) noexcept;
   bool LockExclusive(bool wait) noexcept;
+  // The writer flag cleared and every sleeping reader woken.
+  void LetReadersIn() noexcept;
 
   YPlatformCriticalSection writers_;  // orders the exclusive holders
   std::atomic<uint64_t> owner_{0};
@@ -168,7 +171,6 @@ class YReadMostlyLock final : public YLockable {
   std::atomic<int32_t> readers_{0};
   std::atomic<bool> writing_{false};       // a writer holds the lock or waits for the readers
   std::atomic<uint32_t> writerEpoch_{0};   // advanced when a writer lets go (readers sleep on it)
-  std::atomic<uint32_t> readerEpoch_{0};   // advanced when the last reader leaves a waiting writer
 };
 
 // The process-wide critical section behind EnterGlobalLock and LeaveGlobalLock.

@@ -657,8 +657,7 @@ TEST(YReadMostlyLockTest, ReadersShareAndAWriterWaitsForEveryOne) {
   });
   WaitUntil([&] { return lock.HasWriter(); });
   EXPECT_FALSE(lock.Lock(false, kShared));  // a new reader is held back
-  // A thread that already reads gets in again: it would otherwise wait for the writer that waits
-  // for it.
+  // A thread that already reads and asks again gets in: the waiting writer steps aside for it.
   EXPECT_TRUE(first.Run([&] { return lock.Lock(true, kShared); }));
   for (Actor* reader : {&first, &first, &second}) {
     EXPECT_FALSE(IsDone(written));
@@ -700,18 +699,4 @@ TEST(YReadMostlyLockTest, ExclusiveHoldsNestAndKeepReadersOutUntilTheLastUnlock)
     return 0;
   });
   EXPECT_TRUE(read.get());
-}
-
-TEST(YReadMostlyLockTest, SoleReaderUpgradesWithoutLeavingItsSharedHold) {
-  YReadMostlyLock lock;
-  ASSERT_TRUE(lock.Lock(true, kShared));
-  ASSERT_TRUE(lock.Lock(false, kExclusive));  // waits for no one but itself
-  EXPECT_TRUE(lock.IsHeldExclusivelyByCaller());
-  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
-  lock.Unlock(kExclusive);
-  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));  // still reading
-  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
-  lock.Unlock(kShared);
-  EXPECT_EQ(lock.GetReaderCount(), 0);
-  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
 }
