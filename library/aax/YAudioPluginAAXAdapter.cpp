@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "aax/YAAXGUI.h"
 #include "core/system/YException.h"
@@ -74,7 +75,7 @@ aax::Result YAudioPluginAAXAdapter::EffectInit() {
     RegisterBypassParameter();
     int32_t count = 0;
     {
-      YScopedLock hold(plugin->GetParameterTableLock());
+      const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
       count = plugin->GetAutomatableParameterCount();
     }
     Parameters().Reserve(Parameters().Count() + count);
@@ -110,14 +111,15 @@ void YAudioPluginAAXAdapter::RegisterRowParameter(int32_t index) {
   YString name;
   double defaultValue = 0.0;
   int32_t valueCount = 0;
-  // Each read tries the lock on its own, so a table rebuilt meanwhile gives neutral answers.
-  if (auto hold = YScopedLock::TryAcquireOptional(&plugin.GetParameterTableLock())) {
+  // Each read holds the table on its own (shared); on the audio thread a table rebuilt meanwhile
+  // gives neutral answers.
+  if (const std::optional<YScopedLock> hold = plugin.HoldParameterTableForReading()) {
     if (YParameterInterface* parameter = AutomatableRow(index)) name = parameter->GetDisplayName(YNameForm::Full);
   }
-  if (auto hold = YScopedLock::TryAcquireOptional(&plugin.GetParameterTableLock())) {
+  if (const std::optional<YScopedLock> hold = plugin.HoldParameterTableForReading()) {
     if (YParameterInterface* parameter = AutomatableRow(index)) defaultValue = parameter->GetNormalizedDefault();
   }
-  if (auto hold = YScopedLock::TryAcquireOptional(&plugin.GetParameterTableLock())) {
+  if (const std::optional<YScopedLock> hold = plugin.HoldParameterTableForReading()) {
     if (YParameterInterface* parameter = AutomatableRow(index)) valueCount = parameter->GetValueCount();
   }
   if (name.Length() > kMaxParameterName) name = name.Substring(0, kMaxParameterName);

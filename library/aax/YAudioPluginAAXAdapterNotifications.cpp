@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "aax/YAAXGUI.h"
 #include "aax/YAudioPluginAAXAdapter.h"
@@ -57,7 +58,7 @@ void YAudioPluginAAXAdapter::TouchAutomation(int32_t index, YInputEvent& event) 
     if (view_ == nullptr || plugin == nullptr || plugin->GetPluginWindow() == nullptr) return;
     int32_t count = 0;
     {
-      YScopedLock hold(plugin->GetParameterTableLock());
+      const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
       count = plugin->GetAutomatableParameterCount();
     }
     if (index >= count) return;

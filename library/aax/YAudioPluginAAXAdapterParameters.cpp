@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "aax/YAudioPluginAAXAdapter.h"
@@ -36,7 +37,7 @@ YString YAudioPluginAAXAdapter::RowName(int32_t index, int32_t length) {
   YAudioPlugin* plugin = GetPlugin();
   YString name;
   if (plugin == nullptr) return name;
-  if (auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock())) {
+  if (const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading()) {
     if (index >= 0 && index < plugin->GetAutomatableParameterCount()) {
       name = plugin->GetParameterName(index, YParameterNameForm::Host);
     }
@@ -47,7 +48,7 @@ YString YAudioPluginAAXAdapter::RowName(int32_t index, int32_t length) {
 double YAudioPluginAAXAdapter::RowValue(int32_t index, bool defaultValue) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return 0.0;
-  if (auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock())) {
+  if (const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading()) {
     if (YParameterInterface* parameter = AutomatableRow(index)) {
       return defaultValue ? parameter->GetNormalizedDefault() : parameter->GetNormalized();
     }
@@ -94,7 +95,7 @@ aax::Result YAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
     }
     YString answer;
     if (YAudioPlugin* plugin = GetPlugin()) {
-      if (auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock())) {
+      if (const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading()) {
         if (YParameterInterface* parameter = AutomatableRow(ParseRow(id))) answer = parameter->ValueToText(value);
       }
     }
@@ -142,8 +143,8 @@ aax::Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* i
                                                                    aax::UpdateSource source) {
   const aax::Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
   YAudioPlugin* plugin = GetPlugin();
-  // The echo of a value the plug-in sent itself: it is in the plug-in already.
-  if (plugin == nullptr || id == nullptr || plugin->GetRebuildCounter() > 0) return result;
+  // The echo of a value the plug-in is sending from this thread: it is in the plug-in already.
+  if (plugin == nullptr || id == nullptr || plugin->IsRebuildRaisedOnThisThread()) return result;
   YGuarded("YAudioPluginAAXAdapter::UpdateParameterNormalizedValue", [&] {
     const double v = ClampUnit(value);
     if (IsBypassId(id)) {

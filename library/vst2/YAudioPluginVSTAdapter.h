@@ -143,10 +143,14 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   bool getMidiKeyName(int32_t channel, vst2::MidiKeyName* name) override;
 
   // ---- Parameters (YAudioPluginVSTAdapterParameters.cpp) ----
-  // The host's value, clamped to 0..1, for the end of the coming block; ignored while the plug-in
-  // rebuilds its table or while PerformEdit is under way (the host's echo of our own edit).
+  // The host's value, clamped to 0..1, for the end of the coming block (HostSetParameter: stored
+  // at once, never lost to a reader or a block on another thread). Ignored only while the table is
+  // rebuilt and when it is the host's echo of our own edit, sent back from inside PerformEdit on
+  // the same thread (YAudioPluginBase::IsRebuildRaisedOnThisThread).
   void setParameter(int32_t index, float value) override;
-  // The texts and the value never wait for the ParameterLock: a busy lock gives 0.0 or "".
+  // The value and the texts hold the table shared and read the parameter's atomic cells: they wait
+  // only for a rebuild (YAudioPluginBase::HoldParameterTableForReading), never for a block or a
+  // host set, and never answer a made-up 0.0 or "".
   float getParameter(int32_t index) override;
   void getParameterName(int32_t index, char* text) override;
   void getParameterDisplay(int32_t index, char* text) override;
@@ -154,8 +158,9 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   // 4 (read and write) with automatable parameters, else 0; the host is not asked.
   int32_t getAutomationState();
   void BeginEdit(int32_t index) override;
-  // Raises the rebuild counter around the automated set, so the host's echo is ignored; the counter
-  // is restored also when an exception passes.
+  // Raises the rebuild counter on this thread around the automated set, so the host's echo is
+  // ignored (and neither sent back nor recorded); the counter is restored also when an exception
+  // passes.
   void PerformEdit(int32_t index, double value) override;
   void EndEdit(int32_t index) override;
   void UpdateParameterNames() override;

@@ -1,27 +1,16 @@
+// The host's parameter calls. Values and texts may be asked from any host thread while the audio
+// thread sets values: they hold the table shared (HoldParameterTableForReading), which only a
+// rebuild keeps them waiting for, and read the parameter's value cells, which are atomics.
 #include <algorithm>
+#include <optional>
 
 #include "core/system/YException.h"
+#include "core/threads/YLock.h"
 #include "model/parameters/YParameter.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
 namespace {
-
-// The table lock tried once; the host is never made to wait while the table is rebuilt.
-class YTryLock {
- public:
-  explicit YTryLock(YLock& lock) noexcept : lock_(lock), held_(lock.Lock(false)) {}
-  YTryLock(const YTryLock&) = delete;
-  YTryLock& operator=(const YTryLock&) = delete;
-  ~YTryLock() {
-    if (held_) lock_.Unlock();
-  }
-  bool Held() const noexcept { return held_; }
-
- private:
-  YLock& lock_;
-  bool held_;
-};
 
 // The row's parameter for a host index inside the automatable rows, else null.
 YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
@@ -36,7 +25,11 @@ YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
 void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
   YGuarded("YAudioPluginVSTAdapter::setParameter", [&] {
     YAudioPlugin* plugin = GetPlugin();
-    if (plugin == nullptr || plugin->GetRebuildCounter() > 0) return;
+    // The echo of our own edit (a host sends it back from inside the automate call, on the thread
+    // that raised the counter), or a set from inside a rebuild this thread runs: not applied. A raise
+    // on another thread (a save, an edit from the editor) must not cost the host's own values; a
+    // rebuild there is HostSetParameter's to refuse.
+    if (plugin == nullptr || plugin->IsRebuildRaisedOnThisThread()) return;
     // NaN goes to 0 rather than through the clamp, which would pass it on.
     const double v = value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0;
     plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
@@ -48,8 +41,8 @@ float YAudioPluginVSTAdapter::getParameter(int32_t index) {
   YGuarded("YAudioPluginVSTAdapter::getParameter", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
-    YTryLock hold(plugin->GetParameterTableLock());
-    if (!hold.Held()) return;
+    const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
+    if (!hold) return;
     if (YParameterInterface* parameter = AutomatableRow(*plugin, index)) {
       answer = static_cast<float>(parameter->GetNormalized());
     }
@@ -62,8 +55,8 @@ void YAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
   YGuarded("YAudioPluginVSTAdapter::getParameterName", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
-    YTryLock hold(plugin->GetParameterTableLock());
-    if (!hold.Held() || index < 0 || index >= plugin->GetAutomatableParameterCount()) return;
+    const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
+    if (!hold || index < 0 || index >= plugin->GetAutomatableParameterCount()) return;
     const YString name = plugin->GetParameterName(index, YParameterNameForm::Host);
     WriteHostText(text, name.Shorten(vst2::kMaxParameterNameLength), vst2::kMaxParameterNameLength);
   });
@@ -74,8 +67,8 @@ void YAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
   YGuarded("YAudioPluginVSTAdapter::getParameterDisplay", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
-    YTryLock hold(plugin->GetParameterTableLock());
-    if (!hold.Held()) return;
+    const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
+    if (!hold) return;
     if (YParameterInterface* parameter = AutomatableRow(*plugin, index)) {
       WriteHostText(text, parameter->GetValueText(), vst2::kMaxLabelLength);
     }
@@ -91,10 +84,10 @@ void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
 int32_t YAudioPluginVSTAdapter::getAutomationState() {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return 0;
-  YLock& lock = plugin->GetParameterTableLock();
-  lock.Lock();
-  const int32_t count = plugin->GetAutomatableParameterCount();
-  lock.Unlock();
+  int32_t count = 0;
+  if (const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading()) {
+    count = plugin->GetAutomatableParameterCount();
+  }
   return count >= 1 ? 4 : 0;
 }
 
@@ -103,8 +96,8 @@ void YAudioPluginVSTAdapter::BeginEdit(int32_t index) { CallHost(vst2::kHostBegi
 void YAudioPluginVSTAdapter::PerformEdit(int32_t index, double value) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;
-  // The host may send the value straight back through setParameter from inside the automate call;
-  // the raised counter turns that echo into nothing.
+  // The host may send the value straight back through setParameter from inside the automate call,
+  // on this thread: the counter raised here turns that echo into nothing.
   struct Raised {
     YAudioPlugin& plugin;
     explicit Raised(YAudioPlugin& p) noexcept : plugin(p) { plugin.BeginRebuild(); }

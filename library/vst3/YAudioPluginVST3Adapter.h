@@ -23,6 +23,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/YInlineArray.h"
 #include "core/threads/YLock.h"
@@ -32,12 +33,6 @@
 #include "vst3/base/EditControllerEx1.h"
 
 class YAudioPlugin;
-
-// A value the host set through setParamNormalized that no block has applied yet.
-struct YPendingHostValue {
-  int32_t id;
-  double value;
-};
 
 class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
                                 public vst3::IComponent,
@@ -170,11 +165,20 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::Event* outgoingEvents_ = nullptr;
   int32_t outgoingEventCount_ = 0;
   int32_t outgoingEventCapacity_ = 0;
-  YInlineArray<YPendingHostValue, 16, false> pendingValues_;
+  // The values the host set through setParamNormalized that no block has applied yet, one cell per
+  // registered row (sized by RegisterParameters, off the audio thread). A cell is pending while its
+  // stamp equals the block count, so a block forgets every one of them with a single increment
+  // (ForgetPendingValues), and neither side ever waits for the other.
+  struct PendingValue {
+    std::atomic<double> value{0.0};
+    std::atomic<uint64_t> stamp{0};
+  };
+  std::unique_ptr<PendingValue[]> pendingValues_;
+  int32_t pendingValueCapacity_ = 0;
+  std::atomic<uint64_t> pendingEpoch_{1};
   // Rows whose queue ended on its block's last sample: the next block's first point ramps from
   // there. Audio thread only.
   std::bitset<10000> continuingRows_;
-  YLock pendingValuesLock_;
   uint8_t processingFlag_ = 0;
   uint8_t activeFlag_ = 0;
   uint8_t editorFlag_ = 1;
@@ -213,9 +217,11 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   static constexpr int32_t kMaxQueuedOutgoingEvents = 1024;
 
   // ---- IEditController values and texts (YAudioPluginVST3AdapterParameters.cpp) ----
-  // getParamNormalized: a value the host set and no block applied yet, else the plug-in's; 0.0
-  // while the table is busy. Texts read the table under a try of its lock (empty text, or 1 with
-  // 0.0 for getParamValueByString, while it is busy).
+  // getParamNormalized: a value the host set and no block applied yet, else the plug-in's. Values
+  // and texts hold the table shared (YAudioPluginBase::HoldParameterTableForReading), so they wait
+  // only for a rebuild and never answer a made-up 0.0 or an empty text; under the audio thread's
+  // marker a rebuilding table gives 0.0, an empty text, or 1 with 0.0 for getParamValueByString.
+  // setParamNormalized keeps the value for a registered row only; neither call waits or allocates.
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
@@ -233,8 +239,8 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::tresult getProgramPitchName(vst3::ProgramListID listId, int32_t programIndex, int16_t midiPitch,
                                     vst3::String128 name) override;
 
-  // The registration record of host-table row index: title, steps and default each read under
-  // its own try of the table lock (a busy lock leaves an empty title, 0 steps and default 0).
+  // The registration record of host-table row index: title, steps and default read under one
+  // shared hold of the table (see getParamNormalized).
   vst3::ParameterInfo DescribeRow(int32_t index) const;
   // Up to 127 units of text and a zero, as hosts expect their 128-unit texts.
   static void CopyHostText(const YString& text, vst3::String128 out) noexcept;
@@ -265,7 +271,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
 
   // For tests: events waiting for an output list, and the pending host values.
   int32_t GetQueuedOutgoingEventCount();
-  int32_t GetPendingValueCount();
+  int32_t GetPendingValueCount() const noexcept;
+  // The block's step: every pending host value is forgotten (the block's queues carry them).
+  void ForgetPendingValues() noexcept { pendingEpoch_.fetch_add(1, std::memory_order_release); }
 
  private:
   // 32-byte aligned storage of VST3 events, freed with the adapter.

@@ -56,8 +56,6 @@ void YAudioPluginVST3Adapter::ReserveEventStorage() {
     deliveredCount_ = 0;
     deliveredHead_ = 0;
   }
-  YScopedLock hold(pendingValuesLock_);
-  if (pendingValues_.Capacity() < 16) pendingValues_.SetCapacity(16);
 }
 
 void YAudioPluginVST3Adapter::ResizeOutgoingQueue(int32_t capacity) {

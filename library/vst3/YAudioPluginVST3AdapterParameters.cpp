@@ -2,11 +2,13 @@
 // controller parameters; their values and texts, the values the host set that no block has
 // applied yet, the unit and program list, and the MIDI controller mapping.
 //
-// Queries may come from the host's GUI thread while a block runs: they read the table under a try
-// of its lock and answer empty texts or 0.0 while it is busy, rather than wait on the plug-in.
+// Queries may come from any host thread while a block runs and the audio thread sets values: they
+// hold the table shared, which only a rebuild keeps them waiting for (never a block or a host set),
+// and read the parameters' value cells, which are atomics.
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
@@ -21,7 +23,7 @@ namespace {
 constexpr int32_t kHostTextUnits = 127;
 
 // The row's parameter for an id inside the automatable rows and the table, else null. The caller
-// holds the table lock.
+// holds the table lock (shared is enough).
 YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, vst3::ParamID id) {
   if (id >= static_cast<vst3::ParamID>(std::max(plugin.GetAutomatableParameterCount(), 0)) ||
       id >= static_cast<vst3::ParamID>(std::max(plugin.GetHostParameterCount(), 0))) {
@@ -36,8 +38,8 @@ int32_t StepCount(const YParameterInterface& parameter) {
 }
 
 int32_t AutomatableCountUnderLock(YAudioPlugin& plugin) {
-  YScopedLock hold(plugin.GetParameterTableLock());
-  return plugin.GetAutomatableParameterCount();
+  const std::optional<YScopedLock> hold = plugin.HoldParameterTableForReading();
+  return hold ? plugin.GetAutomatableParameterCount() : 0;
 }
 
 }  // namespace
@@ -62,18 +64,12 @@ vst3::ParameterInfo YAudioPluginVST3Adapter::DescribeRow(int32_t index) const {
   info.flags = vst3::kCanAutomate;
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return info;
-  YLock& lock = plugin->GetParameterTableLock();
-  // Three separate tries, as each read may meet a rebuild on its own.
-  if (auto hold = YScopedLock::TryAcquireOptional(&lock)) {
-    CopyHostText(plugin->GetParameterName(index, YParameterNameForm::Host), info.title);
-  }
-  if (auto hold = YScopedLock::TryAcquireOptional(&lock)) {
-    if (const YParameterInterface* parameter = plugin->GetHostParameter(index)) info.stepCount = StepCount(*parameter);
-  }
-  if (auto hold = YScopedLock::TryAcquireOptional(&lock)) {
-    if (const YParameterInterface* parameter = plugin->GetHostParameter(index)) {
-      info.defaultNormalizedValue = static_cast<double>(static_cast<float>(parameter->GetNormalizedDefault()));
-    }
+  const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
+  if (!hold) return info;
+  CopyHostText(plugin->GetParameterName(index, YParameterNameForm::Host), info.title);
+  if (const YParameterInterface* parameter = plugin->GetHostParameter(index)) {
+    info.stepCount = StepCount(*parameter);
+    info.defaultNormalizedValue = static_cast<double>(static_cast<float>(parameter->GetNormalizedDefault()));
   }
   return info;
 }
@@ -86,6 +82,10 @@ void YAudioPluginVST3Adapter::RegisterParameters() {
   ReserveEventStorage();
   const int32_t n = AutomatableCountUnderLock(*plugin);
   for (int32_t i = 0; i < n; ++i) parameters_.AddParameter(DescribeRow(i));
+  if (n > pendingValueCapacity_) {
+    pendingValues_ = std::make_unique<PendingValue[]>(static_cast<size_t>(n));
+    pendingValueCapacity_ = n;
+  }
 
   vst3::ParameterInfo bypass{};
   bypass.id = kBypassId;
@@ -122,16 +122,14 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
       return;
     }
     if (id >= kFirstControllerId) return;  // negative ids too, read unsigned
-    {
-      YScopedLock hold(pendingValuesLock_);
-      for (int32_t i = 0; i < pendingValues_.Count(); ++i) {
-        if (pendingValues_[i].id == static_cast<int32_t>(id)) {
-          answer = pendingValues_[i].value;
-          return;
-        }
+    if (id < static_cast<vst3::ParamID>(pendingValueCapacity_)) {
+      const PendingValue& pending = pendingValues_[id];
+      if (pending.stamp.load(std::memory_order_acquire) == pendingEpoch_.load(std::memory_order_acquire)) {
+        answer = pending.value.load(std::memory_order_relaxed);
+        return;
       }
     }
-    auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock());
+    const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
     if (!hold) return;
     if (const YParameterInterface* parameter = AutomatableRow(*plugin, id)) answer = parameter->GetNormalized();
   });
@@ -140,27 +138,22 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
 
 vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
   const vst3::tresult answer = EditControllerEx1::setParamNormalized(id, value);
-  YGuarded("YAudioPluginVST3Adapter::setParamNormalized", [&] {
-    YScopedLock hold(pendingValuesLock_);
-    for (int32_t i = 0; i < pendingValues_.Count(); ++i) {
-      if (pendingValues_[i].id == static_cast<int32_t>(id)) {
-        pendingValues_[i].value = value;
-        return;
-      }
-    }
-    const int32_t count = pendingValues_.Count();
-    if (count >= pendingValues_.Capacity()) {
-      pendingValues_.SetCapacity(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(count) + 1)));
-    }
-    pendingValues_[count] = YPendingHostValue{static_cast<int32_t>(id), value};
-    pendingValues_.SetCount(count + 1);
-  });
+  // Value first, stamp after: a reader that sees the stamp sees this value or a newer one.
+  if (id < static_cast<vst3::ParamID>(pendingValueCapacity_)) {
+    PendingValue& pending = pendingValues_[id];
+    pending.value.store(value, std::memory_order_relaxed);
+    pending.stamp.store(pendingEpoch_.load(std::memory_order_acquire), std::memory_order_release);
+  }
   return answer;
 }
 
-int32_t YAudioPluginVST3Adapter::GetPendingValueCount() {
-  YScopedLock hold(pendingValuesLock_);
-  return pendingValues_.Count();
+int32_t YAudioPluginVST3Adapter::GetPendingValueCount() const noexcept {
+  const uint64_t epoch = pendingEpoch_.load(std::memory_order_acquire);
+  int32_t count = 0;
+  for (int32_t i = 0; i < pendingValueCapacity_; ++i) {
+    if (pendingValues_[static_cast<size_t>(i)].stamp.load(std::memory_order_acquire) == epoch) ++count;
+  }
+  return count;
 }
 
 vst3::tresult YAudioPluginVST3Adapter::getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
@@ -175,7 +168,7 @@ vst3::tresult YAudioPluginVST3Adapter::getParamStringByValue(vst3::ParamID id, v
     } else if (id >= kFirstControllerId) {
       text = DoubleToString(valueNormalized, 4);
     } else if (YAudioPlugin* plugin = GetPlugin()) {
-      if (auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock())) {
+      if (const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading()) {
         if (const YParameterInterface* parameter = AutomatableRow(*plugin, id)) {
           text = parameter->ValueToText(valueNormalized);
         }
@@ -194,8 +187,9 @@ vst3::tresult YAudioPluginVST3Adapter::getParamValueByString(vst3::ParamID id, v
   YGuarded("YAudioPluginVST3Adapter::getParamValueByString", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
-    // A rebuild frees the rows: the row is read under the table lock, and a busy table answers 1.
-    auto hold = YScopedLock::TryAcquireOptional(&plugin->GetParameterTableLock());
+    // A rebuild frees the rows: the row is read under the table lock; on the audio thread a
+    // rebuilding table answers 1.
+    const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
     if (!hold) return;
     answer = vst3::kResultOk;
     if (id >= static_cast<vst3::ParamID>(std::max(plugin->GetHostParameterCount(), 0))) return;

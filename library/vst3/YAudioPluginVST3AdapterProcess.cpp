@@ -41,10 +41,7 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
       return;
     }
     ApplyParameterChanges(data.inputParameterChanges, data.numSamples);
-    {
-      YScopedLock hold(pendingValuesLock_);
-      pendingValues_.SetCount(0);
-    }
+    ForgetPendingValues();
     ReadTransport(data.processContext);
     ScheduleIncomingEvents(data.inputEvents);
     if (data.numInputs < 1 && data.numOutputs < 1) return;
@@ -124,8 +121,10 @@ void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offs
       plugin->ScheduleMIDIEvent(offset, message);
       return;
     }
-    // The host's echo of a value the plug-in sent, or a value arriving mid-rebuild: not applied.
-    if (plugin->GetRebuildCounter() > 0) return;
+    // The host's echo of a value the plug-in is sending from this thread, or a value arriving from
+    // inside a rebuild: not applied. A raise on another thread (a save, an edit sent from the
+    // editor) must not cost the host's own values; a rebuild there is HostSetParameter's to refuse.
+    if (plugin->IsRebuildRaisedOnThisThread()) return;
     const double v = value >= 0.0 ? std::min(value, 1.0) : 0.0;
     plugin->HostSetParameter(offset, static_cast<int32_t>(id), v, step);
   });

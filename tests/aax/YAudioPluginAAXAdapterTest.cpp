@@ -417,27 +417,38 @@ TEST_F(YAudioPluginAAXAdapterTest, FailingQueriesAnswerNullObject) {
   }
 }
 
-TEST_F(YAudioPluginAAXAdapterTest, TableHeldByOtherThreadsAnswersWithoutWaiting) {
+// A table held by another thread (as a rebuild holds it) delays the host's reads; they then answer
+// the real value, name and text, never a made-up 0.0 or an empty text.
+TEST_F(YAudioPluginAAXAdapterTest, TableHeldByOtherThreadsDelaysReadsButNeverBlanksThem) {
   Create();
+  const double expectedValue = Value("0");
+  const std::string expectedText = Text("0", 0.5, 32);
+  double expectedDefault = -1.0;
+  ASSERT_EQ(adapter_->GetParameterDefaultNormalizedValue("0", &expectedDefault), aax::kSuccess);
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
   std::thread holder([&] {
-    YLock& lock = Plugin().GetParameterTableLock();
+    YLockable& lock = Plugin().GetParameterTableLock();
     lock.Lock();
     held = true;
     while (!release) std::this_thread::yield();
     lock.Unlock();
   });
   while (!held) std::this_thread::yield();
-  EXPECT_EQ(Value("0"), 0.0);
-  EXPECT_EQ(Name("0", 32), "");
-  EXPECT_EQ(Text("0", 0.5, 32), "");
-  double value = -1.0;
-  EXPECT_EQ(adapter_->GetParameterDefaultNormalizedValue("0", &value), aax::kSuccess);
-  EXPECT_EQ(value, 0.0);
+  std::atomic<bool> started{false};
+  std::thread reader([&] {
+    started = true;
+    EXPECT_EQ(Value("0"), expectedValue);
+    EXPECT_EQ(Name("0", 32), "Gain");
+    EXPECT_EQ(Text("0", 0.5, 32), expectedText);
+    double value = -1.0;
+    EXPECT_EQ(adapter_->GetParameterDefaultNormalizedValue("0", &value), aax::kSuccess);
+    EXPECT_EQ(value, expectedDefault);
+  });
+  while (!started) std::this_thread::yield();
   release = true;
   holder.join();
-  EXPECT_EQ(Name("0", 32), "Gain");
+  reader.join();
 }
 
 }  // namespace

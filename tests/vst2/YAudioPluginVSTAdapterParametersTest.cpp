@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "YVST2ModuleFixture.h"
+#include "hosts/ParameterRaceHost.h"
 #include "vst2/VST2Interface.h"
 
 namespace {
@@ -82,10 +83,12 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, PerformEditIgnoresTheHostsEcho) {
   EXPECT_FLOAT_EQ(Get(0), 0.75f);
 }
 
-// While another thread holds the parameter lock every read answers at once, neutrally.
-TEST_F(YAudioPluginVSTAdapterParametersTest, HeldParameterLockAnswersWithoutWaiting) {
+// While another thread holds the table (as a rebuild does) a read waits for it, then answers the
+// real value and texts: never a made-up 0.0 or an empty text.
+TEST_F(YAudioPluginVSTAdapterParametersTest, HeldParameterLockDelaysReadsButNeverBlanksThemThreads) {
   ASSERT_NE(Create(), nullptr);
   Set(0, 0.5f);
+  const std::string expectedDisplay = Text(vst2::kEffectGetParamDisplay, 0);
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
   std::thread holder([&] {
@@ -95,15 +98,67 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, HeldParameterLockAnswersWithoutWait
     hooks_->lockParameters(effect_, false);
   });
   while (!held) std::this_thread::yield();
-  const float value = Get(0);
-  const std::string name = Text(vst2::kEffectGetParamName, 0);
-  const std::string display = Text(vst2::kEffectGetParamDisplay, 0);
+  float value = -1.0f;
+  std::string name;
+  std::string display;
+  std::atomic<bool> started{false};
+  std::thread reader([&] {
+    started = true;
+    value = Get(0);
+    name = Text(vst2::kEffectGetParamName, 0);
+    display = Text(vst2::kEffectGetParamDisplay, 0);
+  });
+  while (!started) std::this_thread::yield();
   release = true;
   holder.join();
-  EXPECT_EQ(value, 0.0f);
-  EXPECT_EQ(name, "");
-  EXPECT_EQ(display, "");
-  EXPECT_FLOAT_EQ(Get(0), 0.5f);
+  reader.join();
+  EXPECT_FLOAT_EQ(value, 0.5f);
+  EXPECT_EQ(name, "Gain");
+  EXPECT_EQ(display, expectedDisplay);
+  EXPECT_FALSE(display.empty());
+}
+
+// A validator's race: the audio thread sets "Gain" before every block while another thread reads
+// both values and their texts nonstop. Every set is there when the block runs and after it, and
+// no read answers a value nobody set ("On" starts on and is never set) or an empty text.
+TEST_F(YAudioPluginVSTAdapterParametersTest, ValidatorRaceLosesNoSetAndInventsNoReadThreads) {
+  ASSERT_NE(Create(), nullptr);
+  host_.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+  host_.Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  host_.Process(64, Vst2TestHost::Buffers::Separate);
+  const float initialGain = Get(0);
+  ASSERT_EQ(Get(1), 1.0f);
+  vst2::Effect* effect = effect_;
+  auto display = [effect](int32_t index) {
+    char text[256] = {};
+    effect->dispatcher(effect, vst2::kEffectGetParamDisplay, index, 0, text, 0.0f);
+    return std::string(text);
+  };
+  ParameterRaceHost race;
+  race.Run(
+      3000,
+      [&](int32_t, double value) -> std::string {
+        const float set = static_cast<float>(value);
+        Set(0, set);
+        if (Get(0) != set) return "the set " + std::to_string(set) + " reads back as " + std::to_string(Get(0));
+        host_.Process(64, Vst2TestHost::Buffers::Separate);
+        if (Get(0) != set) return "the set " + std::to_string(set) + " was lost by the block";
+        return {};
+      },
+      [&]() -> std::string {
+        const float gain = effect->getParameter(effect, 0);
+        if (gain != initialGain && !ParameterRaceHost::IsSetValue(gain)) return "Gain read as " + std::to_string(gain);
+        const float on = effect->getParameter(effect, 1);
+        if (on != 1.0f) return "On read as " + std::to_string(on);
+        if (display(0).empty()) return "an empty Gain text";
+        if (display(1) != "On") return "On shown as '" + display(1) + "'";
+        return {};
+      });
+  EXPECT_EQ(race.audioProblem, "");
+  EXPECT_EQ(race.readProblem, "");
+  EXPECT_GT(race.readCount, 0);
+  RecordProperty("reads", std::to_string(race.readCount));
+  EXPECT_FLOAT_EQ(Get(0), static_cast<float>(ParameterRaceHost::ValueOfBlock(2999)));
 }
 
 TEST_F(YAudioPluginVSTAdapterParametersTest, AutomationStateWithoutParametersIsZero) {

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "YVST3ProcessSupport.h"
+#include "hosts/ParameterRaceHost.h"
+#include "hosts/Vst3TestHostProcess.h"
 #include "model/parameters/YParameter.h"
 #include "plugin/core/YAudioPlugin.h"
 
@@ -57,13 +59,14 @@ class YAudioPluginVST3AdapterParametersTest : public ProcessFixture {
     for (int32_t i = 0; i < text.Length(); ++i) out.push_back(text[i]);
     return out;
   }
-  // Runs body while another thread holds the plug-in's table lock.
+  // Runs body on a reader thread that starts while another thread holds the plug-in's table lock
+  // exclusively, as a rebuild does; the holder lets go once the reader has started.
   template <class Body>
   void WithTableHeldElsewhere(Body body) {
     std::promise<void> taken;
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
-    YLock& lock = Plugin()->GetParameterTableLock();
+    YLockable& lock = Plugin()->GetParameterTableLock();
     std::thread holder([&] {
       lock.Lock();
       taken.set_value();
@@ -71,9 +74,15 @@ class YAudioPluginVST3AdapterParametersTest : public ProcessFixture {
       lock.Unlock();
     });
     taken.get_future().wait();
-    body();
+    std::promise<void> started;
+    std::thread reader([&] {
+      started.set_value();
+      body();
+    });
+    started.get_future().wait();
     done.set_value();
     holder.join();
+    reader.join();
   }
 };
 
@@ -126,15 +135,17 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, RegistersRowsBypassAndControllerBl
   }
 }
 
-TEST_F(YAudioPluginVST3AdapterParametersTest, ARowReadWhileTheTableIsBusyIsBlank) {
+// A rebuild holding the table delays a read; it never makes it blank.
+TEST_F(YAudioPluginVST3AdapterParametersTest, ARowReadWhileTheTableIsBusyWaitsForIt) {
+  const vst3::ParameterInfo expected = adapter_->DescribeRow(1);
+  ASSERT_NE(expected.title[0], 0);
   WithTableHeldElsewhere([&] {
     const vst3::ParameterInfo info = adapter_->DescribeRow(1);
-    EXPECT_EQ(info.title[0], 0);
-    EXPECT_EQ(info.stepCount, 0);
-    EXPECT_EQ(info.defaultNormalizedValue, 0.0);
+    EXPECT_EQ(std::u16string(info.title), std::u16string(expected.title));
+    EXPECT_EQ(info.stepCount, 1);
+    EXPECT_EQ(info.defaultNormalizedValue, expected.defaultNormalizedValue);
     EXPECT_EQ(info.flags, 1);
   });
-  EXPECT_EQ(adapter_->DescribeRow(1).stepCount, 1);
 }
 
 TEST_F(YAudioPluginVST3AdapterParametersTest, MapsControllersToTheirBlock) {
@@ -157,14 +168,16 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, MapsControllersToTheirBlock) {
 TEST_F(YAudioPluginVST3AdapterParametersTest, AHostValueReadsBackUntilABlockWithSamples) {
   ASSERT_EQ(Gain(), 1.0);
   controller_->setParamNormalized(0, 0.25);
-  controller_->setParamNormalized(3, 0.25);
-  controller_->setParamNormalized(3, 0.5);  // replaces
+  controller_->setParamNormalized(1, 0.25);
+  controller_->setParamNormalized(1, 0.5);  // replaces
+  controller_->setParamNormalized(3, 0.5);  // no such row: nothing to keep
   EXPECT_EQ(adapter_->GetPendingValueCount(), 2);
   EXPECT_EQ(controller_->getParamNormalized(0), 0.25);
-  EXPECT_EQ(controller_->getParamNormalized(3), 0.5);
+  EXPECT_EQ(controller_->getParamNormalized(1), 0.5);
+  EXPECT_EQ(controller_->getParamNormalized(3), 0.0);
 
   processor_->process(Block(0));
-  EXPECT_EQ(controller_->getParamNormalized(3), 0.5);
+  EXPECT_EQ(controller_->getParamNormalized(1), 0.5);
 
   processor_->process(Block(64));
   EXPECT_EQ(adapter_->GetPendingValueCount(), 0);
@@ -182,9 +195,71 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, BypassAndControllerValues) {
   }
 }
 
-TEST_F(YAudioPluginVST3AdapterParametersTest, ARowValueWhileTheTableIsBusyIsZero) {
-  WithTableHeldElsewhere([&] { EXPECT_EQ(controller_->getParamNormalized(0), 0.0); });
-  EXPECT_EQ(controller_->getParamNormalized(0), 1.0);
+TEST_F(YAudioPluginVST3AdapterParametersTest, ARowValueWhileTheTableIsBusyIsTheRealOne) {
+  WithTableHeldElsewhere([&] { EXPECT_EQ(controller_->getParamNormalized(0), 1.0); });
+}
+
+// A validator's race: the audio thread sends "Gain" in every block's parameter queue while another
+// thread reads both rows' values and texts nonstop. Every value is the plug-in's once its block ran,
+// and no read answers a value nobody set ("On" starts on and is never set) or an empty text.
+TEST_F(YAudioPluginVST3AdapterParametersTest, ValidatorRaceLosesNoSetAndInventsNoReadThreads) {
+  const double initialGain = controller_->getParamNormalized(0);
+  ASSERT_EQ(controller_->getParamNormalized(1), 1.0);
+  const std::u16string onText = Text(1, 1.0);
+  ASSERT_FALSE(onText.empty());
+  Vst3ParameterChanges changes;
+  ParameterRaceHost race;
+  race.Run(
+      3000,
+      [&](int32_t block, double value) -> std::string {
+        changes.Clear();
+        changes.Add(0, block % 64, value);
+        vst3::ProcessData& data = Block(64);
+        data.inputParameterChanges = &changes;
+        processor_->process(data);
+        if (Gain() != value) return "the set " + std::to_string(value) + " is " + std::to_string(Gain()) + " after its block";
+        if (controller_->getParamNormalized(0) != value) return "the host reads the set " + std::to_string(value) + " back wrong";
+        return {};
+      },
+      [&]() -> std::string {
+        const double gain = controller_->getParamNormalized(0);
+        if (gain != initialGain && !ParameterRaceHost::IsSetValue(gain)) return "Gain read as " + std::to_string(gain);
+        if (controller_->getParamNormalized(1) != 1.0) return "On read as something never set";
+        vst3::String128 text{};
+        if (controller_->getParamStringByValue(0, gain, text) != vst3::kResultOk || text[0] == 0) return "an empty Gain text";
+        if (Text(1, controller_->getParamNormalized(1)) != onText) return "On shown differently";
+        return {};
+      });
+  EXPECT_EQ(race.audioProblem, "");
+  EXPECT_EQ(race.readProblem, "");
+  EXPECT_GT(race.readCount, 0);
+  RecordProperty("reads", std::to_string(race.readCount));
+}
+
+// A host saving the state beside running audio: the save reads the values the audio thread keeps
+// setting, as whole values of a set, and the blocks lose none of their sets to it.
+TEST_F(YAudioPluginVST3AdapterParametersTest, StateSavesBesideTheRaceThreads) {
+  Vst3ParameterChanges changes;
+  ParameterRaceHost race;
+  race.Run(
+      500,
+      [&](int32_t block, double value) -> std::string {
+        changes.Clear();
+        changes.Add(0, block % 64, value);
+        vst3::ProcessData& data = Block(64);
+        data.inputParameterChanges = &changes;
+        processor_->process(data);
+        if (Gain() != value) return "the set " + std::to_string(value) + " is " + std::to_string(Gain()) + " after its block";
+        return {};
+      },
+      [&]() -> std::string {
+        Vst3TestHost::MemoryStream stream;
+        if (component_->getState(&stream) != vst3::kResultOk || stream.bytes.empty()) return "no state saved";
+        return {};
+      });
+  EXPECT_EQ(race.audioProblem, "");
+  EXPECT_EQ(race.readProblem, "");
+  EXPECT_GT(race.readCount, 0);
 }
 
 // ---- texts ----
@@ -197,7 +272,8 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, ValueTexts) {
   EXPECT_EQ(Text(0, 0.5), Wide(Plugin()->GetHostParameter(0)->ValueToText(0.5)));
   EXPECT_EQ(Text(2, 0.5), u"");  // not an automatable row
   EXPECT_EQ(Text(999, 0.5), u"");
-  WithTableHeldElsewhere([&] { EXPECT_EQ(Text(0, 0.5), u""); });
+  const std::u16string real = Text(0, 0.5);
+  WithTableHeldElsewhere([&] { EXPECT_EQ(Text(0, 0.5), real); });
 }
 
 TEST_F(YAudioPluginVST3AdapterParametersTest, HostTextsAreCutTo127Units) {
@@ -221,11 +297,11 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, ValuesFromTexts) {
   EXPECT_EQ(controller_->getParamValueByString(999, text.data(), value), vst3::kResultOk);
   EXPECT_EQ(value, 0.0);
 
-  // A rebuild frees rows under the lock: a busy table is not read.
+  // A rebuild frees rows under the lock: the read waits for it to end.
   WithTableHeldElsewhere([&] {
-    value = -1.0;
-    EXPECT_EQ(controller_->getParamValueByString(0, text.data(), value), vst3::kResultFalse);
-    EXPECT_EQ(value, 0.0);
+    double read = -1.0;
+    EXPECT_EQ(controller_->getParamValueByString(0, text.data(), read), vst3::kResultOk);
+    EXPECT_EQ(read, gain->TextToValue(shown));
   });
 }
 

@@ -300,6 +300,90 @@ void YRecursiveLock::Unlock(int32_t mode) {
   if (wake) WakeSleepers();
 }
 
+// ---- YReadMostlyLock ----
+
+uint64_t YReadMostlyLock::CurrentThread() noexcept { return YPlatformGetThreadId(); }
+
+bool YReadMostlyLock::Lock(bool wait, int32_t mode, bool spin) {
+  (void)spin;
+  return mode != 0 ? LockExclusive(wait) : LockShared(wait);
+}
+
+bool YReadMostlyLock::LockShared(bool wait) noexcept {
+  // No thread-local state on this path: in a module loaded at run time every such access is a
+  // call, and a host comes here for every value it sets or reads. Whether the caller owns the lock
+  // is asked only while a writer is about.
+  for (int32_t round = 0;; ++round) {
+    if (!writing_.load(std::memory_order_acquire) || IsHeldExclusivelyByCaller()) {
+      // Counted first, then the writer flag read again: a writer that set its flag meanwhile
+      // either sees this count or is seen here (both sequentially consistent).
+      readers_.fetch_add(1, std::memory_order_seq_cst);
+      if (!writing_.load(std::memory_order_seq_cst) || IsHeldExclusivelyByCaller()) return true;
+      readers_.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    if (!wait) return false;
+    if (round < 64) {
+      YPlatformPause(8);
+      continue;
+    }
+    const uint32_t epoch = writerEpoch_.load(std::memory_order_seq_cst);
+    if (writing_.load(std::memory_order_seq_cst)) YPlatformWaitWord(writerEpoch_, epoch);
+  }
+}
+
+void YReadMostlyLock::LetReadersIn() noexcept {
+  writing_.store(false, std::memory_order_seq_cst);
+  writerEpoch_.fetch_add(1, std::memory_order_seq_cst);
+  YPlatformWakeWord(writerEpoch_, true);
+}
+
+bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
+  if (IsHeldExclusivelyByCaller()) {
+    ++depth_;
+    return true;
+  }
+  if (wait) {
+    writers_.Enter();
+  } else if (!writers_.TryEnter()) {
+    return false;
+  }
+  writing_.store(true, std::memory_order_seq_cst);
+  for (uint32_t round = 1; readers_.load(std::memory_order_seq_cst) != 0; ++round) {
+    if (!wait) {
+      LetReadersIn();
+      writers_.Leave();
+      return false;
+    }
+    if (round % 4096 == 0) {
+      // Readers are short, but a reader may ask again inside its own hold (a look-up that looks
+      // up more) while this writer holds new readers back: that one would wait for this writer,
+      // which waits for it. So the writer steps aside now and then and lets readers finish.
+      LetReadersIn();
+      YPlatformYield();
+      writing_.store(true, std::memory_order_seq_cst);
+    } else if (round % 64 == 0) {
+      YPlatformYield();
+    } else {
+      YPlatformPause(8);
+    }
+  }
+  owner_.store(YPlatformGetThreadId(), std::memory_order_relaxed);
+  depth_ = 1;
+  return true;
+}
+
+void YReadMostlyLock::Unlock(int32_t mode) {
+  if (mode == 0) {
+    readers_.fetch_sub(1, std::memory_order_release);
+    return;
+  }
+  assert(IsHeldExclusivelyByCaller() && "only the owner releases an exclusive hold");
+  if (--depth_ > 0) return;
+  owner_.store(0, std::memory_order_relaxed);
+  LetReadersIn();
+  writers_.Leave();
+}
+
 void YRecursiveLock::WakeSleepers() noexcept {
   releaseEpoch_.fetch_add(1, std::memory_order_seq_cst);
   YPlatformWakeWord(releaseEpoch_, true);

@@ -128,6 +128,51 @@ class YRecursiveLock final : public YLockable {
   ReaderEntry inlineReaders_[kInlineReaders];
 };
 
+// A reader/writer lock for data that many threads read all the time and a set-up thread rarely
+// rebuilds (a plug-in's host table, read by every host query and host set). A shared hold costs two
+// atomic operations on one counter (no guard, no reader list), so readers never keep each other out
+// and never wait unless a writer holds the lock or is about to. Exclusive holds are recursive, and
+// shared holds nest freely inside the owner's exclusive hold.
+// A writer holds new readers back while it waits for the present ones, and steps aside now and then
+// so that a reader asking again inside its own hold can finish. A thread that holds the lock shared
+// must not ask for it exclusively: it would wait for itself. Readers wait spinning, then sleeping
+// until the writer lets go; a writer waits spinning and yielding.
+//
+//   YReadMostlyLock table;
+//   { YScopedLock read(table, true, 0); ...read... }       // any thread, any number at once
+//   { YScopedLock rebuild(table); ...rebuild... }           // waits for the readers to leave
+class YReadMostlyLock final : public YLockable {
+ public:
+  YReadMostlyLock() noexcept = default;
+  YReadMostlyLock(const YReadMostlyLock&) = delete;
+  YReadMostlyLock& operator=(const YReadMostlyLock&) = delete;
+
+  // mode nonzero: exclusive; 0: shared. spin is ignored.
+  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override;
+  void Unlock(int32_t mode = 1) override;
+  bool IsHeldExclusivelyByCaller() const noexcept {
+    return owner_.load(std::memory_order_relaxed) == CurrentThread();
+  }
+  // Shared holds of every thread, and whether a writer holds the lock or waits for the readers
+  // (diagnostics and tests).
+  int32_t GetReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
+  bool HasWriter() const noexcept { return writing_.load(std::memory_order_acquire); }
+
+ private:
+  static uint64_t CurrentThread() noexcept;
+  bool LockShared(bool wait) noexcept;
+  bool LockExclusive(bool wait) noexcept;
+  // The writer flag cleared and every sleeping reader woken.
+  void LetReadersIn() noexcept;
+
+  YPlatformCriticalSection writers_;  // orders the exclusive holders
+  std::atomic<uint64_t> owner_{0};
+  int32_t depth_ = 0;  // the owner's only
+  std::atomic<int32_t> readers_{0};
+  std::atomic<bool> writing_{false};       // a writer holds the lock or waits for the readers
+  std::atomic<uint32_t> writerEpoch_{0};   // advanced when a writer lets go (readers sleep on it)
+};
+
 // The process-wide critical section behind EnterGlobalLock and LeaveGlobalLock.
 YLock& GetGlobalLock() noexcept;
 // Switches the global lock on or off. YSystem::Start switches it on as its last step and Shutdown off

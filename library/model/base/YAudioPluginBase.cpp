@@ -170,6 +170,15 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
   }
   automatableCount_ = automatable;
+  // Host sets waiting for a block belonged to the old numbering: the new rows start with none.
+  if (count > hostSetPendingCapacity_) {
+    hostSetPending_ = std::make_unique<PendingHostSet[]>(static_cast<size_t>(count));
+    hostSetPendingCapacity_ = count;
+  }
+  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
+    hostSetPending_[static_cast<size_t>(i)].pending.store(false, std::memory_order_relaxed);
+  }
+  anyHostSetPending_.store(false, std::memory_order_relaxed);
   tableCount_ = count;
   if (!defaultsChecked_ && count > 0) {
     defaultsChecked_ = true;
@@ -387,7 +396,52 @@ void YAudioPluginBase::CoreEvents::OnParametersChanged(const YPluginChangeArgs&)
   plugin_.RebuildParameterTableNow();
 }
 
+namespace {
+
+// The raises of the rebuild counter this thread holds, per plug-in; beyond the slots only a count.
+struct RebuildRaise {
+  const YAudioPluginBase* plugin;
+  int32_t depth;
+};
+constexpr int32_t kRebuildRaiseSlots = 8;
+thread_local RebuildRaise tRebuildRaises[kRebuildRaiseSlots] = {};
+thread_local int32_t tUntrackedRebuildRaises = 0;
+
+RebuildRaise* FindRebuildRaise(const YAudioPluginBase* plugin, bool create) noexcept {
+  RebuildRaise* free = nullptr;
+  for (RebuildRaise& raise : tRebuildRaises) {
+    if (raise.depth > 0 && raise.plugin == plugin) return &raise;
+    if (raise.depth == 0 && free == nullptr) free = &raise;
+  }
+  if (!create || free == nullptr) return nullptr;
+  free->plugin = plugin;
+  return free;
+}
+
+}  // namespace
+
+void YAudioPluginBase::BeginRebuild() noexcept {
+  rebuildCounter_.fetch_add(1, std::memory_order_acq_rel);
+  if (RebuildRaise* raise = FindRebuildRaise(this, true)) {
+    ++raise->depth;
+  } else {
+    ++tUntrackedRebuildRaises;
+  }
+}
+
+bool YAudioPluginBase::IsRebuildRaisedOnThisThread() const noexcept {
+  // Nearly always 0: then no thread-local look-up is needed (each is a call in a loaded module).
+  if (GetRebuildCounter() == 0) return false;
+  if (FindRebuildRaise(this, false) != nullptr) return true;
+  return tUntrackedRebuildRaises > 0 && GetRebuildCounter() > 0;
+}
+
 void YAudioPluginBase::EndRebuild() noexcept {
+  if (RebuildRaise* raise = FindRebuildRaise(this, false)) {
+    --raise->depth;
+  } else if (tUntrackedRebuildRaises > 0) {
+    --tUntrackedRebuildRaises;
+  }
   // An unpaired end must not leave the counter negative: changes would be sent during the next
   // rebuild.
   if (rebuildCounter_.fetch_sub(1, std::memory_order_acq_rel) <= 0) {

@@ -16,9 +16,10 @@
 // Ownership: the plug-in owns its rows and the 8-bit names (kept in its YStringSet for its life);
 // rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
 // row's callbacks; ClearParameters must not be called after that.
-// Threads: the table is built and cleared under its own lock (GetParameterTableLock) by a non-audio
-// thread; the hooks run on whichever thread changed the parameter (the audio thread for MIDI) and
-// allocate nothing.
+// Threads: the table is built and cleared under an exclusive hold of its own read-mostly lock
+// (GetParameterTableLock, core/threads/YLock.h) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
+// they never keep each other out. The hooks run on whichever thread changed the parameter (the audio
+// thread for MIDI) and allocate nothing.
 #pragma once
 
 #include <array>
@@ -516,9 +517,15 @@ class YAudioPluginBase : public YPluginComponentHost {
 
   // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are
   // then neither sent to the host nor recorded for undo. A decrement below 0 leaves 0.
-  void BeginRebuild() noexcept { rebuildCounter_.fetch_add(1, std::memory_order_acq_rel); }
+  void BeginRebuild() noexcept;
   void EndRebuild() noexcept;
   int32_t GetRebuildCounter() const noexcept { return rebuildCounter_.load(std::memory_order_acquire); }
+  // Whether the calling thread raised the counter and has not lowered it yet. A host value that
+  // arrives on that thread meanwhile is the host's echo of one the plug-in is sending (or comes from
+  // inside the rebuild) and is not applied; one arriving on another thread is the host's own and
+  // must not be lost to the raise. A thread that raises more than 8 plug-ins at once is not told
+  // apart: for it the answer is whether the counter is above 0.
+  bool IsRebuildRaisedOnThisThread() const noexcept;
 
   // RebuildParameterTable with target resolution, then the name signature is stored without
   // telling the host.
@@ -598,8 +605,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   const YString& GetParameterNameSignature() const noexcept { return parameterNameSignature_; }
   // The signature the host was last told of (a restored state brings its own).
   void SetParameterNameSignature(const YString& signature) { parameterNameSignature_ = signature; }
-  // Held while the table is built or cleared; host adapters try it while they read rows.
-  YLock& GetParameterTableLock() noexcept { return parameterTableLock_; }
+  // Held exclusively while the table is built or cleared (and by a whole-state load that locks the
+  // top level); host sets, host reads and the look-ups hold it shared.
+  YReadMostlyLock& GetParameterTableLock() const noexcept { return parameterTableLock_; }
+  // The lock mode of a shared hold (YLockable::Lock).
+  static constexpr int32_t kSharedHold = 0;
+  // A host adapter's shared hold while it reads a row (a value, a text, a name). Off the audio
+  // thread it waits for an exclusive holder (a rebuild is short and never waits for a reader), so a
+  // read never answers a made-up 0.0 or an empty text; under the audio thread's marker it only
+  // tries, and is empty while the table is being rebuilt.
+  [[nodiscard]] std::optional<YScopedLock> HoldParameterTableForReading() const;
 
   // The host link. Until the plug-in interface exists these are the seams: whether a host interface
   // is attached, telling it that the automatable names changed, and the editor's undo buttons.
@@ -645,7 +660,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void ClearParameterLookups() {}
 
  private:
-  mutable YLock parameterTableLock_;
+  mutable YReadMostlyLock parameterTableLock_;
   int32_t automatableCount_ = 0;
   YString parameterNameSignature_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
@@ -688,14 +703,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   // kEndOfBlock (which passes through unchanged), so a huge offset lands at the far end.
   static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept;
   // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
-  // automatable count; value: normalized). Never waits: a busy ParameterLock or ProcessingLock
-  // drops the change. A nested plug-in's parameter goes to that plug-in under its own row. The
+  // automatable count; value: normalized). Never waits and never loses the value: the table is
+  // held shared, so only a rebuild, a clear or a whole-state load (an exclusive hold, while row
+  // numbers mean nothing) refuses it. A nested plug-in's parameter goes to that plug-in under its
+  // own row. When another thread holds the ProcessingLock (a block running elsewhere, a set-up or a
+  // load) the value waits in the row's cell instead (a newer set replaces it) and the next block's
+  // InterpolationPrepare applies it, so nothing the block reads changes under it. Otherwise the
   // stored value moves; the current value moves at once before the first block after a set-up,
   // else along the schedule: straight from the previous point (or the block's start), or with step
   // held until offset and jumping there. A direct-apply (discrete) parameter moves at once without
   // an offset inside the block, else its stored value switches when the block reaches offset.
   // Any thread; allocates nothing once warm.
   void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept;
+  // Rows a host set marked for the next block (for tests and diagnostics).
+  int32_t GetPendingHostSetCount() const noexcept;
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
   // row's ramp in the coming block (with step a jump at the point). Takes PluginLock.
   void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;
@@ -727,6 +748,18 @@ class YAudioPluginBase : public YPluginComponentHost {
   static void ApplyScheduledValue(YParameterInterface& parameter, const YScheduledAutomation& record, double value);
   // Before a sub-block: a jump at its start is taken and a range parameter's ramp starts there.
   void TakeAutomationJump(YScheduledAutomation& record);
+  // The audio thread's half of a waiting host set: what HostSetParameter would have done with the
+  // value. Under PluginLock, at the start of InterpolationPrepare.
+  void ApplyPendingHostSets() noexcept;
+  // The waiting host sets, one cell per row of the built table (sized by the rebuild under the
+  // exclusive table hold, never shrunk), and whether any waits: an idle block costs one flag test.
+  struct PendingHostSet {
+    std::atomic<double> value{0.0};
+    std::atomic<bool> pending{false};
+  };
+  std::unique_ptr<PendingHostSet[]> hostSetPending_;
+  int32_t hostSetPendingCapacity_ = 0;
+  std::atomic<bool> anyHostSetPending_{false};
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----
@@ -824,8 +857,9 @@ class YAudioPluginBase : public YPluginComponentHost {
  public:
   // ---- look-up by name and automation target (YAudioPluginBaseLookup.cpp) ----
   // The look-ups build their structures on first use after the table was emptied, and build and
-  // read them holding the table lock, so a GUI thread's look-up never meets a table that another
-  // thread is clearing. The audio thread only tries that lock and never looks anything up.
+  // read them holding the table lock shared and their own lock, so a GUI thread's look-up never
+  // meets a table that another thread is clearing, nor keeps a host set or read out. The audio
+  // thread never looks anything up.
   //
   // The row of a key: 0 for an empty name (nothing is built or shown), else the row with exactly
   // that key, else TranslateParameterName's name. A key that does not exist is shown to the user
@@ -855,6 +889,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t FindSimilarParameter(const YString& name);
 
   mutable YParameterLookups lookups_;
+  // The look-ups build their structures on first use: they hold the table shared and this lock
+  // while they build or read them.
+  mutable YLock lookupsLock_;
 
  public:
   // ---- the editor's image registry ----

@@ -145,7 +145,8 @@ void YAudioPluginBase::BuildNameIndex() const {
 }
 
 std::optional<int32_t> YAudioPluginBase::LookUpParameterKey(const YString& name) const {
-  YScopedLock hold(parameterTableLock_);
+  YScopedLock table(parameterTableLock_, true, kSharedHold);
+  YScopedLock hold(lookupsLock_);
   if (lookups_.names.BucketCount() == 0) return std::nullopt;
   YBuffer bytes;
   name.ToAnsiBuffer(bytes, true);
@@ -156,7 +157,8 @@ std::optional<int32_t> YAudioPluginBase::LookUpParameterKey(const YString& name)
 
 int32_t YAudioPluginBase::GetParameterIndex(const YString& name) {
   if (name.IsEmpty()) return 0;
-  YScopedLock hold(parameterTableLock_);
+  YScopedLock table(parameterTableLock_, true, kSharedHold);
+  YScopedLock hold(lookupsLock_);
   BuildNameIndex();
   if (std::optional<int32_t> index = LookUpParameterKey(name)) return *index;
   YString translated(name);
@@ -173,7 +175,8 @@ int32_t YAudioPluginBase::GetParameterIndex(const YString& name) {
 
 int32_t YAudioPluginBase::FindParameterIndexFast(const YParameterInterface* parameter) const {
   if (parameter == nullptr) return -1;
-  YScopedLock hold(parameterTableLock_);
+  YScopedLock table(parameterTableLock_, true, kSharedHold);
+  YScopedLock hold(lookupsLock_);
   YParameterPointerIndex& index = lookups_.parameters;
   if (index.Count() == 0) {
     index.Reset(tableCount_);
@@ -191,7 +194,8 @@ YString YAudioPluginBase::GetModulePath() const {
 int32_t YAudioPluginBase::FindParameterByTarget(YString name, YString* key) {
   // An empty name is no target; GetParameterIndex would answer row 0 for it.
   if (name.IsEmpty()) return -1;
-  YScopedLock hold(parameterTableLock_);
+  YScopedLock table(parameterTableLock_, true, kSharedHold);
+  YScopedLock hold(lookupsLock_);
   int32_t index = GetParameterIndex(name);
   if (index >= 0) return index;
   // Renamings that are certain: the caller learns the key (so a stored target is brought up to

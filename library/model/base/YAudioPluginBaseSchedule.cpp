@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
@@ -42,12 +43,11 @@ int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int
 // ---- host values ----
 
 void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value, bool step) noexcept {
-  // A host thread must never wait for the audio thread: a busy lock drops the change, and the
-  // host's next value (or the next state load) corrects it.
-  TriedLock table(GetParameterTableLock(), 1);
+  // Shared: host reads, look-ups and other host sets hold the table shared too, so none of them
+  // can make this try fail. Only an exclusive holder can: a rebuild or a clear renumbers the rows,
+  // so the index means nothing until the host hears of the new table.
+  TriedLock table(GetParameterTableLock(), kSharedHold);
   if (!table.IsHeld()) return;
-  TriedLock processing(GetProcessingLock(), 0);
-  if (!processing.IsHeld()) return;
   YGuarded("YAudioPluginBase::HostSetParameter", [&] {
     const int32_t limit = HasHostInterface() ? GetAutomatableParameterCount() : GetRowCount();
     if (index < 0 || index >= limit) return;
@@ -56,6 +56,19 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     if (parameter->GetOwner() != this) {
       auto* owner = dynamic_cast<YAudioPluginBase*>(parameter->GetOwner());
       if (owner != nullptr && owner != this) owner->HostSetParameter(offset, parameter->GetHostIndex(), value, step);
+      return;
+    }
+    // A host thread must never wait for the audio thread. When another thread holds the
+    // ProcessingLock (a block, a set-up, a load) the value waits in the row's cell, value first and
+    // mark after, and the next block applies it (ApplyPendingHostSets): nothing the running block
+    // reads (a switch's bound variable, a listener's work) changes under it.
+    TriedLock processing(GetProcessingLock(), kSharedHold);
+    if (!processing.IsHeld()) {
+      if (index >= hostSetPendingCapacity_) return;
+      PendingHostSet& cell = hostSetPending_[static_cast<size_t>(index)];
+      cell.value.store(value, std::memory_order_relaxed);
+      cell.pending.store(true, std::memory_order_release);
+      anyHostSetPending_.store(true, std::memory_order_release);
       return;
     }
     const bool discrete = parameter->HasFlag(YParameterFlag::Discrete);
@@ -75,6 +88,39 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
       SetParameterEdited(offset, index, value, step);
     }
   });
+}
+
+void YAudioPluginBase::ApplyPendingHostSets() noexcept {
+  if (!anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
+  // A mark seen here brings in its value or a newer one; a set after the exchange below marks
+  // its cell again and waits for the next block.
+  const int32_t count = std::min(tableCount_, hostSetPendingCapacity_);
+  for (int32_t i = 0; i < count; ++i) {
+    PendingHostSet& cell = hostSetPending_[static_cast<size_t>(i)];
+    if (!cell.pending.exchange(false, std::memory_order_acquire)) continue;
+    const double value = cell.value.load(std::memory_order_relaxed);
+    YParameterInterface* parameter = GetHostParameter(i);
+    if (parameter == nullptr || !parameter->SetNormalized(value)) continue;
+    if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
+      parameter->SetCurrentNormalized(parameter->GetNormalized());
+      if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
+    } else {
+      SetParameterEdited(kEndOfBlock, i, value);
+    }
+  }
+}
+
+int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
+  int32_t pending = 0;
+  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
+    if (hostSetPending_[static_cast<size_t>(i)].pending.load(std::memory_order_relaxed)) ++pending;
+  }
+  return pending;
+}
+
+std::optional<YScopedLock> YAudioPluginBase::HoldParameterTableForReading() const {
+  if (IsOnAudioThread()) return YScopedLock::TryAcquireOptional(&parameterTableLock_, kSharedHold);
+  return std::optional<YScopedLock>(std::in_place, parameterTableLock_, true, kSharedHold);
 }
 
 void YAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value, bool step) noexcept {
@@ -258,6 +304,7 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
   // Cleared only when the body ran through, so a foreign exception also gives the failure result.
   bool failed = true;
   YGuarded("YAudioPluginBase::InterpolationPrepare", [&] {
+        ApplyPendingHostSets();
         if (applyPendingAutomation.exchange(false, std::memory_order_acq_rel) || scheduledAutomation_.Count() == 0) {
           // After a set-up or a state load the ramps would start from stale values: every pending
           // parameter jumps to where its ramp was going.

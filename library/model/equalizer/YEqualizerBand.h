@@ -31,17 +31,18 @@
 
 #include "core/containers/YPointerArray.h"
 #include "core/text/YKeywordSet.h"
+#include "core/threads/YRelaxedCell.h"
 #include "dsp/filters/YEqualizerSection.h"
 #include "model/parameters/YSetting.h"
 
 // Relaxed access to a band field shared with the audio thread.
 template <class T>
 inline T LoadBandField(const T& field) noexcept {
-  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+  return LoadRelaxed(field);
 }
 template <class T>
 inline void StoreBandField(T& field, T value) noexcept {
-  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+  StoreRelaxed(field, value);
 }
 
 class YEqualizerBand {

@@ -43,11 +43,11 @@ bool YQualitySetting::ReadText(const YString& text, double& value) const {
 bool YQualitySetting::ParseText(const YString& text) {
   double value;
   if (!ReadText(text, value)) return false;
-  const double old = *value_;
-  *value_ = value;
+  const double old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, value);
   changed_ = true;
   Clamp();
-  return std::fabs(*value_ - old) >= 1e-10;
+  return std::fabs(LoadRelaxed(*value_) - old) >= 1e-10;
 }
 
 // ---- YBandParameterLink ----

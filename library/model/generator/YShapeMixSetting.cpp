@@ -35,12 +35,12 @@ void YShapeMixSetting::LoadDefinition(const YXMLItem& item) {
 }
 
 void YShapeMixSetting::Quantize() {
-  const double quantized = std::floor(*value_ / quantizationStep_ + 0.5) * quantizationStep_;
-  *value_ = std::isnan(quantized) ? GetDefault() : std::clamp(quantized, 0.0, kMaximumShape);
+  const double quantized = std::floor(LoadRelaxed(*value_) / quantizationStep_ + 0.5) * quantizationStep_;
+  StoreRelaxed(*value_, std::isnan(quantized) ? GetDefault() : std::clamp(quantized, 0.0, kMaximumShape));
   changed_ = true;
 }
 
-YString YShapeMixSetting::FormatValue() const { return ShapeMixText(*value_); }
+YString YShapeMixSetting::FormatValue() const { return ShapeMixText(LoadRelaxed(*value_)); }
 
 YString YShapeMixSetting::FormatValueOf(double value) const { return ShapeMixText(value); }
 

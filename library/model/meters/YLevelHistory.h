@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/containers/YInlinePointerArray.h"
+#include "core/threads/YRelaxedCell.h"
 #include "dsp/memory/YAlignedArray.h"
 
 class YMeters;
@@ -40,11 +41,11 @@ struct YStoreContext;
 // reader gets a whole value (the newest or a slightly older one), never a torn one.
 template <class T>
 inline void PublishValue(T& field, T value) noexcept {
-  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+  StoreRelaxed(field, value);
 }
 template <class T>
 [[nodiscard]] inline T ObserveValue(const T& field) noexcept {
-  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+  return LoadRelaxed(field);
 }
 
 // The state of one channel (and once more of the total).

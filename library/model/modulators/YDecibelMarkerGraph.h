@@ -23,7 +23,7 @@ class YDecibelMarkerGraph : public YGraphMarker {
   // value), so that the mark follows the parameter without a copy; 0 dB while unbound.
   void BindValue(const double* value) noexcept { value_ = value; }
   [[nodiscard]] const double* GetBoundValue() const noexcept { return value_; }
-  [[nodiscard]] double GetValue() const noexcept { return value_ != nullptr ? *value_ : 0.0; }
+  [[nodiscard]] double GetValue() const noexcept { return value_ != nullptr ? LoadRelaxed(*value_) : 0.0; }
 
  private:
   const double* value_ = nullptr;

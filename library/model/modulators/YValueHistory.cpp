@@ -16,9 +16,9 @@ void YValueHistory::SetChannels(int32_t channels, double rate) {
 
 void YValueHistory::Reset() {
   YLevelHistory::Reset();
-  value_ = floorValue_;
-  total_.level = 0.0;
-  peakSquare_ = 0.0;
+  PublishValue(value_, static_cast<double>(floorValue_));
+  PublishValue(total_.level, 0.0);
+  PublishValue(peakSquare_, 0.0);
 }
 
 void YValueHistory::ClearHistory() {
@@ -49,14 +49,13 @@ void YValueHistory::CopyHistory(int32_t ring, YAlignedArray<float>& out, int32_t
     YLevelHistory::CopyHistory(out, position);
     return;
   }
-  const int32_t length = peakRing_.GetLength();
-  out.SetLengthAndFit(length);
-  if (length > 0) YSignalKit::Copy(out.GetData(), peakRing_.values.GetData(), length);
+  // Entry by entry as relaxed atomics: the audio thread may push meanwhile.
+  const int32_t written = peakRing_.CopyTo(out);
   if (PanelGraphIsStatic()) {
-    GetOwner()->SetStaticWritePosition(peakRing_.writePosition);
+    GetOwner()->SetStaticWritePosition(written);
     position = 0;
   } else {
-    position = peakRing_.writePosition;
+    position = written;
   }
 }
 
@@ -87,7 +86,7 @@ void YValueHistory::Combine(double low, double high) {
   SetPeak(high >= 0.0 && high > -low ? high : -low);
 }
 
-double YValueHistory::GetPeak() const { return std::sqrt(peakSquare_); }
+double YValueHistory::GetPeak() const { return std::sqrt(ObserveValue(peakSquare_)); }
 
 void YValueHistorySeries::Refresh(int32_t length) {
   if (history_ == nullptr) return;

@@ -49,12 +49,13 @@ class YValueHistory : public YLevelHistory {
   // largest magnitude.
   void Combine(double low, double high);
   using YLevelHistory::SetLevel;
-  void SetLevel(double x) noexcept { total_.level = x * x; }
-  void SetPeak(double x) noexcept { peakSquare_ = x * x; }
-  void SetValue(double x) noexcept { value_ = x; }
+  // The audio side's readouts, published for the GUI thread's getters (see YLevelHistory).
+  void SetLevel(double x) noexcept { PublishValue(total_.level, x * x); }
+  void SetPeak(double x) noexcept { PublishValue(peakSquare_, x * x); }
+  void SetValue(double x) noexcept { PublishValue(value_, x); }
 
   [[nodiscard]] double GetPeak() const;
-  [[nodiscard]] double GetValue() const noexcept { return value_; }
+  [[nodiscard]] double GetValue() const noexcept { return ObserveValue(value_); }
   [[nodiscard]] float GetFloorValue() const noexcept { return floorValue_; }
   [[nodiscard]] double GetA() const noexcept { return a_; }
   [[nodiscard]] double GetB() const noexcept { return b_; }

@@ -46,7 +46,7 @@ double YLinkValueSetting::ParseNormalized(const YString& text) const {
 }
 
 YString YLinkValueSetting::FormatValue() const {
-  return FormatNormalized(maximum_ != minimum_ ? PositionOf(*value_) : 0.0);
+  return FormatNormalized(maximum_ != minimum_ ? PositionOf(LoadRelaxed(*value_)) : 0.0);
 }
 
 bool YLinkValueSetting::ParseText(const YString& text) { return SetNormalized(ParseNormalized(text)); }

@@ -22,7 +22,7 @@ bool IsChoiceEditorMode(int32_t editorMode) noexcept {
 // ---- the setting ----
 
 YString YMultiParameterValueSetting::FormatValue() const {
-  const double position = maximum_ != minimum_ ? PositionOf(*value_) : 0.0;
+  const double position = maximum_ != minimum_ ? PositionOf(LoadRelaxed(*value_)) : 0.0;
   return FormatNormalized(position);
 }
 
@@ -38,11 +38,11 @@ bool YMultiParameterValueSetting::ParseText(const YString& text) {
   const double position = ParseNormalized(text);
   if (!std::isfinite(position)) return false;
   const double value = minimum_ + position * (maximum_ - minimum_);
-  if (std::fabs(value - *value_) < kParseTolerance) return false;
-  *value_ = value;
+  if (std::fabs(value - LoadRelaxed(*value_)) < kParseTolerance) return false;
+  StoreRelaxed(*value_, value);
   changed_ = true;
-  if (*value_ > maximum_) *value_ = maximum_;
-  if (*value_ < minimum_) *value_ = minimum_;
+  if (LoadRelaxed(*value_) > maximum_) StoreRelaxed(*value_, maximum_);
+  if (LoadRelaxed(*value_) < minimum_) StoreRelaxed(*value_, minimum_);
   return true;
 }
 

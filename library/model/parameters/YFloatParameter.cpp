@@ -32,8 +32,8 @@ float NarrowToFloat(double value) noexcept {
 // ---- YFloatSetting ----
 
 YFloatSetting::YFloatSetting(float* bound) : value_(bound != nullptr ? bound : &local_) {
-  if (!std::isfinite(*value_)) *value_ = 0.0f;
-  default_ = *value_;
+  if (!std::isfinite(LoadRelaxed(*value_))) StoreRelaxed(*value_, 0.0f);
+  default_ = LoadRelaxed(*value_);
   changed_ = true;
 }
 
@@ -42,20 +42,20 @@ YString YFloatSetting::GetValueText() const { return DoubleToString(*value_, 8);
 void YFloatSetting::SetValueText(const YString& text) {
   const double read = text.ToDouble();
   if (!std::isfinite(read)) return;
-  *value_ = NarrowToFloat(read);
+  StoreRelaxed(*value_, NarrowToFloat(read));
   changed_ = true;
   Clamp();
 }
 
 bool YFloatSetting::ResetToDefault() {
-  const float old = *value_;
+  const float old = LoadRelaxed(*value_);
   changed_ = true;
-  if (*value_ != default_) *value_ = default_;
+  if (LoadRelaxed(*value_) != default_) StoreRelaxed(*value_, default_);
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
-bool YFloatSetting::IsDefault() const { return std::fabs(static_cast<double>(*value_) - default_) < 1e-10; }
+bool YFloatSetting::IsDefault() const { return std::fabs(static_cast<double>(LoadRelaxed(*value_)) - default_) < 1e-10; }
 
 void YFloatSetting::Store(const YStoreContext& context) {
   YSetting::Store(context);
@@ -91,38 +91,38 @@ bool YFloatSetting::ParseText(const YString& text) {
 }
 
 void YFloatSetting::Clamp() {
-  float clamped = *value_;
+  float clamped = LoadRelaxed(*value_);
   if (clamped > maximum_) clamped = maximum_;
   if (clamped < minimum_) clamped = minimum_;
-  if (clamped != *value_) {
-    *value_ = clamped;
+  if (clamped != LoadRelaxed(*value_)) {
+    StoreRelaxed(*value_, clamped);
     changed_ = true;
   }
 }
 
 bool YFloatSetting::SetValue(float value) {
   if (!std::isfinite(value)) return false;
-  const float old = *value_;
-  *value_ = value;
+  const float old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, value);
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 bool YFloatSetting::Step(int32_t n, int32_t shift) {
   const double amount = std::min(std::ldexp(static_cast<double>(step_), std::clamp(shift, -64, 64)),
                                  static_cast<double>(bigStep_));
-  return SetValue(NarrowToFloat(*value_ + n * amount));
+  return SetValue(NarrowToFloat(LoadRelaxed(*value_) + n * amount));
 }
 
-bool YFloatSetting::Nudge(int32_t n) { return SetValue(NarrowToFloat(*value_ + static_cast<double>(n) * step_)); }
+bool YFloatSetting::Nudge(int32_t n) { return SetValue(NarrowToFloat(LoadRelaxed(*value_) + static_cast<double>(n) * step_)); }
 
 double YFloatSetting::PositionOf(double value) const {
   if (maximum_ == minimum_) return InverseShape(0.0);
   return InverseShape(Clamp01((value - minimum_) / (static_cast<double>(maximum_) - minimum_)));
 }
 
-double YFloatSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
+double YFloatSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(LoadRelaxed(*value_)); }
 
 double YFloatSetting::GetNormalizedQuantized() const {
   return ysetting_detail::QuantizedPosition(GetNormalized(), stepCount_);
@@ -190,13 +190,13 @@ bool YFloatParameter::SetNormalized(double position) {
 
 double YFloatParameter::GetCurrentNormalized() const {
   if (setting_.GetMaximum() == setting_.GetMinimum()) return 0.0;
-  return setting_.PositionOf(*current_);
+  return setting_.PositionOf(LoadRelaxed(*current_));
 }
 
 void YFloatParameter::CommitValue() {
   const float stored = setting_.GetValue();
   WriteCurrent(stored);
-  rampValue_ = stored;
+  StoreRelaxed(rampValue_, stored);
 }
 
 YString YFloatParameter::ValueToText(double position) const {

@@ -36,7 +36,7 @@ class YFloatSetting : public YValueSettingBase {
   // and derives both steps from the range again.
   void LoadDefinition(const YXMLItem& item) override;
   const YCharacterFilter& GetInputFilter() const override;
-  YString FormatValue() const override { return FormatValueOf(*value_); }
+  YString FormatValue() const override { return FormatValueOf(LoadRelaxed(*value_)); }
   // With a format: refused (false, nothing changes) unless the scan captures exactly one field
   // holding a number.
   bool ParseText(const YString& text) override;
@@ -59,7 +59,7 @@ class YFloatSetting : public YValueSettingBase {
   virtual void ValuesAt(double* values, int32_t n) const;
   virtual void ValuesAtFloat(float* values, int32_t n) const;
 
-  float GetValue() const noexcept { return *value_; }
+  float GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
   bool SetValue(float value);
   float GetMinimum() const noexcept { return minimum_; }
@@ -109,7 +109,7 @@ class YFloatParameter : public YModulatableParameter {
   double GetCurrentNormalized() const override;
   double GetNormalized() const override { return setting_.GetNormalized(); }
   void CommitValue() override;
-  void RememberValue() override { rampValue_ = setting_.GetValue(); }
+  void RememberValue() override { StoreRelaxed(rampValue_, setting_.GetValue()); }
   double GetNormalizedDefault() const override { return setting_.PositionOf(setting_.GetDefault()); }
   void Clamp() override { setting_.Clamp(); }
   YString ValueToText(double position) const override;
@@ -121,16 +121,16 @@ class YFloatParameter : public YModulatableParameter {
   // modulation object under "MOD" + key.
   void Store(const YStoreContext& context, YStoreForm form) override;
 
-  float GetCurrentValue() const noexcept { return *current_; }
+  float GetCurrentValue() const noexcept { return LoadRelaxed(*current_); }
   float* GetCurrentValuePointer() const noexcept { return current_; }
   void SetCurrentValuePointer(float* current) noexcept { current_ = current != nullptr ? current : &currentStorage_; }
   bool WasCurrentChanged() const noexcept { return currentChanged_.load(std::memory_order_relaxed); }
   void ClearCurrentChanged() noexcept { currentChanged_.store(false, std::memory_order_relaxed); }
-  float GetRampValue() const noexcept { return rampValue_; }
+  float GetRampValue() const noexcept { return LoadRelaxed(rampValue_); }
 
  private:
   void WriteCurrent(float value) noexcept {
-    *current_ = value;
+    StoreRelaxed(*current_, value);
     currentChanged_.store(true, std::memory_order_relaxed);
   }
 

@@ -189,14 +189,14 @@ bool YRangeParameter::SetNormalized(double position) {
 void YRangeParameter::CommitValue() {
   const double stored = setting_->GetValue();
   WriteCurrent(stored);
-  rampValue_ = stored;
+  StoreRelaxed(rampValue_, stored);
 }
 
 void YRangeParameter::ResetToDefinition() noexcept {
   SetFlag(YParameterFlag::Discrete, false);
   rangeOptions_ = static_cast<uint8_t>(rangeOptions_ & ~0x07);
   const double value = setting_->GetDefault();
-  rampValue_ = value;
+  StoreRelaxed(rampValue_, value);
   WriteCurrent(value);
 }
 
@@ -210,9 +210,9 @@ double* DefineRangeParameter(YRangeParameter& parameter, YPluginComponentHost* o
 // ---- per-block modulation ----
 
 void YRangeParameter::PrepareModulationBlock() noexcept {
-  blockStartValue = rampValue_;
-  blockEndValue = *current_;
-  rampValue_ = *current_;
+  blockStartValue = LoadRelaxed(rampValue_);
+  blockEndValue = LoadRelaxed(*current_);
+  StoreRelaxed(rampValue_, LoadRelaxed(*current_));
   blockChanged = std::fabs(blockStartValue - blockEndValue) >= 1e-10;
   blockModulated = blockChanged;
   bool idle = true;
@@ -233,7 +233,7 @@ void YRangeParameter::PrepareModulationBlock() noexcept {
 }
 
 double YRangeParameter::GetModulatedValue(YProcessContext& context, int32_t n) {
-  if (modulation_ == nullptr || !blockModulated) return *current_;
+  if (modulation_ == nullptr || !blockModulated) return LoadRelaxed(*current_);
   const double x = setting_->PositionOf(blockStartValue);
   return setting_->ValueAt(modulation_->Apply(x, context, n));
 }

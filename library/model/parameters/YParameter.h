@@ -22,8 +22,11 @@
 // Notification: EditedEvent is posted through the deferred-call queue, at most one pending record
 // at a time, the test and the post under the global lock; ValueEvent, ChangeEvent and
 // ApplyRequestEvent run at once on the thread that changed the value, outside any lock.
-// Threads: a parameter has no lock of its own; the host thread (under the plug-in's parameter lock),
-// the editor and the audio thread read and write its values. Neither setter allocates.
+// Threads: a parameter has no lock of its own; the host threads, the editor, a state save and the
+// audio thread read and write its values. The stored value (the setting's cell) and the current
+// value (the cell current_ points at) are relaxed atomics (core/threads/YRelaxedCell.h): a write is
+// never lost to a reader and a read never sees a torn or invented value. What a change sets off
+// (listeners, the editor's message) runs on the thread that changed it. Neither setter allocates.
 #pragma once
 
 #include <atomic>
@@ -32,6 +35,7 @@
 #include "core/text/YShortString.h"
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
+#include "core/threads/YRelaxedCell.h"
 #include "model/parameters/YSetting.h"
 
 class YParameterInterface;
@@ -315,11 +319,11 @@ class YRangeParameter : public YModulatableParameter {
   // stored := the setting's value at the position, clamped; NotifyEdited (also when unchanged);
   // true when the stored value moved.
   bool SetNormalized(double position) override;
-  double GetCurrentNormalized() const override { return setting_->PositionOf(*current_); }
+  double GetCurrentNormalized() const override { return setting_->PositionOf(LoadRelaxed(*current_)); }
   // 0 when minimum equals maximum.
   double GetNormalized() const override { return setting_->GetNormalized(); }
   void CommitValue() override;
-  void RememberValue() override { rampValue_ = setting_->GetValue(); }
+  void RememberValue() override { StoreRelaxed(rampValue_, setting_->GetValue()); }
   double GetNormalizedDefault() const override { return setting_->PositionOf(setting_->GetDefault()); }
   void Clamp() override { setting_->Clamp(); }
   YString GetValueText() const override { return setting_->FormatValue(); }
@@ -353,7 +357,7 @@ class YRangeParameter : public YModulatableParameter {
   // default), both marked changed, nothing notified.
   void WriteLoaded(double value);
 
-  double GetCurrentValue() const noexcept { return *current_; }
+  double GetCurrentValue() const noexcept { return LoadRelaxed(*current_); }
   // Where the current value lives: this parameter's own storage unless the owner points it at a
   // variable of its own.
   double* GetCurrentValuePointer() const noexcept { return current_; }
@@ -362,7 +366,7 @@ class YRangeParameter : public YModulatableParameter {
   void ClearCurrentChanged() noexcept { currentChanged_.store(false, std::memory_order_relaxed); }
   // For owners that write the current value through the pointer themselves.
   void MarkCurrentChanged() noexcept { currentChanged_.store(true, std::memory_order_relaxed); }
-  double GetRampValue() const noexcept { return rampValue_; }
+  double GetRampValue() const noexcept { return LoadRelaxed(rampValue_); }
   uint8_t GetRangeOptions() const noexcept { return rangeOptions_; }
   void SetRangeOptions(uint8_t options) noexcept { rangeOptions_ = options; }
 
@@ -383,10 +387,10 @@ class YRangeParameter : public YModulatableParameter {
   explicit YRangeParameter(YValueSetting* setting) noexcept : setting_(setting) {}
 
   void WriteCurrent(double value) noexcept {
-    *current_ = value;
+    StoreRelaxed(*current_, value);
     currentChanged_.store(true, std::memory_order_relaxed);
   }
-  void SetRampValue(double value) noexcept { rampValue_ = value; }
+  void SetRampValue(double value) noexcept { StoreRelaxed(rampValue_, value); }
 
  private:
   YValueSetting* setting_;
@@ -400,7 +404,7 @@ class YRangeParameter : public YModulatableParameter {
   // ---- block ramp ----
   // The next block ramp starts at the current value: for owners that ramp from GetRampValue
   // themselves rather than through GetBlockRamp.
-  void StartRamp() noexcept { rampValue_ = *current_; }
+  void StartRamp() noexcept { StoreRelaxed(rampValue_, LoadRelaxed(*current_)); }
 };
 
 // A range parameter embedding a setting of type S (YValueSetting or a subclass), which starts with

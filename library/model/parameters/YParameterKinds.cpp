@@ -11,14 +11,14 @@
 bool YBoolParameter::SetNormalized(double position) {
   if (std::isnan(position)) return false;
   const bool on = position >= 0.5;
-  if (on == *value_) return false;
+  if (on == LoadRelaxed(*value_)) return false;
   SetValue(on);
   NotifyEdited();
   NotifyValueListeners();
   return true;
 }
 
-YString YBoolParameter::GetValueText() const { return YString(*value_ ? "On" : "Off"); }
+YString YBoolParameter::GetValueText() const { return YString(LoadRelaxed(*value_) ? "On" : "Off"); }
 
 YString YBoolParameter::ValueToText(double position) const { return YString(position >= 0.5 ? "On" : "Off"); }
 

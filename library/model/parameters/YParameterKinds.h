@@ -35,7 +35,7 @@ class YBoolParameter : public YParameter {
   int32_t GetType() const override { return 4; }
   // On when position >= 0.5; true and NotifyEdited (and the value listeners) when it changed.
   bool SetNormalized(double position) override;
-  double GetNormalized() const override { return *value_ ? 1.0 : 0.0; }
+  double GetNormalized() const override { return LoadRelaxed(*value_) ? 1.0 : 0.0; }
   double GetCurrentNormalized() const override { return GetNormalized(); }
   double GetNormalizedDefault() const override { return default_ ? 1.0 : 0.0; }
   int32_t GetValueCount() const override { return 2; }
@@ -52,10 +52,10 @@ class YBoolParameter : public YParameter {
   static void StoreValue(YBoolParameter& parameter, const YStoreContext& context, const YString& key,
                          bool byDefault);
 
-  bool GetValue() const noexcept { return *value_; }
+  bool GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value directly (marked changed), without notification.
   void SetValue(bool value) noexcept {
-    *value_ = value;
+    StoreRelaxed(*value_, value);
     changed_ = true;
   }
   bool GetDefault() const noexcept { return default_; }

@@ -81,37 +81,37 @@ bool YValueSettingBase::SetIndex(int32_t index) {
 
 YValueSetting::YValueSetting(double* bound, double minimum, double maximum)
     : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
-  if (!std::isfinite(*value_)) *value_ = minimum_;
-  default_ = *value_;
+  if (!std::isfinite(LoadRelaxed(*value_))) StoreRelaxed(*value_, minimum_);
+  default_ = LoadRelaxed(*value_);
   YValueSetting::UpdateSteps();
 }
 
 YValueSetting::YValueSetting(const YValueSetting& binding, double minimum, double maximum)
     : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
-  if (!std::isfinite(*value_)) *value_ = minimum_;
-  default_ = *value_;
+  if (!std::isfinite(LoadRelaxed(*value_))) StoreRelaxed(*value_, minimum_);
+  default_ = LoadRelaxed(*value_);
   YValueSetting::UpdateSteps();
 }
 
-YString YValueSetting::GetValueText() const { return DoubleToString(*value_, 10); }
+YString YValueSetting::GetValueText() const { return DoubleToString(LoadRelaxed(*value_), 10); }
 
 void YValueSetting::SetValueText(const YString& text) {
   const double value = text.ToDouble();
   if (!std::isfinite(value)) return;
-  *value_ = value;
+  StoreRelaxed(*value_, value);
   changed_ = true;
   Clamp();
 }
 
 bool YValueSetting::ResetToDefault() {
-  const double old = *value_;
-  *value_ = default_;
+  const double old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, default_);
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
-bool YValueSetting::IsDefault() const { return std::fabs(*value_ - default_) < 1e-10; }
+bool YValueSetting::IsDefault() const { return std::fabs(LoadRelaxed(*value_) - default_) < 1e-10; }
 
 void YValueSetting::Store(const YStoreContext& context) {
   YSetting::Store(context);
@@ -136,42 +136,42 @@ bool YValueSetting::ReadText(const YString& text, double& value) const {
 bool YValueSetting::ParseText(const YString& text) {
   double value;
   if (!ReadText(text, value)) return false;
-  const double old = *value_;
-  *value_ = value;
+  const double old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, value);
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 void YValueSetting::Clamp() {
-  const double clamped = std::clamp(*value_, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
-  if (clamped != *value_) {
-    *value_ = clamped;
+  const double clamped = std::clamp(LoadRelaxed(*value_), std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+  if (clamped != LoadRelaxed(*value_)) {
+    StoreRelaxed(*value_, clamped);
     changed_ = true;
   }
 }
 
 bool YValueSetting::SetValue(double value) {
   if (!std::isfinite(value)) return false;
-  const double old = *value_;
-  *value_ = value;
+  const double old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, value);
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 bool YValueSetting::Step(int32_t n, int32_t shift) {
-  return SetValue(*value_ + n * std::min(std::ldexp(step_, shift), bigStep_));
+  return SetValue(LoadRelaxed(*value_) + n * std::min(std::ldexp(step_, shift), bigStep_));
 }
 
-bool YValueSetting::Nudge(int32_t n) { return SetValue(*value_ + n * step_); }
+bool YValueSetting::Nudge(int32_t n) { return SetValue(LoadRelaxed(*value_) + n * step_); }
 
 double YValueSetting::PositionOf(double value) const {
   if (maximum_ == minimum_) return InverseShape(0.0);
   return InverseShape(Clamp01((value - minimum_) / (maximum_ - minimum_)));
 }
 
-double YValueSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
+double YValueSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(LoadRelaxed(*value_)); }
 
 double YValueSetting::GetNormalizedQuantized() const {
   return ysetting_detail::QuantizedPosition(GetNormalized(), stepCount_);
@@ -224,30 +224,30 @@ void YValueSetting::ValuesAtFloat(float* values, int32_t n) const {
 
 YIntSetting::YIntSetting(int32_t* bound, int32_t minimum, int32_t maximum)
     : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
-  default_ = *value_;
+  default_ = LoadRelaxed(*value_);
   YIntSetting::UpdateSteps();
 }
 
 YIntSetting::YIntSetting(const YIntSetting& binding, int32_t minimum, int32_t maximum)
     : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
-  default_ = *value_;
+  default_ = LoadRelaxed(*value_);
   YIntSetting::UpdateSteps();
 }
 
-YString YIntSetting::GetValueText() const { return DecimalText(*value_); }
+YString YIntSetting::GetValueText() const { return DecimalText(LoadRelaxed(*value_)); }
 
 void YIntSetting::SetValueText(const YString& text) {
-  *value_ = Clamp32(ReadDecimal(text));
+  StoreRelaxed(*value_, Clamp32(ReadDecimal(text)));
   changed_ = true;
   Clamp();
 }
 
 bool YIntSetting::ResetToDefault() {
-  const int32_t old = *value_;
-  *value_ = default_;
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, default_);
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 void YIntSetting::Store(const YStoreContext& context) {
@@ -294,31 +294,31 @@ bool YIntSetting::ParseText(const YString& text) {
 void YIntSetting::Clamp() {
   const int32_t low = std::min(minimum_, maximum_);
   const int32_t high = std::max(minimum_, maximum_);
-  const int32_t clamped = std::clamp(*value_, low, high);
-  if (clamped != *value_) {
-    *value_ = clamped;
+  const int32_t clamped = std::clamp(LoadRelaxed(*value_), low, high);
+  if (clamped != LoadRelaxed(*value_)) {
+    StoreRelaxed(*value_, clamped);
     changed_ = true;
   }
 }
 
 bool YIntSetting::SetValue(int64_t value) {
-  const int32_t old = *value_;
-  *value_ = Clamp32(value);
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, Clamp32(value));
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 bool YIntSetting::Step(int32_t n, int32_t shift) {
   const double scaled = std::ldexp(static_cast<double>(step_), std::clamp(shift, -64, 64));
   const int64_t amount = static_cast<int64_t>(std::min(scaled, static_cast<double>(bigStep_)));
-  return SetValue(*value_ + static_cast<int64_t>(n) * amount);
+  return SetValue(LoadRelaxed(*value_) + static_cast<int64_t>(n) * amount);
 }
 
 bool YIntSetting::Nudge(int32_t n) {
   const int64_t magnitude = std::max<int64_t>(std::llabs(static_cast<int64_t>(n)) / 4, 1);
   const int64_t sign = n < 0 ? -1 : (n > 0 ? 1 : 0);
-  return SetValue(*value_ + sign * magnitude * step_);
+  return SetValue(LoadRelaxed(*value_) + sign * magnitude * step_);
 }
 
 double YIntSetting::PositionOf(double value) const {
@@ -327,7 +327,7 @@ double YIntSetting::PositionOf(double value) const {
   return InverseShape(Clamp01((value - minimum_) / range));
 }
 
-double YIntSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(*value_); }
+double YIntSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(LoadRelaxed(*value_)); }
 
 bool YIntSetting::SetNormalized(double position) {
   if (!SanePosition(position)) return false;
@@ -385,7 +385,7 @@ void YIntSetting::ValuesAtFloat(float* values, int32_t n) const {
 
 YEnumSetting::YEnumSetting(int32_t* bound, const NameTable* names, int32_t count)
     : value_(bound != nullptr ? bound : &local_), names_(names), count_(count < 0 ? 0 : count) {
-  default_ = *value_;
+  default_ = LoadRelaxed(*value_);
 }
 
 YString YEnumSetting::NameAt(int32_t index) const {
@@ -408,11 +408,11 @@ void YEnumSetting::SetValueText(const YString& text) {
 }
 
 bool YEnumSetting::ResetToDefault() {
-  const int32_t old = *value_;
-  *value_ = default_;
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, default_);
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 void YEnumSetting::LoadDefinition(const YXMLItem& item) { LoadID(item); }
@@ -427,32 +427,32 @@ const YCharacterFilter& YEnumSetting::GetInputFilter() const { return YAnyCharac
 bool YEnumSetting::ParseText(const YString& text) {
   const int32_t index = FindName(text);
   if (index < 0) return false;
-  const int32_t old = *value_;
-  *value_ = index;
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, index);
   changed_ = true;
   return index != old;
 }
 
 void YEnumSetting::Clamp() {
-  int32_t clamped = *value_;
+  int32_t clamped = LoadRelaxed(*value_);
   if (count_ == 0 || clamped < 0) {
     clamped = 0;
   } else if (clamped >= count_) {
     clamped = count_ - 1;
   }
-  if (clamped != *value_) {
-    *value_ = clamped;
+  if (clamped != LoadRelaxed(*value_)) {
+    StoreRelaxed(*value_, clamped);
     changed_ = true;
   }
 }
 
 bool YEnumSetting::Step(int32_t n, int32_t shift) {
   (void)shift;
-  const int32_t old = *value_;
-  *value_ = Clamp32(static_cast<int64_t>(*value_) + n);
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, Clamp32(static_cast<int64_t>(LoadRelaxed(*value_)) + n));
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 bool YEnumSetting::Nudge(int32_t n) {
@@ -462,7 +462,7 @@ bool YEnumSetting::Nudge(int32_t n) {
 
 double YEnumSetting::GetNormalized() const {
   if (count_ < 2) return 0.0;
-  return static_cast<double>(std::clamp(*value_, 0, count_ - 1)) / (count_ - 1);
+  return static_cast<double>(std::clamp(LoadRelaxed(*value_), 0, count_ - 1)) / (count_ - 1);
 }
 
 int32_t YEnumSetting::IndexAt(double position) const {
@@ -473,11 +473,11 @@ int32_t YEnumSetting::IndexAt(double position) const {
 
 bool YEnumSetting::SetNormalized(double position) {
   if (!SanePosition(position)) return false;
-  const int32_t old = *value_;
-  *value_ = IndexAt(position);
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, IndexAt(position));
   changed_ = true;
   Clamp();
-  return *value_ != old;
+  return LoadRelaxed(*value_) != old;
 }
 
 double YEnumSetting::ParseNormalized(const YString& text) const {
@@ -486,8 +486,8 @@ double YEnumSetting::ParseNormalized(const YString& text) const {
 }
 
 bool YEnumSetting::SetIndex(int32_t index) {
-  const int32_t old = *value_;
-  *value_ = index;
+  const int32_t old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, index);
   changed_ = true;
   return index != old;
 }

@@ -11,8 +11,11 @@
 // (false, nothing changes) and ±inf is taken as 1 and 0, so a non-finite value never reaches the
 // bound variable, a state or a preset. The text parsers never store a non-finite value either.
 //
-// Threads: no lock; a setting is used by the thread that owns its parameter or editor control, and
-// stores run under the plug-in's store lock.
+// Threads: no lock. The bound variable is a value cell that a host thread may write while the
+// editor, the audio thread or a state save reads it: every access here is a relaxed atomic one
+// (core/threads/YRelaxedCell.h), so a reader sees the old or the new value, never a torn one. The
+// rest of a setting (range, steps, texts) changes only at set-up, and stores run under the
+// plug-in's store lock.
 #pragma once
 
 #include <cmath>
@@ -21,6 +24,7 @@
 #include "core/settings/YStoreContext.h"
 #include "core/text/YShortString.h"
 #include "core/text/YString.h"
+#include "core/threads/YRelaxedCell.h"
 
 class YXMLItem;
 class YCharacterFilter;
@@ -138,7 +142,7 @@ class YValueSetting : public YValueSettingBase {
   void Store(const YStoreContext& context) override;
   void LoadDefinition(const YXMLItem& item) override;
   const YCharacterFilter& GetInputFilter() const override;
-  YString FormatValue() const override { return FormatValueOf(*value_); }
+  YString FormatValue() const override { return FormatValueOf(LoadRelaxed(*value_)); }
   bool ParseText(const YString& text) override;
   void Clamp() override;
   bool Step(int32_t n, int32_t shift) override;
@@ -157,7 +161,7 @@ class YValueSetting : public YValueSettingBase {
   virtual void ValuesAt(double* values, int32_t n) const;
   virtual void ValuesAtFloat(float* values, int32_t n) const;
 
-  double GetValue() const noexcept { return *value_; }
+  double GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
   bool SetValue(double value);
   double GetMinimum() const noexcept { return minimum_; }
@@ -212,11 +216,11 @@ class YIntSetting : public YValueSettingBase {
   YString GetValueText() const override;
   void SetValueText(const YString& text) override;
   bool ResetToDefault() override;
-  bool IsDefault() const override { return *value_ == default_; }
+  bool IsDefault() const override { return LoadRelaxed(*value_) == default_; }
   void Store(const YStoreContext& context) override;
   void LoadDefinition(const YXMLItem& item) override;
   const YCharacterFilter& GetInputFilter() const override;
-  YString FormatValue() const override { return FormatValueOf(*value_); }
+  YString FormatValue() const override { return FormatValueOf(LoadRelaxed(*value_)); }
   bool ParseText(const YString& text) override;
   void Clamp() override;
   bool Step(int32_t n, int32_t shift) override;
@@ -234,11 +238,11 @@ class YIntSetting : public YValueSettingBase {
   virtual void ValuesAt(double* values, int32_t n) const;
   virtual void ValuesAtFloat(float* values, int32_t n) const;
 
-  int32_t GetValue() const noexcept { return *value_; }
+  int32_t GetValue() const noexcept { return LoadRelaxed(*value_); }
   bool SetValue(int64_t value);
   // Writes the value as given, outside the range too (marked changed); for keyed stores.
   void WriteValue(int32_t value) noexcept {
-    *value_ = value;
+    StoreRelaxed(*value_, value);
     changed_ = true;
   }
   int32_t GetMinimum() const noexcept { return minimum_; }
@@ -277,11 +281,11 @@ class YEnumSetting : public YValueSettingBase {
   YString GetValueText() const override { return FormatValue(); }
   void SetValueText(const YString& text) override;
   bool ResetToDefault() override;
-  bool IsDefault() const override { return *value_ == default_; }
+  bool IsDefault() const override { return LoadRelaxed(*value_) == default_; }
   void LoadDefinition(const YXMLItem& item) override;
   void Store(const YStoreContext& context) override;
   const YCharacterFilter& GetInputFilter() const override;
-  YString FormatValue() const override { return NameAt(*value_); }
+  YString FormatValue() const override { return NameAt(LoadRelaxed(*value_)); }
   bool ParseText(const YString& text) override;
   void Clamp() override;
   bool Step(int32_t n, int32_t shift) override;
@@ -298,7 +302,7 @@ class YEnumSetting : public YValueSettingBase {
   // Stores the index as given, unclamped; the name look-ups give an empty text outside the table.
   bool SetIndex(int32_t index) override;
 
-  int32_t GetValue() const noexcept { return *value_; }
+  int32_t GetValue() const noexcept { return LoadRelaxed(*value_); }
   int32_t GetDefault() const noexcept { return default_; }
   void SetDefault(int32_t index) noexcept { default_ = index; }
   // The name at index; empty outside 0 ... count - 1.

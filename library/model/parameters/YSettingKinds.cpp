@@ -103,7 +103,7 @@ bool YRatioSetting::ReadText(const YString& text, double& value) const {
 
 // ---- YIntOffSetting ----
 
-YString YIntOffSetting::FormatValue() const { return *value_ <= minimum_ ? offText_ : YIntSetting::FormatValue(); }
+YString YIntOffSetting::FormatValue() const { return LoadRelaxed(*value_) <= minimum_ ? offText_ : YIntSetting::FormatValue(); }
 
 YString YIntOffSetting::FormatNormalized(double position) const {
   if (!SanePosition(position)) position = 0.0;

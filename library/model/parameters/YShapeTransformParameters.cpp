@@ -69,21 +69,21 @@ bool YGeneratorHarmonicsParameter::SetNormalized(double position) {
 YGeneratorListParameter::YGeneratorListParameter() : YGeneratorBound<YListParameter>(StepShapeNames(), kStepShapeCount) {}
 
 bool YGeneratorListParameter::SetNormalized(double position) {
-  if (cell_ != nullptr) GetSetting()->SetIndex(*cell_);
+  if (cell_ != nullptr) GetSetting()->SetIndex(LoadRelaxed(*cell_));
   const bool changed = YListParameter::SetNormalized(position);
-  if (cell_ != nullptr) *cell_ = GetSetting()->GetValue();
+  if (cell_ != nullptr) StoreRelaxed(*cell_, GetSetting()->GetValue());
   MarkGenerator(false);
   return changed;
 }
 
 double YGeneratorListParameter::GetNormalized() const {
   if (cell_ == nullptr) return YListParameter::GetNormalized();
-  return static_cast<double>(std::clamp(*cell_, 0, kStepShapeCount - 1)) / (kStepShapeCount - 1);
+  return static_cast<double>(std::clamp(LoadRelaxed(*cell_), 0, kStepShapeCount - 1)) / (kStepShapeCount - 1);
 }
 
 YString YGeneratorListParameter::GetValueText() const {
   if (cell_ == nullptr) return YListParameter::GetValueText();
-  return GetSetting()->NameAt(*cell_);
+  return GetSetting()->NameAt(LoadRelaxed(*cell_));
 }
 
 // ---- the invert byte ----
@@ -96,15 +96,15 @@ bool YGeneratorBoolParameter::SetCurrentNormalized(double position) {
 }
 
 bool YGeneratorBoolParameter::SetNormalized(double position) {
-  if (cell_ != nullptr) SetValue(*cell_ != 0);
+  if (cell_ != nullptr) SetValue(LoadRelaxed(*cell_) != 0);
   const bool changed = YBoolParameter::SetNormalized(position);
-  if (cell_ != nullptr) *cell_ = GetValue() ? 1 : 0;
+  if (cell_ != nullptr) StoreRelaxed(*cell_, GetValue() ? 1 : 0);
   return changed;
 }
 
 double YGeneratorBoolParameter::GetNormalized() const {
   if (cell_ == nullptr) return YBoolParameter::GetNormalized();
-  return *cell_ != 0 ? 1.0 : 0.0;
+  return LoadRelaxed(*cell_) != 0 ? 1.0 : 0.0;
 }
 
 // ---- single-precision harmonic entries ----
@@ -112,14 +112,14 @@ double YGeneratorBoolParameter::GetNormalized() const {
 void YGeneratorFloatParameter::BindFloatCells(float* stored, float* current) noexcept {
   stored_ = stored != nullptr ? stored : &local_[0];
   current_ = current != nullptr ? current : &local_[1];
-  GetSetting()->SetValue(*stored_);
-  WriteCurrent(*current_);
+  GetSetting()->SetValue(LoadRelaxed(*stored_));
+  WriteCurrent(LoadRelaxed(*current_));
 }
 
 bool YGeneratorFloatParameter::SetCurrentNormalized(double position) {
   if (!SanePosition(position)) return false;
   const float value = static_cast<float>(GetSetting()->ValueAt(Clamp01(position)));
-  *current_ = value;
+  StoreRelaxed(*current_, value);
   WriteCurrent(value);
   NotifyValueListeners();
   MarkGenerator(false);
@@ -128,23 +128,23 @@ bool YGeneratorFloatParameter::SetCurrentNormalized(double position) {
 
 bool YGeneratorFloatParameter::SetNormalized(double position) {
   // The double setting follows the float cell, which others may have written meanwhile.
-  GetSetting()->SetValue(*stored_);
+  GetSetting()->SetValue(LoadRelaxed(*stored_));
   const bool changed = YRangeParameter::SetNormalized(position);
-  *stored_ = static_cast<float>(GetSetting()->GetValue());
+  StoreRelaxed(*stored_, static_cast<float>(GetSetting()->GetValue()));
   return changed;
 }
 
-double YGeneratorFloatParameter::GetCurrentNormalized() const { return GetSetting()->PositionOf(*current_); }
-double YGeneratorFloatParameter::GetNormalized() const { return GetSetting()->PositionOf(*stored_); }
+double YGeneratorFloatParameter::GetCurrentNormalized() const { return GetSetting()->PositionOf(LoadRelaxed(*current_)); }
+double YGeneratorFloatParameter::GetNormalized() const { return GetSetting()->PositionOf(LoadRelaxed(*stored_)); }
 
 void YGeneratorFloatParameter::CommitValue() {
-  GetSetting()->SetValue(*stored_);
+  GetSetting()->SetValue(LoadRelaxed(*stored_));
   YRangeParameter::CommitValue();
-  *current_ = *stored_;
+  StoreRelaxed(*current_, LoadRelaxed(*stored_));
   CommitGenerator();
 }
 
-YString YGeneratorFloatParameter::GetValueText() const { return FormatPercent(*stored_); }
+YString YGeneratorFloatParameter::GetValueText() const { return FormatPercent(LoadRelaxed(*stored_)); }
 
 YString YGeneratorFloatParameter::ValueToText(double position) const {
   return FormatPercent(GetSetting()->ValueAt(Clamp01(position)));

@@ -11,8 +11,8 @@ Parameter::Parameter(const vst3::ParameterInfo& info) noexcept
 
 bool Parameter::SetNormalized(vst3::ParamValue value) noexcept {
   const vst3::ParamValue clamped = std::clamp(value, 0.0, 1.0);
-  if (clamped == value_) return false;
-  value_ = clamped;
+  if (clamped == LoadRelaxed(value_)) return false;
+  StoreRelaxed(value_, clamped);
   return true;
 }
 

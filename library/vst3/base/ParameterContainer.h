@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/threads/YRelaxedCell.h"
 #include "vst3/VST3Interface.h"
 
 namespace yvst3 {
@@ -27,7 +28,7 @@ class Parameter {
 
   const vst3::ParameterInfo& GetInfo() const noexcept { return info_; }
   vst3::ParameterInfo& GetInfo() noexcept { return info_; }
-  vst3::ParamValue GetNormalized() const noexcept { return value_; }
+  vst3::ParamValue GetNormalized() const noexcept { return LoadRelaxed(value_); }
   // Clamped to 0..1; true when the value changed.
   virtual bool SetNormalized(vst3::ParamValue value) noexcept;
   virtual vst3::ParamValue ToPlain(vst3::ParamValue normalized) const noexcept { return normalized; }
@@ -40,7 +41,7 @@ class Parameter {
 
  private:
   vst3::ParameterInfo info_;
-  vst3::ParamValue value_;
+  vst3::ParamValue value_;  // a value cell: the host sets and reads it from any thread
   int32_t precision_ = 4;
 };
 

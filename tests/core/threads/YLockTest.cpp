@@ -633,3 +633,70 @@ TEST(YScopedLockTest, ReleasesWhileAnExceptionPasses) {
   EXPECT_FALSE(lock.IsHeldByCaller());
   EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
 }
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(YReadMostlyLockTest, ReadersShareAndAWriterWaitsForEveryOne) {
+  YReadMostlyLock lock;
+  Actor first, second, writer;
+  ASSERT_TRUE(first.Run([&] { return lock.Lock(false, kShared); }));
+  ASSERT_TRUE(second.Run([&] { return lock.Lock(false, kShared); }));
+  EXPECT_EQ(lock.GetReaderCount(), 2);
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));  // a try does not wait for the readers
+  EXPECT_FALSE(lock.HasWriter());
+
+  auto written = writer.Start([&] {
+    const bool taken = lock.Lock(true, kExclusive);
+    const bool owned = lock.IsHeldExclusivelyByCaller();
+    // Reading inside one's own exclusive hold never waits.
+    const bool readInside = lock.Lock(false, kShared);
+    lock.Unlock(kShared);
+    lock.Unlock(kExclusive);
+    return taken && owned && readInside;
+  });
+  WaitUntil([&] { return lock.HasWriter(); });
+  EXPECT_FALSE(lock.Lock(false, kShared));  // a new reader is held back
+  // A thread that already reads and asks again gets in: the waiting writer steps aside for it.
+  EXPECT_TRUE(first.Run([&] { return lock.Lock(true, kShared); }));
+  for (Actor* reader : {&first, &first, &second}) {
+    EXPECT_FALSE(IsDone(written));
+    reader->Run([&] {
+      lock.Unlock(kShared);
+      return 0;
+    });
+  }
+  EXPECT_TRUE(written.get());
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+  EXPECT_FALSE(lock.HasWriter());
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
+}
+
+TEST(YReadMostlyLockTest, ExclusiveHoldsNestAndKeepReadersOutUntilTheLastUnlock) {
+  YReadMostlyLock lock;
+  ASSERT_TRUE(lock.Lock(true, kExclusive));
+  ASSERT_TRUE(lock.Lock(false, kExclusive));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+  EXPECT_FALSE(OtherThreadCanTake(lock, kExclusive));
+  lock.Unlock(kExclusive);
+  EXPECT_FALSE(OtherThreadCanTake(lock, kShared));
+  lock.Unlock(kExclusive);
+  EXPECT_FALSE(lock.IsHeldExclusivelyByCaller());
+  EXPECT_TRUE(OtherThreadCanTake(lock, kShared));
+
+  // A reader that waits gets in once the writer lets go.
+  Actor writer;
+  ASSERT_TRUE(writer.Run([&] { return lock.Lock(true, kExclusive); }));
+  Actor reader;
+  auto read = reader.Start([&] {
+    const bool taken = lock.Lock(true, kShared);
+    if (taken) lock.Unlock(kShared);
+    return taken;
+  });
+  EXPECT_FALSE(IsDone(read));
+  writer.Run([&] {
+    lock.Unlock(kExclusive);
+    return 0;
+  });
+  EXPECT_TRUE(read.get());
+}

@@ -321,24 +321,38 @@ TEST_F(YAudioPluginBaseScheduleTest, NestedParametersLandInTheirOwnRows) {
   EXPECT_EQ(inner.GetScheduledAutomation().GetHead()->index, 1);
 }
 
+// A host set never waits. A table held exclusively (a rebuild, whose row numbers mean nothing yet)
+// refuses it; a ProcessingLock held by another thread (a block, a set-up) does not: the set waits
+// for the next block, which applies it as the audio thread would have.
 TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
-  for (YLockable* lock : {static_cast<YLockable*>(&plugin.GetParameterTableLock()),
-                          static_cast<YLockable*>(&plugin.GetProcessingLock())}) {
+  struct Case {
+    YLockable* lock;
+    bool kept;
+  };
+  for (const Case& c : {Case{&plugin.GetParameterTableLock(), false}, Case{&plugin.GetProcessingLock(), true}}) {
     std::promise<void> held;
     std::promise<void> release;
     std::thread owner([&] {
-      lock->Lock();
+      c.lock->Lock();
       held.set_value();
       release.get_future().wait();
-      lock->Unlock();
+      c.lock->Unlock();
     });
     held.get_future().wait();
     plugin.HostSetParameter(100, 0, 0.9);
     release.set_value();
     owner.join();
-    EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);
+    EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);  // nothing changes under a running block
+    EXPECT_NEAR(a.GetCurrentNormalized(), 0.2, 1e-12);
     EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+    EXPECT_EQ(plugin.GetPendingHostSetCount(), c.kept ? 1 : 0);
   }
+  // The next block ramps to the kept value over the block, as a host set at the block's end does.
+  const std::vector<SubBlock> blocks = RunBlock(64);
+  EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_NEAR(a.GetNormalized(), 0.9, 1e-12);
+  EXPECT_NEAR(a.GetCurrentNormalized(), 0.9, 1e-12);
 }
 
 TEST_F(YAudioPluginBaseScheduleTest, MIDIChangesRampWhileBlocksRun) {

@@ -257,7 +257,7 @@ struct RebuildProbe final : YEventReceiver {
   void Check(const YPluginChangeArgs& args) {
     firsts.push_back(args.first);
     counters.push_back(top_.GetRebuildCounter());
-    locksHeld.push_back(top_.GetParameterTableLock().IsHeldByCaller() && top_.GetProcessingLock().IsHeldByCaller() &&
+    locksHeld.push_back(top_.GetParameterTableLock().IsHeldExclusivelyByCaller() && top_.GetProcessingLock().IsHeldByCaller() &&
                         top_.GetPluginLock().IsHeldByCaller());
   }
   void OnChanging(const YPluginChangeArgs& args) {

@@ -191,7 +191,7 @@ YAudioPluginVSTAdapter* AdapterOf(vst2::Effect* effect) {
 bool LockParameters(vst2::Effect* effect, bool hold) {
   YAudioPluginVSTAdapter* adapter = AdapterOf(effect);
   if (adapter == nullptr || adapter->GetPlugin() == nullptr) return false;
-  YLock& lock = adapter->GetPlugin()->GetParameterTableLock();
+  YLockable& lock = adapter->GetPlugin()->GetParameterTableLock();
   if (hold) return lock.Lock();
   lock.Unlock();
   return true;
