@@ -187,6 +187,12 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, RowPointsReachThePluginClampedUnlessA
 // What a block of Block(n) gives per frame: output over input, channel 0 (input 1.0).
 class YAudioPluginVST3AdapterPointsTest : public YAudioPluginVST3AdapterProcessTest {
  protected:
+  // The gain follows the host's ramps, as a product's continuous parameters do.
+  void SetUp() override {
+    CorvaneTestShape shape;
+    shape.gainRamps = true;
+    Start(shape);
+  }
   static constexpr int32_t kFrames = 256;
   static constexpr vst3::ParamID kGain = 0;
   static constexpr vst3::ParamID kOn = 1;
@@ -231,16 +237,34 @@ TEST_F(YAudioPluginVST3AdapterPointsTest, OnePointChangesTheOutputAtItsFrame) {
       {"On 1 -> 0", kOn, 0.8, true, 0.0, 0.8f, 0.0f},
       {"On 0 -> 1", kOn, 0.8, false, 1.0, 0.0f, 0.8f},
   };
-  for (const Case& c : cases) {
-    for (int32_t offset : {0, 1, 128, 255}) {
-      SCOPED_TRACE(testing::Message() << c.name << " at " << offset);
-      Settle(c.gainBefore, c.onBefore);
-      changes_.Add(c.id, offset, c.value);
-      const std::vector<float> factors = Run();
-      EXPECT_EQ(FirstChange(factors, c.before), offset);
-      for (int32_t i = offset; i < kFrames; ++i) ASSERT_EQ(factors[static_cast<size_t>(i)], c.after) << i;
+  // A gain that follows ramps and a direct-apply one both change exactly at the point.
+  for (const bool gainRamps : {true, false}) {
+    CorvaneTestShape shape;
+    shape.gainRamps = gainRamps;
+    Start(shape);
+    for (const Case& c : cases) {
+      for (int32_t offset : {0, 1, 128, 255}) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << offset << (gainRamps ? ", ramping" : ", direct"));
+        Settle(c.gainBefore, c.onBefore);
+        changes_.Add(c.id, offset, c.value);
+        const std::vector<float> factors = Run();
+        EXPECT_EQ(FirstChange(factors, c.before), offset);
+        for (int32_t i = offset; i < kFrames; ++i) ASSERT_EQ(factors[static_cast<size_t>(i)], c.after) << i;
+      }
     }
   }
+}
+
+// A direct-apply gain (the product's default) steps to each point's value and holds it there.
+TEST_F(YAudioPluginVST3AdapterPointsTest, ADirectApplyGainStepsAtEachPoint) {
+  Start(CorvaneTestShape{});
+  Settle(1.0, true);
+  changes_.Add(kGain, 1, 0.8);
+  changes_.Add(kGain, 128, 0.4);
+  const std::vector<float> factors = Run();
+  EXPECT_EQ(factors[0], 1.0f);
+  for (int32_t i = 1; i < 128; ++i) ASSERT_EQ(factors[static_cast<size_t>(i)], 0.8f) << i;
+  for (int32_t i = 128; i < kFrames; ++i) ASSERT_EQ(factors[static_cast<size_t>(i)], 0.4f) << i;
 }
 
 TEST_F(YAudioPluginVST3AdapterPointsTest, ARampRunsStraightBetweenItsPoints) {

@@ -286,7 +286,10 @@ void YAudioPluginBase::ApplyScheduledValue(YParameterInterface& parameter, const
   if (record.switches == 0) {
     parameter.SetCurrentNormalized(value);
   } else if (std::fabs(parameter.GetNormalized() - value) >= 1e-12) {
+    // A direct-apply row takes the stored value into effect at once, as a host value without a
+    // position does (HostSetParameter): a range parameter's current value follows it here.
     parameter.SetNormalized(value);
+    parameter.SetCurrentNormalized(parameter.GetNormalized());
   }
 }
 

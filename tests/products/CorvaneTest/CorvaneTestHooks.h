@@ -46,6 +46,9 @@ struct CorvaneTestShape {
   char title[64] = {};     // non-empty: the plug-in's title instead of the product's
   char gainName[64] = {};  // non-empty: the name of the first parameter instead of "Gain"
   bool noParameters = false;  // neither parameter joins the host table
+  // The gain follows the host's ramps between points. Off, it takes each host value exactly where it
+  // lands (direct-apply): a value without a position for the whole coming block, a point from its sample.
+  bool gainRamps = false;
 };
 
 inline constexpr int32_t kCorvaneTestMaxPins = 16;

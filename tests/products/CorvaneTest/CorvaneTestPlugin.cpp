@@ -19,6 +19,9 @@ CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const Corvan
   gain_.GetSetting()->SetDefault(1.0);
   gain_.SetNormalized(1.0);
   gain_.CommitValue();
+  // A probe by default: a validator compares each block with the value it sent, so the value lands
+  // whole (at once, or at its point's sample) instead of ramping there.
+  gain_.SetFlag(YParameterFlag::Discrete, !shape_.gainRamps);
   onParameter_.Register(nullptr, YString("On"), YString("on"), YTinyString());
   // Bound to on_: the default is taken from its start value, so the two cannot drift apart.
   onParameter_.SetDefault(on_);
