@@ -2,6 +2,8 @@
 // framework. Scanners load a plug-in once and create one instance, so this is what they wait for.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "CorvaneTestHookSupport.h"
 #include "hosts/Vst2TestHost.h"
 #include "hosts/YModuleTestSupport.h"
@@ -11,19 +13,12 @@ namespace {
 
 void Vst2CreateClose(benchmark::State& state) {
   const module_test::TemporaryFolder folder("corvane-bench-");
-  if (folder.Path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
   {
     Vst2TestHost host;
-    if (!host.Load(Vst2TestHost::ModulePath(), Vst2TestHost::LoadMode::Lazy)) {
-      state.SkipWithError("module not loaded");
-      return;
-    }
     const CorvaneTestHookTable* hooks = nullptr;
-    if (!corvane_test::PrepareHooks(host, folder.Path(), hooks).empty()) {
-      state.SkipWithError("no usable hook table");
+    std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
       return;
     }
     // The first instance starts the framework and reads the configuration; keep one open meanwhile

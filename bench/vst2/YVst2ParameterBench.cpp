@@ -4,6 +4,8 @@
 // alternates between two values so that every call really moves the parameter. Reports ns per call.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include <atomic>
 
 #include "CorvaneTestHookSupport.h"
@@ -27,18 +29,11 @@ BENCHMARK(BareAtomicStore);
 
 void Vst2SetParameter(benchmark::State& state) {
   const module_test::TemporaryFolder folder("corvane-bench-");
-  if (folder.Path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
   Vst2TestHost host;
-  if (!host.Load(Vst2TestHost::ModulePath(), Vst2TestHost::LoadMode::Lazy)) {
-    state.SkipWithError("module not loaded");
-    return;
-  }
   const CorvaneTestHookTable* hooks = nullptr;
-  if (!corvane_test::PrepareHooks(host, folder.Path(), hooks).empty()) {
-    state.SkipWithError("no usable hook table");
+  std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
     return;
   }
   vst2::Effect* effect = host.Create();

@@ -3,6 +3,8 @@
 // the rounds measure instances, not framework start-ups.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "CorvaneTestHookSupport.h"
 #include "hosts/Vst3TestHost.h"
 #include "hosts/YModuleTestSupport.h"
@@ -12,19 +14,12 @@ namespace {
 
 void Vst3CreateInitialize(benchmark::State& state) {
   const module_test::TemporaryFolder folder("corvane-bench-");
-  if (folder.Path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
   {
     Vst3TestHost host;
-    if (!host.Load(Vst3TestHost::ModulePath(), Vst3TestHost::LoadMode::Lazy)) {
-      state.SkipWithError("module not loaded");
-      return;
-    }
     const CorvaneTestHookTable* hooks = nullptr;
-    if (!corvane_test::PrepareHooks(host, folder.Path(), hooks).empty()) {
-      state.SkipWithError("no usable hook table");
+    std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
       return;
     }
     vst3::IPluginFactory* factory = host.Factory();

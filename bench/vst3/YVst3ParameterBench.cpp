@@ -4,6 +4,8 @@
 // between two values so that every call really moves the parameter. Reports ns per call.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "CorvaneTestHookSupport.h"
 #include "hosts/Vst3TestHost.h"
 #include "hosts/YModuleTestSupport.h"
@@ -13,18 +15,12 @@ namespace {
 
 void Vst3SetParamNormalized(benchmark::State& state) {
   const module_test::TemporaryFolder folder("corvane-bench-");
-  if (folder.Path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
   Vst3TestHost host;
-  if (!host.Load(Vst3TestHost::ModulePath(), Vst3TestHost::LoadMode::Lazy)) {
-    state.SkipWithError("module not loaded");
-    return;
-  }
   const CorvaneTestHookTable* hooks = nullptr;
-  if (!corvane_test::PrepareHooks(host, folder.Path(), hooks).empty() || !host.Create()) {
-    state.SkipWithError("no instance");
+  std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
+  if (problem.empty() && !host.Create()) problem = "no instance";
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
     return;
   }
   vst3::ProcessSetup setup = Vst3TestHost::Setup(48000.0);

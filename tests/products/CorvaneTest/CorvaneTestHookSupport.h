@@ -37,6 +37,16 @@ std::string PrepareHooks(const Host& host, const std::string& dataFolder, const 
   return {};
 }
 
+// Loads the module lazily, as a scanner does, then prepares its hooks with dataFolder (empty when no
+// folder could be made) as the data folder. Answers an empty text when host and hooks are ready, else
+// why not: the benchmarks skip with it.
+template <typename Host>
+std::string LoadModuleWithHooks(Host& host, const std::string& dataFolder, const CorvaneTestHookTable*& hooks) {
+  if (dataFolder.empty()) return "no temporary folder";
+  if (!host.Load(Host::ModulePath(), Host::LoadMode::Lazy)) return "module not loaded";
+  return PrepareHooks(host, dataFolder, hooks);
+}
+
 // Every record the module kept, oldest first ("warning: ...", "report: ...").
 inline std::vector<std::string> ReadRecords(const CorvaneTestHookTable& hooks) {
   std::vector<std::string> records;
