@@ -42,11 +42,7 @@ class Descriptor {
 };
 
 int RetryOpenat(int folder, const char* name, int flags, mode_t mode) noexcept {
-  int fd;
-  do {
-    fd = openat(folder, name, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryInterrupted([&] { return openat(folder, name, flags, mode); });
 }
 
 // openat2 with RESOLVE_BENEATH; -2 (errno ENOSYS) when the kernel has no openat2.

@@ -2,6 +2,8 @@
 // that later calls (logging, cleanup) cannot overwrite it before the caller builds its message.
 #pragma once
 
+#include <cerrno>
+
 namespace yplatform {
 
 // The error a file open records for a name that is neither a regular file nor a folder (a FIFO, a
@@ -17,5 +19,15 @@ int GetLastErrorCode() noexcept;
 // The system's English description of an error number (not translated by the process locale);
 // null when the system has none or for 0. kErrorNotRegularFile has a text of its own.
 const char* DescribeError(int code) noexcept;
+
+// Repeats a system call that a signal interrupted (a negative answer with EINTR) and gives its answer.
+template <typename Call>
+int RetryInterrupted(Call call) noexcept {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
 
 }  // namespace yplatform

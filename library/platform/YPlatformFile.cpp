@@ -82,10 +82,7 @@ FileHandle OpenFile(const char* path, const char* mode) noexcept {
   }
   // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come, before its type
   // could be asked; O_NOCTTY keeps a terminal from becoming the host's controlling one.
-  int fd;
-  do {
-    fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = RetryInterrupted([&] { return open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666); });
   if (fd < 0) {
     CaptureLastError();
     return nullptr;

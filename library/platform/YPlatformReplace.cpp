@@ -58,16 +58,6 @@ bool ResolveFinalTarget(const char* path, char (&resolved)[kMaxPathBytes]) noexc
 
 namespace {
 
-// Retries a call that a signal interrupted.
-template <typename Call>
-int RetryInterrupted(Call call) noexcept {
-  int result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 // Removes one candidate unless a writer holds it. The lock is kept across the removal, so a writer
 // that created the file just before (and now waits for the lock) finds its name gone and retries.
 bool RemoveIfAbandoned(int folder, const char* name) noexcept {

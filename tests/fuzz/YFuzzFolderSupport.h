@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <system_error>
 
 #include "YFuzzSupport.h"
+#include "core/files/YFile.h"
 
 namespace yfuzz {
 
@@ -36,6 +39,12 @@ class ScratchFolder {
   std::string Path(const std::string& leaf) const { return leaf.empty() ? root_ : root_ + "/" + leaf; }
   YString Name(const std::string& leaf) const { return YString::FromUTF8(Path(leaf)); }
   void Write(const std::string& leaf, const uint8_t* data, size_t size) const { WriteFile(Path(leaf), data, size); }
+  // The special folders named, and only those, answered by leaves of this folder from now on.
+  void OverrideSpecialFolders(std::initializer_list<std::pair<int32_t, const char*>> folders) const {
+    YFile::SpecialFolderTable table;
+    for (const auto& [folder, leaf] : folders) table.entries[folder] = Name(leaf);
+    YFile::OverrideSpecialFolders(&table);
+  }
 
  private:
   std::string root_;

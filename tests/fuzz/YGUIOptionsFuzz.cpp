@@ -22,12 +22,10 @@ using yfuzz::Check;
 struct World {
   World() : scratch("gui-options-fuzz") {
     std::filesystem::create_directories(scratch.Path("home/Samples"));
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderCommonData] = scratch.Name("common");
-    table.entries[YFile::kFolderUserData] = scratch.Name("user");
-    table.entries[YFile::kFolderHome] = scratch.Name("home");
-    table.entries[YFile::kFolderDocuments] = scratch.Name("home/Documents");
-    YFile::OverrideSpecialFolders(&table);
+    scratch.OverrideSpecialFolders({{YFile::kFolderCommonData, "common"},
+                                    {YFile::kFolderUserData, "user"},
+                                    {YFile::kFolderHome, "home"},
+                                    {YFile::kFolderDocuments, "home/Documents"}});
   }
   yfuzz::ScratchFolder scratch;
 };

@@ -55,12 +55,10 @@ class PresetFilePlugin : public YAudioPlugin {
 struct World {
   World() : scratch("preset-file-fuzz") {
     std::filesystem::create_directories(scratch.Path("docs"));
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderDocuments] = scratch.Name("docs");
-    table.entries[YFile::kFolderCommonDocuments] = scratch.Name("docs");
-    table.entries[YFile::kFolderUserData] = scratch.Name("user");
-    table.entries[YFile::kFolderPrivateTemp] = scratch.Name("user/!temp");
-    YFile::OverrideSpecialFolders(&table);
+    scratch.OverrideSpecialFolders({{YFile::kFolderDocuments, "docs"},
+                                    {YFile::kFolderCommonDocuments, "docs"},
+                                    {YFile::kFolderUserData, "user"},
+                                    {YFile::kFolderPrivateTemp, "user/!temp"}});
     hooks.showErrorMessage = &QuietBox;
     hooks.showWarningMessage = &QuietBox;
     SetPromptHooks(&hooks);

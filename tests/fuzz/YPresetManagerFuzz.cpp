@@ -37,11 +37,9 @@ class CountingOwner final : public YPresetableObject {
 
 struct World {
   World() : scratch("preset-store-fuzz") {
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderUserData] = scratch.Name("user");
-    table.entries[YFile::kFolderCommonData] = scratch.Name("common");
-    table.entries[YFile::kFolderPrivateTemp] = scratch.Name("user/!temp");
-    YFile::OverrideSpecialFolders(&table);
+    scratch.OverrideSpecialFolders({{YFile::kFolderUserData, "user"},
+                                    {YFile::kFolderCommonData, "common"},
+                                    {YFile::kFolderPrivateTemp, "user/!temp"}});
     hooks.showErrorMessage = &QuietBox;
     hooks.showWarningMessage = &QuietBox;
     SetPromptHooks(&hooks);

@@ -38,13 +38,11 @@ struct World {
       fs::copy_file(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-" + style + ".ttf",
                     scratch.Path(std::string("common/Fonts/Roboto-") + style + ".ttf"));
     }
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderCommonData] = scratch.Name("common");
-    table.entries[YFile::kFolderUserData] = scratch.Name("user");
-    table.entries[YFile::kFolderPrivateTemp] = scratch.Name("user/!temp");
-    table.entries[YFile::kFolderHome] = scratch.Name("home");
-    table.entries[YFile::kFolderFonts] = scratch.Name("system");
-    YFile::OverrideSpecialFolders(&table);
+    scratch.OverrideSpecialFolders({{YFile::kFolderCommonData, "common"},
+                                    {YFile::kFolderUserData, "user"},
+                                    {YFile::kFolderPrivateTemp, "user/!temp"},
+                                    {YFile::kFolderHome, "home"},
+                                    {YFile::kFolderFonts, "system"}});
     SetSystemExceptionHook(&ForeignReport);
     fonts = scratch.Path("common/Fonts");
   }

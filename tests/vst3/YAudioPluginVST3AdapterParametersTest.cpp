@@ -17,6 +17,17 @@ using vst3_test::ProcessFixture;
 
 class YAudioPluginVST3AdapterParametersTest : public ProcessFixture {
  protected:
+  // The races' audio side: one 64-frame block carrying "Gain" = value at an offset that moves with
+  // the block count; a problem text when the plug-in does not hold the value after its block.
+  std::string SendGainInItsBlock(Vst3ParameterChanges& changes, int32_t block, double value) {
+    changes.Clear();
+    changes.Add(0, block % 64, value);
+    vst3::ProcessData& data = Block(64);
+    data.inputParameterChanges = &changes;
+    processor_->process(data);
+    if (Gain() != value) return "the set " + std::to_string(value) + " is " + std::to_string(Gain()) + " after its block";
+    return {};
+  }
   // Registered parameter at list position index, read as the host reads it: raw bytes.
   struct Raw {
     uint32_t id;
@@ -212,12 +223,7 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, ValidatorRaceLosesNoSetAndInventsN
   race.Run(
       3000,
       [&](int32_t block, double value) -> std::string {
-        changes.Clear();
-        changes.Add(0, block % 64, value);
-        vst3::ProcessData& data = Block(64);
-        data.inputParameterChanges = &changes;
-        processor_->process(data);
-        if (Gain() != value) return "the set " + std::to_string(value) + " is " + std::to_string(Gain()) + " after its block";
+        if (std::string problem = SendGainInItsBlock(changes, block, value); !problem.empty()) return problem;
         if (controller_->getParamNormalized(0) != value) return "the host reads the set " + std::to_string(value) + " back wrong";
         return {};
       },
@@ -244,13 +250,7 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, StateSavesBesideTheRaceThreads) {
   race.Run(
       500,
       [&](int32_t block, double value) -> std::string {
-        changes.Clear();
-        changes.Add(0, block % 64, value);
-        vst3::ProcessData& data = Block(64);
-        data.inputParameterChanges = &changes;
-        processor_->process(data);
-        if (Gain() != value) return "the set " + std::to_string(value) + " is " + std::to_string(Gain()) + " after its block";
-        return {};
+        return SendGainInItsBlock(changes, block, value);
       },
       [&]() -> std::string {
         Vst3TestHost::MemoryStream stream;

@@ -223,8 +223,9 @@ const ArrayTier kArrayTiers[] = {
 };
 #undef Y_ARRAY_TIER_ROW
 
-template <typename Body>
-void RegisterArrayKernel(const char* operation, const ArrayTier& tier, int32_t n, int64_t bytesPerElement, Body body) {
+// One kernel of one tier's table at n elements, skipped on a processor below the tier.
+template <typename Tier, typename Body>
+void RegisterTierKernel(const char* operation, const Tier& tier, int32_t n, int64_t bytesPerElement, Body body) {
   benchmark::RegisterBenchmark(Name(operation, tier.name, n).c_str(), [=, &tier](benchmark::State& state) {
     if (GetInstructionSetLevel() < tier.level) {
       state.SkipWithError("tier not supported by this processor");
@@ -242,17 +243,17 @@ void RegisterArrayKernel(const char* operation, const ArrayTier& tier, int32_t n
 void RegisterArrayPrimitives() {
   for (int32_t n : {64, 1024, 1 << 20}) {
     for (const ArrayTier& tier : kArrayTiers) {
-      RegisterArrayKernel("SumChannelSquares2", tier, n, 12, [n](const ArrayTier& t, Arrays& x) {
+      RegisterTierKernel("SumChannelSquares2", tier, n, 12, [n](const ArrayTier& t, Arrays& x) {
         const float* channels[2] = {x.a, x.b};
         t.sumChannelSquares(x.dst, channels, 2, n);
       });
-      RegisterArrayKernel("AddArray", tier, n, 12, [n](const ArrayTier& t, Arrays& x) { t.addArray(x.dst, x.a, n); });
-      RegisterArrayKernel("CombineMultiply", tier, n, 12,
+      RegisterTierKernel("AddArray", tier, n, 12, [n](const ArrayTier& t, Arrays& x) { t.addArray(x.dst, x.a, n); });
+      RegisterTierKernel("CombineMultiply", tier, n, 12,
                           [n](const ArrayTier& t, Arrays& x) { t.combineMultiply(x.dst, x.a, n, 1e-6f); });
-      RegisterArrayKernel("PanStereoRamped", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
+      RegisterTierKernel("PanStereoRamped", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
         t.panStereoRamped(x.dst, x.dst + n, x.a, x.b, n, 0.9f, 1e-7f, -0.2f, 1e-7f, 0, nullptr);
       });
-      RegisterArrayKernel("WidenStereo", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
+      RegisterTierKernel("WidenStereo", tier, n, 16, [n](const ArrayTier& t, Arrays& x) {
         t.widenStereo(x.dst, x.dst + n, x.a, x.b, n, 1.4f, 1);
       });
     }
@@ -343,39 +344,22 @@ const CombineTier kCombineTiers[] = {
 };
 #undef Y_COMBINE_TIER_ROW
 
-template <typename Body>
-void RegisterCombineKernel(const char* operation, const CombineTier& tier, int32_t n, int64_t bytesPerElement,
-                           Body body) {
-  benchmark::RegisterBenchmark(Name(operation, tier.name, n).c_str(), [=, &tier](benchmark::State& state) {
-    if (GetInstructionSetLevel() < tier.level) {
-      state.SkipWithError("tier not supported by this processor");
-      return;
-    }
-    Arrays arrays(n);
-    for (auto _ : state) {
-      body(tier, arrays);
-      benchmark::ClobberMemory();
-    }
-    Finish(state, n, bytesPerElement);
-  });
-}
-
 void RegisterCombines() {
   for (int32_t n : {64, 512, 1 << 20}) {
     for (const CombineTier& tier : kCombineTiers) {
       // The values stay where they are from one pass to the next: a maximum with 0.3 at depth 1 is
       // idempotent, so no pass meets denormals or drifts.
-      RegisterCombineKernel("CombineMaxConstant", tier, n, 8,
+      RegisterTierKernel("CombineMaxConstant", tier, n, 8,
                             [n](const CombineTier& t, Arrays& x) { t.combineMaxConstant(x.a, n, 0.3f, 1.0f); });
-      RegisterCombineKernel("CombineMinConstant", tier, n, 8,
+      RegisterTierKernel("CombineMinConstant", tier, n, 8,
                             [n](const CombineTier& t, Arrays& x) { t.combineMinConstant(x.a, n, 0.7f, 1.0f); });
-      RegisterCombineKernel("CombineMultiplyInPlace", tier, n, 12,
+      RegisterTierKernel("CombineMultiplyInPlace", tier, n, 12,
                             [n](const CombineTier& t, Arrays& x) { t.combineMultiply(x.a, x.b, n, 0.0f); });
-      RegisterCombineKernel("CombineMax", tier, n, 12,
+      RegisterTierKernel("CombineMax", tier, n, 12,
                             [n](const CombineTier& t, Arrays& x) { t.combineMax(x.a, x.b, n, 0.0f); });
-      RegisterCombineKernel("SwapArrays", tier, n, 16, [n](const CombineTier& t, Arrays& x) { t.swapArrays(x.a, x.b, n); });
+      RegisterTierKernel("SwapArrays", tier, n, 16, [n](const CombineTier& t, Arrays& x) { t.swapArrays(x.a, x.b, n); });
       // n outputs from 2n interleaved floats (the destination's 2n floats hold the source).
-      RegisterCombineKernel("GatherStrided2", tier, n, 12,
+      RegisterTierKernel("GatherStrided2", tier, n, 12,
                             [n](const CombineTier& t, Arrays& x) { t.gatherStrided(x.a, x.dst, n, 2); });
     }
   }

@@ -57,29 +57,25 @@ BENCHMARK(BM_RotatedBlt256)
 
 // The reference: the bilinear stretch's Copy instance over the same pixels (the drawer's own
 // StretchBlt is not in this build yet).
-void BM_StretchCopy256(benchmark::State& state) {
+// The knob's square stretched onto itself from source corners (inset, inset) to (side - 1 - inset):
+// inset 0 lands every position on a pixel, the fractional one between pixels.
+void StretchKnobSquare(benchmark::State& state, float inset) {
   const YBitmap knob = Knob();
   YBitmap target(YSize{kSide, kSide});
   for (auto _ : state) {
     YRect dest = kKnobSquare;
-    target.StretchCopy(dest, knob, 0.0f, 0.0f, kSide - 1.0f, kSide - 1.0f, 0xFFFFFFFFu, YBitmap::kQualityBilinear);
+    target.StretchCopy(dest, knob, inset, inset, kSide - 1.0f - inset, kSide - 1.0f - inset, 0xFFFFFFFFu,
+                       YBitmap::kQualityBilinear);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kKnobPixels);
 }
+
+void BM_StretchCopy256(benchmark::State& state) { StretchKnobSquare(state, 0.0f); }
 BENCHMARK(BM_StretchCopy256)->Unit(benchmark::kMicrosecond);
 
-// The same pixel count from the knob's 231 x 231 middle: every position falls between pixels.
-void BM_StretchCopy256Fractional(benchmark::State& state) {
-  const YBitmap knob = Knob();
-  YBitmap target(YSize{kSide, kSide});
-  for (auto _ : state) {
-    YRect dest = kKnobSquare;
-    target.StretchCopy(dest, knob, 12.3f, 12.3f, kSide - 13.7f, kSide - 13.7f, 0xFFFFFFFFu, YBitmap::kQualityBilinear);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kKnobPixels);
-}
+// The same pixel count from the knob's middle: every position falls between pixels.
+void BM_StretchCopy256Fractional(benchmark::State& state) { StretchKnobSquare(state, 12.3f); }
 BENCHMARK(BM_StretchCopy256Fractional)->Unit(benchmark::kMicrosecond);
 
 // Argument: 1 for a quarter sector, 4 for the whole turn.

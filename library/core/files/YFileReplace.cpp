@@ -13,6 +13,7 @@
 #include "core/system/YException.h"
 #include "core/system/YSystemError.h"
 #include "core/text/YFormat.h"
+#include "core/text/YUTF8.h"
 #include "platform/YPlatformError.h"
 #include "platform/YPlatformFile.h"
 #include "platform/YPlatformReplace.h"
@@ -65,8 +66,6 @@ bool IsTemporaryOf(const char* name, void* context) {
   throw YException::FromFormat(YString(), message, code);
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The name with each unit no file name can hold (U+0000, a surrogate without its partner) written as
 // "\uXXXX": the message then shows where the fault is, and a zero cannot cut it short.
@@ -75,9 +74,9 @@ YString ShowInvalidName(const YString& name) {
   const int32_t length = name.Length();
   for (int32_t i = 0; i < length; ++i) {
     const char16_t unit = name.At(i);
-    if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(name.At(i + 1))) {
+    if (YUTF8::IsHighSurrogate(unit) && i + 1 < length && YUTF8::IsLowSurrogate(name.At(i + 1))) {
       shown.AppendChar(unit).AppendChar(name.At(++i));
-    } else if (unit == 0 || IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    } else if (unit == 0 || YUTF8::IsHighSurrogate(unit) || YUTF8::IsLowSurrogate(unit)) {
       shown.Append(YString("\\u"));
       for (int shift = 12; shift >= 0; shift -= 4) shown.AppendChar(static_cast<char16_t>("0123456789ABCDEF"[(unit >> shift) & 15]));
     } else {

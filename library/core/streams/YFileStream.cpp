@@ -17,8 +17,6 @@ namespace {
   throw YException::FromFormat(YString(), message, code);
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -29,10 +27,10 @@ bool EncodeSystemPath(const YString& name, YByteBuffer& path) {
   for (int32_t i = 0; i < length; ++i) {
     const char16_t unit = name.At(i);
     if (unit == 0) return false;
-    if (IsHighSurrogate(unit)) {
-      if (i + 1 >= length || !IsLowSurrogate(name.At(i + 1))) return false;
+    if (YUTF8::IsHighSurrogate(unit)) {
+      if (i + 1 >= length || !YUTF8::IsLowSurrogate(name.At(i + 1))) return false;
       ++i;
-    } else if (IsLowSurrogate(unit)) {
+    } else if (YUTF8::IsLowSurrogate(unit)) {
       return false;
     }
   }

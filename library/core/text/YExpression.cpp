@@ -8,6 +8,7 @@
 #include "core/system/YRandom.h"
 #include "core/text/YFormat.h"
 #include "core/text/YTextUnits.h"
+#include "core/text/YUTF8.h"
 
 // ---- The variable table ----
 
@@ -192,8 +193,6 @@ inline bool EndsOperatorToken(char16_t u) noexcept {
   return IsLetter(u) || IsDigit(u) || u == u'!' || u == u'(' || u == u'-' || u == u',';
 }
 
-bool IsLowSurrogate(char16_t u) noexcept { return u >= 0xDC00 && u <= 0xDFFF; }
-
 [[noreturn]] void ThrowWithText(const YString& message, const YString& text, int32_t position) {
   throw YException::FromFormat(YString(), YFormat(message).AddString(QuotedExpression(text, position)));
 }
@@ -367,8 +366,8 @@ YString QuotedExpression(const YString& text, int32_t position) {
   int32_t end = start + kExpressionQuoteUnits;
   // Half a pair would make the message invalid UTF-16 (8-bit text holds no pairs).
   if (const char16_t* units = text.Data16()) {
-    if (start > 0 && IsLowSurrogate(units[start])) ++start;
-    if (end < length && IsLowSurrogate(units[end])) --end;
+    if (start > 0 && YUTF8::IsLowSurrogate(units[start])) ++start;
+    if (end < length && YUTF8::IsLowSurrogate(units[end])) --end;
   }
   YString quote;
   if (start > 0) quote += YString("...");

@@ -29,6 +29,10 @@ struct YUTF8 {
   static constexpr uint32_t kRawByteFirst = 0x10FE80;
   static constexpr uint32_t kRawByteLast = 0x10FEFF;
 
+  // The two halves of a surrogate pair.
+  static constexpr bool IsHighSurrogate(char16_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
+  static constexpr bool IsLowSurrogate(char16_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
   // The most bytes that n units (or n Latin-1 bytes) can take.
   static constexpr int64_t MaxBytes(int64_t n) noexcept { return 3 * n; }
 

@@ -433,7 +433,7 @@ bool YAudioPluginBase::IsRebuildRaisedOnThisThread() const noexcept {
   // Nearly always 0: then no thread-local look-up is needed (each is a call in a loaded module).
   if (GetRebuildCounter() == 0) return false;
   if (FindRebuildRaise(this, false) != nullptr) return true;
-  return tUntrackedRebuildRaises > 0 && GetRebuildCounter() > 0;
+  return tUntrackedRebuildRaises > 0;
 }
 
 void YAudioPluginBase::EndRebuild() noexcept {

@@ -738,8 +738,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool midiThru = false;
 
  private:
-  // Under PluginLock; the ramp's record is made from a free one (or allocated).
-  void AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value, bool step);
+  // Under PluginLock; the ramp's record is made from a free one (or allocated). The record the point
+  // went into, or null when the value needs none (no record and no change).
+  YScheduledAutomation* AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value, bool step);
   // A discrete row's value at offset: a jump of its stored value (at once when events are not
   // sample-accurate or the plug-in sleeps). Takes PluginLock.
   void ScheduleSwitch(int32_t offset, int32_t index, double value) noexcept;
@@ -748,6 +749,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   static void ApplyScheduledValue(YParameterInterface& parameter, const YScheduledAutomation& record, double value);
   // Before a sub-block: a jump at its start is taken and a range parameter's ramp starts there.
   void TakeAutomationJump(YScheduledAutomation& record);
+  // A host value's last step, under the table and processing holds: the stored value moves, then the
+  // current one at once (a direct-apply row, or no block since the set-up) or along the schedule.
+  void ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value, bool step) noexcept;
   // The audio thread's half of a waiting host set: what HostSetParameter would have done with the
   // value. Under PluginLock, at the start of InterpolationPrepare.
   void ApplyPendingHostSets() noexcept;

@@ -79,15 +79,21 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
       ScheduleSwitch(offset, index, value);
       return;
     }
-    if (!parameter->SetNormalized(value)) return;
-    if (discrete || noBlockSinceSetup.load(std::memory_order_relaxed)) {
-      parameter->SetCurrentNormalized(parameter->GetNormalized());
-      // No block has run since the set-up: the first one starts on the value, not ramping to it.
-      if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
-    } else {
-      SetParameterEdited(offset, index, value, step);
-    }
+    ApplyHostValue(*parameter, offset, index, value, step);
   });
+}
+
+void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value,
+                                      bool step) noexcept {
+  if (!parameter.SetNormalized(value)) return;
+  if (parameter.HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
+    parameter.SetCurrentNormalized(parameter.GetNormalized());
+    // No ramp to follow (a direct-apply row, or no block since the set-up): the next block starts on
+    // the value, not ramping to it.
+    if (auto* range = dynamic_cast<YRangeParameter*>(&parameter)) range->StartRamp();
+  } else {
+    SetParameterEdited(offset, index, value, step);
+  }
 }
 
 void YAudioPluginBase::ApplyPendingHostSets() noexcept {
@@ -99,14 +105,7 @@ void YAudioPluginBase::ApplyPendingHostSets() noexcept {
     PendingHostSet& cell = hostSetPending_[static_cast<size_t>(i)];
     if (!cell.pending.exchange(false, std::memory_order_acquire)) continue;
     const double value = cell.value.load(std::memory_order_relaxed);
-    YParameterInterface* parameter = GetHostParameter(i);
-    if (parameter == nullptr || !parameter->SetNormalized(value)) continue;
-    if (parameter->HasFlag(YParameterFlag::Discrete) || noBlockSinceSetup.load(std::memory_order_relaxed)) {
-      parameter->SetCurrentNormalized(parameter->GetNormalized());
-      if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
-    } else {
-      SetParameterEdited(kEndOfBlock, i, value);
-    }
+    if (YParameterInterface* parameter = GetHostParameter(i)) ApplyHostValue(*parameter, kEndOfBlock, i, value, false);
   }
 }
 
@@ -154,28 +153,27 @@ void YAudioPluginBase::ScheduleSwitch(int32_t offset, int32_t index, double valu
       return;
     }
     YGuarded("ScheduleAutomationEvent", [&] {
-      AddAutomationPoint(ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), index, *parameter, value,
-                         true);
-      for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
-        if (record->index == index) record->switches = 1;
-      }
+      YScheduledAutomation* record = AddAutomationPoint(
+          ProcessingPosition(offset, appliedOversamplingFactor, oversamplerDelay), index, *parameter, value, true);
+      if (record != nullptr) record->switches = 1;
     });
   });
 }
 
-void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value,
-                                          bool step) {
+YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter,
+                                                           double value, bool step) {
   using Point = YScheduledAutomation::Point;
   for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
     if (record->index != index) continue;
+    // The first point at or after the new one.
+    int32_t i = 0;
+    while (i < record->count && record->points[i].position < position) ++i;
     if (position == kEndOfBlock) {
       record->points[1] = Point{position, value};
     } else if (record->count >= YScheduledAutomation::kMaxPoints) {
       record->points[YScheduledAutomation::kMaxPoints - 1] = Point{position, value};
     } else if (step) {
       // The path holds what it has there up to the point and jumps; every later point goes.
-      int32_t i = 0;
-      while (i < record->count && record->points[i].position < position) ++i;
       const double held = record->ValueBefore(position);
       const int32_t slot = std::min(i, YScheduledAutomation::kMaxPoints - 2);
       record->points[slot] = Point{position, held};
@@ -184,16 +182,14 @@ void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YPara
     } else {
       // A point at the position of one with later points lands right behind it (the value jumps
       // there); every later point goes.
-      int32_t i = 0;
-      while (i < record->count && record->points[i].position < position) ++i;
       const int32_t slot = i + 1 < record->count && record->points[i].position == position ? i + 1 : i;
       record->points[slot] = Point{position, value};
       record->count = static_cast<int8_t>(slot + 1);
     }
-    return;
+    return record;
   }
   const double current = parameter.GetCurrentNormalized();
-  if (std::fabs(current - value) < 1e-8) return;
+  if (std::fabs(current - value) < 1e-8) return nullptr;
   YScheduledAutomation* record = freeAutomation_.GetHead();
   if (record != nullptr) {
     freeAutomation_.Remove(record);
@@ -213,6 +209,7 @@ void YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YPara
     record->points[1] = Point{position, value};
   }
   scheduledAutomation_.PushFront(record);
+  return record;
 }
 
 void YAudioPluginBase::CancelScheduledAutomation(int32_t index) noexcept {

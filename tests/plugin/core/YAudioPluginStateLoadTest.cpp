@@ -115,6 +115,23 @@ class YAudioPluginStateLoadTest : public ::testing::Test {
     return adapter_->LoadStateFromHost(block);
   }
 
+  // A case's damaged tree, made from the other configuration, and the state (both forms) it must leave.
+  struct Prepared {
+    std::unique_ptr<YXMLItem> tree;
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> fullBefore;
+  };
+  Prepared Prepare(bool compact, Damage damage) {
+    Make(compact);
+    Configure(false);
+    Prepared prepared;
+    prepared.tree = Damaged(damage);
+    Configure(true);
+    prepared.before = Save();
+    prepared.fullBefore = FullSave();
+    return prepared;
+  }
+
   // The tree of the new state with the damage done to it.
   std::unique_ptr<YXMLItem> Damaged(Damage damage) {
     std::unique_ptr<YXMLItem> tree = SaveTree();
@@ -175,16 +192,14 @@ const DamageCase kDamageCases[] = {
 TEST_F(YAudioPluginStateLoadTest, PartialLoadsLeaveTheOldStateByteIdentical) {
   for (const DamageCase& c : kDamageCases) {
     SCOPED_TRACE(c.name);
-    Make(c.compact);
-    Configure(false);
-    const std::unique_ptr<YXMLItem> tree = Damaged(c.damage);
-    Configure(true);
-    const std::vector<uint8_t> before = Save();
-    const std::vector<uint8_t> fullBefore = FullSave();
-    ASSERT_NE(Block(*SaveTree()), Block(*tree)) << "the block would change the state";
+    const Prepared prepared = Prepare(c.compact, c.damage);
+    YXMLItem& tree = *prepared.tree;
+    const std::vector<uint8_t>& before = prepared.before;
+    const std::vector<uint8_t>& fullBefore = prepared.fullBefore;
+    ASSERT_NE(Block(*SaveTree()), Block(tree)) << "the block would change the state";
     gLoadWarnings.clear();
 
-    EXPECT_FALSE(Load(Block(*tree)));
+    EXPECT_FALSE(Load(Block(tree)));
     EXPECT_EQ(Save(), before);
     EXPECT_EQ(FullSave(), fullBefore) << "names and links too";
     EXPECT_TRUE(plugin_->PluginSwitches.SleepOnSilence) << "global settings are not applied";
@@ -204,14 +219,12 @@ TEST_F(YAudioPluginStateLoadTest, PartialLoadsLeaveTheOldStateByteIdentical) {
 TEST_F(YAudioPluginStateLoadTest, TheStoreUndoesALoadThatFailsHalfWay) {
   for (const DamageCase& c : kDamageCases) {
     SCOPED_TRACE(c.name);
-    Make(c.compact);
-    Configure(false);
-    const std::unique_ptr<YXMLItem> tree = Damaged(c.damage);
-    Configure(true);
-    const std::vector<uint8_t> before = Save();
-    const std::vector<uint8_t> fullBefore = FullSave();
+    const Prepared prepared = Prepare(c.compact, c.damage);
+    YXMLItem& tree = *prepared.tree;
+    const std::vector<uint8_t>& before = prepared.before;
+    const std::vector<uint8_t>& fullBefore = prepared.fullBefore;
 
-    EXPECT_FALSE(plugin_->StoreUnderLock(YStoreContext{0, tree.get()}));
+    EXPECT_FALSE(plugin_->StoreUnderLock(YStoreContext{0, &tree}));
     EXPECT_EQ(plugin_->GetStoreFailureText().ToUTF8(), c.warning);
     EXPECT_EQ(Save(), before);
     EXPECT_EQ(FullSave(), fullBefore);
