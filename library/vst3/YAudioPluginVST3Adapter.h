@@ -177,8 +177,11 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   int32_t pendingValueCapacity_ = 0;
   std::atomic<uint64_t> pendingEpoch_{1};
   // Rows whose queue ended on its block's last sample: the next block's first point ramps from
-  // there. Audio thread only.
-  std::bitset<10000> continuingRows_;
+  // there. The last block's flags are read while this block's are written, so two sets alternate;
+  // each counts its flags, so a block without such rows neither copies nor clears one. Audio thread only.
+  std::bitset<10000> continuingRows_[2];
+  int32_t continuingCount_[2] = {0, 0};
+  uint8_t continuingLast_ = 0;
   uint8_t processingFlag_ = 0;
   uint8_t activeFlag_ = 0;
   uint8_t editorFlag_ = 1;

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
@@ -52,11 +53,18 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
 }
 
 void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
-  static_assert(decltype(continuingRows_)().size() == kFirstControllerId, "one flag per row id");
+  static_assert(std::remove_reference_t<decltype(continuingRows_[0])>().size() == kFirstControllerId,
+                "one flag per row id");
   // A row without a queue this block is flat through it: its next point starts from the flat.
-  const std::bitset<kFirstControllerId> continuing = continuingRows_;
-  continuingRows_.reset();
+  const uint8_t last = continuingLast_;
+  const uint8_t next = last ^ 1;
+  if (continuingCount_[next] > 0) {
+    continuingRows_[next].reset();
+    continuingCount_[next] = 0;
+  }
+  continuingLast_ = next;
   if (changes == nullptr) return;
+  const bool anyContinuing = continuingCount_[last] > 0;
   const int32_t queues = changes->getParameterCount();
   for (int32_t q = 0; q < queues; ++q) {
     vst3::IParamValueQueue* queue = changes->getParameterData(q);
@@ -66,7 +74,7 @@ void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
     const bool row = id < kFirstControllerId;
     // A queue is a stretch of the host's curve: straight between its points, flat before the first
     // unless the curve ran on from the last block (whose last point then sat on its last sample).
-    bool ramp = row && continuing.test(id);
+    bool ramp = row && anyContinuing && continuingRows_[last].test(id);
     bool endsOnLastSample = false;
     for (int32_t p = 0; p < points; ++p) {
       int32_t offset = 0;
@@ -79,7 +87,10 @@ void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
       ApplyParameterPoint(id, offset, value, !ramp || offset <= 0);
       ramp = true;
     }
-    if (row && endsOnLastSample) continuingRows_.set(id);
+    if (row && endsOnLastSample && !continuingRows_[next].test(id)) {
+      continuingRows_[next].set(id);
+      ++continuingCount_[next];
+    }
   }
 }
 
