@@ -36,8 +36,9 @@ struct ListFrame {
 
 // The folders a walk is inside of are the frames below it, so a folder reached again (through a link
 // to a parent, or a bind mount) is not listed again and again.
-bool IsInWalk(const std::vector<ListFrame>& walk, const yplatform::FileIdentity& identity) noexcept {
-  for (const ListFrame& frame : walk) {
+template <typename Frame>
+bool IsInWalk(const std::vector<Frame>& walk, const yplatform::FileIdentity& identity) noexcept {
+  for (const Frame& frame : walk) {
     if (frame.known && frame.identity == identity) return true;
   }
   return false;
@@ -144,13 +145,6 @@ struct TreeFrame {
   bool report = true;
 };
 
-bool IsInTree(const std::vector<TreeFrame>& walk, const yplatform::FileIdentity& identity) noexcept {
-  for (const TreeFrame& frame : walk) {
-    if (frame.known && frame.identity == identity) return true;
-  }
-  return false;
-}
-
 // Each folder after its contents, without recursion, so a tree of any depth is safe on a small
 // stack; a folder the walk is already inside of is reported but not entered again.
 void WalkTree(const YString& path, YFile::EntryCallback callback, void* context, bool skipSelf) {
@@ -161,7 +155,7 @@ void WalkTree(const YString& path, YFile::EntryCallback callback, void* context,
     frame.report = report;
     YFileIterator entries(folder, true, true, nullptr);
     frame.known = entries.GetIdentity(frame.identity);
-    if (!frame.known || !IsInTree(walk, frame.identity)) {
+    if (!frame.known || !IsInWalk(walk, frame.identity)) {
       YFileEntry entry;
       while (entries.Next(entry)) {
         frame.names.Add(entry.name);

@@ -92,9 +92,7 @@ void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
   if (!map.Map(dest, *this, x0, y0, x1, y1, angle)) return;
   const uint32_t alpha = alphaSource >> 24;
   const int64_t stride = Width();
-  auto write = [&](int32_t x, int32_t y, uint32_t sample) {
-    pixels_[y * stride + x] = (sample & 0x00FFFFFFu) | ((((sample >> 24) + 1) * alpha) >> 8) << 24;
-  };
+  auto write = [&](int32_t x, int32_t y, uint32_t sample) { pixels_[y * stride + x] = ScaleAlpha(sample, alpha); };
   const uint32_t* const from = src.Pixels();
   const int32_t width = src.Width(), height = src.Height();
   if (from != nullptr && width >= 2 && height >= 2 && &src != this) {
@@ -103,7 +101,7 @@ void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
       uint32_t* row = pixels_ + y * stride + x;
       PixelBilinearRun(from, width, height, u, v, row, count);
       if (alpha != 255) {
-        for (int32_t i = 0; i < count; ++i) write(x + i, y, row[i]);
+        for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], alpha);
       }
     });
   } else if (from != nullptr && width >= 2 && height >= 2) {

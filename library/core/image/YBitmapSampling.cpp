@@ -11,11 +11,6 @@
 
 namespace {
 
-// The sample's alpha a becomes ((a + 1) x alpha) >> 8: alpha 255 keeps a exactly.
-inline uint32_t ScaleAlpha(uint32_t color, uint32_t alpha) noexcept {
-  return (color & 0x00FFFFFFu) | ((((color >> 24) + 1) * alpha) >> 8) << 24;
-}
-
 // The Catmull-Rom cubic through p1 (t = 0) and p2 (t = 1), in exactly this evaluation order.
 inline float CatmullRom(float p0, float p1, float p2, float p3, float t) noexcept {
   return ((2.0f * p2 + p0 + 0.5f * (-5.0f * p1 - p3 + (p3 - p0 + 3.0f * (p1 - p2)) * t)) * t + 0.5f * (p2 - p0)) * t +

@@ -33,6 +33,11 @@
   return (a & atA) | (b & atB) | (PixelBlendBytes(a, b, f) & ~(atA | atB));
 }
 
+// The sample's alpha a becomes ((a + 1) x alpha) >> 8: alpha 255 keeps a exactly.
+[[gnu::always_inline]] inline uint32_t ScaleAlpha(uint32_t color, uint32_t alpha) noexcept {
+  return (color & 0x00FFFFFFu) | ((((color >> 24) + 1) * alpha) >> 8) << 24;
+}
+
 // The byte weight of a fraction 0 to 1: round(255 x fraction), halves to even.
 [[gnu::always_inline]] inline uint32_t PixelLerpWeight(float fraction) noexcept {
   return std::min(static_cast<uint32_t>(YStretchMapping::RoundHalfEven(255.0f * fraction)), 255u);
