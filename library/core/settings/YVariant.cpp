@@ -498,6 +498,11 @@ YString YVariant::ToString() const {
   }
 }
 
+YString& YString::AssignVariantText(const YVariant& value) {
+  *this = value.ToString();
+  return *this;
+}
+
 int32_t YVariant::Compare(const YVariant& other) const {
   if (type_ == other.type_) {
     switch (type_) {

@@ -113,6 +113,7 @@ using YByteBuffer = YBuffer;
 class YTinyString;
 class YCharacterFilter;
 class YStringArray;
+class YVariant;
 
 template <int InlineUnits>
 class YStringStorage {
@@ -392,6 +393,15 @@ class YString : public YStringStorage<60> {
   // count to what follows start (a negative count removes nothing), so any range is safe. A result
   // longer than kMaxLength throws "The text is too long." and leaves the string unchanged.
   void ReplaceRange(int32_t start, int32_t count, const YString& text);
+  // Replaces every occurrence of unit (ASCII case ignored: 'a' also replaces 'A') by text and
+  // returns how many were replaced. The search goes on after each inserted text, so a text that
+  // holds the unit is not replaced again ("a&b" with '&' and "&&" gives "a&&b"). All or nothing: a
+  // result longer than kMaxLength throws "The text is too long." and leaves the string unchanged.
+  int32_t ReplaceCharByText(char16_t unit, const YString& text);
+  // The string becomes the variant's text (YVariant::ToString: integers in decimal, floats with six
+  // decimals, doubles with up to twelve significant digits, buffers as "$" + Base64); defined with
+  // YVariant. Returns this string.
+  YString& AssignVariantText(const YVariant& value);
   // Keeps only the units the filter accepts.
   void Filter(const YCharacterFilter& filter);
   // Splitting (defined with YStringArray). Each piece up to a separator is appended to target as a

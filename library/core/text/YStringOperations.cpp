@@ -152,6 +152,25 @@ void YString::ReplaceRange(int32_t start, int32_t count, const YString& text) {
   *this = std::move(result);
 }
 
+int32_t YString::ReplaceCharByText(char16_t unit, const YString& text) {
+  YString needle;
+  needle.AppendChar(unit);
+  // Worked on a copy and assigned at the end, so that a throwing replacement leaves this string as
+  // it was (and text may be this string itself).
+  YString result = *this;
+  int32_t count = 0;
+  int32_t start = 0;
+  for (;;) {
+    const int32_t hit = result.FindNoCase(needle, start);
+    if (hit < 0) break;
+    result.ReplaceRange(hit, 1, text);
+    ++count;
+    start = hit + text.Length();
+  }
+  if (count > 0) *this = std::move(result);
+  return count;
+}
+
 void YString::RemoveWhitespace() {
   MakeUnique();
   char16_t* text = WritableData();

@@ -6,17 +6,11 @@
 #include <cstdlib>
 
 #include "core/system/YException.h"
+#include "dsp/filters/YButterworth.h"
 #include "dsp/spectral/YSignalWindow.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 
 namespace {
-
-// Butterworth Q of section k of the 20th-order low pass: 1 / (2 sin((2k + 1) pi / 40)), to ten
-// decimals, lowest-damped section first.
-constexpr double kButterworthQ[YOversampler::kSectionCount] = {
-    6.3727474216, 2.1418287849, 1.3065629649, 0.9569404277, 0.7698845216,
-    0.6575434999, 0.5864138483, 0.5411961001, 0.5142075968, 0.5015460992,
-};
 
 // The normal-quality tail: ample for the slowest section (Q 6.37) to ring down at any factor.
 constexpr int32_t kNormalTailLength = 1024;
@@ -78,9 +72,12 @@ void YOversampler::Design() {
     // At rate 0 (not known yet) the sections would divide by zero; they stay as they were and
     // IsFiltering keeps them out of use.
     if (sampleRate_ <= 0.0) return;
+    // The 20th-order Butterworth low pass, lowest-damped section first.
+    static_assert(kSectionCount <= kButterworthMaxSections);
+    const double* q = RoundedButterworthQ(kSectionCount);
     for (int32_t k = 0; k < kSectionCount; ++k) {
       sections_.sections[k].Design(YFilterType::LowPass, 0.0, sampleRate_ * kNormalCutoffRatio, oversampledRate,
-                                   kButterworthQ[k]);
+                                   q[k]);
     }
     sectionCount_ = kSectionCount;
     sections_.sections[0].Fusable = 1;

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "core/threads/YDeferredCallQueue.h"
+#include "dsp/filters/YButterworth.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterKinds.h"
+
+static_assert(YEqualizer::kPassTypeCount - 2 <= kButterworthMaxSections);
 
 namespace {
 
@@ -14,15 +18,7 @@ constexpr const char* kLowPassTypes[YEqualizer::kPassTypeCount] = {
 constinit YKeywordSet<YEqualizer::kPassTypeCount> gHighPassTypeKeywords(kHighPassTypes);
 constinit YKeywordSet<YEqualizer::kPassTypeCount> gLowPassTypeKeywords(kLowPassTypes);
 
-constexpr double kButterworthQ = 0.7071067811865476;
-
-// Q of the i-th (0-based, largest first) of k second-order sections of a Butterworth filter of order
-// 2k: 1 / (2 sin((2i + 1) pi / 4k)), rounded to ten decimals as the cascades have always used them
-// (k = 10 runs from 6.3727474216 down to 0.5015460992).
-double ButterworthQ(int32_t i, int32_t k) noexcept {
-  const double q = 1.0 / (2.0 * std::sin((2.0 * i + 1.0) * 3.141592653589793 / (4.0 * k)));
-  return std::round(q * 1e10) / 1e10;
-}
+constexpr double kFirstOrderQ = 0.7071067811865476;
 
 // One cascade from its frequency and type parameters; secondOrder and firstOrder are the filter
 // types of its sections. Returns whether the cascade is active.
@@ -36,12 +32,13 @@ bool DesignCascade(const YRangeParameter& frequencyParameter, const YListParamet
     count = 0;
   } else if (n == 1) {
     sections[0].Design(isLowPass ? YFilterType::OnePoleLowPass : YFilterType::OnePoleHighPass, 0.0, f, rate,
-                       kButterworthQ);
+                       kFirstOrderQ);
     count = 1;
   } else {
-    const int32_t k = n - 1;
+    const int32_t k = n - 1;  // at most kButterworthMaxSections (the type count bounds n)
+    const double* q = RoundedButterworthQ(k);
     for (int32_t i = 0; i < k; ++i) {
-      sections[i].Design(isLowPass ? YFilterType::LowPass : YFilterType::HighPass, 0.0, f, rate, ButterworthQ(i, k));
+      sections[i].Design(isLowPass ? YFilterType::LowPass : YFilterType::HighPass, 0.0, f, rate, q[i]);
     }
     count = k;
   }
@@ -51,6 +48,8 @@ bool DesignCascade(const YRangeParameter& frequencyParameter, const YListParamet
 }  // namespace
 
 YEqualizer::YEqualizer() = default;
+
+YEqualizer::YEqualizer(YBandKind kind) : bands(kind) {}
 
 YEqualizer::~YEqualizer() = default;
 
@@ -70,11 +69,17 @@ void YEqualizer::TakeOverBandSettings() noexcept {
   for (int32_t i = 0; i < bands.Count(); ++i) bands[i].TakeOverSettings();
 }
 
+bool YEqualizer::HasDesignRate() const noexcept { return std::isfinite(sampleRate) && sampleRate >= 1.0; }
+
+bool YEqualizer::IsBandListened() const noexcept {
+  return (LoadBandField(autoListenEnabled) || LoadBandField(widthDragging)) && LoadBandField(currentBand) >= 0;
+}
+
 void YEqualizer::Update() {
+  if (!HasDesignRate()) return;
   highPassActive = false;
   lowPassActive = false;
-  const bool bandListened = (autoListenEnabled || widthDragging) && currentBand >= 0;
-  if (!bandListened && !listening) {
+  if (!IsBandListened() && !LoadBandField(listening)) {
     if (highPassFrequencyParameter != nullptr) {
       highPassActive = DesignCascade(*highPassFrequencyParameter, highPassTypeParameter.get(), sampleRate, false,
                                      highPassSections, highPassSectionCount);
@@ -88,11 +93,36 @@ void YEqualizer::Update() {
 }
 
 void YEqualizer::PostChanged(YParameterInterface* parameter) {
+  if (YAudioPluginBase::IsOnAudioThread()) {
+    // The GUI may hold the global lock for a while (a flush of the deferred calls): one try, and
+    // when it is taken the flag hands the post to the GUI's next RefreshGraph. The lock is
+    // re-entrant, so the post's own hold inside does not wait either.
+    YLock& global = GetGlobalLock();
+    if (!global.Lock(false)) {
+      postLeft_.store(true, std::memory_order_relaxed);
+      return;
+    }
+    struct Release {
+      YLock& lock;
+      ~Release() { lock.Unlock(); }
+    } release{global};
+    PostIfIdle(parameter);
+    return;
+  }
   // The test and the post under one hold: a burst of changes leaves one record for the GUI.
   YGlobalLockGuard hold;
+  PostIfIdle(parameter);
+}
+
+void YEqualizer::PostIfIdle(YParameterInterface* parameter) {
   if (changedEvent.GetCallbackCount() > 0 && changedEvent.GetPendingCount() == 0) {
     changedEvent.PostPendingEvent(&GetDeferredCallQueue(), YEqualizerChangeArgs{nullptr, this, parameter});
   }
+}
+
+void YEqualizer::RefreshGraph() {
+  if (postLeft_.exchange(false, std::memory_order_relaxed)) PostChanged(nullptr);
+  if (viewDirty.exchange(false, std::memory_order_relaxed) && view != nullptr) view->InvalidateSelf();
 }
 
 void YEqualizer::ClearState(YEqualizerChannelState& state) const {
@@ -100,3 +130,7 @@ void YEqualizer::ClearState(YEqualizerChannelState& state) const {
   for (YFilterState& s : state.HighPassStates) s = YFilterState{};
   for (YFilterState& s : state.LowPassStates) s = YFilterState{};
 }
+
+void YEqualizer::PrepareState(YEqualizerChannelState& state) const { ClearState(state); }
+
+void YEqualizer::SyncState(YEqualizerChannelState& state) const { (void)state; }

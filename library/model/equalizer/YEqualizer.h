@@ -1,20 +1,30 @@
-// YEqualizer: the band equalizer model the side-chain equalizer (YSideChainEqualizer) is built on.
-// It holds the bands, turns them into filter sections whenever an update is due, keeps a high-pass
-// and a low-pass cascade for the whole equalizer, and tells the GUI through changedEvent. It does
-// not process audio: the owner runs the designed sections over per-channel states it keeps
-// (YEqualizerChannelState) and that the equalizer only clears.
+// YEqualizer: the band equalizer model both equalizers are built on: the side-chain equalizer
+// (YSideChainEqualizer) and the dynamic-band equalizer, each a derived class that supplies its band
+// kind and its own forms of the virtual operations. The model holds the bands, turns them into
+// filter sections whenever an update is due, keeps a high-pass and a low-pass cascade for the whole
+// equalizer, and tells the GUI through changedEvent and the view. It does not process audio: the
+// owner runs the designed sections over per-channel states it keeps (YEqualizerChannelState) and
+// that the equalizer only clears and prepares.
 //
 //   equalizer.bandCount = 6;                 // the owner sets up the bands (ResetBands) ...
 //   equalizer.lock = &plugin.GetLock();      // ... and shares its processing lock
 //   equalizer.SetSampleRate(1, 44100.0);     // designs nothing, asks for an update
 //   if (equalizer.updatePending.exchange(false)) equalizer.Update();   // audio thread, per block
+//   equalizer.RefreshGraph();                // GUI thread, periodically: repaints the view if due
 //
 // Owners and editors use the fields directly. Band changes from any thread set updatePending (an
-// atomic, exchanged by the consumer); the next update redesigns every section under lock and posts
-// changedEvent (at most one pending record, posted under the global lock inside lock).
+// atomic, exchanged by the consumer); the next update redesigns every section under lock, marks
+// viewDirty and posts changedEvent (at most one pending record, posted under the global lock
+// inside lock).
 //
 // Threads: Update runs on the audio thread, or on the GUI thread while painting, never both at once
-// because both hold lock. SetSampleRate and ClearState belong to the owner's set-up and reset.
+// because both hold lock. SetSampleRate, ClearState, PrepareState and SyncState belong to the
+// owner's set-up and reset. The editor writes the listen fields (autoListenEnabled,
+// widthDragging, currentBand, listening, listenFrequency, listenQ) while an update may read them:
+// both sides go through relaxed atomic access (StoreBandField / LoadBandField, YEqualizerBand.h),
+// and a change the update missed is picked up by the next one, which the editor asks for.
+// On the audio thread (YAudioPluginBase::AudioThreadScope) the changed post never waits for the
+// global lock: when another thread holds it, the post is left to the next RefreshGraph.
 #pragma once
 
 #include <atomic>
@@ -26,8 +36,9 @@
 #include "core/threads/YLock.h"
 #include "dsp/filters/YEqualizerSection.h"
 #include "dsp/filters/YFilterSection.h"
-#include "model/equalizer/YEqualizerBand.h"
 #include "dsp/filters/YEqualizerChannelState.h"
+#include "model/equalizer/YEqualizerBand.h"
+#include "model/equalizer/YEqualizerView.h"
 #include "model/graph/YGraphArea.h"
 
 class YEqualizer;
@@ -48,6 +59,7 @@ class YEqualizer : public YEventReceiver {
   static constexpr int32_t kPassSectionCount = YEqualizerChannelState::kPassSectionCount;
   static constexpr int32_t kPassTypeCount = 12;
 
+  // A side-chain equalizer's core (bands of the side-chain kind).
   YEqualizer();
   ~YEqualizer() override;
   YEqualizer(const YEqualizer&) = delete;
@@ -65,19 +77,33 @@ class YEqualizer : public YEventReceiver {
   // update; designs nothing itself.
   virtual void SetSampleRate(int32_t channels, double rate);
   // The base update, run by the instance's update under lock: designs the two cascades (inactive
-  // while a band or the listen filter is listened to) and posts changedEvent.
+  // while a band or the listen filter is listened to) and posts changedEvent. Without a design
+  // rate (HasDesignRate) it does nothing.
   virtual void Update();
   // Zeroes the state's section memories and its twenty cascade memories.
   virtual void ClearState(YEqualizerChannelState& state) const;
+  // Makes the state ready for a new start of the processing: here as ClearState.
+  virtual void PrepareState(YEqualizerChannelState& state) const;
+  // Brings the state in line with settings that changed while the processing ran: here nothing.
+  virtual void SyncState(YEqualizerChannelState& state) const;
+  // GUI thread: a post the audio thread had to leave is made now; then, when an update marked the
+  // view dirty, the mark is cleared and the view (if any) asked to repaint.
+  virtual void RefreshGraph();
 
   // Every band takes over its current settings into its applied copies.
   void TakeOverBandSettings() noexcept;
-  // Posts changedEvent unless nothing listens or a record is still pending (under the global lock).
+  // Posts changedEvent unless nothing listens or a record is still pending (under the global lock;
+  // on the audio thread only when the lock is free at once, else left to the next RefreshGraph).
   void PostChanged(YParameterInterface* parameter);
+  // A rate the sections can be designed at: finite and at least 1 Hz.
+  bool HasDesignRate() const noexcept;
+  // Whether a band is being listened to: auto-listen or a width drag, with a band held.
+  bool IsBandListened() const noexcept;
 
   int32_t bandCount = 0;
   YEvent<YEqualizerChangeArgs> changedEvent;
-  bool viewDirty = false;
+  YEqualizerView* view = nullptr;  // not owned; null while no editor shows the equalizer
+  std::atomic<bool> viewDirty{false};  // set by every update, cleared by RefreshGraph
   YEqualizerBandList bands;
   YGraphAreaSet areaGraph;
   bool autoListenEnabled = false;  // "AutoListenEnabled"
@@ -86,6 +112,10 @@ class YEqualizer : public YEventReceiver {
   bool listening = false;
   double listenFrequency = 1000.0;  // Hz
   double listenQ = 0.5;             // 0..1, Q = 20 - 19.95 x listenQ^(1/4)
+  const double* rangeReference = nullptr;  // not owned: the shape graphs' display range; null
+  bool symmetricRange = true;
+  int32_t rangeLow = -60;  // dB
+  int32_t rangeHigh = 20;  // dB
   double frequencyFactor = 1.0;
   YLockable* lock = nullptr;  // not owned; null: no locking
   bool enabled = true;
@@ -113,6 +143,16 @@ class YEqualizer : public YEventReceiver {
   std::unique_ptr<YListParameter> lowPassTypeParameter;
 
  protected:
+  // The core of another instance, whose bands are of kind.
+  explicit YEqualizer(YBandKind kind);
+
   // What DesignBand reads of the equalizer, filled by the update.
   YEqualizerDesignSettings designSettings_;
+
+ private:
+  // The post itself; the caller holds the global lock (or the system has not started).
+  void PostIfIdle(YParameterInterface* parameter);
+
+  // The audio thread found the global lock taken: RefreshGraph posts instead.
+  std::atomic<bool> postLeft_{false};
 };

@@ -6,6 +6,7 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
 #include "model/parameters/YValueStore.h"
 
 namespace {
@@ -13,6 +14,12 @@ namespace {
 constexpr const char* kTypeKeys[YEqualizerBand::kTypeCount] = {
     "Peak", "PeakAnalog", "LowShelf", "HighShelf", "LowPass", "HighPass", "LowPass6", "HighPass6", "BandPass", "Notch"};
 constinit YKeywordSet<YEqualizerBand::kTypeCount> gBandTypeKeywords(kTypeKeys);
+constexpr const char* kDynamicTypeKeys[YEqualizerBand::kDynamicTypeCount] = {
+    "Peak",     "PeakAnalog", "BandShelfHO", "BandShelfOrderHO", "LowShelfHO", "HighShelfHO", "LowShelf", "HighShelf",
+    "LowSlope", "HighSlope",  "BandPass",    "Notch",            "LowPass",    "HighPass",    "AllPass"};
+constinit YKeywordSet<YEqualizerBand::kDynamicTypeCount> gDynamicBandTypeKeywords(kDynamicTypeKeys);
+
+bool IsDynamic(YBandKind kind) noexcept { return kind == YBandKind::DynamicBand; }
 
 // The quality 1/sqrt(2) of the default position: a Q within 1e-5 of it is not written.
 constexpr double kDefaultQuality = 0.7071067811865476;
@@ -41,12 +48,12 @@ void StoreQuality(const YStoreContext& context, double& position) {
   position = std::min(1.0, std::max(0.0, (r * r) * (r * r)));
 }
 
-void StoreType(const YStoreContext& context, int32_t& type) {
+void StoreType(const YStoreContext& context, YBandKind kind, int32_t& type) {
   YXMLItem& item = *context.item;
   if (context.IsSaving()) {
     if (type != 0) {
-      const bool named = type > 0 && type < YEqualizerBand::kTypeCount;
-      item.SetAttribute(Key("type"), YVariant(named ? YString::FromStaticText(kTypeKeys[type]) : YString()));
+      const char* name = YEqualizerBand::TypeNameOf(kind, type);
+      item.SetAttribute(Key("type"), YVariant(name != nullptr ? YString::FromStaticText(name) : YString()));
     }
     return;
   }
@@ -56,16 +63,37 @@ void StoreType(const YStoreContext& context, int32_t& type) {
     type = 0;
     return;
   }
-  type = std::max(0, gBandTypeKeywords.Find(text));
+  type = std::max(0, YEqualizerBand::FindTypeOf(kind, text));
 }
 
 }  // namespace
 
 // ---- YEqualizerBand ----
 
-YEqualizerBand::YEqualizerBand() noexcept { TakeOverSettings(); }
+YEqualizerBand::YEqualizerBand(YBandKind kind) : Order(DefaultOrderOf(kind)), kind_(kind) {
+  if (IsDynamic(kind)) Dynamics.Reset(kDefaultQ);
+  TakeOverSettings();
+}
 
 const YKeywordSet<YEqualizerBand::kTypeCount>& YEqualizerBand::TypeNames() noexcept { return gBandTypeKeywords; }
+const YKeywordSet<YEqualizerBand::kDynamicTypeCount>& YEqualizerBand::DynamicTypeNames() noexcept {
+  return gDynamicBandTypeKeywords;
+}
+
+int32_t YEqualizerBand::TypeCountOf(YBandKind kind) noexcept { return IsDynamic(kind) ? kDynamicTypeCount : kTypeCount; }
+
+const char* YEqualizerBand::TypeNameOf(YBandKind kind, int32_t type) noexcept {
+  if (type < 0 || type >= TypeCountOf(kind)) return nullptr;
+  return IsDynamic(kind) ? kDynamicTypeKeys[type] : kTypeKeys[type];
+}
+
+int32_t YEqualizerBand::FindTypeOf(YBandKind kind, const YString& name) noexcept {
+  return IsDynamic(kind) ? gDynamicBandTypeKeywords.Find(name) : gBandTypeKeywords.Find(name);
+}
+
+int32_t YEqualizerBand::DefaultOrderOf(YBandKind kind) noexcept {
+  return IsDynamic(kind) ? kDynamicDefaultOrder : kDefaultOrder;
+}
 
 double YEqualizerBand::QualityOf(double position) noexcept { return 20.0 - 19.95 * std::pow(position, 0.25); }
 
@@ -73,7 +101,24 @@ void YEqualizerBand::TakeOverSettings() noexcept {
   StoreBandField(AppliedX, LoadBandField(X));
   StoreBandField(AppliedY, LoadBandField(Y));
   StoreBandField(AppliedQ, LoadBandField(Q));
-  StoreBandField(AppliedDepth, 0.0);
+  StoreBandField(AppliedDepth, LoadBandField(Dynamics.Depth));
+}
+
+void YEqualizerBand::ResetForEditor() {
+  // The dynamics first: the one step that can fail, before any setting has changed.
+  if (IsDynamic(kind_)) Dynamics.Reset(kDefaultQ);
+  StoreBandField(Q, kDefaultQ);
+  StoreBandField(Type, 0);
+  StoreBandField(Order, DefaultOrderOf(kind_));
+  StoreBandField(HarmonicsDepth, 0.0);
+  StoreBandField(HarmonicsMaxCount, kHarmonicCount);
+  StoreBandField(HarmonicsSemitones, 12.0);
+  for (bool& on : HarmonicEnabled) StoreBandField(on, true);
+  StoreBandField(HarmonicsLinear, false);
+  StoreBandField(Left, true);
+  StoreBandField(Right, true);
+  StoreBandField(Mute, false);
+  TakeOverSettings();
 }
 
 const YEqualizerBandDesign& YEqualizerBand::RefreshDesign() noexcept {
@@ -105,8 +150,8 @@ void YEqualizerBand::Store(const YStoreContext& context) {
   YXMLItem& item = *context.item;
   StorePosition(context);
   StoreQuality(context, Q);
-  StoreType(context, Type);
-  StoreInt(context, "Order", Order, kDefaultOrder);
+  StoreType(context, kind_, Type);
+  StoreInt(context, "Order", Order, DefaultOrderOf(kind_));
   StoreDouble(context, "Harmonics.Depth", HarmonicsDepth, 0.0);
   StoreInt(context, "Harmonics.MaxCount", HarmonicsMaxCount, kHarmonicCount);
   StoreDouble(context, "Harmonics.Semitones", HarmonicsSemitones, 12.0);
@@ -120,6 +165,7 @@ void YEqualizerBand::Store(const YStoreContext& context) {
     YSectionItem harmonics(item, "Harmonics");
     StoreFlagArray(context.NestedFor(&harmonics.Get()), HarmonicEnabled, "Item", 0, true);
   }
+  if (IsDynamic(kind_)) Dynamics.Store(context, kDefaultQ);
   if (!context.IsSaving()) TakeOverSettings();
 }
 
@@ -147,6 +193,9 @@ void StoreFlagArray(const YStoreContext& context, bool (&flags)[YEqualizerBand::
 
 void YEqualizerBandList::Add(YEqualizerBand* band) {
   try {
+    if (band->Kind() != kind_) {
+      throw YException("The band belongs to another kind of equalizer.", kErrorInvalidArgument);
+    }
     bands_.Add(band);
   } catch (...) {
     delete band;
@@ -173,7 +222,7 @@ void StoreBandList(const YStoreContext& context, YEqualizerBandList& list, const
   if (clearFirst) list.Clear();
   YXMLSubitemIterator points(item, childName);
   while (points.Next()) {
-    auto* band = new YEqualizerBand;
+    auto* band = new YEqualizerBand(list.Kind());
     try {
       band->Store(context.NestedFor(points.GetCurrent()));
     } catch (...) {

@@ -1,21 +1,26 @@
-// YEqualizerBand: one band of the side-chain equalizer, and YEqualizerBandList, the owned bands
-// with the frequency and gain limits a loaded band is brought into.
+// YEqualizerBand: one band of an equalizer, and YEqualizerBandList, the owned bands with the
+// frequency and gain limits a loaded band is brought into. One class serves both equalizers; the
+// band's kind (YBandKind) says which: the side-chain equalizer's band (ten types, Order 0) or the
+// dynamic-band equalizer's (fifteen types, Order 5, with its dynamics record reset).
 //
 // A band is at once a point of the equalizer's graph (X is log10 of the frequency in Hz, Y the gain
 // in dB) and the description its filter sections are designed from. The editable values (X, Y, Q,
 // Enabled ...) are what the editor, the band parameters and the stored form change; the applied
-// copies (AppliedX, AppliedY, AppliedQ) are what the equalizer designs from, refreshed by
-// TakeOverSettings whenever the settings are replaced wholesale.
+// copies (AppliedX, AppliedY, AppliedQ, AppliedDepth) are what the equalizer designs from,
+// refreshed by TakeOverSettings whenever the settings are replaced wholesale.
 //
-//   YEqualizerBand band;
+//   YEqualizerBand band;                  // a side-chain band
 //   band.X = 3.0;                         // 1 kHz
 //   band.TakeOverSettings();              // the design now sees it
 //   band.Store(YStoreContext{YStoreContext::kSaving, &pointItem});   // writes "X" = 3
+//   YEqualizerBand dynamic(YBandKind::DynamicBand);                   // Order 5, dynamics reset
 //
 // Stored form: one "point" item per band; each setting an attribute written only when it differs
 // from its default ("X", "Y", "Enabled", "q", "type", "Order", "Harmonics.Depth",
 // "Harmonics.MaxCount", "Harmonics.Semitones", "Harmonics.Linear", "L", "R", "Mute"), then a child
 // "Harmonics" holding "Item0" ... "Item15" = 0 for the harmonics switched off (removed when empty).
+// "type" is the name of the kind's type code and "Order" is compared with the kind's default; a
+// dynamic band then stores its dynamics record (YBandDynamics::Store).
 // A number that is not finite loads as the field's default, so no NaN reaches a design.
 //
 // Threads: the band parameters write the fields from the GUI and automation threads while the
@@ -33,6 +38,7 @@
 #include "core/text/YKeywordSet.h"
 #include "core/threads/YRelaxedCell.h"
 #include "dsp/filters/YEqualizerSection.h"
+#include "model/equalizer/YBandDynamics.h"
 #include "model/parameters/YSetting.h"
 
 // Relaxed access to a band field shared with the audio thread.
@@ -45,27 +51,54 @@ inline void StoreBandField(T& field, T value) noexcept {
   StoreRelaxed(field, value);
 }
 
+// Which equalizer a band belongs to: its type names, its default order and whether its dynamics
+// record is in use.
+enum class YBandKind : uint8_t {
+  SideChain,    // the side-chain equalizer: 10 types, Order 0, no dynamics
+  DynamicBand,  // the dynamic-band equalizer: 15 types, Order 5, dynamics
+};
+
 class YEqualizerBand {
  public:
-  static constexpr int32_t kTypeCount = 10;
+  static constexpr int32_t kTypeCount = 10;  // the side-chain kind's
+  static constexpr int32_t kDynamicTypeCount = 15;
   static constexpr int32_t kHarmonicCount = 16;
   static constexpr double kDefaultQ = 0.8746168546108438;  // Q 0.7071
-  static constexpr int32_t kDefaultOrder = 0;
+  static constexpr int32_t kDefaultOrder = 0;  // the side-chain kind's
+  static constexpr int32_t kDynamicDefaultOrder = 5;
 
-  // Every default below, the applied copies taken over.
-  YEqualizerBand() noexcept;
+  // Every default below, the applied copies taken over. A dynamic band also resets its dynamics
+  // record (which allocates its gain-shape points: std::bad_alloc propagates, nothing leaks).
+  explicit YEqualizerBand(YBandKind kind = YBandKind::SideChain);
   virtual ~YEqualizerBand() = default;
   YEqualizerBand(const YEqualizerBand&) = delete;
   YEqualizerBand& operator=(const YEqualizerBand&) = delete;
 
-  // The type names, as stored and shown: "Peak", "PeakAnalog", "LowShelf", "HighShelf", "LowPass",
-  // "HighPass", "LowPass6", "HighPass6", "BandPass", "Notch" (index = type code).
+  // The side-chain type names, as stored and shown: "Peak", "PeakAnalog", "LowShelf", "HighShelf",
+  // "LowPass", "HighPass", "LowPass6", "HighPass6", "BandPass", "Notch" (index = type code).
   static const YKeywordSet<kTypeCount>& TypeNames() noexcept;
+  // The dynamic-band type names: "Peak", "PeakAnalog", "BandShelfHO", "BandShelfOrderHO",
+  // "LowShelfHO", "HighShelfHO", "LowShelf", "HighShelf", "LowSlope", "HighSlope", "BandPass",
+  // "Notch", "LowPass", "HighPass", "AllPass".
+  static const YKeywordSet<kDynamicTypeCount>& DynamicTypeNames() noexcept;
+  // Per kind: the number of type codes, the name of a code (null outside 0 ... count - 1), the
+  // code of a name (ignoring case; -1 when it is none) and the default order.
+  static int32_t TypeCountOf(YBandKind kind) noexcept;
+  static const char* TypeNameOf(YBandKind kind, int32_t type) noexcept;
+  static int32_t FindTypeOf(YBandKind kind, const YString& name) noexcept;
+  static int32_t DefaultOrderOf(YBandKind kind) noexcept;
   // The quality shown for a position: 20 - 19.95 x position^(1/4).
   static double QualityOf(double position) noexcept;
 
-  // Applied copies := the editable values (relaxed stores: the audio thread may read them).
+  YBandKind Kind() const noexcept { return kind_; }
+
+  // Applied copies := the editable values, AppliedDepth := Dynamics.Depth (relaxed stores: the
+  // audio thread may read them).
   void TakeOverSettings() noexcept;
+  // The band a double-click in the editor brings into use: every setting back to its default except
+  // X, Y, Enabled and Selected (a dynamic band's dynamics record reset as well), then the applied
+  // copies taken over. Throws as the constructor does.
+  void ResetForEditor();
   // The design record DesignBand reads, filled from the applied copies and the settings that the
   // update takes over (relaxed loads). Called by the equalizer's update under its lock.
   const YEqualizerBandDesign& RefreshDesign() noexcept;
@@ -91,15 +124,17 @@ class YEqualizerBand {
   double AppliedX = 0.0;
   double AppliedY = 0.0;
   double AppliedQ = kDefaultQ;
-  double AppliedDepth = 0.0;  // the side chain has no dynamics: always 0
+  double AppliedDepth = 0.0;  // the side chain never moves Dynamics.Depth: always 0 there
   double HarmonicsDepth = 0.0;
   int32_t HarmonicsMaxCount = kHarmonicCount;
   double HarmonicsSemitones = 12.0;
   bool HarmonicEnabled[kHarmonicCount] = {true, true, true, true, true, true, true, true,
                                           true, true, true, true, true, true, true, true};
   bool HarmonicsLinear = false;
+  YBandDynamics Dynamics;  // reset in a dynamic band; left as constructed in a side-chain band
 
  private:
+  YBandKind kind_;
   YEqualizerBandDesign design_;  // written only by the update, under the equalizer's lock
 };
 
@@ -113,11 +148,12 @@ void StoreFlagArray(const YStoreContext& context, bool (&flags)[YEqualizerBand::
 class YEqualizerBandList;
 
 // Saving appends one child named name per band (existing children stay). Loading with clearFirst
-// deletes every band, then makes one band per child of that name, in order; a band whose load
-// throws is destroyed, the bands before it stay and the exception propagates.
+// deletes every band, then makes one band of the list's kind per child of that name, in order; a
+// band whose load throws is destroyed, the bands before it stay and the exception propagates.
 void StoreBandList(const YStoreContext& context, YEqualizerBandList& list, const char* name, bool clearFirst);
 
-// The owned bands, with the limits of X (log10 Hz) and Y (dB) a loaded band is brought into.
+// The owned bands of one kind, with the limits of X (log10 Hz) and Y (dB) a loaded band is brought
+// into.
 class YEqualizerBandList {
  public:
   static constexpr double kMinimumX = 1.3010299956639813;  // 20 Hz
@@ -125,14 +161,17 @@ class YEqualizerBandList {
   static constexpr double kMinimumY = -24.0;
   static constexpr double kMaximumY = 24.0;
 
-  YEqualizerBandList() noexcept = default;
+  explicit YEqualizerBandList(YBandKind kind = YBandKind::SideChain) noexcept : kind_(kind) {}
   YEqualizerBandList(const YEqualizerBandList&) = delete;
   YEqualizerBandList& operator=(const YEqualizerBandList&) = delete;
 
+  // The kind of every band in the list, and of the bands a load makes.
+  YBandKind Kind() const noexcept { return kind_; }
   int32_t Count() const noexcept { return bands_.Count(); }
   int32_t Capacity() const noexcept { return bands_.Capacity(); }
   YEqualizerBand& operator[](int32_t i) const noexcept { return *bands_[i]; }
   // Takes the band over (deleted on failure); the storage grows to the next power of two when full.
+  // A band of another kind is deleted and refused: "The band belongs to another kind of equalizer."
   void Add(YEqualizerBand* band);
   // Deletes the bands from count on.
   void Truncate(int32_t count) { bands_.Truncate(count, YKeep::Destroy); }
@@ -154,5 +193,6 @@ class YEqualizerBandList {
   double MaximumY = kMaximumY;
 
  private:
+  YBandKind kind_;
   YPointerArray<YEqualizerBand> bands_;
 };

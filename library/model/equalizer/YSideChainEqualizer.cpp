@@ -41,25 +41,29 @@ void StorePassType(const YStoreContext& context, const char* key, YListParameter
 }  // namespace
 
 void YSideChainEqualizer::Update() {
-  if (!(sampleRate >= 1.0)) return;
+  if (!HasDesignRate()) return;
   YScopedLock hold = YScopedLock::AcquireOptional(lock);
   YEqualizer::Update();
   sections.Clear();
   sectionCount = 0;
 
-  const bool bandListened = (autoListenEnabled || widthDragging) && currentBand >= 0;
+  // The editor's fields, each read once: the whole update works from one view of them.
+  const int32_t held = LoadBandField(currentBand);
+  const bool autoListen = LoadBandField(autoListenEnabled);
+  const bool dragging = LoadBandField(widthDragging);
+  const bool bandListened = (autoListen || dragging) && held >= 0;
   int32_t first = 0;
   int32_t last = std::min(bandCount, bands.Count()) - 1;
   if (bandListened) {
-    first = std::max(0, std::min(currentBand, bandCount - 1));
+    first = std::max(0, std::min(held, bandCount - 1));
     last = std::min(first, bands.Count() - 1);
   }
   bool differ = false;
-  if (listening) {
-    const double width = std::clamp(listenQ, 0.0, 1.0);
+  if (LoadBandField(listening)) {
+    const double width = std::clamp(LoadBandField(listenQ), 0.0, 1.0);
     YEqualizerSection& section = sections.Append();
-    section.Filter.Design(YFilterType::BandPass, 0.0, std::min(0.499 * sampleRate, listenFrequency), sampleRate,
-                          YEqualizerBand::QualityOf(width));
+    section.Filter.Design(YFilterType::BandPass, 0.0, std::min(0.499 * sampleRate, LoadBandField(listenFrequency)),
+                          sampleRate, YEqualizerBand::QualityOf(width));
     section.Channels[0] = true;
     section.Channels[1] = true;
     section.Band = nullptr;
@@ -67,8 +71,8 @@ void YSideChainEqualizer::Update() {
     designSettings_.SampleRate = sampleRate;
     designSettings_.FrequencyFactor = frequencyFactor;
     designSettings_.GainCurve = gainCurve;
-    designSettings_.AutoListenEnabled = autoListenEnabled;
-    designSettings_.ListenEnabled = widthDragging;
+    designSettings_.AutoListenEnabled = autoListen;
+    designSettings_.ListenEnabled = dragging;
     designSettings_.ListenedBand = bandListened ? first : -1;
     for (int32_t i = first; i <= last; ++i) {
       YEqualizerBand& band = bands[i];
@@ -79,7 +83,7 @@ void YSideChainEqualizer::Update() {
     }
   }
   sectionCount = sections.Count();
-  viewDirty = true;
+  viewDirty.store(true, std::memory_order_relaxed);
   if (trackChannelDifference) channelsDiffer = differ;
 }
 
@@ -108,17 +112,7 @@ void YSideChainEqualizer::ResetBands(bool force) {
     } else {
       for (int32_t j = 0; j < n; ++j) {
         YEqualizerBand& band = bands[j];
-        band.Q = YEqualizerBand::kDefaultQ;
-        band.Type = 0;
-        band.Order = 0;
-        band.HarmonicsDepth = 0.0;
-        band.HarmonicsMaxCount = YEqualizerBand::kHarmonicCount;
-        band.HarmonicsSemitones = 12.0;
-        std::fill(std::begin(band.HarmonicEnabled), std::end(band.HarmonicEnabled), true);
-        band.HarmonicsLinear = false;
-        band.Left = true;
-        band.Right = true;
-        band.Mute = false;
+        band.ResetForEditor();
         band.Enabled = j == n / 2;
         band.Y = 0.0;
         band.X = YEqualizerBandList::kMinimumX + (j + 1) * 3.0 / (n + 1);

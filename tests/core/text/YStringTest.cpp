@@ -5,8 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/settings/YVariant.h"
 #include "core/text/YShortString.h"
 #include "core/text/YString.h"
+#include "core/text/YStringTestSupport.h"
 
 namespace {
 
@@ -352,4 +354,61 @@ TEST(YStringTest, JoinWithDash) {
       {YString(), YString(), u""},
   };
   for (const Case& c : cases) EXPECT_EQ(YString::JoinWithDash(c.a, c.b).ToU16(), c.expected) << c.a.ToUTF8();
+}
+
+TEST(YStringTest, ReplaceCharByTextGoesOnAfterTheInsertedText) {
+  struct Case {
+    const char* text;
+    char16_t unit;
+    const char* insert;
+    int32_t count;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a&b&c", u'&', "&&", 2, "a&&b&&c"},  // the inserted '&' are not replaced again
+      {"Band", u'a', "4", 1, "B4nd"},
+      {"Alpha", u'a', "-", 2, "-lph-"},      // 'a' also replaces 'A'
+      {"ALPHA", u'A', "", 2, "LPH"},
+      {"abc", u'x', "y", 0, "abc"},
+      {"", u'a', "b", 0, ""},
+      {"&&", u'&', "x&", 2, "x&x&"},
+  };
+  for (bool wide : {false, true}) {
+    for (const Case& c : cases) {
+      YString s = text_test::Make(c.text, wide);
+      EXPECT_EQ(s.ReplaceCharByText(c.unit, YString::FromStaticText(c.insert)), c.count) << c.text;
+      EXPECT_EQ(s.ToUTF8(), c.expected) << c.text << " wide " << wide;
+    }
+  }
+  // A shared copy keeps its text; the string itself as the text works on the old text.
+  YString original("x-y");
+  YString copy = original;
+  copy.ReplaceCharByText(u'-', copy);
+  EXPECT_EQ(copy.ToUTF8(), "xx-yy");
+  EXPECT_EQ(original.ToUTF8(), "x-y");
+}
+
+TEST(YStringTest, AssignVariantTextTakesTheVariantsText) {
+  const uint8_t bytes[] = {1, 2, 3};
+  YVariant buffer;
+  buffer.SetBuffer(bytes, 3, false);
+  const struct {
+    YVariant value;
+    const char* expected;
+  } cases[] = {
+      {YVariant(int32_t{-42}), "-42"},
+      {YVariant(int64_t{1} << 40), "1099511627776"},
+      {YVariant(int8_t{1}), "1"},
+      {YVariant(0.5f), "0.500000"},  // six decimals
+      {YVariant(2.0 / 3.0), "0.666666666667"},
+      {YVariant(YString("text")), "text"},
+      {buffer, "$AQID"},
+  };
+  for (const auto& c : cases) {
+    YString s = YString::FromStaticText("an older text, long enough to sit on the heap once it is copied");
+    YString& result = s.AssignVariantText(c.value);
+    EXPECT_EQ(&result, &s);
+    EXPECT_EQ(s.ToUTF8(), c.expected);
+    EXPECT_EQ(s.ToUTF8(), c.value.ToString().ToUTF8());
+  }
 }

@@ -1,6 +1,8 @@
-// The side-chain band's stored form, its type names, the harmonic flag array and the band list.
+// The band of both kinds: the side-chain band's stored form, its type names, the harmonic flag
+// array and the band list; the dynamic band's defaults, dynamics record, resets, store and type keys.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "core/YCoreTestSupport.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
 #include "model/YModelTestSupport.h"
 #include "model/equalizer/YEqualizerBand.h"
 
@@ -316,6 +319,236 @@ TEST_F(YEqualizerBandPointsTest, LoadingFillsTheBandsInOrder) {
   EXPECT_EQ(list[0].X, 4.301029995663981);
   EXPECT_EQ(list[0].Y, -24.0);
   EXPECT_EQ(list[1].Y, 3.0);
+}
+
+// ---- the dynamic-band kind ----
+
+// The dynamics defaults of a reset record; the gain shape's end points and the 2 x 2 link grid.
+void ExpectResetDynamics(const YBandDynamics& d) {
+  EXPECT_TRUE(d.Enabled);
+  EXPECT_EQ(d.Band, nullptr);
+  EXPECT_EQ(d.Depth, 0.0);
+  EXPECT_EQ(d.Attack, 0.0);
+  EXPECT_EQ(d.Release, 0.0);
+  EXPECT_EQ(d.RMSLength, 0.002);
+  EXPECT_EQ(d.PeakHold, 0.002);
+  EXPECT_EQ(d.Threshold, 0.0);
+  EXPECT_EQ(d.LevelGain, 0.0);
+  EXPECT_EQ(d.LinkChannels, 1.0);
+  EXPECT_EQ(d.DetectorDelay, 0.0);
+  EXPECT_EQ(d.Transient, 0.0);
+  EXPECT_FALSE(d.LinkGridEnabled);
+  EXPECT_EQ(d.Mode, 0);
+  EXPECT_EQ(d.Shape, 1);
+  EXPECT_FALSE(d.InputMeasurement || d.SideChain || d.BandPassEnabled || d.GainShapeEnabled);
+  EXPECT_EQ(d.HighPass, 1.3010299956639813);
+  EXPECT_EQ(d.HighPassQ, 0.8746168546108438);
+  EXPECT_EQ(d.LowPass, 4.301029995663981);
+  EXPECT_EQ(d.LowPassQ, 0.8746168546108438);
+  EXPECT_EQ(d.GainShapeShift, 0.0);
+  EXPECT_EQ(d.GainShapeScale, 1.0);
+  EXPECT_FALSE(d.HarmonicsByFundamental);
+  ASSERT_EQ(d.GainShape.GetPointCount(), 2);
+  EXPECT_EQ(d.GainShape.GetPoint(0).Y, 0.0);
+  EXPECT_EQ(d.GainShape.GetPoint(1).Y, 1.0);
+  ASSERT_EQ(d.LinkGrid.RowCount(), 2);
+  for (int32_t r = 0; r < 2; ++r) {
+    ASSERT_EQ(d.LinkGrid.Row(r).Count(), 2);
+    for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(d.LinkGrid.At(r, c), 1.0f);
+  }
+}
+
+TEST(YEqualizerBandTest, NewDynamicBandHasItsDefaults) {
+  YEqualizerBand band(YBandKind::DynamicBand);
+  EXPECT_EQ(band.Kind(), YBandKind::DynamicBand);
+  EXPECT_EQ(band.Order, 5);
+  EXPECT_EQ(band.Type, 0);
+  EXPECT_NEAR(YEqualizerBand::QualityOf(band.Q), 0.7071067811865476, 1e-12);
+  for (bool on : band.HarmonicEnabled) EXPECT_TRUE(on);
+  EXPECT_EQ(band.HarmonicsMaxCount, 16);
+  EXPECT_EQ(band.HarmonicsSemitones, 12.0);
+  EXPECT_TRUE(band.Enabled && band.Left && band.Right);
+  EXPECT_FALSE(band.Mute || band.HarmonicsLinear || band.Selected);
+  ExpectResetDynamics(band.Dynamics);
+  EXPECT_EQ(band.AppliedX, band.X);
+  EXPECT_EQ(band.AppliedY, band.Y);
+  EXPECT_EQ(band.AppliedQ, band.Q);
+  EXPECT_EQ(band.AppliedDepth, band.Dynamics.Depth);
+
+  // The side-chain band leaves its record unreset: nothing allocated for it.
+  YEqualizerBand sideChain;
+  EXPECT_EQ(sideChain.Order, 0);
+  EXPECT_EQ(sideChain.Dynamics.GainShape.GetPointCount(), 0);
+  EXPECT_EQ(sideChain.Dynamics.LinkGrid.RowCount(), 0);
+}
+
+TEST(YEqualizerBandTest, DynamicsResetBringsBackTheGridAndTheShape) {
+  YEqualizerBand band(YBandKind::DynamicBand);
+  YBandDynamics& d = band.Dynamics;
+  d.LinkGrid.Resize(5, 5);
+  for (int32_t r = 0; r < 5; ++r)
+    for (int32_t c = 0; c < 5; ++c) d.LinkGrid.At(r, c) = 0.25f;
+  d.GainShape.DeletePoints();
+  for (double x : {0.0, 0.25, 0.5, 0.75, 1.0}) d.GainShape.AddPoint(x, 0.5);
+  d.Depth = 6.0;
+  d.Mode = 3;
+  d.HighPassQ = 0.1;
+  d.HarmonicsByFundamental = true;
+  d.Reset(YEqualizerBand::kDefaultQ);
+  ExpectResetDynamics(d);
+  EXPECT_TRUE(d.LinkGrid.UsesInlineRows());
+
+  d.FitLinkGrid(3);  // n x n with new cells at 1
+  EXPECT_EQ(d.LinkGrid.RowCount(), 3);
+  EXPECT_EQ(d.LinkGrid.At(2, 2), 1.0f);
+  d.LinkGrid.At(0, 0) = 0.5f;
+  d.FitLinkGrid(1);  // at least 2 x 2, the kept cells as they were
+  EXPECT_EQ(d.LinkGrid.RowCount(), 2);
+  EXPECT_EQ(d.LinkGrid.Row(0).Count(), 2);
+  EXPECT_EQ(d.LinkGrid.At(0, 0), 0.5f);
+}
+
+TEST(YEqualizerBandTest, EditorResetKeepsThePositionAndTheSwitches) {
+  for (YBandKind kind : {YBandKind::SideChain, YBandKind::DynamicBand}) {
+    YEqualizerBand band(kind);
+    band.X = 3.5;
+    band.Y = -6.0;
+    band.Enabled = false;
+    band.Selected = true;
+    band.Q = 0.2;
+    band.Type = 7;
+    band.Order = 2;
+    band.HarmonicsDepth = 0.5;
+    band.HarmonicsMaxCount = 4;
+    band.HarmonicsSemitones = 7.0;
+    band.HarmonicEnabled[5] = false;
+    band.HarmonicsLinear = true;
+    band.Left = false;
+    band.Mute = true;
+    band.Dynamics.Depth = -9.0;
+    band.ResetForEditor();
+    EXPECT_EQ(band.X, 3.5);
+    EXPECT_EQ(band.Y, -6.0);
+    EXPECT_FALSE(band.Enabled);
+    EXPECT_TRUE(band.Selected);
+    EXPECT_EQ(band.Q, YEqualizerBand::kDefaultQ);
+    EXPECT_EQ(band.Type, 0);
+    EXPECT_EQ(band.Order, kind == YBandKind::DynamicBand ? 5 : 0);
+    EXPECT_EQ(band.HarmonicsDepth, 0.0);
+    EXPECT_EQ(band.HarmonicsMaxCount, 16);
+    EXPECT_EQ(band.HarmonicsSemitones, 12.0);
+    EXPECT_TRUE(band.HarmonicEnabled[5]);
+    EXPECT_FALSE(band.HarmonicsLinear || band.Mute);
+    EXPECT_TRUE(band.Left && band.Right);
+    EXPECT_EQ(band.AppliedX, 3.5);
+    EXPECT_EQ(band.AppliedY, -6.0);
+    EXPECT_EQ(band.AppliedQ, YEqualizerBand::kDefaultQ);
+    if (kind == YBandKind::DynamicBand) {
+      ExpectResetDynamics(band.Dynamics);
+      EXPECT_EQ(band.AppliedDepth, 0.0);
+    } else {
+      EXPECT_EQ(band.Dynamics.Depth, -9.0);  // the side chain never touches its record
+    }
+  }
+}
+
+std::string SavedDynamic(YEqualizerBand& band) {
+  YXMLItem point(YString("point"));
+  band.Store(Saving(point));
+  return CompactText(point, "point");
+}
+
+TEST(YEqualizerBandTest, DynamicBandStoreGolden) {
+  YEqualizerBand band(YBandKind::DynamicBand);
+  EXPECT_EQ(SavedDynamic(band), "<point/>");  // Order 5 is the default here
+  band.Type = 10;
+  band.Order = 0;
+  band.X = 3.0;
+  const std::string golden = "<point X=\"3\" type=\"BandPass\" Order=\"0\"/>";
+  EXPECT_EQ(SavedDynamic(band), golden);
+  YEqualizerBand sideChain;
+  sideChain.Order = 5;
+  EXPECT_EQ(Saved(sideChain), "<point Order=\"5\"/>");
+
+  std::unique_ptr<YXMLItem> text = Parse(golden);
+  ASSERT_NE(text, nullptr);
+  std::unique_ptr<YXMLItem> binary = ThroughYBX(*text);
+  ASSERT_NE(binary, nullptr);
+  for (YXMLItem* item : {text.get(), binary.get()}) {
+    YEqualizerBand loaded(YBandKind::DynamicBand);
+    loaded.Store(Loading(*item));
+    EXPECT_EQ(loaded.Type, 10);
+    EXPECT_EQ(loaded.Order, 0);
+    EXPECT_EQ(loaded.AppliedX, 3.0);
+    EXPECT_EQ(SavedDynamic(loaded), golden);
+  }
+  // A missing "Order" loads as the kind's default.
+  YXMLItem empty(YString("point"));
+  YEqualizerBand loaded(YBandKind::DynamicBand);
+  loaded.Order = 1;
+  loaded.Store(Loading(empty));
+  EXPECT_EQ(loaded.Order, 5);
+}
+
+TEST(YEqualizerBandTest, TypeNamesLoadByTheBandsKind) {
+  const struct {
+    const char* text;
+    int32_t dynamic, sideChain;
+  } cases[] = {
+      {"BandPass", 10, 8}, {"bandpass", 10, 8}, {"Band Pass", 0, 0}, {"AllPass", 14, 0},
+      {"BandShelfOrderHO", 3, 0}, {"LowSlope", 8, 0}, {"highpass", 13, 5}, {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    YXMLItem point(YString("point"));
+    point.SetAttribute(YHashedName(YString("type")), YVariant(YString(c.text)));
+    YEqualizerBand dynamic(YBandKind::DynamicBand);
+    dynamic.Type = 4;
+    dynamic.Store(Loading(point));
+    EXPECT_EQ(dynamic.Type, c.dynamic) << c.text;
+    YEqualizerBand sideChain;
+    sideChain.Type = 4;
+    sideChain.Store(Loading(point));
+    EXPECT_EQ(sideChain.Type, c.sideChain) << c.text;
+  }
+}
+
+TEST(YEqualizerBandTest, DynamicTypeKeysFindEveryKeyInAnyCase) {
+  const YKeywordSet<15>& keys = YEqualizerBand::DynamicTypeNames();
+  for (int32_t i = 0; i < 15; ++i) {
+    std::string text = keys.Key(i);
+    EXPECT_EQ(keys.Find(YString::FromBytes(text.data(), static_cast<int32_t>(text.size()))), i) << text;
+    std::string lower = text;
+    std::string upper = text;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(keys.Find(YString::FromBytes(lower.data(), static_cast<int32_t>(lower.size()))), i) << lower;
+    EXPECT_EQ(keys.Find(YString::FromBytes(upper.data(), static_cast<int32_t>(upper.size()))), i) << upper;
+    EXPECT_EQ(YEqualizerBand::TypeNameOf(YBandKind::DynamicBand, i), keys.Key(i));
+  }
+  EXPECT_EQ(keys.Find(YString("PeakAnalogX")), -1);  // the whole text must match
+  EXPECT_EQ(keys.Find(YString()), -1);
+  EXPECT_EQ(YEqualizerBand::TypeNameOf(YBandKind::DynamicBand, 15), nullptr);
+  EXPECT_EQ(YEqualizerBand::TypeNameOf(YBandKind::SideChain, 10), nullptr);
+  // No length parts the fifteen keys into chains of two; six characters score best.
+  EXPECT_EQ(keys.PrefixLength(), 6);
+  EXPECT_EQ(YEqualizerBand::TypeNames().PrefixLength(), 5);
+}
+
+TEST(YEqualizerBandTest, ListsMakeAndHoldBandsOfTheirKind) {
+  std::unique_ptr<YXMLItem> tree = Parse("<Graph><point type=\"AllPass\"/><point X=\"2\"/></Graph>");
+  ASSERT_NE(tree, nullptr);
+  YEqualizerBandList list(YBandKind::DynamicBand);
+  list.Store(Loading(*tree));
+  ASSERT_EQ(list.Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(list[i].Kind(), YBandKind::DynamicBand);
+    EXPECT_EQ(list[i].Order, 5);
+    EXPECT_EQ(list[i].Dynamics.GainShape.GetPointCount(), 2);
+  }
+  EXPECT_EQ(list[0].Type, 14);
+  core_test::ExpectThrows([&] { list.Add(new YEqualizerBand); }, "The band belongs to another kind of equalizer.",
+                          kErrorInvalidArgument);
+  EXPECT_EQ(list.Count(), 2);
 }
 
 }  // namespace
