@@ -17,7 +17,9 @@ TEST(YButterworthTest, RoundedRowsFollowTheFormula) {
       EXPECT_NEAR(ButterworthQ(i, k), exact, 1e-15) << k << " " << i;
       EXPECT_NEAR(row[i], exact, 5e-11) << k << " " << i;
       EXPECT_EQ(row[i], std::round(exact * 1e10) / 1e10) << k << " " << i;
-      if (i > 0) EXPECT_LT(row[i], row[i - 1]);  // largest first
+      if (i > 0) {
+        EXPECT_LT(row[i], row[i - 1]);  // largest first
+      }
     }
   }
   EXPECT_EQ(RoundedButterworthQ(2)[0], 1.3065629649);
