@@ -47,7 +47,8 @@ void YSideChainEqualizer::Update() {
   sections.Clear();
   sectionCount = 0;
 
-  // The editor's fields, each read once: the whole update works from one view of them.
+  // The editor's fields, each read once for the band range below; a change that lands meanwhile
+  // comes with a new request, and the next update sees it.
   const int32_t held = LoadBandField(currentBand);
   const bool autoListen = LoadBandField(autoListenEnabled);
   const bool dragging = LoadBandField(widthDragging);
