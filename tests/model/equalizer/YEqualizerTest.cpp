@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -207,19 +208,30 @@ TEST_F(YEqualizerTest, RefreshGraphInvalidatesTheViewOncePerUpdate) {
   EXPECT_EQ(view.invalidations, 2);
 }
 
-TEST_F(YEqualizerTest, AudioThreadLeavesABusyPostToTheNextRefresh) {
+// The GUI thread (a holder thread here) keeps the global lock while the audio thread updates.
+TEST_F(YEqualizerTest, AudioThreadLeavesABusyPostToTheNextRefreshThreads) {
   EqualizerPostCounter counter;
   eq.changedEvent.AddCallback(&counter, &EqualizerPostCounter::OnChanged);
   YLock pluginLock;
   eq.lock = &pluginLock;
   eq.SetSampleRate(1, 48000.0);
+  std::atomic<bool> returned{false};
+  std::thread audio;
   {
     YLockHolder busy(GetGlobalLock());
-    YAudioPluginBase::AudioThreadScope audio;
-    YScopedLock held(pluginLock);  // the audio thread holds the plug-in lock: Update re-enters it
-    eq.Update();                   // returns although the GUI holds the global lock
-    EXPECT_EQ(eq.sectionCount, 1);
+    audio = std::thread([&] {
+      YAudioPluginBase::AudioThreadScope scope;
+      YScopedLock held(pluginLock);  // the audio thread holds the plug-in lock: Update re-enters it
+      eq.Update();
+      returned.store(true);
+    });
+    // An update that waited for the lock would come back only once the holder goes: give it ample
+    // time, then fail instead of hanging.
+    for (int32_t k = 0; k < 10000 && !returned.load(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(returned.load());
   }
+  audio.join();
+  EXPECT_EQ(eq.sectionCount, 1);
   EXPECT_EQ(eq.changedEvent.GetPendingCount(), 0);
   eq.RefreshGraph();
   EXPECT_EQ(eq.changedEvent.GetPendingCount(), 1);
@@ -231,7 +243,7 @@ TEST_F(YEqualizerTest, AudioThreadLeavesABusyPostToTheNextRefresh) {
 
   // With the global lock free the audio thread posts at once.
   {
-    YAudioPluginBase::AudioThreadScope audio;
+    YAudioPluginBase::AudioThreadScope scope;
     eq.Update();
   }
   EXPECT_EQ(eq.changedEvent.GetPendingCount(), 1);
@@ -251,7 +263,7 @@ TEST_F(YEqualizerTest, AudioThreadUpdatesAllocateNothingAfterTheFirst) {
   }
   SetCascades(100.0, 11, 10000.0, 11);
   eq.SetSampleRate(1, 48000.0);
-  YAudioPluginBase::AudioThreadScope audio;
+  YAudioPluginBase::AudioThreadScope scope;
   YScopedLock held(pluginLock);
   eq.Update();  // the section records and the first post
   GetDeferredCallQueue().Flush();
