@@ -1,7 +1,10 @@
-// Streaming array primitives per processor tier at 64, 1024 and 1M floats (copy-like forms,
+// Streaming array primitives per processor tier at 64, 512, 1024 and 1M floats (copy-like forms,
 // multiply-adds, accumulation), next to a plain memcpy of the same size as the bandwidth reference;
 // and the strided gather at the oversampling factors. Tiers the processor lacks are reported as
-// skipped.
+// skipped. The tier rule (no tier slower than the one below it beyond 5% at 64, 512 and 1M floats)
+// is read from medians of interleaved repetitions:
+//   --benchmark_filter='/(SSE|AVX2|AVX512)/' --benchmark_repetitions=9
+//   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -117,7 +120,7 @@ void RegisterStrided() {
 
 void RegisterPrimitives() {
   RegisterStrided();
-  const int32_t sizes[] = {64, 1024, 1 << 20};
+  const int32_t sizes[] = {64, 512, 1024, 1 << 20};
   for (int32_t n : sizes) {
     benchmark::RegisterBenchmark(Name("Memcpy", nullptr, n).c_str(), [n](benchmark::State& state) {
       Arrays arrays(n);
@@ -241,7 +244,7 @@ void RegisterTierKernel(const char* operation, const Tier& tier, int32_t n, int6
 }
 
 void RegisterArrayPrimitives() {
-  for (int32_t n : {64, 1024, 1 << 20}) {
+  for (int32_t n : {64, 512, 1024, 1 << 20}) {
     for (const ArrayTier& tier : kArrayTiers) {
       RegisterTierKernel("SumChannelSquares2", tier, n, 12, [n](const ArrayTier& t, Arrays& x) {
         const float* channels[2] = {x.a, x.b};
@@ -318,7 +321,7 @@ const bool gSilenceScanRegistered = (RegisterSilenceScan(), true);
 
 }  // namespace
 
-// The wide-tier check at 64, 512 and 1M floats: the kernels where a wider tier once lost to the one
+// The wide-tier check at 64, 512, 1024 and 1M floats: the kernels where a wider tier once lost to the one
 // below it (the constant and per-sample combines, the array swap, the stride-2 gather), each tier
 // beside the others. A tier must not run slower than the tier below it beyond measurement noise.
 namespace {
@@ -345,7 +348,7 @@ const CombineTier kCombineTiers[] = {
 #undef Y_COMBINE_TIER_ROW
 
 void RegisterCombines() {
-  for (int32_t n : {64, 512, 1 << 20}) {
+  for (int32_t n : {64, 512, 1024, 1 << 20}) {
     for (const CombineTier& tier : kCombineTiers) {
       // The values stay where they are from one pass to the next: a maximum with 0.3 at depth 1 is
       // idempotent, so no pass meets denormals or drifts.

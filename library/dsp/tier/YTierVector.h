@@ -10,6 +10,9 @@
 //   Clamp(v, lo, hi) the SSE tier takes min(v, hi) then max(u, lo), each keeping the first operand when
 //                    the comparison holds, so a NaN becomes hi; the wide tiers swap the operands, so a
 //                    NaN passes through
+//   LoadOnceF(p)     LoadF whose value every use takes from its register: in the AVX-512 tier g++ 12
+//                    otherwise folds each use of a load into its instruction as a memory operand of
+//                    its own, so a value used three times is read three times (see there)
 //
 // Include only from library/dsp/tier/*.cpp: everything here sits in namespace Y_TIER_NS, so no
 // instruction of one tier can be shared with another or with baseline code under a common name.
@@ -40,6 +43,16 @@ using VF = __m512;
 using VD = __m512d;
 
 Y_TIER_INLINE VF LoadF(const float* p) { return _mm512_loadu_ps(p); }
+// The streaming combines use their input three times; with each use a load of its own, a block of
+// 32 floats made seven 64-byte loads where the AVX2 form makes four, and on a processor that reads
+// 64 bytes a cycle the AVX-512 loop waited on the loads: 1.3 to 1.5 times its AVX2 form on arrays
+// in the first-level cache. The empty statement only hides where the value came from, so it stays
+// in its register; the arithmetic, and so every result, is the same.
+Y_TIER_INLINE VF LoadOnceF(const float* p) {
+  VF v = _mm512_loadu_ps(p);
+  asm("" : "+v"(v));
+  return v;
+}
 Y_TIER_INLINE void StoreF(float* p, VF v) { _mm512_storeu_ps(p, v); }
 Y_TIER_INLINE VF Set1F(float x) { return _mm512_set1_ps(x); }
 Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm512_add_ps(a, b); }
@@ -75,6 +88,7 @@ using VF = __m256;
 using VD = __m256d;
 
 Y_TIER_INLINE VF LoadF(const float* p) { return _mm256_loadu_ps(p); }
+Y_TIER_INLINE VF LoadOnceF(const float* p) { return LoadF(p); }
 Y_TIER_INLINE void StoreF(float* p, VF v) { _mm256_storeu_ps(p, v); }
 Y_TIER_INLINE VF Set1F(float x) { return _mm256_set1_ps(x); }
 Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm256_add_ps(a, b); }
@@ -106,6 +120,7 @@ using VF = __m128;
 using VD = __m128d;
 
 Y_TIER_INLINE VF LoadF(const float* p) { return _mm_loadu_ps(p); }
+Y_TIER_INLINE VF LoadOnceF(const float* p) { return LoadF(p); }
 Y_TIER_INLINE void StoreF(float* p, VF v) { _mm_storeu_ps(p, v); }
 Y_TIER_INLINE VF Set1F(float x) { return _mm_set1_ps(x); }
 Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm_add_ps(a, b); }
