@@ -41,6 +41,25 @@ Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t coun
   for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
 }
 
+#if defined(Y_TIER_avx2)
+// Map2 through four-lane registers (two per pass), vectorOp taking and giving VN: the same results,
+// for the arrays that stream faster so (kNarrowStreamFloats).
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map2Narrow(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
+                              ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count, 8); i += 8) {
+    const VN a0 = LoadN(a + i);
+    const VN b0 = LoadN(b + i);
+    const VN a1 = LoadN(a + i + 4);
+    const VN b1 = LoadN(b + i + 4);
+    StoreN(dst + i, vectorOp(a0, b0));
+    StoreN(dst + i + 4, vectorOp(a1, b1));
+  }
+  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+}
+#endif
+
 // Debug checks of the callers' guarantees: two ranges of count floats are disjoint, or one array.
 Y_TIER_INLINE bool Apart(const void* a, const void* b, int32_t count) {
   const uintptr_t x = reinterpret_cast<uintptr_t>(a);
