@@ -63,6 +63,11 @@ void Resolve() noexcept {
 thread_local bool tArmed = false;
 thread_local int64_t tHeld = 0;
 thread_local int64_t tPeak = 0;
+thread_local int64_t tLargest = 0;
+
+void Request(size_t size) noexcept {
+  if (tArmed) tLargest = std::max(tLargest, static_cast<int64_t>(size));
+}
 
 void Count(void* block) noexcept {
   if (!tArmed || block == nullptr) return;
@@ -81,6 +86,7 @@ extern "C" {
 void* malloc(size_t size) noexcept {
   Resolve();
   if (gNext.malloc == nullptr) return ArenaAllocate(size);
+  Request(size);
   void* block = gNext.malloc(size);
   Count(block);
   return block;
@@ -99,6 +105,7 @@ void* calloc(size_t count, size_t size) noexcept {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
     return ArenaAllocate(count * size);  // static, so already zero
   }
+  if (size == 0 || count <= SIZE_MAX / size) Request(count * size);
   void* block = gNext.calloc(count, size);
   Count(block);
   return block;
@@ -111,6 +118,7 @@ void* realloc(void* block, size_t size) noexcept {
     if (moved != nullptr) std::memcpy(moved, block, std::min<size_t>(size, gArena + sizeof(gArena) - static_cast<unsigned char*>(block)));
     return moved;
   }
+  Request(size);
   const int64_t before = block != nullptr && tArmed ? static_cast<int64_t>(malloc_usable_size(block)) : 0;
   void* moved = gNext.realloc(block, size);
   if (moved != nullptr || size == 0) {
@@ -122,6 +130,7 @@ void* realloc(void* block, size_t size) noexcept {
 
 void* memalign(size_t alignment, size_t size) noexcept {
   Resolve();
+  Request(size);
   void* block = gNext.memalign(alignment, size);
   Count(block);
   return block;
@@ -129,6 +138,7 @@ void* memalign(size_t alignment, size_t size) noexcept {
 
 void* aligned_alloc(size_t alignment, size_t size) noexcept {
   Resolve();
+  Request(size);
   void* block = gNext.alignedAlloc(alignment, size);
   Count(block);
   return block;
@@ -136,6 +146,7 @@ void* aligned_alloc(size_t alignment, size_t size) noexcept {
 
 int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
   Resolve();
+  Request(size);
   const int result = gNext.posixMemalign(out, alignment, size);
   if (result == 0) Count(*out);
   return result;
@@ -155,6 +166,18 @@ int64_t PeakHeapBytes(const std::function<void()>& body) {
   body();
   tArmed = false;
   return tPeak;
+}
+
+int64_t LargestHeapRequest(const std::function<void()>& body) {
+  struct Disarm {
+    ~Disarm() { tArmed = false; }
+  } disarm;
+  tHeld = 0;
+  tLargest = 0;
+  tArmed = true;
+  body();
+  tArmed = false;
+  return tLargest;
 }
 
 }  // namespace test_support

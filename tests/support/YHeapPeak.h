@@ -14,4 +14,9 @@ namespace test_support {
 // seen; body's exceptions pass through, the probe disarmed.
 int64_t PeakHeapBytes(const std::function<void()>& body);
 
+// The largest single block this thread asked for while body ran (malloc, calloc, realloc and the
+// aligned forms; requested sizes), 0 when it asked for none. Shows whether a body made a block of
+// some size at all, where the heap may hand a freed block's address straight back.
+int64_t LargestHeapRequest(const std::function<void()>& body);
+
 }  // namespace test_support

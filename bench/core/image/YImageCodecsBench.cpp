@@ -1,12 +1,17 @@
-// The image codecs on 1024 x 1024 pictures next to the libraries' own fastest paths: LoadPNG beside
-// libpng's simplified reader (to BGRA, or to indices and a colour map for the palette picture) and
-// LoadJPEG beside libjpeg-turbo decoding straight to BGRA from memory. SavePNG at level 9 and LoadTGA
-// of a run-length picture give figures only. Items are pixels: the rate reads as pixels per second.
+// The image codecs on 1024 x 1024 pictures next to the libraries' own fastest paths. LoadPNG and
+// LoadJPEG reload into a bitmap that already has the picture's size (the block is reused, as for a
+// skin or a preview reloaded), beside libpng's row reader and libjpeg-turbo decoding from memory into
+// one buffer kept across iterations; the /fresh forms load into a new bitmap each time (a new block,
+// its pages touched for the first time), and libpng's simplified reader (to BGRA, or to indices and
+// a colour map for the palette picture) is the library's other way in. SavePNG at level 9 and
+// LoadTGA of a run-length picture give figures only. Items are pixels: the rate reads as pixels per
+// second. Compare medians of interleaved repetitions (--benchmark_enable_random_interleaving).
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,16 +116,26 @@ const Bytes& JPEGFile() {
   return jpeg;
 }
 
-// One of our readers over the file in memory, again and again; items are the picture's pixels.
+// One of our readers over the file in memory, again and again, into one bitmap (which keeps its
+// block from the first load on) or into a new bitmap each time; items are the picture's pixels.
+enum class YTarget { kSameBitmap, kFreshBitmap };
+
 template <void (YBitmap::*Load)(YStream&)>
-void LoadRepeatedly(benchmark::State& state, const Bytes& file, int64_t pixels) {
+void LoadRepeatedly(benchmark::State& state, const Bytes& file, int64_t pixels, YTarget target = YTarget::kSameBitmap) {
   YMemoryStream stream;
   stream.AttachMemory(const_cast<uint8_t*>(file.data()), static_cast<int64_t>(file.size()));
   YBitmap bitmap;
+  (bitmap.*Load)(stream);
   for (auto _ : state) {
     stream.Seek(0, kSeekStart);
-    (bitmap.*Load)(stream);
-    benchmark::DoNotOptimize(bitmap.Width());
+    if (target == YTarget::kFreshBitmap) {
+      YBitmap fresh;
+      (fresh.*Load)(stream);
+      benchmark::DoNotOptimize(fresh.Width());
+    } else {
+      (bitmap.*Load)(stream);
+      benchmark::DoNotOptimize(bitmap.Width());
+    }
   }
   state.SetItemsProcessed(state.iterations() * pixels);
 }
@@ -129,6 +144,68 @@ void BM_LoadPNG(benchmark::State& state) {
   LoadRepeatedly<&YBitmap::LoadPNG>(state, PNGFile(state.range(0) != 0), int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_LoadPNG)->Arg(0)->Arg(1)->ArgName("palette")->Unit(benchmark::kMillisecond);
+
+void BM_LoadPNGFresh(benchmark::State& state) {
+  LoadRepeatedly<&YBitmap::LoadPNG>(state, PNGFile(state.range(0) != 0), int64_t{kSide} * kSide, YTarget::kFreshBitmap);
+}
+BENCHMARK(BM_LoadPNGFresh)->Arg(0)->Arg(1)->ArgName("palette")->Unit(benchmark::kMillisecond);
+
+// libpng's row reader over the file in memory into a buffer kept across loads: the transformations
+// LoadPNG asks for these two pictures (blue before red for the colour one; the palette picture's
+// indices as they are, and its palette read), one row at a time. False when libpng fails.
+struct YPNGMemory {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+bool DecodePNGRows(const Bytes& file, bool paletted, uint8_t* out, uint32_t* palette) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  YPNGMemory memory{file.data(), file.size(), 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &memory, [](png_structp p, png_bytep data, size_t length) {
+    auto* from = static_cast<YPNGMemory*>(png_get_io_ptr(p));
+    if (from->size - from->at < length) png_error(p, "cut");
+    std::memcpy(data, from->data + from->at, length);
+    from->at += length;
+  });
+  png_read_info(png, info);
+  if (paletted) {
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &entries, &count);
+    for (int k = 0; k < count; ++k)
+      palette[k] = uint32_t{entries[k].blue} | uint32_t{entries[k].green} << 8 | uint32_t{entries[k].red} << 16 | 0xFF000000u;
+  } else {
+    png_set_bgr(png);
+  }
+  png_read_update_info(png, info);
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, out + rowBytes * y, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+void BM_DecodePNGRowsIntoBuffer(benchmark::State& state) {
+  const bool paletted = state.range(0) != 0;
+  const Bytes& file = PNGFile(paletted);
+  std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4);
+  std::vector<uint32_t> palette(256);
+  for (auto _ : state) {
+    if (!DecodePNGRows(file, paletted, pixels.data(), palette.data())) {
+      state.SkipWithError("libpng refused the picture");
+      break;
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_DecodePNGRowsIntoBuffer)->Arg(0)->Arg(1)->ArgName("palette")->Unit(benchmark::kMillisecond);
 
 void BM_LoadPNGSimplifiedReader(benchmark::State& state) {
   const bool paletted = state.range(0) != 0;
@@ -153,6 +230,11 @@ void BM_LoadJPEG(benchmark::State& state) {
   LoadRepeatedly<&YBitmap::LoadJPEG>(state, JPEGFile(), int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_LoadJPEG)->Unit(benchmark::kMillisecond);
+
+void BM_LoadJPEGFresh(benchmark::State& state) {
+  LoadRepeatedly<&YBitmap::LoadJPEG>(state, JPEGFile(), int64_t{kSide} * kSide, YTarget::kFreshBitmap);
+}
+BENCHMARK(BM_LoadJPEGFresh)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJPEGFromMemory(benchmark::State& state) {
   const Bytes& file = JPEGFile();

@@ -6,12 +6,19 @@
 //    (sample by sample), with the set-up call the owners make every block;
 //  - YHarmonicsGenerator::Process of order 5 on 512-sample blocks;
 //  - BM_Waveshaper/<kernel>/<tier>/512: each named tier kernel in place on a 512-sample block
-//    (the four sine kernels at threshold 0.3 where they take one, the seven anti-aliased ones).
-// The tier is forced for the whole benchmark and detection restored afterwards.
+//    (the four sine kernels at threshold 0.3 where they take one, the seven anti-aliased ones);
+//  - BM_WaveshaperTierTable/<kernel>/<n>: the same kernels at 64 and 512 samples with the three
+//    tiers timed side by side, round after round in a fresh random order (per-call medians and the
+//    ratios AVX2/SSE and AVX512/AVX2, as the tier table of bench/dsp/tier).
+// The tier is forced for the whole benchmark (for each timed batch in the tier tables) and detection
+// restored afterwards.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/YDspBenchSupport.h"
@@ -198,12 +205,67 @@ void ReferenceSineBench(benchmark::State& state) {
   SetPerSample(state, 1.0);
 }
 
+void NamedKernelTierTable(benchmark::State& state, const NamedKernel& k, int32_t n) {
+  YWaveshaper shaper;
+  shaper.Setup(k.type, k.threshold ? 0.3 : 0.0, true, k.aa);
+  shaper.mix = 0.8f;
+  shaper.evenAmount = 0.2f;
+  YWaveshaper::ChannelState channel{};
+  const std::vector<float> source = Signal(4);
+  std::vector<float> buffer = source;
+  int32_t tiers = 0;
+  while (tiers < 3 && TierScope(kLevels[tiers]).Available()) ++tiers;
+  const int32_t batch = std::max(1, 2048 / n);
+  std::vector<double> perCall[3];
+  uint32_t seed = 521288629u;
+  for (auto _ : state) {
+    int32_t order[3] = {0, 1, 2};
+    for (int32_t j = tiers - 1; j > 0; --j) {
+      seed ^= seed << 13;
+      seed ^= seed >> 17;
+      seed ^= seed << 5;
+      std::swap(order[j], order[seed % static_cast<uint32_t>(j + 1)]);
+    }
+    for (int32_t j = 0; j < tiers; ++j) {
+      const int32_t tier = order[j];
+      const TierScope scope(kLevels[tier]);
+      const YWaveshaperBlockKernel kernel = k.kernels[tier];
+      double took = 0.0;
+      for (int32_t b = 0; b < batch; ++b) {
+        // Restarting from the source keeps the input range steady; the copy stays out of the time.
+        std::copy_n(source.begin(), n, buffer.begin());
+        const auto start = std::chrono::steady_clock::now();
+        kernel(&shaper, &channel, buffer.data(), buffer.data(), n);
+        benchmark::DoNotOptimize(buffer.data());
+        took += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      }
+      perCall[tier].push_back(took / batch);
+    }
+  }
+  const char* const labels[3] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
+  double medians[3] = {0.0, 0.0, 0.0};
+  for (int32_t t = 0; t < tiers; ++t) {
+    std::nth_element(perCall[t].begin(), perCall[t].begin() + static_cast<std::ptrdiff_t>(perCall[t].size() / 2), perCall[t].end());
+    medians[t] = perCall[t][perCall[t].size() / 2];
+    state.counters[labels[t]] = medians[t];
+  }
+  if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
+  if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
+}
+
 [[maybe_unused]] const bool kNamedKernelsRegistered = [] {
   benchmark::RegisterBenchmark("BM_Waveshaper/ScalarReferenceSine/512", &ReferenceSineBench);
   for (const NamedKernel& k : kNamedKernels) {
     for (int32_t tier = 0; tier < 3; ++tier) {
       const std::string name = std::string("BM_Waveshaper/") + k.name + "/" + kTierNames[tier] + "/512";
       benchmark::RegisterBenchmark(name.c_str(), [&k, tier](benchmark::State& state) { NamedKernelBench(state, k, tier); });
+    }
+  }
+  for (const NamedKernel& k : kNamedKernels) {
+    for (int32_t n : {64, 512}) {
+      const std::string name = std::string("BM_WaveshaperTierTable/") + k.name + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(name.c_str(), [&k, n](benchmark::State& state) { NamedKernelTierTable(state, k, n); })
+          ->Iterations(201);
     }
   }
   return true;

@@ -2,11 +2,16 @@
 //   BM_OscSlot/<slot>/<tier>/<count>/shift<0|30>/interp<0|1>
 // The reads and ramps (slots 0-4) take neither a shift nor a flag and run as shift0/interp0 only. The
 // phases are one period of a ramp, the amounts noise in [0, 1], the table one sine cycle.
+// BM_OscTierTable/<slot>/<count>/shift<0|30>/interp<0|1> times the three tiers side by side (see the
+// tier table of YVectorPrimitivesBench.cpp): per-call medians and the ratios AVX2/SSE, AVX512/AVX2.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/YDspBenchSupport.h"
@@ -80,6 +85,73 @@ void OscSlot(benchmark::State& state, int32_t slot, int32_t tier, int32_t count,
                                                     benchmark::Counter::kIsRate);
 }
 
+// One call of the slot through the table of the tier in force.
+struct OscInputs {
+  explicit OscInputs(int32_t count) : phases(count), amounts(bench_dsp::Noise(count, 7)), out(count) {
+    for (int32_t i = 0; i < count; ++i) phases[i] = static_cast<float>(i) / static_cast<float>(count);
+    for (float& a : amounts) a += 0.5f;
+  }
+  std::vector<float> phases;
+  std::vector<float> amounts;
+  std::vector<float> out;
+};
+
+void CallSlot(int32_t slot, const YWavetableHolder& holder, OscInputs& in, int32_t count, int32_t shift, uint8_t interpolate) {
+  const double increment = 1.0 / count;
+  switch (slot) {
+    case 0: YVectorKernelTable::WavetableReadLinear(&holder, in.out.data(), in.phases.data(), count); break;
+    case 1: YVectorKernelTable::WavetableReadCubic(&holder, in.out.data(), in.phases.data(), count); break;
+    case 2: benchmark::DoNotOptimize(YVectorKernelTable::FillPhaseRamp(in.out.data(), 0.1, increment, count)); break;
+    case 3:
+      benchmark::DoNotOptimize(YVectorKernelTable::WavetableRampLinear(&holder, in.out.data(), 0.1, increment, count));
+      break;
+    case 4:
+      benchmark::DoNotOptimize(YVectorKernelTable::WavetableRampCubic(&holder, in.out.data(), 0.1, increment, count));
+      break;
+    default:
+      Mode(slot)(&holder, in.out.data(), in.phases.data(), in.amounts.data(), shift, count, interpolate);
+      break;
+  }
+  benchmark::DoNotOptimize(in.out.data());
+  benchmark::ClobberMemory();
+}
+
+void OscTierTable(benchmark::State& state, int32_t slot, int32_t count, int32_t shift, uint8_t interpolate) {
+  const YWavetableHolder holder{SineTable().data(), nullptr};
+  OscInputs in(count);
+  int32_t tiers = 0;
+  while (tiers < 3 && TierScope(kLevels[tiers]).Available()) ++tiers;
+  const int32_t batch = std::max(1, 4096 / count);
+  std::vector<double> perCall[3];
+  uint32_t seed = 88675123u;
+  for (auto _ : state) {
+    int32_t order[3] = {0, 1, 2};
+    for (int32_t k = tiers - 1; k > 0; --k) {
+      seed ^= seed << 13;
+      seed ^= seed >> 17;
+      seed ^= seed << 5;
+      std::swap(order[k], order[seed % static_cast<uint32_t>(k + 1)]);
+    }
+    for (int32_t k = 0; k < tiers; ++k) {
+      const TierScope scope(kLevels[order[k]]);
+      CallSlot(slot, holder, in, count, shift, interpolate);  // the tier's code and data warm
+      const auto start = std::chrono::steady_clock::now();
+      for (int32_t j = 0; j < batch; ++j) CallSlot(slot, holder, in, count, shift, interpolate);
+      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+      perCall[order[k]].push_back(took.count() / batch);
+    }
+  }
+  const char* const labels[3] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
+  double medians[3] = {0.0, 0.0, 0.0};
+  for (int32_t t = 0; t < tiers; ++t) {
+    std::nth_element(perCall[t].begin(), perCall[t].begin() + static_cast<std::ptrdiff_t>(perCall[t].size() / 2), perCall[t].end());
+    medians[t] = perCall[t][perCall[t].size() / 2];
+    state.counters[labels[t]] = medians[t];
+  }
+  if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
+  if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
+}
+
 const bool kRegistered = [] {
   for (int32_t slot = 0; slot <= 33; ++slot) {
     for (int32_t tier = 0; tier < 3; ++tier) {
@@ -92,6 +164,18 @@ const bool kRegistered = [] {
                                      std::to_string(interpolate);
             benchmark::RegisterBenchmark(name.c_str(), OscSlot, slot, tier, count, shift, interpolate);
           }
+        }
+      }
+    }
+  }
+  for (int32_t slot = 0; slot <= 33; ++slot) {
+    for (int32_t count : {64, 512, 4096}) {
+      for (int32_t shift : {0, 30}) {
+        for (uint8_t interpolate : {0, 1}) {
+          if (slot < 5 && (shift != 0 || interpolate != 0)) continue;
+          const std::string name = "BM_OscTierTable/" + std::to_string(slot) + "/" + std::to_string(count) + "/shift" +
+                                   std::to_string(shift) + "/interp" + std::to_string(interpolate);
+          benchmark::RegisterBenchmark(name.c_str(), OscTierTable, slot, count, shift, interpolate)->Iterations(201);
         }
       }
     }

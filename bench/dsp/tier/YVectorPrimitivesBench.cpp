@@ -1,12 +1,17 @@
-// Streaming array primitives per processor tier at 64, 1024 and 1M floats (copy-like forms,
+// Streaming array primitives per processor tier at 64, 512, 1024 and 1M floats (copy-like forms,
 // multiply-adds, accumulation), next to a plain memcpy of the same size as the bandwidth reference;
 // and the strided gather at the oversampling factors. Tiers the processor lacks are reported as
-// skipped.
+// skipped. The tier rule (no tier slower than the one below it beyond 5% at 64, 512 and 1M floats)
+// is read from the tier table at the end (TierTable/...), which times the tiers side by side.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/kit/YSignalKit.h"
@@ -117,7 +122,7 @@ void RegisterStrided() {
 
 void RegisterPrimitives() {
   RegisterStrided();
-  const int32_t sizes[] = {64, 1024, 1 << 20};
+  const int32_t sizes[] = {64, 512, 1024, 1 << 20};
   for (int32_t n : sizes) {
     benchmark::RegisterBenchmark(Name("Memcpy", nullptr, n).c_str(), [n](benchmark::State& state) {
       Arrays arrays(n);
@@ -241,7 +246,7 @@ void RegisterTierKernel(const char* operation, const Tier& tier, int32_t n, int6
 }
 
 void RegisterArrayPrimitives() {
-  for (int32_t n : {64, 1024, 1 << 20}) {
+  for (int32_t n : {64, 512, 1024, 1 << 20}) {
     for (const ArrayTier& tier : kArrayTiers) {
       RegisterTierKernel("SumChannelSquares2", tier, n, 12, [n](const ArrayTier& t, Arrays& x) {
         const float* channels[2] = {x.a, x.b};
@@ -318,7 +323,7 @@ const bool gSilenceScanRegistered = (RegisterSilenceScan(), true);
 
 }  // namespace
 
-// The wide-tier check at 64, 512 and 1M floats: the kernels where a wider tier once lost to the one
+// The wide-tier check at 64, 512, 1024 and 1M floats: the kernels where a wider tier once lost to the one
 // below it (the constant and per-sample combines, the array swap, the stride-2 gather), each tier
 // beside the others. A tier must not run slower than the tier below it beyond measurement noise.
 namespace {
@@ -345,7 +350,7 @@ const CombineTier kCombineTiers[] = {
 #undef Y_COMBINE_TIER_ROW
 
 void RegisterCombines() {
-  for (int32_t n : {64, 512, 1 << 20}) {
+  for (int32_t n : {64, 512, 1024, 1 << 20}) {
     for (const CombineTier& tier : kCombineTiers) {
       // The values stay where they are from one pass to the next: a maximum with 0.3 at depth 1 is
       // idempotent, so no pass meets denormals or drifts.
@@ -366,5 +371,105 @@ void RegisterCombines() {
 }
 
 const bool gCombinesRegistered = (RegisterCombines(), true);
+
+}  // namespace
+
+// The tier table: every kernel above at 64, 512 and 1M floats with its three tiers timed side by
+// side in one benchmark. Each iteration is one round that times a batch of calls of each tier, in a
+// fresh random order; the counters are per-call medians over the rounds and their ratios (AVX2/SSE,
+// AVX512/AVX2; below 1 the wider tier is faster). The separate benchmarks above run seconds apart,
+// and on a machine shared with other builds one of them may meet a burst of memory traffic that the
+// next one misses: between identical code that moved a 1M-float ratio by a fifth. A round's batches
+// meet the same load. Run with --benchmark_filter=TierTable.
+namespace {
+
+constexpr int32_t kTableTierCount = 3;
+using TableBody = void (*)(int32_t tier, Arrays& x, int32_t n);
+
+struct TableKernel {
+  const char* name;
+  TableBody body;
+};
+
+const TableKernel kTableKernels[] = {
+    {"OffsetAndScale", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].offsetAndScale(x.dst, x.a, n, 0.25f, 0.5f); }},
+    {"NegateArray", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].negate(x.dst, n); }},
+    {"AddScaledArray", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].addScaled(x.dst, x.a, n, 1e-6f); }},
+    {"ScaleToTwo", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].scaleToTwo(x.dst, x.dst + n, x.a, n, 0.5f); }},
+    {"DeinterleavePair", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].deinterleave(x.a, x.b, x.dst, n); }},
+    {"AccumulateStrided1", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].accumulateStrided(x.dst, x.a, n, 1); }},
+    {"MixTwo", [](int32_t t, Arrays& x, int32_t n) { kPrimitiveTiers[t].mixTwo(x.dst, x.a, x.b, n, 0.7f, 0.3f); }},
+    {"SumChannelSquares2",
+     [](int32_t t, Arrays& x, int32_t n) {
+       const float* channels[2] = {x.a, x.b};
+       kArrayTiers[t].sumChannelSquares(x.dst, channels, 2, n);
+     }},
+    {"AddArray", [](int32_t t, Arrays& x, int32_t n) { kArrayTiers[t].addArray(x.dst, x.a, n); }},
+    {"CombineMultiply", [](int32_t t, Arrays& x, int32_t n) { kArrayTiers[t].combineMultiply(x.dst, x.a, n, 1e-6f); }},
+    {"PanStereoRamped",
+     [](int32_t t, Arrays& x, int32_t n) {
+       kArrayTiers[t].panStereoRamped(x.dst, x.dst + n, x.a, x.b, n, 0.9f, 1e-7f, -0.2f, 1e-7f, 0, nullptr);
+     }},
+    {"WidenStereo", [](int32_t t, Arrays& x, int32_t n) { kArrayTiers[t].widenStereo(x.dst, x.dst + n, x.a, x.b, n, 1.4f, 1); }},
+    {"CombineMaxConstant", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].combineMaxConstant(x.a, n, 0.3f, 1.0f); }},
+    {"CombineMinConstant", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].combineMinConstant(x.a, n, 0.7f, 1.0f); }},
+    {"CombineMultiplyInPlace", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].combineMultiply(x.a, x.b, n, 0.0f); }},
+    {"CombineMax", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].combineMax(x.a, x.b, n, 0.0f); }},
+    {"SwapArrays", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].swapArrays(x.a, x.b, n); }},
+    {"GatherStrided2", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].gatherStrided(x.a, x.dst, n, 2); }},
+    {"AnyMagnitudeAtLeast",
+     [](int32_t t, Arrays& x, int32_t n) { benchmark::DoNotOptimize(kScanTiers[t].anyMagnitudeAtLeast(x.dst, n, 1e3f)); }},
+};
+
+double MedianOf(std::vector<double>& values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+void RegisterTierTable() {
+  for (const TableKernel& kernel : kTableKernels) {
+    for (int32_t n : {64, 512, 1 << 20}) {
+      // A batch long enough for the clock (about 2 microseconds at least); rounds for a stable median.
+      const int32_t batch = n <= 64 ? 256 : n <= 512 ? 32 : 1;
+      const int64_t rounds = n <= 512 ? 1001 : 151;
+      const std::string name = std::string("TierTable/") + kernel.name + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(name.c_str(), [n, batch, &kernel](benchmark::State& state) {
+        const int32_t tiers = GetInstructionSetLevel() >= 9 ? 3 : GetInstructionSetLevel() >= 8 ? 2 : 1;
+        Arrays arrays(n);
+        std::vector<double> perCall[kTableTierCount];
+        uint32_t seed = 2463534242u;
+        for (auto _ : state) {
+          int32_t order[kTableTierCount] = {0, 1, 2};
+          for (int32_t k = tiers - 1; k > 0; --k) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            std::swap(order[k], order[seed % static_cast<uint32_t>(k + 1)]);
+          }
+          for (int32_t k = 0; k < tiers; ++k) {
+            const int32_t tier = order[k];
+            const auto start = std::chrono::steady_clock::now();
+            for (int32_t j = 0; j < batch; ++j) {
+              kernel.body(tier, arrays, n);
+              benchmark::ClobberMemory();
+            }
+            const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+            perCall[tier].push_back(took.count() / batch);
+          }
+        }
+        const char* const labels[kTableTierCount] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
+        double medians[kTableTierCount] = {0.0, 0.0, 0.0};
+        for (int32_t t = 0; t < tiers; ++t) {
+          medians[t] = MedianOf(perCall[t]);
+          state.counters[labels[t]] = medians[t];
+        }
+        if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
+        if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
+      })->Iterations(rounds);
+    }
+  }
+}
+
+const bool gTierTableRegistered = (RegisterTierTable(), true);
 
 }  // namespace

@@ -16,8 +16,10 @@
 //
 // Ownership: the bitmap owns its pixel block, its derived object and the owned objects of its tagged
 // entries, and releases them in Free and on destruction. Copies never share pixels. Loaders throw
-// YException on bad input and leave the bitmap empty then (LoadJPEG keeps the rows it decoded). One
-// thread uses a bitmap at a time.
+// YException on bad input and leave the bitmap empty then (LoadJPEG keeps the rows it decoded). A
+// loader whose picture has the bitmap's size and form decodes into the bitmap's own block instead
+// of a new one (a skin or a preview reloaded costs no allocation); the outcome, failures included,
+// is the same as for a fresh bitmap. One thread uses a bitmap at a time.
 //
 // The device bitmap of the original platform has no counterpart here: its field stays null and
 // CreateGDIBitmap does nothing. The premultiplied copy is kept in the bitmap's own memory (see
@@ -299,6 +301,15 @@ class YBitmap : public YImageBase {
   // Frees the bitmap and takes block (from malloc, in the form's layout for size, the paletted
   // form's index pointer not yet set) as its pixels: a clip of the whole, marked changed.
   void AdoptPixelBlock(uint32_t* block, YSize size, bool paletted) noexcept;
+  // True when the bitmap's own block has the layout of a size picture of the form, so a reader may
+  // decode into it.
+  bool HasPixelBlockFor(YSize size, bool paletted) const noexcept {
+    return pixels_ != nullptr && gdiBitmap_ == nullptr && size == Size() && (paletted_ != 0) == paletted;
+  }
+  // The block now holds a new picture of the same size and form: what AdoptPixelBlock leaves, the
+  // block kept (the derived object and the premultiplied copy released, a clip of the whole, marked
+  // changed).
+  void RenewPixelBlock() noexcept;
 
   // ---- YIMG container, film-strip frame deltas and image files ----
  public:

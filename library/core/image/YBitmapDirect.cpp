@@ -46,6 +46,13 @@ void YBitmap::AdoptPixelBlock(uint32_t* block, YSize size, bool paletted) noexce
   SetChanged(true);
 }
 
+void YBitmap::RenewPixelBlock() noexcept {
+  ReleaseGDIBitmapWithAlpha();
+  DeleteDerivedObject();
+  SetSizeAndFullClip(Width(), Height());
+  SetChanged(true);
+}
+
 void YBitmap::SetSizeDirect(YSize size) {
   if (size == Size() && paletted_ == 0 && pixels_ != nullptr) return;
   Free();

@@ -90,12 +90,11 @@ void YBitmap::LoadYIMG(YStream& stream) {
   YFreeOnFailure guard(*this);
   switch (header.type) {
     case kYIMGTypeZlibPixels: {
-      Free();
       const int64_t count = int64_t{header.width} * header.height;
-      // Inflated a piece at a time into a block that grows with them: a few compressed bytes may
-      // announce the largest picture the limit allows.
+      // Inflated a piece at a time into a block that grows with them (a few compressed bytes may
+      // announce the largest picture the limit allows), or into the bitmap's own block of this size.
       YGrowingPixels rows;
-      rows.Begin(YSize{header.width, header.height}, nullptr);
+      rows.BeginInto(*this, YSize{header.width, header.height}, nullptr);
       YZLIBStream pixels;
       pixels.Open(&stream, false, 100);
       for (int64_t at = 0; at < count; at += kPixelPiece) {

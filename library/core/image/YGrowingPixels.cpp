@@ -1,5 +1,7 @@
 #include "core/image/YGrowingPixels.h"
 
+#include <assert.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +17,10 @@ constexpr int64_t kFirstStepBytes = int64_t{256} << 10;
 YGrowingPixels::~YGrowingPixels() { Release(); }
 
 void YGrowingPixels::Release() noexcept {
-  std::free(block_);
+  if (reusedFrom_ == nullptr) std::free(block_);
   block_ = nullptr;
   capacity_ = 0;
+  reusedFrom_ = nullptr;
 }
 
 void YGrowingPixels::Begin(YSize size, const uint32_t* palette) noexcept {
@@ -25,6 +28,19 @@ void YGrowingPixels::Begin(YSize size, const uint32_t* palette) noexcept {
   size_ = size;
   paletted_ = palette != nullptr;
   if (paletted_) std::memcpy(palette_, palette, sizeof(palette_));
+}
+
+void YGrowingPixels::BeginInto(YBitmap& bitmap, YSize size, const uint32_t* palette) noexcept {
+  Begin(size, palette);
+  if (!bitmap.HasPixelBlockFor(size, paletted_)) {
+    bitmap.Free();
+    return;
+  }
+  // The paletted block's index pointer already aims at its own plane; only the colours are new.
+  block_ = reinterpret_cast<uint8_t*>(bitmap.pixels_);
+  if (paletted_) std::memcpy(block_, palette_, sizeof(palette_));
+  capacity_ = int64_t{size.width} * size.height;
+  reusedFrom_ = &bitmap;
 }
 
 uint8_t* YGrowingPixels::UnitsUpTo(int64_t count) {
@@ -55,6 +71,14 @@ void YGrowingPixels::FillFrom(int64_t first, uint32_t color) {
 }
 
 void YGrowingPixels::HandTo(YBitmap& bitmap) {
+  if (reusedFrom_ != nullptr) {
+    assert(reusedFrom_ == &bitmap && "a reused block goes back to its own bitmap");
+    block_ = nullptr;
+    capacity_ = 0;
+    reusedFrom_ = nullptr;
+    bitmap.RenewPixelBlock();
+    return;
+  }
   UnitsUpTo(int64_t{size_.width} * size_.height);
   uint8_t* block = block_;
   block_ = nullptr;

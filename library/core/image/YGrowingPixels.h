@@ -17,6 +17,12 @@
 // hands over a picture it has wholly written, or fills the rest first (FillFrom). The block moves
 // as it grows, so addresses are good only until the next call. Owned by one reader on one thread;
 // a block never handed over is freed with the object.
+//
+// A reader loading into a bitmap that already has a block of the picture's size and form starts
+// with BeginInto instead: the rows then go straight into that block, so reloading a picture costs
+// no allocation and no first touch of fresh pages. The old pixels are overwritten row by row, so a
+// reader that fails after BeginInto must free the bitmap (YFreeOnFailure) or fill the rest and hand
+// the picture over, exactly as it would with a block of its own.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +41,11 @@ class YGrowingPixels {
   // 32-bit form, or with palette (256 colours) in the paletted form. Nothing is allocated yet; a
   // block of an earlier picture is freed.
   void Begin(YSize size, const uint32_t* palette) noexcept;
+  // Begin for a picture bound for bitmap. When bitmap has a pixel block of exactly this size and form
+  // (and no device bitmap holding it), that block becomes the one the rows are written into (the
+  // palette copied into it at once) and stays the bitmap's; nothing is allocated. Otherwise the
+  // bitmap is freed here, before the new block grows, so the two never exist together.
+  void BeginInto(YBitmap& bitmap, YSize size, const uint32_t* palette) noexcept;
   // Makes units 0 .. count - 1 (pixels, or indices in the paletted form) exist, count clamped to the
   // picture, and returns the address of unit 0. Throws std::bad_alloc (the block then as it was).
   uint8_t* UnitsUpTo(int64_t count);
@@ -45,7 +56,9 @@ class YGrowingPixels {
   void FillFrom(int64_t first, uint32_t color);
   // Grows the block to the whole picture and gives it to bitmap, which is freed first and then has
   // the picture's size and form, a clip of the whole and the changed mark. Throws std::bad_alloc
-  // (the bitmap then untouched).
+  // (the bitmap then untouched). A block reused by BeginInto stays where it is: bitmap (the one
+  // given to BeginInto) only loses its derived object and premultiplied copy and gets the clip and
+  // the mark, as a freed one would; this never throws.
   void HandTo(YBitmap& bitmap);
 
  private:
@@ -55,5 +68,6 @@ class YGrowingPixels {
   bool paletted_ = false;
   uint32_t palette_[YBitmap::kPaletteSize] = {};
   uint8_t* block_ = nullptr;
-  int64_t capacity_ = 0;  // units the block holds
+  int64_t capacity_ = 0;         // units the block holds
+  YBitmap* reusedFrom_ = nullptr;  // the bitmap whose block block_ is, which stays its owner
 };

@@ -11,6 +11,7 @@
 
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YFreeOnFailure.h"
 #include "core/image/YGrowingPixels.h"
 
 namespace {
@@ -98,7 +99,8 @@ class YDecompressor {
 }  // namespace
 
 void YBitmap::LoadJPEG(YStream& stream) {
-  Free();
+  // A failure before the rows begin leaves the bitmap empty; after it, the rows decoded so far.
+  YFreeOnFailure beforeRows(*this);
   YDecompressor decompressor;
   j_decompress_ptr info = decompressor.Get();
   if (info->src == nullptr) {
@@ -128,7 +130,8 @@ void YBitmap::LoadJPEG(YStream& stream) {
   jpeg_start_decompress(info);
   const int64_t width = info->output_width;
   YGrowingPixels rows;
-  rows.Begin(YSize{static_cast<int32_t>(width), static_cast<int32_t>(info->output_height)}, nullptr);
+  rows.BeginInto(*this, YSize{static_cast<int32_t>(width), static_cast<int32_t>(info->output_height)}, nullptr);
+  beforeRows.Done();
   try {
     while (info->output_scanline < info->output_height) {
       const int64_t y = info->output_scanline;
@@ -137,7 +140,8 @@ void YBitmap::LoadJPEG(YStream& stream) {
     }
     jpeg_finish_decompress(info);
   } catch (...) {
-    // A picture that fails half-way keeps the rows decoded so far, white below them.
+    // A picture that fails half-way keeps the rows decoded so far, white below them (also over the
+    // old pixels of a reused block, so none of them survives).
     try {
       rows.FillFrom(int64_t{info->output_scanline} * width, 0xFFFFFFFFu);
       rows.HandTo(*this);

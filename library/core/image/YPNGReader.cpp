@@ -10,6 +10,7 @@
 
 #include "core/system/YException.h"
 #include "core/image/YBitmap.h"
+#include "core/image/YFreeOnFailure.h"
 #include "core/image/YGrowingPixels.h"
 #include "core/image/YPNGDetail.h"
 
@@ -46,10 +47,10 @@ void ReadFromStream(png_structp png, png_bytep data, size_t length) {
 }
 
 // Every transformation is requested before the first row; rows go straight into the picture's rows
-// (index rows, or blue, green, red, alpha pixels), every interlace pass into the same rows. The
-// block grows to each row just before libpng writes it, so a file that ends early has cost only
-// the rows it reached.
-YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YGrowingPixels& rows) {
+// (index rows, or blue, green, red, alpha pixels), every interlace pass into the same rows: the
+// bitmap's own block when it has the picture's size and form, else a block that grows to each row
+// just before libpng writes it, so a file that ends early has cost only the rows it reached.
+YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YBitmap& bitmap, YGrowingPixels& rows) {
   if (setjmp(png_jmpbuf(png))) return YPNGOutcome::kLibraryError;
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
@@ -93,9 +94,9 @@ YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YGrowingPixels& rows) {
     } else {
       for (uint32_t k = 0; k < 256; ++k) palette[k] = k | k << 8 | k << 16 | 0xFF000000u;
     }
-    rows.Begin(size, palette);
+    rows.BeginInto(bitmap, size, palette);
   } else {
-    rows.Begin(size, nullptr);
+    rows.BeginInto(bitmap, size, nullptr);
   }
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -109,7 +110,8 @@ YPNGOutcome ReadPNGRows(png_structp png, png_infop info, YGrowingPixels& rows) {
 }  // namespace
 
 void YBitmap::LoadPNG(YStream& stream) {
-  Free();
+  // Any failure, before the rows or among them, leaves the bitmap empty.
+  YFreeOnFailure guard(*this);
   YPNGReadStructs structs;
   structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (structs.png == nullptr) throw YException(YString("Could not initialize libpng."), kErrorGeneral);
@@ -118,9 +120,10 @@ void YBitmap::LoadPNG(YStream& stream) {
   png_set_read_fn(structs.png, &stream, ReadFromStream);
 
   YGrowingPixels rows;
-  switch (ReadPNGRows(structs.png, structs.info, rows)) {
+  switch (ReadPNGRows(structs.png, structs.info, *this, rows)) {
     case YPNGOutcome::kDone:
       rows.HandTo(*this);
+      guard.Done();
       return;
     case YPNGOutcome::kPaletteError:
       throw YException(YString("Error loading PNG palette."), kErrorGeneral);

@@ -93,7 +93,8 @@ void DecodeRuns(YStream& stream, int64_t count, ReadUnit readUnit, Put put, Read
 }  // namespace
 
 void YBitmap::LoadTGA(YStream& stream) {
-  Free();
+  // Every way out but the picture's end leaves the bitmap empty (an empty picture included).
+  YFreeOnFailure guard(*this);
   uint8_t header[kTGAHeaderSize];
   if (stream.Read(header, kTGAHeaderSize) != kTGAHeaderSize) {
     throw YException(YString("Invalid file contents. No TGA header present."), kErrorInvalidData);
@@ -123,7 +124,6 @@ void YBitmap::LoadTGA(YStream& stream) {
   if (idLength > 0) stream.Seek(idLength, kSeekCurrent);
   if (width == 0 || height == 0) return;
 
-  YFreeOnFailure guard(*this);
   const int64_t count = int64_t{width} * height;
   // Raw data is read a piece at a time, so the block grows with what the file holds.
   constexpr int64_t kRawPiece = int64_t{64} << 10;
@@ -132,7 +132,7 @@ void YBitmap::LoadTGA(YStream& stream) {
     uint32_t palette[kPaletteSize];
     std::memset(palette, 0xFF, sizeof(palette));
     for (int32_t k = 0; k < mapLength; ++k) palette[k] = ReadPixel(stream, entrySize);
-    rows.Begin(YSize{width, height}, palette);
+    rows.BeginInto(*this, YSize{width, height}, palette);
     if (!runLength) {
       for (int64_t at = 0; at < count; at += kRawPiece) {
         const int64_t n = std::min(kRawPiece, count - at);
@@ -149,7 +149,7 @@ void YBitmap::LoadTGA(YStream& stream) {
           });
     }
   } else {
-    rows.Begin(YSize{width, height}, nullptr);
+    rows.BeginInto(*this, YSize{width, height}, nullptr);
     if (!runLength) {
       for (int64_t at = 0; at < count; at += kRawPiece) {
         const int64_t n = std::min(kRawPiece, count - at);

@@ -100,16 +100,34 @@ Y_TIER_INLINE void ChannelSquares(float* out, const float* const* channels, int3
           return kScaled ? q * scale : q;
         });
   } else if (channelCount == 2) {
+    const auto scalarOp = [&](float x0, float x1) {
+      const float q = MulAddScalar(x1, x1, x0 * x0);
+      return kScaled ? q * scale : q;
+    };
+#if defined(Y_TIER_avx512)
+    if (count >= kNarrowStreamFloats) {
+      if constexpr (kScaled) return tier_avx2::SumChannelSquaresScaled(out, channels, channelCount, count, scale);
+      return tier_avx2::SumChannelSquares(out, channels, channelCount, count);
+    }
+#elif defined(Y_TIER_avx2)
+    if (count >= kNarrowStreamFloats) {
+      const VN sn = Set1N(scale);
+      return Map2Narrow(
+          out, channels[0], channels[1], count,
+          [&](VN x0, VN x1) {
+            const VN q = MulAddN(x1, x1, MulN(x0, x0));
+            return kScaled ? MulN(q, sn) : q;
+          },
+          scalarOp);
+    }
+#endif
     Map2(
         out, channels[0], channels[1], count,
         [&](VF x0, VF x1) {
           const VF q = MulAdd(x1, x1, MulF(x0, x0));
           return kScaled ? MulF(q, s) : q;
         },
-        [&](float x0, float x1) {
-          const float q = MulAddScalar(x1, x1, x0 * x0);
-          return kScaled ? q * scale : q;
-        });
+        scalarOp);
   } else {
     for (int32_t c = 1; c < channelCount; ++c) assert(Apart(out, channels[c], count) && "out is only the first channel");
     YSignalKit::Square(out, channels[0], count);
@@ -323,6 +341,9 @@ void CombineSubtract(float* v, const float* w, int32_t count, float depth) {
 // The per-sample maximum and minimum: the SSE tier takes max(w, v), which keeps v when w is NaN;
 // the wide tiers take the operands the other way round, so a NaN in w reaches v.
 void CombineMax(float* v, const float* w, int32_t count, float depth) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::CombineMax(v, w, count, depth);
+#endif
   const VF d = Set1F(depth);
   Map2(
       v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MaxF(x, y) : MaxF(y, x), d); },
@@ -330,6 +351,9 @@ void CombineMax(float* v, const float* w, int32_t count, float depth) {
 }
 
 void CombineMin(float* v, const float* w, int32_t count, float depth) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::CombineMin(v, w, count, depth);
+#endif
   const VF d = Set1F(depth);
   Map2(
       v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MinF(x, y) : MinF(y, x), d); },

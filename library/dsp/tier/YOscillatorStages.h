@@ -107,10 +107,21 @@ Y_TIER_INLINE int32_t ClampShift(int32_t shift) { return shift < 0 ? 0 : shift >
 Y_TIER_INLINE const float* TableOf(const void* holder) { return *static_cast<const float* const*>(holder); }
 
 // The amount of sample `index` is amounts[index >> shift]; whole vectors are loaded when shift is 0.
+// A vector whose samples share one amount (the usual case of a large shift) or two (it straddles
+// the step) is one broadcast, or two and a blend at the lane where the index moves on: lane by
+// lane, the 16 lanes of the AVX-512 tier went through a chain of 16 dependent inserts, which made
+// the modes with a per-block amount run 1.1 to 1.3 times their AVX2 form.
 template <int kN>
 Y_TIER_INLINE typename YOscLanes<kN>::F AmountsV(const float* amounts, int64_t index, int32_t shift) {
   using F = typename YOscLanes<kN>::F;
   if (shift == 0) return LoadV<F>(amounts + index);
+  const int64_t first = index >> shift;
+  const int64_t last = (index + kN - 1) >> shift;
+  if (first == last) return Splat<F>(amounts[first]);
+  if (last == first + 1) {
+    const uint32_t boundary = static_cast<uint32_t>((last << shift) - index);  // the first lane of amounts[last]
+    return Where(LaneIndex<kN>() >= boundary, Splat<F>(amounts[last]), Splat<F>(amounts[first]));
+  }
   F v;
   for (int j = 0; j < kN; ++j) v[j] = amounts[(index + j) >> shift];
   return v;

@@ -1,6 +1,6 @@
 // The element-wise loops the tier kernels share: whole vector blocks (two registers per pass, then
-// one), then the rest one element at a time with the scalar form of the same operation, so that an
-// element's result never depends on where it falls. Include only from library/dsp/tier/*.cpp.
+// one, each input read once: LoadOnceF), then the rest one element at a time with the scalar form of
+// the same operation, so that an element's result never depends on where it falls. Include only from library/dsp/tier/*.cpp.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,12 @@ template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
   int64_t i = 0;
   for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
-    const VF a = LoadF(src + i);
-    const VF b = LoadF(src + i + kLanes);
+    const VF a = LoadOnceF(src + i);
+    const VF b = LoadOnceF(src + i + kLanes);
     StoreF(dst + i, vectorOp(a));
     StoreF(dst + i + kLanes, vectorOp(b));
   }
-  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(src + i)));
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadOnceF(src + i)));
   for (; i < count; ++i) dst[i] = scalarOp(src[i]);
 }
 
@@ -30,16 +30,35 @@ Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t coun
                         ScalarOp scalarOp) {
   int64_t i = 0;
   for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
-    const VF a0 = LoadF(a + i);
-    const VF b0 = LoadF(b + i);
-    const VF a1 = LoadF(a + i + kLanes);
-    const VF b1 = LoadF(b + i + kLanes);
+    const VF a0 = LoadOnceF(a + i);
+    const VF b0 = LoadOnceF(b + i);
+    const VF a1 = LoadOnceF(a + i + kLanes);
+    const VF b1 = LoadOnceF(b + i + kLanes);
     StoreF(dst + i, vectorOp(a0, b0));
     StoreF(dst + i + kLanes, vectorOp(a1, b1));
   }
-  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadF(a + i), LoadF(b + i)));
+  for (; BlockLeft(i, count); i += kLanes) StoreF(dst + i, vectorOp(LoadOnceF(a + i), LoadOnceF(b + i)));
   for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
 }
+
+#if defined(Y_TIER_avx2)
+// Map2 through four-lane registers (two per pass), vectorOp taking and giving VN: the same results,
+// for the arrays that stream faster so (kNarrowStreamFloats).
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void Map2Narrow(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
+                              ScalarOp scalarOp) {
+  int64_t i = 0;
+  for (; BlockLeft(i, count, 8); i += 8) {
+    const VN a0 = LoadN(a + i);
+    const VN b0 = LoadN(b + i);
+    const VN a1 = LoadN(a + i + 4);
+    const VN b1 = LoadN(b + i + 4);
+    StoreN(dst + i, vectorOp(a0, b0));
+    StoreN(dst + i + 4, vectorOp(a1, b1));
+  }
+  for (; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+}
+#endif
 
 // Debug checks of the callers' guarantees: two ranges of count floats are disjoint, or one array.
 Y_TIER_INLINE bool Apart(const void* a, const void* b, int32_t count) {

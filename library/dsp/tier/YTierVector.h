@@ -10,6 +10,9 @@
 //   Clamp(v, lo, hi) the SSE tier takes min(v, hi) then max(u, lo), each keeping the first operand when
 //                    the comparison holds, so a NaN becomes hi; the wide tiers swap the operands, so a
 //                    NaN passes through
+//   LoadOnceF(p)     LoadF whose value every use takes from its register: in the AVX-512 tier g++ 12
+//                    otherwise folds each use of a load into its instruction as a memory operand of
+//                    its own, so a value used three times is read three times (see there)
 //
 // Include only from library/dsp/tier/*.cpp: everything here sits in namespace Y_TIER_NS, so no
 // instruction of one tier can be shared with another or with baseline code under a common name.
@@ -40,6 +43,16 @@ using VF = __m512;
 using VD = __m512d;
 
 Y_TIER_INLINE VF LoadF(const float* p) { return _mm512_loadu_ps(p); }
+// The streaming combines use their input three times; with each use a load of its own, a block of
+// 32 floats made seven 64-byte loads where the AVX2 form makes four, and on a processor that reads
+// 64 bytes a cycle the AVX-512 loop waited on the loads: 1.3 to 1.5 times its AVX2 form on arrays
+// in the first-level cache. The empty statement only hides where the value came from, so it stays
+// in its register; the arithmetic, and so every result, is the same.
+Y_TIER_INLINE VF LoadOnceF(const float* p) {
+  VF v = _mm512_loadu_ps(p);
+  asm("" : "+v"(v));
+  return v;
+}
 Y_TIER_INLINE void StoreF(float* p, VF v) { _mm512_storeu_ps(p, v); }
 Y_TIER_INLINE VF Set1F(float x) { return _mm512_set1_ps(x); }
 Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm512_add_ps(a, b); }
@@ -75,6 +88,7 @@ using VF = __m256;
 using VD = __m256d;
 
 Y_TIER_INLINE VF LoadF(const float* p) { return _mm256_loadu_ps(p); }
+Y_TIER_INLINE VF LoadOnceF(const float* p) { return LoadF(p); }
 Y_TIER_INLINE void StoreF(float* p, VF v) { _mm256_storeu_ps(p, v); }
 Y_TIER_INLINE VF Set1F(float x) { return _mm256_set1_ps(x); }
 Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm256_add_ps(a, b); }
@@ -84,6 +98,14 @@ Y_TIER_INLINE VF XorF(VF a, VF b) { return _mm256_xor_ps(a, b); }
 Y_TIER_INLINE VF MinF(VF a, VF b) { return _mm256_min_ps(a, b); }
 Y_TIER_INLINE VF MaxF(VF a, VF b) { return _mm256_max_ps(a, b); }
 Y_TIER_INLINE VF MulAdd(VF a, VF b, VF c) { return _mm256_fmadd_ps(a, b, c); }
+// Four-lane forms of the same fused arithmetic, for the loops that stream faster through 128-bit
+// registers (see kNarrowStreamFloats).
+using VN = __m128;
+Y_TIER_INLINE VN LoadN(const float* p) { return _mm_loadu_ps(p); }
+Y_TIER_INLINE void StoreN(float* p, VN v) { _mm_storeu_ps(p, v); }
+Y_TIER_INLINE VN Set1N(float x) { return _mm_set1_ps(x); }
+Y_TIER_INLINE VN MulN(VN a, VN b) { return _mm_mul_ps(a, b); }
+Y_TIER_INLINE VN MulAddN(VN a, VN b, VN c) { return _mm_fmadd_ps(a, b, c); }
 Y_TIER_INLINE VF Floor(VF x) { return _mm256_round_ps(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 template <int kImm>
 Y_TIER_INLINE VF ShuffleF(VF a, VF b) {
@@ -106,6 +128,7 @@ using VF = __m128;
 using VD = __m128d;
 
 Y_TIER_INLINE VF LoadF(const float* p) { return _mm_loadu_ps(p); }
+Y_TIER_INLINE VF LoadOnceF(const float* p) { return LoadF(p); }
 Y_TIER_INLINE void StoreF(float* p, VF v) { _mm_storeu_ps(p, v); }
 Y_TIER_INLINE VF Set1F(float x) { return _mm_set1_ps(x); }
 Y_TIER_INLINE VF AddF(VF a, VF b) { return _mm_add_ps(a, b); }
@@ -239,11 +262,17 @@ struct ScalarRamp {
 };
 
 // From this many floats on, the AVX-512 forms of the plain streaming kernels (the constant and
-// per-sample combines, the stride-2 gather) hand the work to their AVX2 forms, which give the same
-// results. Such arrays outgrow a 1 MB second-level cache and the loop waits on the third level,
-// where the 512-bit bodies measured 5 to 30% slower than the 256-bit ones on a processor that
-// executes 512-bit operations as two 256-bit halves (and split every 64-byte access of an array
-// that is only 32-byte aligned across two cache lines); below it they are as fast or faster.
+// per-sample combines, the stride-2 gather and the pair split, the negation, the scaled addition,
+// the two-input sums into a third array) hand the work to their AVX2 forms, which give the same
+// results. Such arrays outgrow a 1 MB second-level cache and
+// the loop waits on the third level, where the 512-bit bodies measured 5 to 30% slower than the
+// 256-bit ones on a processor that executes 512-bit operations as two 256-bit halves (and split
+// every 64-byte access of an array that is only 32-byte aligned across two cache lines); below it
+// they are as fast or faster. The kernels that read two arrays and write a third one (MixTwo, the
+// two-channel power sum) go one step narrower in the AVX2 tier too: there 256-bit loops ran 5 to 9%
+// behind the SSE tier's 128-bit ones at 1M floats (three 4 MB streams from the third level, each
+// stored line first fetched), and the same fused arithmetic in four-lane registers (VN) runs as
+// fast as the SSE loop; arrays past the third level take the same time either way.
 inline constexpr int32_t kNarrowStreamFloats = 1 << 18;
 
 // Blocks of kLanes left from index i to n (no overflow near the int32 limit).

@@ -101,6 +101,9 @@ bool AnyMagnitudeAtLeast(const float* x, int32_t count, float threshold) {
 }
 
 void NegateArray(float* x, int32_t count) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::NegateArray(x, count);
+#endif
   const VF sign = Set1F(-0.0f);
   Map1(
       x, x, count, [&](VF v) { return XorF(v, sign); }, [](float v) { return FlipSign(v); });
@@ -219,6 +222,9 @@ Y_TIER_INLINE VF EveryFourth(const float* p) {
 }  // namespace
 
 void DeinterleavePair(float* first, float* second, const float* src, int32_t count) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::DeinterleavePair(first, second, src, count);
+#endif
   const int64_t pairs = count / 2;  // nothing for count <= 1; an odd last sample is ignored
   int64_t k = 0;
   for (; BlockLeft(k, pairs); k += kLanes) {
@@ -332,6 +338,9 @@ void ApplyLinearRamp(float* dst, const float* src, int32_t count, double start, 
 }
 
 void AddScaledArray(float* dst, const float* src, int32_t count, float gain) {
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::AddScaledArray(dst, src, count, gain);
+#endif
   const VF g = Set1F(gain);
   Map2(
       dst, dst, src, count, [&](VF d, VF s) { return MulAdd(s, g, d); },
@@ -404,11 +413,19 @@ void AddMultiplyScaled(float* dst, const float* a, const float* b, int32_t count
 }
 
 void MixTwo(float* dst, const float* a, const float* b, int32_t count, float gainA, float gainB) {
+  const auto scalarOp = [&](float x, float y) { return MulAddScalar(x, gainA, y * gainB); };
+#if defined(Y_TIER_avx512)
+  if (count >= kNarrowStreamFloats) return tier_avx2::MixTwo(dst, a, b, count, gainA, gainB);
+#elif defined(Y_TIER_avx2)
+  if (count >= kNarrowStreamFloats) {
+    const VN ga = Set1N(gainA);
+    const VN gb = Set1N(gainB);
+    return Map2Narrow(dst, a, b, count, [&](VN x, VN y) { return MulAddN(x, ga, MulN(y, gb)); }, scalarOp);
+  }
+#endif
   const VF ga = Set1F(gainA);
   const VF gb = Set1F(gainB);
-  Map2(
-      dst, a, b, count, [&](VF x, VF y) { return MulAdd(x, ga, MulF(y, gb)); },
-      [&](float x, float y) { return MulAddScalar(x, gainA, y * gainB); });
+  Map2(dst, a, b, count, [&](VF x, VF y) { return MulAdd(x, ga, MulF(y, gb)); }, scalarOp);
 }
 
 void MixInto(float* dst, const float* src, int32_t count, float gainDst, float gainSrc) {

@@ -555,7 +555,7 @@ TEST_P(YOscillatorModeKernelTest, BlocksChangeNothing) {
   }
 }
 
-// Counts 0-70 and 600, shift 0 and 30, both flags, canaries around the output, against the
+// Counts 0-70 and 600, shifts 0, 2, 3 and 30, both flags, canaries around the output, against the
 // reference of each sample's path; the inputs are never written. The modes that transform only the
 // output also run in place.
 TEST_P(YOscillatorModeKernelTest, SweepAgainstTheReference) {
@@ -570,7 +570,8 @@ TEST_P(YOscillatorModeKernelTest, SweepAgainstTheReference) {
     for (int32_t slot = kFirst; slot <= kLast; ++slot) {
       const std::vector<float> phases = Values(n, seed + 1 + slot, 0.0f, 0.999f);
       for (int32_t offset : kOffsets) {
-        for (int32_t shift : {0, 30}) {
+        // Shifts 2 and 3 make vectors whose samples take two or more amounts.
+        for (int32_t shift : {0, 2, 3, 30}) {
           for (uint8_t cubic : {0, 1}) {
             GuardedArray out(std::vector<float>(count, 0.0f), offset);
             Mode(slot)(&holder, out.data(), phases.data(), amounts.data(), shift, count, cubic);

@@ -979,6 +979,24 @@ TEST_P(YVectorPrimitivesTest, LongArraysGiveThePiecewiseResults) {
       {"CombineMinConstant", [](float* v, const float*, int32_t n) { T::CombineMinConstant(v, n, 0.4f, 0.7f); }, false},
       {"CombineMultiply", [](float* v, const float* w, int32_t n) { T::CombineMultiply(v, w, n, 0.6f); }, false},
       {"GatherStrided 2", [](float* v, const float* w, int32_t n) { T::GatherStrided(v, w, n, 2); }, true},
+      {"CombineMax", [](float* v, const float* w, int32_t n) { T::CombineMax(v, w, n, 0.6f); }, false},
+      {"CombineMin", [](float* v, const float* w, int32_t n) { T::CombineMin(v, w, n, 0.6f); }, false},
+      {"NegateArray", [](float* v, const float*, int32_t n) { T::NegateArray(v, n); }, false},
+      {"AddScaledArray", [](float* v, const float* w, int32_t n) { T::AddScaledArray(v, w, n, 0.37f); }, false},
+      // Two inputs into a third array: the second input kLong floats further on in w.
+      {"MixTwo", [](float* v, const float* w, int32_t n) { T::MixTwo(v, w, w + kLong, n, 0.7f, -0.3f); }, false},
+      {"SumChannelSquares 2",
+       [](float* v, const float* w, int32_t n) {
+         const float* channels[2] = {w, w + kLong};
+         T::SumChannelSquares(v, channels, 2, n);
+       },
+       false},
+      {"SumChannelSquaresScaled 2",
+       [](float* v, const float* w, int32_t n) {
+         const float* channels[2] = {w, w + kLong};
+         T::SumChannelSquaresScaled(v, channels, 2, n, 0.3f);
+       },
+       false},
   };
   for (const auto& k : kernels) {
     std::vector<float> whole = v0, pieces = v0;
@@ -988,6 +1006,17 @@ TEST_P(YVectorPrimitivesTest, LongArraysGiveThePiecewiseResults) {
       k.apply(pieces.data() + at, w.data() + (k.gathers ? 2 * at : at), n);
     }
     for (int32_t i = 0; i < kLong; ++i) ASSERT_EQ(BitsOf(whole[i]), BitsOf(pieces[i])) << k.name << " at " << i;
+  }
+  // The pair split counts source floats: 2 kLong of them into two arrays of kLong.
+  std::vector<float> first(kLong), second(kLong), firstPieces(kLong), secondPieces(kLong);
+  T::DeinterleavePair(first.data(), second.data(), w.data(), 2 * kLong);
+  for (int32_t at = 0; at < kLong; at += kPiece) {
+    const int32_t n = std::min(kPiece, kLong - at);
+    T::DeinterleavePair(firstPieces.data() + at, secondPieces.data() + at, w.data() + 2 * at, 2 * n);
+  }
+  for (int32_t i = 0; i < kLong; ++i) {
+    ASSERT_EQ(BitsOf(first[i]), BitsOf(firstPieces[i])) << "DeinterleavePair at " << i;
+    ASSERT_EQ(BitsOf(second[i]), BitsOf(secondPieces[i])) << "DeinterleavePair at " << i;
   }
 }
 
