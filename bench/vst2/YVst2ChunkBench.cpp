@@ -1,0 +1,88 @@
+// What a host's state save and load cost through the VST2 entry: effGetChunk and effSetChunk on the
+// CorvaneTest module (loaded through the fake host, switched on at 48 kHz, one block run), the load
+// given back the bytes of the last save, so every call is a whole, valid state. Reports µs per call
+// and the chunk's size.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CorvaneTestHookSupport.h"
+#include "hosts/Vst2TestHost.h"
+#include "hosts/YModuleTestSupport.h"
+#include "vst2/VST2Interface.h"
+
+namespace {
+
+// The module loaded and running, as a host holds it between blocks; problem says why not.
+struct RunningEffect {
+  RunningEffect() {
+    const CorvaneTestHookTable* hooks = nullptr;
+    problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
+    if (!problem.empty()) return;
+    if (host.Create() == nullptr) {
+      problem = "no instance";
+      return;
+    }
+    host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
+    host.Process(256, Vst2TestHost::Buffers::Separate);
+  }
+  ~RunningEffect() {
+    if (!problem.empty()) return;
+    host.Dispatch(vst2::kEffectMainsChanged, 0, 0);
+    host.Close();
+    host.Unload();
+  }
+  std::vector<uint8_t> Save() {
+    void* data = nullptr;
+    const intptr_t size = host.Dispatch(vst2::kEffectGetChunk, 0, 0, &data);
+    if (size <= 0 || data == nullptr) return {};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+  }
+
+  module_test::TemporaryFolder folder{"corvane-bench-"};
+  Vst2TestHost host;
+  std::string problem;
+};
+
+void Vst2GetChunk(benchmark::State& state) {
+  RunningEffect running;
+  if (!running.problem.empty()) {
+    state.SkipWithError(running.problem.c_str());
+    return;
+  }
+  intptr_t size = 0;
+  for (auto _ : state) {
+    void* data = nullptr;
+    size = running.host.Dispatch(vst2::kEffectGetChunk, 0, 0, &data);
+    benchmark::DoNotOptimize(data);
+  }
+  if (size <= 0) state.SkipWithError("no chunk");
+  state.counters["chunk_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(Vst2GetChunk)->Unit(benchmark::kMicrosecond);
+
+void Vst2SetChunk(benchmark::State& state) {
+  RunningEffect running;
+  if (!running.problem.empty()) {
+    state.SkipWithError(running.problem.c_str());
+    return;
+  }
+  std::vector<uint8_t> chunk = running.Save();
+  if (chunk.empty()) {
+    state.SkipWithError("no chunk");
+    return;
+  }
+  intptr_t answer = 1;
+  for (auto _ : state) {
+    answer &= running.host.Dispatch(vst2::kEffectSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data());
+  }
+  if (answer != 1) state.SkipWithError("a load failed");
+  state.counters["chunk_bytes"] = static_cast<double>(chunk.size());
+}
+BENCHMARK(Vst2SetChunk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
