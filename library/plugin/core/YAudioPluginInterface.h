@@ -246,7 +246,7 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
  private:
   // The tree of the last save in its YBX bytes, and the block made of them: hosts ask again and
   // again for a state that has not changed (saves of the session, undo points), and the same bytes
-  // deflate to the same block.
+  // deflate to the same block; a load of that very block reads the bytes instead of inflating it.
   YLock stateBlockLock_;
   YBuffer lastStateTree_;
   YBuffer lastStateBlock_;

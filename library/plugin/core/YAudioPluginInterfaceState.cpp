@@ -101,8 +101,18 @@ bool YAudioPluginInterface::LoadStateFromHost(const YByteBuffer& block) {
   if (plugin_ == nullptr) return false;
   YXMLItem tree;
   try {
+    // The block of the last save is read from the tree bytes it was deflated from: the same tree,
+    // without inflating (a host going back to the state it just took).
+    YBuffer plain;
+    {
+      YScopedLock cached(stateBlockLock_);
+      const int64_t size = lastStateBlock_.Size();
+      if (size > 0 && size == block.Size() && std::memcmp(block.Data(), lastStateBlock_.Data(), static_cast<size_t>(size)) == 0) {
+        plain = lastStateTree_;
+      }
+    }
     YMemoryStream stream;
-    stream.AttachBuffer(block);
+    stream.AttachBuffer(plain.IsEmpty() ? block : plain);
     const YLoadResult loaded = tree.LoadFromStream(stream);
     // A cut block holds only the front of the state; loading it would reset everything behind the
     // cut, so it counts as unreadable like data of no known form.
