@@ -2,6 +2,7 @@
 // A block is read whole into a scratch tree and checked before the plug-in applies it; a load that
 // fails half way all the same is undone by the plug-in, and the host is told it failed.
 #include <cstring>
+#include <utility>
 
 #include "core/containers/YBuffer.h"
 #include "core/settings/YSettingsFile.h"
@@ -76,17 +77,12 @@ void YAudioPluginInterface::SaveStateForHost(YStream& output) {
       // Forgotten first: a step that fails below must not pair the new tree with the old block.
       lastStateTree_.Clear();
       lastStateBlock_.Clear();
-      YMemoryStream packed;
-      YZLIBStream zlib;
-      zlib.Open(&packed, true, YSettingsFile::kCompressionQuality);
-      zlib.Write(plain.GetData(), size);
-      zlib.Finish();
-      zlib.Close();
+      YBuffer packed = YZLIBStream::Deflate(plain.GetData(), size, YSettingsFile::kCompressionQuality);
       if (size > kKeptStateLimit) {
-        output.Write(packed.GetData(), packed.Size());
+        output.Write(packed.Data(), packed.Size());
         return;
       }
-      lastStateBlock_ = packed.Detach();
+      lastStateBlock_ = std::move(packed);
       lastStateTree_ = plain.Detach();
     }
     output.Write(lastStateBlock_.Data(), lastStateBlock_.Size());
