@@ -303,7 +303,9 @@ TEST_F(YAudioPluginStateTest, EachSaveIsTheBlockOfItsOwnTree) {
   for (int32_t i = 0; i < 3000; ++i) {
     YXMLItem& item = large.AppendSubitem(YString("Item"));
     item.SetAttribute(YHashedName(YString("Index")), YVariant(i * 7919 % 1000));
-    item.SetAttribute(YHashedName(YString("Name")), YVariant(YString::FromUTF8("Name " + std::to_string(i * i))));
+    std::string name = "Name ";
+    name += std::to_string(i * i);
+    item.SetAttribute(YHashedName(YString("Name")), YVariant(YString::FromUTF8(name)));
   }
   YMemoryStream plain;
   large.SaveToStream(plain, false);
