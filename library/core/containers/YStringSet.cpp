@@ -1,6 +1,7 @@
 #include "core/containers/YStringSet.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/system/YException.h"
 #include "core/text/YAccentFolding.h"
@@ -25,6 +26,13 @@ void YStringSet::Clear() noexcept {
   blockCapacity_ = 0;
   blockCount_ = 0;
   used_ = kBlockSize;
+}
+
+void YStringSet::Swap(YStringSet& other) noexcept {
+  std::swap(blocks_, other.blocks_);
+  std::swap(blockCapacity_, other.blockCapacity_);
+  std::swap(blockCount_, other.blockCount_);
+  std::swap(used_, other.used_);
 }
 
 const char* YStringSet::StoreText(const YString& text) {

@@ -36,6 +36,8 @@ class YStringSet {
 
   // Frees every block (every text handed out dies); the next copy opens a new block.
   void Clear() noexcept;
+  // Exchanges the blocks of the two sets: every text handed out stays valid, now owned by the other.
+  void Swap(YStringSet& other) noexcept;
 
   int32_t BlockCount() const noexcept { return blockCount_; }
   int32_t BlockCapacity() const noexcept { return blockCapacity_; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/streams/YCompressedStreamDetail.h"
+#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 
 // zlib counts in unsigned 32-bit; larger requests are fed in pieces of this size.
@@ -43,6 +44,43 @@ YZLIBStream::~YZLIBStream() {
 }
 
 int32_t YZLIBStream::LevelFor(int32_t quality) noexcept { return std::clamp((quality - 1) / 10, 0, 9); }
+
+YBuffer YZLIBStream::Deflate(const void* data, int64_t size, int32_t quality) {
+  const int level = LevelFor(quality);
+  if (level != 9 || size < 0 || size > kSmallDeflate) {
+    YMemoryStream packed;
+    YZLIBStream zlib;
+    zlib.Open(&packed, true, quality);
+    zlib.Write(data, size);
+    zlib.Finish();
+    zlib.Close();
+    return packed.Detach();
+  }
+  // Why the output cannot differ from the usual memory level 8: the level's chains are followed
+  // for at least 1024 entries, more than the input has positions, so a smaller hash (more strings
+  // sharing a chain, every real match still on it and still met in the same order) finds the same
+  // matches; and the symbol buffer, a block's end when full, holds more symbols than the input
+  // has bytes. The hash keeps its 8 bits at least, which the match search relies on.
+  int memoryLevel = 1;
+  while ((int64_t{1} << (memoryLevel + 6)) - 2 < size) ++memoryLevel;
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, MAX_WBITS, memoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw YException(YString("Could not initialize deflating."), kErrorOpenFailed);
+  }
+  struct End {
+    z_stream& z;
+    ~End() { deflateEnd(&z); }
+  } end{z};
+  YBuffer packed;
+  packed.Resize(static_cast<int64_t>(deflateBound(&z, static_cast<uLong>(size))));
+  z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = packed.Data();
+  z.avail_out = static_cast<uInt>(packed.Size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw YException(YString("Deflating failed."), kErrorGeneral);
+  packed.Resize(static_cast<int64_t>(z.total_out));
+  return packed;
+}
 
 bool YZLIBStream::IsHeader(uint8_t first, uint8_t second) noexcept {
   const bool deflate = (first & 0x0F) == 8 && (first >> 4) <= 7;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/containers/YBuffer.h"
 #include "core/streams/YScramble.h"
 #include "core/streams/YStream.h"
 
@@ -40,6 +41,12 @@ class YZLIBStream : public YStream {
 
   // zlib's level for a quality from 1 to 100: 1..10 give 0 (stored), 100 gives 9.
   static int32_t LevelFor(int32_t quality) noexcept;
+  // The zlib stream of size bytes at the quality's level, byte for byte what Open, one Write and
+  // Finish make of them. Up to kSmallDeflate bytes at level 9 it needs a fraction of the
+  // compressor's usual 256 KiB: a small state is saved again and again, and on a heap that gives
+  // freed blocks back to the system the big compressor costs fresh pages every time.
+  static YBuffer Deflate(const void* data, int64_t size, int32_t quality);
+  static constexpr int64_t kSmallDeflate = 1024;
   // True when the two bytes open a zlib stream that this stream can inflate: deflate with a window
   // of at most 32 KiB, a valid check, no preset dictionary. Loaders pick the form by it.
   static bool IsHeader(uint8_t first, uint8_t second) noexcept;

@@ -326,15 +326,20 @@ bool YReadMostlyLock::LockShared(bool wait) noexcept {
       YPlatformPause(8);
       continue;
     }
+    // Counted before the epoch is read: a writer letting go either sees the count and wakes this
+    // reader, or went before the reads below, which then find the flag clear or a newer epoch.
+    sleepingReaders_.fetch_add(1, std::memory_order_seq_cst);
     const uint32_t epoch = writerEpoch_.load(std::memory_order_seq_cst);
     if (writing_.load(std::memory_order_seq_cst)) YPlatformWaitWord(writerEpoch_, epoch);
+    sleepingReaders_.fetch_sub(1, std::memory_order_seq_cst);
   }
 }
 
 void YReadMostlyLock::LetReadersIn() noexcept {
   writing_.store(false, std::memory_order_seq_cst);
   writerEpoch_.fetch_add(1, std::memory_order_seq_cst);
-  YPlatformWakeWord(writerEpoch_, true);
+  // A wake is a system call: a writer that no reader waited for (most) makes none.
+  if (sleepingReaders_.load(std::memory_order_seq_cst) != 0) YPlatformWakeWord(writerEpoch_, true);
 }
 
 bool YReadMostlyLock::LockExclusive(bool wait) noexcept {

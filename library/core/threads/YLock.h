@@ -171,6 +171,7 @@ class YReadMostlyLock final : public YLockable {
   std::atomic<int32_t> readers_{0};
   std::atomic<bool> writing_{false};       // a writer holds the lock or waits for the readers
   std::atomic<uint32_t> writerEpoch_{0};   // advanced when a writer lets go (readers sleep on it)
+  std::atomic<uint32_t> sleepingReaders_{0};  // readers in or about to be in the sleep on the epoch
 };
 
 // The process-wide critical section behind EnterGlobalLock and LeaveGlobalLock.

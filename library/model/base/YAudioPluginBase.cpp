@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -131,7 +132,13 @@ YAudioPluginBase::Parameter& YAudioPluginBase::SetParameterAutomatable(YParamete
 void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   // A built table stays as it is; rows appended by hand since it was built make it build again
   // (callers that assemble a table themselves).
-  if (!hostTableEnabled || (tableCount_ > 0 && rows_.Count() == tableCount_)) return;
+  if (!hostTableEnabled || (tableCount_ > 0 && rows_.Count() == tableCount_)) {
+    if (!retiredRows_.empty()) {
+      YScopedLock hold(parameterTableLock_);
+      DropRetiredRows();
+    }
+    return;
+  }
   GetEngineSettings().Texts[2] = YString();  // the replacement log of this build
   YScopedLock hold(parameterTableLock_);
   // Rows appended since the last build change the numbering the look-ups were built from.
@@ -154,6 +161,24 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   }
   ClearScheduledAutomation();
   const bool withHost = HasHostInterface();
+  // A row set aside comes back where the new row has its place, parameter, name and wanted events,
+  // and still has every connection it made (a parameter that died since took its own with it).
+  const int32_t kept = std::min(count, static_cast<int32_t>(retiredRows_.size()));
+  for (int32_t i = 0; i < kept; ++i) {
+    Parameter* fresh = rows[i];
+    std::unique_ptr<Parameter>& old = retiredRows_[static_cast<size_t>(i)];
+    const uint8_t wanted = Parameter::WantedListens(withHost, fresh->IsBorrowed());
+    if (old->parameter_ != fresh->parameter_ || old->borrowed_ != fresh->borrowed_ || old->listens_ != wanted ||
+        old->GetSourceCount() != Parameter::ListenedSources(wanted) || std::strcmp(old->key_, fresh->key_) != 0) {
+      continue;
+    }
+    old->key_ = fresh->key_;
+    old->listens_ |= Parameter::kTakenBack;
+    old->retired_.store(false, std::memory_order_relaxed);
+    rows[i] = old.release();
+    delete fresh;
+  }
+  DropRetiredRows();
   int32_t automatable = 0;
   for (int32_t i = 0; i < count; ++i) {
     Parameter* row = rows[i];
@@ -161,12 +186,18 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     row->index_ = i;
     if (parameter->GetOwner() == this) parameter->SetHostIndex(i);
     parameter->SetFlag(YParameterFlag::InHostTable, true);
-    // A row connected by hand before (and not cleared since) must not hear its parameter twice.
-    row->DisconnectAll();
-    parameter->ChangeEvent().AddCallback(row, &Parameter::OnChange);
-    parameter->TouchEvent().AddCallback(row, &Parameter::OnTouch);
-    if (withHost) parameter->AutomationEvent().AddCallback(row, &Parameter::OnAutomation);
-    if (!row->IsBorrowed()) parameter->ApplyRequestEvent().AddCallback(row, &Parameter::OnApplyRequest);
+    if ((row->listens_ & Parameter::kTakenBack) != 0) {
+      row->listens_ = static_cast<uint8_t>(row->listens_ & ~Parameter::kTakenBack);
+    } else {
+      // A row connected by hand before (and not cleared since) must not hear its parameter twice.
+      row->DisconnectAll();
+      row->listens_ = 0;
+      parameter->ChangeEvent().AddCallback(row, &Parameter::OnChange);
+      parameter->TouchEvent().AddCallback(row, &Parameter::OnTouch);
+      if (withHost) parameter->AutomationEvent().AddCallback(row, &Parameter::OnAutomation);
+      if (!row->IsBorrowed()) parameter->ApplyRequestEvent().AddCallback(row, &Parameter::OnApplyRequest);
+      row->listens_ = Parameter::WantedListens(withHost, row->IsBorrowed());
+    }
     if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
   }
   automatableCount_ = automatable;
@@ -201,7 +232,37 @@ void YAudioPluginBase::ClearParameters() {
     rows_.Clear(YKeep::Destroy, YFreeStorage::Yes);
     tableCount_ = 0;
     names_.Clear();
+    DropRetiredRows();
   });
+}
+
+void YAudioPluginBase::ClearParametersKeepingRows() {
+  YGuarded("YAudioPluginBase::ClearParametersKeepingRows", [this] {
+    YScopedLock hold(parameterTableLock_);
+    // Rows set aside before and never taken back have no place to come back to.
+    DropRetiredRows();
+    retiredRows_.reserve(static_cast<size_t>(rows_.Count()));
+    automatableCount_ = 0;
+    ClearScheduledAutomation();
+    lookups_.Clear();
+    ClearParameterLookups();
+    for (int32_t i = 0; i < rows_.Count(); ++i) {
+      Parameter* row = rows_[i];
+      row->parameter_->SetFlag(YParameterFlag::InHostTable, false);
+      row->retired_.store(true, std::memory_order_relaxed);
+      retiredRows_.emplace_back(row);
+    }
+    rows_.Clear(YKeep::Keep, YFreeStorage::Yes);
+    tableCount_ = 0;
+    // The rows' names stay readable for the comparison; the new table's go into an empty set.
+    retiredNames_.Swap(names_);
+  });
+}
+
+void YAudioPluginBase::DropRetiredRows() noexcept {
+  // Each row leaves its sources as it is destroyed.
+  retiredRows_.clear();
+  retiredNames_.Clear();
 }
 
 YParameterInterface* YAudioPluginBase::GetHostParameter(int32_t index) const noexcept {

@@ -113,10 +113,33 @@ class YAudioPluginBase : public YPluginComponentHost {
 
     // The rows are held by pointer and never move, so the sources a row registered with stay valid
     // for as long as the row is connected.
-    void OnChange(const YParameterEventArgs&) { plugin_->ParameterChanged(index_, parameter_->GetNormalized()); }
+    // A row set aside by ClearParametersKeepingRows still listens, but hears nothing until a
+    // rebuild takes it back.
+    void OnChange(const YParameterEventArgs&) {
+      if (!IsRetired()) plugin_->ParameterChanged(index_, parameter_->GetNormalized());
+    }
     void OnTouch(const YParameterGestureArgs& args);
-    void OnAutomation(const YParameterEventArgs&) { plugin_->ParameterAutomated(*this); }
-    void OnApplyRequest(const YParameterEventArgs&) { plugin_->ApplyParameterRequest(*this); }
+    void OnAutomation(const YParameterEventArgs&) {
+      if (!IsRetired()) plugin_->ParameterAutomated(*this);
+    }
+    void OnApplyRequest(const YParameterEventArgs&) {
+      if (!IsRetired()) plugin_->ApplyParameterRequest(*this);
+    }
+    bool IsRetired() const noexcept { return retired_.load(std::memory_order_relaxed); }
+
+    // What the table connected the row to (listens_), 0 while it is not connected.
+    static constexpr uint8_t kListensBase = 1;        // ChangeEvent and TouchEvent
+    static constexpr uint8_t kListensAutomation = 2;  // AutomationEvent
+    static constexpr uint8_t kListensApply = 4;       // ApplyRequestEvent
+    static constexpr uint8_t kTakenBack = 0x80;       // a rebuild took the row back; connected already
+    static constexpr uint8_t WantedListens(bool withHost, bool borrowed) noexcept {
+      return static_cast<uint8_t>(kListensBase | (withHost ? kListensAutomation : 0) | (borrowed ? 0 : kListensApply));
+    }
+    // One event source per event.
+    static constexpr int32_t ListenedSources(uint8_t listens) noexcept {
+      return ((listens & kListensBase) != 0 ? 2 : 0) + ((listens & kListensAutomation) != 0 ? 1 : 0) +
+             ((listens & kListensApply) != 0 ? 1 : 0);
+    }
 
     YParameterInterface* parameter_;
     YAudioPluginBase* plugin_;
@@ -124,6 +147,8 @@ class YAudioPluginBase : public YPluginComponentHost {
     double lastValue_ = 0.0;
     int32_t index_ = -1;
     uint8_t borrowed_ = 0;
+    uint8_t listens_ = 0;
+    std::atomic<bool> retired_{false};
   };
 
   explicit YAudioPluginBase(const YPluginCreateInfo& info);
@@ -163,6 +188,13 @@ class YAudioPluginBase : public YPluginComponentHost {
   // freed. Guarded: a YException ends it quietly, anything else is reported as
   // "SYSTEM EXCEPTION! YAudioPluginBase::ClearParameters".
   void ClearParameters();
+  // ClearParameters for a rebuild that most often collects the same table again (a state load):
+  // the rows leave the table but stay aside, connected and silent, with their names. The next
+  // RebuildParameterTable takes back each one whose place, parameter, name and connections come
+  // again (a parameter that died meanwhile took its connections along, so its row never comes
+  // back), instead of disconnecting it and connecting a new row; the others are freed by that
+  // rebuild, and rows set aside with no rebuild following by the next clear or the plug-in's end.
+  void ClearParametersKeepingRows();
 
   // The table as the host sees it (the rows of the last rebuild).
   int32_t GetHostParameterCount() const noexcept { return tableCount_; }
@@ -428,6 +460,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   YPointerArray<Parameter> rows_;
   int32_t tableCount_ = 0;
   YStringSet names_;
+  // The rows ClearParametersKeepingRows set aside, freed with their names (under the table lock).
+  void DropRetiredRows() noexcept;
+  // Rows and names ClearParametersKeepingRows set aside for the next rebuild.
+  std::vector<std::unique_ptr<Parameter>> retiredRows_;
+  YStringSet retiredNames_;
   std::vector<std::unique_ptr<YMultiParameter>> multiParameters_;
   std::vector<YPluginComponent*> components_;
   bool multiParametersContinuous_ = false;

@@ -9,6 +9,7 @@
 #include "model/base/YAudioPluginBase.h"
 
 void YAudioPluginBase::Parameter::OnTouch(const YParameterGestureArgs& args) {
+  if (IsRetired()) return;
   if (args.event != nullptr) {
     TouchAutomation(index_, *args.event);
     return;

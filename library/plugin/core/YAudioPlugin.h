@@ -1020,8 +1020,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // With onlyMultiParametersAutomatable, every row loses Automatable and each MultiParameter's Value
   // gets it back.
   void UpdateAutomatableFlags() override;
-  // Empties the table and brings the link parameters of every MultiParameter, then every modulator,
-  // up to date; true when any of them changed.
+  // Empties the table (its rows wait aside for the rebuild, ClearParametersKeepingRows) and brings
+  // the link parameters of every MultiParameter, then every modulator, up to date; true when any of
+  // them changed.
   virtual bool RebuildLinkParameters();
   // The rebuild under the topmost plug-in's ParameterLock, ProcessingLock and PluginLock (taken in
   // that order, each waiting): change event 0 at once, RebuildLinkParameters, change event 1 at

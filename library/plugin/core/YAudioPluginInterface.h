@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/containers/YBuffer.h"
 #include "core/containers/YInlineArray.h"
 #include "core/text/YString.h"
 #include "core/threads/YEventReceiver.h"
@@ -241,6 +242,14 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   bool LoadStateFromHost(const YByteBuffer& block);
   // The folder name reduced to ASCII letters and digits, then "settings" ("My EQ 2": "MyEQ2settings").
   YString GetStateRootName() const;
+
+ private:
+  // The tree of the last save in its YBX bytes, and the block made of them: hosts ask again and
+  // again for a state that has not changed (saves of the session, undo points), and the same bytes
+  // deflate to the same block; a load of that very block reads the bytes instead of inflating it.
+  YLock stateBlockLock_;
+  YBuffer lastStateTree_;
+  YBuffer lastStateBlock_;
 
  public:
   // ---- adapter teardown ----

@@ -1,10 +1,15 @@
 // The host's state block: the plug-in's settings tree, compressed, turned into the block and back.
 // A block is read whole into a scratch tree and checked before the plug-in applies it; a load that
 // fails half way all the same is undone by the plug-in, and the host is told it failed.
+#include <cstring>
+#include <utility>
+
 #include "core/containers/YBuffer.h"
+#include "core/settings/YSettingsFile.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
+#include "core/streams/YZLIBStream.h"
 #include "core/system/YException.h"
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
@@ -31,6 +36,10 @@ void ShowStateMessage(YAudioPlugin* plugin, const char* format, const YString& m
   ShowWarningMessage(plugin != nullptr ? plugin->GetPluginWindow() : nullptr, text.GetResult());
 }
 
+// The largest plain tree kept beside its block for the next save; a larger state is deflated every
+// time rather than held twice for the instance's life.
+constexpr int64_t kKeptStateLimit = int64_t{4} << 20;
+
 const char* const kSaveMessage = "Error saving plugin settings for {0}.\n\n{1}";
 const char* const kLoadMessage = "Error loading plugin settings for {0}.\n\n{1}";
 
@@ -53,7 +62,30 @@ void YAudioPluginInterface::SaveStateForHost(YStream& output) {
   try {
     YXMLItem tree(GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
-    tree.SaveToStream(output, true);
+    if (YSettingsFile::IsYBXDisabled()) {
+      tree.SaveToStream(output, true);
+      return;
+    }
+    // SaveToStream's compressed form is the zlib stream of exactly its plain form, and deflating
+    // the same bytes gives the same block however they are handed over: the plain bytes decide
+    // whether the last block still stands.
+    YMemoryStream plain;
+    tree.SaveToStream(plain, false);
+    const int64_t size = plain.Size();
+    YScopedLock cached(stateBlockLock_);
+    if (size != lastStateTree_.Size() || std::memcmp(plain.GetData(), lastStateTree_.Data(), static_cast<size_t>(size)) != 0) {
+      // Forgotten first: a step that fails below must not pair the new tree with the old block.
+      lastStateTree_.Clear();
+      lastStateBlock_.Clear();
+      YBuffer packed = YZLIBStream::Deflate(plain.GetData(), size, YSettingsFile::kCompressionQuality);
+      if (size > kKeptStateLimit) {
+        output.Write(packed.Data(), packed.Size());
+        return;
+      }
+      lastStateBlock_ = std::move(packed);
+      lastStateTree_ = plain.Detach();
+    }
+    output.Write(lastStateBlock_.Data(), lastStateBlock_.Size());
   } catch (const YException& e) {
     ShowStateMessage(plugin_, kSaveMessage, e.GetMessage());
   } catch (...) {
@@ -65,8 +97,18 @@ bool YAudioPluginInterface::LoadStateFromHost(const YByteBuffer& block) {
   if (plugin_ == nullptr) return false;
   YXMLItem tree;
   try {
+    // The block of the last save is read from the tree bytes it was deflated from: the same tree,
+    // without inflating (a host going back to the state it just took).
+    YBuffer plain;
+    {
+      YScopedLock cached(stateBlockLock_);
+      const int64_t size = lastStateBlock_.Size();
+      if (size > 0 && size == block.Size() && std::memcmp(block.Data(), lastStateBlock_.Data(), static_cast<size_t>(size)) == 0) {
+        plain = lastStateTree_;
+      }
+    }
     YMemoryStream stream;
-    stream.AttachBuffer(block);
+    stream.AttachBuffer(plain.IsEmpty() ? block : plain);
     const YLoadResult loaded = tree.LoadFromStream(stream);
     // A cut block holds only the front of the state; loading it would reset everything behind the
     // cut, so it counts as unreadable like data of no known form.

@@ -63,7 +63,8 @@ void YAudioPlugin::UpdateAutomatableFlags() {
 // ---- rebuild ----
 
 bool YAudioPlugin::RebuildLinkParameters() {
-  ClearParameters();
+  // The table most often comes back as it was: its rows wait aside for the rebuild.
+  ClearParametersKeepingRows();
   bool changed = false;
   // Every component is brought up to date, also after the first one reported a change.
   for (int32_t i = 0; i < GetMultiParameterCount(); ++i) changed = GetMultiParameter(i)->UpdateLinkParameters() || changed;

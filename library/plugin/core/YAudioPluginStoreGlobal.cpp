@@ -1,6 +1,7 @@
 // The plug-in-wide settings of a state: channel mode and surround layout, bypass and output switches,
 // oversampling, the modulators' controller table and the engine switches.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "core/settings/YStoreContext.h"
@@ -148,27 +149,49 @@ void YAudioPlugin::StoreSurroundSettings(SurroundSettings& surround, const YStor
                    1.0);
 }
 
+namespace {
+
+// "MC1" ... and "MCmpe1" ... with their hashes, made once: every save and load asks for all of them.
+struct ControllerTableKeys {
+  ControllerTableKeys() {
+    for (int32_t k = 0; k < YAudioPlugin::kMainAssignmentCount; ++k) {
+      numbers[static_cast<size_t>(k)].Assign(NumberedKey("MC", k + 1));
+      mpe[static_cast<size_t>(k)].Assign(NumberedKey("MCmpe", k + 1));
+    }
+  }
+  std::array<YHashedName, YAudioPlugin::kMainAssignmentCount> numbers;
+  std::array<YHashedName, YAudioPlugin::kMainAssignmentCount> mpe;
+};
+
+const ControllerTableKeys& GetControllerTableKeys() {
+  static const ControllerTableKeys keys;
+  return keys;
+}
+
+}  // namespace
+
 void YAudioPlugin::StoreModulatorControllerTable(const YStoreContext& context) {
   if (context.item == nullptr) return;
+  const ControllerTableKeys& keys = GetControllerTableKeys();
   for (int32_t k = 0; k < kMainAssignmentCount; ++k) {
-    const YString key = NumberedKey("MC", k + 1);
+    const YHashedName& key = keys.numbers[static_cast<size_t>(k)];
     int32_t& number = mainAssignments_[static_cast<size_t>(k)];
     const int32_t byDefault = DefaultMainAssignment(k);
     if (context.IsSaving()) {
-      if (number != byDefault) context.item->SetAttribute(YHashedName(key), YVariant(number));
+      if (number != byDefault) context.item->SetAttribute(key, YVariant(number));
     } else {
-      const YXMLAttribute* stored = context.item->FindAttribute(YHashedName(key));
+      const YXMLAttribute* stored = context.item->FindAttribute(key);
       number = stored != nullptr ? stored->GetValue().ToInt32() : byDefault;
     }
   }
   if (!Features.storeMPEControllers) return;
   for (int32_t k = 0; k < kMainAssignmentCount; ++k) {
-    const YString key = NumberedKey("MCmpe", k + 1);
+    const YHashedName& key = keys.mpe[static_cast<size_t>(k)];
     bool& on = mainControllerMPE_[static_cast<size_t>(k)];
     if (context.IsSaving()) {
-      if (on) context.item->SetAttribute(YHashedName(key), YVariant(true));
+      if (on) context.item->SetAttribute(key, YVariant(true));
     } else {
-      const YXMLAttribute* stored = context.item->FindAttribute(YHashedName(key));
+      const YXMLAttribute* stored = context.item->FindAttribute(key);
       on = stored != nullptr && stored->GetValue().ToBool();
     }
   }

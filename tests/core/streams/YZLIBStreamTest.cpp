@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/containers/YBuffer.h"
 #include "core/system/YException.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/streams/YScramble.h"
@@ -62,6 +63,33 @@ TEST(YZLIBStreamTest, OutputMatchesZlibAtTheMappedLevel) {
     EXPECT_EQ(Decompress(compressed), data);
   }
   EXPECT_LT(Compress(data, 100).size(), data.size() / 2);
+}
+
+// The one-call form gives the stream's bytes at every size: small inputs at level 9 (its own smaller
+// compressor) of any make, from runs of one byte to noise, and the sizes and levels around them.
+TEST(YZLIBStreamTest, OneCallDeflateIsTheStreamsOutput) {
+  uint32_t noise = 12345;
+  const auto make = [&](size_t n, int kind) {
+    Bytes data;
+    if (kind == 0) return SampleData(n, static_cast<uint32_t>(n) + 1);
+    for (size_t i = 0; i < n; ++i) {
+      noise = noise * 1664525u + 1013904223u;
+      data.push_back(kind == 1 ? static_cast<uint8_t>(noise >> 24)            // noise
+                     : kind == 2 ? static_cast<uint8_t>('a' + (noise >> 30))  // four letters
+                                 : static_cast<uint8_t>(i % 7 == 0 ? 'x' : 'y'));
+    }
+    return data;
+  };
+  const auto check = [&](const Bytes& data, int32_t quality) {
+    const YBuffer whole = YZLIBStream::Deflate(data.data(), static_cast<int64_t>(data.size()), quality);
+    EXPECT_EQ(Bytes(whole.Data(), whole.Data() + whole.Size()), Compress(data, quality, 100)) << data.size();
+  };
+  for (size_t n = 0; n <= static_cast<size_t>(YZLIBStream::kSmallDeflate) + 2; n += (n < 300 ? 1 : 7)) {
+    for (int kind = 0; kind < 4; ++kind) check(make(n, kind), 100);
+  }
+  check(make(static_cast<size_t>(YZLIBStream::kSmallDeflate), 0), 100);
+  for (int32_t quality : {1, 50}) check(make(500, 0), quality);
+  check(make(60000, 0), 100);
 }
 
 TEST(YZLIBStreamTest, ReadsComeBackInFullPiecesUntilTheLast) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -616,4 +617,75 @@ TEST_F(YAudioPluginBaseTableTest, ScheduleListsKeepOrderThroughRemoveAndTakeAll)
   EXPECT_EQ(pending.Count(), 0);
   EXPECT_EQ(pending.GetHead(), nullptr);
   EXPECT_EQ(pending.GetTail(), nullptr);
+}
+
+// A table cleared for a rebuild that gives it back keeps its rows: the same row objects return,
+// silent while set aside, each heard once afterwards; a row whose parameter was renamed or died
+// meanwhile (even with a new one in its place) is a new row.
+TEST_F(YAudioPluginBaseTableTest, KeptRowsComeBackOnlyWhereTheTableDoes) {
+  RecordingHostPlugin plugin;
+  ProbeParameter gain, level;
+  std::optional<ProbeParameter> late(std::in_place);
+  const auto define = [](ProbeParameter& p, const char* name) {
+    p.Register(nullptr, YString(name), YString(), YTinyString());
+    p.SetFlag(YParameterFlag::Automatable, true);
+  };
+  define(gain, "Gain");
+  define(level, "Level");
+  define(*late, "Late");
+  const auto collect = [&] {
+    for (ProbeParameter* p : {&gain, &level, &*late}) {
+      YString prefix;
+      plugin.AddParameter(p, prefix);
+    }
+    plugin.RebuildParameterTable();
+  };
+  // Every row's parameter moved once: each move reaches the host once, at the row's place.
+  const auto moveAll = [&](double value) {
+    plugin.sent.clear();
+    for (ProbeParameter* p : {&gain, &level, &*late}) {
+      p->value = value;
+      p->ChangeEvent().ExecuteImmediately(YParameterEventArgs{nullptr, p, 0});
+    }
+    return plugin.sent;
+  };
+  const auto rows = [&] {
+    std::vector<const YAudioPluginBase::Parameter*> out;
+    for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i) out.push_back(&plugin.GetRow(i));
+    return out;
+  };
+  collect();
+  const std::vector<const YAudioPluginBase::Parameter*> first = rows();
+  using Sent = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(moveAll(0.25), (Sent{{0, 0.25}, {1, 0.25}, {2, 0.25}}));
+
+  plugin.ClearParametersKeepingRows();
+  EXPECT_EQ(plugin.GetHostParameterCount(), 0);
+  EXPECT_FALSE(gain.HasFlag(YParameterFlag::InHostTable));
+  EXPECT_TRUE(moveAll(0.5).empty());
+  collect();
+  EXPECT_EQ(rows(), first);
+  EXPECT_EQ(Keys(plugin), (std::vector<std::string>{"Gain", "Level", "Late"}));
+  EXPECT_TRUE(gain.HasFlag(YParameterFlag::InHostTable));
+  EXPECT_EQ(moveAll(0.75), (Sent{{0, 0.75}, {1, 0.75}, {2, 0.75}}));
+
+  plugin.ClearParametersKeepingRows();
+  level.SetDisplayName(YString("Volume"));
+  late.reset();
+  late.emplace();
+  define(*late, "Late");
+  collect();
+  const std::vector<const YAudioPluginBase::Parameter*> second = rows();
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_NE(second[1], first[1]);
+  EXPECT_NE(second[2], first[2]);
+  EXPECT_EQ(Keys(plugin), (std::vector<std::string>{"Gain", "Volume", "Late"}));
+  EXPECT_EQ(moveAll(0.5), (Sent{{0, 0.5}, {1, 0.5}, {2, 0.5}}));
+
+  // A plain clear frees rows set aside; the next build connects new ones.
+  plugin.ClearParametersKeepingRows();
+  plugin.ClearParameters();
+  collect();
+  EXPECT_EQ(moveAll(0.25), (Sent{{0, 0.25}, {1, 0.25}, {2, 0.25}}));
 }

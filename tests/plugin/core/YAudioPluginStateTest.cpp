@@ -267,6 +267,61 @@ TEST_F(YAudioPluginStateTest, SaveLoadSaveIsByteIdentical) {
   EXPECT_TRUE(gWarnings.empty());
 }
 
+// The block stands for the tree it was made of: saves of the same state give the same block, a
+// changed state its own, each one what SaveToStream makes of the tree; every block loads its state,
+// the last saved one too.
+TEST_F(YAudioPluginStateTest, EachSaveIsTheBlockOfItsOwnTree) {
+  const auto direct = [&] {
+    YXMLItem tree(adapter_->GetStateRootName());
+    plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
+    YMemoryStream stream;
+    tree.SaveToStream(stream, true);
+    const YBuffer block = stream.Detach();
+    return std::vector<uint8_t>(block.Data(), block.Data() + block.Size());
+  };
+  plugin_->Set(0, 0.25);
+  const std::vector<uint8_t> quarter = Save(*adapter_);
+  EXPECT_EQ(quarter, direct());
+  plugin_->Set(0, 0.75);
+  const std::vector<uint8_t> threeQuarters = Save(*adapter_);
+  EXPECT_NE(threeQuarters, quarter);
+  EXPECT_EQ(threeQuarters, direct());
+  plugin_->Set(0, 0.25);
+  EXPECT_EQ(Save(*adapter_), quarter);
+  EXPECT_EQ(Save(*adapter_), quarter);
+  plugin_->Set(0, 0.75);
+  EXPECT_EQ(Save(*adapter_), threeQuarters);
+  ASSERT_TRUE(Load(*adapter_, quarter));
+  EXPECT_EQ(plugin_->Get(0), 0.25);
+  ASSERT_TRUE(Load(*adapter_, threeQuarters));  // the last one saved
+  EXPECT_EQ(plugin_->Get(0), 0.75);
+  EXPECT_TRUE(gWarnings.empty());
+
+  // The same bytes deflated in one piece give SaveToStream's block also for a tree far larger than
+  // the pieces it writes them in.
+  YXMLItem large(YString("settings"));
+  for (int32_t i = 0; i < 3000; ++i) {
+    YXMLItem& item = large.AppendSubitem(YString("Item"));
+    item.SetAttribute(YHashedName(YString("Index")), YVariant(i * 7919 % 1000));
+    std::string name = "Name ";
+    name += std::to_string(i * i);
+    item.SetAttribute(YHashedName(YString("Name")), YVariant(YString::FromUTF8(name)));
+  }
+  YMemoryStream plain;
+  large.SaveToStream(plain, false);
+  YMemoryStream packed;
+  YZLIBStream zlib;
+  zlib.Open(&packed, true, YSettingsFile::kCompressionQuality);
+  zlib.Write(plain.GetData(), plain.Size());
+  zlib.Finish();
+  zlib.Close();
+  YMemoryStream whole;
+  large.SaveToStream(whole, true);
+  ASSERT_GT(plain.Size(), 65536);
+  ASSERT_EQ(packed.Size(), whole.Size());
+  EXPECT_EQ(std::memcmp(packed.GetData(), whole.GetData(), static_cast<size_t>(whole.Size())), 0);
+}
+
 TEST_F(YAudioPluginStateTest, EncodedLineLoads) {
   plugin_->Set(1, 0.25);
   YXMLItem tree(adapter_->GetStateRootName());

@@ -1,0 +1,83 @@
+// What a host's state save and load cost through the VST3 component: getState into a memory stream
+// and setState from one, on the CorvaneTest module (through the fake host, set up, active and
+// processing at 48 kHz, one block run); the load reads the bytes of the last save, so every call is a
+// whole, valid state. Reports µs per call and the state's size.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "CorvaneTestHookSupport.h"
+#include "hosts/Vst3TestHost.h"
+#include "hosts/YModuleTestSupport.h"
+#include "vst3/VST3Interface.h"
+
+namespace {
+
+// The module loaded and running, as a host holds it between blocks; problem says why not.
+struct RunningComponent {
+  RunningComponent() {
+    const CorvaneTestHookTable* hooks = nullptr;
+    problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
+    if (problem.empty() && !host.Create()) problem = "no instance";
+    if (!problem.empty()) return;
+    vst3::ProcessSetup setup = Vst3TestHost::Setup(48000.0);
+    host.processor->setupProcessing(setup);
+    host.component->setActive(1);
+    host.processor->setProcessing(1);
+    host.processor->process(host.Block(256));
+  }
+  ~RunningComponent() {
+    if (!problem.empty()) return;
+    host.processor->setProcessing(0);
+    host.component->setActive(0);
+    host.Close();
+    host.Unload();
+  }
+
+  module_test::TemporaryFolder folder{"corvane-bench-"};
+  Vst3TestHost host;
+  std::string problem;
+};
+
+void Vst3GetState(benchmark::State& state) {
+  RunningComponent running;
+  if (!running.problem.empty()) {
+    state.SkipWithError(running.problem.c_str());
+    return;
+  }
+  Vst3TestHost::MemoryStream stream;
+  vst3::tresult answer = vst3::kResultOk;
+  for (auto _ : state) {
+    stream.position = 0;
+    const vst3::tresult saved = running.host.component->getState(&stream);
+    if (saved != vst3::kResultOk) answer = saved;
+  }
+  if (answer != vst3::kResultOk || stream.bytes.empty()) state.SkipWithError("a save failed");
+  state.counters["state_bytes"] = static_cast<double>(stream.bytes.size());
+}
+BENCHMARK(Vst3GetState)->Unit(benchmark::kMicrosecond);
+
+void Vst3SetState(benchmark::State& state) {
+  RunningComponent running;
+  if (!running.problem.empty()) {
+    state.SkipWithError(running.problem.c_str());
+    return;
+  }
+  Vst3TestHost::MemoryStream stream;
+  if (running.host.component->getState(&stream) != vst3::kResultOk || stream.bytes.empty()) {
+    state.SkipWithError("no state");
+    return;
+  }
+  vst3::tresult answer = vst3::kResultOk;
+  for (auto _ : state) {
+    stream.position = 0;
+    const vst3::tresult loaded = running.host.component->setState(&stream);
+    if (loaded != vst3::kResultOk) answer = loaded;
+  }
+  if (answer != vst3::kResultOk) state.SkipWithError("a load failed");
+  state.counters["state_bytes"] = static_cast<double>(stream.bytes.size());
+}
+BENCHMARK(Vst3SetState)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
