@@ -52,10 +52,12 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
       PassThroughWhileBusy(inputs, outputs, frames);
       return;
     }
-    const bool offline = IsHostOffline();
+    // One host call for the transport, and the process level only where it can matter.
+    const auto* time = reinterpret_cast<const vst2::TimeInfo*>(CallHost(vst2::kHostGetTime, 0, kTimeRequestMask));
+    const bool offline = IsHostOfflineForBlock(time);
     SetOfflineRendering(offline);
-    ReadTransport(offline);
-    ScheduleIncomingMIDI();
+    ReadTransport(time, offline);
+    if (incomingMIDIWaiting_.load(std::memory_order_acquire)) ScheduleIncomingMIDI();
 
     const int32_t h = plugin->hostChannels;
     const int32_t p = std::max(plugin->channelPointerCount, 2);
@@ -65,7 +67,7 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     } else {
       ProcessRemapped(inputs, outputs, frames);
     }
-    SendOutgoingMIDI();
+    if (outgoingMIDIWaiting_.load(std::memory_order_acquire)) SendOutgoingMIDI();
   });
 }
 
@@ -97,10 +99,18 @@ void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** output
   }
 }
 
-void YAudioPluginVSTAdapter::ReadTransport(bool offlineRendering) {
+bool YAudioPluginVSTAdapter::IsHostOfflineForBlock(const vst2::TimeInfo* time) {
+  if (!useProcessLevel_) return false;
+  const bool steady = !lastLevelOffline_ && time != nullptr && (time->flags & vst2::kTimeTransportPlaying) != 0 &&
+                      time->samplePos > kPositionEpsilon &&
+                      ((time->flags & vst2::kTimePpqPosValid) == 0 || time->ppqPos > kPositionEpsilon);
+  if (steady && ++blocksSinceLevel_ < kSteadyProcessLevelInterval) return false;
+  return AskProcessLevel();
+}
+
+void YAudioPluginVSTAdapter::ReadTransport(const vst2::TimeInfo* time, bool offlineRendering) {
   YPlaybackInfo& info = playbackInfo;
   info.ResetToUnknown();
-  const auto* time = reinterpret_cast<const vst2::TimeInfo*>(CallHost(vst2::kHostGetTime, 0, kTimeRequestMask));
   if (time == nullptr) return;
   const int32_t flags = time->flags;
   if (!(offlineRendering && time->samplePos <= kPositionEpsilon)) {
