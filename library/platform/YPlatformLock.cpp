@@ -7,6 +7,7 @@
 #include <cassert>
 #include <climits>
 
+#include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
@@ -37,7 +38,7 @@ void YPlatformSlimLock::LockContended() noexcept {
   while (state_.exchange(kContended, std::memory_order_acquire) != kFree) YPlatformWaitWord(state_, kContended);
 }
 
-void YPlatformCriticalSection::Enter() noexcept {
+Y_BLOCK_PATH void YPlatformCriticalSection::Enter() noexcept {
   const uint64_t self = YPlatformGetThreadId();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
@@ -48,7 +49,7 @@ void YPlatformCriticalSection::Enter() noexcept {
   depth_ = 1;
 }
 
-bool YPlatformCriticalSection::TryEnter() noexcept {
+Y_BLOCK_PATH bool YPlatformCriticalSection::TryEnter() noexcept {
   const uint64_t self = YPlatformGetThreadId();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
@@ -60,7 +61,7 @@ bool YPlatformCriticalSection::TryEnter() noexcept {
   return true;
 }
 
-void YPlatformCriticalSection::Leave() noexcept {
+Y_BLOCK_PATH void YPlatformCriticalSection::Leave() noexcept {
   assert(IsHeldByCaller() && "a critical section is left only by its owner");
   if (--depth_ != 0) return;
   owner_.store(0, std::memory_order_relaxed);

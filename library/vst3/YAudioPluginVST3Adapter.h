@@ -165,6 +165,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::Event* outgoingEvents_ = nullptr;
   int32_t outgoingEventCount_ = 0;
   int32_t outgoingEventCapacity_ = 0;
+  // Whether the queue holds records: set with each one queued, cleared with the delivery under the
+  // lock, so a block without MIDI for the host takes no lock.
+  std::atomic<bool> outgoingEventsWaiting_{false};
   // The values the host set through setParamNormalized that no block has applied yet, one cell per
   // registered row (sized by RegisterParameters, off the audio thread). A cell is pending while its
   // stamp equals the block count, so a block forgets every one of them with a single increment

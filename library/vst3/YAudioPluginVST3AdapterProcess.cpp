@@ -10,6 +10,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
@@ -22,9 +23,18 @@ constexpr int32_t kMaxChannelPointers = 256;
 // The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
 constexpr int32_t kShared = 0;
 
+// std::nearbyint in the default rounding mode (halves to even) without the math library's call,
+// which a block would otherwise reach cold each time: adding and taking away 2^52 leaves the
+// nearest whole number; at or above 2^52 every double is one already, and infinities and NaN pass.
+double NearestWhole(double x) noexcept {
+  if (!(std::fabs(x) < 0x1p52)) return x;
+  const double shift = std::copysign(0x1p52, x);
+  return std::copysign((x + shift) - shift, x);
+}
+
 }  // namespace
 
-vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
+Y_BLOCK_PATH vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
   if (data.numSamples < 1) return vst3::kResultOk;
   // Whatever this block reaches (a bypass, a program change, the latency check) must not call the
   // host from its audio thread: under the marker a latency waits for the interface's tick.
@@ -52,7 +62,7 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
   return vst3::kResultOk;
 }
 
-void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
+Y_BLOCK_PATH void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
   static_assert(std::remove_reference_t<decltype(continuingRows_[0])>().size() == kFirstControllerId,
                 "one flag per row id");
   // A row without a queue this block is flat through it: its next point starts from the flat.
@@ -141,7 +151,7 @@ void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offs
   });
 }
 
-void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context) {
+Y_BLOCK_PATH void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context) {
   ResetPlaybackInfo();
   if (context == nullptr) return;
   YPlaybackInfo& info = playbackInfo;
@@ -158,7 +168,7 @@ void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context)
   if ((state & vst3::kBarPositionValid) != 0) {
     // Bars start on the grid of the signature's note value: eighths in 6/8, quarters in 4/4.
     const double q = std::max(denominator / 4, 1);
-    info.BarStart = std::nearbyint(context->barPositionMusic * q) / q;
+    info.BarStart = NearestWhole(context->barPositionMusic * q) / q;
   }
   if ((state & vst3::kCycleActive) != 0 && context->cycleStartMusic < context->cycleEndMusic - kLoopEpsilon) {
     info.CycleStart = context->cycleStartMusic;
@@ -167,7 +177,7 @@ void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context)
   if ((state & vst3::kPlaying) != 0) info.Flags |= YPlaybackInfo::kPlaying;
 }
 
-void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
+Y_BLOCK_PATH void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;
   const int32_t k = plugin->channelPointerCount;

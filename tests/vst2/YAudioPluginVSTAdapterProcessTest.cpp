@@ -114,6 +114,18 @@ TEST_F(YAudioPluginVSTAdapterProcessTest, TransportFromTheHostsTimeRecord) {
          EXPECT_EQ(i.TimeSignatureNumerator, 6);
          EXPECT_EQ(i.TimeSignatureDenominator, 8);
        }},
+      {"halves away from zero", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeSigValid | vst2::kTimeBarsValid;
+         t.timeSigNumerator = 6;
+         t.timeSigDenominator = 8;
+         t.barStartPos = -3.25;
+         t.samplePos = 2.5;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_DOUBLE_EQ(i.BarStart, -3.5);
+         EXPECT_EQ(i.SamplePosition, 3);
+       }},
       {"3/4 bar start on quarters", 0,
        [](vst2::TimeInfo& t) {
          t.flags = vst2::kTimeSigValid | vst2::kTimeBarsValid;

@@ -5,18 +5,19 @@
 #include <new>
 
 #include "core/system/YException.h"
+#include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
 // ---------------------------------------------------------------------------------------------
 // YLock
 
-bool YLock::Lock(bool wait, int32_t, bool) {
+Y_BLOCK_PATH bool YLock::Lock(bool wait, int32_t, bool) {
   if (!wait) return section_.TryEnter();
   section_.Enter();
   return true;
 }
 
-void YLock::Unlock(int32_t) { section_.Leave(); }
+Y_BLOCK_PATH void YLock::Unlock(int32_t) { section_.Leave(); }
 
 // ---------------------------------------------------------------------------------------------
 // The global lock
@@ -77,7 +78,7 @@ YGlobalLockGuard::~YGlobalLockGuard() {
 // ---------------------------------------------------------------------------------------------
 // YScopedLock
 
-YScopedLock::YScopedLock(YLockable& lock, bool wait, int32_t mode) {
+Y_BLOCK_PATH YScopedLock::YScopedLock(YLockable& lock, bool wait, int32_t mode) {
   if (!lock.Lock(wait, mode, false)) throw YException("Could not acquire lock.", kErrorGeneral);
   lock_ = &lock;
   mode_ = mode;
@@ -88,7 +89,7 @@ YScopedLock YScopedLock::AcquireOptional(YLockable* lock, bool wait, int32_t mod
   return YScopedLock(*lock, wait, mode);
 }
 
-std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int32_t mode) {
+Y_BLOCK_PATH std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int32_t mode) {
   std::optional<YScopedLock> hold(YScopedLock{});
   if (lock == nullptr) return hold;
   if (!lock->Lock(false, mode, false)) return std::nullopt;
@@ -97,7 +98,7 @@ std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int3
   return hold;
 }
 
-YScopedLock::~YScopedLock() {
+Y_BLOCK_PATH YScopedLock::~YScopedLock() {
   if (lock_ != nullptr) lock_->Unlock(mode_);
 }
 

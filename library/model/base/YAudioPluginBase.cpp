@@ -14,6 +14,7 @@
 #include "model/multiparameters/YParameterLink.h"
 #include "model/base/YPluginConfiguration.h"
 #include "model/modulators/YADSRParameterSet.h"
+#include "platform/YBlockPath.h"
 
 // The rows go with the list; each one drops its callbacks first.
 YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
@@ -311,7 +312,7 @@ void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
 
 // ---- changes that come from MIDI ----
 
-void YAudioPluginBase::MarkBlockProcessed() noexcept {
+Y_BLOCK_PATH void YAudioPluginBase::MarkBlockProcessed() noexcept {
   lastBlockTime_.store(GetMillisecondTimer(), std::memory_order_relaxed);
   noBlockSinceSetup.store(false, std::memory_order_relaxed);
   blockProcessed_.store(true, std::memory_order_release);
@@ -470,6 +471,6 @@ namespace {
 thread_local bool tOnAudioThread = false;
 }  // namespace
 
-YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
-YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
-bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }
+Y_BLOCK_PATH YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+Y_BLOCK_PATH YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+Y_BLOCK_PATH bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }

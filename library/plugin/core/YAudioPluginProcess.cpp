@@ -14,6 +14,7 @@
 #include "dsp/kit/YSignalKit.h"
 #include "gui/system/YCurrentTempo.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/core/YChannelModeNames.h"
@@ -30,9 +31,10 @@ constexpr int32_t kExclusive = 1;
 
 // ---- dispatch ----
 
-bool YAudioPlugin::IsSleepAllowed() const noexcept {
-  return IsPluginSleepOnSilenceOn() && PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
-         (SleepSetup.resetSleepEverySetup || GetParent() == nullptr);
+Y_BLOCK_PATH bool YAudioPlugin::IsSleepAllowed() const noexcept {
+  // The plug-in's own switches first: a plug-in that never sleeps does not read the process-wide one.
+  return PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
+         (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
 }
 
 void YAudioPlugin::WakeFromSleep() noexcept {
@@ -54,7 +56,7 @@ void YAudioPlugin::ClearBusChannels(float* const* channels, int32_t buses, int32
   }
 }
 
-void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
+Y_BLOCK_PATH void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
                                     float level) const noexcept {
   if (channels == nullptr || n <= 0) return;
   const int32_t stride = channelPointerCount;
@@ -66,7 +68,7 @@ void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32
   }
 }
 
-bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
+Y_BLOCK_PATH bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
   if (channels == nullptr || n <= 0) return false;
   const int32_t stride = channelPointerCount;
   count = std::min(count, stride);
@@ -79,7 +81,7 @@ bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, i
   return false;
 }
 
-void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+Y_BLOCK_PATH void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
   const bool sleepAllowed = IsSleepAllowed();
   bool runTail = true;
   try {
@@ -87,10 +89,10 @@ void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, 
   } catch (const YException&) {
     // The locks went with their holders; the countdown below still runs.
   }
-  if (runTail) CountDownLatencyCheck(n);
+  if (runTail && GetLatencyCheckCountdown() >= 0) CountDownLatencyCheck(n);
 }
 
-bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+Y_BLOCK_PATH bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                                   bool sleepAllowed) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   const int32_t outputBuses = GetOutputBusCount();
@@ -129,7 +131,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   return true;
 }
 
-bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
+Y_BLOCK_PATH bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   if (AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
       AnyChannelLoud(inputs, inputBuses, processedChannels, n)) {
@@ -172,7 +174,7 @@ bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
 
 // ---- transport ----
 
-void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
+Y_BLOCK_PATH void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   YPlaybackInfo& own = playbackInfo;
   if (host.Tempo >= 0.0) {
     own.Tempo = host.Tempo;
@@ -244,7 +246,7 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
 
 // ---- oversampled and sub-block stages ----
 
-void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+Y_BLOCK_PATH void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
   MarkBlockProcessed();
   setUpOnce = false;
@@ -263,7 +265,9 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   float* const* input = inputBuses > 0 ? inputs : nullptr;
   float* const* output = outputs;
   YTempBuffer* scratch = nullptr;
-  const bool modes = fitsStack && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
+  // Mode 0 (none) is neither a stereo nor a surround mode.
+  const bool modes =
+      fitsStack && effectiveChannelMode != 0 && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
   if (modes) {
     std::copy_n(outputs, outputEntries, modeOut);
     if (inputBuses > 0) std::copy_n(inputs, inputEntries, modeIn);
@@ -293,19 +297,19 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     RunSubBlocks(input, output, n, fitsStack);
     if (modes) UndoChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
     if (modes && effectiveChannelMode >= kSurroundChannelMode) ApplySurroundGains(outputs, outputBuses, n);
-    ApplyAuditionDifference(inputs, outputs, inputBuses, n);
+    if (PluginSwitches.AuditionDifference) ApplyAuditionDifference(inputs, outputs, inputBuses, n);
   } catch (...) {
     ReleaseTempBuffer(&scratch);
     throw;
   }
-  ReleaseTempBuffer(&scratch);
+  if (scratch != nullptr) ReleaseTempBuffer(&scratch);
 }
 
-void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
+Y_BLOCK_PATH void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
   int32_t limit = modulatorSubBlockLimit;
   int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
   if (first < 1) first = 1;
-  SortScheduledMIDIEvents();
+  if (GetScheduledMIDIEventCount() > 1) SortScheduledMIDIEvents();
   int32_t eventAhead = 2147483647;
   for (int32_t i = 0; i < GetScheduledMIDIEventCount(); ++i) {
     if (GetScheduledMIDIEvent(i).offset > 0) {
@@ -319,8 +323,8 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
   const int32_t outputEntries = GetOutputBusCount() * stride;
 
   if (std::min(first, eventAhead) >= n || !fitsStack) {
-    ProcessDueMIDIEvents(n, false);
-    InterpolationProcess(n, n);
+    if (GetScheduledMIDIEventCount() > 0) ProcessDueMIDIEvents(n, false);
+    if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(input, outputs, n);
   } else {
     // Only the pointers move between parts; the samples stay where the caller has them.
@@ -349,7 +353,7 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
       }
     }
   }
-  InterpolationFinish();
+  if (HasScheduledAutomation()) InterpolationFinish();
 }
 
 int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints) {
@@ -374,10 +378,10 @@ int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints
   return length;
 }
 
-void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
+Y_BLOCK_PATH void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
   (void)length;
   bool running = false;
-  if (GetModulatorsEnabled()) {
+  if (!modulators_.empty() && GetModulatorsEnabled()) {
     for (const auto& modulator : modulators_) {
       if (modulator->Enabled.GetValue() && !modulator->IsSuspended() && !modulator->IsBusy()) {
         running = true;
@@ -386,7 +390,10 @@ void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
     }
   }
   modulatorsRunning = running;
-  UpdateMultiParameterFlags();
+  // Without Animate the flags only fall to false: nothing to write when they are there already.
+  if (GetMultiParametersAnimate() || GetMultiParametersMoving() || GetMultiParametersMetering()) {
+    UpdateMultiParameterFlags();
+  }
   const bool active = running || GetMultiParametersMoving();
   YPluginEngineSettings& settings = GetEngineSettings();
   int32_t most = settings.MaxLFOBlockSize;

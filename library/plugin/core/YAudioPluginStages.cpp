@@ -7,10 +7,11 @@
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "model/base/YAnalyzerCapture.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
-void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
+Y_BLOCK_PATH void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     ProcessAudio_Prepare(inputs, n);
     ApplyPendingUpdate();
@@ -40,7 +41,7 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
   }
 }
 
-void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+Y_BLOCK_PATH void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
   if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
 
   if (kInputCaptureEnabled && nested) {
@@ -54,7 +55,7 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
     });
   }
 
-  YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
+  if (analyzerBlock_ != nullptr) YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
 }
 
 void YAudioPlugin::FeedAnalyzers() {
