@@ -27,6 +27,7 @@
 
 #include "core/containers/YInlineArray.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/base/BusList.h"
@@ -109,7 +110,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
   // Switching on sets the plug-in up in any case; always 0.
   vst3::tresult setProcessing(vst3::TBool state) override;
-  vst3::tresult process(vst3::ProcessData& data) override;
+  // Marked on the declaration too, so the thunk hosts call through IAudioProcessor joins the block's
+  // code (platform/YBlockPath.h).
+  [[gnu::noinline]] Y_BLOCK_PATH vst3::tresult process(vst3::ProcessData& data) override;
   // A negative tail length (the plug-in rings forever) is 0xFFFFFFFF.
   uint32_t getTailSamples() override;
 

@@ -23,6 +23,16 @@
 namespace {
 
 constexpr float kSilenceLevel = 1e-8f;
+// The samples of each channel the loudness check reads itself before it asks the kernel.
+constexpr int32_t kLoudnessHead = 8;
+
+// std::lround for the hold lengths, without the math library's call that every sounding block would
+// reach cold: in 0 ... 2^31 the truncation and the rest below are exact; others go to the library.
+int32_t RoundHold(double samples) noexcept {
+  if (!(samples >= 0.0 && samples < 2147483647.0)) return static_cast<int32_t>(std::lround(samples));
+  const int32_t whole = static_cast<int32_t>(samples);
+  return samples - whole >= 0.5 ? whole + 1 : whole;
+}
 constexpr float kOutputLimit = 100000.0f;
 constexpr int32_t kShared = 0;
 constexpr int32_t kExclusive = 1;
@@ -37,10 +47,10 @@ Y_BLOCK_PATH bool YAudioPlugin::IsSleepAllowed() const noexcept {
          (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
 }
 
-void YAudioPlugin::WakeFromSleep() noexcept {
+Y_BLOCK_PATH void YAudioPlugin::WakeFromSleep() noexcept {
   sleeping.store(false, std::memory_order_relaxed);
   sleepStateReset = true;
-  sleepHold = static_cast<int32_t>(std::lround(2.0 * hostSampleRate));
+  sleepHold = RoundHold(2.0 * hostSampleRate);
   tailPhase.store(false, std::memory_order_relaxed);
 }
 
@@ -75,7 +85,14 @@ Y_BLOCK_PATH bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int
   for (int32_t bus = 0; bus < buses; ++bus) {
     for (int32_t c = 0; c < count; ++c) {
       const float* channel = channels[bus * stride + c];
-      if (channel != nullptr && YVectorKernelTable::AnyMagnitudeAtLeast(channel, n, kSilenceLevel)) return true;
+      if (channel == nullptr) continue;
+      // A sounding block nearly always answers within its first samples: those are looked at here,
+      // so the kernel (and its table and code) is reached only for the rest of a quiet one.
+      const int32_t head = std::min(n, kLoudnessHead);
+      for (int32_t i = 0; i < head; ++i) {
+        if (std::fabs(channel[i]) >= kSilenceLevel) return true;
+      }
+      if (n > head && YVectorKernelTable::AnyMagnitudeAtLeast(channel + head, n - head, kSilenceLevel)) return true;
     }
   }
   return false;
@@ -247,7 +264,11 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
 // ---- oversampled and sub-block stages ----
 
 Y_BLOCK_PATH void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
-  CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  // Shared by every plug-in of the process: written only when it moves, so blocks of one tempo leave
+  // its line clean in every other core's cache.
+  if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
+    CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  }
   MarkBlockProcessed();
   setUpOnce = false;
 
