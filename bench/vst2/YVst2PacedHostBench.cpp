@@ -37,7 +37,12 @@ void PacedPassThrough(benchmark::State& state) {
   bench_plugin::PacedBlock volatile block = &bench_plugin::PassThroughBlock;
   bench_plugin::RunPacedHost(state, frames, [&] { block(nullptr, buffers.inputs, buffers.outputs, frames); });
 }
-BENCHMARK(PacedPassThrough)->ArgName("frames")->Arg(256)->Arg(512)->UseManualTime()->Iterations(bench_plugin::kPacedCycles);
+BENCHMARK(PacedPassThrough)
+    ->ArgName("frames")
+    ->Arg(256)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(bench_plugin::kPacedCycles);
 
 void Vst2PacedHost(benchmark::State& state) {
   const int32_t frames = static_cast<int32_t>(state.range(0));
@@ -74,6 +79,11 @@ void Vst2PacedHost(benchmark::State& state) {
   effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
   host.Unload();
 }
-BENCHMARK(Vst2PacedHost)->ArgName("frames")->Arg(256)->Arg(512)->UseManualTime()->Iterations(bench_plugin::kPacedCycles);
+BENCHMARK(Vst2PacedHost)
+    ->ArgName("frames")
+    ->Arg(256)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(bench_plugin::kPacedCycles);
 
 }  // namespace

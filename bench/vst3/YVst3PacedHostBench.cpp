@@ -64,6 +64,11 @@ void Vst3PacedHost(benchmark::State& state) {
   host.Close();
   host.Unload();
 }
-BENCHMARK(Vst3PacedHost)->ArgName("frames")->Arg(256)->Arg(512)->UseManualTime()->Iterations(bench_plugin::kPacedCycles);
+BENCHMARK(Vst3PacedHost)
+    ->ArgName("frames")
+    ->Arg(256)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(bench_plugin::kPacedCycles);
 
 }  // namespace

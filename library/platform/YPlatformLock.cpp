@@ -38,7 +38,8 @@ void YPlatformSlimLock::LockContended() noexcept {
   while (state_.exchange(kContended, std::memory_order_acquire) != kFree) YPlatformWaitWord(state_, kContended);
 }
 
-Y_BLOCK_PATH void YPlatformCriticalSection::Enter() noexcept {
+Y_BLOCK_PATH
+void YPlatformCriticalSection::Enter() noexcept {
   const uint64_t self = YPlatformGetThreadId();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
@@ -49,7 +50,8 @@ Y_BLOCK_PATH void YPlatformCriticalSection::Enter() noexcept {
   depth_ = 1;
 }
 
-Y_BLOCK_PATH bool YPlatformCriticalSection::TryEnter() noexcept {
+Y_BLOCK_PATH
+bool YPlatformCriticalSection::TryEnter() noexcept {
   const uint64_t self = YPlatformGetThreadId();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
@@ -61,7 +63,8 @@ Y_BLOCK_PATH bool YPlatformCriticalSection::TryEnter() noexcept {
   return true;
 }
 
-Y_BLOCK_PATH void YPlatformCriticalSection::Leave() noexcept {
+Y_BLOCK_PATH
+void YPlatformCriticalSection::Leave() noexcept {
   assert(IsHeldByCaller() && "a critical section is left only by its owner");
   if (--depth_ != 0) return;
   owner_.store(0, std::memory_order_relaxed);

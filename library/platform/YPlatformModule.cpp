@@ -32,7 +32,8 @@ std::string GetModuleFilePath(const void* address) noexcept {
   }
 }
 
-Y_BLOCK_PATH uint32_t GetMillisecondTimer() noexcept {
+Y_BLOCK_PATH
+uint32_t GetMillisecondTimer() noexcept {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;

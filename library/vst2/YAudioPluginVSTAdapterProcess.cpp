@@ -55,7 +55,8 @@ void MapBus(float** slots, int32_t count, float** host, int32_t hostTotal, int32
 
 }  // namespace
 
-Y_BLOCK_PATH void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32_t frames) {
+Y_BLOCK_PATH
+void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32_t frames) {
   if (outputs == nullptr || frames <= 0) return;
   // A latency the block finds must not reach the host from here: under the marker it waits for the
   // interface's tick.
@@ -119,7 +120,8 @@ void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** output
   }
 }
 
-Y_BLOCK_PATH bool YAudioPluginVSTAdapter::IsHostOfflineForBlock(const vst2::TimeInfo* time) {
+Y_BLOCK_PATH
+bool YAudioPluginVSTAdapter::IsHostOfflineForBlock(const vst2::TimeInfo* time) {
   if (!useProcessLevel_) return false;
   const bool steady = !lastLevelOffline_ && time != nullptr && (time->flags & vst2::kTimeTransportPlaying) != 0 &&
                       time->samplePos > kPositionEpsilon &&
@@ -128,7 +130,8 @@ Y_BLOCK_PATH bool YAudioPluginVSTAdapter::IsHostOfflineForBlock(const vst2::Time
   return AskProcessLevel();
 }
 
-Y_BLOCK_PATH void YAudioPluginVSTAdapter::ReadTransport(const vst2::TimeInfo* time, bool offlineRendering) {
+Y_BLOCK_PATH
+void YAudioPluginVSTAdapter::ReadTransport(const vst2::TimeInfo* time, bool offlineRendering) {
   YPlaybackInfo& info = playbackInfo;
   info.ResetToUnknown();
   if (time == nullptr) return;

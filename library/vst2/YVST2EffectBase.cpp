@@ -28,11 +28,13 @@ YVST2EffectBase::~YVST2EffectBase() {
   editor_ = nullptr;
 }
 
-Y_BLOCK_PATH YVST2EffectBase* YVST2EffectBase::FromEffect(vst2::Effect* effect) noexcept {
+Y_BLOCK_PATH
+YVST2EffectBase* YVST2EffectBase::FromEffect(vst2::Effect* effect) noexcept {
   return effect != nullptr ? static_cast<YVST2EffectBase*>(effect->object) : nullptr;
 }
 
-Y_BLOCK_PATH intptr_t YVST2EffectBase::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+Y_BLOCK_PATH
+intptr_t YVST2EffectBase::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   return host_ != nullptr ? host_(&effect_, opcode, index, value, ptr, opt) : 0;
 }
 
@@ -196,7 +198,8 @@ intptr_t YVST2EffectBase::DispatcherEntry(vst2::Effect* effect, int32_t opcode, 
   return base != nullptr ? base->Dispatch(opcode, index, value, ptr, opt) : 0;
 }
 
-Y_BLOCK_PATH void YVST2EffectBase::ProcessEntry(vst2::Effect* effect, float** inputs, float** outputs, int32_t frames) {
+Y_BLOCK_PATH
+void YVST2EffectBase::ProcessEntry(vst2::Effect* effect, float** inputs, float** outputs, int32_t frames) {
   YVST2EffectBase* base = FromEffect(effect);
   if (base == nullptr || outputs == nullptr || frames <= 0) return;
   YGuarded("YVST2EffectBase::processReplacing", [&] { base->processReplacing(inputs, outputs, frames); });

@@ -78,7 +78,8 @@ int32_t YAudioPluginVST3Adapter::GetQueuedOutgoingEventCount() {
 
 // ---- from the host ----
 
-Y_BLOCK_PATH void YAudioPluginVST3Adapter::ScheduleIncomingEvents(vst3::IEventList* events) {
+Y_BLOCK_PATH
+void YAudioPluginVST3Adapter::ScheduleIncomingEvents(vst3::IEventList* events) {
   YAudioPlugin* plugin = GetPlugin();
   if (events == nullptr || plugin == nullptr) return;
   const int32_t count = events->getEventCount();
@@ -195,7 +196,8 @@ void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* b
   });
 }
 
-Y_BLOCK_PATH void YAudioPluginVST3Adapter::DeliverOutgoingEvents(vst3::IEventList* output) {
+Y_BLOCK_PATH
+void YAudioPluginVST3Adapter::DeliverOutgoingEvents(vst3::IEventList* output) {
   if (!outgoingEventsWaiting_.load(std::memory_order_acquire)) {
     deliveredCount_ = 0;
     return;

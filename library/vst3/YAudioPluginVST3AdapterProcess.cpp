@@ -34,7 +34,8 @@ double NearestWhole(double x) noexcept {
 
 }  // namespace
 
-Y_BLOCK_PATH vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
+Y_BLOCK_PATH
+vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
   if (data.numSamples < 1) return vst3::kResultOk;
   // Whatever this block reaches (a bypass, a program change, the latency check) must not call the
   // host from its audio thread: under the marker a latency waits for the interface's tick.
@@ -62,7 +63,8 @@ Y_BLOCK_PATH vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& d
   return vst3::kResultOk;
 }
 
-Y_BLOCK_PATH void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
+Y_BLOCK_PATH
+void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
   static_assert(std::remove_reference_t<decltype(continuingRows_[0])>().size() == kFirstControllerId,
                 "one flag per row id");
   // A row without a queue this block is flat through it: its next point starts from the flat.
@@ -151,7 +153,8 @@ void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offs
   });
 }
 
-Y_BLOCK_PATH void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context) {
+Y_BLOCK_PATH
+void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context) {
   ResetPlaybackInfo();
   if (context == nullptr) return;
   YPlaybackInfo& info = playbackInfo;
@@ -177,7 +180,8 @@ Y_BLOCK_PATH void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessCont
   if ((state & vst3::kPlaying) != 0) info.Flags |= YPlaybackInfo::kPlaying;
 }
 
-Y_BLOCK_PATH void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
+Y_BLOCK_PATH
+void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;
   const int32_t k = plugin->channelPointerCount;

@@ -22,7 +22,8 @@ void SetSaturationAntialiasing(bool on) noexcept {
   gSaturationAntialiasing.store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
-Y_BLOCK_PATH bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std::memory_order_relaxed) != 0; }
+Y_BLOCK_PATH
+bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std::memory_order_relaxed) != 0; }
 
 void SetPluginSleepOnSilence(bool on) noexcept { gPluginSleepOnSilence.store(on ? 1 : 0, std::memory_order_relaxed); }
 

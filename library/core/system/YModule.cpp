@@ -208,7 +208,8 @@ namespace {
 std::atomic<YMillisecondTimer> gMillisecondTimerOverride{nullptr};
 }  // namespace
 
-Y_BLOCK_PATH uint32_t GetMillisecondTimer() noexcept {
+Y_BLOCK_PATH
+uint32_t GetMillisecondTimer() noexcept {
   const YMillisecondTimer timer = gMillisecondTimerOverride.load(std::memory_order_acquire);
   return timer != nullptr ? timer() : yplatform::GetMillisecondTimer();
 }

@@ -11,13 +11,15 @@
 // ---------------------------------------------------------------------------------------------
 // YLock
 
-Y_BLOCK_PATH bool YLock::Lock(bool wait, int32_t, bool) {
+Y_BLOCK_PATH
+bool YLock::Lock(bool wait, int32_t, bool) {
   if (!wait) return section_.TryEnter();
   section_.Enter();
   return true;
 }
 
-Y_BLOCK_PATH void YLock::Unlock(int32_t) { section_.Leave(); }
+Y_BLOCK_PATH
+void YLock::Unlock(int32_t) { section_.Leave(); }
 
 // ---------------------------------------------------------------------------------------------
 // The global lock
@@ -78,7 +80,8 @@ YGlobalLockGuard::~YGlobalLockGuard() {
 // ---------------------------------------------------------------------------------------------
 // YScopedLock
 
-Y_BLOCK_PATH YScopedLock::YScopedLock(YLockable& lock, bool wait, int32_t mode) {
+Y_BLOCK_PATH
+YScopedLock::YScopedLock(YLockable& lock, bool wait, int32_t mode) {
   if (!lock.Lock(wait, mode, false)) throw YException("Could not acquire lock.", kErrorGeneral);
   lock_ = &lock;
   mode_ = mode;
@@ -89,7 +92,8 @@ YScopedLock YScopedLock::AcquireOptional(YLockable* lock, bool wait, int32_t mod
   return YScopedLock(*lock, wait, mode);
 }
 
-Y_BLOCK_PATH std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int32_t mode) {
+Y_BLOCK_PATH
+std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int32_t mode) {
   std::optional<YScopedLock> hold(YScopedLock{});
   if (lock == nullptr) return hold;
   if (!lock->Lock(false, mode, false)) return std::nullopt;
@@ -98,7 +102,8 @@ Y_BLOCK_PATH std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockabl
   return hold;
 }
 
-Y_BLOCK_PATH YScopedLock::~YScopedLock() {
+Y_BLOCK_PATH
+YScopedLock::~YScopedLock() {
   if (lock_ != nullptr) lock_->Unlock(mode_);
 }
 

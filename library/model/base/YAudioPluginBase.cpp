@@ -312,7 +312,8 @@ void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
 
 // ---- changes that come from MIDI ----
 
-Y_BLOCK_PATH void YAudioPluginBase::MarkBlockProcessed() noexcept {
+Y_BLOCK_PATH
+void YAudioPluginBase::MarkBlockProcessed() noexcept {
   lastBlockTime_.store(GetMillisecondTimer(), std::memory_order_relaxed);
   noBlockSinceSetup.store(false, std::memory_order_relaxed);
   blockProcessed_.store(true, std::memory_order_release);
@@ -471,6 +472,9 @@ namespace {
 thread_local bool tOnAudioThread = false;
 }  // namespace
 
-Y_BLOCK_PATH YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
-Y_BLOCK_PATH YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
-Y_BLOCK_PATH bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }
+Y_BLOCK_PATH
+YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+Y_BLOCK_PATH
+YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+Y_BLOCK_PATH
+bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }

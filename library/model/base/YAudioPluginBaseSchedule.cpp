@@ -300,7 +300,8 @@ void YAudioPluginBase::TakeAutomationJump(YScheduledAutomation& record) {
   if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
 }
 
-Y_BLOCK_PATH int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
+Y_BLOCK_PATH
+int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
   int32_t length = std::min(maxLength, blockLength);
   // Cleared only when the body ran through, so a foreign exception also gives the failure result.
   bool failed = true;
@@ -342,7 +343,8 @@ Y_BLOCK_PATH int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength,
   return failed ? kEndOfBlock : length;
 }
 
-Y_BLOCK_PATH int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int32_t bound) noexcept {
+Y_BLOCK_PATH
+int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int32_t bound) noexcept {
   YGuarded("YAudioPluginBase::InterpolationProcess", [&] {
     YScheduledAutomation* record = scheduledAutomation_.GetHead();
     while (record != nullptr) {
@@ -361,7 +363,8 @@ Y_BLOCK_PATH int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int3
   return bound;
 }
 
-Y_BLOCK_PATH void YAudioPluginBase::InterpolationFinish() noexcept {
+Y_BLOCK_PATH
+void YAudioPluginBase::InterpolationFinish() noexcept {
   YGuarded("YAudioPluginBase::InterpolationFinish", [&] {
     YScheduledAutomation* record = scheduledAutomation_.GetHead();
     while (record != nullptr) {

@@ -18,7 +18,8 @@ double PhaseAfterBlock(int32_t blockLength, double rate, double phase) noexcept 
 
 }  // namespace
 
-Y_BLOCK_PATH void YPluginEngineSettings::ResetPhaseSyncGroups() noexcept {
+Y_BLOCK_PATH
+void YPluginEngineSettings::ResetPhaseSyncGroups() noexcept {
   for (YPhaseSyncGroup& group : PhaseSyncGroups) {
     if (group.CycleCounter < group.PendingSince) group.Pending = 0;
     group.Phase = group.EndPhase;

@@ -65,7 +65,8 @@ YAudioPlugin::~YAudioPlugin() {
 
 void YAudioPlugin::CancelLatencyCheck() noexcept { SetLatencyCheckCountdown(-1); }
 
-Y_BLOCK_PATH void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
+Y_BLOCK_PATH
+void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
   int32_t countdown = latencyCheckCountdown_.load(std::memory_order_relaxed);
   if (countdown < 0 || sampleCount < 0) return;
   const int32_t left = sampleCount > countdown ? -1 : countdown - sampleCount;

@@ -75,13 +75,15 @@ bool YAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
   return changed;
 }
 
-Y_BLOCK_PATH bool YAudioPluginInterface::SetOfflineMode(bool offline) {
+Y_BLOCK_PATH
+bool YAudioPluginInterface::SetOfflineMode(bool offline) {
   if (plugin_ == nullptr || plugin_->offline == offline) return false;
   plugin_->offline = offline;
   return true;
 }
 
-Y_BLOCK_PATH void YAudioPluginInterface::SetOfflineRendering(bool offline) {
+Y_BLOCK_PATH
+void YAudioPluginInterface::SetOfflineRendering(bool offline) {
   if (SetOfflineMode(offline)) UpdateChannelsAndLatency(false);
 }
 

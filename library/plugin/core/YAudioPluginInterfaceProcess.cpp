@@ -17,7 +17,8 @@ constexpr float kRunawayLevel = 100000.0f;
 
 }  // namespace
 
-Y_BLOCK_PATH void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t n) {
+Y_BLOCK_PATH
+void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t n) {
   const YAudioPluginBase::AudioThreadScope marker;
   const YFlushToZeroGuard flushToZero;
   YGuarded("YAudioPluginInterface::ProcessAudio", [&] {
@@ -61,7 +62,8 @@ Y_BLOCK_PATH void YAudioPluginInterface::ProcessAudio(float** inputs, float** ou
   });
 }
 
-Y_BLOCK_PATH void YAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
+Y_BLOCK_PATH
+void YAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
                                                     int32_t n) {
   const int32_t h = hostChannels;
   if (h == 0 || channels == nullptr || plugin_ == nullptr) return;

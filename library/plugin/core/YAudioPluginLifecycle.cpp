@@ -307,7 +307,8 @@ void YAudioPlugin::ForwardToParent(int32_t message, intptr_t argument) {
   if (parentPlugin_ != nullptr) parentPlugin_->ForwardToParent(message, argument);
 }
 
-Y_BLOCK_PATH void YAudioPlugin::ApplyPendingUpdate() {
+Y_BLOCK_PATH
+void YAudioPlugin::ApplyPendingUpdate() {
   if (!IsProcessingUpdatePending()) return;
   SetProcessingUpdatePending(false);
   UpdateProcessing();

@@ -34,7 +34,8 @@ class ScratchBlock {
 
 }  // namespace
 
-Y_BLOCK_PATH void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
   UpdatePlaybackInfo(info);
   lastBlockLength = n;
 

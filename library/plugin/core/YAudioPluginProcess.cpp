@@ -41,13 +41,15 @@ constexpr int32_t kExclusive = 1;
 
 // ---- dispatch ----
 
-Y_BLOCK_PATH bool YAudioPlugin::IsSleepAllowed() const noexcept {
+Y_BLOCK_PATH
+bool YAudioPlugin::IsSleepAllowed() const noexcept {
   // The plug-in's own switches first: a plug-in that never sleeps does not read the process-wide one.
   return PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
          (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
 }
 
-Y_BLOCK_PATH void YAudioPlugin::WakeFromSleep() noexcept {
+Y_BLOCK_PATH
+void YAudioPlugin::WakeFromSleep() noexcept {
   sleeping.store(false, std::memory_order_relaxed);
   sleepStateReset = true;
   sleepHold = RoundHold(2.0 * hostSampleRate);
@@ -66,7 +68,8 @@ void YAudioPlugin::ClearBusChannels(float* const* channels, int32_t buses, int32
   }
 }
 
-Y_BLOCK_PATH void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
+Y_BLOCK_PATH
+void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
                                     float level) const noexcept {
   if (channels == nullptr || n <= 0) return;
   const int32_t stride = channelPointerCount;
@@ -78,7 +81,8 @@ Y_BLOCK_PATH void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t
   }
 }
 
-Y_BLOCK_PATH bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
+Y_BLOCK_PATH
+bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
   if (channels == nullptr || n <= 0) return false;
   const int32_t stride = channelPointerCount;
   count = std::min(count, stride);
@@ -98,7 +102,8 @@ Y_BLOCK_PATH bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int
   return false;
 }
 
-Y_BLOCK_PATH void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
   const bool sleepAllowed = IsSleepAllowed();
   bool runTail = true;
   try {
@@ -109,7 +114,8 @@ Y_BLOCK_PATH void YAudioPlugin::ProcessDispatch(float* const* inputs, float* con
   if (runTail && GetLatencyCheckCountdown() >= 0) CountDownLatencyCheck(n);
 }
 
-Y_BLOCK_PATH bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
+Y_BLOCK_PATH
+bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                                   bool sleepAllowed) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   const int32_t outputBuses = GetOutputBusCount();
@@ -148,7 +154,8 @@ Y_BLOCK_PATH bool YAudioPlugin::DispatchLocked(float* const* inputs, float* cons
   return true;
 }
 
-Y_BLOCK_PATH bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
+Y_BLOCK_PATH
+bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   if (AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
       AnyChannelLoud(inputs, inputBuses, processedChannels, n)) {
@@ -191,7 +198,8 @@ bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
 
 // ---- transport ----
 
-Y_BLOCK_PATH void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
+Y_BLOCK_PATH
+void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   YPlaybackInfo& own = playbackInfo;
   if (host.Tempo >= 0.0) {
     own.Tempo = host.Tempo;
@@ -263,7 +271,8 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
 
 // ---- oversampled and sub-block stages ----
 
-Y_BLOCK_PATH void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   // Shared by every plug-in of the process: written only when it moves, so blocks of one tempo leave
   // its line clean in every other core's cache.
   if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
@@ -326,7 +335,8 @@ Y_BLOCK_PATH void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* co
   if (scratch != nullptr) ReleaseTempBuffer(&scratch);
 }
 
-Y_BLOCK_PATH void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
+Y_BLOCK_PATH
+void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
   int32_t limit = modulatorSubBlockLimit;
   int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
   if (first < 1) first = 1;
@@ -399,7 +409,8 @@ int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints
   return length;
 }
 
-Y_BLOCK_PATH void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
+Y_BLOCK_PATH
+void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
   (void)length;
   bool running = false;
   if (!modulators_.empty() && GetModulatorsEnabled()) {

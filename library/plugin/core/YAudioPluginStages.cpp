@@ -11,7 +11,8 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
-Y_BLOCK_PATH void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     ProcessAudio_Prepare(inputs, n);
     ApplyPendingUpdate();
@@ -41,7 +42,8 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
   }
 }
 
-Y_BLOCK_PATH void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
   if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
 
   if (kInputCaptureEnabled && nested) {
