@@ -2,6 +2,9 @@
 // cycle, sleeping until the cycle is due, with the caches evicted before each call (another 16 MB
 // of work runs between two cycles in a real host), and a pass-through of the same shape beside it.
 // What a warm loop hides shows here: every cache line and code page the block touches is a miss.
+// The sleep weighs as much as the eviction: the processor the thread wakes on (on a virtual machine
+// above all) has run other work meanwhile, so even the translation entries are gone, and each
+// distinct page the block reaches costs a walk.
 //
 // Each call is timed on its own (manual time, so the eviction and the sleep stay outside); the
 // reported time is the mean call, and the counters give the median call in microseconds and per
