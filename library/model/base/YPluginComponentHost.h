@@ -78,7 +78,9 @@ class YPluginLock final : public YLockable {
   void SwitchToRecursive();
 
  private:
-  std::unique_ptr<YLock> section_;
+  // Held in place, beside the plug-in's other lock, rather than on the heap: every block takes both.
+  // It stays (unused) after a switch to the recursive kind.
+  YLock section_;
   std::unique_ptr<YRecursiveLock> recursive_;
   YLockable* current_;
 };
