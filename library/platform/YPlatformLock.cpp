@@ -7,6 +7,7 @@
 #include <cassert>
 #include <climits>
 
+#include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
@@ -37,6 +38,7 @@ void YPlatformSlimLock::LockContended() noexcept {
   while (state_.exchange(kContended, std::memory_order_acquire) != kFree) YPlatformWaitWord(state_, kContended);
 }
 
+Y_BLOCK_PATH
 void YPlatformCriticalSection::Enter() noexcept {
   const uint64_t self = YPlatformGetThreadId();
   if (owner_.load(std::memory_order_relaxed) == self) {
@@ -48,6 +50,7 @@ void YPlatformCriticalSection::Enter() noexcept {
   depth_ = 1;
 }
 
+Y_BLOCK_PATH
 bool YPlatformCriticalSection::TryEnter() noexcept {
   const uint64_t self = YPlatformGetThreadId();
   if (owner_.load(std::memory_order_relaxed) == self) {
@@ -60,6 +63,7 @@ bool YPlatformCriticalSection::TryEnter() noexcept {
   return true;
 }
 
+Y_BLOCK_PATH
 void YPlatformCriticalSection::Leave() noexcept {
   assert(IsHeldByCaller() && "a critical section is left only by its owner");
   if (--depth_ != 0) return;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/YBlockPath.h"
+
 namespace yplatform {
 
 namespace {
@@ -30,6 +32,7 @@ std::string GetModuleFilePath(const void* address) noexcept {
   }
 }
 
+Y_BLOCK_PATH
 uint32_t GetMillisecondTimer() noexcept {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -108,6 +108,12 @@ bool YAudioPluginVSTAdapter::IsHostOffline() {
   return useProcessLevel_ && CallHost(vst2::kHostGetCurrentProcessLevel) == vst2::kProcessLevelOffline;
 }
 
+bool YAudioPluginVSTAdapter::AskProcessLevel() {
+  blocksSinceLevel_ = 0;
+  lastLevelOffline_ = IsHostOffline();
+  return lastLevelOffline_;
+}
+
 void YAudioPluginVSTAdapter::setSampleRate(float rate) {
   YGuarded("YAudioPluginVSTAdapter::setSampleRate", [&] {
     YVST2EffectBase::setSampleRate(rate);
@@ -116,7 +122,7 @@ void YAudioPluginVSTAdapter::setSampleRate(float rate) {
     // Blocks read the rate and the offline mode; a host that changes them while audio runs waits
     // for the block under way, and the next one sees the plug-in set up again.
     YScopedLock processing(plugin->GetProcessingLock());
-    SetOfflineMode(IsHostOffline());
+    SetOfflineMode(AskProcessLevel());
     if (rate > 100.0f) {
       SetSampleRate(static_cast<double>(rate));
       UpdateChannelsAndLatency(false);
@@ -132,7 +138,7 @@ void YAudioPluginVSTAdapter::resume() {
     if (HasFlag(vst2::kFlagIsSynth) || (plugin != nullptr && plugin->Features.componentsCreated)) {
       CallHost(vst2::kHostWantMidi, 0, 1);
     }
-    SetOfflineMode(IsHostOffline());
+    SetOfflineMode(AskProcessLevel());
     UpdateChannelsAndLatency(false);
   });
 }

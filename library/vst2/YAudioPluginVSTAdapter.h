@@ -97,9 +97,12 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   void BuildRecord(int32_t uniqueId);
   // The host's product string as the host name; decides the process-level trust.
   void ReadHostName();
+  bool IsHostOffline();
+  // IsHostOffline, kept as the last answer (IsHostOfflineForBlock counts from it). The block's
+  // thread, or another one under the exclusive ProcessingLock.
+  bool AskProcessLevel();
   // One name per channel of every bus: the bus name, then " ch " when it ends in a digit, else " ",
   // then the channel number from 1.
-  bool IsHostOffline();
   static void BuildPinNames(YStringArray& names, int32_t buses, int32_t channels, bool input, const YAudioPlugin& plugin);
 
   YEditor* editor_ = nullptr;  // owned by the effect base
@@ -177,9 +180,13 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
 
  public:
   // ---- blocks, MIDI and latency (YAudioPluginVSTAdapterProcess/MIDI/Latency.cpp) ----
-  // What one block asks the host for: transport changed, playing and cycle active; automation
-  // writing and reading; quarter-note position, tempo, bar start, cycle and time signature valid.
-  static constexpr intptr_t kTimeRequestMask = 16071;
+  // The fields one block asks the host for, only those ReadTransport reads: quarter-note position,
+  // tempo, bar start, cycle and time signature (the flags of the record come whatever is asked).
+  static constexpr intptr_t kTimeRequestMask = vst2::kTimePpqPosValid | vst2::kTimeTempoValid |
+                                               vst2::kTimeBarsValid | vst2::kTimeCyclePosValid | vst2::kTimeSigValid;
+  // While the transport plays on from past its start and the host last answered "not offline", the
+  // block asks for the process level only once in this many blocks (see IsHostOfflineForBlock).
+  static constexpr int32_t kSteadyProcessLevelInterval = 16;
   // Events each queue and the outgoing event block hold before growing; steady blocks stay below.
   static constexpr int32_t kReservedEvents = 256;
   // The widest pointer arrays a remapped block builds on the stack (buses x channel pointers).
@@ -194,8 +201,15 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   void ScheduleIncomingMIDI();
   // The outgoing queue to the host in one event block (host opcode 8); after each block.
   void SendOutgoingMIDI();
-  // The host's transport for the coming block into playbackInfo.
-  void ReadTransport(bool offlineRendering);
+  // The host's transport for the coming block (time: its answer to the time request, or null) into
+  // playbackInfo.
+  void ReadTransport(const vst2::TimeInfo* time, bool offlineRendering);
+  // Whether the block renders offline. Offline changes what a block reads only at the transport's
+  // edges (an offline block counts as playing and skips positions at zero) besides the plug-in's
+  // offline mode, so the host is asked in every block except while the transport plays on from past
+  // its start after an answer of "not offline": there only every kSteadyProcessLevelInterval-th
+  // block asks, and a host that turns offline in mid-play is heard within that many blocks.
+  bool IsHostOfflineForBlock(const vst2::TimeInfo* time);
 
  private:
   // Set up at construction, so neither queue nor the block grows on steady blocks.
@@ -206,6 +220,13 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   // channel by channel, outputs without an input are cleared.
   void PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames);
 
+  // Whether the queue holds events, set with each append and cleared with the swap under the
+  // queue's lock: a block without MIDI either way takes neither lock.
+  std::atomic<bool> incomingMIDIWaiting_{false};
+  std::atomic<bool> outgoingMIDIWaiting_{false};
+  // The host's last process-level answer and the blocks since it (IsHostOfflineForBlock).
+  bool lastLevelOffline_ = false;
+  int32_t blocksSinceLevel_ = 0;
   YVSTMIDIQueue incomingDrain_;  // the block's events, swapped out of incomingMIDI_
   YVSTMIDIQueue outgoingDrain_;  // the events being sent, swapped out of outgoingMIDI_
   std::unique_ptr<uintptr_t[]> eventBlock_;  // header words, then one pointer per event

@@ -1,6 +1,7 @@
 // MIDI between the host and the plug-in core. Each direction has a queue under its own lock and a
 // reserved drain queue: the audio thread swaps the two under the lock and works on the drain
-// outside it, so the lock is held only for the swap and steady blocks allocate nothing.
+// outside it, so the lock is held only for the swap and steady blocks allocate nothing. A flag
+// beside each queue says whether it holds anything, so a block without MIDI takes no lock.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,7 @@ int32_t YAudioPluginVSTAdapter::processEvents(vst2::Events* events) {
       vst2::MidiEvent midi;
       std::memcpy(&midi, event, sizeof(midi));
       incomingMIDI_.Append(midi);
+      incomingMIDIWaiting_.store(true, std::memory_order_release);
     }
   });
   return 1;
@@ -55,6 +57,7 @@ int32_t YAudioPluginVSTAdapter::processEvents(vst2::Events* events) {
 void YAudioPluginVSTAdapter::ScheduleIncomingMIDI() {
   {
     YScopedLock hold(incomingMIDILock_);
+    incomingMIDIWaiting_.store(false, std::memory_order_relaxed);
     if (incomingMIDI_.Count() == 0) return;
     incomingMIDI_.Swap(incomingDrain_);
   }
@@ -81,11 +84,13 @@ void YAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
   }
   YScopedLock hold(outgoingMIDILock_);
   outgoingMIDI_.Append(event);
+  outgoingMIDIWaiting_.store(true, std::memory_order_release);
 }
 
 void YAudioPluginVSTAdapter::SendOutgoingMIDI() {
   {
     YScopedLock hold(outgoingMIDILock_);
+    outgoingMIDIWaiting_.store(false, std::memory_order_relaxed);
     if (outgoingMIDI_.Count() == 0) return;
     outgoingMIDI_.Swap(outgoingDrain_);
   }

@@ -6,6 +6,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
@@ -15,6 +16,25 @@ namespace {
 constexpr double kPositionEpsilon = 1e-10;
 // The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
 constexpr int32_t kShared = 0;
+// From here on every double is a whole number.
+constexpr double kWholeNumbers = 0x1p52;
+
+// std::round without the math library's call, which a block would otherwise reach cold each time:
+// halves away from zero, the sign of a zero result kept; whole numbers, infinities and NaN pass.
+double RoundHalfAway(double x) noexcept {
+  if (!(std::fabs(x) < kWholeNumbers)) return x;
+  // Truncation is exact below 2^52, and so is the difference (the two share their leading bits).
+  const double whole = static_cast<double>(static_cast<int64_t>(x));
+  const double rest = x - whole;
+  if (rest >= 0.5) return whole + 1.0;
+  if (rest <= -0.5) return whole - 1.0;
+  return std::copysign(whole, x);
+}
+
+// std::llround the same way; what the conversion cannot hold goes to the library as before.
+int64_t RoundToInteger(double x) noexcept {
+  return std::fabs(x) < kWholeNumbers ? static_cast<int64_t>(RoundHalfAway(x)) : static_cast<int64_t>(std::llround(x));
+}
 
 // Fills count slots of one bus from the host's channel pointers, starting at host channel k. A bus
 // beyond the host's channels, or whose first host pointer is null, gets null pointers (the plug-in
@@ -35,6 +55,7 @@ void MapBus(float** slots, int32_t count, float** host, int32_t hostTotal, int32
 
 }  // namespace
 
+Y_BLOCK_PATH
 void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32_t frames) {
   if (outputs == nullptr || frames <= 0) return;
   // A latency the block finds must not reach the host from here: under the marker it waits for the
@@ -52,10 +73,12 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
       PassThroughWhileBusy(inputs, outputs, frames);
       return;
     }
-    const bool offline = IsHostOffline();
+    // One host call for the transport, and the process level only where it can matter.
+    const auto* time = reinterpret_cast<const vst2::TimeInfo*>(CallHost(vst2::kHostGetTime, 0, kTimeRequestMask));
+    const bool offline = IsHostOfflineForBlock(time);
     SetOfflineRendering(offline);
-    ReadTransport(offline);
-    ScheduleIncomingMIDI();
+    ReadTransport(time, offline);
+    if (incomingMIDIWaiting_.load(std::memory_order_acquire)) ScheduleIncomingMIDI();
 
     const int32_t h = plugin->hostChannels;
     const int32_t p = std::max(plugin->channelPointerCount, 2);
@@ -65,7 +88,7 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     } else {
       ProcessRemapped(inputs, outputs, frames);
     }
-    SendOutgoingMIDI();
+    if (outgoingMIDIWaiting_.load(std::memory_order_acquire)) SendOutgoingMIDI();
   });
 }
 
@@ -97,14 +120,24 @@ void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** output
   }
 }
 
-void YAudioPluginVSTAdapter::ReadTransport(bool offlineRendering) {
+Y_BLOCK_PATH
+bool YAudioPluginVSTAdapter::IsHostOfflineForBlock(const vst2::TimeInfo* time) {
+  if (!useProcessLevel_) return false;
+  const bool steady = !lastLevelOffline_ && time != nullptr && (time->flags & vst2::kTimeTransportPlaying) != 0 &&
+                      time->samplePos > kPositionEpsilon &&
+                      ((time->flags & vst2::kTimePpqPosValid) == 0 || time->ppqPos > kPositionEpsilon);
+  if (steady && ++blocksSinceLevel_ < kSteadyProcessLevelInterval) return false;
+  return AskProcessLevel();
+}
+
+Y_BLOCK_PATH
+void YAudioPluginVSTAdapter::ReadTransport(const vst2::TimeInfo* time, bool offlineRendering) {
   YPlaybackInfo& info = playbackInfo;
   info.ResetToUnknown();
-  const auto* time = reinterpret_cast<const vst2::TimeInfo*>(CallHost(vst2::kHostGetTime, 0, kTimeRequestMask));
   if (time == nullptr) return;
   const int32_t flags = time->flags;
   if (!(offlineRendering && time->samplePos <= kPositionEpsilon)) {
-    info.SamplePosition = static_cast<int64_t>(std::llround(time->samplePos));
+    info.SamplePosition = RoundToInteger(time->samplePos);
   }
   if ((flags & vst2::kTimeTempoValid) != 0 && time->tempo > 1.0) info.Tempo = time->tempo;
   if ((flags & vst2::kTimePpqPosValid) != 0 && !(offlineRendering && time->ppqPos <= kPositionEpsilon)) {
@@ -117,7 +150,7 @@ void YAudioPluginVSTAdapter::ReadTransport(bool offlineRendering) {
   if ((flags & vst2::kTimeBarsValid) != 0) {
     // Bars start on whole beats of the signature: eighths in 6/8, quarters in 3/4.
     const int32_t g = std::max(1, info.TimeSignatureDenominator / 4);
-    info.BarStart = std::round(time->barStartPos * g) / g;
+    info.BarStart = RoundHalfAway(time->barStartPos * g) / g;
   }
   // Hosts disagree on the cycle-active mark; a real range is the loop.
   if (time->cycleStartPos < time->cycleEndPos - kPositionEpsilon) {

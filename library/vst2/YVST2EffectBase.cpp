@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/system/YException.h"
+#include "platform/YBlockPath.h"
 
 YVST2EffectBase::YVST2EffectBase(vst2::HostCallback host, int32_t programs, int32_t parameters) noexcept
     : host_(host), programs_(programs) {
@@ -27,10 +28,12 @@ YVST2EffectBase::~YVST2EffectBase() {
   editor_ = nullptr;
 }
 
+Y_BLOCK_PATH
 YVST2EffectBase* YVST2EffectBase::FromEffect(vst2::Effect* effect) noexcept {
   return effect != nullptr ? static_cast<YVST2EffectBase*>(effect->object) : nullptr;
 }
 
+Y_BLOCK_PATH
 intptr_t YVST2EffectBase::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   return host_ != nullptr ? host_(&effect_, opcode, index, value, ptr, opt) : 0;
 }
@@ -195,6 +198,7 @@ intptr_t YVST2EffectBase::DispatcherEntry(vst2::Effect* effect, int32_t opcode, 
   return base != nullptr ? base->Dispatch(opcode, index, value, ptr, opt) : 0;
 }
 
+Y_BLOCK_PATH
 void YVST2EffectBase::ProcessEntry(vst2::Effect* effect, float** inputs, float** outputs, int32_t frames) {
   YVST2EffectBase* base = FromEffect(effect);
   if (base == nullptr || outputs == nullptr || frames <= 0) return;

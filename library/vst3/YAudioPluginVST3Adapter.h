@@ -27,6 +27,7 @@
 
 #include "core/containers/YInlineArray.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/base/BusList.h"
@@ -109,7 +110,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
   // Switching on sets the plug-in up in any case; always 0.
   vst3::tresult setProcessing(vst3::TBool state) override;
-  vst3::tresult process(vst3::ProcessData& data) override;
+  // Marked on the declaration too, so the thunk hosts call through IAudioProcessor joins the block's
+  // code (platform/YBlockPath.h).
+  [[gnu::noinline]] Y_BLOCK_PATH vst3::tresult process(vst3::ProcessData& data) override;
   // A negative tail length (the plug-in rings forever) is 0xFFFFFFFF.
   uint32_t getTailSamples() override;
 
@@ -165,6 +168,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   vst3::Event* outgoingEvents_ = nullptr;
   int32_t outgoingEventCount_ = 0;
   int32_t outgoingEventCapacity_ = 0;
+  // Whether the queue holds records: set with each one queued, cleared with the delivery under the
+  // lock, so a block without MIDI for the host takes no lock.
+  std::atomic<bool> outgoingEventsWaiting_{false};
   // The values the host set through setParamNormalized that no block has applied yet, one cell per
   // registered row (sized by RegisterParameters, off the audio thread). A cell is pending while its
   // stamp equals the block count, so a block forgets every one of them with a single increment

@@ -12,6 +12,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
@@ -77,6 +78,7 @@ int32_t YAudioPluginVST3Adapter::GetQueuedOutgoingEventCount() {
 
 // ---- from the host ----
 
+Y_BLOCK_PATH
 void YAudioPluginVST3Adapter::ScheduleIncomingEvents(vst3::IEventList* events) {
   YAudioPlugin* plugin = GetPlugin();
   if (events == nullptr || plugin == nullptr) return;
@@ -190,12 +192,19 @@ void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* b
     }
     outgoingEvents_[outgoingEventHead_ + outgoingEventCount_] = event;
     ++outgoingEventCount_;
+    outgoingEventsWaiting_.store(true, std::memory_order_release);
   });
 }
 
+Y_BLOCK_PATH
 void YAudioPluginVST3Adapter::DeliverOutgoingEvents(vst3::IEventList* output) {
+  if (!outgoingEventsWaiting_.load(std::memory_order_acquire)) {
+    deliveredCount_ = 0;
+    return;
+  }
   {
     YScopedLock hold(outgoingEventLock_);
+    outgoingEventsWaiting_.store(false, std::memory_order_relaxed);
     if (outgoingEventCount_ == 0) {
       deliveredCount_ = 0;
       return;

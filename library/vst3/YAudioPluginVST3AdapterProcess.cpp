@@ -10,6 +10,7 @@
 
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
@@ -22,8 +23,18 @@ constexpr int32_t kMaxChannelPointers = 256;
 // The block's hold of the ProcessingLock shares it with the plug-in's own hold inside the block.
 constexpr int32_t kShared = 0;
 
+// std::nearbyint in the default rounding mode (halves to even) without the math library's call,
+// which a block would otherwise reach cold each time: adding and taking away 2^52 leaves the
+// nearest whole number; at or above 2^52 every double is one already, and infinities and NaN pass.
+double NearestWhole(double x) noexcept {
+  if (!(std::fabs(x) < 0x1p52)) return x;
+  const double shift = std::copysign(0x1p52, x);
+  return std::copysign((x + shift) - shift, x);
+}
+
 }  // namespace
 
+Y_BLOCK_PATH
 vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
   if (data.numSamples < 1) return vst3::kResultOk;
   // Whatever this block reaches (a bypass, a program change, the latency check) must not call the
@@ -52,6 +63,7 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
   return vst3::kResultOk;
 }
 
+Y_BLOCK_PATH
 void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t sampleCount) {
   static_assert(std::remove_reference_t<decltype(continuingRows_[0])>().size() == kFirstControllerId,
                 "one flag per row id");
@@ -141,6 +153,7 @@ void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offs
   });
 }
 
+Y_BLOCK_PATH
 void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context) {
   ResetPlaybackInfo();
   if (context == nullptr) return;
@@ -158,7 +171,7 @@ void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context)
   if ((state & vst3::kBarPositionValid) != 0) {
     // Bars start on the grid of the signature's note value: eighths in 6/8, quarters in 4/4.
     const double q = std::max(denominator / 4, 1);
-    info.BarStart = std::nearbyint(context->barPositionMusic * q) / q;
+    info.BarStart = NearestWhole(context->barPositionMusic * q) / q;
   }
   if ((state & vst3::kCycleActive) != 0 && context->cycleStartMusic < context->cycleEndMusic - kLoopEpsilon) {
     info.CycleStart = context->cycleStartMusic;
@@ -167,6 +180,7 @@ void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context)
   if ((state & vst3::kPlaying) != 0) info.Flags |= YPlaybackInfo::kPlaying;
 }
 
+Y_BLOCK_PATH
 void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return;

@@ -31,12 +31,67 @@ TEST_F(YAudioPluginVSTAdapterProcessTest, NullOutputsOrNoFramesMakeNoHostCall) {
   }
 }
 
-TEST_F(YAudioPluginVSTAdapterProcessTest, BlockAsksForTheTimeWithTheFullMask) {
+TEST_F(YAudioPluginVSTAdapterProcessTest, BlockAsksForTheTimeFieldsItReads) {
   Process(64);
   const auto asks = host_.Calls(vst2::kHostGetTime);
   ASSERT_EQ(asks.size(), 1u);
-  EXPECT_EQ(asks[0].value, 16071);
+  EXPECT_EQ(asks[0].value, vst2::kTimePpqPosValid | vst2::kTimeTempoValid | vst2::kTimeBarsValid |
+                               vst2::kTimeCyclePosValid | vst2::kTimeSigValid);
   EXPECT_EQ(plugin_->parts.size(), 1u);
+}
+
+// The process level matters at the transport's edges and for the offline mode: asked in every block
+// there, and once in 16 while the transport plays on from past its start after a realtime answer.
+TEST_F(YAudioPluginVSTAdapterProcessTest, ProcessLevelIsAskedWhereOfflineChangesTheBlock) {
+  struct Case {
+    const char* name;
+    bool giveTime;
+    int32_t flags;
+    double samplePos;
+    double ppqPos;
+    intptr_t processLevel;
+    size_t asks;  // over 32 blocks
+  };
+  const int32_t playing = vst2::kTimeTransportPlaying | vst2::kTimePpqPosValid;
+  for (const Case& c : {Case{"playing past the start", true, playing, 4800.0, 1.0, 0, 2},
+                        Case{"stopped", true, vst2::kTimePpqPosValid, 4800.0, 1.0, 0, 32},
+                        Case{"playing at the start", true, playing, 0.0, 0.0, 0, 32},
+                        Case{"playing, quarter notes at the start", true, playing, 4800.0, 0.0, 0, 32},
+                        Case{"no time record", false, 0, 0.0, 0.0, 0, 32},
+                        Case{"offline, playing past the start", true, playing, 4800.0, 1.0,
+                             vst2::kProcessLevelOffline, 32}}) {
+    SCOPED_TRACE(c.name);
+    host_.giveTime = c.giveTime;
+    host_.time = vst2::TimeInfo{};
+    host_.time.flags = c.flags;
+    host_.time.samplePos = c.samplePos;
+    host_.time.ppqPos = c.ppqPos;
+    host_.processLevel = c.processLevel;
+    // A block at the start asks in every case, so each case starts counting from an answer.
+    const vst2::TimeInfo steady = host_.time;
+    host_.time.samplePos = 0.0;
+    Process(64);
+    host_.time = steady;
+    host_.Clear();
+    for (int32_t b = 0; b < 32; ++b) Process(64);
+    EXPECT_EQ(host_.Calls(vst2::kHostGetCurrentProcessLevel).size(), c.asks);
+    EXPECT_EQ(plugin_->offline, c.processLevel == vst2::kProcessLevelOffline);
+  }
+}
+
+TEST_F(YAudioPluginVSTAdapterProcessTest, ATurnToOfflineInMidPlayIsHeardWithinSixteenBlocks) {
+  host_.giveTime = true;
+  host_.time.flags = vst2::kTimeTransportPlaying;
+  host_.time.samplePos = 4800.0;
+  for (int32_t b = 0; b < 3; ++b) Process(64);
+  ASSERT_FALSE(plugin_->offline);
+  host_.processLevel = vst2::kProcessLevelOffline;
+  for (int32_t b = 0; b < 16; ++b) Process(64);
+  EXPECT_TRUE(plugin_->offline);
+  // From there on every block asks, and the way back is heard in the next block.
+  host_.processLevel = 0;
+  Process(64);
+  EXPECT_FALSE(plugin_->offline);
 }
 
 TEST_F(YAudioPluginVSTAdapterProcessTest, TransportFromTheHostsTimeRecord) {
@@ -58,6 +113,18 @@ TEST_F(YAudioPluginVSTAdapterProcessTest, TransportFromTheHostsTimeRecord) {
          EXPECT_DOUBLE_EQ(i.BarStart, 3.5);
          EXPECT_EQ(i.TimeSignatureNumerator, 6);
          EXPECT_EQ(i.TimeSignatureDenominator, 8);
+       }},
+      {"halves away from zero", 0,
+       [](vst2::TimeInfo& t) {
+         t.flags = vst2::kTimeSigValid | vst2::kTimeBarsValid;
+         t.timeSigNumerator = 6;
+         t.timeSigDenominator = 8;
+         t.barStartPos = -3.25;
+         t.samplePos = 2.5;
+       },
+       [](const YPlaybackInfo& i) {
+         EXPECT_DOUBLE_EQ(i.BarStart, -3.5);
+         EXPECT_EQ(i.SamplePosition, 3);
        }},
       {"3/4 bar start on quarters", 0,
        [](vst2::TimeInfo& t) {

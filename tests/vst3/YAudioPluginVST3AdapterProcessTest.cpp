@@ -373,6 +373,8 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, TransportFromTheContext) {
       {"tempo 1.0", all, 1.0, 1, 2.5, 0, 0, 4, 4, -1, 1, 2.0, -1, -1, 4, 4, false},
       {"signature 0/0", all, 100, 1, 2.5, 0, 0, 0, 0, 100, 1, 2.0, -1, -1, 1, 1, false},
       {"bar without signature", vst3::kBarPositionValid, 100, 1, 3.5, 0, 0, 6, 8, -1, -1, 4.0, -1, -1, 4, 4, false},
+      {"bar before the start, half to even", all, 100, 1, -2.5, 0, 0, 4, 4, 100, 1, -2.0, -1, -1, 4, 4, false},
+      {"bar in 6/8 past a half", all, 100, 1, -1.3, 0, 0, 6, 8, 100, 1, -1.5, -1, -1, 6, 8, false},
       {"loop", vst3::kCycleActive, 0, 0, 0, 4, 8, 4, 4, -1, -1, -1, 4, 8, 4, 4, false},
       {"loop not active", 0, 0, 0, 0, 4, 8, 4, 4, -1, -1, -1, -1, -1, 4, 4, false},
       {"empty loop", vst3::kCycleActive, 0, 0, 0, 4, 4 + 1e-11, 4, 4, -1, -1, -1, -1, -1, 4, 4, false},

@@ -8,6 +8,7 @@
 #include "core/settings/YSettingsFile.h"
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
+#include "platform/YBlockPath.h"
 
 namespace {
 constinit std::atomic<uint8_t> gSaturationAntialiasing{1};
@@ -21,6 +22,7 @@ void SetSaturationAntialiasing(bool on) noexcept {
   gSaturationAntialiasing.store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
+Y_BLOCK_PATH
 bool IsPluginSleepOnSilenceOn() noexcept { return gPluginSleepOnSilence.load(std::memory_order_relaxed) != 0; }
 
 void SetPluginSleepOnSilence(bool on) noexcept { gPluginSleepOnSilence.store(on ? 1 : 0, std::memory_order_relaxed); }

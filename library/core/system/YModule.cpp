@@ -12,6 +12,7 @@
 #include "core/system/YLibraryStatics.h"
 #include "core/system/YStartupHooks.h"
 #include "core/system/YSystem.h"
+#include "platform/YBlockPath.h"
 #include "platform/YPlatformModule.h"
 #include "platform/YPlatformThread.h"
 
@@ -207,6 +208,7 @@ namespace {
 std::atomic<YMillisecondTimer> gMillisecondTimerOverride{nullptr};
 }  // namespace
 
+Y_BLOCK_PATH
 uint32_t GetMillisecondTimer() noexcept {
   const YMillisecondTimer timer = gMillisecondTimerOverride.load(std::memory_order_acquire);
   return timer != nullptr ? timer() : yplatform::GetMillisecondTimer();

@@ -5,17 +5,20 @@
 #include <new>
 
 #include "core/system/YException.h"
+#include "platform/YBlockPath.h"
 #include "platform/YPlatformThread.h"
 
 // ---------------------------------------------------------------------------------------------
 // YLock
 
+Y_BLOCK_PATH
 bool YLock::Lock(bool wait, int32_t, bool) {
   if (!wait) return section_.TryEnter();
   section_.Enter();
   return true;
 }
 
+Y_BLOCK_PATH
 void YLock::Unlock(int32_t) { section_.Leave(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -77,6 +80,7 @@ YGlobalLockGuard::~YGlobalLockGuard() {
 // ---------------------------------------------------------------------------------------------
 // YScopedLock
 
+Y_BLOCK_PATH
 YScopedLock::YScopedLock(YLockable& lock, bool wait, int32_t mode) {
   if (!lock.Lock(wait, mode, false)) throw YException("Could not acquire lock.", kErrorGeneral);
   lock_ = &lock;
@@ -88,6 +92,7 @@ YScopedLock YScopedLock::AcquireOptional(YLockable* lock, bool wait, int32_t mod
   return YScopedLock(*lock, wait, mode);
 }
 
+Y_BLOCK_PATH
 std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int32_t mode) {
   std::optional<YScopedLock> hold(YScopedLock{});
   if (lock == nullptr) return hold;
@@ -97,6 +102,7 @@ std::optional<YScopedLock> YScopedLock::TryAcquireOptional(YLockable* lock, int3
   return hold;
 }
 
+Y_BLOCK_PATH
 YScopedLock::~YScopedLock() {
   if (lock_ != nullptr) lock_->Unlock(mode_);
 }

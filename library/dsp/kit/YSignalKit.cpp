@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/YBlockPath.h"
+
 namespace {
 
 constexpr uint32_t kFlushToZeroBit = 1u << 15;
@@ -142,12 +144,14 @@ void YSignalKit::Convert(float* dst, const double* src, int32_t count) {
   }
 }
 
+Y_BLOCK_PATH
 uint32_t YSignalKit::EnableFlushToZero() {
   const uint32_t previous = _mm_getcsr();
   _mm_setcsr(previous | kFlushToZeroBit | kDenormalsAreZeroBit);
   return previous;
 }
 
+Y_BLOCK_PATH
 void YSignalKit::RestoreFloatingPointControl(uint32_t control) { _mm_setcsr(control); }
 
 bool YSignalKit::IsFlushToZeroEnabled() {

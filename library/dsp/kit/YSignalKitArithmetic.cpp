@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include "dsp/kit/YSignalKit.h"
+#include "platform/YBlockPath.h"
 
 void YSignalKit::Sqrt(float* dst, const float* src, int32_t count) {
   int32_t i = 0;
@@ -25,6 +26,7 @@ void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t c
   for (; i < count; ++i) dst[i] = src[i] < level ? level : src[i];
 }
 
+Y_BLOCK_PATH
 void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
   // min(x, hi) answers its second operand when either is NaN: a NaN element becomes hi.
   const __m128 low = _mm_set1_ps(lo);

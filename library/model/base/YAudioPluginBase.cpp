@@ -15,6 +15,7 @@
 #include "model/multiparameters/YParameterLink.h"
 #include "model/base/YPluginConfiguration.h"
 #include "model/modulators/YADSRParameterSet.h"
+#include "platform/YBlockPath.h"
 
 // The rows go with the list; each one drops its callbacks first.
 YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
@@ -372,6 +373,7 @@ void YAudioPluginBase::ProcessMultiParameterSteps(int32_t sampleCount) {
 
 // ---- changes that come from MIDI ----
 
+Y_BLOCK_PATH
 void YAudioPluginBase::MarkBlockProcessed() noexcept {
   lastBlockTime_.store(GetMillisecondTimer(), std::memory_order_relaxed);
   noBlockSinceSetup.store(false, std::memory_order_relaxed);
@@ -531,6 +533,9 @@ namespace {
 thread_local bool tOnAudioThread = false;
 }  // namespace
 
+Y_BLOCK_PATH
 YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+Y_BLOCK_PATH
 YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+Y_BLOCK_PATH
 bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }

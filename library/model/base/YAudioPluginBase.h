@@ -675,6 +675,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   void ClearScheduledAutomation();
   const YScheduledAutomationList& GetScheduledAutomation() const noexcept { return scheduledAutomation_; }
   YScheduledAutomationList& GetScheduledAutomation() noexcept { return scheduledAutomation_; }
+  // Whether any record is scheduled: the block's walks over an empty schedule are skipped on it.
+  bool HasScheduledAutomation() const noexcept { return scheduledAutomation_.GetHead() != nullptr; }
   const YScheduledAutomationList& GetFreeAutomation() const noexcept { return freeAutomation_; }
   int32_t GetNextAutomationDistance() const noexcept { return nextAutomationDistance_; }
   void SetNextAutomationDistance(int32_t samples) noexcept { nextAutomationDistance_ = samples; }

@@ -11,6 +11,7 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/base/YPluginEngineSettings.h"
 #include "model/midi/YMIDIProcessor.h"
+#include "platform/YBlockPath.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ void YAudioPluginBase::TakeAutomationJump(YScheduledAutomation& record) {
   if (auto* range = dynamic_cast<YRangeParameter*>(parameter)) range->StartRamp();
 }
 
+Y_BLOCK_PATH
 int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxLength, int32_t fineLength) noexcept {
   int32_t length = std::min(maxLength, blockLength);
   // Cleared only when the body ran through, so a foreign exception also gives the failure result.
@@ -314,7 +316,10 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
               ApplyScheduledValue(*parameter, *record, record->points[record->count - 1].value);
             }
           }
-          ClearScheduledAutomation();
+          // An empty schedule with nothing left to reset needs no clear (and no PluginLock hold).
+          if (scheduledAutomation_.Count() > 0 || nextAutomationDistance_ != 0 || endOfBlockAutomation_ != 0) {
+            ClearScheduledAutomation();
+          }
           failed = false;
           return;
         }
@@ -338,6 +343,7 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
   return failed ? kEndOfBlock : length;
 }
 
+Y_BLOCK_PATH
 int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int32_t bound) noexcept {
   YGuarded("YAudioPluginBase::InterpolationProcess", [&] {
     YScheduledAutomation* record = scheduledAutomation_.GetHead();
@@ -357,6 +363,7 @@ int32_t YAudioPluginBase::InterpolationProcess(int32_t length, int32_t bound) no
   return bound;
 }
 
+Y_BLOCK_PATH
 void YAudioPluginBase::InterpolationFinish() noexcept {
   YGuarded("YAudioPluginBase::InterpolationFinish", [&] {
     YScheduledAutomation* record = scheduledAutomation_.GetHead();

@@ -8,17 +8,16 @@
 
 // ---- YPluginLock ----
 
-YPluginLock::YPluginLock() : section_(std::make_unique<YLock>()), current_(section_.get()) {}
+YPluginLock::YPluginLock() : current_(&section_) {}
 YPluginLock::~YPluginLock() = default;
 
 bool YPluginLock::IsHeldByCaller() const noexcept {
-  return recursive_ != nullptr ? recursive_->IsHeldExclusivelyByCaller() : section_->IsHeldByCaller();
+  return recursive_ != nullptr ? recursive_->IsHeldExclusivelyByCaller() : section_.IsHeldByCaller();
 }
 
 void YPluginLock::SwitchToRecursive() {
   recursive_ = std::make_unique<YRecursiveLock>();
   current_ = recursive_.get();
-  section_.reset();
 }
 
 // ---- YPluginComponentHost ----

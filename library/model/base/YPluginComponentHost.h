@@ -40,6 +40,7 @@
 #include "model/base/YPluginCreateInfo.h"
 #include "model/base/YPluginEngineSettings.h"
 #include "model/presets/YPresetableObject.h"
+#include "platform/YBlockPath.h"
 
 class YModule;
 class YParameter;
@@ -64,8 +65,11 @@ class YPluginLock final : public YLockable {
   YPluginLock& operator=(const YPluginLock&) = delete;
   ~YPluginLock() override;
 
-  bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override { return current_->Lock(wait, mode, spin); }
-  void Unlock(int32_t mode = 1) override { current_->Unlock(mode); }
+  // Every block takes both plug-in locks: laid out with the block's code (platform/YBlockPath.h).
+  Y_BLOCK_PATH bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override {
+    return current_->Lock(wait, mode, spin);
+  }
+  Y_BLOCK_PATH void Unlock(int32_t mode = 1) override { current_->Unlock(mode); }
   // Whether the calling thread holds the lock (exclusively, for the recursive kind).
   bool IsHeldByCaller() const noexcept;
   bool IsRecursive() const noexcept { return recursive_ != nullptr; }
@@ -74,7 +78,9 @@ class YPluginLock final : public YLockable {
   void SwitchToRecursive();
 
  private:
-  std::unique_ptr<YLock> section_;
+  // Held in place, beside the plug-in's other lock, rather than on the heap: every block takes both.
+  // It stays (unused) after a switch to the recursive kind.
+  YLock section_;
   std::unique_ptr<YRecursiveLock> recursive_;
   YLockable* current_;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/YBlockPath.h"
+
 namespace {
 
 // Rates closer than this count as the same: modulators that compute one rate by different routes
@@ -16,6 +18,7 @@ double PhaseAfterBlock(int32_t blockLength, double rate, double phase) noexcept 
 
 }  // namespace
 
+Y_BLOCK_PATH
 void YPluginEngineSettings::ResetPhaseSyncGroups() noexcept {
   for (YPhaseSyncGroup& group : PhaseSyncGroups) {
     if (group.CycleCounter < group.PendingSince) group.Pending = 0;

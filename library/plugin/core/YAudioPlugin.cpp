@@ -10,6 +10,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YMultiParameterStore.h"
 #include "model/parameters/YParameterLock.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "model/base/YPluginConfiguration.h"
 #include "model/parameters/YSetting.h"
@@ -64,6 +65,7 @@ YAudioPlugin::~YAudioPlugin() {
 
 void YAudioPlugin::CancelLatencyCheck() noexcept { SetLatencyCheckCountdown(-1); }
 
+Y_BLOCK_PATH
 void YAudioPlugin::CountDownLatencyCheck(int32_t sampleCount) {
   int32_t countdown = latencyCheckCountdown_.load(std::memory_order_relaxed);
   if (countdown < 0 || sampleCount < 0) return;

@@ -30,6 +30,7 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameter.h"
 #include "model/midi/YMIDIProcessor.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAnalyzerBlock.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YSettingsBlock.h"
@@ -552,7 +553,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   virtual bool IsLatencyCheckAllowed() { return true; }
   virtual double GetOutputClipLevel() const { return outputClipLevelValid ? outputClipLevel : -1.0; }
   virtual void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t sampleCount);
-  virtual void BeforeSubBlocks() {}
+  Y_BLOCK_PATH virtual void BeforeSubBlocks() {}
   virtual int32_t GetSleepTailLength() const { return 0; }
   virtual bool CanSleep() const { return true; }
   // With a processing update pending: clears it and runs UpdateProcessing.

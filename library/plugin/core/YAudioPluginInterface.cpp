@@ -8,6 +8,7 @@
 #include "core/system/YModule.h"
 #include "gui/system/YBitwigHostFlag.h"
 #include "gui/system/YInputEvent.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 
 YAudioPluginInterface::YAudioPluginInterface() { ResetPlaybackInfo(); }
@@ -74,12 +75,14 @@ bool YAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
   return changed;
 }
 
+Y_BLOCK_PATH
 bool YAudioPluginInterface::SetOfflineMode(bool offline) {
   if (plugin_ == nullptr || plugin_->offline == offline) return false;
   plugin_->offline = offline;
   return true;
 }
 
+Y_BLOCK_PATH
 void YAudioPluginInterface::SetOfflineRendering(bool offline) {
   if (SetOfflineMode(offline)) UpdateChannelsAndLatency(false);
 }

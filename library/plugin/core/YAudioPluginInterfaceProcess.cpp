@@ -6,6 +6,7 @@
 
 #include "core/system/YException.h"
 #include "dsp/kit/YSignalKit.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 
@@ -16,6 +17,7 @@ constexpr float kRunawayLevel = 100000.0f;
 
 }  // namespace
 
+Y_BLOCK_PATH
 void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t n) {
   const YAudioPluginBase::AudioThreadScope marker;
   const YFlushToZeroGuard flushToZero;
@@ -60,6 +62,7 @@ void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   });
 }
 
+Y_BLOCK_PATH
 void YAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
                                                     int32_t n) {
   const int32_t h = hostChannels;
@@ -68,7 +71,10 @@ void YAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t ho
   const int32_t stride = plugin_->channelPointerCount;
   // Set-up keeps the array at least as wide as the host channels; never write past it.
   const int32_t count = std::min(wanted, stride);
-  float* scratch = input ? GetInputScratchChannel(n) : GetOutputScratchChannel(n);
+  // Grown to the block as before, without the call while it holds the block already.
+  YAlignedArray<float>& fitted = input ? inputScratch_ : outputScratch_;
+  float* scratch = n <= fitted.GetCapacity() ? fitted.GetData()
+                                             : (input ? GetInputScratchChannel(n) : GetOutputScratchChannel(n));
   for (int32_t bus = 0; bus < buses; ++bus) {
     float** busChannels = channels + static_cast<ptrdiff_t>(bus) * stride;
     if (h > 0 && h < wanted) {

@@ -13,6 +13,7 @@
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
 #include "model/midi/YArp.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "model/base/YPluginConfiguration.h"
 
@@ -306,6 +307,7 @@ void YAudioPlugin::ForwardToParent(int32_t message, intptr_t argument) {
   if (parentPlugin_ != nullptr) parentPlugin_->ForwardToParent(message, argument);
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::ApplyPendingUpdate() {
   if (!IsProcessingUpdatePending()) return;
   SetProcessingUpdatePending(false);

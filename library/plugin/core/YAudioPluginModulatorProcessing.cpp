@@ -1,9 +1,11 @@
 // The plug-in's share of the modulators' block processing: the per-block preparation, the
 // phase-sync registry and the feedback channels the modulators may analyse.
 #include "core/system/YException.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
+Y_BLOCK_PATH
 void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio_Prepare", [&] {
     if (kInputCaptureEnabled && (blockConfiguration & kBlockCaptureBits) != 0) PrepareCaptureBlock(n);
@@ -22,8 +24,8 @@ void YAudioPlugin::ProcessAudio_Prepare(const float* const* inputs, int32_t n) {
       }
     }
     // The flags come from the block's activity check; the steps themselves run here.
-    ProcessMultiParameterSteps(n);
-    ProcessArp(n);
+    if (GetMultiParametersMetering() || GetMultiParametersMoving()) ProcessMultiParameterSteps(n);
+    if (GetArpeggiator() != nullptr) ProcessArp(n);
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/system/YException.h"
 #include "dsp/memory/YTempBufferPool.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 
 namespace {
@@ -14,7 +15,9 @@ namespace {
 class ScratchBlock {
  public:
   ScratchBlock() noexcept = default;
-  ~ScratchBlock() { ReleaseTempBuffer(&block_); }
+  ~ScratchBlock() {
+    if (block_ != nullptr) ReleaseTempBuffer(&block_);
+  }
   ScratchBlock(const ScratchBlock&) = delete;
   ScratchBlock& operator=(const ScratchBlock&) = delete;
   float* Take(int64_t floats) {
@@ -31,6 +34,7 @@ class ScratchBlock {
 
 }  // namespace
 
+Y_BLOCK_PATH
 void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
   UpdatePlaybackInfo(info);
   lastBlockLength = n;
@@ -43,7 +47,8 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   }
   if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
 
-  PassOutsideChannels(inputs, outputs, n);
+  // Each stage below that has nothing to do costs the one test in front of it.
+  if (hostChannels > processedChannels) PassOutsideChannels(inputs, outputs, n);
 
   YDelayLineArray& bypassLines = GetBypassDelays();
   if (bypassApplied &&
@@ -93,13 +98,13 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   }
 
   if (Limiter.agcInUse) GetAutomaticGain().ProcessOutput(outputs, n, p);
-  ApplyOutputLimiter(outputs, n);
+  if (Limiter.limiterInUse) ApplyOutputLimiter(outputs, n);
 
   if (bypassApplied || bypassCrossfade < kCrossfadeSettled) {
     PassThrough(processInputs, outputs, n, true);
     return;
   }
-  FillBypassLines(processInputs, n);
+  if (bypassLines.Count() > 0) FillBypassLines(processInputs, n);
 }
 
 void YAudioPlugin::ProcessThroughOversampler(float* const* inputs, float* const* outputs, int32_t n) {

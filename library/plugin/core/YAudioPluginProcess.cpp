@@ -14,6 +14,7 @@
 #include "dsp/kit/YSignalKit.h"
 #include "gui/system/YCurrentTempo.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/core/YChannelModeNames.h"
@@ -22,6 +23,16 @@
 namespace {
 
 constexpr float kSilenceLevel = 1e-8f;
+// The samples of each channel the loudness check reads itself before it asks the kernel.
+constexpr int32_t kLoudnessHead = 8;
+
+// std::lround for the hold lengths, without the math library's call that every sounding block would
+// reach cold: in 0 ... 2^31 the truncation and the rest below are exact; others go to the library.
+int32_t RoundHold(double samples) noexcept {
+  if (!(samples >= 0.0 && samples < 2147483647.0)) return static_cast<int32_t>(std::lround(samples));
+  const int32_t whole = static_cast<int32_t>(samples);
+  return samples - whole >= 0.5 ? whole + 1 : whole;
+}
 constexpr float kOutputLimit = 100000.0f;
 constexpr int32_t kShared = 0;
 constexpr int32_t kExclusive = 1;
@@ -30,15 +41,18 @@ constexpr int32_t kExclusive = 1;
 
 // ---- dispatch ----
 
+Y_BLOCK_PATH
 bool YAudioPlugin::IsSleepAllowed() const noexcept {
-  return IsPluginSleepOnSilenceOn() && PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
-         (SleepSetup.resetSleepEverySetup || GetParent() == nullptr);
+  // The plug-in's own switches first: a plug-in that never sleeps does not read the process-wide one.
+  return PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
+         (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::WakeFromSleep() noexcept {
   sleeping.store(false, std::memory_order_relaxed);
   sleepStateReset = true;
-  sleepHold = static_cast<int32_t>(std::lround(2.0 * hostSampleRate));
+  sleepHold = RoundHold(2.0 * hostSampleRate);
   tailPhase.store(false, std::memory_order_relaxed);
 }
 
@@ -54,6 +68,7 @@ void YAudioPlugin::ClearBusChannels(float* const* channels, int32_t buses, int32
   }
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
                                     float level) const noexcept {
   if (channels == nullptr || n <= 0) return;
@@ -66,6 +81,7 @@ void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32
   }
 }
 
+Y_BLOCK_PATH
 bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
   if (channels == nullptr || n <= 0) return false;
   const int32_t stride = channelPointerCount;
@@ -73,12 +89,20 @@ bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, i
   for (int32_t bus = 0; bus < buses; ++bus) {
     for (int32_t c = 0; c < count; ++c) {
       const float* channel = channels[bus * stride + c];
-      if (channel != nullptr && YVectorKernelTable::AnyMagnitudeAtLeast(channel, n, kSilenceLevel)) return true;
+      if (channel == nullptr) continue;
+      // A sounding block nearly always answers within its first samples: those are looked at here,
+      // so the kernel (and its table and code) is reached only for the rest of a quiet one.
+      const int32_t head = std::min(n, kLoudnessHead);
+      for (int32_t i = 0; i < head; ++i) {
+        if (std::fabs(channel[i]) >= kSilenceLevel) return true;
+      }
+      if (n > head && YVectorKernelTable::AnyMagnitudeAtLeast(channel + head, n - head, kSilenceLevel)) return true;
     }
   }
   return false;
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
   const bool sleepAllowed = IsSleepAllowed();
   bool runTail = true;
@@ -87,9 +111,10 @@ void YAudioPlugin::ProcessDispatch(float* const* inputs, float* const* outputs, 
   } catch (const YException&) {
     // The locks went with their holders; the countdown below still runs.
   }
-  if (runTail) CountDownLatencyCheck(n);
+  if (runTail && GetLatencyCheckCountdown() >= 0) CountDownLatencyCheck(n);
 }
 
+Y_BLOCK_PATH
 bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                                   bool sleepAllowed) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
@@ -129,6 +154,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   return true;
 }
 
+Y_BLOCK_PATH
 bool YAudioPlugin::FinishSleepState(const float* const* inputs, const float* const* outputs, int32_t n) {
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   if (AnyChannelLoud(outputs, GetOutputBusCount(), processedChannels, n) ||
@@ -172,6 +198,7 @@ bool YAudioPlugin::CheckLatencyChange(bool withLocks, bool force) {
 
 // ---- transport ----
 
+Y_BLOCK_PATH
 void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   YPlaybackInfo& own = playbackInfo;
   if (host.Tempo >= 0.0) {
@@ -244,8 +271,13 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
 
 // ---- oversampled and sub-block stages ----
 
+Y_BLOCK_PATH
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
-  CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  // Shared by every plug-in of the process: written only when it moves, so blocks of one tempo leave
+  // its line clean in every other core's cache.
+  if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
+    CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  }
   MarkBlockProcessed();
   setUpOnce = false;
 
@@ -263,7 +295,9 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   float* const* input = inputBuses > 0 ? inputs : nullptr;
   float* const* output = outputs;
   YTempBuffer* scratch = nullptr;
-  const bool modes = fitsStack && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
+  // Mode 0 (none) is neither a stereo nor a surround mode.
+  const bool modes =
+      fitsStack && effectiveChannelMode != 0 && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
   if (modes) {
     std::copy_n(outputs, outputEntries, modeOut);
     if (inputBuses > 0) std::copy_n(inputs, inputEntries, modeIn);
@@ -293,19 +327,20 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     RunSubBlocks(input, output, n, fitsStack);
     if (modes) UndoChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
     if (modes && effectiveChannelMode >= kSurroundChannelMode) ApplySurroundGains(outputs, outputBuses, n);
-    ApplyAuditionDifference(inputs, outputs, inputBuses, n);
+    if (PluginSwitches.AuditionDifference) ApplyAuditionDifference(inputs, outputs, inputBuses, n);
   } catch (...) {
     ReleaseTempBuffer(&scratch);
     throw;
   }
-  ReleaseTempBuffer(&scratch);
+  if (scratch != nullptr) ReleaseTempBuffer(&scratch);
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int32_t n, bool fitsStack) {
   int32_t limit = modulatorSubBlockLimit;
   int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
   if (first < 1) first = 1;
-  SortScheduledMIDIEvents();
+  if (GetScheduledMIDIEventCount() > 1) SortScheduledMIDIEvents();
   int32_t eventAhead = 2147483647;
   for (int32_t i = 0; i < GetScheduledMIDIEventCount(); ++i) {
     if (GetScheduledMIDIEvent(i).offset > 0) {
@@ -319,8 +354,8 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
   const int32_t outputEntries = GetOutputBusCount() * stride;
 
   if (std::min(first, eventAhead) >= n || !fitsStack) {
-    ProcessDueMIDIEvents(n, false);
-    InterpolationProcess(n, n);
+    if (GetScheduledMIDIEventCount() > 0) ProcessDueMIDIEvents(n, false);
+    if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(input, outputs, n);
   } else {
     // Only the pointers move between parts; the samples stay where the caller has them.
@@ -349,7 +384,7 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
       }
     }
   }
-  InterpolationFinish();
+  if (HasScheduledAutomation()) InterpolationFinish();
 }
 
 int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints) {
@@ -374,10 +409,11 @@ int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints
   return length;
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
   (void)length;
   bool running = false;
-  if (GetModulatorsEnabled()) {
+  if (!modulators_.empty() && GetModulatorsEnabled()) {
     for (const auto& modulator : modulators_) {
       if (modulator->Enabled.GetValue() && !modulator->IsSuspended() && !modulator->IsBusy()) {
         running = true;
@@ -386,7 +422,10 @@ void YAudioPlugin::UpdateModulatorBlockSize(int32_t length) {
     }
   }
   modulatorsRunning = running;
-  UpdateMultiParameterFlags();
+  // Without Animate the flags only fall to false: nothing to write when they are there already.
+  if (GetMultiParametersAnimate() || GetMultiParametersMoving() || GetMultiParametersMetering()) {
+    UpdateMultiParameterFlags();
+  }
   const bool active = running || GetMultiParametersMoving();
   YPluginEngineSettings& settings = GetEngineSettings();
   int32_t most = settings.MaxLFOBlockSize;

@@ -7,9 +7,11 @@
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "model/base/YAnalyzerCapture.h"
+#include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
 
+Y_BLOCK_PATH
 void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YGuarded("YAudioPlugin::ProcessAudio", [&] {
     ProcessAudio_Prepare(inputs, n);
@@ -40,6 +42,7 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
   }
 }
 
+Y_BLOCK_PATH
 void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
   if (Features.synchronizePhase) GetEngineSettings().ResetPhaseSyncGroups();
 
@@ -54,7 +57,7 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
     });
   }
 
-  YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
+  if (analyzerBlock_ != nullptr) YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
 }
 
 void YAudioPlugin::FeedAnalyzers() {

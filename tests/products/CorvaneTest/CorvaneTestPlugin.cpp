@@ -1,5 +1,7 @@
 #include "CorvaneTestPlugin.h"
 
+#include <algorithm>
+
 #include "core/system/YException.h"
 
 CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const CorvaneTestShape& shape)
@@ -61,13 +63,20 @@ void CorvaneTestPlugin::ProcessBasicPlugin(float* const* inputs, float* const* o
   const double start = gain_.GetRampValue();
   const double step = n > 0 ? (gain_.GetCurrentValue() - start) / n : 0.0;
   gain_.StartRamp();
+  const bool on = on_;
   for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
     float* output = outputs[c];
     if (output == nullptr) continue;
     const float* input = inputs != nullptr ? inputs[c] : nullptr;
-    for (int32_t i = 0; i < n; ++i) {
-      const float factor = on_ ? static_cast<float>(start + step * i) : 0.0f;
-      output[i] = input != nullptr ? input[i] * factor : 0.0f;
+    if (input == nullptr) {
+      std::fill(output, output + n, 0.0f);
+    } else if (step == 0.0 || !on) {
+      // A gain that holds (or the switch off): the factor of every sample is the first one's, so
+      // one multiply per sample gives the ramp's own results.
+      const float factor = on ? static_cast<float>(start + step * 0) : 0.0f;
+      for (int32_t i = 0; i < n; ++i) output[i] = input[i] * factor;
+    } else {
+      for (int32_t i = 0; i < n; ++i) output[i] = input[i] * static_cast<float>(start + step * i);
     }
   }
 }

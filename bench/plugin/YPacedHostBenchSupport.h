@@ -1,0 +1,105 @@
+// Shared by the paced-host benchmarks: a host loop that calls a plug-in once per simulated audio
+// cycle, sleeping until the cycle is due, with the caches evicted before each call (another 16 MB
+// of work runs between two cycles in a real host), and a pass-through of the same shape beside it.
+// What a warm loop hides shows here: every cache line and code page the block touches is a miss.
+// The sleep weighs as much as the eviction: the processor the thread wakes on (on a virtual machine
+// above all) has run other work meanwhile, so even the translation entries are gone, and each
+// distinct page the block reaches costs a walk.
+//
+// Each call is timed on its own (manual time, so the eviction and the sleep stay outside); the
+// reported time is the mean call, and the counters give the median call in microseconds and per
+// frame, which a stray interrupt does not move.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace bench_plugin {
+
+constexpr double kPacedRate = 48000.0;
+constexpr int64_t kPacedCycles = 240;
+constexpr size_t kEvictionBytes = size_t{16} << 20;
+
+// Stereo host buffers, 64-byte aligned and apart, with a steady input signal.
+class PacedBuffers {
+ public:
+  explicit PacedBuffers(int32_t frames) : frames_(frames), storage_(static_cast<size_t>(frames + 16) * 4 + 16, 0.0f) {
+    float* base = storage_.data();
+    base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64 / sizeof(float);
+    const size_t stride = static_cast<size_t>(frames + 16);
+    for (int32_t c = 0; c < 2; ++c) {
+      inputs[c] = base + stride * static_cast<size_t>(c);
+      outputs[c] = base + stride * static_cast<size_t>(c + 2);
+      std::fill(inputs[c], inputs[c] + frames, 0.25f * static_cast<float>(c + 1));
+    }
+  }
+  int32_t Frames() const noexcept { return frames_; }
+  float* inputs[2] = {};
+  float* outputs[2] = {};
+
+ private:
+  int32_t frames_;
+  std::vector<float> storage_;
+};
+
+// Writes every line of a block larger than the last-level cache of the machines we measure on.
+class CacheEvictor {
+ public:
+  CacheEvictor() : block_(kEvictionBytes, 1) {}
+  void Evict() noexcept {
+    ++round_;
+    std::memset(block_.data(), static_cast<int>(round_), block_.size());
+    benchmark::DoNotOptimize(block_.data());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  std::vector<unsigned char> block_;
+  unsigned round_ = 0;
+};
+
+// The pass-through a host measures plug-ins against: a call through a pointer that copies each input
+// channel to its output.
+using PacedBlock = void (*)(void* self, float** inputs, float** outputs, int32_t frames);
+
+[[gnu::noinline]] inline void PassThroughBlock(void* self, float** inputs, float** outputs, int32_t frames) {
+  benchmark::DoNotOptimize(self);
+  for (int32_t c = 0; c < 2; ++c) std::memcpy(outputs[c], inputs[c], static_cast<size_t>(frames) * sizeof(float));
+}
+
+// One benchmark's host loop: warm-up cycles, then state's iterations (kPacedCycles), each one cache
+// eviction, a sleep until the cycle is due and one timed call of block.
+template <typename Block>
+void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block) {
+  using Clock = std::chrono::steady_clock;
+  CacheEvictor evictor;
+  const auto cycle = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / kPacedRate));
+  for (int32_t warm = 0; warm < 8; ++warm) block();
+  std::vector<double> calls;
+  calls.reserve(static_cast<size_t>(state.max_iterations));
+  Clock::time_point due = Clock::now();
+  for (auto _ : state) {
+    evictor.Evict();
+    due += cycle;
+    std::this_thread::sleep_until(due);
+    const Clock::time_point start = Clock::now();
+    block();
+    const Clock::time_point end = Clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    calls.push_back(seconds);
+  }
+  if (calls.empty()) return;
+  std::nth_element(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(calls.size() / 2), calls.end());
+  const double median = calls[calls.size() / 2];
+  state.counters["median_us"] = median * 1e6;
+  state.counters["median_ns_per_frame"] = median * 1e9 / frames;
+}
+
+}  // namespace bench_plugin
