@@ -525,7 +525,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   // inside the rebuild) and is not applied; one arriving on another thread is the host's own and
   // must not be lost to the raise. A thread that raises more than 8 plug-ins at once is not told
   // apart: for it the answer is whether the counter is above 0.
-  bool IsRebuildRaisedOnThisThread() const noexcept;
+  bool IsRebuildRaisedOnThisThread() const noexcept {
+    // Nearly always 0: then no thread-local look-up is needed (each is a call in a loaded module).
+    return GetRebuildCounter() != 0 && IsRebuildRaisedOnThisThreadSlow();
+  }
 
   // RebuildParameterTable with target resolution, then the name signature is stored without
   // telling the host.
@@ -569,6 +572,8 @@ class YAudioPluginBase : public YPluginComponentHost {
     YAudioPluginBase& plugin_;
   };
   void InstallCoreCallbacks();
+
+  bool IsRebuildRaisedOnThisThreadSlow() const noexcept;
 
   std::array<YEvent<YPluginChangeArgs>, kChangeEventCount> changeEvents_;
   YEvent<EditArgs> editEvent_;
@@ -714,9 +719,44 @@ class YAudioPluginBase : public YPluginComponentHost {
   // held until offset and jumping there. A direct-apply (discrete) parameter moves at once without
   // an offset inside the block, else its stored value switches when the block reaches offset.
   // Any thread; allocates nothing once warm.
-  void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept;
+  //
+  // While blocks run (the plug-in core opens the queue at every block, a set-up and a suspend close
+  // it) a value without a position for a row of this plug-in takes none of those steps on the
+  // calling thread: it is stored in the row's cell and a notice queued, no lock taken, nothing
+  // allocated, and the next block start (or the next host read, state save or interface tick that
+  // finds the ProcessingLock free: SettleHostSets) applies it as the set would have. The notice
+  // carries the table's writer epoch: one that a rebuild, a clear or a whole-state load outlived is
+  // dropped, as a set during them is.
+  void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept {
+    // The queue: plain loads and stores, nothing the block reads is touched. A writer at the table
+    // (or a row the queue does not take) sends the set the long way, which refuses or forwards it.
+    if (offset == kEndOfBlock && !step && hostSetQueueOpen_.load(std::memory_order_relaxed)) {
+      HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+      if (table != nullptr && static_cast<uint32_t>(index) < static_cast<uint32_t>(table->capacity) &&
+          table->cells[static_cast<size_t>(index)].queued.load(std::memory_order_relaxed) != 0 &&
+          !parameterTableLock_.HasWriter()) {
+        // The writer flag first, then the epoch: a writer that comes in after this reading
+        // advances the epoch when it leaves, and the block then drops the stamp.
+        QueueHostSet(*table, index, value, parameterTableLock_.GetWriterEpoch() + 1);
+        return;
+      }
+    }
+    HostSetParameterLocked(offset, index, value, step);
+  }
   // Rows a host set marked for the next block (for tests and diagnostics).
   int32_t GetPendingHostSetCount() const noexcept;
+  // The plug-in core's block opens the queue (one store); CloseHostSetQueue (a suspend) closes it
+  // and settles what waits, so values set while no block runs apply at once again.
+  void OpenHostSetQueue() noexcept { hostSetQueueOpen_.store(true, std::memory_order_relaxed); }
+  void CloseHostSetQueue() noexcept;
+  bool IsHostSetQueueOpen() const noexcept { return hostSetQueueOpen_.load(std::memory_order_relaxed); }
+  // Applies the queued host values now when the table and the ProcessingLock can be had without
+  // waiting (else the running block applies them): what a host read, a state save or the interface
+  // tick calls before it looks. Nothing but one load when nothing waits. Takes PluginLock.
+  void SettleHostSets() noexcept;
+  // The row's queued value, when one waits: a host read answers it while a block keeps the set
+  // from being applied. The caller holds the table (shared is enough).
+  [[nodiscard]] bool PeekHostSet(int32_t index, double& value) const noexcept;
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
   // row's ramp in the coming block (with step a jump at the point). Takes PluginLock.
   void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;
@@ -753,17 +793,46 @@ class YAudioPluginBase : public YPluginComponentHost {
   // current one at once (a direct-apply row, or no block since the set-up) or along the schedule.
   void ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value, bool step) noexcept;
   // The audio thread's half of a waiting host set: what HostSetParameter would have done with the
-  // value. Under PluginLock, at the start of InterpolationPrepare.
+  // value. Under PluginLock, at the start of InterpolationPrepare (the ProcessingLock is the
+  // block's); it tries the table shared and leaves the values for later while a writer holds it.
   void ApplyPendingHostSets() noexcept;
-  // The waiting host sets, one cell per row of the built table (sized by the rebuild under the
-  // exclusive table hold, never shrunk), and whether any waits: an idle block costs one flag test.
-  struct PendingHostSet {
+  // The waiting host sets: one cell per row (value first, then the stamp: the table's writer epoch
+  // + 1, 0 for none), a flag per 64 rows and one for all, so an idle block costs one flag test and a
+  // busy one visits only the marked groups. A host set only stores (never a read-modify-write): the
+  // block exchanges the flags away top-down, and a store it missed leaves its flag for the next.
+  // Cell tables are sized by the rebuild under the exclusive table hold and only replaced by a
+  // larger one; a replaced table stays alive with the plug-in, since a set may still be writing it.
+  struct HostSetCell {
     std::atomic<double> value{0.0};
-    std::atomic<bool> pending{false};
+    std::atomic<uint32_t> stamp{0};
+    std::atomic<uint8_t> queued{0};  // 1: an automatable row of this plug-in, the queue may take it
   };
-  std::unique_ptr<PendingHostSet[]> hostSetPending_;
-  int32_t hostSetPendingCapacity_ = 0;
+  struct HostSetTable {
+    explicit HostSetTable(int32_t rows);
+    int32_t capacity;
+    std::unique_ptr<HostSetCell[]> cells;
+    std::unique_ptr<std::atomic<uint8_t>[]> groups;  // one per 64 rows
+  };
+  static constexpr int32_t kHostSetGroupShift = 6;
+  // Value, stamp, group and the any flag, each a plain store.
+  void QueueHostSet(HostSetTable& table, int32_t index, double value, uint32_t stamp) noexcept {
+    HostSetCell& cell = table.cells[static_cast<size_t>(index)];
+    cell.value.store(value, std::memory_order_relaxed);
+    cell.stamp.store(stamp, std::memory_order_release);
+    table.groups[static_cast<size_t>(index) >> kHostSetGroupShift].store(1, std::memory_order_release);
+    anyHostSetPending_.store(true, std::memory_order_release);
+  }
+  // HostSetParameter's long way: under the table hold, through the ProcessingLock.
+  void HostSetParameterLocked(int32_t offset, int32_t index, double value, bool step) noexcept;
+  // The rebuild's step under the exclusive hold: cells for count rows, every stamp cleared, the rows
+  // the queue takes marked.
+  void ResetHostSetCells(int32_t count);
+  // Applies the queued values; the caller holds the table, the ProcessingLock and PluginLock.
+  void ApplyQueuedHostSets() noexcept;
+  std::vector<std::unique_ptr<HostSetTable>> hostSetTables_;  // the newest last
+  std::atomic<HostSetTable*> hostSets_{nullptr};
   std::atomic<bool> anyHostSetPending_{false};
+  std::atomic<bool> hostSetQueueOpen_{false};
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----

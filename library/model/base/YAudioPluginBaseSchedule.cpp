@@ -42,7 +42,12 @@ int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int
 
 // ---- host values ----
 
-void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value, bool step) noexcept {
+YAudioPluginBase::HostSetTable::HostSetTable(int32_t rows)
+    : capacity(rows),
+      cells(std::make_unique<HostSetCell[]>(static_cast<size_t>(rows))),
+      groups(std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>((rows >> kHostSetGroupShift) + 1))) {}
+
+void YAudioPluginBase::HostSetParameterLocked(int32_t offset, int32_t index, double value, bool step) noexcept {
   // Shared: host reads, look-ups and other host sets hold the table shared too, so none of them
   // can make this try fail. Only an exclusive holder can: a rebuild or a clear renumbers the rows,
   // so the index means nothing until the host hears of the new table.
@@ -64,12 +69,15 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     // reads (a switch's bound variable, a listener's work) changes under it.
     TriedLock processing(GetProcessingLock(), kSharedHold);
     if (!processing.IsHeld()) {
-      if (index >= hostSetPendingCapacity_) return;
-      PendingHostSet& cell = hostSetPending_[static_cast<size_t>(index)];
-      cell.value.store(value, std::memory_order_relaxed);
-      cell.pending.store(true, std::memory_order_release);
-      anyHostSetPending_.store(true, std::memory_order_release);
+      HostSetTable* cells = hostSets_.load(std::memory_order_relaxed);
+      if (cells == nullptr || index >= cells->capacity) return;
+      QueueHostSet(*cells, index, value, parameterTableLock_.GetWriterEpoch() + 1);
       return;
+    }
+    // Values the queue holds came first: they go in before this one, in their order.
+    if (anyHostSetPending_.load(std::memory_order_relaxed)) {
+      YScopedLock hold(GetPluginLock());
+      ApplyQueuedHostSets();
     }
     const bool discrete = parameter->HasFlag(YParameterFlag::Discrete);
     const bool inBlock = offset > 0 && offset != kEndOfBlock && !noBlockSinceSetup.load(std::memory_order_relaxed);
@@ -81,6 +89,28 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     }
     ApplyHostValue(*parameter, offset, index, value, step);
   });
+}
+
+void YAudioPluginBase::ResetHostSetCells(int32_t count) {
+  HostSetTable* table = hostSets_.load(std::memory_order_relaxed);
+  if (count > 0 && (table == nullptr || table->capacity < count)) {
+    const int32_t capacity = std::max(count, table != nullptr ? table->capacity * 2 : 0);
+    hostSetTables_.reserve(hostSetTables_.size() + 1);
+    hostSetTables_.push_back(std::make_unique<HostSetTable>(capacity));
+    table = hostSetTables_.back().get();
+  }
+  anyHostSetPending_.store(false, std::memory_order_relaxed);
+  if (table == nullptr) return;
+  for (int32_t i = 0; i < table->capacity; ++i) {
+    HostSetCell& cell = table->cells[static_cast<size_t>(i)];
+    const bool queued = i < count && i < automatableCount_ && rows_[i]->parameter_->GetOwner() == this;
+    cell.stamp.store(0, std::memory_order_relaxed);
+    cell.queued.store(queued ? 1 : 0, std::memory_order_relaxed);
+  }
+  for (int32_t g = 0; g <= (table->capacity >> kHostSetGroupShift); ++g) {
+    table->groups[static_cast<size_t>(g)].store(0, std::memory_order_relaxed);
+  }
+  hostSets_.store(table, std::memory_order_release);
 }
 
 void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value,
@@ -97,22 +127,68 @@ void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t of
 }
 
 void YAudioPluginBase::ApplyPendingHostSets() noexcept {
+  if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
+  TriedLock table(GetParameterTableLock(), kSharedHold);
+  if (table.IsHeld()) ApplyQueuedHostSets();
+}
+
+void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
+  // Each flag is exchanged before what it covers is read: a set whose flag store came too late for
+  // the exchange left its flag up, and the next pass finds it.
   if (!anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
-  // A mark seen here brings in its value or a newer one; a set after the exchange below marks
-  // its cell again and waits for the next block.
-  const int32_t count = std::min(tableCount_, hostSetPendingCapacity_);
-  for (int32_t i = 0; i < count; ++i) {
-    PendingHostSet& cell = hostSetPending_[static_cast<size_t>(i)];
-    if (!cell.pending.exchange(false, std::memory_order_acquire)) continue;
-    const double value = cell.value.load(std::memory_order_relaxed);
-    if (YParameterInterface* parameter = GetHostParameter(i)) ApplyHostValue(*parameter, kEndOfBlock, i, value, false);
+  HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+  if (table == nullptr) return;
+  // The caller holds the table: the epoch stays what it is while the values go in. A stamp from
+  // before the last writer belongs to another numbering (or to a state the load replaced).
+  const uint32_t current = parameterTableLock_.GetWriterEpoch() + 1;
+  const int32_t count = std::min(tableCount_, table->capacity);
+  for (int32_t first = 0; first < count; first += 1 << kHostSetGroupShift) {
+    std::atomic<uint8_t>& group = table->groups[static_cast<size_t>(first) >> kHostSetGroupShift];
+    if (group.load(std::memory_order_relaxed) == 0 || group.exchange(0, std::memory_order_acquire) == 0) continue;
+    const int32_t end = std::min(count, first + (1 << kHostSetGroupShift));
+    for (int32_t i = first; i < end; ++i) {
+      HostSetCell& cell = table->cells[static_cast<size_t>(i)];
+      if (cell.stamp.load(std::memory_order_relaxed) == 0) continue;
+      if (cell.stamp.exchange(0, std::memory_order_acquire) != current) continue;
+      const double value = cell.value.load(std::memory_order_relaxed);
+      if (YParameterInterface* parameter = GetHostParameter(i)) ApplyHostValue(*parameter, kEndOfBlock, i, value, false);
+    }
   }
 }
 
+void YAudioPluginBase::SettleHostSets() noexcept {
+  if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
+  TriedLock table(GetParameterTableLock(), kSharedHold);
+  if (!table.IsHeld()) return;
+  // A running block holds the ProcessingLock and applies the values itself at its next start.
+  TriedLock processing(GetProcessingLock(), kSharedHold);
+  if (!processing.IsHeld()) return;
+  YGuarded("YAudioPluginBase::SettleHostSets", [&] {
+    YScopedLock hold(GetPluginLock());
+    ApplyQueuedHostSets();
+  });
+}
+
+void YAudioPluginBase::CloseHostSetQueue() noexcept {
+  hostSetQueueOpen_.store(false, std::memory_order_relaxed);
+  SettleHostSets();
+}
+
+bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept {
+  const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+  if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
+  const HostSetCell& cell = table->cells[static_cast<size_t>(index)];
+  if (cell.stamp.load(std::memory_order_acquire) != parameterTableLock_.GetWriterEpoch() + 1) return false;
+  value = cell.value.load(std::memory_order_relaxed);
+  return true;
+}
+
 int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
+  const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+  if (table == nullptr) return 0;
   int32_t pending = 0;
-  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
-    if (hostSetPending_[static_cast<size_t>(i)].pending.load(std::memory_order_relaxed)) ++pending;
+  for (int32_t i = 0; i < table->capacity; ++i) {
+    if (table->cells[static_cast<size_t>(i)].stamp.load(std::memory_order_relaxed) != 0) ++pending;
   }
   return pending;
 }

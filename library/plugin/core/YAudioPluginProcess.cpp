@@ -247,6 +247,8 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
   MarkBlockProcessed();
+  // Blocks run: host values may wait for the next block start (one store).
+  OpenHostSetQueue();
   setUpOnce = false;
 
   const int32_t stride = channelPointerCount;

@@ -51,15 +51,24 @@ class ParameterContainer {
   Parameter* AddParameter(const vst3::ParameterInfo& info);
   // Takes ownership.
   Parameter* AddParameter(std::unique_ptr<Parameter> parameter);
-  Parameter* GetParameter(vst3::ParamID id) const noexcept;
+  Parameter* GetParameter(vst3::ParamID id) const noexcept {
+    if (id < dense_.size()) return dense_[id];
+    return id < kDenseIds ? nullptr : GetSparseParameter(id);
+  }
   // Null for an index outside the list.
   Parameter* GetParameterByIndex(int32_t index) const noexcept;
   int32_t GetParameterCount() const noexcept { return static_cast<int32_t>(parameters_.size()); }
   void RemoveAll() noexcept;
 
  private:
+  Parameter* GetSparseParameter(vst3::ParamID id) const noexcept;
+
   std::vector<std::unique_ptr<Parameter>> parameters_;
   std::unordered_map<vst3::ParamID, Parameter*> byId_;
+  // Ids below kDenseIds (a plug-in's rows are numbered from 0) are found by position: a host sets
+  // values at the rate of its automation, a hash look-up would be most of the cost.
+  static constexpr vst3::ParamID kDenseIds = 4096;
+  std::vector<Parameter*> dense_;
 };
 
 }  // namespace yvst3
