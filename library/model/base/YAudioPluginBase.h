@@ -751,9 +751,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   void CloseHostSetQueue() noexcept;
   bool IsHostSetQueueOpen() const noexcept { return hostSetQueueOpen_.load(std::memory_order_relaxed); }
   // Applies the queued host values now when the table and the ProcessingLock can be had without
-  // waiting (else the running block applies them): what a host read, a state save or the interface
-  // tick calls before it looks. Nothing but one load when nothing waits. Takes PluginLock.
+  // waiting: what a host read, a state save or the interface tick calls before it looks. While
+  // blocks come (the last began less than kHostSetSettleDelay ms ago) it leaves them to the next
+  // block, whose start it must not make find the ProcessingLock busy. Nothing but one load when
+  // nothing waits. Takes PluginLock.
   void SettleHostSets() noexcept;
+  static constexpr int32_t kHostSetSettleDelay = 100;
   // The row's queued value, when one waits: a host read answers it while a block keeps the set
   // from being applied. The caller holds the table (shared is enough).
   [[nodiscard]] bool PeekHostSet(int32_t index, double& value) const noexcept;

@@ -158,6 +158,13 @@ void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
 
 void YAudioPluginBase::SettleHostSets() noexcept {
   if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
+  // While blocks come the next one applies the values: taking the ProcessingLock here could make
+  // that block find it busy and pass its audio through. Only a queue that no block has emptied
+  // for a while (a host that stopped calling without a suspend) is settled from outside.
+  if (hostSetQueueOpen_.load(std::memory_order_relaxed)) {
+    const int32_t since = static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
+    if (since > -kHostSetSettleDelay && since < kHostSetSettleDelay) return;
+  }
   TriedLock table(GetParameterTableLock(), kSharedHold);
   if (!table.IsHeld()) return;
   // A running block holds the ProcessingLock and applies the values itself at its next start.
