@@ -172,6 +172,13 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   automatableCount_ = automatable;
   // Host sets waiting for a block belonged to the old numbering: the new rows start with none.
   ResetHostSetCells(count);
+  if (rowRecords_.size() < static_cast<size_t>(count)) {
+    // The block reads the hints under PluginLock.
+    YScopedLock hold(GetPluginLock());
+    rowRecords_.resize(static_cast<size_t>(count), nullptr);
+    runRows_.resize(static_cast<size_t>(count), 0);
+    runMarks_.resize(static_cast<size_t>(count), 0);
+  }
   tableCount_ = count;
   if (!defaultsChecked_ && count > 0) {
     defaultsChecked_ = true;

@@ -743,6 +743,37 @@ class YAudioPluginBase : public YPluginComponentHost {
     }
     HostSetParameterLocked(offset, index, value, step);
   }
+  // A run of host values with positions (the points of one VST3 process call): what
+  // HostSetParameter takes per value, the table shared, the ProcessingLock and PluginLock, it takes
+  // once for the run, with the first value, and lets go in Release or its destructor. A point
+  // inside the coming block for a row of this plug-in then costs the stored value and the point in
+  // the row's ramp (found through the row, not by walking the schedule); any other value goes
+  // HostSetParameter's way. The results are those of one HostSetParameter per value. Release
+  // before anything that may rebuild the table (a program change); the next value takes the locks
+  // again. One thread, the one that calls the block (or no block runs).
+  //
+  //   YAudioPluginBase::HostPointRun run(plugin);
+  //   for (each point) run.Add(offset, row, value, step);
+  class HostPointRun {
+   public:
+    explicit HostPointRun(YAudioPluginBase& plugin) noexcept : plugin_(plugin) {}
+    HostPointRun(const HostPointRun&) = delete;
+    HostPointRun& operator=(const HostPointRun&) = delete;
+    ~HostPointRun() { Release(); }
+    void Add(int32_t offset, int32_t index, double value, bool step) noexcept;
+    void Release() noexcept;
+
+   private:
+    // False when the table or the ProcessingLock is busy: the values then take the long way
+    // (refused or queued for the next block, as HostSetParameter does).
+    bool Acquire() noexcept;
+
+    YAudioPluginBase& plugin_;
+    uint8_t state_ = 0;  // 0 not tried, 1 held, 2 busy
+    uint8_t tableHeld_ = 0;
+    uint8_t processingHeld_ = 0;
+  };
+
   // Rows a host set marked for the next block (for tests and diagnostics).
   int32_t GetPendingHostSetCount() const noexcept;
   // The plug-in core's block opens the queue (one store); CloseHostSetQueue (a suspend) closes it
@@ -832,6 +863,13 @@ class YAudioPluginBase : public YPluginComponentHost {
   void ResetHostSetCells(int32_t count);
   // Applies the queued values; the caller holds the table, the ProcessingLock and PluginLock.
   void ApplyQueuedHostSets() noexcept;
+  // Each row's ramp record as AddAutomationPoint last saw it (checked before use: the record must
+  // still be in the schedule and the row's); sized by the rebuild under PluginLock.
+  std::vector<YScheduledAutomation*> rowRecords_;
+  // The rows a HostPointRun holds the editor's notice of, and a mark per row (PluginLock).
+  std::vector<int32_t> runRows_;
+  std::vector<uint8_t> runMarks_;
+  int32_t runRowCount_ = 0;
   std::vector<std::unique_ptr<HostSetTable>> hostSetTables_;  // the newest last
   std::atomic<HostSetTable*> hostSets_{nullptr};
   std::atomic<bool> anyHostSetPending_{false};

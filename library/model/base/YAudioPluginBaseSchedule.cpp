@@ -200,6 +200,81 @@ int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
   return pending;
 }
 
+// ---- a run of host points ----
+
+bool YAudioPluginBase::HostPointRun::Acquire() noexcept {
+  if (state_ != 0) return state_ == 1;
+  state_ = 2;
+  YGuarded("YAudioPluginBase::HostPointRun", [&] {
+    // The order and the tries of HostSetParameter: the table, the ProcessingLock, then PluginLock
+    // waited for as SetParameterEdited waits for it.
+    if (!plugin_.GetParameterTableLock().Lock(false, kSharedHold)) return;
+    tableHeld_ = 1;
+    if (!plugin_.GetProcessingLock().Lock(false, kSharedHold)) return;
+    processingHeld_ = 1;
+    plugin_.GetPluginLock().Lock();
+    state_ = 1;
+    // Values the queue holds came first.
+    if (plugin_.anyHostSetPending_.load(std::memory_order_relaxed)) plugin_.ApplyQueuedHostSets();
+  });
+  if (state_ != 1) Release();
+  return state_ == 1;
+}
+
+void YAudioPluginBase::HostPointRun::Release() noexcept {
+  YGuarded("YAudioPluginBase::HostPointRun", [&] {
+    if (state_ == 1) {
+      // The editor hears of each row once; the table is still held, so the rows are the run's.
+      YAudioPluginBase& p = plugin_;
+      for (int32_t i = 0; i < p.runRowCount_; ++i) {
+        const int32_t row = p.runRows_[static_cast<size_t>(i)];
+        p.runMarks_[static_cast<size_t>(row)] = 0;
+        p.rows_[row]->parameter_->ReleaseEditedNotice();
+      }
+      p.runRowCount_ = 0;
+      p.GetPluginLock().Unlock();
+    }
+    if (processingHeld_ != 0) plugin_.GetProcessingLock().Unlock(kSharedHold);
+    if (tableHeld_ != 0) plugin_.GetParameterTableLock().Unlock(kSharedHold);
+  });
+  state_ = 0;
+  tableHeld_ = 0;
+  processingHeld_ = 0;
+}
+
+void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double value, bool step) noexcept {
+  YAudioPluginBase& p = plugin_;
+  if (!Acquire()) {
+    // Busy: HostSetParameter refuses the value or keeps it for the next block.
+    p.HostSetParameterLocked(offset, index, value, step);
+    return;
+  }
+  // A point inside the block for an automatable row of this plug-in, which ramps: SetParameterEdited's
+  // scheduling step without its locks (held) and without the walk (the row knows its record).
+  const HostSetTable* cells = p.hostSets_.load(std::memory_order_relaxed);
+  const bool ramps = offset > 0 && offset != kEndOfBlock && cells != nullptr &&
+                     static_cast<uint32_t>(index) < static_cast<uint32_t>(std::min(cells->capacity, p.tableCount_)) &&
+                     cells->cells[static_cast<size_t>(index)].queued.load(std::memory_order_relaxed) != 0 &&
+                     p.sampleAccurateEvents && !p.sleeping.load(std::memory_order_relaxed) &&
+                     !p.noBlockSinceSetup.load(std::memory_order_relaxed);
+  YParameterInterface* parameter = ramps ? p.rows_[index]->parameter_ : nullptr;
+  if (parameter == nullptr || parameter->HasFlag(YParameterFlag::Discrete)) {
+    p.HostSetParameterLocked(offset, index, value, step);
+    return;
+  }
+  if (static_cast<size_t>(index) < p.runMarks_.size() && p.runMarks_[static_cast<size_t>(index)] == 0) {
+    p.runMarks_[static_cast<size_t>(index)] = 1;
+    p.runRows_[static_cast<size_t>(p.runRowCount_++)] = index;
+    parameter->HoldEditedNotice();
+  }
+  YGuarded("ScheduleAutomationEvent", [&] {
+    // As ApplyHostValue: a value that leaves the stored one where it is adds no point.
+    if (!parameter->SetNormalized(value)) return;
+    p.AddAutomationPoint(ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay), index, *parameter,
+                         value, step);
+  });
+}
+
 std::optional<YScopedLock> YAudioPluginBase::HoldParameterTableForReading() const {
   if (IsOnAudioThread()) return YScopedLock::TryAcquireOptional(&parameterTableLock_, kSharedHold);
   return std::optional<YScopedLock>(std::in_place, parameterTableLock_, true, kSharedHold);
@@ -246,11 +321,30 @@ void YAudioPluginBase::ScheduleSwitch(int32_t offset, int32_t index, double valu
 YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter,
                                                            double value, bool step) {
   using Point = YScheduledAutomation::Point;
-  for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
-    if (record->index != index) continue;
-    // The first point at or after the new one.
+  // The row's record from the last point, when it still is the row's; else the schedule is walked.
+  YScheduledAutomation* found = nullptr;
+  const size_t slotOfRow = static_cast<size_t>(index);
+  if (slotOfRow < rowRecords_.size()) {
+    YScheduledAutomation* hint = rowRecords_[slotOfRow];
+    if (hint != nullptr && hint->list == &scheduledAutomation_ && hint->index == index) found = hint;
+  }
+  if (found == nullptr) {
+    for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+      if (record->index == index) {
+        found = record;
+        break;
+      }
+    }
+    if (found != nullptr && slotOfRow < rowRecords_.size()) rowRecords_[slotOfRow] = found;
+  }
+  if (YScheduledAutomation* record = found) {
+    // The first point at or after the new one: past the last for a host's points in order.
     int32_t i = 0;
-    while (i < record->count && record->points[i].position < position) ++i;
+    if (record->count > 0 && record->points[record->count - 1].position < position) {
+      i = record->count;
+    } else {
+      while (i < record->count && record->points[i].position < position) ++i;
+    }
     if (position == kEndOfBlock) {
       record->points[1] = Point{position, value};
     } else if (record->count >= YScheduledAutomation::kMaxPoints) {
@@ -292,6 +386,7 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
     record->points[1] = Point{position, value};
   }
   scheduledAutomation_.PushFront(record);
+  if (slotOfRow < rowRecords_.size()) rowRecords_[slotOfRow] = record;
   return record;
 }
 
