@@ -9,13 +9,6 @@ namespace yvst3 {
 Parameter::Parameter(const vst3::ParameterInfo& info) noexcept
     : info_(info), value_(std::clamp(info.defaultNormalizedValue, 0.0, 1.0)) {}
 
-bool Parameter::SetNormalized(vst3::ParamValue value) noexcept {
-  const vst3::ParamValue clamped = std::clamp(value, 0.0, 1.0);
-  if (clamped == LoadRelaxed(value_)) return false;
-  StoreRelaxed(value_, clamped);
-  return true;
-}
-
 void Parameter::ToString(vst3::ParamValue normalized, vst3::String128 text) const noexcept {
   char bytes[128];
   const int n = std::snprintf(bytes, sizeof(bytes), "%.*f", static_cast<int>(precision_), ToPlain(normalized));

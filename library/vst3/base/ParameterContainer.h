@@ -30,7 +30,12 @@ class Parameter {
   vst3::ParameterInfo& GetInfo() noexcept { return info_; }
   vst3::ParamValue GetNormalized() const noexcept { return LoadRelaxed(value_); }
   // Clamped to 0..1; true when the value changed.
-  virtual bool SetNormalized(vst3::ParamValue value) noexcept;
+  virtual bool SetNormalized(vst3::ParamValue value) noexcept {
+    const vst3::ParamValue clamped = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+    if (clamped == LoadRelaxed(value_)) return false;
+    StoreRelaxed(value_, clamped);
+    return true;
+  }
   virtual vst3::ParamValue ToPlain(vst3::ParamValue normalized) const noexcept { return normalized; }
   virtual vst3::ParamValue ToNormalized(vst3::ParamValue plain) const noexcept { return plain; }
   // The plain value with precision decimals, zero-terminated in 128 units.
