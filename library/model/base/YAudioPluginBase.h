@@ -72,6 +72,9 @@ enum class YLogReport : uint8_t { Collect, Report };
 enum class YParameterNameForm : uint8_t { Host, Plain };
 // Whether UpdateParameterNameSignature tells the host only of a change or in any case.
 enum class YSignatureUpdate : uint8_t { IfChanged, Force };
+// Whether SettleHostSets leaves queued host values to a block that is due (WhenIdle) or applies
+// them at once (Now).
+enum class YHostSetSettle : uint8_t { WhenIdle, Now };
 // Whether a channel helper overwrites its destination (Replace) or adds into it (Add).
 enum class YChannelWrite : uint8_t { Replace, Add };
 // Whether a width or dry/wet helper keeps the summed level (Linear) or the power (ConstantPower).
@@ -786,7 +789,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   // blocks come (the last began less than kHostSetSettleDelay ms ago) it leaves them to the next
   // block, whose start it must not make find the ProcessingLock busy. Nothing but one load when
   // nothing waits. Takes PluginLock.
-  void SettleHostSets() noexcept;
+  // Now: the caller holds the ProcessingLock (a set-up, a load, a suspend) and no block can be
+  // kept out; the values go in whenever the table is free of a writer.
+  void SettleHostSets(YHostSetSettle when = YHostSetSettle::WhenIdle) noexcept;
   static constexpr int32_t kHostSetSettleDelay = 100;
   // The row's queued value, when one waits: a host read answers it while a block keeps the set
   // from being applied. The caller holds the table (shared is enough).
@@ -861,7 +866,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The rebuild's step under the exclusive hold: cells for count rows, every stamp cleared, the rows
   // the queue takes marked.
   void ResetHostSetCells(int32_t count);
-  // Applies the queued values; the caller holds the table, the ProcessingLock and PluginLock.
+  // Applies the queued values; the caller holds the table, the ProcessingLock and PluginLock. With
+  // a writer at the table (the caller's own rebuild or load) nothing: the values are of the table
+  // before it, and the writer's release makes their stamps stale.
   void ApplyQueuedHostSets() noexcept;
   // Each row's ramp record as AddAutomationPoint last saw it (checked before use: the record must
   // still be in the schedule and the row's); sized by the rebuild under PluginLock.

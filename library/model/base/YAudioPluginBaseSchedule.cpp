@@ -135,7 +135,7 @@ void YAudioPluginBase::ApplyPendingHostSets() noexcept {
 void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
   // Each flag is exchanged before what it covers is read: a set whose flag store came too late for
   // the exchange left its flag up, and the next pass finds it.
-  if (!anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
+  if (parameterTableLock_.HasWriter() || !anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
   HostSetTable* table = hostSets_.load(std::memory_order_acquire);
   if (table == nullptr) return;
   // The caller holds the table: the epoch stays what it is while the values go in. A stamp from
@@ -156,12 +156,12 @@ void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
   }
 }
 
-void YAudioPluginBase::SettleHostSets() noexcept {
+void YAudioPluginBase::SettleHostSets(YHostSetSettle when) noexcept {
   if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
   // While blocks come the next one applies the values: taking the ProcessingLock here could make
   // that block find it busy and pass its audio through. Only a queue that no block has emptied
   // for a while (a host that stopped calling without a suspend) is settled from outside.
-  if (hostSetQueueOpen_.load(std::memory_order_relaxed)) {
+  if (when == YHostSetSettle::WhenIdle && hostSetQueueOpen_.load(std::memory_order_relaxed)) {
     const int32_t since = static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
     if (since > -kHostSetSettleDelay && since < kHostSetSettleDelay) return;
   }
@@ -178,7 +178,7 @@ void YAudioPluginBase::SettleHostSets() noexcept {
 
 void YAudioPluginBase::CloseHostSetQueue() noexcept {
   hostSetQueueOpen_.store(false, std::memory_order_relaxed);
-  SettleHostSets();
+  SettleHostSets(YHostSetSettle::Now);
 }
 
 bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept {
