@@ -146,10 +146,12 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   bool getMidiKeyName(int32_t channel, vst2::MidiKeyName* name) override;
 
   // ---- Parameters (YAudioPluginVSTAdapterParameters.cpp) ----
-  // The host's value, clamped to 0..1, for the end of the coming block (HostSetParameter: stored
-  // at once, never lost to a reader or a block on another thread). Ignored only while the table is
-  // rebuilt and when it is the host's echo of our own edit, sent back from inside PerformEdit on
-  // the same thread (YAudioPluginBase::IsRebuildRaisedOnThisThread).
+  // The host's value, clamped to 0..1, for the end of the coming block (HostSetParameter: while
+  // blocks run it waits in the row's cell for the next block start, without a lock; otherwise it is
+  // stored at once; never lost to a reader or a block on another thread). getParameter and the
+  // display text answer a value still waiting. Ignored only while the table is rebuilt and when it
+  // is the host's echo of our own edit, sent back from inside PerformEdit on the same thread
+  // (YAudioPluginBase::IsRebuildRaisedOnThisThread).
   void setParameter(int32_t index, float value) override;
   // The record's setParameter entry: the base's entry without its virtual step, so the host's call
   // reaches the queue in one indirect call.

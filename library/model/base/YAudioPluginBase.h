@@ -18,7 +18,8 @@
 // row's callbacks; ClearParameters must not be called after that.
 // Threads: the table is built and cleared under an exclusive hold of its own read-mostly lock
 // (GetParameterTableLock, core/threads/YLock.h) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
-// they never keep each other out. The hooks run on whichever thread changed the parameter (the audio
+// they never keep each other out (a host set while blocks run takes no lock at all: it queues the
+// value for the next block start, see HostSetParameter). The hooks run on whichever thread changed the parameter (the audio
 // thread for MIDI) and allocate nothing.
 #pragma once
 
