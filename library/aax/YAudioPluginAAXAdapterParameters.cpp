@@ -49,8 +49,12 @@ double YAudioPluginAAXAdapter::RowValue(int32_t index, bool defaultValue) {
   YAudioPlugin* plugin = GetPlugin();
   if (plugin == nullptr) return 0.0;
   if (const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading()) {
+    if (!defaultValue) plugin->SettleHostSets();
     if (YParameterInterface* parameter = AutomatableRow(index)) {
-      return defaultValue ? parameter->GetNormalizedDefault() : parameter->GetNormalized();
+      if (defaultValue) return parameter->GetNormalizedDefault();
+      // A value a running block has yet to apply is the one the host set.
+      double queued = 0.0;
+      return plugin->PeekHostSet(index, queued) ? queued : parameter->GetNormalized();
     }
   }
   return 0.0;

@@ -12,6 +12,7 @@
 
 YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPlugin* plugin, int32_t uniqueId)
     : YVST2EffectBase(host, kProgramCount, 0) {
+  GetEffect()->setParameter = &SetParameterFromHost;
   ReserveMIDIStorage();
   try {
     SetPlugin(plugin, YString("VST"));
@@ -128,6 +129,10 @@ void YAudioPluginVSTAdapter::setSampleRate(float rate) {
       UpdateChannelsAndLatency(false);
     }
   });
+}
+
+void YAudioPluginVSTAdapter::suspend() {
+  if (YAudioPlugin* plugin = GetPlugin()) plugin->CloseHostSetQueue();
 }
 
 void YAudioPluginVSTAdapter::resume() {

@@ -31,7 +31,7 @@
 
 class YAudioPlugin;
 
-class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterface {
+class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPluginInterface {
  public:
   // The editor object the host reaches through opcodes 13 to 19. It opens nothing yet: every query
   // answers false.
@@ -83,6 +83,9 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   void setSampleRate(float rate) override;
   // Tells a MIDI-taking plug-in's host that it wants events, then sets the plug-in up again.
   void resume() override;
+  // No block comes until the next resume: host values queued for one go in now, and later ones
+  // apply at once (YAudioPluginBase::CloseHostSetQueue).
+  void suspend() override;
   // One block under the audio-thread marker: transport, the queued MIDI, the audio, then the MIDI
   // the block generated. The host's arrays go to the plug-in unchanged while the host's layout is
   // the one declared (or the plug-in has one input and one output bus); otherwise the host's
@@ -146,11 +149,16 @@ class YAudioPluginVSTAdapter : public YVST2EffectBase, public YAudioPluginInterf
   bool getMidiKeyName(int32_t channel, vst2::MidiKeyName* name) override;
 
   // ---- Parameters (YAudioPluginVSTAdapterParameters.cpp) ----
-  // The host's value, clamped to 0..1, for the end of the coming block (HostSetParameter: stored
-  // at once, never lost to a reader or a block on another thread). Ignored only while the table is
-  // rebuilt and when it is the host's echo of our own edit, sent back from inside PerformEdit on
-  // the same thread (YAudioPluginBase::IsRebuildRaisedOnThisThread).
+  // The host's value, clamped to 0..1, for the end of the coming block (HostSetParameter: while
+  // blocks run it waits in the row's cell for the next block start, without a lock; otherwise it is
+  // stored at once; never lost to a reader or a block on another thread). getParameter and the
+  // display text answer a value still waiting. Ignored only while the table is rebuilt and when it
+  // is the host's echo of our own edit, sent back from inside PerformEdit on the same thread
+  // (YAudioPluginBase::IsRebuildRaisedOnThisThread).
   void setParameter(int32_t index, float value) override;
+  // The record's setParameter entry: the base's entry without its virtual step, so the host's call
+  // reaches the queue in one indirect call.
+  static void SetParameterFromHost(vst2::Effect* effect, int32_t index, float value);
   // The value and the texts hold the table shared and read the parameter's atomic cells: they wait
   // only for a rebuild (YAudioPluginBase::HoldParameterTableForReading), never for a block or a
   // host set, and never answer a made-up 0.0 or "".

@@ -23,17 +23,23 @@ YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
 }  // namespace
 
 void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
-  YGuarded("YAudioPluginVSTAdapter::setParameter", [&] {
-    YAudioPlugin* plugin = GetPlugin();
-    // The echo of our own edit (a host sends it back from inside the automate call, on the thread
-    // that raised the counter), or a set from inside a rebuild this thread runs: not applied. A raise
-    // on another thread (a save, an edit from the editor) must not cost the host's own values; a
-    // rebuild there is HostSetParameter's to refuse.
-    if (plugin == nullptr || plugin->IsRebuildRaisedOnThisThread()) return;
-    // NaN goes to 0 rather than through the clamp, which would pass it on.
-    const double v = value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0;
-    plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
-  });
+  // Nothing here throws (HostSetParameter and the echo test are noexcept): no guard of its own, as
+  // hosts send automation through here at the rate of their own audio thread.
+  YAudioPlugin* plugin = GetPlugin();
+  // The echo of our own edit (a host sends it back from inside the automate call, on the thread
+  // that raised the counter), or a set from inside a rebuild this thread runs: not applied. A raise
+  // on another thread (a save, an edit from the editor) must not cost the host's own values; a
+  // rebuild there is HostSetParameter's to refuse.
+  if (plugin == nullptr || plugin->IsRebuildRaisedOnThisThread()) return;
+  // NaN goes to 0 rather than through the clamp, which would pass it on.
+  const double v = value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0;
+  plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
+}
+
+void YAudioPluginVSTAdapter::SetParameterFromHost(vst2::Effect* effect, int32_t index, float value) {
+  // The record's object is the base of an adapter: this entry is only ever installed by one.
+  YVST2EffectBase* base = FromEffect(effect);
+  if (base != nullptr && index >= 0) static_cast<YAudioPluginVSTAdapter*>(base)->setParameter(index, value);
 }
 
 float YAudioPluginVSTAdapter::getParameter(int32_t index) {
@@ -43,8 +49,12 @@ float YAudioPluginVSTAdapter::getParameter(int32_t index) {
     if (plugin == nullptr) return;
     const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
     if (!hold) return;
+    // A value still queued goes in first when no block runs; while one runs, the queued value is
+    // the answer (the block applies it at its next start).
+    plugin->SettleHostSets();
     if (YParameterInterface* parameter = AutomatableRow(*plugin, index)) {
-      answer = static_cast<float>(parameter->GetNormalized());
+      double queued = 0.0;
+      answer = static_cast<float>(plugin->PeekHostSet(index, queued) ? queued : parameter->GetNormalized());
     }
   });
   return answer;
@@ -69,8 +79,11 @@ void YAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
     if (plugin == nullptr) return;
     const std::optional<YScopedLock> hold = plugin->HoldParameterTableForReading();
     if (!hold) return;
+    plugin->SettleHostSets();
     if (YParameterInterface* parameter = AutomatableRow(*plugin, index)) {
-      WriteHostText(text, parameter->GetValueText(), vst2::kMaxLabelLength);
+      double queued = 0.0;
+      const YString shown = plugin->PeekHostSet(index, queued) ? parameter->ValueToText(queued) : parameter->GetValueText();
+      WriteHostText(text, shown, vst2::kMaxLabelLength);
     }
   });
 }

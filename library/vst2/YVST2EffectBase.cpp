@@ -29,11 +29,6 @@ YVST2EffectBase::~YVST2EffectBase() {
 }
 
 Y_BLOCK_PATH
-YVST2EffectBase* YVST2EffectBase::FromEffect(vst2::Effect* effect) noexcept {
-  return effect != nullptr ? static_cast<YVST2EffectBase*>(effect->object) : nullptr;
-}
-
-Y_BLOCK_PATH
 intptr_t YVST2EffectBase::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   return host_ != nullptr ? host_(&effect_, opcode, index, value, ptr, opt) : 0;
 }

@@ -77,7 +77,9 @@ class YVST2EffectBase {
   vst2::Effect* GetEffect() noexcept { return &effect_; }
   const vst2::Effect* GetEffect() const noexcept { return &effect_; }
   // The base behind a record this class made; null for a null record.
-  static YVST2EffectBase* FromEffect(vst2::Effect* effect) noexcept;
+  static YVST2EffectBase* FromEffect(vst2::Effect* effect) noexcept {
+    return effect != nullptr ? static_cast<YVST2EffectBase*>(effect->object) : nullptr;
+  }
   vst2::HostCallback GetHostCallback() const noexcept { return host_; }
 
   // ---- The host ----

@@ -27,6 +27,7 @@
 
 #include "core/containers/YInlineArray.h"
 #include "core/threads/YLock.h"
+#include "model/base/YAudioPluginBase.h"
 #include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "vst3/VST3Interface.h"
@@ -260,8 +261,10 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // the bypass, a MIDI controller message at the offset, or a row value for HostSetParameter at
   // its sample, held there from the previous value with step, else ramped from the previous point
   // (dropped while the rebuild counter is above 0). Ids that would give a MIDI channel above 15
-  // are ignored. Audio thread; a YException ends it quietly.
-  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step = true);
+  // are ignored. Audio thread; a YException ends it quietly. A row value goes through run when
+  // given (ApplyParameterChanges keeps one for the whole block: the locks are taken once).
+  void ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step = true,
+                           YAudioPluginBase::HostPointRun* run = nullptr);
 
   // ---- YAudioPluginInterface: what the core tells the host ----
   // The handler's beginEdit, performEdit and endEdit with the row index as id; nothing without one.

@@ -137,14 +137,16 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
 }
 
 vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
-  const vst3::tresult answer = EditControllerEx1::setParamNormalized(id, value);
+  if (id >= static_cast<vst3::ParamID>(pendingValueCapacity_)) return EditControllerEx1::setParamNormalized(id, value);
+  // A row: RegisterParameters made it a plain parameter, so its store needs no virtual call (the
+  // host calls this at the rate of its automation).
+  yvst3::Parameter* parameter = parameters_.GetParameter(id);
+  if (parameter != nullptr) parameter->yvst3::Parameter::SetNormalized(value);
   // Value first, stamp after: a reader that sees the stamp sees this value or a newer one.
-  if (id < static_cast<vst3::ParamID>(pendingValueCapacity_)) {
-    PendingValue& pending = pendingValues_[id];
-    pending.value.store(value, std::memory_order_relaxed);
-    pending.stamp.store(pendingEpoch_.load(std::memory_order_acquire), std::memory_order_release);
-  }
-  return answer;
+  PendingValue& pending = pendingValues_[id];
+  pending.value.store(value, std::memory_order_relaxed);
+  pending.stamp.store(pendingEpoch_.load(std::memory_order_acquire), std::memory_order_release);
+  return parameter != nullptr ? vst3::kResultOk : vst3::kResultFalse;
 }
 
 int32_t YAudioPluginVST3Adapter::GetPendingValueCount() const noexcept {

@@ -77,6 +77,9 @@ void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
   continuingLast_ = next;
   if (changes == nullptr) return;
   const bool anyContinuing = continuingCount_[last] > 0;
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return;
+  YAudioPluginBase::HostPointRun run(*plugin);
   const int32_t queues = changes->getParameterCount();
   for (int32_t q = 0; q < queues; ++q) {
     vst3::IParamValueQueue* queue = changes->getParameterData(q);
@@ -96,7 +99,7 @@ void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
       // A controller's final value on the last sample belongs to the block's end.
       if (!row && offset == sampleCount - 1) offset = sampleCount;
       // A point on the first sample holds from there whatever came before.
-      ApplyParameterPoint(id, offset, value, !ramp || offset <= 0);
+      ApplyParameterPoint(id, offset, value, !ramp || offset <= 0, &run);
       ramp = true;
     }
     if (row && endsOnLastSample && !continuingRows_[next].test(id)) {
@@ -106,10 +109,13 @@ void YAudioPluginVST3Adapter::ApplyParameterChanges(vst3::IParameterChanges* cha
   }
 }
 
-void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step) {
+void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offset, double value, bool step,
+                                                  YAudioPluginBase::HostPointRun* run) {
   YGuarded("YAudioPluginVST3Adapter::ApplyParameterPoint", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
+    // What follows for the other ids may rebuild the table or take the locks its own way.
+    if (run != nullptr && id >= kFirstControllerId) run->Release();
     if (id == kProgramChangeId) {
       const double scaled = value >= 0.0 ? std::floor(std::min(value, 2.0) * kPresetCount) : 0.0;
       const int32_t program = std::clamp(static_cast<int32_t>(scaled), 0, kPresetCount - 1);
@@ -149,7 +155,11 @@ void YAudioPluginVST3Adapter::ApplyParameterPoint(vst3::ParamID id, int32_t offs
     // editor) must not cost the host's own values; a rebuild there is HostSetParameter's to refuse.
     if (plugin->IsRebuildRaisedOnThisThread()) return;
     const double v = value >= 0.0 ? std::min(value, 1.0) : 0.0;
-    plugin->HostSetParameter(offset, static_cast<int32_t>(id), v, step);
+    if (run != nullptr) {
+      run->Add(offset, static_cast<int32_t>(id), v, step);
+    } else {
+      plugin->HostSetParameter(offset, static_cast<int32_t>(id), v, step);
+    }
   });
 }
 

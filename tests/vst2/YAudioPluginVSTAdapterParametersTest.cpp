@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -159,6 +160,53 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, ValidatorRaceLosesNoSetAndInventsNo
   EXPECT_GT(race.readCount, 0);
   RecordProperty("reads", std::to_string(race.readCount));
   EXPECT_FLOAT_EQ(Get(0), static_cast<float>(ParameterRaceHost::ValueOfBlock(2999)));
+}
+
+// The host's other thread sets "Gain" nonstop while this one runs blocks: a set waits for the next
+// block start without a lock, so every block plays a value the host sent (never an older one than
+// the block before), and the block after the last set plays the last value, which reads back.
+TEST_F(YAudioPluginVSTAdapterParametersTest, SetsFromAnotherThreadReachTheRunningBlocksThreads) {
+  ASSERT_NE(Create(), nullptr);
+  host_.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+  host_.Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  host_.Process(64, Vst2TestHost::Buffers::Separate);
+  const float initial = host_.Output(0)[0];
+  constexpr int32_t kSets = 3000;
+  auto valueOf = [](int32_t k) { return static_cast<float>(k) / 4096.0f; };
+  std::atomic<bool> done{false};
+  std::thread setter([&] {
+    for (int32_t k = 1; k <= kSets; ++k) {
+      Set(0, valueOf(k));
+      if (k % 32 == 0) std::this_thread::yield();
+    }
+    done.store(true, std::memory_order_release);
+  });
+  // Channel 0 carries 1.0 in: the output is the gain the block played.
+  auto block = [&]() -> float {
+    host_.Process(64, Vst2TestHost::Buffers::Separate);
+    const float* out = host_.Output(0);
+    for (int32_t i = 1; i < 64; ++i) {
+      if (out[i] != out[0]) return -1.0f;
+    }
+    return out[0];
+  };
+  float last = initial;
+  int32_t wrong = 0;
+  int32_t blocks = 0;
+  while (!done.load(std::memory_order_acquire)) {
+    const float gain = block();
+    const float k = gain * 4096.0f;
+    const bool sent = k >= 1.0f && k <= kSets && k == std::floor(k);
+    // Before the first value arrives the block plays the one it had.
+    if (last == initial ? gain != initial && !sent : !sent || gain < last) ++wrong;
+    last = gain;
+    ++blocks;
+  }
+  setter.join();
+  EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks";
+  RecordProperty("blocks", std::to_string(blocks));
+  EXPECT_EQ(block(), valueOf(kSets));
+  EXPECT_EQ(Get(0), valueOf(kSets));
 }
 
 TEST_F(YAudioPluginVSTAdapterParametersTest, AutomationStateWithoutParametersIsZero) {

@@ -157,6 +157,9 @@ class YReadMostlyLock final : public YLockable {
   // (diagnostics and tests).
   int32_t GetReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
   bool HasWriter() const noexcept { return writing_.load(std::memory_order_acquire); }
+  // Advanced each time an exclusive holder lets go: a reader that never takes the lock (a value
+  // queued without it) compares two readings to learn whether a writer came in between.
+  uint32_t GetWriterEpoch() const noexcept { return writerEpoch_.load(std::memory_order_acquire); }
 
  private:
   static uint64_t CurrentThread() noexcept;

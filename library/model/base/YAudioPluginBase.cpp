@@ -203,14 +203,14 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   }
   automatableCount_ = automatable;
   // Host sets waiting for a block belonged to the old numbering: the new rows start with none.
-  if (count > hostSetPendingCapacity_) {
-    hostSetPending_ = std::make_unique<PendingHostSet[]>(static_cast<size_t>(count));
-    hostSetPendingCapacity_ = count;
+  ResetHostSetCells(count);
+  if (rowRecords_.size() < static_cast<size_t>(count)) {
+    // The block reads the hints under PluginLock.
+    YScopedLock hold(GetPluginLock());
+    rowRecords_.resize(static_cast<size_t>(count), nullptr);
+    runRows_.resize(static_cast<size_t>(count), 0);
+    runMarks_.resize(static_cast<size_t>(count), 0);
   }
-  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
-    hostSetPending_[static_cast<size_t>(i)].pending.store(false, std::memory_order_relaxed);
-  }
-  anyHostSetPending_.store(false, std::memory_order_relaxed);
   tableCount_ = count;
   if (!defaultsChecked_ && count > 0) {
     defaultsChecked_ = true;
@@ -230,6 +230,8 @@ void YAudioPluginBase::ClearParameters() {
     ClearParameterLookups();
     for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->parameter_->SetFlag(YParameterFlag::InHostTable, false);
     // Each row leaves its sources as it is destroyed.
+    // The queue takes no row until the next build.
+    ResetHostSetCells(0);
     rows_.Clear(YKeep::Destroy, YFreeStorage::Yes);
     tableCount_ = 0;
     names_.Clear();
@@ -492,9 +494,7 @@ void YAudioPluginBase::BeginRebuild() noexcept {
   }
 }
 
-bool YAudioPluginBase::IsRebuildRaisedOnThisThread() const noexcept {
-  // Nearly always 0: then no thread-local look-up is needed (each is a call in a loaded module).
-  if (GetRebuildCounter() == 0) return false;
+bool YAudioPluginBase::IsRebuildRaisedOnThisThreadSlow() const noexcept {
   if (FindRebuildRaise(this, false) != nullptr) return true;
   return tUntrackedRebuildRaises > 0;
 }

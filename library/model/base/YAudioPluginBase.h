@@ -18,7 +18,8 @@
 // row's callbacks; ClearParameters must not be called after that.
 // Threads: the table is built and cleared under an exclusive hold of its own read-mostly lock
 // (GetParameterTableLock, core/threads/YLock.h) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
-// they never keep each other out. The hooks run on whichever thread changed the parameter (the audio
+// they never keep each other out (a host set while blocks run takes no lock at all: it queues the
+// value for the next block start, see HostSetParameter). The hooks run on whichever thread changed the parameter (the audio
 // thread for MIDI) and allocate nothing.
 #pragma once
 
@@ -72,6 +73,9 @@ enum class YLogReport : uint8_t { Collect, Report };
 enum class YParameterNameForm : uint8_t { Host, Plain };
 // Whether UpdateParameterNameSignature tells the host only of a change or in any case.
 enum class YSignatureUpdate : uint8_t { IfChanged, Force };
+// Whether SettleHostSets leaves queued host values to a block that is due (WhenIdle) or applies
+// them at once (Now).
+enum class YHostSetSettle : uint8_t { WhenIdle, Now };
 // Whether a channel helper overwrites its destination (Replace) or adds into it (Add).
 enum class YChannelWrite : uint8_t { Replace, Add };
 // Whether a width or dry/wet helper keeps the summed level (Linear) or the power (ConstantPower).
@@ -562,7 +566,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   // inside the rebuild) and is not applied; one arriving on another thread is the host's own and
   // must not be lost to the raise. A thread that raises more than 8 plug-ins at once is not told
   // apart: for it the answer is whether the counter is above 0.
-  bool IsRebuildRaisedOnThisThread() const noexcept;
+  bool IsRebuildRaisedOnThisThread() const noexcept {
+    // Nearly always 0: then no thread-local look-up is needed (each is a call in a loaded module).
+    return GetRebuildCounter() != 0 && IsRebuildRaisedOnThisThreadSlow();
+  }
 
   // RebuildParameterTable with target resolution, then the name signature is stored without
   // telling the host.
@@ -606,6 +613,8 @@ class YAudioPluginBase : public YPluginComponentHost {
     YAudioPluginBase& plugin_;
   };
   void InstallCoreCallbacks();
+
+  bool IsRebuildRaisedOnThisThreadSlow() const noexcept;
 
   std::array<YEvent<YPluginChangeArgs>, kChangeEventCount> changeEvents_;
   YEvent<EditArgs> editEvent_;
@@ -753,9 +762,80 @@ class YAudioPluginBase : public YPluginComponentHost {
   // held until offset and jumping there. A direct-apply (discrete) parameter moves at once without
   // an offset inside the block, else its stored value switches when the block reaches offset.
   // Any thread; allocates nothing once warm.
-  void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept;
+  //
+  // While blocks run (the plug-in core opens the queue at every block, a set-up and a suspend close
+  // it) a value without a position for a row of this plug-in takes none of those steps on the
+  // calling thread: it is stored in the row's cell and a notice queued, no lock taken, nothing
+  // allocated, and the next block start (or the next host read, state save or interface tick that
+  // finds the ProcessingLock free: SettleHostSets) applies it as the set would have. The notice
+  // carries the table's writer epoch: one that a rebuild, a clear or a whole-state load outlived is
+  // dropped, as a set during them is.
+  void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept {
+    // The queue: plain loads and stores, nothing the block reads is touched. A writer at the table
+    // (or a row the queue does not take) sends the set the long way, which refuses or forwards it.
+    if (offset == kEndOfBlock && !step && hostSetQueueOpen_.load(std::memory_order_relaxed)) {
+      HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+      if (table != nullptr && static_cast<uint32_t>(index) < static_cast<uint32_t>(table->capacity) &&
+          table->cells[static_cast<size_t>(index)].queued.load(std::memory_order_relaxed) != 0 &&
+          !parameterTableLock_.HasWriter()) {
+        // The writer flag first, then the epoch: a writer that comes in after this reading
+        // advances the epoch when it leaves, and the block then drops the stamp.
+        QueueHostSet(*table, index, value, parameterTableLock_.GetWriterEpoch() + 1);
+        return;
+      }
+    }
+    HostSetParameterLocked(offset, index, value, step);
+  }
+  // A run of host values with positions (the points of one VST3 process call): what
+  // HostSetParameter takes per value, the table shared, the ProcessingLock and PluginLock, it takes
+  // once for the run, with the first value, and lets go in Release or its destructor. A point
+  // inside the coming block for a row of this plug-in then costs the stored value and the point in
+  // the row's ramp (found through the row, not by walking the schedule); any other value goes
+  // HostSetParameter's way. The results are those of one HostSetParameter per value. Release
+  // before anything that may rebuild the table (a program change); the next value takes the locks
+  // again. One thread, the one that calls the block (or no block runs).
+  //
+  //   YAudioPluginBase::HostPointRun run(plugin);
+  //   for (each point) run.Add(offset, row, value, step);
+  class HostPointRun {
+   public:
+    explicit HostPointRun(YAudioPluginBase& plugin) noexcept : plugin_(plugin) {}
+    HostPointRun(const HostPointRun&) = delete;
+    HostPointRun& operator=(const HostPointRun&) = delete;
+    ~HostPointRun() { Release(); }
+    void Add(int32_t offset, int32_t index, double value, bool step) noexcept;
+    void Release() noexcept;
+
+   private:
+    // False when the table or the ProcessingLock is busy: the values then take the long way
+    // (refused or queued for the next block, as HostSetParameter does).
+    bool Acquire() noexcept;
+
+    YAudioPluginBase& plugin_;
+    uint8_t state_ = 0;  // 0 not tried, 1 held, 2 busy
+    uint8_t tableHeld_ = 0;
+    uint8_t processingHeld_ = 0;
+  };
+
   // Rows a host set marked for the next block (for tests and diagnostics).
   int32_t GetPendingHostSetCount() const noexcept;
+  // The plug-in core's block opens the queue (one store); CloseHostSetQueue (a suspend) closes it
+  // and settles what waits, so values set while no block runs apply at once again.
+  void OpenHostSetQueue() noexcept { hostSetQueueOpen_.store(true, std::memory_order_relaxed); }
+  void CloseHostSetQueue() noexcept;
+  bool IsHostSetQueueOpen() const noexcept { return hostSetQueueOpen_.load(std::memory_order_relaxed); }
+  // Applies the queued host values now when the table and the ProcessingLock can be had without
+  // waiting: what a host read, a state save or the interface tick calls before it looks. While
+  // blocks come (the last began less than kHostSetSettleDelay ms ago) it leaves them to the next
+  // block, whose start it must not make find the ProcessingLock busy. Nothing but one load when
+  // nothing waits. Takes PluginLock.
+  // Now: the caller holds the ProcessingLock (a set-up, a load, a suspend) and no block can be
+  // kept out; the values go in whenever the table is free of a writer.
+  void SettleHostSets(YHostSetSettle when = YHostSetSettle::WhenIdle) noexcept;
+  static constexpr int32_t kHostSetSettleDelay = 100;
+  // The row's queued value, when one waits: a host read answers it while a block keeps the set
+  // from being applied. The caller holds the table (shared is enough).
+  [[nodiscard]] bool PeekHostSet(int32_t index, double& value) const noexcept;
   // Applies now (offset 0 or less, sample-accurate events off, sleeping) or adds a point to the
   // row's ramp in the coming block (with step a jump at the point). Takes PluginLock.
   void SetParameterEdited(int32_t offset, int32_t index, double value, bool step = false) noexcept;
@@ -792,17 +872,55 @@ class YAudioPluginBase : public YPluginComponentHost {
   // current one at once (a direct-apply row, or no block since the set-up) or along the schedule.
   void ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value, bool step) noexcept;
   // The audio thread's half of a waiting host set: what HostSetParameter would have done with the
-  // value. Under PluginLock, at the start of InterpolationPrepare.
+  // value. Under PluginLock, at the start of InterpolationPrepare (the ProcessingLock is the
+  // block's); it tries the table shared and leaves the values for later while a writer holds it.
   void ApplyPendingHostSets() noexcept;
-  // The waiting host sets, one cell per row of the built table (sized by the rebuild under the
-  // exclusive table hold, never shrunk), and whether any waits: an idle block costs one flag test.
-  struct PendingHostSet {
+  // The waiting host sets: one cell per row (value first, then the stamp: the table's writer epoch
+  // + 1, 0 for none), a flag per 64 rows and one for all, so an idle block costs one flag test and a
+  // busy one visits only the marked groups. A host set only stores (never a read-modify-write): the
+  // block exchanges the flags away top-down, and a store it missed leaves its flag for the next.
+  // Cell tables are sized by the rebuild under the exclusive table hold and only replaced by a
+  // larger one; a replaced table stays alive with the plug-in, since a set may still be writing it.
+  struct HostSetCell {
     std::atomic<double> value{0.0};
-    std::atomic<bool> pending{false};
+    std::atomic<uint32_t> stamp{0};
+    std::atomic<uint8_t> queued{0};  // 1: an automatable row of this plug-in, the queue may take it
   };
-  std::unique_ptr<PendingHostSet[]> hostSetPending_;
-  int32_t hostSetPendingCapacity_ = 0;
+  struct HostSetTable {
+    explicit HostSetTable(int32_t rows);
+    int32_t capacity;
+    std::unique_ptr<HostSetCell[]> cells;
+    std::unique_ptr<std::atomic<uint8_t>[]> groups;  // one per 64 rows
+  };
+  static constexpr int32_t kHostSetGroupShift = 6;
+  // Value, stamp, group and the any flag, each a plain store.
+  void QueueHostSet(HostSetTable& table, int32_t index, double value, uint32_t stamp) noexcept {
+    HostSetCell& cell = table.cells[static_cast<size_t>(index)];
+    cell.value.store(value, std::memory_order_relaxed);
+    cell.stamp.store(stamp, std::memory_order_release);
+    table.groups[static_cast<size_t>(index) >> kHostSetGroupShift].store(1, std::memory_order_release);
+    anyHostSetPending_.store(true, std::memory_order_release);
+  }
+  // HostSetParameter's long way: under the table hold, through the ProcessingLock.
+  void HostSetParameterLocked(int32_t offset, int32_t index, double value, bool step) noexcept;
+  // The rebuild's step under the exclusive hold: cells for count rows, every stamp cleared, the rows
+  // the queue takes marked.
+  void ResetHostSetCells(int32_t count);
+  // Applies the queued values; the caller holds the table, the ProcessingLock and PluginLock. With
+  // a writer at the table (the caller's own rebuild or load) nothing: the values are of the table
+  // before it, and the writer's release makes their stamps stale.
+  void ApplyQueuedHostSets() noexcept;
+  // Each row's ramp record as AddAutomationPoint last saw it (checked before use: the record must
+  // still be in the schedule and the row's); sized by the rebuild under PluginLock.
+  std::vector<YScheduledAutomation*> rowRecords_;
+  // The rows a HostPointRun holds the editor's notice of, and a mark per row (PluginLock).
+  std::vector<int32_t> runRows_;
+  std::vector<uint8_t> runMarks_;
+  int32_t runRowCount_ = 0;
+  std::vector<std::unique_ptr<HostSetTable>> hostSetTables_;  // the newest last
+  std::atomic<HostSetTable*> hostSets_{nullptr};
   std::atomic<bool> anyHostSetPending_{false};
+  std::atomic<bool> hostSetQueueOpen_{false};
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----

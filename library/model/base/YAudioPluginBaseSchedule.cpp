@@ -43,7 +43,12 @@ int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int
 
 // ---- host values ----
 
-void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double value, bool step) noexcept {
+YAudioPluginBase::HostSetTable::HostSetTable(int32_t rows)
+    : capacity(rows),
+      cells(std::make_unique<HostSetCell[]>(static_cast<size_t>(rows))),
+      groups(std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>((rows >> kHostSetGroupShift) + 1))) {}
+
+void YAudioPluginBase::HostSetParameterLocked(int32_t offset, int32_t index, double value, bool step) noexcept {
   // Shared: host reads, look-ups and other host sets hold the table shared too, so none of them
   // can make this try fail. Only an exclusive holder can: a rebuild or a clear renumbers the rows,
   // so the index means nothing until the host hears of the new table.
@@ -65,12 +70,15 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     // reads (a switch's bound variable, a listener's work) changes under it.
     TriedLock processing(GetProcessingLock(), kSharedHold);
     if (!processing.IsHeld()) {
-      if (index >= hostSetPendingCapacity_) return;
-      PendingHostSet& cell = hostSetPending_[static_cast<size_t>(index)];
-      cell.value.store(value, std::memory_order_relaxed);
-      cell.pending.store(true, std::memory_order_release);
-      anyHostSetPending_.store(true, std::memory_order_release);
+      HostSetTable* cells = hostSets_.load(std::memory_order_relaxed);
+      if (cells == nullptr || index >= cells->capacity) return;
+      QueueHostSet(*cells, index, value, parameterTableLock_.GetWriterEpoch() + 1);
       return;
+    }
+    // Values the queue holds came first: they go in before this one, in their order.
+    if (anyHostSetPending_.load(std::memory_order_relaxed)) {
+      YScopedLock hold(GetPluginLock());
+      ApplyQueuedHostSets();
     }
     const bool discrete = parameter->HasFlag(YParameterFlag::Discrete);
     const bool inBlock = offset > 0 && offset != kEndOfBlock && !noBlockSinceSetup.load(std::memory_order_relaxed);
@@ -82,6 +90,28 @@ void YAudioPluginBase::HostSetParameter(int32_t offset, int32_t index, double va
     }
     ApplyHostValue(*parameter, offset, index, value, step);
   });
+}
+
+void YAudioPluginBase::ResetHostSetCells(int32_t count) {
+  HostSetTable* table = hostSets_.load(std::memory_order_relaxed);
+  if (count > 0 && (table == nullptr || table->capacity < count)) {
+    const int32_t capacity = std::max(count, table != nullptr ? table->capacity * 2 : 0);
+    hostSetTables_.reserve(hostSetTables_.size() + 1);
+    hostSetTables_.push_back(std::make_unique<HostSetTable>(capacity));
+    table = hostSetTables_.back().get();
+  }
+  anyHostSetPending_.store(false, std::memory_order_relaxed);
+  if (table == nullptr) return;
+  for (int32_t i = 0; i < table->capacity; ++i) {
+    HostSetCell& cell = table->cells[static_cast<size_t>(i)];
+    const bool queued = i < count && i < automatableCount_ && rows_[i]->parameter_->GetOwner() == this;
+    cell.stamp.store(0, std::memory_order_relaxed);
+    cell.queued.store(queued ? 1 : 0, std::memory_order_relaxed);
+  }
+  for (int32_t g = 0; g <= (table->capacity >> kHostSetGroupShift); ++g) {
+    table->groups[static_cast<size_t>(g)].store(0, std::memory_order_relaxed);
+  }
+  hostSets_.store(table, std::memory_order_release);
 }
 
 void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value,
@@ -98,24 +128,152 @@ void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t of
 }
 
 void YAudioPluginBase::ApplyPendingHostSets() noexcept {
-  if (!anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
-  // A mark seen here brings in its value or a newer one; a set after the exchange below marks
-  // its cell again and waits for the next block.
-  const int32_t count = std::min(tableCount_, hostSetPendingCapacity_);
-  for (int32_t i = 0; i < count; ++i) {
-    PendingHostSet& cell = hostSetPending_[static_cast<size_t>(i)];
-    if (!cell.pending.exchange(false, std::memory_order_acquire)) continue;
-    const double value = cell.value.load(std::memory_order_relaxed);
-    if (YParameterInterface* parameter = GetHostParameter(i)) ApplyHostValue(*parameter, kEndOfBlock, i, value, false);
+  if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
+  TriedLock table(GetParameterTableLock(), kSharedHold);
+  if (table.IsHeld()) ApplyQueuedHostSets();
+}
+
+void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
+  // Each flag is exchanged before what it covers is read: a set whose flag store came too late for
+  // the exchange left its flag up, and the next pass finds it.
+  if (parameterTableLock_.HasWriter() || !anyHostSetPending_.exchange(false, std::memory_order_acquire)) return;
+  HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+  if (table == nullptr) return;
+  // The caller holds the table: the epoch stays what it is while the values go in. A stamp from
+  // before the last writer belongs to another numbering (or to a state the load replaced).
+  const uint32_t current = parameterTableLock_.GetWriterEpoch() + 1;
+  const int32_t count = std::min(tableCount_, table->capacity);
+  for (int32_t first = 0; first < count; first += 1 << kHostSetGroupShift) {
+    std::atomic<uint8_t>& group = table->groups[static_cast<size_t>(first) >> kHostSetGroupShift];
+    if (group.load(std::memory_order_relaxed) == 0 || group.exchange(0, std::memory_order_acquire) == 0) continue;
+    const int32_t end = std::min(count, first + (1 << kHostSetGroupShift));
+    for (int32_t i = first; i < end; ++i) {
+      HostSetCell& cell = table->cells[static_cast<size_t>(i)];
+      if (cell.stamp.load(std::memory_order_relaxed) == 0) continue;
+      if (cell.stamp.exchange(0, std::memory_order_acquire) != current) continue;
+      const double value = cell.value.load(std::memory_order_relaxed);
+      if (YParameterInterface* parameter = GetHostParameter(i)) ApplyHostValue(*parameter, kEndOfBlock, i, value, false);
+    }
   }
 }
 
+void YAudioPluginBase::SettleHostSets(YHostSetSettle when) noexcept {
+  if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
+  // While blocks come the next one applies the values: taking the ProcessingLock here could make
+  // that block find it busy and pass its audio through. Only a queue that no block has emptied
+  // for a while (a host that stopped calling without a suspend) is settled from outside.
+  if (when == YHostSetSettle::WhenIdle && hostSetQueueOpen_.load(std::memory_order_relaxed)) {
+    const int32_t since = static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
+    if (since > -kHostSetSettleDelay && since < kHostSetSettleDelay) return;
+  }
+  TriedLock table(GetParameterTableLock(), kSharedHold);
+  if (!table.IsHeld()) return;
+  // A running block holds the ProcessingLock and applies the values itself at its next start.
+  TriedLock processing(GetProcessingLock(), kSharedHold);
+  if (!processing.IsHeld()) return;
+  YGuarded("YAudioPluginBase::SettleHostSets", [&] {
+    YScopedLock hold(GetPluginLock());
+    ApplyQueuedHostSets();
+  });
+}
+
+void YAudioPluginBase::CloseHostSetQueue() noexcept {
+  hostSetQueueOpen_.store(false, std::memory_order_relaxed);
+  SettleHostSets(YHostSetSettle::Now);
+}
+
+bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept {
+  const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+  if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
+  const HostSetCell& cell = table->cells[static_cast<size_t>(index)];
+  if (cell.stamp.load(std::memory_order_acquire) != parameterTableLock_.GetWriterEpoch() + 1) return false;
+  value = cell.value.load(std::memory_order_relaxed);
+  return true;
+}
+
 int32_t YAudioPluginBase::GetPendingHostSetCount() const noexcept {
+  const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+  if (table == nullptr) return 0;
   int32_t pending = 0;
-  for (int32_t i = 0; i < hostSetPendingCapacity_; ++i) {
-    if (hostSetPending_[static_cast<size_t>(i)].pending.load(std::memory_order_relaxed)) ++pending;
+  for (int32_t i = 0; i < table->capacity; ++i) {
+    if (table->cells[static_cast<size_t>(i)].stamp.load(std::memory_order_relaxed) != 0) ++pending;
   }
   return pending;
+}
+
+// ---- a run of host points ----
+
+bool YAudioPluginBase::HostPointRun::Acquire() noexcept {
+  if (state_ != 0) return state_ == 1;
+  state_ = 2;
+  YGuarded("YAudioPluginBase::HostPointRun", [&] {
+    // The order and the tries of HostSetParameter: the table, the ProcessingLock, then PluginLock
+    // waited for as SetParameterEdited waits for it.
+    if (!plugin_.GetParameterTableLock().Lock(false, kSharedHold)) return;
+    tableHeld_ = 1;
+    if (!plugin_.GetProcessingLock().Lock(false, kSharedHold)) return;
+    processingHeld_ = 1;
+    plugin_.GetPluginLock().Lock();
+    state_ = 1;
+    // Values the queue holds came first.
+    if (plugin_.anyHostSetPending_.load(std::memory_order_relaxed)) plugin_.ApplyQueuedHostSets();
+  });
+  if (state_ != 1) Release();
+  return state_ == 1;
+}
+
+void YAudioPluginBase::HostPointRun::Release() noexcept {
+  YGuarded("YAudioPluginBase::HostPointRun", [&] {
+    if (state_ == 1) {
+      // The editor hears of each row once; the table is still held, so the rows are the run's.
+      YAudioPluginBase& p = plugin_;
+      for (int32_t i = 0; i < p.runRowCount_; ++i) {
+        const int32_t row = p.runRows_[static_cast<size_t>(i)];
+        p.runMarks_[static_cast<size_t>(row)] = 0;
+        p.rows_[row]->parameter_->ReleaseEditedNotice();
+      }
+      p.runRowCount_ = 0;
+      p.GetPluginLock().Unlock();
+    }
+    if (processingHeld_ != 0) plugin_.GetProcessingLock().Unlock(kSharedHold);
+    if (tableHeld_ != 0) plugin_.GetParameterTableLock().Unlock(kSharedHold);
+  });
+  state_ = 0;
+  tableHeld_ = 0;
+  processingHeld_ = 0;
+}
+
+void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double value, bool step) noexcept {
+  YAudioPluginBase& p = plugin_;
+  if (!Acquire()) {
+    // Busy: HostSetParameter refuses the value or keeps it for the next block.
+    p.HostSetParameterLocked(offset, index, value, step);
+    return;
+  }
+  // A point inside the block for an automatable row of this plug-in, which ramps: SetParameterEdited's
+  // scheduling step without its locks (held) and without the walk (the row knows its record).
+  const HostSetTable* cells = p.hostSets_.load(std::memory_order_relaxed);
+  const bool ramps = offset > 0 && offset != kEndOfBlock && cells != nullptr &&
+                     static_cast<uint32_t>(index) < static_cast<uint32_t>(std::min(cells->capacity, p.tableCount_)) &&
+                     cells->cells[static_cast<size_t>(index)].queued.load(std::memory_order_relaxed) != 0 &&
+                     p.sampleAccurateEvents && !p.sleeping.load(std::memory_order_relaxed) &&
+                     !p.noBlockSinceSetup.load(std::memory_order_relaxed);
+  YParameterInterface* parameter = ramps ? p.rows_[index]->parameter_ : nullptr;
+  if (parameter == nullptr || parameter->HasFlag(YParameterFlag::Discrete)) {
+    p.HostSetParameterLocked(offset, index, value, step);
+    return;
+  }
+  if (static_cast<size_t>(index) < p.runMarks_.size() && p.runMarks_[static_cast<size_t>(index)] == 0) {
+    p.runMarks_[static_cast<size_t>(index)] = 1;
+    p.runRows_[static_cast<size_t>(p.runRowCount_++)] = index;
+    parameter->HoldEditedNotice();
+  }
+  YGuarded("ScheduleAutomationEvent", [&] {
+    // As ApplyHostValue: a value that leaves the stored one where it is adds no point.
+    if (!parameter->SetNormalized(value)) return;
+    p.AddAutomationPoint(ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay), index, *parameter,
+                         value, step);
+  });
 }
 
 std::optional<YScopedLock> YAudioPluginBase::HoldParameterTableForReading() const {
@@ -164,11 +322,30 @@ void YAudioPluginBase::ScheduleSwitch(int32_t offset, int32_t index, double valu
 YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter,
                                                            double value, bool step) {
   using Point = YScheduledAutomation::Point;
-  for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
-    if (record->index != index) continue;
-    // The first point at or after the new one.
+  // The row's record from the last point, when it still is the row's; else the schedule is walked.
+  YScheduledAutomation* found = nullptr;
+  const size_t slotOfRow = static_cast<size_t>(index);
+  if (slotOfRow < rowRecords_.size()) {
+    YScheduledAutomation* hint = rowRecords_[slotOfRow];
+    if (hint != nullptr && hint->list == &scheduledAutomation_ && hint->index == index) found = hint;
+  }
+  if (found == nullptr) {
+    for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+      if (record->index == index) {
+        found = record;
+        break;
+      }
+    }
+    if (found != nullptr && slotOfRow < rowRecords_.size()) rowRecords_[slotOfRow] = found;
+  }
+  if (YScheduledAutomation* record = found) {
+    // The first point at or after the new one: past the last for a host's points in order.
     int32_t i = 0;
-    while (i < record->count && record->points[i].position < position) ++i;
+    if (record->count > 0 && record->points[record->count - 1].position < position) {
+      i = record->count;
+    } else {
+      while (i < record->count && record->points[i].position < position) ++i;
+    }
     if (position == kEndOfBlock) {
       record->points[1] = Point{position, value};
     } else if (record->count >= YScheduledAutomation::kMaxPoints) {
@@ -210,6 +387,7 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
     record->points[1] = Point{position, value};
   }
   scheduledAutomation_.PushFront(record);
+  if (slotOfRow < rowRecords_.size()) rowRecords_[slotOfRow] = record;
   return record;
 }
 

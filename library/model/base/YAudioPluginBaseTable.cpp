@@ -160,6 +160,9 @@ YString YAudioPluginBase::GetOutputName(int32_t bus) const {
 // ---- set-up, GUI reset, processing reset ----
 
 void YAudioPluginBase::Setup_Locked() {
+  // Values queued for a block go in before the set-up commits them; until the next block sets
+  // apply at once again.
+  CloseHostSetQueue();
   playbackInfo.ResetToUnknown();
   playbackInfo.Flags = 0;
 

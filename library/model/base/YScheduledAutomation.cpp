@@ -84,6 +84,7 @@ void YScheduledAutomationList::Append(YScheduledAutomation* record) noexcept {
     head_ = record;
   }
   tail_ = record;
+  record->list = this;
   ++count_;
 }
 
@@ -96,6 +97,7 @@ void YScheduledAutomationList::PushFront(YScheduledAutomation* record) noexcept 
     tail_ = record;
   }
   head_ = record;
+  record->list = this;
   ++count_;
 }
 
@@ -112,13 +114,15 @@ YScheduledAutomation* YScheduledAutomationList::Remove(YScheduledAutomation* rec
   }
   record->previous = nullptr;
   record->next = nullptr;
+  record->list = nullptr;
   --count_;
   return record;
 }
 
 void YScheduledAutomationList::TakeAll(YScheduledAutomationList& other) noexcept {
   if (&other == this || other.head_ == nullptr) return;
-  // One splice keeps the order and costs the same for any length.
+  for (YScheduledAutomation* record = other.head_; record != nullptr; record = record->next) record->list = this;
+  // One splice keeps the order.
   other.head_->previous = tail_;
   if (tail_ != nullptr) {
     tail_->next = other.head_;

@@ -45,6 +45,9 @@ struct YScheduledAutomation {
 
   YScheduledAutomation* previous = nullptr;
   YScheduledAutomation* next = nullptr;
+  // The list the record is linked into (null in none): the plug-in keeps each row's record at
+  // hand and checks with it that the record still is the row's.
+  const class YScheduledAutomationList* list = nullptr;
   int32_t index;  // the host-table row the points belong to
   Point points[kMaxPoints] = {};
   int8_t count = 0;
@@ -70,6 +73,7 @@ class YScheduledAutomationList {
   // Unlinks record (which must be in this list) and gives it back to the caller.
   YScheduledAutomation* Remove(YScheduledAutomation* record) noexcept;
   // Moves every record of other, in its order, to the end of this list; other is left empty.
+  // Linear in other's count (each record learns its list).
   void TakeAll(YScheduledAutomationList& other) noexcept;
 
  private:

@@ -63,6 +63,7 @@ void YParameterInterface::NotifyValueListeners() {
 }
 
 bool YParameterInterface::NotifyEdited() {
+  if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
   // The pending test and the post under one hold, so that edits racing from the host and the
   // editor leave one record for the editor's next flush, never two.
   YGlobalLockGuard hold;

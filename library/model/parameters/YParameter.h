@@ -163,8 +163,16 @@ class YParameterInterface : public YEventReceiver {
   // ---- Notification ----
   // Marks the owner (MarksOwner), then calls every ValueEvent receiver now, on this thread.
   void NotifyValueListeners();
-  // Posts EditedEvent unless a record is already pending; true.
+  // Posts EditedEvent unless a record is already pending or the notice is held; true.
   bool NotifyEdited();
+  // A run of values (a host's points for one block) holds the notice and posts it once when it
+  // lets go: NotifyEdited is then one load instead of the global lock for every value. A notice
+  // another thread wanted meanwhile goes with the release.
+  void HoldEditedNotice() noexcept { editedHeld_.store(1, std::memory_order_relaxed); }
+  void ReleaseEditedNotice() {
+    editedHeld_.store(0, std::memory_order_relaxed);
+    NotifyEdited();
+  }
   // Brings a changed stored value into effect: applied here (Force, Discrete, or outside a host
   // table) or handed to the plug-in through ApplyRequestEvent; then ChangeEvent and EditedEvent as
   // asked. Every caller passes ChangeEvent | PostEdited.
@@ -213,6 +221,7 @@ class YParameterInterface : public YEventReceiver {
   YPluginComponentHost* owner_ = nullptr;
   int32_t hostIndex_ = 0;
   YParameterInterface* nextLinked_ = nullptr;
+  std::atomic<uint8_t> editedHeld_{0};
   YEvent<YParameterEventArgs> editedEvent_;
   YEvent<YParameterEventArgs> valueEvent_;
   YEvent<YParameterEventArgs> changeEvent_;

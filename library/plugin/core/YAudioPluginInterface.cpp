@@ -172,8 +172,12 @@ void YAudioPluginInterface::ExpireTouches() {
       }
     }
   }
-  // Changes recorded on the audio thread reach the undo history here.
-  if (plugin_ != nullptr) plugin_->DrainUndoRing();
+  // Changes recorded on the audio thread reach the undo history here, and host values a stopped
+  // host left queued (no block came to apply them) reach the plug-in.
+  if (plugin_ != nullptr) {
+    plugin_->DrainUndoRing();
+    plugin_->SettleHostSets();
+  }
   const uint8_t pending = GetLatencyReportPending();
   if (pending == 0 || plugin_ == nullptr) return;
   // A set-up writes what the latency is made of under the plug-in lock; while one runs, the report

@@ -59,6 +59,8 @@ YString YAudioPluginInterface::GetStateRootName() const {
 
 void YAudioPluginInterface::SaveStateForHost(YStream& output) {
   if (plugin_ == nullptr) return;
+  // Host values queued for the next block belong in the state when no block runs to apply them.
+  plugin_->SettleHostSets();
   try {
     YXMLItem tree(GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});

@@ -279,6 +279,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
   }
   MarkBlockProcessed();
+  // Blocks run: host values may wait for the next block start (one store).
+  OpenHostSetQueue();
   setUpOnce = false;
 
   const int32_t stride = channelPointerCount;

@@ -138,6 +138,9 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
       if (lockTopLevelOnLoad) table.emplace(holder.GetParameterTableLock());
       processing.emplace(holder.GetProcessingLock());
       plugin.emplace(holder.GetPluginLock());
+      // Host values set before the load and still queued for a block go in before it, as they
+      // would have without the queue; the load then has the last word.
+      SettleHostSets(YHostSetSettle::Now);
     }
     const bool wasSuspended = loading && rebuildsSuspended.exchange(true);
     {

@@ -9,13 +9,6 @@ namespace yvst3 {
 Parameter::Parameter(const vst3::ParameterInfo& info) noexcept
     : info_(info), value_(std::clamp(info.defaultNormalizedValue, 0.0, 1.0)) {}
 
-bool Parameter::SetNormalized(vst3::ParamValue value) noexcept {
-  const vst3::ParamValue clamped = std::clamp(value, 0.0, 1.0);
-  if (clamped == LoadRelaxed(value_)) return false;
-  StoreRelaxed(value_, clamped);
-  return true;
-}
-
 void Parameter::ToString(vst3::ParamValue normalized, vst3::String128 text) const noexcept {
   char bytes[128];
   const int n = std::snprintf(bytes, sizeof(bytes), "%.*f", static_cast<int>(precision_), ToPlain(normalized));
@@ -44,9 +37,15 @@ Parameter* ParameterContainer::AddParameter(const vst3::ParameterInfo& info) {
 Parameter* ParameterContainer::AddParameter(std::unique_ptr<Parameter> parameter) {
   if (parameter == nullptr) return nullptr;
   Parameter* raw = parameter.get();
+  const vst3::ParamID id = raw->GetInfo().id;
   parameters_.push_back(std::move(parameter));
   try {
-    byId_[raw->GetInfo().id] = raw;
+    if (id < kDenseIds) {
+      if (id >= dense_.size()) dense_.resize(static_cast<size_t>(id) + 1, nullptr);
+      dense_[id] = raw;
+    } else {
+      byId_[id] = raw;
+    }
   } catch (...) {
     parameters_.pop_back();
     throw;
@@ -54,7 +53,7 @@ Parameter* ParameterContainer::AddParameter(std::unique_ptr<Parameter> parameter
   return raw;
 }
 
-Parameter* ParameterContainer::GetParameter(vst3::ParamID id) const noexcept {
+Parameter* ParameterContainer::GetSparseParameter(vst3::ParamID id) const noexcept {
   const auto found = byId_.find(id);
   return found != byId_.end() ? found->second : nullptr;
 }
@@ -65,6 +64,7 @@ Parameter* ParameterContainer::GetParameterByIndex(int32_t index) const noexcept
 
 void ParameterContainer::RemoveAll() noexcept {
   byId_.clear();
+  dense_.clear();
   parameters_.clear();
 }
 

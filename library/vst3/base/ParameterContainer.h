@@ -30,7 +30,12 @@ class Parameter {
   vst3::ParameterInfo& GetInfo() noexcept { return info_; }
   vst3::ParamValue GetNormalized() const noexcept { return LoadRelaxed(value_); }
   // Clamped to 0..1; true when the value changed.
-  virtual bool SetNormalized(vst3::ParamValue value) noexcept;
+  virtual bool SetNormalized(vst3::ParamValue value) noexcept {
+    const vst3::ParamValue clamped = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+    if (clamped == LoadRelaxed(value_)) return false;
+    StoreRelaxed(value_, clamped);
+    return true;
+  }
   virtual vst3::ParamValue ToPlain(vst3::ParamValue normalized) const noexcept { return normalized; }
   virtual vst3::ParamValue ToNormalized(vst3::ParamValue plain) const noexcept { return plain; }
   // The plain value with precision decimals, zero-terminated in 128 units.
@@ -51,15 +56,24 @@ class ParameterContainer {
   Parameter* AddParameter(const vst3::ParameterInfo& info);
   // Takes ownership.
   Parameter* AddParameter(std::unique_ptr<Parameter> parameter);
-  Parameter* GetParameter(vst3::ParamID id) const noexcept;
+  Parameter* GetParameter(vst3::ParamID id) const noexcept {
+    if (id < dense_.size()) return dense_[id];
+    return id < kDenseIds ? nullptr : GetSparseParameter(id);
+  }
   // Null for an index outside the list.
   Parameter* GetParameterByIndex(int32_t index) const noexcept;
   int32_t GetParameterCount() const noexcept { return static_cast<int32_t>(parameters_.size()); }
   void RemoveAll() noexcept;
 
  private:
+  Parameter* GetSparseParameter(vst3::ParamID id) const noexcept;
+
   std::vector<std::unique_ptr<Parameter>> parameters_;
   std::unordered_map<vst3::ParamID, Parameter*> byId_;
+  // Ids below kDenseIds (a plug-in's rows are numbered from 0) are found by position: a host sets
+  // values at the rate of its automation, a hash look-up would be most of the cost.
+  static constexpr vst3::ParamID kDenseIds = 4096;
+  std::vector<Parameter*> dense_;
 };
 
 }  // namespace yvst3

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -353,6 +354,131 @@ TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
   ASSERT_FALSE(blocks.empty());
   EXPECT_NEAR(a.GetNormalized(), 0.9, 1e-12);
   EXPECT_NEAR(a.GetCurrentNormalized(), 0.9, 1e-12);
+}
+
+// While blocks run (the queue is open) a host value without a position waits in its row's cell and
+// the next block start applies it as a set between blocks would have: the same ramp to the value.
+// A read answers the waiting value; a writer at the table outlived by the value drops it, as a
+// set during the hold is refused; 10,000 values allocate nothing.
+TEST_F(YAudioPluginBaseScheduleTest, QueuedHostValuesReachTheNextBlockStart) {
+  plugin.OpenHostSetQueue();
+  plugin.HostSetParameter(kEnd, 0, 0.6);
+  EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);
+  EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
+  double queued = 0.0;
+  ASSERT_TRUE(plugin.PeekHostSet(0, queued));
+  EXPECT_EQ(queued, 0.6);
+  EXPECT_FALSE(plugin.PeekHostSet(1, queued));
+  EXPECT_EQ(RunBlock(128, 64), (std::vector<SubBlock>{{64, 0.4}, {64, 0.6}}));  // as "no position ramps"
+  EXPECT_NEAR(a.GetNormalized(), 0.6, 1e-12);
+  EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
+
+  // Outside the automatable rows nothing is queued.
+  plugin.HostSetParameter(kEnd, 2, 0.9);
+  plugin.HostSetParameter(kEnd, -1, 0.9);
+  EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
+
+  // A writer came and went: the value belonged to the table before it.
+  plugin.HostSetParameter(kEnd, 1, 0.9);
+  plugin.GetParameterTableLock().Lock();
+  plugin.GetParameterTableLock().Unlock();
+  EXPECT_FALSE(plugin.PeekHostSet(1, queued));
+  RunBlock(64);
+  EXPECT_NEAR(b.GetNormalized(), 0.2, 1e-12);
+  EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
+
+  // A set-up closes the queue: what waits goes in first, later values apply at once.
+  plugin.HostSetParameter(kEnd, 1, 0.7);
+  {
+    YScopedLock processing(plugin.GetProcessingLock());
+    YScopedLock locked(plugin.GetPluginLock());
+    plugin.Setup_Locked();
+  }
+  EXPECT_FALSE(plugin.IsHostSetQueueOpen());
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.7, 1e-12);
+  plugin.HostSetParameter(kEnd, 1, 0.3);
+  EXPECT_NEAR(b.GetCurrentNormalized(), 0.3, 1e-12);
+
+  plugin.MarkBlockProcessed();
+  plugin.OpenHostSetQueue();
+  auto sets = [&] {
+    for (int32_t i = 0; i < 10000; ++i) plugin.HostSetParameter(kEnd, i % 2, (i % 100) / 100.0);
+  };
+  EXPECT_EQ(model_test::CountAllocations(sets), 0);
+  EXPECT_EQ(plugin.GetPendingHostSetCount(), 2);
+  EXPECT_EQ(model_test::CountAllocations([&] { Walk(64, 512, 32, nullptr); }), 0);
+  EXPECT_NEAR(a.GetNormalized(), 0.98, 1e-12);
+  EXPECT_NEAR(b.GetNormalized(), 0.99, 1e-12);
+}
+
+// A host thread sets a direct-apply row nonstop while this thread runs blocks under the
+// ProcessingLock: each block starts on a value the host sent, never an older one than the block
+// before, and the block after the last set plays the last value.
+TEST_F(YAudioPluginBaseScheduleTest, QueuedHostValuesFromAnotherThreadReachTheBlocksThreads) {
+  b.SetFlag(YParameterFlag::Discrete, true);
+  plugin.OpenHostSetQueue();
+  constexpr int32_t kSets = 4000;
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int32_t k = 1; k <= kSets; ++k) {
+      plugin.HostSetParameter(kEnd, 1, k / 4096.0);
+      if (k % 64 == 0) std::this_thread::yield();
+    }
+    done.store(true, std::memory_order_release);
+  });
+  auto block = [&] {
+    YScopedLock processing(plugin.GetProcessingLock());
+    Walk(32, 512, 32, nullptr);
+    return b.GetCurrentNormalized();
+  };
+  double last = 0.2;
+  int32_t wrong = 0;
+  while (!done.load(std::memory_order_acquire)) {
+    const double value = block();
+    const double k = value * 4096.0;
+    const bool sent = k >= 1.0 && k <= kSets && k == std::floor(k);
+    // Before the first value arrives the block plays the row's own value.
+    if (last == 0.2 ? value != 0.2 && !sent : !sent || value < last) ++wrong;
+    last = value;
+  }
+  host.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(block(), kSets / 4096.0);
+  EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
+}
+
+// The points of one host block given as a run land where one HostSetParameter each puts them.
+TEST_F(YAudioPluginBaseScheduleTest, APointRunSchedulesAsSingleSets) {
+  const std::vector<std::pair<int32_t, double>> points = {{100, 0.6}, {100, 0.6}, {300, 1.0}, {0, 0.4}, {200, 0.9}};
+  std::vector<std::vector<SubBlock>> seen;
+  for (bool run : {false, true}) {
+    a.WriteLoaded(0.2);
+    a.CommitValue();
+    {
+      YAudioPluginBase::HostPointRun pointRun(plugin);
+      for (const auto& [offset, value] : points) {
+        if (run) {
+          pointRun.Add(offset, 0, value, offset == 300);
+        } else {
+          plugin.HostSetParameter(offset, 0, value, offset == 300);
+        }
+      }
+    }
+    EXPECT_NEAR(a.GetNormalized(), 0.9, 1e-12);
+    seen.push_back(RunBlock(512));
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  auto run = [&] {
+    YAudioPluginBase::HostPointRun pointRun(plugin);
+    for (int32_t i = 1; i <= 16; ++i) pointRun.Add(i * 30, i % 2, (i % 4) * 0.25, false);
+  };
+  run();
+  RunBlock(512);
+  EXPECT_EQ(model_test::CountAllocations([&] {
+              run();
+              Walk(512, 512, 32, nullptr);
+            }),
+            0);
 }
 
 TEST_F(YAudioPluginBaseScheduleTest, MIDIChangesRampWhileBlocksRun) {
