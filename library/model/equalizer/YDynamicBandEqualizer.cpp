@@ -20,6 +20,7 @@ constexpr double kHighSlopeRescaleAbove = 10000.0;
 constexpr double kHighSlopeLimit = 44000.0;
 // A high slope far below 20 Hz still ends: 2^64 octaves reach past any rate.
 constexpr int32_t kMaximumOctaves = 64;
+constexpr double kMaximumShare = 16.0;
 constexpr double kUnityDetectorGain = 6.02059991327;  // 20 log10 2
 
 [[noreturn]] void ThrowInvalidCode() {
@@ -71,8 +72,10 @@ double LevelAt(const YBandResponse& response, double omegaRate, double sampleRat
 // in the section gain.
 void DesignShelves(YBandResponse& response, int32_t type, double gain, double share, double start, double sampleRate,
                    int32_t count, bool rescale, double omegaRate) {
-  // At the log2 base itself the share is infinite; starting from 1, the re-scale alone sets it.
-  if (!std::isfinite(share)) share = 1.0;
+  // Near 10 sqrt 2 Hz the low slope's share grows without bound, and shelves of thousands of dB
+  // leave no level to re-scale by: beyond 16 shares the design starts from the full gain on every
+  // shelf, and the re-scale (always due there) sets the level.
+  if (!(std::fabs(share) <= kMaximumShare)) share = 1.0;
   response.SetOctaveShelves(type, gain * share, share, start, sampleRate, count);
   if (!rescale) return;
   const double level = LevelAt(response, omegaRate, sampleRate);
