@@ -115,6 +115,16 @@ YFilterSection& YFilterSection::operator=(YFilterSection&& other) noexcept {
 
 YFilterSection::~YFilterSection() { FreePair(); }
 
+void YFilterSection::CopyDesignOf(const YFilterSection& other) noexcept {
+  FreePair();
+  if (this != &other) {
+    CopyDesign(*this, other);
+  } else {
+    Changed = 1;
+    HasBlockMatrix = 0;
+  }
+}
+
 void YFilterSection::FreePair() noexcept {
   delete Pair;
   Pair = nullptr;

@@ -171,4 +171,9 @@ class YFilterSection {
   YFilterSectionPair* AttachPair(YFilterState* firstState, YFilterState* secondState);
   // Frees the owned pair, if any.
   void FreePair() noexcept;
+
+  // Becomes a copy of other's design (parameters, coefficients, type, cached design values and the
+  // Fusable mark) without any derived data: the owned pair is freed and the section is marked
+  // changed. Allocates nothing, unlike the copy assignment, which copies a pair as well.
+  void CopyDesignOf(const YFilterSection& other) noexcept;
 };
