@@ -19,6 +19,8 @@
 #include "core/system/YColorConversion.h"
 
 class YBitmap;
+template <int32_t N>
+class YKeywordSet;
 
 // A draw mode: 1 to 26 draw, anything else (0 "None" included) draws nothing.
 using YDrawMode = int32_t;
@@ -56,6 +58,10 @@ enum : YDrawMode {
 constexpr YDrawMode kFirstDrawMode = kDrawAlphaBlend;
 constexpr YDrawMode kLastDrawMode = kDrawDarkenByContrast;
 constexpr bool IsDrawingMode(YDrawMode mode) noexcept { return mode >= kFirstDrawMode && mode <= kLastDrawMode; }
+
+// The modes' names "None" to "DarkenByContrast", position = value, found without regard to ASCII
+// case: how textual descriptions (the styles' "op") name a mode. Find gives -1 for any other text.
+const YKeywordSet<kLastDrawMode + 1>& DrawModeNames() noexcept;
 
 namespace blit_detail {
 
@@ -244,6 +250,8 @@ void BlitPixelColorMulSaturation(const YColor& call, YBitmap& target, int32_t x,
 uint8_t MixPixelCopyS(YColor& dest, YColor& colour) noexcept;
 uint8_t MixPixelCopyV(YColor& dest, YColor& colour) noexcept;
 // Shape pixel operators: w = ((colour alpha + 1) x coverage) >> 8, colour combined into (x, y).
+// Copy (12) has none: a loop stores the colour with alpha w itself.
+void PaintPixelAlphaBlend(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
 void PaintPixelCombine(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
 void PaintPixelScreen(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
 void PaintPixelModulateScreen(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
@@ -254,3 +262,22 @@ void PaintPixelColorWithSaturation(const YColor& colour, YBitmap& target, int32_
 void PaintPixelColorMulSaturation(const YColor& colour, YBitmap& target, int32_t x, int32_t y,
                                   uint8_t coverage) noexcept;
 void PaintPixelIncContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelModulate(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+// CopyS and CopyV hand MixPixelCopyS / MixPixelCopyV a copy of colour with alpha w.
+void PaintPixelCopyS(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelCopyV(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelOverlay(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelInvert(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelAdd(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelSubtract(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelAverage(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelMin(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelMax(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelLighten(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelDarken(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelDifference(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelDecContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelLightenByContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y,
+                                 uint8_t coverage) noexcept;
+void PaintPixelDarkenByContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y,
+                                uint8_t coverage) noexcept;

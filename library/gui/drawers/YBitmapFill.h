@@ -1,0 +1,39 @@
+// The rectangle fill loops behind the drawer's FillRectangle: one instance per draw mode, so the mode
+// is decided once per call. They work on a target YBitmap (a plain raster of the core library).
+//
+//   YRect where{0, 0, 99, 9};
+//   FillBitmapRect<kDrawScreen>(target, where, 0x80FF0000u);   // where clipped in place
+//
+// Every pixel of the rectangle, clipped to the target's clip rectangle, gets the mode's shape
+// operator at coverage 255, that is at weight w = the colour's alpha; rows top to bottom, columns
+// left to right. Copy, and AlphaBlend with an opaque colour, store the whole colour through
+// YBitmap::FillRect, which marks the target changed; every other case leaves the change flag alone.
+// A paletted or empty target is never drawn into. Nothing allocates or throws.
+#pragma once
+
+#include <cstdint>
+
+#include "core/image/YBitmap.h"
+#include "gui/drawers/YBlitOperators.h"
+
+template <YDrawMode Mode>
+void FillBitmapRect(YBitmap& target, YRect& rect, const YColor& colour) noexcept {
+  uint32_t* const pixels = target.Pixels();
+  if (pixels == nullptr) return;
+  const uint32_t c = colour;
+  const int32_t w = static_cast<int32_t>(c >> 24);
+  if (Mode == kDrawCopy || (Mode == kDrawAlphaBlend && w == 255)) {
+    target.FillRect(rect, c);
+    return;
+  }
+  if constexpr (Mode != kDrawCopy) {
+    if (target.ClipRectToBitmap(rect)) return;
+    // The operator inlined: what depends on the colour alone is computed once, out of the loop.
+    const int64_t columns = int64_t{rect.right} - rect.left + 1;
+    const int64_t stride = target.Width();
+    uint32_t* row = pixels + rect.top * stride + rect.left;
+    for (int64_t y = rect.top; y <= rect.bottom; ++y, row += stride) {
+      for (int64_t x = 0; x < columns; ++x) row[x] = BlitOperator<Mode>(c, row[x], w);
+    }
+  }
+}
