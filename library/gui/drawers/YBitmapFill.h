@@ -28,12 +28,25 @@ void FillBitmapRect(YBitmap& target, YRect& rect, const YColor& colour) noexcept
   }
   if constexpr (Mode != kDrawCopy) {
     if (target.ClipRectToBitmap(rect)) return;
-    // The operator inlined: what depends on the colour alone is computed once, out of the loop.
+    // At weight 0 only Overlay and Average (on transparent pixels) change anything.
+    if (w == 0 && Mode != kDrawOverlay && Mode != kDrawAverage) return;
     const int64_t columns = int64_t{rect.right} - rect.left + 1;
     const int64_t stride = target.Width();
     uint32_t* row = pixels + rect.top * stride + rect.left;
-    for (int64_t y = rect.top; y <= rect.bottom; ++y, row += stride) {
-      for (int64_t x = 0; x < columns; ++x) row[x] = BlitOperator<Mode>(c, row[x], w);
+    if constexpr (Mode >= kDrawColor && Mode <= kDrawCopyV) {
+      // The colour is converted to HSV once; each pixel converts only itself.
+      uint8_t sh = 0, ss = 0, sv = 0;
+      ConvertRGBToHSV(c, sh, ss, sv);
+      for (int64_t y = rect.top; y <= rect.bottom; ++y, row += stride) {
+        for (int64_t x = 0; x < columns; ++x) {
+          row[x] = blit_detail::MixColour(blit_detail::HSVResult<Mode>(sh, ss, sv, row[x]), row[x], w);
+        }
+      }
+    } else {
+      // The operator inlined with the weight constant: the colour's terms leave the loop.
+      for (int64_t y = rect.top; y <= rect.bottom; ++y, row += stride) {
+        for (int64_t x = 0; x < columns; ++x) row[x] = BlitOperator<Mode>(c, row[x], w);
+      }
     }
   }
 }

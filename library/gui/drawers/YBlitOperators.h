@@ -114,6 +114,18 @@ constexpr uint32_t FromHSV(int32_t h, int32_t s, int32_t v) noexcept {
   return colour;
 }
 
+// The HSV modes' result colour for a source already in HSV, so a loop with one colour converts it once.
+template <YDrawMode Mode>
+constexpr uint32_t HSVResult(uint8_t sh, uint8_t ss, uint8_t sv, uint32_t dest) noexcept {
+  uint8_t dh = 0, ds = 0, dv = 0;
+  ConvertRGBToHSV(dest, dh, ds, dv);
+  if constexpr (Mode == kDrawColor) return FromHSV(sh, ds, dv);
+  if constexpr (Mode == kDrawColorWithSaturation) return FromHSV(sh, ss, Largest(dest));
+  if constexpr (Mode == kDrawColorMulSaturation) return FromHSV(sh, ((ss + 1) * ds) >> 8, Largest(dest));
+  if constexpr (Mode == kDrawCopyS) return FromHSV(dh, ss, dv);
+  if constexpr (Mode == kDrawCopyV) return FromHSV(dh, ds, sv);
+}
+
 }  // namespace blit_detail
 
 // The new destination pixel when source (its alpha not read) meets dest at weight w in Mode. Mode 12
@@ -155,16 +167,9 @@ constexpr uint32_t BlitOperator(uint32_t source, uint32_t dest, int32_t w) noexc
     });
   } else if constexpr (Mode >= kDrawColor && Mode <= kDrawCopyV) {
     if (w == 0) return dest;
-    uint8_t sh = 0, ss = 0, sv = 0, dh = 0, ds = 0, dv = 0;
+    uint8_t sh = 0, ss = 0, sv = 0;
     ConvertRGBToHSV(source, sh, ss, sv);
-    ConvertRGBToHSV(dest, dh, ds, dv);
-    uint32_t t = 0;
-    if constexpr (Mode == kDrawColor) t = FromHSV(sh, ds, dv);
-    if constexpr (Mode == kDrawColorWithSaturation) t = FromHSV(sh, ss, Largest(dest));
-    if constexpr (Mode == kDrawColorMulSaturation) t = FromHSV(sh, ((ss + 1) * ds) >> 8, Largest(dest));
-    if constexpr (Mode == kDrawCopyS) t = FromHSV(dh, ss, dv);
-    if constexpr (Mode == kDrawCopyV) t = FromHSV(dh, ds, sv);
-    return MixColour(t, dest, w);
+    return MixColour(HSVResult<Mode>(sh, ss, sv, dest), dest, w);
   } else if constexpr (Mode == kDrawCopy) {
     return (source & 0x00FFFFFFu) | (static_cast<uint32_t>(w) << 24);
   } else if constexpr (Mode == kDrawOverlay || Mode == kDrawAverage) {
