@@ -8,13 +8,31 @@
 // operator at coverage 255, that is at weight w = the colour's alpha; rows top to bottom, columns
 // left to right. Copy, and AlphaBlend with an opaque colour, store the whole colour through
 // YBitmap::FillRect, which marks the target changed; every other case leaves the change flag alone.
-// A paletted or empty target is never drawn into. Nothing allocates or throws.
+// AlphaBlend rows go to the signal kit's tier kernels (YSignalKit::BlendCoverageRow at coverage 255),
+// which give the operator's result bit for bit. A paletted or empty target is never drawn into.
+// Nothing allocates or throws.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/image/YBitmap.h"
+#include "dsp/kit/YSignalKit.h"
 #include "gui/drawers/YBlitOperators.h"
+
+namespace fill_detail {
+
+// A run of full coverage for the signal kit's coverage rows, which give AlphaBlend bit for bit.
+inline constexpr int32_t kFullRun = 512;
+struct FullCoverage {
+  uint8_t bytes[kFullRun];
+  constexpr FullCoverage() : bytes() {
+    for (uint8_t& b : bytes) b = 255;
+  }
+};
+inline constexpr FullCoverage kFullCoverage{};
+
+}  // namespace fill_detail
 
 template <YDrawMode Mode>
 void FillBitmapRect(YBitmap& target, YRect& rect, const YColor& colour) noexcept {
@@ -40,6 +58,14 @@ void FillBitmapRect(YBitmap& target, YRect& rect, const YColor& colour) noexcept
       for (int64_t y = rect.top; y <= rect.bottom; ++y, row += stride) {
         for (int64_t x = 0; x < columns; ++x) {
           row[x] = blit_detail::MixColour(blit_detail::HSVResult<Mode>(sh, ss, sv, row[x]), row[x], w);
+        }
+      }
+    } else if constexpr (Mode == kDrawAlphaBlend) {
+      // The tier kernels blend a row at coverage 255, weight ((alpha + 1) x 255) >> 8 = alpha.
+      for (int64_t y = rect.top; y <= rect.bottom; ++y, row += stride) {
+        for (int64_t x = 0; x < columns; x += fill_detail::kFullRun) {
+          const auto count = static_cast<int32_t>(std::min<int64_t>(columns - x, fill_detail::kFullRun));
+          YSignalKit::BlendCoverageRow(row + x, fill_detail::kFullCoverage.bytes, count, c);
         }
       }
     } else {
