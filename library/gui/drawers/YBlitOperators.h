@@ -19,6 +19,8 @@
 #include "core/system/YColorConversion.h"
 
 class YBitmap;
+template <int32_t N>
+class YKeywordSet;
 
 // A draw mode: 1 to 26 draw, anything else (0 "None" included) draws nothing.
 using YDrawMode = int32_t;
@@ -56,6 +58,10 @@ enum : YDrawMode {
 constexpr YDrawMode kFirstDrawMode = kDrawAlphaBlend;
 constexpr YDrawMode kLastDrawMode = kDrawDarkenByContrast;
 constexpr bool IsDrawingMode(YDrawMode mode) noexcept { return mode >= kFirstDrawMode && mode <= kLastDrawMode; }
+
+// The modes' names "None" to "DarkenByContrast", position = value, found without regard to ASCII
+// case: how textual descriptions (the styles' "op") name a mode. Find gives -1 for any other text.
+const YKeywordSet<kLastDrawMode + 1>& DrawModeNames() noexcept;
 
 namespace blit_detail {
 
@@ -108,6 +114,18 @@ constexpr uint32_t FromHSV(int32_t h, int32_t s, int32_t v) noexcept {
   return colour;
 }
 
+// The HSV modes' result colour for a source already in HSV, so a loop with one colour converts it once.
+template <YDrawMode Mode>
+constexpr uint32_t HSVResult(uint8_t sh, uint8_t ss, uint8_t sv, uint32_t dest) noexcept {
+  uint8_t dh = 0, ds = 0, dv = 0;
+  ConvertRGBToHSV(dest, dh, ds, dv);
+  if constexpr (Mode == kDrawColor) return FromHSV(sh, ds, dv);
+  if constexpr (Mode == kDrawColorWithSaturation) return FromHSV(sh, ss, Largest(dest));
+  if constexpr (Mode == kDrawColorMulSaturation) return FromHSV(sh, ((ss + 1) * ds) >> 8, Largest(dest));
+  if constexpr (Mode == kDrawCopyS) return FromHSV(dh, ss, dv);
+  if constexpr (Mode == kDrawCopyV) return FromHSV(dh, ds, sv);
+}
+
 }  // namespace blit_detail
 
 // The new destination pixel when source (its alpha not read) meets dest at weight w in Mode. Mode 12
@@ -149,16 +167,9 @@ constexpr uint32_t BlitOperator(uint32_t source, uint32_t dest, int32_t w) noexc
     });
   } else if constexpr (Mode >= kDrawColor && Mode <= kDrawCopyV) {
     if (w == 0) return dest;
-    uint8_t sh = 0, ss = 0, sv = 0, dh = 0, ds = 0, dv = 0;
+    uint8_t sh = 0, ss = 0, sv = 0;
     ConvertRGBToHSV(source, sh, ss, sv);
-    ConvertRGBToHSV(dest, dh, ds, dv);
-    uint32_t t = 0;
-    if constexpr (Mode == kDrawColor) t = FromHSV(sh, ds, dv);
-    if constexpr (Mode == kDrawColorWithSaturation) t = FromHSV(sh, ss, Largest(dest));
-    if constexpr (Mode == kDrawColorMulSaturation) t = FromHSV(sh, ((ss + 1) * ds) >> 8, Largest(dest));
-    if constexpr (Mode == kDrawCopyS) t = FromHSV(dh, ss, dv);
-    if constexpr (Mode == kDrawCopyV) t = FromHSV(dh, ds, sv);
-    return MixColour(t, dest, w);
+    return MixColour(HSVResult<Mode>(sh, ss, sv, dest), dest, w);
   } else if constexpr (Mode == kDrawCopy) {
     return (source & 0x00FFFFFFu) | (static_cast<uint32_t>(w) << 24);
   } else if constexpr (Mode == kDrawOverlay || Mode == kDrawAverage) {
@@ -244,6 +255,8 @@ void BlitPixelColorMulSaturation(const YColor& call, YBitmap& target, int32_t x,
 uint8_t MixPixelCopyS(YColor& dest, YColor& colour) noexcept;
 uint8_t MixPixelCopyV(YColor& dest, YColor& colour) noexcept;
 // Shape pixel operators: w = ((colour alpha + 1) x coverage) >> 8, colour combined into (x, y).
+// Copy (12) has none: a loop stores the colour with alpha w itself.
+void PaintPixelAlphaBlend(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
 void PaintPixelCombine(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
 void PaintPixelScreen(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
 void PaintPixelModulateScreen(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
@@ -254,3 +267,22 @@ void PaintPixelColorWithSaturation(const YColor& colour, YBitmap& target, int32_
 void PaintPixelColorMulSaturation(const YColor& colour, YBitmap& target, int32_t x, int32_t y,
                                   uint8_t coverage) noexcept;
 void PaintPixelIncContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelModulate(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+// CopyS and CopyV hand MixPixelCopyS / MixPixelCopyV a copy of colour with alpha w.
+void PaintPixelCopyS(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelCopyV(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelOverlay(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelInvert(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelAdd(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelSubtract(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelAverage(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelMin(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelMax(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelLighten(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelDarken(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelDifference(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelDecContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y, uint8_t coverage) noexcept;
+void PaintPixelLightenByContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y,
+                                 uint8_t coverage) noexcept;
+void PaintPixelDarkenByContrast(const YColor& colour, YBitmap& target, int32_t x, int32_t y,
+                                uint8_t coverage) noexcept;

@@ -110,6 +110,15 @@ class YDrawerToYBitmap : public YDrawer {
   void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                   YDrawMode mode) override;
 
+  // ---- filled rectangles and the single pixel ----
+  // The rectangle's corners put in order, then every pixel of it inside the clip painted in mode at
+  // weight = the colour's alpha. Copy (12), and AlphaBlend (1) with an opaque colour, store the
+  // whole colour and mark the bitmap changed; every other mode keeps the pixels' alpha (Overlay and
+  // Average excepted) and leaves the flag alone.
+  void FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) override;
+  // All four bytes of colour at point when it lies inside the clip; no mode, no change flag.
+  void SetPixel(YPoint point, const YColor& colour) override;
+
   // ---- gradients ----
   // The rectangle's corners put in order, then one FillRectangle per column (direction 1) or row
   // (any other direction) from the first colour to the second.

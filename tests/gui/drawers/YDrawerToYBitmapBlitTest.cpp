@@ -361,7 +361,7 @@ TEST(YDrawerToYBitmapTest, UnbuiltOperationsThrowNotImplemented) {
   target.SetSize(4, 4);
   YDrawerToYBitmap drawer(target);
   try {
-    drawer.SetPixel({0, 0}, 0xFF000000u);
+    drawer.FillTriangle({0, 0}, {3, 0}, {0, 3}, 0xFF000000u, kDrawAlphaBlend);
     FAIL() << "no exception";
   } catch (const YException& e) {
     EXPECT_EQ(e.GetCode(), kErrorNotImplemented);

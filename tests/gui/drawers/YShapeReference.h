@@ -1,0 +1,164 @@
+// The shape primitives' test kit: a reference for one painted pixel (RefPaint), reference geometry as
+// a list of visits in paint order, the expected picture folded from them, and CheckPrimitive, which
+// runs a primitive in every mode over two backgrounds and three clips and compares byte for byte.
+// Geometry comes from the shape's definition (or a worked table), never from the drawer's code.
+//
+//   CheckPrimitive({
+//       .call = [](YDrawerToYBitmap& d, YColor c, YDrawMode m) { d.FillRectangle({2, 2, 9, 5}, c, m); },
+//       .visitsFor = [](const YRect&) { return RectVisits({2, 2, 9, 5}); },
+//       .cuttingClip = {5, 0, 20, 3},
+//       .missingClip = {12, 8, 20, 14},
+//   });
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "core/image/YBitmap.h"
+#include "gui/drawers/YBlitReference.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
+#include "support/YImageTestSupport.h"
+
+namespace shape_test {
+
+// The new pixel when colour meets dest at coverage in mode: w = ((colour alpha + 1) x coverage) >> 8;
+// Copy gives the colour with alpha w; 1 to 26 the blit reference; any other mode keeps the pixel.
+inline uint32_t RefPaint(int mode, uint32_t colour, uint32_t dest, int coverage) {
+  const int w = static_cast<int>((((colour >> 24) + 1) * static_cast<uint32_t>(coverage & 255)) >> 8);
+  if (mode == 12) return (colour & 0xFFFFFFu) | (static_cast<uint32_t>(w) << 24);
+  if (mode < 1 || mode > 26) return dest;
+  return blit_test::RefBlend(mode, colour, dest, w);
+}
+
+// A primitive's rule for one pixel: RefPaint, or a primitive's own variant of it.
+using PaintRule = uint32_t (*)(int mode, uint32_t colour, uint32_t dest, int coverage);
+
+// The rectangle fill's rule: an opaque AlphaBlend stores the whole colour (destination alpha
+// becomes 255) as Copy does; everything else as RefPaint.
+inline uint32_t RefFill(int mode, uint32_t colour, uint32_t dest, int coverage) {
+  if (mode == 1 && colour >> 24 == 255 && (coverage & 255) == 255) return colour;
+  return RefPaint(mode, colour, dest, coverage);
+}
+
+// One pixel a primitive paints, at its coverage.
+struct Visit {
+  int32_t x, y;
+  int coverage;
+};
+using Visits = std::vector<Visit>;
+
+// Every pixel of a rectangle (corners as given, inclusive) at full coverage, rows top to bottom.
+inline Visits RectVisits(YRect r) {
+  if (r.right < r.left) std::swap(r.left, r.right);
+  if (r.bottom < r.top) std::swap(r.top, r.bottom);
+  Visits visits;
+  for (int32_t y = r.top; y <= r.bottom; ++y) {
+    for (int32_t x = r.left; x <= r.right; ++x) visits.push_back({x, y, 255});
+  }
+  return visits;
+}
+
+inline bool Inside(const YRect& clip, int32_t x, int32_t y) {
+  return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+}
+
+// The visits inside clip folded into picture through RefPaint, in order (a pixel visited twice
+// folds twice).
+inline void Fold(YBitmap& picture, const Visits& visits, uint32_t colour, int mode, const YRect& clip,
+                 PaintRule rule = RefPaint) {
+  for (const Visit& v : visits) {
+    if (!Inside(clip, v.x, v.y)) continue;
+    uint32_t& p = picture.Pixels()[int64_t{v.y} * picture.Width() + v.x];
+    p = rule(mode, colour, p, v.coverage);
+  }
+}
+
+inline YBitmap ExpectedImage(const YBitmap& background, const Visits& visits, uint32_t colour, int mode,
+                             const YRect& clip, PaintRule rule = RefPaint) {
+  YBitmap expected(background);
+  Fold(expected, visits, colour, mode, clip, rule);
+  return expected;
+}
+
+// The seeded background: a third of the alphas 0, a third 255, a third random.
+inline YBitmap SeededBackground(int32_t width, int32_t height, uint32_t seed) {
+  YBitmap b(YSize{width, height});
+  std::mt19937 random(seed);
+  blit_test::FillRandom(b, random);
+  return b;
+}
+
+// The values where the operators' branches turn.
+inline constexpr int kGridValues[6] = {0, 1, 127, 128, 254, 255};
+
+// Pixel i of the channel grid: each of its four bytes one of kGridValues, picked by the digits of
+// i in base 6, so 1296 consecutive pixels hold every combination.
+inline uint32_t GridPixel(int64_t i) {
+  const auto digit = [&](int n) {
+    int64_t v = i;
+    for (int k = 0; k < n; ++k) v /= 6;
+    return static_cast<uint32_t>(kGridValues[v % 6]);
+  };
+  return (digit(3) << 24) | (digit(2) << 16) | (digit(1) << 8) | digit(0);
+}
+
+inline YBitmap GridBackground(int32_t width, int32_t height) {
+  YBitmap b(YSize{width, height});
+  for (int64_t i = 0; i < int64_t{width} * height; ++i) b.Pixels()[i] = GridPixel(i * 7);
+  return b;
+}
+
+// What CheckPrimitive runs. visitsFor gets the clip, for shapes whose geometry the clip changes;
+// flagSet says whether the call marks the bitmap changed (given mode, colour and whether any visit
+// lies inside the clip).
+struct PrimitiveCase {
+  std::function<void(YDrawerToYBitmap&, YColor, YDrawMode)> call;
+  std::function<Visits(const YRect& clip)> visitsFor;
+  std::function<bool(YDrawMode, YColor, bool painted)> flagSet = [](YDrawMode, YColor, bool) { return false; };
+  PaintRule rule = RefPaint;
+  YRect cuttingClip;
+  YRect missingClip;
+};
+
+inline constexpr int32_t kKitWidth = 24;
+inline constexpr int32_t kKitHeight = 16;
+
+// Every mode 1 to 26 and 0, 27, -1, four colours (opaque, half, alpha 0, odd), both backgrounds and
+// the three clips: the picture byte for byte (nothing outside the clip touched), no exception, the
+// change flag as the case says. Stops at the first failing combination.
+inline void CheckPrimitive(const PrimitiveCase& shape) {
+  const YBitmap backgrounds[2] = {SeededBackground(kKitWidth, kKitHeight, 17), GridBackground(kKitWidth, kKitHeight)};
+  const YRect clips[3] = {{0, 0, kKitWidth - 1, kKitHeight - 1}, shape.cuttingClip, shape.missingClip};
+  const YColor colours[4] = {0xFF3C9AD2u, 0x80F01E64u, 0x00C85A14u, 0xC9087FFEu};
+  std::vector<YDrawMode> modes = {0, 27, -1};
+  for (YDrawMode m = 1; m <= 26; ++m) modes.push_back(m);
+  for (const YBitmap& background : backgrounds) {
+    for (const YRect& clip : clips) {
+      const Visits visits = shape.visitsFor(clip);
+      bool painted = false;
+      for (const Visit& v : visits) painted = painted || Inside(clip, v.x, v.y);
+      for (YColor colour : colours) {
+        for (YDrawMode mode : modes) {
+          SCOPED_TRACE(::testing::Message() << "mode " << mode << " colour " << std::hex << colour << std::dec
+                                            << " clip " << clip.left << "," << clip.top << "," << clip.right << ","
+                                            << clip.bottom);
+          YBitmap actual(background);
+          YDrawerToYBitmap drawer(actual);
+          drawer.SetClipRect(clip);
+          actual.SetChanged(false);
+          EXPECT_NO_THROW(shape.call(drawer, colour, mode));
+          ExpectSameImage(actual, ExpectedImage(background, visits, colour, mode, clip, shape.rule), 0);
+          const bool flag = IsDrawingMode(mode) && shape.flagSet(mode, colour, painted);
+          EXPECT_EQ(actual.IsChanged(), flag);
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace shape_test
