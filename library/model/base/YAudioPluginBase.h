@@ -749,7 +749,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   static constexpr int32_t kEndOfBlock = 2147483647;
   // A host offset as a processing position: offset x factor + delay in 64 bits, saturated below
   // kEndOfBlock (which passes through unchanged), so a huge offset lands at the far end.
-  static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept;
+  static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept {
+    if (offset == kEndOfBlock) return kEndOfBlock;
+    const int64_t position = static_cast<int64_t>(offset) * factor + delay;
+    return static_cast<int32_t>(position < INT32_MIN ? INT32_MIN : (position > kEndOfBlock - 1 ? kEndOfBlock - 1 : position));
+  }
   // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
   // automatable count; value: normalized). Never waits and never loses the value: the table is
   // held shared, so only a rebuild, a clear or a whole-state load (an exclusive hold, while row
@@ -894,6 +898,9 @@ class YAudioPluginBase : public YPluginComponentHost {
     std::atomic<double> value{0.0};
     std::atomic<uint32_t> stamp{0};
     std::atomic<uint8_t> queued{0};  // 1: an automatable row of this plug-in, the queue may take it
+    // 1: a queued row whose parameter is a YRangeParameterOf<> itself, so a point stores its value
+    // without a virtual call (YRangeParameter::SetNormalizedDirect)
+    std::atomic<uint8_t> direct{0};
   };
   struct HostSetTable {
     explicit HostSetTable(int32_t rows);

@@ -187,6 +187,14 @@ bool YRangeParameter::SetNormalized(double position) {
   return changed;
 }
 
+bool YRangeParameter::SetNormalizedDirect(double position) {
+  if (std::isnan(position)) return false;
+  // The embedded setting of a YRangeParameterOf<> is a YValueSetting and nothing more.
+  const bool changed = setting_->SetNormalizedDirect(position);
+  NotifyEdited();
+  return changed;
+}
+
 void YRangeParameter::CommitValue() {
   const double stored = setting_->GetValue();
   WriteCurrent(stored);

@@ -328,6 +328,9 @@ class YRangeParameter : public YModulatableParameter {
   // stored := the setting's value at the position, clamped; NotifyEdited (also when unchanged);
   // true when the stored value moved.
   bool SetNormalized(double position) override;
+  // SetNormalized without a virtual call, for a parameter that is a YRangeParameterOf<> itself
+  // (the caller has made sure of it): the host's automation points take it per point.
+  bool SetNormalizedDirect(double position);
   double GetCurrentNormalized() const override { return setting_->PositionOf(LoadRelaxed(*current_)); }
   // 0 when minimum equals maximum.
   double GetNormalized() const override { return setting_->GetNormalized(); }
