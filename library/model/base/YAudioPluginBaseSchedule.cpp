@@ -243,7 +243,7 @@ void YAudioPluginBase::HostPointRun::Release() noexcept {
 
 void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double value, bool step) noexcept {
   YAudioPluginBase& p = plugin_;
-  if (!Acquire()) {
+  if (state_ != 1 && !Acquire()) {
     // Busy: HostSetParameter refuses the value or keeps it for the next block.
     p.HostSetParameterLocked(offset, index, value, step);
     return;

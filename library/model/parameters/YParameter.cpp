@@ -62,13 +62,11 @@ void YParameterInterface::NotifyValueListeners() {
   valueEvent_.ExecuteImmediately(Record());
 }
 
-bool YParameterInterface::NotifyEdited() {
-  if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
+void YParameterInterface::PostEditedNotice() {
   // The pending test and the post under one hold, so that edits racing from the host and the
   // editor leave one record for the editor's next flush, never two.
   YGlobalLockGuard hold;
   if (editedEvent_.GetPendingCount() == 0) editedEvent_.PostPendingEvent(&GetDeferredCallQueue(), Record());
-  return true;
 }
 
 void YParameterInterface::NotifyValueChanged(YValueNotice notices) {
@@ -187,13 +185,6 @@ bool YRangeParameter::SetNormalized(double position) {
   return changed;
 }
 
-bool YRangeParameter::SetNormalizedDirect(double position) {
-  if (std::isnan(position)) return false;
-  // The embedded setting of a YRangeParameterOf<> is a YValueSetting and nothing more.
-  const bool changed = setting_->SetNormalizedDirect(position);
-  NotifyEdited();
-  return changed;
-}
 
 void YRangeParameter::CommitValue() {
   const double stored = setting_->GetValue();
