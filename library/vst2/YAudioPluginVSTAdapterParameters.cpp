@@ -20,6 +20,9 @@ YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
   return plugin.GetHostParameter(index);
 }
 
+// NaN goes to 0 rather than through the clamp, which would pass it on.
+double ClampedHostValue(float value) noexcept { return value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0; }
+
 }  // namespace
 
 void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
@@ -31,15 +34,20 @@ void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
   // on another thread (a save, an edit from the editor) must not cost the host's own values; a
   // rebuild there is HostSetParameter's to refuse.
   if (plugin == nullptr || plugin->IsRebuildRaisedOnThisThread()) return;
-  // NaN goes to 0 rather than through the clamp, which would pass it on.
-  const double v = value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0;
-  plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
+  plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, ClampedHostValue(value));
 }
 
 void YAudioPluginVSTAdapter::SetParameterFromHost(vst2::Effect* effect, int32_t index, float value) {
   // The record's object is the base of an adapter: this entry is only ever installed by one.
   YVST2EffectBase* base = FromEffect(effect);
-  if (base != nullptr && index >= 0) static_cast<YAudioPluginVSTAdapter*>(base)->setParameter(index, value);
+  if (base == nullptr || index < 0) return;
+  auto* adapter = static_cast<YAudioPluginVSTAdapter*>(base);
+  YAudioPlugin* plugin = adapter->GetPlugin();
+  if (plugin == nullptr) return;
+  // No rebuild raised on any thread (nearly always), so this one's echo test has nothing to find:
+  // the queue takes the value here, with no call and no frame. Anything else is setParameter's.
+  if (plugin->GetRebuildCounter() == 0 && plugin->TryQueueHostSet(index, ClampedHostValue(value))) return;
+  adapter->setParameter(index, value);
 }
 
 float YAudioPluginVSTAdapter::getParameter(int32_t index) {

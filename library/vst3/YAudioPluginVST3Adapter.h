@@ -234,6 +234,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // setParamNormalized keeps the value for a registered row only; neither call waits or allocates.
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+  // setParamNormalized for an id the row look-up by position does not find (the base's ids, a row
+  // beyond the dense ids, a row without a parameter): out of line, so the common call stays a leaf.
+  vst3::tresult SetUnlistedParamNormalized(vst3::ParamID id, vst3::ParamValue value);
   vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
                                       vst3::String128 string) override;
   vst3::tresult getParamValueByString(vst3::ParamID id, vst3::char16* string,

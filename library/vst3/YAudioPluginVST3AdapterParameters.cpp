@@ -137,9 +137,22 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
 }
 
 vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
-  if (id >= static_cast<vst3::ParamID>(pendingValueCapacity_)) return EditControllerEx1::setParamNormalized(id, value);
   // A row: RegisterParameters made it a plain parameter, so its store needs no virtual call (the
-  // host calls this at the rate of its automation).
+  // host calls this at the rate of its automation), and the call needs no frame.
+  if (id < static_cast<vst3::ParamID>(pendingValueCapacity_)) {
+    if (yvst3::Parameter* parameter = parameters_.GetDenseParameter(id)) {
+      parameter->yvst3::Parameter::SetNormalized(value);
+      PendingValue& pending = pendingValues_[id];
+      pending.value.store(value, std::memory_order_relaxed);
+      pending.stamp.store(pendingEpoch_.load(std::memory_order_acquire), std::memory_order_release);
+      return vst3::kResultOk;
+    }
+  }
+  return SetUnlistedParamNormalized(id, value);
+}
+
+vst3::tresult YAudioPluginVST3Adapter::SetUnlistedParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
+  if (id >= static_cast<vst3::ParamID>(pendingValueCapacity_)) return EditControllerEx1::setParamNormalized(id, value);
   yvst3::Parameter* parameter = parameters_.GetParameter(id);
   if (parameter != nullptr) parameter->yvst3::Parameter::SetNormalized(value);
   // Value first, stamp after: a reader that sees the stamp sees this value or a newer one.

@@ -749,7 +749,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   static constexpr int32_t kEndOfBlock = 2147483647;
   // A host offset as a processing position: offset x factor + delay in 64 bits, saturated below
   // kEndOfBlock (which passes through unchanged), so a huge offset lands at the far end.
-  static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept;
+  static int32_t ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept {
+    if (offset == kEndOfBlock) return kEndOfBlock;
+    const int64_t position = static_cast<int64_t>(offset) * factor + delay;
+    return static_cast<int32_t>(position < INT32_MIN ? INT32_MIN : (position > kEndOfBlock - 1 ? kEndOfBlock - 1 : position));
+  }
   // A host value (offset: sample offset in the coming block or kEndOfBlock; index: a row below the
   // automatable count; value: normalized). Never waits and never loses the value: the table is
   // held shared, so only a rebuild, a clear or a whole-state load (an exclusive hold, while row
@@ -771,20 +775,29 @@ class YAudioPluginBase : public YPluginComponentHost {
   // carries the table's writer epoch: one that a rebuild, a clear or a whole-state load outlived is
   // dropped, as a set during them is.
   void HostSetParameter(int32_t offset, int32_t index, double value, bool step = false) noexcept {
-    // The queue: plain loads and stores, nothing the block reads is touched. A writer at the table
-    // (or a row the queue does not take) sends the set the long way, which refuses or forwards it.
-    if (offset == kEndOfBlock && !step && hostSetQueueOpen_.load(std::memory_order_relaxed)) {
-      HostSetTable* table = hostSets_.load(std::memory_order_acquire);
-      if (table != nullptr && static_cast<uint32_t>(index) < static_cast<uint32_t>(table->capacity) &&
-          table->cells[static_cast<size_t>(index)].queued.load(std::memory_order_relaxed) != 0 &&
-          !parameterTableLock_.HasWriter()) {
-        // The writer flag first, then the epoch: a writer that comes in after this reading
-        // advances the epoch when it leaves, and the block then drops the stamp.
-        QueueHostSet(*table, index, value, parameterTableLock_.GetWriterEpoch() + 1);
-        return;
-      }
-    }
+    if (offset == kEndOfBlock && !step && TryQueueHostSet(index, value)) return;
     HostSetParameterLocked(offset, index, value, step);
+  }
+  // HostSetParameter's queue step alone, for a value without a position: true when the queue took
+  // it, false when it must take the long way (HostSetParameter with kEndOfBlock). No call, no lock:
+  // an adapter's entry runs it inline before anything else.
+  bool TryQueueHostSet(int32_t index, double value) noexcept {
+    // Plain loads and stores, nothing the block reads is touched. A writer at the table (or a row
+    // the queue does not take) sends the set the long way, which refuses or forwards it.
+    if (!hostSetQueueOpen_.load(std::memory_order_relaxed)) return false;
+    HostSetTable* table = hostSets_.load(std::memory_order_acquire);
+    if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
+    HostSetCell& cell = table->cells[static_cast<size_t>(index)];
+    if (cell.queued.load(std::memory_order_relaxed) == 0 || parameterTableLock_.HasWriter()) return false;
+    // The writer flag first, then the epoch: a writer that comes in after this reading advances
+    // the epoch when it leaves, and the block then drops the stamp.
+    const uint32_t stamp = parameterTableLock_.GetWriterEpoch() + 1;
+    std::atomic<uint8_t>& group = table->groups[static_cast<size_t>(index) >> kHostSetGroupShift];
+    cell.value.store(value, std::memory_order_relaxed);
+    cell.stamp.store(stamp, std::memory_order_release);
+    group.store(1, std::memory_order_release);
+    anyHostSetPending_.store(true, std::memory_order_release);
+    return true;
   }
   // A run of host values with positions (the points of one VST3 process call): what
   // HostSetParameter takes per value, the table shared, the ProcessingLock and PluginLock, it takes
@@ -885,6 +898,9 @@ class YAudioPluginBase : public YPluginComponentHost {
     std::atomic<double> value{0.0};
     std::atomic<uint32_t> stamp{0};
     std::atomic<uint8_t> queued{0};  // 1: an automatable row of this plug-in, the queue may take it
+    // 1: a queued row whose parameter is a YRangeParameterOf<> itself, so a point stores its value
+    // without a virtual call (YRangeParameter::SetNormalizedDirect)
+    std::atomic<uint8_t> direct{0};
   };
   struct HostSetTable {
     explicit HostSetTable(int32_t rows);

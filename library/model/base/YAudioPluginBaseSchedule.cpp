@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <typeinfo>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
@@ -35,11 +36,6 @@ class TriedLock {
 
 }  // namespace
 
-int32_t YAudioPluginBase::ProcessingPosition(int32_t offset, int32_t factor, int32_t delay) noexcept {
-  if (offset == kEndOfBlock) return kEndOfBlock;
-  const int64_t position = static_cast<int64_t>(offset) * factor + delay;
-  return static_cast<int32_t>(std::clamp<int64_t>(position, std::numeric_limits<int32_t>::min(), kEndOfBlock - 1));
-}
 
 // ---- host values ----
 
@@ -105,8 +101,10 @@ void YAudioPluginBase::ResetHostSetCells(int32_t count) {
   for (int32_t i = 0; i < table->capacity; ++i) {
     HostSetCell& cell = table->cells[static_cast<size_t>(i)];
     const bool queued = i < count && i < automatableCount_ && rows_[i]->parameter_->GetOwner() == this;
+    const bool direct = queued && typeid(*rows_[i]->parameter_) == typeid(YRangeParameterOf<>);
     cell.stamp.store(0, std::memory_order_relaxed);
     cell.queued.store(queued ? 1 : 0, std::memory_order_relaxed);
+    cell.direct.store(direct ? 1 : 0, std::memory_order_relaxed);
   }
   for (int32_t g = 0; g <= (table->capacity >> kHostSetGroupShift); ++g) {
     table->groups[static_cast<size_t>(g)].store(0, std::memory_order_relaxed);
@@ -245,7 +243,7 @@ void YAudioPluginBase::HostPointRun::Release() noexcept {
 
 void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double value, bool step) noexcept {
   YAudioPluginBase& p = plugin_;
-  if (!Acquire()) {
+  if (state_ != 1 && !Acquire()) {
     // Busy: HostSetParameter refuses the value or keeps it for the next block.
     p.HostSetParameterLocked(offset, index, value, step);
     return;
@@ -270,7 +268,8 @@ void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double v
   }
   YGuarded("ScheduleAutomationEvent", [&] {
     // As ApplyHostValue: a value that leaves the stored one where it is adds no point.
-    if (!parameter->SetNormalized(value)) return;
+    const bool direct = cells->cells[static_cast<size_t>(index)].direct.load(std::memory_order_relaxed) != 0;
+    if (!(direct ? static_cast<YRangeParameter*>(parameter)->SetNormalizedDirect(value) : parameter->SetNormalized(value))) return;
     p.AddAutomationPoint(ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay), index, *parameter,
                          value, step);
   });

@@ -62,13 +62,11 @@ void YParameterInterface::NotifyValueListeners() {
   valueEvent_.ExecuteImmediately(Record());
 }
 
-bool YParameterInterface::NotifyEdited() {
-  if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
+void YParameterInterface::PostEditedNotice() {
   // The pending test and the post under one hold, so that edits racing from the host and the
   // editor leave one record for the editor's next flush, never two.
   YGlobalLockGuard hold;
   if (editedEvent_.GetPendingCount() == 0) editedEvent_.PostPendingEvent(&GetDeferredCallQueue(), Record());
-  return true;
 }
 
 void YParameterInterface::NotifyValueChanged(YValueNotice notices) {
@@ -186,6 +184,7 @@ bool YRangeParameter::SetNormalized(double position) {
   NotifyEdited();
   return changed;
 }
+
 
 void YRangeParameter::CommitValue() {
   const double stored = setting_->GetValue();

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "core/text/YShortString.h"
@@ -164,7 +165,11 @@ class YParameterInterface : public YEventReceiver {
   // Marks the owner (MarksOwner), then calls every ValueEvent receiver now, on this thread.
   void NotifyValueListeners();
   // Posts EditedEvent unless a record is already pending or the notice is held; true.
-  bool NotifyEdited();
+  bool NotifyEdited() {
+    if (editedHeld_.load(std::memory_order_relaxed) != 0) return true;
+    PostEditedNotice();
+    return true;
+  }
   // A run of values (a host's points for one block) holds the notice and posts it once when it
   // lets go: NotifyEdited is then one load instead of the global lock for every value. A notice
   // another thread wanted meanwhile goes with the release.
@@ -221,6 +226,8 @@ class YParameterInterface : public YEventReceiver {
   YPluginComponentHost* owner_ = nullptr;
   int32_t hostIndex_ = 0;
   YParameterInterface* nextLinked_ = nullptr;
+  // NotifyEdited's post: the pending test and the post under the global lock.
+  void PostEditedNotice();
   std::atomic<uint8_t> editedHeld_{0};
   YEvent<YParameterEventArgs> editedEvent_;
   YEvent<YParameterEventArgs> valueEvent_;
@@ -328,6 +335,15 @@ class YRangeParameter : public YModulatableParameter {
   // stored := the setting's value at the position, clamped; NotifyEdited (also when unchanged);
   // true when the stored value moved.
   bool SetNormalized(double position) override;
+  // SetNormalized without a virtual call, for a parameter that is a YRangeParameterOf<> itself
+  // (the caller has made sure of it): the host's automation points take it per point.
+  bool SetNormalizedDirect(double position) {
+    if (std::isnan(position)) return false;
+    // The embedded setting of a YRangeParameterOf<> is a YValueSetting and nothing more.
+    const bool changed = setting_->SetNormalizedDirect(position);
+    NotifyEdited();
+    return changed;
+  }
   double GetCurrentNormalized() const override { return setting_->PositionOf(LoadRelaxed(*current_)); }
   // 0 when minimum equals maximum.
   double GetNormalized() const override { return setting_->GetNormalized(); }

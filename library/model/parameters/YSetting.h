@@ -164,6 +164,10 @@ class YValueSetting : public YValueSettingBase {
   double GetValue() const noexcept { return LoadRelaxed(*value_); }
   // Writes the value (a non-finite one is ignored), clamps; true when it changed.
   bool SetValue(double value);
+  // SetNormalized with this class's own steps called directly, not through the table: the same
+  // result as SetNormalized for an object that is a YValueSetting itself (no subclass), which the
+  // caller has made sure of. For a host's automation points.
+  bool SetNormalizedDirect(double position);
   double GetMinimum() const noexcept { return minimum_; }
   double GetMaximum() const noexcept { return maximum_; }
   void SetRange(double minimum, double maximum);

@@ -60,6 +60,8 @@ class ParameterContainer {
     if (id < dense_.size()) return dense_[id];
     return id < kDenseIds ? nullptr : GetSparseParameter(id);
   }
+  // GetParameter for the ids found by position; null for any other (a sparse id may still exist).
+  Parameter* GetDenseParameter(vst3::ParamID id) const noexcept { return id < dense_.size() ? dense_[id] : nullptr; }
   // Null for an index outside the list.
   Parameter* GetParameterByIndex(int32_t index) const noexcept;
   int32_t GetParameterCount() const noexcept { return static_cast<int32_t>(parameters_.size()); }

@@ -238,6 +238,25 @@ TEST_F(YParameterTest, SettersIgnoreNaNAndTakeInfinitiesAsEnds) {
   }
 }
 
+// The host's automation points set a plain range row through SetNormalizedDirect: every answer,
+// stored value and change mark is SetNormalized's, step by step, edge positions included.
+TEST_F(YParameterTest, DirectSetMatchesSetNormalized) {
+  YRangeParameterOf<> viaTable;
+  YRangeParameterOf<> direct;
+  viaTable.GetSetting()->SetRange(-24.0, 12.0);
+  direct.GetSetting()->SetRange(-24.0, 12.0);
+  const double positions[] = {0.25, 0.25, 0.75, -0.5, 0.0, 1.5, 1.0, kNaN, kInf, -kInf, -0.0, 0.1};
+  for (const double position : positions) {
+    SCOPED_TRACE(position);
+    viaTable.GetSetting()->ClearChanged();
+    direct.GetSetting()->ClearChanged();
+    EXPECT_EQ(direct.SetNormalizedDirect(position), viaTable.SetNormalized(position));
+    EXPECT_EQ(direct.GetSetting()->GetValue(), viaTable.GetSetting()->GetValue());
+    EXPECT_EQ(std::signbit(direct.GetSetting()->GetValue()), std::signbit(viaTable.GetSetting()->GetValue()));
+    EXPECT_EQ(direct.GetSetting()->WasChanged(), viaTable.GetSetting()->WasChanged());
+  }
+}
+
 TEST_F(YParameterTest, StoredAndCurrentValuesFollowTheSetting) {
   YRangeParameterOf<YFrequencySetting> cutoff;
   cutoff.GetSetting()->SetRange(20.0, 20000.0);
