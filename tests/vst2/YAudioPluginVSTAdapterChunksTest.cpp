@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "YVST2ModuleFixture.h"
@@ -63,6 +66,37 @@ TEST_F(YAudioPluginVSTAdapterChunksTest, SecondChunkReplacesTheFirst) {
   Set(1, 1.0f);
   EXPECT_EQ(Load(chunk), 1);
   EXPECT_FLOAT_EQ(Get(1), 0.0f);
+}
+
+// While blocks run a host set waits for the next block start; a save made before that block must
+// still hold the value, whether blocks go on coming (the save waits for one) or the host stopped
+// calling (the save applies it itself).
+TEST_F(YAudioPluginVSTAdapterChunksTest, ASaveHoldsTheValuesSetJustBeforeItWhileBlocksRunThreads) {
+  ASSERT_NO_FATAL_FAILURE(Create());
+  host_.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+  host_.Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  host_.Process(64, Vst2TestHost::Buffers::Separate);
+  Set(0, 0.25f);
+  const std::vector<uint8_t> stopped = Save();
+  Set(0, 0.75f);
+  EXPECT_EQ(Load(stopped), 1);
+  EXPECT_FLOAT_EQ(Get(0), 0.25f);
+
+  host_.Process(64, Vst2TestHost::Buffers::Separate);
+  std::atomic<bool> done{false};
+  std::thread blocks([&] {
+    while (!done.load(std::memory_order_acquire)) {
+      host_.Process(64, Vst2TestHost::Buffers::Separate);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Set(0, 0.5f);
+  const std::vector<uint8_t> running = Save();
+  done.store(true, std::memory_order_release);
+  blocks.join();
+  Set(0, 0.75f);
+  EXPECT_EQ(Load(running), 1);
+  EXPECT_FLOAT_EQ(Get(0), 0.5f);
 }
 
 TEST_F(YAudioPluginVSTAdapterChunksTest, GarbageOrTruncatedChunkLeavesThePluginUntouched) {

@@ -73,9 +73,10 @@ enum class YLogReport : uint8_t { Collect, Report };
 enum class YParameterNameForm : uint8_t { Host, Plain };
 // Whether UpdateParameterNameSignature tells the host only of a change or in any case.
 enum class YSignatureUpdate : uint8_t { IfChanged, Force };
-// Whether SettleHostSets leaves queued host values to a block that is due (WhenIdle) or applies
-// them at once (Now).
-enum class YHostSetSettle : uint8_t { WhenIdle, Now };
+// Whether SettleHostSets leaves queued host values to a block that is due (WhenIdle), waits a
+// little for that block and applies them itself when none comes (BeforeSave), or applies them at
+// once (Now).
+enum class YHostSetSettle : uint8_t { WhenIdle, BeforeSave, Now };
 // Whether a channel helper overwrites its destination (Replace) or adds into it (Add).
 enum class YChannelWrite : uint8_t { Replace, Add };
 // Whether a width or dry/wet helper keeps the summed level (Linear) or the power (ConstantPower).
@@ -842,10 +843,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   // blocks come (the last began less than kHostSetSettleDelay ms ago) it leaves them to the next
   // block, whose start it must not make find the ProcessingLock busy. Nothing but one load when
   // nothing waits. Takes PluginLock.
+  // BeforeSave: a save must hold every value set before it. The caller waits while blocks come
+  // (one began less than kHostSetBlockDue ms ago) for the next to apply them, at most
+  // kHostSetSaveWait ms; when no block is due it applies them itself as soon as the locks are free.
+  // The audio thread never waits: there it is WhenIdle.
   // Now: the caller holds the ProcessingLock (a set-up, a load, a suspend) and no block can be
   // kept out; the values go in whenever the table is free of a writer.
   void SettleHostSets(YHostSetSettle when = YHostSetSettle::WhenIdle) noexcept;
   static constexpr int32_t kHostSetSettleDelay = 100;
+  static constexpr int32_t kHostSetBlockDue = 20;
+  static constexpr int32_t kHostSetSaveWait = 100;
   // The row's queued value, when one waits: a host read answers it while a block keeps the set
   // from being applied. The caller holds the table (shared is enough).
   [[nodiscard]] bool PeekHostSet(int32_t index, double& value) const noexcept;
@@ -926,6 +933,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // a writer at the table (the caller's own rebuild or load) nothing: the values are of the table
   // before it, and the writer's release makes their stamps stale.
   void ApplyQueuedHostSets() noexcept;
+  // SettleHostSets(BeforeSave) off the audio thread.
+  void SettleHostSetsBeforeSave() noexcept;
   // Each row's ramp record as AddAutomationPoint last saw it (checked before use: the record must
   // still be in the schedule and the row's); sized by the rebuild under PluginLock.
   std::vector<YScheduledAutomation*> rowRecords_;

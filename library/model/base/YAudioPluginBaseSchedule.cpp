@@ -1,9 +1,11 @@
 // Automation from the host: host values, MIDI-driven changes and MIDI messages reach the coming
 // block at their sample positions; the schedule's ramps are walked sub-block by sub-block.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <typeinfo>
 
 #include "core/system/YException.h"
@@ -157,6 +159,14 @@ void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
 
 void YAudioPluginBase::SettleHostSets(YHostSetSettle when) noexcept {
   if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
+  if (when == YHostSetSettle::BeforeSave) {
+    if (IsOnAudioThread()) {
+      when = YHostSetSettle::WhenIdle;
+    } else {
+      SettleHostSetsBeforeSave();
+      return;
+    }
+  }
   // While blocks come the next one applies the values: taking the ProcessingLock here could make
   // that block find it busy and pass its audio through. Only a queue that no block has emptied
   // for a while (a host that stopped calling without a suspend) is settled from outside.
@@ -173,6 +183,38 @@ void YAudioPluginBase::SettleHostSets(YHostSetSettle when) noexcept {
     YScopedLock hold(GetPluginLock());
     ApplyQueuedHostSets();
   });
+}
+
+void YAudioPluginBase::SettleHostSetsBeforeSave() noexcept {
+  // A block that is due applies the values at its start; taking the ProcessingLock from here
+  // while blocks come could make that block find it busy and pass its audio through. So the save
+  // waits for it, and settles the values itself only once no block is due (the host stopped
+  // calling, or calls with long gaps) and the locks are free at once.
+  const uint32_t start = GetMillisecondTimer();
+  for (;;) {
+    if (!anyHostSetPending_.load(std::memory_order_acquire)) return;
+    const uint32_t now = GetMillisecondTimer();
+    const int32_t since = static_cast<int32_t>(now - lastBlockTime_.load(std::memory_order_relaxed));
+    const bool blockDue = hostSetQueueOpen_.load(std::memory_order_relaxed) && since > -kHostSetBlockDue &&
+                          since < kHostSetBlockDue;
+    const bool waitedEnough = static_cast<int32_t>(now - start) >= kHostSetSaveWait;
+    if (!blockDue || waitedEnough) {
+      TriedLock table(GetParameterTableLock(), kSharedHold);
+      // A writer at the table makes every queued stamp stale: nothing is left to apply.
+      if (!table.IsHeld()) return;
+      TriedLock processing(GetProcessingLock(), kSharedHold);
+      if (processing.IsHeld()) {
+        YGuarded("YAudioPluginBase::SettleHostSetsBeforeSave", [&] {
+          YScopedLock hold(GetPluginLock());
+          ApplyQueuedHostSets();
+        });
+        return;
+      }
+      // A block runs now and applies them at the next start; past the wait the save goes on.
+      if (waitedEnough) return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 void YAudioPluginBase::CloseHostSetQueue() noexcept {

@@ -59,8 +59,8 @@ YString YAudioPluginInterface::GetStateRootName() const {
 
 void YAudioPluginInterface::SaveStateForHost(YStream& output) {
   if (plugin_ == nullptr) return;
-  // Host values queued for the next block belong in the state when no block runs to apply them.
-  plugin_->SettleHostSets();
+  // Every value the host set before the save belongs in the state.
+  plugin_->SettleHostSets(YHostSetSettle::BeforeSave);
   try {
     YXMLItem tree(GetStateRootName());
     plugin_->StoreUnderLock(YStoreContext{YStoreContext::kSaving, &tree});
