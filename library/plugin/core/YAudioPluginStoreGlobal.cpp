@@ -19,7 +19,7 @@ namespace {
 // save and load asks for all of them.
 template <size_t N>
 struct GlobalKeyText {
-  constexpr GlobalKeyText(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT: implicit by design
+  constexpr GlobalKeyText(const char (&text)[N]) { std::copy_n(text, N, chars); }
   char chars[N];
 };
 
@@ -234,7 +234,9 @@ void YAudioPlugin::StoreEngineSettings(const YStoreContext& context) {
       !context.IsSaving() && context.item->IsInPresetTree();
   if (!loadingPreset) {
     StoreBlockSize(context, GlobalKey<"MaxLFOBlockSize">(), engine.MaxLFOBlockSize, 256);
-    if (Features.storeParallelization) StoreSwitch(context, GlobalKey<"Parallelization">(), PluginSwitches.Parallelization, false);
+    if (Features.storeParallelization) {
+      StoreSwitch(context, GlobalKey<"Parallelization">(), PluginSwitches.Parallelization, false);
+    }
   }
   StoreSwitch(context, GlobalKey<"SampleAccurateEvents">(), sampleAccurateEvents, true);
   if (!nested && (GetInputBusCount() == 0 || Features.componentsCreated)) {
