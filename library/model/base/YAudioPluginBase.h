@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/containers/YPointerArray.h"
@@ -712,6 +713,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   mutable YReadMostlyLock parameterTableLock_;
   int32_t automatableCount_ = 0;
   YString parameterNameSignature_;
+  // The last signature computed and the keys it covers, each followed by a zero: the digest and its
+  // text are made again only when a key changed (most loads rebuild the same table).
+  mutable YLock signatureCacheLock_;
+  mutable std::string signatureKeys_;
+  mutable YString signatureOfKeys_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
   YScheduledAutomationList scheduledAutomation_;
   YScheduledAutomationList freeAutomation_;

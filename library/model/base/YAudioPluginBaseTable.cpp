@@ -1,6 +1,9 @@
 // The host table's collection, row names and name signature, and the base set-up, bus names and
 // GUI reset of YAudioPluginBase.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/containers/YBuffer.h"
@@ -117,16 +120,35 @@ YString YAudioPluginBase::GetParameterName(int32_t index, YParameterNameForm for
 
 YString YAudioPluginBase::ComputeParameterNameSignature() const {
   if (nested || !HasHostInterface()) return YString();
+  // The same keys give the same 8-bit names and so the same digest.
+  YScopedLock cached(signatureCacheLock_);
+  const int32_t count = std::min(automatableCount_, tableCount_);
+  bool same = !signatureOfKeys_.IsEmpty();
+  size_t at = 0;
+  for (int32_t i = 0; same && i < count; ++i) {
+    const char* key = rows_[i]->key_;
+    const size_t length = std::strlen(key) + 1;
+    same = at + length <= signatureKeys_.size() && std::memcmp(signatureKeys_.data() + at, key, length) == 0;
+    at += length;
+  }
+  if (same && at == signatureKeys_.size()) return signatureOfKeys_;
+  signatureOfKeys_ = YString();
+  signatureKeys_.clear();
   YMD5Stream md5;
   YBuffer bytes;
+  std::string keys;
   for (int32_t i = 0; i < automatableCount_; ++i) {
     GetParameterName(i, YParameterNameForm::Plain).ToAnsiBuffer(bytes, false);
     md5.Write(bytes.Data(), bytes.Size());
+    if (i < tableCount_) keys.append(rows_[i]->key_, std::strlen(rows_[i]->key_) + 1);
   }
   md5.Finish();
   YMemoryStream digest;
   md5.WriteDigest(digest);
-  return ReadStreamAsHex(digest, true);
+  YString signature = ReadStreamAsHex(digest, true);
+  signatureKeys_ = std::move(keys);
+  signatureOfKeys_ = signature;
+  return signature;
 }
 
 void YAudioPluginBase::UpdateParameterNameSignature(YSignatureUpdate update) {

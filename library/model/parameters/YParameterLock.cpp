@@ -35,7 +35,7 @@ void YParameterLock::ResetComponent() {
 void YParameterLock::Store(const YStoreContext& context) {
   if (context.item == nullptr) return;
   YXMLItem& item = *context.item;
-  const YHashedName enabledKey{YString(kEnabledKey)};
+  static const YHashedName enabledKey{YString(kEnabledKey)};
   if (context.IsSaving()) {
     if (IsEnabled()) item.SetAttribute(enabledKey, YVariant(true));
     StoreLinks(context);

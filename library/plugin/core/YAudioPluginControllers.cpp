@@ -27,8 +27,18 @@ enum : int {
   kKeySingleChannel, kKeyNoteControllers, kKeyNoteController
 };
 
+// The keys with their hashes, made once: every save and load asks for them.
+const YHashedName& HashedKey(int which) {
+  static const YHashedName keys[] = {
+      YHashedName(Key(kKeyNoteControllersEnabled)), YHashedName(Key(kKeyControllersEnabled)),
+      YHashedName(Key(kKeyControllers)),            YHashedName(Key(kKeyController)),
+      YHashedName(Key(kKeyDoNotLoad)),              YHashedName(Key(kKeySingleChannel)),
+      YHashedName(Key(kKeyNoteControllers)),        YHashedName(Key(kKeyNoteController))};
+  return keys[which];
+}
+
 bool LoadFlag(const YXMLItem& item, int key, bool missing) {
-  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(Key(key)));
+  const YXMLAttribute* attribute = item.FindAttribute(HashedKey(key));
   return attribute != nullptr ? attribute->GetValue().ToBool() : missing;
 }
 
@@ -125,7 +135,7 @@ void YAudioPlugin::StoreControllers(const YStoreContext& context) {
     YXMLItem& item = *context.item;
     const bool saving = context.IsSaving();
     if (saving) {
-      if (noteControllersEnabled_) item.SetAttribute(YHashedName(Key(kKeyNoteControllersEnabled)), YVariant(true));
+      if (noteControllersEnabled_) item.SetAttribute(HashedKey(kKeyNoteControllersEnabled), YVariant(true));
     } else {
       noteControllersEnabled_ = LoadFlag(item, kKeyNoteControllersEnabled, false);
     }
@@ -139,7 +149,7 @@ void YAudioPlugin::StoreControllers(const YStoreContext& context) {
       }
     } else {
       if (saving) {
-        if (!controllersEnabled_) item.SetAttribute(YHashedName(Key(kKeyControllersEnabled)), YVariant(false));
+        if (!controllersEnabled_) item.SetAttribute(HashedKey(kKeyControllersEnabled), YVariant(false));
       } else {
         controllersEnabled_ = LoadFlag(item, kKeyControllersEnabled, true);
       }
@@ -151,8 +161,8 @@ void YAudioPlugin::StoreControllers(const YStoreContext& context) {
         for (auto& controller : midiControllers_) list.push_back(controller.get());
         StoreMIDIControllerList(childContext, list.data(), static_cast<int32_t>(list.size()), Key(kKeyController), 0);
         if (saving) {
-          if (doNotLoadFromPresets_) child.SetAttribute(YHashedName(Key(kKeyDoNotLoad)), YVariant(true));
-          if (!singleChannel_) child.SetAttribute(YHashedName(Key(kKeySingleChannel)), YVariant(false));
+          if (doNotLoadFromPresets_) child.SetAttribute(HashedKey(kKeyDoNotLoad), YVariant(true));
+          if (!singleChannel_) child.SetAttribute(HashedKey(kKeySingleChannel), YVariant(false));
         } else {
           doNotLoadFromPresets_ = LoadFlag(child, kKeyDoNotLoad, false);
           singleChannel_ = LoadFlag(child, kKeySingleChannel, true);

@@ -2,6 +2,7 @@
 // oversampling, the modulators' controller table and the engine switches.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/settings/YStoreContext.h"
@@ -14,27 +15,55 @@
 
 namespace {
 
-YHashedName Key(const char* name) { return YHashedName(YString::FromStaticText(name)); }
+// A key's text as a template argument, so that each key is hashed once for the library's life: every
+// save and load asks for all of them.
+template <size_t N>
+struct GlobalKeyText {
+  constexpr GlobalKeyText(const char (&text)[N]) { std::copy_n(text, N, chars); }
+  char chars[N];
+};
 
-// A switch kept as a boolean value: written only when it differs from byDefault, which a missing key loads.
-void StoreSwitch(const YStoreContext& context, const char* key, bool& value, bool byDefault) {
+template <GlobalKeyText Text>
+const YHashedName& GlobalKey() {
+  static const YHashedName key{YString::FromStaticText(Text.chars)};
+  return key;
+}
+
+const YVariant* FindStored(const YXMLItem& item, const YHashedName& key) {
+  const YXMLAttribute* attribute = item.FindAttribute(key);
+  return attribute != nullptr ? &attribute->GetValue() : nullptr;
+}
+
+// As StoreInt, by a hashed key.
+void StoreNumber(const YStoreContext& context, const YHashedName& key, int32_t& value, int32_t byDefault) {
+  if (context.item == nullptr) return;
   if (context.IsSaving()) {
-    if (value != byDefault) context.item->SetAttribute(Key(key), YVariant(value));
+    if (value != byDefault) context.item->SetAttribute(key, YVariant(value));
     return;
   }
-  const YVariant* stored = FindStoredValue(*context.item, key);
+  const YVariant* stored = FindStored(*context.item, key);
+  value = stored != nullptr ? stored->ToInt32() : byDefault;
+}
+
+// A switch kept as a boolean value: written only when it differs from byDefault, which a missing key loads.
+void StoreSwitch(const YStoreContext& context, const YHashedName& key, bool& value, bool byDefault) {
+  if (context.IsSaving()) {
+    if (value != byDefault) context.item->SetAttribute(key, YVariant(value));
+    return;
+  }
+  const YVariant* stored = FindStored(*context.item, key);
   value = stored != nullptr ? stored->ToBool() : byDefault;
 }
 
-void StoreSwitch(const YStoreContext& context, const char* key, uint8_t& value, bool byDefault) {
+void StoreSwitch(const YStoreContext& context, const YHashedName& key, uint8_t& value, bool byDefault) {
   bool on = value != 0;
   StoreSwitch(context, key, on, byDefault);
   if (!context.IsSaving()) value = on ? 1 : 0;
 }
 
 // A modulator block size; a load keeps it where the processing road can split a block by it.
-void StoreBlockSize(const YStoreContext& context, const char* key, int32_t& size, int32_t byDefault) {
-  StoreInt(context, key, size, byDefault);
+void StoreBlockSize(const YStoreContext& context, const YHashedName& key, int32_t& size, int32_t byDefault) {
+  StoreNumber(context, key, size, byDefault);
   if (!context.IsSaving()) size = std::clamp(size, 1, YAudioPlugin::kMaxLFOBlockSizeLimit);
 }
 
@@ -51,16 +80,16 @@ bool IsWideChannelMode(int32_t mode) noexcept { return mode == kSurroundChannelM
 // An oversampling list kept as its factor ("Upsampling" 16 for "16x"). Loading writes the entry's index into
 // the list and applies it when it moved: an unchanged entry has nothing to bring into effect, and the set-up
 // that ends every load rebuilds the road anyway.
-void StoreOversamplingList(const YStoreContext& context, const char* key, YListParameter& list) {
+void StoreOversamplingList(const YStoreContext& context, const YHashedName& key, YListParameter& list) {
   YEnumSetting& setting = *list.GetSetting();
   if (context.IsSaving()) {
     const int32_t index = setting.GetValue();
     if (index > 0 && index < YAudioPlugin::kOversamplingEntryCount) {
-      context.item->SetAttribute(Key(key), YVariant(YAudioPlugin::kOversamplingFactors[static_cast<size_t>(index)]));
+      context.item->SetAttribute(key, YVariant(YAudioPlugin::kOversamplingFactors[static_cast<size_t>(index)]));
     }
     return;
   }
-  const YVariant* stored = FindStoredValue(*context.item, key);
+  const YVariant* stored = FindStored(*context.item, key);
   const int32_t factor = stored != nullptr ? stored->ToInt32() : 1;
   const bool moved = setting.SetIndex(YAudioPlugin::OversamplingIndexOf(factor));
   setting.MarkChanged();
@@ -84,15 +113,15 @@ void YAudioPlugin::StoreGlobal(const YStoreContext& context) {
     if (saving) {
       const int32_t mode = channelMode >= 0 && channelMode < kChannelModeCount ? channelMode : 0;
       if (mode != defaultMode) {
-        item.SetAttribute(Key("ChannelMode"), YVariant(YString::FromStaticText(ChannelModeNames.Key(mode))));
+        item.SetAttribute(GlobalKey<"ChannelMode">(), YVariant(YString::FromStaticText(ChannelModeNames.Key(mode))));
       }
     } else {
-      const YVariant* stored = FindStoredValue(item, "ChannelMode");
+      const YVariant* stored = FindStored(item, GlobalKey<"ChannelMode">());
       channelMode = stored != nullptr ? ChannelModeOfName(stored->ToString()) : defaultMode;
     }
     if (IsWideChannelMode(channelMode)) StoreSurroundSettings(Surround, context);
     if (!saving) {
-      if (const YVariant* older = FindStoredValue(item, "EnableSurroundProcessing")) {
+      if (const YVariant* older = FindStored(item, GlobalKey<"EnableSurroundProcessing">())) {
         channelMode = older->ToInt32() != 0 ? kSurroundChannelMode : 0;
       }
     }
@@ -101,22 +130,22 @@ void YAudioPlugin::StoreGlobal(const YStoreContext& context) {
     // 5. Bypass and output switches; the parameters' cells are written without notification.
     if (Features.offerBypass) {
       YBoolParameter::StoreValue(bypass_, context, YString::FromStaticText("Bypass"), false);
-      StoreSwitch(context, "SmartBypass", PluginSwitches.SmartBypass, true);
+      StoreSwitch(context, GlobalKey<"SmartBypass">(), PluginSwitches.SmartBypass, true);
     }
-    StoreBlockSize(context, "MaxLFOBlockSizeOffline", GetEngineSettings().MaxLFOBlockSizeOffline,
+    StoreBlockSize(context, GlobalKey<"MaxLFOBlockSizeOffline">(), GetEngineSettings().MaxLFOBlockSizeOffline,
                    YPluginEngineSettings::kDefaultMaxLFOBlockSizeOffline);
-    StoreSwitch(context, "RandomizerCompensation", PluginSwitches.RandomizerCompensation, true);
-    if (Features.hasAGC) StoreSwitch(context, "AGC", PluginSwitches.AGC, false);
-    if (Features.storeLimiter) StoreSwitch(context, "Limiter", PluginSwitches.Limiter, false);
+    StoreSwitch(context, GlobalKey<"RandomizerCompensation">(), PluginSwitches.RandomizerCompensation, true);
+    if (Features.hasAGC) StoreSwitch(context, GlobalKey<"AGC">(), PluginSwitches.AGC, false);
+    if (Features.storeLimiter) StoreSwitch(context, GlobalKey<"Limiter">(), PluginSwitches.Limiter, false);
     if (Features.storeAuditionDifference) {
-      StoreSwitch(context, "AuditionDifference", PluginSwitches.AuditionDifference, false);
+      StoreSwitch(context, GlobalKey<"AuditionDifference">(), PluginSwitches.AuditionDifference, false);
     }
-    StoreSwitch(context, "EnableLatencyReporting", PluginSwitches.EnableLatencyReporting, true);
-    StoreSwitch(context, "SleepOnSilence", PluginSwitches.SleepOnSilence, true);
+    StoreSwitch(context, GlobalKey<"EnableLatencyReporting">(), PluginSwitches.EnableLatencyReporting, true);
+    StoreSwitch(context, GlobalKey<"SleepOnSilence">(), PluginSwitches.SleepOnSilence, true);
 
     // 6-7. Oversampling: the normal list before the offline one, then the factor they give.
-    StoreOversamplingList(context, "Upsampling", oversamplingNormal_);
-    StoreOversamplingList(context, "UpsamplingOffline", oversamplingOffline_);
+    StoreOversamplingList(context, GlobalKey<"Upsampling">(), oversamplingNormal_);
+    StoreOversamplingList(context, GlobalKey<"UpsamplingOffline">(), oversamplingOffline_);
     YBoolParameter::StoreValue(hqOversampling_, context, YString::FromStaticText("HQUpsampling"), true);
     if (!saving) UpdateOversamplingFactor();
 
@@ -134,16 +163,16 @@ void YAudioPlugin::StoreSurroundSettings(SurroundSettings& surround, const YStor
     if (std::find(enabled, enabled + channels, uint8_t{0}) != enabled + channels) {
       YString text;
       for (int32_t i = 0; i < channels; ++i) text.Append(YString::FromStaticText(enabled[i] != 0 ? "1" : "0"));
-      item.SetAttribute(Key("SurroundChannelsEnable"), YVariant(text));
+      item.SetAttribute(GlobalKey<"SurroundChannelsEnable">(), YVariant(text));
     }
-  } else if (const YVariant* stored = FindStoredValue(item, "SurroundChannelsEnable")) {
+  } else if (const YVariant* stored = FindStored(item, GlobalKey<"SurroundChannelsEnable">())) {
     // Channels past the text keep their state: a layout saved with fewer channels says nothing of the others.
     const YString text = stored->ToString();
     const int32_t n = std::min(channels, text.Length());
     for (int32_t i = 0; i < n; ++i) surround.enabled[i] = text[i] != u'0' ? 1 : 0;
   }
-  StoreInt(context, "AmbisonicsOrder", surround.ambisonicsOrder, 0);
-  StoreInt(context, "AmbisonicsCustomChannels", surround.customChannels, 10);
+  StoreNumber(context, GlobalKey<"AmbisonicsOrder">(), surround.ambisonicsOrder, 0);
+  StoreNumber(context, GlobalKey<"AmbisonicsCustomChannels">(), surround.customChannels, 10);
   const YSectionItem volume(item, "SurroundVolume");
   StoreDoubleArray(context.NestedFor(&volume.Get()), surround.gains.GetData(), surround.gains.GetLength(), "Channel", 0,
                    1.0);
@@ -204,18 +233,20 @@ void YAudioPlugin::StoreEngineSettings(const YStoreContext& context) {
   const bool loadingPreset =
       !context.IsSaving() && context.item->IsInPresetTree();
   if (!loadingPreset) {
-    StoreBlockSize(context, "MaxLFOBlockSize", engine.MaxLFOBlockSize, 256);
-    if (Features.storeParallelization) StoreSwitch(context, "Parallelization", PluginSwitches.Parallelization, false);
+    StoreBlockSize(context, GlobalKey<"MaxLFOBlockSize">(), engine.MaxLFOBlockSize, 256);
+    if (Features.storeParallelization) {
+      StoreSwitch(context, GlobalKey<"Parallelization">(), PluginSwitches.Parallelization, false);
+    }
   }
-  StoreSwitch(context, "SampleAccurateEvents", sampleAccurateEvents, true);
+  StoreSwitch(context, GlobalKey<"SampleAccurateEvents">(), sampleAccurateEvents, true);
   if (!nested && (GetInputBusCount() == 0 || Features.componentsCreated)) {
-    StoreSwitch(context, "MIDIThru", midiThru, false);
+    StoreSwitch(context, GlobalKey<"MIDIThru">(), midiThru, false);
   }
-  if (Features.storeSinc) StoreSwitch(context, "Sinc", engine.Sinc, false);
+  if (Features.storeSinc) StoreSwitch(context, GlobalKey<"Sinc">(), engine.Sinc, false);
   if (Features.synchronizePhase && !Features.noSynchronizePhaseStore) {
     if (context.IsSaving()) {
-      context.item->SetAttribute(Key("SynchronizePhase"), YVariant(engine.SynchronizePhase != 0));
-    } else if (const YVariant* stored = FindStoredValue(*context.item, "SynchronizePhase")) {
+      context.item->SetAttribute(GlobalKey<"SynchronizePhase">(), YVariant(engine.SynchronizePhase != 0));
+    } else if (const YVariant* stored = FindStored(*context.item, GlobalKey<"SynchronizePhase">())) {
       engine.SynchronizePhase = stored->ToBool() ? 1 : 0;
     }
   }

@@ -385,6 +385,15 @@ TEST_F(YAudioPluginBaseTableTest, NameSignatureFollowsTheAutomatableNames) {
   }
   plugin.RebuildParameterTable();
   EXPECT_NE(plugin.ComputeParameterNameSignature().ToUTF8(), expected);
+  // Back to the first names, back to the first signature: a kept one follows the keys both ways.
+  plugin.ClearParameters();
+  for (ProbeParameter* p : {&gain, &level}) {
+    YString prefix(p == &gain ? "Band 1" : "");
+    plugin.AddParameter(p, prefix);
+  }
+  plugin.RebuildParameterTable();
+  EXPECT_EQ(plugin.ComputeParameterNameSignature().ToUTF8(), expected);
+  EXPECT_EQ(plugin.ComputeParameterNameSignature().ToUTF8(), expected);
 }
 
 TEST_F(YAudioPluginBaseTableTest, GuiResetTellsTheHostOncePerRealChange) {
