@@ -1,17 +1,23 @@
-// A graph object that shows an envelope it does not own (a module's custom transfer shape): the
-// data half the editor's envelope painting and editing grow on.
+// Graph objects of envelopes: YEnvelopeGraph shows an envelope it does not own (a module's custom
+// transfer shape); YEnvelopeShapeEditorGraph is the shape editor's object of a module graph, with
+// its change event and the sub-objects it owns. The data halves the editor's painting and editing
+// grow on.
 //
 //   YEnvelope shape;
 //   YEnvelopeGraph graph(&shape);
+//   YEnvelopeShapeEditorGraph editor(0xffffff, 0.5f);
 //
 // Threads: as YGraphObject; the envelope's owner keeps it alive for as long as the graph points at it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
+#include "core/threads/YEvent.h"
+#include "model/envelope/YEnvelope.h"
 #include "model/graph/YGraphObject.h"
 
-class YEnvelope;
 
 class YEnvelopeGraph : public YGraphObject {
  public:
@@ -26,4 +32,33 @@ class YEnvelopeGraph : public YGraphObject {
  private:
   YEnvelope* envelope_;
   uint8_t state_ = 0;
+};
+
+class YEnvelopeShapeEditorGraph : public YGraphObject {
+ public:
+  static constexpr int32_t kSubObjectCount = 2;
+
+  // Drawn in colour (0xRRGGBB, made opaque) at the opacity.
+  YEnvelopeShapeEditorGraph(uint32_t colour, float opacity) noexcept {
+    SetColor(colour | 0xff000000u);
+    SetAlphaFactor(opacity);
+  }
+
+  // Fired when the edited shape changes.
+  YEvent<YEnvelopePointsChangedArgs>& ChangeEvent() noexcept { return changeEvent_; }
+  // The owned sub-objects (handles, markers); none until the editor adds them.
+  YGraphObject* GetSubObject(int32_t index) const noexcept {
+    return index >= 0 && index < kSubObjectCount ? subObjects_[static_cast<size_t>(index)].get() : nullptr;
+  }
+  void SetSubObject(int32_t index, std::unique_ptr<YGraphObject> object) noexcept {
+    if (index >= 0 && index < kSubObjectCount) subObjects_[static_cast<size_t>(index)] = std::move(object);
+  }
+  // The vector state of the editor's drawing, 1 for a new object.
+  int32_t GetVectorState() const noexcept { return vectorState_; }
+  void SetVectorState(int32_t state) noexcept { vectorState_ = state; }
+
+ private:
+  YEvent<YEnvelopePointsChangedArgs> changeEvent_;
+  std::array<std::unique_ptr<YGraphObject>, kSubObjectCount> subObjects_;
+  int32_t vectorState_ = 1;
 };
