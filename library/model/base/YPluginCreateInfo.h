@@ -1,5 +1,5 @@
 // YPluginCreateInfo: what every plug-in constructor is handed: the library module that owns the
-// plug-in, the plug-in's name and a second text. Constructors take it by reference and copy it.
+// plug-in, the plug-in's name, a second text and the catalogue id it is created under. Constructors take it by reference and copy it.
 //
 //   YPluginCreateInfo info{&module, YString("Corvane"), YString()};
 //   YAudioPlugin plugin(info);
@@ -13,4 +13,5 @@ struct YPluginCreateInfo {
   YModule* owner = nullptr;  // not owned; data paths and resources of the library
   YString name;              // the plug-in's name as created ("Could not create plugin {0}.")
   YString secondText;
+  YString creationId{};      // the catalogue module id the object is created under; empty otherwise
 };

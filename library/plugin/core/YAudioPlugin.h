@@ -414,6 +414,30 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t multiParameterCount = 4;           // what CreateMultiParameters makes
   int32_t multiParameterCountOverride = 0;   // when positive, CreateParameters takes it instead
   int32_t captureChannelCount = 8;           // channels CaptureInputBlock feeds
+  // Set by the module catalogue's factories: the channel set-up makes no MultiParameters and no
+  // modulators, and multiParameterCountOverride is not taken.
+  bool IsCatalogueModule = false;
+  // Set on the band modules of a multiband form.
+  bool IsNestedComponent = false;
+  // A plug-in without modulators whose stores leave inactive parts out.
+  bool ReducedState = false;
+
+  // A catalogue module's names: the id into the title, the folder name and the three further name
+  // texts, the category ("Tools", "Dynamics") into its own text. The plug-in name and the second
+  // text stay as created.
+  void SetModuleName(const YString& moduleId, const YString& category) {
+    for (YPluginText which :
+         {YPluginText::Title, YPluginText::FolderName, YPluginText::Name2, YPluginText::Name3, YPluginText::Spare}) {
+      SetPluginText(which, moduleId);
+    }
+    category_ = category;
+  }
+  const YString& GetCategory() const noexcept { return category_; }
+
+ private:
+  YString category_;
+
+ public:
 
   // The process-wide "Ambisonics" configuration switch: a plug-in with more than two channels gets 64.
   static bool GetAmbisonicsEnabled() noexcept;

@@ -78,7 +78,7 @@ void YAudioPlugin::CreateParameters() {
   }
   if (Features.noComponents) return;
   Features.hasComponents = true;
-  if (multiParameterCountOverride > 0) multiParameterCount = multiParameterCountOverride;
+  if (!IsCatalogueModule && multiParameterCountOverride > 0) multiParameterCount = multiParameterCountOverride;
 }
 
 void YAudioPlugin::SetupChannels() {
@@ -94,8 +94,11 @@ void YAudioPlugin::SetupChannels() {
     if (nested && parentPlugin_ != nullptr && !parentPlugin_->Features.nestedParametersJoinTable) hostTableEnabled = false;
     return;
   }
-  CreateMultiParameters(multiParameterCount);
-  CreateModulators(GetModulatorCount());
+  // A catalogue module is controlled through the slot that holds it.
+  if (!IsCatalogueModule) {
+    CreateMultiParameters(multiParameterCount);
+    CreateModulators(GetModulatorCount());
+  }
   if (GetInputBusCount() == 1 && GetModulatorCount() > 0 && Features.nestedMonoGainsSideChain && nested) {
     sideChainAdded = true;
     SetInputBusCount(2);
