@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "dsp/runtime/YProcessorLevel.h"
@@ -44,6 +47,37 @@ inline std::vector<float> Noise(int32_t n, uint32_t seed) {
     x = static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0) * 0.5f;
   }
   return v;
+}
+
+// A tier table: every state iteration times the first `tiers` tiers (0 SSE, 1 AVX2, 2 AVX-512) once
+// each, in an order shuffled per round, so that drift of the machine (other loads, clocks) falls
+// on every tier alike instead of on whichever ran last. timeOne(tier) runs and times one round of
+// the tier and returns ns per call. Reports each tier's median and the ratios of neighbours.
+template <typename TimeOne>
+void RunTierTable(benchmark::State& state, int32_t tiers, uint32_t seed, TimeOne&& timeOne) {
+  std::vector<double> perCall[3];
+  for (auto _ : state) {
+    int32_t order[3] = {0, 1, 2};
+    for (int32_t k = tiers - 1; k > 0; --k) {
+      seed ^= seed << 13;
+      seed ^= seed >> 17;
+      seed ^= seed << 5;
+      std::swap(order[k], order[seed % static_cast<uint32_t>(k + 1)]);
+    }
+    for (int32_t k = 0; k < tiers; ++k) perCall[order[k]].push_back(timeOne(order[k]));
+  }
+  const char* const labels[3] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
+  double medians[3] = {0.0, 0.0, 0.0};
+  for (int32_t t = 0; t < tiers; ++t) {
+    std::vector<double>& values = perCall[t];
+    if (values.empty()) continue;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    medians[t] = *middle;
+    state.counters[labels[t]] = medians[t];
+  }
+  if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
+  if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
 }
 
 }  // namespace bench_dsp

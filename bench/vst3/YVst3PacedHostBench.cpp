@@ -33,25 +33,13 @@ void Vst3PacedHost(benchmark::State& state) {
   host.processor->setProcessing(1);
 
   bench_plugin::PacedBuffers buffers(frames);
-  vst3::AudioBusBuffers inputBus{};
-  inputBus.numChannels = 2;
-  inputBus.channelBuffers32 = buffers.inputs;
-  vst3::AudioBusBuffers outputBus{};
-  outputBus.numChannels = 2;
-  outputBus.channelBuffers32 = buffers.outputs;
   vst3::ProcessContext context =
       Vst3Context(vst3::kPlaying | vst3::kTempoValid | vst3::kProjectTimeMusicValid | vst3::kTimeSigValid);
   context.tempo = 120.0;
   context.timeSigNumerator = 4;
   context.timeSigDenominator = 4;
-  vst3::ProcessData data{};
-  data.processMode = vst3::kRealtime;
-  data.symbolicSampleSize = vst3::kSample32;
-  data.numSamples = frames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inputBus;
-  data.outputs = &outputBus;
+  Vst3StereoBlock block;
+  vst3::ProcessData& data = block.Reset(buffers.inputs, buffers.outputs, frames);
   data.processContext = &context;
   const double beatsPerBlock = frames * context.tempo / (60.0 * bench_plugin::kPacedRate);
   bench_plugin::RunPacedHost(state, frames, [&] {

@@ -41,12 +41,6 @@ void Vst3Process(benchmark::State& state) {
   std::vector<std::vector<float>> out(2, std::vector<float>(kBlock, 0.0f));
   float* inputs[2] = {in[0].data(), in[1].data()};
   float* outputs[2] = {out[0].data(), out[1].data()};
-  vst3::AudioBusBuffers inputBus{};
-  inputBus.numChannels = 2;
-  inputBus.channelBuffers32 = inputs;
-  vst3::AudioBusBuffers outputBus{};
-  outputBus.numChannels = 2;
-  outputBus.channelBuffers32 = outputs;
   vst3::ProcessContext context = Vst3Context(vst3::kTempoValid | vst3::kProjectTimeMusicValid | vst3::kPlaying);
   context.tempo = 120.0;
 
@@ -62,14 +56,8 @@ void Vst3Process(benchmark::State& state) {
   for (int32_t i = 0; i < kNotes; ++i) {
     events.Add(Vst3EventList::NoteOn(i * 32, 0, static_cast<int16_t>(48 + i), 0.8f));
   }
-  vst3::ProcessData data{};
-  data.processMode = vst3::kRealtime;
-  data.symbolicSampleSize = vst3::kSample32;
-  data.numSamples = kBlock;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inputBus;
-  data.outputs = &outputBus;
+  Vst3StereoBlock block;
+  vst3::ProcessData& data = block.Reset(inputs, outputs, kBlock);
   data.processContext = &context;
   data.outputEvents = &output;
   if (mode == 2) {

@@ -200,19 +200,5 @@ vst3::ProcessData& Vst3TestHost::Block(int32_t frames) {
     outputPointers_[c] = channels_.data() + static_cast<size_t>(frames) * static_cast<size_t>(c + 2);
     std::fill(inputPointers_[c], inputPointers_[c] + frames, static_cast<float>(c + 1));
   }
-  inputBus_ = vst3::AudioBusBuffers{};
-  inputBus_.numChannels = 2;
-  inputBus_.channelBuffers32 = inputPointers_;
-  outputBus_ = vst3::AudioBusBuffers{};
-  outputBus_.numChannels = 2;
-  outputBus_.channelBuffers32 = outputPointers_;
-  data_ = vst3::ProcessData{};
-  data_.processMode = vst3::kRealtime;
-  data_.symbolicSampleSize = vst3::kSample32;
-  data_.numSamples = frames;
-  data_.numInputs = 1;
-  data_.numOutputs = 1;
-  data_.inputs = &inputBus_;
-  data_.outputs = &outputBus_;
-  return data_;
+  return block_.Reset(inputPointers_, outputPointers_, frames);
 }

@@ -26,6 +26,37 @@
 
 #include "vst3/VST3Interface.h"
 
+// One realtime 32-bit block of a stereo input bus and a stereo output bus over the caller's channel
+// pointers: the buses and the process data pointing at them (hence neither copied nor moved).
+struct Vst3StereoBlock {
+  Vst3StereoBlock() = default;
+  Vst3StereoBlock(const Vst3StereoBlock&) = delete;
+  Vst3StereoBlock& operator=(const Vst3StereoBlock&) = delete;
+  // Points the buses at inputs and outputs (two channels each) and the data at frames of them,
+  // every other field cleared.
+  vst3::ProcessData& Reset(float** inputs, float** outputs, int32_t frames) {
+    inputBus = vst3::AudioBusBuffers{};
+    inputBus.numChannels = 2;
+    inputBus.channelBuffers32 = inputs;
+    outputBus = vst3::AudioBusBuffers{};
+    outputBus.numChannels = 2;
+    outputBus.channelBuffers32 = outputs;
+    data = vst3::ProcessData{};
+    data.processMode = vst3::kRealtime;
+    data.symbolicSampleSize = vst3::kSample32;
+    data.numSamples = frames;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    return data;
+  }
+
+  vst3::AudioBusBuffers inputBus{};
+  vst3::AudioBusBuffers outputBus{};
+  vst3::ProcessData data{};
+};
+
 class Vst3TestHost {
  public:
   enum class LoadMode {
@@ -151,7 +182,5 @@ class Vst3TestHost {
   std::vector<float> channels_;
   float* inputPointers_[2] = {};
   float* outputPointers_[2] = {};
-  vst3::AudioBusBuffers inputBus_{};
-  vst3::AudioBusBuffers outputBus_{};
-  vst3::ProcessData data_{};
+  Vst3StereoBlock block_;
 };

@@ -216,41 +216,20 @@ void NamedKernelTierTable(benchmark::State& state, const NamedKernel& k, int32_t
   int32_t tiers = 0;
   while (tiers < 3 && TierScope(kLevels[tiers]).Available()) ++tiers;
   const int32_t batch = std::max(1, 2048 / n);
-  std::vector<double> perCall[3];
-  uint32_t seed = 521288629u;
-  for (auto _ : state) {
-    int32_t order[3] = {0, 1, 2};
-    for (int32_t j = tiers - 1; j > 0; --j) {
-      seed ^= seed << 13;
-      seed ^= seed >> 17;
-      seed ^= seed << 5;
-      std::swap(order[j], order[seed % static_cast<uint32_t>(j + 1)]);
+  bench_dsp::RunTierTable(state, tiers, 521288629u, [&](int32_t tier) {
+    const TierScope scope(kLevels[tier]);
+    const YWaveshaperBlockKernel kernel = k.kernels[tier];
+    double took = 0.0;
+    for (int32_t b = 0; b < batch; ++b) {
+      // Restarting from the source keeps the input range steady; the copy stays out of the time.
+      std::copy_n(source.begin(), n, buffer.begin());
+      const auto start = std::chrono::steady_clock::now();
+      kernel(&shaper, &channel, buffer.data(), buffer.data(), n);
+      benchmark::DoNotOptimize(buffer.data());
+      took += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
-    for (int32_t j = 0; j < tiers; ++j) {
-      const int32_t tier = order[j];
-      const TierScope scope(kLevels[tier]);
-      const YWaveshaperBlockKernel kernel = k.kernels[tier];
-      double took = 0.0;
-      for (int32_t b = 0; b < batch; ++b) {
-        // Restarting from the source keeps the input range steady; the copy stays out of the time.
-        std::copy_n(source.begin(), n, buffer.begin());
-        const auto start = std::chrono::steady_clock::now();
-        kernel(&shaper, &channel, buffer.data(), buffer.data(), n);
-        benchmark::DoNotOptimize(buffer.data());
-        took += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-      }
-      perCall[tier].push_back(took / batch);
-    }
-  }
-  const char* const labels[3] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
-  double medians[3] = {0.0, 0.0, 0.0};
-  for (int32_t t = 0; t < tiers; ++t) {
-    std::nth_element(perCall[t].begin(), perCall[t].begin() + static_cast<std::ptrdiff_t>(perCall[t].size() / 2), perCall[t].end());
-    medians[t] = perCall[t][perCall[t].size() / 2];
-    state.counters[labels[t]] = medians[t];
-  }
-  if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
-  if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
+    return took / batch;
+  });
 }
 
 [[maybe_unused]] const bool kNamedKernelsRegistered = [] {

@@ -122,34 +122,14 @@ void OscTierTable(benchmark::State& state, int32_t slot, int32_t count, int32_t 
   int32_t tiers = 0;
   while (tiers < 3 && TierScope(kLevels[tiers]).Available()) ++tiers;
   const int32_t batch = std::max(1, 4096 / count);
-  std::vector<double> perCall[3];
-  uint32_t seed = 88675123u;
-  for (auto _ : state) {
-    int32_t order[3] = {0, 1, 2};
-    for (int32_t k = tiers - 1; k > 0; --k) {
-      seed ^= seed << 13;
-      seed ^= seed >> 17;
-      seed ^= seed << 5;
-      std::swap(order[k], order[seed % static_cast<uint32_t>(k + 1)]);
-    }
-    for (int32_t k = 0; k < tiers; ++k) {
-      const TierScope scope(kLevels[order[k]]);
-      CallSlot(slot, holder, in, count, shift, interpolate);  // the tier's code and data warm
-      const auto start = std::chrono::steady_clock::now();
-      for (int32_t j = 0; j < batch; ++j) CallSlot(slot, holder, in, count, shift, interpolate);
-      const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-      perCall[order[k]].push_back(took.count() / batch);
-    }
-  }
-  const char* const labels[3] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
-  double medians[3] = {0.0, 0.0, 0.0};
-  for (int32_t t = 0; t < tiers; ++t) {
-    std::nth_element(perCall[t].begin(), perCall[t].begin() + static_cast<std::ptrdiff_t>(perCall[t].size() / 2), perCall[t].end());
-    medians[t] = perCall[t][perCall[t].size() / 2];
-    state.counters[labels[t]] = medians[t];
-  }
-  if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
-  if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
+  bench_dsp::RunTierTable(state, tiers, 88675123u, [&](int32_t tier) {
+    const TierScope scope(kLevels[tier]);
+    CallSlot(slot, holder, in, count, shift, interpolate);  // the tier's code and data warm
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t j = 0; j < batch; ++j) CallSlot(slot, holder, in, count, shift, interpolate);
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / batch;
+  });
 }
 
 const bool kRegistered = [] {

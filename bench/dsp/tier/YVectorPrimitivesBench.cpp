@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/YDspBenchSupport.h"
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/tier/YTierKernels.h"
@@ -383,7 +384,6 @@ const bool gCombinesRegistered = (RegisterCombines(), true);
 // meet the same load. Run with --benchmark_filter=TierTable.
 namespace {
 
-constexpr int32_t kTableTierCount = 3;
 using TableBody = void (*)(int32_t tier, Arrays& x, int32_t n);
 
 struct TableKernel {
@@ -421,11 +421,6 @@ const TableKernel kTableKernels[] = {
      [](int32_t t, Arrays& x, int32_t n) { benchmark::DoNotOptimize(kScanTiers[t].anyMagnitudeAtLeast(x.dst, n, 1e3f)); }},
 };
 
-double MedianOf(std::vector<double>& values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
-}
-
 void RegisterTierTable() {
   for (const TableKernel& kernel : kTableKernels) {
     for (int32_t n : {64, 512, 1 << 20}) {
@@ -436,35 +431,15 @@ void RegisterTierTable() {
       benchmark::RegisterBenchmark(name.c_str(), [n, batch, &kernel](benchmark::State& state) {
         const int32_t tiers = GetInstructionSetLevel() >= 9 ? 3 : GetInstructionSetLevel() >= 8 ? 2 : 1;
         Arrays arrays(n);
-        std::vector<double> perCall[kTableTierCount];
-        uint32_t seed = 2463534242u;
-        for (auto _ : state) {
-          int32_t order[kTableTierCount] = {0, 1, 2};
-          for (int32_t k = tiers - 1; k > 0; --k) {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            std::swap(order[k], order[seed % static_cast<uint32_t>(k + 1)]);
+        bench_dsp::RunTierTable(state, tiers, 2463534242u, [&](int32_t tier) {
+          const auto start = std::chrono::steady_clock::now();
+          for (int32_t j = 0; j < batch; ++j) {
+            kernel.body(tier, arrays, n);
+            benchmark::ClobberMemory();
           }
-          for (int32_t k = 0; k < tiers; ++k) {
-            const int32_t tier = order[k];
-            const auto start = std::chrono::steady_clock::now();
-            for (int32_t j = 0; j < batch; ++j) {
-              kernel.body(tier, arrays, n);
-              benchmark::ClobberMemory();
-            }
-            const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-            perCall[tier].push_back(took.count() / batch);
-          }
-        }
-        const char* const labels[kTableTierCount] = {"SSE_ns", "AVX2_ns", "AVX512_ns"};
-        double medians[kTableTierCount] = {0.0, 0.0, 0.0};
-        for (int32_t t = 0; t < tiers; ++t) {
-          medians[t] = MedianOf(perCall[t]);
-          state.counters[labels[t]] = medians[t];
-        }
-        if (tiers >= 2) state.counters["AVX2/SSE"] = medians[1] / medians[0];
-        if (tiers >= 3) state.counters["AVX512/AVX2"] = medians[2] / medians[1];
+          const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+          return took.count() / batch;
+        });
       })->Iterations(rounds);
     }
   }

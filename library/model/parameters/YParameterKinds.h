@@ -260,6 +260,15 @@ class YGainForm : public Base {
 class YGainParameter : public YGainForm<YRangeParameterOf<YValueSetting>, false> {
  public:
   YGainParameter() { GetSetting()->SetFormat(YString("{+0.2} dB")); }
+  // A gain of -limit ... limit dB that starts and resets at 0 dB, its zero in the middle of the
+  // range (the modules' trims and pan laws).
+  void SetCentredRange(double limit) {
+    YValueSetting* setting = GetSetting();
+    setting->SetRange(-limit, limit);
+    setting->SetValue(0.0);
+    setting->SetDefault(0.0);
+    setting->SetReferenceFraction(0.5);
+  }
 };
 
 class YPercentParameter : public YRangeParameterOf<YPercentSetting> {};

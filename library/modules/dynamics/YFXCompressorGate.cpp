@@ -11,15 +11,6 @@ const char* const* const gCompGateShapeModes = kCompGateShapeModes;
 const char* const kCompGateReleaseModes[] = {"Manual", "Auto"};
 const char* const* const gCompGateReleaseModes = kCompGateReleaseModes;
 
-// A gain of -24 ... 24 dB at 0 dB, whose zero sits in the middle of the range.
-void InitCompGateGain(YGainParameter& gain) {
-  YValueSetting* setting = gain.GetSetting();
-  setting->SetRange(-24.0, 24.0);
-  setting->SetValue(0.0);
-  setting->SetDefault(0.0);
-  setting->SetReferenceFraction(0.5);
-}
-
 template <class Parameter>
 void InitFrequencyRange(Parameter& parameter) {
   auto* setting = parameter.GetSetting();
@@ -34,7 +25,7 @@ YFXCompressorGate::YFXCompressorGate(const YPluginCreateInfo& info)
       shapeMode(&gCompGateShapeModes, 2),
       releaseMode(&gCompGateReleaseModes, 2) {
   for (YGainParameter* gain : {&inputGain, &outputGain, &temporaryGain, &sideChainGain, &gateSize}) {
-    InitCompGateGain(*gain);
+    gain->SetCentredRange(24.0);
   }
   lookAhead.GetSetting()->SetSpecialText(YString::FromStaticText("Off"));
   InitFrequencyRange(sideChainHighPass);

@@ -9,14 +9,6 @@ namespace {
 const char* const kSaturatorLimitingModes[] = {"Soft", "Hard", "Tube", "Tape"};
 const char* const* const gSaturatorLimitingModes = kSaturatorLimitingModes;
 
-void InitSaturatorGain(YGainParameter& gain) {
-  YValueSetting* setting = gain.GetSetting();
-  setting->SetRange(-24.0, 24.0);
-  setting->SetValue(0.0);
-  setting->SetDefault(0.0);
-  setting->SetReferenceFraction(0.5);
-}
-
 }  // namespace
 
 YFXSaturatorLimiter::YFXSaturatorLimiter(const YPluginCreateInfo& info)
@@ -24,7 +16,7 @@ YFXSaturatorLimiter::YFXSaturatorLimiter(const YPluginCreateInfo& info)
       limitingMode(&gSaturatorLimitingModes, 4),
       shaper(std::make_unique<Shaper>()) {
   for (YGainParameter* gain : {&inputGain, &outputGain, &harmonicsGain, &companderOutputGain}) {
-    InitSaturatorGain(*gain);
+    gain->SetCentredRange(24.0);
   }
   moduleGraph.SetAlphaFactor(1.0f);
   const YString limiter = YString::FromStaticText(YModuleCatalogueIds::kLimiter);

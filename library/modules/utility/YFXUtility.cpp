@@ -17,15 +17,6 @@ constexpr int32_t CountOf(const T (&)[N]) noexcept {
   return N;
 }
 
-// A gain of -24 ... 24 dB at 0, whose zero sits in the middle of the range.
-void InitGain(YGainParameter& gain) {
-  YValueSetting* setting = gain.GetSetting();
-  setting->SetRange(-24.0, 24.0);
-  setting->SetValue(0.0);
-  setting->SetDefault(0.0);
-  setting->SetReferenceFraction(0.5);
-}
-
 // A volume of 0 ... 1 at full level.
 void InitVolume(YLevelParameter& volume) {
   YValueSetting* setting = volume.GetSetting();
@@ -41,8 +32,8 @@ YFXUtility::YFXUtility(const YPluginCreateInfo& info)
       mathBase(&gBaseNames, CountOf(kBaseNames)),
       coderMode(&gCoderModeNames, CountOf(kCoderModeNames)) {
   InitVolume(volume);
-  InitGain(inputGain);
-  InitGain(panLaw);
+  inputGain.SetCentredRange(24.0);
+  panLaw.SetCentredRange(24.0);
   InitVolume(volumeLeft);
   InitVolume(volumeRight);
   InitUnitRange(*mathAdd.GetSetting());

@@ -2,22 +2,10 @@
 
 #include "plugin/modular/YModuleCatalogueIds.h"
 
-namespace {
-
-void InitPanGain(YGainParameter& gain) {
-  YValueSetting* setting = gain.GetSetting();
-  setting->SetRange(-24.0, 24.0);
-  setting->SetValue(0.0);
-  setting->SetDefault(0.0);
-  setting->SetReferenceFraction(0.5);
-}
-
-}  // namespace
-
 YFXVolumeAndPan::YFXVolumeAndPan(const YPluginCreateInfo& info) : YAudioPlugin(info) {
   volume.GetSetting()->SetValue(1.0);
   volume.GetSetting()->SetDefault(1.0);
-  for (YGainParameter* gain : {&outputGain, &panLaw, &gainLeft, &gainRight}) InitPanGain(*gain);
+  for (YGainParameter* gain : {&outputGain, &panLaw, &gainLeft, &gainRight}) gain->SetCentredRange(24.0);
   SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kVolumeAndPan), YString::FromStaticText("Filter"));
 }
 
