@@ -9,45 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTestHookSupport.h"
-#include "hosts/Vst2TestHost.h"
-#include "hosts/YModuleTestSupport.h"
 #include "vst2/VST2Interface.h"
+#include "vst2/YVst2BenchSupport.h"
 
 namespace {
 
-// The module loaded and running, as a host holds it between blocks; problem says why not.
-struct RunningEffect {
-  RunningEffect() {
-    const CorvaneTestHookTable* hooks = nullptr;
-    problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
-    if (!problem.empty()) return;
-    if (host.Create() == nullptr) {
-      problem = "no instance";
-      return;
-    }
-    host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
-    host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
-    host.Process(256, Vst2TestHost::Buffers::Separate);
-  }
-  ~RunningEffect() {
-    if (!problem.empty()) return;
-    host.Dispatch(vst2::kEffectMainsChanged, 0, 0);
-    host.Close();
-    host.Unload();
-  }
-  std::vector<uint8_t> Save() {
-    void* data = nullptr;
-    const intptr_t size = host.Dispatch(vst2::kEffectGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr) return {};
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    return std::vector<uint8_t>(bytes, bytes + size);
-  }
-
-  module_test::TemporaryFolder folder{"corvane-bench-"};
-  Vst2TestHost host;
-  std::string problem;
-};
+using bench_vst2::RunningEffect;
 
 void Vst2GetChunk(benchmark::State& state) {
   RunningEffect running;

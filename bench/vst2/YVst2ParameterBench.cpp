@@ -4,14 +4,10 @@
 // alternates between two values so that every call really moves the parameter. Reports ns per call.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include <atomic>
 
-#include "CorvaneTestHookSupport.h"
-#include "hosts/Vst2TestHost.h"
-#include "hosts/YModuleTestSupport.h"
 #include "vst2/VST2Interface.h"
+#include "vst2/YVst2BenchSupport.h"
 
 namespace {
 
@@ -28,31 +24,19 @@ void BareAtomicStore(benchmark::State& state) {
 BENCHMARK(BareAtomicStore);
 
 void Vst2SetParameter(benchmark::State& state) {
-  const module_test::TemporaryFolder folder("corvane-bench-");
-  Vst2TestHost host;
-  const CorvaneTestHookTable* hooks = nullptr;
-  std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
-  if (!problem.empty()) {
-    state.SkipWithError(problem.c_str());
+  // Running, so the sets take the path of a running plug-in (queued for the block, not applied at once).
+  bench_vst2::RunningEffect running;
+  vst2::Effect* effect = running.host.effect();
+  if (!running.problem.empty() || effect == nullptr) {
+    state.SkipWithError(running.problem.empty() ? "no instance" : running.problem.c_str());
     return;
   }
-  vst2::Effect* effect = host.Create();
-  if (effect == nullptr) {
-    state.SkipWithError("no instance");
-    return;
-  }
-  host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
-  host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
-  // One block, so the sets take the path of a running plug-in (scheduled, not applied at once).
-  host.Process(256, Vst2TestHost::Buffers::Separate);
   float value = 0.25f;
   for (auto _ : state) {
     effect->setParameter(effect, 0, value);
     value = 1.0f - value;
   }
   benchmark::DoNotOptimize(effect->getParameter(effect, 0));
-  host.Close();
-  host.Unload();
 }
 BENCHMARK(Vst2SetParameter);
 

@@ -4,40 +4,24 @@
 // between two values so that every call really moves the parameter. Reports ns per call.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "CorvaneTestHookSupport.h"
-#include "hosts/Vst3TestHost.h"
-#include "hosts/YModuleTestSupport.h"
 #include "vst3/VST3Interface.h"
+#include "vst3/YVst3BenchSupport.h"
 
 namespace {
 
 void Vst3SetParamNormalized(benchmark::State& state) {
-  const module_test::TemporaryFolder folder("corvane-bench-");
-  Vst3TestHost host;
-  const CorvaneTestHookTable* hooks = nullptr;
-  std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
-  if (problem.empty() && !host.Create()) problem = "no instance";
-  if (!problem.empty()) {
-    state.SkipWithError(problem.c_str());
+  bench_vst3::RunningComponent running;
+  if (!running.problem.empty()) {
+    state.SkipWithError(running.problem.c_str());
     return;
   }
-  vst3::ProcessSetup setup = Vst3TestHost::Setup(48000.0);
-  host.processor->setupProcessing(setup);
-  host.component->setActive(1);
-  host.processor->setProcessing(1);
-  host.processor->process(host.Block(256));
+  vst3::IEditController* controller = running.host.controller;
   double value = 0.25;
   for (auto _ : state) {
-    host.controller->setParamNormalized(0, value);
+    controller->setParamNormalized(0, value);
     value = 1.0 - value;
   }
-  benchmark::DoNotOptimize(host.controller->getParamNormalized(0));
-  host.processor->setProcessing(0);
-  host.component->setActive(0);
-  host.Close();
-  host.Unload();
+  benchmark::DoNotOptimize(controller->getParamNormalized(0));
 }
 BENCHMARK(Vst3SetParamNormalized);
 
