@@ -21,11 +21,45 @@
 // Threads: static and allocation-free once a record has its shape; nothing locks. The one
 // exception besides std::bad_alloc is YComplex::Divide's ("Complex division by zero."), reachable
 // only with non-finite design values, when a slope's level is measured.
+//
+// Band set-up (the update, through YDynamicBandEqualizerCore::Update): SetupBand turns one band
+// into its copies, each a YFrequencyResponseCache with its follower; the cache routines below fill
+// one cache each, and are used alone by the automatic equalization.
+//
+//   YDynamicBandEqualizer::SetupBand(core, band, core.gainAmount);   // under the core's lock
 #pragma once
 
 #include <cstdint>
 
+#include "core/containers/YPointerArray.h"
+#include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YBandResponse.h"
+#include "model/equalizer/YFrequencyResponseCache.h"
+
+class YBandDynamics;
+class YDynamicBandEqualizerCore;
+class YEqualizerBand;
+
+// What SetupBandCache designs one band copy from: the band's type, the copy's gains (dB), where and
+// how wide it sits, the channels and the values its detector filter is designed from.
+struct YBandCopyDesign {
+  int32_t Type = 0;                     // band type (YEqualizerBand::DynamicTypeNames)
+  double Gain = 0.0;                    // the copy's static gain
+  double DynamicGain = 0.0;             // its dynamic gain range
+  double DesignGain = 0.0;              // the gain entry 0 is designed at
+  const double* ChannelGains = nullptr; // per channel the gain to design at, or null
+  double Frequency = 1000.0;            // Hz
+  int32_t Channels = 1;
+  double SampleRate = 48000.0;          // Hz
+  double Q = 0.7071067811865476;
+  double W = 0.8746168546108438;        // the normalized Q the Q comes from
+  double Order = 5.0;
+  bool Left = true;
+  bool Right = true;
+  double DetectorFrequency = 1000.0;    // Hz
+  double DetectorQ = 0.7071067811865476;
+  double DetectorW = 0.8746168546108438;
+};
 
 // Whether a detector is the band's own filter or, for the pass filters, its complement (what the
 // band removes).
@@ -84,4 +118,50 @@ class YDynamicBandEqualizer {
   static void DesignDetectorResponse(YBandResponse& response, int32_t code, double gain, double frequency,
                                      double sampleRate, double q, double w, double order,
                                      YDetectorSide side = YDetectorSide::Same);
+
+  // ---- Band set-up ----
+
+  // Sets up every copy of band into core's caches and followers from core.sectionCount on (which
+  // it advances): the band's gains through the gain curve times scale, its frequency times the
+  // frequency factor and clamped into 20 Hz .. Nyquist - 1 Hz, then the fundamental and up to
+  // Harmonics.MaxCount harmonic copies (clamped into 0 .. 16), each while its gain is 0.001 dB or
+  // more and below Nyquist; a copy whose type carries gain gets follower sectionCount set up from
+  // the band's detector times (automatic attack: one period of the detector frequency within 40 Hz
+  // .. 1 kHz, half the frequency for the low shelves and slopes; automatic release five times the
+  // attack, at least 5 ms, in the "Opto" release-time mode). A band without effect (0 dB, no
+  // dynamic gain, a type that carries gain) gets nothing, unless the editor listens to a band: then
+  // it gets one listen cache (SetupListenCache) and no follower. Returns whether the band has a
+  // dynamic gain (1e-10 dB or more) and a type that carries gain. Throws the design's YException
+  // for a type outside 0 .. 14 and std::bad_alloc, with the copies set up so far kept.
+  static bool SetupBand(YDynamicBandEqualizerCore& core, YEqualizerBand& band, float scale);
+  // Prepares one copy's cache: the detector, gain, transient, link and gain-shape values of
+  // dynamics, and its responses (one, or one per channel when the channels are not fully linked,
+  // each at its channel's gain when copy.ChannelGains is given, else copies of entry 0). The
+  // detector filter, its compensation, the pass sections, the transient detector and the gain
+  // shape are prepared only when the copy's gain follows its detector (a type that carries gain
+  // and a dynamic gain of 1e-4 dB or more). DetectorDelay is taken within 0 .. 1 s. Throws as
+  // DesignBandResponse.
+  static void SetupBandCache(YFrequencyResponseCache& cache, const YBandDynamics& dynamics,
+                             const YBandCopyDesign& copy);
+  // A cache that plays the band's detector filter for the editor: one response, the detector
+  // design of type at gain with YDetectorSide::Complement (what the band acts on, for the pass
+  // filters what they remove), Detector a copy of it, Listening set, Mode 0, no dynamics, no link,
+  // both channels, the band and the side chain as dynamics says.
+  static void SetupListenCache(YFrequencyResponseCache& cache, const YBandDynamics& dynamics, int32_t type,
+                               double gain, double frequency, double sampleRate, double q, double w, double order);
+  // As SetupListenCache, with the band design of code (not a band type) in entry 0, sideChain as
+  // SideChain, no band and Listening left off.
+  static void SetupFixedCache(YFrequencyResponseCache& cache, bool sideChain, int32_t code, double gain,
+                              double frequency, double sampleRate, double q, double w, double order);
+
+  // ---- Records ----
+
+  // Shrinks list to count responses (a negative count counts as 0; a larger count does nothing),
+  // the capacity fitted (count up to 2, else the next power of two). With YKeep::Destroy the
+  // responses beyond are cleared; with YKeep::Keep they only leave the count and keep their
+  // storage and designs, and the capacity stays.
+  static void SetBandStateCount(YBandResponseList& list, int32_t count, YKeep keep);
+  // Every channel state of list destroyed with all it owns (unless keep, which only drops the
+  // pointers); with YFreeStorage::Yes the list's storage goes as well. The count becomes 0.
+  static void ResetBandProcessors(YBandChannelStateList& list, YKeep keep, YFreeStorage releaseStorage) noexcept;
 };
