@@ -157,7 +157,7 @@ TEST_F(YDynamicBandEqualizerCoreTest, HarmonicCopies) {
       {"octaves", 0.5, false, false, false, 16, 1000.0, {1000, 2000, 4000, 8000, 16000}, {6, 3, 1.5, 0.75, 0.375}},
       {"linear", 0.5, true, false, false, 3, 1000.0, {1000, 2000, 3000, 4000}, {6, 3, 1.5, 0.75}},
       {"second off", 0.5, false, true, false, 2, 1000.0, {1000, 4000}, {6, 1.5}},
-      {"by fundamental", 0.5, false, false, true, 2, 1000.0, {1000, 2000, 4000}, {6, 3, 1.5}},
+      {"by fundamental", 0.5, true, false, true, 2, 1000.0, {1000, 2000, 3000}, {6, 3, 1.5}},
       {"negative count", 0.5, false, false, false, -1, 1000.0, {1000}, {6}},
   };
   for (const Case& c : cases) {
@@ -172,13 +172,15 @@ TEST_F(YDynamicBandEqualizerCoreTest, HarmonicCopies) {
     ASSERT_EQ(eq.sectionCount, static_cast<int32_t>(c.frequencies.size())) << c.name;
     EXPECT_EQ(eq.caches.Count(), eq.sectionCount);
     EXPECT_EQ(eq.followers.Count(), eq.sectionCount);
-    double q = YEqualizerBand::QualityOf(band.AppliedQ);
+    const double fundamentalQ = YEqualizerBand::QualityOf(band.AppliedQ);
+    double q = fundamentalQ;
     for (int32_t i = 0; i < eq.sectionCount; ++i) {
       EXPECT_NEAR(SectionOf(i).Frequency, c.frequencies[i], 1e-9) << c.name << " " << i;
       EXPECT_NEAR(eq.caches[i].Gain, c.gains[i], 1e-12) << c.name << " " << i;
       EXPECT_NEAR(SectionOf(i).Q, q, 1e-12) << c.name << " " << i;
       const YFilterSection& detector = eq.caches[i].Detector.Sections()[0];
       EXPECT_NEAR(detector.Frequency, c.byFundamental ? c.fundamental : c.frequencies[i], 1e-9) << c.name;
+      EXPECT_NEAR(detector.Q, c.byFundamental ? fundamentalQ : q, 1e-12) << c.name;
       EXPECT_EQ(eq.caches[i].Band, &band);
       if (c.linear) q = 0.9 * q + 2.0;
     }
