@@ -10,6 +10,8 @@
 #include "YBenchAllocations.h"
 #include "core/threads/YLock.h"
 #include "model/YModelBenchSupport.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/equalizer/YDynamicBandEqualizer.h"
 #include "model/equalizer/YDynamicBandEqualizerCore.h"
 
 namespace {
@@ -57,5 +59,45 @@ void BM_DynEq_CoreUpdate(benchmark::State& state) {
   state.SetLabel(labels[which]);
 }
 BENCHMARK(BM_DynEq_CoreUpdate)->DenseRange(kStatic, kHarmonics)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The engine's update around the core's: ten dynamic peak bands, stereo, with "Dry/Wet" and "Shift"
+// registered as the compressor registers them; next to BM_DynEq_CoreUpdate/1 it shows what the
+// engine layer (parameters, channel states) adds.
+class BenchOwner : public YAudioPluginBase {};
+
+void BM_DynEq_EngineUpdate(benchmark::State& state) {
+  SystemRunning system;
+  BenchOwner owner;
+  YDynamicBandEqualizer eq;
+  eq.owner = &owner;
+  eq.dryWet.Register(&owner, YString("Dry/Wet"), YString("DryWet"), YTinyString());
+  eq.shift.Register(&owner, YString("Shift"), YString("Shift"), YTinyString());
+  eq.dryWet.WriteLoaded(1.0);
+  for (int32_t i = 0; i < 10; ++i) {
+    auto* band = new YEqualizerBand(YBandKind::DynamicBand);
+    eq.bands.Add(band);
+    band->X = std::log10(60.0 * std::pow(1.6, i));
+    band->Y = 3.0;
+    band->Dynamics.Depth = 6.0;
+    band->Dynamics.Attack = 0.005;
+    band->Dynamics.Release = 0.1;
+  }
+  eq.bandCount = 10;
+  eq.SetSampleRate(2, 48000.0);
+  eq.Update();
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    eq.updatePending.store(true);
+    if (eq.updatePending.exchange(false)) eq.Update();
+    benchmark::DoNotOptimize(eq.updateCount);
+  }
+  state.counters["allocations"] = static_cast<double>(BenchAllocationCount() - before);
+  state.counters["caches"] = eq.sectionCount;
+}
+BENCHMARK(BM_DynEq_EngineUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

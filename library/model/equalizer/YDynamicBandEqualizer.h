@@ -1,8 +1,20 @@
-// YDynamicBandEqualizer: the dynamic-band equalizer. For now it holds the band response design,
-// which needs no engine: every band type of the dynamic-band kind becomes a cascade of filter
-// sections with gain-sharing weights (DesignBandResponse), and a band's level detector listens
-// through a filter derived from it (DesignDetectorResponse). The update designs both for every band
-// copy; the automatic equalization designs single responses.
+// YDynamicBandEqualizer: the dynamic equalizer engine that the multi-follower compressor and the
+// dynamic equalizer module embed: the dynamic-band core (YDynamicBandEqualizerCore) completed by the
+// engine's own parameters (input and output gain, dry/wet, soft saturation, analog, nonlinear gain,
+// shift), its per-channel states and two output saturators. The owner registers the parameters it
+// uses (YParameter::Register gives them an id); an unregistered one is never read.
+//
+//   YDynamicBandEqualizer eq;
+//   eq.owner = &module;                       // its plug-in lock becomes the engine's lock
+//   eq.dryWet.Register(&module, YString("Dry/Wet"), YString("DryWet"), YTinyString());
+//   eq.SetSampleRate(2, 48000.0);             // set-up: two channel states, prepared
+//   if (eq.updatePending.exchange(false)) eq.Update();   // the module's block, audio thread
+//
+// The class also holds the band response design, which needs no engine: every band type of the
+// dynamic-band kind becomes a cascade of filter sections with gain-sharing weights
+// (DesignBandResponse), and a band's level detector listens through a filter derived from it
+// (DesignDetectorResponse). The update designs both for every band copy; the automatic
+// equalization designs single responses.
 //
 //   YBandResponse r;
 //   const int32_t code = YDynamicBandEqualizer::BandDesignCodes[12];   // "LowPass": 13
@@ -32,12 +44,17 @@
 #include <cstdint>
 
 #include "core/containers/YPointerArray.h"
+#include "dsp/memory/YInlineRecordArray.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YBandResponse.h"
+#include "model/equalizer/YDynamicBandEqualizerCore.h"
 #include "model/equalizer/YFrequencyResponseCache.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YSignedValueSetting.h"
 
+class YAudioPluginBase;
 class YBandDynamics;
-class YDynamicBandEqualizerCore;
 class YEqualizerBand;
 
 // What SetupBandCache designs one band copy from: the band's type, the copy's gains (dB), where and
@@ -65,8 +82,48 @@ struct YBandCopyDesign {
 // band removes).
 enum class YDetectorSide : uint8_t { Same, Complement };
 
-class YDynamicBandEqualizer {
+class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
  public:
+  // The semitone range "Shift" is constructed over (an owner may register it over another).
+  static constexpr double kShiftRange = 12.0;
+
+  // The core, then the parameters: both gains -24 .. 24 dB at 0 with the default in the middle,
+  // the four percentages 0 .. 1 at 0 (steps 0.00025 and 0.0025), "Shift" -12 .. 12 at 0; no owner,
+  // no channel states, both saturators of type 0 and amount 0, bandGainBase 1. A failure unwinds
+  // what was built and propagates.
+  YDynamicBandEqualizer();
+  ~YDynamicBandEqualizer() override;
+
+  // The core's set-up, then SetChannelCount(channels).
+  void SetSampleRate(int32_t channels, double rate) override;
+  // lock from owner (when there is one); nothing more without channels. gainAmount = bandGainBase
+  // x "Dry/Wet", frequencyFactor = 2^(Shift / 12) through single precision (1.0 unregistered),
+  // gainCurve = "Nonlinear gain" (0 unregistered); the core's update; UpdateChannelStates;
+  // updateCount + 1. With an unchanged channel count only the core's records allocate.
+  void Update() override;
+  // One channel state per channel (surplus ones deleted, new ones zero), PrepareState on each, and
+  // one zeroed saturator memory per channel (capacity the count up to 2, else a power of two).
+  void SetChannelCount(int32_t channels);
+  // One channel state per channel as SetChannelCount, then SyncState on each.
+  void UpdateChannelStates(int32_t channels);
+  // Whether an owner registered the parameter (it has an id).
+  static bool IsRegistered(const YParameter& parameter) noexcept { return !parameter.GetID().IsEmpty(); }
+
+  YGainParameter inputGain;       // "Input gain"
+  YGainParameter outputGain;      // "Output gain", scaled by gainAmount
+  YPercentParameter dryWet;       // "Dry/Wet": multiplies every band gain
+  YPercentParameter softSaturation;  // "Soft saturation"
+  YPercentParameter analog;       // "Analog", used to the sixth power
+  YPercentParameter nonlinearGain;   // "Nonlinear gain": the gain curve
+  YSignedRangeParameter shift;    // "Shift", semitones
+  YAudioPluginBase* owner = nullptr;  // not owned; the source of lock
+  int32_t updateCount = 0;
+  YBandChannelStateList channelStates;  // the engine's own, one per channel
+  YInlineRecordArray24<YWaveshaper::ChannelState> saturatorStates;  // one per channel
+  YWaveshaper saturator;          // the output saturator with the engine's own states
+  YWaveshaper externalSaturator;  // the one used with a caller's states
+  double bandGainBase = 1.0;      // the owner's share of gainAmount
+
   // The design codes; the band types map onto them through BandDesignCodes. 8 to 10 belong to no
   // band type.
   enum DesignCode : int32_t {

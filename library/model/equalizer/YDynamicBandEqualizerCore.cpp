@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "model/equalizer/YDynamicBandEqualizer.h"
@@ -14,6 +15,7 @@ constexpr double kLinkedTolerance = 1e-10;
 constexpr double kLowestUnlinkedDepth = 1e-4;
 constexpr double kListenTopShare = 0.499;
 constexpr double kListenOrder = 1.0;
+constexpr double kAnalyzerRateTolerance = 1e-10;
 
 }  // namespace
 
@@ -30,6 +32,58 @@ void YLevelFollowerList::Resize(int32_t count, YTrim trim) {
 YDynamicBandEqualizerCore::YDynamicBandEqualizerCore() : YEqualizer(YBandKind::DynamicBand) {}
 
 YDynamicBandEqualizerCore::~YDynamicBandEqualizerCore() = default;
+
+void YDynamicBandEqualizerCore::SetSampleRate(int32_t channels, double rate) {
+  channelCount = channels;
+  sampleRate = rate;
+  if (!(std::fabs(rate - analyzerRate) < kAnalyzerRateTolerance)) {
+    analyzerRate = rate;
+    YLockable& analysis = lock != nullptr ? *lock : analysisLock_;
+    for (YAnalyzerSlot* analyzer : analyzers) {
+      if (analyzer != nullptr) analyzer->Setup(analysis, rate);
+    }
+  }
+  for (int32_t i = 0; i < bands.Count(); ++i) bands[i].Dynamics.FitLinkGrid(channels);
+  TakeOverBandSettings();
+  updatePending.store(true);
+}
+
+void YDynamicBandEqualizerCore::RefreshGraph() {
+  YEqualizer::RefreshGraph();
+  if (analyzerView == nullptr) return;
+  for (YAnalyzerSlot* analyzer : analyzers) {
+    if (analyzer != nullptr) analyzer->RefreshViews();
+  }
+  analyzerView->InvalidateSelf();
+}
+
+void YDynamicBandEqualizerCore::ClearState(YBandChannelState& state) const noexcept {
+  for (int32_t i = 0; i < state.SectionStates.Count(); ++i) state.SectionStates[i].Release();
+  std::fill(std::begin(state.DetectorValues), std::end(state.DetectorValues), 0.0);
+}
+
+void YDynamicBandEqualizerCore::PrepareState(YBandChannelState& state) {
+  ClearState(state);
+  sectionValuesValid = false;
+  state.FollowerStates.Resize(followers.Count(), YTrim::Yes);
+  for (int32_t i = 0; i < state.FollowerStates.Count(); ++i) {
+    YBandFollowerState& f = state.FollowerStates[i];
+    f.Follower.Prepare();
+    f.PassStates.SetCapacity(0);
+    f.PassStates.SetCount(0);
+    f.DelayBuffer.SetLength(0);
+    f.DelayBuffer.Resize(0);
+  }
+  state.DetectorPassStates[0] = YFilterState{};
+  state.DetectorPassStates[1] = YFilterState{};
+}
+
+void YDynamicBandEqualizerCore::SyncState(YBandChannelState& state) {
+  state.FollowerStates.Resize(followers.Count(), YTrim::Yes);
+  for (int32_t i = 0; i < state.FollowerStates.Count(); ++i) {
+    followers[i].InitFollowerState(state.FollowerStates[i].Follower);
+  }
+}
 
 void YDynamicBandEqualizerCore::Update() {
   if (!HasDesignRate()) return;

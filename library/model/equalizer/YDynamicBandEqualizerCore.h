@@ -29,8 +29,11 @@
 #include <cstdint>
 
 #include "core/containers/YPointerArray.h"
+#include "core/threads/YLock.h"
 #include "dsp/memory/YAlignedArray.h"
+#include "model/base/YAnalyzerSlot.h"
 #include "model/dynamics/YGainComputer.h"
+#include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YEqualizer.h"
 #include "model/equalizer/YFrequencyResponseCache.h"
 #include "model/equalizer/YSectionValueList.h"
@@ -75,6 +78,28 @@ class YDynamicBandEqualizerCore : public YEqualizer {
   // marked dirty. channelsDiffer (when tracked) is set when there are two or more channels and a
   // processed band is not on both, or has unlinked channels and a depth of 1e-4 dB or more.
   void Update() override;
+  // Stores the channel count and the rate; a rate 1e-10 or more away from the analyzers' last one
+  // is passed to each attached analyzer (under lock's analysis, or the core's own lock without
+  // one); every band's link grid becomes n x n with n = max(channels, 2) (old cells kept, new ones
+  // 1); every band takes over its settings; an update is asked for. Designs nothing.
+  void SetSampleRate(int32_t channels, double rate) override;
+  // The base's, then, with an analyzer control attached, both analyzers' views refreshed and the
+  // control repainted, on every call.
+  void RefreshGraph() override;
+
+  // The channel-state forms of the base's operations, for the states of the dynamic processing.
+  using YEqualizer::ClearState;
+  using YEqualizer::PrepareState;
+  using YEqualizer::SyncState;
+  // Every cascade's memories freed (the records stay counted, empty) and the detector values zeroed.
+  void ClearState(YBandChannelState& state) const noexcept;
+  // ClearState, sectionValuesValid cleared, one follower state per follower, each back at rest
+  // (its follower part prepared, its buffers freed), the detector pass memories zeroed. Throws
+  // std::bad_alloc when a follower state cannot be had.
+  void PrepareState(YBandChannelState& state);
+  // One follower state per follower, each given its follower's settings
+  // (YLevelFollower::InitFollowerState). Allocates only when followers or windows grow.
+  void SyncState(YBandChannelState& state);
 
   YFrequencyResponseCacheList caches;  // one per band copy of the last update, in set-up order
   YLevelFollowerList followers;        // follower i for cache i, when its copy carries gain
@@ -85,9 +110,15 @@ class YDynamicBandEqualizerCore : public YEqualizer {
   float analogAmount = 0.0f;           // the analog saturation's amount, set by the engine per block
   YAlignedArray<float> workBuffer;     // detection filtering scratch, grown by the processing
   YAnalyzerTap analyzerTaps[2];        // the metered band and the second marked band
+  YAnalyzerSlot* analyzers[2] = {};    // not owned; null where none is attached
+  YEqualizerView* analyzerView = nullptr;  // the analyzers' control; not owned, null: none
+  double analyzerRate = 0.0;           // the rate the analyzers were last set up for
 
  private:
   friend class YDynamicBandEqualizer;
+
+  // What the analyzers analyse under while the core has no lock of its owner's.
+  YLock analysisLock_;
 
   // One past the last follower this update set up; -1 while none has been.
   int32_t followersSetUp_ = -1;

@@ -194,9 +194,8 @@ void FillFollowerSettings(YTransferSettings& s, const YBandDynamics& d, int32_t 
 
 }  // namespace band_setup
 
-using namespace band_setup;
-
 void YDynamicBandEqualizer::SetBandStateCount(YBandResponseList& list, int32_t count, YKeep keep) {
+  using namespace band_setup;
   if (count > list.Count()) return;
   if (count < 0) count = 0;
   if (keep == YKeep::Keep) {
@@ -211,12 +210,14 @@ void YDynamicBandEqualizer::SetBandStateCount(YBandResponseList& list, int32_t c
 
 void YDynamicBandEqualizer::ResetBandProcessors(YBandChannelStateList& list, YKeep keep,
                                                 YFreeStorage releaseStorage) noexcept {
+  using namespace band_setup;
   list.Clear(keep, releaseStorage);
 }
 
 void YDynamicBandEqualizer::SetupListenCache(YFrequencyResponseCache& cache, const YBandDynamics& dynamics,
                                              int32_t type, double gain, double frequency, double sampleRate,
                                              double q, double w, double order) {
+  using namespace band_setup;
   const int32_t code = CodeOfType(type);
   BeginStaticCache(cache, gain, LoadBandField(dynamics.SideChain));
   cache.Listening = true;
@@ -229,6 +230,7 @@ void YDynamicBandEqualizer::SetupListenCache(YFrequencyResponseCache& cache, con
 void YDynamicBandEqualizer::SetupFixedCache(YFrequencyResponseCache& cache, bool sideChain, int32_t code,
                                             double gain, double frequency, double sampleRate, double q, double w,
                                             double order) {
+  using namespace band_setup;
   BeginStaticCache(cache, gain, sideChain);
   cache.Listening = false;
   cache.Band = nullptr;
@@ -238,6 +240,7 @@ void YDynamicBandEqualizer::SetupFixedCache(YFrequencyResponseCache& cache, bool
 
 void YDynamicBandEqualizer::SetupBandCache(YFrequencyResponseCache& cache, const YBandDynamics& d,
                                            const YBandCopyDesign& copy) {
+  using namespace band_setup;
   const int32_t code = CodeOfType(copy.Type);
   cache.Mode = LoadBandField(d.Mode);
   cache.Shape = LoadBandField(d.Shape);
@@ -327,6 +330,7 @@ void YDynamicBandEqualizer::SetupBandCache(YFrequencyResponseCache& cache, const
 }
 
 bool YDynamicBandEqualizer::SetupBand(YDynamicBandEqualizerCore& core, YEqualizerBand& band, float scale) {
+  using namespace band_setup;
   YBandDynamics& d = band.Dynamics;
   const int32_t type = LoadBandField(band.Type);
   const int32_t code = CodeOfType(type);
