@@ -125,7 +125,7 @@ TEST_F(YDynamicBandEqualizerEngineTest, UpdateTakesTheRegisteredParameters) {
     double expectedFrequency, expectedGain;
   };
   const Case cases[] = {
-      {"shift up", true, true, false, 1.0, 12.0, 0.0, 6.0, 1.0f, 2.0, 2000.0, 6.0},
+      {"shift up", true, true, false, 1.0, 12.0, 0.5, 6.0, 1.0f, 2.0, 2000.0, 6.0},
       {"shift down", true, true, false, 1.0, -12.0, 0.0, 6.0, 1.0f, 0.5, 500.0, 6.0},
       {"nothing registered", false, false, false, 0.0, 12.0, 0.5, 12.0, 1.0f, 1.0, 1000.0, 12.0},
       {"nonlinear gain", false, false, true, 0.0, 0.0, 0.5, 12.0, 1.0f, 1.0, 1000.0, 6.75},
