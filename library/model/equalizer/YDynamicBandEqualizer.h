@@ -30,15 +30,21 @@
 // sections per corner with the order clamped to 0 .. 10, a fractional order blending two group
 // sizes; the "HO" shelves take their order from w.
 //
-// Threads: static and allocation-free once a record has its shape; nothing locks. The one
-// exception besides std::bad_alloc is YComplex::Divide's ("Complex division by zero."), reachable
-// only with non-finite design values, when a slope's level is measured.
+// The design routines are static and allocation-free once a record has its shape; nothing locks.
+// The one exception besides std::bad_alloc is YComplex::Divide's ("Complex division by zero."),
+// reachable only with non-finite design values, when a slope's level is measured.
 //
 // Band set-up (the update, through YDynamicBandEqualizerCore::Update): SetupBand turns one band
 // into its copies, each a YFrequencyResponseCache with its follower; the cache routines below fill
 // one cache each, and are used alone by the automatic equalization.
 //
 //   YDynamicBandEqualizer::SetupBand(core, band, core.gainAmount);   // under the core's lock
+//
+// Threads of the engine: SetSampleRate and SetChannelCount belong to the owner's set-up, under its
+// locks. Update runs on the audio thread from the owner's block (or on the GUI thread from the
+// shape graph's paint); it takes no lock but the owner's plug-in lock, which that thread may
+// already hold (the lock is re-entrant, and its recursive form upgrades a sole shared hold), and
+// with an unchanged channel count its channel states allocate nothing.
 #pragma once
 
 #include <cstdint>
