@@ -33,6 +33,7 @@
 #include "dsp/memory/YAlignedArray.h"
 #include "model/base/YAnalyzerSlot.h"
 #include "model/dynamics/YGainComputer.h"
+#include "model/dynamics/YTransferSettings.h"
 #include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YEqualizer.h"
 #include "model/equalizer/YFrequencyResponseCache.h"
@@ -119,6 +120,9 @@ class YDynamicBandEqualizerCore : public YEqualizer {
 
   // What the analyzers analyse under while the core has no lock of its owner's.
   YLock analysisLock_;
+  // The follower record SetupBand fills for each band; kept, so that an update neither constructs
+  // its two (empty) shapes nor draws their stamps from the shared random state.
+  YTransferSettings followerSettings_;
 
   // One past the last follower this update set up; -1 while none has been.
   int32_t followersSetUp_ = -1;

@@ -358,7 +358,7 @@ bool YDynamicBandEqualizer::SetupBand(YDynamicBandEqualizerCore& core, YEqualize
     return result;
   }
 
-  YTransferSettings follower;
+  YTransferSettings& follower = core.followerSettings_;
   FillFollowerSettings(follower, d, code, detectorFrequency, rate);
 
   // A negative count would leave not even the fundamental; more than 16 harmonics have no switch.
