@@ -14,7 +14,8 @@ void SetMeterValue(YRangeParameter& parameter, double value) {
   const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
   const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
   value = std::clamp(value, low, high);
-  *parameter.GetCurrentValuePointer() = value;
+  // The editor reads the meter while the audio thread writes it.
+  StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
   parameter.MarkCurrentChanged();
   setting->SetValue(value);
   parameter.NotifyEdited();
