@@ -16,42 +16,228 @@
 // to the deferred-call queue and runs at the next flush; elsewhere it runs at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/containers/YInlineArray.h"
+#include "dsp/filters/YDelayLine.h"
+#include "dsp/memory/YAlignedArray.h"
 #include "plugin/modular/YModuleCatalogueHost.h"
 #include "plugin/parameters/YOneBasedIntParameter.h"
 
+class YAudioPluginModular;
 class YXMLItem;
+
+// One route of the plan: a route buffer of an internal bus added into a plug-in output bus.
+struct YModularRoute {
+  int32_t SourceBus = 0;  // internal bus
+  int32_t Buffer = 0;     // which of the entry's two buffers (0 or 1)
+  int32_t OutputBus = 0;  // plug-in output bus, taken modulo the output bus count
+};
+
+// The network's internal buffers: ChannelsPerBus entries per internal bus (entry = bus x S +
+// channel), each with two 32-byte-aligned float buffers.
+struct YRouteBufferTable {
+  struct Entry {
+    YAlignedArray<float> Buffers[2];
+  };
+  std::vector<Entry> Entries;
+  // Entries per internal bus: max(channels, S) of the last SetupRouteBuffers.
+  int32_t Stride = 0;
+  float* GetBuffer(int32_t entry, int32_t half) noexcept {
+    if (entry < 0 || entry >= static_cast<int32_t>(Entries.size()) || half < 0 || half > 1) return nullptr;
+    YAlignedArray<float>& buffer = Entries[static_cast<size_t>(entry)].Buffers[half];
+    return buffer.GetCapacity() > 0 ? buffer.GetData() : nullptr;
+  }
+};
+
+// What one block hands every processor: the plug-in's channel pointer arrays (bus-major, S per
+// bus), the frames, C (channels processed) and S (pointers per bus).
+struct YModularProcessContext {
+  YAudioPluginModular* Modular = nullptr;
+  float* const* Inputs = nullptr;
+  float* const* Outputs = nullptr;
+  int32_t Frames = 0;
+  int32_t Channels = 0;
+  int32_t ChannelsPerBus = 0;
+};
+
+// The delay lines a processor applies after its module, per internal bus: a delay in samples, the
+// plug-in input bus copied in first (negative: none), C channel buffers and C lines. The routing
+// pass sizes and clears the lines (Prepare); the block only copies and delays (Apply), so the audio
+// thread never allocates here.
+class YModularDelayCompensation {
+ public:
+  struct Bus {
+    int32_t Delay = 0;
+    int32_t SourceBus = -1;
+    std::vector<float*> Buffers;
+    std::vector<YDelayLine> Lines;
+  };
+  // buses entries of channels buffers and lines each; new lines empty, surplus lines freed.
+  void ResizeDelayLines(int32_t buses, int32_t channels);
+  // Off the audio thread, after the delays are set: every line whose delay differs from its bus's
+  // restarts at that delay with a cleared history. May allocate.
+  void Prepare();
+  // Audio thread: for every bus with a first buffer and a delay above 0, the source input (when
+  // there is one) is copied into the buffers, then each buffer is delayed in place.
+  void Apply(const YModularProcessContext& context) noexcept;
+
+  std::vector<Bus> Buses;
+};
 
 class YAudioPluginModular : public YModuleCatalogueHost {
  public:
   class Slot;
+  class Processor;
 
   // FXFlags as the effect-chain layer sets them, without kFXForwardModuleLatency: a slot arms the
-  // modular's latency check itself.
+  // modular's latency check itself. 6 internal buses by 16 rows; the plug-in hears MIDI.
   YAudioPluginModular();
   explicit YAudioPluginModular(const YPluginCreateInfo& info);
-  // The slots go before the layer's own fields.
+  // The slots and processors go before the layer's own fields.
   ~YAudioPluginModular() override;
 
   // Internal buses (columns) and rows of the grid.
   int32_t BusCount = 6;
   int32_t RowCount = 16;
 
-  // Makes a slot for entry under fullName (made unique by the caller, MakeUniqueFullName) and
-  // appends it to the slot list. A factory that throws leaves the list as it was.
-  Slot& CreateSlot(const YModuleCatalogueEntry& entry, const YString& fullName);
+  // ---- the processing plan (built by the routing pass, or by tests) ----
+  // Incremented by every routing pass; modulation contexts remember it.
+  std::atomic<int32_t> RoutingGeneration{0};
+  // The network's latency in samples.
+  int32_t Latency = 0;
+  // The processing order.
+  std::vector<std::unique_ptr<Processor>> Processors;
+  // Output bus 0 is cleared after the processors, before the routes are added.
+  bool ClearOutputBeforeRoutes = false;
+  // Per internal bus; entry 0 on: input bus 0 is copied to output bus 0 before the processors.
+  std::vector<uint8_t> InputPassThrough;
+  std::vector<YModularRoute> Routes;
+  YRouteBufferTable RouteBuffers;
+  // Grid[bus][row]: the slot placed there (not owning).
+  std::vector<std::vector<Slot*>> Grid;
+  // Per internal bus; stored with the network.
+  std::vector<uint8_t> BusEnabled;
+  // Before and after the set of slots changes (interactive placements), with this plug-in in the
+  // first word.
+  YEvent<YPluginChangeArgs>& ModulesChangingEvent() noexcept { return modulesChanging_; }
+  YEvent<YPluginChangeArgs>& ModulesChangedEvent() noexcept { return modulesChanged_; }
 
+  // ---- placement and look-up ----
+  // Places a new slot for entry at {bus, row}: the slot there goes first; the full name is made
+  // unique from the entry's display name. Interactive (an edit by the user): one undo step of the
+  // root's settings, ModulesChanging and ModulesChanged, a routing update and the root's sleep reset;
+  // loading (interactive false): none of these. Takes the root's parameter table lock,
+  // ProcessingLock and PluginLock in that order, and suspends the root's automation meanwhile. A
+  // position outside BusCount x RowCount throws "Index out of range." (code 0) before anything
+  // happens; a factory that throws leaves the cell empty and every count as it was.
+  Slot& CreateModuleAt(int32_t bus, int32_t row, const YModuleCatalogueEntry& entry, bool interactive);
+  // Makes a slot for entry under fullName (made unique by the caller, MakeUniqueFullName) and
+  // appends it to the slot list, outside the grid. A factory that throws leaves the list as it was.
+  Slot& CreateSlot(const YModuleCatalogueEntry& entry, const YString& fullName);
+  // Every processor, route and slot goes; the grid is emptied.
+  void RemoveAllModules() noexcept;
+  // The grid gets buses columns of rows cells (new cells empty; cells beyond are forgotten).
+  void ResizeGrid(int32_t buses, int32_t rows);
+  // The first slot whose FullName equals id, ignoring case and accents; "Module with id {0} has not
+  // been found." (code 0, empty context) otherwise.
+  YAudioPlugin* GetModuleById(const YString& id) override;
+  Slot* FindSlotById(const YString& id) const noexcept;
+  // table gets buses x max(channels, S) entries; the first channels of every bus get both buffers
+  // with room for frames samples (zeroed), the others are freed.
+  static void SetupRouteBuffers(YRouteBufferTable& table, int32_t buses, int32_t channels, int32_t channelsPerBus,
+                                int32_t frames);
+
+  // ---- routing ----
   // The routing pass under the root plug-in's ProcessingLock and PluginLock (waited for: never
-  // from the audio thread). The pass that builds the processing plan is not part of this layer yet;
-  // every run is counted.
+  // from the audio thread), then LatencyChangeEvent when Latency changed. The pass that builds the
+  // processing plan from the grid is not part of this layer yet: it keeps the plan as it is. Every
+  // run is counted.
   virtual void UpdateRouting();
   int32_t GetRoutingUpdateCount() const noexcept { return routingUpdates_; }
+  // The routing pass itself (keeps the plan for now); withSetup: after a placement or a switch.
+  virtual void RebuildRouting(bool withSetup);
+  // Declines (false) while another thread holds this plug-in's ProcessingLock; otherwise a routing
+  // pass under both locks, LatencyChangeEvent when Latency changed, and true.
+  bool IsLatencyCheckAllowed() override;
+  int32_t GetPluginLatency() const override { return Latency; }
+
+  // ---- the plug-in core's operations ----
+  // The core's creation, then BusEnabled (new entries on) and the grid sized to BusCount x RowCount.
+  void CreateParameters() override;
+  // The core's set-up, the modules' (index in parent, SetupModule) in slot order,
+  // AfterModulesSetUp, the feedback table, the route buffers (C of 3 or more, else 2, channels of
+  // max(block, 1024) frames), the mono scratch, every feedback channel reset, a routing pass.
+  void Setup_Locked() override;
+  // The core's update alone (the modules' own are not called), guarded: a YException answers 0
+  // quietly, anything else is reported as "SYSTEM EXCEPTION! YAudioPluginModular::ProcessUpdate".
+  int32_t ProcessUpdate() override;
+  // The core's Shutdown, then every slot, processor and grid entry goes.
+  void Shutdown() override;
+  // One block (audio thread, under the core's locks): no slot at all passes input bus b to output
+  // bus b (silence without one); otherwise the pass-through of bus 0, every processor in order,
+  // the clear of output bus 0 and the routes. Allocates nothing.
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+
+  // The scratch a mono block's dropped second output goes to (sized by the set-up); null when the
+  // block is longer than the set-up expected.
+  float* GetMonoScratch(int32_t frames) noexcept {
+    return frames <= monoScratch_.GetCapacity() ? monoScratch_.GetData() : nullptr;
+  }
 
  private:
+  YAudioPlugin& Root() noexcept;
+  void FireLatencyIfChanged(int32_t before);
+  void CopyBus(float* const* inputs, float* const* outputs, int32_t inputBus, int32_t outputBus, int32_t frames) noexcept;
+  void ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept;
+  // A slot leaves the grid, the processors and the slot list and is deleted.
+  void DeleteSlot(Slot* slot) noexcept;
+
   int32_t routingUpdates_ = 0;
+  std::atomic<int32_t> routingBusy_{0};
+  YAlignedArray<float> monoScratch_;
+  YEvent<YPluginChangeArgs> modulesChanging_;
+  YEvent<YPluginChangeArgs> modulesChanged_;
+};
+
+// The processing record of one slot that takes part: the module's channel pointers (preset by the
+// routing to internal buffers), the maps that point them at the block's plug-in channels instead,
+// and the delay lines applied after the module.
+class YAudioPluginModular::Processor {
+ public:
+  Processor(YAudioPluginModular& modular, Slot& slot) : Modular(&modular), ModuleSlot(&slot) {}
+
+  // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
+  // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
+  // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
+  // feedback send (first module output bus; a channel outside the table sends nothing) and the
+  // delay compensation. Audio thread; allocates nothing.
+  void Process(const YModularProcessContext& context) noexcept;
+
+  // Off the audio thread, once the routing filled the pointers: a module with inputs gets at least
+  // 2 S input pointers (the second bus a copy of the first), so a one-bus module that reads a side
+  // chain at S reads the block's own buffers.
+  void CompleteInputPointers(int32_t channelsPerBus);
+
+  YAudioPluginModular* Modular;
+  Slot* ModuleSlot;
+  // S pointers per module input (output) bus; the mono step needs at least 2 S inputs.
+  std::vector<float*> InputPointers;
+  std::vector<float*> OutputPointers;
+  // Per module channel: an index into the block's plug-in channel pointers; negative keeps the
+  // preset pointer.
+  std::vector<int32_t> InputMap;
+  std::vector<int32_t> OutputMap;
+  std::unique_ptr<YModularDelayCompensation> DelayCompensation;
+
+ private:
+  void MapInputs(const YModularProcessContext& context) noexcept;
+  // scratch: where a mono block's second output goes (null: the module writes one channel).
+  void MapOutputs(const YModularProcessContext& context, float* scratch) noexcept;
+  void SendFeedback(const YModularProcessContext& context) noexcept;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the

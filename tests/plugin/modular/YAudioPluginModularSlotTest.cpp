@@ -21,30 +21,8 @@ namespace {
 using modular_test::TagModule;
 using Slot = YAudioPluginModular::Slot;
 
-constexpr int kTargets = 6;
-
-// A modular whose own table holds the rows "T0" ... "T5" for MultiParameters to drive, and which
-// counts its editor rebuilds.
-class TestModular : public YAudioPluginModular {
- public:
-  explicit TestModular(int32_t multiParameters = 0) {
-    modular_test::PrepareHost(*this);
-    multiParameterCount = multiParameters;
-  }
-  void CreateParameters() override {
-    YAudioPluginModular::CreateParameters();
-    for (int i = 0; i < kTargets; ++i) {
-      DefineRangeParameter(targets[i], this, YString::FromUTF8("T" + std::to_string(i)),
-                           YString::FromUTF8("t" + std::to_string(i)), YTinyString());
-    }
-  }
-  void SetupGUI() override {
-    ++guiSetups;
-    YAudioPluginModular::SetupGUI();
-  }
-  YRangeParameterOf<YValueSetting> targets[kTargets];
-  int guiSetups = 0;
-};
+using modular_test::TestModular;
+constexpr int kTargets = TestModular::kTargets;
 
 class YAudioPluginModularSlotTest : public modular_test::ModularTest {
  protected:

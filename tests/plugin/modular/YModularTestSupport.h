@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,7 +38,13 @@ struct TagSpec {
   bool reportsLevel = false;
   // The module's store writes nothing at all.
   bool silentStore = false;
-  enum class Throw { Nothing, Foreign, Framework } throwInUpdate = Throw::Nothing;
+  // The module reads a side chain at index S whatever its bus count (as an analysis might).
+  bool readsSideChain = false;
+  int32_t minimumChannels = 1;
+  enum class Throw { Nothing, Foreign, Framework };
+  Throw throwInUpdate = Throw::Nothing;
+  // Thrown from the block's road outside the core's own guard of the module's processing.
+  Throw throwInBlock = Throw::Nothing;
 };
 inline TagSpec gNextTag;
 
@@ -50,6 +58,7 @@ class TagModule : public YAudioPlugin {
     ReportsDetectorLevel = spec.reportsLevel;
     blockSizes[0] = spec.blockLimit;
     SleepSetup.keepSleepState = spec.keepsSleepState;
+    minimumChannels = spec.minimumChannels;
   }
 
   void CreateParameters() override {
@@ -91,8 +100,18 @@ class TagModule : public YAudioPlugin {
   int32_t GetSleepTailLength() const override { return spec.tail; }
   bool CanSleep() const override { return spec.canSleep; }
   int32_t GetPluginLatency() const override { return spec.latency; }
+  void BeforeSubBlocks() override {
+    if (spec.throwInBlock == TagSpec::Throw::Foreign) throw std::runtime_error("tag block broke");
+    if (spec.throwInBlock == TagSpec::Throw::Framework) throw YException(YString("tag block refused"), 1);
+  }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    ++blocks;
     const int32_t channels = processedChannelsPerBus;
+    if (spec.readsSideChain && inputs != nullptr) {
+      for (int32_t c = 0; c < channels; ++c) {
+        if (const float* side = inputs[channelPointerCount + c]) sideChainSum += side[0];
+      }
+    }
     for (int32_t c = 0; c < channels; ++c) {
       if (outputs[c] == nullptr) continue;
       const float* main = inputs != nullptr ? inputs[c] : nullptr;
@@ -107,6 +126,8 @@ class TagModule : public YAudioPlugin {
 
   TagSpec spec;
   YRangeParameterOf<YValueSetting> gain;
+  int32_t blocks = 0;
+  double sideChainSum = 0.0;
 };
 
 inline std::unique_ptr<YAudioPlugin> MakeTag(const YPluginCreateInfo&) { return std::make_unique<TagModule>(gNextTag); }
@@ -116,6 +137,54 @@ inline std::unique_ptr<YAudioPlugin> MakeBrokenTag(const YPluginCreateInfo&) {
 
 inline YModuleCatalogueEntry TagEntry(int32_t inputs = 2) {
   return YModuleCatalogueEntry(YString("Tag"), YString(), YString(), YString("Utility"), &MakeTag, inputs, 1, false);
+}
+
+// A modular whose own table holds the rows "T0" ... "T5" for MultiParameters to drive; it counts
+// its editor rebuilds, and its routing pass can be told the latency it finds.
+class TestModular : public YAudioPluginModular {
+ public:
+  static constexpr int kTargets = 6;
+  explicit TestModular(int32_t multiParameters = 0) {
+    plugin_test::MakeLight(*this);
+    hostSampleRate = 48000.0;
+    channelCount = 2;
+    multiParameterCount = multiParameters;
+  }
+  void CreateParameters() override {
+    YAudioPluginModular::CreateParameters();
+    for (int i = 0; i < kTargets; ++i) {
+      DefineRangeParameter(targets[i], this, YString::FromUTF8("T" + std::to_string(i)),
+                           YString::FromUTF8("t" + std::to_string(i)), YTinyString());
+    }
+  }
+  void SetupGUI() override {
+    ++guiSetups;
+    YAudioPluginModular::SetupGUI();
+  }
+  void RebuildRouting(bool withSetup) override {
+    YAudioPluginModular::RebuildRouting(withSetup);
+    if (routedLatency >= 0) Latency = routedLatency;
+  }
+  YRangeParameterOf<YValueSetting> targets[kTargets];
+  int guiSetups = 0;
+  int32_t routedLatency = -1;
+};
+
+// Until the routing pass exists: a processor for slot whose module channels map straight onto the
+// block's plug-in channels (inputMap, outputMap: per module channel, -1 keeps the preset pointer),
+// appended to the plan.
+inline YAudioPluginModular::Processor& AddProcessor(YAudioPluginModular& modular, YAudioPluginModular::Slot& slot,
+                                                    std::vector<int32_t> inputMap, std::vector<int32_t> outputMap) {
+  auto processor = std::make_unique<YAudioPluginModular::Processor>(modular, slot);
+  processor->InputMap = std::move(inputMap);
+  processor->OutputMap = std::move(outputMap);
+  processor->InputPointers.assign(processor->InputMap.size(), nullptr);
+  processor->OutputPointers.assign(processor->OutputMap.size(), nullptr);
+  processor->CompleteInputPointers(modular.channelPointerCount);
+  slot.RoutedInputCount = static_cast<int32_t>(processor->InputMap.size()) / std::max(modular.channelPointerCount, 1);
+  slot.RoutedOutputCount = static_cast<int32_t>(processor->OutputMap.size()) / std::max(modular.channelPointerCount, 1);
+  modular.Processors.push_back(std::move(processor));
+  return *modular.Processors.back();
 }
 
 // A light host at 48 kHz, stereo.
