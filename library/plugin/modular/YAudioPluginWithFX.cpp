@@ -12,6 +12,25 @@
 #include "core/text/YNumberText.h"
 #include "dsp/kit/YSignalKit.h"
 
+namespace {
+
+// The smallest sample of a gain signal, with eight running minima side by side (see
+// YSignalKit::MaximumAbsolute); a NaN is passed over.
+float SmallestGainSample(const float* samples, int32_t count) noexcept {
+  float lanes[8];
+  for (float& lane : lanes) lane = samples[0];
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) lanes[k] = samples[i + k] < lanes[k] ? samples[i + k] : lanes[k];
+  }
+  float smallest = lanes[0];
+  for (float lane : lanes) smallest = lane < smallest ? lane : smallest;
+  for (; i < count; ++i) smallest = samples[i] < smallest ? samples[i] : smallest;
+  return smallest;
+}
+
+}  // namespace
+
 YAudioPluginWithFX::YAudioPluginWithFX() = default;
 
 YAudioPluginWithFX::YAudioPluginWithFX(const YPluginCreateInfo& info) : YAudioPlugin(info) {}
@@ -186,9 +205,7 @@ void YAudioPluginWithFX::CaptureInputBlock(YAudioPlugin* reporter, const float* 
     const int32_t count = reporter->processedChannelsPerBus;
     for (int32_t c = 0; c < count; ++c) {
       if (channels[c] == nullptr) continue;
-      float minimum = 0.0f;
-      float maximum = 0.0f;
-      YSignalKit::MinMax(channels[c], length, &minimum, &maximum);
+      const float minimum = SmallestGainSample(channels[c], length);
       // A first buffer above unity (a module that adds gain) still counts: it starts from there.
       gain = c == 0 ? minimum : std::min(gain, minimum);
     }

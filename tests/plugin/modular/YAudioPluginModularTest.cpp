@@ -7,8 +7,10 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/threads/YLock.h"
@@ -535,6 +537,36 @@ TEST_F(YAudioPluginModularTest, ShutdownLeavesNoSlotProcessorOrGridEntry) {
   EXPECT_EQ(modular.GetSlotCount(), 0);
   EXPECT_TRUE(modular.Processors.empty());
   EXPECT_EQ(modular.Grid[1][1], nullptr);
+}
+
+// A GUI thread places, enables and disables slots while the audio thread runs blocks: every change
+// holds the root's locks, so a block either runs the whole plan or passes through.
+TEST_F(YAudioPluginModularTest, PlacementsAndSwitchesRaceBlocksOnAnotherThread) {
+  TestModular modular;
+  modular.Initialize();
+  auto entry = std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1));
+  Slot& running = modular.CreateModuleAt(0, 0, *entry, false);
+  ASSERT_TRUE(modular.Setup());
+  AddProcessor(modular, running, {0, 1}, {0, 1});
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    for (int i = 0; i < 100; ++i) {
+      modular.CreateModuleAt(1, i % 3, *entry, (i & 1) != 0);
+      running.Enabled.SetNormalized((i & 2) != 0 ? 1.0 : 0.0);
+    }
+    done.store(true);
+  });
+  constexpr int32_t kBlock = 64;
+  Channels in(1, 2, kBlock, 0.0f), out(1, 2, kBlock, 0.0f, true);
+  const auto block = [&] {
+    YAudioPluginBase::AudioThreadScope audio;
+    modular.ProcessDispatch(in.pointers.data(), out.pointers.data(), kBlock, YPlaybackInfo{});
+  };
+  while (!done.load()) block();
+  gui.join();
+  for (int i = 0; i < 4; ++i) block();  // uncontended: these run the plan
+  EXPECT_EQ(modular.GetSlotCount(), 4);
+  EXPECT_GE(TagOf(running).blocks, 1);
 }
 
 // ---- the audio thread's stack ----
