@@ -16,6 +16,7 @@
 // to the deferred-call queue and runs at the next flush; elsewhere it runs at once.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -195,6 +196,26 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   void ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept;
   // A slot leaves the grid, the processors and the slot list and is deleted.
   void DeleteSlot(Slot* slot) noexcept;
+
+  // The output peak the last processor step measured, on which buffers: the next step's input
+  // meter reuses it when it reads exactly those buffers (a chain working in place).
+  struct MeasuredPeak {
+    static constexpr int32_t kChannels = 8;
+    std::array<const float*, kChannels> buffers{};
+    int32_t channels = 0;
+    int32_t frames = 0;
+    float peak = 0.0f;
+    bool valid = false;
+    bool Matches(const float* const* pointers, int32_t count, int32_t n) const noexcept {
+      if (!valid || count != channels || n != frames) return false;
+      for (int32_t c = 0; c < count; ++c) {
+        if (buffers[static_cast<size_t>(c)] != pointers[c]) return false;
+      }
+      return true;
+    }
+  };
+  MeasuredPeak lastPeak_;
+  friend class Processor;
 
   int32_t routingUpdates_ = 0;
   std::atomic<int32_t> routingBusy_{0};

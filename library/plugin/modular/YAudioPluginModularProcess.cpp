@@ -56,6 +56,7 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
     return;
   }
+  lastPeak_.valid = false;
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
   for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
   if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
@@ -148,8 +149,17 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
     std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
   }
   const int32_t frames = context.Frames;
+  const int32_t channels = context.Channels;
+  const bool meters = (Modular->FXFlags & kFXSlotMeters) != 0;
+  MeasuredPeak& measured = Modular->lastPeak_;
   try {
-    if (!bypassed && !InputPointers.empty()) slot.MeterInput(InputPointers.data(), frames, context.Channels);
+    if (meters && !bypassed && !InputPointers.empty() && InputPointers[0] != nullptr) {
+      const float peak = measured.Matches(InputPointers.data(), channels, frames)
+                             ? measured.peak
+                             : FXSlot::PeakOf(InputPointers.data(), frames, channels);
+      slot.MeterInputPeak(peak, frames);
+    }
+    measured.valid = false;
     module.ProcessDispatch(InputPointers.empty() ? nullptr : InputPointers.data(), OutputPointers.data(), frames,
                            Modular->playbackInfo);
     if (slot.Mute != 0) {
@@ -163,7 +173,17 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
         }
       }
     }
-    if (!bypassed) slot.MeterOutput(OutputPointers.data(), frames, context.Channels);
+    if (meters && !bypassed && !OutputPointers.empty() && OutputPointers[0] != nullptr) {
+      const float peak = FXSlot::PeakOf(OutputPointers.data(), frames, channels);
+      slot.MeterOutputPeak(peak, frames);
+      if (channels <= MeasuredPeak::kChannels && static_cast<int32_t>(OutputPointers.size()) >= channels) {
+        std::copy_n(OutputPointers.begin(), channels, measured.buffers.begin());
+        measured.channels = channels;
+        measured.frames = frames;
+        measured.peak = peak;
+        measured.valid = true;
+      }
+    }
   } catch (const YException&) {
   } catch (...) {
     ReportForeignException("YAudioPluginModular::Processor::Process plugin");
@@ -174,6 +194,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       if (pointer == pooled->As<float>()) pointer = nullptr;
     }
   }
+  // A send may scale its own buffers and a delay row rewrites buffers: what follows measures again.
+  if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) measured.valid = false;
   SendFeedback(context);
   if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
 }

@@ -338,12 +338,28 @@ void YAudioPluginWithFX::FXSlot::MeterOutput(const float* const* buffers, int32_
 void YAudioPluginWithFX::FXSlot::Meter(YRangeParameter& linear, YRangeParameter& decibel, const float* const* buffers,
                                        int32_t frames, int32_t channels) noexcept {
   if (buffers == nullptr || buffers[0] == nullptr || (Host->FXFlags & kFXSlotMeters) == 0) return;
+  ShowPeak(linear, decibel, PeakOf(buffers, frames, channels), frames);
+}
+
+float YAudioPluginWithFX::FXSlot::PeakOf(const float* const* buffers, int32_t frames, int32_t channels) noexcept {
   float peak = 0.0f;
-  if (frames > 0) {
-    for (int32_t c = 0; c < channels; ++c) {
-      if (buffers[c] != nullptr) peak = std::max(peak, YSignalKit::MaximumAbsolute(buffers[c], frames));
-    }
+  if (buffers == nullptr || frames <= 0) return peak;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (buffers[c] != nullptr) peak = std::max(peak, YSignalKit::MaximumAbsolute(buffers[c], frames));
   }
+  return peak;
+}
+
+void YAudioPluginWithFX::FXSlot::MeterInputPeak(float peak, int32_t frames) noexcept {
+  if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterIn, MeterInDb, peak, frames);
+}
+
+void YAudioPluginWithFX::FXSlot::MeterOutputPeak(float peak, int32_t frames) noexcept {
+  if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterOut, MeterOutDb, peak, frames);
+}
+
+void YAudioPluginWithFX::FXSlot::ShowPeak(YRangeParameter& linear, YRangeParameter& decibel, float peak,
+                                          int32_t frames) noexcept {
   const int32_t n = std::max(frames, 0);
   Module->SetParameterFalling(linear, std::sqrt(static_cast<double>(peak)), n);
   Module->SetParameterFallingLinear(decibel, std::log(std::max(static_cast<double>(peak), 1e-10)) * 8.685889638065037, n);

@@ -156,6 +156,12 @@ class YAudioPluginWithFX::FXSlot : public YEventReceiver {
   // buffer, or while the host's meters are off. Audio thread.
   void MeterInput(const float* const* buffers, int32_t frames, int32_t channels) noexcept;
   void MeterOutput(const float* const* buffers, int32_t frames, int32_t channels) noexcept;
+  // The same from a peak measured already (PeakOf of the same buffers): a processing step that
+  // meters a buffer the step before it measured reuses that peak.
+  void MeterInputPeak(float peak, int32_t frames) noexcept;
+  void MeterOutputPeak(float peak, int32_t frames) noexcept;
+  // The largest absolute sample of the channel buffers (null entries skipped; 0 without frames).
+  static float PeakOf(const float* const* buffers, int32_t frames, int32_t channels) noexcept;
 
   // The slot's module settings, after the slot store's own keys: "Renamed" (written only when set,
   // a missing one loads clear) and the child "PluginSettings" holding the module's whole state
@@ -179,6 +185,7 @@ class YAudioPluginWithFX::FXSlot : public YEventReceiver {
  private:
   void Meter(YRangeParameter& linear, YRangeParameter& decibel, const float* const* buffers, int32_t frames,
              int32_t channels) noexcept;
+  void ShowPeak(YRangeParameter& linear, YRangeParameter& decibel, float peak, int32_t frames) noexcept;
   void DefineMeters();
 
  protected:

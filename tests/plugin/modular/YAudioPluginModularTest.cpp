@@ -154,6 +154,22 @@ TEST_F(YAudioPluginModularStepTest, AModuleRunsOnTheMappedChannels) {
   EXPECT_GT(slot->MeterOut.GetCurrentValue(), 0.0);
 }
 
+// The second step of an in-place chain meters the buffers the first one measured.
+TEST_F(YAudioPluginModularStepTest, AChainInPlaceMetersWhatTheStepBeforeWrote) {
+  TagSpec spec;
+  spec.g = 0.5f;
+  Build(spec);
+  Slot& second = Place(modular, TagSpec{}, "u");
+  ASSERT_TRUE(modular.Setup());
+  Channels in(1, 2, n, 0.0f), out(1, 2, n, 0.0f, true);
+  auto& p = AddProcessor(modular, second, {-1, -1}, {0, 1});
+  p.InputPointers = {out.pointers[0], out.pointers[1], out.pointers[0], out.pointers[1]};
+  Run(in, out);
+  EXPECT_DOUBLE_EQ(second.MeterIn.GetCurrentValue(), slot->MeterOut.GetCurrentValue());
+  EXPECT_DOUBLE_EQ(second.MeterIn.GetCurrentValue(), std::sqrt(static_cast<double>(0.5f * in.At(0, 1))));
+  EXPECT_DOUBLE_EQ(second.MeterOut.GetCurrentValue(), second.MeterIn.GetCurrentValue());
+}
+
 TEST_F(YAudioPluginModularStepTest, BypassWithDWBWritesNothingAndMuteSilencesOutputsMeterAndSend) {
   Build(TagSpec{});
   TagModule& tag = TagOf(*slot);
