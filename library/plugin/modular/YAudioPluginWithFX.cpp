@@ -9,6 +9,7 @@
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
+#include "core/threads/YRelaxedCell.h"
 #include "core/text/YNumberText.h"
 #include "dsp/kit/YSignalKit.h"
 
@@ -162,10 +163,10 @@ void YAudioPluginWithFX::CancelLatencyCheck() noexcept {
 void YAudioPluginWithFX::ResetSleepState() {
   YAudioPlugin::ResetSleepState();
   for (const auto& slot : slots_) {
-    if (!SleepSetup.sleepStateKept) break;
+    if (!LoadRelaxed(SleepSetup.sleepStateKept)) break;
     if (!slot->IsActive()) continue;
     slot->Module->ResetSleepState();
-    if (!slot->Module->SleepSetup.sleepStateKept) SleepSetup.sleepStateKept = false;
+    if (!LoadRelaxed(slot->Module->SleepSetup.sleepStateKept)) StoreRelaxed(SleepSetup.sleepStateKept, false);
   }
 }
 
