@@ -432,7 +432,9 @@ TEST_F(YAudioPluginModularTest, InteractivePlacementFiresOnceRoutesAndRestoresTh
   modular.ModulesChangingEvent().AddCallback(&counter, &ChangeCounter::OnChanging);
   modular.ModulesChangedEvent().AddCallback(&counter, &ChangeCounter::OnChanged);
   auto entry = std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(2));
+  const int32_t steps = modular.GetUndoBuffer().GetCount();
   Slot& first = modular.CreateModuleAt(2, 5, *entry, true);
+  EXPECT_EQ(modular.GetUndoBuffer().GetCount(), steps + 1);  // one undo step of the whole settings
   EXPECT_EQ(counter.changing, 1);
   EXPECT_EQ(counter.changed, 1);
   EXPECT_TRUE(counter.locksHeld);
@@ -446,7 +448,8 @@ TEST_F(YAudioPluginModularTest, InteractivePlacementFiresOnceRoutesAndRestoresTh
   EXPECT_EQ(modular.GetSlotCount(), 1);
   EXPECT_EQ(modular.Grid[2][5], &second);
   EXPECT_EQ(second.FullName.ToUTF8(), "Tag 1");  // the name is free again
-  EXPECT_EQ(counter.changing, 1);                 // loading fires and routes nothing
+  EXPECT_EQ(counter.changing, 1);                 // loading fires, records and routes nothing
+  EXPECT_EQ(modular.GetUndoBuffer().GetCount(), steps + 1);
   EXPECT_EQ(modular.GetRoutingUpdateCount(), 1);
 
   YModuleCatalogueEntry broken(YString("Broken"), YString(), YString(), YString("Utility"),
