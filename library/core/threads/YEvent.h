@@ -53,6 +53,10 @@ class YCallbackList {
 
   // Under the global lock, or while one thread alone uses the event.
   [[nodiscard]] int32_t Count() const noexcept;
+  // Without any lock: true only when no callback was ever published (or all were cleared), so a
+  // poster may skip the global lock. A list that lost its last entry may still answer false; a
+  // callback added concurrently may be missed by the one post that raced it.
+  [[nodiscard]] bool IsCertainlyEmpty() const noexcept { return current_.load(std::memory_order_acquire) == nullptr; }
   [[nodiscard]] YEventReceiver* GetReceiver(int32_t index) const noexcept;
 
   // Under the global lock (taken by the callers).
@@ -116,6 +120,8 @@ class YEventBase : public YEventReceiver, public YEventSource {
   void RemoveReceiver(YEventReceiver* receiver) override;
 
   [[nodiscard]] int32_t GetCallbackCount() const;
+  // Lock-free: the event has certainly no callback (see YCallbackList::IsCertainlyEmpty).
+  [[nodiscard]] bool IsCertainlyUnheard() const noexcept { return callbacks_.IsCertainlyEmpty(); }
   // The queue of the last post; null before the first.
   [[nodiscard]] YDeferredCallQueue* GetQueue() const;
   [[nodiscard]] int32_t GetPendingCount() const;

@@ -235,8 +235,20 @@ float YSignalKit::Max(const float* src, int32_t count) {
 }
 
 float YSignalKit::MaximumAbsolute(const float* src, int32_t count) {
+  // Eight running maxima side by side: a single one makes every comparison wait for the one before
+  // (the meters scan each channel of every block). "a > m ? a : m" passes a NaN over, as before,
+  // and the maximum does not depend on the order it is taken in.
+  float lanes[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) {
+      const float magnitude = std::fabs(src[i + k]);
+      lanes[k] = magnitude > lanes[k] ? magnitude : lanes[k];
+    }
+  }
   float largest = 0.0f;
-  for (int32_t i = 0; i < count; ++i) {
+  for (float lane : lanes) largest = lane > largest ? lane : largest;
+  for (; i < count; ++i) {
     const float magnitude = std::fabs(src[i]);
     if (magnitude > largest) largest = magnitude;
   }

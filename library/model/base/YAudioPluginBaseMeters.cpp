@@ -14,14 +14,30 @@ void SetMeterValue(YRangeParameter& parameter, double value) {
   const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
   const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
   value = std::clamp(value, low, high);
-  *parameter.GetCurrentValuePointer() = value;
+  // The editor reads the meter while the audio thread writes it.
+  StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
   parameter.MarkCurrentChanged();
   setting->SetValue(value);
   parameter.NotifyEdited();
 }
 
-// F^n: the exponential fall over a block of n samples.
-double FallOver(double factor, int32_t n) { return std::pow(factor, static_cast<double>(n)); }
+// F^n: the exponential fall over a block of n samples. Meters fall every block by the same factor
+// over the same length, so the last answer of this thread is kept: a block's meters then cost no
+// power at all.
+double FallOver(double factor, int32_t n) {
+  struct LastFall {
+    double factor = -1.0;
+    int32_t n = -1;
+    double value = 1.0;
+  };
+  thread_local LastFall last;
+  if (last.factor != factor || last.n != n) {
+    last.value = std::pow(factor, static_cast<double>(n));
+    last.factor = factor;
+    last.n = n;
+  }
+  return last.value;
+}
 
 }  // namespace
 

@@ -64,7 +64,10 @@ void YParameterInterface::NotifyValueListeners() {
 
 void YParameterInterface::PostEditedNotice() {
   // The pending test and the post under one hold, so that edits racing from the host and the
-  // editor leave one record for the editor's next flush, never two.
+  // editor leave one record for the editor's next flush, never two. A parameter nobody listens to
+  // (a meter without a control) posts nothing and so need not take the global lock: the audio
+  // thread's meters then never wait on it.
+  if (editedEvent_.IsCertainlyUnheard()) return;
   YGlobalLockGuard hold;
   if (editedEvent_.GetPendingCount() == 0) editedEvent_.PostPendingEvent(&GetDeferredCallQueue(), Record());
 }

@@ -594,19 +594,40 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
     (void)n;
   }
 
-  // Feeds the input of a block to the capture buffers (audio thread; allocates nothing, never
-  // waits): channels below min(captureChannelCount, processed channels per bus) that have a buffer
-  // are copied (zeros for an absent channel). A buffer shorter than length stops the whole feed;
-  // otherwise a nested plug-in hands the same block to its parent.
-  virtual void CaptureInputBlock(const float* const* channels, int32_t length);
+  // Feeds a block of per-channel signals (the input, or a module's gain signal) to the capture
+  // buffers (audio thread; allocates nothing, never waits): channels below min(captureChannelCount,
+  // processed channels per bus) that have a buffer are copied; an absent channel, or no array at
+  // all, reads as unity gain (1.0). A buffer shorter than length stops the whole feed; otherwise a
+  // nested plug-in hands the same block to its parent with itself as the reporter, so a host can
+  // tell which of its modules reported. reporter is the plug-in whose block it is (this one for its
+  // own feed).
+  virtual void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length);
+  void CaptureInputBlock(const float* const* channels, int32_t length) { CaptureInputBlock(this, channels, length); }
   // The capture buffers, made on the set-up thread: count buffers of capacity samples (0: none).
   void PrepareCaptureBuffers(int32_t count, int32_t capacity);
   int32_t GetCaptureBufferCount() const noexcept { return static_cast<int32_t>(captureBuffers_.size()); }
   const YAlignedArray<float>& GetCaptureBuffer(int32_t i) const noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
   YAlignedArray<float>& GetCaptureBuffer(int32_t i) noexcept { return captureBuffers_[static_cast<size_t>(i)]; }
   // A nested plug-in tries its EditorLock (never waits) and, holding it, runs the parent's
-  // ForwardToParentLocked with itself as source and the three words; a busy lock skips it.
+  // ForwardToParentLocked with itself as source and the three words; a busy lock skips it. A module
+  // reporting its detector level passes the level buffers (const float* const*), the frames and
+  // the channel count as the three words.
   virtual void ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c);
+
+  // What a module tells the host that runs it: that it reports a gain-reduction signal
+  // (CaptureInputBlock) and a detector level (ForwardToParentLocked), so the host's slot shows a
+  // meter for each.
+  bool ReportsGainReduction = false;
+  bool ReportsDetectorLevel = false;
+  // The module's position in its host's list of modules, set by every set-up of the host; 0 for a
+  // plug-in that no host runs.
+  int32_t GetIndexInParent() const noexcept { return indexInParent_; }
+  void SetIndexInParent(int32_t index) noexcept { indexInParent_ = index; }
+
+  // The latency countdown armed as LatencyChangeEvent asks: a quarter of a second of host samples
+  // when args.second is non-zero, else 0 (checked at the end of the next block). A host connects
+  // its modules' LatencyChangeEvent here, so a module's change makes the host look again.
+  void ArmLatencyCheck(const YLatencyChangeArgs& args) noexcept;
 
   // The editor window. The plug-in owns it; what it asks of it goes through the window's operations
   // (the GUI's plug-in window implements them; tests record them). Both must outlive their use.
@@ -660,6 +681,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YBoolParameter hqOversampling_;
   YBoolParameter bypass_;
   YAudioPlugin* parentPlugin_ = nullptr;
+  int32_t indexInParent_ = 0;
   std::vector<YAlignedArray<float>> captureBuffers_;
   YEvent<ParameterChangedArgs> parameterChangedEvent_;
   YPluginWindowBase* editor_ = nullptr;
@@ -810,7 +832,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Sizes the alignment delay lines and sets the AGC up for the latency.
   void UpdateLatencyDelays();
   // Restarts the two-second hold before sleeping, unless keepSleepState asks to keep the state.
-  void ResetSleepState();
+  // Hosts of nested plug-ins extend it to their children.
+  virtual void ResetSleepState();
   // Every analyzer of the block at the processing rate, when the block is active or force asks.
   void SetupAnalyzers(bool force);
   // count oversampler states (new ones reset for the design in force); surplus ones are freed only
@@ -998,8 +1021,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The GUI side. ProcessUpdate (GUI thread, every tick of the editor's timer): while an editor
   // window exists, the editor is shown (EditorShown of the primary engine settings) and the
   // processing rate is at least 1, the modulators' displays (YLFO::ProcessUpdate) and
-  // UpdateEditorDisplays; then the repaints asked through the editor flags.
-  void ProcessUpdate();
+  // UpdateEditorDisplays; then the repaints asked through the editor flags. Answers 1; hosts of
+  // nested plug-ins extend it and answer 0 when the update failed.
+  virtual int32_t ProcessUpdate();
   // Under the analyzer block's lock, while the block is active: every analyzer and tuner of the
   // sixteen slots refreshes its views. GUI thread.
   void UpdateEditorDisplays();

@@ -264,8 +264,10 @@ void YAudioPlugin::CoreReceiver::OnBypass(const YParameterEventArgs&) {
   plugin_.SetBypassed(plugin_.bypass_.GetNormalized() >= 0.5);
 }
 
-void YAudioPlugin::CoreReceiver::OnLatencyChanged(const YPluginChangeArgs& args) {
-  plugin_.SetLatencyCheckCountdown(args.second != 0 ? static_cast<int32_t>(std::lround(plugin_.hostSampleRate * 0.25)) : 0);
+void YAudioPlugin::CoreReceiver::OnLatencyChanged(const YPluginChangeArgs& args) { plugin_.ArmLatencyCheck(args); }
+
+void YAudioPlugin::ArmLatencyCheck(const YLatencyChangeArgs& args) noexcept {
+  SetLatencyCheckCountdown(args.second != 0 ? static_cast<int32_t>(std::lround(hostSampleRate * 0.25)) : 0);
 }
 
 int32_t YAudioPlugin::GetMinimumChannels(int32_t& count) {
@@ -367,7 +369,8 @@ void YAudioPlugin::PrepareCaptureBuffers(int32_t count, int32_t capacity) {
   }
 }
 
-void YAudioPlugin::CaptureInputBlock(const float* const* channels, int32_t length) {
+void YAudioPlugin::CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) {
+  (void)reporter;
   if (!kInputCaptureEnabled || length < 0) return;
   if (!captureBuffers_.empty()) {
     const int32_t count = std::min({captureChannelCount, processedChannelsPerBus, GetCaptureBufferCount()});
@@ -381,12 +384,13 @@ void YAudioPlugin::CaptureInputBlock(const float* const* channels, int32_t lengt
       if (source != nullptr) {
         std::memcpy(buffer.GetData(), source, static_cast<size_t>(length) * sizeof(float));
       } else {
-        std::memset(buffer.GetData(), 0, static_cast<size_t>(length) * sizeof(float));
+        // A module without a gain signal for this channel applies none: unity, not silence.
+        std::fill_n(buffer.GetData(), length, 1.0f);
       }
       buffer.SetLength(length);
     }
   }
-  if (parentPlugin_ != nullptr) parentPlugin_->CaptureInputBlock(channels, length);
+  if (parentPlugin_ != nullptr) parentPlugin_->CaptureInputBlock(this, channels, length);
 }
 
 void YAudioPlugin::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) {

@@ -16,6 +16,8 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "platform/YBlockPath.h"
 #include "plugin/core/YAudioPlugin.h"
+
+#include "core/threads/YRelaxedCell.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/core/YChannelModeNames.h"
 #include "plugin/modulators/YLFO.h"
@@ -44,7 +46,7 @@ constexpr int32_t kExclusive = 1;
 Y_BLOCK_PATH
 bool YAudioPlugin::IsSleepAllowed() const noexcept {
   // The plug-in's own switches first: a plug-in that never sleeps does not read the process-wide one.
-  return PluginSwitches.SleepOnSilence && SleepSetup.sleepStateKept &&
+  return PluginSwitches.SleepOnSilence && LoadRelaxed(SleepSetup.sleepStateKept) &&
          (SleepSetup.resetSleepEverySetup || GetParent() == nullptr) && IsPluginSleepOnSilenceOn();
 }
 

@@ -11,6 +11,8 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/midi/YArp.h"
 #include "plugin/core/YAudioPlugin.h"
+
+#include "core/threads/YRelaxedCell.h"
 #include "plugin/core/YAudioPluginInterface.h"
 
 namespace {
@@ -397,7 +399,8 @@ void YAudioPlugin::ConnectOversamplingParameters() {
 // ---- sleep state and analyzers ----
 
 void YAudioPlugin::ResetSleepState() {
-  SleepSetup.sleepStateKept = SleepSetup.keepSleepState;
+  // The audio thread reads the kept state as each block starts, before it takes any lock.
+  StoreRelaxed(SleepSetup.sleepStateKept, SleepSetup.keepSleepState);
   if (SleepSetup.keepSleepState) return;
   sleeping.store(false, std::memory_order_relaxed);
   sleepStateReset = true;

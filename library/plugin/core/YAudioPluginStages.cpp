@@ -94,7 +94,7 @@ bool YAudioPlugin::IsEditorShown() noexcept {
   return (GetPluginWindow() != nullptr || secondEditor_ != nullptr) && GetPrimarySettings().EditorShown != 0;
 }
 
-void YAudioPlugin::ProcessUpdate() {
+int32_t YAudioPlugin::ProcessUpdate() {
   if (IsEditorShown() && GetSampleRate() >= 1.0) {
     for (const auto& modulator : modulators_) modulator->ProcessUpdate();
     UpdateEditorDisplays();
@@ -107,6 +107,7 @@ void YAudioPlugin::ProcessUpdate() {
     editorFlags_.fetch_and(static_cast<uint8_t>(~kRepaintEditorWindow), std::memory_order_relaxed);
     RepaintEditorWindow();
   }
+  return 1;
 }
 
 void YAudioPlugin::UpdateEditorDisplays() {

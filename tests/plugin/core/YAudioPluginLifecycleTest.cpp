@@ -708,7 +708,7 @@ TEST(YAudioPluginLifecycleTest, CaptureInputBlockCopiesEachChannelAndFeedsThePar
   EXPECT_EQ(allocations, 0);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(child.GetCaptureBuffer(0)[i], a[i]);
-    EXPECT_EQ(child.GetCaptureBuffer(1)[i], 0.0f);  // an absent channel reads as silence
+    EXPECT_EQ(child.GetCaptureBuffer(1)[i], 1.0f);  // an absent channel reads as unity gain
     EXPECT_EQ(child.GetCaptureBuffer(2)[i], b[i]);
     EXPECT_EQ(parent.GetCaptureBuffer(0)[i], a[i]);
   }

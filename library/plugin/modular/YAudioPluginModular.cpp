@@ -1,0 +1,241 @@
+// The modular layer's frame: construction, set-up, placement and look-up, the routing seam, the
+// periodic update and shutdown.
+#include "plugin/modular/YAudioPluginModular.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "core/containers/YPointerArray.h"
+#include "core/system/YException.h"
+#include "core/text/YFormat.h"
+#include "core/threads/YLock.h"
+#include "plugin/core/YFeedbackChannel.h"
+
+namespace {
+
+bool ModularNamesMatch(const YString& a, const YString& b) noexcept {
+  return a.Length() == b.Length() && a.CompareRangeNoCase(0, b, 0, 2147483647) == 0;
+}
+
+}  // namespace
+
+YAudioPluginModular::YAudioPluginModular() { FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency); }
+
+YAudioPluginModular::YAudioPluginModular(const YPluginCreateInfo& info) : YModuleCatalogueHost(info) {
+  FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency);
+}
+
+// The slots and processors read the layer (Modular) while they go, so they go before its fields do.
+YAudioPluginModular::~YAudioPluginModular() { RemoveAllModules(); }
+
+YAudioPlugin& YAudioPluginModular::Root() noexcept {
+  YAudioPlugin* root = this;
+  while (root->GetParent() != nullptr) root = root->GetParent();
+  return *root;
+}
+
+// ---- the plug-in core's operations ----
+
+void YAudioPluginModular::CreateParameters() {
+  YAudioPlugin::CreateParameters();
+  BusEnabled.resize(static_cast<size_t>(std::max(BusCount, 0)), 1);
+  InputPassThrough.resize(static_cast<size_t>(std::max(BusCount, 0)), 0);
+  ResizeGrid(BusCount, RowCount);
+}
+
+void YAudioPluginModular::Setup_Locked() {
+  YAudioPluginWithFX::Setup_Locked();
+  EnsureFeedbackChannels();
+  const int32_t frames = std::max(GetEffectiveMaxBlockSize(), 1024);
+  const int32_t c = processedChannelsPerBus;
+  SetupRouteBuffers(RouteBuffers, BusCount, c >= 3 ? c : 2, channelPointerCount, frames);
+  // A mono block's dropped second output lands here rather than on the audio thread's stack.
+  if (monoScratch_.GetCapacity() < frames) monoScratch_.Resize(frames);
+  // Sized here for the largest block, so a send inside a block only grows beyond it.
+  for (int32_t i = 0; i < GetFeedbackChannelCount(); ++i) {
+    YFeedbackChannel& channel = *GetFeedbackChannel(i);
+    channel.Prepare(GetEffectiveMaxBlockSize(), std::max(c, 1));
+    channel.Reset();
+  }
+  if (InputPassThrough.size() < static_cast<size_t>(std::max(BusCount, 0))) {
+    InputPassThrough.resize(static_cast<size_t>(BusCount), 0);
+  }
+  RebuildRouting(false);
+}
+
+int32_t YAudioPluginModular::ProcessUpdate() {
+  try {
+    return YAudioPlugin::ProcessUpdate();
+  } catch (const YException&) {
+    return 0;
+  } catch (...) {
+    ReportForeignException("YAudioPluginModular::ProcessUpdate");
+    return 0;
+  }
+}
+
+void YAudioPluginModular::Shutdown() {
+  YAudioPlugin::Shutdown();
+  RemoveAllModules();
+}
+
+// ---- slots, grid and look-up ----
+
+YAudioPluginModular::Slot& YAudioPluginModular::CreateSlot(const YModuleCatalogueEntry& entry,
+                                                           const YString& fullName) {
+  auto slot = std::make_unique<Slot>(*this, entry, fullName);
+  Slot& made = *slot;
+  AddSlot(std::move(slot));
+  return made;
+}
+
+void YAudioPluginModular::ResizeGrid(int32_t buses, int32_t rows) {
+  Grid.resize(static_cast<size_t>(std::max(buses, 0)));
+  for (std::vector<Slot*>& column : Grid) column.resize(static_cast<size_t>(std::max(rows, 0)), nullptr);
+}
+
+void YAudioPluginModular::DeleteSlot(Slot* slot) noexcept {
+  if (slot == nullptr) return;
+  for (std::vector<Slot*>& column : Grid) std::replace(column.begin(), column.end(), slot, static_cast<Slot*>(nullptr));
+  std::erase_if(Processors, [slot](const std::unique_ptr<Processor>& p) { return p->ModuleSlot == slot; });
+  auto found = std::find_if(slots_.begin(), slots_.end(), [slot](const std::unique_ptr<FXSlot>& s) { return s.get() == slot; });
+  if (found != slots_.end()) {
+    std::unique_ptr<FXSlot> going = std::move(*found);
+    slots_.erase(found);
+    going.reset();
+  }
+}
+
+void YAudioPluginModular::RemoveAllModules() noexcept {
+  Processors.clear();
+  Routes.clear();
+  DeleteSlots();
+  for (std::vector<Slot*>& column : Grid) std::fill(column.begin(), column.end(), nullptr);
+}
+
+YAudioPluginModular::Slot* YAudioPluginModular::FindSlotById(const YString& id) const noexcept {
+  for (const auto& slot : slots_) {
+    if (ModularNamesMatch(slot->FullName, id)) return static_cast<Slot*>(slot.get());
+  }
+  return nullptr;
+}
+
+YAudioPlugin* YAudioPluginModular::GetModuleById(const YString& id) {
+  if (Slot* slot = FindSlotById(id)) return slot->Module.get();
+  YFormat message(YString("Module with id {0} has not been found."));
+  message.AddString(id);
+  throw YException(YString(), message.GetResult(), 0);
+}
+
+YAudioPluginModular::Slot& YAudioPluginModular::CreateModuleAt(int32_t bus, int32_t row, const YModuleCatalogueEntry& entry,
+                                                               bool interactive) {
+  // A stored position outside the grid is refused before any lock, undo step or event.
+  if (bus < 0 || bus >= BusCount || row < 0 || row >= RowCount || bus >= static_cast<int32_t>(Grid.size()) ||
+      row >= static_cast<int32_t>(Grid[static_cast<size_t>(bus)].size())) {
+    yarray_detail::ThrowIndexOutOfRange();
+  }
+  YAudioPlugin& root = Root();
+  bool undoRaised = false;
+  if (interactive && root.GetUndoGroupDepth() == 0) {
+    root.UndoStoreSettings(false);
+    root.EnterUndoGroup();
+    undoRaised = true;
+  }
+  // Changes made while the network is rebuilt are not sent to the host.
+  root.BeginRebuild();
+  struct Restore {
+    YAudioPlugin& root;
+    bool undo;
+    ~Restore() {
+      root.EndRebuild();
+      if (undo) root.LeaveUndoGroup();
+    }
+  } restore{root, undoRaised};
+
+  YScopedLock table(root.GetParameterTableLock());
+  YScopedLock processing(root.GetProcessingLock());
+  YScopedLock plugin(root.GetPluginLock());
+  const YPluginChangeArgs args{nullptr, reinterpret_cast<intptr_t>(this), 0};
+  if (interactive) modulesChanging_.ExecuteImmediately(args);
+  Slot*& cell = Grid[static_cast<size_t>(bus)][static_cast<size_t>(row)];
+  if (cell != nullptr) DeleteSlot(cell);
+  Slot& made = CreateSlot(entry, MakeUniqueFullName(entry.DisplayName));
+  Grid[static_cast<size_t>(bus)][static_cast<size_t>(row)] = &made;
+  if (interactive) {
+    modulesChanged_.ExecuteImmediately(args);
+    UpdateRouting();
+    root.ResetSleepState();
+  }
+  return made;
+}
+
+void YAudioPluginModular::SetupRouteBuffers(YRouteBufferTable& table, int32_t buses, int32_t channels,
+                                            int32_t channelsPerBus, int32_t frames) {
+  buses = std::max(buses, 0);
+  channels = std::max(channels, 0);
+  channelsPerBus = std::max(channelsPerBus, 0);
+  const int32_t perBus = std::max(channels, channelsPerBus);
+  table.Stride = perBus;
+  table.Entries.resize(static_cast<size_t>(buses) * static_cast<size_t>(perBus));
+  int32_t capacity = std::max(frames, 0);
+  if (capacity > 2) {
+    int32_t p = 1;
+    while (p < capacity) p <<= 1;
+    capacity = p;
+  }
+  for (int32_t b = 0; b < buses; ++b) {
+    for (int32_t c = 0; c < perBus; ++c) {
+      YRouteBufferTable::Entry& entry = table.Entries[static_cast<size_t>(b * perBus + c)];
+      for (YAlignedArray<float>& buffer : entry.Buffers) {
+        if (c < channels) {
+          if (buffer.GetCapacity() < capacity) buffer.Resize(capacity);
+          std::fill_n(buffer.GetData(), buffer.GetCapacity(), 0.0f);
+          buffer.SetLength(std::max(frames, 0));
+        } else {
+          buffer = YAlignedArray<float>();
+        }
+      }
+    }
+  }
+}
+
+// ---- routing ----
+
+void YAudioPluginModular::FireLatencyIfChanged(int32_t before) {
+  if (Latency != before) LatencyChangeEvent().ExecuteImmediately(YLatencyChangeArgs{nullptr, reinterpret_cast<intptr_t>(this), 1});
+}
+
+void YAudioPluginModular::RebuildRouting(bool withSetup) {
+  (void)withSetup;
+  // Two passes never run at once: a request while one runs is dropped.
+  int32_t idle = 0;
+  if (!routingBusy_.compare_exchange_strong(idle, 1)) return;
+  RoutingGeneration.fetch_add(1);
+  routingBusy_.store(0);
+}
+
+void YAudioPluginModular::UpdateRouting() {
+  const int32_t before = Latency;
+  {
+    YAudioPlugin& root = Root();
+    YScopedLock processing(root.GetProcessingLock());
+    YScopedLock plugin(root.GetPluginLock());
+    ++routingUpdates_;
+    RebuildRouting(true);
+  }
+  FireLatencyIfChanged(before);
+}
+
+bool YAudioPluginModular::IsLatencyCheckAllowed() {
+  std::optional<YScopedLock> first = YScopedLock::TryAcquireOptional(&GetProcessingLock());
+  if (!first.has_value()) return false;
+  const int32_t before = Latency;
+  {
+    YScopedLock processing(GetProcessingLock());
+    YScopedLock plugin(GetPluginLock());
+    RebuildRouting(false);
+  }
+  FireLatencyIfChanged(before);
+  return true;
+}

@@ -1,0 +1,364 @@
+// YAudioPluginModular: the modular layer, a plug-in whose block processing is a grid of slots
+// (BusCount internal buses by RowCount rows), each slot a catalogue module with its bypass, banks,
+// bus masks, feedback send and MIDI settings. This header holds the layer's frame and its slot
+// (YAudioPluginModular::Slot): the slot's own parameters ("Enabled", "Bank"), its banks of module
+// settings and the settings the routing, the processing step and the MIDI triggers read.
+//
+//   YAudioPluginModular modular;
+//   Slot& slot = modular.CreateSlot(entry, modular.MakeUniqueFullName(entry.DisplayName));
+//   slot.BankCount = 3;
+//   slot.UpdateBanks(true);              // three empty "Bank" trees
+//   slot.Bank.SetNormalized(1.0);        // switches to bank 2 (internal 2): the module loads it
+//
+// Threads: slots are made and deleted on the thread that edits or loads the network, under the
+// root plug-in's locks. A "Bank" or "Enabled" change may arrive on any thread: on the audio thread
+// (a MultiParameter driven by host automation) its work, which loads settings or routes, is posted
+// to the deferred-call queue and runs at the next flush; elsewhere it runs at once.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/containers/YInlineArray.h"
+#include "dsp/filters/YDelayLine.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "plugin/modular/YModuleCatalogueHost.h"
+#include "plugin/parameters/YOneBasedIntParameter.h"
+
+class YAudioPluginModular;
+class YXMLItem;
+
+// One route of the plan: a route buffer of an internal bus added into a plug-in output bus.
+struct YModularRoute {
+  int32_t SourceBus = 0;  // internal bus
+  int32_t Buffer = 0;     // which of the entry's two buffers (0 or 1)
+  int32_t OutputBus = 0;  // plug-in output bus, taken modulo the output bus count
+};
+
+// The network's internal buffers: ChannelsPerBus entries per internal bus (entry = bus x S +
+// channel), each with two 32-byte-aligned float buffers.
+struct YRouteBufferTable {
+  struct Entry {
+    YAlignedArray<float> Buffers[2];
+  };
+  std::vector<Entry> Entries;
+  // Entries per internal bus: max(channels, S) of the last SetupRouteBuffers.
+  int32_t Stride = 0;
+  float* GetBuffer(int32_t entry, int32_t half) noexcept {
+    if (entry < 0 || entry >= static_cast<int32_t>(Entries.size()) || half < 0 || half > 1) return nullptr;
+    YAlignedArray<float>& buffer = Entries[static_cast<size_t>(entry)].Buffers[half];
+    return buffer.GetCapacity() > 0 ? buffer.GetData() : nullptr;
+  }
+};
+
+// What one block hands every processor: the plug-in's channel pointer arrays (bus-major, S per
+// bus), the frames, C (channels processed) and S (pointers per bus).
+struct YModularProcessContext {
+  YAudioPluginModular* Modular = nullptr;
+  float* const* Inputs = nullptr;
+  float* const* Outputs = nullptr;
+  int32_t Frames = 0;
+  int32_t Channels = 0;
+  int32_t ChannelsPerBus = 0;
+};
+
+// The delay lines a processor applies after its module, per internal bus: a delay in samples, the
+// plug-in input bus copied in first (negative: none), C channel buffers and C lines. The routing
+// pass sizes and clears the lines (Prepare); the block only copies and delays (Apply), so the audio
+// thread never allocates here.
+class YModularDelayCompensation {
+ public:
+  struct Bus {
+    int32_t Delay = 0;
+    int32_t SourceBus = -1;
+    std::vector<float*> Buffers;
+    std::vector<YDelayLine> Lines;
+  };
+  // buses entries of channels buffers and lines each; new lines empty, surplus lines freed.
+  void ResizeDelayLines(int32_t buses, int32_t channels);
+  // Off the audio thread, after the delays are set: every line whose delay differs from its bus's
+  // restarts at that delay with a cleared history. May allocate.
+  void Prepare();
+  // Audio thread: for every bus with a first buffer and a delay above 0, the source input (when
+  // there is one) is copied into the buffers, then each buffer is delayed in place.
+  void Apply(const YModularProcessContext& context) noexcept;
+
+  std::vector<Bus> Buses;
+};
+
+class YAudioPluginModular : public YModuleCatalogueHost {
+ public:
+  class Slot;
+  class Processor;
+
+  // FXFlags as the effect-chain layer sets them, without kFXForwardModuleLatency: a slot arms the
+  // modular's latency check itself. 6 internal buses by 16 rows; the plug-in hears MIDI.
+  YAudioPluginModular();
+  explicit YAudioPluginModular(const YPluginCreateInfo& info);
+  // The slots and processors go before the layer's own fields.
+  ~YAudioPluginModular() override;
+
+  // Internal buses (columns) and rows of the grid.
+  int32_t BusCount = 6;
+  int32_t RowCount = 16;
+
+  // ---- the processing plan (built by the routing pass, or by tests) ----
+  // Incremented by every routing pass; modulation contexts remember it.
+  std::atomic<int32_t> RoutingGeneration{0};
+  // The network's latency in samples.
+  int32_t Latency = 0;
+  // The processing order.
+  std::vector<std::unique_ptr<Processor>> Processors;
+  // Output bus 0 is cleared after the processors, before the routes are added.
+  bool ClearOutputBeforeRoutes = false;
+  // Per internal bus; entry 0 on: input bus 0 is copied to output bus 0 before the processors.
+  std::vector<uint8_t> InputPassThrough;
+  std::vector<YModularRoute> Routes;
+  YRouteBufferTable RouteBuffers;
+  // Grid[bus][row]: the slot placed there (not owning).
+  std::vector<std::vector<Slot*>> Grid;
+  // Per internal bus; stored with the network.
+  std::vector<uint8_t> BusEnabled;
+  // Before and after the set of slots changes (interactive placements), with this plug-in in the
+  // first word.
+  YEvent<YPluginChangeArgs>& ModulesChangingEvent() noexcept { return modulesChanging_; }
+  YEvent<YPluginChangeArgs>& ModulesChangedEvent() noexcept { return modulesChanged_; }
+
+  // ---- placement and look-up ----
+  // Places a new slot for entry at {bus, row}: the slot there goes first; the full name is made
+  // unique from the entry's display name. Interactive (an edit by the user): one undo step of the
+  // root's settings, ModulesChanging and ModulesChanged, a routing update and the root's sleep reset;
+  // loading (interactive false): none of these. Takes the root's parameter table lock,
+  // ProcessingLock and PluginLock in that order, and suspends the root's automation meanwhile. A
+  // position outside BusCount x RowCount throws "Index out of range." (code 0) before anything
+  // happens; a factory that throws leaves the cell empty and every count as it was.
+  Slot& CreateModuleAt(int32_t bus, int32_t row, const YModuleCatalogueEntry& entry, bool interactive);
+  // Makes a slot for entry under fullName (made unique by the caller, MakeUniqueFullName) and
+  // appends it to the slot list, outside the grid. A factory that throws leaves the list as it was.
+  Slot& CreateSlot(const YModuleCatalogueEntry& entry, const YString& fullName);
+  // Every processor, route and slot goes; the grid is emptied.
+  void RemoveAllModules() noexcept;
+  // The grid gets buses columns of rows cells (new cells empty; cells beyond are forgotten).
+  void ResizeGrid(int32_t buses, int32_t rows);
+  // The first slot whose FullName equals id, ignoring case and accents; "Module with id {0} has not
+  // been found." (code 0, empty context) otherwise.
+  YAudioPlugin* GetModuleById(const YString& id) override;
+  Slot* FindSlotById(const YString& id) const noexcept;
+  // table gets buses x max(channels, S) entries; the first channels of every bus get both buffers
+  // with room for frames samples (zeroed), the others are freed.
+  static void SetupRouteBuffers(YRouteBufferTable& table, int32_t buses, int32_t channels, int32_t channelsPerBus,
+                                int32_t frames);
+
+  // ---- routing ----
+  // The routing pass under the root plug-in's ProcessingLock and PluginLock (waited for: never
+  // from the audio thread), then LatencyChangeEvent when Latency changed. The pass that builds the
+  // processing plan from the grid is not part of this layer yet: it keeps the plan as it is. Every
+  // run is counted.
+  virtual void UpdateRouting();
+  int32_t GetRoutingUpdateCount() const noexcept { return routingUpdates_; }
+  // The routing pass itself (keeps the plan for now); withSetup: after a placement or a switch.
+  virtual void RebuildRouting(bool withSetup);
+  // Declines (false) while another thread holds this plug-in's ProcessingLock; otherwise a routing
+  // pass under both locks, LatencyChangeEvent when Latency changed, and true.
+  bool IsLatencyCheckAllowed() override;
+  int32_t GetPluginLatency() const override { return Latency; }
+
+  // ---- the plug-in core's operations ----
+  // The core's creation, then BusEnabled (new entries on) and the grid sized to BusCount x RowCount.
+  void CreateParameters() override;
+  // The core's set-up, the modules' (index in parent, SetupModule) in slot order,
+  // AfterModulesSetUp, the feedback table, the route buffers (C of 3 or more, else 2, channels of
+  // max(block, 1024) frames), the mono scratch, every feedback channel reset, a routing pass.
+  void Setup_Locked() override;
+  // The core's update alone (the modules' own are not called), guarded: a YException answers 0
+  // quietly, anything else is reported as "SYSTEM EXCEPTION! YAudioPluginModular::ProcessUpdate".
+  int32_t ProcessUpdate() override;
+  // The core's Shutdown, then every slot, processor and grid entry goes.
+  void Shutdown() override;
+  // One block (audio thread, under the core's locks): no slot at all passes input bus b to output
+  // bus b (silence without one); otherwise the pass-through of bus 0, every processor in order,
+  // the clear of output bus 0 and the routes. Allocates nothing.
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+
+  // The scratch a mono block's dropped second output goes to (sized by the set-up); null when the
+  // block is longer than the set-up expected.
+  float* GetMonoScratch(int32_t frames) noexcept {
+    return frames <= monoScratch_.GetCapacity() ? monoScratch_.GetData() : nullptr;
+  }
+
+ private:
+  YAudioPlugin& Root() noexcept;
+  void FireLatencyIfChanged(int32_t before);
+  void CopyBus(float* const* inputs, float* const* outputs, int32_t inputBus, int32_t outputBus, int32_t frames) noexcept;
+  void ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept;
+  // A slot leaves the grid, the processors and the slot list and is deleted.
+  void DeleteSlot(Slot* slot) noexcept;
+
+  // The output peak the last processor step measured, on which buffers: the next step's input
+  // meter reuses it when it reads exactly those buffers (a chain working in place).
+  struct MeasuredPeak {
+    static constexpr int32_t kChannels = 8;
+    std::array<const float*, kChannels> buffers{};
+    int32_t channels = 0;
+    int32_t frames = 0;
+    float peak = 0.0f;
+    bool valid = false;
+    bool Matches(const float* const* pointers, int32_t count, int32_t n) const noexcept {
+      if (!valid || count != channels || n != frames) return false;
+      for (int32_t c = 0; c < count; ++c) {
+        if (buffers[static_cast<size_t>(c)] != pointers[c]) return false;
+      }
+      return true;
+    }
+  };
+  MeasuredPeak lastPeak_;
+  friend class Processor;
+
+  int32_t routingUpdates_ = 0;
+  std::atomic<int32_t> routingBusy_{0};
+  YAlignedArray<float> monoScratch_;
+  YEvent<YPluginChangeArgs> modulesChanging_;
+  YEvent<YPluginChangeArgs> modulesChanged_;
+};
+
+// The processing record of one slot that takes part: the module's channel pointers (preset by the
+// routing to internal buffers), the maps that point them at the block's plug-in channels instead,
+// and the delay lines applied after the module.
+class YAudioPluginModular::Processor {
+ public:
+  Processor(YAudioPluginModular& modular, Slot& slot) : Modular(&modular), ModuleSlot(&slot) {}
+
+  // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
+  // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
+  // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
+  // feedback send (first module output bus; a channel outside the table sends nothing) and the
+  // delay compensation. Audio thread; allocates nothing.
+  void Process(const YModularProcessContext& context) noexcept;
+
+  // Off the audio thread, once the routing filled the pointers: a module with inputs gets at least
+  // 2 S input pointers (the second bus a copy of the first), so a one-bus module that reads a side
+  // chain at S reads the block's own buffers.
+  void CompleteInputPointers(int32_t channelsPerBus);
+
+  YAudioPluginModular* Modular;
+  Slot* ModuleSlot;
+  // S pointers per module input (output) bus; the mono step needs at least 2 S inputs.
+  std::vector<float*> InputPointers;
+  std::vector<float*> OutputPointers;
+  // Per module channel: an index into the block's plug-in channel pointers; negative keeps the
+  // preset pointer.
+  std::vector<int32_t> InputMap;
+  std::vector<int32_t> OutputMap;
+  std::unique_ptr<YModularDelayCompensation> DelayCompensation;
+
+ private:
+  void MapInputs(const YModularProcessContext& context) noexcept;
+  // scratch: where a mono block's second output goes (null: the module writes one channel).
+  void MapOutputs(const YModularProcessContext& context, float* scratch) noexcept;
+  void SendFeedback(const YModularProcessContext& context) noexcept;
+};
+
+// A modular layer's slot. The settings below are kept for the routing, the processing step, the
+// slot store and the MIDI triggers, by the names those parts use.
+class YAudioPluginModular::Slot : public YAudioPluginWithFX::FXSlot {
+ public:
+  // The FXSlot part with the entry's id, name and factory; the per-bus arrays sized to the
+  // modular's BusCount; "Enabled" and "Bank" (range 0 ... 1) listened to; an entry without inputs
+  // gives the module no input bus; the module's latency changes arm the modular's check.
+  Slot(YAudioPluginModular& modular, const YModuleCatalogueEntry& entry, const YString& fullName);
+  ~Slot() override;
+
+  // The base's rows, then "Enabled" and "Bank" under the same prefix, meters on or off.
+  void AddParameters(YAudioPluginWithFX& host, const YString& prefix) override;
+  // The value of "Enabled".
+  bool IsActive() const override { return Enabled.GetValue(); }
+  // The base's, then the modular's editor is rebuilt (SetupGUI).
+  void OnModuleNotification(const YPluginChangeArgs& args) override;
+
+  // "Bank"'s range becomes 0 ... max(1, BankCount - 1); CurrentBank is brought into 0 ...
+  // BankCount - 1; empty "Bank" trees are added up to BankCount; with truncate, trees beyond
+  // BankCount are destroyed.
+  void UpdateBanks(bool truncate);
+  // UpdateBanks; the module loads the tree of CurrentBank; then the MultiParameters BankUpdateMP
+  // names are pushed to their targets again.
+  void ApplyCurrentBank();
+  // "Bank" changed: with two banks or more and a value other than CurrentBank, that bank becomes
+  // current and is applied. On the audio thread the work is posted (see the header).
+  void OnBankChanged();
+  // "Enabled" changed: the modular's UpdateRouting. On the audio thread the work is posted.
+  void OnEnabledChanged();
+  // The numbers of BankUpdateMP, in order: the pieces between commas read as decimal integers; an
+  // empty piece reads 0, a piece that is no number or does not fit 32 bits is left out.
+  std::vector<int32_t> ParseBankUpdateMP() const;
+
+  YAudioPluginModular* Modular;
+  uint8_t SustainTriggerState = 0;
+  uint8_t ControllerTriggerState = 0;
+  const YModuleCatalogueEntry* Entry;
+  int32_t InputCount;
+  int32_t RoutedInputCount;
+  // Per bus: what each input reads (-1: the slot's own column), whether it consumes the bus, and
+  // what each output writes. Six entries live inside the slot.
+  YInlineArray<int32_t, 6> InputIndex;
+  YInlineArray<uint8_t, 6> InputSteal;
+  uint64_t MaskIn = 0;
+  int32_t OutputCount;
+  int32_t RoutedOutputCount;
+  YInlineArray<int32_t, 6> OutputIndex;
+  int32_t FeedbackChannel = -1;
+  double FeedbackGain = 1.0;
+  uint64_t MaskInSteal = 0;
+  uint64_t MaskOut = 0;
+  uint8_t Routed = 0;
+  uint8_t Mute = 0;
+  uint8_t DWB = 0;
+  uint8_t EnableMIDIInput;
+  int32_t MIDIChannel = 0;
+  int32_t NoteMin = 0;
+  int32_t NoteMax = 127;
+  uint8_t TNoteOn = 1;
+  uint8_t TNoteOff = 0;
+  uint8_t TSustainOn = 0;
+  uint8_t TSustainOff = 0;
+  uint8_t TCCOn = 0;
+  uint8_t TCCOff = 0;
+  uint8_t TVOOverride = 0;
+  int32_t TVOBy = 0;
+  int32_t TCC = 66;
+  double TProbability = 1.0;
+  double TVOIncPerSec = -0.1;
+  uint8_t AcceptWhileSustained = 1;
+  uint8_t AcceptWhileReleased = 1;
+  int32_t TVelocityOn = 0;
+  int32_t TVelocityMax = 127;
+  YString Notes;
+  int32_t BankCount = 1;
+  // 1 until the first bank update brings it into range.
+  int32_t CurrentBank = 1;
+  YOneBasedIntParameter Bank;
+  // One module settings tree per bank, each a root named "Bank"; owned.
+  std::vector<YXMLItem*> Banks;
+  YString BankUpdateMP;
+  // How many parents up the MultiParameters of BankUpdateMP live; INT32_MAX: the topmost.
+  int32_t BankUpdateLevel = 0;
+
+ private:
+  void OnBankValue(const YParameterEventArgs& args);
+  void OnEnabledValue(const YParameterEventArgs& args);
+  void OnModuleLatency(const YLatencyChangeArgs& args);
+  void OnDeferredBank(const YPluginChangeArgs& args);
+  void OnDeferredEnabled(const YPluginChangeArgs& args);
+  // Posts one call of event's callback unless one is pending; allocates nothing.
+  static void PostOnce(YEvent<YPluginChangeArgs>& event);
+  void RunBankChange();
+  void DestroyBanksFrom(size_t first) noexcept;
+
+  // The value of "Enabled" the last change acted on.
+  bool enabledActedOn_ = true;
+  // The deferred work of OnBankChanged and OnEnabledChanged, each pending at most once.
+  YEvent<YPluginChangeArgs> deferredBank_;
+  YEvent<YPluginChangeArgs> deferredEnabled_;
+};

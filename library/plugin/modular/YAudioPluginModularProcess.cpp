@@ -1,0 +1,270 @@
+// The modular layer's block: the pass-through, the processors in plan order with their feedback
+// sends and delay compensation, and the routes into the plug-in's outputs. Audio thread: every
+// buffer used here is sized by the set-up or the routing pass, so nothing allocates.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/system/YException.h"
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "plugin/core/YFeedbackChannel.h"
+#include "plugin/modular/YAudioPluginModular.h"
+
+// ---- block ----
+
+void YAudioPluginModular::CopyBus(float* const* inputs, float* const* outputs, int32_t inputBus, int32_t outputBus,
+                                  int32_t frames) noexcept {
+  const int32_t stride = channelPointerCount;
+  for (int32_t c = 0; c < processedChannelsPerBus && c < stride; ++c) {
+    float* destination = outputs[outputBus * stride + c];
+    if (destination == nullptr) continue;
+    const float* source = inputs != nullptr ? inputs[inputBus * stride + c] : nullptr;
+    if (source == nullptr) {
+      std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(float));
+    } else if (source != destination) {
+      std::memcpy(destination, source, static_cast<size_t>(frames) * sizeof(float));
+    }
+  }
+}
+
+void YAudioPluginModular::ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept {
+  const int32_t stride = channelPointerCount;
+  for (int32_t c = 0; c < processedChannelsPerBus && c < stride; ++c) {
+    if (float* destination = outputs[bus * stride + c]) std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(float));
+  }
+}
+
+void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
+  if (outputs == nullptr || sampleCount <= 0) return;
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  if (slots_.empty()) {
+    for (int32_t b = 0; b < outputBuses; ++b) {
+      if (b < inputBuses) {
+        CopyBus(inputs, outputs, b, b, sampleCount);
+      } else {
+        ClearBus(outputs, b, sampleCount);
+      }
+    }
+    return;
+  }
+  if (!InputPassThrough.empty() && InputPassThrough[0] != 0) {
+    CopyBus(inputBuses > 0 ? inputs : nullptr, outputs, 0, 0, sampleCount);
+  } else if (Processors.empty()) {
+    for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
+    return;
+  }
+  lastPeak_.valid = false;
+  const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
+  for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
+  if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
+  if (outputBuses <= 0) return;
+  const int32_t stride = channelPointerCount;
+  for (const YModularRoute& route : Routes) {
+    const int32_t outputBus = ((route.OutputBus % outputBuses) + outputBuses) % outputBuses;
+    for (int32_t c = 0; c < processedChannelsPerBus && c < stride; ++c) {
+      const float* source = RouteBuffers.GetBuffer(route.SourceBus * RouteBuffers.Stride + c, route.Buffer);
+      float* destination = outputs[outputBus * stride + c];
+      if (source != nullptr && destination != nullptr) {
+        YVectorKernelTable::AddScaledArray(destination, source, sampleCount, 1.0f);
+      }
+    }
+  }
+}
+
+// ---- processor ----
+
+void YAudioPluginModular::Processor::CompleteInputPointers(int32_t channelsPerBus) {
+  const size_t s = static_cast<size_t>(std::max(channelsPerBus, 0));
+  if (InputPointers.empty() || InputPointers.size() >= 2 * s) return;
+  InputPointers.resize(2 * s, nullptr);
+  std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
+}
+
+void YAudioPluginModular::Processor::MapInputs(const YModularProcessContext& context) noexcept {
+  const int32_t s = context.ChannelsPerBus;
+  const int32_t count = static_cast<int32_t>(InputPointers.size());
+  for (int32_t b = 0; b < ModuleSlot->RoutedInputCount; ++b) {
+    const int32_t k = b * s;
+    if (k >= static_cast<int32_t>(InputMap.size()) || k >= count) break;
+    const int32_t j = InputMap[static_cast<size_t>(k)];
+    if (context.Channels == 1) {
+      float* mono = j >= 0 && context.Inputs != nullptr ? context.Inputs[j] : InputPointers[static_cast<size_t>(k)];
+      if (j >= 0) InputPointers[static_cast<size_t>(k)] = mono;
+      if (k + 1 < count) InputPointers[static_cast<size_t>(k + 1)] = mono;
+    } else if (j >= 0 && context.Inputs != nullptr) {
+      for (int32_t c = 0; c < context.Channels && k + c < count && k + c < static_cast<int32_t>(InputMap.size()); ++c) {
+        const int32_t index = InputMap[static_cast<size_t>(k + c)];
+        if (index >= 0) InputPointers[static_cast<size_t>(k + c)] = context.Inputs[index];
+      }
+    }
+  }
+}
+
+void YAudioPluginModular::Processor::MapOutputs(const YModularProcessContext& context, float* scratch) noexcept {
+  const int32_t s = context.ChannelsPerBus;
+  const int32_t count = static_cast<int32_t>(OutputPointers.size());
+  for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
+    const int32_t k = b * s;
+    if (k >= static_cast<int32_t>(OutputMap.size()) || k >= count) break;
+    const int32_t j = OutputMap[static_cast<size_t>(k)];
+    if (j < 0) continue;
+    if (context.Channels == 1) {
+      OutputPointers[static_cast<size_t>(k)] = context.Outputs[j];
+      // A module that needs two channels writes its second one where nobody listens.
+      if (k + 1 < count && scratch != nullptr) OutputPointers[static_cast<size_t>(k + 1)] = scratch;
+    } else {
+      for (int32_t c = 0; c < context.Channels && k + c < count && k + c < static_cast<int32_t>(OutputMap.size()); ++c) {
+        const int32_t index = OutputMap[static_cast<size_t>(k + c)];
+        if (index >= 0) OutputPointers[static_cast<size_t>(k + c)] = context.Outputs[index];
+      }
+    }
+  }
+}
+
+void YAudioPluginModular::Processor::Process(const YModularProcessContext& context) noexcept {
+  Slot& slot = *ModuleSlot;
+  YAudioPlugin& module = *slot.Module;
+  const bool bypassed = module.GetBypassParameter().GetValue();
+  if (bypassed && slot.DWB != 0) return;
+  // The mono scratch is the modular's (sized by the set-up); a block longer than that takes one
+  // from the pool for this step.
+  std::optional<YScopedTempBuffer> pooled;
+  float* scratch = nullptr;
+  if (context.Channels == 1 && module.minimumChannels >= 2) {
+    scratch = Modular->GetMonoScratch(context.Frames);
+    if (scratch == nullptr) {
+      pooled.emplace(context.Frames * static_cast<int32_t>(sizeof(float)));
+      scratch = pooled->As<float>();
+    }
+  }
+  MapInputs(context);
+  MapOutputs(context, scratch);
+  // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
+  // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
+  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
+  if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
+    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
+  }
+  const int32_t frames = context.Frames;
+  const int32_t channels = context.Channels;
+  const bool meters = (Modular->FXFlags & kFXSlotMeters) != 0;
+  MeasuredPeak& measured = Modular->lastPeak_;
+  try {
+    if (meters && !bypassed && !InputPointers.empty() && InputPointers[0] != nullptr) {
+      const float peak = measured.Matches(InputPointers.data(), channels, frames)
+                             ? measured.peak
+                             : FXSlot::PeakOf(InputPointers.data(), frames, channels);
+      slot.MeterInputPeak(peak, frames);
+    }
+    measured.valid = false;
+    module.ProcessDispatch(InputPointers.empty() ? nullptr : InputPointers.data(), OutputPointers.data(), frames,
+                           Modular->playbackInfo);
+    if (slot.Mute != 0) {
+      const int32_t s = context.ChannelsPerBus;
+      for (int32_t b = 0; b < slot.RoutedOutputCount; ++b) {
+        for (int32_t c = 0; c < context.Channels; ++c) {
+          const size_t index = static_cast<size_t>(b * s + c);
+          if (index < OutputPointers.size() && OutputPointers[index] != nullptr) {
+            std::memset(OutputPointers[index], 0, static_cast<size_t>(frames) * sizeof(float));
+          }
+        }
+      }
+    }
+    if (meters && !bypassed && !OutputPointers.empty() && OutputPointers[0] != nullptr) {
+      const float peak = FXSlot::PeakOf(OutputPointers.data(), frames, channels);
+      slot.MeterOutputPeak(peak, frames);
+      if (channels <= MeasuredPeak::kChannels && static_cast<int32_t>(OutputPointers.size()) >= channels) {
+        std::copy_n(OutputPointers.begin(), channels, measured.buffers.begin());
+        measured.channels = channels;
+        measured.frames = frames;
+        measured.peak = peak;
+        measured.valid = true;
+      }
+    }
+  } catch (const YException&) {
+  } catch (...) {
+    ReportForeignException("YAudioPluginModular::Processor::Process plugin");
+  }
+  // The pooled scratch must not outlive the step.
+  if (pooled.has_value()) {
+    for (float*& pointer : OutputPointers) {
+      if (pointer == pooled->As<float>()) pointer = nullptr;
+    }
+  }
+  // A send may scale its own buffers and a delay row rewrites buffers: what follows measures again.
+  if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) measured.valid = false;
+  SendFeedback(context);
+  if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
+}
+
+void YAudioPluginModular::Processor::SendFeedback(const YModularProcessContext& context) noexcept {
+  const int32_t index = ModuleSlot->FeedbackChannel;
+  // A stored channel outside the table sends nothing (the value itself is kept).
+  YFeedbackChannel* channel = index >= 0 ? Modular->GetFeedbackChannel(index) : nullptr;
+  if (channel == nullptr) return;
+  const float gain = static_cast<float>(ModuleSlot->FeedbackGain);
+  const int32_t channels = std::min(context.Channels, static_cast<int32_t>(OutputPointers.size()));
+  const int32_t frames = context.Frames;
+  if (channel->Prepare(frames, channels)) {
+    for (int32_t c = 0; c < channels; ++c) {
+      float* destination = channel->GetChannel(c);
+      const float* source = OutputPointers[static_cast<size_t>(c)];
+      if (destination == nullptr) continue;
+      if (source == nullptr) {
+        std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(float));
+      } else {
+        YSignalKit::MultiplyByConstant(destination, source, gain, frames);
+      }
+    }
+  } else {
+    for (int32_t c = 0; c < channels; ++c) {
+      float* destination = channel->GetChannel(c);
+      const float* source = OutputPointers[static_cast<size_t>(c)];
+      if (destination != nullptr && source != nullptr) YVectorKernelTable::AddScaledArray(destination, source, frames, gain);
+    }
+  }
+}
+
+// ---- delay compensation ----
+
+void YModularDelayCompensation::ResizeDelayLines(int32_t buses, int32_t channels) {
+  Buses.resize(static_cast<size_t>(std::max(buses, 0)));
+  for (Bus& bus : Buses) {
+    bus.Buffers.resize(static_cast<size_t>(std::max(channels, 0)), nullptr);
+    bus.Lines.resize(static_cast<size_t>(std::max(channels, 0)));
+  }
+}
+
+void YModularDelayCompensation::Prepare() {
+  for (Bus& bus : Buses) {
+    for (YDelayLine& line : bus.Lines) {
+      if (line.GetRequestedLength() == bus.Delay) continue;
+      // A changed delay starts over from silence rather than stretching the old signal.
+      if (!line.SetLengthReset(bus.Delay)) line.ZeroHistory();
+    }
+  }
+}
+
+void YModularDelayCompensation::Apply(const YModularProcessContext& context) noexcept {
+  const int32_t frames = context.Frames;
+  for (Bus& bus : Buses) {
+    if (bus.Buffers.empty() || bus.Buffers[0] == nullptr || bus.Delay <= 0) continue;
+    const int32_t channels = std::min({context.Channels, static_cast<int32_t>(bus.Buffers.size()),
+                                       static_cast<int32_t>(bus.Lines.size())});
+    if (bus.SourceBus >= 0 && context.Inputs != nullptr) {
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* source = context.Inputs[bus.SourceBus * context.ChannelsPerBus + c];
+        float* destination = bus.Buffers[static_cast<size_t>(c)];
+        if (source != nullptr && destination != nullptr && source != destination) {
+          std::memcpy(destination, source, static_cast<size_t>(frames) * sizeof(float));
+        }
+      }
+    }
+    for (int32_t c = 0; c < channels; ++c) {
+      if (float* buffer = bus.Buffers[static_cast<size_t>(c)]) bus.Lines[static_cast<size_t>(c)].ProcessInPlace(buffer, frames);
+    }
+  }
+}

@@ -1,0 +1,381 @@
+// The effect-chain layer: the host's operations over its slots, the modules' meter reports, the
+// unique full names and the load report.
+#include "plugin/modular/YAudioPluginWithFX.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
+#include "core/threads/YRelaxedCell.h"
+#include "core/text/YNumberText.h"
+#include "dsp/kit/YSignalKit.h"
+
+namespace {
+
+// The smallest sample of a gain signal, with eight running minima side by side (see
+// YSignalKit::MaximumAbsolute); a NaN is passed over.
+float SmallestGainSample(const float* samples, int32_t count) noexcept {
+  float lanes[8];
+  for (float& lane : lanes) lane = samples[0];
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) lanes[k] = samples[i + k] < lanes[k] ? samples[i + k] : lanes[k];
+  }
+  float smallest = lanes[0];
+  for (float lane : lanes) smallest = lane < smallest ? lane : smallest;
+  for (; i < count; ++i) smallest = samples[i] < smallest ? samples[i] : smallest;
+  return smallest;
+}
+
+}  // namespace
+
+YAudioPluginWithFX::YAudioPluginWithFX() = default;
+
+YAudioPluginWithFX::YAudioPluginWithFX(const YPluginCreateInfo& info) : YAudioPlugin(info) {}
+
+// The slots go while this plug-in is still whole: their modules' Shutdown leaves its MIDI children.
+YAudioPluginWithFX::~YAudioPluginWithFX() { DeleteSlots(); }
+
+YAudioPluginWithFX::FXSlot* YAudioPluginWithFX::GetSlot(int32_t index) const noexcept {
+  if (index < 0 || index >= GetSlotCount()) return nullptr;
+  return slots_[static_cast<size_t>(index)].get();
+}
+
+YAudioPluginWithFX::FXSlot& YAudioPluginWithFX::AddSlot(std::unique_ptr<FXSlot> slot) {
+  if (slot == nullptr || slot->Host != this) throw YException(YString("Invalid slot."), kErrorInvalidArgument);
+  slots_.push_back(std::move(slot));
+  return *slots_.back();
+}
+
+void YAudioPluginWithFX::DeleteSlots() noexcept {
+  // Taken out first, so that nothing a module's shutdown reaches sees a slot half gone.
+  std::vector<std::unique_ptr<FXSlot>> going;
+  going.swap(slots_);
+  for (std::unique_ptr<FXSlot>& slot : going) slot.reset();
+}
+
+YAudioPluginWithFX::FXSlot* YAudioPluginWithFX::FindSlotOf(const YAudioPlugin* module) const noexcept {
+  if (module == nullptr) return nullptr;
+  FXSlot* slot = GetSlot(module->GetIndexInParent());
+  // A report from a module that is not (or no longer) this host's, or one whose index is stale
+  // before the next set-up, must not move another slot's meter.
+  return slot != nullptr && slot->Module.get() == module ? slot : nullptr;
+}
+
+YString YAudioPluginWithFX::MakeUniqueFullName(const YString& base) const {
+  for (int64_t n = 1;; ++n) {
+    YString candidate = base + YString(" ") + IntegerToString(n);
+    const bool taken = std::any_of(slots_.begin(), slots_.end(), [&](const std::unique_ptr<FXSlot>& slot) {
+      return candidate.Length() == slot->FullName.Length() &&
+             candidate.CompareRangeNoCase(0, slot->FullName, 0, 2147483647) == 0;
+    });
+    if (!taken) return candidate;
+  }
+}
+
+void YAudioPluginWithFX::AddLoadReport(const YString& message, const YString& caption) {
+  YString& report = GetEngineSettings().Texts[kLoadReportText];
+  if (!report.IsEmpty()) {
+    report += u'\n';
+    report += u'\n';
+  } else {
+    GetEngineSettings().Texts[kLoadReportCaptionText] = caption;
+  }
+  report += message;
+}
+
+// ---- the core's operations over the modules ----
+
+void YAudioPluginWithFX::Shutdown() {
+  YAudioPlugin::Shutdown();
+  DeleteSlots();
+}
+
+void YAudioPluginWithFX::AfterSettingsLoaded() {
+  for (const auto& slot : slots_) slot->Module->AfterSettingsLoaded();
+  YAudioPlugin::AfterSettingsLoaded();
+}
+
+void YAudioPluginWithFX::ApplyPendingEditorSize() {
+  for (const auto& slot : slots_) slot->Module->ApplyPendingEditorSize();
+  YAudioPlugin::ApplyPendingEditorSize();
+}
+
+void YAudioPluginWithFX::Setup_Locked() {
+  YAudioPlugin::Setup_Locked();
+  for (int32_t i = 0; i < GetSlotCount(); ++i) {
+    FXSlot& slot = *slots_[static_cast<size_t>(i)];
+    slot.Module->SetIndexInParent(i);
+    slot.SetupModule();
+  }
+  AfterModulesSetUp();
+}
+
+int32_t YAudioPluginWithFX::ProcessUpdate() {
+  int32_t result = 0;
+  try {
+    result = YAudioPlugin::ProcessUpdate();
+    for (const auto& slot : slots_) slot->Module->ProcessUpdate();
+  } catch (const YException&) {
+    return 0;
+  } catch (...) {
+    ReportForeignException("YAudioPluginWithFX::ProcessUpdate");
+    return 0;
+  }
+  return result;
+}
+
+void YAudioPluginWithFX::CollectParameters() {
+  YAudioPlugin::CollectParameters();
+  const bool hide = (FXFlags & kFXHideModuleAutomation) != 0;
+  for (const auto& slot : slots_) {
+    slot->AddParameters(*this, slot->FullName);
+    AddSubPluginParameters(*slot->Module, slot->FullName, hide);
+  }
+}
+
+bool YAudioPluginWithFX::RebuildLinkParameters() {
+  bool changed = YAudioPlugin::RebuildLinkParameters();
+  for (const auto& slot : slots_) changed = slot->Module->RebuildLinkParameters() || changed;
+  return changed;
+}
+
+bool YAudioPluginWithFX::IsParameterModulated(const YParameterInterface* parameter) const {
+  if (YAudioPlugin::IsParameterModulated(parameter)) return true;
+  return std::any_of(slots_.begin(), slots_.end(), [&](const std::unique_ptr<FXSlot>& slot) {
+    return slot->Module->IsParameterModulated(parameter);
+  });
+}
+
+void YAudioPluginWithFX::CollectPlugins(std::vector<YAudioPlugin*>& plugins) {
+  plugins.push_back(this);
+  for (const auto& slot : slots_) plugins.push_back(slot->Module.get());
+}
+
+void YAudioPluginWithFX::CancelLatencyCheck() noexcept {
+  SetLatencyCheckCountdown(-1);
+  for (const auto& slot : slots_) slot->Module->CancelLatencyCheck();
+}
+
+void YAudioPluginWithFX::ResetSleepState() {
+  YAudioPlugin::ResetSleepState();
+  for (const auto& slot : slots_) {
+    if (!LoadRelaxed(SleepSetup.sleepStateKept)) break;
+    if (!slot->IsActive()) continue;
+    slot->Module->ResetSleepState();
+    if (!LoadRelaxed(slot->Module->SleepSetup.sleepStateKept)) StoreRelaxed(SleepSetup.sleepStateKept, false);
+  }
+}
+
+void YAudioPluginWithFX::UpdateMaxBlockSize() {
+  YAudioPlugin::UpdateMaxBlockSize();
+  int32_t block = blockSizes[1];
+  for (const auto& slot : slots_) block = std::min(block, slot->Module->blockSizes[0]);
+  blockSizes[1] = std::max(block, 1);
+}
+
+int32_t YAudioPluginWithFX::GetSleepTailLength() const {
+  int32_t tail = 0;
+  for (const auto& slot : slots_) {
+    if (slot->IsActive()) tail = std::max(tail, slot->Module->GetSleepTailLength());
+  }
+  return tail;
+}
+
+bool YAudioPluginWithFX::CanSleep() const {
+  return std::none_of(slots_.begin(), slots_.end(), [](const std::unique_ptr<FXSlot>& slot) {
+    return slot->IsActive() && slot->Enabled.GetValue() && !slot->Module->GetBypassParameter().GetValue() &&
+           !slot->Module->CanSleep();
+  });
+}
+
+// ---- the modules' meter reports ----
+
+void YAudioPluginWithFX::CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) {
+  if (reporter == this) {
+    YAudioPlugin::CaptureInputBlock(reporter, channels, length);
+    return;
+  }
+  FXSlot* slot = FindSlotOf(reporter);
+  if (slot == nullptr) return;
+  float gain = 1.0f;
+  if (channels != nullptr && length > 0) {
+    const int32_t count = reporter->processedChannelsPerBus;
+    for (int32_t c = 0; c < count; ++c) {
+      if (channels[c] == nullptr) continue;
+      const float minimum = SmallestGainSample(channels[c], length);
+      // A first buffer above unity (a module that adds gain) still counts: it starts from there.
+      gain = c == 0 ? minimum : std::min(gain, minimum);
+    }
+  }
+  reporter->SetParameterFallingDecibel(slot->MeterGainReduction, gain, std::max(length, 0));
+}
+
+void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) {
+  if (source == nullptr || source == this) {
+    YAudioPlugin::ForwardToParentLocked(source, a, b, c);
+    return;
+  }
+  FXSlot* slot = FindSlotOf(source);
+  if (slot == nullptr) return;
+  const auto* levels = reinterpret_cast<const float* const*>(a);
+  const auto frames = static_cast<int32_t>(b);
+  const auto channels = static_cast<int32_t>(c);
+  float level = 0.0f;
+  if (levels != nullptr && frames > 0) {
+    for (int32_t channel = 0; channel < channels; ++channel) {
+      if (levels[channel] != nullptr) level = std::max(level, YSignalKit::MaximumAbsolute(levels[channel], frames));
+    }
+  }
+  source->SetParameterFalling(slot->MeterLevelDetector, level, std::max(frames, 0));
+}
+
+// ---- FXSlot ----
+
+YAudioPluginWithFX::FXSlot::FXSlot(YAudioPluginWithFX& host, const YString& moduleId, const YString& fullName,
+                                   const YString& moduleName, YModuleFactory factory)
+    : Host(&host), ModuleId(moduleId), FullName(fullName), ModuleName(moduleName) {
+  if (factory == nullptr) throw YException(YString("Invalid module factory."), kErrorInvalidArgument);
+  YPluginCreateInfo info;
+  info.name = moduleName;
+  info.creationId = moduleId;
+  Module = factory(info);
+  if (Module == nullptr) throw YException(YString("Invalid module factory."), kErrorInvalidArgument);
+  host.AttachSubPlugin(*Module, (host.FXFlags & kFXForwardModuleLatency) != 0);
+  try {
+    DefineMeters();
+    DefineBoolParameter(Enabled, nullptr, YString("Enabled"), YString("~"), YTinyString(), true, 0, 0);
+    Enabled.SetFlag(YParameterFlag::Automatable, false);
+    Module->ChangeEvent(kEditorChanged).AddCallback(this, &FXSlot::OnModuleNotification);
+  } catch (...) {
+    // No destructor runs for a slot that was never made: the attached module leaves its host here.
+    ShutdownModuleQuietly();
+    throw;
+  }
+}
+
+void YAudioPluginWithFX::FXSlot::ShutdownModuleQuietly() noexcept {
+  DisconnectAll();
+  if (Module == nullptr) return;
+  try {
+    Module->Shutdown();
+  } catch (...) {
+    ReportForeignException("YAudioPluginWithFX::FXSlot::ShutdownModule");
+  }
+  Module.reset();
+}
+
+void YAudioPluginWithFX::FXSlot::DefineMeters() {
+  struct Definition {
+    YRangeParameterOf<YValueSetting>* parameter;
+    const char* name;
+    double minimum;
+    bool decibels;
+  };
+  const Definition definitions[] = {
+      {&MeterIn, "Meters - In", 0.0, false},
+      {&MeterInDb, "Meters - In dB", -80.0, true},
+      {&MeterOut, "Meters - Out", 0.0, false},
+      {&MeterOutDb, "Meters - Out dB", -80.0, true},
+      {&MeterGainReduction, "Meters - Gain reduction", -40.0, true},
+      {&MeterLevelDetector, "Meters - Level detector", 0.0, false},
+  };
+  for (const Definition& d : definitions) {
+    YValueSetting* setting = d.parameter->GetSetting();
+    if (d.decibels) {
+      // Made for -24 ... 24 dB, then given the meter's range; the gain reduction rests at 0 dB, the
+      // level meters at their floor.
+      setting->SetRange(-24.0, 24.0);
+      setting->SetFormat(YString("{+0.2} dB"));
+      setting->SetRange(d.minimum, 0.0);
+      const double rest = d.parameter == &MeterGainReduction ? 0.0 : d.minimum;
+      setting->SetDefault(rest);
+      setting->SetValue(rest);
+    } else {
+      setting->SetSteps(1.0 / 4000.0, 10.0 / 4000.0);
+    }
+    DefineRangeParameter(*d.parameter, nullptr, YString(d.name), YString("~"), YTinyString());
+    // A meter is shown to the host, never written by it.
+    d.parameter->SetFlag(YParameterFlag::Automatable, false);
+  }
+}
+
+// No notification may reach a slot that is going: it leaves the events first.
+YAudioPluginWithFX::FXSlot::~FXSlot() { ShutdownModuleQuietly(); }
+
+void YAudioPluginWithFX::FXSlot::SetupModule() { Host->SetupSubPlugin(*Module, true); }
+
+void YAudioPluginWithFX::FXSlot::AddParameters(YAudioPluginWithFX& host, const YString& prefix) {
+  if ((host.FXFlags & kFXSlotMeters) == 0) return;
+  const auto add = [&](YParameterInterface& parameter) {
+    YString name = prefix;  // AddParameter turns its prefix into the row's name
+    host.AddParameter(&parameter, name);
+  };
+  add(MeterIn);
+  add(MeterInDb);
+  add(MeterOut);
+  add(MeterOutDb);
+  if (Module->ReportsGainReduction) add(MeterGainReduction);
+  if (Module->ReportsDetectorLevel) add(MeterLevelDetector);
+}
+
+void YAudioPluginWithFX::FXSlot::OnModuleNotification(const YPluginChangeArgs& args) {
+  (void)args;
+  Renamed = true;
+  Host->RepaintEditor();
+}
+
+void YAudioPluginWithFX::FXSlot::MeterInput(const float* const* buffers, int32_t frames, int32_t channels) noexcept {
+  Meter(MeterIn, MeterInDb, buffers, frames, channels);
+}
+
+void YAudioPluginWithFX::FXSlot::MeterOutput(const float* const* buffers, int32_t frames, int32_t channels) noexcept {
+  Meter(MeterOut, MeterOutDb, buffers, frames, channels);
+}
+
+void YAudioPluginWithFX::FXSlot::Meter(YRangeParameter& linear, YRangeParameter& decibel, const float* const* buffers,
+                                       int32_t frames, int32_t channels) noexcept {
+  if (buffers == nullptr || buffers[0] == nullptr || (Host->FXFlags & kFXSlotMeters) == 0) return;
+  ShowPeak(linear, decibel, PeakOf(buffers, frames, channels), frames);
+}
+
+float YAudioPluginWithFX::FXSlot::PeakOf(const float* const* buffers, int32_t frames, int32_t channels) noexcept {
+  float peak = 0.0f;
+  if (buffers == nullptr || frames <= 0) return peak;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (buffers[c] != nullptr) peak = std::max(peak, YSignalKit::MaximumAbsolute(buffers[c], frames));
+  }
+  return peak;
+}
+
+void YAudioPluginWithFX::FXSlot::MeterInputPeak(float peak, int32_t frames) noexcept {
+  if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterIn, MeterInDb, peak, frames);
+}
+
+void YAudioPluginWithFX::FXSlot::MeterOutputPeak(float peak, int32_t frames) noexcept {
+  if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterOut, MeterOutDb, peak, frames);
+}
+
+void YAudioPluginWithFX::FXSlot::ShowPeak(YRangeParameter& linear, YRangeParameter& decibel, float peak,
+                                          int32_t frames) noexcept {
+  const int32_t n = std::max(frames, 0);
+  Module->SetParameterFalling(linear, std::sqrt(static_cast<double>(peak)), n);
+  Module->SetParameterFallingLinear(decibel, std::log(std::max(static_cast<double>(peak), 1e-10)) * 8.685889638065037, n);
+}
+
+void YAudioPluginWithFX::FXSlot::StorePluginSettings(const YStoreContext& context) {
+  if (context.item == nullptr) return;
+  YXMLItem& item = *context.item;
+  const YHashedName renamedKey(YString("Renamed"));
+  if (context.IsSaving()) {
+    if (Renamed) item.SetAttribute(renamedKey, YVariant(true));
+  } else {
+    Renamed = item.HasAttribute(renamedKey) && item.GetAttribute().ToBool();
+  }
+  YXMLItem& settings = item.GetSubitem(YString("PluginSettings"));
+  Module->LoadStateFromTree(YStoreContext{static_cast<uint8_t>(context.flags & 3), &settings});
+  if (settings.GetAttributeCount() == 0 && settings.GetSubitemCount() == 0) settings.Remove();
+}

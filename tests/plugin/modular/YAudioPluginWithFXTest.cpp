@@ -1,0 +1,447 @@
+// The effect-chain layer over tag modules: the core's operations forwarded to every module, the
+// guarded periodic update, the slot rows of the host table, the slot meters and the modules' meter
+// reports, the slot's module settings, unique full names and the load report.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
+#include "plugin/modular/YModularTestSupport.h"
+#include "support/YAllocationCounter.h"
+
+namespace {
+
+using modular_test::gCalls;
+using modular_test::TagModule;
+using modular_test::TagSpec;
+using FXSlot = YAudioPluginWithFX::FXSlot;
+
+class RecordingHost : public YAudioPluginWithFX {
+ public:
+  RecordingHost() { modular_test::PrepareHost(*this); }
+  void AfterModulesSetUp() override { gCalls.push_back("host AfterModulesSetUp"); }
+};
+
+class YAudioPluginWithFXTest : public modular_test::ModularTest {
+ protected:
+  // The calls of the log that contain what.
+  static std::vector<std::string> CallsWith(const std::string& what) {
+    std::vector<std::string> found;
+    for (const std::string& call : gCalls) {
+      if (call.find(what) != std::string::npos) found.push_back(call);
+    }
+    return found;
+  }
+  static std::vector<std::string> Each(int count, const std::string& what) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) expected.push_back("t" + std::to_string(i) + " " + what);
+    return expected;
+  }
+};
+
+// Every forwarding override over no slot, one and two tag modules: with no slot each equals the
+// plug-in core alone.
+TEST_F(YAudioPluginWithFXTest, ForwardingOverridesCoverEveryModuleInListOrder) {
+  for (int count = 0; count <= 2; ++count) {
+    SCOPED_TRACE("modules: " + std::to_string(count));
+    RecordingHost host;
+    std::vector<TagModule*> tags;
+    for (int i = 0; i < count; ++i) {
+      TagSpec spec;
+      spec.tail = 100 * (i + 1);
+      spec.blockLimit = 300 + 100 * i;
+      tags.push_back(&AddTag(host, "t" + std::to_string(i), spec));
+    }
+    gCalls.clear();
+    ASSERT_TRUE(host.Setup());
+    std::vector<std::string> setups;
+    for (int i = 0; i < count; ++i) setups.push_back("t" + std::to_string(i) + " Setup index " + std::to_string(i));
+    setups.push_back("host AfterModulesSetUp");
+    EXPECT_EQ(CallsWith("Setup index").size(), static_cast<size_t>(count));
+    std::vector<std::string> order = CallsWith("Setup index");
+    std::vector<std::string> after = CallsWith("AfterModulesSetUp");
+    order.insert(order.end(), after.begin(), after.end());
+    EXPECT_EQ(order, setups);
+    EXPECT_EQ(gCalls.back(), "host AfterModulesSetUp");
+
+    gCalls.clear();
+    host.AfterSettingsLoaded();
+    EXPECT_EQ(CallsWith("AfterSettingsLoaded"), Each(count, "AfterSettingsLoaded"));
+    gCalls.clear();
+    host.ApplyPendingEditorSize();
+    EXPECT_EQ(CallsWith("ApplyPendingEditorSize"), Each(count, "ApplyPendingEditorSize"));
+
+    std::vector<YAudioPlugin*> plugins;
+    host.CollectPlugins(plugins);
+    std::vector<YAudioPlugin*> expectedPlugins{&host};
+    expectedPlugins.insert(expectedPlugins.end(), tags.begin(), tags.end());
+    EXPECT_EQ(plugins, expectedPlugins);
+
+    host.SetLatencyCheckCountdown(5);
+    for (TagModule* tag : tags) tag->SetLatencyCheckCountdown(7);
+    gCalls.clear();
+    host.CancelLatencyCheck();
+    EXPECT_EQ(host.GetLatencyCheckCountdown(), -1);
+    for (TagModule* tag : tags) EXPECT_EQ(tag->GetLatencyCheckCountdown(), -1);
+    EXPECT_EQ(gCalls, Each(count, "CancelLatencyCheck"));
+
+    host.blockSizes[0] = 1024;
+    host.UpdateMaxBlockSize();
+    EXPECT_EQ(host.GetEffectiveMaxBlockSize(), count == 0 ? 1024 : 300);
+    EXPECT_EQ(host.GetSleepTailLength(), 100 * count);
+    EXPECT_TRUE(host.CanSleep());
+  }
+}
+
+TEST_F(YAudioPluginWithFXTest, BlockLimitsTailAndSleepFollowTheModules) {
+  RecordingHost host;
+  TagSpec zero;
+  zero.blockLimit = 0;
+  zero.canSleep = false;
+  TagModule& a = AddTag(host, "t0", zero);
+  host.UpdateMaxBlockSize();
+  EXPECT_EQ(host.GetEffectiveMaxBlockSize(), 1);  // never below one sample
+
+  EXPECT_FALSE(host.CanSleep());
+  a.GetBypassParameter().SetValue(true);  // a bypassed module does not hold the host awake
+  EXPECT_TRUE(host.CanSleep());
+  a.GetBypassParameter().SetValue(false);
+  host.GetSlot(0)->Enabled.SetValue(false);  // nor does a disabled slot's
+  EXPECT_TRUE(host.CanSleep());
+}
+
+TEST_F(YAudioPluginWithFXTest, ResetSleepStateStopsAtTheFirstModuleThatKeepsNoSleepState) {
+  RecordingHost host;
+  AddTag(host, "t0");
+  TagSpec forgetting;
+  forgetting.keepsSleepState = false;
+  AddTag(host, "t1", forgetting);
+  AddTag(host, "t2");
+  gCalls.clear();
+  host.ResetSleepState();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"t0 ResetSleepState", "t1 ResetSleepState"}));
+  EXPECT_FALSE(host.SleepSetup.sleepStateKept);
+}
+
+TEST_F(YAudioPluginWithFXTest, ProcessUpdateReportsAForeignFailureAndSkipsTheLaterModules) {
+  struct Case {
+    TagSpec::Throw kind;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {TagSpec::Throw::Foreign, {"SYSTEM EXCEPTION! YAudioPluginWithFX::ProcessUpdate"}},
+      {TagSpec::Throw::Framework, {}},  // a framework failure is silent
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    TagSpec failing;
+    failing.throwInUpdate = c.kind;
+    AddTag(host, "t0", failing);
+    AddTag(host, "t1");
+    plugin_test::gReports.clear();
+    const YSystemExceptionHook previous = SetSystemExceptionHook(&plugin_test::RecordReport);
+    gCalls.clear();
+    const int32_t result = host.ProcessUpdate();
+    SetSystemExceptionHook(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"t0 ProcessUpdate"}));
+    EXPECT_EQ(plugin_test::gReports, c.reports);
+  }
+  RecordingHost healthy;
+  AddTag(healthy, "t0");
+  EXPECT_EQ(healthy.ProcessUpdate(), 1);
+}
+
+// ---- host table ----
+
+std::vector<std::string> RowsStartingWith(YAudioPlugin& host, const std::string& prefix) {
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < host.GetHostParameterCount(); ++i) {
+    const std::string name = host.GetParameterName(i, YParameterNameForm::Plain).ToUTF8();
+    if (name.rfind(prefix, 0) == 0) rows.push_back(name);
+  }
+  return rows;
+}
+
+int32_t RowOf(YAudioPlugin& host, const std::string& name) {
+  for (int32_t i = 0; i < host.GetHostParameterCount(); ++i) {
+    if (host.GetParameterName(i, YParameterNameForm::Plain).ToUTF8() == name) return i;
+  }
+  return -1;
+}
+
+TEST_F(YAudioPluginWithFXTest, SlotRowsNeedTheMetersFlagAndModuleRowsLoseAutomation) {
+  struct Case {
+    uint8_t flags;
+    bool gain;
+    bool level;
+    std::vector<std::string> meters;
+  };
+  const std::string in = "Tag 1 - Meters - In", out = "Tag 1 - Meters - Out";
+  const Case cases[] = {
+      {YAudioPluginWithFX::kFXHideModuleAutomation, true, true, {}},
+      {YAudioPluginWithFX::kFXSlotMeters, false, false, {in, in + " dB", out, out + " dB"}},
+      {YAudioPluginWithFX::kFXSlotMeters, true, false,
+       {in, in + " dB", out, out + " dB", "Tag 1 - Meters - Gain reduction"}},
+      {YAudioPluginWithFX::kFXSlotMeters | YAudioPluginWithFX::kFXHideModuleAutomation, true, true,
+       {in, in + " dB", out, out + " dB", "Tag 1 - Meters - Gain reduction", "Tag 1 - Meters - Level detector"}},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    host.FXFlags = c.flags;
+    TagSpec spec;
+    spec.reportsGain = c.gain;
+    spec.reportsLevel = c.level;
+    AddTag(host, "t0", spec);
+    host.ClearParameters();
+    host.RebuildParameterTable();
+    EXPECT_EQ(RowsStartingWith(host, "Tag 1 - Meters"), c.meters);
+    const int32_t gain = RowOf(host, "Tag 1 - Gain");
+    ASSERT_GE(gain, 0);
+    const bool hidden = (c.flags & YAudioPluginWithFX::kFXHideModuleAutomation) != 0;
+    EXPECT_EQ(host.GetRow(gain).GetParameter()->HasFlag(YParameterFlag::Automatable), !hidden);
+  }
+}
+
+TEST_F(YAudioPluginWithFXTest, MeterRangesDefaultsAndIds) {
+  RecordingHost host;
+  AddTag(host, "t0");
+  FXSlot& slot = *host.GetSlot(0);
+  struct Case {
+    YRangeParameterOf<YValueSetting>* meter;
+    double minimum;
+    double value;
+  };
+  const Case cases[] = {{&slot.MeterIn, 0.0, 0.0},           {&slot.MeterOut, 0.0, 0.0},
+                        {&slot.MeterLevelDetector, 0.0, 0.0}, {&slot.MeterInDb, -80.0, -80.0},
+                        {&slot.MeterOutDb, -80.0, -80.0},     {&slot.MeterGainReduction, -40.0, 0.0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.meter->GetSetting()->GetMinimum(), c.minimum);
+    EXPECT_EQ(c.meter->GetSetting()->GetMaximum(), c.minimum < 0.0 ? 0.0 : 1.0);
+    EXPECT_EQ(c.meter->GetSetting()->GetValue(), c.value);
+    EXPECT_EQ(c.meter->GetSetting()->GetDefault(), c.value);
+    EXPECT_EQ(c.meter->GetCurrentValue(), c.value);
+    EXPECT_FALSE(c.meter->HasFlag(YParameterFlag::Storable));
+  }
+  EXPECT_FALSE(slot.Enabled.HasFlag(YParameterFlag::Storable));  // registered as "~"
+  EXPECT_FALSE(slot.Enabled.HasFlag(YParameterFlag::Automatable));
+  EXPECT_TRUE(slot.Enabled.GetValue());
+}
+
+// ---- meters ----
+
+class YAudioPluginWithFXMeterTest : public YAudioPluginWithFXTest {
+ protected:
+  void SetUp() override {
+    YAudioPluginWithFXTest::SetUp();
+    host.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+    TagSpec spec;
+    spec.reportsGain = true;
+    spec.reportsLevel = true;
+    tag = &AddTag(host, "t0", spec);
+    ASSERT_TRUE(host.Setup());
+    slot = host.GetSlot(0);
+  }
+  RecordingHost host;
+  TagModule* tag = nullptr;
+  FXSlot* slot = nullptr;
+};
+
+TEST_F(YAudioPluginWithFXMeterTest, InputMeterJumpsToThePeakAndFallsAtTheModulesConstants) {
+  std::vector<float> left(512, 0.1f), right(512, 0.0f), silence(480, 0.0f);
+  right[300] = -0.25f;
+  const float* block[2] = {left.data(), right.data()};
+  slot->MeterInput(block, 512, 2);
+  EXPECT_DOUBLE_EQ(slot->MeterIn.GetCurrentValue(), 0.5);
+  EXPECT_NEAR(slot->MeterInDb.GetCurrentValue(), -12.0411998, 1e-6);
+
+  const float* quiet[2] = {silence.data(), silence.data()};
+  slot->MeterInput(quiet, 0, 2);  // no frames: nothing moves
+  EXPECT_DOUBLE_EQ(slot->MeterIn.GetCurrentValue(), 0.5);
+  EXPECT_NEAR(slot->MeterInDb.GetCurrentValue(), -12.0411998, 1e-6);
+
+  slot->MeterInput(quiet, 480, 2);
+  EXPECT_NEAR(tag->meterFallFactor, std::exp(-1.0 / 48000.0), 1e-15);
+  EXPECT_NEAR(slot->MeterIn.GetCurrentValue(), 0.5 * std::exp(-480.0 / 48000.0), 1e-12);
+  EXPECT_NEAR(slot->MeterInDb.GetCurrentValue(), -12.0411998 - 480.0 * 40.0 / 48000.0, 1e-6);
+  EXPECT_EQ(slot->MeterOut.GetCurrentValue(), 0.0);  // the other pair is untouched
+
+  slot->MeterOutput(block, 512, 2);
+  EXPECT_DOUBLE_EQ(slot->MeterOut.GetCurrentValue(), 0.5);
+  host.FXFlags &= static_cast<uint8_t>(~YAudioPluginWithFX::kFXSlotMeters);
+  const float* loud[2] = {left.data(), nullptr};
+  std::fill(left.begin(), left.end(), 1.0f);
+  slot->MeterOutput(loud, 512, 2);  // meters off: nothing
+  EXPECT_DOUBLE_EQ(slot->MeterOut.GetCurrentValue(), 0.5);
+  host.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
+  const float* noFirst[2] = {nullptr, left.data()};
+  slot->MeterOutput(noFirst, 512, 2);  // no first buffer: nothing
+  slot->MeterOutput(nullptr, 512, 2);
+  EXPECT_DOUBLE_EQ(slot->MeterOut.GetCurrentValue(), 0.5);
+}
+
+TEST_F(YAudioPluginWithFXMeterTest, GainReportTakesTheSmallestSampleOfThePresentBuffers) {
+  std::vector<float> high(64, 1.5f), low(64, 0.9f);
+  high[10] = 1.2f;
+  low[20] = 0.5f;
+  struct Case {
+    const char* name;
+    const float* first;
+    const float* second;
+    double decibels;
+  };
+  const Case cases[] = {
+      {"first above unity, later smaller", high.data(), low.data(), 20.0 * std::log10(0.5)},
+      {"first above unity alone", high.data(), nullptr, 0.0},
+      {"first missing", nullptr, low.data(), 20.0 * std::log10(0.5)},
+      {"all missing", nullptr, nullptr, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    slot->MeterGainReduction.WriteLoaded(0.0);
+    const float* gains[2] = {c.first, c.second};
+    tag->CaptureInputBlock(gains, 64);
+    EXPECT_NEAR(slot->MeterGainReduction.GetCurrentValue(), c.decibels, 1e-5);
+  }
+  // Missing buffers move a deep meter back toward 0 dB at the module's fall.
+  slot->MeterGainReduction.WriteLoaded(-6.0);
+  tag->CaptureInputBlock(nullptr, 480);
+  const double reduction = std::exp(-480.0 / 48000.0) * (1.0 - std::pow(10.0, -6.0 / 20.0));
+  EXPECT_NEAR(slot->MeterGainReduction.GetCurrentValue(), 20.0 * std::log10(1.0 - reduction), 1e-9);
+}
+
+TEST_F(YAudioPluginWithFXMeterTest, LevelReportTakesTheLargestAbsoluteSample) {
+  std::vector<float> a(64, 0.1f), b(64, 0.2f);
+  a[5] = -0.7f;
+  const float* levels[2] = {a.data(), b.data()};
+  tag->ForwardToParentLocked(nullptr, reinterpret_cast<intptr_t>(levels), 64, 2);
+  EXPECT_NEAR(slot->MeterLevelDetector.GetCurrentValue(), 0.7, 1e-7);
+  const float* none[2] = {nullptr, nullptr};
+  tag->ForwardToParentLocked(nullptr, reinterpret_cast<intptr_t>(none), 480, 2);
+  EXPECT_NEAR(slot->MeterLevelDetector.GetCurrentValue(), 0.7 * std::exp(-480.0 / 48000.0), 1e-7);
+}
+
+TEST_F(YAudioPluginWithFXMeterTest, ReportsWithoutASlotOfThisHostDoNothing) {
+  RecordingHost empty;
+  TagModule stranger(TagSpec{});
+  std::vector<float> low(64, 0.25f);
+  const float* gains[1] = {low.data()};
+  empty.CaptureInputBlock(&stranger, gains, 64);  // no slots at all
+  host.CaptureInputBlock(&stranger, gains, 64);   // not one of this host's modules
+  host.ForwardToParentLocked(&stranger, reinterpret_cast<intptr_t>(gains), 64, 1);
+  EXPECT_EQ(slot->MeterGainReduction.GetCurrentValue(), 0.0);
+  EXPECT_EQ(slot->MeterLevelDetector.GetCurrentValue(), 0.0);
+}
+
+TEST_F(YAudioPluginWithFXMeterTest, MetersAndReportsAllocateNothing) {
+  std::vector<float> left(512, 0.3f), right(512, -0.2f);
+  const float* block[2] = {left.data(), right.data()};
+  const auto all = [&] {
+    slot->MeterInput(block, 512, 2);
+    slot->MeterOutput(block, 512, 2);
+    tag->CaptureInputBlock(block, 512);
+    tag->ForwardToParentLocked(nullptr, reinterpret_cast<intptr_t>(block), 512, 2);
+  };
+  all();  // warm-up
+  EXPECT_EQ(test_support::CountAllocations(all), 0);
+}
+
+// The editor reads the meters while the audio thread writes them.
+TEST_F(YAudioPluginWithFXMeterTest, AnEditorThreadReadsMetersWhileBlocksRunThreads) {
+  std::atomic<bool> done{false};
+  std::atomic<int> outOfRange{0};
+  std::thread editor([&] {
+    while (!done.load()) {
+      const double in = slot->MeterIn.GetCurrentValue();
+      const double db = slot->MeterInDb.GetSetting()->GetValue();
+      if (in < 0.0 || in > 1.0 || db < -80.0 || db > 0.0) outOfRange.fetch_add(1);
+    }
+  });
+  std::vector<float> left(256, 0.0f);
+  const float* block[1] = {left.data()};
+  for (int i = 0; i < 2000; ++i) {
+    left[0] = static_cast<float>(i % 10) * 0.1f;
+    slot->MeterInput(block, 256, 1);
+  }
+  done.store(true);
+  editor.join();
+  EXPECT_EQ(outOfRange.load(), 0);
+}
+
+// ---- module settings ----
+
+TEST_F(YAudioPluginWithFXTest, ModuleSettingsKeepRenamedOnlyWhenSetAndDropAnEmptyChild) {
+  RecordingHost host;
+  TagModule& tag = AddTag(host, "t0");
+  FXSlot& slot = *host.GetSlot(0);
+  tag.gain.WriteLoaded(2.5);
+
+  YXMLItem saved(YString("Plugin"));
+  slot.StorePluginSettings(YStoreContext{YStoreContext::kSaving | YStoreContext::kCurrentKeyForm, &saved});
+  EXPECT_FALSE(saved.HasAttribute(YHashedName(YString("Renamed"))));
+  ASSERT_NE(saved.FindSubitem(YString("PluginSettings")), nullptr);
+
+  slot.Renamed = true;
+  YXMLItem renamed(YString("Plugin"));
+  slot.StorePluginSettings(YStoreContext{YStoreContext::kSaving | YStoreContext::kCurrentKeyForm, &renamed});
+  ASSERT_TRUE(renamed.HasAttribute(YHashedName(YString("Renamed"))));
+  EXPECT_TRUE(renamed.GetAttribute().ToBool());
+
+  RecordingHost other;
+  TagModule& copy = AddTag(other, "t1");
+  FXSlot& copySlot = *other.GetSlot(0);
+  copySlot.StorePluginSettings(YStoreContext{YStoreContext::kCurrentKeyForm, &renamed});
+  EXPECT_TRUE(copySlot.Renamed);
+  EXPECT_DOUBLE_EQ(copy.gain.GetSetting()->GetValue(), 2.5);
+  copySlot.StorePluginSettings(YStoreContext{YStoreContext::kCurrentKeyForm, &saved});  // no "Renamed"
+  EXPECT_FALSE(copySlot.Renamed);
+
+  TagSpec silent;
+  silent.silentStore = true;
+  RecordingHost quiet;
+  AddTag(quiet, "t2", silent);
+  YXMLItem empty(YString("Plugin"));
+  quiet.GetSlot(0)->StorePluginSettings(YStoreContext{YStoreContext::kSaving, &empty});
+  EXPECT_EQ(empty.FindSubitem(YString("PluginSettings")), nullptr);
+  EXPECT_EQ(empty.GetAttributeCount(), 0);
+}
+
+// ---- names and the load report ----
+
+TEST_F(YAudioPluginWithFXTest, UniqueFullNamesFillGapsIgnoringCase) {
+  struct Case {
+    std::vector<const char*> taken;
+    const char* expected;
+  };
+  const Case cases[] = {{{}, "D 1"}, {{"D 1", "D 3"}, "D 2"}, {{"d 1"}, "D 2"}, {{"D 2", "d 1", "D 3"}, "D 4"}};
+  for (const Case& c : cases) {
+    RecordingHost host;
+    for (const char* name : c.taken) {
+      host.AddSlot(std::make_unique<FXSlot>(host, YString("Tag"), YString(name), YString("Tag"), &modular_test::MakeTag));
+    }
+    EXPECT_EQ(host.MakeUniqueFullName(YString("D")).ToUTF8(), c.expected);
+  }
+}
+
+TEST_F(YAudioPluginWithFXTest, AFactoryThatThrowsLeavesNoSlot) {
+  RecordingHost host;
+  EXPECT_THROW(host.AddSlot(std::make_unique<FXSlot>(host, YString("Tag"), YString("Tag 1"), YString("Tag"),
+                                                     &modular_test::MakeBrokenTag)),
+               YException);
+  EXPECT_EQ(host.GetSlotCount(), 0);
+}
+
+TEST_F(YAudioPluginWithFXTest, LoadReportSeparatesMessagesAndKeepsTheFirstCaption) {
+  RecordingHost host;
+  host.AddLoadReport(YString("Module not found: A"), YString("Loading"));
+  host.AddLoadReport(YString("Modular with incorrect settings."), YString("Other"));
+  EXPECT_EQ(host.GetLoadReport().ToUTF8(), "Module not found: A\n\nModular with incorrect settings.");
+  EXPECT_EQ(host.GetLoadReportCaption().ToUTF8(), "Loading");
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Shared by the modular host's tests: the "tag" module, a plug-in whose block is out = g * main +
+// h * side + k with constants of its own, which records every call it gets (in one log shared by
+// all tags, each line prefixed with the tag's name) and can be told to declare a latency, a tail,
+// its meter reports and a sleep answer, or to throw; its factories; and a host at 48 kHz.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/system/YException.h"
+#include "core/threads/YDeferredCallQueue.h"
+#include "core/threads/YLock.h"
+#include "plugin/YPluginTestSupport.h"
+#include "plugin/modular/YAudioPluginModular.h"
+
+namespace modular_test {
+
+// Every call of every tag, in order.
+inline std::vector<std::string> gCalls;
+
+// What the next tag a factory makes is given.
+struct TagSpec {
+  std::string name = "tag";
+  float g = 1.0f;
+  float h = 0.0f;
+  float k = 0.0f;
+  int32_t latency = 0;
+  int32_t tail = 0;
+  bool canSleep = true;
+  bool keepsSleepState = true;
+  int32_t blockLimit = 1024;
+  bool reportsGain = false;
+  bool reportsLevel = false;
+  // The module's store writes nothing at all.
+  bool silentStore = false;
+  // The module reads a side chain at index S whatever its bus count (as an analysis might).
+  bool readsSideChain = false;
+  int32_t minimumChannels = 1;
+  enum class Throw { Nothing, Foreign, Framework };
+  Throw throwInUpdate = Throw::Nothing;
+  // Thrown from the block's road outside the core's own guard of the module's processing.
+  Throw throwInBlock = Throw::Nothing;
+};
+inline TagSpec gNextTag;
+
+class TagModule : public YAudioPlugin {
+ public:
+  explicit TagModule(const TagSpec& spec) : spec(spec) {
+    plugin_test::MakeLight(*this);
+    hostSampleRate = 48000.0;
+    IsCatalogueModule = true;
+    ReportsGainReduction = spec.reportsGain;
+    ReportsDetectorLevel = spec.reportsLevel;
+    blockSizes[0] = spec.blockLimit;
+    SleepSetup.keepSleepState = spec.keepsSleepState;
+    minimumChannels = spec.minimumChannels;
+  }
+
+  void CreateParameters() override {
+    YAudioPlugin::CreateParameters();
+    gain.GetSetting()->SetRange(0.0, 4.0);
+    gain.GetSetting()->SetDefault(1.0);
+    gain.GetSetting()->SetValue(1.0);
+    DefineRangeParameter(gain, this, YString("Gain"), YString("gain"), YTinyString());
+  }
+  void AfterSettingsLoaded() override {
+    Record("AfterSettingsLoaded");
+    YAudioPlugin::AfterSettingsLoaded();
+  }
+  void ApplyPendingEditorSize() override {
+    Record("ApplyPendingEditorSize");
+    YAudioPlugin::ApplyPendingEditorSize();
+  }
+  void Setup_Locked() override {
+    Record("Setup index " + std::to_string(GetIndexInParent()));
+    YAudioPlugin::Setup_Locked();
+  }
+  int32_t ProcessUpdate() override {
+    Record("ProcessUpdate");
+    if (spec.throwInUpdate == TagSpec::Throw::Foreign) throw std::runtime_error("tag broke");
+    if (spec.throwInUpdate == TagSpec::Throw::Framework) throw YException(YString("tag refused"), 1);
+    return YAudioPlugin::ProcessUpdate();
+  }
+  void CancelLatencyCheck() noexcept override {
+    Record("CancelLatencyCheck");
+    YAudioPlugin::CancelLatencyCheck();
+  }
+  void ResetSleepState() override {
+    Record("ResetSleepState");
+    YAudioPlugin::ResetSleepState();
+  }
+  void Store(const YStoreContext& context) override {
+    if (!spec.silentStore) YAudioPlugin::Store(context);
+  }
+  int32_t GetSleepTailLength() const override { return spec.tail; }
+  bool CanSleep() const override { return spec.canSleep; }
+  int32_t GetPluginLatency() const override { return spec.latency; }
+  void BeforeSubBlocks() override {
+    if (spec.throwInBlock == TagSpec::Throw::Foreign) throw std::runtime_error("tag block broke");
+    if (spec.throwInBlock == TagSpec::Throw::Framework) throw YException(YString("tag block refused"), 1);
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    ++blocks;
+    const int32_t channels = processedChannelsPerBus;
+    if (spec.readsSideChain && inputs != nullptr) {
+      for (int32_t c = 0; c < channels; ++c) {
+        if (const float* side = inputs[channelPointerCount + c]) sideChainSum += side[0];
+      }
+    }
+    for (int32_t c = 0; c < channels; ++c) {
+      if (outputs[c] == nullptr) continue;
+      const float* main = inputs != nullptr ? inputs[c] : nullptr;
+      const float* side = inputs != nullptr && GetInputBusCount() > 1 ? inputs[channelPointerCount + c] : nullptr;
+      for (int32_t i = 0; i < n; ++i) {
+        outputs[c][i] = spec.g * (main != nullptr ? main[i] : 0.0f) + spec.h * (side != nullptr ? side[i] : 0.0f) + spec.k;
+      }
+    }
+  }
+
+  void Record(const std::string& what) const { gCalls.push_back(spec.name + " " + what); }
+
+  TagSpec spec;
+  YRangeParameterOf<YValueSetting> gain;
+  int32_t blocks = 0;
+  double sideChainSum = 0.0;
+};
+
+inline std::unique_ptr<YAudioPlugin> MakeTag(const YPluginCreateInfo&) { return std::make_unique<TagModule>(gNextTag); }
+inline std::unique_ptr<YAudioPlugin> MakeBrokenTag(const YPluginCreateInfo&) {
+  throw YException(YString("no memory for the tag"), 3);
+}
+
+inline YModuleCatalogueEntry TagEntry(int32_t inputs = 2) {
+  return YModuleCatalogueEntry(YString("Tag"), YString(), YString(), YString("Utility"), &MakeTag, inputs, 1, false);
+}
+
+// A modular whose own table holds the rows "T0" ... "T5" for MultiParameters to drive; it counts
+// its editor rebuilds, and its routing pass can be told the latency it finds.
+class TestModular : public YAudioPluginModular {
+ public:
+  static constexpr int kTargets = 6;
+  explicit TestModular(int32_t multiParameters = 0) {
+    plugin_test::MakeLight(*this);
+    hostSampleRate = 48000.0;
+    channelCount = 2;
+    multiParameterCount = multiParameters;
+  }
+  void CreateParameters() override {
+    YAudioPluginModular::CreateParameters();
+    for (int i = 0; i < kTargets; ++i) {
+      DefineRangeParameter(targets[i], this, YString::FromUTF8("T" + std::to_string(i)),
+                           YString::FromUTF8("t" + std::to_string(i)), YTinyString());
+    }
+  }
+  void SetupGUI() override {
+    ++guiSetups;
+    YAudioPluginModular::SetupGUI();
+  }
+  void RebuildRouting(bool withSetup) override {
+    YAudioPluginModular::RebuildRouting(withSetup);
+    if (routedLatency >= 0) Latency = routedLatency;
+  }
+  YRangeParameterOf<YValueSetting> targets[kTargets];
+  int guiSetups = 0;
+  int32_t routedLatency = -1;
+};
+
+// Until the routing pass exists: a processor for slot whose module channels map straight onto the
+// block's plug-in channels (inputMap, outputMap: per module channel, -1 keeps the preset pointer),
+// appended to the plan.
+inline YAudioPluginModular::Processor& AddProcessor(YAudioPluginModular& modular, YAudioPluginModular::Slot& slot,
+                                                    std::vector<int32_t> inputMap, std::vector<int32_t> outputMap) {
+  auto processor = std::make_unique<YAudioPluginModular::Processor>(modular, slot);
+  processor->InputMap = std::move(inputMap);
+  processor->OutputMap = std::move(outputMap);
+  processor->InputPointers.assign(processor->InputMap.size(), nullptr);
+  processor->OutputPointers.assign(processor->OutputMap.size(), nullptr);
+  processor->CompleteInputPointers(modular.channelPointerCount);
+  slot.RoutedInputCount = static_cast<int32_t>(processor->InputMap.size()) / std::max(modular.channelPointerCount, 1);
+  slot.RoutedOutputCount = static_cast<int32_t>(processor->OutputMap.size()) / std::max(modular.channelPointerCount, 1);
+  modular.Processors.push_back(std::move(processor));
+  return *modular.Processors.back();
+}
+
+// A light host at 48 kHz, stereo.
+template <class Host>
+void PrepareHost(Host& host) {
+  plugin_test::MakeLight(host);
+  host.hostSampleRate = 48000.0;
+  host.channelCount = 2;
+}
+
+// The flow every test of the modular host starts from: an empty log and queue, a fresh spec.
+class ModularTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    { YGlobalLockGuard createdOnFirstUse; }  // so that an allocation probe does not count it
+    GetDeferredCallQueue().Flush();
+    gCalls.clear();
+    gNextTag = TagSpec{};
+    plugin_test::gReports.clear();
+  }
+  void TearDown() override { GetDeferredCallQueue().Flush(); }
+
+  TagModule& AddTag(YAudioPluginWithFX& host, const std::string& name, TagSpec spec = TagSpec{}) {
+    spec.name = name;
+    gNextTag = spec;
+    auto slot = std::make_unique<YAudioPluginWithFX::FXSlot>(host, YString("Tag"),
+                                                            host.MakeUniqueFullName(YString("Tag")), YString("Tag"),
+                                                            &MakeTag);
+    return static_cast<TagModule&>(*host.AddSlot(std::move(slot)).Module);
+  }
+};
+
+}  // namespace modular_test
