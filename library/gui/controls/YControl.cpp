@@ -6,6 +6,7 @@
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/layout/YLayout.h"
 #include "gui/style/YStyle.h"
+#include "gui/system/YWindows.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
 
 void YHeadlessOperations::Show(YControl& control) { control.SetVisible(true); }
 void YHeadlessOperations::ActivateWindow(YControl&) {}
-// Without a window nothing is painted, so there is no dirty area to grow.
-void YHeadlessOperations::InvalidateSelf(YControl&) {}
-void YHeadlessOperations::Invalidate(YControl&) {}
+// Both do nothing until the control's window is a shown native window.
+void YHeadlessOperations::InvalidateSelf(YControl& control) { control.InvalidateVisibleRect(); }
+void YHeadlessOperations::Invalidate(YControl& control) { control.InvalidateAndUpdate(); }
 
 YHeadlessOperations& YHeadlessOperations::Shared() noexcept {
   static YHeadlessOperations operations;
@@ -56,6 +57,8 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
+  // A queued repaint must never reach a control that is gone.
+  if (YWindows* windows = YWindows::Get()) windows->RemoveQueuedRepaint(this);
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.
   tagged_.ReleaseAll();

@@ -56,7 +56,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // Remembers the owner and the calling thread as the GUI thread, names the class "YWindow" and this
   // object's address in 16 upper-case hexadecimal digits, and with the HDPI option on reads the
   // process DPI awareness and (when aware) the system scale from the primary screen, never below 1.
-  void RegisterWindowClass(YWindows* owner);
+  void RegisterWindowClass(YWindows* owner) override;
   const YString& GetClassName() const noexcept { return className_; }
   double GetSystemScale() const noexcept { return systemScale_; }
   int32_t GetDpiAwareness() const noexcept { return dpiAwareness_; }

@@ -121,6 +121,7 @@ void YWindowSystemModel::CreateNativeWindow(YControl& window, const YString& tit
           "acceleration permanently.\n\nInformation: ") + error.GetMessage());
     }
   }
+  window.CreatePaintDispatcher(record.drawer);
 }
 
 // The record's destructor gives the native window back: whether the control is destroyed or the
