@@ -57,8 +57,11 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
-  // A queued repaint must never reach a control that is gone.
-  if (YWindows* windows = YWindows::Get()) windows->RemoveQueuedRepaint(this);
+  // Neither a queued repaint nor the tick's flush may reach a control that is gone.
+  if (YWindows* windows = YWindows::Get()) {
+    windows->RemoveQueuedRepaint(this);
+    if (window_ == this) windows->UnregisterWindow(this);
+  }
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.
   tagged_.ReleaseAll();
