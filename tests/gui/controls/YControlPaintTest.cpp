@@ -163,6 +163,17 @@ TEST_F(YControlPaintTest, AChildOfAHiddenPanelNeverPaints) {
   EXPECT_EQ(red_->clips.size(), 1u);
 }
 
+TEST_F(YControlPaintTest, TheStyleHearsOfEveryShownControlParentsFirst) {
+  gui_test::YRecordingStyle style;
+  module_->SetGlobalStyle(&style);
+  auto* hidden = new YPaintProbe(window_.get(), kRed, {0, 60}, {5, 5});
+  hidden->SetFlag(YControlFlag::Visible, false);
+  window_->RecalculateWindowLayout();
+  TickAndPump();
+  EXPECT_EQ(style.painted, (std::vector<YControl*>{window_.get(), red_, blue_}));
+  module_->SetGlobalStyle(nullptr);
+}
+
 TEST_F(YControlPaintTest, AGrownBackBufferRepaintsEverything) {
   window_->SetSize({240, 120});
   TickAndPump();
