@@ -145,18 +145,26 @@ void YWindows::SetWindowSystem(YWindowSystem* system) {
 
 // ---- registered windows ----
 
+// The list changes under the GUI lock, so a tick running on the timer's thread never walks it while
+// a window comes or goes.
 void YWindows::RegisterWindow(YControl* window) {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
   if (window == nullptr || IsRegisteredWindow(window)) return;
   windows_.push_back(window);
 }
 
-void YWindows::UnregisterWindow(YControl* window) noexcept { std::erase(windows_, window); }
+void YWindows::UnregisterWindow(YControl* window) noexcept {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
+  std::erase(windows_, window);
+}
 
 bool YWindows::IsRegisteredWindow(const YControl* window) const noexcept {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
   return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
 }
 
 bool YWindows::IsAnyWindowVisible() {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
   for (YControl* window : windows_) {
     if (!window->HasFlag(YControlFlag::NativeWindow)) continue;
     YWindowSystem* system = window->GetWindowSystem();
