@@ -29,9 +29,11 @@ class FilledControl : public YControl {
   void PaintContent(YDrawer& drawer) override {
     const YSize extent = GetEffectiveExtent();
     colour ^= 0x00010101;
+    ++paints;
     drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, colour, kDrawCopy);
   }
   YColor colour = 0xFF204060;
+  int64_t paints = 0;
 };
 
 // A windows module whose manager uses a headless system, its timer moved onto this thread's queue
@@ -88,10 +90,14 @@ BENCHMARK(BM_WindowsTickOverCleanWindows)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowsTickPaintsOneSmallControl(benchmark::State& state) {
   PaintedEditor editor;
+  const int64_t before = editor.knob->paints + editor.window->paints;
   for (auto _ : state) {
     editor.knob->InvalidateVisibleRect();
     editor.TickAndPaint();
   }
+  // One paint per tick, of the small control alone.
+  state.counters["paints"] = benchmark::Counter(
+      static_cast<double>(editor.knob->paints + editor.window->paints - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowsTickPaintsOneSmallControl)->Unit(benchmark::kMicrosecond);
 
