@@ -59,9 +59,14 @@ enum class YControlFlag : uint16_t {
   WindowShown = 0x0020,
   InWindowLayout = 0x0040,
   NativeWindow = 0x0080,
+  FocusHold = 0x0101,
   TabStop = 0x0102,
+  NoClickActivation = 0x0104,
+  ActivateOnAnyMouse = 0x0108,
   CloseOnEscape = 0x0110,
   Collapsable = 0x0120,
+  MouseWithoutActivation = 0x0140,
+  WindowOpen = 0x0180,
   IsClientControl = 0x0202,
   LayoutSaveRatioX = 0x0204,
   LayoutSaveRatioY = 0x0208,
@@ -79,6 +84,7 @@ enum class YControlFlag : uint16_t {
   UsesLayouts = 0x0401,
   NoDisplacement = 0x0402,
   OverlayControl = 0x0404,
+  ForHostEmbedding = 0x0408,
   Plastic = 0x0410,
   PlasticAdaptSize = 0x0420,
   PartOfParent = 0x0440,
@@ -327,8 +333,32 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // positive finite numbers change nothing: the size they give would be meaningless.
   void ApplyScaleFactorChange(double oldScale, double newScale);
   bool IsNativeWindowVisible() const;
-  // Hands the event to the control's HandleEvent.
-  void DispatchInputEvent(YInputEvent& event);
+  // Hands the event to the control's HandleEvent; nonzero: consumed.
+  int32_t DispatchInputEvent(YInputEvent& event);
+
+  // ---- the window procedure's entries ----
+  // What the native window's messages reach on the window control. These are their least forms:
+  // input routing, cursors and window closing complete them.
+  // True when the window takes input now.
+  bool IsInputAllowed() const noexcept { return true; }
+  // Sets the pointer's shape for the control under it.
+  void UpdateCursor() noexcept {}
+  // The deepest Visible child whose VisibleRect holds the point (control coordinates, descending
+  // through each found child in its own coordinates); this control when none does.
+  YControl* DeepestChildAt(YPoint point) noexcept;
+  // Hands event to this control (toWindow: as its window's own event).
+  int32_t SendInputEvent(YInputEvent& event, bool toWindow);
+  // The native capture ended: the capture path is cleared.
+  void OnCaptureLost() noexcept;
+  // Files dropped on the window, in order; true when a control took them.
+  bool DropFiles(const std::vector<YString>& names);
+  // Closes the window with the windows it owns.
+  void CloseWindowTree() { OnClose(); }
+  // Moves the pointer to point (control coordinates) unless the window system refuses.
+  bool SetCursorPos(YPoint point);
+  // The native window's client area is now width x height: a size other than Size goes to SetSize
+  // (a new layout); the echo of our own SetRect changes nothing.
+  void OnNativeResize(int32_t width, int32_t height);
 
   // Layouts: each attaches itself when made; the control deletes them.
   void AttachLayout(YLayout& layout);
@@ -440,7 +470,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)event;
     return false;
   }
-  virtual void HandleEvent(YInputEvent& event) { (void)event; }
+  virtual int32_t HandleEvent(YInputEvent& event) {
+    (void)event;
+    return 0;
+  }
   virtual bool QueryClose() { return true; }
   virtual void OnCollapsedChanged() {}
   // Drops go up the tree until a control takes them.

@@ -78,6 +78,21 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // The window procedure's part of the model: shows and hides, the DPI timer, painting. Derived
   // systems add the input handling and call this.
   virtual int64_t HandleWindowMessage(YControl& window, const YMessage& message);
+  // The window procedure's handling of input, focus, sizing and closing (the cases
+  // HandleWindowMessage leaves to it); answers the message's result.
+  int64_t HandleInputMessage(YControl& window, const YMessage& message);
+  // A pointer message of event type kind (see YInputEvent): wheelDelta for the wheel, currentState
+  // reads position and modifiers anew, press marks presses (they activate the window).
+  int64_t HandleMouseMessage(YControl& window, const YMessage& message, int32_t kind, int32_t wheelDelta,
+                             bool currentState, bool press);
+  int64_t DispatchKeyMessage(YControl& window, const char* name, int32_t kind, int32_t keyCode);
+  int64_t DispatchCharMessage(YControl& window, const char* name, char16_t character);
+  // While set, only that window's messages are handled (the others answer 0).
+  void SetExclusiveWindow(const YControl* window) noexcept { exclusive_ = window; }
+  const YControl* GetExclusiveWindow() const noexcept { return exclusive_; }
+  // A proposed native rectangle (inclusive) held inside the window's minimum and maximum size plus
+  // one, per axis; an axis that is not resizable stays at its minimum plus one.
+  static void ClampSizingRect(const YControl& window, YRect& rect) noexcept;
   // Destroys a native window of this system and forgets it (the record's destructor calls it).
   void ForgetNativeWindow(YWindowHandle window) noexcept;
   // The files of a drop message (its wParam), handed over once.
@@ -155,6 +170,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   int32_t dpiAwareness_ = 0;
   YLock paintLock_;
   GLStartHook glStart_ = nullptr;
+  const YControl* exclusive_ = nullptr;
   std::map<YWindowHandle, YControl*> windows_;
 
   // Input model.

@@ -5,6 +5,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/system/YSystem.h"
 #include "gui/controls/YControl.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
@@ -346,12 +347,22 @@ int64_t YWindowSystemModel::HandleWindowMessage(YControl& window, const YMessage
       return 0;
     }
     default:
-      return 0;
+      return HandleInputMessage(window, message);
   }
 }
 
+// Every message runs under the GUI lock, the lock of the window manager's tick, and only while no
+// other thread runs a loop of this system.
 int64_t YWin32WindowData::Procedure::HandleMessage(const YMessage& message) {
-  return system_.HandleWindowMessage(window_, message);
+  const YControl* exclusive = system_.GetExclusiveWindow();
+  if (exclusive != nullptr && exclusive != &window_) return 0;
+  YScopedLock hold(::GetSystem().GetWindowMessageLock());
+  int64_t result = 0;
+  YGuarded("WindowProc", [&] {
+    YMessageLoopCounterGuard check(system_, YLoopGuardKind::Check);
+    result = system_.HandleWindowMessage(window_, message);
+  });
+  return result;
 }
 
 YWin32WindowData::~YWin32WindowData() {
