@@ -85,6 +85,16 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // reads position and modifiers anew, press marks presses (they activate the window).
   int64_t HandleMouseMessage(YControl& window, const YMessage& message, int32_t kind, int32_t wheelDelta,
                              bool currentState, bool press);
+  // A touch pointer's down, update or up message (wParam: the pointer id in the low word, its flags
+  // in the high word; lParam: the screen point): mouse-like events, double taps and the two-finger
+  // tap that stands for a right click.
+  int64_t HandleTouchMessage(YControl& window, const YMessage& message);
+  // The slot of the window's record holding pointer id; with take, a free slot takes it (all 15
+  // taken: the others are freed and slot 0 takes it). -1 when there is none.
+  static int32_t FindPointerSlot(YWin32WindowData& record, int64_t id, bool take) noexcept;
+  // How far apart (pixels at the style's resize factor) two fingers may land and still make a right
+  // click.
+  static constexpr int32_t kTwoFingerDistance = 48;
   int64_t DispatchKeyMessage(YControl& window, const char* name, int32_t kind, int32_t keyCode);
   int64_t DispatchCharMessage(YControl& window, const char* name, char16_t character);
   // While set, only that window's messages are handled (the others answer 0).

@@ -4,6 +4,8 @@
 // On this system keys no control takes are not passed on to another window: the host adapters tell
 // their host that the key was not handled, and the host acts on it.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/files/YFile.h"
@@ -12,6 +14,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "gui/controls/YControl.h"
+#include "gui/style/YStyle.h"
 #include "gui/system/YWin32WindowData.h"
 #include "gui/system/YWindowMessages.h"
 #include "gui/system/YWindowSystemModel.h"
@@ -20,6 +23,14 @@
 namespace {
 
 constexpr uint32_t kFocusHoldAfterModalMs = 100;
+constexpr uint32_t kTouchInContact = 0x0004;
+constexpr uint32_t kTouchFirstButton = 0x0010;
+constexpr uint32_t kTouchSecondButton = 0x0020;
+constexpr uint32_t kTouchThirdButton = 0x0040;
+constexpr uint32_t kDoubleTapTime = 399;
+constexpr uint32_t kTwoFingerTime = 199;
+// The style metric of the double-tap distance.
+constexpr int32_t kMetricDoubleTapDistance = 16;
 
 // Width and height of a restored size message: unsigned low and high words.
 YSize UnpackMessageSize(int64_t lParam) noexcept {
@@ -165,6 +176,10 @@ int64_t YWindowSystemModel::HandleInputMessage(YControl& window, const YMessage&
       if (result != 0) return result;
       return HandleMouseMessage(window, message, YInputEvent::kLeftPress + offset, 0, true, true);
     }
+    case kMessagePointerDown:
+    case kMessagePointerUpdate:
+    case kMessagePointerUp:
+      return HandleTouchMessage(window, message);
     case kMessageMouseWheel:
       return HandleMouseMessage(window, message, YInputEvent::kWheel,
                                 static_cast<int16_t>((message.wParam >> 16) & 0xFFFF), true, false);
@@ -257,6 +272,125 @@ int64_t YWindowSystemModel::DispatchCharMessage(YControl& window, const char* na
     event.modifiers = GetKeyModifiers();
     event.character = character;
     result = window.DispatchInputEvent(event);
+  });
+  return result;
+}
+
+int32_t YWindowSystemModel::FindPointerSlot(YWin32WindowData& record, int64_t id, bool take) noexcept {
+  for (int32_t i = 0; i < YWin32WindowData::kPointerCount; ++i)
+    if (record.pointerIds[i] == id) return i;
+  if (!take) return -1;
+  for (int32_t i = 0; i < YWin32WindowData::kPointerCount; ++i) {
+    if (record.pointerIds[i] == -1) {
+      record.pointerIds[i] = id;
+      return i;
+    }
+  }
+  // Every slot taken: pointers whose up never came are forgotten.
+  for (int32_t i = 1; i < YWin32WindowData::kPointerCount; ++i) {
+    record.pointerIds[i] = -1;
+    record.pointerTargets[i] = nullptr;
+  }
+  record.pointerIds[0] = id;
+  record.pointerTargets[0] = nullptr;
+  return 0;
+}
+
+int64_t YWindowSystemModel::HandleTouchMessage(YControl& window, const YMessage& message) {
+  const bool down = message.message == kMessagePointerDown;
+  const bool up = message.message == kMessagePointerUp;
+  int64_t result = 0;
+  YGuarded(down ? "Touch down" : up ? "Touch up" : "Touch move", [&] {
+    const uint32_t now = GetMillisecondTimer();
+    if (owner_ != nullptr && owner_->GetSuppressionEnd() != 0) {
+      const uint32_t start = owner_->GetSuppressionStart();
+      if (static_cast<int32_t>(now - owner_->GetSuppressionEnd()) < 0 && static_cast<int32_t>(now - start) >= 0) return;
+      owner_->SetInputSuppression(start, 0);
+    }
+    const uint32_t flags = static_cast<uint32_t>((message.wParam >> 16) & 0xFFFF);
+    const int64_t id = static_cast<int64_t>(message.wParam & 0xFFFF);
+    if (!up && (flags & kTouchInContact) == 0) return;
+    YWin32WindowData* data = CheckedData(window);
+    if (data == nullptr) return;
+    const YPoint screen = UnpackMessagePoint(message.lParam);
+    const YPoint origin = OriginOf(data->nativeWindow);
+    const YPoint point{screen.x - origin.x, screen.y - origin.y};
+    const int32_t slot = FindPointerSlot(*data, id, true);
+    int32_t used = 0;
+    for (int64_t held : data->pointerIds) used += held != -1 ? 1 : 0;
+    const bool single = used < 2;
+    const int32_t button = (flags & kTouchFirstButton) != 0    ? 0
+                           : (flags & kTouchSecondButton) != 0 ? 1
+                           : (flags & kTouchThirdButton) != 0  ? 2
+                                                               : 0;
+    if (down && single) window.SetCursorPos(point);
+    // The pointer must not jump under the finger while the message is handled.
+    struct MovesBlocked {
+      bool& allowed;
+      ~MovesBlocked() { allowed = true; }
+    } blocked{pointerMoves_};
+    pointerMoves_ = false;
+
+    auto send = [&](YControl& target, int32_t kind, YPoint at) {
+      YInputEvent event;
+      event.kind = kind;
+      event.control = &target;
+      event.x = at.x;
+      event.y = at.y;
+      event.modifiers = GetKeyModifiers();
+      event.contact = slot + 1;
+      return target.SendInputEvent(event, single);
+    };
+
+    if (down) {
+      YControl* target = window.DeepestChildAt(point);
+      data->pointerTargets[slot] = target;
+      data->rightClickPending = false;
+      if (target == nullptr) return;
+      YStyle* style = window.GetStyle();
+      const double tapDistance = style != nullptr ? style->GetMetric(kMetricDoubleTapDistance) : 0;
+      const double fingerDistance = style != nullptr ? style->ScaleX(kTwoFingerDistance) : kTwoFingerDistance;
+      const uint32_t dt = static_cast<uint32_t>(std::abs(static_cast<int64_t>(now) - static_cast<int64_t>(data->lastTouchTime)));
+      // The last touch's finger, when it is still down (a lifted pointer id used again is this one).
+      int32_t previous = data->lastTouchPointer >= 0 ? FindPointerSlot(*data, data->lastTouchPointer, false) : -1;
+      if (previous == slot) previous = -1;
+      if (dt <= kDoubleTapTime) {
+        const double dx = static_cast<double>(point.x) - data->lastTouchPosition.x;
+        const double dy = static_cast<double>(point.y) - data->lastTouchPosition.y;
+        const double distance = std::sqrt(dx * dx + dy * dy);
+        if (distance < tapDistance && previous == -1) {
+          send(*target, YInputEvent::kLeftDoubleClick + button, point);
+          data->lastTouchTime = 0;
+          return;
+        }
+        if (dt <= kTwoFingerTime && distance < fingerDistance && previous >= 0) {
+          // A second finger beside the first: the first finger's press becomes a right click.
+          const YPoint at = data->lastTouchPosition;
+          send(*target, YInputEvent::kLeftRelease, at);
+          data->pointerTargets[slot] = nullptr;
+          data->rightClickPending = true;
+          send(*target, YInputEvent::kRightPress, at);
+          data->lastTouchTime = 0;
+          result = 1;
+          return;
+        }
+      }
+      data->lastTouchPointer = id;
+      data->lastTouchPosition = point;
+      data->lastTouchTime = now;
+      result = send(*target, YInputEvent::kLeftPress + button, point);
+      return;
+    }
+    if (!up) {
+      if (YControl* target = data->pointerTargets[slot]) result = send(*target, YInputEvent::kMove, point);
+      return;
+    }
+    YControl* target = data->pointerTargets[slot];
+    data->pointerIds[slot] = -1;
+    data->pointerTargets[slot] = nullptr;
+    if (target != nullptr)
+      result = send(*target, data->rightClickPending ? YInputEvent::kRightRelease : YInputEvent::kLeftRelease + button,
+                    point);
   });
   return result;
 }

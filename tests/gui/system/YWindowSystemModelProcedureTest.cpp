@@ -19,9 +19,12 @@ class RecordingWindow final : public YControl {
   int32_t HandleEvent(YInputEvent& event) override {
     if (throws) throw std::runtime_error("broken handler");
     events.push_back(event);
+    if (system != nullptr) pointerMoves.push_back(system->SetCursorPos(*this, {1, 1}));
     return result;
   }
   std::vector<YInputEvent> events;
+  YWindowSystem* system = nullptr;  // when set, each event tries to move the pointer
+  std::vector<bool> pointerMoves;
   int32_t result = 0;
   bool throws = false;
 };
@@ -271,6 +274,106 @@ TEST_F(YWindowSystemModelProcedureTest, AFailingHandlerIsReportedUnderItsMessage
                                                 "SYSTEM EXCEPTION! Processing keyboard event KeyDown",
                                                 "SYSTEM EXCEPTION! Processing keyboard event KeyUp",
                                                 "SYSTEM EXCEPTION! Processing keyboard event Char"}));
+}
+
+// ---- touch ----
+
+// A style whose double-tap distance (metric 16) is 10 pixels.
+class TouchStyle final : public YStyle {
+ public:
+  int32_t GetMetric(int32_t number) override { return number == 16 ? 10 : 0; }
+};
+
+constexpr uint64_t kContact = 0x0004;
+constexpr uint64_t kFirstButton = 0x0010;
+
+class YWindowSystemModelTouchTest : public YWindowSystemModelProcedureTest {
+ protected:
+  void SetUp() override {
+    YWindowSystemModelProcedureTest::SetUp();
+    module_->SetGlobalStyle(&style_);
+  }
+  void TearDown() override {
+    module_->SetGlobalStyle(nullptr);
+    YWindowSystemModelProcedureTest::TearDown();
+  }
+  int64_t Touch(uint32_t message, int64_t id, YPoint client, uint64_t flags = kContact | kFirstButton) {
+    const YRect rect = NativeRect(handle_);
+    return Send(message, static_cast<uint64_t>(id) | flags << 16, PackMessagePoint({rect.left + client.x, rect.top + client.y}));
+  }
+  struct Seen {
+    int32_t kind;
+    YPoint at;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> TakeSeen() {
+    std::vector<Seen> seen;
+    for (const YInputEvent& event : window_->events) seen.push_back({event.kind, {event.x, event.y}});
+    window_->events.clear();
+    return seen;
+  }
+  TouchStyle style_;
+};
+
+TEST_F(YWindowSystemModelTouchTest, TwoFingersCloseTogetherMakeARightClick) {
+  Touch(kMessagePointerDown, 1, {10, 10});
+  gui_test::gNow += 150;
+  EXPECT_EQ(Touch(kMessagePointerDown, 2, {50, 10}), 1);  // 40 pixels apart
+  Touch(kMessagePointerUp, 2, {50, 10}, 0);
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{0, {10, 10}}, {3, {10, 10}}, {1, {10, 10}}}));
+  Touch(kMessagePointerUp, 1, {10, 10}, 0);
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{4, {10, 10}}}));
+  // Further apart than the two-finger distance, or later: a second press of its own.
+  Touch(kMessagePointerDown, 3, {10, 10});
+  gui_test::gNow += 150;
+  Touch(kMessagePointerDown, 4, {70, 10});
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{0, {10, 10}}, {0, {70, 10}}}));
+}
+
+TEST_F(YWindowSystemModelTouchTest, ASecondTapCloseByIsADoubleClick) {
+  Touch(kMessagePointerDown, 1, {20, 20});
+  Touch(kMessagePointerUp, 1, {20, 20}, 0);
+  gui_test::gNow += 300;
+  Touch(kMessagePointerDown, 1, {25, 23});  // 5.8 pixels away, the first finger lifted
+  Touch(kMessagePointerUp, 1, {25, 23}, 0);
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{0, {20, 20}}, {3, {20, 20}}, {6, {25, 23}}, {3, {25, 23}}}));
+  // Beyond the style's double-tap distance the taps stay two presses.
+  gui_test::gNow += 1000;
+  Touch(kMessagePointerDown, 1, {20, 20});
+  Touch(kMessagePointerUp, 1, {20, 20}, 0);
+  gui_test::gNow += 300;
+  Touch(kMessagePointerDown, 1, {40, 20});
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{0, {20, 20}}, {3, {20, 20}}, {0, {40, 20}}}));
+}
+
+TEST_F(YWindowSystemModelTouchTest, SlotsMovesAndDroppedDowns) {
+  // A down without contact is dropped; so is an update.
+  EXPECT_EQ(Touch(kMessagePointerDown, 9, {5, 5}, kFirstButton), 0);
+  Touch(kMessagePointerUpdate, 9, {6, 6}, kFirstButton);
+  EXPECT_TRUE(TakeSeen().empty());
+  // Fifteen fingers down (far apart in time): the sixteenth frees the others and takes slot 0.
+  for (int64_t id = 1; id <= 15; ++id) {
+    gui_test::gNow += 1000;
+    Touch(kMessagePointerDown, id, {static_cast<int32_t>(id), 1});
+  }
+  EXPECT_EQ(window_->events.back().contact, 15);
+  gui_test::gNow += 1000;
+  Touch(kMessagePointerDown, 16, {90, 90});
+  EXPECT_EQ(window_->events.back().contact, 1);
+  window_->events.clear();
+  for (int64_t id = 2; id <= 15; ++id) Touch(kMessagePointerUp, id, {0, 0}, 0);
+  EXPECT_TRUE(window_->events.empty());
+  Touch(kMessagePointerUpdate, 16, {91, 92});
+  Touch(kMessagePointerUp, 16, {91, 92}, 0);
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{9, {91, 92}}, {3, {91, 92}}}));
+}
+
+TEST_F(YWindowSystemModelTouchTest, ThePointerStaysPutWhileATouchIsHandled) {
+  window_->system = &system_;
+  Touch(kMessagePointerDown, 1, {30, 40});
+  EXPECT_EQ(window_->pointerMoves, (std::vector<bool>{false}));
+  EXPECT_TRUE(system_.SetCursorPos(*window_, {2, 2}));
+  window_->system = nullptr;
 }
 
 }  // namespace
