@@ -344,6 +344,13 @@ int64_t YWindowSystemModel::HandleWindowMessage(YControl& window, const YMessage
       // The queue merges invalid areas inclusively; the paint takes BeginPaint's exclusive form.
       const YRect& area = message.area;
       PaintWindow(window, {area.left, area.top, area.right + 1, area.bottom + 1});
+      // Whether the window takes dropped files follows its tree, which the paint's layout settled.
+      if (const YWin32WindowData* data = CheckedData(window)) {
+        const uint32_t flags = backEnd_->GetFlags(data->nativeWindow);
+        const uint32_t wanted = window.HasFlag(YControlFlag::DropTarget) ? (flags | kNativeAcceptsFiles)
+                                                                           : (flags & ~kNativeAcceptsFiles);
+        if (wanted != flags) backEnd_->SetFlags(data->nativeWindow, wanted);
+      }
       return 0;
     }
     default:

@@ -91,6 +91,33 @@ TEST_F(YWindowSystemModelProcedureTest, MovesSizesAndNativeMaximiseReachTheWindo
   EXPECT_FALSE(system_.IsMaximized(*window_));
 }
 
+TEST_F(YWindowSystemModelProcedureTest, WhatTheDisplayServerReportsReachesTheWindow) {
+  backEnd_.InjectMoved(handle_, {300, 200});
+  backEnd_.InjectResized(handle_, {250, 150}, false);
+  Pump();
+  EXPECT_EQ(window_->GetPosition(), (YPoint{300, 200}));
+  EXPECT_EQ(window_->GetSize(), (YSize{250, 150}));
+  YRect dragged{300, 200, 2000, 210};
+  backEnd_.InjectSizing(handle_, dragged);  // answered before the call returns
+  EXPECT_EQ(dragged, (YRect{300, 200, 300 + 401, 200 + 51}));  // maximum and minimum, plus one
+  const double before = system_.GetScaleFactor(*window_);
+  backEnd_.InjectDpiChanged(handle_, 144);
+  Pump();
+  EXPECT_NE(system_.GetScaleFactor(*window_), before);
+  EXPECT_DOUBLE_EQ(system_.GetScaleFactor(*window_), 1.5);
+}
+
+TEST_F(YWindowSystemModelProcedureTest, APaintLetsTheWindowTakeDroppedFilesOnlyAsADropTarget) {
+  YRect all{0, 0, 9, 9};
+  window_->InvalidateRect(all);
+  TickAndPump();
+  EXPECT_EQ(backEnd_.FindWindow(handle_)->flags & kNativeAcceptsFiles, 0u);
+  window_->SetFlag(YControlFlag::DropTarget, true);
+  window_->InvalidateRect(all);
+  TickAndPump();
+  EXPECT_NE(backEnd_.FindWindow(handle_)->flags & kNativeAcceptsFiles, 0u);
+}
+
 TEST_F(YWindowSystemModelProcedureTest, SizingHoldsTheProposalInsideTheSizeLimits) {
   struct Case {
     bool resizableX, resizableY;
