@@ -351,7 +351,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // The native capture ended: the capture path is cleared.
   void OnCaptureLost() noexcept;
   // Files dropped on the window, in order; true when a control took them.
-  bool DropFiles(const std::vector<YString>& names);
+  virtual bool DropFiles(const std::vector<YString>& names);
   // Closes the window with the windows it owns.
   void CloseWindowTree() { OnClose(); }
   // Moves the pointer to point (control coordinates) unless the window system refuses.

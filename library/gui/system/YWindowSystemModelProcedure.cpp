@@ -198,8 +198,8 @@ int64_t YWindowSystemModel::HandleMouseMessage(YControl& window, const YMessage&
     }
     YPoint point = UnpackMessagePoint(message.lParam);
     const YWin32WindowData* data = CheckedData(window);
-    const bool embeddedWithoutKeys =
-        data != nullptr && data->embedded && !GUIOptions::EnablePluginKeyboardInput.load(std::memory_order_relaxed);
+    const bool embeddedWithoutKeys = window.HasFlag(YControlFlag::ForHostEmbedding) &&
+                                     !GUIOptions::EnablePluginKeyboardInput.load(std::memory_order_relaxed);
     const bool active = data != nullptr && (focus_ == data->nativeWindow || backEnd_->GetForeground() == data->nativeWindow);
     // Click to activate: only a window not active yet; the press that activates it goes on.
     if (!active && !window.HasFlag(YControlFlag::NoClickActivation) && !embeddedWithoutKeys &&

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/files/YFile.h"
+#include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
+#include "support/YAllocationCounter.h"
 #include "gui/system/YWindowMessages.h"
 #include "YWindowSystemNativeTestSupport.h"
 
@@ -22,7 +25,13 @@ class RecordingWindow final : public YControl {
     if (system != nullptr) pointerMoves.push_back(system->SetCursorPos(*this, {1, 1}));
     return result;
   }
+  bool DropFiles(const std::vector<YString>& names) override {
+    for (const YString& name : names) dropped.push_back(name.ToUTF8());
+    return takesDrops;
+  }
   std::vector<YInputEvent> events;
+  std::vector<std::string> dropped;
+  bool takesDrops = true;
   YWindowSystem* system = nullptr;  // when set, each event tries to move the pointer
   std::vector<bool> pointerMoves;
   int32_t result = 0;
@@ -259,13 +268,19 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
   EXPECT_EQ(Kinds(), (std::vector<int32_t>{18, 0}));
   EXPECT_EQ(backEnd_.GetForeground(), handle_);
 
-  system_.Activate(other);
-  Pump();
-  window_->events.clear();
-  window_->SetFlag(YControlFlag::NoClickActivation, true);
-  Send(kMessageMouseMove, 0, 0);
-  EXPECT_EQ(Kinds(), (std::vector<int32_t>{9}));
-  EXPECT_NE(backEnd_.GetForeground(), handle_);
+  // Windows exempt from click activation take every event as it comes: one that says so, and one
+  // embedded in a host that keeps the keys.
+  for (int i = 0; i < 2; ++i) {
+    system_.Activate(other);
+    Pump();
+    window_->events.clear();
+    window_->SetFlag(YControlFlag::NoClickActivation, i == 0);
+    window_->SetFlag(YControlFlag::ForHostEmbedding, i == 1);
+    GUIOptions::EnablePluginKeyboardInput.store(false);
+    Send(kMessageMouseMove, 0, 0);
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{9})) << i;
+    EXPECT_NE(backEnd_.GetForeground(), handle_) << i;
+  }
 }
 
 TEST_F(YWindowSystemModelProcedureTest, KeysCarryThePointerAndTheKeysHeld) {
@@ -291,16 +306,42 @@ TEST_F(YWindowSystemModelProcedureTest, KeysCarryThePointerAndTheKeysHeld) {
   system_.SetInputEnabled(true, true);
 }
 
+TEST_F(YWindowSystemModelProcedureTest, DroppedNamesArriveAbsoluteAndInOrder) {
+  backEnd_.InjectDroppedFiles(handle_, {3, 4}, {YString("take.wav"), YString("/tmp/b.wav")});
+  Pump();
+  const std::string here = YFile::GetAbsolutePath(YString("take.wav")).ToUTF8();
+  ASSERT_EQ(here.front(), '/');
+  EXPECT_EQ(window_->dropped, (std::vector<std::string>{here, "/tmp/b.wav"}));
+}
+
+TEST_F(YWindowSystemModelProcedureTest, PointerMessagesAllocateNothing) {
+  // The records of the test itself take their room first: the fixture's system logs each message.
+  window_->events.reserve(64);
+  system_.log.reserve(64);
+  Send(kMessageMouseMove, kKeyStateLeft, PackMessagePoint({1, 1}));
+  Send(kMessageLeftDown, kKeyStateLeft, PackMessagePoint({1, 1}));
+  const int64_t made = test_support::CountAllocations([this] {
+    for (int i = 0; i < 8; ++i) {
+      Send(kMessageMouseMove, kKeyStateLeft, PackMessagePoint({i, i}));
+      Send(kMessageLeftDown, kKeyStateLeft, PackMessagePoint({i, i}));
+    }
+  });
+  EXPECT_EQ(made, 0);
+}
+
 TEST_F(YWindowSystemModelProcedureTest, AFailingHandlerIsReportedUnderItsMessageAndAnswersZero) {
   window_->throws = true;
   EXPECT_EQ(Send(kMessageLeftDown, 0, 0), 0);
   EXPECT_EQ(Send(kMessageKeyDown, kVkA, 1), 0);
   EXPECT_EQ(Send(kMessageKeyUp, kVkA, 1), 0);
   EXPECT_EQ(Send(kMessageChar, u'a', 1), 0);
+  EXPECT_EQ(Send(kMessagePointerDown, 1 | uint64_t{0x0014} << 16, PackMessagePoint(
+                     {NativeRect(handle_).left + 5, NativeRect(handle_).top + 5})), 0);
   EXPECT_EQ(gReports, (std::vector<std::string>{"SYSTEM EXCEPTION! WndProcMouse",
                                                 "SYSTEM EXCEPTION! Processing keyboard event KeyDown",
                                                 "SYSTEM EXCEPTION! Processing keyboard event KeyUp",
-                                                "SYSTEM EXCEPTION! Processing keyboard event Char"}));
+                                                "SYSTEM EXCEPTION! Processing keyboard event Char",
+                                                "SYSTEM EXCEPTION! Touch down"}));
 }
 
 // ---- touch ----
