@@ -21,6 +21,8 @@
 YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
 
 YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginComponentHost(info) {
+  // Until the first block, host sets apply at once.
+  parameterTableLock_.SetUserBits(kHostSetQueueClosed);
   InstallCoreCallbacks();
   // The audio thread fills both without allocating: the queue never holds more than the limit plus
   // the one that empties it, and the first ramps draw on spare records.
@@ -487,6 +489,8 @@ RebuildRaise* FindRebuildRaise(const YAudioPluginBase* plugin, bool create) noex
 
 void YAudioPluginBase::BeginRebuild() noexcept {
   rebuildCounter_.fetch_add(1, std::memory_order_acq_rel);
+  // The queue's gate counts the raise too: a thread that raised it reads the count in its next set.
+  parameterTableLock_.AddToUserBits(kRebuildRaiseUnit);
   if (RebuildRaise* raise = FindRebuildRaise(this, true)) {
     ++raise->depth;
   } else {
@@ -507,6 +511,8 @@ void YAudioPluginBase::EndRebuild() noexcept {
   }
   // An unpaired end must not leave the counter negative: changes would be sent during the next
   // rebuild.
+  // The gate's count never goes below 0 either (an unpaired end finds nothing to take).
+  (void)parameterTableLock_.SubtractFromUserBits(kRebuildRaiseUnit, kRebuildRaiseField);
   if (rebuildCounter_.fetch_sub(1, std::memory_order_acq_rel) <= 0) {
     int32_t expected = rebuildCounter_.load(std::memory_order_acquire);
     while (expected < 0 && !rebuildCounter_.compare_exchange_weak(expected, 0, std::memory_order_acq_rel)) {
