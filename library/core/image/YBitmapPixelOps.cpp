@@ -97,9 +97,10 @@ void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
   const int32_t width = src.Width(), height = src.Height();
   if (from != nullptr && width >= 2 && height >= 2 && &src != this) {
     // Whole runs of a row are sampled straight into it, then their alpha scaled.
+    const auto sample = map.WithinPicture(width, height) ? PixelBilinearRunWithin : PixelBilinearRun;
     map.ForEachRun(dest, [&](int32_t y, int32_t x, int32_t count, const float* u, const float* v) {
       uint32_t* row = pixels_ + y * stride + x;
-      PixelBilinearRun(from, width, height, u, v, row, count);
+      sample(from, width, height, u, v, row, count);
       if (alpha != 255) {
         for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], alpha);
       }

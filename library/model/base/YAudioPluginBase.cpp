@@ -1,6 +1,7 @@
 #include "model/base/YAudioPluginBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "model/base/YPluginConfiguration.h"
 #include "model/modulators/YADSRParameterSet.h"
 #include "platform/YBlockPath.h"
+#include "platform/YPlatformThread.h"
 
 // The rows go with the list; each one drops its callbacks first.
 YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
@@ -536,12 +538,58 @@ void YAudioPluginBase::RebuildParameterTableNow() { RebuildParameterTable(true);
 // ---- the audio thread's marker ----
 
 namespace {
+
+// The threads inside a block, by thread token, in one cache line: a module loaded at run time reaches
+// a thread-local variable through the dynamic loader, which would cost every block a few cold pages.
+// A thread finds and clears only its own slot. More blocks at once than slots fall back to the
+// thread-local flag, counted so that the others need not look at it.
+constexpr int32_t kBlockThreadSlots = 8;
+struct alignas(64) BlockThreads {
+  std::atomic<uintptr_t> slots[kBlockThreadSlots] = {};
+};
+BlockThreads gBlockThreads;
+std::atomic<int32_t> gFlaggedBlockThreads{0};
 thread_local bool tOnAudioThread = false;
+
+int32_t BlockThreadSlotOf(uintptr_t token) noexcept {
+  for (int32_t i = 0; i < kBlockThreadSlots; ++i) {
+    if (gBlockThreads.slots[i].load(std::memory_order_relaxed) == token) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 Y_BLOCK_PATH
-YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept {
+  const uintptr_t token = YPlatformThreadToken();
+  if (BlockThreadSlotOf(token) >= 0) return;  // inside an outer scope: that one marks the thread
+  for (int32_t i = 0; i < kBlockThreadSlots; ++i) {
+    uintptr_t expected = 0;
+    if (gBlockThreads.slots[i].compare_exchange_strong(expected, token, std::memory_order_relaxed)) {
+      slot_ = static_cast<int8_t>(i);
+      return;
+    }
+  }
+  previous_ = tOnAudioThread;
+  if (!previous_) gFlaggedBlockThreads.fetch_add(1, std::memory_order_relaxed);
+  tOnAudioThread = true;
+  slot_ = kFlagged;
+}
+
 Y_BLOCK_PATH
-YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+YAudioPluginBase::AudioThreadScope::~AudioThreadScope() {
+  if (slot_ >= 0) {
+    gBlockThreads.slots[slot_].store(0, std::memory_order_relaxed);
+  } else if (slot_ == kFlagged) {
+    tOnAudioThread = previous_;
+    if (!previous_) gFlaggedBlockThreads.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
 Y_BLOCK_PATH
-bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }
+bool YAudioPluginBase::IsOnAudioThread() noexcept {
+  if (BlockThreadSlotOf(YPlatformThreadToken()) >= 0) return true;
+  // A thread's own increment is always visible to itself.
+  return gFlaggedBlockThreads.load(std::memory_order_relaxed) > 0 && tOnAudioThread;
+}

@@ -736,7 +736,10 @@ class YAudioPluginBase : public YPluginComponentHost {
     AudioThreadScope& operator=(const AudioThreadScope&) = delete;
 
    private:
-    bool previous_;
+    static constexpr int8_t kNested = -1;   // an outer scope of the thread marks it
+    static constexpr int8_t kFlagged = -2;  // no slot was free: the thread-local flag marks it
+    int8_t slot_ = kNested;
+    bool previous_ = false;
   };
   static bool IsOnAudioThread() noexcept;
 
