@@ -98,7 +98,10 @@ void YDynamicBandEqualizer::ComputeBandGain(int32_t index, YBandChannelState& st
                             cache.TransientRateRatio, cache.TransientCompensation);
     channel.Transient.DetectRises(x, scratch, count, true);
   }
+  // The follower turns powers into amplitudes; the gain modes and their thresholds (t^2, |t|,
+  // ln t^2) work on the power, so the envelope is squared back.
   followers[index].ProcessBlock(channel.Follower, x, count);
+  YSignalKit::Square(x, x, count);
   if (cache.LevelGainOn) YSignalKit::MultiplyByConstantInPlace(x, cache.LevelGain, count);
   if (cache.TransientOn) {
     const float t = cache.Transient;
