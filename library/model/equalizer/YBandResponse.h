@@ -117,6 +117,11 @@ class YBandResponse {
 
   static constexpr double kAnalogThreshold = 1e-8;
 
+  // The memory rules above for a caller that runs the sections itself (several linear cascades as
+  // one, through the indirect cascade kernel): Prepare before, Finish after the block.
+  void PrepareStates(YSectionStateArray& states) const;
+  void FinishStates(YSectionStateArray& states) const;
+
   // The cascade over one channel's block: section 0 from in to out, the rest in place on out; no
   // section leaves out alone. in may equal out. Throws std::bad_alloc only when the memories grow.
   void ProcessBlock(YSectionStateArray& states, const float* in, float* out, int32_t count, double amount);

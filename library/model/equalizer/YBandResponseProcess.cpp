@@ -214,7 +214,26 @@ void Modulate(YBandResponse& r, YSectionStateArray* const* states, float** outpu
       for (int32_t start = 0; start < count; start += kDesignChunk) {
         const int32_t m = std::min(kDesignChunk, count - start);
         DesignChunk(section, amplitudes + start, m, sets);
-        for (int32_t c = 0; c < channels; ++c) {
+        // Two channels per pass: their recurrences are independent, so they overlap.
+        int32_t c = 0;
+        for (; c + 2 <= channels; c += 2) {
+          YFilterState& m0 = states[c]->States[i];
+          YFilterState& m1 = states[c + 1]->States[i];
+          float* x0 = inputs[c] + start;
+          float* x1 = inputs[c + 1] + start;
+          if (saturating) {
+            for (int32_t j = 0; j < m; ++j) {
+              x0[j] = Step<true>(sets[j], m0, x0[j], mix);
+              x1[j] = Step<true>(sets[j], m1, x1[j], mix);
+            }
+          } else {
+            for (int32_t j = 0; j < m; ++j) {
+              x0[j] = Step<false>(sets[j], m0, x0[j], mix);
+              x1[j] = Step<false>(sets[j], m1, x1[j], mix);
+            }
+          }
+        }
+        for (; c < channels; ++c) {
           YFilterState& memory = states[c]->States[i];
           float* x = inputs[c] + start;
           if (saturating) {
@@ -242,11 +261,19 @@ void Modulate(YBandResponse& r, YSectionStateArray* const* states, float** outpu
 
 }  // namespace band_process
 
+void YBandResponse::PrepareStates(YSectionStateArray& states) const {
+  band_process::PrepareStates(states, sectionCount_);
+}
+
+void YBandResponse::FinishStates(YSectionStateArray& states) const {
+  band_process::ZeroIfNotFinite(states, sectionCount_);
+}
+
 void YBandResponse::ProcessBlock(YSectionStateArray& states, const float* in, float* out, int32_t count,
                                  double amount) {
   using namespace band_process;
   const int32_t n = sectionCount_;
-  PrepareStates(states, n);
+  band_process::PrepareStates(states, n);
   if (n <= 0 || count <= 0) return;
   if (amount >= kAnalogThreshold) {
     const double mix = static_cast<double>(static_cast<float>(amount));
@@ -255,9 +282,9 @@ void YBandResponse::ProcessBlock(YSectionStateArray& states, const float* in, fl
                                                             count, mix);
     }
   } else {
-    for (int32_t i = 0; i < n; ++i) {
-      YVectorKernelTable::ProcessFilterSection(&sections_[i], &states.States[i], i == 0 ? in : out, out, count);
-    }
+    // The cascade kernel unfused: the linear section kernel's recurrence and memories, section after
+    // section, with the sections of a sample kept in registers.
+    YVectorKernelTable::ProcessFilterCascade(sections_, states.States, n, in, out, count, 0);
   }
   ZeroIfNotFinite(states, n);
 }

@@ -48,6 +48,47 @@ void EnsureSectionStates(YBandChannelState& state, int32_t n) {
   for (int32_t i = 0; i < n; ++i) list[i].RepointInlineStorage();
 }
 
+// A cache that runs as a fixed band (no detector of its own is followed).
+bool IsFixed(const YFrequencyResponseCache& cache, int32_t index, int32_t followerCount) {
+  return !cache.Listening && !(cache.DynamicActive && index < followerCount);
+}
+
+// Caches first .. end - 1 over one channel in place as one cascade (the indirect kernel), each
+// band's memories prepared and checked as ProcessBlock does.
+void RunFixedBands(YFrequencyResponseCacheList& caches, int32_t first, int32_t end, int32_t channel,
+                   YBandChannelState& state, float* buffer, int32_t count) {
+  constexpr int32_t kRoom = 64;
+  YFilterSection* sections[kRoom];
+  YFilterState* memories[kRoom];
+  int32_t m = 0;
+  auto flush = [&] {
+    if (m > 0) YVectorKernelTable::ProcessFilterCascadeIndirect(sections, memories, m, buffer, buffer, count, 0);
+    m = 0;
+  };
+  for (int32_t k = first; k < end; ++k) {
+    YFrequencyResponseCache& cache = caches[k];
+    if (!ChannelOn(cache, channel)) continue;
+    YBandResponse& r = MainFilter(cache, channel);
+    YSectionStateArray& states = state.SectionStates[k];
+    r.PrepareStates(states);
+    const int32_t sectionCount = r.SectionCount();
+    if (m + sectionCount > kRoom) flush();
+    if (sectionCount > kRoom) {
+      r.ProcessBlock(states, buffer, buffer, count, 0.0);
+      continue;
+    }
+    for (int32_t s = 0; s < sectionCount; ++s) {
+      sections[m] = &r.Sections()[s];
+      memories[m] = &states.States[s];
+      ++m;
+    }
+  }
+  flush();
+  for (int32_t k = first; k < end; ++k) {
+    if (ChannelOn(caches[k], channel)) MainFilter(caches[k], channel).FinishStates(state.SectionStates[k]);
+  }
+}
+
 }  // namespace engine_process
 
 void YDynamicBandEqualizer::SetSectionStatesCapacity(YInlineRecordArray<YSectionStateArray, YRecordHeap::Aligned32>& list,
@@ -236,13 +277,25 @@ void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const fl
     bool dynamic = cache.DynamicActive && i < followers.Count();
     for (int32_t c = 0; c < channels && dynamic; ++c) dynamic = i < states[c]->FollowerStates.Count();
     if (!dynamic) {
-      for (int32_t c = 0; c < channels; ++c) {
-        if (ChannelOn(cache, c)) {
-          MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
-        }
-        displayGains[i * channels + c] = cache.Gain;
+      // A run of linear fixed bands goes through the cascade kernel as one cascade per channel.
+      int32_t end = i + 1;
+      if (drive < YBandResponse::kAnalogThreshold) {
+        while (end < n && IsFixed(caches[end], end, followers.Count())) ++end;
       }
-      if (metered) meteredLevel = meteredGainMin = meteredGainMax = 0.0f;
+      for (int32_t c = 0; c < channels; ++c) {
+        if (end == i + 1) {
+          if (ChannelOn(cache, c)) {
+            MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
+          }
+        } else {
+          RunFixedBands(caches, i, end, c, *states[c], output[c], count);
+        }
+        for (int32_t k = i; k < end; ++k) displayGains[k * channels + c] = caches[k].Gain;
+      }
+      for (int32_t k = i; k < end; ++k) {
+        if (analyzerTaps[0].FirstCache == k) meteredLevel = meteredGainMin = meteredGainMax = 0.0f;
+      }
+      i = end - 1;
       continue;
     }
 

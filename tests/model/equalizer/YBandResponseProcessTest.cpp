@@ -51,16 +51,18 @@ TEST_P(YBandResponseTierTest, AmountsBelowTheThresholdRunTheLinearKernelAndFromI
     std::vector<float> out(in.size());
     r.ProcessBlock(states, in.data(), out.data(), 256, k.amount);
 
+    // Linear: the cascade kernel, unfused; saturating: the saturating section kernel section by
+    // section, at the amount in single precision.
     YFilterState memories[3] = {};
     std::vector<float> expected = in;
-    for (int32_t i = 0; i < 3; ++i) {
-      if (k.saturating) {
+    if (k.saturating) {
+      for (int32_t i = 0; i < 3; ++i) {
         YVectorKernelTable::ProcessFilterSectionSoftSaturated(&r.Sections()[i], &memories[i], expected.data(),
                                                               expected.data(), 256,
                                                               static_cast<double>(static_cast<float>(k.amount)));
-      } else {
-        YVectorKernelTable::ProcessFilterSection(&r.Sections()[i], &memories[i], expected.data(), expected.data(), 256);
       }
+    } else {
+      YVectorKernelTable::ProcessFilterCascade(r.Sections(), memories, 3, expected.data(), expected.data(), 256, 0);
     }
     SCOPED_TRACE(k.amount);
     ExpectSameBits(out, expected);

@@ -284,7 +284,7 @@ TEST_P(YDynamicBandEqualizerTierTest, BadSamplesLeaveTheNextBlocksFinite) {
   AddBand(eq, 1000.0, 3.0, -6.0);
   AddBand(eq, 200.0, -4.0, 0.0);
   eq.analog.Register(&owner, YString("Analog"), YString("Analog"), YTinyString());
-  eq.analog.GetSetting()->SetValue(0.8);
+  eq.analog.WriteLoaded(0.8);
   Prepare(eq, 2);
   Buffers b(2, kBlock);
   FillSine(b.data[0], 0.5, 1000.0, 0);
@@ -316,6 +316,28 @@ TEST_P(YDynamicBandEqualizerTierTest, BlocksAfterAWarmUpAllocateNothing) {
               0)
         << channels;
   }
+}
+
+TEST_P(YDynamicBandEqualizerTierTest, TheDetectorPassesRunIntoTheWorkBuffer) {
+  YDynamicBandEqualizer eq;
+  YFrequencyResponseCache cache;
+  YFilterState memories[2] = {};
+  std::vector<float> in(100);
+  FillSine(in, 0.7, 5000.0, 0);
+  EXPECT_EQ(eq.FilterDetectorInput(cache, memories, in.data(), 100), in.data());
+
+  cache.HighPassOn = cache.LowPassOn = true;
+  cache.HighPassSection.Design(YFilterType::HighPass, 0.0, 300.0, kRate, 0.7071);
+  cache.LowPassSection.Design(YFilterType::LowPass, 0.0, 3000.0, kRate, 0.7071);
+  const float* signal = eq.FilterDetectorInput(cache, memories, in.data(), 100);
+  EXPECT_EQ(signal, eq.workBuffer.GetData());
+  EXPECT_EQ(eq.workBuffer.GetLength(), 100);
+  EXPECT_EQ(eq.workBuffer.GetCapacity(), 128);
+  std::vector<float> expected = in;
+  YFilterState fresh[2] = {};
+  YVectorKernelTable::ProcessFilterSection(&cache.HighPassSection, &fresh[0], expected.data(), expected.data(), 100);
+  YVectorKernelTable::ProcessFilterSection(&cache.LowPassSection, &fresh[1], expected.data(), expected.data(), 100);
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(BitsOf(signal[i]), BitsOf(expected[i])) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YDynamicBandEqualizerTierTest, ::testing::ValuesIn(kTierLevels), TierName);
