@@ -211,6 +211,31 @@ TEST_P(YDynamicBandEqualizerTierTest, AnUnchangedZeroSaturationSkipsTheStage) {
   for (int32_t i = 0; i < kBlock; ++i) ASSERT_EQ(BitsOf(outputs[0][i]), BitsOf(outputs[1][i])) << i;
 }
 
+TEST_P(YDynamicBandEqualizerTierTest, ACallersStatesRunTheSecondSaturatorWithTheirOwnMemories) {
+  YDynamicBandEqualizer eq;
+  eq.softSaturation.Register(&owner, YString("Soft"), YString("Soft"), YTinyString());
+  eq.softSaturation.WriteLoaded(0.8);
+  Prepare(eq, 1);
+  YBandChannelStateList external;
+  external.Resize(1);
+  eq.PrepareState(*external[0]);
+  eq.SyncState(*external[0]);
+  Buffers b(1, kBlock);
+  FillSine(b.data[0], 0.9, 700.0, 0);
+  std::vector<float> expected = b.data[0];
+  eq.Process(b.inputs.data(), nullptr, b.pointers.data(), kBlock, 1, &external);
+
+  // The first block ramps the mix from 0 to 0.8 through a shaper of type 0 with even weight 0.5.
+  YWaveshaper shaper;
+  shaper.Setup(0, 0.0, true, false);
+  shaper.evenAmount = 0.5f;
+  YWaveshaper::ChannelState memory{};
+  shaper.ProcessRamped(memory, expected.data(), expected.data(), kBlock, 0.0, 0.8 / kBlock);
+  for (int32_t i = 0; i < kBlock; ++i) ASSERT_EQ(BitsOf(b.data[0][i]), BitsOf(expected[i])) << i;
+  EXPECT_EQ(external[0]->SaturatorState.u, memory.u);
+  EXPECT_EQ(eq.saturatorStates[0].u, 0.0);
+}
+
 TEST_P(YDynamicBandEqualizerTierTest, InPlaceTheInputMeasurementHearsTheUnprocessedInput) {
   // A static boost before a band that measures the input: in place and out of place agree.
   std::vector<float> results[2];
