@@ -63,6 +63,9 @@ void YBandChannelState::Reset() noexcept {
   ReleaseSectionStates();
   DetectorPassStates[0] = YFilterState{};
   DetectorPassStates[1] = YFilterState{};
+  for (YFilterState& f : HighPassStates) f = YFilterState{};
+  for (YFilterState& f : LowPassStates) f = YFilterState{};
+  SaturatorState = YWaveshaper::ChannelState{};
 }
 
 YBandChannelStateList::~YBandChannelStateList() { Clear(YKeep::Destroy, YFreeStorage::Yes); }

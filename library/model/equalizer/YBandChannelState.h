@@ -18,9 +18,13 @@
 #include "core/containers/YInlinePointerArray.h"
 #include "core/containers/YPointerArray.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
+#include "dsp/dynamics/YTransientDetector.h"
+#include "dsp/filters/YDelayLine.h"
+#include "dsp/filters/YEqualizerChannelState.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/memory/YInlineRecordArray.h"
+#include "dsp/synthesis/YWaveshaper.h"
 #include "model/equalizer/YFrequencyResponseCache.h"
 
 // The filter memories of one cascade for one channel: one state kept inline, a 32-byte-aligned
@@ -49,12 +53,20 @@ class YBandFollowerState {
   YBandFollowerState() = default;
   YBandFollowerState(const YBandFollowerState&) = delete;
   YBandFollowerState& operator=(const YBandFollowerState&) = delete;
+  ~YBandFollowerState() { DetectorStates.Release(); }
 
   YLevelFollowerState Follower;
   YAlignedArray<float> Levels;          // the detected levels of a block
   YAlignedArray<float> Gains;           // the gains of a block
   YAlignedArray<float> DelayBuffer;     // the detector delay line; empty until a delay is set up
   YInlineArray<YFilterState, 1> PassStates;  // detector pass memories beyond the channel's own
+  // What the block processing keeps per band copy and channel: the memories of the detector's
+  // response and of its extra high and low pass, the detector delay, and the transient detector's
+  // sums (each channel its own, so that unlinked channels do not hear each other).
+  YSectionStateArray DetectorStates;
+  YFilterState DetectorPass[2];
+  YDelayLine DetectorDelay;
+  YTransientDetector Transient;
 };
 
 // The follower states of one channel, owned; the pointer-list rules of YFrequencyResponseCacheList.
@@ -99,6 +111,11 @@ class YBandChannelState {
   double DetectorValues[kDetectorValueCount] = {};  // detector working values, cleared on reset
   YBandFollowerStateList FollowerStates;            // one per level follower
   YFilterState DetectorPassStates[2];               // the detector's high pass, then low pass
+  // The equalizer's own high-pass and low-pass cascades, and the output saturator's memory when
+  // the states are a caller's.
+  YFilterState HighPassStates[YEqualizerChannelState::kPassSectionCount] = {};
+  YFilterState LowPassStates[YEqualizerChannelState::kPassSectionCount] = {};
+  YWaveshaper::ChannelState SaturatorState;
 };
 
 // One state per channel, owned: two pointers kept inline, a heap block above.

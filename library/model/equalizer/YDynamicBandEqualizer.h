@@ -115,6 +115,51 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   // Whether an owner registered the parameter (it has an id).
   static bool IsRegistered(const YParameter& parameter) noexcept { return !parameter.GetID().IsEmpty(); }
 
+  // ---- Block processing (YDynamicBandEqualizerProcess.cpp; audio thread) ----
+  //
+  //   const float* in[2] = {l, r};
+  //   float* out[2] = {l, r};
+  //   eq.Process(in, nullptr, out, n, 2);       // in place, the engine's own channel states
+  //
+  // Process runs the input gain, the bands (ProcessBands) and the output saturation and gain;
+  // ProcessBands the equalizer's high and low pass, then every cache in order, fixed or following its
+  // detector, or only the listened one's detector signal. input and output may be the same buffers;
+  // sideChain may be null (a band that asks for it then hears its usual source). states are the
+  // engine's own when null, else one per channel of the caller's (a second output saturator then
+  // runs with their memories). Takes the engine's lock (re-entrant: the owner's audio path holds
+  // it). Scratch stays on the stack up to 1024 samples per buffer and comes from the temporary
+  // buffer pool above; only the first block after an update, a longer block or a new detector delay
+  // may allocate (memories, follower and transient windows). Nothing is thrown for any sample value:
+  // a non-finite input leaves that block non-finite and the memories silent for the next.
+  void Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t count,
+               int32_t channels, YBandChannelStateList* states = nullptr);
+  void ProcessBands(YBandChannelStateList& states, const float* const* input, const float* const* sideChain,
+                    float* const* output, int32_t count, int32_t channels);
+  // Cache index's gain over one channel's block: x holds the detection power on entry and the gain in
+  // dB per sample on return; level receives the detected level's block maximum, gain the block's
+  // extreme gain. scratch is count floats.
+  void ComputeBandGain(int32_t index, YBandChannelState& state, float* x, float* scratch, int32_t count, float& level,
+                       float& gain);
+  // The detector signal of in: in itself when neither of the cache's extra passes is on, else the
+  // work buffer (the high pass from in, then the low pass in place), each with its memory.
+  const float* FilterDetectorInput(const YFrequencyResponseCache& cache, YFilterState* passMemories, const float* in,
+                                   int32_t count);
+  // The capacity of a channel's cascade memories (the records moved keep their memories; those
+  // beyond n are freed; 0 frees the block).
+  static void SetSectionStatesCapacity(YInlineRecordArray<YSectionStateArray, YRecordHeap::Aligned32>& list,
+                                       int32_t n);
+
+  // What the editor reads of the last block, per cache and channel (cache x channels + channel):
+  // the block's extreme gain plus the static gain, in dB.
+  YAlignedArray<double> displayGains;
+  int32_t displayChannels = 0;
+  // The metered band's (analyzerTaps[0]) last detected level and gain range.
+  float meteredLevel = 0.0f;
+  float meteredGainMin = 0.0f;
+  float meteredGainMax = 0.0f;
+  // The output saturation of the previous block, which a change ramps from.
+  double lastSaturation = 0.0;
+
   YGainParameter inputGain;       // "Input gain"
   YGainParameter outputGain;      // "Output gain", scaled by gainAmount
   YPercentParameter dryWet;       // "Dry/Wet": multiplies every band gain

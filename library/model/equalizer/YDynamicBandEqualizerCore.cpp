@@ -73,9 +73,18 @@ void YDynamicBandEqualizerCore::PrepareState(YBandChannelState& state) {
     f.PassStates.SetCount(0);
     f.DelayBuffer.SetLength(0);
     f.DelayBuffer.Resize(0);
+    f.DetectorStates.Release();
+    f.DetectorPass[0] = YFilterState{};
+    f.DetectorPass[1] = YFilterState{};
+    f.DetectorDelay.ZeroHistory();
+    f.Transient.PowerMean.Clear();
+    f.Transient.RmsMean.Clear();
   }
   state.DetectorPassStates[0] = YFilterState{};
   state.DetectorPassStates[1] = YFilterState{};
+  for (YFilterState& p : state.HighPassStates) p = YFilterState{};
+  for (YFilterState& p : state.LowPassStates) p = YFilterState{};
+  state.SaturatorState = YWaveshaper::ChannelState{};
 }
 
 void YDynamicBandEqualizerCore::SyncState(YBandChannelState& state) {
