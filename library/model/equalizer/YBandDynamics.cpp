@@ -32,7 +32,8 @@ void StoreCode(const YStoreContext& context, const char* key, int32_t& code, con
   if (context.IsSaving()) {
     if (code != 0) {
       const bool known = code > 0 && code < 3;
-      item.SetAttribute(DynamicsKey(key), YVariant(known ? YString::FromStaticText(table[code]) : IntegerToString(code)));
+      const YString name = known ? YString::FromStaticText(table[code]) : IntegerToString(code);
+      item.SetAttribute(DynamicsKey(key), YVariant(name));
     }
     return;
   }

@@ -68,7 +68,7 @@ void SetRangeValues(YValueSetting& setting, const RangeValues& v) {
 using DefineRoutine = double* (*)(YRangeParameter&, YPluginComponentHost*, const YString&, const YString&,
                                   const YTinyString&);
 
-void DefineBandRange(YRangeParameter& parameter, const RangeValues& values, DefineRoutine define, const char* base,
+void DefineBandValue(YRangeParameter& parameter, const RangeValues& values, DefineRoutine define, const char* base,
                      const char* shortName, const YString& suffix, int32_t version, bool automatable,
                      HostChange change) {
   SetRangeValues(*parameter.GetSetting(), values);
@@ -83,8 +83,8 @@ void DefineBandRange(YRangeParameter& parameter, const RangeValues& values, Defi
 bool YBandQSetting::ShowsQuality() const noexcept {
   if (band_ == nullptr) return true;
   const int32_t type = LoadBandField(band_->Type);
-  const int32_t code = type >= 0 && type < YEqualizerBand::kDynamicTypeCount ? YDynamicBandEqualizer::BandDesignCodes[type]
-                                                                             : YDynamicBandEqualizer::kPeak;
+  const bool known = type >= 0 && type < YEqualizerBand::kDynamicTypeCount;
+  const int32_t code = known ? YDynamicBandEqualizer::BandDesignCodes[type] : YDynamicBandEqualizer::kPeak;
   return YDynamicBandEqualizer::ShowsQText(code);
 }
 
@@ -176,44 +176,44 @@ void YBandParameterList::CreateBandParameters(YDynamicBandEqualizer& owner, cons
     SetHostAttributes(set->Enable, "Enable", v, a, HostChange::AsDefined);
 
     const double frequency = low + (high - low) * (i + 1) / (n + 1);
-    DefineBandRange(set->Frequency, {low, high, frequency, 0.0}, DefineRangeParameter, "Frequency", "Frequency",
+    DefineBandValue(set->Frequency, {low, high, frequency, 0.0}, DefineRangeParameter, "Frequency", "Frequency",
                     suffix, v, a, HostChange::Interpolated);
-    DefineBandRange(set->Gain, {-24.0, 24.0, 0.0, 0.5}, DefineRangeParameter, "Gain", "Gain", suffix, v, a,
+    DefineBandValue(set->Gain, {-24.0, 24.0, 0.0, 0.5}, DefineRangeParameter, "Gain", "Gain", suffix, v, a,
                     HostChange::Interpolated);
-    DefineBandRange(set->Q, {0.0, 1.0, YEqualizerBand::kDefaultQ, 0.0}, DefineRangeParameterB, "Q", "Q", suffix, v, a,
+    DefineBandValue(set->Q, {0.0, 1.0, YEqualizerBand::kDefaultQ, 0.0}, DefineRangeParameterB, "Q", "Q", suffix, v, a,
                     HostChange::Interpolated);
 
     DefineIntParameterB(set->Type, nullptr, BandNumbered("Type", suffix), YString("~"), YTinyString(), 0);
     SetHostAttributes(set->Type, "Type", v, a, HostChange::AsDefined);
 
-    DefineBandRange(set->Harmonics, {-1.0, 1.0, 0.0, 0.5}, DefineRangeParameter, "Harmonics", "Harmonics", suffix, v,
+    DefineBandValue(set->Harmonics, {-1.0, 1.0, 0.0, 0.5}, DefineRangeParameter, "Harmonics", "Harmonics", suffix, v,
                     a, HostChange::AtOnce);
     InitUnitRange(*set->HarmonicsSemitones.GetSetting());
-    DefineBandRange(set->HarmonicsSemitones, {1.0, 48.0, 12.0, 0.0}, DefineRangeParameter, "Harmonics semitones",
+    DefineBandValue(set->HarmonicsSemitones, {1.0, 48.0, 12.0, 0.0}, DefineRangeParameter, "Harmonics semitones",
                     "Semitones", suffix, v, a, HostChange::AtOnce);
-    DefineBandRange(set->Dynamics, {-24.0, 24.0, 0.0, 0.5}, DefineRangeParameter, "Dynamics", "Dynamics", suffix, v,
+    DefineBandValue(set->Dynamics, {-24.0, 24.0, 0.0, 0.5}, DefineRangeParameter, "Dynamics", "Dynamics", suffix, v,
                     a, HostChange::Interpolated);
 
     // The detector times: 0 is "Auto", derived from the band frequency by the band set-up.
     set->Attack.GetSetting()->SetSpecialText(YString("Auto"));
     set->Release.GetSetting()->SetSpecialText(YString("Auto"));
-    DefineBandRange(set->Attack, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameterWithText, "Attack", "Attack", suffix, v, a,
+    DefineBandValue(set->Attack, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameterWithText, "Attack", "Attack", suffix, v, a,
                     HostChange::AtOnce);
-    DefineBandRange(set->Release, {0.0, 10.0, 0.0, 0.0}, DefineRangeParameterWithText, "Release", "Release", suffix,
+    DefineBandValue(set->Release, {0.0, 10.0, 0.0, 0.0}, DefineRangeParameterWithText, "Release", "Release", suffix,
                     v, a, HostChange::AtOnce);
-    DefineBandRange(set->RMSLength, {0.0, 1.0, 0.002, 0.0}, DefineRangeParameter, "RMS Length", "RMS Length", suffix,
+    DefineBandValue(set->RMSLength, {0.0, 1.0, 0.002, 0.0}, DefineRangeParameter, "RMS Length", "RMS Length", suffix,
                     detectorVersion, a, HostChange::AtOnce);
-    DefineBandRange(set->PeakHold, {0.0, 1.0, 0.002, 0.0}, DefineRangeParameter, "Peak hold", "Peak hold", suffix,
+    DefineBandValue(set->PeakHold, {0.0, 1.0, 0.002, 0.0}, DefineRangeParameter, "Peak hold", "Peak hold", suffix,
                     detectorVersion, a, HostChange::AtOnce);
-    DefineBandRange(set->Threshold, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameter, "Threshold", "Threshold", suffix, v,
+    DefineBandValue(set->Threshold, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameter, "Threshold", "Threshold", suffix, v,
                     a, HostChange::AtOnce);
-    DefineBandRange(set->LevelGain, {-24.0, 24.0, 0.0, 0.5}, DefineRangeParameter, "Level gain", "Level gain", suffix,
+    DefineBandValue(set->LevelGain, {-24.0, 24.0, 0.0, 0.5}, DefineRangeParameter, "Level gain", "Level gain", suffix,
                     detectorVersion, a, HostChange::AtOnce);
-    DefineBandRange(set->LinkChannels, {0.0, 1.0, 1.0, 0.0}, DefineRangeParameter, "Link channels", "Link channels",
+    DefineBandValue(set->LinkChannels, {0.0, 1.0, 1.0, 0.0}, DefineRangeParameter, "Link channels", "Link channels",
                     suffix, detectorVersion, a, HostChange::AtOnce);
-    DefineBandRange(set->DetectorDelay, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameter, "Detector delay",
+    DefineBandValue(set->DetectorDelay, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameter, "Detector delay",
                     "Detector delay", suffix, detectorVersion, a, HostChange::AtOnce);
-    DefineBandRange(set->Transient, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameter, "Transient", "Transient", suffix,
+    DefineBandValue(set->Transient, {0.0, 1.0, 0.0, 0.0}, DefineRangeParameter, "Transient", "Transient", suffix,
                     transientVersion, a, HostChange::AtOnce);
   }
 }

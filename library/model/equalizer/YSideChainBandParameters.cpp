@@ -99,7 +99,8 @@ void YBandSwitchParameter::BindTo(bool* value) {
 // ---- YBandListParameter ----
 
 YBandListParameter::YBandListParameter(YBandKind kind)
-    : YListParameter(kind == YBandKind::DynamicBand ? &kDynamicTypeTable : &kTypeTable, YEqualizerBand::TypeCountOf(kind)) {}
+    : YListParameter(kind == YBandKind::DynamicBand ? &kDynamicTypeTable : &kTypeTable,
+                     YEqualizerBand::TypeCountOf(kind)) {}
 
 bool YBandListParameter::SetCurrentNormalized(double position) {
   if (std::isnan(position)) return false;

@@ -21,18 +21,18 @@ using model_test::Parse;
 using model_test::Saving;
 using model_test::ThroughYBX;
 
-constexpr double kQ = YEqualizerBand::kDefaultQ;
+constexpr double kDefaultBandQ = YEqualizerBand::kDefaultQ;
 
-std::string Saved(YBandDynamics& d) {
+std::string SavedRecord(YBandDynamics& d) {
   YXMLItem point(YString("point"));
-  d.Store(Saving(point), kQ);
+  d.Store(Saving(point), kDefaultBandQ);
   return CompactText(point, "point");
 }
 
 // The record loaded from a point's text and, the second time, from that text through YBX, each
 // time into a freshly reset record that prepare may change first.
 template <class Prepare, class Check>
-void LoadBoth(const std::string& xml, Prepare prepare, Check check) {
+void LoadRecordBoth(const std::string& xml, Prepare prepare, Check check) {
   std::unique_ptr<YXMLItem> text = Parse(xml);
   ASSERT_NE(text, nullptr) << xml;
   std::unique_ptr<YXMLItem> binary = ThroughYBX(*text);
@@ -40,13 +40,13 @@ void LoadBoth(const std::string& xml, Prepare prepare, Check check) {
   for (YXMLItem* item : {text.get(), binary.get()}) {
     YEqualizerBand band(YBandKind::DynamicBand);
     prepare(band.Dynamics);
-    band.Dynamics.Store(Loading(*item), kQ);
+    band.Dynamics.Store(Loading(*item), kDefaultBandQ);
     check(band.Dynamics, *item);
   }
 }
 template <class Check>
-void LoadBoth(const std::string& xml, Check check) {
-  LoadBoth(xml, [](YBandDynamics&) {}, check);
+void LoadRecordBoth(const std::string& xml, Check check) {
+  LoadRecordBoth(xml, [](YBandDynamics&) {}, check);
 }
 
 int32_t CountDynamicsKeys(const YXMLItem& item) {
@@ -61,17 +61,17 @@ int32_t CountDynamicsKeys(const YXMLItem& item) {
 TEST(YBandDynamicsTest, ResetRecordWritesOnlyItsShape) {
   YEqualizerBand band(YBandKind::DynamicBand);
   YXMLItem point(YString("point"));
-  band.Dynamics.Store(Saving(point), kQ);
+  band.Dynamics.Store(Saving(point), kDefaultBandQ);
   EXPECT_EQ(CountDynamicsKeys(point), 1);
   EXPECT_EQ(CompactText(point, "point"), "<point Dynamics.Shape=\"Squared\"/>");
   EXPECT_EQ(point.GetSubitemCount(), 0);  // no "DynamicGainShape"
 
   // Values within 1e-10 of their stored defaults, qDefault included, are left out.
   band.Dynamics.RMSLength = 0.0020000000001;
-  band.Dynamics.HighPassQ = kQ;
+  band.Dynamics.HighPassQ = kDefaultBandQ;
   band.Dynamics.LinkGridEnabled = false;
   band.Dynamics.LinkGrid.At(0, 1) = 0.5f;  // the grid is off: not written
-  EXPECT_EQ(Saved(band.Dynamics), "<point Dynamics.Shape=\"Squared\"/>");
+  EXPECT_EQ(SavedRecord(band.Dynamics), "<point Dynamics.Shape=\"Squared\"/>");
 }
 
 TEST(YBandDynamicsTest, GoldenTextRoundTripsThroughTextAndYBX) {
@@ -91,21 +91,21 @@ TEST(YBandDynamicsTest, GoldenTextRoundTripsThroughTextAndYBX) {
       "<point Dynamics.Enabled=\"0\" Dynamics.Depth=\"-6\" Dynamics.Attack=\"0.01\" Dynamics.Threshold=\"0.5\" "
       "Dynamics.Mode=\"Entire spectrum\" Dynamics.SideChain=\"1\" Dynamics.HighPass=\"2\" "
       "Dynamics.LowPassQ=\"0.25\" Dynamics.HarmonicsByFundamental=\"1\"/>";
-  EXPECT_EQ(Saved(d), golden);
-  LoadBoth(golden, [&](YBandDynamics& loaded, const YXMLItem&) {
+  EXPECT_EQ(SavedRecord(d), golden);
+  LoadRecordBoth(golden, [&](YBandDynamics& loaded, const YXMLItem&) {
     EXPECT_FALSE(loaded.Enabled);
     EXPECT_EQ(loaded.Depth, -6.0);
     EXPECT_EQ(loaded.Mode, 2);
     EXPECT_EQ(loaded.Shape, 0);
     EXPECT_TRUE(loaded.SideChain && loaded.HarmonicsByFundamental);
-    EXPECT_EQ(loaded.HighPassQ, kQ);  // absent: qDefault
+    EXPECT_EQ(loaded.HighPassQ, kDefaultBandQ);  // absent: qDefault
     EXPECT_EQ(loaded.LowPassQ, 0.25);
-    EXPECT_EQ(Saved(loaded), golden);
+    EXPECT_EQ(SavedRecord(loaded), golden);
   });
 }
 
 TEST(YBandDynamicsTest, AbsentKeysLoadTheStoredDefaults) {
-  LoadBoth(
+  LoadRecordBoth(
       "<point/>",
       [](YBandDynamics& d) {
         d.Enabled = false;
@@ -120,7 +120,7 @@ TEST(YBandDynamicsTest, AbsentKeysLoadTheStoredDefaults) {
         EXPECT_EQ(d.Depth, 0.0);
         EXPECT_EQ(d.Shape, 0);  // the stored default, not the reset value 1
         EXPECT_EQ(d.Mode, 0);
-        EXPECT_EQ(d.HighPassQ, kQ);
+        EXPECT_EQ(d.HighPassQ, kDefaultBandQ);
         EXPECT_EQ(d.RMSLength, 0.002);
       });
 }
@@ -139,7 +139,7 @@ TEST(YBandDynamicsTest, CodesLoadByNameIgnoringCase) {
       {"<point Dynamics.Mode=\"filtered compensated\"/>", 0, 0},
   };
   for (const auto& c : cases) {
-    LoadBoth(
+    LoadRecordBoth(
         c.xml, [](YBandDynamics& d) { d.Mode = 2; },
         [&](const YBandDynamics& d, const YXMLItem&) {
           EXPECT_EQ(d.Mode, c.mode) << c.xml;
@@ -152,7 +152,7 @@ TEST(YBandDynamicsTest, GainShapeGroupRunsOnlyWhileOn) {
   // On, with the child missing or empty: the line from 0 to 1, and a missing child is added.
   for (const char* xml : {"<point Dynamics.GainShapeEnabled=\"1\"/>",
                           "<point Dynamics.GainShapeEnabled=\"1\"><DynamicGainShape/></point>"}) {
-    LoadBoth(
+    LoadRecordBoth(
         xml, [](YBandDynamics& d) { d.GainShape.DeletePoints(); },
         [&](const YBandDynamics& d, const YXMLItem& item) {
           EXPECT_TRUE(d.GainShapeEnabled);
@@ -163,7 +163,7 @@ TEST(YBandDynamicsTest, GainShapeGroupRunsOnlyWhileOn) {
         });
   }
   // Off: shift, scale and shape stay as they were, whatever the item holds.
-  LoadBoth(
+  LoadRecordBoth(
       "<point Dynamics.GainShapeShift=\"0.5\" Dynamics.GainShapeScale=\"2\"><DynamicGainShape/></point>",
       [](YBandDynamics& d) {
         d.GainShapeShift = 0.25;
@@ -182,10 +182,10 @@ TEST(YBandDynamicsTest, GainShapeGroupRunsOnlyWhileOn) {
   band.Dynamics.GainShapeEnabled = true;
   band.Dynamics.GainShapeShift = 0.5;
   YXMLItem point(YString("point"));
-  band.Dynamics.Store(Saving(point), kQ);
+  band.Dynamics.Store(Saving(point), kDefaultBandQ);
   ASSERT_NE(point.FindSubitem(YString("DynamicGainShape")), nullptr);
   YEqualizerBand loaded(YBandKind::DynamicBand);
-  loaded.Dynamics.Store(Loading(point), kQ);
+  loaded.Dynamics.Store(Loading(point), kDefaultBandQ);
   EXPECT_EQ(loaded.Dynamics.GainShapeShift, 0.5);
   EXPECT_EQ(loaded.Dynamics.GainShape.GetPointCount(), band.Dynamics.GainShape.GetPointCount());
 }
@@ -197,8 +197,8 @@ TEST(YBandDynamicsTest, StereoGridWritesOnlyTheCellsAwayFromOne) {
   // Cells are float variants, whose text has six decimals.
   const std::string golden =
       "<point Dynamics.Shape=\"Squared\" Dynamics.LinkGridEnabled=\"1\" LinkGrid01=\"0.500000\"/>";
-  EXPECT_EQ(Saved(band.Dynamics), golden);
-  LoadBoth(
+  EXPECT_EQ(SavedRecord(band.Dynamics), golden);
+  LoadRecordBoth(
       golden,
       [](YBandDynamics& d) {
         for (int32_t r = 0; r < 2; ++r)
@@ -221,14 +221,14 @@ TEST(YBandDynamicsTest, LargeGridsKeepEveryCellApart) {
   for (int32_t r = 0; r < 12; ++r)
     for (int32_t c = 0; c < 12; ++c) d.LinkGrid.At(r, c) = static_cast<float>(r * 12 + c) / 256.0f;
   YXMLItem point(YString("point"));
-  d.Store(Saving(point), kQ);
+  d.Store(Saving(point), kDefaultBandQ);
   EXPECT_NE(point.FindAttribute(YHashedName(YString("LinkGrid1_11"))), nullptr);
   EXPECT_EQ(point.FindAttribute(YHashedName(YString("LinkGrid111"))), nullptr);
   std::unique_ptr<YXMLItem> binary = ThroughYBX(point);
   ASSERT_NE(binary, nullptr);
   YEqualizerBand loaded(YBandKind::DynamicBand);
   loaded.Dynamics.FitLinkGrid(12);
-  loaded.Dynamics.Store(Loading(*binary), kQ);
+  loaded.Dynamics.Store(Loading(*binary), kDefaultBandQ);
   for (int32_t r = 0; r < 12; ++r)
     for (int32_t c = 0; c < 12; ++c) EXPECT_EQ(loaded.Dynamics.LinkGrid.At(r, c), d.LinkGrid.At(r, c)) << r << c;
   // Eleven channels keep the plain keys.
@@ -237,7 +237,7 @@ TEST(YBandDynamicsTest, LargeGridsKeepEveryCellApart) {
   eleven.Dynamics.FitLinkGrid(11);
   eleven.Dynamics.LinkGrid.At(10, 9) = 0.5f;
   YXMLItem elevenPoint(YString("point"));
-  eleven.Dynamics.Store(Saving(elevenPoint), kQ);
+  eleven.Dynamics.Store(Saving(elevenPoint), kDefaultBandQ);
   EXPECT_NE(elevenPoint.FindAttribute(YHashedName(YString("LinkGrid109"))), nullptr);
 }
 
@@ -258,9 +258,9 @@ TEST(YBandDynamicsTest, NonFiniteNumbersLoadAsTheirStoredDefaults) {
       {"Dynamics.DetectorDelay", &YBandDynamics::DetectorDelay, 0.0},
       {"Dynamics.Transient", &YBandDynamics::Transient, 0.0},
       {"Dynamics.HighPass", &YBandDynamics::HighPass, 1.3010299956639813},
-      {"Dynamics.HighPassQ", &YBandDynamics::HighPassQ, kQ},
+      {"Dynamics.HighPassQ", &YBandDynamics::HighPassQ, kDefaultBandQ},
       {"Dynamics.LowPass", &YBandDynamics::LowPass, 4.301029995663981},
-      {"Dynamics.LowPassQ", &YBandDynamics::LowPassQ, kQ},
+      {"Dynamics.LowPassQ", &YBandDynamics::LowPassQ, kDefaultBandQ},
       {"Dynamics.GainShapeShift", &YBandDynamics::GainShapeShift, 0.0},
       {"Dynamics.GainShapeScale", &YBandDynamics::GainShapeScale, 1.0},
   };
@@ -271,7 +271,7 @@ TEST(YBandDynamicsTest, NonFiniteNumbersLoadAsTheirStoredDefaults) {
       point.SetAttribute(YHashedName(YString(k.key)), YVariant(bad));
       YEqualizerBand band(YBandKind::DynamicBand);
       band.Dynamics.*k.field = 0.75;
-      band.Dynamics.Store(Loading(point), kQ);
+      band.Dynamics.Store(Loading(point), kDefaultBandQ);
       EXPECT_EQ(band.Dynamics.*k.field, k.byDefault) << k.key << " " << bad;
     }
     YXMLItem point(YString("point"));
@@ -279,7 +279,7 @@ TEST(YBandDynamicsTest, NonFiniteNumbersLoadAsTheirStoredDefaults) {
     point.SetAttribute(YHashedName(YString("LinkGrid10")), YVariant(static_cast<float>(bad)));
     point.SetAttribute(YHashedName(YString("LinkGrid11")), YVariant(bad));
     YEqualizerBand band(YBandKind::DynamicBand);
-    band.Dynamics.Store(Loading(point), kQ);
+    band.Dynamics.Store(Loading(point), kDefaultBandQ);
     EXPECT_EQ(band.Dynamics.LinkGrid.At(1, 0), 1.0f) << bad;
     EXPECT_EQ(band.Dynamics.LinkGrid.At(1, 1), 1.0f) << bad;
   }

@@ -3,10 +3,14 @@
 // notification of the engine.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/YLockHolder.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
 #include "model/base/YAudioPluginBase.h"
@@ -17,7 +21,7 @@ namespace {
 
 using model_test::CountAllocations;
 
-class ChangeCounter : public YEventReceiver {
+class BandChangeCounter : public YEventReceiver {
  public:
   void OnChanged(const YEqualizerChangeArgs& args) {
     ++calls;
@@ -281,8 +285,8 @@ TEST_F(YBandParameterListTest, BindingPointsEveryParameterAtItsBand) {
 
 TEST_F(YBandParameterListTest, TwoChangesPostOneEventAndBothAskForAnUpdate) {
   Build(2);
-  ChangeCounter counter;
-  eq.changedEvent.AddCallback(&counter, &ChangeCounter::OnChanged);
+  BandChangeCounter counter;
+  eq.changedEvent.AddCallback(&counter, &BandChangeCounter::OnChanged);
   eq.updatePending.store(false);
   Set(0).Gain.SetNormalized(0.6);
   EXPECT_TRUE(eq.updatePending.exchange(false));
@@ -296,8 +300,8 @@ TEST_F(YBandParameterListTest, TwoChangesPostOneEventAndBothAskForAnUpdate) {
 
 TEST_F(YBandParameterListTest, AudioThreadChangesAllocateNothing) {
   Build(2);
-  ChangeCounter counter;
-  eq.changedEvent.AddCallback(&counter, &ChangeCounter::OnChanged);
+  BandChangeCounter counter;
+  eq.changedEvent.AddCallback(&counter, &BandChangeCounter::OnChanged);
   YAudioPluginBase::AudioThreadScope scope;
   Set(0).Gain.SetCurrentNormalized(0.1);  // warm-up: the event's pending slot
   GetDeferredCallQueue().Flush();
@@ -309,6 +313,34 @@ TEST_F(YBandParameterListTest, AudioThreadChangesAllocateNothing) {
             }),
             0);
   EXPECT_TRUE(eq.updatePending.load());
+}
+
+// Scheduled automation changes a band on the audio thread while the GUI (a holder thread here)
+// keeps the global lock: the change returns at once and its post is left to the next refresh.
+TEST_F(YBandParameterListTest, AudioThreadChangeNeverWaitsForTheGlobalLockThreads) {
+  Build(1);
+  BandChangeCounter counter;
+  eq.changedEvent.AddCallback(&counter, &BandChangeCounter::OnChanged);
+  eq.updatePending.store(false);
+  std::atomic<bool> returned{false};
+  std::thread audio;
+  {
+    YLockHolder busy(GetGlobalLock());
+    audio = std::thread([&] {
+      YAudioPluginBase::AudioThreadScope scope;
+      Set(0).Gain.SetCurrentNormalized(0.75);
+      returned.store(true);
+    });
+    for (int32_t k = 0; k < 10000 && !returned.load(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(returned.load());
+  }
+  audio.join();
+  EXPECT_EQ(eq.bands[0].AppliedY, 12.0);
+  EXPECT_TRUE(eq.updatePending.load());
+  EXPECT_EQ(eq.changedEvent.GetPendingCount(), 0);
+  eq.RefreshGraph();
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(counter.calls, 1);
 }
 
 }  // namespace
