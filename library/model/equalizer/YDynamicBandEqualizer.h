@@ -53,6 +53,7 @@
 #include "dsp/memory/YInlineRecordArray.h"
 #include "dsp/synthesis/YWaveshaper.h"
 #include "model/equalizer/YBandChannelState.h"
+#include "model/equalizer/YBandParameterList.h"
 #include "model/equalizer/YBandResponse.h"
 #include "model/equalizer/YDynamicBandEqualizerCore.h"
 #include "model/equalizer/YFrequencyResponseCache.h"
@@ -167,6 +168,8 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   YPercentParameter analog;       // "Analog", used to the sixth power
   YPercentParameter nonlinearGain;   // "Nonlinear gain": the gain curve
   YSignedRangeParameter shift;    // "Shift", semitones
+  // The bands' host parameters (YBandParameterList.h); gone before the bands they point into.
+  YBandParameterList bandParameters;
   YAudioPluginBase* owner = nullptr;  // not owned; the source of lock
   int32_t updateCount = 0;
   YBandChannelStateList channelStates;  // the engine's own, one per channel
