@@ -168,6 +168,11 @@ class YBitmap : public YImageBase {
   // color's colour and alpha, another one gains color's alpha (up to 255) and mixes its colour by it.
   // A paletted bitmap is left alone. Does not mark the bitmap changed.
   void PaintVerticalLine(int32_t x, int32_t y1, int32_t y2, const YColor& color) noexcept;
+  // Stores color, all four bytes, into the one-pixel outline of rect (corners already in order): the
+  // top and bottom rows, then the left and right columns between them, each side cut to the clip or
+  // skipped whole when its row or column lies outside it (YRectOutline.h); coinciding sides are
+  // written twice. A paletted bitmap is left alone. Does not mark the bitmap changed.
+  void OutlineRectWithColor(const YRect& rect, const YColor& color) noexcept;
   // Turns the rows upside down (the index rows in the paletted form). Marked changed.
   void FlipVertical() noexcept;
   // Turns the bitmap by 90 degrees clockwise: the size becomes (height, width), a paletted bitmap

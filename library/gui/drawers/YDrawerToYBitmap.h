@@ -110,6 +110,14 @@ class YDrawerToYBitmap : public YDrawer {
   void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                   YDrawMode mode) override;
 
+  // ---- rectangle outlines ----
+  // The rectangle's corners put in order, then its one-pixel outline inside the clip painted in mode
+  // at weight = the colour's alpha: the top and bottom rows, then the left and right columns between
+  // them; a side whose row or column lies outside the clip is skipped whole. Where sides coincide (one
+  // row high, one column wide) the pixels are painted twice. Copy (12) stores the whole colour; no
+  // mode marks the bitmap changed. Bounds may lie anywhere in int32.
+  void Rectangle(YRect rectangle, YColor colour, YDrawMode mode) override;
+
   // ---- filled rectangles and the single pixel ----
   // The rectangle's corners put in order, then every pixel of it inside the clip painted in mode at
   // weight = the colour's alpha. Copy (12), and AlphaBlend (1) with an opaque colour, store the
