@@ -26,9 +26,14 @@ namespace outline_detail {
 using PixelOperator = void (*)(const YColor&, YBitmap&, int32_t, int32_t, uint8_t) noexcept;
 using ColumnWriter = void (*)(YBitmap&, int32_t, int32_t, int32_t, const YColor&) noexcept;
 
-// The modes whose sides call their named operator for each pixel; null for the others.
+// The modes whose sides call their named operator for each pixel.
 template <YDrawMode Mode>
-consteval PixelOperator PerPixelOperator() {
+inline constexpr bool kCallsOperator = Mode == kDrawCombine || (Mode >= kDrawScreen && Mode <= kDrawColorMulSaturation) ||
+                                       Mode == kDrawIncContrast;
+
+template <YDrawMode Mode>
+constexpr PixelOperator PerPixelOperator() {
+  static_assert(kCallsOperator<Mode>);
   if constexpr (Mode == kDrawCombine) return PaintPixelCombine;
   if constexpr (Mode == kDrawScreen) return PaintPixelScreen;
   if constexpr (Mode == kDrawModulateScreen) return PaintPixelModulateScreen;
@@ -37,16 +42,21 @@ consteval PixelOperator PerPixelOperator() {
   if constexpr (Mode == kDrawColorWithSaturation) return PaintPixelColorWithSaturation;
   if constexpr (Mode == kDrawColorMulSaturation) return PaintPixelColorMulSaturation;
   if constexpr (Mode == kDrawIncContrast) return PaintPixelIncContrast;
-  return nullptr;
 }
 
 inline void OverlayColumn(YBitmap& target, int32_t x, int32_t y0, int32_t y1, const YColor& colour) noexcept {
   target.PaintVerticalLine(x, y0, y1, colour);
 }
 
-// The modes whose inline rows come with a column writer of their own; null for the others.
+// The modes whose inline rows come with a column writer of their own.
 template <YDrawMode Mode>
-consteval ColumnWriter ColumnWriterOf() {
+inline constexpr bool kHasColumnWriter = Mode == kDrawModulate || Mode == kDrawOverlay || Mode == kDrawInvert ||
+                                         (Mode >= kDrawAverage && Mode <= kDrawMax) || Mode == kDrawDifference ||
+                                         Mode == kDrawLightenByContrast || Mode == kDrawDarkenByContrast;
+
+template <YDrawMode Mode>
+constexpr ColumnWriter ColumnWriterOf() {
+  static_assert(kHasColumnWriter<Mode>);
   if constexpr (Mode == kDrawModulate) return PaintVerticalSpanModulate;
   if constexpr (Mode == kDrawOverlay) return OverlayColumn;
   if constexpr (Mode == kDrawInvert) return PaintVerticalSpanInvert;
@@ -56,7 +66,6 @@ consteval ColumnWriter ColumnWriterOf() {
   if constexpr (Mode == kDrawDifference) return PaintVerticalSpanDifference;
   if constexpr (Mode == kDrawLightenByContrast) return PaintVerticalSpanLightenByContrast;
   if constexpr (Mode == kDrawDarkenByContrast) return PaintVerticalSpanDarkenByContrast;
-  return nullptr;
 }
 
 // CopyS and CopyV mix through their mixers, which overwrite the colour they are handed: a fresh
@@ -72,9 +81,8 @@ void MixThroughCopyMixer(uint32_t& dest, YColor colour) noexcept {
 
 template <YDrawMode Mode>
 void PaintRow(YBitmap& target, int32_t y, const YRectOutline& o, YColor colour) noexcept {
-  constexpr PixelOperator perPixel = PerPixelOperator<Mode>();
-  if constexpr (perPixel != nullptr) {
-    for (int32_t x = o.rowFirst; x <= o.rowLast; ++x) perPixel(colour, target, x, y, 255);
+  if constexpr (kCallsOperator<Mode>) {
+    for (int32_t x = o.rowFirst; x <= o.rowLast; ++x) PerPixelOperator<Mode>()(colour, target, x, y, 255);
   } else if constexpr (Mode == kDrawCopyS || Mode == kDrawCopyV) {
     uint32_t* const row = target.Pixels() + int64_t{y} * target.Width();
     for (int32_t x = o.rowFirst; x <= o.rowLast; ++x) MixThroughCopyMixer<Mode>(row[x], colour);
@@ -85,16 +93,14 @@ void PaintRow(YBitmap& target, int32_t y, const YRectOutline& o, YColor colour) 
 
 template <YDrawMode Mode>
 void PaintColumn(YBitmap& target, int32_t x, const YRectOutline& o, YColor colour) noexcept {
-  constexpr PixelOperator perPixel = PerPixelOperator<Mode>();
-  constexpr ColumnWriter writer = ColumnWriterOf<Mode>();
-  if constexpr (perPixel != nullptr) {
-    for (int32_t y = o.columnFirst; y <= o.columnLast; ++y) perPixel(colour, target, x, y, 255);
+  if constexpr (kCallsOperator<Mode>) {
+    for (int32_t y = o.columnFirst; y <= o.columnLast; ++y) PerPixelOperator<Mode>()(colour, target, x, y, 255);
   } else if constexpr (Mode == kDrawCopyS || Mode == kDrawCopyV) {
     const int64_t stride = target.Width();
     uint32_t* const pixels = target.Pixels();
     for (int64_t y = o.columnFirst; y <= o.columnLast; ++y) MixThroughCopyMixer<Mode>(pixels[y * stride + x], colour);
-  } else if constexpr (writer != nullptr) {
-    writer(target, x, o.columnFirst, o.columnLast, colour);
+  } else if constexpr (kHasColumnWriter<Mode>) {
+    ColumnWriterOf<Mode>()(target, x, o.columnFirst, o.columnLast, colour);
   } else {
     span_detail::BlendColumnRun<Mode>(target, x, o.columnFirst, o.columnLast, colour,
                                       static_cast<int32_t>(colour >> 24));
