@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "core/containers/YInlineArray.h"
 #include "core/containers/YPointerArray.h"
 #include "core/streams/YStream.h"
 #include "core/image/YImageBase.h"
@@ -252,6 +253,18 @@ class YBitmap : public YImageBase {
   uint32_t* pixels_ = nullptr;
   YGDIObject* gdiBitmap_ = nullptr;
   YGDIObject* gdiBitmapWithAlpha_ = nullptr;
+
+  // ---- the current points of the drawers' line runs ----
+ public:
+  // Where the next LineTo segment starts, and where the next one-point LineToF segment starts; both
+  // (0, 0) on a new bitmap. They belong to the bitmap, so every drawer painting into it sees the same
+  // points. Copies, new sizes and loads leave them alone.
+  YPoint& CurrentPoint() noexcept { return currentPoint_; }
+  YPointF& CurrentPointF() noexcept { return currentPointF_; }
+
+ private:
+  YPoint currentPoint_;
+  YPointF currentPointF_{0.0, 0.0};
 
   // ---- image codecs and direct-access sizing ----
  public:
