@@ -34,14 +34,26 @@ inline void PaintCovered(YBitmap& target, const YRect& clip, int64_t x, int64_t 
   dest = BlitOperator<Mode>(colour, dest, w);
 }
 
+// The mode's operator at coverage on one pixel.
+template <YDrawMode Mode>
+inline void BlendCovered(uint32_t& dest, uint32_t colour, int32_t coverage) noexcept {
+  const auto w = static_cast<int32_t>((((colour >> 24) + 1) * static_cast<uint32_t>(coverage)) >> 8);
+  dest = BlitOperator<Mode>(colour, dest, w);
+}
+
 // One integer segment between 64-bit ends (the polyline's offset sums), clipped once and walked.
-// After the clip both ends lie inside it, so the deltas are below 2^31 and 256 (e + a) stays far
-// inside 64 bits.
+// The clipped ends lie inside the clip, and so does every position of the walk between them (both
+// of its coordinates lie between the ends'); only the neighbours across the line are tested, on
+// the minor axis alone.
 template <YDrawMode Mode>
 void PaintSegment(YBitmap& target, YPoint64 from, YPoint64 to, uint32_t colour) noexcept {
-  if (target.Pixels() == nullptr) return;
+  uint32_t* const pixels = target.Pixels();
+  if (pixels == nullptr) return;
   const YRect clip = target.GetClipRect();
   if (!ClipLineToRectInt(clip, from, to)) return;
+  const YRect bounds{static_cast<int32_t>(from.x), static_cast<int32_t>(from.y), static_cast<int32_t>(to.x),
+                     static_cast<int32_t>(to.y)};
+  if (!clip.Contains({bounds.left, bounds.top}) || !clip.Contains({bounds.right, bounds.bottom})) return;
   const int64_t dx = to.x - from.x, dy = to.y - from.y;
   const bool xMajor = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
   const int64_t majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
@@ -49,29 +61,48 @@ void PaintSegment(YBitmap& target, YPoint64 from, YPoint64 to, uint32_t colour) 
   const int64_t b = minorDelta < 0 ? -minorDelta : minorDelta;
   const int64_t majorStep = majorDelta < 0 ? -1 : 1;
   const int64_t minorStep = minorDelta < 0 ? -1 : 1;
-  int64_t major = xMajor ? from.x : from.y, minor = xMajor ? from.y : from.x;
-  const int64_t majorEnd = xMajor ? to.x : to.y;
-  const auto paint = [&](int64_t along, int64_t across, int32_t coverage) {
-    if (xMajor) {
-      PaintCovered<Mode>(target, clip, along, across, colour, coverage);
-    } else {
-      PaintCovered<Mode>(target, clip, across, along, colour, coverage);
-    }
-  };
+  const int64_t stride = target.Width();
+  const int64_t majorStride = xMajor ? majorStep : majorStep * stride;
+  const int64_t minorStride = xMajor ? minorStep * stride : minorStep;
+  const int64_t minorLow = xMajor ? clip.top : clip.left, minorHigh = xMajor ? clip.bottom : clip.right;
+  int64_t minor = xMajor ? from.y : from.x;
+  uint32_t* p = pixels + from.y * stride + from.x;
+  // The split q = trunc(256 (e + a) / 2a) without a division per step: the numerator N = 256 (e + a)
+  // grows by 512 b per step and drops by 512 a = 256 x 2a where the minor coordinate moves, so its
+  // floor quotient fq and remainder fr by 2a follow by additions; truncation toward zero is fq + 1
+  // where N is negative and not a multiple of 2a.
   int64_t e = -a;
-  while (major != majorEnd) {
-    const int64_t q = (256 * (e + a)) / (2 * a);
-    paint(major, minor, static_cast<int32_t>(255 - (q < 0 ? -q : q)));
-    if (q > 0) paint(major, minor + minorStep, static_cast<int32_t>(q));
-    if (q < 0) paint(major, minor - minorStep, static_cast<int32_t>(-q));
-    e += 2 * b;
-    if (e >= 0) {
-      e -= 2 * a;
-      minor += minorStep;
+  const int64_t d = 2 * a;
+  const int64_t stepQ = a > 0 ? (512 * b) / d : 0, stepR = a > 0 ? (512 * b) % d : 0;
+  int64_t fq = 0, fr = 0;
+  for (int64_t k = 0; k < a; ++k) {
+    const int64_t q = fq + (e + a < 0 && fr != 0 ? 1 : 0);
+    BlendCovered<Mode>(*p, colour, static_cast<int32_t>(255 - (q < 0 ? -q : q)));
+    if (q > 0) {
+      if (minor + minorStep >= minorLow && minor + minorStep <= minorHigh) {
+        BlendCovered<Mode>(p[minorStride], colour, static_cast<int32_t>(q));
+      }
+    } else if (q < 0) {
+      if (minor - minorStep >= minorLow && minor - minorStep <= minorHigh) {
+        BlendCovered<Mode>(p[-minorStride], colour, static_cast<int32_t>(-q));
+      }
     }
-    major += majorStep;
+    e += 2 * b;
+    fq += stepQ;
+    fr += stepR;
+    if (fr >= d) {
+      fr -= d;
+      ++fq;
+    }
+    if (e >= 0) {
+      e -= d;
+      fq -= 256;
+      minor += minorStep;
+      p += minorStride;
+    }
+    p += majorStride;
   }
-  paint(major, minor, 255);
+  BlendCovered<Mode>(*p, colour, 255);
 }
 
 // The four bilinear pixels of the sample (x, y), in their fixed order.
@@ -83,6 +114,16 @@ inline void PaintSample(YBitmap& target, const YRect& clip, double x, double y, 
   const auto fy = static_cast<int32_t>((y - yi) * 255);
   const int32_t cover[4] = {((fx + 1) * fy) >> 8, ((fx + 1) * (255 - fy)) >> 8, ((256 - fx) * fy) >> 8,
                             ((256 - fx) * (255 - fy)) >> 8};
+  if (xi >= clip.left && xi < clip.right && yi >= clip.top && yi < clip.bottom) {
+    // All four inside: the commonest case, without a test per pixel.
+    const int64_t stride = target.Width();
+    uint32_t* const p = target.Pixels() + yi * stride + xi;
+    uint32_t* const at[4] = {p + stride + 1, p + 1, p + stride, p};
+    for (int i = 0; i < 4; ++i) {
+      if (cover[i] != 0) BlendCovered<Mode>(*at[i], colour, cover[i]);
+    }
+    return;
+  }
   const int64_t px[4] = {int64_t{xi} + 1, int64_t{xi} + 1, xi, xi};
   const int64_t py[4] = {int64_t{yi} + 1, yi, int64_t{yi} + 1, yi};
   for (int i = 0; i < 4; ++i) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -558,5 +559,26 @@ TEST(YDrawerToYBitmapTest, LineToFWithHostileEnds) {
     YBitmap expected(beforeLast);
     shape_test::Fold(expected, RefLineFVisits({9, 8}, {12, 8}, clip), 0xFF000000u, kDrawAlphaBlend, clip);
     ExpectSameImage(target, expected, 0);
+  }
+}
+
+// Seeded segments of every slope and length, some reaching far outside, each on its own picture.
+TEST(YDrawerToYBitmapTest, LineMatchesTheClosedFormOnSeededSegments) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> near(-20, 83), far(-3000000, 3000000);
+  const YRect clip{3, 2, 60, 45};
+  const YBitmap background = shape_test::SeededBackground(64, 48, 11);
+  for (int i = 0; i < 300; ++i) {
+    const bool wide = i % 5 == 0;
+    const YPoint from{near(random), near(random)};
+    const YPoint to = wide ? YPoint{far(random), far(random)} : YPoint{near(random), near(random)};
+    SCOPED_TRACE(::testing::Message() << from.x << "," << from.y << " to " << to.x << "," << to.y);
+    YBitmap actual(background);
+    YDrawerToYBitmap drawer(actual);
+    drawer.SetClipRect(clip);
+    drawer.Line(from, to, YLineStyle{0xC0102030u, 1, kDrawAdd});
+    const Visits visits = RefLineVisits({from.x, from.y}, {to.x, to.y}, clip, clip);
+    ExpectSameImage(actual, shape_test::ExpectedImage(background, visits, 0xC0102030u, kDrawAdd, clip), 0);
+    if (HasFailure()) return;
   }
 }
