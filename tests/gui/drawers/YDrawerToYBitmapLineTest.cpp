@@ -360,6 +360,13 @@ TEST(YDrawerToYBitmapTest, LineToRun) {
     EXPECT_EQ(target.CurrentPoint(), (YPoint{2, 6}));
     EXPECT_EQ(drawer.GetLineToCount(), 1);
     ExpectSameImage(target, before, 0);
+    // The current points take the points as given, not as clipped.
+    drawer.LineTo({50, -7}, pen);
+    EXPECT_EQ(target.CurrentPoint(), (YPoint{50, -7}));
+    drawer.LineToF(YPointF{-3.5, 50.25}, pen);
+    drawer.LineToF(YPointF{30.75, -2.5}, pen);
+    EXPECT_EQ(target.CurrentPointF().x, 30.75);
+    EXPECT_EQ(target.CurrentPointF().y, -2.5);
   }
 }
 
