@@ -42,9 +42,17 @@ class PassThroughPlugin : public YAudioPlugin {
     hostSampleRate = 48000.0;
   }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    // Channel by channel, the choice made once: a test per sample would keep the copy from running
+    // at the speed of the memcpy it is set against.
     for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
-      if (outputs[c] == nullptr) continue;
-      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
+      float* output = outputs[c];
+      if (output == nullptr) continue;
+      const float* input = inputs != nullptr ? inputs[c] : nullptr;
+      if (input == nullptr) {
+        std::fill_n(output, n, 0.0f);
+      } else if (input != output) {
+        std::copy_n(input, n, output);
+      }
     }
   }
 };
