@@ -4,8 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "YBenchAllocations.h"
@@ -39,11 +42,59 @@ class PassThroughPlugin : public YAudioPlugin {
     hostSampleRate = 48000.0;
   }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    // Channel by channel, the choice made once: a test per sample would keep the copy from running
+    // at the speed of the memcpy it is set against.
     for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
-      if (outputs[c] == nullptr) continue;
-      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] : 0.0f;
+      float* output = outputs[c];
+      if (output == nullptr) continue;
+      const float* input = inputs != nullptr ? inputs[c] : nullptr;
+      if (input == nullptr) {
+        std::fill_n(output, n, 0.0f);
+      } else if (input != output) {
+        std::copy_n(input, n, output);
+      }
     }
   }
+};
+
+// The two input and the two output channels of one stereo block in one arena, for the adapter
+// benchmarks and their memcpy scale alike. Each channel starts on a cache line, and no two lie a
+// multiple of 4 KB apart: a copy whose loads and stores share the low twelve address bits stalls on
+// the store buffer's false matches (4K aliasing), and that stall, not the road, would be measured.
+class StereoBlockBuffers {
+ public:
+  StereoBlockBuffers(float input, float output) {
+    arena_ = static_cast<float*>(::operator new(kChannels * kStrideBytes, std::align_val_t{kPage}));
+    for (int32_t c = 0; c < 2; ++c) {
+      inputs[c] = Channel(c);
+      outputs[c] = Channel(2 + c);
+      std::fill_n(inputs[c], kRoadBlock, input);
+      std::fill_n(outputs[c], kRoadBlock, output);
+    }
+  }
+  StereoBlockBuffers(const StereoBlockBuffers&) = delete;
+  StereoBlockBuffers& operator=(const StereoBlockBuffers&) = delete;
+  ~StereoBlockBuffers() { ::operator delete(arena_, std::align_val_t{kPage}); }
+
+  static constexpr size_t kChannelBytes = kRoadBlock * sizeof(float);
+  float* inputs[2] = {};
+  float* outputs[2] = {};
+
+ private:
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kCacheLine = 64;
+  static constexpr int32_t kChannels = 4;
+  // A quarter page past the channel: the four channels start 0, 3, 2 and 1 KB into their pages, so
+  // each output lies half a page from its input and a copy's loads run far from its pending stores.
+  static constexpr size_t kStrideBytes = (kChannelBytes + kCacheLine - 1) / kCacheLine * kCacheLine + kPage / 4;
+  static_assert(kStrideBytes % kCacheLine == 0);
+  static_assert(kStrideBytes % kPage != 0 && (2 * kStrideBytes) % kPage != 0 && (3 * kStrideBytes) % kPage != 0,
+                "two channels a multiple of 4 KB apart");
+
+  float* Channel(int32_t index) const noexcept {
+    return arena_ + static_cast<size_t>(index) * kStrideBytes / sizeof(float);
+  }
+  float* arena_ = nullptr;
 };
 
 class RoadBench {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "YBenchAllocations.h"
 #include "core/system/YModule.h"
@@ -62,10 +61,9 @@ void Vst2Process(benchmark::State& state) {
   effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
   plugin->echo = mode == 2;
 
-  std::vector<std::vector<float>> in(2, std::vector<float>(kBlock, 0.25f));
-  std::vector<std::vector<float>> out(2, std::vector<float>(kBlock, 0.0f));
-  float* inputs[2] = {in[0].data(), in[1].data()};
-  float* outputs[2] = {out[0].data(), out[1].data()};
+  bench_plugin::StereoBlockBuffers buffers(0.25f, 0.0f);
+  float** inputs = buffers.inputs;
+  float** outputs = buffers.outputs;
   std::array<vst2::MidiEvent, kEventsPerBlock> events{};
   struct {
     int32_t numEvents = kEventsPerBlock;
@@ -94,7 +92,7 @@ void Vst2Process(benchmark::State& state) {
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     run();
-    benchmark::DoNotOptimize(out[0][0]);
+    benchmark::DoNotOptimize(outputs[0][0]);
   }
   bench_plugin::ReportRoad(state, before);
   effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);

@@ -37,10 +37,9 @@ void Vst3Process(benchmark::State& state) {
   adapter->setActive(1);
   adapter->setProcessing(1);
 
-  std::vector<std::vector<float>> in(2, std::vector<float>(kBlock, 0.25f));
-  std::vector<std::vector<float>> out(2, std::vector<float>(kBlock, 0.0f));
-  float* inputs[2] = {in[0].data(), in[1].data()};
-  float* outputs[2] = {out[0].data(), out[1].data()};
+  bench_plugin::StereoBlockBuffers buffers(0.25f, 0.0f);
+  float** inputs = buffers.inputs;
+  float** outputs = buffers.outputs;
   vst3::ProcessContext context = Vst3Context(vst3::kTempoValid | vst3::kProjectTimeMusicValid | vst3::kPlaying);
   context.tempo = 120.0;
 
@@ -80,7 +79,7 @@ void Vst3Process(benchmark::State& state) {
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     run();
-    benchmark::DoNotOptimize(out[0][0]);
+    benchmark::DoNotOptimize(outputs[0][0]);
   }
   bench_plugin::ReportRoad(state, before);
   adapter->terminate();

@@ -22,6 +22,7 @@ constexpr int32_t kRoom = 1 << 16;
 class FailingStateAdapter : public YAudioPluginAAXAdapter {
  public:
   using YAudioPluginAAXAdapter::YAudioPluginAAXAdapter;
+  ~FailingStateAdapter() override { StopInterfaceTick(); }
   aax_test::FailingParameter::Failure failure = aax_test::FailingParameter::Failure::None;
 
  protected:

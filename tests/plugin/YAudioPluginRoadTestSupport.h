@@ -19,6 +19,7 @@ namespace road_test {
 class MIDIRecordingAdapter : public YAudioPluginInterface {
  public:
   MIDIRecordingAdapter() { offsets.reserve(256); }
+  ~MIDIRecordingAdapter() override { StopInterfaceTick(); }
   void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes, int32_t length) override {
     (void)bytes;
     (void)length;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "YBenchAllocations.h"
 #include "plugin/YRoadBenchSupport.h"
@@ -37,14 +36,14 @@ void BM_ProcessAudio_EmptyPlugin(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessAudio_EmptyPlugin);
 
-// The scale for the one above: one copy of the stereo block.
+// The scale for the one above and the adapters' process benchmarks: one copy of the stereo block,
+// channel by channel, between buffers laid out as theirs.
 void BM_ProcessAudio_MemcpyOfTheBlock(benchmark::State& state) {
-  std::vector<float> from(2 * kRoadBlock, 0.25f);
-  std::vector<float> to(2 * kRoadBlock, 0.0f);
+  bench_plugin::StereoBlockBuffers block(0.25f, 0.0f);
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * sizeof(float));
-    benchmark::DoNotOptimize(to.data());
+    for (int32_t c = 0; c < 2; ++c) std::memcpy(block.outputs[c], block.inputs[c], block.kChannelBytes);
+    benchmark::DoNotOptimize(block.outputs[0]);
     benchmark::ClobberMemory();
   }
   ReportRoad(state, before);

@@ -18,8 +18,12 @@
 //
 // Threads: Start, Stop and the destructor may run on any thread. Stop (and so the destructor) waits
 // while another thread is inside this timer's tick, so a derived timer's members are never read after
-// it is gone; a tick may stop its own timer. Callers of Stop must not hold a lock the tick takes. A
-// derived class whose tick reads its own members calls Stop first in its destructor.
+// it is gone; a tick may stop its own timer. Callers of Stop must not hold a lock the tick takes.
+// The most-derived class calls Stop first in its own destructor, and so does every class derived
+// from a timer class in turn: this base's destructor runs only after the derived parts are gone and
+// the object's virtual table has been taken back to this base's, and the ticks of the shared thread
+// are only ordered before the teardown by the Stop. Its own Stop is the last resort of a timer whose
+// tick reads nothing of a derived part.
 #pragma once
 
 #include <atomic>

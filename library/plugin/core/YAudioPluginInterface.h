@@ -253,9 +253,10 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
 
  public:
   // ---- adapter teardown ----
-  // Stops the 100 ms tick, waiting for one that runs on another thread. A derived adapter calls it
-  // first in its destructor: its own members go before this base's destructor would stop the tick,
-  // and a tick in between would run into them.
+  // Stops the 100 ms tick, waiting for one that runs on another thread. Every class derived from the
+  // interface calls it first in its own destructor, a class derived from an adapter too: the tick
+  // calls the overrides (EndEdit, ReportLatency), whose members go and whose virtual table is taken
+  // back before this base's destructor could stop it.
   void StopInterfaceTick() noexcept { Stop(); }
 
  public:

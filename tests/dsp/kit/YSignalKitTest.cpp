@@ -156,6 +156,18 @@ TEST(YSignalKitTest, LimitInPlaceKeepsElementsWithinAndLimitsTheOthersAnywhere) 
   for (int i = 0; i < kCount; ++i) {
     EXPECT_EQ(std::bit_cast<uint32_t>(x[static_cast<size_t>(i)]), std::bit_cast<uint32_t>(want[static_cast<size_t>(i)])) << i;
   }
+  // Bounds just wide enough keep every element bit for bit, however close to them; bounds not
+  // centred on zero limit at each side to its own bound.
+  std::vector<float> tight = within;
+  YSignalKit::LimitInPlace(tight.data(), -11.75f, 11.75f, kCount);
+  EXPECT_EQ(std::memcmp(tight.data(), within.data(), within.size() * sizeof(float)), 0);
+  for (const auto& o : outside) x[static_cast<size_t>(o.index)] = o.value;
+  YSignalKit::LimitInPlace(x.data(), -1e5f, 2e5f, kCount);
+  for (const auto& o : outside) {
+    const float limited = o.value < 0.0f ? -1e5f : 2e5f;  // NaN takes the upper bound
+    EXPECT_EQ(x[static_cast<size_t>(o.index)], limited) << o.index;
+  }
+  EXPECT_EQ(x[1], within[1]);
   // Bounds the wrong way round limit everything, as min then max does.
   std::vector<float> y(20, 0.0f);
   YSignalKit::LimitInPlace(y.data(), 1.0f, -1.0f, 20);

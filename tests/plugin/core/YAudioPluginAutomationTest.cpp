@@ -28,6 +28,7 @@ using plugin_test::RecordReport;
 class RecordingAdapter : public YAudioPluginInterface {
  public:
   RecordingAdapter() { log.reserve(64); }
+  ~RecordingAdapter() override { StopInterfaceTick(); }
   void BeginEdit(int32_t index) override { log.push_back("BeginEdit " + std::to_string(index)); }
   void PerformEdit(int32_t index, double value) override {
     ++edits;

@@ -29,6 +29,7 @@ using plugin_test::RecordReport;
 
 class GestureRecordingAdapter : public YAudioPluginInterface {
  public:
+  ~GestureRecordingAdapter() override { StopInterfaceTick(); }
   void BeginEdit(int32_t index) override { log.push_back("BeginEdit " + std::to_string(index)); }
   void EndEdit(int32_t index) override {
     log.push_back("EndEdit " + std::to_string(index));

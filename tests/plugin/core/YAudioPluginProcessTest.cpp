@@ -31,6 +31,8 @@ constexpr int32_t kBlock = 480;
 
 class LatencyRecordingAdapter : public YAudioPluginInterface {
  public:
+  // The interface's tick calls this class's overrides: it stops before any of them goes.
+  ~LatencyRecordingAdapter() override { StopInterfaceTick(); }
   void ReportLatency(int32_t latency) override {
     YAudioPluginInterface::ReportLatency(latency);
     reports.push_back(Report{latency, std::this_thread::get_id(), YAudioPluginBase::IsOnAudioThread()});

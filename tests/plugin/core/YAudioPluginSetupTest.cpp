@@ -52,6 +52,7 @@ class SetupPlugin : public YAudioPlugin {
 
 class RecordingHost : public YAudioPluginInterface {
  public:
+  ~RecordingHost() override { StopInterfaceTick(); }
   void ReportLatency(int32_t value) override {
     reports.push_back(value);
     YAudioPluginInterface::ReportLatency(value);

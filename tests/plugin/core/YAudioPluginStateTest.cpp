@@ -52,6 +52,7 @@ YRect FullHD() { return YRect{0, 0, 1919, 1079}; }
 
 class DirectEditAdapter : public YAudioPluginInterface {
  public:
+  ~DirectEditAdapter() override { StopInterfaceTick(); }
   void PerformEditDirect(int32_t index, double value) override { sent.emplace_back(index, value); }
   void ReportLatency(int32_t latency) override {
     YAudioPluginInterface::ReportLatency(latency);

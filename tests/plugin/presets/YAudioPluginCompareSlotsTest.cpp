@@ -118,6 +118,7 @@ namespace {
 
 class LatencyAdapter : public YAudioPluginInterface {
  public:
+  ~LatencyAdapter() override { StopInterfaceTick(); }
   void ReportLatency(int32_t latency) override {
     reported = true;
     YAudioPluginInterface::ReportLatency(latency);

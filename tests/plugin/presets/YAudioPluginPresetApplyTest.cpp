@@ -193,6 +193,7 @@ namespace {
 class JournalAdapter : public YAudioPluginInterface {
  public:
   explicit JournalAdapter(PresetPlugin* plugin) : plugin_(plugin) {}
+  ~JournalAdapter() override { StopInterfaceTick(); }
   void PerformEditDirect(int32_t index, double value) override {
     (void)index;
     (void)value;
