@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -439,6 +440,28 @@ TEST_F(YCaptionPaintTest, PixelsMatchTheTextAndMaskDrawnByHand) {
   reference.AlignedTextOut(&font, {23, 1, 95, 38}, YString("Gain up"), 8, 0xFF112233u, kDrawAlphaBlend);
   reference.AlphaMask({4, 14, 19, 25}, &drawer.icon, {0, 0}, 0xFF445566u, kDrawAlphaBlend);
   ExpectSameImage(actual, expected, 0);
+}
+
+TEST_F(YCaptionPaintTest, RichContentFindsTheNarrowestWidthForAHeight) {
+  CaptionDrawer drawer(font);
+  YCaption caption;
+  caption.SetMarkup(YString("Input <b>gain</b> and output level"));
+  YPlainTextSource source(YString("Input gain and output level"), &font);
+  const int32_t oneLine = source.GetHeightForWidth(INT32_MAX, nullptr, 0);
+  // Two lines of room (plus the borders): the narrowest width that keeps the text in two lines.
+  const int32_t width = caption.GetWidthForHeight(none, drawer, 2 * oneLine + 2) - 8;
+  EXPECT_LE(source.GetHeightForWidth(width, nullptr, 0), 2 * oneLine);
+  EXPECT_GT(source.GetHeightForWidth(width - 1, nullptr, 0), 2 * oneLine);
+  EXPECT_TRUE(caption.CanWrap(none));
+  EXPECT_EQ(caption.GetMinimumWidth(none, drawer), source.GetMinimumWidth(0) + 8);
+
+  // A single-line alignment carries over to the document, which then cannot wrap.
+  YCaption single;
+  single.SetAlignment(kTextAlignSingleLine);
+  single.SetMarkup(YString("Input <b>gain</b>"));
+  ASSERT_NE(single.GetRichText(), nullptr);
+  EXPECT_TRUE(single.GetRichText()->IsSingleLine());
+  EXPECT_FALSE(single.CanWrap(none));
 }
 
 TEST(YCaptionTest, MarkersShowAsOneBlank) {
