@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "core/font/YFont.h"
@@ -10,6 +11,7 @@
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
 #include "core/streams/YMemoryStream.h"
+#include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/drawers/YRecordingDrawer.h"
@@ -177,4 +179,38 @@ TEST(YDrawerTest, AlignedTextOutShadowsLinesOfElevenPixelsAndMore) {
   YRect area{0, 0, 9, 9};
   EXPECT_EQ(YDrawer::AlignedTextOut(drawer, &faceless, area, text, 0, 0xFF000000u, kDrawAlphaBlend), 0);
   EXPECT_TRUE(drawer.Drawn().empty());
+}
+
+namespace {
+
+YString gAlignedTextReport;
+void RecordAlignedTextReport(const YString& text) { gAlignedTextReport = text; }
+
+// A text operation that fails, with our own error or a foreign one.
+class FailingTextDrawer : public ImageDrawer {
+ public:
+  explicit FailingTextDrawer(bool foreign) : foreign_(foreign) {}
+  void AlignedTextOut(const YFont*, const YRect&, const YString&, uint8_t, const YColor&, YDrawMode) override {
+    if (foreign_) throw std::runtime_error("glyph cache");
+    throw YException(YString("text failed"), 0);
+  }
+
+ private:
+  bool foreign_;
+};
+
+}  // namespace
+
+TEST(YDrawerTest, AlignedTextOutEndsFailuresOfTheTextOperation) {
+  RobotoFont roboto(13.0);
+  const YSystemExceptionHook old = SetSystemExceptionHook(RecordAlignedTextReport);
+  for (const bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign);
+    gAlignedTextReport = YString();
+    FailingTextDrawer drawer(foreign);
+    YRect area{0, 0, 39, 19};
+    EXPECT_EQ(YDrawer::AlignedTextOut(drawer, &roboto.font, area, YString("Gain"), 0, 0xFF000000u, kDrawAlphaBlend), 0);
+    EXPECT_EQ(gAlignedTextReport.ToUTF8(), foreign ? "SYSTEM EXCEPTION! YDrawer::AlignedTextOut" : "");
+  }
+  SetSystemExceptionHook(old);
 }
