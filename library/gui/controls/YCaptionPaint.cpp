@@ -16,7 +16,7 @@
 namespace {
 
 // The caption text as shown: the handle's text with its markers made blanks.
-YString ShownText(const YCaption& caption, const YCaptionRef& handle) {
+YString ShownCaptionText(const YCaption& caption, const YCaptionRef& handle) {
   YString text = caption.ResolveText(handle);
   StripCaptionMarkers(text);
   return text;
@@ -26,11 +26,11 @@ int32_t LineHeightOf(const YFont* font) {
   return font != nullptr && font->GetFace() != nullptr ? font->GetFace()->lineHeight : 0;
 }
 
-bool SideBySide(int32_t position) { return position == kPictureRight || position == kPictureLeft; }
+bool PictureBesideText(int32_t position) { return position == kPictureRight || position == kPictureLeft; }
 
 // The gap between text and picture for the position.
-int32_t GapOf(const YCaption& caption, YDrawer& drawer) {
-  const int32_t metric = drawer.GetMetric(SideBySide(caption.GetPicturePosition()) ? 0 : 1);
+int32_t CaptionGapOf(const YCaption& caption, YDrawer& drawer) {
+  const int32_t metric = drawer.GetMetric(PictureBesideText(caption.GetPicturePosition()) ? 0 : 1);
   return std::max(caption.GetTextPictureSpacing(), metric);
 }
 
@@ -41,8 +41,8 @@ YRichTextContext MeasureContext(const YRichText& document, YDrawer& drawer, int3
 }
 
 // Products of alpha bytes, as the colour rules state them.
-uint32_t ScaleAlpha(uint32_t alpha, uint32_t factor) { return ((alpha + 1) * factor) >> 8; }
-YColor WithAlpha(YColor colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
+uint32_t CaptionAlphaProduct(uint32_t alpha, uint32_t factor) { return ((alpha + 1) * factor) >> 8; }
+YColor CaptionColourWithAlpha(YColor colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
 }  // namespace
 
@@ -97,7 +97,7 @@ void YCaption::GetSize(const YCaptionRef& handle, YDrawer& drawer, int32_t& widt
     }
   } else if ((flags_ & kCaptionHasText) != 0) {
     const YFont* font = drawer.GetFont(fontNumber_);
-    const YString text = ShownText(*this, handle);
+    const YString text = ShownCaptionText(*this, handle);
     int32_t tw = 0, th = 0;
     if (text.IsEmpty()) {
       th = LineHeightOf(font);
@@ -108,8 +108,8 @@ void YCaption::GetSize(const YCaptionRef& handle, YDrawer& drawer, int32_t& widt
     }
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
     if (picture.image != nullptr) {
-      const int32_t sp = GapOf(*this, drawer);
-      if (SideBySide(picturePosition_)) {
+      const int32_t sp = CaptionGapOf(*this, drawer);
+      if (PictureBesideText(picturePosition_)) {
         w = tw + sp + picture.width;
         h = std::max(th, picture.height);
       } else {
@@ -142,14 +142,14 @@ int32_t YCaption::GetHeightForWidth(const YCaptionRef& handle, YDrawer& drawer, 
   } else if ((flags_ & kCaptionHasRichText) != 0) {
     if (richText_ != nullptr) h = richText_->GetHeightForWidth(MeasureContext(*richText_, drawer, fontNumber_), available, &out);
   } else {
-    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownText(*this, handle) : YString();
+    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownCaptionText(*this, handle) : YString();
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
     if (!text.IsEmpty()) {
       YPlainTextSource source(text, drawer.GetFont(fontNumber_));
       int32_t widest = 0;
       if (picture.image != nullptr) {
-        const int32_t sp = GapOf(*this, drawer);
-        if (SideBySide(picturePosition_)) {
+        const int32_t sp = CaptionGapOf(*this, drawer);
+        if (PictureBesideText(picturePosition_)) {
           h = std::max(picture.height, source.GetHeightForWidth(available - picture.width - sp, &widest, textAlignment_));
           out = picture.width + sp + widest;
         } else {
@@ -179,13 +179,13 @@ int32_t YCaption::GetWidthForHeight(const YCaptionRef& handle, YDrawer& drawer, 
   } else if ((flags_ & kCaptionHasRichText) != 0) {
     if (richText_ != nullptr) w = RichTextWidthForHeight(*richText_, drawer, available, fontNumber_);
   } else {
-    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownText(*this, handle) : YString();
+    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownCaptionText(*this, handle) : YString();
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
     if (!text.IsEmpty()) {
       YPlainTextSource source(text, drawer.GetFont(fontNumber_));
       if (picture.image != nullptr) {
-        const int32_t sp = GapOf(*this, drawer);
-        if (SideBySide(picturePosition_)) {
+        const int32_t sp = CaptionGapOf(*this, drawer);
+        if (PictureBesideText(picturePosition_)) {
           w = picture.width + sp + source.GetWidthForHeight(available, textAlignment_);
         } else {
           w = std::max(picture.width, source.GetWidthForHeight(available - picture.height - sp, textAlignment_));
@@ -209,15 +209,15 @@ int32_t YCaption::GetMinimumWidth(const YCaptionRef& handle, YDrawer& drawer) co
   } else if ((flags_ & kCaptionHasRichText) != 0) {
     if (richText_ != nullptr) w = richText_->GetMinimumWidth(MeasureContext(*richText_, drawer, fontNumber_));
   } else {
-    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownText(*this, handle) : YString();
+    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownCaptionText(*this, handle) : YString();
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
     if (!text.IsEmpty()) {
       YPlainTextSource source(text, drawer.GetFont(fontNumber_));
       const int32_t tm = source.GetMinimumWidth(textAlignment_);
       if (picture.image == nullptr) {
         w = tm;
-      } else if (SideBySide(picturePosition_)) {
-        w = tm + picture.width + GapOf(*this, drawer);
+      } else if (PictureBesideText(picturePosition_)) {
+        w = tm + picture.width + CaptionGapOf(*this, drawer);
       } else {
         w = std::max(tm, picture.width);
       }
@@ -237,7 +237,7 @@ int32_t YCaption::GetMinimumHeight(const YCaptionRef& handle, YDrawer& drawer) c
   } else if ((flags_ & kCaptionHasRichText) != 0) {
     if (richText_ != nullptr) h = richText_->GetNaturalHeight(MeasureContext(*richText_, drawer, fontNumber_));
   } else {
-    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownText(*this, handle) : YString();
+    const YString text = (flags_ & kCaptionHasText) != 0 ? ShownCaptionText(*this, handle) : YString();
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
     if (!text.IsEmpty()) {
       YPlainTextSource source(text, drawer.GetFont(fontNumber_));
@@ -246,10 +246,10 @@ int32_t YCaption::GetMinimumHeight(const YCaptionRef& handle, YDrawer& drawer) c
       const int32_t th = layout.TotalHeight();
       if (picture.image == nullptr) {
         h = th;
-      } else if (SideBySide(picturePosition_)) {
+      } else if (PictureBesideText(picturePosition_)) {
         h = std::max(th, picture.height);
       } else {
-        h = th + GapOf(*this, drawer) + picture.height;
+        h = th + CaptionGapOf(*this, drawer) + picture.height;
       }
     } else {
       h = picture.height;
@@ -271,8 +271,8 @@ void YCaption::Paint(const YCaptionRef& handle, YDrawer& drawer, const YRect& re
   YColor colour = textColor_;
   if (textColorIndex_ != kCaptionColorExplicit) drawer.GetColor(colour, textColorIndex_);
   const uint32_t a = alpha;
-  const uint32_t textAlpha = ((ScaleAlpha(colour >> 24, textAlpha_) + 1) * a) >> 8;
-  colour = WithAlpha(colour, textAlpha);
+  const uint32_t textAlpha = ((CaptionAlphaProduct(colour >> 24, textAlpha_) + 1) * a) >> 8;
+  colour = CaptionColourWithAlpha(colour, textAlpha);
   const YFont* font = drawer.GetFont(fontNumber_);
 
   YRect r = rectangle;
@@ -324,14 +324,14 @@ void YCaption::Paint(const YCaptionRef& handle, YDrawer& drawer, const YRect& re
     }
     return;
   }
-  const uint8_t pictureAlpha = static_cast<uint8_t>(ScaleAlpha(a, pictureAlpha_));
+  const uint8_t pictureAlpha = static_cast<uint8_t>(CaptionAlphaProduct(a, pictureAlpha_));
   const bool hasText = (flags_ & kCaptionHasText) != 0;
   // A picture that resolves to nothing (a provider without one) counts as no picture.
   const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
   const bool hasPicture = picture.image != nullptr;
   if (hasText && hasPicture) {
-    const YString text = ShownText(*this, handle);
-    const int32_t sp = GapOf(*this, drawer);
+    const YString text = ShownCaptionText(*this, handle);
+    const int32_t sp = CaptionGapOf(*this, drawer);
     const int32_t pw = picture.width, ph = picture.height;
     YRect textArea = r, pictureArea = r;
     switch (picturePosition_) {
@@ -356,7 +356,7 @@ void YCaption::Paint(const YCaptionRef& handle, YDrawer& drawer, const YRect& re
     YDrawer::AlignedTextOut(drawer, font, textArea, text, textAlignment_, colour, kDrawAlphaBlend);
     PaintPicture(drawer, pictureArea, picture, pictureAlignment_, pictureAlpha, kDrawAlphaBlend);
   } else if (hasText) {
-    const YString text = ShownText(*this, handle);
+    const YString text = ShownCaptionText(*this, handle);
     YDrawer::AlignedTextOut(drawer, font, r, text, textAlignment_, colour, kDrawAlphaBlend);
   } else if (hasPicture) {
     PaintPicture(drawer, r, picture, pictureAlignment_, pictureAlpha, kDrawAlphaBlend);
@@ -370,7 +370,7 @@ void YCaption::PaintPicture(YDrawer& drawer, const YRect& rectangle, const YCapt
   if (picture.isMask) {
     YColor colour = textColor_;
     if (pictureColorIndex_ != kCaptionColorExplicit) drawer.GetColor(colour, pictureColorIndex_);
-    colour = WithAlpha(colour, ScaleAlpha(colour >> 24, alpha));
+    colour = CaptionColourWithAlpha(colour, CaptionAlphaProduct(colour >> 24, alpha));
     drawer.PaintImageAligned(rectangle, static_cast<const YAlphaMask*>(picture.image), source, alignment, colour, mode,
                              PackImageSize(picture.width, picture.height));
   } else {

@@ -20,34 +20,34 @@ constinit YKeywordSet<11> gCaptionBoxNames(kCaptionBoxNames);
 
 // A name's number in its table: 0 for an empty text and for a name that is none of them.
 template <int32_t N>
-int32_t NameNumber(const YKeywordSet<N>& names, const YString& text) {
+int32_t CaptionNameNumber(const YKeywordSet<N>& names, const YString& text) {
   if (text.IsEmpty()) return 0;
   const int32_t found = names.Find(text);
   return found < 0 ? 0 : found;
 }
 
-bool Attribute(YXMLItem& element, const char* name) { return element.HasAttribute(YHashedName(YString(name))); }
+bool HasCaptionAttribute(YXMLItem& element, const char* name) { return element.HasAttribute(YHashedName(YString(name))); }
 
 }  // namespace
 
 void YCaption::ReadProperties(YXMLItem& element) {
-  if (Attribute(element, "stml")) {
+  if (HasCaptionAttribute(element, "stml")) {
     SetMarkup(element.GetAttribute().ToString());
   } else {
-    if (Attribute(element, "text")) SetText(element.GetAttribute().ToString());
-    if (Attribute(element, "icon")) {
+    if (HasCaptionAttribute(element, "text")) SetText(element.GetAttribute().ToString());
+    if (HasCaptionAttribute(element, "icon")) {
       const YString name = element.GetAttribute().ToString();
       const int32_t found = name.IsEmpty() ? 0 : FindStandardIcon(name);
       SetIcon(found < 0 ? 0 : found);
-    } else if (Attribute(element, "bitmap")) {
-      SetStylePicture(NameNumber(gCaptionPictureNames, element.GetAttribute().ToString()));
+    } else if (HasCaptionAttribute(element, "bitmap")) {
+      SetStylePicture(CaptionNameNumber(gCaptionPictureNames, element.GetAttribute().ToString()));
     }
   }
-  if (Attribute(element, "font")) fontNumber_ = NameNumber(gCaptionFontNames, element.GetAttribute().ToString());
-  if (Attribute(element, "alignment")) {
-    boxAlignment_ = static_cast<uint8_t>(NameNumber(gCaptionBoxNames, element.GetAttribute().ToString()));
+  if (HasCaptionAttribute(element, "font")) fontNumber_ = CaptionNameNumber(gCaptionFontNames, element.GetAttribute().ToString());
+  if (HasCaptionAttribute(element, "alignment")) {
+    boxAlignment_ = static_cast<uint8_t>(CaptionNameNumber(gCaptionBoxNames, element.GetAttribute().ToString()));
   }
-  if (Attribute(element, "borderx")) SetBorderX(element.GetAttribute().ToInt16());
-  if (Attribute(element, "bordery")) SetBorderY(element.GetAttribute().ToInt16());
-  if (Attribute(element, "spacebetweentextandbitmap")) textPictureSpacing_ = element.GetAttribute().ToInt32();
+  if (HasCaptionAttribute(element, "borderx")) SetBorderX(element.GetAttribute().ToInt16());
+  if (HasCaptionAttribute(element, "bordery")) SetBorderY(element.GetAttribute().ToInt16());
+  if (HasCaptionAttribute(element, "spacebetweentextandbitmap")) textPictureSpacing_ = element.GetAttribute().ToInt32();
 }
