@@ -23,6 +23,15 @@ YCaptionRef YCaptionRef::FromFormat(const YFormat& text, uint8_t alignment) {
   return YCaptionRef(text.GetResult(), alignment);
 }
 
+YCaptionRef YCaptionRef::FromIcon(int32_t number, uint8_t pictureAlignment) {
+  YCaption caption;
+  caption.SetIcon(number);
+  caption.SetPictureAlignment(pictureAlignment);
+  YCaptionRef handle;
+  handle.block_ = NewBlock(caption);
+  return handle;
+}
+
 YCaptionRef::YCaptionRef(const YCaptionRef& other) noexcept : block_(other.block_) {
   if (block_ != nullptr) block_->count.fetch_add(1, std::memory_order_relaxed);
 }
@@ -58,7 +67,9 @@ void YCaptionRef::Release() noexcept {
 }
 
 YCaption& YCaptionRef::Edit() {
-  if (block_->count.load(std::memory_order_acquire) > 1) {
+  if (block_ == nullptr) {
+    block_ = NewBlock(YCaption());
+  } else if (block_->count.load(std::memory_order_acquire) > 1) {
     Block* own = NewBlock(block_->caption);
     Release();
     block_ = own;
@@ -71,3 +82,7 @@ int32_t YCaptionRef::UseCount() const noexcept {
 }
 
 int32_t YCaptionRef::LiveCaptions() noexcept { return gLiveCaptions.load(std::memory_order_relaxed); }
+
+YString YCaptionRef::GetText() const { return block_ == nullptr ? YString() : block_->caption.ResolveText(*this); }
+
+void YCaptionRef::SetText(const YString& text) { Edit().ReplaceText(text); }

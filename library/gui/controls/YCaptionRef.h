@@ -26,6 +26,8 @@ class YCaptionRef {
   YCaptionRef(const YString& text, uint8_t alignment);
   // The same with the formatter's result text.
   static YCaptionRef FromFormat(const YFormat& text, uint8_t alignment);
+  // A new caption showing standard icon number with the picture-alignment flags. Throws std::bad_alloc.
+  static YCaptionRef FromIcon(int32_t number, uint8_t pictureAlignment);
 
   YCaptionRef(const YCaptionRef& other) noexcept;
   YCaptionRef(YCaptionRef&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
@@ -38,8 +40,13 @@ class YCaptionRef {
   // The caption; only for a handle that is not null.
   const YCaption& Get() const noexcept { return block_->caption; }
   // The caption to change: a shared block is left to its other holders and this handle gets a copy
-  // of its own first. Only for a handle that is not null. Throws std::bad_alloc (handle unchanged).
+  // of its own first; a null handle gets a new empty caption. Throws std::bad_alloc (handle unchanged).
   YCaption& Edit();
+  // The text to show: the caption's text provider's answer when it has one, else its text (empty
+  // for a null handle).
+  YString GetText() const;
+  // Replaces the text of this handle's own caption (Edit first); a text provider stays in place.
+  void SetText(const YString& text);
   // Holders of this handle's block (0 for a null handle); for diagnostics and tests.
   int32_t UseCount() const noexcept;
 

@@ -177,6 +177,27 @@ class YDrawer {
   void FillShapeVerticalBands(const YStyleShape& shape, int32_t inset, bool left, bool right);
   void FillShapeHorizontalBands(const YStyleShape& shape, int32_t inset, bool top, bool bottom);
 
+  // ---- aligned text and fitted pictures (YDrawerImages.cpp) ----
+ public:
+  // text aligned in rectangle (the painter's coordinates) through drawer's text operation. The
+  // drawer's origin is added to rectangle in place, and the text operation of the drawer the origin
+  // belongs to (the inner drawer of a forwarding one) gets the moved rectangle, so the text is not
+  // shifted twice. With a line height of 11 or more and t = (colour alpha + 1) x the drawer's
+  // text-shadow alpha >= 256, the text is drawn first one pixel right and down in the inverted colour
+  // with alpha t >> 8. Returns 1 when the text went to the drawer, 0 when a colour of alpha 0 or a
+  // font without a face drew nothing or the text operation failed (a YException ends quietly,
+  // anything else is reported).
+  static int32_t AlignedTextOut(YDrawer& drawer, const YFont* font, YRect& rectangle, const YString& text,
+                                uint8_t flags, const YColor& colour, YDrawMode mode);
+  // mask (sourceRect of it, or the override size: width low and height high 32 bits, a negative
+  // width meaning none) fitted into target keeping its aspect ratio, never enlarged except by the
+  // fill flags, placed by the flags (1 left, 2 right, 4 fill width, 8 top, 16 bottom, 32 fill height,
+  // an axis without one centred) and painted in colour: unscaled when the fitted spans equal the
+  // source's, else as the mask's cached coloured bitmap stretched. Returns the rectangle used, or
+  // (0, 0, -1, -1) when a span is 0 or less.
+  YRect PaintImageAligned(const YRect& target, const YAlphaMask* mask, const YRect& sourceRect, uint8_t flags,
+                          const YColor& colour, YDrawMode mode, int64_t size);
+
   // ---- forwarding ----
   // The fields of a drawer that forwards to another (the offset drawer of a control's paint): the
   // drawer it forwards to (null: none), the origin it adds, the size it reports (0 x 0: its inner
@@ -194,3 +215,16 @@ class YDrawer {
   YSize forwardedSize_;
   uint8_t textShadowAlpha_ = 0;
 };
+
+// A size override of PaintImageAligned: width in the low, height in the high 32 bits.
+constexpr int64_t PackImageSize(int32_t width, int32_t height) noexcept {
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(height)) << 32) |
+                              static_cast<uint32_t>(width));
+}
+inline constexpr int64_t kNoImageSize = PackImageSize(-1, -1);
+
+// image (sourceRect of it, drawn at size when its width is not negative) fitted into target as
+// PaintImageAligned fits a mask, drawn with BitBlt when unscaled, else StretchBlt, at alpha in mode.
+// Returns the rectangle used, or (0, 0, -1, -1) for an empty target or image.
+YRect FitImageInRect(YDrawer& drawer, const YRect& target, const YBitmap* image, const YRect& sourceRect,
+                     uint8_t flags, uint8_t alpha, YDrawMode mode, YSize size);

@@ -1,7 +1,8 @@
 #include "gui/drawers/YDrawerClipGuard.h"
 
-YDrawerClipGuard::YDrawerClipGuard(YDrawer& drawer, const YRect& area) : drawer_(&drawer), saved_(drawer.GetClipRect()) {
-  const YRect narrowed = Intersect(area, saved_);
+YDrawerClipGuard::YDrawerClipGuard(YDrawer& drawer, const YRect& area, bool intersect)
+    : drawer_(&drawer), saved_(drawer.GetClipRect()) {
+  const YRect narrowed = intersect ? Intersect(area, saved_) : area;
   if (narrowed.IsEmpty()) {
     empty_ = true;
     return;

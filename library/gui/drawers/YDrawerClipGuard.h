@@ -17,7 +17,9 @@
 class YDrawerClipGuard {
  public:
   // Saves the drawer's clip and sets its overlap with area (unless they do not meet).
-  YDrawerClipGuard(YDrawer& drawer, const YRect& area);
+  YDrawerClipGuard(YDrawer& drawer, const YRect& area) : YDrawerClipGuard(drawer, area, true) {}
+  // Without intersect the new clip is area itself, whatever the saved clip is.
+  YDrawerClipGuard(YDrawer& drawer, const YRect& area, bool intersect);
   YDrawerClipGuard(const YDrawerClipGuard&) = delete;
   YDrawerClipGuard& operator=(const YDrawerClipGuard&) = delete;
   ~YDrawerClipGuard() { Restore(); }

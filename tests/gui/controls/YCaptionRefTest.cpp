@@ -117,4 +117,31 @@ TEST_F(YCaptionRefTest, HandlesCopiedAndReleasedOnManyThreadsThreads) {
   EXPECT_EQ(Created(), 1);
 }
 
+TEST_F(YCaptionRefTest, TextComesFromTheProviderAndSetTextKeepsIt) {
+  YCaptionRef handle(YString("Gain"), kTextAlignVCenter);
+  YCaptionRef other = handle;
+  handle.Edit().SetTextProvider([](YString& text, const YCaptionRef& owner) {
+    text = YString(owner.UseCount() == 1 ? "asked" : "shared");
+  });
+  EXPECT_EQ(handle.GetText().ToUTF8(), "asked");
+  EXPECT_EQ(other.GetText().ToUTF8(), "Gain");  // the other holder kept the caption as it was
+  handle.SetText(YString("Drive"));
+  EXPECT_EQ(handle.Get().GetText().ToUTF8(), "Drive");
+  EXPECT_EQ(handle.GetText().ToUTF8(), "asked");  // the provider stays
+  handle.Edit().SetText(YString("Tone"));          // the caption's own SetText drops it
+  EXPECT_EQ(handle.GetText().ToUTF8(), "Tone");
+
+  YCaptionRef empty;
+  EXPECT_TRUE(empty.GetText().IsEmpty());
+  empty.SetText(YString("New"));  // a null handle gets a caption of its own
+  EXPECT_EQ(empty.UseCount(), 1);
+  EXPECT_EQ(empty.GetText().ToUTF8(), "New");
+
+  const YCaptionRef icon = YCaptionRef::FromIcon(30, 0x01);
+  EXPECT_EQ(icon.Get().GetPictureKind(), YCaptionPictureKind::kIcon);
+  EXPECT_EQ(icon.Get().GetPictureNumber(), 30);
+  EXPECT_EQ(icon.Get().GetPictureAlignment(), 0x01);
+  EXPECT_FALSE(icon.Get().HasText());
+}
+
 }  // namespace

@@ -140,3 +140,18 @@ TEST(YDrawerClipGuardTest, SetClipOnAnEmptyGuardClearsItAndRestores) {
   }
   EXPECT_EQ(drawer.sets, (std::vector<YRect>{{20, 20, 25, 25}, kClip}));
 }
+
+TEST(YDrawerClipGuardTest, WithoutIntersectTheAreaItselfBecomesTheClip) {
+  RecordingDrawer drawer(kClip);
+  {
+    YDrawerClipGuard guard(drawer, {0, 0, 100, 100}, false);  // wider than the clip
+    EXPECT_FALSE(guard.IsEmpty());
+    EXPECT_EQ(drawer.GetClipRect(), (YRect{0, 0, 100, 100}));
+  }
+  EXPECT_EQ(drawer.GetClipRect(), kClip);
+  {
+    YDrawerClipGuard guard(drawer, {5, 5, 4, 9}, false);  // inverted: empty, drawer untouched
+    EXPECT_TRUE(guard.IsEmpty());
+  }
+  EXPECT_EQ(drawer.sets, (std::vector<YRect>{YRect{0, 0, 100, 100}, kClip}));
+}

@@ -1,0 +1,53 @@
+// The caption attributes of GUI descriptions.
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
+#include "core/text/YKeywordSet.h"
+#include "gui/controls/YCaption.h"
+#include "gui/controls/YStandardIcons.h"
+
+namespace {
+
+constexpr const char* kCaptionFontNames[8] = {"normal", "bold", "italic", "small",
+                                              "large1", "large2", "large3", "large4"};
+constexpr const char* kCaptionPictureNames[5] = {"yes", "no", "notice", "question", "exclamation"};
+// "yyy" and "xxx" hold the two places whose horizontal part would be 3.
+constexpr const char* kCaptionBoxNames[11] = {"center,center", "left,center", "right,center", "yyy",
+                                              "center,top",    "left,top",    "right,top",    "xxx",
+                                              "center,bottom", "left,bottom", "right,bottom"};
+constinit YKeywordSet<8> gCaptionFontNames(kCaptionFontNames);
+constinit YKeywordSet<5> gCaptionPictureNames(kCaptionPictureNames);
+constinit YKeywordSet<11> gCaptionBoxNames(kCaptionBoxNames);
+
+// A name's number in its table: 0 for an empty text and for a name that is none of them.
+template <int32_t N>
+int32_t CaptionNameNumber(const YKeywordSet<N>& names, const YString& text) {
+  if (text.IsEmpty()) return 0;
+  const int32_t found = names.Find(text);
+  return found < 0 ? 0 : found;
+}
+
+bool HasCaptionAttribute(YXMLItem& element, const char* name) { return element.HasAttribute(YHashedName(YString(name))); }
+
+}  // namespace
+
+void YCaption::ReadProperties(YXMLItem& element) {
+  if (HasCaptionAttribute(element, "stml")) {
+    SetMarkup(element.GetAttribute().ToString());
+  } else {
+    if (HasCaptionAttribute(element, "text")) SetText(element.GetAttribute().ToString());
+    if (HasCaptionAttribute(element, "icon")) {
+      const YString name = element.GetAttribute().ToString();
+      const int32_t found = name.IsEmpty() ? 0 : FindStandardIcon(name);
+      SetIcon(found < 0 ? 0 : found);
+    } else if (HasCaptionAttribute(element, "bitmap")) {
+      SetStylePicture(CaptionNameNumber(gCaptionPictureNames, element.GetAttribute().ToString()));
+    }
+  }
+  if (HasCaptionAttribute(element, "font")) fontNumber_ = CaptionNameNumber(gCaptionFontNames, element.GetAttribute().ToString());
+  if (HasCaptionAttribute(element, "alignment")) {
+    boxAlignment_ = static_cast<uint8_t>(CaptionNameNumber(gCaptionBoxNames, element.GetAttribute().ToString()));
+  }
+  if (HasCaptionAttribute(element, "borderx")) SetBorderX(element.GetAttribute().ToInt16());
+  if (HasCaptionAttribute(element, "bordery")) SetBorderY(element.GetAttribute().ToInt16());
+  if (HasCaptionAttribute(element, "spacebetweentextandbitmap")) textPictureSpacing_ = element.GetAttribute().ToInt32();
+}

@@ -1,0 +1,17 @@
+// The standard icons: 138 pictures every style draws, addressed by number in captions, menus and
+// GUI descriptions. The numbers are stored in descriptions, so they never change.
+//
+//   const int32_t help = FindStandardIcon(YString("Help"));   // 30
+//   const char* name = StandardIconName(help);                // "help"
+#pragma once
+
+#include <cstdint>
+
+class YString;
+
+inline constexpr int32_t kStandardIconCount = 138;
+
+// The icon's number (ASCII case ignored), or -1 for a name that is none of them (also empty names).
+int32_t FindStandardIcon(const YString& name) noexcept;
+// The name of icon number (0 to 137; 138 is the "controlitem" entry no name look-up finds).
+const char* StandardIconName(int32_t number) noexcept;
