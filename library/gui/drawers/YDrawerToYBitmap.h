@@ -123,6 +123,15 @@ class YDrawerToYBitmap : public YDrawer {
   // The rectangle's corners put in order, then one FillRectangle per column (direction 1) or row
   // (any other direction) from the first colour to the second.
   void FillRectangleGradient(YRect rectangle, YColor from, YColor to, int32_t direction, YDrawMode mode) override;
+
+  // ---- rounded rectangles ----
+  // The caller's rectangle is ordered in place whatever the mode, then the outline (one pixel wide,
+  // anti-aliased corner arcs) or the filled shape (anti-aliased rim) of corner radius `radius`,
+  // limited to half the rectangle's smaller extent, is painted inside the clip; a radius of 0 or
+  // less gives the plain border or the plain filled rectangle. See YBitmapRoundRect.h for the pixels
+  // and their coverages. Nothing marks the bitmap changed.
+  void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups
