@@ -2,12 +2,6 @@
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/drawers/YShapeFrame.h"
 
-#include <cstring>
-
-void round_detail::CopyColourRun(uint32_t* dest, const uint32_t* run, size_t bytes) noexcept {
-  std::memcpy(dest, run, bytes);
-}
-
 void YDrawerToYBitmap::RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) {
   // The caller's rectangle is ordered even when nothing is drawn.
   OrderCorners(rectangle);
