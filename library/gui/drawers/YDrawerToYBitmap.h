@@ -124,7 +124,7 @@ class YDrawerToYBitmap : public YDrawer {
   // (any other direction) from the first colour to the second.
   void FillRectangleGradient(YRect rectangle, YColor from, YColor to, int32_t direction, YDrawMode mode) override;
 
-  // ---- rounded rectangles ----
+  // ---- rounded rectangles and circles ----
   // The caller's rectangle is ordered in place whatever the mode, then the outline (one pixel wide,
   // anti-aliased corner arcs) or the filled shape (anti-aliased rim) of corner radius `radius`,
   // limited to half the rectangle's smaller extent, is painted inside the clip; a radius of 0 or
@@ -132,6 +132,12 @@ class YDrawerToYBitmap : public YDrawer {
   // and their coverages. Nothing marks the bitmap changed.
   void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  // The anti-aliased outline of the circle of radius `radius` around centre (a negative radius: that
+  // of its magnitude, drawn only when its bounding square lies inside the clip), and the disc (a
+  // radius of 0 or less draws nothing). A radius above 46,340 in magnitude, or a centre so far out
+  // that centre +- radius leaves the int32 range, draws nothing. See YBitmapCircle.h.
+  void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups
