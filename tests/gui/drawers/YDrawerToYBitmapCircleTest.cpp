@@ -157,12 +157,16 @@ TEST(YDrawerToYBitmapTest, CircleEdgeCases) {
   EXPECT_TRUE(SameCircleVisits(circle_test::CircleVisits({10, 8}, -4, kKitBitmap),
                                circle_test::CircleVisits({10, 8}, 4, kKitBitmap)));
   EXPECT_TRUE(circle_test::CircleVisits({10, 8}, -4, {6, 4, 14, 11}).empty());
-  // From radius 1 on no pixel is visited twice, so blending modes act once per pixel.
+  // From radius 1 on no pixel is visited twice, outline or disc, so blending modes act once per
+  // pixel.
   for (int32_t r = 1; r <= 60; ++r) {
-    std::set<std::pair<int32_t, int32_t>> pixels;
-    const Visits visits = circle_test::CircleVisits({0, 0}, r, {-100, -100, 100, 100});
-    for (const Visit& v : visits) pixels.insert({v.x, v.y});
-    EXPECT_EQ(pixels.size(), visits.size()) << "r " << r;
+    for (const Visits& visits : {circle_test::CircleVisits({0, 0}, r, {-100, -100, 100, 100}),
+                                 circle_test::DiscVisits({0, 0}, r, {-100, -100, 100, 100}),
+                                 circle_test::DiscVisits({0, 0}, r, {-7, 3, 20, 40})}) {
+      std::set<std::pair<int32_t, int32_t>> pixels;
+      for (const Visit& v : visits) pixels.insert({v.x, v.y});
+      EXPECT_EQ(pixels.size(), visits.size()) << "r " << r;
+    }
   }
 }
 
