@@ -42,16 +42,8 @@ Visits CircleReference(CircleShape shape, YPoint c, int32_t r, const YRect& clip
 PrimitiveCase CircleCase(CircleShape shape, YPoint c, int32_t r, YRect cutting, YRect missing) {
   return {
       .call = [=](YDrawerToYBitmap& d, YColor colour, YDrawMode m) { DrawCircleShape(shape, d, c, r, colour, m); },
-      // The kit's clips may reach past its bitmap, the drawer's never do: the reference sees the
-      // clip cut to the bitmap, and the kit only visits inside it.
-      .visitsFor =
-          [=](const YRect& clip) {
-            Visits inside;
-            for (const Visit& v : CircleReference(shape, c, r, Intersect(clip, kKitBitmap))) {
-              if (shape_test::Inside(kKitBitmap, v.x, v.y)) inside.push_back(v);
-            }
-            return inside;
-          },
+      // The kit's clips may reach past its bitmap; the rejection sees the clip the drawer has.
+      .visitsFor = [=](const YRect& clip) { return CircleReference(shape, c, r, Intersect(clip, kKitBitmap)); },
       .cuttingClip = cutting,
       .missingClip = missing,
   };

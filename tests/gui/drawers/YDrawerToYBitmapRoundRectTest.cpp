@@ -38,17 +38,7 @@ void DrawRound(RoundShape shape, YDrawerToYBitmap& d, const YRect& rect, int32_t
 PrimitiveCase RoundCase(RoundShape shape, YRect rect, int32_t radius, Visits visits, YRect cutting, YRect missing) {
   return {
       .call = [=](YDrawerToYBitmap& d, YColor c, YDrawMode m) { DrawRound(shape, d, rect, radius, c, m); },
-      // Only the kit's bitmap: its clips may reach past it, the drawer's never do.
-      .visitsFor =
-          [visits = std::move(visits)](const YRect&) {
-            Visits inside;
-            for (const Visit& v : visits) {
-              if (shape_test::Inside({0, 0, shape_test::kKitWidth - 1, shape_test::kKitHeight - 1}, v.x, v.y)) {
-                inside.push_back(v);
-              }
-            }
-            return inside;
-          },
+      .visitsFor = [visits = std::move(visits)](const YRect&) { return visits; },
       .cuttingClip = cutting,
       .missingClip = missing,
   };
