@@ -65,7 +65,7 @@ class RoundPainter {
         colour_(colour),
         alpha_(static_cast<int32_t>(colour >> 24)) {
     if constexpr (Mode >= kDrawColor && Mode <= kDrawCopyV) ConvertRGBToHSV(colour, sh_, ss_, sv_);
-    if constexpr (Mode == kDrawCopy) std::fill_n(copy_.pixels, kCopyRun, colour);
+    if constexpr (Mode == kDrawCopy) std::fill_n(copy_.pixels, kCopyRun + kCopyAlign, colour);
   }
 
   const YRect& Clip() const noexcept { return clip_; }
@@ -101,7 +101,11 @@ class RoundPainter {
       // Alpha w = the colour's own at full coverage: the colour itself, unmixed. Block copies of a
       // row of it reach the bandwidth that a loop of 32-bit stores does not.
       for (int64_t x = 0; x < count; x += kCopyRun) {
-        CopyColourRun(row + x0 + x, copy_.pixels, static_cast<size_t>(std::min<int64_t>(count - x, kCopyRun)) * 4);
+        uint32_t* const dest = row + x0 + x;
+        // The source at the destination's offset within a cache line: the block copy then needs no
+        // unaligned loads (every source pixel is the colour, so any start will do).
+        const uint32_t* const source = copy_.pixels + ((reinterpret_cast<uintptr_t>(dest) & 63) >> 2);
+        CopyColourRun(dest, source, static_cast<size_t>(std::min<int64_t>(count - x, kCopyRun)) * 4);
       }
       return;
     } else {
@@ -166,8 +170,9 @@ class RoundPainter {
   uint8_t sh_ = 0, ss_ = 0, sv_ = 0;
   // Copy's source of full-coverage runs: the colour, kCopyRun times.
   static constexpr int64_t kCopyRun = 512;
+  static constexpr int64_t kCopyAlign = 16;  // pixels in a 64-byte line
   struct CopyRun {
-    uint32_t pixels[kCopyRun];
+    alignas(64) uint32_t pixels[kCopyRun + kCopyAlign];
   };
   struct NoCopyRun {};
   [[no_unique_address]] std::conditional_t<Mode == kDrawCopy, CopyRun, NoCopyRun> copy_;
