@@ -1,6 +1,6 @@
 // The software drawer's polygons on 800 x 600: FillPolygon of a five-pointed star (radius 280) and of
 // a 200-point graph polygon, and PaintHorizontalGraph of an 800-point curve, each beside
-// FillRectangle of as many pixels (a strip 800 wide; the goal is at most twice its time), in modes 1
+// FillRectangle of as many pixels on as many rows (the goal is at most twice its time), in modes 1
 // (colour alpha 200, so it blends) and 12; and SortEdgeTable of 10,000 edges. Argument: the mode.
 #include <benchmark/benchmark.h>
 
@@ -26,17 +26,27 @@ struct PolygonBenchTarget {
   PolygonBenchTarget() { bench_gui::FillRandom(bitmap, 1); }
 };
 
-// The pixels a shape paints, counted once in Copy on a blank target.
+struct Painted {
+  int64_t pixels = 0;
+  int32_t rows = 0;
+};
+
+// The pixels and rows a shape paints, counted once in Copy on a blank target.
 template <typename Draw>
-int64_t PaintedPixels(Draw draw) {
+Painted PaintedPixels(Draw draw) {
   YBitmap b(YSize{kBenchWidth, kBenchHeight});
   YRect all{0, 0, kBenchWidth - 1, kBenchHeight - 1};
   b.FillRect(all, 0);
   YDrawerToYBitmap d(b);
   draw(d, kDrawCopy);
-  int64_t n = 0;
-  for (int64_t i = 0; i < int64_t{kBenchWidth} * kBenchHeight; ++i) n += b.Pixels()[i] != 0;
-  return n;
+  Painted painted;
+  for (int32_t y = 0; y < kBenchHeight; ++y) {
+    int64_t n = 0;
+    for (int32_t x = 0; x < kBenchWidth; ++x) n += b.Pixels()[int64_t{y} * kBenchWidth + x] != 0;
+    painted.pixels += n;
+    painted.rows += n > 0 ? 1 : 0;
+  }
+  return painted;
 }
 
 void Star(YInlineAlignedArray<YPoint>& points) {
@@ -74,17 +84,19 @@ void RunShape(benchmark::State& state, Draw draw) {
     draw(t.drawer, mode);
     benchmark::ClobberMemory();
   }
-  const int64_t pixels = PaintedPixels(draw);
-  state.counters["pixels"] = static_cast<double>(pixels);
+  const Painted painted = PaintedPixels(draw);
+  state.counters["pixels"] = static_cast<double>(painted.pixels);
+  state.counters["rows"] = painted.rows;
   state.counters["Mpixel/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * pixels) / 1e6, benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(state.iterations() * painted.pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 
-// FillRectangle of about as many pixels: full rows of 800, the last one cut.
-void RunRectangleOf(benchmark::State& state, int64_t pixels) {
-  const auto rows = static_cast<int32_t>(pixels / kBenchWidth);
-  RunShape(state, [rows](YDrawerToYBitmap& d, YDrawMode mode) {
-    d.FillRectangle({0, 0, kBenchWidth - 1, rows - 1}, kPolygonColour, mode);
+// FillRectangle of about as many pixels on as many rows: per row the same bookkeeping, the same
+// mean run.
+void RunRectangleOf(benchmark::State& state, Painted shape) {
+  const auto width = static_cast<int32_t>(shape.pixels / shape.rows);
+  RunShape(state, [&](YDrawerToYBitmap& d, YDrawMode mode) {
+    d.FillRectangle({0, 0, width - 1, shape.rows - 1}, kPolygonColour, mode);
   });
 }
 

@@ -10,9 +10,7 @@ void SortEdgeTable(YPolygonEdgeArray& edges) {
 }
 
 void SortActiveEdges(YPolygonEdgeArray& edges) {
-  auto before = [](const YPolygonEdge& right, const YPolygonEdge& left) {
-    return polygon_detail::ActiveBefore(right, left);
-  };
+  auto before = [](const YPolygonEdge& right, const YPolygonEdge& left) { return right.x < left.x; };
   MergeSortArray(edges.Items(), edges.Count(), before);
 }
 

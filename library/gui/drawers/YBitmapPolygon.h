@@ -10,11 +10,11 @@
 // from the smallest topY with an active list kept in x order by the same stable sort: each row's
 // spans by the non-zero running sum of the edge weights (direction x 2 inside an edge, x 1 on its
 // end rows), from ceil(opening x) to floor(closing x), at least one pixel, never left of the last
-// span's end + 1. An edge's x on a row comes from its end points (64-bit product, truncating
-// division), never accumulated. A span whose sum never returns to 0 (an open, hand-built list)
-// closes at the last active edge. The filler takes one block for its active list and its sort
-// scratch before the first row, so no row allocates: a failed allocation throws std::bad_alloc
-// before any pixel is touched.
+// span's end + 1. An edge's x on a row is that of its end points' formula (64-bit product,
+// truncating division), stepped exactly by quotient and remainder, so nothing accumulates. A span
+// whose sum never returns to 0 (an open, hand-built list) closes at the last active edge. The
+// filler takes one block for its active list and its sort scratch before the first row, so no row
+// allocates: a failed allocation throws std::bad_alloc before any pixel is touched.
 //
 // The front ends form each vertex in 64 bits (integer sums; floating-point sums as doubles,
 // truncated toward zero) and take the edges in the order last to first, first to second, ...
@@ -59,25 +59,77 @@ inline bool EdgeTableBefore(const YPolygonEdge& a, const YPolygonEdge& b) noexce
 inline bool ActiveBefore(const YPolygonEdge& a, const YPolygonEdge& b) noexcept { return a.x < b.x; }
 
 // The framework's stable merge passes over count records with scratch room for as many.
-template <bool (*Before)(const YPolygonEdge&, const YPolygonEdge&) noexcept>
-void SortEdges(YPolygonEdge* items, int32_t count, YPolygonEdge* scratch) noexcept {
-  auto before = [](const YPolygonEdge& right, const YPolygonEdge& left) { return Before(right, left); };
+template <typename Record, bool (*Before)(const Record&, const Record&) noexcept>
+void SortRecords(Record* items, int32_t count, Record* scratch) noexcept {
+  auto before = [](const Record& right, const Record& left) { return Before(right, left); };
   if (count >= 2) ymergesort_detail::MergePasses(items, scratch, count, before);
 }
 
-inline int32_t Weight(const YPolygonEdge& e, int64_t y) noexcept {
-  return y == e.topY || y == e.bottomY ? e.direction : 2 * e.direction;
+// An edge in the active list: the record's x, direction and rows, and the exact quotient of its x
+// offset from topX x 65536, stepped row by row. x(y) = topX x 65536 + trunc(rise x 65536 x (y -
+// topY) / (bottomY - topY)) is the end-point formula; the quotient of |rise| x 65536 x (y - topY)
+// and its remainder grow by whole steps, so x comes out bit for bit as the formula's (no error
+// accumulates) without a division per row.
+struct ActiveEdge {
+  int32_t x;
+  int32_t direction;
+  int32_t topY;
+  int32_t bottomY;
+  int64_t base;      // topX x 65536
+  int64_t quotient;  // |rise| x 65536 x (y - topY) / rows, truncated
+  int64_t remainder;
+  int64_t stepQuotient, stepRemainder, rows;
+  bool negative;     // rise < 0
+};
+
+inline ActiveEdge Activate(const YPolygonEdge& e) noexcept {
+  const int64_t rise = int64_t{e.bottomX} - e.topX;
+  // A hand-built record of one row (or upside down) leaves before its first step: no division by 0.
+  const int64_t rows = std::max<int64_t>(int64_t{e.bottomY} - e.topY, 1);
+  const int64_t step = (rise < 0 ? -rise : rise) * 65536;
+  return {e.x, e.direction, e.topY, e.bottomY, int64_t{e.topX} * 65536, 0, 0, step / rows, step % rows, rows, rise < 0};
 }
 
-// x of the edge on row y in 16.16: from the end points, product in 64 bits, truncating division.
-inline int32_t EdgeX(const YPolygonEdge& e, int64_t y) noexcept {
-  const int64_t rise = int64_t{e.bottomX} - e.topX;
-  return static_cast<int32_t>(int64_t{e.topX} * 65536 + rise * (y - e.topY) * 65536 / (int64_t{e.bottomY} - e.topY));
+// One row down; x stored in 32 bits as the formula's sum is.
+inline void StepDown(ActiveEdge& e) noexcept {
+  e.quotient += e.stepQuotient;
+  e.remainder += e.stepRemainder;
+  if (e.remainder >= e.rows) {
+    e.remainder -= e.rows;
+    ++e.quotient;
+  }
+  e.x = static_cast<int32_t>(e.negative ? e.base - e.quotient : e.base + e.quotient);
+}
+
+inline bool ActiveBefore(const ActiveEdge& a, const ActiveEdge& b) noexcept { return a.x < b.x; }
+
+// The active list back in x order after one row's step. From row to row only crossing edges
+// change places, so an insertion sort (which moves a record only past strictly greater ones, so it
+// is stable) does it in about one pass; a row with more disorder than a few moves per record is
+// finished by the merge sort. Either way the order is the one stable sort's.
+inline void SortActiveRow(ActiveEdge* active, int32_t count, ActiveEdge* scratch) noexcept {
+  int64_t budget = 4 * int64_t{count};
+  for (int32_t i = 1; i < count; ++i) {
+    if (active[i - 1].x <= active[i].x) continue;
+    const ActiveEdge e = active[i];
+    int32_t j = i;
+    for (; j > 0 && active[j - 1].x > e.x; --j) active[j] = active[j - 1];
+    active[j] = e;
+    budget -= i - j;
+    if (budget < 0) {
+      SortRecords<ActiveEdge, ActiveBefore>(active, count, scratch);
+      return;
+    }
+  }
+}
+
+inline int32_t Weight(const ActiveEdge& e, int64_t y) noexcept {
+  return y == e.topY || y == e.bottomY ? e.direction : 2 * e.direction;
 }
 
 // The spans of row y over count active edges in x order.
 template <YDrawMode Mode>
-void PaintRow(round_detail::RoundPainter<Mode>& paint, const YPolygonEdge* active, int32_t count, int64_t y) noexcept {
+void PaintRow(round_detail::RoundPainter<Mode>& paint, const ActiveEdge* active, int32_t count, int64_t y) noexcept {
   const YRect& clip = paint.Clip();
   int64_t minStart = clip.left;
   int32_t k = 0;
@@ -108,34 +160,33 @@ void FillScanLines(YBitmap& target, YPolygonEdgeArray& edges, const YColor* colo
   using namespace polygon_detail;
   const int32_t n = edges.Count();
   if (n == 0 || target.Pixels() == nullptr) return;
-  // The active list and the sort scratch, n records each: an edge enters the active list once.
-  const std::unique_ptr<YPolygonEdge[]> work(new YPolygonEdge[2 * static_cast<size_t>(n)]);
-  YPolygonEdge* const active = work.get();
-  YPolygonEdge* const scratch = active + n;
+  // The active list and the sort scratch, n records each (an edge enters the active list once);
+  // the scratch also serves the edge table's sort.
+  const std::unique_ptr<ActiveEdge[]> work(new ActiveEdge[2 * static_cast<size_t>(n)]);
+  ActiveEdge* const active = work.get();
+  ActiveEdge* const scratch = active + n;
+  static_assert(sizeof(ActiveEdge) >= sizeof(YPolygonEdge) && alignof(ActiveEdge) >= alignof(YPolygonEdge));
   const YPolygonEdge* const table = edges.Items();
-  SortEdges<EdgeTableBefore>(edges.Items(), n, scratch);
+  SortRecords<YPolygonEdge, EdgeTableBefore>(edges.Items(), n, reinterpret_cast<YPolygonEdge*>(scratch));
   round_detail::RoundPainter<Mode> paint(target, *colour);
   const YRect clip = paint.Clip();
   int64_t y = table[0].topY;
   int32_t next = 0;
   int32_t count = 0;
-  while (next < n && table[next].topY == y) active[count++] = table[next++];
+  while (next < n && table[next].topY == y) active[count++] = Activate(table[next++]);
   while (count > 0 && y <= clip.bottom) {
     if (y >= clip.top) PaintRow(paint, active, count, y);
     // Edges ending on this row leave (the rest keep their order), the others move to row y + 1.
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i) {
       if (y >= active[i].bottomY) continue;
-      active[kept] = active[i];
-      active[kept].x = EdgeX(active[i], y + 1);
+      if (kept != i) active[kept] = active[i];
+      StepDown(active[kept]);
       ++kept;
     }
     count = kept;
-    while (next < n && table[next].topY == y + 1) active[count++] = table[next++];
-    // The stable sort leaves a list already in order as it is; most rows are.
-    bool ordered = true;
-    for (int32_t i = 1; i < count && ordered; ++i) ordered = active[i - 1].x <= active[i].x;
-    if (!ordered) SortEdges<ActiveBefore>(active, count, scratch);
+    while (next < n && table[next].topY == y + 1) active[count++] = Activate(table[next++]);
+    SortActiveRow(active, count, scratch);
     ++y;
   }
 }
