@@ -56,7 +56,6 @@ inline bool EdgeTableBefore(const YPolygonEdge& a, const YPolygonEdge& b) noexce
   if (a.bottomX != b.bottomX) return a.bottomX < b.bottomX;
   return a.topX < b.topX;
 }
-inline bool ActiveBefore(const YPolygonEdge& a, const YPolygonEdge& b) noexcept { return a.x < b.x; }
 
 // The framework's stable merge passes over count records with scratch room for as many.
 template <typename Record, bool (*Before)(const Record&, const Record&) noexcept>
@@ -101,23 +100,24 @@ inline void StepDown(ActiveEdge& e) noexcept {
   e.x = static_cast<int32_t>(e.negative ? e.base - e.quotient : e.base + e.quotient);
 }
 
-inline bool ActiveBefore(const ActiveEdge& a, const ActiveEdge& b) noexcept { return a.x < b.x; }
-
-// The active list back in x order after one row's step. From row to row only crossing edges
-// change places, so an insertion sort (which moves a record only past strictly greater ones, so it
-// is stable) does it in about one pass; a row with more disorder than a few moves per record is
-// finished by the merge sort. Either way the order is the one stable sort's.
-inline void SortActiveRow(ActiveEdge* active, int32_t count, ActiveEdge* scratch) noexcept {
+// The active list back in x order after one row's step. The list holds indexes into the edges'
+// states, so sorting moves 4 bytes a record. From row to row only crossing edges change places, so
+// an insertion sort (which moves an index only past strictly greater x, so it is stable) does it
+// in about one pass; a row with more disorder than a few moves per edge is finished by the merge
+// sort. Either way the order is the one stable sort's.
+inline void SortActiveRow(const ActiveEdge* edges, int32_t* order, int32_t count, int32_t* scratch) noexcept {
   int64_t budget = 4 * int64_t{count};
   for (int32_t i = 1; i < count; ++i) {
-    if (active[i - 1].x <= active[i].x) continue;
-    const ActiveEdge e = active[i];
+    const int32_t e = order[i];
+    const int32_t x = edges[e].x;
+    if (edges[order[i - 1]].x <= x) continue;
     int32_t j = i;
-    for (; j > 0 && active[j - 1].x > e.x; --j) active[j] = active[j - 1];
-    active[j] = e;
+    for (; j > 0 && edges[order[j - 1]].x > x; --j) order[j] = order[j - 1];
+    order[j] = e;
     budget -= i - j;
     if (budget < 0) {
-      SortRecords<ActiveEdge, ActiveBefore>(active, count, scratch);
+      auto before = [edges](int32_t right, int32_t left) { return edges[right].x < edges[left].x; };
+      ymergesort_detail::MergePasses(order, scratch, count, before);
       return;
     }
   }
@@ -129,18 +129,19 @@ inline int32_t Weight(const ActiveEdge& e, int64_t y) noexcept {
 
 // The spans of row y over count active edges in x order.
 template <YDrawMode Mode>
-void PaintRow(round_detail::RoundPainter<Mode>& paint, const ActiveEdge* active, int32_t count, int64_t y) noexcept {
+void PaintRow(round_detail::RoundPainter<Mode>& paint, const ActiveEdge* edges, const int32_t* order, int32_t count,
+              int64_t y) noexcept {
   const YRect& clip = paint.Clip();
   int64_t minStart = clip.left;
   int32_t k = 0;
   while (k < count) {
     // ceil and floor of 16.16 values, with sign (arithmetic shifts).
-    const int64_t xs = std::max<int64_t>((int64_t{active[k].x} + 65535) >> 16, minStart);
+    const int64_t xs = std::max<int64_t>((int64_t{edges[order[k]].x} + 65535) >> 16, minStart);
     if (xs > clip.right) return;
-    int32_t sum = Weight(active[k], y);
+    int32_t sum = Weight(edges[order[k]], y);
     int32_t closing = k;
-    while (sum != 0 && closing + 1 < count) sum += Weight(active[++closing], y);
-    int64_t xe = int64_t{active[closing].x} >> 16;
+    while (sum != 0 && closing + 1 < count) sum += Weight(edges[order[++closing]], y);
+    int64_t xe = int64_t{edges[order[closing]].x} >> 16;
     if (xe < clip.left) {
       minStart = xs;
     } else {
@@ -160,33 +161,40 @@ void FillScanLines(YBitmap& target, YPolygonEdgeArray& edges, const YColor* colo
   using namespace polygon_detail;
   const int32_t n = edges.Count();
   if (n == 0 || target.Pixels() == nullptr) return;
-  // The active list and the sort scratch, n records each (an edge enters the active list once);
-  // the scratch also serves the edge table's sort.
-  const std::unique_ptr<ActiveEdge[]> work(new ActiveEdge[2 * static_cast<size_t>(n)]);
-  ActiveEdge* const active = work.get();
-  ActiveEdge* const scratch = active + n;
-  static_assert(sizeof(ActiveEdge) >= sizeof(YPolygonEdge) && alignof(ActiveEdge) >= alignof(YPolygonEdge));
+  // One block before the first row: the state of every edge (at its place in the sorted table),
+  // the active list as indexes in x order and the sort scratch. The states' room first serves
+  // the edge table's own sort.
+  static_assert(sizeof(ActiveEdge) >= sizeof(YPolygonEdge) && alignof(ActiveEdge) >= alignof(int32_t));
+  const size_t indexRecords = (2 * static_cast<size_t>(n) * sizeof(int32_t) + sizeof(ActiveEdge) - 1) / sizeof(ActiveEdge);
+  const std::unique_ptr<ActiveEdge[]> work(new ActiveEdge[static_cast<size_t>(n) + indexRecords]);
+  ActiveEdge* const states = work.get();
+  int32_t* const order = reinterpret_cast<int32_t*>(states + n);
+  int32_t* const scratch = order + n;
   const YPolygonEdge* const table = edges.Items();
-  SortRecords<YPolygonEdge, EdgeTableBefore>(edges.Items(), n, reinterpret_cast<YPolygonEdge*>(scratch));
+  SortRecords<YPolygonEdge, EdgeTableBefore>(edges.Items(), n, reinterpret_cast<YPolygonEdge*>(states));
   round_detail::RoundPainter<Mode> paint(target, *colour);
   const YRect clip = paint.Clip();
   int64_t y = table[0].topY;
   int32_t next = 0;
   int32_t count = 0;
-  while (next < n && table[next].topY == y) active[count++] = Activate(table[next++]);
+  const auto enter = [&] {
+    states[next] = Activate(table[next]);
+    order[count++] = next++;
+  };
+  while (next < n && table[next].topY == y) enter();
   while (count > 0 && y <= clip.bottom) {
-    if (y >= clip.top) PaintRow(paint, active, count, y);
+    if (y >= clip.top) PaintRow(paint, states, order, count, y);
     // Edges ending on this row leave (the rest keep their order), the others move to row y + 1.
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i) {
-      if (y >= active[i].bottomY) continue;
-      if (kept != i) active[kept] = active[i];
-      StepDown(active[kept]);
-      ++kept;
+      ActiveEdge& e = states[order[i]];
+      if (y >= e.bottomY) continue;
+      StepDown(e);
+      order[kept++] = order[i];
     }
     count = kept;
-    while (next < n && table[next].topY == y + 1) active[count++] = Activate(table[next++]);
-    SortActiveRow(active, count, scratch);
+    while (next < n && table[next].topY == y + 1) enter();
+    SortActiveRow(states, order, count, scratch);
     ++y;
   }
 }
