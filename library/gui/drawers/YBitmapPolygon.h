@@ -24,9 +24,11 @@
 // clip stay bounded. A floating-point point that is not finite draws nothing.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/containers/YInlineArray.h"

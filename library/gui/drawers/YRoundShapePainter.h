@@ -1,6 +1,6 @@
-// The pixel painter the round shapes (rounded rectangles, circles and discs) share: one per call and
-// draw mode, holding the target, its clip rectangle and the colour, with what full-coverage runs
-// need of the colour worked out once.
+// The pixel painter the round shapes (rounded rectangles, circles and discs) share, whose Span also
+// paints the polygon filler's spans: one per call and draw mode, holding the target, its clip
+// rectangle and the colour, with what full-coverage runs need of the colour worked out once.
 //
 //   round_detail::RoundPainter<kDrawScreen> paint(target, colour);
 //   paint.Pixel(x, y, 186);        // clip-tested, then the mode's rule at coverage 186
