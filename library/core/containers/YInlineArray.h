@@ -18,6 +18,7 @@
 //   points.SetCount(1);
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,36 @@ class YInlineArray {
   bool IsInline() const noexcept { return capacity_ >= 1 && capacity_ <= N; }
   // The caller's count of elements in use, within the capacity.
   void SetCount(int32_t count) noexcept { count_ = count; }
+
+  // Appends one element. The capacity follows the count one by one up to N, then doubles: the index
+  // needed is the count while it is below N, else the count with every bit below its highest set
+  // bit set; when that index is not below the capacity, the capacity becomes the index plus one.
+  // Throws std::bad_alloc with the array unchanged.
+  void Add(const T& item) {
+    int32_t needed = count_;
+    if (needed >= N) {
+      for (int32_t shift = 1; shift < 32; shift *= 2) needed |= needed >> shift;
+    }
+    if (needed >= capacity_) {
+      if (needed == INT32_MAX) throw std::bad_alloc();
+      SetCapacity(needed + 1);
+    }
+    items_[count_++] = item;
+  }
+  // The count becomes n (never below 0; the caller keeps n at most the count) and, when that
+  // changes it, the capacity becomes n up to N, else the smallest power of two not below n. Throws
+  // std::bad_alloc (the count already set) only when the heap block cannot be resized.
+  void Truncate(int32_t n) {
+    const int32_t count = n < 0 ? 0 : n;
+    if (count == count_) return;
+    count_ = count;
+    int64_t capacity = count;
+    if (capacity > N) {
+      capacity = 1;
+      while (capacity < count) capacity *= 2;
+    }
+    SetCapacity(static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)));
+  }
 
   // Moves the elements between the inline storage and a heap block as the new capacity requires;
   // on a failed allocation std::bad_alloc is thrown and the array is unchanged.

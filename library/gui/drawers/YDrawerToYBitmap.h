@@ -157,6 +157,46 @@ class YDrawerToYBitmap : public YDrawer {
   // The rectangle's corners put in order, then one FillRectangle per column (direction 1) or row
   // (any other direction) from the first colour to the second.
   void FillRectangleGradient(YRect rectangle, YColor from, YColor to, int32_t direction, YDrawMode mode) override;
+
+  // ---- rounded rectangles and circles ----
+  // The caller's rectangle is ordered in place whatever the mode, then the outline (one pixel wide,
+  // anti-aliased corner arcs) or the filled shape (anti-aliased rim) of corner radius `radius`,
+  // limited to half the rectangle's smaller extent, is painted inside the clip; a radius of 0 or
+  // less gives the plain border or the plain filled rectangle. See YBitmapRoundRect.h for the pixels
+  // and their coverages. Nothing marks the bitmap changed.
+  void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  // The anti-aliased outline of the circle of radius `radius` around centre (a negative radius: that
+  // of its magnitude, drawn only when its bounding square lies inside the clip), and the disc (a
+  // radius of 0 or less draws nothing). A radius above 46,340 in magnitude, or a centre so far out
+  // that centre +- radius leaves the int32 range, draws nothing. See YBitmapCircle.h.
+  void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
+
+  // ---- triangles, polygons and graphs ----
+  // Whole pixels by the non-zero winding rule, every row from the smallest to the largest vertex y
+  // inside the clip, each span from ceil(opening edge) to floor(closing edge) and at least one
+  // pixel, vertices and pixels on edges included, none painted twice; see YBitmapPolygon.h. The
+  // polygons move every point by offset (integer sums in 64 bits; floating-point sums as doubles,
+  // truncated toward zero; a point that is not finite draws nothing) and close the last point to
+  // the first. Vertices beyond +-32767 are clipped to that square first. Nothing marks the bitmap
+  // changed.
+  void FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode) override;
+  void FillPolygon(const YInlineAlignedArray<YPoint>& points, YColor colour, YDrawMode mode,
+                   const YPoint& offset) override;
+  void FillPolygon(const YPointArray& points, YColor colour, YDrawMode mode, const YPoint& offset) override;
+  // PolyLineF, unchanged.
+  void PaintHorizontalPolyLine(const YPointArray& points, const YLineStyle& style, const YPoint& offset) override;
+  // The curve (at least 2 points) closed down to y = baseLine, filled through this drawer's own
+  // floating-point FillPolygon with the colours' second colour: the two base points are appended to
+  // the caller's array and cut off again (also when the fill throws), so its count and points are
+  // as before; its storage may have moved.
+  void PaintHorizontalGraph(YPointArray& points, int32_t baseLine, const YGraphColors& colours, YDrawMode mode,
+                            const YPoint& offset) override;
+  // The band between first (at least 2 points) and second, second appended to first in reverse
+  // order for the fill and cut off again as above.
+  void PaintHorizontalIntervalGraph(YPointArray& first, const YPointArray& second, YColor colour, YDrawMode mode,
+                                    const YPoint& offset) override;
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups

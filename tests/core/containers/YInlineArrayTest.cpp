@@ -65,6 +65,35 @@ TEST(YPointArrayTest, GrowingFromEmptyGoesStraightToTheHeap) {
   EXPECT_TRUE(PointsInside(points));
 }
 
+TEST(YPointArrayTest, AddGrowsOneByOneToThirtyTwoThenDoublesAndTruncateFits) {
+  YPointArray points;
+  // count after the Add -> capacity: one by one up to 32, then the next power of two above.
+  const struct {
+    int32_t count, capacity;
+  } added[] = {{1, 1}, {2, 2}, {31, 31}, {32, 32}, {33, 64}, {64, 64}, {65, 128}, {129, 256}};
+  int32_t n = 0;
+  for (const auto& step : added) {
+    while (n < step.count) {
+      points.Add({static_cast<double>(n), -static_cast<double>(n)});
+      ++n;
+    }
+    EXPECT_EQ(points.Count(), step.count);
+    EXPECT_EQ(points.Capacity(), step.capacity) << "after " << step.count << " points";
+  }
+  EXPECT_TRUE(PointsAre(points, n));
+  // n -> capacity: n itself up to 32, else the smallest power of two not below n; 0 frees.
+  const struct {
+    int32_t n, count, capacity;
+  } cut[] = {{129, 129, 256}, {100, 100, 128}, {65, 65, 128}, {64, 64, 64}, {40, 40, 64}, {20, 20, 20}, {-3, 0, 0}};
+  for (const auto& step : cut) {
+    points.Truncate(step.n);
+    EXPECT_EQ(points.Count(), step.count) << "cut to " << step.n;
+    EXPECT_EQ(points.Capacity(), step.capacity) << "cut to " << step.n;
+    EXPECT_TRUE(PointsAre(points, points.Count()));
+  }
+  EXPECT_EQ(points.Items(), nullptr);
+}
+
 TEST(YInlineArrayTest, SmallArrayUsesItsEightInlineElements) {
   YInlineArray<float, 8> buffer;
   buffer.SetCapacity(8);

@@ -361,7 +361,8 @@ TEST(YDrawerToYBitmapTest, UnbuiltOperationsThrowNotImplemented) {
   target.SetSize(4, 4);
   YDrawerToYBitmap drawer(target);
   try {
-    drawer.FillTriangle({0, 0}, {3, 0}, {0, 3}, 0xFF000000u, kDrawAlphaBlend);
+    // Every drawing operation is built now; the style look-ups wait for the styles.
+    (void)drawer.GetStyleIcon(0);
     FAIL() << "no exception";
   } catch (const YException& e) {
     EXPECT_EQ(e.GetCode(), kErrorNotImplemented);

@@ -93,11 +93,12 @@ inline bool Inside(const YRect& clip, int32_t x, int32_t y) {
 }
 
 // The visits inside clip folded into picture through RefPaint, in order (a pixel visited twice
-// folds twice).
+// folds twice). A clip reaching past the picture is cut to it, as a drawer's is.
 inline void Fold(YBitmap& picture, const Visits& visits, uint32_t colour, int mode, const YRect& clip,
                  PaintRule rule = RefPaint) {
+  const YRect seen = Intersect(clip, YRect{0, 0, picture.Width() - 1, picture.Height() - 1});
   for (const Visit& v : visits) {
-    if (!Inside(clip, v.x, v.y)) continue;
+    if (!Inside(seen, v.x, v.y)) continue;
     uint32_t& p = picture.Pixels()[int64_t{v.y} * picture.Width() + v.x];
     p = rule(mode, colour, p, v.coverage);
   }
