@@ -69,7 +69,7 @@ enum class YControlFlag : uint16_t {
   Collapsable = 0x0120,
   MouseWithoutActivation = 0x0140,
   ExpandWidenedWindow = 0x0180,  // the last expansion of this control made its window wider
-  ExpandHeightenedWindow = 0x0201,  // ... taller
+  ExpandHeightenedWindow = 0x0201,  // ... made it taller
   IsClientControl = 0x0202,
   LayoutSaveRatioX = 0x0204,
   LayoutSaveRatioY = 0x0208,
@@ -80,6 +80,7 @@ enum class YControlFlag : uint16_t {
   RatioFromMinimumSize = 0x0301,
   MinimumSizeFixed = 0x0302,
   SizesDetected = 0x0304,
+  NoClickActivation = 0x0308,
   ExactWidth = 0x0310,
   ExactHeight = 0x0320,
   AutoSize = 0x0340,
@@ -114,7 +115,6 @@ enum class YControlFlag : uint16_t {
   SaveSubControlState = 0x0B08,
   StateLoaded = 0x0B10,
   PositionRestored = 0x0B20,
-  NoClickActivation = 0x0B40,
 };
 
 // Argument records of the control's events. The first 8 bytes belong to the event queue.
