@@ -16,7 +16,8 @@ int32_t Extent(int64_t size) noexcept { return static_cast<int32_t>(std::min<int
 
 }  // namespace
 
-void YHeadlessOperations::OnClose(YControl& control) { control.SetVisible(false); }
+// Without a native window the Visible bit stands for the window's: only the bit changes.
+void YHeadlessOperations::OnClose(YControl& control) { control.SetFlag(YControlFlag::Visible, false); }
 void YHeadlessOperations::AdoptStyleOf(YControl& control, YControl& other) { control.AdoptStyleOf(&other); }
 void YHeadlessOperations::UpdateLayoutTree(YControl& control) { control.UpdateLayoutTreePass(); }
 
@@ -28,7 +29,7 @@ void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
                          static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX))});
 }
 
-void YHeadlessOperations::Show(YControl& control) { control.SetVisible(true); }
+void YHeadlessOperations::Show(YControl& control) { control.SetFlag(YControlFlag::Visible, true); }
 // A native window comes forward through its window system; without one there is nothing to do.
 void YHeadlessOperations::ActivateWindow(YControl& control) {
   YControl& window = *control.GetWindow();
@@ -44,7 +45,10 @@ YHeadlessOperations& YHeadlessOperations::Shared() noexcept {
   return operations;
 }
 
-YControl::YControl(YControlOperations& operations) noexcept : operations_(&operations) {}
+// Such a window is hidden until its operations show it.
+YControl::YControl(YControlOperations& operations) noexcept : operations_(&operations) {
+  SetFlag(YControlFlag::Visible, false);
+}
 
 YControl::YControl(YControl* parent, const YString& name, YControlOperations& operations)
     : operations_(&operations), name_(name) {
@@ -93,6 +97,7 @@ YControl::~YControl() {
   while (!children_.empty()) delete children_.back();
   if (HasFlag(YControlFlag::Realized)) ForgetAppearance();
   delete paintDispatcher_;
+  DropTitleCaption();
 }
 
 int32_t YControl::SetTaggedValue(int32_t tag, YTaggedObject* object, YObjectKind kind) {
@@ -130,6 +135,7 @@ void YControl::SetPaintDispatcher(YPaintDispatcher* dispatcher) noexcept {
 void YControl::AttachLayout(YLayout& layout) { layouts_.push_back(&layout); }
 
 void YControl::SetClientControl(YControl* child) noexcept {
+  if (child == clientControl_) return;
   if (clientControl_ != nullptr) clientControl_->SetFlag(YControlFlag::IsClientControl, false);
   clientControl_ = child;
   if (child != nullptr) child->SetFlag(YControlFlag::IsClientControl, true);

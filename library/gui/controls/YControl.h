@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/containers/YTaggedEntries.h"
@@ -38,6 +39,7 @@
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
+#include "gui/controls/YBoolRef.h"
 #include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
@@ -61,12 +63,13 @@ enum class YControlFlag : uint16_t {
   NativeWindow = 0x0080,
   FocusHold = 0x0101,
   TabStop = 0x0102,
-  NoClickActivation = 0x0104,
+  WindowOpen = 0x0104,
   ActivateOnAnyMouse = 0x0108,
   CloseOnEscape = 0x0110,
   Collapsable = 0x0120,
   MouseWithoutActivation = 0x0140,
-  WindowOpen = 0x0180,
+  ExpandWidenedWindow = 0x0180,  // the last expansion of this control made its window wider
+  ExpandHeightenedWindow = 0x0201,  // ... made it taller
   IsClientControl = 0x0202,
   LayoutSaveRatioX = 0x0204,
   LayoutSaveRatioY = 0x0208,
@@ -77,6 +80,7 @@ enum class YControlFlag : uint16_t {
   RatioFromMinimumSize = 0x0301,
   MinimumSizeFixed = 0x0302,
   SizesDetected = 0x0304,
+  NoClickActivation = 0x0308,
   ExactWidth = 0x0310,
   ExactHeight = 0x0320,
   AutoSize = 0x0340,
@@ -95,11 +99,14 @@ enum class YControlFlag : uint16_t {
   FullRepaint = 0x0604,
   UseParentHelp = 0x0610,
   MousePressed = 0x0704,
+  AcceptsInput = 0x0801,     // may be the target of pointer input and take the focus
+  ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
   ResizableX = 0x0908,
   ResizableY = 0x0910,
   ResizableFromContent = 0x0920,
   MoveToScreenCenter = 0x0A01,
+  CloseOnDeactivate = 0x0A08,
   DropTarget = 0x0A20,
   AutoSaveState = 0x0A40,
   SaveWindowPos = 0x0B01,
@@ -222,9 +229,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   int32_t GetPlacementWidth() const noexcept;
   int32_t GetPlacementHeight() const noexcept;
 
-  bool IsVisible() const noexcept { return visible_; }
-  void SetVisible(bool visible) noexcept { visible_ = visible; }
-
   // The window operations on this control.
   virtual void OnClose() { operations_->OnClose(*this); }
   // Through the operations; the headless ones take other's style as AdoptStyleOf(YControl*) does.
@@ -237,18 +241,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual void InvalidateSelf() { operations_->InvalidateSelf(*this); }
   virtual void Invalidate() { operations_->Invalidate(*this); }
 
-  // A disabled control takes no input. Controls that draw or route differently when disabled
-  // override SetEnabled and call the base.
-  bool IsEnabled() const noexcept { return HasFlag(YControlFlag::Enabled); }
-  virtual void SetEnabled(bool enabled) { SetFlag(YControlFlag::Enabled, enabled); }
-
  private:
   YControlOperations* operations_;
   YTaggedEntries<kTaggedEntryCount> tagged_;
   YRect windowRect_;
   int32_t outerWidth_ = 0;
   int32_t outerHeight_ = 0;
-  bool visible_ = false;
 
   // ---- control tree ----
  public:
@@ -366,7 +364,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YLayout* GetLayout() const noexcept { return layout_; }
   void SetLayout(YLayout* layout) noexcept { layout_ = layout; }
   YControl* GetClientControl() const noexcept { return clientControl_; }
-  // Makes child (one of the children, or null) the client control.
+  // Makes child (one of the children, or null) the client control; nothing for the client control
+  // itself. No layout is requested: callers set it while building, before the first layout.
   void SetClientControl(YControl* child) noexcept;
 
   YPoint GetPosition() const noexcept { return position_; }
@@ -390,6 +389,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   float GetPlasticAspectFactor() const noexcept { return plasticAspectFactor_; }
   bool IsCollapsed() const noexcept { return *collapsedFlag_; }
   void SetCollapsed(bool collapsed) noexcept { *collapsedFlag_ = collapsed; }
+  // True when the collapsed state is read from a shared boolean.
+  bool IsCollapsedStateBound() const noexcept { return collapsedFlag_ != &ownCollapsed_; }
   YSize GetLayoutRatio() const noexcept { return layoutRatio_; }
   YSize GetLayoutBorder() const noexcept { return layoutBorder_; }
   uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement_; }
@@ -401,7 +402,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetBackgroundColor(YColor color) noexcept { backgroundColor_ = color; }
   const YString& GetTitle() const noexcept { return title_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
-  YCaptionRef* GetTitleCaption() const noexcept { return titleCaption_; }
   int32_t GetModalResult() const noexcept { return modalResult_; }
   YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
 
@@ -416,6 +416,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YControl* GetCapturePathChild() const noexcept { return capturePathChild_; }
   void SetCapturePathChild(YControl* child) noexcept { capturePathChild_ = child; }
   YControl* GetLinkedControl() const noexcept { return linkedControl_; }
+  // The control that follows this one's enabled state and Visible bit (not owned; null: none).
+  void SetLinkedControl(YControl* control) noexcept { linkedControl_ = control; }
   YControl* GetNextInTabOrder() const noexcept { return nextInTabOrder_; }
   YControl* GetPrevInTabOrder() const noexcept { return prevInTabOrder_; }
   // Controls offered the input events the tree did not consume (on a window).
@@ -459,7 +461,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)newSize;
   }
   virtual void InvalidateContent() { InvalidateSelf(); }
-  virtual void ResetState() {}
+  // Brings the control and its subtree back to the initial state (see the visibility section).
+  virtual void ResetState();
   // Input: offered before the children, offered when the tree left it unconsumed, and the control's
   // own handling. True from the first two: consumed.
   virtual bool PreviewEvent(YInputEvent& event) {
@@ -749,4 +752,72 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YStyle* GetPaintingStyle() const noexcept;
 
   int32_t paintKind_ = 1;
+
+  // ---- visibility, enabling, focus and collapsing ----
+  // Every control has its own Visible, Enabled and collapsed state; a window has one focused
+  // control. Shown: Visible on the control and every ancestor. Displayed: shown with a positive
+  // effective extent. Effectively enabled: see IsEnabled. The changes send their events through
+  // DispatchInputEvent (19 hidden, 16 focus gained, 17 focus lost) and repaint or re-lay out
+  // through the invalidation path; a request that changes nothing does nothing at all. GUI thread
+  // only; nothing here locks or throws of its own (handlers and layouts may).
+  //
+  //   panel->SetVisible(false);          // 19 to the panel and its visible subtree, focus moved off
+  //   knob->SetEnabled(false);           // the focus moves to the next control that can take it
+  //   section->SetCollapsedState(YBoolRef::Bind(sharedCollapsed));
+ public:
+  bool IsVisible() const noexcept { return HasFlag(YControlFlag::Visible); }
+  // True when the state changed. The LinkedControl gets only its Visible bit. Hiding a displayed
+  // control sends it and its visible subtree the hidden event; in a shown window hiding moves the
+  // focus off the control's subtree, and the parent (when displayed) is invalidated, a window
+  // repaints itself.
+  bool SetVisible(bool visible);
+  bool IsShown() const noexcept;
+  bool IsDisplayed() const noexcept { return IsPaintable(); }
+  // The hidden notification: the dispatcher's ControlHidden, event 19 to the control, then every
+  // Visible child in order.
+  void NotifyHidden();
+
+  // Own Enabled on the control and every ancestor, and no ancestor from the parent up with
+  // ChildrenEnabled clear (a PartOfParent control is not affected by its own parent's).
+  bool IsEnabled() const noexcept;
+  // Repaints the control, follows the LinkedControl chain and, when disabling a control on the
+  // focus path, moves the focus on along the tab ring. Controls that draw or route differently
+  // when disabled override it and call the base.
+  virtual void SetEnabled(bool enabled);
+  static void SetEnabledAll(std::span<YControl* const> controls, bool enabled);
+
+  // TabStop, effectively enabled, AcceptsInput, and displayed unless the native window is not
+  // there or not visible yet.
+  bool CanTakeFocus() const;
+  // A window activates first. Then, unless the control has the focus or cannot take it, it
+  // becomes FocusedControl with the FocusPathChild chain up to the window; the old control hears
+  // 17 after the change, then this one 16.
+  void SetFocus();
+  // The first control after this one along NextInTabOrder (PrevInTabOrder) that can take the
+  // focus gets it; the walk ends without effect at a null link and with this control itself when
+  // it comes round.
+  void FocusNext();
+  void FocusPrevious();
+  // The window's FocusedControl is this control or one of its descendants.
+  bool IsOnFocusPath() const noexcept;
+
+  // Binds, assigns or unbinds the collapsed state (YBoolRef's three meanings). On a change:
+  // OnCollapsedChanged, then in a shown window the layout: a window is laid out again at its new
+  // extent; a control's window gives back on collapse what it grew on the last expansion and
+  // notes on expansion in which axes it grew.
+  void SetCollapsedState(const YBoolRef& state);
+  // Assigns the negation of the collapsed state (through a binding, into the shared boolean).
+  void ToggleCollapsed();
+
+  // A new handle to the title caption when the control has one, otherwise a caption made from
+  // Title, left aligned, vertically centred on a single line. Throws std::bad_alloc.
+  YCaptionRef GetTitleCaption() const;
+  // The control keeps a copy of the handle (a null handle: none).
+  void SetTitleCaption(const YCaptionRef& caption);
+
+ private:
+  // Deletes the owned title caption handle.
+  void DropTitleCaption() noexcept;
+  template <YControl* YControl::*Link>
+  void FocusAlong();
 };

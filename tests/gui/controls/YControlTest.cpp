@@ -72,7 +72,8 @@ TEST(YControlTest, OperationsGoThroughTheControlsOperationsObject) {
 }
 
 // The repaint requests, the layout and SetEnabled are virtual: callers that hold only a YControl
-// (the plug-in holds its editor window so) reach a derived control's own versions.
+// (the plug-in holds its editor window so) reach a derived control's own versions. A change of the
+// enabled state repaints the control.
 TEST(YControlTest, RepaintLayoutAndEnablingReachTheDerivedControl) {
   class YOwnRepaint : public YControl {
    public:
@@ -99,10 +100,12 @@ TEST(YControlTest, RepaintLayoutAndEnablingReachTheDerivedControl) {
     control->SetEnabled(true);
     EXPECT_TRUE(control->IsEnabled());
   }
-  const std::vector<std::string> expected = {"InvalidateSelf plain", "Invalidate plain", "UpdateLayoutTree plain",
-                                             "Invalidate own", "UpdateLayoutTree own"};
+  const std::vector<std::string> expected = {"InvalidateSelf plain", "Invalidate plain",      "UpdateLayoutTree plain",
+                                             "InvalidateSelf plain", "InvalidateSelf plain", "Invalidate own",
+                                             "UpdateLayoutTree own"};
   EXPECT_EQ(operations.Take(), expected);
-  EXPECT_EQ(own.log, (std::vector<std::string>{"own InvalidateSelf", "own disable", "own enable"}));
+  EXPECT_EQ(own.log, (std::vector<std::string>{"own InvalidateSelf", "own disable", "own InvalidateSelf", "own enable",
+                                               "own InvalidateSelf"}));
 }
 
 }  // namespace
