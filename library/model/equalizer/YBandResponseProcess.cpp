@@ -173,7 +173,7 @@ inline double SquareRoot(double a) { return std::sqrt(a); }
 // The gain types of DesignBiquad (Peak, LowShelf, HighShelf) at amplitude a, with cosine c and
 // alpha, in DesignBiquad's order of operations. T is double or Lane.
 template <typename T>
-void DesignGainSection(int32_t type, T a, T c, T alpha, T* out) {
+[[gnu::always_inline]] inline void DesignGainSection(int32_t type, T a, T c, T alpha, T* out) {
   T b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
   if (type == static_cast<int32_t>(YFilterType::Peak)) {
     b0 = T(1.0) + alpha * a;
