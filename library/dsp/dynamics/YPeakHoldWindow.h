@@ -51,4 +51,10 @@ class YPeakHoldWindow {
   int32_t QueueCount = 1;
   int32_t QueueHead = 0;
   YAlignedArray<int32_t> Indices;
+
+ private:
+  // Process for n values (n + Length - 1 at most the room of w and suffix) in block form, leaving
+  // the state the pushes would leave; false, with nothing changed, when a value is not a finite
+  // one of +0 and above.
+  bool ProcessRun(float* values, int32_t n, float* w, float* suffix) noexcept;
 };

@@ -249,8 +249,9 @@ double YLevelFollower::NextReleaseCoefficient(YLevelFollowerState& state, double
 }
 
 void YLevelFollower::RunCurves(YLevelFollowerState& state, float* levels, const float* logs, int32_t count,
-                               double& envelope, double& logEnvelope, bool& stale,
-                               double& releaseCoefficient) const noexcept {
+                               double& envelope, double& logEnvelope, bool& stale, double& releaseCoefficient,
+                               float& highest, bool first) const noexcept {
+  float top = highest;
   double e = envelope;
   double le = logEnvelope;
   double h = releaseCoefficient;
@@ -279,8 +280,12 @@ void YLevelFollower::RunCurves(YLevelFollowerState& state, float* levels, const 
       state.ReleaseCounter = 0;
       h = NextReleaseCoefficient(state, h, e);
     }
-    levels[i] = static_cast<float>(e);
+    const auto level = static_cast<float>(e);
+    levels[i] = level;
+    // Strictly larger only, so the first of equal values (or a NaN first) stays, as in YSignalKit::Max.
+    top = (first && i == 0) || level > top ? level : top;
   }
+  highest = top;
   envelope = e;
   logEnvelope = le;
   releaseCoefficient = h;
@@ -399,17 +404,18 @@ void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t 
   double le = 0.0;
   bool stale = useLog;  // taken from the envelope when a log curve first needs it
   float logs[kLogRun];
+  float highest = 0.0f;
   for (int32_t start = 0; start < n; start += kLogRun) {
     const int32_t run = std::min(kLogRun, n - start);
     if (useLog) {
       YSignalKit::AddConstant(logs, q + start, static_cast<float>(kLogOffset), run);
       YSignalKit::Log(logs, logs, run);
     }
-    RunCurves(state, q + start, logs, run, e, le, stale, h);
+    RunCurves(state, q + start, logs, run, e, le, stale, h, highest, start == 0);
   }
   state.Envelope = e;
   state.ReleaseCoefficient = h;
-  state.BlockMaximum = YSignalKit::Max(q, n);
+  state.BlockMaximum = highest;
   DropNonFiniteState(state);
 }
 

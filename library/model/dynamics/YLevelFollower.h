@@ -102,8 +102,10 @@ class YLevelFollower {
  private:
   // The attack and release loop over one run of at most kLogRun values, logs[i] = ln(levels[i] + 1e-15)
   // when either curve works in the log domain.
+  // highest becomes the largest output so far, found as YSignalKit::Max finds it; the first run of a
+  // block (first set) opens the search with its first output.
   void RunCurves(YLevelFollowerState& state, float* levels, const float* logs, int32_t count, double& e, double& le,
-                 bool& stale, double& h) const noexcept;
+                 bool& stale, double& h, float& highest, bool first) const noexcept;
   double CurveStep(int32_t curve, bool attacking, double e, double x, double c, const float* lx, double& le,
                    bool& stale) const noexcept;
   double NextReleaseCoefficient(YLevelFollowerState& state, double h, double e) const noexcept;

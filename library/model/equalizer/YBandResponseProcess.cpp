@@ -75,6 +75,86 @@ inline float Step(const Coefficients& k, YFilterState& m, float input, double c)
   return static_cast<float>(y);
 }
 
+// Two channels' samples through one section with one coefficient set, a channel in each lane: the
+// same operations per lane as Step, so each channel's result is Step's bit for bit. The memories
+// live in registers across the run.
+struct PairMemory {
+  __m128d x1, x2, y1, y2;
+};
+
+inline PairMemory LoadPair(const YFilterState& a, const YFilterState& b) {
+  return PairMemory{_mm_set_pd(b.X1, a.X1), _mm_set_pd(b.X2, a.X2), _mm_set_pd(b.Y1, a.Y1), _mm_set_pd(b.Y2, a.Y2)};
+}
+
+inline void StorePair(const PairMemory& p, YFilterState& a, YFilterState& b) {
+  _mm_storel_pd(&a.X1, p.x1);
+  _mm_storeh_pd(&b.X1, p.x1);
+  _mm_storel_pd(&a.X2, p.x2);
+  _mm_storeh_pd(&b.X2, p.x2);
+  _mm_storel_pd(&a.Y1, p.y1);
+  _mm_storeh_pd(&b.Y1, p.y1);
+  _mm_storel_pd(&a.Y2, p.y2);
+  _mm_storeh_pd(&b.Y2, p.y2);
+}
+
+// Saturate in both lanes: both branches computed, the one Saturate takes picked per lane (a NaN
+// takes the line, as there).
+inline __m128d SaturatePair(__m128d y) {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d u = _mm_andnot_pd(sign, y);
+  const __m128d u2 = _mm_mul_pd(u, u);
+  __m128d p = _mm_sub_pd(_mm_set1_pd(0.3059115174837643), _mm_mul_pd(_mm_set1_pd(0.07531478194505326), u));
+  p = _mm_add_pd(p, _mm_mul_pd(_mm_set1_pd(0.006991251452063807), u2));
+  p = _mm_mul_pd(p, u2);
+  p = _mm_add_pd(p, _mm_set1_pd(0.04239076087833382));
+  p = _mm_sub_pd(p, _mm_mul_pd(_mm_set1_pd(0.5168815521901706), u));
+  p = _mm_mul_pd(p, u2);
+  p = _mm_add_pd(p, _mm_mul_pd(_mm_set1_pd(0.9987566805102688), u));
+  const __m128d line = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.016643047382363805), u), _mm_set1_pd(0.9461024711289657));
+  const __m128d below = _mm_cmplt_pd(u, _mm_set1_pd(2.65));
+  const __m128d g = _mm_or_pd(_mm_and_pd(below, p), _mm_andnot_pd(below, line));
+  const __m128d negative = _mm_cmplt_pd(y, _mm_setzero_pd());
+  return _mm_or_pd(_mm_andnot_pd(negative, g), _mm_and_pd(negative, _mm_xor_pd(g, sign)));
+}
+
+// One sample of both lanes with coefficients broadcast to both.
+template <bool kSaturating>
+inline void StepPair(PairMemory& p, __m128d b0, __m128d c1, __m128d b1, __m128d c2, __m128d b2, float* x0, float* x1,
+                     __m128d mix) {
+  const __m128d x = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(x0), _mm_load_ss(x1)));
+  __m128d y = _mm_mul_pd(b0, x);
+  y = _mm_add_pd(y, _mm_mul_pd(b1, p.x1));
+  y = _mm_add_pd(y, _mm_mul_pd(b2, p.x2));
+  y = _mm_add_pd(y, _mm_mul_pd(c1, p.y1));
+  y = _mm_add_pd(y, _mm_mul_pd(c2, p.y2));
+  // std::min(std::max(y, -L), L), NaN passing through as there.
+  y = _mm_min_pd(_mm_set1_pd(kFilterOutputLimit), _mm_max_pd(_mm_set1_pd(-kFilterOutputLimit), y));
+  p.x2 = p.x1;
+  p.x1 = x;
+  p.y2 = p.y1;
+  if constexpr (kSaturating) {
+    p.y1 = _mm_add_pd(y, _mm_mul_pd(mix, _mm_sub_pd(SaturatePair(y), y)));
+  } else {
+    p.y1 = y;
+  }
+  const __m128 f = _mm_cvtpd_ps(y);
+  _mm_store_ss(x0, f);
+  _mm_store_ss(x1, _mm_shuffle_ps(f, f, 1));
+}
+
+template <bool kSaturating>
+void StepPairs(const Coefficients* sets, YFilterState& m0, YFilterState& m1, float* x0, float* x1, int32_t n,
+               double c) {
+  PairMemory p = LoadPair(m0, m1);
+  const __m128d mix = _mm_set1_pd(c);
+  for (int32_t j = 0; j < n; ++j) {
+    const Coefficients& k = sets[j];
+    StepPair<kSaturating>(p, _mm_set1_pd(k.b0), _mm_set1_pd(k.c1), _mm_set1_pd(k.b1), _mm_set1_pd(k.c2),
+                          _mm_set1_pd(k.b2), x0 + j, x1 + j, mix);
+  }
+  StorePair(p, m0, m1);
+}
+
 // Two doubles in one register, with the operators the design formulas use, so that the lane form
 // below is written exactly as YFilterSection::DesignBiquad orders its operations.
 struct Lane {
@@ -93,7 +173,7 @@ inline double SquareRoot(double a) { return std::sqrt(a); }
 // The gain types of DesignBiquad (Peak, LowShelf, HighShelf) at amplitude a, with cosine c and
 // alpha, in DesignBiquad's order of operations. T is double or Lane.
 template <typename T>
-void DesignGainSection(int32_t type, T a, T c, T alpha, T* out) {
+[[gnu::always_inline]] inline void DesignGainSection(int32_t type, T a, T c, T alpha, T* out) {
   T b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
   if (type == static_cast<int32_t>(YFilterType::Peak)) {
     b0 = T(1.0) + alpha * a;
@@ -163,6 +243,41 @@ void DesignChunk(const YFilterSection& section, const float* amplitudes, int32_t
   }
 }
 
+// Exactly two channels of a plain gain type: each pair of samples is designed in the two lanes and
+// stepped at once, so the divisions of the design overlap the recurrence's latency. Returns the last
+// sample's set.
+template <bool kSaturating>
+Coefficients DesignAndStepPair(const YFilterSection& section, const float* amplitudes, YFilterState& m0,
+                               YFilterState& m1, float* x0, float* x1, int32_t n, double c) {
+  const int32_t type = section.Type;
+  PairMemory p = LoadPair(m0, m1);
+  const __m128d mix = _mm_set1_pd(c);
+  const Lane cosine(section.CosW);
+  const Lane alpha(section.Alpha);
+  Lane k[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  int32_t j = 0;
+  for (; j + 2 <= n; j += 2) {
+    const Lane a = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(amplitudes + j))));
+    DesignGainSection<Lane>(type, a, cosine, alpha, k);
+    StepPair<kSaturating>(p, _mm_unpacklo_pd(k[0].v, k[0].v), _mm_unpacklo_pd(k[1].v, k[1].v),
+                          _mm_unpacklo_pd(k[2].v, k[2].v), _mm_unpacklo_pd(k[3].v, k[3].v),
+                          _mm_unpacklo_pd(k[4].v, k[4].v), x0 + j, x1 + j, mix);
+    StepPair<kSaturating>(p, _mm_unpackhi_pd(k[0].v, k[0].v), _mm_unpackhi_pd(k[1].v, k[1].v),
+                          _mm_unpackhi_pd(k[2].v, k[2].v), _mm_unpackhi_pd(k[3].v, k[3].v),
+                          _mm_unpackhi_pd(k[4].v, k[4].v), x0 + j + 1, x1 + j + 1, mix);
+  }
+  double last[5];
+  if (j < n) {
+    DesignGainSection<double>(type, static_cast<double>(amplitudes[j]), section.CosW, section.Alpha, last);
+    StepPair<kSaturating>(p, _mm_set1_pd(last[0]), _mm_set1_pd(last[1]), _mm_set1_pd(last[2]), _mm_set1_pd(last[3]),
+                          _mm_set1_pd(last[4]), x0 + j, x1 + j, mix);
+  } else {
+    for (int32_t e = 0; e < 5; ++e) _mm_storeh_pd(last + e, k[e].v);
+  }
+  StorePair(p, m0, m1);
+  return Coefficients{last[0], last[1], last[2], last[3], last[4]};
+}
+
 Coefficients Current(const YFilterSection& s) { return Coefficients{s.B0, s.C1, s.B1, s.C2, s.B2}; }
 
 void Store(YFilterSection& s, const Coefficients& k) {
@@ -210,11 +325,19 @@ void Modulate(YBandResponse& r, YSectionStateArray* const* states, float** outpu
     }
     GroupAmplitudes(r, i, gainDB, amplitudes, count, have);
     if constexpr (kPrecomputed) {
+      if (channels == 2 && section.Type != static_cast<int32_t>(YFilterType::PeakMatched)) {
+        YFilterState& m0 = states[0]->States[i];
+        YFilterState& m1 = states[1]->States[i];
+        Store(section, saturating ? DesignAndStepPair<true>(section, amplitudes, m0, m1, inputs[0], inputs[1], count, mix)
+                                  : DesignAndStepPair<false>(section, amplitudes, m0, m1, inputs[0], inputs[1], count,
+                                                             mix));
+        continue;
+      }
       Coefficients sets[kDesignChunk];
       for (int32_t start = 0; start < count; start += kDesignChunk) {
         const int32_t m = std::min(kDesignChunk, count - start);
         DesignChunk(section, amplitudes + start, m, sets);
-        // Two channels per pass: their recurrences are independent, so they overlap.
+        // Two channels per pass, one in each lane: their recurrences are independent.
         int32_t c = 0;
         for (; c + 2 <= channels; c += 2) {
           YFilterState& m0 = states[c]->States[i];
@@ -222,15 +345,9 @@ void Modulate(YBandResponse& r, YSectionStateArray* const* states, float** outpu
           float* x0 = inputs[c] + start;
           float* x1 = inputs[c + 1] + start;
           if (saturating) {
-            for (int32_t j = 0; j < m; ++j) {
-              x0[j] = Step<true>(sets[j], m0, x0[j], mix);
-              x1[j] = Step<true>(sets[j], m1, x1[j], mix);
-            }
+            StepPairs<true>(sets, m0, m1, x0, x1, m, mix);
           } else {
-            for (int32_t j = 0; j < m; ++j) {
-              x0[j] = Step<false>(sets[j], m0, x0[j], mix);
-              x1[j] = Step<false>(sets[j], m1, x1[j], mix);
-            }
+            StepPairs<false>(sets, m0, m1, x0, x1, m, mix);
           }
         }
         for (; c < channels; ++c) {

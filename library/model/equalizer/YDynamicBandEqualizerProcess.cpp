@@ -1,5 +1,7 @@
 // The dynamic equalizer engine's audio path: gains and output saturation around the bands, the bands
 // fixed or following their detectors, and one band's gain from its detected level.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -21,6 +23,52 @@ constexpr float kLogFloor = 1e-15f;
 constexpr int32_t kStackSamples = 1024;
 // The channel pointer lists live on the stack; more channels than this are left unprocessed.
 constexpr int32_t kMaximumChannels = 64;
+
+// YSignalKit::Max and MinMax four lanes at a time. Every lane starts from the first value, so a
+// NaN there stays and a later one is never taken, as in the kit's scan; only a zero extreme can
+// differ (the sign of the first zero), and that is left to the kit.
+float BlockMax(const float* x, int32_t count) {
+  __m128 m = _mm_set1_ps(x[0]);
+  int32_t j = 0;
+  for (; j + 4 <= count; j += 4) m = _mm_max_ps(_mm_loadu_ps(x + j), m);
+  float lanes[4];
+  _mm_storeu_ps(lanes, m);
+  float top = lanes[0];
+  for (int32_t k = 1; k < 4; ++k) top = lanes[k] > top ? lanes[k] : top;
+  for (; j < count; ++j) top = x[j] > top ? x[j] : top;
+  return top == 0.0f ? YSignalKit::Max(x, count) : top;
+}
+
+void BlockMinMax(const float* x, int32_t count, float* low, float* high) {
+  __m128 lo = _mm_set1_ps(x[0]);
+  __m128 hi = lo;
+  int32_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const __m128 v = _mm_loadu_ps(x + j);
+    lo = _mm_min_ps(v, lo);
+    hi = _mm_max_ps(v, hi);
+  }
+  float a[4];
+  float b[4];
+  _mm_storeu_ps(a, lo);
+  _mm_storeu_ps(b, hi);
+  float l = a[0];
+  float h = b[0];
+  for (int32_t k = 1; k < 4; ++k) {
+    l = a[k] < l ? a[k] : l;
+    h = b[k] > h ? b[k] : h;
+  }
+  for (; j < count; ++j) {
+    l = x[j] < l ? x[j] : l;
+    h = x[j] > h ? x[j] : h;
+  }
+  if (l == 0.0f || h == 0.0f) {
+    YSignalKit::MinMax(x, count, low, high);
+    return;
+  }
+  *low = l;
+  *high = h;
+}
 
 bool GridCovers(const YFloatGrid& grid, int32_t channels) {
   if (grid.RowCount() < channels) return false;
@@ -148,7 +196,7 @@ void YDynamicBandEqualizer::ComputeBandGain(int32_t index, YBandChannelState& st
     const float t = cache.Transient;
     for (int32_t j = 0; j < count; ++j) x[j] = x[j] * (1.0f - t) + scratch[j] * t;
   }
-  level = count > 0 ? YSignalKit::Max(x, count) : 0.0f;
+  level = count > 0 ? BlockMax(x, count) : 0.0f;
   const float threshold = cache.Threshold;
   switch (cache.Shape) {
     case 0:
@@ -179,11 +227,11 @@ void YDynamicBandEqualizer::ComputeBandGain(int32_t index, YBandChannelState& st
   float high = 0.0f;
   if (depth < 0.0f) {
     YSignalKit::RaiseBelow(x, x, limit, count);
-    if (count > 0) YSignalKit::MinMax(x, count, &low, &high);
+    if (count > 0) BlockMinMax(x, count, &low, &high);
     gain = low;
   } else {
     YSignalKit::LimitInPlace(x, -FLT_MAX, limit, count);
-    if (count > 0) YSignalKit::MinMax(x, count, &low, &high);
+    if (count > 0) BlockMinMax(x, count, &low, &high);
     gain = high;
   }
 }
