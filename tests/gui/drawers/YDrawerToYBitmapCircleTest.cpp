@@ -80,22 +80,11 @@ Visits QuadrantVisits(YPoint c, const std::vector<Visit>& offsets) {
   return visits;
 }
 
-// Every mode, and 0 and 27, over a seeded background with one clip: the picture against the visits.
+// One clip of the kit's per-clip check for a circle or a disc.
 void CheckCircleInClip(YSize size, const YRect& clip, CircleShape shape, YPoint c, int32_t r, const Visits& visits) {
-  const YBitmap background = shape_test::SeededBackground(size.width, size.height, 43);
-  for (YColor colour : {0xFF3C9AD2u, 0x80F01E64u}) {
-    for (YDrawMode mode = 0; mode <= 27; ++mode) {
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << " colour " << std::hex << colour);
-      YBitmap actual(background);
-      YDrawerToYBitmap drawer(actual);
-      drawer.SetClipRect(clip);
-      actual.SetChanged(false);
-      DrawCircleShape(shape, drawer, c, r, colour, mode);
-      ExpectSameImage(actual, shape_test::ExpectedImage(background, visits, colour, mode, clip), 0);
-      EXPECT_FALSE(actual.IsChanged());
-      if (::testing::Test::HasFailure()) return;
-    }
-  }
+  shape_test::CheckInClip(size, clip, 43, visits, [&](YDrawerToYBitmap& drawer, YColor colour, YDrawMode mode) {
+    DrawCircleShape(shape, drawer, c, r, colour, mode);
+  });
 }
 
 }  // namespace
@@ -283,18 +272,8 @@ TEST(YDrawerToYBitmapTest, CirclesAtTheLimits) {
 }
 
 TEST(YDrawerToYBitmapTest, CirclesLeaveTargetsWithoutPixelsAlone) {
-  YBitmap paletted;
-  paletted.SetSizePaletted(YSize{4, 4});
-  for (int i = 0; i < 16; ++i) paletted.Indices()[i] = static_cast<uint8_t>(i);
-  const YBitmap before(paletted);
-  YBitmap empty;
-  for (YBitmap* target : {&paletted, &empty}) {
-    YDrawerToYBitmap drawer(*target);
-    for (YDrawMode mode = 0; mode <= 27; ++mode) {
-      drawer.Circle({2, 2}, 3, 0xFF123456u, mode);
-      drawer.FillCircle({2, 2}, 3, 0xFF123456u, mode);
-    }
-  }
-  ExpectSameImage(paletted, before, 0);
-  EXPECT_EQ(empty.Width(), 0);
+  shape_test::ExpectTargetsWithoutPixelsLeftAlone([](YDrawerToYBitmap& drawer, YDrawMode mode) {
+    drawer.Circle({2, 2}, 3, 0xFF123456u, mode);
+    drawer.FillCircle({2, 2}, 3, 0xFF123456u, mode);
+  });
 }

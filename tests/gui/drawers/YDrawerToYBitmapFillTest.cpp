@@ -132,19 +132,9 @@ TEST(YDrawerToYBitmapTest, SetPixelOnTheClipEdges) {
 }
 
 TEST(YDrawerToYBitmapTest, FillPrimitivesLeaveTargetsWithoutPixelsAlone) {
-  YBitmap paletted;
-  paletted.SetSizePaletted(YSize{4, 4});
-  for (int i = 0; i < 16; ++i) paletted.Indices()[i] = static_cast<uint8_t>(i);
-  const YBitmap before(paletted);
-  YBitmap empty;
-  for (YBitmap* target : {&paletted, &empty}) {
-    YDrawerToYBitmap drawer(*target);
-    for (YDrawMode mode = 0; mode <= 27; ++mode) {
-      EXPECT_NO_THROW(drawer.FillRectangle({-2, -2, 8, 8}, 0xFF123456u, mode));
-      EXPECT_NO_THROW(drawer.FillRectangleGradient({-2, -2, 8, 8}, 0xFF123456u, 0x80654321u, 1, mode));
-    }
+  shape_test::ExpectTargetsWithoutPixelsLeftAlone([](YDrawerToYBitmap& drawer, YDrawMode mode) {
+    drawer.FillRectangle({-2, -2, 8, 8}, 0xFF123456u, mode);
+    drawer.FillRectangleGradient({-2, -2, 8, 8}, 0xFF123456u, 0x80654321u, 1, mode);
     drawer.SetPixel({1, 1}, 0xFF123456u);
-  }
-  ExpectSameImage(paletted, before, 0);
-  EXPECT_EQ(empty.Width(), 0);
+  });
 }

@@ -202,18 +202,11 @@ TEST(YDrawerToYBitmapTest, SpanWritersMatchTheirOperators) {
 }
 
 TEST(YDrawerToYBitmapTest, RectangleLeavesTargetsWithoutPixelsAlone) {
-  YBitmap paletted;
-  paletted.SetSizePaletted(YSize{4, 4});
-  for (int i = 0; i < 16; ++i) paletted.Indices()[i] = static_cast<uint8_t>(i);
-  const YBitmap before(paletted);
-  YBitmap empty;
-  for (YBitmap* target : {&paletted, &empty}) {
-    YDrawerToYBitmap drawer(*target);
-    for (YDrawMode mode = 0; mode <= 27; ++mode) EXPECT_NO_THROW(drawer.Rectangle({-2, -2, 8, 8}, 0xFF123456u, mode));
-    target->OutlineRectWithColor({0, 0, 3, 3}, 0xFF123456u);
-    PaintVerticalSpanInvert(*target, 1, 0, 3, 0xFF123456u);
-    PaintHorizontalSpanDecContrast(*target, 0, 1, 3, 0xFF123456u);
-  }
-  ExpectSameImage(paletted, before, 0);
-  EXPECT_EQ(empty.Width(), 0);
+  shape_test::ExpectTargetsWithoutPixelsLeftAlone([](YDrawerToYBitmap& drawer, YDrawMode mode) {
+    drawer.Rectangle({-2, -2, 8, 8}, 0xFF123456u, mode);
+    YBitmap& target = drawer.GetBitmap();
+    target.OutlineRectWithColor({0, 0, 3, 3}, 0xFF123456u);
+    PaintVerticalSpanInvert(target, 1, 0, 3, 0xFF123456u);
+    PaintHorizontalSpanDecContrast(target, 0, 1, 3, 0xFF123456u);
+  });
 }

@@ -95,23 +95,11 @@ Visits RoundBorder(const YRect& r) {
   return visits;
 }
 
-// Every mode, and 0 and 27, over a seeded background of the given size with one clip: the picture
-// against the visits folded through the reference rule.
+// One clip of the kit's per-clip check for a rounded rectangle, outline or fill.
 void CheckRoundInClip(YSize size, const YRect& clip, RoundShape shape, const YRect& rect, int32_t radius, const Visits& visits) {
-  const YBitmap background = shape_test::SeededBackground(size.width, size.height, 41);
-  for (YColor colour : {0xFF3C9AD2u, 0x80F01E64u}) {
-    for (YDrawMode mode = 0; mode <= 27; ++mode) {
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << " colour " << std::hex << colour);
-      YBitmap actual(background);
-      YDrawerToYBitmap drawer(actual);
-      drawer.SetClipRect(clip);
-      actual.SetChanged(false);
-      DrawRound(shape, drawer, rect, radius, colour, mode);
-      ExpectSameImage(actual, shape_test::ExpectedImage(background, visits, colour, mode, clip), 0);
-      EXPECT_FALSE(actual.IsChanged());
-      if (::testing::Test::HasFailure()) return;
-    }
-  }
+  shape_test::CheckInClip(size, clip, 41, visits, [&](YDrawerToYBitmap& drawer, YColor colour, YDrawMode mode) {
+    DrawRound(shape, drawer, rect, radius, colour, mode);
+  });
 }
 
 }  // namespace
@@ -385,18 +373,8 @@ TEST(YDrawerToYBitmapTest, FillRoundRectangleSeenThroughASmallClip) {
 }
 
 TEST(YDrawerToYBitmapTest, RoundShapesLeaveTargetsWithoutPixelsAlone) {
-  YBitmap paletted;
-  paletted.SetSizePaletted(YSize{4, 4});
-  for (int i = 0; i < 16; ++i) paletted.Indices()[i] = static_cast<uint8_t>(i);
-  const YBitmap before(paletted);
-  YBitmap empty;
-  for (YBitmap* target : {&paletted, &empty}) {
-    YDrawerToYBitmap drawer(*target);
-    for (YDrawMode mode = 0; mode <= 27; ++mode) {
-      DrawRound(RoundShape::kOutline, drawer, {8, 8, -2, -2}, 3, 0xFF123456u, mode);
-      DrawRound(RoundShape::kFill, drawer, {8, 8, -2, -2}, 3, 0xFF123456u, mode);
-    }
-  }
-  ExpectSameImage(paletted, before, 0);
-  EXPECT_EQ(empty.Width(), 0);
+  shape_test::ExpectTargetsWithoutPixelsLeftAlone([](YDrawerToYBitmap& drawer, YDrawMode mode) {
+    DrawRound(RoundShape::kOutline, drawer, {8, 8, -2, -2}, 3, 0xFF123456u, mode);
+    DrawRound(RoundShape::kFill, drawer, {8, 8, -2, -2}, 3, 0xFF123456u, mode);
+  });
 }

@@ -188,4 +188,41 @@ inline void CheckPrimitive(const PrimitiveCase& shape) {
   }
 }
 
+// A paletted and an empty target under `paint` (given the drawer and a mode, for every mode 0 to 27):
+// the paletted indices stay as they were and the empty bitmap stays empty.
+template <class Paint>
+void ExpectTargetsWithoutPixelsLeftAlone(Paint paint) {
+  YBitmap paletted;
+  paletted.SetSizePaletted(YSize{4, 4});
+  for (int i = 0; i < 16; ++i) paletted.Indices()[i] = static_cast<uint8_t>(i);
+  const YBitmap before(paletted);
+  YBitmap empty;
+  for (YBitmap* target : {&paletted, &empty}) {
+    YDrawerToYBitmap drawer(*target);
+    for (YDrawMode mode = 0; mode <= 27; ++mode) EXPECT_NO_THROW(paint(drawer, mode));
+  }
+  ExpectSameImage(paletted, before, 0);
+  EXPECT_EQ(empty.Width(), 0);
+}
+
+// Every mode 0 to 27 and two colours over one seeded background and clip, for shapes whose visits
+// are worked out per clip: the picture byte for byte and the change flag left clear.
+template <class Draw>
+void CheckInClip(YSize size, const YRect& clip, uint32_t seed, const Visits& visits, Draw draw) {
+  const YBitmap background = SeededBackground(size.width, size.height, seed);
+  for (YColor colour : {0xFF3C9AD2u, 0x80F01E64u}) {
+    for (YDrawMode mode = 0; mode <= 27; ++mode) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " colour " << std::hex << colour);
+      YBitmap actual(background);
+      YDrawerToYBitmap drawer(actual);
+      drawer.SetClipRect(clip);
+      actual.SetChanged(false);
+      draw(drawer, colour, mode);
+      ExpectSameImage(actual, ExpectedImage(background, visits, colour, mode, clip), 0);
+      EXPECT_FALSE(actual.IsChanged());
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace shape_test
