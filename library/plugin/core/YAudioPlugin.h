@@ -419,6 +419,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool IsCatalogueModule = false;
   // Set on the band modules of a multiband form.
   bool IsNestedComponent = false;
+  // The plug-in hears MIDI from whatever runs it (a modular layer turns it on: its slots play MIDI to
+  // their modules). Off in a new plug-in; the core itself reads it nowhere yet.
+  bool ReceivesMIDI = false;
   // A plug-in without modulators whose stores leave inactive parts out.
   bool ReducedState = false;
 

@@ -20,10 +20,14 @@ bool ModularNamesMatch(const YString& a, const YString& b) noexcept {
 
 }  // namespace
 
-YAudioPluginModular::YAudioPluginModular() { FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency); }
+YAudioPluginModular::YAudioPluginModular() {
+  FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency);
+  ReceivesMIDI = true;
+}
 
 YAudioPluginModular::YAudioPluginModular(const YPluginCreateInfo& info) : YModuleCatalogueHost(info) {
   FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency);
+  ReceivesMIDI = true;
 }
 
 // The slots and processors read the layer (Modular) while they go, so they go before its fields do.

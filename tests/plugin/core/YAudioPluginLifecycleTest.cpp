@@ -141,6 +141,7 @@ TEST(YAudioPluginLifecycleTest, ANewPluginHoldsTheInitialFieldsAndBuiltInParamet
   EXPECT_EQ(plugin.GetLatencyCheckCountdown(), -1);
   EXPECT_EQ(plugin.blockSizes, (std::array<int32_t, 4>{1024, 1024, 1024, 256}));
   EXPECT_EQ(plugin.tail, -1.0);
+  EXPECT_FALSE(plugin.ReceivesMIDI);
   EXPECT_EQ(plugin.GetBypassParameter().GetNormalized(), 0.0);
   EXPECT_EQ(plugin.GetHQOversampling().GetNormalized(), 1.0);
   for (YListParameter* list : {&plugin.GetOversamplingNormal(), &plugin.GetOversamplingOffline()}) {
