@@ -170,6 +170,8 @@ YAudioPluginModular::Slot& YAudioPluginModular::CreateModuleAt(int32_t bus, int3
     modulesChanged_.ExecuteImmediately(args);
     UpdateRouting();
     root.ResetSleepState();
+    // A network under the root's locks is set up with the root's set-up, new module included.
+    if (GetLockOwner() != this) root.Setup();
   }
   return made;
 }

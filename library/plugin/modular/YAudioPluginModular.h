@@ -130,8 +130,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // ---- placement and look-up ----
   // Places a new slot for entry at {bus, row}: the slot there goes first; the full name is made
   // unique from the entry's display name. Interactive (an edit by the user): one undo step of the
-  // root's settings, ModulesChanging and ModulesChanged, a routing update and the root's sleep reset;
-  // loading (interactive false): none of these. Takes the root's parameter table lock,
+  // root's settings, ModulesChanging and ModulesChanged, a routing update, the root's sleep reset
+  // and, for a modular that shares its parent's locks, the root's Setup; loading (interactive
+  // false): none of these. Takes the root's parameter table lock,
   // ProcessingLock and PluginLock in that order, and suspends the root's automation meanwhile. A
   // position outside BusCount x RowCount throws "Index out of range." (code 0) before anything
   // happens; a factory that throws leaves the cell empty and every count as it was.

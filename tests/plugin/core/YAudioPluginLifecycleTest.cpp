@@ -553,6 +553,30 @@ TEST(YAudioPluginLifecycleTest, ANestedPluginTakesRecursiveLocksOnlyFromAParentT
   }
 }
 
+TEST(YAudioPluginLifecycleTest, ANestedPluginSharingItsParentsLocksTakesThoseItsParentTakes) {
+  // Plug-ins 0 (top), 1 (middle), 2 (leaf): whose locks the middle and the leaf end up taking.
+  const struct {
+    bool middleShares, leafShares;
+    int middleOwner, leafOwner;
+  } cases[] = {{false, false, 1, 2}, {false, true, 1, 1}, {true, false, 0, 2}, {true, true, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.middleShares << " " << c.leafShares);
+    TestPlugin top, middle, leaf;
+    TestPlugin* plugins[] = {&top, &middle, &leaf};
+    for (TestPlugin* p : plugins) MakeLight(*p);
+    top.UseSRWLocks();
+    middle.SharesParentLocks = c.middleShares;
+    leaf.SharesParentLocks = c.leafShares;
+    top.AttachSubPlugin(middle, false);
+    middle.AttachSubPlugin(leaf, false);
+    EXPECT_EQ(middle.GetLockOwner(), plugins[c.middleOwner]);
+    EXPECT_EQ(leaf.GetLockOwner(), plugins[c.leafOwner]);
+    EXPECT_EQ(&leaf.GetProcessingLock(), &plugins[c.leafOwner]->GetProcessingLock());
+    EXPECT_EQ(&leaf.GetPluginLock(), &plugins[c.leafOwner]->GetPluginLock());
+    EXPECT_TRUE(leaf.IsUsingSRWLocks());  // the top's kind reaches every level either way
+  }
+}
+
 TEST(YAudioPluginLifecycleTest, ANestedPluginsSideChainFollowsTheParentAndTheModulators) {
   const struct {
     bool parentKeeps;
