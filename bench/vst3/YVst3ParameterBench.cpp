@@ -1,13 +1,44 @@
 // What one host parameter set costs through the VST3 edit controller (setParamNormalized on the
 // CorvaneTest module's "Gain", through the fake host, set up and active at 48 kHz), next to a bare
 // relaxed atomic store of a double in the same run (BareAtomicStore, bench/vst2). The set alternates
-// between two values so that every call really moves the parameter. Reports ns per call.
+// between two values so that every call really moves the parameter. Reports ns per call; Vst3CallFloor
+// is what the loop costs around a set that does nothing.
 #include <benchmark/benchmark.h>
 
 #include "vst3/VST3Interface.h"
 #include "vst3/YVst3BenchSupport.h"
 
 namespace {
+
+// The loop's own floor: the same virtual call shape to a set that does nothing. The alternating value
+// rides across each call in memory (no vector register survives a call).
+class ValueSink {
+ public:
+  virtual ~ValueSink() = default;
+  virtual vst3::tresult Set(vst3::ParamID id, vst3::ParamValue value) = 0;
+};
+
+class EmptySink final : public ValueSink {
+ public:
+  // Out of reach of the optimizer, as the module's entry is: a call always happens.
+  [[gnu::noipa]] vst3::tresult Set(vst3::ParamID id, vst3::ParamValue value) override {
+    (void)id;
+    (void)value;
+    return vst3::kResultOk;
+  }
+};
+
+void Vst3CallFloor(benchmark::State& state) {
+  EmptySink empty;
+  ValueSink* sink = &empty;
+  benchmark::DoNotOptimize(sink);
+  double value = 0.25;
+  for (auto _ : state) {
+    sink->Set(0, value);
+    value = 1.0 - value;
+  }
+}
+BENCHMARK(Vst3CallFloor);
 
 void Vst3SetParamNormalized(benchmark::State& state) {
   bench_vst3::RunningComponent running;

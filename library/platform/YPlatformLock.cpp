@@ -40,7 +40,7 @@ void YPlatformSlimLock::LockContended() noexcept {
 
 Y_BLOCK_PATH
 void YPlatformCriticalSection::Enter() noexcept {
-  const uint64_t self = YPlatformGetThreadId();
+  const uintptr_t self = YPlatformThreadToken();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
     return;
@@ -52,7 +52,7 @@ void YPlatformCriticalSection::Enter() noexcept {
 
 Y_BLOCK_PATH
 bool YPlatformCriticalSection::TryEnter() noexcept {
-  const uint64_t self = YPlatformGetThreadId();
+  const uintptr_t self = YPlatformThreadToken();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
     return true;
@@ -72,5 +72,5 @@ void YPlatformCriticalSection::Leave() noexcept {
 }
 
 bool YPlatformCriticalSection::IsHeldByCaller() const noexcept {
-  return owner_.load(std::memory_order_relaxed) == YPlatformGetThreadId();
+  return owner_.load(std::memory_order_relaxed) == YPlatformThreadToken();
 }

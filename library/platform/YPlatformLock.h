@@ -43,7 +43,8 @@ class YPlatformSlimLock {
 };
 
 // A recursive exclusive lock: the owning thread may enter again; each Enter needs one Leave by the
-// same thread.
+// same thread, before it ends. The owner is known by its thread token (YPlatformThreadToken), which
+// every block of a plug-in reads without touching thread-local storage.
 class YPlatformCriticalSection {
  public:
   YPlatformCriticalSection() noexcept = default;
@@ -59,6 +60,6 @@ class YPlatformCriticalSection {
  private:
   YPlatformSlimLock lock_;
   // Written only by the thread that holds lock_; read by others only to see that they do not own it.
-  std::atomic<uint64_t> owner_{0};
+  std::atomic<uintptr_t> owner_{0};
   uint32_t depth_ = 0;
 };

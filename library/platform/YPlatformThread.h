@@ -11,10 +11,28 @@ uint64_t AssignThreadId() noexcept;
 }  // namespace yplatform_detail
 
 // The calling thread's id: 64-bit, never 0, and never given to another thread of the process (not
-// even after this one ends), so a stale id left in a lock's bookkeeping can never match a new thread.
+// even after this one ends), so a stale id left in some bookkeeping can never match a new thread.
 inline uint64_t YPlatformGetThreadId() noexcept {
   const uint64_t id = yplatform_detail::tThreadId;
   return id != 0 ? id : yplatform_detail::AssignThreadId();
+}
+
+// A word that tells the calling thread apart from every other thread running now, read without a
+// call or a thread-local look-up. A module loaded at run time reaches its thread-local variables
+// through the dynamic loader, whose code and tables a host's block would otherwise touch cold each
+// cycle; the thread pointer is one register away. Unlike the id, a token may come back for a
+// thread started after this one ended: keep it only while its thread runs (or holds what it marks).
+inline uintptr_t YPlatformThreadToken() noexcept {
+  uintptr_t self;
+#if defined(__x86_64__) && defined(__linux__)
+  // The ELF thread-local storage ABI keeps the thread control block's own address in its first word.
+  asm("mov %%fs:0, %0" : "=r"(self));
+#elif defined(__aarch64__) && defined(__linux__)
+  asm("mrs %0, tpidr_el0" : "=r"(self));
+#else
+  self = reinterpret_cast<uintptr_t>(&yplatform_detail::tThreadId);
+#endif
+  return self;
 }
 
 // One processor pause: lets a sibling hyper-thread run and saves power while polling.

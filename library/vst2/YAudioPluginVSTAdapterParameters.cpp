@@ -21,7 +21,12 @@ YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, int32_t index) {
 }
 
 // NaN goes to 0 rather than through the clamp, which would pass it on.
-double ClampedHostValue(float value) noexcept { return value >= 0.0f ? std::min(static_cast<double>(value), 1.0) : 0.0; }
+double ClampedHostValue(float value) noexcept {
+  // Two selects the compiler makes without a branch; -0.0 stays as it is.
+  const double wide = value;
+  const double low = wide >= 0.0 ? wide : 0.0;
+  return std::min(low, 1.0);
+}
 
 }  // namespace
 
@@ -40,13 +45,14 @@ void YAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
 void YAudioPluginVSTAdapter::SetParameterFromHost(vst2::Effect* effect, int32_t index, float value) {
   // The record's object is the base of an adapter: this entry is only ever installed by one.
   YVST2EffectBase* base = FromEffect(effect);
-  if (base == nullptr || index < 0) return;
+  if (base == nullptr) return;
   auto* adapter = static_cast<YAudioPluginVSTAdapter*>(base);
   YAudioPlugin* plugin = adapter->GetPlugin();
   if (plugin == nullptr) return;
   // No rebuild raised on any thread (nearly always), so this one's echo test has nothing to find:
-  // the queue takes the value here, with no call and no frame. Anything else is setParameter's.
-  if (plugin->GetRebuildCounter() == 0 && plugin->TryQueueHostSet(index, ClampedHostValue(value))) return;
+  // the queue takes the value here, with no call and no frame (a negative index is no row it
+  // takes). Anything else is setParameter's.
+  if (plugin->TryQueueUnraisedHostSet(index, ClampedHostValue(value)) || index < 0) return;
   adapter->setParameter(index, value);
 }
 

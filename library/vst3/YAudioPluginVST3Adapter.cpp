@@ -86,6 +86,8 @@ vst3::tresult YAudioPluginVST3Adapter::initialize(vst3::FUnknown* context) {
 vst3::tresult YAudioPluginVST3Adapter::terminate() {
   // No host call after this: the uncounted copy goes with the base's reference.
   componentHandler_ = nullptr;
+  // The base frees the registered parameters; the cells let go of them first.
+  for (int32_t i = 0; i < pendingValueCapacity_; ++i) pendingValues_[static_cast<size_t>(i)].parameter = nullptr;
   return EditControllerEx1::terminate();
 }
 

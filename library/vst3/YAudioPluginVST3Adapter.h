@@ -176,9 +176,12 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // registered row (sized by RegisterParameters, off the audio thread). A cell is pending while its
   // stamp equals the block count, so a block forgets every one of them with a single increment
   // (ForgetPendingValues), and neither side ever waits for the other.
+  // Each cell also holds its row's registered parameter (a plain yvst3::Parameter: RegisterParameters
+  // makes it, terminate forgets it), so a set finds both in one place.
   struct PendingValue {
     std::atomic<double> value{0.0};
     std::atomic<uint64_t> stamp{0};
+    yvst3::Parameter* parameter = nullptr;
   };
   std::unique_ptr<PendingValue[]> pendingValues_;
   int32_t pendingValueCapacity_ = 0;

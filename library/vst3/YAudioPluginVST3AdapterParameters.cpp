@@ -81,10 +81,15 @@ void YAudioPluginVST3Adapter::RegisterParameters() {
   // outgoing queue and the pending values too, so that steady blocks allocate nothing.
   ReserveEventStorage();
   const int32_t n = AutomatableCountUnderLock(*plugin);
-  for (int32_t i = 0; i < n; ++i) parameters_.AddParameter(DescribeRow(i));
   if (n > pendingValueCapacity_) {
     pendingValues_ = std::make_unique<PendingValue[]>(static_cast<size_t>(n));
     pendingValueCapacity_ = n;
+  }
+  for (int32_t i = 0; i < pendingValueCapacity_; ++i) pendingValues_[static_cast<size_t>(i)].parameter = nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    yvst3::Parameter* row = parameters_.AddParameter(DescribeRow(i));
+    // A row beyond the ids found by position is SetUnlistedParamNormalized's, as before.
+    if (parameters_.GetDenseParameter(static_cast<vst3::ParamID>(i)) == row) pendingValues_[static_cast<size_t>(i)].parameter = row;
   }
 
   vst3::ParameterInfo bypass{};
@@ -138,11 +143,12 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
 
 vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
   // A row: RegisterParameters made it a plain parameter, so its store needs no virtual call (the
-  // host calls this at the rate of its automation), and the call needs no frame.
+  // host calls this at the rate of its automation), and the call needs no frame. The row's cell
+  // holds the parameter: no look-up in the container.
   if (id < static_cast<vst3::ParamID>(pendingValueCapacity_)) {
-    if (yvst3::Parameter* parameter = parameters_.GetDenseParameter(id)) {
+    PendingValue& pending = pendingValues_[id];
+    if (yvst3::Parameter* parameter = pending.parameter) {
       parameter->yvst3::Parameter::SetNormalized(value);
-      PendingValue& pending = pendingValues_[id];
       pending.value.store(value, std::memory_order_relaxed);
       pending.stamp.store(pendingEpoch_.load(std::memory_order_acquire), std::memory_order_release);
       return vst3::kResultOk;

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "core/containers/YInlineArray.h"
 #include "core/containers/YPointerArray.h"
 #include "core/streams/YStream.h"
 #include "core/image/YImageBase.h"
@@ -168,6 +169,11 @@ class YBitmap : public YImageBase {
   // color's colour and alpha, another one gains color's alpha (up to 255) and mixes its colour by it.
   // A paletted bitmap is left alone. Does not mark the bitmap changed.
   void PaintVerticalLine(int32_t x, int32_t y1, int32_t y2, const YColor& color) noexcept;
+  // Stores color, all four bytes, into the one-pixel outline of rect (corners already in order): the
+  // top and bottom rows, then the left and right columns between them, each side cut to the clip or
+  // skipped whole when its row or column lies outside it (YRectOutline.h); coinciding sides are
+  // written twice. A paletted bitmap is left alone. Does not mark the bitmap changed.
+  void OutlineRectWithColor(const YRect& rect, const YColor& color) noexcept;
   // Turns the rows upside down (the index rows in the paletted form). Marked changed.
   void FlipVertical() noexcept;
   // Turns the bitmap by 90 degrees clockwise: the size becomes (height, width), a paletted bitmap
@@ -247,6 +253,18 @@ class YBitmap : public YImageBase {
   uint32_t* pixels_ = nullptr;
   YGDIObject* gdiBitmap_ = nullptr;
   YGDIObject* gdiBitmapWithAlpha_ = nullptr;
+
+  // ---- the current points of the drawers' line runs ----
+ public:
+  // Where the next LineTo segment starts, and where the next one-point LineToF segment starts; both
+  // (0, 0) on a new bitmap. They belong to the bitmap, so every drawer painting into it sees the same
+  // points. Copies, new sizes and loads leave them alone.
+  YPoint& CurrentPoint() noexcept { return currentPoint_; }
+  YPointF& CurrentPointF() noexcept { return currentPointF_; }
+
+ private:
+  YPoint currentPoint_;
+  YPointF currentPointF_{0.0, 0.0};
 
   // ---- image codecs and direct-access sizing ----
  public:

@@ -1,5 +1,5 @@
-// Pixel operations of YBitmap: the blended vertical line, flip and quarter turn, the rotated copy,
-// palette expansion and the colour bleed into transparent pixels.
+// Pixel operations of YBitmap: the blended vertical line, the rectangle outline, flip and quarter
+// turn, the rotated copy, palette expansion and the colour bleed into transparent pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "core/image/YBitmap.h"
 #include "core/image/YPixelLerp.h"
+#include "core/image/YRectOutline.h"
 #include "core/image/YRotationMapping.h"
 
 namespace {
@@ -48,6 +49,23 @@ void YBitmap::PaintVerticalLine(int32_t x, int32_t y1, int32_t y2, const YColor&
       d = mixed | alpha;
     }
   }
+}
+
+void YBitmap::OutlineRectWithColor(const YRect& rect, const YColor& color) noexcept {
+  if (paletted_ != 0 || pixels_ == nullptr) return;
+  const YRectOutline o = ClipRectOutline(rect, GetClipRect());
+  const int64_t stride = Width();
+  const auto row = [&](int32_t y) {
+    uint32_t* const start = pixels_ + y * stride;
+    std::fill(start + o.rowFirst, start + o.rowLast + 1, color);
+  };
+  const auto column = [&](int32_t x) {
+    for (int64_t y = o.columnFirst; y <= o.columnLast; ++y) pixels_[y * stride + x] = color;
+  };
+  if (o.top) row(rect.top);
+  if (o.bottom) row(rect.bottom);
+  if (o.left) column(rect.left);
+  if (o.right) column(rect.right);
 }
 
 void YBitmap::FlipVertical() noexcept {
@@ -97,9 +115,10 @@ void YBitmap::RotatedCopy(YRect& dest, const YBitmap& src, float x0, float y0, f
   const int32_t width = src.Width(), height = src.Height();
   if (from != nullptr && width >= 2 && height >= 2 && &src != this) {
     // Whole runs of a row are sampled straight into it, then their alpha scaled.
+    const auto sample = map.WithinPicture(width, height) ? PixelBilinearRunWithin : PixelBilinearRun;
     map.ForEachRun(dest, [&](int32_t y, int32_t x, int32_t count, const float* u, const float* v) {
       uint32_t* row = pixels_ + y * stride + x;
-      PixelBilinearRun(from, width, height, u, v, row, count);
+      sample(from, width, height, u, v, row, count);
       if (alpha != 255) {
         for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], alpha);
       }

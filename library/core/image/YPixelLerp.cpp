@@ -58,16 +58,93 @@ inline __m128i SampleLanes(const uint32_t* p, int64_t stride, __m128i across, __
   return _mm_srli_epi32(_mm_madd_epi16(_mm_or_si128(upper, _mm_slli_epi32(lower, 16)), down), 8);
 }
 
-}  // namespace
+// The same samples with the four positions side by side in the lanes, for pictures under 32768 pixels
+// a side: indices, offsets and weights of four positions take one operation each, and each blend
+// works on four pixels at once, two channels of each in 16-bit lanes.
+//
+// A pixel's byte pairs (0, 2) and (1, 3) sit in the 16-bit lanes of its 32-bit lane; a weight is
+// repeated in both halves. Each product stays below 2^16 (a byte times at most 256) and so does each
+// sum (the weights of a pair add to 255 or 256), so the 16-bit lanes give PixelBlendBytes exactly.
+struct SideBySideWeights {
+  __m128i first, second;  // per pixel: 255 - f and f, or 256 and 0 at f = 0, 0 and 256 at 255
+};
 
-void PixelBilinearRun(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
-                      uint32_t* out, int32_t count) noexcept {
+inline SideBySideWeights SideBySide(__m128 fraction) noexcept {
+  // round(255 x fraction) by the current rounding mode, as the scalar weight's shift does.
+  const __m128i f = _mm_cvtps_epi32(_mm_mul_ps(_mm_set1_ps(255.0f), fraction));
+  const __m128i both = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+  const __m128i atFirst = _mm_cmpeq_epi32(f, _mm_setzero_si128());
+  const __m128i atSecond = _mm_cmpeq_epi32(f, _mm_set1_epi32(255));
+  // Subtracting an all-ones mask adds 1 to both halves.
+  return {_mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi32(0x00FF00FF), both), atFirst), _mm_sub_epi16(both, atSecond)};
+}
+
+// Two channels of four pixels blended by their weights, results in the low bytes of the 16-bit lanes
+// (before the shift: the sums themselves).
+inline __m128i BlendSums(__m128i a, __m128i b, const SideBySideWeights& w) noexcept {
+  return _mm_add_epi16(_mm_mullo_epi16(a, w.first), _mm_mullo_epi16(b, w.second));
+}
+
+// Four 32-bit lanes from the low halves of four registers: lane k holds the first of t_k's two pixels
+// in first, the second in second.
+inline void Gather(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i& first, __m128i& second) noexcept {
+  const __m128i t01 = _mm_unpacklo_epi32(t0, t1);  // a0 a1 b0 b1
+  const __m128i t23 = _mm_unpacklo_epi32(t2, t3);  // a2 a3 b2 b3
+  first = _mm_unpacklo_epi64(t01, t23);
+  second = _mm_unpackhi_epi64(t01, t23);
+}
+
+// Four samples of the positions x and y (already clamped, non-negative) of a picture whose sides are
+// below 32768, rows stride apart.
+inline __m128i FourSamples(const uint32_t* pixels, int64_t stride, __m128 x, __m128 y, __m128i lastColumn,
+                           __m128i lastRow, __m128i offsetWeights) noexcept {
+  // Indices below 32768 leave the high half of each lane 0, so a 16-bit minimum is the 32-bit one.
+  const __m128i c = _mm_min_epi16(_mm_cvttps_epi32(x), lastColumn);
+  const __m128i r = _mm_min_epi16(_mm_cvttps_epi32(y), lastRow);
+  const SideBySideWeights across = SideBySide(_mm_sub_ps(x, _mm_cvtepi32_ps(c)));
+  const SideBySideWeights down = SideBySide(_mm_sub_ps(y, _mm_cvtepi32_ps(r)));
+  // c + r x stride in one multiply-add of the pairs (c, r) and (1, stride).
+  alignas(16) int32_t offsets[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
+                  _mm_madd_epi16(_mm_or_si128(c, _mm_slli_epi32(r, 16)), offsetWeights));
+  auto pair = [&](int32_t k, int64_t row) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[k] + row));
+  };
+  __m128i a, b, c2, d;
+  Gather(pair(0, 0), pair(1, 0), pair(2, 0), pair(3, 0), a, b);
+  Gather(pair(0, stride), pair(1, stride), pair(2, stride), pair(3, stride), c2, d);
+  const __m128i even = _mm_set1_epi32(0x00FF00FF);
+  const __m128i topEven = _mm_srli_epi16(BlendSums(_mm_and_si128(a, even), _mm_and_si128(b, even), across), 8);
+  const __m128i topOdd = _mm_srli_epi16(BlendSums(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8), across), 8);
+  const __m128i lowEven = _mm_srli_epi16(BlendSums(_mm_and_si128(c2, even), _mm_and_si128(d, even), across), 8);
+  const __m128i lowOdd = _mm_srli_epi16(BlendSums(_mm_srli_epi16(c2, 8), _mm_srli_epi16(d, 8), across), 8);
+  return _mm_or_si128(_mm_srli_epi16(BlendSums(topEven, lowEven, down), 8),
+                      _mm_andnot_si128(even, BlendSums(topOdd, lowOdd, down)));
+}
+
+// kClamp false: the caller knows every position lies on the picture (0 to width - 1 across, 0 to
+// height - 1 down), where ClampLanes changes nothing, -0 included.
+template <bool kClamp>
+void BilinearRunOf(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
+                   uint32_t* out, int32_t count) noexcept {
   const __m128 lastX = _mm_set1_ps(static_cast<float>(width - 1));
   const __m128 lastY = _mm_set1_ps(static_cast<float>(height - 1));
   const __m128i lastColumn = _mm_set1_epi32(width - 2);
   const __m128i lastRow = _mm_set1_epi32(height - 2);
   const int64_t stride = width;
   int32_t i = 0;
+  if (width < 32768 && height < 32768) {
+    const __m128i offsetWeights = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(width) << 16) | 1u));
+    for (; i + 4 <= count; i += 4) {
+      __m128 x = _mm_loadu_ps(u + i), y = _mm_loadu_ps(v + i);
+      if constexpr (kClamp) {
+        x = ClampLanes(x, lastX);
+        y = ClampLanes(y, lastY);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       FourSamples(pixels, stride, x, y, lastColumn, lastRow, offsetWeights));
+    }
+  }
   for (; i + 4 <= count; i += 4) {
     const __m128 x = ClampLanes(_mm_loadu_ps(u + i), lastX);
     const __m128 y = ClampLanes(_mm_loadu_ps(v + i), lastY);
@@ -88,4 +165,16 @@ void PixelBilinearRun(const uint32_t* pixels, int32_t width, int32_t height, con
                      _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3)));
   }
   for (; i < count; ++i) out[i] = PixelBilinear(pixels, width, height, u[i], v[i]);
+}
+
+}  // namespace
+
+void PixelBilinearRun(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
+                      uint32_t* out, int32_t count) noexcept {
+  BilinearRunOf<true>(pixels, width, height, u, v, out, count);
+}
+
+void PixelBilinearRunWithin(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
+                            uint32_t* out, int32_t count) noexcept {
+  BilinearRunOf<false>(pixels, width, height, u, v, out, count);
 }

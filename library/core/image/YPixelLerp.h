@@ -64,3 +64,8 @@
 // overlap the picture.
 void PixelBilinearRun(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
                       uint32_t* out, int32_t count) noexcept;
+// The same for positions the caller knows to lie on the picture, 0 <= u[i] <= width - 1 and
+// 0 <= v[i] <= height - 1 (none of them not a number): the clamps are left out, the samples are the
+// same.
+void PixelBilinearRunWithin(const uint32_t* pixels, int32_t width, int32_t height, const float* u, const float* v,
+                            uint32_t* out, int32_t count) noexcept;

@@ -113,6 +113,12 @@ struct YRotationMapping {
     }
   }
 
+  // Whether every visited position lies on a picture of width x height (the source rectangle does),
+  // so that a sampler need not clamp it.
+  bool WithinPicture(int32_t width, int32_t height) const noexcept {
+    return x0 >= 0.0f && y0 >= 0.0f && x1 <= static_cast<float>(width - 1) && y1 <= static_cast<float>(height - 1);
+  }
+
   // The per-row terms of the turned position. The position is px c + cx - py s across and
   // px s + cy + py c down, in that order of operations; the products of py are the same whether
   // taken per pixel or once per row.
@@ -157,36 +163,70 @@ struct YRotationMapping {
   // The columns first to last of dest's row whose positions pass x0 <= u <= x1 and y0 <= v <= y1
   // (first > last when none do); false when the row's end positions are not finite, which leaves the
   // tests to each pixel. Every rounding step of the position is monotonic in x, so u and v each rise
-  // or fall (or stay) along the row and each test holds on one run of columns: its ends are found by
-  // bisection with the very tests the pixels take, so exactly the pixels the per-pixel tests pass
-  // are visited. Finite end positions keep every position between them finite.
+  // or fall (or stay) along the row and each test holds on one run of columns: its ends are searched
+  // with the very tests the pixels take, so exactly the pixels the per-pixel tests pass are visited.
+  // The search starts where the straight line through the end positions crosses the limit, which is
+  // within a column or so of the answer. Finite end positions keep every position between them
+  // finite.
   bool VisitedColumns(const YRect& dest, const Row& row, int32_t& first, int32_t& last) const noexcept {
     const float pl = Px(dest.left), pr = Px(dest.right);
     const float ul = U(pl, row), ur = U(pr, row), vl = V(pl, row), vr = V(pr, row);
     if (!(std::isfinite(ul) && std::isfinite(ur) && std::isfinite(vl) && std::isfinite(vr))) return false;
     int64_t lo = dest.left, hi = dest.right;
-    auto bound = [&](bool rising, float low, float high, auto position) {
+    const double columns = static_cast<double>(dest.right) - dest.left;
+    auto bound = [&](float atLeft, float atRight, float low, float high, auto position) {
+      // Where the line from atLeft to atRight reaches limit, as a column.
+      auto crossing = [&](float limit) {
+        const double across = static_cast<double>(atRight) - atLeft;
+        if (across == 0.0) return int64_t{dest.left};
+        const double t = std::clamp((limit - static_cast<double>(atLeft)) / across, -1.0, 2.0);
+        return dest.left + static_cast<int64_t>(std::floor(t * columns + 0.5));
+      };
       // rising: low fails before, high after the run; falling: the other way round.
-      if (rising) {
-        lo = std::max(lo, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) >= low; }));
-        hi = std::min(hi, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) > high; }) - 1);
+      if (atLeft <= atRight) {
+        lo = std::max(lo, FirstHolding(dest.left, dest.right, crossing(low), [&](int32_t x) { return position(x) >= low; }));
+        hi = std::min(hi, FirstHolding(dest.left, dest.right, crossing(high), [&](int32_t x) { return position(x) > high; }) - 1);
       } else {
-        lo = std::max(lo, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) <= high; }));
-        hi = std::min(hi, FirstHolding(dest.left, dest.right, [&](int32_t x) { return position(x) < low; }) - 1);
+        lo = std::max(lo, FirstHolding(dest.left, dest.right, crossing(high), [&](int32_t x) { return position(x) <= high; }));
+        hi = std::min(hi, FirstHolding(dest.left, dest.right, crossing(low), [&](int32_t x) { return position(x) < low; }) - 1);
       }
     };
-    bound(ul <= ur, x0, x1, [&](int32_t x) { return U(Px(x), row); });
-    if (lo <= hi) bound(vl <= vr, y0, y1, [&](int32_t x) { return V(Px(x), row); });
+    bound(ul, ur, x0, x1, [&](int32_t x) { return U(Px(x), row); });
+    if (lo <= hi) bound(vl, vr, y0, y1, [&](int32_t x) { return V(Px(x), row); });
     first = static_cast<int32_t>(lo);
     last = static_cast<int32_t>(std::max(hi, lo - 1));
     return true;
   }
 
   // The first x of a to b at which holds, which fails and then holds along the range; b + 1 when it
-  // never holds.
+  // never holds. The search gallops from guess (steps of 1, 2, 4 ... away from it) until the answer
+  // is bracketed, then bisects: a guess off by a column costs two or three tests, a wrong one about
+  // twice a plain bisection.
   template <typename Holds>
-  static int64_t FirstHolding(int32_t a, int32_t b, Holds&& holds) noexcept {
-    int64_t lo = a, hi = int64_t{b} + 1;
+  static int64_t FirstHolding(int32_t a, int32_t b, int64_t guess, Holds&& holds) noexcept {
+    int64_t lo = a, hi = int64_t{b} + 1;  // the answer lies in lo .. hi
+    guess = std::clamp(guess, lo, hi);
+    if (guess == hi || holds(static_cast<int32_t>(guess))) {
+      hi = guess;
+      for (int64_t step = 1; hi - step >= lo; step *= 2) {
+        const int64_t probe = hi - step;
+        if (!holds(static_cast<int32_t>(probe))) {
+          lo = probe + 1;
+          break;
+        }
+        hi = probe;
+      }
+    } else {
+      lo = guess + 1;
+      for (int64_t step = 1; guess + step <= b; step *= 2) {
+        const int64_t probe = guess + step;
+        if (holds(static_cast<int32_t>(probe))) {
+          hi = probe;
+          break;
+        }
+        lo = probe + 1;
+      }
+    }
     while (lo < hi) {
       const int64_t mid = lo + (hi - lo) / 2;
       if (holds(static_cast<int32_t>(mid))) {

@@ -24,7 +24,16 @@ struct YInputEvent {
     kMiddleDoubleClick = 8,
     kMove = 9,
     kWheel = 10,
+    kEnter = 11,  // the pointer came over the control
     kLeave = 12,  // the pointer left the control
+    kKeyDown = 13,
+    kKeyUp = 14,
+    kCharacter = 15,
+    kFocusGained = 16,
+    kFocusLost = 17,
+    kActivation = 18,  // the window gained (active) or lost the keyboard focus
+    kHidden = 19,
+    kActivated = 21,  // brought forward by the control base
   };
 
   int32_t kind = kMove;
@@ -33,4 +42,10 @@ struct YInputEvent {
   uint8_t modifiers = 0;  // YKeyModifier bits (core/system/YPrompts.h)
   // The control the event happened on (the parameter menu opens beside it); not owned, may be null.
   YControl* control = nullptr;
+  int32_t keyCode = 0;        // virtual key of a key event
+  char16_t character = 0;     // the UTF-16 unit of a character event
+  int32_t wheelDelta = 0;     // signed, 120 a notch
+  int32_t contact = 0;        // touch: the pointer's slot + 1
+  bool active = false;        // activation: the window gained the focus
+  YControl* otherWindow = nullptr;  // activation: the window of ours that takes the focus, or null
 };

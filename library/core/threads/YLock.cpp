@@ -320,11 +320,11 @@ bool YReadMostlyLock::LockShared(bool wait) noexcept {
   // call, and a host comes here for every value it sets or reads. Whether the caller owns the lock
   // is asked only while a writer is about.
   for (int32_t round = 0;; ++round) {
-    if (!writing_.load(std::memory_order_acquire) || IsHeldExclusivelyByCaller()) {
+    if ((state_.load(std::memory_order_acquire) & kWriterFlag) == 0 || IsHeldExclusivelyByCaller()) {
       // Counted first, then the writer flag read again: a writer that set its flag meanwhile
       // either sees this count or is seen here (both sequentially consistent).
       readers_.fetch_add(1, std::memory_order_seq_cst);
-      if (!writing_.load(std::memory_order_seq_cst) || IsHeldExclusivelyByCaller()) return true;
+      if ((state_.load(std::memory_order_seq_cst) & kWriterFlag) == 0 || IsHeldExclusivelyByCaller()) return true;
       readers_.fetch_sub(1, std::memory_order_seq_cst);
     }
     if (!wait) return false;
@@ -332,20 +332,31 @@ bool YReadMostlyLock::LockShared(bool wait) noexcept {
       YPlatformPause(8);
       continue;
     }
-    // Counted before the epoch is read: a writer letting go either sees the count and wakes this
-    // reader, or went before the reads below, which then find the flag clear or a newer epoch.
+    // Counted before the state is read: a writer letting go either sees the count and wakes this
+    // reader, or went before the read below, which then finds the flag clear. Any other change of
+    // the word ends the sleep early, and the loop asks again.
     sleepingReaders_.fetch_add(1, std::memory_order_seq_cst);
-    const uint32_t epoch = writerEpoch_.load(std::memory_order_seq_cst);
-    if (writing_.load(std::memory_order_seq_cst)) YPlatformWaitWord(writerEpoch_, epoch);
+    const uint32_t state = state_.load(std::memory_order_seq_cst);
+    if ((state & kWriterFlag) != 0) YPlatformWaitWord(state_, state);
     sleepingReaders_.fetch_sub(1, std::memory_order_seq_cst);
   }
 }
 
 void YReadMostlyLock::LetReadersIn() noexcept {
-  writing_.store(false, std::memory_order_seq_cst);
-  writerEpoch_.fetch_add(1, std::memory_order_seq_cst);
+  // The flag is set (only its writer clears it): one addition clears it and advances the epoch,
+  // which runs over at the top of the word without touching the bits below.
+  state_.fetch_add((1u << kEpochShift) - kWriterFlag, std::memory_order_seq_cst);
   // A wake is a system call: a writer that no reader waited for (most) makes none.
-  if (sleepingReaders_.load(std::memory_order_seq_cst) != 0) YPlatformWakeWord(writerEpoch_, true);
+  if (sleepingReaders_.load(std::memory_order_seq_cst) != 0) YPlatformWakeWord(state_, true);
+}
+
+bool YReadMostlyLock::SubtractFromUserBits(uint32_t amount, uint32_t mask) noexcept {
+  uint32_t state = state_.load(std::memory_order_relaxed);
+  do {
+    if ((state & mask & kUserBits) < (amount & mask & kUserBits)) return false;
+  } while (!state_.compare_exchange_weak(state, state - (amount & mask & kUserBits), std::memory_order_seq_cst,
+                                         std::memory_order_relaxed));
+  return true;
 }
 
 bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
@@ -358,7 +369,7 @@ bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
   } else if (!writers_.TryEnter()) {
     return false;
   }
-  writing_.store(true, std::memory_order_seq_cst);
+  state_.fetch_or(kWriterFlag, std::memory_order_seq_cst);
   for (uint32_t round = 1; readers_.load(std::memory_order_seq_cst) != 0; ++round) {
     if (!wait) {
       LetReadersIn();
@@ -371,7 +382,7 @@ bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
       // which waits for it. So the writer steps aside now and then and lets readers finish.
       LetReadersIn();
       YPlatformYield();
-      writing_.store(true, std::memory_order_seq_cst);
+      state_.fetch_or(kWriterFlag, std::memory_order_seq_cst);
     } else if (round % 64 == 0) {
       YPlatformYield();
     } else {

@@ -156,24 +156,44 @@ class YReadMostlyLock final : public YLockable {
   // Shared holds of every thread, and whether a writer holds the lock or waits for the readers
   // (diagnostics and tests).
   int32_t GetReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
-  bool HasWriter() const noexcept { return writing_.load(std::memory_order_acquire); }
+  bool HasWriter() const noexcept { return (GetState() & kWriterFlag) != 0; }
   // Advanced each time an exclusive holder lets go: a reader that never takes the lock (a value
-  // queued without it) compares two readings to learn whether a writer came in between.
-  uint32_t GetWriterEpoch() const noexcept { return writerEpoch_.load(std::memory_order_acquire); }
+  // queued without it) compares two readings to learn whether a writer came in between. 16 bits:
+  // it runs over after 65536 exclusive holds.
+  uint32_t GetWriterEpoch() const noexcept { return GetState() >> kEpochShift; }
+
+  // The lock's state in one word: the writer flag, bits its user keeps there (kUserBits), and the
+  // epoch above them. A caller that never takes the lock learns from one load whether a writer is
+  // about, which epoch it works in and whatever else its user folded in beside them (a queue being
+  // closed, a count of raises). The user's bits change only through the calls below, each one
+  // atomic step, so they never undo the lock's changes or each other's. A count kept in the user
+  // bits must stay inside its field: the user never lowers it below 0 nor lets it run over.
+  static constexpr uint32_t kWriterFlag = 1;
+  static constexpr uint32_t kUserBits = 0xFFFE;
+  static constexpr int32_t kEpochShift = 16;
+  static constexpr uint32_t kEpochBits = ~(kWriterFlag | kUserBits);
+  uint32_t GetState() const noexcept { return state_.load(std::memory_order_acquire); }
+  void SetUserBits(uint32_t bits) noexcept { state_.fetch_or(bits & kUserBits, std::memory_order_seq_cst); }
+  void ClearUserBits(uint32_t bits) noexcept { state_.fetch_and(~(bits & kUserBits), std::memory_order_seq_cst); }
+  void AddToUserBits(uint32_t amount) noexcept { state_.fetch_add(amount & kUserBits, std::memory_order_seq_cst); }
+  // Subtracts amount (one unit of a field) when the field under mask holds at least that much;
+  // false when it does not.
+  bool SubtractFromUserBits(uint32_t amount, uint32_t mask) noexcept;
 
  private:
   static uint64_t CurrentThread() noexcept;
   bool LockShared(bool wait) noexcept;
   bool LockExclusive(bool wait) noexcept;
-  // The writer flag cleared and every sleeping reader woken.
+  // The writer flag cleared, the epoch advanced and every sleeping reader woken.
   void LetReadersIn() noexcept;
 
   YPlatformCriticalSection writers_;  // orders the exclusive holders
   std::atomic<uint64_t> owner_{0};
   int32_t depth_ = 0;  // the owner's only
   std::atomic<int32_t> readers_{0};
-  std::atomic<bool> writing_{false};       // a writer holds the lock or waits for the readers
-  std::atomic<uint32_t> writerEpoch_{0};   // advanced when a writer lets go (readers sleep on it)
+  // The writer flag (a writer holds the lock or waits for the readers), the user's bits and the
+  // epoch, advanced when a writer lets go; readers sleep on the whole word.
+  std::atomic<uint32_t> state_{0};
   std::atomic<uint32_t> sleepingReaders_{0};  // readers in or about to be in the sleep on the epoch
 };
 

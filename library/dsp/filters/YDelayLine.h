@@ -30,6 +30,9 @@ class YDelayLine {
   // capacity differs), the position 0 and the history silence. Throws std::bad_alloc with the line
   // unchanged.
   bool SetLengthReset(int32_t n);
+  // A detector delay whose history restarts with every change of length: SetLengthReset's rules
+  // (false with the samples kept when n is the current length; below 2 the length is 1).
+  bool SetLengthCleared(int32_t n) { return SetLengthReset(n); }
   // Writes src delayed by the length into dst (count of 0 or less: nothing). dst may be src.
   void Process(const float* src, float* dst, int32_t count) noexcept;
   void ProcessInPlace(float* buffer, int32_t count) noexcept;

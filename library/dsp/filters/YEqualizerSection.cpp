@@ -24,6 +24,16 @@ YEqualizerSection& YEqualizerSectionList::Append() {
   return *sections_[count_ - 1];
 }
 
+double CurvedBandGain(double gain, double curve) noexcept {
+  if (curve == 0.0 || gain == 0.0) return gain;
+  const double a = std::fabs(gain) / 24.0;
+  const double a2 = a * a;
+  const double a4 = a2 * a2;
+  const double h = curve;
+  const double c = h > 0.0 ? a + h * (a4 - a) : h * a4 - 4.0 * h * a2 * a + 6.0 * h * a2 + (1.0 - 3.0 * h) * a;
+  return std::copysign(24.0 * c, gain);
+}
+
 namespace {
 
 constexpr int32_t kLastType = static_cast<int32_t>(YFilterType::AllPass);
@@ -38,17 +48,6 @@ constexpr double kFoldDistance = 10.0;
 
 bool IsRepeatedType(int32_t type) { return type >= static_cast<int32_t>(YFilterType::LowPass) && type <= kLastType; }
 bool IsHarmonicType(int32_t type) { return type >= 0 && type <= static_cast<int32_t>(YFilterType::HighShelf); }
-
-// The equalizer's gain curve: the band gain, as a fraction of 24 dB, through the curve of the
-// envelope's first curved segment type. h > 0 pulls small gains towards 0 dB, h < 0 pushes them out.
-double CurvedGain(double gain, double h) {
-  if (h == 0.0 || gain == 0.0) return gain;
-  const double a = std::fabs(gain) / 24.0;
-  const double a2 = a * a;
-  const double a4 = a2 * a2;
-  const double c = h > 0.0 ? a + h * (a4 - a) : h * a4 - 4.0 * h * a2 * a + 6.0 * h * a2 + (1.0 - 3.0 * h) * a;
-  return std::copysign(24.0 * c, gain);
-}
 
 // The type whose response is what the band takes away: low and high pass (and their first-order
 // forms) exchanged, band pass kept.
@@ -147,7 +146,7 @@ void DesignBand(const YEqualizerDesignSettings& settings, const YEqualizerBandDe
   if (f0 < kLowestFrequency) f0 = kLowestFrequency;
 
   const double bandGain = std::isnan(band.Gain) ? 0.0 : band.Gain;
-  const double gain = CurvedGain(bandGain, settings.GainCurve) * static_cast<double>(gainScale);
+  const double gain = CurvedBandGain(bandGain, settings.GainCurve) * static_cast<double>(gainScale);
 
   // Order and MaxCount are loaded unchecked; more than sixteen repeats would read past the harmonic
   // switches, and a huge order would make millions of sections.

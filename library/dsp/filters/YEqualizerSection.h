@@ -83,6 +83,12 @@ class YEqualizerSectionList {
   int32_t count_ = 0;
 };
 
+// The equalizer's gain curve: a band gain in dB, as u = |gain| / 24, bent by curve k (-1..1):
+// k > 0 gives 24 ((1 - k) u + k u^4), pulling small gains towards 0 dB, k < 0 gives
+// 24 ((1 - 3k) u + 6k u^2 - 4k u^3 + k u^4), pushing them out; the sign is the gain's. Both keep
+// 0 and +-24 dB where they are; k = 0 leaves every gain.
+double CurvedBandGain(double gain, double curve) noexcept;
+
 // Appends the band's sections to sections. gainScale multiplies the band gain (the equalizer designs
 // nothing when its scale is not above 1e-10). Throws YException("Invalid sample rate.",
 // kErrorInvalidArgument) for a rate below 1 or not finite, before anything is appended; a NaN

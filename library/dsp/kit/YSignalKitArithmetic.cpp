@@ -28,11 +28,25 @@ void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t c
 
 Y_BLOCK_PATH
 void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
-  // min(x, hi) answers its second operand when either is NaN: a NaN element becomes hi.
+  // min(x, hi) answers its second operand when either is NaN: a NaN element becomes hi. An element
+  // within lo to hi comes out as it went in (-0 included), so a run of sixteen of them is only read:
+  // the plug-in core limits every output of every block, and outputs nearly always are within.
   const __m128 low = _mm_set1_ps(lo);
   const __m128 high = _mm_set1_ps(hi);
+  auto limit = [&](__m128 x) { return _mm_max_ps(_mm_min_ps(x, high), low); };
+  // Not-a-number compares as outside, as do all elements when lo > hi.
+  auto outside = [&](__m128 x) { return _mm_or_ps(_mm_cmpnge_ps(x, low), _mm_cmpnle_ps(x, high)); };
   int32_t i = 0;
-  for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_max_ps(_mm_min_ps(_mm_loadu_ps(dst + i), high), low));
+  for (; i + 16 <= count; i += 16) {
+    const __m128 a = _mm_loadu_ps(dst + i), b = _mm_loadu_ps(dst + i + 4);
+    const __m128 c = _mm_loadu_ps(dst + i + 8), d = _mm_loadu_ps(dst + i + 12);
+    if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(outside(a), outside(b)), _mm_or_ps(outside(c), outside(d)))) == 0) continue;
+    _mm_storeu_ps(dst + i, limit(a));
+    _mm_storeu_ps(dst + i + 4, limit(b));
+    _mm_storeu_ps(dst + i + 8, limit(c));
+    _mm_storeu_ps(dst + i + 12, limit(d));
+  }
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, limit(_mm_loadu_ps(dst + i)));
   for (; i < count; ++i) {
     const float u = dst[i] < hi ? dst[i] : hi;
     dst[i] = u > lo ? u : lo;

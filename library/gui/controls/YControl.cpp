@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "core/system/YClamp32.h"
 #include "core/system/YException.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/layout/YLayout.h"
 #include "gui/style/YStyle.h"
+#include "gui/system/YWindowSystem.h"
+#include "gui/system/YWindows.h"
 
 namespace {
 
@@ -26,10 +29,15 @@ void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
 }
 
 void YHeadlessOperations::Show(YControl& control) { control.SetVisible(true); }
-void YHeadlessOperations::ActivateWindow(YControl&) {}
-// Without a window nothing is painted, so there is no dirty area to grow.
-void YHeadlessOperations::InvalidateSelf(YControl&) {}
-void YHeadlessOperations::Invalidate(YControl&) {}
+// A native window comes forward through its window system; without one there is nothing to do.
+void YHeadlessOperations::ActivateWindow(YControl& control) {
+  YControl& window = *control.GetWindow();
+  YWindowSystem* system = window.GetWindowSystem();
+  if (system != nullptr && window.HasFlag(YControlFlag::NativeWindow)) system->Activate(window);
+}
+// Both do nothing until the control's window is a shown native window.
+void YHeadlessOperations::InvalidateSelf(YControl& control) { control.InvalidateVisibleRect(); }
+void YHeadlessOperations::Invalidate(YControl& control) { control.InvalidateAndUpdate(); }
 
 YHeadlessOperations& YHeadlessOperations::Shared() noexcept {
   static YHeadlessOperations operations;
@@ -56,6 +64,11 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
+  // Neither a queued repaint nor the tick's flush may reach a control that is gone.
+  if (YWindows* windows = YWindows::Get()) {
+    windows->RemoveQueuedRepaint(this);
+    if (window_ == this) windows->UnregisterWindow(this);
+  }
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.
   tagged_.ReleaseAll();
@@ -126,7 +139,50 @@ int32_t YControl::ComputePlasticSize(int32_t, YPlasticAxis) {
   throw YException(YString("Service \"compute plastic control size\" is not implemented."), kErrorNotImplemented);
 }
 
-void YControl::DispatchInputEvent(YInputEvent& event) { HandleEvent(event); }
+int32_t YControl::DispatchInputEvent(YInputEvent& event) { return HandleEvent(event); }
+
+YControl* YControl::DeepestChildAt(YPoint point) noexcept {
+  YControl* found = this;
+  for (;;) {
+    YControl* next = nullptr;
+    for (YControl* child : found->children_) {
+      if (!child->HasFlag(YControlFlag::Visible)) continue;
+      const YPoint o = child->GetOriginInParent();
+      const YPoint inChild{point.x - o.x, point.y - o.y};
+      if (child->visibleRect_.Contains(inChild)) {
+        next = child;
+        point = inChild;
+        break;
+      }
+    }
+    if (next == nullptr) return found;
+    found = next;
+  }
+}
+
+int32_t YControl::SendInputEvent(YInputEvent& event, bool) { return DispatchInputEvent(event); }
+
+void YControl::OnCaptureLost() noexcept {
+  for (YControl* c = this; c != nullptr;) {
+    YControl* next = c->capturePathChild_;
+    c->capturePathChild_ = nullptr;
+    c = next;
+  }
+}
+
+bool YControl::DropFiles(const std::vector<YString>&) { return false; }
+
+bool YControl::SetCursorPos(YPoint point) {
+  YWindowSystem* system = GetWindowSystem();
+  if (system == nullptr) return false;
+  return system->SetCursorPos(*window_, {Clamp32(int64_t{point.x} + windowOrigin_.x),
+                                         Clamp32(int64_t{point.y} + windowOrigin_.y)});
+}
+
+void YControl::OnNativeResize(int32_t width, int32_t height) {
+  const YSize size{width, height};
+  if (size != size_) SetSize(size);
+}
 
 int32_t YControl::GetPlacementWidth() const noexcept {
   const int32_t width = Extent(windowRect_.Width());

@@ -37,11 +37,13 @@
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
+#include "core/threads/YLock.h"
 #include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
 class YControl;
 class YDrawer;
+class YFont;
 class YLayout;
 class YPaintDispatcher;
 class YStyle;
@@ -57,9 +59,14 @@ enum class YControlFlag : uint16_t {
   WindowShown = 0x0020,
   InWindowLayout = 0x0040,
   NativeWindow = 0x0080,
+  FocusHold = 0x0101,
   TabStop = 0x0102,
+  NoClickActivation = 0x0104,
+  ActivateOnAnyMouse = 0x0108,
   CloseOnEscape = 0x0110,
   Collapsable = 0x0120,
+  MouseWithoutActivation = 0x0140,
+  WindowOpen = 0x0180,
   IsClientControl = 0x0202,
   LayoutSaveRatioX = 0x0204,
   LayoutSaveRatioY = 0x0208,
@@ -77,6 +84,7 @@ enum class YControlFlag : uint16_t {
   UsesLayouts = 0x0401,
   NoDisplacement = 0x0402,
   OverlayControl = 0x0404,
+  ForHostEmbedding = 0x0408,
   Plastic = 0x0410,
   PlasticAdaptSize = 0x0420,
   PartOfParent = 0x0440,
@@ -325,8 +333,32 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // positive finite numbers change nothing: the size they give would be meaningless.
   void ApplyScaleFactorChange(double oldScale, double newScale);
   bool IsNativeWindowVisible() const;
-  // Hands the event to the control's HandleEvent.
-  void DispatchInputEvent(YInputEvent& event);
+  // Hands the event to the control's HandleEvent; nonzero: consumed.
+  int32_t DispatchInputEvent(YInputEvent& event);
+
+  // ---- the window procedure's entries ----
+  // What the native window's messages reach on the window control. These are their least forms:
+  // input routing, cursors and window closing complete them.
+  // True when the window takes input now.
+  bool IsInputAllowed() const noexcept { return true; }
+  // Sets the pointer's shape for the control under it.
+  void UpdateCursor() noexcept {}
+  // The deepest Visible child whose VisibleRect holds the point (control coordinates, descending
+  // through each found child in its own coordinates); this control when none does.
+  YControl* DeepestChildAt(YPoint point) noexcept;
+  // Hands event to this control (toWindow: as its window's own event).
+  int32_t SendInputEvent(YInputEvent& event, bool toWindow);
+  // The native capture ended: the capture path is cleared.
+  void OnCaptureLost() noexcept;
+  // Files dropped on the window, in order; true when a control took them.
+  virtual bool DropFiles(const std::vector<YString>& names);
+  // Closes the window with the windows it owns.
+  void CloseWindowTree() { OnClose(); }
+  // Moves the pointer to point (control coordinates) unless the window system refuses.
+  bool SetCursorPos(YPoint point);
+  // The native window's client area is now width x height: a size other than Size goes to SetSize
+  // (a new layout); the echo of our own SetRect changes nothing.
+  void OnNativeResize(int32_t width, int32_t height);
 
   // Layouts: each attaches itself when made; the control deletes them.
   void AttachLayout(YLayout& layout);
@@ -363,7 +395,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement_; }
   int32_t GetCaptionType() const noexcept { return captionType_; }
   int32_t GetControlType() const noexcept { return controlType_; }
-  int32_t GetFont() const noexcept { return font_; }
+  int32_t GetFontNumber() const noexcept { return font_; }
   uint8_t GetTitleButtons() const noexcept { return titleButtons_; }
   YColor GetBackgroundColor() const noexcept { return backgroundColor_; }
   void SetBackgroundColor(YColor color) noexcept { backgroundColor_ = color; }
@@ -438,7 +470,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)event;
     return false;
   }
-  virtual void HandleEvent(YInputEvent& event) { (void)event; }
+  virtual int32_t HandleEvent(YInputEvent& event) {
+    (void)event;
+    return 0;
+  }
   virtual bool QueryClose() { return true; }
   virtual void OnCollapsedChanged() {}
   // Drops go up the tree until a control takes them.
@@ -630,14 +665,88 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Stored by the window system when a modal loop ends (YWindowSystem::EndModalLoop); 0 means it runs.
   void SetModalResult(int32_t result) noexcept { modalResult_ = result; }
 
-  // ---- window painting ----
-  // The window control's part of painting, in its least form: the paint dispatch of the window
-  // completes it. The window system calls these on the GUI thread while it paints.
+  // ---- painting and invalidation ----
+  // A control never paints on its own: it marks an area invalid (InvalidateRect), which lands in
+  // its paint state and in its window's dirty rectangle; the GUI timer's tick hands each window's
+  // dirty rectangle to the native window (FlushInvalidation); the native paint runs the window's
+  // PerformPaintDispatch, which paints every control with something to repaint through the window's
+  // paint dispatcher, clipped to what is visible. Paint states and dirty rectangles change only
+  // under InvalidationLock, so any thread may invalidate; painting runs on the GUI thread.
+  //
+  //   knob->InvalidateRect(area);      // control coordinates, inclusive; clipped in place
+  //   window->FlushInvalidation();     // the tick: the native window paints the dirty area
  public:
-  // Paints the window's dirty controls into drawer; the base has nothing to paint.
+  // Process-wide and recursive: guards every paint state and every window's dirty rectangle.
+  static YLock& InvalidationLock() noexcept;
+
+  // Nothing unless the window is a shown native window (NativeWindow, WindowShown), the effective
+  // extent is positive and the control and its ancestors are Visible. On a FullRepaint window it
+  // only marks the window pending. Otherwise rect is clipped to VisibleRect; a non-empty one the
+  // dispatcher accepts joins the window's DirtyRect (window coordinates, right and bottom
+  // exclusive, one bounding box).
+  void InvalidateRect(YRect& rect);
+  // InvalidateRect with a copy of VisibleRect: what the headless operations' InvalidateSelf runs.
+  void InvalidateVisibleRect();
+  // The repaint request of setters (the headless operations' Invalidate): a shown window is laid
+  // out again; a Visible control of a shown window invalidates itself and updates its appearance.
+  void InvalidateAndUpdate();
+  // Hands the window's collected dirty area to the native window (the whole client area on a
+  // FullRepaint window) and empties it; nothing when none is pending.
+  void FlushInvalidation();
+  // A shown native window flushes and paints at once.
+  void UpdateWindowNow();
+  // InvalidateSelf when the window is shown, then UpdateWindowNow.
+  void RepaintNow();
+  // The native paint's entry on the window: PreparePaintState (unless FullRepaint), DispatchPaint.
+  // Failures never leave it: a YException is dropped, anything else reported as
+  // "SYSTEM EXCEPTION! YControl::PerformPaintDispatch"; a control whose paint fails leaves the
+  // others painted. drawer is the window's own (the dispatcher asks the window system for it).
   virtual void PerformPaintDispatch(YDrawer& drawer);
-  // Marks the whole window for the next paint (its back buffer was made anew).
+  // Marks the whole effective extent invalid in the paint state only (the back buffer was made
+  // anew), through the dispatcher.
   virtual void InvalidateWhole();
   // Paints the whole window through system now, as a screenshot needs it.
   virtual void PaintAtOnce(YWindowSystem& system);
+  // What this paint repaints: PaintNow and PaintRect from the invalid area, an extra rectangle
+  // (control coordinates) merged in, then every shown child prepared with its part of PaintRect;
+  // the invalid area is cleared.
+  void PreparePaintState(const YRect* extra);
+  // Paints the control (when PaintNow, the part of VisibleRect in PaintRect; on a FullRepaint window
+  // all of VisibleRect), then its children in order; a hidden or empty control is skipped with its
+  // subtree.
+  void DispatchPaint();
+  // 1 enabled (with every ancestor), 2 focused, 4 hovered (ShowsHover), 8 pressed (ShowsPressed).
+  uint8_t GetPaintState() const noexcept;
+  // Lets the style paint the frame; true: the content is painted too.
+  virtual bool PaintFrame(YDrawer& drawer);
+  // The control's own picture, in its coordinates; the base paints nothing.
+  virtual void PaintContent(YDrawer& drawer) { (void)drawer; }
+  // The style's font for the control's font number and paint state (null without one).
+  YFont* GetFont();
+  // The style's colour index for the control's paint state (0 without a style).
+  YColor GetStyleColor(int32_t index);
+  // The type of the nearest ancestor that is a window (2), panel (3), control (4), display (5),
+  // edit (17) or menu (23); 2 when there is none.
+  int32_t GetContainerType() const noexcept;
+  // Gives the window a fresh base paint dispatcher for drawer (the old one is deleted). The
+  // software back buffer has no OpenGL context, so the window paints partially (not FullRepaint).
+  void CreatePaintDispatcher(YDrawer& drawer);
+
+  // 0: the dispatcher never paints this control (its children still are).
+  int32_t GetPaintKind() const noexcept { return paintKind_; }
+  void SetPaintKind(int32_t kind) noexcept { paintKind_ = kind; }
+  bool IsInvalid() const noexcept { return invalid_; }
+  bool IsPaintNow() const noexcept { return paintNow_; }
+  bool IsDirtyPending() const noexcept { return dirtyPending_; }
+  // For dispatchers, under InvalidationLock: rect joins InvalidRect (an empty one is replaced) and
+  // the control becomes Invalid.
+  void AddInvalidRect(const YRect& rect) noexcept;
+
+ private:
+  // The control and every ancestor Visible, and a positive effective extent.
+  bool IsPaintable() const noexcept;
+  // The window's style at the window's scale.
+  YStyle* GetPaintingStyle() const noexcept;
+
+  int32_t paintKind_ = 1;
 };

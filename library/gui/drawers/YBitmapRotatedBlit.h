@@ -49,8 +49,9 @@ void PaintRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
     const int32_t width = source.Width(), height = source.Height();
     if (from != nullptr && width >= 2 && height >= 2 && &source != &target) {
       uint32_t samples[YRotationMapping::kRun];
+      const auto sample = map.WithinPicture(width, height) ? PixelBilinearRunWithin : PixelBilinearRun;
       map.ForEachRun(dest, [&](int32_t y, int32_t x, int32_t count, const float* u, const float* v) {
-        PixelBilinearRun(from, width, height, u, v, samples, count);
+        sample(from, width, height, u, v, samples, count);
         for (int32_t i = 0; i < count; ++i) combine(x + i, y, samples[i]);
       });
     } else if (from != nullptr && width >= 2 && height >= 2) {

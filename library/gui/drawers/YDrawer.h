@@ -37,7 +37,7 @@ class YDrawer {
   // ---- style look-ups, for the control being painted and its state ----
   virtual const YAlphaMask* GetStyleIcon(int32_t number);
   virtual const YBitmap* GetStyleRecord(int32_t number);
-  // number -1: the painted control's own font number.
+  // number -1: the painted control's own control type.
   virtual YFont* GetFont(int32_t number);
   virtual YColor& GetColor(YColor& out, int32_t number);
   virtual YColor& AdjustColor(YColor& out, YColor colour);
@@ -176,4 +176,21 @@ class YDrawer {
   // B - inset; top and bottom ones u high from L + inset to R - inset.
   void FillShapeVerticalBands(const YStyleShape& shape, int32_t inset, bool left, bool right);
   void FillShapeHorizontalBands(const YStyleShape& shape, int32_t inset, bool top, bool bottom);
+
+  // ---- forwarding ----
+  // The fields of a drawer that forwards to another (the offset drawer of a control's paint): the
+  // drawer it forwards to (null: none), the origin it adds, the size it reports (0 x 0: its inner
+  // drawer's less the origin) and the alpha of the shadow under texts (0: none). Plain drawers keep
+  // them empty.
+ public:
+  YDrawer* GetInnerDrawer() const noexcept { return inner_; }
+  YPoint GetOrigin() const noexcept { return origin_; }
+  YSize GetForwardedSize() const noexcept { return forwardedSize_; }
+  uint8_t GetTextShadowAlpha() const noexcept { return textShadowAlpha_; }
+
+ protected:
+  YDrawer* inner_ = nullptr;
+  YPoint origin_;
+  YSize forwardedSize_;
+  uint8_t textShadowAlpha_ = 0;
 };

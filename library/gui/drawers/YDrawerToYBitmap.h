@@ -110,6 +110,40 @@ class YDrawerToYBitmap : public YDrawer {
   void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                   YDrawMode mode) override;
 
+  // ---- lines and polylines ----
+ public:
+  // Integer lines one pixel wide, each split across its minor axis by the walk's error term, both end
+  // pixels solid; anti-aliased LineToF lines sampled one pixel apart, each sample shared among its
+  // four pixels. Only the style's colour and mode are read. A LineTo run (LineTo and one-point
+  // LineToF calls, ended by LineToF()) counts every call in GetLineToCount(); its first call only
+  // records its point, later ones draw from the bitmap's current point (CurrentPoint, CurrentPointF)
+  // and move it to their point as given. A mode outside 1 to 26 draws nothing but still counts; a
+  // point equal to the current one (within 1e-10 for LineToF) draws nothing. Line and the two-point
+  // LineToF draw one segment and change no run state; PolyLine and PolyLineF draw an open polyline
+  // through the points moved by offset (repeated points dropped) and leave the current point at the
+  // last one drawn to, the count alone. Ends anywhere in int32 (offset sums in 64 bits); ends that
+  // are not finite or beyond the double range draw nothing.
+  void LineTo(const YPoint& point, const YLineStyle& style) override;
+  void Line(const YPoint& from, const YPoint& to, const YLineStyle& style) override;
+  void LineToF(const YPointF& point, const YLineStyle& style) override;
+  void LineToF(const YPointF& from, const YPointF& to, const YLineStyle& style) override;
+  void LineToF() override;
+  void PolyLine(const YInlineAlignedArray<YPoint>& points, const YLineStyle& style, const YPoint& offset) override;
+  void PolyLineF(const YPointArray& points, const YLineStyle& style, const YPoint& offset) override;
+  int32_t GetLineToCount() const noexcept { return lineToCount_; }
+
+ private:
+  int32_t lineToCount_ = 0;
+
+  // ---- rectangle outlines ----
+ public:
+  // The rectangle's corners put in order, then its one-pixel outline inside the clip painted in mode
+  // at weight = the colour's alpha: the top and bottom rows, then the left and right columns between
+  // them; a side whose row or column lies outside the clip is skipped whole. Where sides coincide (one
+  // row high, one column wide) the pixels are painted twice. Copy (12) stores the whole colour; no
+  // mode marks the bitmap changed. Bounds may lie anywhere in int32.
+  void Rectangle(YRect rectangle, YColor colour, YDrawMode mode) override;
+
   // ---- filled rectangles and the single pixel ----
   // The rectangle's corners put in order, then every pixel of it inside the clip painted in mode at
   // weight = the colour's alpha. Copy (12), and AlphaBlend (1) with an opaque colour, store the

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/system/YException.h"
+#include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "core/system/YClamp32.h"
 
@@ -39,3 +41,22 @@ void YStyle::SetResizeFactor(double factor) noexcept {
 
 int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
 int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
+
+void YStyle::BeforePaint(YControl&) {}
+bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
+YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
+YColor YStyle::GetColor(int32_t, const YControl*, uint8_t) { return 0; }
+YColor YStyle::AdjustColor(YColor colour, const YControl*, uint8_t) { return colour; }
+int32_t YStyle::GetMetric(int32_t) { return 0; }
+const YAlphaMask* YStyle::GetStyleIcon(int32_t, const YControl*, uint8_t) { return nullptr; }
+const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
+uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
+
+bool YStyle::MatchesSettings(const YXMLItem&) const { return false; }
+void YStyle::LoadSettings(const YXMLItem&) {}
+void YStyle::StoreSettings(YXMLItem&) const {}
+void YStyle::Initialise(YWindowsModule* module) { module_ = module; }
+
+YStyle* YStyle::Clone() const {
+  throw YException(YString("Service \"Clone style\" is not implemented."), kErrorNotImplemented);
+}

@@ -14,8 +14,15 @@
 #include <cstdint>
 
 #include "core/image/YRect.h"
+#include "core/system/YColorConversion.h"
 
+class YAlphaMask;
+class YBitmap;
 class YControl;
+class YDrawer;
+class YFont;
+class YWindowsModule;
+class YXMLItem;
 
 class YStyle {
  public:
@@ -65,4 +72,47 @@ class YStyle {
   }
   // The display scale this style variant draws at (1.0 at 100 %).
   virtual double GetScaleFactor() const noexcept { return 1.0; }
+
+  // ---- painting look-ups ----
+  // What painters ask about one control in one paint state (YControl::GetPaintState bits). This
+  // base draws no frame and has no fonts, icons or records: the answers are neutral (null, colour
+  // 0, metric 0, colours unadjusted), so a control painted with it draws its content only.
+ public:
+  // Told before control is painted, each paint.
+  virtual void BeforePaint(YControl& control);
+  // Paints control's frame through drawer (control coordinates); true: the content is painted too.
+  virtual bool PaintFrame(YControl& control, YDrawer& drawer);
+  virtual YFont* GetFont(int32_t number, const YControl* control, uint8_t state);
+  virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
+  virtual YColor AdjustColor(YColor colour, const YControl* control, uint8_t state);
+  virtual int32_t GetMetric(int32_t number);
+  virtual const YAlphaMask* GetStyleIcon(int32_t number, const YControl* control, uint8_t state);
+  virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
+  // The alpha of the shadow under a control's texts; 0 draws none.
+  virtual uint8_t GetTextShadowAlpha(const YControl& control);
+
+  // ---- sharing and settings ----
+  // Styles shared by several modules live in YWindows' list with a count of their users; the count
+  // changes only under the system's windows lock (YWindows takes it).
+ public:
+  int32_t GetReferenceCount() const noexcept { return references_; }
+  int32_t AddReference() noexcept { return ++references_; }
+  int32_t ReleaseReference() noexcept { return --references_; }
+  YWindowsModule* GetModule() const noexcept { return module_; }
+  void SetModule(YWindowsModule* module) noexcept { module_ = module; }
+  // True when this style would come out of loading settings unchanged, so a module asking for a
+  // style with them may share it. The base matches nothing.
+  virtual bool MatchesSettings(const YXMLItem& settings) const;
+  // The base keeps no settings: loading changes nothing, storing writes nothing.
+  virtual void LoadSettings(const YXMLItem& settings);
+  virtual void StoreSettings(YXMLItem& settings) const;
+  // Prepares the style for module after its settings changed; the base takes the module.
+  virtual void Initialise(YWindowsModule* module);
+  // A new style of the same kind, not registered, without settings. The base throws YException
+  // "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
+  virtual YStyle* Clone() const;
+
+ private:
+  int32_t references_ = 0;
+  YWindowsModule* module_ = nullptr;
 };

@@ -105,6 +105,49 @@ void YHeadlessWindowBackEnd::InjectFocus(YWindowHandle window) {
   Deliver(input);
 }
 
+void YHeadlessWindowBackEnd::InjectMoved(YWindowHandle window, YPoint screen) {
+  if (auto it = windows_.find(window); it != windows_.end()) {
+    YRect& r = it->second.rect;
+    r = {screen.x, screen.y, static_cast<int32_t>(screen.x + (int64_t{r.right} - r.left)),
+         static_cast<int32_t>(screen.y + (int64_t{r.bottom} - r.top))};
+  }
+  YNativeInput input;
+  input.kind = YNativeInput::Kind::Moved;
+  input.window = window;
+  input.point = screen;
+  Deliver(input);
+}
+
+void YHeadlessWindowBackEnd::InjectResized(YWindowHandle window, YSize size, bool maximised) {
+  if (auto it = windows_.find(window); it != windows_.end()) {
+    YRect& r = it->second.rect;
+    r.right = static_cast<int32_t>(int64_t{r.left} + size.width - 1);
+    r.bottom = static_cast<int32_t>(int64_t{r.top} + size.height - 1);
+  }
+  YNativeInput input;
+  input.kind = YNativeInput::Kind::Resized;
+  input.window = window;
+  input.point = {size.width, size.height};
+  input.value = maximised ? 1 : 0;
+  Deliver(input);
+}
+
+void YHeadlessWindowBackEnd::InjectSizing(YWindowHandle window, YRect& rect) {
+  YNativeInput input;
+  input.kind = YNativeInput::Kind::Sizing;
+  input.window = window;
+  input.rect = &rect;
+  Deliver(input);
+}
+
+void YHeadlessWindowBackEnd::InjectDpiChanged(YWindowHandle window, int32_t dpi) {
+  SetWindowDpi(window, dpi);
+  YNativeInput input;
+  input.kind = YNativeInput::Kind::DpiChanged;
+  input.window = window;
+  Deliver(input);
+}
+
 // ---- the record ----
 
 const YHeadlessWindowBackEnd::Window* YHeadlessWindowBackEnd::FindWindow(YWindowHandle window) const {

@@ -64,6 +64,11 @@ class YHeadlessWindowBackEnd : public YWindowBackEnd {
   void InjectDroppedFiles(YWindowHandle window, YPoint point, std::vector<YString> files);
   void InjectClose(YWindowHandle window);
   void InjectFocus(YWindowHandle window);
+  // What a display server reports about a window: the recorded geometry (and DPI) changes first.
+  void InjectMoved(YWindowHandle window, YPoint screen);
+  void InjectResized(YWindowHandle window, YSize size, bool maximised);
+  void InjectSizing(YWindowHandle window, YRect& rect);
+  void InjectDpiChanged(YWindowHandle window, int32_t dpi);
 
   // ---- the record ----
   // The window's record, or null when it does not exist.

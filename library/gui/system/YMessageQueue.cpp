@@ -141,6 +141,9 @@ void RunTick(YWindowHandle window, uint64_t id, const TickClaim& claim) {
 YWindowProcedure gBaseProcedure;
 
 thread_local std::shared_ptr<YMessageQueue> tQueue;
+// A thread_local with a destructor registers the library with the thread-exit list, and the library
+// cannot be unloaded while such a thread lives; an adopted queue is held by its thread instead.
+thread_local constinit std::shared_ptr<YMessageQueue>* tAdoptedQueue = nullptr;
 
 }  // namespace
 
@@ -224,8 +227,18 @@ YMessageQueue::~YMessageQueue() = default;
 YMessageQueue& YMessageQueue::ForCurrentThread() { return *SharedForCurrentThread(); }
 
 std::shared_ptr<YMessageQueue> YMessageQueue::SharedForCurrentThread() {
+  if (tAdoptedQueue != nullptr) return *tAdoptedQueue;
   if (tQueue == nullptr) tQueue = std::shared_ptr<YMessageQueue>(new YMessageQueue);
   return tQueue;
+}
+
+void YMessageQueue::AdoptForCurrentThread(std::shared_ptr<YMessageQueue>* holder) {
+  if (holder == nullptr) {
+    tAdoptedQueue = nullptr;
+    return;
+  }
+  *holder = std::shared_ptr<YMessageQueue>(new YMessageQueue);
+  tAdoptedQueue = holder;
 }
 
 void YMessageQueue::RequireOwner(const char* operation) const {

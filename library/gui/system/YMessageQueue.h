@@ -71,6 +71,11 @@ class YMessageQueue {
   // timers it still owns then receive nothing more).
   static YMessageQueue& ForCurrentThread();
   static std::shared_ptr<YMessageQueue> SharedForCurrentThread();
+  // For a thread of the library's own that must not pin the library in memory (the shared message
+  // thread lives until its last timer goes, which may be the library's unload): holder receives a
+  // new queue and stays the calling thread's queue until the thread clears it with null, before
+  // holder goes. No thread-exit hook is registered for it.
+  static void AdoptForCurrentThread(std::shared_ptr<YMessageQueue>* holder);
 
   // ---- windows (any thread) ----
   // A window owned by the calling thread. procedure may be null (the base procedure); it is not

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Set when the shared state below is torn down at exit; trivially destructible, so it can still be
+// read by a module the exit releases afterwards (its window manager's timer stops then, after the
+// thread was already ended here).
+std::atomic<bool> gSharedThreadGone{false};
+
 struct SharedThread {
   std::mutex mutex;
   std::condition_variable changed;
@@ -36,6 +41,7 @@ struct SharedThread {
       queue->PostQuit(0);
       YPlatformJoinThread(thread);
     }
+    gSharedThreadGone.store(true, std::memory_order_release);
   }
 };
 
@@ -75,9 +81,10 @@ int32_t Run(void*) {
   std::shared_ptr<YMessageQueue> queue;
   YWindowHandle window = 0;
   try {
-    queue = YMessageQueue::SharedForCurrentThread();
+    YMessageQueue::AdoptForCurrentThread(&queue);
     window = CreateHelperWindow();
   } catch (...) {
+    YMessageQueue::AdoptForCurrentThread(nullptr);
     std::lock_guard hold(shared.mutex);
     shared.failed = true;
     shared.ready = true;
@@ -102,12 +109,16 @@ int32_t Run(void*) {
     if (!more && message.message == kMessageQuit) break;
   }
   queue->SetIdleHook(nullptr, nullptr);
+  YMessageQueue::AdoptForCurrentThread(nullptr);
   return 0;
 }
 
 }  // namespace
 
 YWindowHandle YSharedMessageThread::Start() {
+  if (gSharedThreadGone.load(std::memory_order_acquire)) {
+    throw YException(YString("Could not create temporary background window."));
+  }
   SharedThread& shared = Shared();
   YPlatformThread* stale = nullptr;
   {
@@ -144,6 +155,7 @@ YWindowHandle YSharedMessageThread::Start() {
 }
 
 void YSharedMessageThread::Stop() noexcept {
+  if (gSharedThreadGone.load(std::memory_order_acquire)) return;
   SharedThread& shared = Shared();
   YPlatformThread* thread = nullptr;
   std::shared_ptr<YMessageQueue> queue;

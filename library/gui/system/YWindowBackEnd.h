@@ -52,6 +52,10 @@ struct YNativeInput {
     DropFiles,   // files dropped at point
     Close,       // the user asked to close the window
     Focus,       // the window got the keyboard focus from the display server
+    Moved,       // point: the window's new screen position
+    Resized,     // point: the new client width and height; value 1: maximised by the display server
+    Sizing,      // rect: the rectangle the user drags to (inclusive), answered in place
+    DpiChanged,  // the window's DPI changed
   };
   Kind kind = Kind::Move;
   YWindowHandle window = 0;  // the window under the pointer (or with the focus, or addressed)
@@ -59,6 +63,7 @@ struct YNativeInput {
   YMouseButton button = YMouseButton::Left;
   int32_t value = 0;
   std::vector<YString> files;
+  YRect* rect = nullptr;
 };
 
 class YWindowInputSink {

@@ -12,9 +12,18 @@
 
 #include "core/image/YRect.h"
 
+inline constexpr uint32_t kMessageCreate = 0x0001;
+inline constexpr uint32_t kMessageDestroy = 0x0002;
+inline constexpr uint32_t kMessageMove = 0x0003;  // lParam: the client origin's screen point, packed
+inline constexpr uint32_t kMessageSize = 0x0005;  // wParam 0 restored, 2 maximised; lParam: width, height
 inline constexpr uint32_t kMessageSetFocus = 0x0007;
 inline constexpr uint32_t kMessageKillFocus = 0x0008;
 inline constexpr uint32_t kMessageClose = 0x0010;
+inline constexpr uint32_t kMessageEraseBackground = 0x0014;
+inline constexpr uint32_t kMessageShowWindow = 0x0018;
+inline constexpr uint32_t kMessageSetCursor = 0x0020;
+inline constexpr uint32_t kMessageHelp = 0x0053;
+inline constexpr uint32_t kMessageHitTest = 0x0084;
 inline constexpr uint32_t kMessageKeyDown = 0x0100;
 inline constexpr uint32_t kMessageKeyUp = 0x0101;
 inline constexpr uint32_t kMessageChar = 0x0102;
@@ -31,12 +40,14 @@ inline constexpr uint32_t kMessageMiddleDown = 0x0207;
 inline constexpr uint32_t kMessageMiddleUp = 0x0208;
 inline constexpr uint32_t kMessageMiddleDoubleClick = 0x0209;
 inline constexpr uint32_t kMessageMouseWheel = 0x020A;
+inline constexpr uint32_t kMessageSizing = 0x0214;  // lParam: the proposed YRect*, answered in place
 inline constexpr uint32_t kMessageCaptureChanged = 0x0215;  // to the window losing the capture
 inline constexpr uint32_t kMessageDropFiles = 0x0233;       // wParam: YWindowSystemModel::TakeDroppedFiles
 inline constexpr uint32_t kMessagePointerUpdate = 0x0245;   // touch; wParam low 16 bits: the pointer id
 inline constexpr uint32_t kMessagePointerDown = 0x0246;
 inline constexpr uint32_t kMessagePointerUp = 0x0247;
 inline constexpr uint32_t kMessageMouseLeave = 0x02A3;
+inline constexpr uint32_t kMessageDpiChanged = 0x02E0;
 
 inline constexpr int32_t kWheelDelta = 120;  // one notch
 // A second press within this time and distance (both inclusive) is a double click.

@@ -18,6 +18,7 @@ class YControl;
 class YDrawer;
 class YStyleCursor;
 class YString;
+class YWindows;
 
 class YWindowSystem {
  public:
@@ -25,6 +26,10 @@ class YWindowSystem {
   YWindowSystem(const YWindowSystem&) = delete;
   YWindowSystem& operator=(const YWindowSystem&) = delete;
   virtual ~YWindowSystem() = default;
+
+  // Called by owner when it takes this system into use: the calling thread becomes the GUI thread
+  // (the native systems register their window class here). This base has nothing to register.
+  virtual void RegisterWindowClass(YWindows* owner);
 
   // Observation for diagnostics and tests (the values may change as soon as they are read).
   int32_t GetMessageLoopCount() const;

@@ -56,7 +56,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // Remembers the owner and the calling thread as the GUI thread, names the class "YWindow" and this
   // object's address in 16 upper-case hexadecimal digits, and with the HDPI option on reads the
   // process DPI awareness and (when aware) the system scale from the primary screen, never below 1.
-  void RegisterWindowClass(YWindows* owner);
+  void RegisterWindowClass(YWindows* owner) override;
   const YString& GetClassName() const noexcept { return className_; }
   double GetSystemScale() const noexcept { return systemScale_; }
   int32_t GetDpiAwareness() const noexcept { return dpiAwareness_; }
@@ -78,6 +78,31 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // The window procedure's part of the model: shows and hides, the DPI timer, painting. Derived
   // systems add the input handling and call this.
   virtual int64_t HandleWindowMessage(YControl& window, const YMessage& message);
+  // The window procedure's handling of input, focus, sizing and closing (the cases
+  // HandleWindowMessage leaves to it); answers the message's result.
+  int64_t HandleInputMessage(YControl& window, const YMessage& message);
+  // A pointer message of event type kind (see YInputEvent): wheelDelta for the wheel, currentState
+  // reads position and modifiers anew, press marks presses (they activate the window).
+  int64_t HandleMouseMessage(YControl& window, const YMessage& message, int32_t kind, int32_t wheelDelta,
+                             bool currentState, bool press);
+  // A touch pointer's down, update or up message (wParam: the pointer id in the low word, its flags
+  // in the high word; lParam: the screen point): mouse-like events, double taps and the two-finger
+  // tap that stands for a right click.
+  int64_t HandleTouchMessage(YControl& window, const YMessage& message);
+  // The slot of the window's record holding pointer id; with take, a free slot takes it (all 15
+  // taken: the others are freed and slot 0 takes it). -1 when there is none.
+  static int32_t FindPointerSlot(YWin32WindowData& record, int64_t id, bool take) noexcept;
+  // How far apart (pixels at the style's resize factor) two fingers may land and still make a right
+  // click.
+  static constexpr int32_t kTwoFingerDistance = 48;
+  int64_t DispatchKeyMessage(YControl& window, const char* name, int32_t kind, int32_t keyCode);
+  int64_t DispatchCharMessage(YControl& window, const char* name, char16_t character);
+  // While set, only that window's messages are handled (the others answer 0).
+  void SetExclusiveWindow(const YControl* window) noexcept { exclusive_ = window; }
+  const YControl* GetExclusiveWindow() const noexcept { return exclusive_; }
+  // A proposed native rectangle (inclusive) held inside the window's minimum and maximum size plus
+  // one, per axis; an axis that is not resizable stays at its minimum plus one.
+  static void ClampSizingRect(const YControl& window, YRect& rect) noexcept;
   // Destroys a native window of this system and forgets it (the record's destructor calls it).
   void ForgetNativeWindow(YWindowHandle window) noexcept;
   // The files of a drop message (its wParam), handed over once.
@@ -155,6 +180,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   int32_t dpiAwareness_ = 0;
   YLock paintLock_;
   GLStartHook glStart_ = nullptr;
+  const YControl* exclusive_ = nullptr;
   std::map<YWindowHandle, YControl*> windows_;
 
   // Input model.

@@ -106,6 +106,22 @@ void YWindowSystemModel::OnNativeInput(const YNativeInput& input) {
     case YNativeInput::Kind::Focus:
       if (windows_.count(input.window) != 0) ChangeFocus(input.window);
       return;
+    case YNativeInput::Kind::Moved:
+      YMessageQueue::PostMessage(input.window, kMessageMove, 0, PackMessagePoint(input.point));
+      return;
+    case YNativeInput::Kind::Resized: {
+      const int64_t size = (int64_t{input.point.y & 0xFFFF} << 16) | (input.point.x & 0xFFFF);
+      YMessageQueue::PostMessage(input.window, kMessageSize, input.value != 0 ? 2 : 0, size);
+      return;
+    }
+    case YNativeInput::Kind::Sizing:
+      // The answer goes back into the display server's rectangle before it continues the drag.
+      if (windows_.count(input.window) != 0 && input.rect != nullptr)
+        YMessageQueue::Send(input.window, kMessageSizing, 0, reinterpret_cast<int64_t>(input.rect));
+      return;
+    case YNativeInput::Kind::DpiChanged:
+      YMessageQueue::PostMessage(input.window, kMessageDpiChanged, 0, 0);
+      return;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "core/system/YSystem.h"
 #include "gui/controls/YControl.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
@@ -121,6 +122,7 @@ void YWindowSystemModel::CreateNativeWindow(YControl& window, const YString& tit
           "acceleration permanently.\n\nInformation: ") + error.GetMessage());
     }
   }
+  window.CreatePaintDispatcher(record.drawer);
 }
 
 // The record's destructor gives the native window back: whether the control is destroyed or the
@@ -342,15 +344,32 @@ int64_t YWindowSystemModel::HandleWindowMessage(YControl& window, const YMessage
       // The queue merges invalid areas inclusively; the paint takes BeginPaint's exclusive form.
       const YRect& area = message.area;
       PaintWindow(window, {area.left, area.top, area.right + 1, area.bottom + 1});
+      // Whether the window takes dropped files follows its tree, which the paint's layout settled.
+      if (const YWin32WindowData* data = CheckedData(window)) {
+        const uint32_t flags = backEnd_->GetFlags(data->nativeWindow);
+        const uint32_t wanted = window.HasFlag(YControlFlag::DropTarget) ? (flags | kNativeAcceptsFiles)
+                                                                           : (flags & ~kNativeAcceptsFiles);
+        if (wanted != flags) backEnd_->SetFlags(data->nativeWindow, wanted);
+      }
       return 0;
     }
     default:
-      return 0;
+      return HandleInputMessage(window, message);
   }
 }
 
+// Every message runs under the GUI lock, the lock of the window manager's tick, and only while no
+// other thread runs a loop of this system.
 int64_t YWin32WindowData::Procedure::HandleMessage(const YMessage& message) {
-  return system_.HandleWindowMessage(window_, message);
+  const YControl* exclusive = system_.GetExclusiveWindow();
+  if (exclusive != nullptr && exclusive != &window_) return 0;
+  YScopedLock hold(::GetSystem().GetWindowMessageLock());
+  int64_t result = 0;
+  YGuarded("WindowProc", [&] {
+    YMessageLoopCounterGuard check(system_, YLoopGuardKind::Check);
+    result = system_.HandleWindowMessage(window_, message);
+  });
+  return result;
 }
 
 YWin32WindowData::~YWin32WindowData() {

@@ -4,6 +4,7 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 
+void YWindowSystem::RegisterWindowClass(YWindows*) {}
 void YWindowSystem::BeginWindowLayout(YControl&) {}
 void YWindowSystem::StyleChanging(YControl&) {}
 void YWindowSystem::TrackMouseLeave(YControl&, bool) {}

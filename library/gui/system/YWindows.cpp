@@ -1,28 +1,56 @@
 #include "gui/system/YWindows.h"
 
+#include <algorithm>
 #include <atomic>
 
+#include "core/settings/YGlobalOptions.h"
+#include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/system/YStartupHooks.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "dsp/kit/YSignalKit.h"
+#include "gui/controls/YControl.h"
+#include "gui/style/YStyle.h"
+#include "gui/style/YTexturedStyle.h"
+#include "gui/system/YWindowsModule.h"
 
 namespace {
-// Written under the window-system lock; read without it by Get.
+// Written under the windows lock; read without it by Get.
 std::atomic<YWindows*> gWindows{nullptr};
 std::atomic<YWindows::CreateHook> gCreateHook{nullptr};
+
+// Raised again however the style walk ends.
+struct YPendingMessagesHold {
+  YPendingMessagesHold() noexcept { YWindowSystem::PendingMessagesEnabled().fetch_sub(1); }
+  ~YPendingMessagesHold() { YWindowSystem::PendingMessagesEnabled().fetch_add(1); }
+  YPendingMessagesHold(const YPendingMessagesHold&) = delete;
+  YPendingMessagesHold& operator=(const YPendingMessagesHold&) = delete;
+};
 }  // namespace
 
-// The window system's class is this object's, registered on the thread that makes the first module.
-YWindows::YWindows() { windowSystem_.RegisterWindowClass(this); }
+// "GPU.xml" first, so the timer starts at the rate it asks for; a missing or unreadable file keeps
+// the options as they are.
+YWindows::YWindows(const YModule* mainModule)
+    : timer_(*this), ownWindowSystem_(std::make_unique<YWindowSystemModel>()) {
+  mainModule_.store(mainModule, std::memory_order_relaxed);
+  LoadGUIOptions();
+  timer_.Start(GetGUITimerPeriod());
+}
 
-YWindows& YWindows::AddReference() {
+// The timer goes first: its stop waits for a tick running on another thread, which reads every
+// other member.
+YWindows::~YWindows() {
+  timer_.Stop();
+  DisconnectAll();
+}
+
+YWindows& YWindows::AddReference(const YModule* mainModule) {
   YScopedLock hold(GetSystem().GetWindowSystemLock());
   YWindows* windows = gWindows.load(std::memory_order_relaxed);
   if (windows == nullptr) {
     if (CreateHook hook = gCreateHook.load(std::memory_order_acquire)) hook();
-    windows = new YWindows;
+    windows = new YWindows(mainModule);
     gWindows.store(windows, std::memory_order_release);
   }
   ++windows->references_;
@@ -30,12 +58,15 @@ YWindows& YWindows::AddReference() {
 }
 
 void YWindows::ReleaseReference() noexcept {
-  YScopedLock hold(GetSystem().GetWindowSystemLock());
-  YWindows* windows = gWindows.load(std::memory_order_relaxed);
-  if (windows == nullptr) return;
-  if (--windows->references_ > 0) return;
-  gWindows.store(nullptr, std::memory_order_release);
-  delete windows;
+  YWindows* last = nullptr;
+  {
+    YScopedLock hold(GetSystem().GetWindowSystemLock());
+    YWindows* windows = gWindows.load(std::memory_order_relaxed);
+    if (windows == nullptr || --windows->references_ > 0) return;
+    gWindows.store(nullptr, std::memory_order_release);
+    last = windows;
+  }
+  delete last;
 }
 
 YWindows* YWindows::Get() noexcept { return gWindows.load(std::memory_order_acquire); }
@@ -48,12 +79,202 @@ int32_t YWindows::GetReferenceCount() noexcept {
 
 void YWindows::SetCreateHook(CreateHook hook) noexcept { gCreateHook.store(hook, std::memory_order_release); }
 
+// ---- the tick ----
+
 void YWindows::OnTimer() {
   if (IsSystemWarningBoxOpen()) return;
-  YGuarded("YWindows::OnTimer", [] {
-    YScopedLock hold(GetSystem().GetWindowSystemLock());
-    YSignalKit::EnableFlushToZero();
-    GetDeferredCallQueue().Flush();
-    // The queued control repaints and the windows' dirty rectangles join here with the controls.
+  YGuarded("YWindows::OnTimer", [this] {
+    YScopedLock hold(GetSystem().GetWindowMessageLock());
+    // The thread may be the host's: its floating-point mode is its own again after the tick.
+    YFlushToZeroGuard flushToZero;
+    TickLocked();
+  });
+}
+
+void YWindows::TickLocked() {
+  Tick.ExecuteImmediately({nullptr, this});
+  GetDeferredCallQueue().Flush();
+  {
+    YScopedLock hold(queueLock_);
+    takenRepaints_.clear();
+    TakeQueuedRepaints(takenRepaints_);
+  }
+  // Each entry is read under the queue lock: a control destroyed meanwhile has been nulled in the
+  // list by RemoveQueuedRepaint and is never touched.
+  for (size_t i = 0;; ++i) {
+    YControl* control = nullptr;
+    {
+      YScopedLock hold(queueLock_);
+      if (i >= takenRepaints_.size()) {
+        takenRepaints_.clear();
+        break;
+      }
+      control = takenRepaints_[i];
+    }
+    if (control != nullptr) control->InvalidateSelf();
+  }
+  for (size_t i = 0; i < windows_.size(); ++i) windows_[i]->FlushInvalidation();
+}
+
+// ---- window system ----
+
+YWindowSystem& YWindows::GetWindowSystem() noexcept {
+  if (windowSystem_ == nullptr) {
+    // The model registers its class without failing (the name fits its inline text), so the own
+    // system is always there to be had.
+    windowSystem_ = ownWindowSystem_.get();
+    try {
+      windowSystem_->RegisterWindowClass(this);
+    } catch (...) {
+    }
+  }
+  return *windowSystem_;
+}
+
+void YWindows::SetWindowSystem(YWindowSystem* system) {
+  if (windowSystem_ != nullptr) return;
+  if (system == nullptr) system = ownWindowSystem_.get();
+  windowSystem_ = system;
+  try {
+    system->RegisterWindowClass(this);
+  } catch (const YException&) {
+    windowSystem_ = nullptr;
+    throw;
+  }
+}
+
+// ---- registered windows ----
+
+// The list changes under the GUI lock, so a tick running on the timer's thread never walks it while
+// a window comes or goes.
+void YWindows::RegisterWindow(YControl* window) {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
+  if (window == nullptr || IsRegisteredWindow(window)) return;
+  windows_.push_back(window);
+}
+
+void YWindows::UnregisterWindow(YControl* window) noexcept {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
+  std::erase(windows_, window);
+}
+
+bool YWindows::IsRegisteredWindow(const YControl* window) const noexcept {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
+  return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+}
+
+bool YWindows::IsAnyWindowVisible() {
+  YScopedLock hold(GetSystem().GetWindowMessageLock());
+  for (YControl* window : windows_) {
+    if (!window->HasFlag(YControlFlag::NativeWindow)) continue;
+    YWindowSystem* system = window->GetWindowSystem();
+    if (system != nullptr && system->IsVisible(*window)) return true;
+  }
+  return false;
+}
+
+// ---- repaint queue ----
+
+void YWindows::QueueRepaint(YControl* control) {
+  if (control == nullptr) return;
+  YScopedLock hold(queueLock_);
+  if (std::find(repaintQueue_.begin(), repaintQueue_.end(), control) == repaintQueue_.end())
+    repaintQueue_.push_back(control);
+}
+
+void YWindows::RemoveQueuedRepaint(const YControl* control) noexcept {
+  YScopedLock hold(queueLock_);
+  const auto found = std::find(repaintQueue_.begin(), repaintQueue_.end(), control);
+  if (found != repaintQueue_.end()) repaintQueue_.erase(found);
+  // The tick's own list: a control destroyed while the tick repaints the others is skipped.
+  std::replace(takenRepaints_.begin(), takenRepaints_.end(), const_cast<YControl*>(control),
+               static_cast<YControl*>(nullptr));
+}
+
+void YWindows::TakeQueuedRepaints(std::vector<YControl*>& list) {
+  if (list.empty()) {
+    list.swap(repaintQueue_);
+  } else {
+    list.insert(list.end(), repaintQueue_.begin(), repaintQueue_.end());
+  }
+  repaintQueue_.clear();
+}
+
+int32_t YWindows::GetQueuedRepaintCount() noexcept {
+  YScopedLock hold(queueLock_);
+  return static_cast<int32_t>(repaintQueue_.size());
+}
+
+// ---- styles ----
+
+void YWindows::RegisterStyle(YStyle* style) {
+  if (style == nullptr) return;
+  YScopedLock hold(GetSystem().GetWindowSystemLock());
+  if (std::find(styles_.begin(), styles_.end(), style) == styles_.end()) styles_.push_back(style);
+  style->AddReference();
+}
+
+void YWindows::ReleaseStyle(YStyle* style) noexcept {
+  if (style == nullptr) return;
+  YScopedLock hold(GetSystem().GetWindowSystemLock());
+  if (style->ReleaseReference() > 0) return;
+  std::erase(styles_, style);
+  delete style;
+}
+
+YStyle* YWindows::GetSharedStyle(YWindowsModule* module, const YXMLItem& settings) {
+  YScopedLock hold(GetSystem().GetWindowSystemLock());
+  for (YStyle* style : styles_) {
+    if (style->MatchesSettings(settings)) {
+      style->AddReference();
+      return style;
+    }
+  }
+  auto* style = new YTexturedStyle;
+  RegisterStyle(style);
+  try {
+    style->SetModule(module);
+    style->LoadSettings(settings);
+    style->Initialise(module);
+  } catch (const YException&) {
+    ReleaseStyle(style);
+    throw;
+  }
+  return style;
+}
+
+YStyle* YWindows::GetWritableStyle(YStyle* style) {
+  if (style == nullptr) return nullptr;
+  for (size_t i = 0; i < windows_.size(); ++i)
+    if (windows_[i]->GetStyle() == style) windows_[i]->PrepareStyleChange();
+  YScopedLock hold(GetSystem().GetWindowSystemLock());
+  if (style->GetReferenceCount() <= 1) return style;
+  YStyle* copy = style->Clone();
+  RegisterStyle(copy);
+  try {
+    YXMLItem settings(YString("StyleConfiguration"));
+    style->StoreSettings(settings);
+    copy->SetModule(style->GetModule());
+    copy->LoadSettings(settings);
+    copy->Initialise(style->GetModule());
+  } catch (...) {
+    ReleaseStyle(copy);
+    throw;
+  }
+  ReleaseStyle(style);
+  return copy;
+}
+
+void YWindows::UpdateStyle(YStyle* style) {
+  YPendingMessagesHold hold;
+  YGuarded("YWindows::UpdateStyle", [&] {
+    for (size_t i = 0; i < windows_.size(); ++i) {
+      YControl* window = windows_[i];
+      if (window->GetStyle() == style) {
+        window->RecalculateWindowLayout();
+      } else {
+        window->Invalidate();
+      }
+    }
   });
 }

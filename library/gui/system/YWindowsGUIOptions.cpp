@@ -12,6 +12,14 @@ YString YWindows::GetGUIOptionsPath() const {
 
 bool YWindows::LoadGUIOptions() { return LoadGUIOptionsFile(GetGUIOptionsPath()); }
 
-// The timer that ticks at GetGUITimerPeriod() picks up a changed rate when the window manager
-// restarts it.
-void YWindows::SaveGUIOptions() { SaveGUIOptionsFile(GetGUIOptionsPath()); }
+// The timer restarts whether the file could be written or not: the options in force are the new
+// ones either way.
+void YWindows::SaveGUIOptions() {
+  try {
+    SaveGUIOptionsFile(GetGUIOptionsPath());
+  } catch (...) {
+    timer_.Start(GetGUITimerPeriod());
+    throw;
+  }
+  timer_.Start(GetGUITimerPeriod());
+}

@@ -11,7 +11,7 @@
 YWindowsModule::YWindowsModule() : ownStyle_(std::make_unique<YStyle>()), root_(std::make_unique<YControl>()) {
   globalStyle_ = ownStyle_.get();
   root_->BecomeModuleRoot(*this);
-  YWindows& windows = YWindows::AddReference();
+  YWindows& windows = YWindows::AddReference(this);
   if (windows.GetMainModule() == nullptr) windows.SetMainModule(this);
 }
 
@@ -30,6 +30,14 @@ YWindowSystem& YWindowsModule::GetWindowSystem() const noexcept {
 }
 
 void YWindowsModule::CloseYWindows() noexcept {}
+
+// One drag and one forced cursor per process: the module's view of YWindows' own.
+YControl* YWindowsModule::GetDragSource() const noexcept { return YWindows::Get()->GetDragSource(); }
+void YWindowsModule::SetDragSource(YControl* source) noexcept { YWindows::Get()->SetDragSource(source); }
+const YString& YWindowsModule::GetDragData() const noexcept { return YWindows::Get()->GetDragData(); }
+void YWindowsModule::SetDragData(const YString& data) { YWindows::Get()->SetDragData(data); }
+int32_t YWindowsModule::GetForcedCursorKind() const noexcept { return YWindows::Get()->GetForcedCursorKind(); }
+void YWindowsModule::SetForcedCursorKind(int32_t kind) noexcept { YWindows::Get()->SetForcedCursorKind(kind); }
 
 namespace {
 YModule* NewWindowsModule() { return new YWindowsModule; }

@@ -39,6 +39,14 @@ class YWindowsModule : public YModule {
   YWindowSystem& GetWindowSystem() const noexcept;
   void SetWindowSystem(YWindowSystem* system) noexcept { windowSystem_ = system; }
 
+  // The process's one drag and forced cursor kind, kept by YWindows (every module sees the same).
+  YControl* GetDragSource() const noexcept;
+  void SetDragSource(YControl* source) noexcept;
+  const YString& GetDragData() const noexcept;
+  void SetDragData(const YString& data);
+  int32_t GetForcedCursorKind() const noexcept;
+  void SetForcedCursorKind(int32_t kind) noexcept;
+
  private:
   std::unique_ptr<YStyle> ownStyle_;
   YStyle* globalStyle_ = nullptr;

@@ -1,6 +1,7 @@
 #include "model/base/YAudioPluginBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -16,11 +17,14 @@
 #include "model/base/YPluginConfiguration.h"
 #include "model/modulators/YADSRParameterSet.h"
 #include "platform/YBlockPath.h"
+#include "platform/YPlatformThread.h"
 
 // The rows go with the list; each one drops its callbacks first.
 YAudioPluginBase::YAudioPluginBase() : YAudioPluginBase(YPluginCreateInfo{}) {}
 
 YAudioPluginBase::YAudioPluginBase(const YPluginCreateInfo& info) : YPluginComponentHost(info) {
+  // Until the first block, host sets apply at once.
+  parameterTableLock_.SetUserBits(kHostSetQueueClosed);
   InstallCoreCallbacks();
   // The audio thread fills both without allocating: the queue never holds more than the limit plus
   // the one that empties it, and the first ramps draw on spare records.
@@ -487,6 +491,8 @@ RebuildRaise* FindRebuildRaise(const YAudioPluginBase* plugin, bool create) noex
 
 void YAudioPluginBase::BeginRebuild() noexcept {
   rebuildCounter_.fetch_add(1, std::memory_order_acq_rel);
+  // The queue's gate counts the raise too: a thread that raised it reads the count in its next set.
+  parameterTableLock_.AddToUserBits(kRebuildRaiseUnit);
   if (RebuildRaise* raise = FindRebuildRaise(this, true)) {
     ++raise->depth;
   } else {
@@ -507,6 +513,8 @@ void YAudioPluginBase::EndRebuild() noexcept {
   }
   // An unpaired end must not leave the counter negative: changes would be sent during the next
   // rebuild.
+  // The gate's count never goes below 0 either (an unpaired end finds nothing to take).
+  (void)parameterTableLock_.SubtractFromUserBits(kRebuildRaiseUnit, kRebuildRaiseField);
   if (rebuildCounter_.fetch_sub(1, std::memory_order_acq_rel) <= 0) {
     int32_t expected = rebuildCounter_.load(std::memory_order_acquire);
     while (expected < 0 && !rebuildCounter_.compare_exchange_weak(expected, 0, std::memory_order_acq_rel)) {
@@ -530,12 +538,58 @@ void YAudioPluginBase::RebuildParameterTableNow() { RebuildParameterTable(true);
 // ---- the audio thread's marker ----
 
 namespace {
+
+// The threads inside a block, by thread token, in one cache line: a module loaded at run time reaches
+// a thread-local variable through the dynamic loader, which would cost every block a few cold pages.
+// A thread finds and clears only its own slot. More blocks at once than slots fall back to the
+// thread-local flag, counted so that the others need not look at it.
+constexpr int32_t kBlockThreadSlots = 8;
+struct alignas(64) BlockThreads {
+  std::atomic<uintptr_t> slots[kBlockThreadSlots] = {};
+};
+BlockThreads gBlockThreads;
+std::atomic<int32_t> gFlaggedBlockThreads{0};
 thread_local bool tOnAudioThread = false;
+
+int32_t BlockThreadSlotOf(uintptr_t token) noexcept {
+  for (int32_t i = 0; i < kBlockThreadSlots; ++i) {
+    if (gBlockThreads.slots[i].load(std::memory_order_relaxed) == token) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 Y_BLOCK_PATH
-YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept : previous_(tOnAudioThread) { tOnAudioThread = true; }
+YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept {
+  const uintptr_t token = YPlatformThreadToken();
+  if (BlockThreadSlotOf(token) >= 0) return;  // inside an outer scope: that one marks the thread
+  for (int32_t i = 0; i < kBlockThreadSlots; ++i) {
+    uintptr_t expected = 0;
+    if (gBlockThreads.slots[i].compare_exchange_strong(expected, token, std::memory_order_relaxed)) {
+      slot_ = static_cast<int8_t>(i);
+      return;
+    }
+  }
+  previous_ = tOnAudioThread;
+  if (!previous_) gFlaggedBlockThreads.fetch_add(1, std::memory_order_relaxed);
+  tOnAudioThread = true;
+  slot_ = kFlagged;
+}
+
 Y_BLOCK_PATH
-YAudioPluginBase::AudioThreadScope::~AudioThreadScope() { tOnAudioThread = previous_; }
+YAudioPluginBase::AudioThreadScope::~AudioThreadScope() {
+  if (slot_ >= 0) {
+    gBlockThreads.slots[slot_].store(0, std::memory_order_relaxed);
+  } else if (slot_ == kFlagged) {
+    tOnAudioThread = previous_;
+    if (!previous_) gFlaggedBlockThreads.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
 Y_BLOCK_PATH
-bool YAudioPluginBase::IsOnAudioThread() noexcept { return tOnAudioThread; }
+bool YAudioPluginBase::IsOnAudioThread() noexcept {
+  if (BlockThreadSlotOf(YPlatformThreadToken()) >= 0) return true;
+  // A thread's own increment is always visible to itself.
+  return gFlaggedBlockThreads.load(std::memory_order_relaxed) > 0 && tOnAudioThread;
+}

@@ -736,7 +736,10 @@ class YAudioPluginBase : public YPluginComponentHost {
     AudioThreadScope& operator=(const AudioThreadScope&) = delete;
 
    private:
-    bool previous_;
+    static constexpr int8_t kNested = -1;   // an outer scope of the thread marks it
+    static constexpr int8_t kFlagged = -2;  // no slot was free: the thread-local flag marks it
+    int8_t slot_ = kNested;
+    bool previous_ = false;
   };
   static bool IsOnAudioThread() noexcept;
 
@@ -788,23 +791,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   // HostSetParameter's queue step alone, for a value without a position: true when the queue took
   // it, false when it must take the long way (HostSetParameter with kEndOfBlock). No call, no lock:
   // an adapter's entry runs it inline before anything else.
-  bool TryQueueHostSet(int32_t index, double value) noexcept {
-    // Plain loads and stores, nothing the block reads is touched. A writer at the table (or a row
-    // the queue does not take) sends the set the long way, which refuses or forwards it.
-    if (!hostSetQueueOpen_.load(std::memory_order_relaxed)) return false;
-    HostSetTable* table = hostSets_.load(std::memory_order_acquire);
-    if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
-    HostSetCell& cell = table->cells[static_cast<size_t>(index)];
-    if (cell.queued.load(std::memory_order_relaxed) == 0 || parameterTableLock_.HasWriter()) return false;
-    // The writer flag first, then the epoch: a writer that comes in after this reading advances
-    // the epoch when it leaves, and the block then drops the stamp.
-    const uint32_t stamp = parameterTableLock_.GetWriterEpoch() + 1;
-    std::atomic<uint8_t>& group = table->groups[static_cast<size_t>(index) >> kHostSetGroupShift];
-    cell.value.store(value, std::memory_order_relaxed);
-    cell.stamp.store(stamp, std::memory_order_release);
-    group.store(1, std::memory_order_release);
-    anyHostSetPending_.store(true, std::memory_order_release);
-    return true;
+  bool TryQueueHostSet(int32_t index, double value) noexcept { return QueueHostSetWhenOpen(kHostSetGateShut, index, value); }
+  // TryQueueHostSet for a caller that also needs no rebuild raised on any thread (an entry whose
+  // echo test it spares: IsRebuildRaisedOnThisThread cannot be true then).
+  bool TryQueueUnraisedHostSet(int32_t index, double value) noexcept {
+    return QueueHostSetWhenOpen(kHostSetGateShut | kRebuildRaiseField, index, value);
   }
   // A run of host values with positions (the points of one VST3 process call): what
   // HostSetParameter takes per value, the table shared, the ProcessingLock and PluginLock, it takes
@@ -841,9 +832,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t GetPendingHostSetCount() const noexcept;
   // The plug-in core's block opens the queue (one store); CloseHostSetQueue (a suspend) closes it
   // and settles what waits, so values set while no block runs apply at once again.
-  void OpenHostSetQueue() noexcept { hostSetQueueOpen_.store(true, std::memory_order_relaxed); }
+  void OpenHostSetQueue() noexcept {
+    // One load while it is open already, which is every block but the first after a set-up.
+    if (!IsHostSetQueueOpen()) parameterTableLock_.ClearUserBits(kHostSetQueueClosed);
+  }
   void CloseHostSetQueue() noexcept;
-  bool IsHostSetQueueOpen() const noexcept { return hostSetQueueOpen_.load(std::memory_order_relaxed); }
+  bool IsHostSetQueueOpen() const noexcept { return (parameterTableLock_.GetState() & kHostSetQueueClosed) == 0; }
   // Applies the queued host values now when the table and the ProcessingLock can be had without
   // waiting: what a host read, a state save or the interface tick calls before it looks. While
   // blocks come (the last began less than kHostSetSettleDelay ms ago) it leaves them to the next
@@ -901,8 +895,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // value. Under PluginLock, at the start of InterpolationPrepare (the ProcessingLock is the
   // block's); it tries the table shared and leaves the values for later while a writer holds it.
   void ApplyPendingHostSets() noexcept;
-  // The waiting host sets: one cell per row (value first, then the stamp: the table's writer epoch
-  // + 1, 0 for none), a flag per 64 rows and one for all, so an idle block costs one flag test and a
+  // The waiting host sets: one cell per row (value first, then the stamp: the table's writer epoch,
+  // HostSetStamp, 0 for none), a flag per 64 rows and one for all, so an idle block costs one flag test and a
   // busy one visits only the marked groups. A host set only stores (never a read-modify-write): the
   // block exchanges the flags away top-down, and a store it missed leaves its flag for the next.
   // Cell tables are sized by the rebuild under the exclusive table hold and only replaced by a
@@ -914,21 +908,50 @@ class YAudioPluginBase : public YPluginComponentHost {
     // 1: a queued row whose parameter is a YRangeParameterOf<> itself, so a point stores its value
     // without a virtual call (YRangeParameter::SetNormalizedDirect)
     std::atomic<uint8_t> direct{0};
+    // In the first cell of every 64: the flag of the group (GroupOf), in the line a set writes anyway.
+    std::atomic<uint8_t> group{0};
   };
   struct HostSetTable {
     explicit HostSetTable(int32_t rows);
     int32_t capacity;
     std::unique_ptr<HostSetCell[]> cells;
-    std::unique_ptr<std::atomic<uint8_t>[]> groups;  // one per 64 rows
   };
   static constexpr int32_t kHostSetGroupShift = 6;
+  static std::atomic<uint8_t>& GroupOf(HostSetCell* cells, int32_t index) noexcept {
+    return cells[static_cast<size_t>(index) & ~static_cast<size_t>((1 << kHostSetGroupShift) - 1)].group;
+  }
+  // The gate of the queue, in user bits of the table lock's state beside its writer flag and epoch,
+  // so that a set reads them all in one load: the queue is closed (no block runs), and the count of
+  // raised rebuilds (BeginRebuild); a count of 16383 raises at once is far beyond any nesting.
+  static constexpr uint32_t kHostSetQueueClosed = 2;
+  static constexpr uint32_t kRebuildRaiseUnit = 4;
+  static constexpr uint32_t kRebuildRaiseField = 0xFFFC;
+  static constexpr uint32_t kHostSetGateShut = YReadMostlyLock::kWriterFlag | kHostSetQueueClosed;
+  // A set's stamp from the lock's state: the epoch with every bit below it set, so never 0.
+  static constexpr uint32_t HostSetStamp(uint32_t state) noexcept { return state | ~YReadMostlyLock::kEpochBits; }
   // Value, stamp, group and the any flag, each a plain store.
-  void QueueHostSet(HostSetTable& table, int32_t index, double value, uint32_t stamp) noexcept {
-    HostSetCell& cell = table.cells[static_cast<size_t>(index)];
+  void QueueHostSet(HostSetCell* cells, int32_t index, double value, uint32_t stamp) noexcept {
+    HostSetCell& cell = cells[static_cast<size_t>(index)];
     cell.value.store(value, std::memory_order_relaxed);
     cell.stamp.store(stamp, std::memory_order_release);
-    table.groups[static_cast<size_t>(index) >> kHostSetGroupShift].store(1, std::memory_order_release);
+    GroupOf(cells, index).store(1, std::memory_order_release);
     anyHostSetPending_.store(true, std::memory_order_release);
+  }
+  // The queue step of TryQueueHostSet: one load for every condition in shut (the writer flag and the
+  // gate's bits), one for the rows the queue takes, one for their cells, then the stores. A writer
+  // that comes in after the load advances the epoch when it leaves, and the block drops the stamp.
+  bool QueueHostSetWhenOpen(uint32_t shut, int32_t index, double value) noexcept {
+    const uint32_t state = parameterTableLock_.GetState();
+    if ((state & shut) != 0) [[unlikely]] {
+      return false;
+    }
+    // The count first: a table's rows are published before its count, and a table is only ever
+    // replaced by a larger one.
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(hostSetRows_.load(std::memory_order_acquire))) [[unlikely]] {
+      return false;
+    }
+    QueueHostSet(hostSetCells_.load(std::memory_order_acquire), index, value, HostSetStamp(state));
+    return true;
   }
   // HostSetParameter's long way: under the table hold, through the ProcessingLock.
   void HostSetParameterLocked(int32_t offset, int32_t index, double value, bool step) noexcept;
@@ -950,8 +973,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t runRowCount_ = 0;
   std::vector<std::unique_ptr<HostSetTable>> hostSetTables_;  // the newest last
   std::atomic<HostSetTable*> hostSets_{nullptr};
+  // The newest table's cells, and how many rows from the first the queue takes in a row (every
+  // one an automatable row of this plug-in): a set below it needs no look at its cell first.
+  std::atomic<HostSetCell*> hostSetCells_{nullptr};
+  std::atomic<int32_t> hostSetRows_{0};
   std::atomic<bool> anyHostSetPending_{false};
-  std::atomic<bool> hostSetQueueOpen_{false};
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----

@@ -42,9 +42,7 @@ class TriedLock {
 // ---- host values ----
 
 YAudioPluginBase::HostSetTable::HostSetTable(int32_t rows)
-    : capacity(rows),
-      cells(std::make_unique<HostSetCell[]>(static_cast<size_t>(rows))),
-      groups(std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>((rows >> kHostSetGroupShift) + 1))) {}
+    : capacity(rows), cells(std::make_unique<HostSetCell[]>(static_cast<size_t>(rows))) {}
 
 void YAudioPluginBase::HostSetParameterLocked(int32_t offset, int32_t index, double value, bool step) noexcept {
   // Shared: host reads, look-ups and other host sets hold the table shared too, so none of them
@@ -70,7 +68,7 @@ void YAudioPluginBase::HostSetParameterLocked(int32_t offset, int32_t index, dou
     if (!processing.IsHeld()) {
       HostSetTable* cells = hostSets_.load(std::memory_order_relaxed);
       if (cells == nullptr || index >= cells->capacity) return;
-      QueueHostSet(*cells, index, value, parameterTableLock_.GetWriterEpoch() + 1);
+      QueueHostSet(cells->cells.get(), index, value, HostSetStamp(parameterTableLock_.GetState()));
       return;
     }
     // Values the queue holds came first: they go in before this one, in their order.
@@ -99,7 +97,10 @@ void YAudioPluginBase::ResetHostSetCells(int32_t count) {
     table = hostSetTables_.back().get();
   }
   anyHostSetPending_.store(false, std::memory_order_relaxed);
+  // The queue takes no row while the cells change (a set racing this writer is stale anyway).
+  hostSetRows_.store(0, std::memory_order_release);
   if (table == nullptr) return;
+  int32_t leading = 0;
   for (int32_t i = 0; i < table->capacity; ++i) {
     HostSetCell& cell = table->cells[static_cast<size_t>(i)];
     const bool queued = i < count && i < automatableCount_ && rows_[i]->parameter_->GetOwner() == this;
@@ -107,11 +108,12 @@ void YAudioPluginBase::ResetHostSetCells(int32_t count) {
     cell.stamp.store(0, std::memory_order_relaxed);
     cell.queued.store(queued ? 1 : 0, std::memory_order_relaxed);
     cell.direct.store(direct ? 1 : 0, std::memory_order_relaxed);
-  }
-  for (int32_t g = 0; g <= (table->capacity >> kHostSetGroupShift); ++g) {
-    table->groups[static_cast<size_t>(g)].store(0, std::memory_order_relaxed);
+    cell.group.store(0, std::memory_order_relaxed);
+    if (queued && leading == i) leading = i + 1;
   }
   hostSets_.store(table, std::memory_order_release);
+  hostSetCells_.store(table->cells.get(), std::memory_order_release);
+  hostSetRows_.store(leading, std::memory_order_release);
 }
 
 void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t offset, int32_t index, double value,
@@ -141,10 +143,10 @@ void YAudioPluginBase::ApplyQueuedHostSets() noexcept {
   if (table == nullptr) return;
   // The caller holds the table: the epoch stays what it is while the values go in. A stamp from
   // before the last writer belongs to another numbering (or to a state the load replaced).
-  const uint32_t current = parameterTableLock_.GetWriterEpoch() + 1;
+  const uint32_t current = HostSetStamp(parameterTableLock_.GetState());
   const int32_t count = std::min(tableCount_, table->capacity);
   for (int32_t first = 0; first < count; first += 1 << kHostSetGroupShift) {
-    std::atomic<uint8_t>& group = table->groups[static_cast<size_t>(first) >> kHostSetGroupShift];
+    std::atomic<uint8_t>& group = GroupOf(table->cells.get(), first);
     if (group.load(std::memory_order_relaxed) == 0 || group.exchange(0, std::memory_order_acquire) == 0) continue;
     const int32_t end = std::min(count, first + (1 << kHostSetGroupShift));
     for (int32_t i = first; i < end; ++i) {
@@ -170,7 +172,7 @@ void YAudioPluginBase::SettleHostSets(YHostSetSettle when) noexcept {
   // While blocks come the next one applies the values: taking the ProcessingLock here could make
   // that block find it busy and pass its audio through. Only a queue that no block has emptied
   // for a while (a host that stopped calling without a suspend) is settled from outside.
-  if (when == YHostSetSettle::WhenIdle && hostSetQueueOpen_.load(std::memory_order_relaxed)) {
+  if (when == YHostSetSettle::WhenIdle && IsHostSetQueueOpen()) {
     const int32_t since = static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
     if (since > -kHostSetSettleDelay && since < kHostSetSettleDelay) return;
   }
@@ -195,7 +197,7 @@ void YAudioPluginBase::SettleHostSetsBeforeSave() noexcept {
     if (!anyHostSetPending_.load(std::memory_order_acquire)) return;
     const uint32_t now = GetMillisecondTimer();
     const int32_t since = static_cast<int32_t>(now - lastBlockTime_.load(std::memory_order_relaxed));
-    const bool blockDue = hostSetQueueOpen_.load(std::memory_order_relaxed) && since > -kHostSetBlockDue &&
+    const bool blockDue = IsHostSetQueueOpen() && since > -kHostSetBlockDue &&
                           since < kHostSetBlockDue;
     const bool waitedEnough = static_cast<int32_t>(now - start) >= kHostSetSaveWait;
     if (!blockDue || waitedEnough) {
@@ -218,7 +220,7 @@ void YAudioPluginBase::SettleHostSetsBeforeSave() noexcept {
 }
 
 void YAudioPluginBase::CloseHostSetQueue() noexcept {
-  hostSetQueueOpen_.store(false, std::memory_order_relaxed);
+  parameterTableLock_.SetUserBits(kHostSetQueueClosed);
   SettleHostSets(YHostSetSettle::Now);
 }
 
@@ -226,7 +228,7 @@ bool YAudioPluginBase::PeekHostSet(int32_t index, double& value) const noexcept 
   const HostSetTable* table = hostSets_.load(std::memory_order_acquire);
   if (table == nullptr || static_cast<uint32_t>(index) >= static_cast<uint32_t>(table->capacity)) return false;
   const HostSetCell& cell = table->cells[static_cast<size_t>(index)];
-  if (cell.stamp.load(std::memory_order_acquire) != parameterTableLock_.GetWriterEpoch() + 1) return false;
+  if (cell.stamp.load(std::memory_order_acquire) != HostSetStamp(parameterTableLock_.GetState())) return false;
   value = cell.value.load(std::memory_order_relaxed);
   return true;
 }

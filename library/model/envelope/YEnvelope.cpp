@@ -124,6 +124,21 @@ void YEnvelope::Assign(const YEnvelope& source) {
 void YEnvelope::CopyConstruct(const YEnvelope& source) {
   if (&source == this) return;
   CopyPoints(source);  // fits the capacity: the inline eight, else a power of two
+  CopySettingsOf(source);
+}
+
+void YEnvelope::CopyReusingPoints(const YEnvelope& source) {
+  if (&source == this) return;
+  const int32_t n = source.GetPointCount();
+  if (n != points_.Count()) {
+    CopyConstruct(source);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) *points_[i] = source.GetPoint(i);
+  CopySettingsOf(source);
+}
+
+void YEnvelope::CopySettingsOf(const YEnvelope& source) noexcept {
   Stamp = source.Stamp;
   OwnerLock = source.OwnerLock;
   std::copy(std::begin(source.Snapshot), std::end(source.Snapshot), std::begin(Snapshot));

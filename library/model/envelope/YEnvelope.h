@@ -85,6 +85,10 @@ class YEnvelope {
   // (capacity a power of two from eight up), Stamp, ranges, units, options, snapshot, the owner
   // lock and every other field as in source; the event lists stay this envelope's own, empty ones.
   void CopyConstruct(const YEnvelope& source);
+  // CopyConstruct for an envelope kept as a scratch copy: with as many points as source the point
+  // records are overwritten in place, so a copy of a shape of unchanged size allocates nothing;
+  // otherwise CopyConstruct itself.
+  void CopyReusingPoints(const YEnvelope& source);
   // Frees the own points and copies every point record of source.
   void CopyPoints(const YEnvelope& source);
   // 0 frees heap storage and empties the array; up to eight moves the pointers inside; more
@@ -166,6 +170,8 @@ class YEnvelope {
   uint8_t Options = kDefaultOptions;
 
  private:
+  // Every field of CopyConstruct but the points.
+  void CopySettingsOf(const YEnvelope& source) noexcept;
   YEnvelopePoint& InsertOwned(YEnvelopePoint* point, int32_t at);
   void FreePoints() noexcept;
   void ShrinkToCount();

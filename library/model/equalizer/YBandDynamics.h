@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "core/text/YKeywordSet.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/equalizer/YFloatGrid.h"
 
@@ -36,9 +37,20 @@ class YBandDynamics {
   // The link grid becomes n x n with n = max(2, channels); the values it had stay in place and
   // the cells the resize adds start at 1.
   void FitLinkGrid(int32_t channels);
-  // The dynamics keys of a band's item. None are stored yet: a dynamic band saves and loads its
-  // band settings only, and a load leaves this record as it was.
+  // The record in its band's item: "Dynamics." keys, each written only when it differs from its
+  // stored default (the defaults above, except Shape's 0 and the two detector Q values' qDefault)
+  // and loaded as that default when absent or not a finite number. Mode and Shape are stored by
+  // name (ModeNames, ShapeNames; an unknown or empty name loads as 0 and 1). With GainShapeEnabled
+  // the shift, scale and the child "DynamicGainShape" (made when missing, also by a load; a load
+  // that finds no points gives the line 0 to 1); with LinkGridEnabled the grid's cells as
+  // "LinkGrid" + row + column (from 12 rows "LinkGrid" + row + "_" + column, so that no two cells
+  // share a key), floats written when they differ from 1, the grid neither resized nor cleared.
+  // Skipped groups are left as they are by a load. Throws what the envelope store throws.
   void Store(const YStoreContext& context, double qDefault);
+  // "Filtered compensated", "Filtered", "Entire spectrum" (index = Mode).
+  static const YKeywordSet<3>& ModeNames() noexcept;
+  // "Linear", "Squared", "Logarithmic" (index = Shape).
+  static const YKeywordSet<3>& ShapeNames() noexcept;
 
   bool Enabled = true;             // "Dynamics.Enabled"
   YEqualizerBand* Band = nullptr;  // the owning band, set by the dynamic processing; not owned

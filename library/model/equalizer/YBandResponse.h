@@ -27,6 +27,8 @@
 #include "core/containers/YPointerArray.h"
 #include "dsp/filters/YFilterSection.h"
 
+struct YSectionStateArray;
+
 // The section types that carry gain (Peak, PeakMatched, LowShelf, HighShelf), by type.
 inline constexpr bool GainSectionTypes[16] = {true,  true,  true,  true,  false, false, false, false,
                                               false, false, false, false, false, false, false, false};
@@ -103,6 +105,38 @@ class YBandResponse {
   // arrays grow for the sections kept only.
   void SetOctaveShelves(int32_t type, double sectionGain, double weight, double startFrequency, double sampleRate,
                         int32_t count);
+
+  // ---- Processing (YBandResponseProcess.cpp; audio thread, no lock) ----
+  //
+  // Amounts of kAnalogThreshold and above make every section feed back a soft-saturated output
+  // (y1 := y + c (S(y) - y), c the amount in single precision) while the output itself follows the
+  // recurrence, limited to +-kFilterOutputLimit; below it the cascade is linear. The memories grow
+  // to SectionCount (zeroed) and are zeroed when the count they were prepared for changes; they
+  // allocate only then. A block that leaves a memory non-finite (a NaN or infinite input) ends with
+  // that channel's memories zeroed, so the next block starts from silence.
+
+  static constexpr double kAnalogThreshold = 1e-8;
+
+  // The memory rules above for a caller that runs the sections itself (several linear cascades as
+  // one, through the indirect cascade kernel): Prepare before, Finish after the block.
+  void PrepareStates(YSectionStateArray& states) const;
+  void FinishStates(YSectionStateArray& states) const;
+
+  // The cascade over one channel's block: section 0 from in to out, the rest in place on out; no
+  // section leaves out alone. in may equal out. Throws std::bad_alloc only when the memories grow.
+  void ProcessBlock(YSectionStateArray& states, const float* in, float* out, int32_t count, double amount);
+  // The cascade over channels buffers in place (outputs[c] becomes inputs[c]), its gain-carrying
+  // sections re-designed at every sample from gainDB (dB per sample): a section of weight w takes
+  // w x gainDB dB, and a section of weight 0 the last non-zero weight before it. amplitudes is
+  // count floats of scratch (it may be gainDB). Fixed sections run the linear kernel whatever the
+  // amount. The sections keep the last sample's design. Bit for bit the same as designing with
+  // YFilterSection::DesignBiquad and stepping once per sample (ProcessModulatedPerSample, kept for
+  // comparison and measurement).
+  void ProcessModulated(YSectionStateArray* const* states, float** outputs, float* const* inputs, int32_t count,
+                        int32_t channels, const float* gainDB, float* amplitudes, double amount);
+  void ProcessModulatedPerSample(YSectionStateArray* const* states, float** outputs, float* const* inputs,
+                                 int32_t count, int32_t channels, const float* gainDB, float* amplitudes,
+                                 double amount);
 
  private:
   friend void CopyFilterSections(YBandResponse& dst, const YBandResponse& src);

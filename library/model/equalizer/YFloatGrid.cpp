@@ -154,6 +154,17 @@ void YFloatGrid::TakeRows(YFloatGrid& other) noexcept {
 
 void YFloatGrid::Assign(const YFloatGrid& source) {
   if (&source == this) return;
+  // A grid of the same shape takes the values in place: the update copies a band's grid into its
+  // cache every time, and that must not allocate for grids above two channels.
+  bool sameShape = count_ == source.count_;
+  for (int32_t i = 0; sameShape && i < count_; ++i) sameShape = rows_[i].Count() == source.rows_[i].Count();
+  if (sameShape) {
+    for (int32_t i = 0; i < count_; ++i) {
+      const int32_t n = source.rows_[i].Count();
+      if (n > 0) std::memcpy(rows_[i].Data(), source.rows_[i].Data(), static_cast<size_t>(n) * sizeof(float));
+    }
+    return;
+  }
   YFloatGrid copy;
   copy.SetRowCapacity(FittedCapacity(source.count_));
   for (int32_t i = 0; i < source.count_; ++i) {

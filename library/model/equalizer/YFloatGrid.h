@@ -86,7 +86,8 @@ class YFloatGrid {
   // Frees every row and the row array: an empty grid.
   void Clear() noexcept;
   // A copy of source: its row count and every row's values, capacities by the rules of Resize. The
-  // old rows are freed once the copy is made, so a failing copy leaves this grid as it was.
+  // old rows are freed once the copy is made, so a failing copy leaves this grid as it was. A grid
+  // of source's shape (row count and row lengths) takes the values in place and allocates nothing.
   void Assign(const YFloatGrid& source);
 
  private:

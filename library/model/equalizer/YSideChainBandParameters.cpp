@@ -14,6 +14,10 @@ namespace {
 constexpr const char* kTypeNames[YEqualizerBand::kTypeCount] = {
     "Peak", "PeakAnalog", "LowShelf", "HighShelf", "LowPass", "HighPass", "LowPass6", "HighPass6", "BandPass", "Notch"};
 constexpr YEnumSetting::NameTable kTypeTable = kTypeNames;
+constexpr const char* kDynamicTypeNames[YEqualizerBand::kDynamicTypeCount] = {
+    "Peak",     "PeakAnalog", "BandShelfHO", "BandShelfOrderHO", "LowShelfHO", "HighShelfHO", "LowShelf", "HighShelf",
+    "LowSlope", "HighSlope",  "BandPass",    "Notch",            "LowPass",    "HighPass",    "AllPass"};
+constexpr YEnumSetting::NameTable kDynamicTypeTable = kDynamicTypeNames;
 
 // Option bits: frequency, gain and Q are the band's position, the harmonics its copies.
 constexpr uint8_t kPositionOption = 0x01;
@@ -62,58 +66,6 @@ void YBandParameterLink::TakeOverAllBands() const {
   if (equalizer != nullptr) equalizer->TakeOverBandSettings();
 }
 
-// ---- YBandRangeParameter ----
-
-template <class S>
-bool YBandRangeParameter<S>::SetCurrentNormalized(double position) {
-  if (!SanePosition(position)) return false;
-  position = std::clamp(position, 0.0, 1.0);
-  StoreBandField(*this->GetCurrentValuePointer(), this->GetSetting()->ValueAt(position));
-  this->MarkCurrentChanged();
-  this->NotifyValueListeners();
-  NotifyEqualizer(*this);
-  return true;
-}
-
-template <class S>
-bool YBandRangeParameter<S>::SetNormalized(double position) {
-  if (!SanePosition(position)) return false;
-  S* setting = this->GetSetting();
-  const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
-  const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
-  const double value = std::clamp(setting->ValueAt(std::clamp(position, 0.0, 1.0)), low, high);
-  double* bound = const_cast<double*>(setting->GetBound());
-  const bool changed = value != LoadBandField(*bound);
-  if (changed) StoreBandField(*bound, value);
-  setting->MarkChanged();
-  this->NotifyEdited();
-  NotifyEqualizer(*this);
-  return changed;
-}
-
-template <class S>
-void YBandRangeParameter<S>::CommitValue() {
-  const double value = LoadBandField(*this->GetSetting()->GetBound());
-  StoreBandField(*this->GetCurrentValuePointer(), value);
-  this->MarkCurrentChanged();
-  this->RememberValue();
-  TakeOverAllBands();
-}
-
-template <class S>
-void YBandRangeParameter<S>::Bind(double* value, double* applied) {
-  S* setting = this->GetSetting();
-  if (setting->GetBound() != value || this->GetCurrentValuePointer() != applied) {
-    setting->Bind(value);
-    this->SetCurrentValuePointer(applied);
-    setting->MarkChanged();
-    this->MarkCurrentChanged();
-  }
-}
-
-template class YBandRangeParameter<YValueSetting>;
-template class YBandRangeParameter<YQualitySetting>;
-
 // ---- YBandSwitchParameter ----
 
 bool YBandSwitchParameter::SetCurrentNormalized(double position) {
@@ -146,7 +98,9 @@ void YBandSwitchParameter::BindTo(bool* value) {
 
 // ---- YBandListParameter ----
 
-YBandListParameter::YBandListParameter() : YListParameter(&kTypeTable, YEqualizerBand::kTypeCount) {}
+YBandListParameter::YBandListParameter(YBandKind kind)
+    : YListParameter(kind == YBandKind::DynamicBand ? &kDynamicTypeTable : &kTypeTable,
+                     YEqualizerBand::TypeCountOf(kind)) {}
 
 bool YBandListParameter::SetCurrentNormalized(double position) {
   if (std::isnan(position)) return false;

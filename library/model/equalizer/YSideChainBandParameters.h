@@ -19,14 +19,15 @@
 // post, and never allocate once the event's pending slot exists.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
+#include "model/equalizer/YEqualizerBand.h"
 #include "model/parameters/YParameterKinds.h"
 
 class YEqualizer;
-class YEqualizerBand;
 class YPluginComponentHost;
 
 // The quality of a position: shown as 20 - 19.95 x position^(1/4) ("0.71" at 0.8746168546108438); a
@@ -54,9 +55,10 @@ class YBandParameterLink {
   void TakeOverAllBands() const;
 };
 
-// A range kind over a setting S, bound to a band value and its applied copy.
-template <class S>
-class YBandRangeParameter : public YRangeParameterOf<S>, public YBandParameterLink {
+// A range kind (Base: YRangeParameterOf<S> or one of the kinds of YParameterKinds.h) bound to a
+// band value and its applied copy.
+template <class Base>
+class YBandBoundRange : public Base, public YBandParameterLink {
  public:
   // The applied copy := the value at the position (value listeners).
   bool SetCurrentNormalized(double position) override;
@@ -68,6 +70,10 @@ class YBandRangeParameter : public YRangeParameterOf<S>, public YBandParameterLi
   // that changes marks the value changed.
   void Bind(double* value, double* applied);
 };
+
+// The side chain's form: a plain range parameter over S.
+template <class S>
+using YBandRangeParameter = YBandBoundRange<YRangeParameterOf<S>>;
 
 class YBandSwitchParameter : public YBoolParameter, public YBandParameterLink {
  public:
@@ -81,7 +87,8 @@ class YBandSwitchParameter : public YBoolParameter, public YBandParameterLink {
 
 class YBandListParameter : public YListParameter, public YBandParameterLink {
  public:
-  YBandListParameter();
+  // Over the type names of the kind's bands (YEqualizerBand::TypeNameOf).
+  explicit YBandListParameter(YBandKind kind = YBandKind::SideChain);
   bool SetCurrentNormalized(double position) override;
   // index := count x position - 0.5 rounded to nearest (ties to even), limited to the list.
   bool SetNormalized(double position) override;
@@ -140,3 +147,52 @@ class YSideChainBandParameterSet {
   YPointerArray<YSideChainBandParameters> Groups;
   YPluginComponentHost* Owner = nullptr;
 };
+
+// ---- YBandBoundRange ----
+
+template <class Base>
+bool YBandBoundRange<Base>::SetCurrentNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  position = std::clamp(position, 0.0, 1.0);
+  StoreBandField(*this->GetCurrentValuePointer(), this->GetSetting()->ValueAt(position));
+  this->MarkCurrentChanged();
+  this->NotifyValueListeners();
+  NotifyEqualizer(*this);
+  return true;
+}
+
+template <class Base>
+bool YBandBoundRange<Base>::SetNormalized(double position) {
+  if (!SanePosition(position)) return false;
+  auto* setting = this->GetSetting();
+  const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
+  const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
+  const double value = std::clamp(setting->ValueAt(std::clamp(position, 0.0, 1.0)), low, high);
+  double* bound = const_cast<double*>(setting->GetBound());
+  const bool changed = value != LoadBandField(*bound);
+  if (changed) StoreBandField(*bound, value);
+  setting->MarkChanged();
+  this->NotifyEdited();
+  NotifyEqualizer(*this);
+  return changed;
+}
+
+template <class Base>
+void YBandBoundRange<Base>::CommitValue() {
+  const double value = LoadBandField(*this->GetSetting()->GetBound());
+  StoreBandField(*this->GetCurrentValuePointer(), value);
+  this->MarkCurrentChanged();
+  this->RememberValue();
+  TakeOverAllBands();
+}
+
+template <class Base>
+void YBandBoundRange<Base>::Bind(double* value, double* applied) {
+  auto* setting = this->GetSetting();
+  if (setting->GetBound() != value || this->GetCurrentValuePointer() != applied) {
+    setting->Bind(value);
+    this->SetCurrentValuePointer(applied);
+    setting->MarkChanged();
+    this->MarkCurrentChanged();
+  }
+}

@@ -276,6 +276,8 @@ class YParameter : public YParameterInterface {
   void PrefixDisplayName(const YString& prefix);
   // Also sets HasShortName, so that the short form gives it.
   void SetShortName(const YString& name);
+  // The short name as set, whatever HasShortName says (empty when none was set).
+  YString GetShortName() const { return YString::FromTinyString(shortName_); }
   YParameterControl* GetControl() const noexcept { return control_; }
   void SetControl(YParameterControl* control) noexcept { control_ = control; }
   // How the editor lays the parameter's control out; the switch definitions set 2, owners adjust it.

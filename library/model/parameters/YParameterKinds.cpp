@@ -212,6 +212,27 @@ void DefineSwitchParameterOff(YSwitchParameter& parameter, YPluginComponentHost*
   parameter.SetFlagByte(YFlagByte::A, static_cast<uint8_t>(parameter.GetFlagByte(YFlagByte::A) | 0x04));
 }
 
+double* DefineRangeParameterB(YRangeParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
+                              const YString& id, const YTinyString& help) {
+  return DefineRangeParameter(parameter, owner, displayName, id, help);
+}
+
+double* DefineRangeParameterWithText(YRangeParameter& parameter, YPluginComponentHost* owner,
+                                     const YString& displayName, const YString& id, const YTinyString& help) {
+  return DefineRangeParameter(parameter, owner, displayName, id, help);
+}
+
+void DefineIntParameterB(YListParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
+                         const YString& id, const YTinyString& help, int32_t index) {
+  parameter.Register(owner, displayName, id, help);
+  parameter.SetFlag(YParameterFlag::Discrete, true);
+  YEnumSetting* setting = parameter.GetSetting();
+  setting->SetIndex(index);
+  setting->Clamp();
+  setting->SetDefault(index);
+  setting->MarkChanged();
+}
+
 void DefineListParameter(YListParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
                          const YString& id, const YTinyString& help, int32_t index) {
   parameter.Register(owner, displayName, id, help);

@@ -348,6 +348,18 @@ void DefineSwitchParameterOff(YSwitchParameter& parameter, YPluginComponentHost*
 void DefineListParameter(YListParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
                          const YString& id, const YTinyString& help, int32_t index);
 
+// The band parameters' forms of the definitions above. DefineRangeParameterB (the layout of the
+// band quality) and DefineRangeParameterWithText (the kinds with a special text) define as
+// DefineRangeParameter does; DefineIntParameterB registers a list parameter with Discrete set and
+// value and default index := index, clamped to the entries and marked changed, leaving its list
+// options as they are.
+double* DefineRangeParameterB(YRangeParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
+                              const YString& id, const YTinyString& help);
+double* DefineRangeParameterWithText(YRangeParameter& parameter, YPluginComponentHost* owner,
+                                     const YString& displayName, const YString& id, const YTinyString& help);
+void DefineIntParameterB(YListParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
+                         const YString& id, const YTinyString& help, int32_t index);
+
 // Registers an integer parameter: Discrete set, option byte := (old AND 0x80) OR 0x20 (so
 // kRandomizable is clear), default and value := value (the setting marked changed).
 void DefineIntParameter(YIntParameter& parameter, YPluginComponentHost* owner, const YString& displayName,

@@ -1298,6 +1298,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Channels the host delivers beyond the processed ones: input to output (through the outside
   // lines when they exist), cleared on output buses no input bus feeds.
   void PassOutsideChannels(const float* const* inputs, float* const* outputs, int32_t n) noexcept;
+  // ProcessOversampled on a working copy of the inputs; then the stages after the copy, which
+  // ProcessAtHostRate runs. Apart, so that the pointer array it needs is no part of every block's
+  // stack: a block's each distinct stack page is a miss when a host calls once per audio cycle.
+  void ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n, int32_t p);
+  // The oversampler or the sub-blocks, the automatic gain, the limiter and the bypass paths; p is
+  // the processed channel count the block started with.
+  void ProcessAtHostRate(float* const* inputs, float* const* outputs, int32_t n, int32_t p);
   // The oversampler around ProcessSubBlocks, then the output clip level.
   void ProcessThroughOversampler(float* const* inputs, float* const* outputs, int32_t n);
   void ApplyOutputClipLevel(float* const* outputs, int32_t n) noexcept;
@@ -1325,6 +1332,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The split at MIDI events and automation points with ProcessAudio per part; without fitsStack
   // the block runs as one part.
   void RunSubBlocks(float* const* inputs, float* const* outputs, int32_t n, bool fitsStack);
+  // ProcessSubBlocks inside a stereo or surround channel mode, on the block's own pointer arrays.
+  void ProcessSubBlocksInChannelMode(float* const* inputs, float* const* outputs, int32_t n);
+  // RunSubBlocks' parts: first samples until the first limit, eventAhead to the first event ahead.
+  void RunSplitSubBlocks(float* const* inputs, float* const* outputs, int32_t n, int32_t first, int32_t eventAhead,
+                         int32_t limit);
 
   // The audition lines' delayed input; grows to the next power of two of the block, never shrinks.
   YAlignedArray<float> auditionScratch_;

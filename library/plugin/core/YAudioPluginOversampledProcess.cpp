@@ -71,40 +71,52 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
 
   // The plug-in may write its outputs over its inputs (in place) and the channel modes transform
   // theirs; the dry paths below need the host's input as it came.
-  float* working[kMaxStackChannels];
-  float* const* processInputs = inputs;
-  ScratchBlock scratch;
   const int32_t entries = inputBuses * stride;
   if (inputBuses > 0 && entries <= kMaxStackChannels && p > 0 && n > 0 &&
       (inputs[0] == outputs[0] || effectiveChannelMode != 0)) {
-    float* copy = scratch.Take(static_cast<int64_t>(n) * p * inputBuses);
-    std::copy_n(inputs, entries, working);
-    for (int32_t bus = 0; bus < inputBuses; ++bus) {
-      for (int32_t c = 0; c < p; ++c) {
-        float*& entry = working[bus * stride + c];
-        if (entry == nullptr) continue;
-        float* target = copy + (static_cast<int64_t>(bus) * p + c) * n;
-        std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
-        entry = target;
-      }
-    }
-    processInputs = working;
+    ProcessFromInputCopy(inputs, outputs, n, p);
+    return;
   }
+  ProcessAtHostRate(inputs, outputs, n, p);
+}
 
+[[gnu::noinline]] void YAudioPlugin::ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n,
+                                                         int32_t p) {
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  float* working[kMaxStackChannels];
+  ScratchBlock scratch;
+  float* copy = scratch.Take(static_cast<int64_t>(n) * p * inputBuses);
+  std::copy_n(inputs, inputBuses * stride, working);
+  for (int32_t bus = 0; bus < inputBuses; ++bus) {
+    for (int32_t c = 0; c < p; ++c) {
+      float*& entry = working[bus * stride + c];
+      if (entry == nullptr) continue;
+      float* target = copy + (static_cast<int64_t>(bus) * p + c) * n;
+      std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
+      entry = target;
+    }
+  }
+  ProcessAtHostRate(working, outputs, n, p);
+}
+
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessAtHostRate(float* const* inputs, float* const* outputs, int32_t n, int32_t p) {
   if (appliedOversamplingFactor < 2 || oversamplingFactor < 2) {
-    ProcessSubBlocks(processInputs, outputs, n);
+    ProcessSubBlocks(inputs, outputs, n);
   } else {
-    ProcessThroughOversampler(processInputs, outputs, n);
+    ProcessThroughOversampler(inputs, outputs, n);
   }
 
   if (Limiter.agcInUse) GetAutomaticGain().ProcessOutput(outputs, n, p);
   if (Limiter.limiterInUse) ApplyOutputLimiter(outputs, n);
 
   if (bypassApplied || bypassCrossfade < kCrossfadeSettled) {
-    PassThrough(processInputs, outputs, n, true);
+    PassThrough(inputs, outputs, n, true);
     return;
   }
-  if (bypassLines.Count() > 0) FillBypassLines(processInputs, n);
+  YDelayLineArray& bypassLines = GetBypassDelays();
+  if (bypassLines.Count() > 0) FillBypassLines(inputs, n);
 }
 
 void YAudioPlugin::ProcessThroughOversampler(float* const* inputs, float* const* outputs, int32_t n) {

@@ -287,50 +287,54 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
 
   const int32_t stride = channelPointerCount;
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const bool fitsStack = inputBuses * stride <= kMaxStackChannels && GetOutputBusCount() * stride <= kMaxStackChannels;
+  // Mode 0 (none) is neither a stereo nor a surround mode.
+  if (fitsStack && effectiveChannelMode != 0 && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode)) {
+    ProcessSubBlocksInChannelMode(inputs, outputs, n);
+    return;
+  }
+  BeforeSubBlocks();
+  RunSubBlocks(inputBuses > 0 ? inputs : nullptr, outputs, n, fitsStack);
+  if (PluginSwitches.AuditionDifference) ApplyAuditionDifference(inputs, outputs, inputBuses, n);
+}
+
+[[gnu::noinline]] void YAudioPlugin::ProcessSubBlocksInChannelMode(float* const* inputs, float* const* outputs,
+                                                                  int32_t n) {
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   const int32_t outputBuses = GetOutputBusCount();
   const int32_t inputEntries = inputBuses * stride;
   const int32_t outputEntries = outputBuses * stride;
-  const bool fitsStack = inputEntries <= kMaxStackChannels && outputEntries <= kMaxStackChannels;
-
   // The block's own pointer arrays: the channel mode swaps and compacts entries of them, and the
   // transforms work on a copy of the samples, never on the caller's buffers.
   float* modeIn[kMaxStackChannels];
   float* modeOut[kMaxStackChannels];
-  float* const* input = inputBuses > 0 ? inputs : nullptr;
-  float* const* output = outputs;
   YTempBuffer* scratch = nullptr;
-  // Mode 0 (none) is neither a stereo nor a surround mode.
-  const bool modes =
-      fitsStack && effectiveChannelMode != 0 && (IsStereoChannelMode() || effectiveChannelMode >= kSurroundChannelMode);
-  if (modes) {
-    std::copy_n(outputs, outputEntries, modeOut);
-    if (inputBuses > 0) std::copy_n(inputs, inputEntries, modeIn);
-    if (IsStereoChannelMode() && effectiveChannelMode >= 3 && inputBuses > 0 && n > 0) {
-      scratch = AllocateTempBuffer(static_cast<int32_t>(std::min<int64_t>(
-          int64_t{2} * n * inputBuses * static_cast<int64_t>(sizeof(float)), int64_t{1} << 30)));
-      float* copy = scratch->As<float>();
-      for (int32_t bus = 0; bus < inputBuses; ++bus) {
-        for (int32_t c = 0; c < 2; ++c) {
-          float*& entry = modeIn[bus * stride + c];
-          float* target = copy + (static_cast<int64_t>(bus) * 2 + c) * n;
-          if (entry != nullptr) {
-            std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
-          } else {
-            std::memset(target, 0, static_cast<size_t>(n) * sizeof(float));
-          }
-          entry = target;
+  std::copy_n(outputs, outputEntries, modeOut);
+  if (inputBuses > 0) std::copy_n(inputs, inputEntries, modeIn);
+  if (IsStereoChannelMode() && effectiveChannelMode >= 3 && inputBuses > 0 && n > 0) {
+    scratch = AllocateTempBuffer(static_cast<int32_t>(std::min<int64_t>(
+        int64_t{2} * n * inputBuses * static_cast<int64_t>(sizeof(float)), int64_t{1} << 30)));
+    float* copy = scratch->As<float>();
+    for (int32_t bus = 0; bus < inputBuses; ++bus) {
+      for (int32_t c = 0; c < 2; ++c) {
+        float*& entry = modeIn[bus * stride + c];
+        float* target = copy + (static_cast<int64_t>(bus) * 2 + c) * n;
+        if (entry != nullptr) {
+          std::memcpy(target, entry, static_cast<size_t>(n) * sizeof(float));
+        } else {
+          std::memset(target, 0, static_cast<size_t>(n) * sizeof(float));
         }
+        entry = target;
       }
     }
-    input = inputBuses > 0 ? modeIn : nullptr;
-    output = modeOut;
   }
   try {
     BeforeSubBlocks();
-    if (modes) ApplyChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
-    RunSubBlocks(input, output, n, fitsStack);
-    if (modes) UndoChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
-    if (modes && effectiveChannelMode >= kSurroundChannelMode) ApplySurroundGains(outputs, outputBuses, n);
+    ApplyChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
+    RunSubBlocks(inputBuses > 0 ? modeIn : nullptr, modeOut, n, true);
+    UndoChannelMode(modeIn, modeOut, inputBuses, outputBuses, n);
+    if (effectiveChannelMode >= kSurroundChannelMode) ApplySurroundGains(outputs, outputBuses, n);
     if (PluginSwitches.AuditionDifference) ApplyAuditionDifference(inputs, outputs, inputBuses, n);
   } catch (...) {
     ReleaseTempBuffer(&scratch);
@@ -353,42 +357,46 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
     }
   }
   subBlockStart = 0;
-  const int32_t stride = channelPointerCount;
-  const int32_t inputEntries = input != nullptr ? GetInputBusCount() * stride : 0;
-  const int32_t outputEntries = GetOutputBusCount() * stride;
-
   if (std::min(first, eventAhead) >= n || !fitsStack) {
     if (GetScheduledMIDIEventCount() > 0) ProcessDueMIDIEvents(n, false);
     if (HasScheduledAutomation()) InterpolationProcess(n, n);
     ProcessAudio(input, outputs, n);
   } else {
-    // Only the pointers move between parts; the samples stay where the caller has them.
-    float* workIn[kMaxStackChannels];
-    float* workOut[kMaxStackChannels];
-    std::copy_n(outputs, outputEntries, workOut);
-    if (input != nullptr) std::copy_n(input, inputEntries, workIn);
-    int32_t allowed = std::min(first, eventAhead);
-    int32_t left = n;
-    while (left > 0) {
-      int32_t part = std::max(1, std::min(allowed, left));
-      part = ProcessDueMIDIEvents(part, true);
-      part = std::clamp(part, 1, left);
-      allowed = InterpolationProcess(part, limit);
-      ProcessAudio(input != nullptr ? workIn : nullptr, workOut, part);
-      left -= part;
-      if (left <= 0) break;
-      playbackInfo.SamplePosition += part;
-      subBlockStart += part;
-      if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
-      for (int32_t i = 0; i < inputEntries; ++i) {
-        if (workIn[i] != nullptr) workIn[i] += part;
-      }
-      for (int32_t i = 0; i < outputEntries; ++i) {
-        if (workOut[i] != nullptr) workOut[i] += part;
-      }
-    }
+    RunSplitSubBlocks(input, outputs, n, first, eventAhead, limit);
   }
   if (HasScheduledAutomation()) InterpolationFinish();
+}
+
+[[gnu::noinline]] void YAudioPlugin::RunSplitSubBlocks(float* const* input, float* const* outputs, int32_t n,
+                                                      int32_t first, int32_t eventAhead, int32_t limit) {
+  const int32_t stride = channelPointerCount;
+  const int32_t inputEntries = input != nullptr ? GetInputBusCount() * stride : 0;
+  const int32_t outputEntries = GetOutputBusCount() * stride;
+  // Only the pointers move between parts; the samples stay where the caller has them.
+  float* workIn[kMaxStackChannels];
+  float* workOut[kMaxStackChannels];
+  std::copy_n(outputs, outputEntries, workOut);
+  if (input != nullptr) std::copy_n(input, inputEntries, workIn);
+  int32_t allowed = std::min(first, eventAhead);
+  int32_t left = n;
+  while (left > 0) {
+    int32_t part = std::max(1, std::min(allowed, left));
+    part = ProcessDueMIDIEvents(part, true);
+    part = std::clamp(part, 1, left);
+    allowed = InterpolationProcess(part, limit);
+    ProcessAudio(input != nullptr ? workIn : nullptr, workOut, part);
+    left -= part;
+    if (left <= 0) break;
+    playbackInfo.SamplePosition += part;
+    subBlockStart += part;
+    if (GetSampleRate() > 0.0) playbackInfo.SongPosition += part * playbackInfo.Tempo / 60.0 / GetSampleRate();
+    for (int32_t i = 0; i < inputEntries; ++i) {
+      if (workIn[i] != nullptr) workIn[i] += part;
+    }
+    for (int32_t i = 0; i < outputEntries; ++i) {
+      if (workOut[i] != nullptr) workOut[i] += part;
+    }
+  }
 }
 
 int32_t YAudioPlugin::ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints) {

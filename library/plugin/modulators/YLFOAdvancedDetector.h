@@ -22,7 +22,7 @@
 #include "model/dynamics/YLevelFollower.h"
 #include "model/equalizer/YSideChainFilter.h"
 #include "plugin/core/YAudioPlugin.h"
-#include "plugin/modulators/YTransientDetector.h"
+#include "dsp/dynamics/YTransientDetector.h"
 
 class YLFOAdvancedDetector : public YSideChainFilter {
  public:

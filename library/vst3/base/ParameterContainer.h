@@ -32,7 +32,10 @@ class Parameter {
   // Clamped to 0..1; true when the value changed.
   virtual bool SetNormalized(vst3::ParamValue value) noexcept {
     const vst3::ParamValue clamped = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
-    if (clamped == LoadRelaxed(value_)) return false;
+    // A host sets values that move (automation): the store is the straight path.
+    if (clamped == LoadRelaxed(value_)) [[unlikely]] {
+      return false;
+    }
     StoreRelaxed(value_, clamped);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -237,4 +238,46 @@ TEST(YAlphaMaskTest, GetColoredBitmapIsCachedPerColour) {
   mask.GetColoredBitmap(0xFF000000u);
   mask.Free();
   EXPECT_EQ(mask.GetColoredBitmap(), nullptr);
+}
+
+// The frame the graph editors draw round a bitmap, under clips that cut each side in turn, and
+// outlines that are one row high, one column wide or reach the int32 limits: exactly the outline's
+// pixels inside the clip take the colour, all four bytes, and the change flag stays clear.
+TEST(YBitmapTest, OutlineRectWithColorStoresTheOutlineInsideTheClip) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr uint32_t kUnder = 0xFF102030u, kColour = 0x00ABCDEFu;
+  const struct {
+    YRect rect, clip;
+  } cases[] = {
+      {{0, 0, 9, 7}, {0, 0, 9, 7}},  // the frame of the whole bitmap
+      {{0, 0, 9, 7}, {0, 1, 9, 7}},  // top row cut away, the columns shortened
+      {{0, 0, 9, 7}, {0, 0, 9, 6}},  // bottom row
+      {{0, 0, 9, 7}, {1, 0, 9, 7}},  // left column, the rows shortened
+      {{0, 0, 9, 7}, {0, 0, 8, 7}},  // right column
+      {{0, 0, 9, 7}, {1, 1, 8, 6}},  // nothing, although inside the frame
+      {{2, 3, 7, 3}, {0, 0, 9, 7}},  // one row
+      {{4, 1, 4, 6}, {0, 0, 9, 7}},  // one column
+      {{kMin, kMin, kMax, kMax}, {0, 0, 9, 7}},
+      {{kMin, 2, 5, kMax}, {0, 0, 9, 7}},
+      {{3, kMin, kMax, 4}, {0, 0, 9, 7}},
+  };
+  for (const auto& c : cases) {
+    YBitmap bitmap(YSize{10, 8});
+    bitmap.Fill(kUnder);
+    bitmap.SetClipRect(c.clip);
+    bitmap.SetChanged(false);
+    bitmap.OutlineRectWithColor(c.rect, kColour);
+    const int64_t left = c.rect.left, top = c.rect.top, right = c.rect.right, bottom = c.rect.bottom;
+    for (int32_t y = 0; y < 8; ++y) {
+      for (int32_t x = 0; x < 10; ++x) {
+        const bool onRow = (y == top || y == bottom) && x >= left && x <= right;
+        const bool onColumn = (x == left || x == right) && y > top && y < bottom;
+        const bool painted = (onRow || onColumn) && c.clip.Contains(YPoint{x, y});
+        EXPECT_EQ(bitmap.Pixel(x, y), painted ? kColour : kUnder)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom << " at " << x << "," << y;
+      }
+    }
+    EXPECT_FALSE(bitmap.IsChanged());
+  }
 }

@@ -172,3 +172,29 @@ TEST(YPixelLerpTest, BilinearRunsGiveThePerPositionSamples) {
     ASSERT_EQ(out[static_cast<size_t>(i)], want) << "at " << u[static_cast<size_t>(i)] << ", " << v[static_cast<size_t>(i)];
   }
 }
+
+// Positions on the picture, both run samplers against the per-position one: a small picture, one
+// with the last column and row reached exactly, and one wider than the lanes' 16-bit offsets allow.
+TEST(YPixelLerpTest, BilinearRunsWithinThePictureGiveThePerPositionSamples) {
+  std::mt19937 random(9);
+  for (const YSize size : {YSize{17, 11}, YSize{3, 2}, YSize{40000, 3}}) {
+    const YBitmap source = RandomPicture(size, random);
+    const float lastX = static_cast<float>(size.width - 1), lastY = static_cast<float>(size.height - 1);
+    std::uniform_real_distribution<float> across(0.0f, lastX), down(0.0f, lastY);
+    std::vector<float> u{0.0f, -0.0f, lastX, lastX, 1.0f, 0.5f}, v{0.0f, lastY, -0.0f, lastY, 0.5f, 1.0f};
+    for (int32_t i = 0; i < 301; ++i) {
+      u.push_back(i % 5 == 0 ? std::floor(across(random)) : across(random));
+      v.push_back(i % 7 == 0 ? std::floor(down(random)) : down(random));
+    }
+    const auto count = static_cast<int32_t>(u.size());
+    std::vector<uint32_t> clamped(u.size()), within(u.size());
+    PixelBilinearRun(source.Pixels(), size.width, size.height, u.data(), v.data(), clamped.data(), count);
+    PixelBilinearRunWithin(source.Pixels(), size.width, size.height, u.data(), v.data(), within.data(), count);
+    for (size_t i = 0; i < u.size(); ++i) {
+      YColor want;
+      source.SampleBilinear(&want, u[i], v[i]);
+      ASSERT_EQ(clamped[i], want) << size.width << " x " << size.height << " at " << u[i] << ", " << v[i];
+      ASSERT_EQ(within[i], want) << size.width << " x " << size.height << " at " << u[i] << ", " << v[i];
+    }
+  }
+}

@@ -672,6 +672,37 @@ TEST(YReadMostlyLockTest, ReadersShareAndAWriterWaitsForEveryOne) {
   EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
 }
 
+// The user's bits share the word with the writer flag and the epoch: neither disturbs the other.
+TEST(YReadMostlyLockTest, UserBitsLiveBesideTheWriterFlagAndTheEpoch) {
+  YReadMostlyLock lock;
+  constexpr uint32_t kFlag = 2;
+  constexpr uint32_t kUnit = 4;
+  constexpr uint32_t kField = 0xFFFC;
+  lock.SetUserBits(kFlag);
+  lock.AddToUserBits(kUnit);
+  lock.AddToUserBits(kUnit);
+  const uint32_t epoch = lock.GetWriterEpoch();
+  ASSERT_TRUE(lock.Lock(true, kExclusive));
+  EXPECT_TRUE(lock.HasWriter());
+  EXPECT_EQ(lock.GetState() & YReadMostlyLock::kUserBits, kFlag | 2 * kUnit);
+  lock.Unlock(kExclusive);
+  EXPECT_FALSE(lock.HasWriter());
+  EXPECT_EQ(lock.GetWriterEpoch(), epoch + 1);
+  EXPECT_TRUE(lock.SubtractFromUserBits(kUnit, kField));
+  EXPECT_TRUE(lock.SubtractFromUserBits(kUnit, kField));
+  // The field holds nothing more to take: the flag and the epoch stay as they are.
+  EXPECT_FALSE(lock.SubtractFromUserBits(kUnit, kField));
+  lock.ClearUserBits(kFlag);
+  EXPECT_EQ(lock.GetState(), (epoch + 1) << YReadMostlyLock::kEpochShift);
+  // The epoch runs over at the top of the word and leaves the bits below alone.
+  lock.SetUserBits(kFlag);
+  for (uint32_t i = 0; i < (1u << (32 - YReadMostlyLock::kEpochShift)); ++i) {
+    lock.Lock(true, kExclusive);
+    lock.Unlock(kExclusive);
+  }
+  EXPECT_EQ(lock.GetState(), ((epoch + 1) << YReadMostlyLock::kEpochShift) | kFlag);
+}
+
 TEST(YReadMostlyLockTest, ExclusiveHoldsNestAndKeepReadersOutUntilTheLastUnlock) {
   YReadMostlyLock lock;
   ASSERT_TRUE(lock.Lock(true, kExclusive));

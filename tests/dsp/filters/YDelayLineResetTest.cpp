@@ -48,3 +48,25 @@ TEST(YDelayLineTest, SetLengthResetSetsAFittedRingAtPositionZeroAndSilence) {
     }
   }
 }
+
+TEST(YDelayLineTest, SetLengthClearedKeepsTheSamplesOnlyForTheSameLength) {
+  YDelayLine line;
+  ASSERT_TRUE(line.SetLengthCleared(4));
+  const std::vector<float> block = {1.0f, 2.0f, 3.0f, 4.0f};
+  std::vector<float> out(4);
+  line.Process(block.data(), out.data(), 4);
+  EXPECT_FALSE(line.SetLengthCleared(4));
+  const std::vector<float> zeros(4, 0.0f);
+  line.Process(zeros.data(), out.data(), 4);
+  EXPECT_EQ(out, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
+
+  // A new length starts silent; below 2 the length is 1.
+  line.Process(block.data(), out.data(), 4);
+  ASSERT_TRUE(line.SetLengthCleared(3));
+  line.Process(block.data(), out.data(), 4);
+  EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+  for (int32_t n : {0, 1}) {
+    line.SetLengthCleared(n);
+    EXPECT_EQ(line.GetLength(), 1) << n;
+  }
+}

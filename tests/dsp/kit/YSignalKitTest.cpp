@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -134,6 +135,31 @@ TEST(YSignalKitTest, LimitInPlaceTakesTheUpperBoundFirstSoNaNBecomesIt) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(x[i], out[i]) << i;
   YSignalKit::LimitInPlace(x, -1.0f, 1.0f, 0);
   EXPECT_EQ(x[0], 1e5f);
+}
+
+// A long buffer, mostly within the bounds: each outside element (at the start, middle and end of
+// runs of sixteen, in the packed rest and the tail) is limited, every other one kept bit for bit.
+TEST(YSignalKitTest, LimitInPlaceKeepsElementsWithinAndLimitsTheOthersAnywhere) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr int kCount = 16 * 5 + 4 + 3;
+  std::vector<float> x(kCount);
+  for (int i = 0; i < kCount; ++i) x[static_cast<size_t>(i)] = (i % 2 == 0 ? -0.0f : 0.5f) + 0.25f * static_cast<float>(i - 40);
+  const std::vector<float> within = x;
+  const struct {
+    int index;
+    float value, limited;
+  } outside[] = {{0, 3e5f, 1e5f}, {23, nan, 1e5f}, {47, -2e5f, -1e5f}, {81, 1e6f, 1e5f}, {85, -1e7f, -1e5f}};
+  for (const auto& o : outside) x[static_cast<size_t>(o.index)] = o.value;
+  YSignalKit::LimitInPlace(x.data(), -1e5f, 1e5f, kCount);
+  std::vector<float> want = within;
+  for (const auto& o : outside) want[static_cast<size_t>(o.index)] = o.limited;
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(x[static_cast<size_t>(i)]), std::bit_cast<uint32_t>(want[static_cast<size_t>(i)])) << i;
+  }
+  // Bounds the wrong way round limit everything, as min then max does.
+  std::vector<float> y(20, 0.0f);
+  YSignalKit::LimitInPlace(y.data(), 1.0f, -1.0f, 20);
+  EXPECT_EQ(y, std::vector<float>(20, 1.0f));
 }
 
 TEST(YSignalKitTest, SquaresProductsConstantsAndAccurateSums) {

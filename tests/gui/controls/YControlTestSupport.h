@@ -181,7 +181,10 @@ class YCountedControl : public YControl {
   ~YCountedControl() override {
     if (destroyed_ != nullptr) ++*destroyed_;
   }
-  void HandleEvent(YInputEvent& event) override { events.push_back(event); }
+  int32_t HandleEvent(YInputEvent& event) override {
+    events.push_back(event);
+    return 0;
+  }
   void UpdateLayoutTree() override { ++layoutPasses; }
   void OnSizeChanged(YSize oldSize, YSize newSize) override { sizeChanges.push_back({oldSize, newSize}); }
 

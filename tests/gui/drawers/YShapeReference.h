@@ -62,6 +62,32 @@ inline Visits RectVisits(YRect r) {
   return visits;
 }
 
+// A rectangle's one-pixel outline (corners as given) at full coverage, in paint order: the top row,
+// then the bottom row, each left to right; then the left column, then the right one, each over the
+// rows strictly between top and bottom. Coinciding sides are listed twice. Only pixels inside window
+// are listed, so bounds anywhere in int32 stay cheap; the walk is in 64 bits.
+inline Visits OutlineVisits(YRect r, const YRect& window) {
+  if (r.right < r.left) std::swap(r.left, r.right);
+  if (r.bottom < r.top) std::swap(r.top, r.bottom);
+  const auto in = [&](int64_t x, int64_t y) {
+    return x >= window.left && x <= window.right && y >= window.top && y <= window.bottom;
+  };
+  Visits visits;
+  const auto add = [&](int64_t x, int64_t y) {
+    if (in(x, y)) visits.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), 255});
+  };
+  const int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+  for (const int64_t y : {top, bottom}) {
+    for (int64_t x = std::max<int64_t>(left, window.left); x <= std::min<int64_t>(right, window.right); ++x) add(x, y);
+  }
+  for (const int64_t x : {left, right}) {
+    for (int64_t y = std::max<int64_t>(top + 1, window.top); y <= std::min<int64_t>(bottom - 1, window.bottom); ++y) {
+      add(x, y);
+    }
+  }
+  return visits;
+}
+
 inline bool Inside(const YRect& clip, int32_t x, int32_t y) {
   return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
 }

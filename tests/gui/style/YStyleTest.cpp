@@ -5,7 +5,10 @@
 
 #include <limits>
 
+#include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
 #include "gui/controls/YControl.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
 
 namespace {
 
@@ -48,6 +51,29 @@ TEST(YStyleTest, TheBaseIsFrameless) {
   EXPECT_EQ(style.GetCollapsedSize(control), (YSize{}));
   EXPECT_EQ(style.GetMinimumFrameSize(control), (YSize{}));
   EXPECT_EQ(style.GetStyleForWindow(control), &style);
+}
+
+TEST(YStyleTest, TheBaseGivesNeutralLookUpsAndCannotBeCloned) {
+  YStyle style;
+  YControl control;
+  YBitmap target(YSize{4, 4});
+  YDrawerToYBitmap drawer(target);
+  EXPECT_TRUE(style.PaintFrame(control, drawer));
+  EXPECT_EQ(style.GetFont(1, &control, 1), nullptr);
+  EXPECT_EQ(style.GetColor(3, &control, 1), 0u);
+  EXPECT_EQ(style.AdjustColor(0x80123456, &control, 1), 0x80123456u);
+  EXPECT_EQ(style.GetMetric(16), 0);
+  EXPECT_EQ(style.GetStyleIcon(2, &control, 1), nullptr);
+  EXPECT_EQ(style.GetStyleRecord(2, &control, 1), nullptr);
+  YXMLItem settings(YString("StyleConfiguration"));
+  EXPECT_FALSE(style.MatchesSettings(settings));
+  try {
+    delete style.Clone();
+    FAIL() << "no exception";
+  } catch (const YException& error) {
+    EXPECT_EQ(error.GetMessage().ToUTF8(), "Service \"Clone style\" is not implemented.");
+    EXPECT_EQ(error.GetCode(), kErrorNotImplemented);
+  }
 }
 
 }  // namespace

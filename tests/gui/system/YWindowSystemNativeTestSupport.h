@@ -1,5 +1,7 @@
 // The window system on a headless back end, for the tests of its native windows: a stepped clock,
 // the warning box recorded, the GUI options restored, and a log of every message a window receives.
+// On top of it the GUI kit: a windows module whose YWindows was handed this system, windows opened
+// as the window code opens them, a recording style and paint probes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "core/settings/YGlobalOptions.h"
+#include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "gui/controls/YControl.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
@@ -17,6 +20,11 @@
 #include "gui/system/YWin32WindowData.h"
 #include "gui/system/YWindowMessages.h"
 #include "gui/system/YWindowSystemModel.h"
+#include "gui/system/YWindows.h"
+#include "gui/system/YWindowsModule.h"
+#include "gui/style/YStyle.h"
+
+#include <memory>
 
 namespace gui_test {
 
@@ -97,6 +105,75 @@ class YWindowSystemNativeTest : public ::testing::Test {
   YLoggingWindowSystem system_{backEnd_};
   YMillisecondTimer previousClock_ = nullptr;
   YWarningBoxHook previousHook_ = nullptr;
+};
+
+// A style that notes which controls it was asked to prepare and paint, in order.
+class YRecordingStyle : public YStyle {
+ public:
+  void PrepareControl(YControl& control) override { prepared.push_back(&control); }
+  void BeforePaint(YControl& control) override { painted.push_back(&control); }
+  std::vector<YControl*> prepared;
+  std::vector<YControl*> painted;
+};
+
+// A control that fills its extent with one colour and notes each paint's clip (control
+// coordinates); it may throw from its paint.
+class YPaintProbe : public YControl {
+ public:
+  YPaintProbe(YControl* parent, YColor colour, YPoint at, YSize size) : YControl(parent, YString("Probe")), colour(colour) {
+    SetPosition(at);
+    SetSize(size);
+  }
+  void PaintContent(YDrawer& drawer) override {
+    clips.push_back(drawer.GetClipRect());
+    if (throws) throw YException(YString("Probe failed."));
+    const YSize extent = GetEffectiveExtent();
+    drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, colour, kDrawCopy);
+  }
+  YColor colour;
+  bool throws = false;
+  std::vector<YRect> clips;
+};
+
+// The GUI kit: a windows module whose YWindows uses this fixture's window system, its timer on the
+// test thread's queue (the stepped clock never moves it by itself), and windows opened and shown.
+class YGuiKitTest : public YWindowSystemNativeTest {
+ protected:
+  void SetUp() override {
+    YWindowSystemNativeTest::SetUp();
+    module_ = std::make_unique<YWindowsModule>();
+    windows_ = YWindows::Get();
+    windows_->SetWindowSystem(&system_);
+    ASSERT_EQ(&windows_->GetWindowSystem(), &system_);
+    YMessageQueue::MoveTimer(YGUITimer::GetTimerWindow(), windows_->GetTimer().GetTimerId(),
+                             YMessageQueue::SharedForCurrentThread());
+  }
+  void TearDown() override {
+    Pump();
+    windows_ = nullptr;
+    module_.reset();
+    YWindowSystemNativeTest::TearDown();
+  }
+
+  // A window of the module, native and shown, registered and laid out: the first tick paints it.
+  YWindowHandle Open(YControl& window, YSize size) {
+    window.SetSize(size);
+    const YWindowHandle handle = Create(window, {0, 0}, size);
+    window.SetFlag(YControlFlag::NativeWindow, true);
+    system_.ShowFromAnyThread(window);
+    windows_->RegisterWindow(&window);
+    window.RecalculateWindowLayout();
+    return handle;
+  }
+  // One timer period on the stepped clock and the pump: the tick flushes, the paints follow.
+  void TickAndPump() {
+    gNow += GetGUITimerPeriod();
+    Pump();
+  }
+  YControl& Root() { return module_->GetRootControl(); }
+
+  std::unique_ptr<YWindowsModule> module_;
+  YWindows* windows_ = nullptr;
 };
 
 }  // namespace gui_test

@@ -9,6 +9,7 @@
 #include "core/font/YFontEngine.h"
 #include "gui/controls/YControl.h"
 #include "gui/style/YStyle.h"
+#include "gui/system/YGUITimer.h"
 #include "gui/system/YWindows.h"
 
 namespace {
@@ -24,6 +25,7 @@ class YWindowsModuleTest : public ::testing::Test {
 };
 
 TEST_F(YWindowsModuleTest, ModulesShareOneWindowSystem) {
+  const int32_t timersBefore = YGUITimer::GetRunningCount();
   auto first = std::make_unique<YWindowsModule>();
   YWindows* windows = YWindows::Get();
   ASSERT_NE(windows, nullptr);
@@ -33,13 +35,17 @@ TEST_F(YWindowsModuleTest, ModulesShareOneWindowSystem) {
   EXPECT_EQ(YWindows::Get(), windows);
   EXPECT_EQ(YWindows::GetReferenceCount(), 2);
   EXPECT_EQ(windows->GetMainModule(), first.get());  // the first one holds "GPU.xml"
+  EXPECT_EQ(YGUITimer::GetRunningCount(), timersBefore + 1);  // one timer for both
+  EXPECT_TRUE(windows->GetTimer().IsRunning());
   first.reset();
   EXPECT_EQ(YWindows::Get(), windows);
+  EXPECT_TRUE(windows->GetTimer().IsRunning());
   EXPECT_EQ(YWindows::GetReferenceCount(), 1);
   EXPECT_EQ(windows->GetMainModule(), nullptr);
   second.reset();
   EXPECT_EQ(YWindows::Get(), nullptr);  // the last module deleted it
   EXPECT_EQ(YWindows::GetReferenceCount(), 0);
+  EXPECT_EQ(YGUITimer::GetRunningCount(), timersBefore);
 }
 
 TEST_F(YWindowsModuleTest, AFailedConstructionUndoesTheModuleStartUp) {

@@ -411,6 +411,33 @@ TEST_F(YAudioPluginBaseScheduleTest, QueuedHostValuesReachTheNextBlockStart) {
   EXPECT_NEAR(b.GetNormalized(), 0.99, 1e-12);
 }
 
+// A rebuild raised on any thread shuts the queue to a caller that asks for none (an entry sparing
+// its echo test) and only to it; an unpaired end leaves the gate as it was.
+TEST_F(YAudioPluginBaseScheduleTest, RaisedRebuildsShutTheUnraisedQueue) {
+  plugin.OpenHostSetQueue();
+  double queued = 0.0;
+  std::thread([&] { plugin.BeginRebuild(); }).join();
+  EXPECT_FALSE(plugin.TryQueueUnraisedHostSet(0, 0.6));
+  EXPECT_FALSE(plugin.PeekHostSet(0, queued));
+  EXPECT_TRUE(plugin.TryQueueHostSet(1, 0.7));
+  plugin.EndRebuild();
+  plugin.EndRebuild();
+  EXPECT_EQ(plugin.GetRebuildCounter(), 0);
+  EXPECT_TRUE(plugin.TryQueueUnraisedHostSet(0, 0.6));
+  ASSERT_TRUE(plugin.PeekHostSet(0, queued));
+  EXPECT_EQ(queued, 0.6);
+  // Rows beyond the automatable ones and negative indices are the long way's.
+  EXPECT_FALSE(plugin.TryQueueUnraisedHostSet(2, 0.5));
+  EXPECT_FALSE(plugin.TryQueueUnraisedHostSet(-1, 0.5));
+  RunBlock(64);
+  EXPECT_NEAR(a.GetNormalized(), 0.6, 1e-12);
+  EXPECT_NEAR(b.GetNormalized(), 0.7, 1e-12);
+  // A closed queue takes nothing either way.
+  plugin.CloseHostSetQueue();
+  EXPECT_FALSE(plugin.TryQueueUnraisedHostSet(0, 0.1));
+  EXPECT_FALSE(plugin.TryQueueHostSet(0, 0.1));
+}
+
 // A host thread sets a direct-apply row nonstop while this thread runs blocks under the
 // ProcessingLock: each block starts on a value the host sent, never an older one than the block
 // before, and the block after the last set plays the last value.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/system/YInputEvent.h"
@@ -208,4 +210,36 @@ TEST(YAudioPluginBaseTest, ParameterMayDieBeforeThePlugin) {
   }
   EXPECT_EQ(survivor->ChangeEvent().GetCallbackCount(), 0);
   FireAll(*survivor);
+}
+
+// The audio-thread marker holds for the thread inside a scope only, nested scopes included, with
+// more threads inside at once than the marker keeps in its fast table.
+TEST(YAudioPluginBaseTest, AudioThreadMarkerThreadsEachSeeTheirOwn) {
+  constexpr int kThreads = 12;
+  std::barrier allInside(kThreads + 1), checked(kThreads + 1);
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      int& failed = failures[static_cast<size_t>(t)];
+      failed += YAudioPluginBase::IsOnAudioThread() ? 1 : 0;
+      {
+        const YAudioPluginBase::AudioThreadScope outer;
+        {
+          const YAudioPluginBase::AudioThreadScope inner;
+          failed += YAudioPluginBase::IsOnAudioThread() ? 0 : 1;
+          allInside.arrive_and_wait();
+          checked.arrive_and_wait();
+        }
+        failed += YAudioPluginBase::IsOnAudioThread() ? 0 : 1;
+      }
+      failed += YAudioPluginBase::IsOnAudioThread() ? 1 : 0;
+    });
+  }
+  allInside.arrive_and_wait();
+  EXPECT_FALSE(YAudioPluginBase::IsOnAudioThread());  // while every other thread is inside
+  checked.arrive_and_wait();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  EXPECT_FALSE(YAudioPluginBase::IsOnAudioThread());
 }

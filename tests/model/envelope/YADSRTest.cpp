@@ -696,4 +696,20 @@ TEST_F(YEnvelopeCopyConstructTest, CopiesEverythingButTheEvents) {
   EXPECT_EQ(source.PointsChanged.GetCallbackCount(), 1);
 }
 
+TEST_F(YEnvelopeCopyConstructTest, ReusingCopyOverwritesRecordsOfTheSameCount) {
+  YEnvelope source;
+  for (int32_t i = 0; i < 11; ++i) source.AddPoint(i / 10.0, 0.5);
+  YEnvelope copy;
+  copy.CopyReusingPoints(source);  // another count: a fresh copy
+  ASSERT_EQ(copy.GetPointCount(), 11);
+  const YEnvelopePoint* record = &copy.GetPoint(4);
+  source.GetPoint(4).Y = 0.25;
+  source.MaxY = 3.0;
+  EXPECT_EQ(model_test::CountAllocations([&] { copy.CopyReusingPoints(source); }), 0);
+  EXPECT_EQ(&copy.GetPoint(4), record);
+  EXPECT_EQ(copy.GetPoint(4).Y, 0.25);
+  EXPECT_EQ(copy.MaxY, 3.0);
+  EXPECT_EQ(copy.Stamp, source.Stamp);
+}
+
 }  // namespace

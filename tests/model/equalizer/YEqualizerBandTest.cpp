@@ -460,11 +460,12 @@ std::string SavedDynamic(YEqualizerBand& band) {
 
 TEST(YEqualizerBandTest, DynamicBandStoreGolden) {
   YEqualizerBand band(YBandKind::DynamicBand);
-  EXPECT_EQ(SavedDynamic(band), "<point/>");  // Order 5 is the default here
+  // Order 5 is the default here; the reset level shape (1) differs from its stored default (0).
+  EXPECT_EQ(SavedDynamic(band), "<point Dynamics.Shape=\"Squared\"/>");
   band.Type = 10;
   band.Order = 0;
   band.X = 3.0;
-  const std::string golden = "<point X=\"3\" type=\"BandPass\" Order=\"0\"/>";
+  const std::string golden = "<point X=\"3\" type=\"BandPass\" Order=\"0\" Dynamics.Shape=\"Squared\"/>";
   EXPECT_EQ(SavedDynamic(band), golden);
   YEqualizerBand sideChain;
   sideChain.Order = 5;

@@ -143,6 +143,22 @@ TEST(YFloatGridTest, AssignCopiesDeeplyAndClearEmpties) {
   EXPECT_EQ(target.RowCapacity(), 0);
 }
 
+TEST(YFloatGridTest, AssignOfTheSameShapeCopiesInPlace) {
+  YFloatGrid source;
+  source.Resize(6, 6);
+  Number(source);
+  YFloatGrid target;
+  target.ResizeFilled(6, 6, 1.0f);
+  const float* row = target.Row(3).Data();
+  EXPECT_EQ(CountAllocations([&] { target.Assign(source); }), 0);
+  EXPECT_EQ(target.Row(3).Data(), row);
+  EXPECT_EQ(target.At(5, 4), 54.0f);
+  source.Resize(6, 5);  // another shape: a fresh copy
+  target.Assign(source);
+  EXPECT_EQ(target.Row(0).Count(), 5);
+  EXPECT_EQ(target.At(2, 3), 23.0f);
+}
+
 TEST(YFloatGridTest, ResizeFilledStartsNewCellsAtTheValue) {
   YFloatGrid grid;
   grid.Resize(2, 2);

@@ -1,4 +1,4 @@
-#include "plugin/modulators/YTransientDetector.h"
+#include "dsp/dynamics/YTransientDetector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +30,13 @@ void YTransientDetector::Prepare(double sampleRate) {
   Normalizer = NormalizerFor(Window);
   PowerMean.Clear();
   RmsMean.Clear();
+}
+
+void YTransientDetector::Adopt(int32_t powerLength, int32_t rmsLength, double sensitivity, double normalizer) {
+  if (PowerMean.GetLength() != powerLength) PowerMean.SetLength(powerLength);
+  if (RmsMean.GetLength() != rmsLength) RmsMean.SetLength(rmsLength);
+  Sensitivity = sensitivity;
+  Normalizer = normalizer;
 }
 
 double YTransientDetector::NextRatio(float x) noexcept {

@@ -1,6 +1,6 @@
 // The transient detector: its preparation for a rate, and its changes and rises on a level step
 // compared sample by sample with a reference written out from the detector's definition.
-#include "plugin/modulators/YTransientDetector.h"
+#include "dsp/dynamics/YTransientDetector.h"
 
 #include <gtest/gtest.h>
 

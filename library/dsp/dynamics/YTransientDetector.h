@@ -32,6 +32,10 @@ class YTransientDetector {
   // Window 0.05 s at sampleRate: Sensitivity = rate / 44100, the means' lengths and the
   // Normalizer, both means cleared. Throws std::bad_alloc with the means as they were.
   void Prepare(double sampleRate);
+  // Takes the means' lengths and the two constants from a detector record kept elsewhere (a band
+  // copy's), so that one record can serve a detector per channel: a mean whose length differs is
+  // resized and cleared (the only allocation), one whose length matches keeps its sums.
+  void Adopt(int32_t powerLength, int32_t rmsLength, double sensitivity, double normalizer);
 
   // out[i] (single precision) for count samples of in; out may be in.
   void DetectChanges(const float* in, float* out, int32_t count, bool timesInput) noexcept;

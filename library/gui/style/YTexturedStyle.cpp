@@ -1,0 +1,53 @@
+#include "gui/style/YTexturedStyle.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/settings/YXMLAttribute.h"
+
+namespace {
+
+bool SameItem(const YXMLItem& a, const YXMLItem& b) {
+  if (a.GetName() != b.GetName() || a.GetValue().Compare(b.GetValue()) != 0) return false;
+  if (a.GetAttributeCount() != b.GetAttributeCount() || a.GetSubitemCount() != b.GetSubitemCount()) return false;
+  for (const YXMLAttribute *x = a.GetAttributes().GetFirst(), *y = b.GetAttributes().GetFirst(); x != nullptr;
+       x = x->GetNext(), y = y->GetNext()) {
+    if (YHashedName::Compare(x->GetName(), y->GetName()) != 0 || x->GetValue().Compare(y->GetValue()) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Both trees walked side by side with a stack of our own: settings of any depth are safe.
+bool SameTree(const YXMLItem& a, const YXMLItem& b) {
+  std::vector<std::pair<const YXMLItem*, const YXMLItem*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!SameItem(*x, *y)) return false;
+    for (const YXMLItem *i = x->GetFirstSubitem(), *j = y->GetFirstSubitem(); i != nullptr;
+         i = i->GetNext(), j = j->GetNext())
+      pending.emplace_back(i, j);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool YTexturedStyle::MatchesSettings(const YXMLItem& settings) const { return SameTree(settings_, settings); }
+
+void YTexturedStyle::LoadSettings(const YXMLItem& settings) {
+  YXMLItem copy(settings);  // the kept settings change only once the copy is whole
+  const YXMLAttribute* resize = copy.FindAttribute(YHashedName(YString("Resize")));
+  settings_.Assign(copy);
+  SetResizeFactor(1.0);
+  if (resize != nullptr) SetResizeFactor(resize->GetValue().ToDouble());
+}
+
+void YTexturedStyle::StoreSettings(YXMLItem& item) const {
+  const YString name = item.GetName();
+  item.Assign(settings_);
+  item.SetName(name);
+}
+
+YStyle* YTexturedStyle::Clone() const { return new YTexturedStyle; }

@@ -1,0 +1,440 @@
+// The dynamic equalizer engine's audio path: gains and output saturation around the bands, the bands
+// fixed or following their detectors, and one band's gain from its detected level.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "core/threads/YLock.h"
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "model/base/YAudioPluginBase.h"
+#include "model/equalizer/YDynamicBandEqualizer.h"
+
+namespace engine_process {
+
+constexpr double kLinkTolerance = 1e-10;
+constexpr double kSaturationTolerance = 1e-10;
+constexpr float kThresholdFloor = 1e-5f;
+constexpr float kLogFloor = 1e-15f;
+// Per-channel scratch of this many samples stays on the stack.
+constexpr int32_t kStackSamples = 1024;
+// The channel pointer lists live on the stack; more channels than this are left unprocessed.
+constexpr int32_t kMaximumChannels = 64;
+
+bool GridCovers(const YFloatGrid& grid, int32_t channels) {
+  if (grid.RowCount() < channels) return false;
+  for (int32_t r = 0; r < channels; ++r) {
+    if (grid.Row(r).Count() < channels) return false;
+  }
+  return true;
+}
+
+// The channel's switch of a band: even channels follow Left, odd ones Right.
+bool ChannelOn(const YFrequencyResponseCache& cache, int32_t c) { return (c & 1) == 0 ? cache.Left : cache.Right; }
+
+YBandResponse& MainFilter(YFrequencyResponseCache& cache, int32_t c) {
+  return cache.PerChannel && c < cache.Responses.Count() ? cache.Responses[c] : cache.Responses[0];
+}
+
+// The channel's records for cache index i: its cascade memories, and the follower state for a cache
+// that has a follower.
+void EnsureSectionStates(YBandChannelState& state, int32_t n) {
+  auto& list = state.SectionStates;
+  if (list.Count() >= n) return;
+  if (list.Capacity() < n) YDynamicBandEqualizer::SetSectionStatesCapacity(list, FittedArrayCapacity(n, 2));
+  for (int32_t i = list.Count(); i < n; ++i) list[i] = YSectionStateArray{};
+  list.SetCount(n);
+  for (int32_t i = 0; i < n; ++i) list[i].RepointInlineStorage();
+}
+
+// A cache that runs as a fixed band (no detector of its own is followed).
+bool IsFixed(const YFrequencyResponseCache& cache, int32_t index, int32_t followerCount) {
+  return !cache.Listening && !(cache.DynamicActive && index < followerCount);
+}
+
+// Caches first .. end - 1 over one channel in place as one cascade (the indirect kernel), each
+// band's memories prepared and checked as ProcessBlock does.
+void RunFixedBands(YFrequencyResponseCacheList& caches, int32_t first, int32_t end, int32_t channel,
+                   YBandChannelState& state, float* buffer, int32_t count) {
+  constexpr int32_t kRoom = 64;
+  YFilterSection* sections[kRoom];
+  YFilterState* memories[kRoom];
+  int32_t m = 0;
+  auto flush = [&] {
+    if (m > 0) YVectorKernelTable::ProcessFilterCascadeIndirect(sections, memories, m, buffer, buffer, count, 0);
+    m = 0;
+  };
+  for (int32_t k = first; k < end; ++k) {
+    YFrequencyResponseCache& cache = caches[k];
+    if (!ChannelOn(cache, channel)) continue;
+    YBandResponse& r = MainFilter(cache, channel);
+    YSectionStateArray& states = state.SectionStates[k];
+    r.PrepareStates(states);
+    const int32_t sectionCount = r.SectionCount();
+    if (m + sectionCount > kRoom) flush();
+    if (sectionCount > kRoom) {
+      r.ProcessBlock(states, buffer, buffer, count, 0.0);
+      continue;
+    }
+    for (int32_t s = 0; s < sectionCount; ++s) {
+      sections[m] = &r.Sections()[s];
+      memories[m] = &states.States[s];
+      ++m;
+    }
+  }
+  flush();
+  for (int32_t k = first; k < end; ++k) {
+    if (ChannelOn(caches[k], channel)) MainFilter(caches[k], channel).FinishStates(state.SectionStates[k]);
+  }
+}
+
+}  // namespace engine_process
+
+void YDynamicBandEqualizer::SetSectionStatesCapacity(YInlineRecordArray<YSectionStateArray, YRecordHeap::Aligned32>& list,
+                                                     int32_t n) {
+  if (n < 0) n = 0;
+  if (n < list.Count()) {
+    for (int32_t i = n; i < list.Count(); ++i) list[i].Release();
+    list.SetCount(n);
+  }
+  if (n != list.Capacity()) list.SetCapacity(n);
+}
+
+const float* YDynamicBandEqualizer::FilterDetectorInput(const YFrequencyResponseCache& cache, YFilterState* passMemories,
+                                                        const float* in, int32_t count) {
+  if (!cache.HighPassOn && !cache.LowPassOn) return in;
+  if (workBuffer.GetLength() < count) {
+    const int32_t capacity = FittedArrayCapacity(count, 2);
+    if (workBuffer.GetCapacity() < capacity) workBuffer.Resize(capacity);
+    workBuffer.SetLength(count);
+  }
+  float* work = workBuffer.GetData();
+  const float* signal = in;
+  // The kernels only read the sections; the cache is the update's.
+  if (cache.HighPassOn) {
+    YVectorKernelTable::ProcessFilterSection(const_cast<YFilterSection*>(&cache.HighPassSection), &passMemories[0],
+                                             signal, work, count);
+    signal = work;
+  }
+  if (cache.LowPassOn) {
+    YVectorKernelTable::ProcessFilterSection(const_cast<YFilterSection*>(&cache.LowPassSection), &passMemories[1],
+                                             signal, work, count);
+    signal = work;
+  }
+  return signal;
+}
+
+void YDynamicBandEqualizer::ComputeBandGain(int32_t index, YBandChannelState& state, float* x, float* scratch,
+                                            int32_t count, float& level, float& gain) {
+  using namespace engine_process;
+  YFrequencyResponseCache& cache = caches[index];
+  YBandFollowerState& channel = state.FollowerStates[index];
+  if (cache.DetectorDelay > 0) {
+    channel.DetectorDelay.SetLengthCleared(cache.DetectorDelay);
+    channel.DetectorDelay.ProcessInPlace(x, count);
+  }
+  if (cache.TransientOn) {
+    channel.Transient.Adopt(cache.TransientAverage1.GetLength(), cache.TransientAverage2.GetLength(),
+                            cache.TransientRateRatio, cache.TransientCompensation);
+    channel.Transient.DetectRises(x, scratch, count, true);
+  }
+  // The follower turns powers into amplitudes; the gain modes and their thresholds (t^2, |t|,
+  // ln t^2) work on the power, so the envelope is squared back.
+  followers[index].ProcessBlock(channel.Follower, x, count);
+  YSignalKit::Square(x, x, count);
+  if (cache.LevelGainOn) YSignalKit::MultiplyByConstantInPlace(x, cache.LevelGain, count);
+  if (cache.TransientOn) {
+    const float t = cache.Transient;
+    for (int32_t j = 0; j < count; ++j) x[j] = x[j] * (1.0f - t) + scratch[j] * t;
+  }
+  level = count > 0 ? YSignalKit::Max(x, count) : 0.0f;
+  const float threshold = cache.Threshold;
+  switch (cache.Shape) {
+    case 0:
+    case 1:
+      if (cache.Shape == 1) YSignalKit::Sqrt(x, x, count);
+      if (threshold > kThresholdFloor) {
+        YSignalKit::AddConstant(x, x, -threshold, count);
+        YSignalKit::RaiseBelow(x, x, 0.0f, count);
+      }
+      break;
+    default: {
+      YSignalKit::AddConstant(x, x, kLogFloor, count);
+      YSignalKit::Log(x, x, count);
+      const float scale = -1.0f / threshold;
+      for (int32_t j = 0; j < count; ++j) x[j] = (x[j] - threshold) * scale;
+      YSignalKit::LimitInPlace(x, 0.0f, 1.0f, count);
+      break;
+    }
+  }
+  if (cache.GainShapeEnabled) {
+    YSignalKit::Copy(scratch, x, count);
+    cache.GainShapeTable.Evaluate(x, scratch, count);
+  }
+  const float depth = static_cast<float>(cache.DynamicGain);
+  const float limit = static_cast<float>(cache.RawDynamicGain);
+  YSignalKit::MultiplyByConstantInPlace(x, depth, count);
+  float low = 0.0f;
+  float high = 0.0f;
+  if (depth < 0.0f) {
+    YSignalKit::RaiseBelow(x, x, limit, count);
+    if (count > 0) YSignalKit::MinMax(x, count, &low, &high);
+    gain = low;
+  } else {
+    YSignalKit::LimitInPlace(x, -FLT_MAX, limit, count);
+    if (count > 0) YSignalKit::MinMax(x, count, &low, &high);
+    gain = high;
+  }
+}
+
+void YDynamicBandEqualizer::ProcessBands(YBandChannelStateList& states, const float* const* input,
+                                         const float* const* sideChain, float* const* output, int32_t count,
+                                         int32_t channels) {
+  using namespace engine_process;
+  if (count <= 0 || channels <= 0) return;
+  YScopedLock hold = YScopedLock::AcquireOptional(lock);
+  if (states.Count() < channels) channels = states.Count();
+  if (channels > kMaximumChannels) channels = kMaximumChannels;
+  if (channels <= 0) return;
+
+  // In place, a band that hears the equalizer's input needs it kept.
+  const bool keep = anyInputMeasurement && input[0] == output[0];
+  YBlockScratch<2 * kStackSamples> kept(keep ? count * channels : 1);
+  const float* const* in = input;
+  const float* keptInput[kMaximumChannels];
+  if (keep) {
+    for (int32_t c = 0; c < channels; ++c) {
+      float* copy = kept.Get() + static_cast<int64_t>(c) * count;
+      YSignalKit::Copy(copy, input[c], count);
+      keptInput[c] = copy;
+    }
+    in = keptInput;
+  }
+
+  for (int32_t c = 0; c < channels; ++c) {
+    YBandChannelState& st = *states[c];
+    const float* current = in[c];
+    if (highPassActive) {
+      YVectorKernelTable::ProcessFilterCascade(highPassSections, st.HighPassStates, highPassSectionCount, current,
+                                               output[c], count, 0);
+      current = output[c];
+    }
+    if (lowPassActive) {
+      YVectorKernelTable::ProcessFilterCascade(lowPassSections, st.LowPassStates, lowPassSectionCount, current,
+                                               output[c], count, 0);
+      current = output[c];
+    }
+    if (current != output[c]) YSignalKit::Copy(output[c], current, count);
+    EnsureSectionStates(st, sectionCount);
+  }
+
+  const int32_t n = sectionCount;
+  if (displayGains.GetLength() < n * channels) {
+    const int32_t capacity = FittedArrayCapacity(n * channels, 2);
+    if (displayGains.GetCapacity() < capacity) displayGains.Resize(capacity);
+    displayGains.SetLength(n * channels);
+  }
+  displayChannels = channels;
+
+  // Scratch: one detection buffer per channel, then the mixed level, the amplitudes and one more.
+  YBlockScratch<4 * kStackSamples> scratch(count * (channels + 3));
+  float* powers = scratch.Get();
+  float* mixed = powers + static_cast<int64_t>(channels) * count;
+  float* amplitudes = mixed + count;
+  float* extra = amplitudes + count;
+  auto power = [&](int32_t c) { return powers + static_cast<int64_t>(c) * count; };
+
+  int32_t listened = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (caches[i].Listening) {
+      listened = i;
+      break;
+    }
+  }
+  if (listened >= 0) {
+    YFrequencyResponseCache& cache = caches[listened];
+    const float* const* src = cache.SideChain && sideChain != nullptr ? sideChain : in;
+    float levelMax = 0.0f;
+    for (int32_t c = 0; c < channels; ++c) {
+      YBandChannelState& st = *states[c];
+      const float* signal = FilterDetectorInput(cache, st.DetectorPassStates, src[c], count);
+      if (cache.Mode != 2) {
+        cache.Detector.ProcessBlock(st.SectionStates[listened], signal, output[c], count, 0.0);
+      } else if (signal != output[c]) {
+        YSignalKit::Copy(output[c], signal, count);
+      }
+      levelMax = std::max(levelMax, YSignalKit::MaximumAbsolute(output[c], count));
+    }
+    if (analyzerTaps[0].FirstCache == listened) meteredLevel = levelMax;
+    return;
+  }
+
+  const double drive = static_cast<double>(analogAmount);
+  for (int32_t i = 0; i < n; ++i) {
+    YFrequencyResponseCache& cache = caches[i];
+    const bool metered = analyzerTaps[0].FirstCache == i;
+    bool dynamic = cache.DynamicActive && i < followers.Count();
+    for (int32_t c = 0; c < channels && dynamic; ++c) dynamic = i < states[c]->FollowerStates.Count();
+    if (!dynamic) {
+      // A run of linear fixed bands goes through the cascade kernel as one cascade per channel.
+      int32_t end = i + 1;
+      if (drive < YBandResponse::kAnalogThreshold) {
+        while (end < n && IsFixed(caches[end], end, followers.Count())) ++end;
+      }
+      for (int32_t c = 0; c < channels; ++c) {
+        if (end == i + 1) {
+          if (ChannelOn(cache, c)) {
+            MainFilter(cache, c).ProcessBlock(states[c]->SectionStates[i], output[c], output[c], count, drive);
+          }
+        } else {
+          RunFixedBands(caches, i, end, c, *states[c], output[c], count);
+        }
+        for (int32_t k = i; k < end; ++k) displayGains[k * channels + c] = caches[k].Gain;
+      }
+      for (int32_t k = i; k < end; ++k) {
+        if (analyzerTaps[0].FirstCache == k) meteredLevel = meteredGainMin = meteredGainMax = 0.0f;
+      }
+      i = end - 1;
+      continue;
+    }
+
+    const float* const* src = cache.SideChain && sideChain != nullptr ? sideChain
+                              : cache.InputMeasurement              ? in
+                                                                    : output;
+    for (int32_t c = 0; c < channels; ++c) {
+      YBandChannelState& st = *states[c];
+      YBandFollowerState& fs = st.FollowerStates[i];
+      const float* signal = FilterDetectorInput(cache, fs.DetectorPass, src[c], count);
+      if (cache.Mode != 2) {
+        cache.Detector.ProcessBlock(fs.DetectorStates, signal, power(c), count, 0.0);
+        YSignalKit::Square(power(c), power(c), count);
+      } else {
+        YSignalKit::Square(power(c), signal, count);
+      }
+    }
+
+    const double link = cache.LinkChannels;
+    const bool grid = cache.LinkGridEnabled && GridCovers(cache.LinkGrid, channels);
+    const bool linked = channels < 2 || (!grid && std::fabs(link - 1.0) < kLinkTolerance);
+    float level = 0.0f;
+    float gain = 0.0f;
+    if (linked) {
+      YSignalKit::Copy(mixed, power(0), count);
+      for (int32_t c = 1; c < channels; ++c) YVectorKernelTable::AddArray(mixed, power(c), count);
+      if (channels != 2) YSignalKit::MultiplyByConstantInPlace(mixed, 2.0f / static_cast<float>(channels), count);
+      ComputeBandGain(i, *states[0], mixed, extra, count, level, gain);
+      if (metered) {
+        meteredLevel = level;
+        YSignalKit::MinMax(mixed, count, &meteredGainMin, &meteredGainMax);
+      }
+      for (int32_t c = 0; c < channels; ++c) displayGains[i * channels + c] = gain + cache.Gain;
+      YSignalKit::AddConstant(mixed, mixed, static_cast<float>(cache.Gain), count);
+      YSectionStateArray* memories[kMaximumChannels];
+      float* buffers[kMaximumChannels];
+      float* results[kMaximumChannels];
+      int32_t m = 0;
+      for (int32_t c = 0; c < channels; ++c) {
+        if (channels == 2 && !ChannelOn(cache, c)) continue;
+        memories[m] = &states[c]->SectionStates[i];
+        buffers[m] = output[c];
+        ++m;
+      }
+      if (m > 0) MainFilter(cache, 0).ProcessModulated(memories, results, buffers, count, m, mixed, amplitudes, drive);
+      if (i < sectionValues.Count()) {
+        for (int32_t c = 0; c < channels && c < sectionValues[i].Count; ++c) {
+          sectionValues[i][c] = static_cast<double>(mixed[count - 1]);
+        }
+      }
+    } else {
+      const float n2 = static_cast<float>(channels);
+      const float own = static_cast<float>(2.0 * ((1.0 - link) + link / n2));
+      const float other = static_cast<float>(2.0 * link / n2);
+      for (int32_t c = 0; c < channels; ++c) {
+        if (channels == 2 && !ChannelOn(cache, c)) continue;
+        float w = own;
+        if (grid) {
+          const float g = cache.LinkGrid.At(c, c);
+          w *= g * g;
+        }
+        YSignalKit::MultiplyByConstant(mixed, power(c), w, count);
+        if (other != 0.0f || grid) {
+          for (int32_t k = 0; k < channels; ++k) {
+            if (k == c) continue;
+            float wk = other;
+            if (grid) {
+              const float g = cache.LinkGrid.At(c, k);
+              wk *= g * g;
+            }
+            if (wk != 0.0f) YVectorKernelTable::AddScaledArray(mixed, power(k), count, wk);
+          }
+        }
+        ComputeBandGain(i, *states[c], mixed, extra, count, level, gain);
+        if (metered && c == 0) {
+          meteredLevel = level;
+          YSignalKit::MinMax(mixed, count, &meteredGainMin, &meteredGainMax);
+        }
+        displayGains[i * channels + c] = gain + cache.Gain;
+        YSignalKit::AddConstant(mixed, mixed, static_cast<float>(cache.Gain), count);
+        YSectionStateArray* memory = &states[c]->SectionStates[i];
+        float* buffer = output[c];
+        float* result = nullptr;
+        MainFilter(cache, c).ProcessModulated(&memory, &result, &buffer, count, 1, mixed, amplitudes, drive);
+        if (i < sectionValues.Count() && c < sectionValues[i].Count) {
+          sectionValues[i][c] = static_cast<double>(mixed[count - 1]);
+        }
+      }
+    }
+  }
+  sectionValuesValid = true;
+}
+
+void YDynamicBandEqualizer::Process(const float* const* input, const float* const* sideChain, float* const* output,
+                                    int32_t count, int32_t channels, YBandChannelStateList* states) {
+  using namespace engine_process;
+  if (count <= 0 || channels <= 0) return;
+  const float* const* in = input;
+  if (owner != nullptr && IsRegistered(inputGain)) {
+    owner->ApplyGainRampTo(inputGain, input, output, count, 1.0, YChannelWrite::Replace);
+    in = output;
+  }
+  if (IsRegistered(analog)) {
+    const double a = analog.GetCurrentValue();
+    const double a2 = a * a;
+    analogAmount = static_cast<float>(a2 * a2 * a2);
+  }
+  const bool external = states != nullptr;
+  YBandChannelStateList& used = external ? *states : channelStates;
+  ProcessBands(used, in, sideChain, output, count, channels);
+  if (used.Count() < channels) channels = used.Count();
+
+  if (IsRegistered(softSaturation)) {
+    const double s = softSaturation.GetCurrentValue();
+    double start = s;
+    double step = 0.0;
+    bool run = true;
+    if (std::fabs(s - lastSaturation) >= kSaturationTolerance) {
+      start = lastSaturation;
+      step = (s - lastSaturation) / static_cast<double>(count);
+      lastSaturation = s;
+    } else if (!(s > kSaturationTolerance)) {
+      run = false;
+    }
+    if (run) {
+      YWaveshaper& shaper = external ? externalSaturator : saturator;
+      if (external) {
+        shaper.Setup(0, 0.0, true, false);
+        shaper.evenAmount = 0.5f;
+      }
+      for (int32_t c = 0; c < channels; ++c) {
+        YWaveshaper::ChannelState& memory =
+            external ? used[c]->SaturatorState
+                     : (c < saturatorStates.Count() ? saturatorStates[c] : used[c]->SaturatorState);
+        shaper.ProcessRamped(memory, output[c], output[c], count, start, step);
+      }
+    }
+  }
+  if (owner != nullptr && IsRegistered(outputGain)) {
+    owner->ApplyGainRampPower(outputGain, output, count, 1.0, static_cast<double>(gainAmount));
+  }
+}
