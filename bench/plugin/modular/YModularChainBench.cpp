@@ -1,8 +1,9 @@
 // The modular layer's block over chains of modules that copy (what a slot costs beyond its
 // module), stereo at 48 kHz: BM_ModularChain_EmptySlots/{slots}/{frames}/{meters} with 1, 4, 16
 // and 96 slots (96: every cell of the 6 x 16 grid) at 512 and 64 frames, slot meters off and on;
-// BM_ModularChain_BlockCopy is the plain block copy they compare with. BM_ModularChain_Tag4 runs
-// four modules with a delay-compensation row and a feedback send. "frames" is time per frame; the
+// BM_ModularChain_BlockCopy is the plain block copy they compare with; BM_ModularChain_ModuleEntry
+// is one module's own block entry, in place and not. BM_ModularChain_Tag4 runs four modules with a
+// delay-compensation row and a feedback send. "frames" is time per frame; the
 // slope per slot is (EmptySlots/n - EmptySlots/1) / (n - 1). The plan is built by hand, as the
 // routing pass would: every processor works in place on the plug-in's output bus.
 #include <benchmark/benchmark.h>
@@ -90,6 +91,23 @@ void BM_ModularChain_EmptySlots(benchmark::State& state) {
 BENCHMARK(BM_ModularChain_EmptySlots)
     ->ArgsProduct({{1, 4, 16, 96}, {512, 64}, {0, 1}})
     ->ArgNames({"slots", "frames", "meters"});
+
+// One module's own block entry, as a processor calls it: in place (what every slot after the first
+// of an in-place chain gets) and from the plug-in's input into its output. Shows what the entry
+// costs beside the copy the module makes.
+void BM_ModularChain_ModuleEntry(benchmark::State& state) {
+  Chain chain(1, 512, false);
+  YAudioPlugin& module = *chain.modular.Processors.front()->ModuleSlot->Module;
+  const bool inPlace = state.range(0) != 0;
+  std::array<float*, 4> inputs = inPlace ? std::array<float*, 4>{chain.outputs[0], chain.outputs[1], chain.outputs[0], chain.outputs[1]}
+                                         : std::array<float*, 4>{chain.inputs[0], chain.inputs[1], chain.inputs[0], chain.inputs[1]};
+  for (auto _ : state) {
+    module.ProcessDispatch(inputs.data(), chain.outputs.data(), chain.frames, chain.modular.playbackInfo);
+    benchmark::ClobberMemory();
+  }
+  SetFrameCounter(state, chain.frames);
+}
+BENCHMARK(BM_ModularChain_ModuleEntry)->Arg(1)->Arg(0)->ArgName("inPlace");
 
 void BM_ModularChain_BlockCopy(benchmark::State& state) {
   const int32_t frames = static_cast<int32_t>(state.range(0));

@@ -62,8 +62,8 @@ void YPluginComponentHost::SetAttachmentSlot(int32_t index, int32_t identifier, 
 }
 
 void YPluginComponentHost::SwitchToRecursiveLocks() {
-  pluginLock_.SwitchToRecursive();
-  processingLock_.SwitchToRecursive();
+  lockOwner_->pluginLock_.SwitchToRecursive();
+  lockOwner_->processingLock_.SwitchToRecursive();
 }
 
 bool YPluginComponentHost::CreateAnalyzerCaptureRecord() {

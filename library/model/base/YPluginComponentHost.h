@@ -165,10 +165,13 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   // PluginLock guards set-up and the audio path after ProcessingLock; ProcessingLock is held by
   // set-up, preset application and table rebuilds and only tried by the audio path. Always in the
   // order ProcessingLock, PluginLock. EditorLock guards the editor window and stands apart.
-  YPluginLock& GetPluginLock() noexcept { return pluginLock_; }
-  YPluginLock& GetProcessingLock() noexcept { return processingLock_; }
+  // Both are the lock owner's: this host's own unless it shares another host's (UseLocksOf).
+  YPluginLock& GetPluginLock() noexcept { return lockOwner_->pluginLock_; }
+  YPluginLock& GetProcessingLock() noexcept { return lockOwner_->processingLock_; }
   YLock& GetEditorLock() noexcept { return editorLock_; }
-  bool IsUsingSRWLocks() const noexcept { return pluginLock_.IsRecursive(); }
+  bool IsUsingSRWLocks() const noexcept { return lockOwner_->pluginLock_.IsRecursive(); }
+  // Whose PluginLock and ProcessingLock this host takes.
+  const YPluginComponentHost* GetLockOwner() const noexcept { return lockOwner_; }
 
   // Whose engine settings (model/base/YPluginEngineSettings.h) this plug-in reads: its own until nesting
   // points them at the parent's. The primary ones are always the parent's once nested; the ones in
@@ -204,8 +207,12 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   virtual void ApplyPendingEditorSize() {}
 
  protected:
-  // Makes both locks recursive reader/writer locks (YAudioPlugin::UseSRWLocks).
+  // Makes both locks in use recursive reader/writer locks (YAudioPlugin::UseSRWLocks).
   void SwitchToRecursiveLocks();
+  // From now on this host takes owner's PluginLock and ProcessingLock (those owner takes, when it
+  // shares in turn), so its blocks and set-ups exclude the same threads as owner's. Set-up thread,
+  // while neither host's locks are held; its own locks stay unused.
+  void UseLocksOf(YPluginComponentHost& owner) noexcept { lockOwner_ = owner.lockOwner_; }
   void SetEngineSettingsOwners(YPluginComponentHost* primary, YPluginComponentHost* inUse) noexcept {
     primarySettingsOwner_ = primary;
     engineSettingsOwner_ = inUse;
@@ -219,6 +226,7 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   YPluginLock pluginLock_;  // each holds its lock object by pointer, replaced by SwitchToRecursive
   YLock editorLock_;
   YPluginLock processingLock_;
+  YPluginComponentHost* lockOwner_ = this;
   YPluginComponentHost* primarySettingsOwner_ = this;
   YPluginComponentHost* engineSettingsOwner_ = this;
   YPluginEngineSettings ownEngineSettings_;

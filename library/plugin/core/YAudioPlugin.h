@@ -419,6 +419,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool IsCatalogueModule = false;
   // Set on the band modules of a multiband form.
   bool IsNestedComponent = false;
+  // The plug-in hears MIDI from whatever runs it (a modular layer turns it on: its slots play MIDI to
+  // their modules). Off in a new plug-in; the core itself reads it nowhere yet.
+  bool ReceivesMIDI = false;
   // A plug-in without modulators whose stores leave inactive parts out.
   bool ReducedState = false;
 
@@ -516,10 +519,15 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // and the editor; a nested plug-in leaves its parent's MIDI children.
   void Shutdown() override;
 
-  // Nesting. AttachSubPlugin links child to this plug-in for good: shared lock kind, engine settings
-  // and shared configuration, undo suspended, channel mode 11, change events 0, 1 and 2 (and 3 with
+  // Nesting. AttachSubPlugin links child to this plug-in for good: shared lock kind (or, with the
+  // child's SharesParentLocks, this plug-in's locks themselves), engine settings and shared
+  // configuration, undo suspended, channel mode 11, change events 0, 1 and 2 (and 3 with
   // forwardLatencyEvent) forwarded here, MIDI children; then it initialises the child.
   void AttachSubPlugin(YAudioPlugin& child, bool forwardLatencyEvent);
+  // Set before the plug-in is attached: it then takes its parent's PluginLock and ProcessingLock
+  // (the root's, along a chain of plug-ins that all share), so a block the parent runs holds them
+  // already and a change made under the root's locks excludes its blocks too.
+  bool SharesParentLocks = false;
   YAudioPlugin* GetParent() const noexcept { return parentPlugin_; }
   // Makes PluginLock and ProcessingLock recursive reader/writer locks.
   void UseSRWLocks();

@@ -173,6 +173,7 @@ void YAudioPlugin::Shutdown() {
 void YAudioPlugin::UseSRWLocks() { SwitchToRecursiveLocks(); }
 
 void YAudioPlugin::AttachSubPlugin(YAudioPlugin& child, bool forwardLatencyEvent) {
+  if (child.SharesParentLocks) child.UseLocksOf(*this);
   if (IsUsingSRWLocks() && !child.IsUsingSRWLocks()) child.UseSRWLocks();
   child.parentPlugin_ = this;
   child.SetParentPlugin(this);

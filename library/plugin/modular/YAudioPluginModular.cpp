@@ -20,10 +20,14 @@ bool ModularNamesMatch(const YString& a, const YString& b) noexcept {
 
 }  // namespace
 
-YAudioPluginModular::YAudioPluginModular() { FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency); }
+YAudioPluginModular::YAudioPluginModular() {
+  FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency);
+  ReceivesMIDI = true;
+}
 
 YAudioPluginModular::YAudioPluginModular(const YPluginCreateInfo& info) : YModuleCatalogueHost(info) {
   FXFlags &= static_cast<uint8_t>(~kFXForwardModuleLatency);
+  ReceivesMIDI = true;
 }
 
 // The slots and processors read the layer (Modular) while they go, so they go before its fields do.
@@ -38,6 +42,11 @@ YAudioPlugin& YAudioPluginModular::Root() noexcept {
 // ---- the plug-in core's operations ----
 
 void YAudioPluginModular::CreateParameters() {
+  if (BusCount < 1 || BusCount > kMaxBusCount) {
+    YFormat message(YString("Bus count {0} is out of range."));
+    message.AddInteger(BusCount);
+    throw YException(YString(), message.GetResult(), 0);
+  }
   YAudioPlugin::CreateParameters();
   BusEnabled.resize(static_cast<size_t>(std::max(BusCount, 0)), 1);
   InputPassThrough.resize(static_cast<size_t>(std::max(BusCount, 0)), 0);
@@ -166,6 +175,8 @@ YAudioPluginModular::Slot& YAudioPluginModular::CreateModuleAt(int32_t bus, int3
     modulesChanged_.ExecuteImmediately(args);
     UpdateRouting();
     root.ResetSleepState();
+    // A network under the root's locks is set up with the root's set-up, new module included.
+    if (GetLockOwner() != this) root.Setup();
   }
   return made;
 }
@@ -213,6 +224,152 @@ void YAudioPluginModular::RebuildRouting(bool withSetup) {
   if (!routingBusy_.compare_exchange_strong(idle, 1)) return;
   RoutingGeneration.fetch_add(1);
   routingBusy_.store(0);
+}
+
+namespace {
+
+uint64_t BusBit(int32_t bus) noexcept { return uint64_t{1} << static_cast<uint32_t>(bus); }
+
+}  // namespace
+
+int32_t YAudioPluginModular::ResolveInputBus(const Slot& slot, int32_t input, int32_t column) const noexcept {
+  const int32_t buses = std::clamp(BusCount, 1, kMaxBusCount);
+  const auto stored = [&](int32_t i) {
+    const int32_t bus = i < slot.InputIndex.Count() ? slot.InputIndex[i] : -1;
+    // A bus beyond this grid (a store from a wider one, or a corrupt file) reads as the default.
+    return bus >= 0 && bus < buses ? bus : -1;
+  };
+  const int32_t fallback = column >= 0 && column < buses ? column : 0;
+  int32_t bus = stored(input);
+  if (bus < 0 && input == 1 && slot.Entry != nullptr && slot.Entry->InputCount == 2) bus = stored(0);
+  return bus >= 0 ? bus : fallback;
+}
+
+void YAudioPluginModular::ComputeRouteMasks(Slot& slot, int32_t defaultBus) noexcept {
+  const int32_t buses = std::clamp(BusCount, 1, kMaxBusCount);
+  int32_t bus = defaultBus >= 0 && defaultBus < buses ? defaultBus : 0;
+  slot.MaskOut = 0;
+  slot.SustainTriggerState = 0;
+  slot.ControllerTriggerState = 0;
+  if (slot.Entry != nullptr && slot.Entry->InputCount < 0) {
+    const int32_t room = std::min(buses, slot.InputIndex.Count());
+    int32_t count = 0;
+    for (int32_t j = 0; j < buses && count < room; ++j) {
+      if ((slot.MaskIn & BusBit(j)) == 0) continue;
+      slot.InputIndex[count] = j;
+      slot.InputSteal[count] = (slot.MaskInSteal & BusBit(j)) != 0 ? 1 : 0;
+      ++count;
+    }
+    slot.InputCount = count;
+    if (slot.Module) slot.Module->SetInputBusCount(count);
+  } else {
+    slot.MaskIn = 0;
+    slot.MaskInSteal = 0;
+    const int32_t count = std::clamp(slot.InputCount, 0, buses);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint64_t bit = BusBit(ResolveInputBus(slot, i, bus));
+      slot.MaskIn |= bit;
+      if (i < slot.InputSteal.Count() && slot.InputSteal[i] != 0) slot.MaskInSteal |= bit;
+    }
+  }
+  const int32_t outputs = std::clamp(slot.OutputCount, 0, std::min(buses, slot.OutputIndex.Count()));
+  for (int32_t o = 0; o < outputs; ++o) {
+    slot.OutputIndex[o] = bus;
+    slot.MaskOut |= BusBit(bus);
+    bus = bus + 1 < buses ? bus + 1 : 0;
+  }
+  if (slot.Module) slot.Module->outputBusCount = outputs;
+}
+
+void YAudioPluginModular::ApplySlotMIDI(Slot& slot) noexcept {
+  if (!slot.Module) return;
+  YMIDIProcessorBase& midi = *slot.Module;
+  midi.Enabled = slot.EnableMIDIInput != 0;
+  if (!midi.Enabled) return;
+  const int32_t channel = slot.MIDIChannel;
+  midi.ChannelMask = channel >= 1 && channel <= YMIDIProcessorBase::kChannels ? uint32_t{1} << (channel - 1) : 0xFFFFFFFFu;
+  midi.LowestNote = static_cast<int8_t>(std::clamp(slot.NoteMin, 0, 127));
+  midi.HighestNote = static_cast<int8_t>(std::clamp(slot.NoteMax, 0, 127));
+}
+
+void YAudioPluginModular::ComputeRowNeeds(int32_t inputBuses) {
+  const int32_t buses = std::clamp(BusCount, 1, kMaxBusCount);
+  const int32_t rows = std::max(RowCount, 0);
+  const size_t entries = static_cast<size_t>(rows) + 1;
+  RowNeedMask.assign(entries, 0);
+  RowStealMask.assign(entries, 0);
+  RowWriteMask.assign(entries, 0);
+  const auto cell = [&](int32_t column, int32_t row) -> Slot* {
+    if (static_cast<size_t>(column) >= Grid.size()) return nullptr;
+    const std::vector<Slot*>& lane = Grid[static_cast<size_t>(column)];
+    return static_cast<size_t>(row) < lane.size() ? lane[static_cast<size_t>(row)] : nullptr;
+  };
+  uint64_t outputs = 0;
+  for (int32_t b = 0; b < buses; ++b) {
+    if (static_cast<size_t>(b) < BusEnabled.size() && BusEnabled[static_cast<size_t>(b)] != 0) outputs |= BusBit(b);
+  }
+  RowNeedMask[static_cast<size_t>(rows)] = outputs;
+  const auto backward = [&] {
+    for (int32_t r = rows - 1; r >= 0; --r) {
+      const uint64_t below = RowNeedMask[static_cast<size_t>(r) + 1];
+      uint64_t need = 0;
+      uint64_t steal = 0;
+      uint64_t write = 0;
+      for (int32_t c = 0; c < buses; ++c) {
+        Slot* slot = cell(c, r);
+        if (slot == nullptr || slot->Routed == 0) {
+          need |= below & BusBit(c);
+          continue;
+        }
+        ComputeRouteMasks(*slot, c);
+        if ((slot->MaskOut & below) == 0) continue;
+        need |= slot->MaskIn;
+        steal |= slot->MaskInSteal;
+        write |= slot->MaskOut;
+      }
+      RowNeedMask[static_cast<size_t>(r)] = need;
+      RowStealMask[static_cast<size_t>(r)] = steal;
+      RowWriteMask[static_cast<size_t>(r)] = write;
+    }
+  };
+  backward();
+  if (inputBuses > 0) return;
+  // Without plug-in input only what a slot above wrote carries a signal.
+  uint64_t available = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint64_t atStart = available;
+    for (int32_t c = 0; c < buses; ++c) {
+      Slot* slot = cell(c, r);
+      if (slot == nullptr || slot->Routed == 0) continue;
+      const bool declaresInputs = slot->Entry == nullptr || slot->Entry->InputCount != 0;
+      if ((slot->MaskIn & ~atStart) != 0 || (slot->MaskIn == 0 && declaresInputs)) {
+        slot->Routed = 0;
+        available &= ~slot->MaskOut;
+      } else {
+        available |= slot->MaskOut;
+      }
+    }
+    RowNeedMask[static_cast<size_t>(r) + 1] &= available;
+  }
+  backward();
+}
+
+int32_t YAudioPluginModular::LandingBus(int32_t input, int32_t inputBuses, int32_t buses) noexcept {
+  buses = std::max(buses, 1);
+  if (input <= 0) return 0;
+  if (inputBuses >= 3) return input < inputBuses && input < buses ? input : 0;
+  if (inputBuses == 2) return std::min(3, buses - 1);
+  return 0;
+}
+
+int32_t YAudioPluginModular::LandingInputBus(int32_t bus, int32_t inputBuses, int32_t buses) noexcept {
+  // Every bus carries the nearest landed input at or left of it.
+  if (inputBuses < 2 || bus <= 0) return 0;
+  if (inputBuses == 2) {
+    const int32_t side = LandingBus(1, 2, buses);
+    return side > 0 && bus >= side ? 1 : 0;
+  }
+  return std::min(bus, std::min(inputBuses, std::max(buses, 1)) - 1);
 }
 
 void YAudioPluginModular::UpdateRouting() {

@@ -130,8 +130,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // ---- placement and look-up ----
   // Places a new slot for entry at {bus, row}: the slot there goes first; the full name is made
   // unique from the entry's display name. Interactive (an edit by the user): one undo step of the
-  // root's settings, ModulesChanging and ModulesChanged, a routing update and the root's sleep reset;
-  // loading (interactive false): none of these. Takes the root's parameter table lock,
+  // root's settings, ModulesChanging and ModulesChanged, a routing update, the root's sleep reset
+  // and, for a modular that shares its parent's locks, the root's Setup; loading (interactive
+  // false): none of these. Takes the root's parameter table lock,
   // ProcessingLock and PluginLock in that order, and suspends the root's automation meanwhile. A
   // position outside BusCount x RowCount throws "Index out of range." (code 0) before anything
   // happens; a factory that throws leaves the cell empty and every count as it was.
@@ -161,6 +162,40 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   int32_t GetRoutingUpdateCount() const noexcept { return routingUpdates_; }
   // The routing pass itself (keeps the plan for now); withSetup: after a placement or a switch.
   virtual void RebuildRouting(bool withSetup);
+  // A slot's bus masks from its bus indexes, with defaultBus its column: the trigger states and
+  // MaskOut cleared; a variable-input entry lists the buses of MaskIn (below BusCount) as its
+  // inputs, in increasing order, and its module gets that many input buses; any other entry
+  // builds MaskIn and MaskInSteal from InputIndex and InputSteal; the outputs take defaultBus and
+  // the buses after it (wrapping at BusCount) and the module gets OutputCount output buses.
+  // Counts run to at most BusCount (a negative count is 0).
+  void ComputeRouteMasks(Slot& slot, int32_t defaultBus) noexcept;
+  // The bus input i of slot reads: its InputIndex entry, or for -1 (or a stored bus outside the
+  // grid, kept for saving) column, input 0's bus for input 1 of a two-input entry.
+  int32_t ResolveInputBus(const Slot& slot, int32_t input, int32_t column) const noexcept;
+  // The bus plug-in input bus `input` lands on, for inputBuses (NI) plug-in input buses: bus 0 for
+  // input 0; with NI 3 or more bus `input` when it lies below NI; with NI 2 the side-chain bus
+  // (3, or the last bus of a narrower grid); bus 0 otherwise.
+  static int32_t LandingBus(int32_t input, int32_t inputBuses, int32_t buses) noexcept;
+  // The plug-in input bus whose signal a bus carries before any slot writes it: the nearest
+  // landed input at or left of the bus (so with a side chain on a 6-bus grid buses 3 to 5 carry it).
+  static int32_t LandingInputBus(int32_t bus, int32_t inputBuses, int32_t buses) noexcept;
+  // The slot's MIDI settings onto its module's MIDI part: with EnableMIDIInput it is enabled and
+  // hears every channel for MIDIChannel 0 (or a channel outside 1 ... 16), else channel
+  // MIDIChannel alone, keys NoteMin ... NoteMax (brought into 0 ... 127); without it, disabled.
+  static void ApplySlotMIDI(Slot& slot) noexcept;
+  // The routing pass's need pass, over the grid with every slot's Routed already set: for every
+  // row r (and entry RowCount, the outputs) the buses whose signal at the row's entry is still
+  // needed further down, the buses the row's useful slots read with steal and those they write. A
+  // slot is useful when it writes a bus needed below it; a cell without a routed slot passes its
+  // column. With no plug-in input (inputBuses 0) a slot that reads a bus no slot above it writes
+  // is switched off (Routed 0) and its column passes. Computes every slot's masks on the way.
+  void ComputeRowNeeds(int32_t inputBuses);
+  // Per row, RowCount + 1 entries: written by ComputeRowNeeds.
+  std::vector<uint64_t> RowNeedMask;
+  std::vector<uint64_t> RowStealMask;
+  std::vector<uint64_t> RowWriteMask;
+  // The largest BusCount: bus masks are 64 bits wide.
+  static constexpr int32_t kMaxBusCount = 64;
   // Declines (false) while another thread holds this plug-in's ProcessingLock; otherwise a routing
   // pass under both locks, LatencyChangeEvent when Latency changed, and true.
   bool IsLatencyCheckAllowed() override;
@@ -168,6 +203,7 @@ class YAudioPluginModular : public YModuleCatalogueHost {
 
   // ---- the plug-in core's operations ----
   // The core's creation, then BusEnabled (new entries on) and the grid sized to BusCount x RowCount.
+  // A BusCount outside 1 ... 64 throws "Bus count {0} is out of range." (code 0) first.
   void CreateParameters() override;
   // The core's set-up, the modules' (index in parent, SetupModule) in slot order,
   // AfterModulesSetUp, the feedback table, the route buffers (C of 3 or more, else 2, channels of

@@ -65,4 +65,14 @@ TEST(YSignalKitTest, MaximumAbsoluteIsTheLargestMagnitude) {
   EXPECT_EQ(YSignalKit::MaximumAbsolute(negativeZero, 1), 0.0f);
   const float infinite[] = {1.0f, -std::numeric_limits<float>::infinity()};
   EXPECT_EQ(YSignalKit::MaximumAbsolute(infinite, 2), std::numeric_limits<float>::infinity());
+  // Blocks long enough for the wide steps: the peak is found in every part of the block, a NaN
+  // beside it is passed over.
+  for (int32_t n : {4, 16, 19, 37, 512}) {
+    for (int32_t at : {0, n / 2, n - 1}) {
+      std::vector<float> block(static_cast<size_t>(n), 0.25f);
+      block[static_cast<size_t>(at)] = -7.0f;
+      block[static_cast<size_t>((at + 1) % n)] = nan;
+      EXPECT_EQ(YSignalKit::MaximumAbsolute(block.data(), n), 7.0f) << n << " " << at;
+    }
+  }
 }

@@ -141,6 +141,7 @@ TEST(YAudioPluginLifecycleTest, ANewPluginHoldsTheInitialFieldsAndBuiltInParamet
   EXPECT_EQ(plugin.GetLatencyCheckCountdown(), -1);
   EXPECT_EQ(plugin.blockSizes, (std::array<int32_t, 4>{1024, 1024, 1024, 256}));
   EXPECT_EQ(plugin.tail, -1.0);
+  EXPECT_FALSE(plugin.ReceivesMIDI);
   EXPECT_EQ(plugin.GetBypassParameter().GetNormalized(), 0.0);
   EXPECT_EQ(plugin.GetHQOversampling().GetNormalized(), 1.0);
   for (YListParameter* list : {&plugin.GetOversamplingNormal(), &plugin.GetOversamplingOffline()}) {
@@ -549,6 +550,30 @@ TEST(YAudioPluginLifecycleTest, ANestedPluginTakesRecursiveLocksOnlyFromAParentT
     YScopedLock outer(child.GetPluginLock());
     YScopedLock inner(child.GetPluginLock());
     EXPECT_TRUE(child.GetPluginLock().IsHeldByCaller());
+  }
+}
+
+TEST(YAudioPluginLifecycleTest, ANestedPluginSharingItsParentsLocksTakesThoseItsParentTakes) {
+  // Plug-ins 0 (top), 1 (middle), 2 (leaf): whose locks the middle and the leaf end up taking.
+  const struct {
+    bool middleShares, leafShares;
+    int middleOwner, leafOwner;
+  } cases[] = {{false, false, 1, 2}, {false, true, 1, 1}, {true, false, 0, 2}, {true, true, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.middleShares << " " << c.leafShares);
+    TestPlugin top, middle, leaf;
+    TestPlugin* plugins[] = {&top, &middle, &leaf};
+    for (TestPlugin* p : plugins) MakeLight(*p);
+    top.UseSRWLocks();
+    middle.SharesParentLocks = c.middleShares;
+    leaf.SharesParentLocks = c.leafShares;
+    top.AttachSubPlugin(middle, false);
+    middle.AttachSubPlugin(leaf, false);
+    EXPECT_EQ(middle.GetLockOwner(), plugins[c.middleOwner]);
+    EXPECT_EQ(leaf.GetLockOwner(), plugins[c.leafOwner]);
+    EXPECT_EQ(&leaf.GetProcessingLock(), &plugins[c.leafOwner]->GetProcessingLock());
+    EXPECT_EQ(&leaf.GetPluginLock(), &plugins[c.leafOwner]->GetPluginLock());
+    EXPECT_TRUE(leaf.IsUsingSRWLocks());  // the top's kind reaches every level either way
   }
 }
 

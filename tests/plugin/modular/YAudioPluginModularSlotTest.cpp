@@ -56,6 +56,8 @@ TEST_F(YAudioPluginModularSlotTest, ASlotTakesItsShapeFromTheEntry) {
   TestModular modular;
   EXPECT_EQ(modular.FXFlags, YAudioPluginWithFX::kFXHideModuleAutomation);
   EXPECT_EQ(modular.BusCount, 6);
+  EXPECT_EQ(modular.RowCount, 16);
+  EXPECT_TRUE(modular.ReceivesMIDI);
   Slot& slot = Place(modular, 0);
   EXPECT_EQ(slot.FullName.ToUTF8(), "Tag 1");
   EXPECT_EQ(slot.ModuleId.ToUTF8(), "Tag");

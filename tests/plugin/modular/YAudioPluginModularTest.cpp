@@ -473,6 +473,40 @@ TEST_F(YAudioPluginModularTest, InteractivePlacementFiresOnceRoutesAndRestoresTh
   EXPECT_EQ(modular.GetSlotCount(), 1);
 }
 
+// A top-level plug-in that counts its set-ups.
+struct CountingRoot : YAudioPlugin {
+  void Setup_Locked() override {
+    ++setups;
+    YAudioPlugin::Setup_Locked();
+  }
+  int setups = 0;
+};
+
+TEST_F(YAudioPluginModularTest, ANestedModularSharingItsParentsLocksSetsTheRootUp) {
+  const struct {
+    bool shares, interactive;
+    int setups;
+  } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+  auto entry = std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(2));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shares << " " << c.interactive);
+    CountingRoot root;
+    modular_test::PrepareHost(root);
+    root.Initialize();
+    TestModular modular;
+    modular.SharesParentLocks = c.shares;
+    root.AttachSubPlugin(modular, false);
+    EXPECT_EQ(&modular.GetProcessingLock() == &root.GetProcessingLock(), c.shares);
+    ChangeCounter counter;
+    counter.root = &root;
+    modular.ModulesChangingEvent().AddCallback(&counter, &ChangeCounter::OnChanging);
+    modular.CreateModuleAt(1, 3, *entry, c.interactive);
+    EXPECT_EQ(root.setups, c.setups);
+    EXPECT_EQ(counter.locksHeld, c.interactive);  // the root's locks, shared or not
+    EXPECT_FALSE(root.GetPluginLock().IsHeldByCaller());
+  }
+}
+
 TEST_F(YAudioPluginModularTest, ModulesAreFoundByFullNameIgnoringCaseAndAccents) {
   TestModular modular;
   auto entry = std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(1));
