@@ -93,6 +93,8 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
  public:
   // The semitone range "Shift" is constructed over (an owner may register it over another).
   static constexpr double kShiftRange = 12.0;
+  // The most bands an engine has (the editor has as many band images).
+  static constexpr int32_t kMaximumBandCount = 32;
 
   // The core, then the parameters: both gains -24 .. 24 dB at 0 with the default in the middle,
   // the four percentages 0 .. 1 at 0 (steps 0.00025 and 0.0025), "Shift" -12 .. 12 at 0; no owner,
@@ -113,6 +115,15 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   void SetChannelCount(int32_t channels);
   // One channel state per channel as SetChannelCount, then SyncState on each.
   void UpdateChannelStates(int32_t channels);
+  // Brings the bands in line with bandCount and, when forced or when the count changed, gives them
+  // the default set: three bands a low shelf at 200 Hz (-3 dB), a peak at their geometric mean
+  // with 10 kHz (+3 dB) and a high shelf at 10 kHz (-3 dB), all at Q position 0.9 and off, their
+  // other settings kept; any other count bands reset as the editor resets one, spread evenly over
+  // 20 Hz .. 20 kHz at 0 dB with only the middle one on, the first a "LowShelfHO", the last a
+  // "HighShelfHO". Then every band takes over its settings and the band parameters are rebound.
+  // A count outside 1 .. kMaximumBandCount throws YException("Invalid band count.") and changes
+  // nothing. Set-up only (the owner's locks): it creates and deletes bands.
+  void SetBandCount(bool force);
   // Whether an owner registered the parameter (it has an id).
   static bool IsRegistered(const YParameter& parameter) noexcept { return !parameter.GetID().IsEmpty(); }
 

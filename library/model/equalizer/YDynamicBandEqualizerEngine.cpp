@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/system/YException.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
 
@@ -75,4 +76,64 @@ void YDynamicBandEqualizer::Update() {
   YDynamicBandEqualizerCore::Update();
   UpdateChannelStates(channelCount);
   ++updateCount;
+}
+
+namespace engine_bands {
+
+constexpr double kHandQ = 0.9;
+constexpr double kHandShelfGain = 3.0;
+constexpr double kLowShelfX = 2.3010299956639813;  // 200 Hz
+constexpr double kHighShelfX = 4.0;                // 10 kHz
+constexpr int32_t kPeak = 0;
+constexpr int32_t kLowShelfHO = 4;
+constexpr int32_t kHighShelfHO = 5;
+
+void SetHandBand(YEqualizerBand& band, double x, double y, int32_t type) {
+  band.X = x;
+  band.Y = y;
+  band.Type = type;
+  band.Q = kHandQ;
+  band.Enabled = false;
+}
+
+// The three-band set; only the fields it names change.
+void SetHandBands(YEqualizerBandList& bands) {
+  SetHandBand(bands[0], kLowShelfX, -kHandShelfGain, kLowShelfHO);
+  SetHandBand(bands[1], 0.5 * bands[0].X + 2.0, kHandShelfGain, kPeak);  // sqrt(200 Hz x 10 kHz)
+  SetHandBand(bands[2], kHighShelfX, -kHandShelfGain, kHighShelfHO);
+}
+
+// n bands dividing the log axis into n + 1 equal steps, the middle one on.
+void SetSpreadBands(YEqualizerBandList& bands) {
+  const int32_t n = bands.Count();
+  const double low = YEqualizerBandList::kMinimumX;
+  const double span = YEqualizerBandList::kMaximumX - low;
+  for (int32_t j = 0; j < n; ++j) {
+    YEqualizerBand& band = bands[j];
+    band.ResetForEditor();
+    band.Enabled = j == n / 2;
+    band.Y = 0.0;
+    band.X = low + span * (j + 1) / (n + 1);
+  }
+  bands[0].Type = kLowShelfHO;
+  bands[n - 1].Type = kHighShelfHO;
+}
+
+}  // namespace engine_bands
+
+void YDynamicBandEqualizer::SetBandCount(bool force) {
+  using namespace engine_bands;
+  const int32_t n = bandCount;
+  if (n < 1 || n > kMaximumBandCount) throw YException(YString("Invalid band count."), kErrorGeneral);
+  if (force || n != bands.Count()) {
+    while (bands.Count() < n) bands.Add(new YEqualizerBand(YBandKind::DynamicBand));
+    bands.Truncate(n);
+    if (n == 3) {
+      SetHandBands(bands);
+    } else {
+      SetSpreadBands(bands);
+    }
+  }
+  TakeOverBandSettings();
+  bandParameters.BindBands();
 }
