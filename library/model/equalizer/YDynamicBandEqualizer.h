@@ -124,6 +124,20 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   // A count outside 1 .. kMaximumBandCount throws YException("Invalid band count.") and changes
   // nothing. Set-up only (the owner's locks): it creates and deletes bands.
   void SetBandCount(bool force);
+  // The owner's parameter creation: owner := plugin, bandCount := bands, the band parameters with
+  // no prefix (on the first call only: a later one keeps its sets), SetBandCount(false), every
+  // section value zeroed, the band parameter list joined to plugin's providers (once), the output
+  // saturator at type 0 and amount 0, normalized, even weight 0.5. A count outside
+  // 1 .. kMaximumBandCount throws YException("Invalid band count.") with nothing changed.
+  void SetupParameters(YAudioPluginBase& plugin, int32_t bands);
+  // "Dry/Wet" ("Depth" + keySuffix, 0 .. 1 at 1, fine steps) and "Shift" ("Shift" + keySuffix,
+  // -24 .. 24 semitones at 0, version 150200, owner marking off), registered with owner; a change
+  // of either only asks for an update. Both need owner.
+  void CreateDryWetParameter();
+  void CreateShiftParameter();
+  // A parameter's current-value hook: updatePending set, nothing else (any thread, no lock, no
+  // allocation).
+  void MarkUpdatePending(const YParameterEventArgs& args) noexcept;
   // Whether an owner registered the parameter (it has an id).
   static bool IsRegistered(const YParameter& parameter) noexcept { return !parameter.GetID().IsEmpty(); }
 
@@ -137,6 +151,7 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   // The bands' host parameters (YBandParameterList.h); gone before the bands they point into.
   YBandParameterList bandParameters;
   YAudioPluginBase* owner = nullptr;  // not owned; the source of lock
+  YString keySuffix;              // appended to the keys of the engine's own parameters
   int32_t updateCount = 0;
   YBandChannelStateList channelStates;  // the engine's own, one per channel
   YInlineRecordArray24<YWaveshaper::ChannelState> saturatorStates;  // one per channel

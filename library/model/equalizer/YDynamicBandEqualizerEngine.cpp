@@ -137,3 +137,67 @@ void YDynamicBandEqualizer::SetBandCount(bool force) {
   TakeOverBandSettings();
   bandParameters.BindBands();
 }
+
+namespace engine_parameters {
+
+constexpr double kSaturatorEvenWeight = 0.5;
+constexpr double kRegisteredShiftRange = 24.0;
+constexpr int32_t kShiftVersion = 150200;
+
+YString Key(const char* base, const YString& suffix) {
+  YString key(base);
+  key += suffix;
+  return key;
+}
+
+}  // namespace engine_parameters
+
+void YDynamicBandEqualizer::SetupParameters(YAudioPluginBase& plugin, int32_t bands) {
+  if (bands < 1 || bands > kMaximumBandCount) throw YException(YString("Invalid band count."), kErrorGeneral);
+  owner = &plugin;
+  bandCount = bands;
+  if (bandParameters.Count() == 0) bandParameters.CreateBandParameters(*this, YString());
+  SetBandCount(false);
+  for (int32_t i = 0; i < sectionValues.Count(); ++i) {
+    YSectionValues& values = sectionValues[i];
+    for (int32_t k = 0; k < values.Count; ++k) values[k] = 0.0;
+  }
+  bandParameters.AttachTo(plugin);
+  saturator.Setup(0, 0.0, true, false);
+  saturator.evenAmount = static_cast<float>(engine_parameters::kSaturatorEvenWeight);
+}
+
+void YDynamicBandEqualizer::CreateDryWetParameter() {
+  using namespace engine_parameters;
+  YValueSetting& s = *dryWet.GetSetting();
+  s.SetRange(0.0, 1.0);
+  s.SetDefault(1.0);
+  s.SetValue(1.0);
+  DefineRangeParameter(dryWet, owner, YString("Dry/Wet"), Key("Depth", keySuffix),
+                       YTinyString("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
+                                   "processed, 0% means no processing at all. In normal mode only peak and shelf "
+                                   "filters are affected correctly, other filters are left at 100% unless the ratio "
+                                   "is set to 0%, in which case the equalizer is bypassed."));
+  dryWet.SetFlag(YParameterFlag::Discrete, false);
+  dryWet.SetFlag(YParameterFlag::FineSteps, true);
+  dryWet.ValueEvent().AddUniqueCallback(this, &YDynamicBandEqualizer::MarkUpdatePending);
+}
+
+void YDynamicBandEqualizer::CreateShiftParameter() {
+  using namespace engine_parameters;
+  YSignedValueSetting& s = *shift.GetSetting();
+  s.SetRange(-kRegisteredShiftRange, kRegisteredShiftRange);
+  s.SetDefault(0.0);
+  s.SetValue(0.0);
+  DefineRangeParameter(shift, owner, YString("Shift"), Key("Shift", keySuffix),
+                       YTinyString("<name>Shift</name> lets you pitch shift all bands by specified number of "
+                                   "semitones. It doesn't change the actual band points, but changes the resulting "
+                                   "EQ shape appropriately."));
+  shift.SetVersion(kShiftVersion);
+  shift.SetFlag(YParameterFlag::MarksOwner, false);
+  shift.ValueEvent().AddUniqueCallback(this, &YDynamicBandEqualizer::MarkUpdatePending);
+}
+
+void YDynamicBandEqualizer::MarkUpdatePending(const YParameterEventArgs&) noexcept {
+  updatePending.store(true);
+}
