@@ -52,6 +52,7 @@
 #include "core/containers/YPointerArray.h"
 #include "dsp/memory/YInlineRecordArray.h"
 #include "dsp/synthesis/YWaveshaper.h"
+#include "model/graph/YFrequencyMarker.h"
 #include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YBandParameterList.h"
 #include "model/equalizer/YBandResponse.h"
@@ -135,6 +136,18 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   // of either only asks for an update. Both need owner.
   void CreateDryWetParameter();
   void CreateShiftParameter();
+  // The high-pass filter's parameters into the core's pass members, each replacing (and deleting,
+  // off its owner's list first) the one held before: "High-pass" ("High-pass" + suffix, 20 Hz ..
+  // 20 kHz in log10 Hz at 20 Hz, which reads "Off", interpolated, stored under its id) and
+  // "High-pass type" ("HPType" + suffix, "Off" .. "HP 120" at "HP 12", at once, stored with the
+  // graph, version 140200), neither marking its owner; a change of either asks for an update. The
+  // marker is bound to the frequency: labelled "HP" to the right of its line. The low-pass is the
+  // same with "Low-pass" and "LPType", 20 kHz ("Off" at the top) and the label "LP" to the left.
+  void CreateHighPassParameters(YAudioPluginBase& plugin, const YString& suffix);
+  void CreateLowPassParameters(YAudioPluginBase& plugin, const YString& suffix);
+  // A marker moved in the editor: its frequency parameter brings the new value into effect.
+  void OnHighPassMarkerMoved(const YFrequencyMarkerArgs& args);
+  void OnLowPassMarkerMoved(const YFrequencyMarkerArgs& args);
   // A parameter's current-value hook: updatePending set, nothing else (any thread, no lock, no
   // allocation).
   void MarkUpdatePending(const YParameterEventArgs& args) noexcept;
@@ -152,6 +165,8 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   YBandParameterList bandParameters;
   YAudioPluginBase* owner = nullptr;  // not owned; the source of lock
   YString keySuffix;              // appended to the keys of the engine's own parameters
+  YFrequencyMarker highPassMarker;  // bound to the high-pass frequency once it exists
+  YFrequencyMarker lowPassMarker;
   int32_t updateCount = 0;
   YBandChannelStateList channelStates;  // the engine's own, one per channel
   YInlineRecordArray24<YWaveshaper::ChannelState> saturatorStates;  // one per channel

@@ -1,10 +1,12 @@
 // The dynamic equalizer engine: its parameters, channel states and the update that feeds the core.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/system/YException.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
+#include "model/parameters/YModulatorParameter.h"
 
 namespace engine_setup {
 
@@ -200,4 +202,136 @@ void YDynamicBandEqualizer::CreateShiftParameter() {
 
 void YDynamicBandEqualizer::MarkUpdatePending(const YParameterEventArgs&) noexcept {
   updatePending.store(true);
+}
+
+namespace engine_passes {
+
+constexpr double kPassStep = 7.5e-4;
+constexpr double kPassBigStep = 0.0075;
+constexpr int32_t kPassTypeVersion = 140200;
+constexpr int32_t kDefaultPassType = 2;  // "HP 12", "LP 12"
+constexpr uint32_t kMarkerColor = 0xFF800000;
+
+const YEnumSetting::NameTable gHighPassNames = YEqualizer::HighPassTypeTable();
+const YEnumSetting::NameTable gLowPassNames = YEqualizer::LowPassTypeTable();
+
+struct PassTexts {
+  const char* name;
+  const char* id;
+  const char* help;
+  const char* typeName;
+  const char* typeId;
+  const char* typeHelp;
+  const YEnumSetting::NameTable* types;
+  double byDefault;  // log10 Hz
+  double origin;
+  const char* label;
+  int8_t side;
+};
+
+constexpr PassTexts kHighPassTexts{
+    "High-pass",
+    "High-pass",
+    "<name>High-pass</name> controls the high-pass filter frequency. Specify 20Hz to disable it.",
+    "High-pass type",
+    "HPType",
+    "<name>High-pass type</name> controls the slope of the high-pass filter.",
+    &gHighPassNames,
+    YEqualizerBandList::kMinimumX,
+    0.0,
+    "HP",
+    YFrequencyMarker::kLabelRight};
+constexpr PassTexts kLowPassTexts{
+    "Low-pass",
+    "Low-pass",
+    "<name>Low-pass</name> controls the low-pass filter frequency. Specify 20kHz to disable it.",
+    "Low-pass type",
+    "LPType",
+    "<name>Low-pass type</name> controls the slope of the low-pass filter.",
+    &gLowPassNames,
+    YEqualizerBandList::kMaximumX,
+    1.0,
+    "LP",
+    YFrequencyMarker::kLabelLeft};
+
+// Off its owner's list before it goes, so that the owner never holds a deleted parameter.
+template <class P>
+void Replace(std::unique_ptr<P>& field, std::unique_ptr<P> next) {
+  if (field != nullptr && field->GetOwner() != nullptr) field->GetOwner()->RemoveParameter(field.get());
+  field = std::move(next);
+}
+
+template <class F>
+void CreatePass(YDynamicBandEqualizer& eq, YAudioPluginBase& plugin, const YString& suffix, const PassTexts& texts,
+                std::unique_ptr<YRangeParameter>& frequencyField, std::unique_ptr<YListParameter>& typeField,
+                YFrequencyMarker& marker, void (YDynamicBandEqualizer::*moved)(const YFrequencyMarkerArgs&)) {
+  auto frequency = std::make_unique<F>();
+  YValueSetting& s = *frequency->GetSetting();
+  s.SetRange(YEqualizerBandList::kMinimumX, YEqualizerBandList::kMaximumX);
+  s.SetSteps(kPassStep, kPassBigStep);
+  s.SetDefault(texts.byDefault);
+  s.SetValue(texts.byDefault);
+  s.SetReferenceFraction(texts.origin);
+  auto type = std::make_unique<YListParameter>(texts.types, YEqualizer::kPassTypeCount);
+  YString id(texts.id);
+  id += suffix;
+  YString typeId(texts.typeId);
+  typeId += suffix;
+
+  marker.BindValue(nullptr);  // it points into the parameter about to go
+  Replace(frequencyField, std::unique_ptr<YRangeParameter>(std::move(frequency)));
+  Replace(typeField, std::move(type));
+  YRangeParameter& f = *frequencyField;
+  DefineRangeParameterWithText(f, &plugin, YString(texts.name), id, YTinyString(YString(texts.help)));
+  f.SetFlag(YParameterFlag::Discrete, false);
+  f.SetFlag(YParameterFlag::FineSteps, true);
+  f.SetFlag(YParameterFlag::MarksOwner, false);
+  f.ValueEvent().AddUniqueCallback(&eq, &YDynamicBandEqualizer::MarkUpdatePending);
+
+  YListParameter& t = *typeField;
+  DefineIntParameterB(t, &plugin, YString(texts.typeName), typeId, YTinyString(YString(texts.typeHelp)),
+                      kDefaultPassType);
+  t.SetFlag(YParameterFlag::MarksOwner, false);
+  t.SetFlag(YParameterFlag::Storable, false);
+  t.SetVersion(kPassTypeVersion);
+  t.ValueEvent().AddUniqueCallback(&eq, &YDynamicBandEqualizer::MarkUpdatePending);
+
+  // The setting's own cell: the parameter reads it in place, the marker writes it.
+  marker.BindValue(const_cast<double*>(f.GetSetting()->GetBound()));
+  marker.valueChanged.AddUniqueCallback(&eq, moved);
+  marker.SetColor(kMarkerColor);
+  marker.SetName(YString(texts.label));
+  marker.labelPosition = 0;
+  marker.labelSide = texts.side;
+  marker.lineWidthFromStyle = true;
+  marker.SetFlags(static_cast<uint8_t>(marker.GetFlags() | YFrequencyMarker::kPassMarkerFlag));
+  eq.updatePending.store(true);
+}
+
+void NotifyMoved(YRangeParameter* frequency) {
+  if (frequency != nullptr) frequency->NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+}
+
+}  // namespace engine_passes
+
+void YDynamicBandEqualizer::CreateHighPassParameters(YAudioPluginBase& plugin, const YString& suffix) {
+  using namespace engine_passes;
+  CreatePass<YLogFrequencyParameterWithMinText>(*this, plugin, suffix, kHighPassTexts, highPassFrequencyParameter,
+                                                highPassTypeParameter, highPassMarker,
+                                                &YDynamicBandEqualizer::OnHighPassMarkerMoved);
+}
+
+void YDynamicBandEqualizer::CreateLowPassParameters(YAudioPluginBase& plugin, const YString& suffix) {
+  using namespace engine_passes;
+  CreatePass<YLogFrequencyParameterWithMaxText>(*this, plugin, suffix, kLowPassTexts, lowPassFrequencyParameter,
+                                                lowPassTypeParameter, lowPassMarker,
+                                                &YDynamicBandEqualizer::OnLowPassMarkerMoved);
+}
+
+void YDynamicBandEqualizer::OnHighPassMarkerMoved(const YFrequencyMarkerArgs&) {
+  engine_passes::NotifyMoved(highPassFrequencyParameter.get());
+}
+
+void YDynamicBandEqualizer::OnLowPassMarkerMoved(const YFrequencyMarkerArgs&) {
+  engine_passes::NotifyMoved(lowPassFrequencyParameter.get());
 }

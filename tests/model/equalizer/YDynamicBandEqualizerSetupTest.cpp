@@ -211,4 +211,99 @@ TEST_F(YDynamicBandEqualizerSetupTest, ChangesOnlyAskForAnUpdateAndShiftMovesThe
   EXPECT_NEAR(eq.caches[0].Responses[0].Sections()[0].Frequency, 2.0 * before, 1e-9);
 }
 
+TEST_F(YDynamicBandEqualizerSetupTest, PassParametersTextsAndAttributes) {
+  eq.CreateHighPassParameters(plugin, YString("Eq"));
+  eq.CreateLowPassParameters(plugin, YString("Eq"));
+  YRangeParameter& hp = *eq.highPassFrequencyParameter;
+  YRangeParameter& lp = *eq.lowPassFrequencyParameter;
+  YListParameter& hpType = *eq.highPassTypeParameter;
+  YListParameter& lpType = *eq.lowPassTypeParameter;
+  EXPECT_EQ(hp.GetValueText(), YString("Off"));
+  EXPECT_EQ(hp.GetSetting()->GetValue(), YEqualizerBandList::kMinimumX);
+  EXPECT_EQ(lp.GetValueText(), YString("Off"));
+  EXPECT_EQ(lp.GetSetting()->GetValue(), YEqualizerBandList::kMaximumX);
+  EXPECT_EQ(hpType.GetValueText(), YString("HP 12"));
+  EXPECT_EQ(lpType.GetValueText(), YString("LP 12"));
+  EXPECT_NE(hp.ValueToText(hp.GetSetting()->PositionOf(std::log10(20.0001))), YString("Off"));
+  EXPECT_EQ(lp.ValueToText(1.0 - 5e-11), YString("Off"));
+  EXPECT_NE(lp.ValueToText(1.0 - 1e-3), YString("Off"));
+  EXPECT_NEAR(hp.GetSetting()->ValueAt(hp.TextToValue(YString("1 kHz"))), 3.0, 1e-12);
+  EXPECT_EQ(hp.TextToValue(YString("0")), 0.0);
+
+  const struct {
+    YParameter* parameter;
+    const char* id;
+    int32_t version;
+    bool storable;
+  } cases[] = {{&hp, "High-passEq", 0, true},
+               {&hpType, "HPTypeEq", 140200, false},
+               {&lp, "Low-passEq", 0, true},
+               {&lpType, "LPTypeEq", 140200, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(YString::FromTinyString(c.parameter->GetID()), YString(c.id));
+    EXPECT_EQ(c.parameter->GetVersion(), c.version) << c.id;
+    EXPECT_EQ(c.parameter->HasFlag(YParameterFlag::Storable), c.storable) << c.id;
+    EXPECT_FALSE(c.parameter->HasFlag(YParameterFlag::MarksOwner)) << c.id;
+    EXPECT_EQ(c.parameter->GetOwner(), &plugin) << c.id;
+  }
+  EXPECT_TRUE(hp.HasFlag(YParameterFlag::FineSteps));
+  EXPECT_FALSE(hp.HasFlag(YParameterFlag::Discrete));
+  EXPECT_EQ(hpType.GetHelp(), YString("<name>High-pass type</name> controls the slope of the high-pass filter."));
+
+  const struct {
+    const YFrequencyMarker* marker;
+    const char* label;
+    int8_t side;
+    const YRangeParameter* frequency;
+  } markers[] = {{&eq.highPassMarker, "HP", 1, &hp}, {&eq.lowPassMarker, "LP", -1, &lp}};
+  for (const auto& m : markers) {
+    EXPECT_EQ(m.marker->GetColor(), 0xFF800000u) << m.label;
+    EXPECT_EQ(m.marker->GetName(), YString(m.label));
+    EXPECT_EQ(m.marker->labelPosition, 0);
+    EXPECT_EQ(m.marker->labelSide, m.side);
+    EXPECT_TRUE(m.marker->lineWidthFromStyle);
+    EXPECT_NE(m.marker->GetFlags() & 8, 0);
+    EXPECT_EQ(m.marker->GetBoundValue(), m.frequency->GetSetting()->GetBound());
+  }
+}
+
+TEST_F(YDynamicBandEqualizerSetupTest, PassChangesAskForAnUpdateAndMarkersMoveTheirParameter) {
+  eq.CreateHighPassParameters(plugin, YString());
+  eq.CreateLowPassParameters(plugin, YString());
+  YParameter* four[] = {eq.highPassFrequencyParameter.get(), eq.highPassTypeParameter.get(),
+                        eq.lowPassFrequencyParameter.get(), eq.lowPassTypeParameter.get()};
+  for (YParameter* p : four) {
+    eq.updatePending.store(false);
+    p->SetCurrentNormalized(0.3);
+    EXPECT_TRUE(eq.updatePending.load()) << YString::FromTinyString(p->GetID()).ToUTF8();
+  }
+  YRangeParameter& hp = *eq.highPassFrequencyParameter;
+  EXPECT_TRUE(eq.highPassMarker.MoveTo(3.0));
+  EXPECT_EQ(hp.GetSetting()->GetValue(), 3.0);
+  EXPECT_NEAR(hp.GetCurrentValue(), 3.0, 1e-12);  // brought into effect
+  eq.highPassTypeParameter->GetSetting()->SetIndex(3);  // "HP 24"
+  EXPECT_EQ(eq.highPassTypeParameter->GetValueText(), YString("HP 24"));
+  eq.lowPassMarker.MoveTo(YEqualizerBandList::kMaximumX);
+  eq.lowPassTypeParameter->GetSetting()->SetIndex(0);
+  eq.bandCount = 1;
+  eq.SetBandCount(false);
+  eq.SetSampleRate(2, 48000.0);
+  eq.Update();
+  EXPECT_TRUE(eq.highPassActive);
+  ASSERT_EQ(eq.highPassSectionCount, 2);
+  EXPECT_NEAR(eq.highPassSections[0].Frequency, 1000.0, 1e-9);
+}
+
+TEST_F(YDynamicBandEqualizerSetupTest, ASecondPassCreationReplacesTheParametersOnTheOwnersList) {
+  eq.CreateHighPassParameters(plugin, YString());
+  const int32_t registered = plugin.GetParameterCount();
+  eq.CreateHighPassParameters(plugin, YString());
+  EXPECT_EQ(plugin.GetParameterCount(), registered);
+  for (int32_t i = 0; i < plugin.GetParameterCount(); ++i) {
+    const YParameter* p = plugin.GetParameter(i);
+    EXPECT_TRUE(p == eq.highPassFrequencyParameter.get() || p == eq.highPassTypeParameter.get());
+  }
+  EXPECT_EQ(eq.highPassMarker.GetBoundValue(), eq.highPassFrequencyParameter->GetSetting()->GetBound());
+}
+
 }  // namespace
