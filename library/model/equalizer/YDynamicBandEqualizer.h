@@ -125,6 +125,14 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   // A count outside 1 .. kMaximumBandCount throws YException("Invalid band count.") and changes
   // nothing. Set-up only (the owner's locks): it creates and deletes bands.
   void SetBandCount(bool force);
+  // The engine's graph item (saving by the context's direction): loading first gives the default
+  // bands (SetBandCount(true)), all off; then "Graph" (the bands as "point" children, which switch
+  // loaded bands on by their own "Enabled" and bring X and Y into the band list's limits), "Areas"
+  // (the area graph), SetBandCount(false), "AutoListenEnabled" (saved when on) and the cascade keys
+  // of every bound marker (StorePassKeys); a load ends with every band's settings taken over. Under
+  // the plug-in's store lock, never on the audio thread. Throws as SetBandCount does, before
+  // anything changed, and the settings tree's and the band's exceptions.
+  void StoreGraph(const YStoreContext& context);
   // The owner's parameter creation: owner := plugin, bandCount := bands, the band parameters with
   // no prefix (on the first call only: a later one keeps its sets), SetBandCount(false), every
   // section value zeroed, the band parameter list joined to plugin's providers (once), the output
