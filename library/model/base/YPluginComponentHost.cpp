@@ -75,6 +75,16 @@ bool YPluginComponentHost::CreateAnalyzerCaptureRecord() {
 
 void YPluginComponentHost::AppendParameter(YParameter* parameter) { parameters_.Add(parameter); }
 
+bool YPluginComponentHost::RemoveParameter(const YParameter* parameter) noexcept {
+  bool found = false;
+  for (int32_t i = parameters_.Count() - 1; i >= 0; --i) {
+    if (parameters_[i] != parameter) continue;
+    parameters_.DeleteAt(i, YKeep::Keep, YShrink::No);
+    found = true;
+  }
+  return found;
+}
+
 void YPluginComponentHost::ClearComponents() { parameters_.Clear(YKeep::Keep, YFreeStorage::Yes); }
 
 void YPluginComponentHost::SetMarksOwner(bool marks) {

@@ -114,6 +114,9 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
 
   // Appends; the capacity grows to the next power of two. The same parameter may appear twice.
   void AppendParameter(YParameter* parameter);
+  // Takes every entry of the parameter off the list (the parameter stays); false when it was not
+  // there. For an owner that replaces a parameter it registered.
+  bool RemoveParameter(const YParameter* parameter) noexcept;
   int32_t GetParameterCount() const noexcept { return parameters_.Count(); }
   YParameter* GetParameter(int32_t index) const noexcept { return parameters_[index]; }
   int32_t GetParameterCapacity() const noexcept { return parameters_.Capacity(); }

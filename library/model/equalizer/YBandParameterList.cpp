@@ -110,6 +110,16 @@ bool YBandQSetting::ReadText(const YString& text, double& value) const {
 
 // ---- YBandParameterSet ----
 
+YBandParameterSet::YBandParameterSet() = default;
+YBandParameterSet::~YBandParameterSet() = default;
+
+void YBandParameterSet::Detach() {
+  if (band_ == nullptr && ownBand_ != nullptr) return;
+  if (ownBand_ == nullptr) ownBand_ = std::make_unique<YEqualizerBand>(YBandKind::DynamicBand);
+  Bind(*ownBand_);
+  band_ = nullptr;
+}
+
 void YBandParameterSet::Bind(YEqualizerBand& band) {
   band_ = &band;
   YBandDynamics& d = band.Dynamics;
@@ -220,6 +230,7 @@ void YBandParameterList::CreateBandParameters(YDynamicBandEqualizer& owner, cons
 
 void YBandParameterList::BindBands() {
   if (engine == nullptr) return;
+  for (int32_t i = std::max(engine->bandCount, 0); i < sets.Count(); ++i) sets[i]->Detach();
   const int32_t count = std::min({engine->bandCount, engine->bands.Count(), sets.Count()});
   for (int32_t i = 0; i < count; ++i) sets[i]->Bind(engine->bands[i]);
 }

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
@@ -79,14 +80,19 @@ class YBandParameterSet {
  public:
   static constexpr int32_t kParameterCount = 17;
 
-  YBandParameterSet() = default;
+  YBandParameterSet();
+  ~YBandParameterSet();
   YBandParameterSet(const YBandParameterSet&) = delete;
   YBandParameterSet& operator=(const YBandParameterSet&) = delete;
 
   // Every parameter's value (and applied copy) pointed at its field of band, the quality at the
   // band, the band's type clamped into the list; a pointer already in place is left alone.
   void Bind(YEqualizerBand& band);
-  // The band last bound; null before the first binding.
+  // Every parameter pointed at a band of the set's own, so that a set without a band (its band
+  // deleted by a lower band count) never writes into freed storage; GetBand() is null again.
+  // Throws std::bad_alloc the first time, when that band cannot be had.
+  void Detach();
+  // The band last bound; null before the first binding and after Detach.
   YEqualizerBand* GetBand() const noexcept { return band_; }
   // Parameter i, 0-based in place order.
   YParameter& Parameter(int32_t i);
@@ -113,6 +119,7 @@ class YBandParameterSet {
 
  private:
   YEqualizerBand* band_ = nullptr;
+  std::unique_ptr<YEqualizerBand> ownBand_;  // what a detached set points at; made on first use
 };
 
 class YBandParameterList : public YEventReceiver, public YParameterProvider {
@@ -129,7 +136,7 @@ class YBandParameterList : public YEventReceiver, public YParameterProvider {
   // replaces the list's. Throws std::bad_alloc with the sets made so far kept.
   void CreateBandParameters(YDynamicBandEqualizer& engine, const YString& name);
   // Set i bound to band i for every band below the engine's bandCount (and below the sets and
-  // bands there are).
+  // bands there are); every set from bandCount on detached first.
   void BindBands();
   // Joins the plug-in's (second) provider list, once; a second plug-in replaces the first.
   void AttachTo(YAudioPluginBase& plugin);

@@ -52,6 +52,7 @@
 #include "core/containers/YPointerArray.h"
 #include "dsp/memory/YInlineRecordArray.h"
 #include "dsp/synthesis/YWaveshaper.h"
+#include "model/graph/YFrequencyMarker.h"
 #include "model/equalizer/YBandChannelState.h"
 #include "model/equalizer/YBandParameterList.h"
 #include "model/equalizer/YBandResponse.h"
@@ -93,6 +94,8 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
  public:
   // The semitone range "Shift" is constructed over (an owner may register it over another).
   static constexpr double kShiftRange = 12.0;
+  // The most bands an engine has (the editor has as many band images).
+  static constexpr int32_t kMaximumBandCount = 32;
 
   // The core, then the parameters: both gains -24 .. 24 dB at 0 with the default in the middle,
   // the four percentages 0 .. 1 at 0 (steps 0.00025 and 0.0025), "Shift" -12 .. 12 at 0; no owner,
@@ -113,6 +116,49 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   void SetChannelCount(int32_t channels);
   // One channel state per channel as SetChannelCount, then SyncState on each.
   void UpdateChannelStates(int32_t channels);
+  // Brings the bands in line with bandCount and, when forced or when the count changed, gives them
+  // the default set: three bands a low shelf at 200 Hz (-3 dB), a peak at their geometric mean
+  // with 10 kHz (+3 dB) and a high shelf at 10 kHz (-3 dB), all at Q position 0.9 and off, their
+  // other settings kept; any other count bands reset as the editor resets one, spread evenly over
+  // 20 Hz .. 20 kHz at 0 dB with only the middle one on, the first a "LowShelfHO", the last a
+  // "HighShelfHO". Then every band takes over its settings and the band parameters are rebound.
+  // A count outside 1 .. kMaximumBandCount throws YException("Invalid band count.") and changes
+  // nothing. Set-up only (the owner's locks): it creates and deletes bands.
+  void SetBandCount(bool force);
+  // The engine's graph item (saving by the context's direction): loading first gives the default
+  // bands (SetBandCount(true)), all off; then "Graph" (the bands as "point" children, which switch
+  // loaded bands on by their own "Enabled" and bring X and Y into the band list's limits), "Areas"
+  // (the area graph), SetBandCount(false), "AutoListenEnabled" (saved when on) and the cascade keys
+  // of every bound marker (StorePassKeys); a load ends with every band's settings taken over. Under
+  // the plug-in's store lock, never on the audio thread. Throws as SetBandCount does, before
+  // anything changed, and the settings tree's and the band's exceptions.
+  void StoreGraph(const YStoreContext& context);
+  // The owner's parameter creation: owner := plugin, bandCount := bands, the band parameters with
+  // no prefix (on the first call only: a later one keeps its sets), SetBandCount(false), every
+  // section value zeroed, the band parameter list joined to plugin's providers (once), the output
+  // saturator at type 0 and amount 0, normalized, even weight 0.5. A count outside
+  // 1 .. kMaximumBandCount throws YException("Invalid band count.") with nothing changed.
+  void SetupParameters(YAudioPluginBase& plugin, int32_t bands);
+  // "Dry/Wet" ("Depth" + keySuffix, 0 .. 1 at 1, fine steps) and "Shift" ("Shift" + keySuffix,
+  // -24 .. 24 semitones at 0, version 150200, owner marking off), registered with owner; a change
+  // of either only asks for an update. Both need owner.
+  void CreateDryWetParameter();
+  void CreateShiftParameter();
+  // The high-pass filter's parameters into the core's pass members, each replacing (and deleting,
+  // off its owner's list first) the one held before: "High-pass" ("High-pass" + suffix, 20 Hz ..
+  // 20 kHz in log10 Hz at 20 Hz, which reads "Off", interpolated, stored under its id) and
+  // "High-pass type" ("HPType" + suffix, "Off" .. "HP 120" at "HP 12", at once, stored with the
+  // graph, version 140200), neither marking its owner; a change of either asks for an update. The
+  // marker is bound to the frequency: labelled "HP" to the right of its line. The low-pass is the
+  // same with "Low-pass" and "LPType", 20 kHz ("Off" at the top) and the label "LP" to the left.
+  void CreateHighPassParameters(YAudioPluginBase& plugin, const YString& suffix);
+  void CreateLowPassParameters(YAudioPluginBase& plugin, const YString& suffix);
+  // A marker moved in the editor: its frequency parameter brings the new value into effect.
+  void OnHighPassMarkerMoved(const YFrequencyMarkerArgs& args);
+  void OnLowPassMarkerMoved(const YFrequencyMarkerArgs& args);
+  // A parameter's current-value hook: updatePending set, nothing else (any thread, no lock, no
+  // allocation).
+  void MarkUpdatePending(const YParameterEventArgs& args) noexcept;
   // Whether an owner registered the parameter (it has an id).
   static bool IsRegistered(const YParameter& parameter) noexcept { return !parameter.GetID().IsEmpty(); }
 
@@ -171,6 +217,9 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   // The bands' host parameters (YBandParameterList.h); gone before the bands they point into.
   YBandParameterList bandParameters;
   YAudioPluginBase* owner = nullptr;  // not owned; the source of lock
+  YString keySuffix;              // appended to the keys of the engine's own parameters
+  YFrequencyMarker highPassMarker;  // bound to the high-pass frequency once it exists
+  YFrequencyMarker lowPassMarker;
   int32_t updateCount = 0;
   YBandChannelStateList channelStates;  // the engine's own, one per channel
   YInlineRecordArray24<YWaveshaper::ChannelState> saturatorStates;  // one per channel

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "core/settings/YVariant.h"
+#include "core/settings/YXMLItem.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "dsp/filters/YButterworth.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YValueStore.h"
 
 static_assert(YEqualizer::kPassTypeCount - 2 <= kButterworthMaxSections);
 
@@ -46,6 +49,38 @@ bool DesignCascade(const YRangeParameter& frequencyParameter, const YListParamet
 }
 
 }  // namespace
+
+namespace pass_store {
+
+constexpr int32_t kFallbackPassType = 2;  // "HP 12" / "LP 12"
+
+// The frequency of a cascade (log10 of Hz), saved when it is not at its default.
+void StorePassFrequency(const YStoreContext& context, const char* key, YRangeParameter& parameter, double byDefault) {
+  double value = parameter.GetSetting()->GetValue();
+  StoreDouble(context, key, value, byDefault);
+  if (!context.IsSaving()) parameter.WriteLoaded(value);
+}
+
+// The type of a cascade by its name, always saved. A present name that is empty or unknown loads
+// as the fallback; a missing one leaves the index.
+void StorePassType(const YStoreContext& context, const char* key, YListParameter& parameter,
+                   const YKeywordSet<YEqualizer::kPassTypeCount>& names) {
+  YXMLItem& item = *context.item;
+  YEnumSetting* setting = parameter.GetSetting();
+  const YHashedName name(YString::FromStaticText(key));
+  if (context.IsSaving()) {
+    const int32_t index = setting->GetValue();
+    const bool named = index >= 0 && index < YEqualizer::kPassTypeCount;
+    item.SetAttribute(name, YVariant(named ? YString::FromStaticText(names.Key(index)) : YString()));
+    return;
+  }
+  const YXMLAttribute* attribute = item.FindAttribute(name);
+  if (attribute == nullptr) return;
+  const int32_t index = names.Find(attribute->GetValue().ToString());
+  setting->SetIndex(index >= 0 ? index : kFallbackPassType);
+}
+
+}  // namespace pass_store
 
 YEqualizer::YEqualizer() = default;
 
@@ -134,3 +169,17 @@ void YEqualizer::ClearState(YEqualizerChannelState& state) const {
 void YEqualizer::PrepareState(YEqualizerChannelState& state) const { ClearState(state); }
 
 void YEqualizer::SyncState(YEqualizerChannelState& state) const { (void)state; }
+
+void YEqualizer::StorePassKeys(const YStoreContext& context, bool highPass, bool lowPass) {
+  using namespace pass_store;
+  if (highPass && highPassFrequencyParameter != nullptr) {
+    StorePassFrequency(context, "HighPassF", *highPassFrequencyParameter, YEqualizerBandList::kMinimumX);
+    if (highPassTypeParameter != nullptr) {
+      StorePassType(context, "HighPassType", *highPassTypeParameter, HighPassTypeNames());
+    }
+  }
+  if (lowPass && lowPassFrequencyParameter != nullptr) {
+    StorePassFrequency(context, "LowPassF", *lowPassFrequencyParameter, YEqualizerBandList::kMaximumX);
+    if (lowPassTypeParameter != nullptr) StorePassType(context, "LowPassType", *lowPassTypeParameter, LowPassTypeNames());
+  }
+}

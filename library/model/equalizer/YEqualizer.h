@@ -95,6 +95,11 @@ class YEqualizer : public YEventReceiver {
   // Posts changedEvent unless nothing listens or a record is still pending (under the global lock;
   // on the audio thread only when the lock is free at once, else left to the next RefreshGraph).
   void PostChanged(YParameterInterface* parameter);
+  // The cascade keys of a graph store, for the pairs asked for whose frequency parameter exists:
+  // "HighPassF" (log10 Hz, saved when 1e-10 or more off 20 Hz, missing loads 20 Hz, taken as it
+  // is), "HighPassType" (its name, always saved; an empty or unknown name loads "HP 12", a missing
+  // one keeps the type), then "LowPassF" (20 kHz) and "LowPassType" likewise.
+  void StorePassKeys(const YStoreContext& context, bool highPass, bool lowPass);
   // A rate the sections can be designed at: finite and at least 1 Hz.
   bool HasDesignRate() const noexcept;
   // Whether a band is being listened to: auto-listen or a width drag, with a band held.

@@ -8,37 +8,6 @@
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YValueStore.h"
 
-namespace {
-
-constexpr int32_t kFallbackPassType = 2;  // "HP 12" / "LP 12"
-
-// The frequency of a cascade (log10 of Hz), saved when it is not at its default.
-void StorePassFrequency(const YStoreContext& context, const char* key, YRangeParameter& parameter, double byDefault) {
-  double value = parameter.GetSetting()->GetValue();
-  StoreDouble(context, key, value, byDefault);
-  if (!context.IsSaving()) parameter.WriteLoaded(value);
-}
-
-// The type of a cascade by its name, always saved. A present name that is empty or unknown loads
-// as the fallback; a missing one leaves the index.
-void StorePassType(const YStoreContext& context, const char* key, YListParameter& parameter,
-                   const YKeywordSet<YEqualizer::kPassTypeCount>& names) {
-  YXMLItem& item = *context.item;
-  YEnumSetting* setting = parameter.GetSetting();
-  const YHashedName name(YString::FromStaticText(key));
-  if (context.IsSaving()) {
-    const int32_t index = setting->GetValue();
-    const bool named = index >= 0 && index < YEqualizer::kPassTypeCount;
-    item.SetAttribute(name, YVariant(named ? YString::FromStaticText(names.Key(index)) : YString()));
-    return;
-  }
-  const YXMLAttribute* attribute = item.FindAttribute(name);
-  if (attribute == nullptr) return;
-  const int32_t index = names.Find(attribute->GetValue().ToString());
-  setting->SetIndex(index >= 0 ? index : kFallbackPassType);
-}
-
-}  // namespace
 
 void YSideChainEqualizer::Update() {
   if (!HasDesignRate()) return;
@@ -140,15 +109,6 @@ void YSideChainEqualizer::StoreGraph(const YStoreContext& context) {
   areaGraph.Store(context.NestedFor(&item.GetSubitem(YString::FromStaticText("Areas"))));
   ResetBands(false);
   StoreFlag(context, "AutoListenEnabled", autoListenEnabled, false);
-  if (highPassFrequencyParameter != nullptr) {
-    StorePassFrequency(context, "HighPassF", *highPassFrequencyParameter, YEqualizerBandList::kMinimumX);
-    if (highPassTypeParameter != nullptr) {
-      StorePassType(context, "HighPassType", *highPassTypeParameter, HighPassTypeNames());
-    }
-  }
-  if (lowPassFrequencyParameter != nullptr) {
-    StorePassFrequency(context, "LowPassF", *lowPassFrequencyParameter, YEqualizerBandList::kMaximumX);
-    if (lowPassTypeParameter != nullptr) StorePassType(context, "LowPassType", *lowPassTypeParameter, LowPassTypeNames());
-  }
+  StorePassKeys(context, true, true);
   if (!saving) TakeOverBandSettings();
 }

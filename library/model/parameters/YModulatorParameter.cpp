@@ -86,3 +86,9 @@ bool YLogFrequencySetting::ReadText(const YString& text, double& value) const {
   value = std::log10(hertz);
   return true;
 }
+
+double LogFrequencyTextPosition(const YValueSetting& setting, const YString& text) {
+  const double hertz = ParseFrequency(text);
+  if (!(hertz > 0.0) || !std::isfinite(hertz)) return 0.0;
+  return setting.PositionOf(std::log10(hertz));
+}

@@ -128,6 +128,24 @@ class YLogFrequencySetting : public YValueSetting {
   bool ReadText(const YString& text, double& value) const override;
 };
 
+// With "Off" at the minimum (a high-pass) or at the maximum (a low-pass), within 1e-10.
+using YLogFrequencySettingWithMinText = YSpecialTextSetting<YLogFrequencySetting, YSpecialTextEnd::Minimum>;
+using YLogFrequencySettingWithMaxText = YSpecialTextSetting<YLogFrequencySetting, YSpecialTextEnd::Maximum>;
+
+// The typed-text rule of YLogFrequencyParameter for a setting: the position of log10 f for a typed
+// frequency f > 0, else 0.
+double LogFrequencyTextPosition(const YValueSetting& setting, const YString& text);
+
+// A log-frequency parameter whose setting shows its special text at one end of the range.
+template <class S>
+class YLogFrequencyTextParameter : public YRangeParameterOf<S> {
+ public:
+  YString GetValueText() const override { return this->ValueToText(this->GetNormalized()); }
+  double TextToValue(const YString& text) const override { return LogFrequencyTextPosition(*this->GetSetting(), text); }
+};
+class YLogFrequencyParameterWithMinText : public YLogFrequencyTextParameter<YLogFrequencySettingWithMinText> {};
+class YLogFrequencyParameterWithMaxText : public YLogFrequencyTextParameter<YLogFrequencySettingWithMaxText> {};
+
 class YPowerOfTwoParameter : public YIntParameterOf<YPowerOfTwoSetting> {};
 
 // A setting of kind S whose value can be moved to a variable of the owner's after construction

@@ -1,0 +1,53 @@
+// YFrequencyMarker: a vertical mark of the equalizer graph at a frequency, the editor's handle of
+// a high-pass or low-pass filter. Its value is log10 of the frequency in Hz, read and written in
+// place in the variable it is bound to (the frequency parameter's setting value), so the mark
+// follows the parameter without a copy; a mark moved in the editor tells its owner through
+// valueChanged, and the owner brings the parameter's change into effect.
+//
+//   YFrequencyMarker mark;
+//   mark.BindValue(&log10Hertz);
+//   mark.valueChanged.AddCallback(&engine, &Engine::OnMarkerMoved);
+//   mark.MoveTo(3.0);           // log10Hertz = 3 (1 kHz), then valueChanged
+//
+// Threads: the editor moves the mark on the GUI thread; the bound value is a relaxed atomic cell
+// the audio thread may read meanwhile. The mark does not own the value.
+#pragma once
+
+#include <cstdint>
+
+#include "core/threads/YEvent.h"
+#include "core/threads/YRelaxedCell.h"
+#include "model/graph/YGraphObject.h"
+
+class YFrequencyMarker;
+
+struct YFrequencyMarkerArgs {
+  YFrequencyMarker* marker;
+  double value;  // the new log10 of Hz
+};
+
+class YFrequencyMarker : public YGraphMarker {
+ public:
+  // The graph-object flag the equalizer's pass markers carry.
+  static constexpr uint8_t kPassMarkerFlag = 8;
+  // Label sides: to the right and to the left of the line.
+  static constexpr int8_t kLabelRight = 1;
+  static constexpr int8_t kLabelLeft = -1;
+
+  void BindValue(double* value) noexcept { value_ = value; }
+  [[nodiscard]] double* GetBoundValue() const noexcept { return value_; }
+  [[nodiscard]] bool HasValue() const noexcept { return value_ != nullptr; }
+  // log10 of Hz; 0 while unbound.
+  [[nodiscard]] double GetValue() const noexcept { return value_ != nullptr ? LoadRelaxed(*value_) : 0.0; }
+  // Writes the bound value and calls the valueChanged receivers; false (nothing happens) while
+  // unbound or for a non-finite value.
+  bool MoveTo(double value);
+
+  YEvent<YFrequencyMarkerArgs> valueChanged;
+  int32_t labelPosition = 0;        // the label's height: 0 at the top
+  int8_t labelSide = kLabelRight;
+  bool lineWidthFromStyle = false;  // the line is as wide as the drawer's style says, not one pixel
+
+ private:
+  double* value_ = nullptr;
+};
