@@ -13,6 +13,8 @@
 #include "gui/controls/YControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
+#include "gui/system/YMessageQueue.h"
+#include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowsModule.h"
 
 namespace {
@@ -89,6 +91,18 @@ void YWindows::OnTimer() {
     YFlushToZeroGuard flushToZero;
     TickLocked();
   });
+}
+
+// The timer's own ticks. On the library's shared message thread with no window registered there is
+// no GUI thread yet: a tick there would run the plug-ins' deferred calls beside the host's calls on
+// the host's threads, so they wait until a window is registered or the timer moves to the thread of
+// the host or an editor.
+void YWindows::OnTimerTick() {
+  if (&YMessageQueue::ForCurrentThread() == YSharedMessageThread::GetQueue().get()) {
+    YScopedLock hold(GetSystem().GetWindowMessageLock());
+    if (windows_.empty()) return;
+  }
+  OnTimer();
 }
 
 void YWindows::TickLocked() {

@@ -153,12 +153,13 @@ class YWindows : public YEventReceiver {
     ~Timer() override { Stop(); }
 
    protected:
-    void OnTimerTick() override { owner_.OnTimer(); }
+    void OnTimerTick() override { owner_.OnTimerTick(); }
 
    private:
     YWindows& owner_;
   };
 
+  void OnTimerTick();
   void TickLocked();
 
   Timer timer_;
