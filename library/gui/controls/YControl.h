@@ -626,6 +626,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   bool IsWindowMaximized();
   void MaximizeWindow();
   void RestoreWindow();
+  // The title bar's buttons. ToggleMaximized restores a maximized resizable window and maximizes
+  // any other. MinimizeWindow minimizes the window and, while the windows on the way are open, its
+  // owners; nothing when one of those is embedded in a host, whose window the host minimizes.
+  // Both end a frameless resize or move.
+  void ToggleMaximized();
+  void MinimizeWindow();
   enum class YResizeAxes : uint8_t { Any, Both };
   bool CanResize(YResizeAxes axes) const noexcept;
   bool CanMoveWindow() const noexcept;
