@@ -91,6 +91,8 @@ YControl::~YControl() {
     parent_->RemoveChild(this);
   }
   if (window_ != this && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
+  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  for (YControl* owned : ownedWindows_) owned->ownerWindow_ = nullptr;
   LeaveTabRing();
   Destroyed.ExecuteImmediately({nullptr, this, 0});
 

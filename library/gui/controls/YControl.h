@@ -349,8 +349,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // ---- the window procedure's entries ----
   // What the native window's messages reach on the window control. These are their least forms:
   // input routing, cursors and window closing complete them.
-  // True when the window takes input now.
-  bool IsInputAllowed() const noexcept { return true; }
+  // True when the window takes pointer input now: not while a window it owns (directly or through
+  // its open owner) is showing above it.
+  bool IsInputAllowed() const noexcept;
   // Sets the pointer's shape for the control under it.
   void UpdateCursor() noexcept {}
   // Hit tests, point in window coordinates. ChildAt: the first child in order that is Visible, not
@@ -669,7 +670,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetPlasticAspectFactor(float factor) noexcept { plasticAspectFactor_ = factor; }
   void SetControlType(int32_t type) noexcept { controlType_ = type; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
-  void SetOwnerWindow(YControl* owner) noexcept { ownerWindow_ = owner; }
+  // The owner keeps the list of the windows it owns, in the order they were given to it.
+  void SetOwnerWindow(YControl* owner);
+  // The first owned window, depth-first, that is open, has an extent and is shown; null for none.
+  YControl* FindVisibleOwnedWindow() const noexcept;
 
  private:
   // The style object the window's style gives for the window; a frameless base outside a module.

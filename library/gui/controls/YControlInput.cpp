@@ -1,7 +1,10 @@
-// The control base: where pointer input lands in the tree.
+// The control base: where pointer input lands in the tree, and which window may take it.
+#include "gui/controls/YControl.h"
+
+#include <algorithm>
 #include <vector>
 
-#include "gui/controls/YControl.h"
+#include "core/system/YException.h"
 
 namespace {
 
@@ -36,4 +39,32 @@ YControl* YControl::NextSiblingAt(YPoint point, bool enabledOnly) const noexcept
     if (sibling == this) after = true;
   }
   return nullptr;
+}
+
+void YControl::SetOwnerWindow(YControl* owner) {
+  if (owner == ownerWindow_) return;
+  for (const YControl* o = owner; o != nullptr; o = o->ownerWindow_)
+    if (o == this) throw YException(YString("A window cannot be owned by itself or by a window it owns."));
+  // The one step that can fail comes first, so a failure leaves both owners as they were.
+  if (owner != nullptr) owner->ownedWindows_.push_back(this);
+  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  ownerWindow_ = owner;
+}
+
+YControl* YControl::FindVisibleOwnedWindow() const noexcept {
+  for (YControl* owned : ownedWindows_) {
+    const YSize extent = owned->GetEffectiveExtent();
+    if (owned->HasFlag(YControlFlag::WindowOpen) && extent.width > 0 && extent.height > 0 && owned->IsShown())
+      return owned;
+    if (YControl* deeper = owned->FindVisibleOwnedWindow()) return deeper;
+  }
+  return nullptr;
+}
+
+bool YControl::IsInputAllowed() const noexcept {
+  const YControl* start = this;
+  while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownerWindow_ != nullptr) start = start->ownerWindow_;
+  const YControl* deepest = nullptr;
+  for (const YControl* c = start->FindVisibleOwnedWindow(); c != nullptr; c = c->FindVisibleOwnedWindow()) deepest = c;
+  return deepest == nullptr || deepest == this;
 }

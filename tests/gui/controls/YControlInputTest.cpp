@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/system/YException.h"
 #include "gui/controls/YControl.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 
@@ -88,6 +89,70 @@ TEST_F(YControlInputTest, NextSiblingAtLooksOnlyAfterTheControl) {
   EXPECT_EQ(a_->NextSiblingAt(At(e_, 2, 2)), e_);
   EXPECT_EQ(a_->NextSiblingAt(At(e_, 2, 2), true), nullptr);
   EXPECT_EQ(window_->NextSiblingAt(overlap), nullptr);  // a window has no siblings to ask
+}
+
+// Window M owns the dialog D, which owns the box B; X owns nothing.
+class YControlModalityTest : public ::testing::Test {
+ protected:
+  static std::unique_ptr<YControl> Window() {
+    auto w = std::make_unique<YControl>(YHeadlessOperations::Shared());
+    w->SetSize({50, 50});
+    return w;
+  }
+  static void Showing(YControl& w, bool open, bool visible = true) {
+    w.SetFlag(YControlFlag::WindowOpen, open);
+    w.SetFlag(YControlFlag::Visible, visible);
+  }
+
+  std::unique_ptr<YControl> m_ = Window();
+  std::unique_ptr<YControl> d_ = Window();
+  std::unique_ptr<YControl> b_ = Window();
+  std::unique_ptr<YControl> x_ = Window();
+};
+
+TEST_F(YControlModalityTest, OnlyTheInnermostShowingOwnedWindowTakesInput) {
+  d_->SetOwnerWindow(m_.get());
+  b_->SetOwnerWindow(d_.get());
+  struct Case {
+    bool dOpen, dVisible, bOpen;
+    bool m, d, b;  // input allowed
+  };
+  const Case cases[] = {
+      {false, true, false, true, true, true},   // nothing open above M
+      {true, true, false, false, true, true},   // D open: M is blocked
+      {true, true, true, false, false, true},   // D and B open: only B
+      {true, false, false, true, true, true},   // D open but hidden
+      {false, true, true, false, false, true},  // B open under a closed D still blocks M
+  };
+  for (const Case& c : cases) {
+    Showing(*m_, true);
+    Showing(*d_, c.dOpen, c.dVisible);
+    Showing(*b_, c.bOpen);
+    EXPECT_EQ(m_->IsInputAllowed(), c.m) << c.dOpen << c.dVisible << c.bOpen;
+    EXPECT_EQ(d_->IsInputAllowed(), c.d) << c.dOpen << c.dVisible << c.bOpen;
+    EXPECT_EQ(b_->IsInputAllowed(), c.b) << c.dOpen << c.dVisible << c.bOpen;
+  }
+  EXPECT_TRUE(x_->IsInputAllowed());
+  d_->SetSize({0, 50});  // an empty window does not count
+  Showing(*d_, true);
+  Showing(*b_, false);
+  EXPECT_TRUE(m_->IsInputAllowed());
+}
+
+TEST_F(YControlModalityTest, OwnershipFollowsTheOwnersAndRefusesCycles) {
+  d_->SetOwnerWindow(m_.get());
+  b_->SetOwnerWindow(d_.get());
+  EXPECT_THROW(m_->SetOwnerWindow(b_.get()), YException);
+  EXPECT_THROW(m_->SetOwnerWindow(m_.get()), YException);
+  EXPECT_EQ(m_->GetOwnerWindow(), nullptr);
+  Showing(*d_, true);
+  EXPECT_EQ(m_->FindVisibleOwnedWindow(), d_.get());
+  d_->SetOwnerWindow(x_.get());  // moves over: M owns nothing now
+  EXPECT_EQ(m_->FindVisibleOwnedWindow(), nullptr);
+  EXPECT_EQ(x_->FindVisibleOwnedWindow(), d_.get());
+  d_.reset();  // a window that goes is no longer owned, and what it owned is free
+  EXPECT_EQ(x_->FindVisibleOwnedWindow(), nullptr);
+  EXPECT_EQ(b_->GetOwnerWindow(), nullptr);
 }
 
 }  // namespace
