@@ -352,8 +352,14 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // True when the window takes pointer input now: not while a window it owns (directly or through
   // its open owner) is showing above it.
   bool IsInputAllowed() const noexcept;
-  // Sets the pointer's shape for the control under it.
-  void UpdateCursor() noexcept {}
+  // Shows the cursor of the control under the pointer, or the sizing cursor while a frameless
+  // resize runs with the pointer outside. SetCursorFor shows CursorKindFor at point (control
+  // coordinates): while dragging, 14 over a control that accepts the drop and 15 elsewhere; then the
+  // forced kind; then, in an active window (or one embedded in a host that keeps the keys), what
+  // GetCursorKind of the control or of the next sibling under the point answers; else 0.
+  void UpdateCursor();
+  void SetCursorFor(YPoint point);
+  int32_t CursorKindFor(YPoint point);
   // Hit tests, point in window coordinates. ChildAt: the first child in order that is Visible, not
   // MouseTransparent and holds the point in its VisibleRect; with enabledOnly it must also be
   // effectively enabled and AcceptsInput. DeepestChildAt descends by ChildAt and answers this control
@@ -494,6 +500,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)event;
     return 0;
   }
+  // The cursor kind at point (control coordinates): 4 for a HandCursor control, the parent's for a
+  // Passive one, else 0; -1 passes the question to the next sibling under the point.
+  virtual int32_t GetCursorKind(YPoint point);
   virtual bool QueryClose() { return true; }
   virtual void OnCollapsedChanged() {}
   // Drops go up the tree until a control takes them.

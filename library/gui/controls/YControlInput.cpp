@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/settings/YGlobalOptions.h"
+#include "core/system/YClamp32.h"
 #include "core/system/YException.h"
+#include "gui/system/YWindowSystem.h"
+#include "gui/system/YWindows.h"
 
 namespace {
 
@@ -67,4 +71,52 @@ bool YControl::IsInputAllowed() const noexcept {
   const YControl* deepest = nullptr;
   for (const YControl* c = start->FindVisibleOwnedWindow(); c != nullptr; c = c->FindVisibleOwnedWindow()) deepest = c;
   return deepest == nullptr || deepest == this;
+}
+
+int32_t YControl::GetCursorKind(YPoint point) {
+  if (HasFlag(YControlFlag::HandCursor)) return 4;
+  if (!HasFlag(YControlFlag::Passive) || parent_ == nullptr || IsWindow()) return 0;
+  const YPoint o = GetOriginInParent();
+  return parent_->GetCursorKind({Clamp32(int64_t{point.x} + o.x), Clamp32(int64_t{point.y} + o.y)});
+}
+
+int32_t YControl::CursorKindFor(YPoint point) {
+  if (const YWindows* windows = YWindows::Get()) {
+    if (YControl* source = windows->GetDragSource()) return CanAcceptDrop(source) ? 14 : 15;
+    if (windows->GetForcedCursorKind() != -1) return windows->GetForcedCursorKind();
+  }
+  const YControl& w = *window_;
+  const bool embeddedWithoutKeys = w.HasFlag(YControlFlag::ForHostEmbedding) &&
+                                   !GUIOptions::EnablePluginKeyboardInput.load(std::memory_order_relaxed);
+  if (!w.HasFlag(YControlFlag::WindowActive) && !embeddedWithoutKeys) return 0;
+  const YPoint inWindow{Clamp32(int64_t{point.x} + windowOrigin_.x), Clamp32(int64_t{point.y} + windowOrigin_.y)};
+  for (YControl* c = this; c != nullptr; c = c->NextSiblingAt(inWindow)) {
+    const YPoint local{Clamp32(int64_t{inWindow.x} - c->windowOrigin_.x), Clamp32(int64_t{inWindow.y} - c->windowOrigin_.y)};
+    const int32_t kind = c->GetCursorKind(local);
+    if (kind != -1) return kind;
+  }
+  return 0;
+}
+
+void YControl::SetCursorFor(YPoint point) {
+  YWindowSystem* system = GetWindowSystem();
+  if (system == nullptr || !window_->HasFlag(YControlFlag::NativeWindow)) return;
+  system->SetCursor(*window_, nullptr, CursorKindFor(point));
+}
+
+void YControl::UpdateCursor() {
+  YWindowSystem* system = GetWindowSystem();
+  const bool native = system != nullptr && window_->HasFlag(YControlFlag::NativeWindow);
+  const YPoint q = native ? system->GetCursorPosInWindow(*window_) : YPoint{};
+  const YPoint local{Clamp32(int64_t{q.x} - windowOrigin_.x), Clamp32(int64_t{q.y} - windowOrigin_.y)};
+  if (visibleRect_.Contains(local)) {
+    YControl* target = DeepestChildAt(q, true);
+    target->SetCursorFor({Clamp32(int64_t{q.x} - target->windowOrigin_.x), Clamp32(int64_t{q.y} - target->windowOrigin_.y)});
+    return;
+  }
+  const uint8_t mode = window_->sizingMode_;
+  if (mode == 0 || !native) return;
+  const bool sideways = (mode & 0x03) != 0;
+  const bool vertical = (mode & 0x0C) != 0;
+  system->SetCursor(*window_, nullptr, sideways && vertical ? 10 : sideways ? 12 : 11);
 }

@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
 #include "gui/controls/YControl.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
+#include "gui/system/YWindows.h"
 
 namespace {
 
@@ -89,6 +91,41 @@ TEST_F(YControlInputTest, NextSiblingAtLooksOnlyAfterTheControl) {
   EXPECT_EQ(a_->NextSiblingAt(At(e_, 2, 2)), e_);
   EXPECT_EQ(a_->NextSiblingAt(At(e_, 2, 2), true), nullptr);
   EXPECT_EQ(window_->NextSiblingAt(overlap), nullptr);  // a window has no siblings to ask
+}
+
+TEST_F(YControlInputTest, CursorKindsFollowTheDragTheForcedKindAndTheActivation) {
+  panel_->SetFlag(YControlFlag::HandCursor, true);
+  a_->SetFlag(YControlFlag::Passive, true);  // takes the panel's
+  struct Case {
+    YControl* YControlInputTest::*control;
+    bool active;
+    bool forHost;
+    bool pluginKeys;
+    int32_t forced;
+    bool dragging;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {&YControlInputTest::panel_, true, false, false, -1, false, 4},
+      {&YControlInputTest::a_, true, false, false, -1, false, 4},
+      {&YControlInputTest::b_, true, false, false, -1, false, 0},
+      {&YControlInputTest::a_, false, false, false, -1, false, 0},  // inactive: the arrow
+      {&YControlInputTest::a_, false, true, false, -1, false, 4},   // embedded, the host keeps the keys
+      {&YControlInputTest::a_, false, true, true, -1, false, 0},
+      {&YControlInputTest::b_, false, false, false, 1, false, 1},  // forced everywhere
+      {&YControlInputTest::a_, true, false, false, 1, true, 15},   // nobody accepts the drop
+  };
+  for (const Case& c : cases) {
+    window_->SetFlag(YControlFlag::WindowActive, c.active);
+    window_->SetFlag(YControlFlag::ForHostEmbedding, c.forHost);
+    GUIOptions::EnablePluginKeyboardInput.store(c.pluginKeys);
+    windows_->SetForcedCursorKind(c.forced);
+    windows_->SetDragSource(c.dragging ? b_ : nullptr);
+    EXPECT_EQ((this->*c.control)->CursorKindFor({2, 2}), c.kind) << &c - cases;
+  }
+  windows_->ResetForcedCursor();
+  windows_->SetDragSource(nullptr);
+  GUIOptions::EnablePluginKeyboardInput.store(false);
 }
 
 // Window M owns the dialog D, which owns the box B; X owns nothing.
