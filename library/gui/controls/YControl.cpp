@@ -34,7 +34,9 @@ void YHeadlessOperations::Show(YControl& control) { control.SetFlag(YControlFlag
 void YHeadlessOperations::ActivateWindow(YControl& control) {
   YControl& window = *control.GetWindow();
   YWindowSystem* system = window.GetWindowSystem();
-  if (system != nullptr && window.HasFlag(YControlFlag::NativeWindow)) system->Activate(window);
+  if (system == nullptr || !window.HasFlag(YControlFlag::NativeWindow)) return;
+  system->Activate(window);
+  window.SetFlag(YControlFlag::WindowActive, true);
 }
 // Both do nothing until the control's window is a shown native window.
 void YHeadlessOperations::InvalidateSelf(YControl& control) { control.InvalidateVisibleRect(); }
@@ -89,6 +91,8 @@ YControl::~YControl() {
     parent_->RemoveChild(this);
   }
   if (window_ != this && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
+  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  for (YControl* owned : ownedWindows_) owned->ownerWindow_ = nullptr;
   LeaveTabRing();
   Destroyed.ExecuteImmediately({nullptr, this, 0});
 
@@ -145,25 +149,10 @@ int32_t YControl::ComputePlasticSize(int32_t, YPlasticAxis) {
   throw YException(YString("Service \"compute plastic control size\" is not implemented."), kErrorNotImplemented);
 }
 
-int32_t YControl::DispatchInputEvent(YInputEvent& event) { return HandleEvent(event); }
-
-YControl* YControl::DeepestChildAt(YPoint point) noexcept {
-  YControl* found = this;
-  for (;;) {
-    YControl* next = nullptr;
-    for (YControl* child : found->children_) {
-      if (!child->HasFlag(YControlFlag::Visible)) continue;
-      const YPoint o = child->GetOriginInParent();
-      const YPoint inChild{point.x - o.x, point.y - o.y};
-      if (child->visibleRect_.Contains(inChild)) {
-        next = child;
-        point = inChild;
-        break;
-      }
-    }
-    if (next == nullptr) return found;
-    found = next;
-  }
+// The window keeps its own record of the activation: the cursor and the keys ask it, not the system.
+int32_t YControl::DispatchInputEvent(YInputEvent& event) {
+  if (event.kind == YInputEvent::kActivation && IsWindow()) SetFlag(YControlFlag::WindowActive, event.active);
+  return HandleEvent(event);
 }
 
 int32_t YControl::SendInputEvent(YInputEvent& event, bool) { return DispatchInputEvent(event); }

@@ -64,7 +64,7 @@ enum class YControlFlag : uint16_t {
   FocusHold = 0x0101,
   TabStop = 0x0102,
   WindowOpen = 0x0104,
-  ActivateOnAnyMouse = 0x0108,
+  WindowActive = 0x0108,  // the window holds the activation
   CloseOnEscape = 0x0110,
   Collapsable = 0x0120,
   MouseWithoutActivation = 0x0140,
@@ -88,23 +88,35 @@ enum class YControlFlag : uint16_t {
   UsesLayouts = 0x0401,
   NoDisplacement = 0x0402,
   OverlayControl = 0x0404,
-  ForHostEmbedding = 0x0408,
   Plastic = 0x0410,
   PlasticAdaptSize = 0x0420,
   PartOfParent = 0x0440,
+  ActivateOnAnyMouse = 0x0480,  // an inactive window activates on any pointer event, not only presses
+  Passive = 0x0504,           // takes its cursor from its parent
+  MouseTransparent = 0x0508,  // never the target of pointer input
   ShowsHover = 0x0510,
   ShowsPressed = 0x0520,
   PaintToggle = 0x0540,
   PaintTogglePending = 0x0580,
   FullRepaint = 0x0604,
+  HelpKeyEnabled = 0x0608,
   UseParentHelp = 0x0610,
   MousePressed = 0x0704,
+  MiddlePressed = 0x0708,
+  RightPressed = 0x0710,
+  HandCursor = 0x0720,
   AcceptsInput = 0x0801,     // may be the target of pointer input and take the focus
   ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
+  WindowDragActive = 0x0810,  // a move or resize by the mouse is in progress
+  ForHostEmbedding = 0x0840,  // the native window was made to be embedded into a host window
+  EmbeddedInHost = 0x0901,
+  Moving = 0x0902,
   ResizableX = 0x0908,
   ResizableY = 0x0910,
   ResizableFromContent = 0x0920,
+  Movable = 0x0940,
+  DragAreasOnly = 0x0980,
   MoveToScreenCenter = 0x0A01,
   CloseOnDeactivate = 0x0A08,
   DropTarget = 0x0A20,
@@ -337,13 +349,24 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // ---- the window procedure's entries ----
   // What the native window's messages reach on the window control. These are their least forms:
   // input routing, cursors and window closing complete them.
-  // True when the window takes input now.
-  bool IsInputAllowed() const noexcept { return true; }
-  // Sets the pointer's shape for the control under it.
-  void UpdateCursor() noexcept {}
-  // The deepest Visible child whose VisibleRect holds the point (control coordinates, descending
-  // through each found child in its own coordinates); this control when none does.
-  YControl* DeepestChildAt(YPoint point) noexcept;
+  // True when the window takes pointer input now: not while a window it owns (directly or through
+  // its open owner) is showing above it.
+  bool IsInputAllowed() const noexcept;
+  // Shows the cursor of the control under the pointer, or the sizing cursor while a frameless
+  // resize runs with the pointer outside. SetCursorFor shows CursorKindFor at point (control
+  // coordinates): while dragging, 14 over a control that accepts the drop and 15 elsewhere; then the
+  // forced kind; then, in an active window (or one embedded in a host that keeps the keys), what
+  // GetCursorKind of the control or of the next sibling under the point answers; else 0.
+  void UpdateCursor();
+  void SetCursorFor(YPoint point);
+  int32_t CursorKindFor(YPoint point);
+  // Hit tests, point in window coordinates. ChildAt: the first child in order that is Visible, not
+  // MouseTransparent and holds the point in its VisibleRect; with enabledOnly it must also be
+  // effectively enabled and AcceptsInput. DeepestChildAt descends by ChildAt and answers this control
+  // when nothing is below it; NextSiblingAt tests the later siblings (null for a window).
+  YControl* ChildAt(YPoint point, bool enabledOnly = false) const noexcept;
+  YControl* DeepestChildAt(YPoint point, bool enabledOnly = false) noexcept;
+  YControl* NextSiblingAt(YPoint point, bool enabledOnly = false) const noexcept;
   // Hands event to this control (toWindow: as its window's own event).
   int32_t SendInputEvent(YInputEvent& event, bool toWindow);
   // The native capture ended: the capture path is cleared.
@@ -477,6 +500,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)event;
     return 0;
   }
+  // The cursor kind at point (control coordinates): 4 for a HandCursor control, the parent's for a
+  // Passive one, else 0; -1 passes the question to the next sibling under the point.
+  virtual int32_t GetCursorKind(YPoint point);
   virtual bool QueryClose() { return true; }
   virtual void OnCollapsedChanged() {}
   // Drops go up the tree until a control takes them.
@@ -610,6 +636,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   bool IsWindowMaximized();
   void MaximizeWindow();
   void RestoreWindow();
+  // The title bar's buttons. ToggleMaximized restores a maximized resizable window and maximizes
+  // any other. MinimizeWindow minimizes the window and, while the windows on the way are open, its
+  // owners; nothing when one of those is embedded in a host, whose window the host minimizes.
+  // Both end a frameless resize or move.
+  void ToggleMaximized();
+  void MinimizeWindow();
   enum class YResizeAxes : uint8_t { Any, Both };
   bool CanResize(YResizeAxes axes) const noexcept;
   bool CanMoveWindow() const noexcept;
@@ -647,7 +679,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetPlasticAspectFactor(float factor) noexcept { plasticAspectFactor_ = factor; }
   void SetControlType(int32_t type) noexcept { controlType_ = type; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
-  void SetOwnerWindow(YControl* owner) noexcept { ownerWindow_ = owner; }
+  // The owner keeps the list of the windows it owns, in the order they were given to it.
+  void SetOwnerWindow(YControl* owner);
+  // The first owned window, depth-first, that is open, has an extent and is shown; null for none.
+  YControl* FindVisibleOwnedWindow() const noexcept;
 
  private:
   // The style object the window's style gives for the window; a frameless base outside a module.

@@ -211,6 +211,33 @@ void YControl::RestoreWindow() {
   w.sizingMode_ = 0;
 }
 
+void YControl::ToggleMaximized() {
+  YControl& w = *window_;
+  if (!w.HasFlag(YControlFlag::NativeWindow) || GetWindowSystem() == nullptr) return;
+  if (!w.HasFlag(YControlFlag::ResizableX) && !w.HasFlag(YControlFlag::ResizableY)) return;
+  if (IsWindowMaximized())
+    RestoreWindow();
+  else
+    MaximizeWindow();
+  w.SetFlag(YControlFlag::Moving, false);
+}
+
+void YControl::MinimizeWindow() {
+  YControl& w = *window_;
+  YWindowSystem* system = GetWindowSystem();
+  if (!w.HasFlag(YControlFlag::NativeWindow) || system == nullptr) return;
+  // The owners count only as far as the chain of open windows reaches.
+  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownerWindow_ : nullptr)
+    if (c->HasFlag(YControlFlag::EmbeddedInHost)) return;
+  for (YControl* c = &w; c != nullptr; c = c->HasFlag(YControlFlag::WindowOpen) ? c->ownerWindow_ : nullptr) {
+    if (!c->HasFlag(YControlFlag::NativeWindow)) continue;
+    c->ReleaseWindowCapture();
+    system->Minimize(*c);
+  }
+  w.sizingMode_ = 0;
+  w.SetFlag(YControlFlag::Moving, false);
+}
+
 bool YControl::CanResize(YResizeAxes axes) const noexcept {
   if (IsCollapsed()) return false;
   const bool x = HasFlag(YControlFlag::ResizableX);

@@ -71,6 +71,22 @@ TEST(YControlTest, OperationsGoThroughTheControlsOperationsObject) {
   EXPECT_EQ(operations.Take(), expected);
 }
 
+// Activation events keep the window's own activation bit; a child is told but keeps no bit.
+TEST(YControlTest, ActivationEventsSetAndClearWindowActive) {
+  YControl window(YHeadlessOperations::Shared());
+  YControl child(&window, YString("child"));
+  for (const bool active : {true, false, true, false}) {
+    YInputEvent event;
+    event.kind = YInputEvent::kActivation;
+    event.active = active;
+    window.DispatchInputEvent(event);
+    child.DispatchInputEvent(event);
+    EXPECT_EQ(window.HasFlag(YControlFlag::WindowActive), active);
+    EXPECT_FALSE(window.HasFlag(YControlFlag::ActivateOnAnyMouse));
+    EXPECT_FALSE(child.HasFlag(YControlFlag::WindowActive));
+  }
+}
+
 // The repaint requests, the layout and SetEnabled are virtual: callers that hold only a YControl
 // (the plug-in holds its editor window so) reach a derived control's own versions. A change of the
 // enabled state repaints the control.

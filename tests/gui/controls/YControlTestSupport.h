@@ -141,6 +141,7 @@ class YFakeWindowSystem : public YWindowSystem {
     maximized = false;
     ++restores;
   }
+  void Minimize(YControl& window) override { minimized.push_back(&window); }
 
   YRect workArea{0, 0, 1919, 1079};
   YRect rect;
@@ -157,6 +158,7 @@ class YFakeWindowSystem : public YWindowSystem {
   bool maximized = false;
   int maximizes = 0;
   int restores = 0;
+  std::vector<YControl*> minimized;
 };
 
 // A windows module with a test style as its global style and the fake window system; controls made

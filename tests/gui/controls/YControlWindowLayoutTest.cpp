@@ -386,6 +386,53 @@ TEST(YControlTest, MaximizeAndRestoreOnlyANativeResizableWindow) {
   }
 }
 
+TEST(YControlTest, ToggleMaximizedSwitchesOnlyANativeResizableWindow) {
+  for (const bool resizable : {true, false}) {
+    YControlWorld world;
+    std::unique_ptr<YControl> w = NativeWindow(world);
+    w->SetFlag(YControlFlag::ResizableX, resizable);
+    w->SetFlag(YControlFlag::ResizableY, false);
+    w->SetFlag(YControlFlag::Moving, true);
+    w->ToggleMaximized();
+    EXPECT_EQ(w->IsWindowMaximized(), resizable);
+    EXPECT_EQ(w->HasFlag(YControlFlag::Moving), !resizable);
+    w->ToggleMaximized();
+    EXPECT_FALSE(w->IsWindowMaximized());
+    EXPECT_EQ(world.system.maximizes, resizable ? 1 : 0);
+    EXPECT_EQ(world.system.restores, resizable ? 1 : 0);
+  }
+}
+
+// Window W owned by the open window O, owned by the window R (not open): which get minimized.
+TEST(YControlTest, MinimizeWindowTakesTheOpenOwnersAlongUnlessOneIsEmbedded) {
+  struct Case {
+    bool wOpen;
+    bool embeddedO;
+    bool embeddedR;
+    int minimized;  // W, O, R in this order, the first ones
+  };
+  const Case cases[] = {{true, false, false, 3}, {false, false, false, 1}, {true, true, false, 0},
+                        {true, false, true, 0}, {false, true, false, 1}};
+  for (const Case& c : cases) {
+    YControlWorld world;
+    std::unique_ptr<YControl> r = NativeWindow(world);
+    std::unique_ptr<YControl> o = NativeWindow(world);
+    std::unique_ptr<YControl> w = NativeWindow(world);
+    w->SetOwnerWindow(o.get());
+    o->SetOwnerWindow(r.get());
+    w->SetFlag(YControlFlag::WindowOpen, c.wOpen);
+    o->SetFlag(YControlFlag::WindowOpen, true);
+    o->SetFlag(YControlFlag::EmbeddedInHost, c.embeddedO);
+    r->SetFlag(YControlFlag::EmbeddedInHost, c.embeddedR);
+    w->SetSizingMode(1);
+    w->MinimizeWindow();
+    const std::vector<YControl*> all = {w.get(), o.get(), r.get()};
+    EXPECT_EQ(world.system.minimized, std::vector<YControl*>(all.begin(), all.begin() + c.minimized))
+        << c.wOpen << c.embeddedO << c.embeddedR;
+    EXPECT_EQ(w->GetSizingMode(), c.minimized > 0 ? 0 : 1);
+  }
+}
+
 TEST(YControlTest, ResizeAndCollapseButtonQueries) {
   YControl w;
   w.SetFlag(YControlFlag::ResizableX, true);

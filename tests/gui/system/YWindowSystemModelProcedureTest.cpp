@@ -283,6 +283,31 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
   }
 }
 
+// Holding the activation and activating on any pointer event are separate bits: a window that was
+// active once still drops a move while inactive, and only the second bit lets a move activate it.
+TEST_F(YWindowSystemModelProcedureTest, OnlyActivateOnAnyMouseLetsAMoveActivate) {
+  YControl other(&Root(), YString("Other"));
+  Create(other, {300, 300}, {50, 50});
+  struct Case {
+    bool windowActive;
+    bool anyMouse;
+    std::vector<int32_t> kinds;
+  };
+  const Case cases[] = {{true, false, {}}, {false, true, {18, 9}}, {true, true, {18, 9}}};
+  for (const Case& c : cases) {
+    system_.Activate(other);
+    Pump();
+    window_->events.clear();
+    window_->SetFlag(YControlFlag::WindowActive, c.windowActive);
+    window_->SetFlag(YControlFlag::ActivateOnAnyMouse, c.anyMouse);
+    Send(kMessageMouseMove, 0, 0);
+    EXPECT_EQ(Kinds(), c.kinds) << c.windowActive << c.anyMouse;
+    if (!c.kinds.empty()) {
+      EXPECT_TRUE(window_->HasFlag(YControlFlag::WindowActive)) << c.windowActive;
+    }
+  }
+}
+
 TEST_F(YWindowSystemModelProcedureTest, KeysCarryThePointerAndTheKeysHeld) {
   PointerAt({5, 6});
   backEnd_.InjectKey(handle_, kVkShift, true);
