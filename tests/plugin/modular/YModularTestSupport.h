@@ -149,6 +149,8 @@ class TestModular : public YAudioPluginModular {
     hostSampleRate = 48000.0;
     channelCount = 2;
     multiParameterCount = multiParameters;
+    // The tests of the block and the slots put their plans together themselves.
+    HandBuiltPlan = true;
   }
   void CreateParameters() override {
     YAudioPluginModular::CreateParameters();
