@@ -324,6 +324,7 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
         if (fromInput[b] == 0) readAfterWrite[b] = 1;
       }
       slot->RoutedInputCount = inputs;
+      slot->Module->SetInputBusCount(inputs);
       processor.CompleteInputPointers(s);
       const int32_t outputs = std::clamp(slot->OutputCount, 0, std::min(buses, slot->OutputIndex.Count()));
       processor.OutputPointers.assign(static_cast<size_t>(outputs * s), nullptr);
