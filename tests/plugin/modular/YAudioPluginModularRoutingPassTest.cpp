@@ -23,8 +23,7 @@ class YAudioPluginModularRoutingPassTest : public modular_test::ModularTest {
 
   // A tag out = g main + h side + k at {bus, row}, with entry input count inputs.
   Slot& At(int32_t bus, int32_t row, int32_t inputs, float g, float h, float k, std::vector<int32_t> index = {},
-           std::vector<uint8_t> steal = {}) {
-    TagSpec spec;
+           std::vector<uint8_t> steal = {}, TagSpec spec = TagSpec{}) {
     spec.name = std::to_string(bus) + "," + std::to_string(row);
     spec.g = g;
     spec.h = h;
@@ -114,6 +113,102 @@ TEST_F(YAudioPluginModularRoutingPassTest, TheProductGridBecomesItsPlan) {
       EXPECT_NEAR(out[static_cast<size_t>(c)], b2, 1e-4f);
     }
   }
+}
+
+TEST_F(YAudioPluginModularRoutingPassTest, EdgeCasesOfTheGrid) {
+  struct Placed {
+    int32_t bus, row, inputs;
+    float g, h, k;
+    std::vector<int32_t> index;
+    std::vector<uint8_t> steal;
+    int32_t latency = 0;
+    bool enabled = true;
+  };
+  struct Case {
+    const char* what;
+    int32_t inputBuses;
+    std::vector<Placed> slots;
+    size_t wantProcessors;
+    int32_t wantLatency;
+    bool wantClear;
+    // Output = a m + b once settled: every written bus that reaches the bottom is summed in, so the
+    // cases end their side buses with steal.
+    float wantA, wantB;
+  };
+  const Case cases[] = {
+      {"no enabled slot passes the input", 1, {{0, 0, 1, 1, 0, 100, {}, {}, 0, false}}, 0, 0, false, 1, 0},
+      {"a disabled slot lets its column pass", 1,
+       {{0, 0, 1, 1, 0, 100, {}, {}, 0, false}, {0, 1, 1, 1, 0, 1, {}, {}}}, 1, 0, false, 1, 1},
+      {"an output overwritten unread is not run", 1, {{0, 0, 1, 1, 0, 100, {}, {}}, {0, 1, 1, 1, 0, 1, {1}, {}}}, 1,
+       0, false, 1, 1},
+      {"a slot whose input was stolen above is not run", 1,
+       {{1, 0, 1, 1, 0, 1, {0}, {1}}, {0, 1, 1, 1, 0, 50, {}, {}}}, 1, 0, false, 1, 1},
+      {"one row reads its buses as they were before it", 1,
+       {{0, 0, 1, 1, 0, 1, {}, {}}, {1, 0, 1, 2, 0, 0, {0}, {}}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 3, 0, false, 3, 1},
+      {"a latent row delays every bus by its latency", 1,
+       {{0, 0, 1, 1, 0, 1, {}, {}, 64}, {1, 0, 1, 2, 0, 0, {0}, {}}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 3, 64, true, 3,
+       1},
+      {"latency beside an unwritten bus", 1, {{1, 0, 1, 1, 0, 1, {0}, {}, 64}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 2, 64,
+       true, 2, 1},
+      {"without input a slot reading nothing written is off", 0, {{0, 0, 1, 1, 0, 1, {}, {}}}, 0, 0, true, 0, 0},
+      {"without input a generator feeds the rows below", 0,
+       {{0, 0, 0, 0, 0, 2, {}, {}}, {0, 1, 1, 3, 0, 1, {}, {}}}, 2, 0, false, 0, 7},
+  };
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetDeferredCallQueue().Flush();
+    modular.RemoveAllModules();
+    for (const Placed& p : c.slots) {
+      TagSpec spec;
+      spec.latency = p.latency;
+      Slot& slot = At(p.bus, p.row, p.inputs, p.g, p.h, p.k, p.index, p.steal, spec);
+      slot.Enabled.SetValue(p.enabled);
+    }
+    GetDeferredCallQueue().Flush();
+    Route(c.inputBuses);
+    EXPECT_EQ(modular.Processors.size(), c.wantProcessors);
+    EXPECT_EQ(modular.Latency, c.wantLatency);
+    if (c.wantProcessors > 0) {
+      EXPECT_EQ(modular.ClearOutputBeforeRoutes, c.wantClear);
+    }
+    if (c.wantLatency > 0) {
+      for (const auto& processor : modular.Processors) {
+        for (const int32_t map : processor->OutputMap) EXPECT_LT(map, 0);
+      }
+      EXPECT_FALSE(modular.Routes.empty());
+    }
+    if (c.wantProcessors == 0 && c.inputBuses > 0) {
+      for (const uint8_t pass : modular.InputPassThrough) EXPECT_EQ(pass, 1);
+    }
+    std::vector<float> out;
+    for (int i = 0; i < 6; ++i) out = Run(0.25f, 4.0f);
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      const float m = c.inputBuses > 0 ? 0.25f + 0.5f * static_cast<float>(ch) : 0.0f;
+      EXPECT_NEAR(out[static_cast<size_t>(ch)], c.wantA * m + c.wantB, 1e-4f) << "channel " << ch;
+    }
+  }
+}
+
+TEST_F(YAudioPluginModularRoutingPassTest, APassCountsItselfAndAFailedOneLeavesTheNextFree) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  Slot& slot = At(0, 0, 1, 1, 0, 1);
+  ASSERT_TRUE(modular.Setup());
+  TagModule& tag = static_cast<TagModule&>(*slot.Module);
+  tag.spec.throwsLatency = true;
+  const int32_t before = modular.RoutingGeneration.load();
+  EXPECT_THROW(Route(1), YException);
+  EXPECT_EQ(modular.RoutingGeneration.load(), before);
+  tag.spec.throwsLatency = false;
+  Route(1);
+  EXPECT_EQ(modular.RoutingGeneration.load(), before + 1);
+  EXPECT_EQ(modular.Processors.size(), 1u);
+  Route(1);
+  EXPECT_EQ(modular.RoutingGeneration.load(), before + 2);
 }
 
 }  // namespace
