@@ -150,6 +150,8 @@ TEST_F(YAudioPluginModularRoutingPassTest, EdgeCasesOfTheGrid) {
        1},
       {"latency beside an unwritten bus", 1, {{1, 0, 1, 1, 0, 1, {0}, {}, 64}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 2, 64,
        true, 2, 1},
+      {"stored buses outside the grid read the column", 1, {{0, 0, 2, 1, 1, 0, {1000, -1}, {}}}, 1, 0, false, 2, 0},
+      {"-7 and 64 read the column", 1, {{0, 0, 2, 1, 1, 0, {-7, 64}, {}}}, 1, 0, false, 2, 0},
       {"without input a slot reading nothing written is off", 0, {{0, 0, 1, 1, 0, 1, {}, {}}}, 0, 0, true, 0, 0},
       {"without input a generator feeds the rows below", 0,
        {{0, 0, 0, 0, 0, 2, {}, {}}, {0, 1, 1, 3, 0, 1, {}, {}}}, 2, 0, false, 0, 7},
