@@ -217,20 +217,190 @@ void YAudioPluginModular::FireLatencyIfChanged(int32_t before) {
   if (Latency != before) LatencyChangeEvent().ExecuteImmediately(YLatencyChangeArgs{nullptr, reinterpret_cast<intptr_t>(this), 1});
 }
 
-void YAudioPluginModular::RebuildRouting(bool withSetup) {
-  (void)withSetup;
-  // Two passes never run at once: a request while one runs is dropped.
-  int32_t idle = 0;
-  if (!routingBusy_.compare_exchange_strong(idle, 1)) return;
-  RoutingGeneration.fetch_add(1);
-  routingBusy_.store(0);
-}
-
 namespace {
 
 uint64_t BusBit(int32_t bus) noexcept { return uint64_t{1} << static_cast<uint32_t>(bus); }
 
 }  // namespace
+
+void YAudioPluginModular::RebuildRouting(bool withSetup) {
+  // Two passes never run at once: a request while one runs is dropped.
+  int32_t idle = 0;
+  if (!routingBusy_.compare_exchange_strong(idle, 1)) return;
+  struct BusyReset {
+    std::atomic<int32_t>& busy;
+    ~BusyReset() { busy.store(0); }
+  } busyReset{routingBusy_};
+  if (HandBuiltPlan) {
+    RoutingGeneration.fetch_add(1);
+    return;
+  }
+  // Before the set-up there are no buffers to bind.
+  if (RouteBuffers.Entries.empty()) return;
+  YAudioPlugin& root = Root();
+  YScopedLock processing(root.GetProcessingLock());
+  YScopedLock plugin(root.GetPluginLock());
+  BuildPlan(withSetup);
+  RoutingGeneration.fetch_add(1);
+}
+
+void YAudioPluginModular::BuildPlan(bool withSetup) {
+  const int32_t buses = std::clamp(BusCount, 1, kMaxBusCount);
+  const int32_t rows = std::max(RowCount, 0);
+  const int32_t s = std::max(channelPointerCount, 1);
+  const int32_t channels = std::clamp(processedChannelsPerBus, 0, s);
+  const int32_t inputBuses = GetInputBusCount();
+  const int32_t outputBuses = GetOutputBusCount();
+  Processors.clear();
+  Routes.clear();
+  InputPassThrough.assign(static_cast<size_t>(buses), 0);
+  bool anyRouted = false;
+  for (const std::unique_ptr<FXSlot>& entry : slots_) {
+    if (auto* slot = dynamic_cast<Slot*>(entry.get())) {
+      slot->Routed = slot->Enabled.GetValue() ? 1 : 0;
+      slot->RoutedInputCount = 0;
+      slot->RoutedOutputCount = 0;
+      anyRouted = anyRouted || slot->Routed != 0;
+    }
+  }
+  if (!anyRouted) {
+    std::fill(InputPassThrough.begin(), InputPassThrough.end(), uint8_t{1});
+    Latency = 0;
+    ClearOutputBeforeRoutes = false;
+    return;
+  }
+  ComputeRowNeeds(inputBuses);
+  const auto cell = [&](int32_t column, int32_t row) -> Slot* {
+    if (static_cast<size_t>(column) >= Grid.size()) return nullptr;
+    const std::vector<Slot*>& lane = Grid[static_cast<size_t>(column)];
+    return static_cast<size_t>(row) < lane.size() ? lane[static_cast<size_t>(row)] : nullptr;
+  };
+  // The per-bus tables of the pass, on the stack.
+  std::array<uint8_t, kMaxBusCount> fromInput{};
+  std::array<uint8_t, kMaxBusCount> half{};
+  std::array<Processor*, kMaxBusCount> writer{};
+  std::array<int32_t, kMaxBusCount> writerOutput{};
+  std::array<uint8_t, kMaxBusCount> readAfterWrite{};
+  std::array<int32_t, kMaxBusCount> rowLatency{};
+  for (int32_t b = 0; b < buses; ++b) fromInput[static_cast<size_t>(b)] = inputBuses > 0 ? 1 : 0;
+  const auto inputOf = [&](int32_t bus) { return LandingInputBus(bus, inputBuses, buses); };
+  const auto buffer = [&](int32_t bus, int32_t channel, int32_t which) {
+    return RouteBuffers.GetBuffer(bus * RouteBuffers.Stride + channel, which);
+  };
+  int32_t latency = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    const size_t row = static_cast<size_t>(r);
+    rowLatency.fill(0);
+    RowWriteMask[row] = 0;
+    int32_t rowMax = 0;
+    Processor* last = nullptr;
+    for (int32_t c = 0; c < buses; ++c) {
+      Slot* slot = cell(c, r);
+      if (slot == nullptr || slot->Routed == 0 || !slot->Module) continue;
+      const bool declaresInputs = slot->Entry == nullptr || slot->Entry->InputCount != 0;
+      if ((slot->MaskOut & RowNeedMask[row + 1]) == 0) continue;
+      if (declaresInputs && (slot->MaskIn & RowNeedMask[row]) == 0) continue;
+      RowWriteMask[row] |= slot->MaskOut;
+      Processors.push_back(std::make_unique<Processor>(*this, *slot));
+      Processor& processor = *Processors.back();
+      last = &processor;
+      if (withSetup) slot->SetupModule();
+      const int32_t moduleLatency = std::max(slot->Module->GetLatency(), 0);
+      rowMax = std::max(rowMax, moduleLatency);
+      const int32_t inputs = std::clamp(slot->InputCount, 0, buses);
+      processor.InputPointers.assign(static_cast<size_t>(inputs * s), nullptr);
+      processor.InputMap.assign(static_cast<size_t>(inputs * s), -1);
+      for (int32_t i = 0; i < inputs; ++i) {
+        const int32_t bus = ResolveInputBus(*slot, i, c);
+        const size_t b = static_cast<size_t>(bus);
+        for (int32_t ch = 0; ch < channels; ++ch) {
+          const size_t k = static_cast<size_t>(i * s + ch);
+          if (fromInput[b] != 0) {
+            processor.InputMap[k] = inputOf(bus) * s + ch;
+          } else {
+            processor.InputPointers[k] = buffer(bus, ch, half[b]);
+          }
+        }
+        if (fromInput[b] == 0) readAfterWrite[b] = 1;
+      }
+      slot->RoutedInputCount = inputs;
+      slot->Module->SetInputBusCount(inputs);
+      processor.CompleteInputPointers(s);
+      const int32_t outputs = std::clamp(slot->OutputCount, 0, std::min(buses, slot->OutputIndex.Count()));
+      processor.OutputPointers.assign(static_cast<size_t>(outputs * s), nullptr);
+      processor.OutputMap.assign(static_cast<size_t>(outputs * s), -1);
+      for (int32_t o = 0; o < outputs; ++o) {
+        const int32_t bus = slot->OutputIndex[o] >= 0 && slot->OutputIndex[o] < buses ? slot->OutputIndex[o] : c;
+        const size_t b = static_cast<size_t>(bus);
+        writer[b] = &processor;
+        writerOutput[b] = o;
+        rowLatency[b] = moduleLatency;
+        readAfterWrite[b] = 0;
+        for (int32_t ch = 0; ch < channels; ++ch) {
+          processor.OutputPointers[static_cast<size_t>(o * s + ch)] = buffer(bus, ch, 1 - half[b]);
+        }
+      }
+      slot->RoutedOutputCount = outputs;
+      ApplySlotMIDI(*slot);
+    }
+    // The row ends: what it wrote becomes the buses' current half.
+    for (int32_t b = 0; b < buses; ++b) {
+      if ((RowWriteMask[row] & BusBit(b)) == 0) continue;
+      half[static_cast<size_t>(b)] ^= 1;
+      fromInput[static_cast<size_t>(b)] = 0;
+    }
+    if (rowMax > 0 && last != nullptr) {
+      // Every bus leaves a latent row delayed by exactly its latency.
+      auto record = std::make_unique<YModularDelayCompensation>();
+      record->ResizeDelayLines(buses, channels);
+      for (int32_t b = 0; b < buses; ++b) {
+        const size_t i = static_cast<size_t>(b);
+        YModularDelayCompensation::Bus& line = record->Buses[i];
+        line.Delay = rowMax - ((RowWriteMask[row] & BusBit(b)) != 0 ? rowLatency[i] : 0);
+        line.SourceBus = fromInput[i] != 0 ? inputOf(b) : -1;
+        for (int32_t ch = 0; ch < channels; ++ch) line.Buffers[static_cast<size_t>(ch)] = buffer(b, ch, half[i]);
+        fromInput[i] = 0;
+      }
+      record->Prepare();
+      last->DelayCompensation = std::move(record);
+      latency += rowMax;
+    }
+    RowNeedMask[row + 1] = (RowNeedMask[row] & ~RowStealMask[row]) | RowWriteMask[row];
+  }
+  // The outputs: a bus that no slot wrote still carries plug-in input and is left out (bus 0
+  // excepted for a single output, whose input passes through).
+  const uint64_t reaching = RowNeedMask[static_cast<size_t>(rows)];
+  bool directAllowed = latency == 0;
+  bool wroteOutput = false;
+  for (int32_t b = 0; b < buses; ++b) {
+    const size_t i = static_cast<size_t>(b);
+    if ((reaching & BusBit(b)) == 0) continue;
+    if (writer[i] == nullptr && (outputBuses > 1 || b != 0)) continue;
+    if (outputBuses <= 1) {
+      if (directAllowed && readAfterWrite[i] == 0) {
+        if (writer[i] != nullptr) {
+          for (int32_t ch = 0; ch < channels; ++ch) writer[i]->OutputMap[static_cast<size_t>(writerOutput[i] * s + ch)] = ch;
+          wroteOutput = true;
+        } else if (fromInput[i] != 0 && inputBuses > 0) {
+          InputPassThrough[0] = 1;
+          wroteOutput = true;
+        }
+        directAllowed = false;
+        continue;
+      }
+    } else if (latency == 0 && readAfterWrite[i] == 0 && b < outputBuses) {
+      for (int32_t ch = 0; ch < channels; ++ch) {
+        writer[i]->OutputMap[static_cast<size_t>(writerOutput[i] * s + ch)] = b * s + ch;
+      }
+      continue;
+    }
+    if (writer[i] == nullptr && fromInput[i] != 0) continue;
+    Routes.push_back(YModularRoute{b, half[i], b});
+  }
+  Latency = latency;
+  // Routes add into the output: a single output that nothing wrote first starts from silence.
+  ClearOutputBeforeRoutes = latency > 0 || (outputBuses <= 1 && !wroteOutput);
+}
 
 int32_t YAudioPluginModular::ResolveInputBus(const Slot& slot, int32_t input, int32_t column) const noexcept {
   const int32_t buses = std::clamp(BusCount, 1, kMaxBusCount);

@@ -112,6 +112,9 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   int32_t Latency = 0;
   // The processing order.
   std::vector<std::unique_ptr<Processor>> Processors;
+  // A plan put together by hand (tools and tests): the routing pass counts itself and leaves the
+  // plan alone.
+  bool HandBuiltPlan = false;
   // Output bus 0 is cleared after the processors, before the routes are added.
   bool ClearOutputBeforeRoutes = false;
   // Per internal bus; entry 0 on: input bus 0 is copied to output bus 0 before the processors.
@@ -155,12 +158,15 @@ class YAudioPluginModular : public YModuleCatalogueHost {
 
   // ---- routing ----
   // The routing pass under the root plug-in's ProcessingLock and PluginLock (waited for: never
-  // from the audio thread), then LatencyChangeEvent when Latency changed. The pass that builds the
-  // processing plan from the grid is not part of this layer yet: it keeps the plan as it is. Every
-  // run is counted.
+  // from the audio thread), then LatencyChangeEvent when Latency changed. Every run is counted.
   virtual void UpdateRouting();
   int32_t GetRoutingUpdateCount() const noexcept { return routingUpdates_; }
-  // The routing pass itself (keeps the plan for now); withSetup: after a placement or a switch.
+  // The routing pass: the grid becomes the processing plan (processors in row-major order with
+  // their pointers and maps, per-row delay compensation, routes, pass-through, Latency). Dropped
+  // while another pass runs; does nothing before the set-up sized the route buffers. Takes the
+  // root's ProcessingLock then PluginLock; a failure (a module's latency query) leaves both free
+  // and the pass idle. withSetup: after a placement or a switch, every processor's SetupModule runs.
+  // Allocates (processor records, delay lines) on the calling thread only.
   virtual void RebuildRouting(bool withSetup);
   // A slot's bus masks from its bus indexes, with defaultBus its column: the trigger states and
   // MaskOut cleared; a variable-input entry lists the buses of MaskIn (below BusCount) as its
@@ -227,6 +233,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
 
  private:
   YAudioPlugin& Root() noexcept;
+  // The routing pass's work under the locks.
+  void BuildPlan(bool withSetup);
   void FireLatencyIfChanged(int32_t before);
   void CopyBus(float* const* inputs, float* const* outputs, int32_t inputBus, int32_t outputBus, int32_t frames) noexcept;
   void ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept;

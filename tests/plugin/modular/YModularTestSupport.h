@@ -30,6 +30,8 @@ struct TagSpec {
   float h = 0.0f;
   float k = 0.0f;
   int32_t latency = 0;
+  // The latency query throws a YException.
+  bool throwsLatency = false;
   int32_t tail = 0;
   bool canSleep = true;
   bool keepsSleepState = true;
@@ -99,7 +101,10 @@ class TagModule : public YAudioPlugin {
   }
   int32_t GetSleepTailLength() const override { return spec.tail; }
   bool CanSleep() const override { return spec.canSleep; }
-  int32_t GetPluginLatency() const override { return spec.latency; }
+  int32_t GetPluginLatency() const override {
+    if (spec.throwsLatency) throw YException(YString("tag latency refused"), 1);
+    return spec.latency;
+  }
   void BeforeSubBlocks() override {
     if (spec.throwInBlock == TagSpec::Throw::Foreign) throw std::runtime_error("tag block broke");
     if (spec.throwInBlock == TagSpec::Throw::Framework) throw YException(YString("tag block refused"), 1);
@@ -149,6 +154,8 @@ class TestModular : public YAudioPluginModular {
     hostSampleRate = 48000.0;
     channelCount = 2;
     multiParameterCount = multiParameters;
+    // The tests of the block and the slots put their plans together themselves.
+    HandBuiltPlan = true;
   }
   void CreateParameters() override {
     YAudioPluginModular::CreateParameters();

@@ -1,0 +1,216 @@
+// The modular layer's routing pass over tag modules: the plan a grid becomes (processor order,
+// pointers, maps, routes, latency) and the block that plan produces.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/modular/YModularTestSupport.h"
+
+namespace {
+
+using modular_test::TagModule;
+using modular_test::TagSpec;
+using modular_test::TestModular;
+using Slot = YAudioPluginModular::Slot;
+
+class YAudioPluginModularRoutingPassTest : public modular_test::ModularTest {
+ protected:
+  static constexpr int32_t n = 16;
+  YAudioPluginModularRoutingPassTest() { modular.HandBuiltPlan = false; }
+
+  // A tag out = g main + h side + k at {bus, row}, with entry input count inputs.
+  Slot& At(int32_t bus, int32_t row, int32_t inputs, float g, float h, float k, std::vector<int32_t> index = {},
+           std::vector<uint8_t> steal = {}, TagSpec spec = TagSpec{}) {
+    spec.name = std::to_string(bus) + "," + std::to_string(row);
+    spec.g = g;
+    spec.h = h;
+    spec.k = k;
+    modular_test::gNextTag = spec;
+    entries.push_back(std::make_unique<YModuleCatalogueEntry>(modular_test::TagEntry(inputs)));
+    Slot& slot = modular.CreateModuleAt(bus, row, *entries.back(), false);
+    for (size_t i = 0; i < index.size(); ++i) slot.InputIndex[static_cast<int32_t>(i)] = index[i];
+    for (size_t i = 0; i < steal.size(); ++i) slot.InputSteal[static_cast<int32_t>(i)] = steal[i];
+    return slot;
+  }
+  void Route(int32_t inputBuses) {
+    modular.SetInputBusCount(inputBuses);
+    modular.UpdateRouting();
+  }
+  // One block of constant main input m and side chain sc; output bus 0's two channels.
+  std::vector<float> Run(float m, float sc) {
+    std::vector<std::vector<float>> in{std::vector<float>(n, m), std::vector<float>(n, m + 0.5f),
+                                       std::vector<float>(n, sc), std::vector<float>(n, sc + 0.5f)};
+    std::vector<std::vector<float>> out(2, std::vector<float>(n, 9.0f));
+    std::vector<float*> inputs{in[0].data(), in[1].data(), in[2].data(), in[3].data()};
+    std::vector<float*> outputs{out[0].data(), out[1].data()};
+    modular.ProcessBasicPlugin(inputs.data(), outputs.data(), n);
+    return {out[0][n - 1], out[1][n - 1]};
+  }
+
+  TestModular modular;
+  std::vector<std::unique_ptr<YModuleCatalogueEntry>> entries;
+};
+
+TEST_F(YAudioPluginModularRoutingPassTest, TheProductGridBecomesItsPlan) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  At(2, 0, 2, 1, 0, 1, {0, -1});
+  Slot& nested = At(3, 2, 2, 2, 1, 0, {2, -1}, {1, 1});
+  for (int32_t row = 6; row <= 8; ++row) At(3, row, 1, 1, 0, 1);
+  for (int32_t bus = 0; bus <= 2; ++bus) At(bus, 9, 1, 1, 0, 10.0f * static_cast<float>(bus + 1), {3});
+  for (int32_t row = 10; row <= 11; ++row) {
+    for (int32_t bus = 0; bus <= 2; ++bus) At(bus, row, 1, 1, 0, 1);
+  }
+  Slot& variable = At(2, 12, -1, 1, 1, 0);
+  variable.MaskIn = 7;
+  variable.MaskInSteal = 7;
+  At(2, 13, 2, 1, 1, 0, {3, 2}, {1, 0});
+  Slot& last = At(2, 15, 1, 1, 0, 5);
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  const std::vector<std::pair<int32_t, int32_t>> order{{2, 0},  {3, 2},  {3, 6},  {3, 7},  {3, 8},  {0, 9},
+                                                       {1, 9},  {2, 9},  {0, 10}, {1, 10}, {2, 10}, {0, 11},
+                                                       {1, 11}, {2, 11}, {2, 12}, {2, 13}, {2, 15}};
+  for (const int32_t inputBuses : {2, 1}) {
+    SCOPED_TRACE("inputs " + std::to_string(inputBuses));
+    Route(inputBuses);
+    ASSERT_EQ(modular.Processors.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      const auto [bus, row] = order[i];
+      EXPECT_EQ(modular.Processors[i]->ModuleSlot, modular.Grid[static_cast<size_t>(bus)][static_cast<size_t>(row)])
+          << "processor " << i;
+    }
+    // Both inputs of the nested slot read bus 2 through the same buffers, and steal it.
+    const YAudioPluginModular::Processor& second = *modular.Processors[1];
+    EXPECT_EQ(nested.MaskInSteal, uint64_t{1} << 2);
+    EXPECT_NE(second.InputPointers[0], nullptr);
+    EXPECT_EQ(second.InputPointers[0], second.InputPointers[2]);
+    // Rows 6 to 8 work bus 3 through its two halves.
+    for (size_t i = 2; i < 4; ++i) {
+      EXPECT_EQ(modular.Processors[i]->OutputPointers[0], modular.Processors[i + 1]->InputPointers[0]);
+      EXPECT_NE(modular.Processors[i]->InputPointers[0], modular.Processors[i]->OutputPointers[0]);
+    }
+    EXPECT_EQ(variable.InputCount, 3);
+    EXPECT_EQ(variable.MaskIn, 7u);
+    EXPECT_EQ(variable.MaskInSteal, 7u);
+    EXPECT_EQ(std::vector<int32_t>(modular.Processors.back()->OutputMap.begin(),
+                                   modular.Processors.back()->OutputMap.begin() + 2),
+              (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(modular.Processors.back()->ModuleSlot, &last);
+    EXPECT_TRUE(modular.Routes.empty());
+    EXPECT_FALSE(modular.ClearOutputBeforeRoutes);
+    EXPECT_EQ(modular.Latency, 0);
+    const std::vector<float> out = Run(0.25f, 4.0f);
+    for (int32_t c = 0; c < 2; ++c) {
+      SCOPED_TRACE(c);
+      const float m = 0.25f + 0.5f * static_cast<float>(c);
+      float b3 = 3.0f * (m + 1.0f) + 3.0f;
+      const float b0 = b3 + 10.0f + 2.0f, b1 = b3 + 20.0f + 2.0f;
+      const float b2 = b3 + (b0 + b1) + 5.0f;
+      EXPECT_NEAR(out[static_cast<size_t>(c)], b2, 1e-4f);
+    }
+  }
+}
+
+TEST_F(YAudioPluginModularRoutingPassTest, EdgeCasesOfTheGrid) {
+  struct Placed {
+    int32_t bus, row, inputs;
+    float g, h, k;
+    std::vector<int32_t> index;
+    std::vector<uint8_t> steal;
+    int32_t latency = 0;
+    bool enabled = true;
+  };
+  struct Case {
+    const char* what;
+    int32_t inputBuses;
+    std::vector<Placed> slots;
+    size_t wantProcessors;
+    int32_t wantLatency;
+    bool wantClear;
+    // Output = a m + b once settled: every written bus that reaches the bottom is summed in, so the
+    // cases end their side buses with steal.
+    float wantA, wantB;
+  };
+  const Case cases[] = {
+      {"no enabled slot passes the input", 1, {{0, 0, 1, 1, 0, 100, {}, {}, 0, false}}, 0, 0, false, 1, 0},
+      {"a disabled slot lets its column pass", 1,
+       {{0, 0, 1, 1, 0, 100, {}, {}, 0, false}, {0, 1, 1, 1, 0, 1, {}, {}}}, 1, 0, false, 1, 1},
+      {"an output overwritten unread is not run", 1, {{0, 0, 1, 1, 0, 100, {}, {}}, {0, 1, 1, 1, 0, 1, {1}, {}}}, 1,
+       0, false, 1, 1},
+      {"a slot whose input was stolen above is not run", 1,
+       {{1, 0, 1, 1, 0, 1, {0}, {1}}, {0, 1, 1, 1, 0, 50, {}, {}}}, 1, 0, false, 1, 1},
+      {"one row reads its buses as they were before it", 1,
+       {{0, 0, 1, 1, 0, 1, {}, {}}, {1, 0, 1, 2, 0, 0, {0}, {}}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 3, 0, false, 3, 1},
+      {"a latent row delays every bus by its latency", 1,
+       {{0, 0, 1, 1, 0, 1, {}, {}, 64}, {1, 0, 1, 2, 0, 0, {0}, {}}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 3, 64, true, 3,
+       1},
+      {"latency beside an unwritten bus", 1, {{1, 0, 1, 1, 0, 1, {0}, {}, 64}, {0, 1, 2, 1, 1, 0, {0, 1}, {1, 1}}}, 2, 64,
+       true, 2, 1},
+      {"stored buses outside the grid read the column", 1, {{0, 0, 2, 1, 1, 0, {1000, -1}, {}}}, 1, 0, false, 2, 0},
+      {"-7 and 64 read the column", 1, {{0, 0, 2, 1, 1, 0, {-7, 64}, {}}}, 1, 0, false, 2, 0},
+      {"without input a slot reading nothing written is off", 0, {{0, 0, 1, 1, 0, 1, {}, {}}}, 0, 0, true, 0, 0},
+      {"without input a generator feeds the rows below", 0,
+       {{0, 0, 0, 0, 0, 2, {}, {}}, {0, 1, 1, 3, 0, 1, {}, {}}}, 2, 0, false, 0, 7},
+  };
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetDeferredCallQueue().Flush();
+    modular.RemoveAllModules();
+    for (const Placed& p : c.slots) {
+      TagSpec spec;
+      spec.latency = p.latency;
+      Slot& slot = At(p.bus, p.row, p.inputs, p.g, p.h, p.k, p.index, p.steal, spec);
+      slot.Enabled.SetValue(p.enabled);
+    }
+    GetDeferredCallQueue().Flush();
+    Route(c.inputBuses);
+    EXPECT_EQ(modular.Processors.size(), c.wantProcessors);
+    EXPECT_EQ(modular.Latency, c.wantLatency);
+    if (c.wantProcessors > 0) {
+      EXPECT_EQ(modular.ClearOutputBeforeRoutes, c.wantClear);
+    }
+    if (c.wantLatency > 0) {
+      for (const auto& processor : modular.Processors) {
+        for (const int32_t map : processor->OutputMap) EXPECT_LT(map, 0);
+      }
+      EXPECT_FALSE(modular.Routes.empty());
+    }
+    if (c.wantProcessors == 0 && c.inputBuses > 0) {
+      for (const uint8_t pass : modular.InputPassThrough) EXPECT_EQ(pass, 1);
+    }
+    std::vector<float> out;
+    for (int i = 0; i < 6; ++i) out = Run(0.25f, 4.0f);
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      const float m = c.inputBuses > 0 ? 0.25f + 0.5f * static_cast<float>(ch) : 0.0f;
+      EXPECT_NEAR(out[static_cast<size_t>(ch)], c.wantA * m + c.wantB, 1e-4f) << "channel " << ch;
+    }
+  }
+}
+
+TEST_F(YAudioPluginModularRoutingPassTest, APassCountsItselfAndAFailedOneLeavesTheNextFree) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  Slot& slot = At(0, 0, 1, 1, 0, 1);
+  ASSERT_TRUE(modular.Setup());
+  TagModule& tag = static_cast<TagModule&>(*slot.Module);
+  tag.spec.throwsLatency = true;
+  const int32_t before = modular.RoutingGeneration.load();
+  EXPECT_THROW(Route(1), YException);
+  EXPECT_EQ(modular.RoutingGeneration.load(), before);
+  tag.spec.throwsLatency = false;
+  Route(1);
+  EXPECT_EQ(modular.RoutingGeneration.load(), before + 1);
+  EXPECT_EQ(modular.Processors.size(), 1u);
+  Route(1);
+  EXPECT_EQ(modular.RoutingGeneration.load(), before + 2);
+}
+
+}  // namespace
