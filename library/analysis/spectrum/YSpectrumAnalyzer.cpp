@@ -1,0 +1,5 @@
+#include "analysis/spectrum/YSpectrumAnalyzer.h"
+
+YSpectrumAnalyzer::YSpectrumAnalyzer() noexcept = default;
+
+YSpectrumAnalyzer::~YSpectrumAnalyzer() = default;
