@@ -35,6 +35,17 @@ class YEqShapeGraphTest : public model_test::YSystemTest {
   YSideChainEqualizer eq;
 };
 
+TEST_F(YEqShapeGraphTest, EqualizerAndBandsEmbedTheirSnapshots) {
+  EXPECT_EQ(eq.shapeGraphs[0].channel, 0);
+  EXPECT_EQ(eq.shapeGraphs[1].channel, 1);
+  EXPECT_EQ(eq.shapeGraphs[1].fillAlpha, 0.4f);
+  EXPECT_EQ(eq.shapeGraphs[0].soloBand, nullptr);
+  const YEqualizerBand& band = eq.bands[2];
+  EXPECT_EQ(band.shapeGraph.channel, 0);
+  EXPECT_EQ(band.shapeGraph.fillAlpha, 0.3f);
+  EXPECT_EQ(band.shapeGraph.soloBand, &band);
+}
+
 TEST_F(YEqShapeGraphTest, ResponseOfTheCopiedShape) {
   YEqShapeGraph empty;
   EXPECT_EQ(empty.GetResponseDB(1000.0), 0.0);  // nothing copied yet
