@@ -13,7 +13,8 @@ bool YFrequencyMarker::MoveTo(double value) {
 }
 
 double YFrequencyMarker::ValueToGraph(double value) const {
-  return (value - kLowestValue) / (kHighestValue - kLowestValue);
+  if (std::isnan(value)) return 0.0;
+  return std::clamp((value - kLowestValue) / (kHighestValue - kLowestValue), 0.0, 1.0);
 }
 
 double YFrequencyMarker::GraphToValue(double position) const {

@@ -40,7 +40,7 @@ class YFrequencyMarker : public YGraphMarker {
   // log10 of Hz; 0 while unbound.
   [[nodiscard]] double GetValue() const noexcept { return value_ != nullptr ? LoadRelaxed(*value_) : 0.0; }
   // The axis runs over the equalizer's frequencies, 20 Hz at 0 to 20 kHz at 1 (log10 Hz in
-  // between); a position outside 0 to 1 gives the nearer end.
+  // between); a value or position beyond either end gives that end.
   static constexpr double kLowestValue = 1.3010299956639813;  // log10 20
   static constexpr double kHighestValue = 4.301029995663981;  // log10 20000
   [[nodiscard]] double ValueToGraph(double value) const override;

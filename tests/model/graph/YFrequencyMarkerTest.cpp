@@ -46,6 +46,8 @@ TEST(YFrequencyMarkerTest, MapsTheEqualizerFrequenciesOntoItsAxis) {
   const YGraphMarker& base = marker;
   EXPECT_EQ(base.ValueToGraph(std::log10(20.0)), 0.0);
   EXPECT_NEAR(base.ValueToGraph(std::log10(20000.0)), 1.0, 1e-15);
+  EXPECT_EQ(base.ValueToGraph(5.0), 1.0);
+  EXPECT_EQ(base.ValueToGraph(0.0), 0.0);
   const struct {
     double position;
     double value;
