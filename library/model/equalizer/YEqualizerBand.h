@@ -39,6 +39,7 @@
 #include "core/threads/YRelaxedCell.h"
 #include "dsp/filters/YEqualizerSection.h"
 #include "model/equalizer/YBandDynamics.h"
+#include "model/equalizer/YEqShapeGraph.h"
 #include "model/parameters/YSetting.h"
 
 // Relaxed access to a band field shared with the audio thread.
@@ -132,6 +133,7 @@ class YEqualizerBand {
                                           true, true, true, true, true, true, true, true};
   bool HarmonicsLinear = false;
   YBandDynamics Dynamics;  // reset in a dynamic band; left as constructed in a side-chain band
+  YEqShapeGraph shapeGraph{0, 0.3f, this};  // the editor's snapshot of this band alone
 
  private:
   YBandKind kind_;

@@ -39,6 +39,15 @@ class YFrequencyMarker : public YGraphMarker {
   [[nodiscard]] bool HasValue() const noexcept { return value_ != nullptr; }
   // log10 of Hz; 0 while unbound.
   [[nodiscard]] double GetValue() const noexcept { return value_ != nullptr ? LoadRelaxed(*value_) : 0.0; }
+  // The axis runs over the equalizer's frequencies, 20 Hz at 0 to 20 kHz at 1 (log10 Hz in
+  // between); a value or position beyond either end gives that end.
+  static constexpr double kLowestValue = 1.3010299956639813;  // log10 20
+  static constexpr double kHighestValue = 4.301029995663981;  // log10 20000
+  [[nodiscard]] double ValueToGraph(double value) const override;
+  [[nodiscard]] double GraphToValue(double position) const override;
+  // FormatFrequency of 10^value; the formatter is not used, every frequency mark reads the same.
+  [[nodiscard]] YString FormatValue(const YGraphValueFormatter& formatter, double value) const override;
+
   // Writes the bound value and calls the valueChanged receivers; false (nothing happens) while
   // unbound or for a non-finite value.
   bool MoveTo(double value);

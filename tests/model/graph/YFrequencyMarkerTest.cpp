@@ -1,8 +1,10 @@
 // The frequency marker: its value read and written in place, the moved event, refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
+#include "core/text/YValueText.h"
 #include "model/graph/YFrequencyMarker.h"
 
 namespace {
@@ -37,6 +39,23 @@ TEST(YFrequencyMarkerTest, MovesTheBoundValueAndTellsItsReceivers) {
   }
   EXPECT_EQ(log10Hertz, 3.0);
   EXPECT_EQ(counter.calls, 1);
+}
+
+TEST(YFrequencyMarkerTest, MapsTheEqualizerFrequenciesOntoItsAxis) {
+  YFrequencyMarker marker;
+  const YGraphMarker& base = marker;
+  EXPECT_EQ(base.ValueToGraph(std::log10(20.0)), 0.0);
+  EXPECT_NEAR(base.ValueToGraph(std::log10(20000.0)), 1.0, 1e-15);
+  EXPECT_EQ(base.ValueToGraph(5.0), 1.0);
+  EXPECT_EQ(base.ValueToGraph(0.0), 0.0);
+  const struct {
+    double position;
+    double value;
+  } cases[] = {{1.2, 4.301029995663981}, {-1.0, 1.3010299956639813}, {0.0, 1.3010299956639813},
+               {1.0, 4.301029995663981}, {std::numeric_limits<double>::quiet_NaN(), 1.3010299956639813}};
+  for (const auto& c : cases) EXPECT_EQ(base.GraphToValue(c.position), c.value) << c.position;
+  EXPECT_NEAR(base.GraphToValue(0.5), 2.801029995663981, 1e-15);
+  EXPECT_EQ(base.FormatValue({}, 3.0), FormatFrequency(1000.0));
 }
 
 }  // namespace
