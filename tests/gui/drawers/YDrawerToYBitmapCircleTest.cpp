@@ -49,22 +49,6 @@ PrimitiveCase CircleCase(CircleShape shape, YPoint c, int32_t r, YRect cutting, 
   };
 }
 
-// The same pixels with the same coverages, whatever the order; a pixel visited twice counts twice.
-::testing::AssertionResult SameCircleVisits(Visits a, Visits b) {
-  const auto key = [](const Visit& v) { return std::tuple(v.y, v.x, v.coverage); };
-  const auto less = [&](const Visit& p, const Visit& q) { return key(p) < key(q); };
-  std::sort(a.begin(), a.end(), less);
-  std::sort(b.begin(), b.end(), less);
-  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " visits against " << b.size();
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (key(a[i]) != key(b[i])) {
-      return ::testing::AssertionFailure() << "(" << a[i].x << ", " << a[i].y << ") at " << a[i].coverage << " against ("
-                                           << b[i].x << ", " << b[i].y << ") at " << b[i].coverage;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Offsets (dx, dy >= 0) with coverages, put around c with every sign, each pixel once.
 Visits QuadrantVisits(YPoint c, const std::vector<Visit>& offsets) {
   std::set<std::pair<int32_t, int32_t>> seen;
@@ -104,7 +88,7 @@ TEST(YDrawerToYBitmapTest, CircleMatchesTheWorkedOffsets) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(::testing::Message() << "r " << k.r);
-    EXPECT_TRUE(SameCircleVisits(circle_test::CircleVisits(c, k.r, kKitBitmap), k.expected));
+    EXPECT_TRUE(shape_test::SameVisits(circle_test::CircleVisits(c, k.r, kKitBitmap), k.expected));
     CheckPrimitive(CircleCase(CircleShape::kOutline, c, k.r, {11, 0, 23, 7}, {0, 13, 23, 15}));
     if (HasFailure()) return;
   }
@@ -135,7 +119,7 @@ TEST(YDrawerToYBitmapTest, CircleEdgeCases) {
     CheckPrimitive(CircleCase(CircleShape::kOutline, k.c, k.r, k.cutting, k.missing));
     if (HasFailure()) return;
   }
-  EXPECT_TRUE(SameCircleVisits(circle_test::CircleVisits({10, 8}, -4, kKitBitmap),
+  EXPECT_TRUE(shape_test::SameVisits(circle_test::CircleVisits({10, 8}, -4, kKitBitmap),
                                circle_test::CircleVisits({10, 8}, 4, kKitBitmap)));
   EXPECT_TRUE(circle_test::CircleVisits({10, 8}, -4, {6, 4, 14, 11}).empty());
   // From radius 1 on no pixel is visited twice, outline or disc, so blending modes act once per
@@ -175,7 +159,7 @@ TEST(YDrawerToYBitmapTest, FillCircleMatchesTheWorkedRows) {
         for (int32_t j = -half; j <= half; ++j) expected.push_back({c.x + j, y, row[j + half]});
       }
     }
-    EXPECT_TRUE(SameCircleVisits(circle_test::DiscVisits(c, k.r, kKitBitmap), expected));
+    EXPECT_TRUE(shape_test::SameVisits(circle_test::DiscVisits(c, k.r, kKitBitmap), expected));
     CheckPrimitive(CircleCase(CircleShape::kDisc, c, k.r, {0, 0, 11, 7}, {0, 12, 23, 15}));
     if (HasFailure()) return;
   }

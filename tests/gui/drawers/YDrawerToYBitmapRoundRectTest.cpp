@@ -49,22 +49,6 @@ Visits RoundReference(RoundShape shape, const YRect& rect, int32_t radius) {
                                   : round_test::FillVisits(rect, radius, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
 }
 
-// The same pixels with the same coverages, whatever the order.
-::testing::AssertionResult SameRoundVisits(Visits a, Visits b) {
-  const auto key = [](const Visit& v) { return std::tuple(v.y, v.x, v.coverage); };
-  const auto less = [&](const Visit& p, const Visit& q) { return key(p) < key(q); };
-  std::sort(a.begin(), a.end(), less);
-  std::sort(b.begin(), b.end(), less);
-  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " visits against " << b.size();
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (key(a[i]) != key(b[i])) {
-      return ::testing::AssertionFailure() << "(" << a[i].x << ", " << a[i].y << ") at " << a[i].coverage << " against ("
-                                           << b[i].x << ", " << b[i].y << ") at " << b[i].coverage;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Every pixel of rect at 255 except the given top-left offsets (coverage, or -1 for unpainted),
 // which are mirrored into the other three corners.
 Visits MirroredCorners(const YRect& rect, const std::vector<Visit>& topLeft) {
@@ -142,7 +126,7 @@ TEST(YDrawerToYBitmapTest, RoundRectangleArcsMatchTheWorkedTable) {
       expected.push_back({rect.left, y, 255});
       expected.push_back({rect.right, y, 255});
     }
-    EXPECT_TRUE(SameRoundVisits(round_test::OutlineVisits(rect, table.r), expected));
+    EXPECT_TRUE(shape_test::SameVisits(round_test::OutlineVisits(rect, table.r), expected));
     CheckPrimitive(RoundCase(RoundShape::kOutline, rect, table.r, expected, {0, 8, 10, 15}, {rect.right + 1, 0, 23, 15}));
     if (HasFailure()) return;
   }
@@ -186,7 +170,7 @@ TEST(YDrawerToYBitmapTest, FillRoundRectangleMatchesTheWorkedTable) {
     }
     for (int32_t y = yT; y < yB; ++y) row(y, r, 255);  // the middle rows: rims of 255 at the sides
     row(yB, r, 255);
-    EXPECT_TRUE(SameRoundVisits(RoundReference(RoundShape::kFill, rect, r), expected));
+    EXPECT_TRUE(shape_test::SameVisits(RoundReference(RoundShape::kFill, rect, r), expected));
     CheckPrimitive(RoundCase(RoundShape::kFill, rect, r, expected, {0, 0, xL, 23}, {rect.right + 1, 0, 23, 15}));
     if (HasFailure()) return;
   }
@@ -280,7 +264,7 @@ TEST(YDrawerToYBitmapTest, FillRoundRectangleEdgeCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(SameRoundVisits(RoundReference(RoundShape::kFill, c.rect, c.radius), c.expected));
+    EXPECT_TRUE(shape_test::SameVisits(RoundReference(RoundShape::kFill, c.rect, c.radius), c.expected));
     CheckPrimitive(RoundCase(RoundShape::kFill, c.rect, c.radius, c.expected, c.cutting, c.missing));
     if (HasFailure()) return;
   }

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "core/image/YBitmap.h"
@@ -186,6 +188,22 @@ inline void CheckPrimitive(const PrimitiveCase& shape) {
       }
     }
   }
+}
+
+// The same pixels with the same coverages, whatever the order; a pixel visited twice counts twice.
+inline ::testing::AssertionResult SameVisits(Visits a, Visits b) {
+  const auto key = [](const Visit& v) { return std::tuple(v.y, v.x, v.coverage); };
+  const auto less = [&](const Visit& p, const Visit& q) { return key(p) < key(q); };
+  std::sort(a.begin(), a.end(), less);
+  std::sort(b.begin(), b.end(), less);
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " visits against " << b.size();
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (key(a[i]) != key(b[i])) {
+      return ::testing::AssertionFailure() << "(" << a[i].x << ", " << a[i].y << ") at " << a[i].coverage << " against ("
+                                           << b[i].x << ", " << b[i].y << ") at " << b[i].coverage;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // A paletted and an empty target under `paint` (given the drawer and a mode, for every mode 0 to 27):
