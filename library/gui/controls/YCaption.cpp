@@ -26,29 +26,12 @@ YCaption::YCaption(YCaption&& other) noexcept { *this = std::move(other); }
 YCaption& YCaption::operator=(YCaption&& other) noexcept {
   if (this == &other) return *this;
   ReleaseContent();
-  flags_ = other.flags_;
+  CopyValues(other);
   text_ = std::move(other.text_);
-  textAlignment_ = other.textAlignment_;
-  textAlpha_ = other.textAlpha_;
-  textColorIndex_ = other.textColorIndex_;
-  textColor_ = other.textColor_;
   textProvider_ = std::move(other.textProvider_);
-  fontNumber_ = other.fontNumber_;
-  pictureAlignment_ = other.pictureAlignment_;
-  pictureAlpha_ = other.pictureAlpha_;
-  pictureColorIndex_ = other.pictureColorIndex_;
-  pictureKind_ = other.pictureKind_;
-  pictureImage_ = other.pictureImage_;
-  pictureNumber_ = other.pictureNumber_;
-  pictureProvider_ = other.pictureProvider_;
-  picturePosition_ = other.picturePosition_;
-  textPictureSpacing_ = other.textPictureSpacing_;
   paintHook_ = std::move(other.paintHook_);
   painter_ = std::exchange(other.painter_, nullptr);
   richText_ = std::move(other.richText_);
-  borderX_ = other.borderX_;
-  borderY_ = other.borderY_;
-  boxAlignment_ = other.boxAlignment_;
   ownedObject_ = std::move(other.ownedObject_);
   other.flags_ &= static_cast<uint16_t>(~kCaptionOwnsPainter);
   return *this;
@@ -57,27 +40,10 @@ YCaption& YCaption::operator=(YCaption&& other) noexcept {
 YCaption::~YCaption() { ReleaseContent(); }
 
 void YCaption::CopyFrom(const YCaption& other) {
-  flags_ = other.flags_;
+  CopyValues(other);
   text_ = other.text_;
-  textAlignment_ = other.textAlignment_;
-  textAlpha_ = other.textAlpha_;
-  textColorIndex_ = other.textColorIndex_;
-  textColor_ = other.textColor_;
   textProvider_ = other.textProvider_;
-  fontNumber_ = other.fontNumber_;
-  pictureAlignment_ = other.pictureAlignment_;
-  pictureAlpha_ = other.pictureAlpha_;
-  pictureColorIndex_ = other.pictureColorIndex_;
-  pictureKind_ = other.pictureKind_;
-  pictureImage_ = other.pictureImage_;
-  pictureNumber_ = other.pictureNumber_;
-  pictureProvider_ = other.pictureProvider_;
-  picturePosition_ = other.picturePosition_;
-  textPictureSpacing_ = other.textPictureSpacing_;
   paintHook_ = other.paintHook_;
-  borderX_ = other.borderX_;
-  borderY_ = other.borderY_;
-  boxAlignment_ = other.boxAlignment_;
   ownedObject_ = other.ownedObject_;
   if (other.richText_ != nullptr) richText_ = std::make_unique<YRichText>(*other.richText_);
   if (other.painter_ != nullptr && (other.flags_ & kCaptionOwnsPainter) != 0) {
@@ -87,6 +53,27 @@ void YCaption::CopyFrom(const YCaption& other) {
   }
   // A clone that came back null leaves nothing for this copy to own.
   if (painter_ == nullptr) flags_ &= static_cast<uint16_t>(~kCaptionOwnsPainter);
+}
+
+void YCaption::CopyValues(const YCaption& other) noexcept {
+  flags_ = other.flags_;
+  textAlignment_ = other.textAlignment_;
+  textAlpha_ = other.textAlpha_;
+  textColorIndex_ = other.textColorIndex_;
+  textColor_ = other.textColor_;
+  fontNumber_ = other.fontNumber_;
+  pictureAlignment_ = other.pictureAlignment_;
+  pictureAlpha_ = other.pictureAlpha_;
+  pictureColorIndex_ = other.pictureColorIndex_;
+  pictureKind_ = other.pictureKind_;
+  pictureImage_ = other.pictureImage_;
+  pictureNumber_ = other.pictureNumber_;
+  pictureProvider_ = other.pictureProvider_;
+  picturePosition_ = other.picturePosition_;
+  textPictureSpacing_ = other.textPictureSpacing_;
+  borderX_ = other.borderX_;
+  borderY_ = other.borderY_;
+  boxAlignment_ = other.boxAlignment_;
 }
 
 void YCaption::ReleaseContent() noexcept {

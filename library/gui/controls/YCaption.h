@@ -243,6 +243,8 @@ class YCaption {
  private:
   void ReleaseContent() noexcept;
   void CopyFrom(const YCaption& other);
+  // The plain values (flags, alignments, colours, picture choice, borders) that copy and move share.
+  void CopyValues(const YCaption& other) noexcept;
 
   uint16_t flags_ = 0;
   YString text_;
