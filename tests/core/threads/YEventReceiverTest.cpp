@@ -133,9 +133,11 @@ TEST_F(YEventReceiverTest, DestructionWaitsForACallbackRunningOnOtherThreads) {
     destroyed = true;
   });
   WaitUntil(destroying);
+  // The receiver leaves the event first, then waits for the running callback: once it is off
+  // the event, the destructor must still be held until the callback is released.
+  while (event.GetCallbackCount() != 0) YPlatformYield();
   for (int i = 0; i < 1000; ++i) YPlatformYield();
   EXPECT_FALSE(destroyed.load());  // the callback has not been released yet
-  EXPECT_EQ(event.GetCallbackCount(), 0);  // yet the receiver is already off the event
   receiver->release = true;
   destroyer.join();
   caller.join();
