@@ -1,5 +1,6 @@
 #include "dsp/filters/YButterworth.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -34,4 +35,19 @@ double ButterworthQ(int32_t i, int32_t k) noexcept {
 const double* RoundedButterworthQ(int32_t k) noexcept {
   if (k < 1 || k > kButterworthMaxSections) return nullptr;
   return kRoundedQ + k * (k - 1) / 2;
+}
+
+const YButterworthRow& ButterworthSections(int32_t row) noexcept {
+  // Built from ButterworthQ rather than written out: a row is the exact formula, and one source of
+  // the values keeps the band designs and the analyzer's filters agreeing to the last bit.
+  static const std::array<YButterworthRow, kButterworthSectionRows + 1> rows = [] {
+    std::array<YButterworthRow, kButterworthSectionRows + 1> built{};
+    for (int32_t r = 0; r < kButterworthSectionRows; ++r) {
+      built[r].Count = r + 1;
+      for (int32_t i = 0; i <= r; ++i) built[r].Q[i] = ButterworthQ(i, r + 1);
+    }
+    return built;  // the last row stays empty: what an index out of range reads
+  }();
+  if (row < 0 || row >= kButterworthSectionRows) return rows[kButterworthSectionRows];
+  return rows[row];
 }

@@ -28,4 +28,33 @@ TEST(YButterworthTest, RoundedRowsFollowTheFormula) {
   EXPECT_EQ(RoundedButterworthQ(11), nullptr);
 }
 
+TEST(YButterworthTest, SectionRowsAreTheTableAndTheFormula) {
+  // The six-decimal values of the first five rows.
+  const double table[5][5] = {{0.707107},
+                              {1.306563, 0.541196},
+                              {1.931852, 0.707107, 0.517638},
+                              {2.562915, 0.899976, 0.601345, 0.509796},
+                              {3.196227, 1.101345, 0.707107, 0.561163, 0.506233}};
+  for (int32_t r = 0; r < kButterworthSectionRows; ++r) {
+    const YButterworthRow& row = ButterworthSections(r);
+    const int32_t s = r + 1;
+    ASSERT_EQ(row.Count, s) << r;
+    for (int32_t k = 0; k < kButterworthMaxSections; ++k) {
+      if (k >= s) {
+        EXPECT_EQ(row.Q[k], 0.0) << r << " " << k;
+        continue;
+      }
+      const double formula = 1.0 / (2.0 * std::cos((2.0 * (s - k) - 1.0) * std::numbers::pi / (4.0 * s)));
+      // Relative, and looser for the long rows: the cosine form's argument nears pi / 2 for the
+      // largest Q, where it loses the last bits that the table's sine form keeps.
+      EXPECT_NEAR(row.Q[k], formula, (r < 5 ? 1e-15 : 4e-15) * formula) << r << " " << k;
+      if (r < 5) {
+        EXPECT_NEAR(row.Q[k], table[r][k], 1e-6) << r << " " << k;
+      }
+    }
+  }
+  EXPECT_EQ(ButterworthSections(-1).Count, 0);
+  EXPECT_EQ(ButterworthSections(kButterworthSectionRows).Count, 0);
+}
+
 }  // namespace
