@@ -1,5 +1,288 @@
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/system/YException.h"
+#include "core/threads/YLock.h"
+#include "dsp/filters/YButterworth.h"
+
+namespace {
+
+// The display points each octave level covers: level 0 the top two octaves' worth of points at the
+// full rate, each further level 205 points lower at half the rate of the one above.
+constexpr std::array<int32_t, YSpectrumAnalyzer::kLevelCount> kLevelFirst{613, 408, 203, 0, 0};
+constexpr std::array<int32_t, YSpectrumAnalyzer::kLevelCount> kLevelLast{1023, 818, 613, 408, 203};
+constexpr int32_t kLevelZeroFirst = 818;
+constexpr int32_t kLevelZeroPoints = 206;
+
+constexpr double kDecimationCutoff = 24900.0;
+constexpr int32_t kEighthOrderRow = 3;  // the Butterworth row of four sections
+constexpr float kLn10Over20 = 0.115129254758358f;
+constexpr int32_t kResolutionLimit = 10000;  // dB; keeps the axis value list small for any stored value
+
+// The decimation factor for a rate: above 100 kHz the analysis runs at 50 kHz or a little more, in
+// powers of two from 150 kHz up.
+int32_t DecimationFor(double rate) {
+  if (!(rate > 100000.0)) return 1;
+  const auto whole = static_cast<int64_t>(rate);
+  int64_t q = whole / 50000;
+  if (whole >= 150000) q = static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(q)));
+  if (rate / static_cast<double>(q) < 50000.0) q /= 2;
+  return static_cast<int32_t>(std::clamp<int64_t>(q, 1, int64_t{1} << 30));
+}
+
+void DesignEighthOrderLowPass(std::array<YFilterSection, YSpectrumAnalyzer::kFilterSections>& sections,
+                              double frequency, double rate) {
+  const YButterworthRow& row = ButterworthSections(kEighthOrderRow);
+  for (int32_t k = 0; k < YSpectrumAnalyzer::kFilterSections; ++k) {
+    sections[k].Design(YFilterType::LowPass, 0.0, frequency, rate, row.Q[k]);
+  }
+  YFilterSection::PrepareCascade(sections.data(), YSpectrumAnalyzer::kFilterSections);
+}
+
+[[noreturn]] void ThrowUnknownWindow() {
+  throw YException(YString("Unknown signal window type."), kErrorInvalidArgument);
+}
+
+bool IsWindowType(int32_t type) { return type >= 0 && type < kWindowTypeCount; }
+
+}  // namespace
+
 YSpectrumAnalyzer::YSpectrumAnalyzer() noexcept = default;
 
 YSpectrumAnalyzer::~YSpectrumAnalyzer() = default;
+
+// ---- Set-up --------------------------------------------------------------------------------------
+
+void YSpectrumAnalyzer::Setup(double sampleRate, bool updateTraces) {
+  if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return;
+  // Checked before anything changes, so a corrupt stored type leaves the last good analysis.
+  if (!IsWindowType(settings.windowType)) ThrowUnknownWindow();
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  if (settings.windowType != window_.GetType() ||
+      settings.windowParameter != window_.GetKaiserAttenuation()) {
+    window_.SetKaiserAttenuation(settings.windowParameter);
+    GenerateSignalWindow(window_, window_.GetLength(), settings.windowType, false);
+  }
+  const int32_t power = std::clamp<int32_t>(settings.fftSizePower, YSpectrumAnalyzerSettings::kMinFFTSizePower,
+                                            YSpectrumAnalyzerSettings::kMaxFFTSizePower);
+  const int32_t n = settings.superResolution ? 2048 : (int32_t{1} << power);
+  SetupAnalysis(sampleRate, n, kMaxFrequency, settings.timeResolution);
+  UpdateConfiguration(updateTraces);
+}
+
+void YSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_t maxFrequency,
+                                      double timeResolution) {
+  if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return;
+  if (!IsWindowType(window_.GetType())) ThrowUnknownWindow();
+  const int32_t n = std::bit_floor(static_cast<uint32_t>(std::clamp(fftSize, 4, 1 << YSpectrumAnalyzerSettings::kMaxFFTSizePower)));
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+
+  sampleRate_ = sampleRate;
+  decimation_ = DecimationFor(sampleRate);
+  if (decimation_ > 1) {
+    DesignEighthOrderLowPass(decimationFilter_, kDecimationCutoff, static_cast<float>(sampleRate));
+    decimationSectionCount_ = kFilterSections;
+  } else {
+    decimationSectionCount_ = 0;
+  }
+  analysisRate_ = sampleRate / decimation_;
+
+  fft_.SetSize(n);
+
+  // 20 ms at full time resolution, the whole frame at none; in between the square of the missing
+  // resolution, so the middle of the range stays closer to the short window.
+  const double t = std::isfinite(timeResolution) ? std::clamp(timeResolution, 0.0, 1.0) : 0.0;
+  const int32_t shortest = std::min(n, static_cast<int32_t>(0.02 * analysisRate_));
+  const int32_t length =
+      std::clamp(shortest + static_cast<int32_t>((1.0 - t) * (1.0 - t) * (n - shortest)), shortest, n);
+  if (length != window_.GetLength()) GenerateSignalWindow(window_, length, window_.GetType(), false);
+  powerScale_ = window_.GetSum() != 0.0f ? 1.0f / window_.GetSum() : 0.0f;
+
+  frameBuffer_.SetLengthAndFit(n);
+  powerSpectrum_.SetLengthAndFit(n / 2);
+
+  displayMap_.Setup(n, kDisplayPoints, analysisRate_, 20.0, static_cast<double>(maxFrequency));
+
+  levelBoundaries_ = kLevelLast;
+  levelFirst_ = kLevelFirst;
+  levelLast_ = kLevelLast;
+  // A quarter of the rate, whatever the rate: the same sections serve every level.
+  DesignEighthOrderLowPass(halfBandFilter_, 1.0, 4.0);
+
+  const float* f = displayMap_.Frequencies();
+  if (displayMap_.PointCount() != kDisplayPoints) return;  // a maximum frequency at or below 20 Hz
+  levelMaps_[0].Setup(n, kLevelZeroPoints, analysisRate_, f[kLevelZeroFirst], f[kLevelLast[0]]);
+  double rate = analysisRate_;
+  for (int32_t k = 1; k < kLevelCount; ++k) {
+    rate *= 0.5;
+    levelMaps_[k].Setup(n, levelLast_[k] - levelFirst_[k] + 1, rate, f[levelFirst_[k]], f[levelLast_[k]]);
+  }
+}
+
+void YSpectrumAnalyzer::BuildPrefilter() {
+  const double depth = settings.depth;
+  const bool flat = prefiltering.GetPointCount() == 0 || prefiltering.IsConstant(0.0);
+  if (depth > 1e-10 && flat) {
+    prefilterActive_ = false;
+    return;
+  }
+  prefilterActive_ = true;
+  if (prefiltering.GetPointCount() == 0) {
+    // No points is 0 everywhere: nothing to evaluate.
+    prefilterGains_.fill(1.0f);
+    return;
+  }
+  prefilterTable_.Build(prefiltering, false);
+  const double first = prefilterTable_.GetMinX();
+  const double span = prefilterTable_.GetMaxX() - first;
+  for (int32_t i = 0; i < kDisplayPoints; ++i) {
+    const double x = first + span * static_cast<double>(i) / static_cast<double>(kDisplayPoints - 1);
+    prefilterGains_[i] = static_cast<float>(prefilterTable_.ValueAt(x));
+  }
+  const auto scale = static_cast<float>(depth);
+  for (float& g : prefilterGains_) g = std::exp(-g * scale * kLn10Over20);
+}
+
+YSpectrumTraceSettings YSpectrumAnalyzer::TraceSettings() const noexcept {
+  YSpectrumTraceSettings record;
+  record.averageTime = settings.averageLength;
+  record.overlap = 1.0 - std::ldexp(1.0, -static_cast<int32_t>(settings.overlapPower));
+  record.multiResolution = settings.superResolution;
+  record.logarithmic = settings.logAveraging;
+  for (int32_t c = 0; c < kCurveCount; ++c) record.curves[c] = active_ && settings.curveEnabled[c];
+  record.fftSize = fft_.GetSize();
+  record.analysisRate = analysisRate_;
+  return record;
+}
+
+int32_t YSpectrumAnalyzer::SourceFigure(bool forColor) const noexcept {
+  static constexpr int32_t kInputOnly[6] = {0, 1, 3, 3, 3, 3};
+  static constexpr int32_t kSideChainOnly[6] = {1, 2, 5, 1, 1, 1};
+  const uint32_t flags = settings.sourceFlags;
+  const int32_t source = std::clamp(settings.source, 0, 5);
+  const bool input = (flags & YSpectrumAnalyzerSettings::kInputOffered) != 0;
+  const bool sideChain = (flags & YSpectrumAnalyzerSettings::kSideChainOffered) != 0;
+  if (input) return sideChain ? source : kInputOnly[source];
+  if (sideChain) return kSideChainOnly[source];
+  return forColor ? 0 : 1;
+}
+
+void YSpectrumAnalyzer::UpdateConfiguration(bool updateTraces) {
+  if (sampleRate_ < 1.0) return;
+  active_ = IsActive();
+  const bool sonogram = settings.sonogramEnabled;
+  if (active_ || sonogram) BuildPrefilter();
+
+  if (updateTraces) {
+    YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+    YSpectrumTraceSettings record = TraceSettings();
+    for (int32_t c = 0; c < kCurveCount; ++c) activeCurves_[c] = record.curves[c];
+    if (sonogram) record.curves[0] = true;  // the sonogram draws from the average
+    appliedChannelMode_ = settings.channelMode;
+    if (sonogram || active_ || settings.enableWhenHidden) {
+      for (YSpectrumTrace& trace : mainTraces_) {
+        trace.Configure(record);
+        trace.ResetAccumulators();
+      }
+    }
+    for (const std::unique_ptr<Extra>& extra : extraTraces_) {
+      YSpectrumTraceSettings own = record;
+      for (int32_t c = 0; c < kCurveCount; ++c) own.curves[c] = extra->kind < 0 || extra->kind == c;
+      extra->trace.Configure(own);
+    }
+
+    const bool secondsHidden = appliedChannelMode_ != 3 && SourceFigure(false) < 3;
+    for (int32_t c = 0; c < kCurveCount; ++c) {
+      const bool on = active_ && settings.curveEnabled[c];
+      curveGraphs_[c][0].shown = on;
+      curveGraphs_[c][1].shown = on && !secondsHidden;
+    }
+    sonogramGraph_.shown = sonogram;
+    if (!sonogram) {
+      for (YSpectrumAnalyzerView* view : views_) view->ReleaseSonogramImage();
+    }
+  }
+
+  sonogramActive_ = sonogram;
+  comparisonGraph_.shown = settings.showComparison;
+  ApplyDisplaySettings();
+}
+
+void YSpectrumAnalyzer::ApplyDisplaySettings() {
+  const bool alternative = appliedChannelMode_ == 3 || SourceFigure(true) > 2;
+  int32_t number = 0;
+  auto numberIfDue = [&number](YSpectrumGraph& graph, uint8_t flags) {
+    const bool due = graph.shown && (flags & YSpectrumCurveDisplay::kNumbered) != 0 &&
+                     (flags & YSpectrumCurveDisplay::kUnnumbered) == 0;
+    graph.number = due ? ++number : 0;
+  };
+  auto take = [this](YSpectrumGraph& graph, const YSpectrumCurveDisplay& display, uint32_t color, uint8_t flags) {
+    graph.alpha = settings.alpha;
+    graph.rainbow = settings.rainbowEnabled;
+    graph.rainbowAlpha = settings.rainbowAlpha;
+    graph.values = display.values;
+    graph.flags = flags;
+    graph.defaultColor = color < 0x1000000u;
+    graph.color = graph.defaultColor ? 0u : color;
+  };
+  for (int32_t c = 0; c < kCurveCount; ++c) {
+    const YSpectrumCurveDisplay& display = curveDisplay[c];
+    YSpectrumGraph& first = curveGraphs_[c][0];
+    YSpectrumGraph& second = curveGraphs_[c][1];
+    take(first, display, display.alternativeColors[alternative ? 0 : 1], display.flags);
+    take(second, display, display.alternativeColors[1],
+         static_cast<uint8_t>(display.flags & ~YSpectrumCurveDisplay::kFirstFlag));
+    numberIfDue(first, first.flags);
+    numberIfDue(second, second.flags);
+  }
+  for (const std::unique_ptr<Extra>& extra : extraTraces_) {
+    const YSpectrumCurveDisplay& display = curveDisplay[extra->kind < 0 ? 0 : extra->kind];
+    extra->graph.shown = true;
+    take(extra->graph, display, display.alternativeColors[1], display.flags);
+    numberIfDue(extra->graph, display.flags);
+  }
+  comparisonGraph_.number = comparisonGraph_.shown ? ++number : 0;
+  sonogramGraph_.alpha = settings.alpha * sonogramAlphaFactor;
+
+  const int32_t resolution = std::clamp(settings.resolutionDecibels, -kResolutionLimit, kResolutionLimit);
+  const bool resolutionChanged = !resolutionApplied_ || resolution != appliedResolution_;
+  if (resolutionChanged) {
+    levelValues_.values.clear();
+    const int32_t step = resolution <= 0 ? 10 : -10;
+    for (int32_t v = resolution; step > 0 ? v <= 0 : v >= 0; v += step) levelValues_.values.push_back(v);
+    appliedResolution_ = resolution;
+    resolutionApplied_ = true;
+  }
+  const bool firstAxis = (settings.sourceFlags & YSpectrumAnalyzerSettings::kSourceMenuFlag10) != 0;
+  const bool secondAxis = (settings.sourceFlags & YSpectrumAnalyzerSettings::kSourceMenuFlag20) != 0;
+  for (YSpectrumAnalyzerView* view : views_) {
+    for (int32_t axis = 0; axis < 2; ++axis) {
+      if (!(axis == 0 ? firstAxis : secondAxis)) continue;
+      view->SetLevelAxisStart(axis, resolution);
+      if (resolutionChanged) view->AttachLevelValues(axis, levelValues_);
+    }
+    view->SetColors(viewColors[0], viewColors[1]);
+    view->Refresh();
+  }
+}
+
+// ---- Display side --------------------------------------------------------------------------------
+
+void YSpectrumAnalyzer::AttachView(YSpectrumAnalyzerView* view) {
+  if (view == nullptr || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+  views_.push_back(view);
+}
+
+void YSpectrumAnalyzer::DetachView(YSpectrumAnalyzerView* view) noexcept {
+  views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+YSpectrumTrace& YSpectrumAnalyzer::AddExtraTrace(int32_t kind) {
+  auto extra = std::make_unique<Extra>();
+  extra->kind = kind < 0 ? -1 : std::min(kind, kCurveCount - 1);
+  extraTraces_.push_back(std::move(extra));
+  return extraTraces_.back()->trace;
+}

@@ -3,23 +3,39 @@
 // fed (input, side chain or output, by its "Source" setting) and shows them as curves on a
 // log-frequency axis.
 //
-// What exists so far is the object and its stored settings: the owner builds it, sets the source
-// choices it offers and its curve opacity at parameter creation, and hands it the lock its later
-// set-up and feed take. The settings are plain fields because the settings store, the set-up and
-// the block feed all read them by name and none of them needs more than a value.
+// The owner builds it, sets the source choices it offers and its curve opacity at parameter
+// creation, hands it the lock its set-up and feed take, and calls Setup with the sample rate from
+// its own set-up. Setup turns the rate and the stored settings into the analysis: the decimation of
+// high rates, the FFT size and window, the frequency maps of the display axis and of five octave
+// levels, the prefilter gain curve, the traces with the accumulators behind each curve, and the
+// display data of the curve graphs that attached views read.
 //
 //   YSpectrumAnalyzer analyzer;                        // set-up thread
 //   analyzer.settings.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered;
 //   analyzer.settings.source = 3;
 //   analyzer.settings.SetAlpha(0.4f);                  // value and the fallback of a missing one
 //   analyzer.SetLock(&pluginLock);
+//   analyzer.Setup(48000.0, true);                     // allocates; the owner's set-up, not the audio thread
 //
-// Threads: the owner's set-up thread writes the settings; the lock given to SetLock guards them
-// once the analyzer runs. Nothing here allocates after construction or throws.
+// Threads: the owner's set-up thread writes the settings and calls Setup; the lock given to SetLock
+// (the owner's re-entrant plug-in lock) serialises set-up and the block feed, and each trace's own
+// lock nests inside it. Set-up allocates and may throw (an unknown window type); the getters never
+// do.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/spectrum/YSpectrumTrace.h"
+#include "dsp/filters/YFilterSection.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "dsp/spectral/YFFT.h"
+#include "dsp/spectral/YSignalWindow.h"
+#include "dsp/spectral/YSpectrumBinMap.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
 
 class YLockable;
 
@@ -35,6 +51,9 @@ struct YSpectrumAnalyzerSettings {
   static constexpr uint32_t kSourceMenuFlag20 = 0x20;
 
   static constexpr int32_t kCurveCount = 4;
+  // "FFTSizePow" is a stored byte; sizes beyond 2^16 points would take a gigabyte per buffer.
+  static constexpr uint8_t kMinFFTSizePower = 2;
+  static constexpr uint8_t kMaxFFTSizePower = 16;
 
   // Sets the curve opacity and the default a missing stored value falls back to, together: an owner
   // that chooses its own opacity wants old presets without one to show it too.
@@ -74,8 +93,64 @@ struct YSpectrumAnalyzerSettings {
   std::array<bool, kCurveCount> curveEnabled{true, false, false, false};  // each curve's "Enabled"
 };
 
+// How one curve is drawn (the display of the analyzer keeps one per curve): two widths, a colour and
+// three flags, and the two colours the first graph chooses between by the source shown.
+struct YSpectrumCurveDisplay {
+  static constexpr uint8_t kFirstFlag = 0x1;   // cleared on the curve's second graph
+  static constexpr uint8_t kNumbered = 0x2;    // a shown graph gets a number...
+  static constexpr uint8_t kUnnumbered = 0x4;  // ...unless this is set too
+
+  std::array<float, 2> values{1.0f, 0.0f};
+  uint32_t color = 0;  // 0xAARRGGBB; below 0x1000000 (no alpha) the graph's default colour
+  uint8_t flags = 0;
+  std::array<uint32_t, 2> alternativeColors{0, 0};
+};
+
+// What one graph of the display shows, as the last set-up left it.
+struct YSpectrumGraph {
+  bool shown = false;
+  float alpha = 0.0f;
+  bool rainbow = false;
+  float rainbowAlpha = 0.0f;
+  std::array<float, 2> values{};
+  uint32_t color = 0;
+  bool defaultColor = true;  // the colour was below 0x1000000: the view's own colour
+  uint8_t flags = 0;
+  int32_t number = 0;  // 1, 2, ... in display order for numbered graphs; 0 none
+};
+
+// The level axis values a view labels: from "ResolutiondB" to 0 in steps of 10.
+struct YSpectrumLevelValues {
+  std::vector<double> values;
+  const char* unit = "dB";
+};
+
+// What the analyzer asks of a view that shows it. The GUI implements it; tests fake it.
+class YSpectrumAnalyzerView {
+ public:
+  YSpectrumAnalyzerView() = default;
+  YSpectrumAnalyzerView(const YSpectrumAnalyzerView&) = delete;
+  YSpectrumAnalyzerView& operator=(const YSpectrumAnalyzerView&) = delete;
+  virtual ~YSpectrumAnalyzerView() = default;
+
+  // The level axis (0 or 1) starts at decibels.
+  virtual void SetLevelAxisStart(int32_t axis, double decibels) = 0;
+  // The shared values are attached to the axis (kept by the analyzer while the view is attached).
+  virtual void AttachLevelValues(int32_t axis, const YSpectrumLevelValues& values) = 0;
+  virtual void SetColors(uint32_t first, uint32_t second) = 0;
+  virtual void Refresh() = 0;
+  // The sonogram is off: a view that holds its image lets it go.
+  virtual void ReleaseSonogramImage() {}
+};
+
 class YSpectrumAnalyzer {
  public:
+  static constexpr int32_t kCurveCount = YSpectrumAnalyzerSettings::kCurveCount;
+  static constexpr int32_t kDisplayPoints = 1024;
+  static constexpr int32_t kLevelCount = YSpectrumTrace::kLevelCount;
+  static constexpr int32_t kFilterSections = 4;
+  static constexpr int32_t kMaxFrequency = 20000;
+
   // Out of line: the set-up's buffers, FFT and traces join the object here, and their owners must
   // not be built in every file that holds an analyzer.
   YSpectrumAnalyzer() noexcept;
@@ -94,9 +169,129 @@ class YSpectrumAnalyzer {
   [[nodiscard]] bool IsSwitchedOn() const noexcept { return switchedOn_; }
   [[nodiscard]] bool IsActive() const noexcept { return switchedOn_ && settings.enabled; }
 
+  // ---- set-up ----
+
+  // Sets the analysis up for sampleRate under the analyzer's lock: the window type, SetupAnalysis
+  // with "SuperResolution" ? 2048 : 2^"FFTSizePow" points (the power taken within 2 .. 16), then
+  // UpdateConfiguration. A rate below 1, infinite or NaN changes nothing. A "WindowType" outside
+  // 0 .. 8 throws YException "Unknown signal window type." before anything changes.
+  void Setup(double sampleRate, bool updateTraces);
+  // The rate-dependent part: decimation above 100 kHz, FFT size, window length (20 ms at time
+  // resolution 1 up to the whole frame at 0), buffers, the display map (1024 points from 20 Hz to
+  // maxFrequency), the half-band filter and the octave-level maps. Same failure rules as Setup.
+  void SetupAnalysis(double sampleRate, int32_t fftSize, int32_t maxFrequency, double timeResolution);
+  // The settings-dependent part: active state, prefilter curve, and (updateTraces) the traces, the
+  // curve graphs and the sonogram graph; then the display settings. Nothing before the first set-up.
+  void UpdateConfiguration(bool updateTraces);
+  // Copies the display settings into the graphs, numbers them and updates every attached view.
+  void ApplyDisplaySettings();
+
+  // ---- the display side ----
+
+  // Views are not owned; a view detaches before it goes.
+  void AttachView(YSpectrumAnalyzerView* view);
+  void DetachView(YSpectrumAnalyzerView* view) noexcept;
+
+  // One more analysis path (a comparison source): kind 0 .. 3 its only curve, below 0 all four.
+  YSpectrumTrace& AddExtraTrace(int32_t kind);
+  [[nodiscard]] int32_t ExtraTraceCount() const noexcept { return static_cast<int32_t>(extraTraces_.size()); }
+  [[nodiscard]] YSpectrumTrace& ExtraTrace(int32_t i) noexcept { return extraTraces_[i]->trace; }
+  [[nodiscard]] const YSpectrumGraph& ExtraTraceGraph(int32_t i) const noexcept { return extraTraces_[i]->graph; }
+
+  // The source figure that decides the second graphs and the first graph's colour: from "Source"
+  // and the source flags offered. forColor: with neither input nor side chain offered the figure is
+  // 0 instead of 1.
+  [[nodiscard]] int32_t SourceFigure(bool forColor) const noexcept;
+
+  // ---- results of the last set-up ----
+
+  [[nodiscard]] double SampleRate() const noexcept { return sampleRate_; }
+  [[nodiscard]] int32_t Decimation() const noexcept { return decimation_; }
+  [[nodiscard]] double AnalysisRate() const noexcept { return analysisRate_; }
+  [[nodiscard]] int32_t DecimationSectionCount() const noexcept { return decimationSectionCount_; }
+  [[nodiscard]] const std::array<YFilterSection, kFilterSections>& DecimationFilter() const noexcept {
+    return decimationFilter_;
+  }
+  [[nodiscard]] const std::array<YFilterSection, kFilterSections>& HalfBandFilter() const noexcept {
+    return halfBandFilter_;
+  }
+  [[nodiscard]] int32_t FFTSize() const noexcept { return fft_.GetSize(); }
+  [[nodiscard]] YFFT& GetFFT() noexcept { return fft_; }
+  [[nodiscard]] const YSignalWindow& Window() const noexcept { return window_; }
+  [[nodiscard]] float PowerScale() const noexcept { return powerScale_; }
+  [[nodiscard]] YAlignedArray<float>& FrameBuffer() noexcept { return frameBuffer_; }
+  [[nodiscard]] YAlignedArray<float>& PowerSpectrum() noexcept { return powerSpectrum_; }
+  [[nodiscard]] const YSpectrumBinMap& DisplayMap() const noexcept { return displayMap_; }
+  [[nodiscard]] const YSpectrumBinMap& LevelMap(int32_t level) const noexcept { return levelMaps_[level]; }
+  [[nodiscard]] int32_t LevelFirst(int32_t level) const noexcept { return levelFirst_[level]; }
+  [[nodiscard]] int32_t LevelLast(int32_t level) const noexcept { return levelLast_[level]; }
+  [[nodiscard]] int32_t LevelBoundary(int32_t level) const noexcept { return levelBoundaries_[level]; }
+  [[nodiscard]] bool PrefilterActive() const noexcept { return prefilterActive_; }
+  [[nodiscard]] const float* PrefilterGains() const noexcept { return prefilterGains_.data(); }
+  [[nodiscard]] const std::array<bool, kCurveCount>& ActiveCurves() const noexcept { return activeCurves_; }
+  [[nodiscard]] bool Active() const noexcept { return active_; }
+  [[nodiscard]] bool SonogramActive() const noexcept { return sonogramActive_; }
+  [[nodiscard]] int32_t AppliedChannelMode() const noexcept { return appliedChannelMode_; }
+  [[nodiscard]] YSpectrumTrace& MainTrace(int32_t i) noexcept { return mainTraces_[i]; }
+  // Curve c's first (second 0) or second (second 1) graph.
+  [[nodiscard]] const YSpectrumGraph& CurveGraph(int32_t curve, int32_t second) const noexcept {
+    return curveGraphs_[curve][second];
+  }
+  [[nodiscard]] const YSpectrumGraph& SonogramGraph() const noexcept { return sonogramGraph_; }
+  [[nodiscard]] const YSpectrumGraph& ComparisonGraph() const noexcept { return comparisonGraph_; }
+  [[nodiscard]] const YSpectrumLevelValues& LevelValues() const noexcept { return levelValues_; }
+
   YSpectrumAnalyzerSettings settings;
+  // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
+  YEnvelope prefiltering;
+  std::array<YSpectrumCurveDisplay, kCurveCount> curveDisplay;
+  float sonogramAlphaFactor = 1.0f;
+  std::array<uint32_t, 2> viewColors{0xFF000000u, 0xFFFFFFFFu};
 
  private:
+  struct Extra {
+    YSpectrumTrace trace;
+    int32_t kind = -1;
+    YSpectrumGraph graph;
+  };
+
+  void BuildPrefilter();
+  YSpectrumTraceSettings TraceSettings() const noexcept;
+
   YLockable* lock_ = nullptr;
   bool switchedOn_ = true;
+
+  double sampleRate_ = 0.0;
+  int32_t decimation_ = 1;
+  double analysisRate_ = 0.0;
+  std::array<YFilterSection, kFilterSections> decimationFilter_;
+  int32_t decimationSectionCount_ = 0;
+  YFFT fft_;
+  YSignalWindow window_;
+  float powerScale_ = 0.0f;
+  YAlignedArray<float> frameBuffer_;
+  YAlignedArray<float> powerSpectrum_;
+  YSpectrumBinMap displayMap_;
+  std::array<YFilterSection, kFilterSections> halfBandFilter_;
+  std::array<int32_t, kLevelCount> levelFirst_{};
+  std::array<int32_t, kLevelCount> levelLast_{};
+  std::array<int32_t, kLevelCount> levelBoundaries_{};
+  std::array<YSpectrumBinMap, kLevelCount> levelMaps_;
+  bool prefilterActive_ = false;
+  std::array<float, kDisplayPoints> prefilterGains_{};
+  YEnvelopeSegmentTable prefilterTable_;
+  std::array<bool, kCurveCount> activeCurves_{};
+  bool active_ = false;
+  bool sonogramActive_ = false;
+  int32_t appliedChannelMode_ = 0;
+  std::array<YSpectrumTrace, 2> mainTraces_;
+  std::vector<std::unique_ptr<Extra>> extraTraces_;
+
+  std::array<std::array<YSpectrumGraph, 2>, kCurveCount> curveGraphs_{};
+  YSpectrumGraph sonogramGraph_;
+  YSpectrumGraph comparisonGraph_;
+  std::vector<YSpectrumAnalyzerView*> views_;
+  YSpectrumLevelValues levelValues_;
+  int32_t appliedResolution_ = 0;
+  bool resolutionApplied_ = false;  // the values have been built once
 };
