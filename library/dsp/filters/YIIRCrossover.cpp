@@ -117,30 +117,45 @@ void YIIRCrossover::Design(int32_t bandCount, const double* frequencies, double 
   }
 }
 
-void YIIRCrossover::RunBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out, int32_t count) {
+int32_t YIIRCrossover::ListBand(int32_t band, YFilterSection** sections, int32_t* records) noexcept {
   const int32_t n = bandCount_;
-  if (band < 0 || band >= n || count <= 0) return;
-  state.Prepare(n);
-
-  // At most one high-pass chain and n - 1 low-pass chains, each listed twice: on the stack.
-  constexpr int32_t kListRoom = 2 * kMaxBands * YFilterChain::kMaxSections;
-  YFilterSection* sections[kListRoom];
-  YFilterState* states[kListRoom];
-  int32_t listed = 0;
   const int32_t passes = slope_ >= 3 ? 2 : 1;
+  int32_t listed = 0;
   auto list = [&](YFilterChain& chain, int32_t firstRecord, int32_t secondRecord) {
     for (int32_t pass = 0; pass < passes; ++pass) {
-      YIIRCrossoverRecord& record = state.Record(pass == 0 ? firstRecord : secondRecord);
       for (int32_t s = 0; s < chain.SectionCount; ++s) {
         sections[listed] = &chain.Sections[s];
-        states[listed] = &record.Sections[s];
+        records[listed] = pass == 0 ? firstRecord : secondRecord;
         ++listed;
       }
     }
   };
+  if (slope_ <= 1) {
+    // The serial tree: the high passes of every limit below, then the band's own low pass. Its
+    // records are the first-pass rows the Linkwitz-Riley layout leaves unused.
+    for (int32_t i = 0; i < band; ++i) list(highPass_[i], 4 * band * n + i, 0);
+    if (band < n - 1) list(lowPass_[band], (4 * band + 2) * n + band, 0);
+    return listed;
+  }
   if (band >= 1) list(highPass_[band - 1], 4 * band * n, 4 * band * n + 1);
   for (int32_t l = band; l <= n - 2; ++l) list(lowPass_[l], (4 * band + 2) * n + l, (4 * band + 3) * n + l);
+  return listed;
+}
 
+void YIIRCrossover::RunBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out, int32_t count) {
+  if (band < 0 || band >= bandCount_ || count <= 0) return;
+  state.Prepare(bandCount_);
+  YFilterSection* sections[kListRoom];
+  YFilterState* states[kListRoom];
+  int32_t records[kListRoom];
+  const int32_t listed = ListBand(band, sections, records);
+  for (int32_t i = 0, s = 0; i < listed; ++i) {
+    // Section s of a chain uses the s-th slot of its record; a new record starts a new chain pass.
+    s = i > 0 && records[i] == records[i - 1] ? s + 1 : 0;
+    states[i] = &state.Record(records[i]).Sections[s];
+  }
+  // Unfused: a section list joins sections of different chains, whose fused pairs would differ from
+  // band to band, and the unfused wavefront is as fast on the wide tiers and faster on SSE.
   YVectorKernelTable::ProcessFilterCascadeIndirect(sections, states, listed, in, out, count, 0);
   if (slope_ == 2 && band % 2 == 1) YVectorKernelTable::NegateArray(out, count);
 }

@@ -117,6 +117,12 @@ class YIIRCrossover {
   YFilterChain& AllPass(int32_t i) noexcept { return allPass_[i]; }
 
  private:
+  // At most one high-pass chain and n - 1 low-pass chains, each listed twice.
+  static constexpr int32_t kListRoom = 2 * kMaxBands * YFilterChain::kMaxSections;
+
+  // Band's sections in run order and the state record of each; returns the count.
+  int32_t ListBand(int32_t band, YFilterSection** sections, int32_t* records) noexcept;
+
   std::vector<YFilterChain> highPass_;
   std::vector<YFilterChain> lowPass_;
   std::vector<YFilterChain> allPass_;

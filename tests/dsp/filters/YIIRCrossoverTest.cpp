@@ -80,8 +80,13 @@ std::vector<double> ReferenceImpulse(const YIIRCrossover& x, int32_t b, int32_t 
       for (int32_t k = 0; k < chain.SectionCount; ++k) list.push_back(&chain.Sections[k]);
     }
   };
-  if (b >= 1) add(x.HighPass(b - 1));
-  for (int32_t l = b; l <= x.BandCount() - 2; ++l) add(x.LowPass(l));
+  if (x.Slope() <= 1) {
+    for (int32_t i = 0; i < b; ++i) add(x.HighPass(i));
+    if (b < x.BandCount() - 1) add(x.LowPass(b));
+  } else {
+    if (b >= 1) add(x.HighPass(b - 1));
+    for (int32_t l = b; l <= x.BandCount() - 2; ++l) add(x.LowPass(l));
+  }
   std::vector<double> signal(static_cast<size_t>(length), 0.0);
   signal[0] = 1.0;
   for (const YFilterSection* s : list) {
@@ -222,7 +227,7 @@ class YIIRCrossoverTierTest : public YTierTest {};
 
 TEST_P(YIIRCrossoverTierTest, RunBandMatchesTheBandDefinition) {
   constexpr int32_t kLength = 700;  // odd tails past every vector body
-  for (int32_t slope = 2; slope < YIIRCrossover::kSlopeCount; ++slope) {
+  for (int32_t slope = 0; slope < YIIRCrossover::kSlopeCount; ++slope) {
     for (const std::vector<double>& limits : kLimitSets) {
       YIIRCrossover x = Designed(limits, slope);
       YIIRCrossoverState state;
@@ -240,6 +245,17 @@ TEST_P(YIIRCrossoverTierTest, RunBandMatchesTheBandDefinition) {
       }
     }
   }
+}
+
+TEST_P(YIIRCrossoverTierTest, FirstOrderBandsAddUpToTheInput) {
+  YIIRCrossover x = Designed({1000.0}, 0);
+  YIIRCrossoverState state;
+  const int32_t n = 300;
+  std::vector<float> in(n), low(n), high(n);
+  for (int32_t i = 0; i < n; ++i) in[i] = static_cast<float>(std::sin(0.37 * i) + 0.25 * std::cos(2.9 * i));
+  x.RunBand(state, 0, in.data(), low.data(), n);
+  x.RunBand(state, 1, in.data(), high.data(), n);
+  for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(low[i] + high[i], in[i], 1e-6) << i;
 }
 
 TEST_P(YIIRCrossoverTierTest, RunBandNegatesOddBandsAtTheSecondOrderSlope) {
