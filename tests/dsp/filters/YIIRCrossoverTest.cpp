@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/system/YException.h"
+#include "dsp/YAllocationProbe.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/filters/YButterworth.h"
 
@@ -219,6 +220,21 @@ TEST(YIIRCrossoverStateTest, PrepareLaysOutZeroedRecordsOnlyForANewCount) {
   EXPECT_EQ(state.PreparedBandCount(), 2);
   state.Prepare(0);
   EXPECT_EQ(state.PreparedBandCount(), 0);
+}
+
+TEST(YIIRCrossoverStateTest, RunAndRedesignAtAnUnchangedCountAllocateNothing) {
+  YIIRCrossover x = Designed({200.0, 2000.0, 8000.0}, 7);
+  YIIRCrossoverState state;
+  std::vector<float> block(512, 0.25f);
+  x.RunBand(state, 1, block.data(), block.data(), 512);  // lays the records out
+  const double moved[] = {250.0, 2500.0, 9000.0};
+  YAllocationProbe probe;
+  for (int32_t b = 0; b < 4; ++b) x.RunBand(state, b, block.data(), block.data(), 512);
+  state.Prepare(4);
+  x.Design(4, moved, 48000.0, 7);  // the rebuild of a moved limit, on the audio thread
+  x.RunBand(state, 2, block.data(), block.data(), 512);
+  EXPECT_EQ(probe.Allocations(), 0);
+  EXPECT_EQ(state.PreparedBandCount(), 4);
 }
 
 // ---- Band run on every tier ----------------------------------------------------------------------
