@@ -76,7 +76,6 @@ void YSpectrumAnalyzer::Setup(double sampleRate, bool updateTraces) {
 void YSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_t maxFrequency,
                                       double timeResolution) {
   if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return;
-  if (!IsWindowType(window_.GetType())) ThrowUnknownWindow();
   const int32_t n = std::bit_floor(static_cast<uint32_t>(std::clamp(fftSize, 4, 1 << YSpectrumAnalyzerSettings::kMaxFFTSizePower)));
   YScopedLock hold = YScopedLock::AcquireOptional(lock_);
 

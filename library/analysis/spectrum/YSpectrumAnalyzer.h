@@ -178,7 +178,8 @@ class YSpectrumAnalyzer {
   void Setup(double sampleRate, bool updateTraces);
   // The rate-dependent part: decimation above 100 kHz, FFT size, window length (20 ms at time
   // resolution 1 up to the whole frame at 0), buffers, the display map (1024 points from 20 Hz to
-  // maxFrequency), the half-band filter and the octave-level maps. Same failure rules as Setup.
+  // maxFrequency), the half-band filter and the octave-level maps. fftSize is taken as a power of
+  // two within 4 .. 65536. A rate below 1, infinite or NaN changes nothing.
   void SetupAnalysis(double sampleRate, int32_t fftSize, int32_t maxFrequency, double timeResolution);
   // The settings-dependent part: active state, prefilter curve, and (updateTraces) the traces, the
   // curve graphs and the sonogram graph; then the display settings. Nothing before the first set-up.
