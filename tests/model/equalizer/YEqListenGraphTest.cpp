@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/system/YPrompts.h"
 #include "core/text/YValueText.h"
 #include "model/YModelTestSupport.h"
 #include "model/equalizer/YEqListenGraph.h"

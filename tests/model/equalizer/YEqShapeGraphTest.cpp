@@ -196,14 +196,14 @@ TEST_F(YEqShapeGraphTest, GraphObjectSettingsAndTheCurvePaint) {
   graph.lineWidth = 1;  // one pixel stays one pixel
   EXPECT_EQ(graph.GetCurvePaint(0xC8102030u, surface).lineWidth, 1);
 
-  // The transform follows the editor's zoom through the graph's own flags (0x73 lacks 0x20).
+  // The transform follows the editor's zoom through the graph's own flags (0x73 has 0x20).
   surface.view.zoomXMin = 0.25;
   surface.view.zoomXMax = 0.75;
   graph.UpdateTransform(surface, eq);
-  EXPECT_EQ(graph.xMin, YEqualizerBandList::kMinimumX);
-  graph.SetFlags(0x73 | YGraphObject::kFollowsZoomX);
-  graph.UpdateTransform(surface, eq);
   EXPECT_NEAR(graph.xMin, YEqualizerBandList::kMinimumX + 0.75, 1e-12);
+  graph.SetFlags(0x73 & ~YGraphObject::kFollowsZoomX);
+  graph.UpdateTransform(surface, eq);
+  EXPECT_EQ(graph.xMin, YEqualizerBandList::kMinimumX);
 }
 
 // ---- the dynamic-band equalizer ----
