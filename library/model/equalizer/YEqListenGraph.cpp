@@ -38,7 +38,14 @@ bool YEqListenGraph::Mouse(const YGraphView& view, const Event& event) {
   return true;
 }
 
+void YEqListenGraph::ApplyListenOption() noexcept {
+  uint8_t& flags = equalizer_.editorGraph.DisplayFlags;
+  flags = ListenOption() ? static_cast<uint8_t>(flags | YEqEditorGraph::kRectangleSelection)
+                         : static_cast<uint8_t>(flags & ~YEqEditorGraph::kRectangleSelection);
+}
+
 bool YEqListenGraph::HandleInput(YGraphSurface& surface, const YInputEvent& event) {
+  ApplyListenOption();
   Kind kind = kMove;
   switch (event.kind) {
     case YInputEvent::kLeftPress: kind = kPress; break;

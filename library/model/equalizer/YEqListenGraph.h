@@ -44,6 +44,9 @@ class YEqListenGraph {
   bool HandleInput(YGraphSurface& surface, const YInputEvent& event);
   // The editor's listen option: shown exactly while auto-listen is off.
   bool ListenOption() const noexcept;
+  // The editor graph's rectangle selection follows the listen option (a press on empty space
+  // listens while auto-listen is on); HandleInput applies it first.
+  void ApplyListenOption() noexcept;
   // While listening: the frequency text, a line break and the note text; empty otherwise.
   YString Readout() const;
 

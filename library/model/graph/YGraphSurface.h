@@ -49,6 +49,8 @@ class YGraphSurface {
   [[nodiscard]] virtual YPoint GetPosition() const = 0;
   // Shows text as the readout, with value; the readout's anchor goes back to its default.
   virtual void SetReadout(const YString& text, double value) = 0;
+  // The editor's readout text of a value pair (its X value text, a line break, its Y value text).
+  [[nodiscard]] virtual YString FormatReadout(double x, double y) const = 0;
   // Asks for a repaint of the editor.
   virtual void Invalidate() = 0;
   // A length scaled by the editor style's size factor.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/text/YFormat.h"
 #include "model/graph/YGraphSurface.h"
 
 namespace model_test {
@@ -21,6 +22,9 @@ class YFakeGraphSurface final : public YGraphSurface {
     readout = text;
     readoutValue = value;
     ++readouts;
+  }
+  YString FormatReadout(double x, double y) const override {
+    return YFormat("{0;.2}\n{1;.2}").AddDouble(x).AddDouble(y).GetResult();
   }
   void Invalidate() override { ++invalidations; }
   int32_t ScaleLength(int32_t length) const override {
