@@ -163,6 +163,15 @@ uint32_t YEqEditorGraph::GetPointAlpha(const Colors& colors, const YEqualizerBan
   return (t * ((bandColor >> 24) + 1)) >> 8;
 }
 
+YRect YEqEditorGraph::GetSelectionPixels() const noexcept {
+  const YGraphMapping& m = bands_.mapping;
+  const int32_t x0 = ToPixel(m.XToPixel(SelectionRect[0]), true);
+  const int32_t y0 = ToPixel(m.YToPixel(SelectionRect[1]), true);
+  const int32_t x1 = ToPixel(m.XToPixel(SelectionRect[2]), true);
+  const int32_t y1 = ToPixel(m.YToPixel(SelectionRect[3]), true);
+  return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
 YEqEditorGraph::Handles YEqEditorGraph::GetWidthHandles(const YEqualizerBand& band, YPoint point,
                                                         const Lengths& lengths) const noexcept {
   const double q = Clamp01(LoadBandField(band.Q));
@@ -415,10 +424,11 @@ int32_t YEqEditorGraph::LeftPress(Context& c) {
     } else if (!band.Selected) {
       for (int32_t j = 0; j < count; ++j) bands_[j].Selected = j == i;
     }
+    const bool newlySelected = !wasSelected && band.Selected;  // read before any receiver runs
     PostBand(OnPointPressed, i);
     RaiseBand(OnBandChanged, i);
     RaiseInput(OnPointInput, i, c.event);
-    if (!wasSelected && band.Selected) RaiseBand(OnPointSelected, i);
+    if (newlySelected) RaiseBand(OnPointSelected, i);
     c.surface.Invalidate();
     return 1;
   }

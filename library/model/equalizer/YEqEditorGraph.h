@@ -131,6 +131,13 @@ class YEqEditorGraph : public YGraphObject {
     int32_t markHalf;
   };
   Lengths GetLengths(const YGraphSurface& surface) const;
+  // The paint's first step: PointRadius, which the hit tests use until the next paint, becomes the
+  // scaled BaseRadius; returns the lengths.
+  Lengths PreparePaint(const YGraphSurface& surface) {
+    const Lengths lengths = GetLengths(surface);
+    PointRadius = lengths.radius;
+    return lengths;
+  }
   // A band's place: rounded for painting, truncated toward zero for hit tests.
   YPoint PaintPosition(const YEqualizerBand& band) const noexcept;
   YPoint HitPosition(const YEqualizerBand& band) const noexcept;
@@ -151,6 +158,13 @@ class YEqEditorGraph : public YGraphObject {
   // The alpha of the band's point, handles and band-coloured guides, from its colour's base alpha.
   uint32_t GetPointAlpha(const Colors& colors, const YEqualizerBand& band, YColor bandColor) const noexcept;
   static uint32_t GetRingAlpha(uint32_t pointAlpha) noexcept { return ((pointAlpha + 1) * 60) >> 8; }
+  // The rectangle selection: filled with the style colour 3 at alpha (its alpha x 50 + 50) >> 8,
+  // outlined in kSelectionOutline; its corners mapped to pixels (rounded) and ordered.
+  static constexpr YColor kSelectionOutline = 0xFF030000u;
+  static YColor GetSelectionFill(YColor styleColor3) noexcept {
+    return (styleColor3 & 0xFFFFFFu) | ((((styleColor3 >> 24) * 50 + 50) >> 8) << 24);
+  }
+  YRect GetSelectionPixels() const noexcept;
   // The selection ring's outer radius P (the style's 8 plus the point radius).
   int32_t GetRingRadius(const YGraphSurface& surface) const { return surface.ScaleLength(8) + PointRadius; }
 

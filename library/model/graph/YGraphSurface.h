@@ -10,6 +10,7 @@
 // Threads: the GUI thread.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "core/image/YRect.h"
@@ -59,8 +60,13 @@ class YGraphSurface {
   // touch contact, when moving the pointer is not allowed or when the move fails.
   virtual YPoint SetCursorPos(YPoint target, YPoint current, bool touch) = 0;
 
+  // A window position in editor coordinates (limited to the int32 range).
   [[nodiscard]] YPoint ToEditor(YPoint window) const {
     const YPoint origin = GetPosition();
-    return {window.x - origin.x, window.y - origin.y};
+    auto minus = [](int32_t a, int32_t b) {
+      const int64_t d = int64_t{a} - b;
+      return static_cast<int32_t>(d < INT32_MIN ? INT32_MIN : d > INT32_MAX ? INT32_MAX : d);
+    };
+    return {minus(window.x, origin.x), minus(window.y, origin.y)};
   }
 };

@@ -191,6 +191,11 @@ TEST_F(YEqEditorGraphTest, HandleGeometry) {
   ASSERT_EQ(w.count, 1);
   EXPECT_EQ(w.at[0], 300 + 38);
   EXPECT_EQ(graph.GetRingRadius(surface), 16);
+  surface.scale = 2.0;
+  EXPECT_EQ(graph.PreparePaint(surface).farthest, 116);
+  EXPECT_EQ(graph.PointRadius, 16);
+  EXPECT_EQ(graph.HitTestPoint({300 + 24, 150}), 0);  // R = 3 x 16 / 2
+  EXPECT_EQ(graph.HitTestPoint({300 + 25, 150}), -1);
 }
 
 TEST_F(YEqEditorGraphTest, Colours) {
@@ -350,6 +355,8 @@ TEST_F(YEqEditorGraphTest, RectangleSelectionTakesOnlyEnabledBands) {
   EXPECT_EQ(Send(YInputEvent::kLeftPress, 200, 100), 0);  // the editor may act too
   EXPECT_TRUE(graph.Pointers[0].selecting);
   EXPECT_EQ(Send(YInputEvent::kMove, 400, 200), 1);
+  EXPECT_EQ(graph.GetSelectionPixels(), (YRect{200, 100, 400, 200}));
+  EXPECT_EQ(YEqEditorGraph::GetSelectionFill(0x80112233u), 0x19112233u);  // (128 x 50 + 50) >> 8 = 25
   EXPECT_TRUE(inside.Selected);
   EXPECT_FALSE(disabled.Selected);
   EXPECT_FALSE(outside.Selected);
