@@ -593,3 +593,39 @@ TEST_F(YEqEditorGraphTest, AMoveAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+YString OwnReadout(const YEqEditorGraph&, const YEqualizerBand&) { return YString("own"); }
+
+TEST_F(YEqEditorGraphTest, TheSideChainInstanceHasNoDynamicGainAndFewerWidths) {
+  YSideChainEqualizer sideChain;
+  YEqEditorGraph& sc = sideChain.editorGraph;
+  model_test::YFakeGraphSurface plot{{0, 0, 600, 300}};
+  ASSERT_TRUE(sc.UpdateMapping(plot));
+  auto* band = new YEqualizerBand(YBandKind::SideChain);
+  sideChain.bands.Add(band);
+  band->X = sideChain.bands.mapping.PixelToX(300);
+  band->Y = 0.0;
+  band->Type = 0;
+  EXPECT_TRUE(sc.HasWidth(*band));
+  EXPECT_FALSE(sc.ShowsDynamicGain(*band));  // the handles' bit is clear
+  EXPECT_EQ(sc.GetCursorKind(plot, {300, 120}), -1);
+  EXPECT_EQ(sc.FormatBandQ(*band), YString("Q 0.71"));
+  band->Type = 2;  // LowShelf: a quality, never a percentage here
+  EXPECT_EQ(sc.FormatBandQ(*band), YString("Q 0.71"));
+  for (const int32_t type : {6, 7}) {
+    band->Type = type;
+    EXPECT_FALSE(sc.HasWidth(*band)) << type;
+  }
+  sc.ReadoutFormatter = &OwnReadout;
+  YInputEvent press;
+  press.kind = YInputEvent::kLeftPress;
+  press.x = 300;
+  press.y = 150;
+  ASSERT_EQ(sc.HandleInput(plot, press), 1);
+  EXPECT_EQ(sc.GetReadout(plot), YString("own"));
+  EXPECT_EQ(sideChain.currentBand, 0);
+}
+
+}  // namespace
