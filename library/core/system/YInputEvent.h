@@ -30,7 +30,7 @@ struct YInputEvent {
     kKeyUp = 14,
     kCharacter = 15,
     kFocusGained = 16,
-    kFocusLost = 17,
+    kFocusLost = 17,  // also: another control took over the input
     kActivation = 18,  // the window gained (active) or lost the keyboard focus
     kHidden = 19,
     kActivated = 21,  // brought forward by the control base
@@ -39,13 +39,15 @@ struct YInputEvent {
   int32_t kind = kMove;
   int32_t x = 0;  // window coordinates of the editor
   int32_t y = 0;
-  uint8_t modifiers = 0;  // YKeyModifier bits (core/system/YPrompts.h)
+  uint8_t modifiers = 0;  // YKeyModifier bits (core/system/YPrompts.h): keys and buttons held
   // The control the event happened on (the parameter menu opens beside it); not owned, may be null.
   YControl* control = nullptr;
   int32_t keyCode = 0;        // virtual key of a key event
   char16_t character = 0;     // the UTF-16 unit of a character event
   int32_t wheelDelta = 0;     // signed, 120 a notch
-  int32_t contact = 0;        // touch: the pointer's slot + 1
+  // The pointer number: 0 for the mouse, the touch slot + 1 for a touch contact (1 to 15 for the
+  // contacts a window tracks; a handler that keeps per-pointer state must check the range).
+  int32_t contact = 0;
   bool active = false;        // activation: the window gained the focus
   YControl* otherWindow = nullptr;  // activation: the window of ours that takes the focus, or null
 };

@@ -24,8 +24,11 @@
 
 class YCharacterFilter;
 
-// Bits of GetKeyModifiers.
+// Bits of GetKeyModifiers; an input event's modifiers also carry the buttons held.
 enum YKeyModifier : uint32_t {
+  kKeyModifierLeftButton = 0x01,
+  kKeyModifierMiddleButton = 0x02,
+  kKeyModifierRightButton = 0x04,
   kKeyModifierControl = 0x10,
   kKeyModifierAlt = 0x20,
   kKeyModifierShift = 0x40,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/system/YPrompts.h"
 #include "core/text/YValueText.h"
 #include "model/equalizer/YEqualizer.h"
 
@@ -34,6 +35,28 @@ bool YEqListenGraph::Mouse(const YGraphView& view, const Event& event) {
       return true;
   }
   Follow(view, event.x, event.y);
+  return true;
+}
+
+void YEqListenGraph::ApplyListenOption() noexcept {
+  uint8_t& flags = equalizer_.editorGraph.DisplayFlags;
+  flags = ListenOption() ? static_cast<uint8_t>(flags | YEqEditorGraph::kRectangleSelection)
+                         : static_cast<uint8_t>(flags & ~YEqEditorGraph::kRectangleSelection);
+}
+
+bool YEqListenGraph::HandleInput(YGraphSurface& surface, const YInputEvent& event) {
+  ApplyListenOption();
+  Kind kind = kMove;
+  switch (event.kind) {
+    case YInputEvent::kLeftPress: kind = kPress; break;
+    case YInputEvent::kMove: kind = kMove; break;
+    case YInputEvent::kLeftRelease: kind = kRelease; break;
+    default: return false;
+  }
+  const YPoint p = surface.ToEditor({event.x, event.y});
+  if (!Mouse(surface.GetView(), {kind, p.x, p.y, (event.modifiers & kKeyModifierShift) != 0})) return false;
+  if (LoadBandField(equalizer_.listening)) surface.SetReadout(Readout(), 0.0);
+  surface.Invalidate();
   return true;
 }
 

@@ -4,7 +4,7 @@
 // held; the readout then shows that frequency and its note.
 //
 //   YEqListenGraph listen(eq);
-//   if (listen.Mouse(view, {YEqListenGraph::kPress, x, y, modifier})) editor.Invalidate();
+//   if (listen.HandleInput(surface, event)) return 1;   // the editor repaints, the readout follows
 //   editor.SetListenOption(listen.ListenOption());
 //
 // Threads: the GUI thread. The listen fields are shared with the audio thread's update through
@@ -14,8 +14,9 @@
 
 #include <cstdint>
 
+#include "core/system/YInputEvent.h"
 #include "core/text/YString.h"
-#include "model/graph/YGraphMapping.h"
+#include "model/graph/YGraphSurface.h"
 
 class YEqualizer;
 
@@ -37,8 +38,15 @@ class YEqListenGraph {
   // the bottom to 1 at the top, and an update is asked for; a release ends listening and runs the
   // equalizer's update once.
   bool Mouse(const YGraphView& view, const Event& event);
+  // The editor's hook: a left press, a move or a left release (window coordinates; Shift is the
+  // listen modifier) through Mouse with the editor's view. A used event repaints the editor, and
+  // while listening the readout shows Readout.
+  bool HandleInput(YGraphSurface& surface, const YInputEvent& event);
   // The editor's listen option: shown exactly while auto-listen is off.
   bool ListenOption() const noexcept;
+  // The editor graph's rectangle selection follows the listen option (a press on empty space
+  // listens while auto-listen is on); HandleInput applies it first.
+  void ApplyListenOption() noexcept;
   // While listening: the frequency text, a line break and the note text; empty otherwise.
   YString Readout() const;
 

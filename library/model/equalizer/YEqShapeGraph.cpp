@@ -107,6 +107,38 @@ double YEqShapeGraph::GetResponseDB(double frequency) const {
   return 20.0 * std::log10(std::max(h.Abs(), 1e-10));
 }
 
+YEqShapeGraph::YEqShapeGraph(int32_t graphChannel, float alpha, const YEqualizerBand* solo)
+    : channel(graphChannel), fillAlpha(alpha), soloBand(solo) {
+  SetFlags(kObjectFlags);
+  SetColor(0x00FFFFFFu);
+  SetColorIndex(1);
+  SetAlphaFactor(1.0f);
+}
+
+void YEqShapeGraph::UpdateTransform(const YGraphSurface& surface, const YEqualizer& equalizer) noexcept {
+  const YGraphView view = surface.GetView();
+  UpdateTransform(view.plot, view.zoomXMin, view.zoomXMax, GetFlags(), equalizer);
+}
+
+YEqShapeGraph::CurvePaint YEqShapeGraph::GetCurvePaint(YColor styleColor, const YGraphSurface& surface) const noexcept {
+  const YColor color = ResolveGraphObjectColor(*this, styleColor);
+  const double alpha = static_cast<double>(color >> 24);
+  auto withAlpha = [&](float factor) {
+    const double a = std::isnan(factor) ? 0.0 : std::clamp(alpha * factor, 0.0, 255.0);
+    return (color & 0xFFFFFFu) | (static_cast<YColor>(a) << 24);
+  };
+  CurvePaint paint;
+  paint.fill = static_cast<double>(fillAlpha) > 1e-10;
+  paint.fillColor = withAlpha(fillAlpha);
+  const double height = static_cast<double>(plotRect.bottom) - plotRect.top;
+  const double row = plotRect.bottom - (baseline - levelLow) / (levelHigh - levelLow) * height;
+  paint.baselineY = std::isfinite(row) ? static_cast<int32_t>(std::lround(std::clamp(row, -1e9, 1e9))) : plotRect.bottom;
+  paint.line = static_cast<double>(lineAlpha) > 1e-10;
+  paint.lineColor = withAlpha(lineAlpha);
+  paint.lineWidth = lineWidth >= 2 ? surface.ScaleLength(lineWidth) : lineWidth;
+  return paint;
+}
+
 void YEqShapeGraph::UpdateTransform(const YRect& plot, double zoomLeft, double zoomRight, uint8_t flags,
                                     const YEqualizer& equalizer) noexcept {
   plotRect = plot;

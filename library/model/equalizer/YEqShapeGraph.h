@@ -6,8 +6,11 @@
 //   YEqShapeGraph graph;                 // channel 0, all bands
 //   graph.Synchronize(eq);               // under eq.lock: a pending update first, then the copy
 //   const double db = graph.GetResponseDB(1000.0);
-//   graph.UpdateTransform(plot, 0.0, 1.0, 0, eq);   // where and over what the curve is drawn
-//   if (graph.Refresh(eq, clip)) Stroke(graph.points);   // synchronise, then one point per column
+//   graph.UpdateTransform(surface, eq);  // where and over what the curve is drawn
+//   if (graph.Refresh(eq, clip)) {        // synchronise, then one point per column
+//     const YEqShapeGraph::CurvePaint paint = graph.GetCurvePaint(styleColor, surface);
+//     Fill(graph.points, paint.baselineY, paint.fillColor); Stroke(graph.points, paint.lineColor);
+//   }
 //
 // Records. A side-chain equalizer gives one record per designed section (the section's design
 // fields, never its state); a dynamic-band equalizer one per cache (its PerChannel, responses, Left
@@ -27,11 +30,14 @@
 #include "dsp/filters/YEqualizerChannelState.h"
 #include "dsp/filters/YFilterSection.h"
 #include "model/equalizer/YBandResponse.h"
+#include "model/graph/YGraphObject.h"
+#include "model/graph/YGraphSurface.h"
 
 class YEqualizer;
 class YEqualizerBand;
 
-class YEqShapeGraph {
+// A graph object: flags 0x73, style colour 1 (its own colour's alpha is 0), alpha factor 1.
+class YEqShapeGraph : public YGraphObject {
  public:
   static constexpr double kFloorDb = -200.0;
   static constexpr int32_t kPassSectionCount = YEqualizerChannelState::kPassSectionCount;
@@ -47,9 +53,21 @@ class YEqShapeGraph {
     const YEqualizerBand* Band = nullptr;  // not owned: the band the record comes from
   };
 
-  YEqShapeGraph() noexcept = default;
-  YEqShapeGraph(int32_t graphChannel, float alpha, const YEqualizerBand* solo) noexcept
-      : channel(graphChannel), fillAlpha(alpha), soloBand(solo) {}
+  static constexpr uint8_t kObjectFlags = 0x73;
+
+  // What the paint draws, from the graph's colour and its line and fill settings. A part whose
+  // alpha setting is 1e-10 or less is not drawn.
+  struct CurvePaint {
+    bool fill = false;
+    YColor fillColor = 0;    // the graph colour, its alpha times fillAlpha
+    int32_t baselineY = 0;   // the fill reaches from the curve to this row (baseline, rounded)
+    bool line = false;
+    YColor lineColor = 0;    // the graph colour, its alpha times lineAlpha
+    int32_t lineWidth = 0;   // lineWidth, scaled by the style from 2 on
+  };
+
+  YEqShapeGraph() : YEqShapeGraph(0, 0.3f, nullptr) {}
+  YEqShapeGraph(int32_t graphChannel, float alpha, const YEqualizerBand* solo);
   YEqShapeGraph(const YEqShapeGraph&) = delete;
   YEqShapeGraph& operator=(const YEqShapeGraph&) = delete;
 
@@ -69,6 +87,8 @@ class YEqShapeGraph {
   // r the reference's magnitude (24 dB without one).
   void UpdateTransform(const YRect& plot, double zoomLeft, double zoomRight, uint8_t flags,
                        const YEqualizer& equalizer) noexcept;
+  // The same from the editor's plot rectangle and zoom, with the graph's own flags.
+  void UpdateTransform(const YGraphSurface& surface, const YEqualizer& equalizer) noexcept;
   // One point per column of the plot rectangle, the level clamped into the range. A column whose
   // evaluation throws takes kFloorDb (clamped) and the curve goes on. Throws std::bad_alloc only
   // when the points grow.
@@ -77,12 +97,19 @@ class YEqShapeGraph {
   // ComputePoints.
   bool Refresh(YEqualizer& equalizer, const YRect& clip);
 
+  // The paint's colour step: the graph colour (ResolveGraphObjectColor of styleColor, the style's
+  // colour of GetColorIndex), then the fill and line colours, the baseline row and the pen width.
+  CurvePaint GetCurvePaint(YColor styleColor, const YGraphSurface& surface) const noexcept;
+
   int32_t RecordCount() const noexcept { return recordCount_; }
   const Record& RecordAt(int32_t i) const noexcept { return *records_[i]; }
   double SampleRate() const noexcept { return sampleRate_; }
 
   int32_t channel = 0;           // 0 left, 1 right
-  float fillAlpha = 0.4f;
+  float fillAlpha = 0.3f;
+  float lineAlpha = 1.0f;
+  int32_t lineWidth = 2;   // pixels before the style's scale
+  double baseline = 0.0;   // dB the fill reaches down (or up) to
   const YEqualizerBand* soloBand = nullptr;  // not owned; null: the whole equalizer
   YRect plotRect;
   double xMin = 1.3010299956639813;  // log10 Hz at the left edge

@@ -82,9 +82,9 @@ void StorePassType(const YStoreContext& context, const char* key, YListParameter
 
 }  // namespace pass_store
 
-YEqualizer::YEqualizer() = default;
+YEqualizer::YEqualizer() { editorGraph.SetUp(&currentBand, &widthDragging); }
 
-YEqualizer::YEqualizer(YBandKind kind) : bands(kind) {}
+YEqualizer::YEqualizer(YBandKind kind) : bands(kind) { editorGraph.SetUp(&currentBand, &widthDragging); }
 
 YEqualizer::~YEqualizer() = default;
 
@@ -111,6 +111,7 @@ bool YEqualizer::IsBandListened() const noexcept {
 }
 
 void YEqualizer::Update() {
+  StoreRelaxed(editorGraph.Lock, lock);  // the editor edits under the lock the update holds
   if (!HasDesignRate()) return;
   highPassActive = false;
   lowPassActive = false;

@@ -37,6 +37,7 @@
 #include "dsp/filters/YEqualizerSection.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/filters/YEqualizerChannelState.h"
+#include "model/equalizer/YEqEditorGraph.h"
 #include "model/equalizer/YEqShapeGraph.h"
 #include "model/equalizer/YEqualizerBand.h"
 #include "model/equalizer/YEqualizerView.h"
@@ -111,6 +112,8 @@ class YEqualizer : public YEventReceiver {
   YEqualizerView* view = nullptr;  // not owned; null while no editor shows the equalizer
   std::atomic<bool> viewDirty{false};  // set by every update, cleared by RefreshGraph
   YEqualizerBandList bands;
+  // The editor's band points and handles over bands (set up for this equalizer's kind).
+  YEqEditorGraph editorGraph{bands};
   // The editor's snapshots of the whole shape, one per channel (fill alpha 0.4, every band).
   YEqShapeGraph shapeGraphs[2] = {YEqShapeGraph(0, 0.4f, nullptr), YEqShapeGraph(1, 0.4f, nullptr)};
   YGraphAreaSet areaGraph;

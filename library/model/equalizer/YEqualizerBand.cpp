@@ -206,8 +206,8 @@ void YEqualizerBandList::Add(YEqualizerBand* band) {
 void YEqualizerBandList::ClampToLimits() noexcept {
   for (int32_t i = 0; i < bands_.Count(); ++i) {
     YEqualizerBand& band = *bands_[i];
-    band.X = std::max(MinimumX, std::min(MaximumX, band.X));
-    band.Y = std::max(MinimumY, std::min(MaximumY, band.Y));
+    StoreBandField(band.X, std::max(MinimumX, std::min(MaximumX, LoadBandField(band.X))));
+    StoreBandField(band.Y, std::max(MinimumY, std::min(MaximumY, LoadBandField(band.Y))));
   }
 }
 
@@ -256,4 +256,8 @@ int32_t YEqualizerBandList::StorePoints(const YStoreContext& context) {
   for (int32_t i = read; i < Count(); ++i) (*this)[i].Enabled = false;
   ClampToLimits();
   return read;
+}
+
+bool YEqualizerBandList::UpdateMapping(const YGraphSurface& surface, uint8_t flags) noexcept {
+  return ::UpdateMapping(mapping, {MinimumX, MaximumX}, {MinimumY, MaximumY}, flags, surface.GetView());
 }

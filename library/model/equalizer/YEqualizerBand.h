@@ -40,6 +40,7 @@
 #include "dsp/filters/YEqualizerSection.h"
 #include "model/equalizer/YBandDynamics.h"
 #include "model/equalizer/YEqShapeGraph.h"
+#include "model/graph/YGraphMapping.h"
 #include "model/parameters/YSetting.h"
 
 // Relaxed access to a band field shared with the audio thread.
@@ -182,6 +183,11 @@ class YEqualizerBandList {
   // Every band's X and Y into the limits (the applied copies are left as they are).
   void ClampToLimits() noexcept;
 
+  // The editor's value-to-pixel mapping of the bands: the limits onto the editor's plot rectangle,
+  // each axis following the editor's zoom with its YGraphObject::kFollowsZoomX / Y bit in flags.
+  // False, the previous mapping kept, when the limits or the rectangle leave no usable scale.
+  bool UpdateMapping(const YGraphSurface& surface, uint8_t flags) noexcept;
+
   // The list as "point" children: StoreBandList with clear first, then, after a load, the clamp.
   void Store(const YStoreContext& context);
   // The existing bands as "point" children. Saving removes every child of the item, then appends
@@ -193,6 +199,7 @@ class YEqualizerBandList {
   double MaximumX = kMaximumX;
   double MinimumY = kMinimumY;
   double MaximumY = kMaximumY;
+  YGraphMapping mapping;  // of the last UpdateMapping
 
  private:
   YBandKind kind_;

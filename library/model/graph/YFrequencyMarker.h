@@ -17,7 +17,9 @@
 
 #include "core/threads/YEvent.h"
 #include "core/threads/YRelaxedCell.h"
+#include "model/graph/YGraphMapping.h"
 #include "model/graph/YGraphObject.h"
+#include "model/graph/YGraphSurface.h"
 
 class YFrequencyMarker;
 
@@ -52,7 +54,14 @@ class YFrequencyMarker : public YGraphMarker {
   // unbound or for a non-finite value.
   bool MoveTo(double value);
 
+  // The editor's hook: the mapping of the mark's axis (its X range, 0 ... 1 unless set) onto the
+  // editor's plot rectangle and zoom; false, the previous mapping kept, when it cannot be formed.
+  bool UpdateMapping(const YGraphSurface& surface) noexcept { return ::UpdateMapping(mapping, *this, surface); }
+  // The column the line is drawn at: the bound value through ValueToGraph and the mapping.
+  [[nodiscard]] double LineX() const { return mapping.XToPixel(ValueToGraph(GetValue())); }
+
   YEvent<YFrequencyMarkerArgs> valueChanged;
+  YGraphMapping mapping;
   int32_t labelPosition = 0;        // the label's height: 0 at the top
   int8_t labelSide = kLabelRight;
   bool lineWidthFromStyle = false;  // the line is as wide as the drawer's style says, not one pixel

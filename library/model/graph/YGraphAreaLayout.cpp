@@ -81,3 +81,9 @@ int32_t LayoutGraphAreas(const YGraphAreaSet& areas, const YGraphView& view, YCo
   }
   return n;
 }
+
+int32_t LayoutGraphAreas(const YGraphAreaSet& areas, const YGraphSurface& surface, YColor styleColor,
+                         const YTextWidth& textWidth, YGraphAreaPlacement* out, int32_t capacity) {
+  const double scale = surface.ScaleLength(1000) / 1000.0;
+  return LayoutGraphAreas(areas, surface.GetView(), styleColor, scale, textWidth, out, capacity);
+}

@@ -40,3 +40,6 @@ struct YTextWidth {
 // opacity: its contrast colour is then black or white against its luminance.
 int32_t LayoutGraphAreas(const YGraphAreaSet& areas, const YGraphView& view, YColor styleColor, double sizeScale,
                          const YTextWidth& textWidth, YGraphAreaPlacement* out, int32_t capacity);
+// The same over the editor's plot rectangle, with its style's length scale (ScaleLength of 1000).
+int32_t LayoutGraphAreas(const YGraphAreaSet& areas, const YGraphSurface& surface, YColor styleColor,
+                         const YTextWidth& textWidth, YGraphAreaPlacement* out, int32_t capacity);

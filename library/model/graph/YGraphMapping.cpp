@@ -31,12 +31,18 @@ bool MapAxis(YGraphObject::YRange range, bool followsZoom, double zoomMin, doubl
 }  // namespace
 
 bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept {
-  const YGraphObject::YRange x = object.GetXRange();
-  const YGraphObject::YRange y = object.GetYRange();
+  return UpdateMapping(mapping, object.GetXRange(), object.GetYRange(), object.GetFlags(), view);
+}
+
+bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphSurface& surface) noexcept {
+  return UpdateMapping(mapping, object, surface.GetView());
+}
+
+bool UpdateMapping(YGraphMapping& mapping, YGraphObject::YRange x, YGraphObject::YRange y, uint8_t flags,
+                   const YGraphView& view) noexcept {
   const double xWidth = x.max - x.min;
   const double yHeight = y.max - y.min;
   if (!std::isfinite(1.0 / xWidth) || !std::isfinite(1.0 / yHeight) || xWidth == 0.0 || yHeight == 0.0) return false;
-  const uint8_t flags = object.GetFlags();
   AxisMapping ax{};
   AxisMapping ay{};
   const double pixelsX = static_cast<double>(view.plot.right) - view.plot.left;
@@ -61,4 +67,9 @@ bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGr
 int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept {
   UpdateMapping(mapping, object, view);
   return view.plot.bottom - view.plot.top;
+}
+
+int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object,
+                                 const YGraphSurface& surface) noexcept {
+  return UpdateMeterSeriesMapping(mapping, object, surface.GetView());
 }

@@ -4,7 +4,7 @@
 // - offset. Y grows downwards on screen, so its scale is negative and larger values lie higher.
 //
 //   YGraphMapping mapping;
-//   UpdateMapping(mapping, object, {plot, 0.25, 0.75, 0.0, 1.0});
+//   UpdateMapping(mapping, object, surface);   // the editor's plot rectangle and zoom now
 //   const double x = mapping.XToPixel(3.0);
 //
 // Threads: the GUI thread.
@@ -14,16 +14,7 @@
 
 #include "core/image/YRect.h"
 #include "model/graph/YGraphObject.h"
-
-// What the mapping reads of the editor: the plot rectangle and the start and end fractions of the
-// zoom on each axis (0 and 1 when not zoomed).
-struct YGraphView {
-  YRect plot;
-  double zoomXMin = 0.0;
-  double zoomXMax = 1.0;
-  double zoomYMin = 0.0;
-  double zoomYMax = 1.0;
-};
+#include "model/graph/YGraphSurface.h"
 
 struct YGraphMapping {
   YGraphObject::YRange xView{0.0, 1.0};
@@ -52,6 +43,12 @@ struct YGraphMapping {
 // infinite or undefined scales that reach the hit tests: then mapping keeps what it held and the
 // answer is false.
 bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept;
+bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphSurface& surface) noexcept;
+// The same for ranges and zoom flags held outside a graph object (an equalizer's band list).
+bool UpdateMapping(YGraphMapping& mapping, YGraphObject::YRange x, YGraphObject::YRange y, uint8_t flags,
+                   const YGraphView& view) noexcept;
 
 // The same for a meter series graph; returns the plot's bottom - top, its height in pixels.
 int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept;
+int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object,
+                                 const YGraphSurface& surface) noexcept;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
 #include "model/presets/YPresetableObject.h"
 
@@ -89,6 +90,13 @@ class YGraphObject : public YPresetableObject {
   double value_ = 0.0;
   uint8_t flags_ = 0;
 };
+
+// The colour an object is drawn in, given the style colour of its colour number (GetColorIndex):
+// its own colour while that has a non-zero alpha (the alpha then (own alpha x alpha factor, at most
+// 255, + 1) x style alpha / 256), else the style colour with its alpha times the alpha factor
+// (clamped to 0 ... 255, truncated). The alpha is at least 1, so a drawn object never vanishes
+// through rounding; a NaN factor counts as 0.
+[[nodiscard]] YColor ResolveGraphObjectColor(const YGraphObject& object, YColor styleColor) noexcept;
 
 class YGraphMarker : public YGraphObject {
  public:

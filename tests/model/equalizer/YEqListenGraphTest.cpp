@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "core/system/YPrompts.h"
 #include "core/text/YValueText.h"
 #include "model/YModelTestSupport.h"
 #include "model/equalizer/YEqListenGraph.h"
 #include "model/equalizer/YSideChainEqualizer.h"
+#include "model/graph/YFakeGraphSurface.h"
 
 namespace {
 
@@ -82,6 +84,35 @@ TEST_F(YEqListenGraphTest, OptionAndReadout) {
   ASSERT_TRUE(listen.Mouse(view, {YEqListenGraph::kPress, 500, 150, false}));
   const double f = eq.listenFrequency;
   EXPECT_EQ(listen.Readout(), FormatFrequency(f) + YString("\n") + FormatFrequencyAsNoteCents(f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(YEqListenGraphTest, TheEditorsEventsRepaintAndShowTheReadout) {
+  model_test::YFakeGraphSurface surface;
+  surface.position = {100, 50};  // events come in window coordinates
+  YInputEvent event;
+  event.kind = YInputEvent::kLeftPress;
+  event.x = 100 + 999;
+  event.y = 50;
+  EXPECT_FALSE(listen.HandleInput(surface, event));  // no modifier, auto-listen off
+  EXPECT_EQ(surface.invalidations, 0);
+  event.modifiers = kKeyModifierShift;
+  ASSERT_TRUE(listen.HandleInput(surface, event));
+  EXPECT_NEAR(eq.listenFrequency, 20000.0, 1e-6);
+  EXPECT_NEAR(eq.listenQ, 1.0, 1e-12);
+  EXPECT_EQ(surface.invalidations, 1);
+  EXPECT_EQ(surface.readout, listen.Readout());
+  EXPECT_EQ(surface.readoutValue, 0.0);
+  event.kind = YInputEvent::kRightPress;
+  EXPECT_FALSE(listen.HandleInput(surface, event));
+  event.kind = YInputEvent::kLeftRelease;
+  EXPECT_TRUE(listen.HandleInput(surface, event));
+  EXPECT_FALSE(eq.listening);
+  EXPECT_EQ(surface.invalidations, 2);
+  EXPECT_EQ(surface.readouts, 1);
 }
 
 }  // namespace

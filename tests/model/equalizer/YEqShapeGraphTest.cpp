@@ -8,6 +8,7 @@
 #include "model/YModelTestSupport.h"
 #include "model/equalizer/YDynamicBandEqualizerCore.h"
 #include "model/equalizer/YEqShapeGraph.h"
+#include "model/graph/YFakeGraphSurface.h"
 #include "model/graph/YGraphObject.h"
 #include "model/equalizer/YSideChainEqualizer.h"
 
@@ -162,6 +163,47 @@ TEST_F(YEqShapeGraphTest, ANonFiniteCoefficientFloorsItsColumnsAndTheCurveGoesOn
   ASSERT_TRUE(graph.Refresh(eq, {0, 0, 999, 299}));
   EXPECT_EQ(graph.points.Count(), 1000);
   EXPECT_THROW(graph.GetResponseDB(1000.0), YException);
+}
+
+TEST_F(YEqShapeGraphTest, GraphObjectSettingsAndTheCurvePaint) {
+  YEqShapeGraph& graph = eq.shapeGraphs[0];
+  EXPECT_EQ(graph.GetFlags(), 0x73);
+  EXPECT_EQ(graph.GetColor(), 0x00FFFFFFu);
+  EXPECT_EQ(graph.GetColorIndex(), 1);
+  EXPECT_EQ(graph.GetAlphaFactor(), 1.0f);
+  EXPECT_EQ(graph.lineAlpha, 1.0f);
+  EXPECT_EQ(graph.lineWidth, 2);
+  EXPECT_EQ(graph.baseline, 0.0);
+
+  model_test::YFakeGraphSurface surface;
+  graph.UpdateTransform(surface, eq);
+  YEqShapeGraph::CurvePaint paint = graph.GetCurvePaint(0xC8102030u, surface);
+  EXPECT_TRUE(paint.fill);
+  EXPECT_EQ(paint.fillColor, 0x50102030u);  // 200 x 0.4
+  EXPECT_EQ(paint.baselineY, 150);          // 0 dB in the middle of +-24 over 299 rows (149.5)
+  EXPECT_TRUE(paint.line);
+  EXPECT_EQ(paint.lineColor, 0xC8102030u);
+  EXPECT_EQ(paint.lineWidth, 2);
+  surface.scale = 2.0;
+  graph.lineAlpha = 0.0f;
+  graph.fillAlpha = 1e-12f;
+  graph.baseline = 24.0;
+  paint = graph.GetCurvePaint(0xC8102030u, surface);
+  EXPECT_FALSE(paint.fill);
+  EXPECT_FALSE(paint.line);
+  EXPECT_EQ(paint.baselineY, 0);
+  EXPECT_EQ(paint.lineWidth, 4);
+  graph.lineWidth = 1;  // one pixel stays one pixel
+  EXPECT_EQ(graph.GetCurvePaint(0xC8102030u, surface).lineWidth, 1);
+
+  // The transform follows the editor's zoom through the graph's own flags (0x73 has 0x20).
+  surface.view.zoomXMin = 0.25;
+  surface.view.zoomXMax = 0.75;
+  graph.UpdateTransform(surface, eq);
+  EXPECT_NEAR(graph.xMin, YEqualizerBandList::kMinimumX + 0.75, 1e-12);
+  graph.SetFlags(0x73 & ~YGraphObject::kFollowsZoomX);
+  graph.UpdateTransform(surface, eq);
+  EXPECT_EQ(graph.xMin, YEqualizerBandList::kMinimumX);
 }
 
 // ---- the dynamic-band equalizer ----

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/text/YValueText.h"
+#include "model/graph/YFakeGraphSurface.h"
 #include "model/graph/YFrequencyMarker.h"
 
 namespace {
@@ -56,6 +57,29 @@ TEST(YFrequencyMarkerTest, MapsTheEqualizerFrequenciesOntoItsAxis) {
   for (const auto& c : cases) EXPECT_EQ(base.GraphToValue(c.position), c.value) << c.position;
   EXPECT_NEAR(base.GraphToValue(0.5), 2.801029995663981, 1e-15);
   EXPECT_EQ(base.FormatValue({}, 3.0), FormatFrequency(1000.0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YFrequencyMarkerTest, TheLineFollowsTheEditorsPlotAndZoom) {
+  YFrequencyMarker marker;
+  double log10Hertz = 3.0;
+  marker.BindValue(&log10Hertz);
+  model_test::YFakeGraphSurface surface;
+  ASSERT_TRUE(marker.UpdateMapping(surface));
+  const double middle = (3.0 - YFrequencyMarker::kLowestValue) /
+                        (YFrequencyMarker::kHighestValue - YFrequencyMarker::kLowestValue) * 999.0;
+  EXPECT_NEAR(marker.LineX(), middle, 1e-9);
+  marker.SetFlags(YGraphObject::kFollowsZoomX);
+  surface.view.zoomXMin = 0.5;
+  surface.view.zoomXMax = 1.0;
+  ASSERT_TRUE(marker.UpdateMapping(surface));
+  EXPECT_NEAR(marker.LineX(), (middle / 999.0 - 0.5) * 2.0 * 999.0, 1e-9);
+  surface.view.plot = {10, 0, 10, 299};  // no width: the mapping stays
+  EXPECT_FALSE(marker.UpdateMapping(surface));
+  EXPECT_NEAR(marker.LineX(), (middle / 999.0 - 0.5) * 2.0 * 999.0, 1e-9);
 }
 
 }  // namespace

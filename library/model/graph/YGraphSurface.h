@@ -1,0 +1,72 @@
+// YGraphSurface: what a graph object reads from and asks of the graph editor that shows it, so the
+// objects' model halves (mapping, hit tests, drags, readouts) need no GUI. The GUI's graph editor
+// implements it; tests use a fake.
+//
+//   const YGraphView view = surface.GetView();            // plot rectangle and zoom
+//   const YPoint p = surface.ToEditor({event.x, event.y}); // window to editor coordinates
+//   if (surface.GetHitRect().Contains(p)) { ...; surface.Invalidate(); }
+//
+// Every rectangle is inclusive and in the editor's coordinates.
+// Threads: the GUI thread.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "core/image/YRect.h"
+#include "core/text/YString.h"
+
+// The plot rectangle (where the values lie) and the start and end fractions of the zoom on each
+// axis (0 and 1 when not zoomed), as the editor holds them now.
+struct YGraphView {
+  YRect plot;
+  double zoomXMin = 0.0;
+  double zoomXMax = 1.0;
+  double zoomYMin = 0.0;
+  double zoomYMax = 1.0;
+};
+
+class YGraphSurface {
+ public:
+  // The cursor kinds a graph object asks for (the editor hands them to the window system).
+  static constexpr int32_t kCursorNone = -1;  // no preference: the editor's own
+  static constexpr int32_t kCursorHidden = 13;
+  static constexpr int32_t kCursorMove = 9;
+  static constexpr int32_t kCursorResizeHorizontal = 12;
+  static constexpr int32_t kCursorResizeVertical = 11;
+
+  YGraphSurface() = default;
+  YGraphSurface(const YGraphSurface&) = delete;
+  YGraphSurface& operator=(const YGraphSurface&) = delete;
+  virtual ~YGraphSurface() = default;
+
+  // The plot rectangle and the zoom.
+  [[nodiscard]] virtual YGraphView GetView() const = 0;
+  // Where guide lines end and object painting is first clipped to.
+  [[nodiscard]] virtual YRect GetGraphRect() const = 0;
+  // Input inside it is offered to the objects.
+  [[nodiscard]] virtual YRect GetHitRect() const = 0;
+  // The editor's position in its window: input events come in window coordinates.
+  [[nodiscard]] virtual YPoint GetPosition() const = 0;
+  // Shows text as the readout, with value; the readout's anchor goes back to its default.
+  virtual void SetReadout(const YString& text, double value) = 0;
+  // The editor's readout text of a value pair (its X value text, a line break, its Y value text).
+  [[nodiscard]] virtual YString FormatReadout(double x, double y) const = 0;
+  // Asks for a repaint of the editor.
+  virtual void Invalidate() = 0;
+  // A length scaled by the editor style's size factor.
+  [[nodiscard]] virtual int32_t ScaleLength(int32_t length) const = 0;
+  // Puts the pointer at target (editor coordinates) and answers where it is then: current for a
+  // touch contact, when moving the pointer is not allowed or when the move fails.
+  virtual YPoint SetCursorPos(YPoint target, YPoint current, bool touch) = 0;
+
+  // A window position in editor coordinates (limited to the int32 range).
+  [[nodiscard]] YPoint ToEditor(YPoint window) const {
+    const YPoint origin = GetPosition();
+    auto minus = [](int32_t a, int32_t b) {
+      const int64_t d = int64_t{a} - b;
+      return static_cast<int32_t>(d < INT32_MIN ? INT32_MIN : d > INT32_MAX ? INT32_MAX : d);
+    };
+    return {minus(window.x, origin.x), minus(window.y, origin.y)};
+  }
+};
