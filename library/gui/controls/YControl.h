@@ -687,6 +687,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
   void SetPlasticAspectFactor(float factor) noexcept { plasticAspectFactor_ = factor; }
   void SetControlType(int32_t type) noexcept { controlType_ = type; }
+  void SetCaptionType(int32_t type) noexcept { captionType_ = type; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
   // The owner keeps the list of the windows it owns, in the order they were given to it.
   void SetOwnerWindow(YControl* owner);
