@@ -726,7 +726,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   //   panel->Open();                           // modeless; Closed is posted when it closes
   //
   // GUI thread only. A modal loop serves every window while it runs, so anything (the owner's close
-  // among it) may happen between the start and the return of ShowModal.
+  // among it) may happen between the start and the return of ShowModal. The loop runs on our own
+  // queue: a host's toolkit does not run meanwhile (its UI waits while the dialog is open; audio goes
+  // on), which callers that need the result accept.
  public:
   // Makes the control a window with a native window: an owner counts only when its window is native
   // and not a module root; the types become a window's; a positive position (with a size of at

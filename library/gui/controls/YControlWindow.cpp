@@ -97,6 +97,8 @@ void YControl::AttachNativeWindow(const YString& title, bool showInTaskbar, YPoi
   if (system == nullptr)
     throw YException(YString("The control has no window system to open its window with."), kErrorNotImplemented);
   title_ = title;
+  // A window made a window again gives its old native window back first: it never holds two.
+  if (HasFlag(YControlFlag::NativeWindow)) system->DestroyNativeWindow(*this);
   system->CreateNativeWindow(*this, title, showInTaskbar, position, NativeSize(size), forHostEmbedding);
   SetFlag(YControlFlag::ForHostEmbedding, forHostEmbedding);
   if (paintDispatcher_ == nullptr) {

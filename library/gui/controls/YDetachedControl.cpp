@@ -95,7 +95,10 @@ void YDetachedControl::Redock(YDetachedControl& record) {
     control->SetFlag(YControlFlag::Visible, record.wasVisible);
     YControl* window = control->GetWindow();
     window->SetFlag(YControlFlag::SizesDetected, false);
-    window->RequestLayout();
+    if (window->HasFlag(YControlFlag::WindowShown))
+      window->RecalculateWindowLayout();
+    else
+      window->UpdateLayoutTree();
   } catch (const YException&) {
   }
   record.control = nullptr;
