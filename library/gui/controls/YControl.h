@@ -785,10 +785,14 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void PlaceNativeWindowAt(YPoint point);
   // Saves the window state file; true when it was written. The window-state code gives it its body.
   bool SaveWindowStateFile();
+  // The window procedure met the end message of this window's running modal loop outside that loop
+  // (an inner loop dispatched it): the loop needs another one once the inner window returns.
+  void NoteEndMessageMissed() noexcept;
 
  private:
   // Set while ActivateNativeWindow runs: the native focus change it causes does not activate again.
   bool activating_ = false;
+  bool endMessageMissed_ = false;
 
  public:
 

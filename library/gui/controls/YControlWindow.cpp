@@ -205,6 +205,7 @@ int32_t YControl::ShowModal() {
   SetFlag(YControlFlag::Modeless, false);
   SetFlag(YControlFlag::CloseOnDeactivate, false);
   modalResult_ = 0;
+  endMessageMissed_ = false;
   Show();
   if (closeOnDeactivate) SetFlag(YControlFlag::CloseOnDeactivate, true);
   if (system != nullptr) system->RunModalLoop(*this);
@@ -213,15 +214,20 @@ int32_t YControl::ShowModal() {
   SetFlag(YControlFlag::WindowOpen, false);
   OnClose();
   if (YControl* owner = ownerWindow_) {
-    // An owner ended while this loop ran had its end message dispatched by this loop: with its
-    // result taken back it still needs one, or its own loop would never return.
-    const bool ownerEnded = owner->modalResult_ != 0 && owner->HasFlag(YControlFlag::WindowOpen) &&
-                            !owner->HasFlag(YControlFlag::Modeless);
+    // An owner ended while this loop ran may have had its end message dispatched by this loop: with
+    // its result taken back it gets another, or its own loop would never return.
+    const bool missed = owner->endMessageMissed_;
+    owner->endMessageMissed_ = false;
     owner->modalResult_ = 0;
-    if (ownerEnded && system != nullptr) system->EndModalLoop(*owner, 0);
+    if (missed && system != nullptr) system->EndModalLoop(*owner, 0);
     owner->ActivateWindow();
   }
   return modalResult_;
+}
+
+void YControl::NoteEndMessageMissed() noexcept {
+  if (HasFlag(YControlFlag::WindowOpen) && !HasFlag(YControlFlag::Modeless) && modalResult_ != 0)
+    endMessageMissed_ = true;
 }
 
 void YControl::EndWindow(int32_t result) {

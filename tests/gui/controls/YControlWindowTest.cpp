@@ -282,6 +282,8 @@ TEST_F(YControlWindowTest, AnOwnerEndedMeanwhileLeavesItsLoopWithZero) {
       });
       EXPECT_EQ(outer->ShowModal(), 0);
       EXPECT_EQ(innerResult, 1);
+      source_->AddStep([&] { outer->EndWindow(3); });
+      EXPECT_EQ(outer->ShowModal(), 3);
     }
     EXPECT_EQ(source_->GetPendingStepCount(), 0u) << quit;
     Pump();
@@ -304,6 +306,9 @@ TEST_F(YControlWindowTest, CloseWindowTreeEndsTheRunningOwnedModalWindowFirst) {
   EXPECT_EQ(modeless->GetModalResult(), 2);
   EXPECT_FALSE(modeless->IsVisible());
   EXPECT_FALSE(outer->IsVisible());
+  // No end message is left over to end the next loop early.
+  source_->AddStep([&] { outer->EndWindow(3); });
+  EXPECT_EQ(outer->ShowModal(), 3);
 }
 
 TEST_F(YControlWindowTest, AnOpenWindowClosesAtOnceAndPostsClosed) {
