@@ -1,6 +1,8 @@
 #include "gui/controls/YControl.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/system/YClamp32.h"
 #include "core/system/YException.h"
@@ -17,11 +19,20 @@ int32_t Extent(int64_t size) noexcept { return static_cast<int32_t>(std::min<int
 }  // namespace
 
 // Without a native window the Visible bit stands for the window's: only the bit changes.
-void YHeadlessOperations::OnClose(YControl& control) { control.SetFlag(YControlFlag::Visible, false); }
+void YHeadlessOperations::OnClose(YControl& control) {
+  if (control.HasFlag(YControlFlag::NativeWindow))
+    control.CloseNativeWindow();
+  else
+    control.SetFlag(YControlFlag::Visible, false);
+}
 void YHeadlessOperations::AdoptStyleOf(YControl& control, YControl& other) { control.AdoptStyleOf(&other); }
 void YHeadlessOperations::UpdateLayoutTree(YControl& control) { control.UpdateLayoutTreePass(); }
 
 void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
+  if (control.HasFlag(YControlFlag::NativeWindow)) {
+    control.PlaceNativeWindowAt(point);
+    return;
+  }
   const YRect& r = control.GetWindowRect();
   const int64_t right = int64_t{point.x} + r.Width() - 1;
   const int64_t bottom = int64_t{point.y} + r.Height() - 1;
@@ -29,15 +40,14 @@ void YHeadlessOperations::PlaceWindowAt(YControl& control, YPoint point) {
                          static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX))});
 }
 
-void YHeadlessOperations::Show(YControl& control) { control.SetFlag(YControlFlag::Visible, true); }
-// A native window comes forward through its window system; without one there is nothing to do.
-void YHeadlessOperations::ActivateWindow(YControl& control) {
-  YControl& window = *control.GetWindow();
-  YWindowSystem* system = window.GetWindowSystem();
-  if (system == nullptr || !window.HasFlag(YControlFlag::NativeWindow)) return;
-  system->Activate(window);
-  window.SetFlag(YControlFlag::WindowActive, true);
+void YHeadlessOperations::Show(YControl& control) {
+  if (control.HasFlag(YControlFlag::NativeWindow))
+    control.ShowNativeWindow();
+  else
+    control.SetFlag(YControlFlag::Visible, true);
 }
+// A native window comes forward through its window system; without one there is nothing to do.
+void YHeadlessOperations::ActivateWindow(YControl& control) { control.ActivateNativeWindow(); }
 // Both do nothing until the control's window is a shown native window.
 void YHeadlessOperations::InvalidateSelf(YControl& control) { control.InvalidateVisibleRect(); }
 void YHeadlessOperations::Invalidate(YControl& control) { control.InvalidateAndUpdate(); }
@@ -70,6 +80,16 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
+  // The windows this one owns close and go first: none may keep an owner that is gone, nor be left
+  // showing for a window that is not there any more.
+  const std::vector<YControl*> owned = std::move(ownedWindows_);
+  ownedWindows_.clear();
+  for (YControl* window : owned) {
+    window->ownerWindow_ = nullptr;
+    window->CloseNow();
+    window->UnregisterWindow();
+  }
+  if (window_ == this) UnregisterWindow();
   // Neither a queued repaint nor the tick's flush may reach a control that is gone.
   if (YWindows* windows = YWindows::Get()) {
     windows->RemoveQueuedRepaint(this);
@@ -92,7 +112,6 @@ YControl::~YControl() {
   }
   if (window_ != this && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
   if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
-  for (YControl* owned : ownedWindows_) owned->ownerWindow_ = nullptr;
   LeaveTabRing();
   Destroyed.ExecuteImmediately({nullptr, this, 0});
 

@@ -101,26 +101,32 @@ enum class YControlFlag : uint16_t {
   FullRepaint = 0x0604,
   HelpKeyEnabled = 0x0608,
   UseParentHelp = 0x0610,
+  HelpRoot = 0x0680,  // the help of a detached page starts here
   MousePressed = 0x0704,
   MiddlePressed = 0x0708,
   RightPressed = 0x0710,
   HandCursor = 0x0720,
+  ConfirmClose = 0x0780,  // the user is asked before the window closes
   AcceptsInput = 0x0801,     // may be the target of pointer input and take the focus
   ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
   WindowDragActive = 0x0810,  // a move or resize by the mouse is in progress
   ForHostEmbedding = 0x0840,  // the native window was made to be embedded into a host window
+  Modeless = 0x0880,          // opened by Open, not ShowModal
   EmbeddedInHost = 0x0901,
   Moving = 0x0902,
+  Showing = 0x0904,  // shown and not closed since: the owner's Show shows it again
   ResizableX = 0x0908,
   ResizableY = 0x0910,
   ResizableFromContent = 0x0920,
   Movable = 0x0940,
   DragAreasOnly = 0x0980,
   MoveToScreenCenter = 0x0A01,
+  NativeChildOfOwner = 0x0A04,  // the native window becomes a native child of the owner's
   CloseOnDeactivate = 0x0A08,
   DropTarget = 0x0A20,
   AutoSaveState = 0x0A40,
+  SaveStateOnlyOnOk = 0x0A80,  // the state is saved only for a result of 0 or 1
   SaveWindowPos = 0x0B01,
   SaveWindowSize = 0x0B02,
   EnableSaveState = 0x0B04,
@@ -185,8 +191,11 @@ class YControlOperations {
   virtual void Invalidate(YControl& control) = 0;
 };
 
-// Operations without a window system: Show and OnClose set the visible flag, PlaceWindowAt moves the
-// window rectangle (size kept), UpdateLayoutTree runs the size pass, the others do nothing.
+// The operations of a control's own window life. On a window with a native window, Show, OnClose,
+// ActivateWindow and PlaceWindowAt run the control base's window operations (ShowNativeWindow and
+// the others of the window life section). Without a native window Show and OnClose set the visible
+// flag, PlaceWindowAt moves the window rectangle (size kept) and ActivateWindow does nothing.
+// UpdateLayoutTree runs the size pass, the repaint requests go to the control's invalidation.
 class YHeadlessOperations : public YControlOperations {
  public:
   void OnClose(YControl& control) override;
@@ -373,8 +382,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void OnCaptureLost() noexcept;
   // Files dropped on the window, in order; true when a control took them.
   virtual bool DropFiles(const std::vector<YString>& names);
-  // Closes the window with the windows it owns.
-  void CloseWindowTree() { OnClose(); }
   // Moves the pointer to point (control coordinates) unless the window system refuses.
   bool SetCursorPos(YPoint point);
   // The native window's client area is now width x height: a size other than Size goes to SetSize
@@ -503,7 +510,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // The cursor kind at point (control coordinates): 4 for a HandCursor control, the parent's for a
   // Passive one, else 0; -1 passes the question to the next sibling under the point.
   virtual int32_t GetCursorKind(YPoint point);
-  virtual bool QueryClose() { return true; }
+  // True when the window may close: always without ConfirmClose, else when the user answers "Yes"
+  // to "Are you sure you want to close the application?".
+  virtual bool QueryClose();
   virtual void OnCollapsedChanged() {}
   // Drops go up the tree until a control takes them.
   virtual bool CanAcceptDrop(YControl* source) { return parent_ != nullptr && parent_->CanAcceptDrop(source); }
@@ -678,6 +687,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
   void SetPlasticAspectFactor(float factor) noexcept { plasticAspectFactor_ = factor; }
   void SetControlType(int32_t type) noexcept { controlType_ = type; }
+  void SetCaptionType(int32_t type) noexcept { captionType_ = type; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
   // The owner keeps the list of the windows it owns, in the order they were given to it.
   void SetOwnerWindow(YControl* owner);
@@ -702,6 +712,89 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // ---- modal loop ----
   // Stored by the window system when a modal loop ends (YWindowSystem::EndModalLoop); 0 means it runs.
   void SetModalResult(int32_t result) noexcept { modalResult_ = result; }
+
+  // ---- window life ----
+  // A window is a control whose window link is itself; with NativeWindow it has a native window of
+  // the window system and is in the window manager's list. Its states: registered and hidden
+  // (InitWindow, EnsureNativeWindow), shown (Show: Visible, Showing), open (Open: WindowOpen and
+  // Modeless; ShowModal: WindowOpen), closed again (OnClose: the native window is kept and can be
+  // shown again) and unregistered (UnregisterWindow, or the destructor). Modal results: 0 running or
+  // none, 1 confirmed, 2 cancelled or closed, 3 "Yes", 4 "No", else a button's own value.
+  //
+  //   dialog->InitWindow(editor, YString("Settings"), false, {}, {}, false);
+  //   if (dialog->ShowModal() == 1) Apply();   // the model's nested loop until EndWindow
+  //   panel->Open();                           // modeless; Closed is posted when it closes
+  //
+  // GUI thread only. A modal loop serves every window while it runs, so anything (the owner's close
+  // among it) may happen between the start and the return of ShowModal. The loop runs on our own
+  // queue: a host's toolkit does not run meanwhile (its UI waits while the dialog is open; audio goes
+  // on), which callers that need the result accept.
+ public:
+  // Makes the control a window with a native window: an owner counts only when its window is native
+  // and not a module root; the types become a window's; a positive position (with a size of at
+  // least 2 in x, scaled by the style) is taken, else the layout and saved state place the window.
+  // Throws YException when the control has no window system (outside a windows module).
+  void InitWindow(YControl* owner, const YString& title, bool showInTaskbar, YPoint position, YSize size,
+                  bool forHostEmbedding);
+  // The native part of InitWindow: a native window of at least 16 x 16 (rounded up to the window
+  // manager's size step; Size itself kept), a paint dispatcher when the window system gave none, the
+  // owner, hidden, registered.
+  void AttachNativeWindow(const YString& title, bool showInTaskbar, YPoint position, YSize size, YControl* owner,
+                          bool forHostEmbedding);
+  // A native window for a window built without one (the plug-in editor), Size raised and rounded as
+  // above; owner and title kept. False when it had one already.
+  bool EnsureNativeWindow(bool showInTaskbar, bool forHostEmbedding);
+  // Embeds the native window into a host's native window (0: takes it out again).
+  void SetHostWindow(uint64_t hostWindow);
+  // Shows modelessly: WindowOpen and Modeless, result 0. CloseOnDeactivate is off while it shows.
+  void Open();
+  // Shows and runs the modal loop until the window ends; answers ModalResult (2 and nothing shown
+  // without a native window). The owner's result is 0 afterwards: an owner ended meanwhile leaves
+  // its own loop with 0. A quit request ends only the innermost loop, which answers the result so
+  // far.
+  int32_t ShowModal();
+  // Ends a running modal window through its loop (the first result stands), any other window at
+  // once with the result; nothing without a native window.
+  void EndWindow(int32_t result);
+  // Sizes and places the window beside anchor (below it or level with it), centred on it and kept
+  // on the anchor's monitor; it does not show it.
+  void ShowAsPopup(YControl& anchor, bool below);
+  // The title bar's close button: CloseWindowTree when QueryClose allows it.
+  void OnCloseButton();
+  // Closes the owned windows first, then the window: a running modal one ends with 2 through its
+  // loop, an open modeless one and any other closes now (result 2 for an open one).
+  void CloseWindowTree();
+  // Closes a visible window at once, owned windows first; the owner is activated, Closed posted.
+  void CloseNow();
+  // Posts Closed (the callbacks run at the next deferred flush, not inside the close).
+  void NotifyClosed();
+  // Destroys the native window and leaves the window manager's and the owner's lists (OwnerWindow
+  // keeps its value); nothing without NativeWindow.
+  void UnregisterWindow();
+
+  // What the operations run on a window with a native window (Show, OnClose, ActivateWindow,
+  // PlaceWindowAt). ShowNativeWindow: shown, laid out, focused, owned Showing windows again, then
+  // activated. CloseNativeWindow: state saved, owned windows closed, capture released, hidden.
+  // ActivateNativeWindow: the owner hears of the change; the innermost visible owned window of the
+  // open chain comes forward instead when there is one, else this window (event 21, WindowActive).
+  // PlaceNativeWindowAt: the native window moved to point, kept inside the work area there (the
+  // top-left corner wins).
+  void ShowNativeWindow();
+  void CloseNativeWindow();
+  void ActivateNativeWindow();
+  void PlaceNativeWindowAt(YPoint point);
+  // Saves the window state file; true when it was written. The window-state code gives it its body.
+  bool SaveWindowStateFile();
+  // The window procedure met the end message of this window's running modal loop outside that loop
+  // (an inner loop dispatched it): the loop needs another one once the inner window returns.
+  void NoteEndMessageMissed() noexcept;
+
+ private:
+  // Set while ActivateNativeWindow runs: the native focus change it causes does not activate again.
+  bool activating_ = false;
+  bool endMessageMissed_ = false;
+
+ public:
 
   // ---- painting and invalidation ----
   // A control never paints on its own: it marks an area invalid (InvalidateRect), which lands in

@@ -45,16 +45,6 @@ YControl* YControl::NextSiblingAt(YPoint point, bool enabledOnly) const noexcept
   return nullptr;
 }
 
-void YControl::SetOwnerWindow(YControl* owner) {
-  if (owner == ownerWindow_) return;
-  for (const YControl* o = owner; o != nullptr; o = o->ownerWindow_)
-    if (o == this) throw YException(YString("A window cannot be owned by itself or by a window it owns."));
-  // The one step that can fail comes first, so a failure leaves both owners as they were.
-  if (owner != nullptr) owner->ownedWindows_.push_back(this);
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
-  ownerWindow_ = owner;
-}
-
 YControl* YControl::FindVisibleOwnedWindow() const noexcept {
   for (YControl* owned : ownedWindows_) {
     const YSize extent = owned->GetEffectiveExtent();

@@ -245,12 +245,6 @@ bool YControl::CanResize(YResizeAxes axes) const noexcept {
   return axes == YResizeAxes::Both ? (x && y) : (x || y);
 }
 
-bool YControl::CanMoveWindow() const noexcept {
-  // A window embedded in a host's native window (or owned, at any depth, by one) is moved by the
-  // host. No window can be embedded before windows are opened natively, so every window may move.
-  return true;
-}
-
 bool YControl::ShowsCollapseButton() const noexcept {
   return HasFlag(YControlFlag::Collapsable) && (titleButtons_ & kTitleButtonCollapse) != 0;
 }

@@ -29,6 +29,20 @@ void YLayout::ForgetControl(YControl& control) noexcept {
   control.SetFlag(YControlFlag::IsClientControl, false);
 }
 
+void YLayout::MoveControl(size_t from, size_t to) noexcept {
+  if (from >= controls_.size() || to >= controls_.size() || from == to) return;
+  YControl* moved = controls_[from];
+  if (from > to)
+    std::copy_backward(controls_.begin() + static_cast<std::ptrdiff_t>(to),
+                       controls_.begin() + static_cast<std::ptrdiff_t>(from),
+                       controls_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+  else
+    std::copy(controls_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+              controls_.begin() + static_cast<std::ptrdiff_t>(to) + 1,
+              controls_.begin() + static_cast<std::ptrdiff_t>(from));
+  controls_[to] = moved;
+}
+
 void YLayout::Measure(YControl&, YLayoutMeasure&) {}
 void YLayout::Arrange(YRect&, YControl&, YRect) {}
 uint8_t YLayout::GetGrowthAxes() const { return 0; }

@@ -46,6 +46,8 @@ class YLayout {
   virtual void AddControlNoSpace(YControl& control);
   // Stops placing control (it is being re-parented or destroyed).
   virtual void ForgetControl(YControl& control) noexcept;
+  // Moves the entry at from to to (both below the count), the entries between shifting by one.
+  void MoveControl(size_t from, size_t to) noexcept;
 
   virtual void Measure(YControl& control, YLayoutMeasure& measure);
   // Places the controls inside area and shrinks area by what they used.

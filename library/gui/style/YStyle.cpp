@@ -60,3 +60,31 @@ void YStyle::Initialise(YWindowsModule* module) { module_ = module; }
 YStyle* YStyle::Clone() const {
   throw YException(YString("Service \"Clone style\" is not implemented."), kErrorNotImplemented);
 }
+
+YColor YStyle::GetMainColor(int32_t index) const noexcept {
+  return index >= 0 && index < kMainColorCount ? mainColors_[index] : 0;
+}
+
+void YStyle::SetMainColor(int32_t index, YColor colour) noexcept {
+  if (index >= 0 && index < kMainColorCount) mainColors_[index] = colour;
+}
+
+YColor YStyle::GetTranslucentMainColor() const noexcept {
+  const YColor colour = mainColors_[kMainColorCount - 1];
+  const uint32_t alpha = ((colour >> 24) * 128 + 128) >> 8;
+  return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+uint8_t YStyle::GetContentRendering(const YControl& control) const noexcept {
+  const int32_t type = control.GetControlType();
+  return type >= 0 && type < kControlTypeCount ? contentRendering_[type] : 0;
+}
+
+void YStyle::SetContentRendering(int32_t controlType, uint8_t rendering) noexcept {
+  if (controlType >= 0 && controlType < kControlTypeCount) contentRendering_[controlType] = rendering;
+}
+
+void YStyle::GetValuePair(int32_t& first, int32_t& second) const {
+  first = 0;
+  second = 0;
+}

@@ -112,7 +112,25 @@ class YStyle {
   // "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
   virtual YStyle* Clone() const;
 
+  // ---- main colours and per-type rendering ----
+  // The five main colours the styles set from their settings ("MainColor0" to "MainColor4"; 0 on
+  // the base), and one content-rendering byte per control type (0 on the base) that painters read.
+  static constexpr int32_t kMainColorCount = 5;
+  static constexpr int32_t kControlTypeCount = 256;
+  // 0 for an index outside 0 to 4; setting one there changes nothing.
+  YColor GetMainColor(int32_t index) const noexcept;
+  void SetMainColor(int32_t index, YColor colour) noexcept;
+  // The fifth main colour with its alpha a made (a x 128 + 128) >> 8: about half as opaque.
+  YColor GetTranslucentMainColor() const noexcept;
+  // The byte for control's ControlType; 0 for a type outside the table.
+  uint8_t GetContentRendering(const YControl& control) const noexcept;
+  void SetContentRendering(int32_t controlType, uint8_t rendering) noexcept;
+  // Two values a style may hand its painters; the base gives 0 and 0.
+  virtual void GetValuePair(int32_t& first, int32_t& second) const;
+
  private:
   int32_t references_ = 0;
   YWindowsModule* module_ = nullptr;
+  YColor mainColors_[kMainColorCount] = {};
+  uint8_t contentRendering_[kControlTypeCount] = {};
 };

@@ -118,13 +118,11 @@ int64_t YWindowSystemModel::HandleInputMessage(YControl& window, const YMessage&
       return 0;
     }
     case kMessageClose:
-      if (window.HasFlag(YControlFlag::WindowOpen)) {
-        // Ends the window's modal loop when it runs one; otherwise it reaches nobody.
-        if (const YWin32WindowData* data = CheckedData(window))
-          YMessageQueue::PostMessage(data->nativeWindow, kMessageUser, 0, reinterpret_cast<int64_t>(&window));
-      } else {
+      // A running modal window ends through its loop, cancelled; any other closes with what it owns.
+      if (window.HasFlag(YControlFlag::WindowOpen) && !window.HasFlag(YControlFlag::Modeless))
+        EndModalLoop(window, 2);
+      else
         window.CloseWindowTree();
-      }
       return 0;
     case kMessageKeyDown:
     case kMessageSysKeyDown:

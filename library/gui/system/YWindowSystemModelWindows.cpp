@@ -339,6 +339,10 @@ int64_t YWindowSystemModel::HandleWindowMessage(YControl& window, const YMessage
     case kMessageTimer:
       if (message.wParam == kDpiPollTimer) UpdateScaleFactor(window);
       return 0;
+    case kMessageUser:
+      // A loop's own end message never comes here: this one was fetched by another loop.
+      if (message.lParam == reinterpret_cast<int64_t>(&window)) window.NoteEndMessageMissed();
+      return 0;
     case kMessagePaint: {
       YScopedLock hold(paintLock_);
       // The queue merges invalid areas inclusively; the paint takes BeginPaint's exclusive form.

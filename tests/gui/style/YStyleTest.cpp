@@ -77,3 +77,36 @@ TEST(YStyleTest, TheBaseGivesNeutralLookUpsAndCannotBeCloned) {
 }
 
 }  // namespace
+
+TEST(YStyleTest, MainColoursContentRenderingAndValuePairDefaults) {
+  YStyle style;
+  YControl control;
+  EXPECT_EQ(style.GetTranslucentMainColor(), 0u);  // alpha (0 x 128 + 128) >> 8 = 0
+  EXPECT_EQ(style.GetContentRendering(control), 0);
+  int32_t first = 7, second = 8;
+  style.GetValuePair(first, second);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+
+  struct Case {
+    YColor fifth;
+    YColor translucent;
+  };
+  const Case cases[] = {{0xFF102030u, 0x80102030u}, {0x01ABCDEFu, 0x01ABCDEFu}, {0x7F000000u, 0x40000000u}};
+  for (const Case& c : cases) {
+    style.SetMainColor(4, c.fifth);
+    EXPECT_EQ(style.GetTranslucentMainColor(), c.translucent) << std::hex << c.fifth;
+  }
+  style.SetMainColor(0, 0x12345678u);
+  style.SetMainColor(5, 0xFFFFFFFFu);  // outside the five: nothing
+  EXPECT_EQ(style.GetMainColor(0), 0x12345678u);
+  EXPECT_EQ(style.GetMainColor(5), 0u);
+  EXPECT_EQ(style.GetTranslucentMainColor(), 0x40000000u);
+
+  style.SetContentRendering(23, 3);
+  style.SetContentRendering(-1, 9);
+  control.SetControlType(23);
+  EXPECT_EQ(style.GetContentRendering(control), 3);
+  control.SetControlType(999);
+  EXPECT_EQ(style.GetContentRendering(control), 0);
+}

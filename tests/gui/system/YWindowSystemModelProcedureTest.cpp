@@ -168,12 +168,12 @@ TEST_F(YWindowSystemModelProcedureTest, FocusChangesBecomeActivationEvents) {
   Send(kMessageKillFocus, otherHandle);  // not registered: not named
   windows_->RegisterWindow(&other);
   Send(kMessageKillFocus, otherHandle);
-  Send(kMessageSetFocus);
-  ASSERT_EQ(Kinds(), (std::vector<int32_t>{18, 18, 18}));
+  Send(kMessageSetFocus);  // the window activates itself first: its hover is reset, it hears 21
+  ASSERT_EQ(Kinds(), (std::vector<int32_t>{18, 18, 12, 21, 18}));
   EXPECT_EQ(window_->events[0].otherWindow, nullptr);
   EXPECT_FALSE(window_->events[0].active);
   EXPECT_EQ(window_->events[1].otherWindow, &other);
-  EXPECT_TRUE(window_->events[2].active);
+  EXPECT_TRUE(window_->events[4].active);
   // A shown window that holds the focus ignores losing it right after a modal loop started (at 0).
   window_->events.clear();
   window_->SetFlag(YControlFlag::WindowOpen, true);
@@ -264,8 +264,9 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
   Send(kMessageMouseMove, 0, 0);  // dropped: the window is not active
   Send(kMessageLeftUp, 0, 0);
   EXPECT_TRUE(window_->events.empty());
-  Send(kMessageLeftDown, 0, 0);  // activates (an activation event), then goes on
-  EXPECT_EQ(Kinds(), (std::vector<int32_t>{18, 0}));
+  // Activates (hover reset, the focus change, the control base's activation), then goes on.
+  Send(kMessageLeftDown, 0, 0);
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{12, 18, 21, 0}));
   EXPECT_EQ(backEnd_.GetForeground(), handle_);
 
   // Windows exempt from click activation take every event as it comes: one that says so, and one
@@ -293,7 +294,7 @@ TEST_F(YWindowSystemModelProcedureTest, OnlyActivateOnAnyMouseLetsAMoveActivate)
     bool anyMouse;
     std::vector<int32_t> kinds;
   };
-  const Case cases[] = {{true, false, {}}, {false, true, {18, 9}}, {true, true, {18, 9}}};
+  const Case cases[] = {{true, false, {}}, {false, true, {12, 18, 21, 9}}, {true, true, {12, 18, 21, 9}}};
   for (const Case& c : cases) {
     system_.Activate(other);
     Pump();
