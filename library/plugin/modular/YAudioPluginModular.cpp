@@ -265,6 +265,7 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   }
   if (!anyRouted) {
     std::fill(InputPassThrough.begin(), InputPassThrough.end(), uint8_t{1});
+    ClearOutputs.assign(static_cast<size_t>(std::max(outputBuses, 1)), 0);
     Latency = 0;
     ClearOutputBeforeRoutes = false;
     return;
@@ -368,22 +369,22 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
     RowNeedMask[row + 1] = (RowNeedMask[row] & ~RowStealMask[row]) | RowWriteMask[row];
   }
   // The outputs: a bus that no slot wrote still carries plug-in input and is left out (bus 0
-  // excepted for a single output, whose input passes through).
+  // excepted for a single output, whose input passes through; without inputs it carries nothing).
   const uint64_t reaching = RowNeedMask[static_cast<size_t>(rows)];
   bool directAllowed = latency == 0;
-  bool wroteOutput = false;
+  ClearOutputs.assign(static_cast<size_t>(std::max(outputBuses, 1)), 1);
   for (int32_t b = 0; b < buses; ++b) {
     const size_t i = static_cast<size_t>(b);
     if ((reaching & BusBit(b)) == 0) continue;
-    if (writer[i] == nullptr && (outputBuses > 1 || b != 0)) continue;
+    if (writer[i] == nullptr && (outputBuses > 1 || b != 0 || inputBuses <= 0)) continue;
     if (outputBuses <= 1) {
       if (directAllowed && readAfterWrite[i] == 0) {
         if (writer[i] != nullptr) {
           for (int32_t ch = 0; ch < channels; ++ch) writer[i]->OutputMap[static_cast<size_t>(writerOutput[i] * s + ch)] = ch;
-          wroteOutput = true;
+          ClearOutputs[0] = 0;
         } else if (fromInput[i] != 0 && inputBuses > 0) {
           InputPassThrough[0] = 1;
-          wroteOutput = true;
+          ClearOutputs[0] = 0;
         }
         directAllowed = false;
         continue;
@@ -392,14 +393,15 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       for (int32_t ch = 0; ch < channels; ++ch) {
         writer[i]->OutputMap[static_cast<size_t>(writerOutput[i] * s + ch)] = b * s + ch;
       }
+      ClearOutputs[i] = 0;
       continue;
     }
     if (writer[i] == nullptr && fromInput[i] != 0) continue;
     Routes.push_back(YModularRoute{b, half[i], b});
   }
   Latency = latency;
-  // Routes add into the output: a single output that nothing wrote first starts from silence.
-  ClearOutputBeforeRoutes = latency > 0 || (outputBuses <= 1 && !wroteOutput);
+  // Routes add into the outputs: one that nothing wrote straight starts from silence.
+  ClearOutputBeforeRoutes = ClearOutputs[0] != 0;
 }
 
 int32_t YAudioPluginModular::ResolveInputBus(const Slot& slot, int32_t input, int32_t column) const noexcept {

@@ -117,7 +117,12 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   bool HandBuiltPlan = false;
   // Output bus 0 is cleared after the processors, before the routes are added.
   bool ClearOutputBeforeRoutes = false;
-  // Per internal bus; entry 0 on: input bus 0 is copied to output bus 0 before the processors.
+  // Per plug-in output bus (entry 0 repeats ClearOutputBeforeRoutes): cleared after the processors,
+  // before the routes, because no processor writes it straight. Routes add, so an output they reach
+  // (or nothing reaches) must not keep the host's samples. Hand-built plans may leave it empty.
+  std::vector<uint8_t> ClearOutputs;
+  // Per internal bus; entry b on (b below the output bus count): input bus b, or silence where
+  // there is none, is copied to output bus b before the processors.
   std::vector<uint8_t> InputPassThrough;
   std::vector<YModularRoute> Routes;
   YRouteBufferTable RouteBuffers;
@@ -221,8 +226,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // The core's Shutdown, then every slot, processor and grid entry goes.
   void Shutdown() override;
   // One block (audio thread, under the core's locks): no slot at all passes input bus b to output
-  // bus b (silence without one); otherwise the pass-through of bus 0, every processor in order,
-  // the clear of output bus 0 and the routes. Allocates nothing.
+  // bus b (silence without one); otherwise the pass-through buses, every processor in order, the
+  // clear of the outputs no processor writes straight, and the routes. Allocates nothing.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
 
   // The scratch a mono block's dropped second output goes to (sized by the set-up); null when the

@@ -50,16 +50,22 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     }
     return;
   }
-  if (!InputPassThrough.empty() && InputPassThrough[0] != 0) {
-    CopyBus(inputBuses > 0 ? inputs : nullptr, outputs, 0, 0, sampleCount);
-  } else if (Processors.empty()) {
+  if ((InputPassThrough.empty() || InputPassThrough[0] == 0) && Processors.empty()) {
     for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
     return;
+  }
+  const int32_t passing = std::min(outputBuses, static_cast<int32_t>(InputPassThrough.size()));
+  for (int32_t b = 0; b < passing; ++b) {
+    if (InputPassThrough[static_cast<size_t>(b)] != 0) CopyBus(b < inputBuses ? inputs : nullptr, outputs, b, b, sampleCount);
   }
   lastPeak_.valid = false;
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
   for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
   if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
+  const int32_t clearing = std::min(outputBuses, static_cast<int32_t>(ClearOutputs.size()));
+  for (int32_t b = 1; b < clearing; ++b) {
+    if (ClearOutputs[static_cast<size_t>(b)] != 0) ClearBus(outputs, b, sampleCount);
+  }
   if (outputBuses <= 0) return;
   const int32_t stride = channelPointerCount;
   for (const YModularRoute& route : Routes) {
