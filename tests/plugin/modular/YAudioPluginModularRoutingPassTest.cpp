@@ -2,9 +2,12 @@
 // pointers, maps, routes, latency) and the block that plan produces.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/modular/YModularTestSupport.h"
@@ -211,6 +214,59 @@ TEST_F(YAudioPluginModularRoutingPassTest, APassCountsItselfAndAFailedOneLeavesT
   EXPECT_EQ(modular.Processors.size(), 1u);
   Route(1);
   EXPECT_EQ(modular.RoutingGeneration.load(), before + 2);
+}
+
+// Routing passes on an editor thread, each switching a slot or rebuilding outright, against host
+// blocks on an audio thread: a block that meets a pass passes the input through (or crossfades
+// toward it), so every sample lies between the input and the two plans' outputs; once the editor
+// is done the plan runs again.
+TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThreads) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  At(0, 0, 1, 2, 0, 0);
+  Slot& toggled = At(1, 1, 1, 1, 0, 1, {0});
+  ASSERT_TRUE(modular.Setup());
+  modular.PluginSwitches.SleepOnSilence = false;
+  Route(1);
+  constexpr int32_t kFrames = 64;
+  std::vector<std::vector<float>> in(2, std::vector<float>(kFrames, 0.25f)), out(2, std::vector<float>(kFrames, 0.0f));
+  std::vector<float*> inputs{in[0].data(), in[1].data()};
+  std::vector<float*> outputs{out[0].data(), out[1].data()};
+  const int32_t generation = modular.RoutingGeneration.load();
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int i = 0; i < 200; ++i) {
+      if ((i & 1) != 0) {
+        // The editor's thread runs the switch's posted routing update itself.
+        toggled.Enabled.SetNormalized((i & 2) != 0 ? 1.0 : 0.0);
+        GetDeferredCallQueue().Flush();
+      } else {
+        modular.RebuildRouting(false);
+      }
+    }
+    done.store(true);
+  });
+  // In 0.25; bus 0 carries 0.5 and, with the switched slot on, bus 1 carries 1.5 (summed in).
+  bool inRange = true;
+  int blocks = 0;
+  const auto block = [&] {
+    YAudioPluginBase::AudioThreadScope audio;
+    modular.ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
+    ++blocks;
+    for (const auto& channel : out) {
+      for (const float x : channel) inRange = inRange && std::isfinite(x) && x >= 0.25f - 1e-5f && x <= 2.0f + 1e-5f;
+    }
+  };
+  while (!done.load()) block();
+  editor.join();
+  EXPECT_TRUE(inRange);
+  EXPECT_GE(blocks, 1);
+  EXPECT_GE(modular.RoutingGeneration.load(), generation + 200);
+  GetDeferredCallQueue().Flush();
+  ASSERT_EQ(modular.Processors.size(), 2u);
+  for (int i = 0; i < 400; ++i) block();
+  EXPECT_NEAR(out[0][kFrames - 1], 2.0f, 1e-5f);
+  EXPECT_NEAR(out[1][kFrames - 1], 2.0f, 1e-5f);
 }
 
 }  // namespace
