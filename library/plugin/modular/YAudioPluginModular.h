@@ -38,6 +38,20 @@ struct YModularRoute {
   int32_t OutputBus = 0;  // plug-in output bus, taken modulo the output bus count
 };
 
+// One line an editor draws for the routed network: from the cell whose output feeds a bus (row -1:
+// the plug-in input that landed on the bus) to the cell that reads it (row RowCount: the plug-in
+// output), with each pin's horizontal place in its cell (0 ... 1, left to right: output o of n at
+// (o + 0.5) / n, input i of n likewise).
+struct YModularConnection {
+  int32_t SourceBus = 0;
+  int32_t SourceRow = -1;
+  float SourceX = 0.5f;
+  int32_t TargetBus = 0;
+  int32_t TargetRow = 0;
+  float TargetX = 0.5f;
+  bool operator==(const YModularConnection&) const = default;
+};
+
 // The network's internal buffers: ChannelsPerBus entries per internal bus (entry = bus x S +
 // channel), each with two 32-byte-aligned float buffers.
 struct YRouteBufferTable {
@@ -125,6 +139,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // there is none, is copied to output bus b before the processors.
   std::vector<uint8_t> InputPassThrough;
   std::vector<YModularRoute> Routes;
+  // Made by every routing pass for the editor; nothing else reads it.
+  std::vector<YModularConnection> Connections;
   YRouteBufferTable RouteBuffers;
   // Grid[bus][row]: the slot placed there (not owning).
   std::vector<std::vector<Slot*>> Grid;
@@ -301,6 +317,13 @@ class YAudioPluginModular::Processor {
   // preset pointer.
   std::vector<int32_t> InputMap;
   std::vector<int32_t> OutputMap;
+  // Per module input (output) bus: the route-buffer entry of its first channel and the half it
+  // reads (writes), for processing on a caller's own buffer table; entry -1 for an input the
+  // routing maps onto the plug-in's input.
+  std::vector<int32_t> InputBufferEntry;
+  std::vector<int32_t> InputBufferHalf;
+  std::vector<int32_t> OutputBufferEntry;
+  std::vector<int32_t> OutputBufferHalf;
   std::unique_ptr<YModularDelayCompensation> DelayCompensation;
 
  private:

@@ -2,6 +2,7 @@
 // pointers, maps, routes, latency) and the block that plan produces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -106,6 +107,40 @@ TEST_F(YAudioPluginModularRoutingPassTest, TheProductGridBecomesItsPlan) {
     EXPECT_TRUE(modular.Routes.empty());
     EXPECT_FALSE(modular.ClearOutputBeforeRoutes);
     EXPECT_EQ(modular.Latency, 0);
+    // The buffer entries: the nested slot reads bus 2's written half on both inputs; the mixer
+    // reads buses 0 to 2 and writes bus 2's other half; the first slot reads the plug-in input.
+    const int32_t stride = modular.RouteBuffers.Stride;
+    EXPECT_EQ(modular.Processors[0]->InputBufferEntry, (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(modular.Processors[0]->OutputBufferEntry, (std::vector<int32_t>{2 * stride}));
+    EXPECT_EQ(second.InputBufferEntry, (std::vector<int32_t>{2 * stride, 2 * stride}));
+    EXPECT_EQ(second.InputBufferHalf[0], modular.Processors[0]->OutputBufferHalf[0]);
+    const YAudioPluginModular::Processor& mixer = *modular.Processors[14];
+    EXPECT_EQ(mixer.InputBufferEntry, (std::vector<int32_t>{0, stride, 2 * stride}));
+    EXPECT_EQ(mixer.OutputBufferHalf[0], 1 - mixer.InputBufferHalf[2]);
+    for (const auto& processor : modular.Processors) {
+      for (size_t i = 0; i < processor->InputBufferEntry.size(); ++i) {
+        if (processor->InputBufferEntry[i] < 0) continue;
+        EXPECT_EQ(modular.RouteBuffers.GetBuffer(processor->InputBufferEntry[i], processor->InputBufferHalf[i]),
+                  processor->InputPointers[i * 2]);
+      }
+      for (size_t o = 0; o < processor->OutputBufferEntry.size(); ++o) {
+        EXPECT_EQ(modular.RouteBuffers.GetBuffer(processor->OutputBufferEntry[o], processor->OutputBufferHalf[o]),
+                  processor->OutputPointers[o * 2]);
+      }
+    }
+    // The editor's lines: one per routed input and one into the output.
+    const auto has = [&](YModularConnection line) {
+      return std::find(modular.Connections.begin(), modular.Connections.end(), line) != modular.Connections.end();
+    };
+    EXPECT_EQ(modular.Connections.size(), 23u);
+    EXPECT_TRUE(has({0, -1, 0.5f, 2, 0, 0.25f}));
+    EXPECT_TRUE(has({0, -1, 0.5f, 2, 0, 0.75f}));
+    EXPECT_TRUE(has({2, 0, 0.5f, 3, 2, 0.25f}));
+    EXPECT_TRUE(has({3, 8, 0.5f, 1, 9, 0.5f}));
+    EXPECT_TRUE(has({1, 11, 0.5f, 2, 12, 0.5f}));
+    EXPECT_TRUE(has({3, 8, 0.5f, 2, 13, 0.25f}));
+    EXPECT_TRUE(has({2, 12, 0.5f, 2, 13, 0.75f}));
+    EXPECT_TRUE(has({2, 15, 0.5f, 2, 16, 0.5f}));
     const std::vector<float> out = Run(0.25f, 4.0f);
     for (int32_t c = 0; c < 2; ++c) {
       SCOPED_TRACE(c);
