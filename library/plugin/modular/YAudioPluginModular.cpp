@@ -374,6 +374,9 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       }
       slot->RoutedOutputCount = outputs;
       ApplySlotMIDI(*slot);
+      // The module hears the modular's MIDI through its own part, filtered by the slot: a child
+      // of the modular's part, once (its Shutdown leaves it again).
+      if (!HasChild(slot->Module.get())) AddChild(slot->Module.get());
     }
     // The row ends: what it wrote becomes the buses' current half.
     for (int32_t b = 0; b < buses; ++b) {

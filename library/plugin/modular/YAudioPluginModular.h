@@ -187,6 +187,7 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // while another pass runs; does nothing before the set-up sized the route buffers. Takes the
   // root's ProcessingLock then PluginLock; a failure (a module's latency query) leaves both free
   // and the pass idle. withSetup: after a placement or a switch, every processor's SetupModule runs.
+  // Every module that takes part gets its slot's MIDI filter and is a MIDI child of this plug-in.
   // Allocates (processor records, delay lines) on the calling thread only.
   virtual void RebuildRouting(bool withSetup);
   // A slot's bus masks from its bus indexes, with defaultBus its column: the trigger states and

@@ -251,6 +251,43 @@ TEST_F(YAudioPluginModularRoutingPassTest, APassCountsItselfAndAFailedOneLeavesT
   EXPECT_EQ(modular.RoutingGeneration.load(), before + 2);
 }
 
+TEST_F(YAudioPluginModularRoutingPassTest, AModuleThatTakesPartHearsTheModularsMIDIAsAChild) {
+  // Modules that did not become MIDI children when they were attached.
+  modular.Features.nestedBecomeMIDIChildren = false;
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  Slot& heard = At(0, 0, 1, 1, 0, 0);
+  heard.EnableMIDIInput = 1;
+  heard.MIDIChannel = 2;
+  Slot& off = At(1, 0, 1, 1, 0, 0, {0});
+  off.Enabled.SetValue(false);
+  const int32_t before = modular.GetChildCount();
+  EXPECT_FALSE(modular.HasChild(heard.Module.get()));
+  ASSERT_TRUE(modular.Setup());  // the first pass
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass > 0) Route(1);
+    EXPECT_TRUE(modular.HasChild(heard.Module.get()));
+    EXPECT_FALSE(modular.HasChild(off.Module.get()));
+    EXPECT_EQ(modular.GetChildCount(), before + 1);
+  }
+  EXPECT_TRUE(heard.Module->Enabled);
+  EXPECT_EQ(heard.Module->ChannelMask, 1u << 1);
+  // A module that is a child already stays one.
+  TestModular attached;
+  attached.HandBuiltPlan = false;
+  attached.Initialize();
+  modular_test::gNextTag = TagSpec{};
+  Slot& child = attached.CreateModuleAt(0, 0, *entries.front(), false);
+  ASSERT_TRUE(attached.Setup());
+  const int32_t children = attached.GetChildCount();
+  EXPECT_TRUE(attached.HasChild(child.Module.get()));
+  attached.UpdateRouting();
+  EXPECT_EQ(attached.GetChildCount(), children);
+  // A slot that goes takes its module out of the children.
+  modular.RemoveAllModules();
+  EXPECT_EQ(modular.GetChildCount(), before);
+}
+
 // Routing passes on an editor thread, each switching a slot or rebuilding outright, against host
 // blocks on an audio thread: a block that meets a pass passes the input through (or crossfades
 // toward it), so every sample lies between the input and the two plans' outputs; once the editor
