@@ -301,7 +301,8 @@ class YAudioPluginModular::Processor {
   // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
   // feedback send (first module output bus; a channel outside the table sends nothing) and the
-  // delay compensation. Audio thread; allocates nothing.
+  // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).
+  // Audio thread; allocates nothing.
   void Process(const YModularProcessContext& context) noexcept;
 
   // Off the audio thread, once the routing filled the pointers: a module with inputs gets at least

@@ -134,7 +134,15 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   const bool bypassed = module.GetBypassParameter().GetValue();
-  if (bypassed && slot.DWB != 0) return;
+  if (bypassed && slot.DWB != 0) {
+    // The module is skipped, its row is not: the delay record this processor carries for the whole
+    // row still delays every bus, or a latent neighbour would leave the row out of step.
+    if (DelayCompensation != nullptr) {
+      Modular->lastPeak_.valid = false;
+      DelayCompensation->Apply(context);
+    }
+    return;
+  }
   // The mono scratch is the modular's (sized by the set-up); a block longer than that takes one
   // from the pool for this step.
   std::optional<YScopedTempBuffer> pooled;

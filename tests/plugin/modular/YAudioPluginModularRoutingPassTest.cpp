@@ -251,6 +251,45 @@ TEST_F(YAudioPluginModularRoutingPassTest, APassCountsItselfAndAFailedOneLeavesT
   EXPECT_EQ(modular.RoutingGeneration.load(), before + 2);
 }
 
+// Row 0: a module of latency 64 that really delays on bus 0 and, last in the row (so carrying
+// the row's delay record), a module bypassed with DWB on bus 1. Row 1 adds bus 0 and the untouched
+// bus 2: both must arrive 64 samples late, the skipped module notwithstanding.
+TEST_F(YAudioPluginModularRoutingPassTest, ALatentRowWhoseLastModuleIsSkippedStillDelaysEveryBus) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  TagSpec latent;
+  latent.latency = 64;
+  latent.delaysAndFillsOutputs = true;
+  At(0, 0, 1, 1, 0, 0, {}, {}, latent);
+  Slot& skipped = At(1, 0, 1, 1, 0, 0, {0});
+  At(0, 1, 2, 1, 1, 0, {0, 2}, {1, 1});
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  skipped.Module->GetBypassParameter().SetValue(true);
+  skipped.DWB = 1;
+  Route(1);
+  ASSERT_EQ(modular.Processors.size(), 3u);
+  ASSERT_EQ(modular.Processors[1]->ModuleSlot, &skipped);
+  ASSERT_NE(modular.Processors[1]->DelayCompensation, nullptr);
+  EXPECT_EQ(modular.Latency, 64);
+  // A ramp x[t] = t / 256 in blocks of 32: the output is 2 x[t - 64] (bus 1 stays silent).
+  constexpr int32_t kFrames = 32;
+  for (int32_t block = 0; block < 6; ++block) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(kFrames)), out(2, std::vector<float>(kFrames, 9.0f));
+    for (auto& channel : in) {
+      for (int32_t i = 0; i < kFrames; ++i) channel[static_cast<size_t>(i)] = static_cast<float>(block * kFrames + i) / 256.0f;
+    }
+    std::vector<float*> inputs{in[0].data(), in[1].data()};
+    std::vector<float*> outputs{out[0].data(), out[1].data()};
+    modular.ProcessBasicPlugin(inputs.data(), outputs.data(), kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const int32_t t = block * kFrames + i - 64;
+      const float want = t >= 0 ? 2.0f * static_cast<float>(t) / 256.0f : 0.0f;
+      ASSERT_NEAR(out[0][static_cast<size_t>(i)], want, 1e-5f) << "sample " << block * kFrames + i;
+    }
+  }
+}
+
 TEST_F(YAudioPluginModularRoutingPassTest, AModuleThatTakesPartHearsTheModularsMIDIAsAChild) {
   // Modules that did not become MIDI children when they were attached.
   modular.Features.nestedBecomeMIDIChildren = false;
