@@ -43,6 +43,8 @@ struct Chain {
     modular.Features.createParameterLock = false;
     modular.hostSampleRate = 48000.0;
     modular.channelCount = 2;
+    // The set-up's routing pass leaves this plan alone.
+    modular.HandBuiltPlan = true;
     if (meters) modular.FXFlags |= YAudioPluginWithFX::kFXSlotMeters;
     modular.Initialize();
     for (int32_t c = 0; c < 2; ++c) {

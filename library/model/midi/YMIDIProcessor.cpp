@@ -69,6 +69,10 @@ void YMIDIProcessorBase::AddChild(YMIDIProcessorBase* child) {
   children_.push_back(child);
 }
 
+bool YMIDIProcessorBase::HasChild(const YMIDIProcessorBase* child) const noexcept {
+  return std::find(children_.begin(), children_.end(), child) != children_.end();
+}
+
 void YMIDIProcessorBase::RemoveChild(YMIDIProcessorBase* child) noexcept {
   const auto found = std::find(children_.begin(), children_.end(), child);
   if (found != children_.end()) children_.erase(found);

@@ -123,6 +123,7 @@ class YMIDIProcessorBase {
   void AddChild(YMIDIProcessorBase* child);
   void RemoveChild(YMIDIProcessorBase* child) noexcept;
   int32_t GetChildCount() const noexcept { return static_cast<int32_t>(children_.size()); }
+  bool HasChild(const YMIDIProcessorBase* child) const noexcept;
 
   // Read-only views of the note state, for derived processors and diagnostics. Out-of-range
   // arguments read 0.

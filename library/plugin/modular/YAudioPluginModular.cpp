@@ -253,6 +253,7 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   const int32_t outputBuses = GetOutputBusCount();
   Processors.clear();
   Routes.clear();
+  Connections.clear();
   InputPassThrough.assign(static_cast<size_t>(buses), 0);
   bool anyRouted = false;
   for (const std::unique_ptr<FXSlot>& entry : slots_) {
@@ -265,6 +266,8 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   }
   if (!anyRouted) {
     std::fill(InputPassThrough.begin(), InputPassThrough.end(), uint8_t{1});
+    ClearOutputs.assign(static_cast<size_t>(std::max(outputBuses, 1)), 0);
+    if (inputBuses > 0) Connections.push_back(YModularConnection{0, -1, 0.5f, 0, rows, 0.5f});
     Latency = 0;
     ClearOutputBeforeRoutes = false;
     return;
@@ -282,8 +285,23 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
   std::array<int32_t, kMaxBusCount> writerOutput{};
   std::array<uint8_t, kMaxBusCount> readAfterWrite{};
   std::array<int32_t, kMaxBusCount> rowLatency{};
+  // Where each bus's signal comes from, for the editor: the writer's cell and pin.
+  std::array<int32_t, kMaxBusCount> writerColumn{};
+  std::array<int32_t, kMaxBusCount> writerRow{};
+  std::array<float, kMaxBusCount> writerPin{};
   for (int32_t b = 0; b < buses; ++b) fromInput[static_cast<size_t>(b)] = inputBuses > 0 ? 1 : 0;
   const auto inputOf = [&](int32_t bus) { return LandingInputBus(bus, inputBuses, buses); };
+  const auto connect = [&](int32_t bus, int32_t targetBus, int32_t targetRow, float targetX) {
+    const size_t b = static_cast<size_t>(bus);
+    if (writer[b] != nullptr) {
+      Connections.push_back(YModularConnection{writerColumn[b], writerRow[b], writerPin[b], targetBus, targetRow, targetX});
+    } else if (inputBuses > 0) {
+      Connections.push_back(YModularConnection{LandingBus(inputOf(bus), inputBuses, buses), -1, 0.5f, targetBus, targetRow, targetX});
+    }
+  };
+  const auto pin = [](int32_t index, int32_t count) {
+    return (static_cast<float>(index) + 0.5f) / static_cast<float>(std::max(count, 1));
+  };
   const auto buffer = [&](int32_t bus, int32_t channel, int32_t which) {
     return RouteBuffers.GetBuffer(bus * RouteBuffers.Stride + channel, which);
   };
@@ -310,9 +328,16 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       const int32_t inputs = std::clamp(slot->InputCount, 0, buses);
       processor.InputPointers.assign(static_cast<size_t>(inputs * s), nullptr);
       processor.InputMap.assign(static_cast<size_t>(inputs * s), -1);
+      processor.InputBufferEntry.assign(static_cast<size_t>(inputs), -1);
+      processor.InputBufferHalf.assign(static_cast<size_t>(inputs), 0);
       for (int32_t i = 0; i < inputs; ++i) {
         const int32_t bus = ResolveInputBus(*slot, i, c);
         const size_t b = static_cast<size_t>(bus);
+        connect(bus, c, r, pin(i, inputs));
+        if (fromInput[b] == 0) {
+          processor.InputBufferEntry[static_cast<size_t>(i)] = bus * RouteBuffers.Stride;
+          processor.InputBufferHalf[static_cast<size_t>(i)] = half[b];
+        }
         for (int32_t ch = 0; ch < channels; ++ch) {
           const size_t k = static_cast<size_t>(i * s + ch);
           if (fromInput[b] != 0) {
@@ -329,11 +354,18 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       const int32_t outputs = std::clamp(slot->OutputCount, 0, std::min(buses, slot->OutputIndex.Count()));
       processor.OutputPointers.assign(static_cast<size_t>(outputs * s), nullptr);
       processor.OutputMap.assign(static_cast<size_t>(outputs * s), -1);
+      processor.OutputBufferEntry.assign(static_cast<size_t>(outputs), -1);
+      processor.OutputBufferHalf.assign(static_cast<size_t>(outputs), 0);
       for (int32_t o = 0; o < outputs; ++o) {
         const int32_t bus = slot->OutputIndex[o] >= 0 && slot->OutputIndex[o] < buses ? slot->OutputIndex[o] : c;
         const size_t b = static_cast<size_t>(bus);
+        processor.OutputBufferEntry[static_cast<size_t>(o)] = bus * RouteBuffers.Stride;
+        processor.OutputBufferHalf[static_cast<size_t>(o)] = 1 - half[b];
         writer[b] = &processor;
         writerOutput[b] = o;
+        writerColumn[b] = c;
+        writerRow[b] = r;
+        writerPin[b] = pin(o, outputs);
         rowLatency[b] = moduleLatency;
         readAfterWrite[b] = 0;
         for (int32_t ch = 0; ch < channels; ++ch) {
@@ -342,6 +374,9 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       }
       slot->RoutedOutputCount = outputs;
       ApplySlotMIDI(*slot);
+      // The module hears the modular's MIDI through its own part, filtered by the slot: a child
+      // of the modular's part, once (its Shutdown leaves it again).
+      if (!HasChild(slot->Module.get())) AddChild(slot->Module.get());
     }
     // The row ends: what it wrote becomes the buses' current half.
     for (int32_t b = 0; b < buses; ++b) {
@@ -368,22 +403,23 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
     RowNeedMask[row + 1] = (RowNeedMask[row] & ~RowStealMask[row]) | RowWriteMask[row];
   }
   // The outputs: a bus that no slot wrote still carries plug-in input and is left out (bus 0
-  // excepted for a single output, whose input passes through).
+  // excepted for a single output, whose input passes through; without inputs it carries nothing).
   const uint64_t reaching = RowNeedMask[static_cast<size_t>(rows)];
   bool directAllowed = latency == 0;
-  bool wroteOutput = false;
+  ClearOutputs.assign(static_cast<size_t>(std::max(outputBuses, 1)), 1);
   for (int32_t b = 0; b < buses; ++b) {
     const size_t i = static_cast<size_t>(b);
     if ((reaching & BusBit(b)) == 0) continue;
-    if (writer[i] == nullptr && (outputBuses > 1 || b != 0)) continue;
+    if (writer[i] == nullptr && (outputBuses > 1 || b != 0 || inputBuses <= 0)) continue;
+    connect(b, b, rows, 0.5f);
     if (outputBuses <= 1) {
       if (directAllowed && readAfterWrite[i] == 0) {
         if (writer[i] != nullptr) {
           for (int32_t ch = 0; ch < channels; ++ch) writer[i]->OutputMap[static_cast<size_t>(writerOutput[i] * s + ch)] = ch;
-          wroteOutput = true;
+          ClearOutputs[0] = 0;
         } else if (fromInput[i] != 0 && inputBuses > 0) {
           InputPassThrough[0] = 1;
-          wroteOutput = true;
+          ClearOutputs[0] = 0;
         }
         directAllowed = false;
         continue;
@@ -392,14 +428,15 @@ void YAudioPluginModular::BuildPlan(bool withSetup) {
       for (int32_t ch = 0; ch < channels; ++ch) {
         writer[i]->OutputMap[static_cast<size_t>(writerOutput[i] * s + ch)] = b * s + ch;
       }
+      ClearOutputs[i] = 0;
       continue;
     }
     if (writer[i] == nullptr && fromInput[i] != 0) continue;
     Routes.push_back(YModularRoute{b, half[i], b});
   }
   Latency = latency;
-  // Routes add into the output: a single output that nothing wrote first starts from silence.
-  ClearOutputBeforeRoutes = latency > 0 || (outputBuses <= 1 && !wroteOutput);
+  // Routes add into the outputs: one that nothing wrote straight starts from silence.
+  ClearOutputBeforeRoutes = ClearOutputs[0] != 0;
 }
 
 int32_t YAudioPluginModular::ResolveInputBus(const Slot& slot, int32_t input, int32_t column) const noexcept {

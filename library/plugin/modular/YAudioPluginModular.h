@@ -38,6 +38,20 @@ struct YModularRoute {
   int32_t OutputBus = 0;  // plug-in output bus, taken modulo the output bus count
 };
 
+// One line an editor draws for the routed network: from the cell whose output feeds a bus (row -1:
+// the plug-in input that landed on the bus) to the cell that reads it (row RowCount: the plug-in
+// output), with each pin's horizontal place in its cell (0 ... 1, left to right: output o of n at
+// (o + 0.5) / n, input i of n likewise).
+struct YModularConnection {
+  int32_t SourceBus = 0;
+  int32_t SourceRow = -1;
+  float SourceX = 0.5f;
+  int32_t TargetBus = 0;
+  int32_t TargetRow = 0;
+  float TargetX = 0.5f;
+  bool operator==(const YModularConnection&) const = default;
+};
+
 // The network's internal buffers: ChannelsPerBus entries per internal bus (entry = bus x S +
 // channel), each with two 32-byte-aligned float buffers.
 struct YRouteBufferTable {
@@ -117,9 +131,16 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   bool HandBuiltPlan = false;
   // Output bus 0 is cleared after the processors, before the routes are added.
   bool ClearOutputBeforeRoutes = false;
-  // Per internal bus; entry 0 on: input bus 0 is copied to output bus 0 before the processors.
+  // Per plug-in output bus (entry 0 repeats ClearOutputBeforeRoutes): cleared after the processors,
+  // before the routes, because no processor writes it straight. Routes add, so an output they reach
+  // (or nothing reaches) must not keep the host's samples. Hand-built plans may leave it empty.
+  std::vector<uint8_t> ClearOutputs;
+  // Per internal bus; entry b on (b below the output bus count): input bus b, or silence where
+  // there is none, is copied to output bus b before the processors.
   std::vector<uint8_t> InputPassThrough;
   std::vector<YModularRoute> Routes;
+  // Made by every routing pass for the editor; nothing else reads it.
+  std::vector<YModularConnection> Connections;
   YRouteBufferTable RouteBuffers;
   // Grid[bus][row]: the slot placed there (not owning).
   std::vector<std::vector<Slot*>> Grid;
@@ -166,6 +187,7 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // while another pass runs; does nothing before the set-up sized the route buffers. Takes the
   // root's ProcessingLock then PluginLock; a failure (a module's latency query) leaves both free
   // and the pass idle. withSetup: after a placement or a switch, every processor's SetupModule runs.
+  // Every module that takes part gets its slot's MIDI filter and is a MIDI child of this plug-in.
   // Allocates (processor records, delay lines) on the calling thread only.
   virtual void RebuildRouting(bool withSetup);
   // A slot's bus masks from its bus indexes, with defaultBus its column: the trigger states and
@@ -221,8 +243,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // The core's Shutdown, then every slot, processor and grid entry goes.
   void Shutdown() override;
   // One block (audio thread, under the core's locks): no slot at all passes input bus b to output
-  // bus b (silence without one); otherwise the pass-through of bus 0, every processor in order,
-  // the clear of output bus 0 and the routes. Allocates nothing.
+  // bus b (silence without one); otherwise the pass-through buses, every processor in order, the
+  // clear of the outputs no processor writes straight, and the routes. Allocates nothing.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
 
   // The scratch a mono block's dropped second output goes to (sized by the set-up); null when the
@@ -279,7 +301,8 @@ class YAudioPluginModular::Processor {
   // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
   // feedback send (first module output bus; a channel outside the table sends nothing) and the
-  // delay compensation. Audio thread; allocates nothing.
+  // delay compensation, which a module bypassed with DWB still gets (it belongs to its row).
+  // Audio thread; allocates nothing.
   void Process(const YModularProcessContext& context) noexcept;
 
   // Off the audio thread, once the routing filled the pointers: a module with inputs gets at least
@@ -296,6 +319,13 @@ class YAudioPluginModular::Processor {
   // preset pointer.
   std::vector<int32_t> InputMap;
   std::vector<int32_t> OutputMap;
+  // Per module input (output) bus: the route-buffer entry of its first channel and the half it
+  // reads (writes), for processing on a caller's own buffer table; entry -1 for an input the
+  // routing maps onto the plug-in's input.
+  std::vector<int32_t> InputBufferEntry;
+  std::vector<int32_t> InputBufferHalf;
+  std::vector<int32_t> OutputBufferEntry;
+  std::vector<int32_t> OutputBufferHalf;
   std::unique_ptr<YModularDelayCompensation> DelayCompensation;
 
  private:

@@ -50,16 +50,22 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     }
     return;
   }
-  if (!InputPassThrough.empty() && InputPassThrough[0] != 0) {
-    CopyBus(inputBuses > 0 ? inputs : nullptr, outputs, 0, 0, sampleCount);
-  } else if (Processors.empty()) {
+  if ((InputPassThrough.empty() || InputPassThrough[0] == 0) && Processors.empty()) {
     for (int32_t b = 0; b < outputBuses; ++b) ClearBus(outputs, b, sampleCount);
     return;
+  }
+  const int32_t passing = std::min(outputBuses, static_cast<int32_t>(InputPassThrough.size()));
+  for (int32_t b = 0; b < passing; ++b) {
+    if (InputPassThrough[static_cast<size_t>(b)] != 0) CopyBus(b < inputBuses ? inputs : nullptr, outputs, b, b, sampleCount);
   }
   lastPeak_.valid = false;
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
   for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
   if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
+  const int32_t clearing = std::min(outputBuses, static_cast<int32_t>(ClearOutputs.size()));
+  for (int32_t b = 1; b < clearing; ++b) {
+    if (ClearOutputs[static_cast<size_t>(b)] != 0) ClearBus(outputs, b, sampleCount);
+  }
   if (outputBuses <= 0) return;
   const int32_t stride = channelPointerCount;
   for (const YModularRoute& route : Routes) {
@@ -128,7 +134,15 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
   Slot& slot = *ModuleSlot;
   YAudioPlugin& module = *slot.Module;
   const bool bypassed = module.GetBypassParameter().GetValue();
-  if (bypassed && slot.DWB != 0) return;
+  if (bypassed && slot.DWB != 0) {
+    // The module is skipped, its row is not: the delay record this processor carries for the whole
+    // row still delays every bus, or a latent neighbour would leave the row out of step.
+    if (DelayCompensation != nullptr) {
+      Modular->lastPeak_.valid = false;
+      DelayCompensation->Apply(context);
+    }
+    return;
+  }
   // The mono scratch is the modular's (sized by the set-up); a block longer than that takes one
   // from the pool for this step.
   std::optional<YScopedTempBuffer> pooled;

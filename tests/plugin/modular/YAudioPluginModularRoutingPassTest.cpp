@@ -2,9 +2,13 @@
 // pointers, maps, routes, latency) and the block that plan produces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/modular/YModularTestSupport.h"
@@ -103,6 +107,40 @@ TEST_F(YAudioPluginModularRoutingPassTest, TheProductGridBecomesItsPlan) {
     EXPECT_TRUE(modular.Routes.empty());
     EXPECT_FALSE(modular.ClearOutputBeforeRoutes);
     EXPECT_EQ(modular.Latency, 0);
+    // The buffer entries: the nested slot reads bus 2's written half on both inputs; the mixer
+    // reads buses 0 to 2 and writes bus 2's other half; the first slot reads the plug-in input.
+    const int32_t stride = modular.RouteBuffers.Stride;
+    EXPECT_EQ(modular.Processors[0]->InputBufferEntry, (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(modular.Processors[0]->OutputBufferEntry, (std::vector<int32_t>{2 * stride}));
+    EXPECT_EQ(second.InputBufferEntry, (std::vector<int32_t>{2 * stride, 2 * stride}));
+    EXPECT_EQ(second.InputBufferHalf[0], modular.Processors[0]->OutputBufferHalf[0]);
+    const YAudioPluginModular::Processor& mixer = *modular.Processors[14];
+    EXPECT_EQ(mixer.InputBufferEntry, (std::vector<int32_t>{0, stride, 2 * stride}));
+    EXPECT_EQ(mixer.OutputBufferHalf[0], 1 - mixer.InputBufferHalf[2]);
+    for (const auto& processor : modular.Processors) {
+      for (size_t i = 0; i < processor->InputBufferEntry.size(); ++i) {
+        if (processor->InputBufferEntry[i] < 0) continue;
+        EXPECT_EQ(modular.RouteBuffers.GetBuffer(processor->InputBufferEntry[i], processor->InputBufferHalf[i]),
+                  processor->InputPointers[i * 2]);
+      }
+      for (size_t o = 0; o < processor->OutputBufferEntry.size(); ++o) {
+        EXPECT_EQ(modular.RouteBuffers.GetBuffer(processor->OutputBufferEntry[o], processor->OutputBufferHalf[o]),
+                  processor->OutputPointers[o * 2]);
+      }
+    }
+    // The editor's lines: one per routed input and one into the output.
+    const auto has = [&](YModularConnection line) {
+      return std::find(modular.Connections.begin(), modular.Connections.end(), line) != modular.Connections.end();
+    };
+    EXPECT_EQ(modular.Connections.size(), 23u);
+    EXPECT_TRUE(has({0, -1, 0.5f, 2, 0, 0.25f}));
+    EXPECT_TRUE(has({0, -1, 0.5f, 2, 0, 0.75f}));
+    EXPECT_TRUE(has({2, 0, 0.5f, 3, 2, 0.25f}));
+    EXPECT_TRUE(has({3, 8, 0.5f, 1, 9, 0.5f}));
+    EXPECT_TRUE(has({1, 11, 0.5f, 2, 12, 0.5f}));
+    EXPECT_TRUE(has({3, 8, 0.5f, 2, 13, 0.25f}));
+    EXPECT_TRUE(has({2, 12, 0.5f, 2, 13, 0.75f}));
+    EXPECT_TRUE(has({2, 15, 0.5f, 2, 16, 0.5f}));
     const std::vector<float> out = Run(0.25f, 4.0f);
     for (int32_t c = 0; c < 2; ++c) {
       SCOPED_TRACE(c);
@@ -211,6 +249,135 @@ TEST_F(YAudioPluginModularRoutingPassTest, APassCountsItselfAndAFailedOneLeavesT
   EXPECT_EQ(modular.Processors.size(), 1u);
   Route(1);
   EXPECT_EQ(modular.RoutingGeneration.load(), before + 2);
+}
+
+// Row 0: a module of latency 64 that really delays on bus 0 and, last in the row (so carrying
+// the row's delay record), a module bypassed with DWB on bus 1. Row 1 adds bus 0 and the untouched
+// bus 2: both must arrive 64 samples late, the skipped module notwithstanding.
+TEST_F(YAudioPluginModularRoutingPassTest, ALatentRowWhoseLastModuleIsSkippedStillDelaysEveryBus) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  TagSpec latent;
+  latent.latency = 64;
+  latent.delaysAndFillsOutputs = true;
+  At(0, 0, 1, 1, 0, 0, {}, {}, latent);
+  Slot& skipped = At(1, 0, 1, 1, 0, 0, {0});
+  At(0, 1, 2, 1, 1, 0, {0, 2}, {1, 1});
+  ASSERT_TRUE(modular.Setup());
+  modular.processedChannelsPerBus = 2;
+  skipped.Module->GetBypassParameter().SetValue(true);
+  skipped.DWB = 1;
+  Route(1);
+  ASSERT_EQ(modular.Processors.size(), 3u);
+  ASSERT_EQ(modular.Processors[1]->ModuleSlot, &skipped);
+  ASSERT_NE(modular.Processors[1]->DelayCompensation, nullptr);
+  EXPECT_EQ(modular.Latency, 64);
+  // A ramp x[t] = t / 256 in blocks of 32: the output is 2 x[t - 64] (bus 1 stays silent).
+  constexpr int32_t kFrames = 32;
+  for (int32_t block = 0; block < 6; ++block) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(kFrames)), out(2, std::vector<float>(kFrames, 9.0f));
+    for (auto& channel : in) {
+      for (int32_t i = 0; i < kFrames; ++i) channel[static_cast<size_t>(i)] = static_cast<float>(block * kFrames + i) / 256.0f;
+    }
+    std::vector<float*> inputs{in[0].data(), in[1].data()};
+    std::vector<float*> outputs{out[0].data(), out[1].data()};
+    modular.ProcessBasicPlugin(inputs.data(), outputs.data(), kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const int32_t t = block * kFrames + i - 64;
+      const float want = t >= 0 ? 2.0f * static_cast<float>(t) / 256.0f : 0.0f;
+      ASSERT_NEAR(out[0][static_cast<size_t>(i)], want, 1e-5f) << "sample " << block * kFrames + i;
+    }
+  }
+}
+
+TEST_F(YAudioPluginModularRoutingPassTest, AModuleThatTakesPartHearsTheModularsMIDIAsAChild) {
+  // Modules that did not become MIDI children when they were attached.
+  modular.Features.nestedBecomeMIDIChildren = false;
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  Slot& heard = At(0, 0, 1, 1, 0, 0);
+  heard.EnableMIDIInput = 1;
+  heard.MIDIChannel = 2;
+  Slot& off = At(1, 0, 1, 1, 0, 0, {0});
+  off.Enabled.SetValue(false);
+  const int32_t before = modular.GetChildCount();
+  EXPECT_FALSE(modular.HasChild(heard.Module.get()));
+  ASSERT_TRUE(modular.Setup());  // the first pass
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass > 0) Route(1);
+    EXPECT_TRUE(modular.HasChild(heard.Module.get()));
+    EXPECT_FALSE(modular.HasChild(off.Module.get()));
+    EXPECT_EQ(modular.GetChildCount(), before + 1);
+  }
+  EXPECT_TRUE(heard.Module->Enabled);
+  EXPECT_EQ(heard.Module->ChannelMask, 1u << 1);
+  // A module that is a child already stays one.
+  TestModular attached;
+  attached.HandBuiltPlan = false;
+  attached.Initialize();
+  modular_test::gNextTag = TagSpec{};
+  Slot& child = attached.CreateModuleAt(0, 0, *entries.front(), false);
+  ASSERT_TRUE(attached.Setup());
+  const int32_t children = attached.GetChildCount();
+  EXPECT_TRUE(attached.HasChild(child.Module.get()));
+  attached.UpdateRouting();
+  EXPECT_EQ(attached.GetChildCount(), children);
+  // A slot that goes takes its module out of the children.
+  modular.RemoveAllModules();
+  EXPECT_EQ(modular.GetChildCount(), before);
+}
+
+// Routing passes on an editor thread, each switching a slot or rebuilding outright, against host
+// blocks on an audio thread: a block that meets a pass passes the input through (or crossfades
+// toward it), so every sample lies between the input and the two plans' outputs; once the editor
+// is done the plan runs again.
+TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThreads) {
+  modular.Initialize();
+  modular.processedChannelsPerBus = 2;
+  At(0, 0, 1, 2, 0, 0);
+  Slot& toggled = At(1, 1, 1, 1, 0, 1, {0});
+  ASSERT_TRUE(modular.Setup());
+  modular.PluginSwitches.SleepOnSilence = false;
+  Route(1);
+  constexpr int32_t kFrames = 64;
+  std::vector<std::vector<float>> in(2, std::vector<float>(kFrames, 0.25f)), out(2, std::vector<float>(kFrames, 0.0f));
+  std::vector<float*> inputs{in[0].data(), in[1].data()};
+  std::vector<float*> outputs{out[0].data(), out[1].data()};
+  const int32_t generation = modular.RoutingGeneration.load();
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int i = 0; i < 200; ++i) {
+      if ((i & 1) != 0) {
+        // The editor's thread runs the switch's posted routing update itself.
+        toggled.Enabled.SetNormalized((i & 2) != 0 ? 1.0 : 0.0);
+        GetDeferredCallQueue().Flush();
+      } else {
+        modular.RebuildRouting(false);
+      }
+    }
+    done.store(true);
+  });
+  // In 0.25; bus 0 carries 0.5 and, with the switched slot on, bus 1 carries 1.5 (summed in).
+  bool inRange = true;
+  int blocks = 0;
+  const auto block = [&] {
+    YAudioPluginBase::AudioThreadScope audio;
+    modular.ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
+    ++blocks;
+    for (const auto& channel : out) {
+      for (const float x : channel) inRange = inRange && std::isfinite(x) && x >= 0.25f - 1e-5f && x <= 2.0f + 1e-5f;
+    }
+  };
+  while (!done.load()) block();
+  editor.join();
+  EXPECT_TRUE(inRange);
+  EXPECT_GE(blocks, 1);
+  EXPECT_GE(modular.RoutingGeneration.load(), generation + 200);
+  GetDeferredCallQueue().Flush();
+  ASSERT_EQ(modular.Processors.size(), 2u);
+  for (int i = 0; i < 400; ++i) block();
+  EXPECT_NEAR(out[0][kFrames - 1], 2.0f, 1e-5f);
+  EXPECT_NEAR(out[1][kFrames - 1], 2.0f, 1e-5f);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ struct TagSpec {
   // The module reads a side chain at index S whatever its bus count (as an analysis might).
   bool readsSideChain = false;
   int32_t minimumChannels = 1;
+  // The block really delays its outputs by latency samples (each from silence), and writes every
+  // output bus the routing gives it: output bus o gets the value of bus 0 times 1 / (o + 1).
+  bool delaysAndFillsOutputs = false;
   enum class Throw { Nothing, Foreign, Framework };
   Throw throwInUpdate = Throw::Nothing;
   // Thrown from the block's road outside the core's own guard of the module's processing.
@@ -125,6 +128,30 @@ class TagModule : public YAudioPlugin {
         outputs[c][i] = spec.g * (main != nullptr ? main[i] : 0.0f) + spec.h * (side != nullptr ? side[i] : 0.0f) + spec.k;
       }
     }
+    if (spec.delaysAndFillsOutputs) DelayAndFill(outputs, n);
+  }
+
+  void DelayAndFill(float* const* outputs, int32_t n) {
+    const int32_t channels = processedChannelsPerBus;
+    const size_t length = static_cast<size_t>(std::max(spec.latency, 0));
+    history.resize(static_cast<size_t>(channels));
+    for (int32_t c = 0; c < channels; ++c) {
+      if (outputs[c] == nullptr || length == 0) continue;
+      std::vector<float>& ring = history[static_cast<size_t>(c)];
+      ring.resize(length, 0.0f);
+      for (int32_t i = 0; i < n; ++i) {
+        const size_t at = (ringPosition + static_cast<size_t>(i)) % length;
+        std::swap(outputs[c][i], ring[at]);
+      }
+    }
+    if (length > 0) ringPosition = (ringPosition + static_cast<size_t>(n)) % length;
+    for (int32_t o = 1; o < outputBusCount; ++o) {
+      for (int32_t c = 0; c < channels; ++c) {
+        float* target = outputs[o * channelPointerCount + c];
+        if (target == nullptr || outputs[c] == nullptr) continue;
+        for (int32_t i = 0; i < n; ++i) target[i] = outputs[c][i] / static_cast<float>(o + 1);
+      }
+    }
   }
 
   void Record(const std::string& what) const { gCalls.push_back(spec.name + " " + what); }
@@ -133,6 +160,8 @@ class TagModule : public YAudioPlugin {
   YRangeParameterOf<YValueSetting> gain;
   int32_t blocks = 0;
   double sideChainSum = 0.0;
+  std::vector<std::vector<float>> history;
+  size_t ringPosition = 0;
 };
 
 inline std::unique_ptr<YAudioPlugin> MakeTag(const YPluginCreateInfo&) { return std::make_unique<TagModule>(gNextTag); }
