@@ -59,8 +59,7 @@ void YSideChainEqualizer::Update() {
 
 void YSideChainEqualizer::ResetBands(bool force) {
   const int32_t n = std::max(0, bandCount);
-  const bool laidOut = force || bands.Count() != n;
-  if (laidOut) {
+  if (force || bands.Count() != n) {
     while (bands.Count() < n) bands.Add(new YEqualizerBand);
     bands.Truncate(n);
     if (n == 3) {
@@ -96,13 +95,6 @@ void YSideChainEqualizer::ResetBands(bool force) {
   }
   TakeOverBandSettings();
   bandParameters.BindToBands();
-  // A host resets a band's switch to the state the default set gives it, and a freshly laid-out set
-  // must start at the defaults it reports.
-  if (laidOut) {
-    for (int32_t i = 0; i < bandParameters.Count() && i < n; ++i) {
-      bandParameters.Group(i).Enable.SetDefault(bands[i].Enabled);
-    }
-  }
 }
 
 void YSideChainEqualizer::StoreGraph(const YStoreContext& context) {

@@ -257,7 +257,14 @@ YFXMultiFollowerCompressor::SaturatorParameters::SaturatorParameters()
 void YFXMultiFollowerCompressor::EqualizerBandProvider::Bind(YSideChainBandParameterSet* set, const YString& name) {
   set_ = set;
   name_ = name;
-  if (set_ != nullptr) set_->NamePrefix = name;
+  if (set_ == nullptr) return;
+  set_->NamePrefix = name;
+  // Shown to the host, a band's switch must report the state the follower's default bands start in
+  // (only one of them on), or a host's reset would switch every band on.
+  for (int32_t g = 0; g < set_->Count(); ++g) {
+    YBandSwitchParameter& enable = set_->Group(g).Enable;
+    enable.SetDefault(enable.GetValue());
+  }
 }
 
 void YFXMultiFollowerCompressor::EqualizerBandProvider::RegisterParameters(YAudioPluginBase& plugin) {
