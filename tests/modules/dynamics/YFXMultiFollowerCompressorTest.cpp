@@ -320,12 +320,16 @@ TEST(YFXMultiFollowerCompressorSleepTest, ActiveFollowersMustBeQuiet) {
 }
 
 TEST(YFXMultiFollowerCompressorFactoryTest, EveryAllocationFailureLeavesNothingBehind) {
-  const int64_t allocations = module_test::ExpectEveryAllocationFailureHandled([] {
-    auto module = YFXMultiFollowerCompressor::Create(Info());
-    module->Initialize();
-    return module;
-  });
-  EXPECT_GT(allocations, 0);
+  // The catalogue's road through the whole parameter creation; the extended entry's construction
+  // (its MultiParameters and modulators are the core's, made by the same Initialize).
+  EXPECT_GT(module_test::ExpectEveryAllocationFailureHandled([] {
+              auto module = YFXMultiFollowerCompressor::CreateModule(Info());
+              module->Initialize();
+              return module;
+            }),
+            0);
+  EXPECT_GT(module_test::ExpectEveryAllocationFailureHandled([] { return YFXMultiFollowerCompressor::Create(Info()); }),
+            0);
   // Never set up: destroyed without per-channel records.
   YFXMultiFollowerCompressor module(Info());
   for (const auto& states : module.followerStates) EXPECT_EQ(states.Count(), 0);
