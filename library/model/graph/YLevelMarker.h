@@ -9,8 +9,8 @@
 //   const int32_t n = marker.ComputeLinePositions(view, xs, 8);   // the lines to draw, left to right by channel
 //   const uint32_t colour = YLevelMarker::FadeColor(baseColour);
 //
-// Threads: the GUI thread reads the records the audio thread writes; a level is one relaxed double
-// read per channel, and a torn frame only moves a line for one paint. Nothing allocates.
+// Threads: the records are the audio thread's; the painter asks for the positions while it holds
+// the lock the module's detector runs under. Nothing allocates or locks here.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,7 @@ class YLevelMarker : public YGraphMarker {
   // within the pixel span, in channel order; at most capacity of them. None without bound records,
   // with no channels or with an empty range.
   int32_t ComputeLinePositions(const YLevelMarkerView& view, double* xs, int32_t capacity) const noexcept;
-  // The lines are drawn thinner in alpha than the style colour: alpha A becomes (A x 100 + 100) / 256.
+  // The lines are drawn fainter than the style colour: alpha A becomes (A x 100 + 100) / 256.
   [[nodiscard]] static uint32_t FadeColor(uint32_t color) noexcept;
 
  private:
