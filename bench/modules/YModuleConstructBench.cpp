@@ -8,6 +8,7 @@
 #include "YBenchAllocations.h"
 #include "model/YModelBenchSupport.h"
 #include "modules/dynamics/YFXCompressorGate.h"
+#include "modules/dynamics/YFXMultiFollowerCompressor.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/utility/YFXUtility.h"
 #include "modules/utility/YFXVolumeAndPan.h"
@@ -30,6 +31,10 @@ void RunModuleConstruct(benchmark::State& state) {
 }
 
 [[maybe_unused]] const bool gRegistered = [] {
+  // The multi-follower compressor: 138 parameters, four followers, two saturators and the embedded
+  // equalizer in one object (goal: under 2 ms per module).
+  benchmark::RegisterBenchmark("BM_Compressor_Construct_Initialize", RunModuleConstruct<YFXMultiFollowerCompressor>)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("BM_ModuleConstruct/CompressorGate", RunModuleConstruct<YFXCompressorGate>)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("BM_ModuleConstruct/SaturatorLimiter", RunModuleConstruct<YFXSaturatorLimiter>)

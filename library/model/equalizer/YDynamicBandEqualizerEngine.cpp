@@ -127,7 +127,8 @@ void YDynamicBandEqualizer::SetBandCount(bool force) {
   using namespace engine_bands;
   const int32_t n = bandCount;
   if (n < 1 || n > kMaximumBandCount) throw YException(YString("Invalid band count."), kErrorGeneral);
-  if (force || n != bands.Count()) {
+  const bool laidOut = force || n != bands.Count();
+  if (laidOut) {
     while (bands.Count() < n) bands.Add(new YEqualizerBand(YBandKind::DynamicBand));
     bands.Truncate(n);
     if (n == 3) {
@@ -138,6 +139,13 @@ void YDynamicBandEqualizer::SetBandCount(bool force) {
   }
   TakeOverBandSettings();
   bandParameters.BindBands();
+  // A host resets a band's switch to the state the default set gives it, and a freshly laid-out set
+  // must start at the defaults it reports.
+  if (laidOut) {
+    for (int32_t i = 0; i < bandParameters.Count() && i < n; ++i) {
+      bandParameters.Set(i).Enable.SetDefault(bands[i].Enabled);
+    }
+  }
 }
 
 namespace engine_parameters {

@@ -113,6 +113,17 @@ struct YSharedProcessSettings {
   std::array<double, kNoteCount> NoteFrequencies = EqualTemperedFrequencies();
   uint8_t TrailingFlag = 0;
 
+  // Plug-in-wide choices the modules nested in the plug-in read when they create their parameters.
+  // How many modulators each module makes.
+  int32_t LFOCount = 8;
+  // The MultiParameters list their details (switch time, speed, steps, link proxies) in the host
+  // table (YAudioPluginBase::SetMultiParameterDetailsListed).
+  bool MultiParameterDetailsListed = false;
+  // A multi-follower compressor shows each follower's side-chain equalizer bands and the points of
+  // its two transformation shapes as host parameters.
+  bool ExposeFollowerSideChainEqualizers = false;
+  bool ExposeFollowerTransformations = false;
+
   // The process-wide default modulation settings, made with the library: what a plug-in that has
   // none of its own reads (no sources, drift off).
   static const YSharedProcessSettings& Default() noexcept;

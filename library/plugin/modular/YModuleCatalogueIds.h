@@ -4,6 +4,7 @@
 
 namespace YModuleCatalogueIds {
 
+inline constexpr const char* kMultiFollowerCompressor = "Compressor";
 inline constexpr const char* kCompressorGate = "CompGate";
 inline constexpr const char* kCompressorGateMultiband = "CompGateMB";
 inline constexpr const char* kCompressorGateMultibandLarge = "CompGateMBLarge";

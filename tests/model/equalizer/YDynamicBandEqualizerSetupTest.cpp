@@ -158,6 +158,21 @@ TEST_F(YDynamicBandEqualizerSetupTest, SetupParametersMakesTheBandsAndJoinsTheOw
   EXPECT_EQ(eq.bandParameters.Count(), 5);
 }
 
+TEST_F(YDynamicBandEqualizerSetupTest, BandSwitchesReportTheStateTheLaidOutSetStartsIn) {
+  eq.SetupParameters(plugin, 5);
+  for (int32_t i = 0; i < 5; ++i) {
+    const YBandSwitchParameter& enable = eq.bandParameters.Set(i).Enable;
+    EXPECT_EQ(enable.GetDefault(), i == 2) << i;
+    EXPECT_EQ(enable.GetValue(), enable.GetDefault()) << i;
+  }
+  // A band the user switched keeps its default until the set is laid out again.
+  eq.bands[0].Enabled = true;
+  Count(5);
+  EXPECT_FALSE(eq.bandParameters.Set(0).Enable.GetDefault());
+  Count(3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(eq.bandParameters.Set(i).Enable.GetDefault()) << i;
+}
+
 TEST_F(YDynamicBandEqualizerSetupTest, DryWetAndShiftTakeTheKeySuffix) {
   const struct {
     const char* suffix;

@@ -1,0 +1,237 @@
+// YFXMultiFollowerCompressor: the catalogue's multi-follower compressor (category "Dynamics"). Up to
+// four level followers, each combined into one control level, drive a transfer curve built from up
+// to four processor segments. Around that core: eight gain stages, an integrated dynamic-band
+// equalizer before the input saturator or after the dynamics, an input and an output saturator
+// (harmonics, DC blocker, clipper), dry/wet, look-ahead, a module-level detector for the meters, four
+// meter sources, a spectrum analyzer and the markers the editor shows on the transfer graph. The
+// product's three console-style compressor sections are three instances with different settings.
+//
+//   std::unique_ptr<YFXMultiFollowerCompressor> module = YFXMultiFollowerCompressor::Create(info);
+//   module->Initialize();     // 138 parameters; follower 1 and processor 1 on, the rest off
+//
+// Everything is one object: followers, processors, saturators, shapes, detector, equalizer, meters
+// and analyzer are members, never separate allocations, and switching one off only clears a flag.
+// Per-channel records are sized by the processing set-up; a module never set up owns none.
+// Threads: built and destroyed on the thread that loads the signal chain, before the audio thread can
+// reach it. CanSleep runs on the audio thread and writes only each follower record's lowest level.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/spectrum/YSpectrumAnalyzer.h"
+#include "dsp/dynamics/YLevelFollowerState.h"
+#include "dsp/filters/YDelayLine.h"
+#include "dsp/filters/YFilterSection.h"
+#include "dsp/memory/YInlineRecordArray.h"
+#include "model/dynamics/YDetectorSettings.h"
+#include "model/dynamics/YDynamicsDetector.h"
+#include "model/dynamics/YLevelFollower.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
+#include "model/equalizer/YDynamicBandEqualizer.h"
+#include "model/equalizer/YSideChainFilter.h"
+#include "model/graph/YEnvelopeGraph.h"
+#include "model/graph/YLevelMarker.h"
+#include "model/graph/YProcessorMarker.h"
+#include "model/meters/YMeterSource.h"
+#include "model/meters/YMeters.h"
+#include "model/meters/YSignalMeterSource.h"
+#include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YParameterProvider.h"
+#include "model/parameters/YShapeParameterSet.h"
+#include "model/parameters/YTabParameter.h"
+#include "modules/dynamics/YCompressorRatioParameter.h"
+#include "plugin/core/YAudioPlugin.h"
+
+class YFXMultiFollowerCompressor : public YAudioPlugin {
+ public:
+  static constexpr int32_t kFollowerCount = 4;
+  static constexpr int32_t kProcessorCount = 4;
+  static constexpr int32_t kSaturatorCount = 2;  // 0 input, 1 output
+  static constexpr int32_t kGainCount = 8;
+  static constexpr int32_t kEqualizerBandCount = 5;
+  static constexpr int32_t kMultiParameterCount = 32;
+  static constexpr int32_t kModuleMultiParameterCount = 64;
+  static constexpr int32_t kModulatorCount = 8;
+  // The panels' preset stores: the file names ("<id>.presets") user presets live in, and the kind
+  // every panel store of the product is made with.
+  static constexpr const char* kFollowerPresetId = "CompressorFollower";
+  static constexpr const char* kSaturatorPresetId = "CompressorSaturator";
+  static constexpr int32_t kPanelPresetKind = 28;
+
+  // The gain stages, in the order of gains[].
+  enum Gain : int32_t {
+    kInputGain,
+    kDrive,
+    kPostGain,
+    kTempGain,
+    kOutputGain,
+    kOutputGain2,
+    kPostSatGain,
+    kFinalGain,
+  };
+
+  // The parameters of one follower, in their order.
+  struct FollowerParameters {
+    FollowerParameters();
+
+    YTabParameter tab;
+    YSwitchParameter enabled;
+    YTimeParameter attack;
+    YTimeParameter releaseMin;
+    YTimeParameter release;
+    YListParameter releaseMode;
+    YTimeParameter autoSpeed;
+    YTimeParameter peakHold;
+    YTimeParameterWithZeroText rmsLength;  // 0 reads "Peak"
+    YTimeParameter delay;
+    YPercentParameter linkChannels;
+    YListParameter operation;  // followers 2 to 4 only
+    YPercentParameter depth;   // followers 2 to 4 only
+    YBoolParameter sideChain;
+    YBoolParameter invert;
+  };
+
+  // The parameters of one processor, one segment of the transfer curve.
+  struct ProcessorParameters {
+    ProcessorParameters();
+
+    YTabParameter tab;
+    YSwitchParameter enabled;
+    YLevelParameter threshold;
+    YCompressorRatioParameter ratio;
+    YPercentParameter knee;
+    YValueParameterWithMaxText range;  // its maximum reads "Off"
+    YBoolParameter expander;
+    YBoolParameter inverse;
+  };
+
+  // The parameters of the input or the output saturator.
+  struct SaturatorParameters {
+    SaturatorParameters();
+
+    YTabParameter tab;
+    YSwitchParameter enabled;
+    YPercentParameter dryWet;
+    YGainParameter inputGain;
+    YGainParameter outputGain;
+    YLevelParameter threshold;
+    YPercentParameter evenHarmonics;
+    YListParameter mode;
+    YBoolParameter dcBlocker;
+    YBoolParameter clip;
+    YSwitchParameter harmonics;
+    YPercentParameter harmonicLevels[4];  // 2nd to 5th
+  };
+
+  // A follower's side-chain equalizer bands shown to the host under the follower's name.
+  class EqualizerBandProvider final : public YParameterProvider {
+   public:
+    void Bind(YSideChainBandParameterSet* set, const YString& name);
+    void RegisterParameters(YAudioPluginBase& plugin) override;
+    [[nodiscard]] const YString& GetName() const noexcept { return name_; }
+
+   private:
+    YSideChainBandParameterSet* set_ = nullptr;
+    YString name_;
+  };
+
+  // The waveshaper memory and the DC blocker memory of one channel of a saturator.
+  struct ShaperMemory {
+    double values[3];
+  };
+  struct DCBlockerMemory {
+    double values[4];
+  };
+
+  explicit YFXMultiFollowerCompressor(const YPluginCreateInfo& info);
+  ~YFXMultiFollowerCompressor() override;
+
+  // The extended-dynamics entry: MultiParameters and modulators of its own.
+  [[nodiscard]] static std::unique_ptr<YFXMultiFollowerCompressor> Create(const YPluginCreateInfo& info);
+  // The catalogue entry: marked IsCatalogueModule. Both throw what construction throws, returning nothing.
+  [[nodiscard]] static std::unique_ptr<YFXMultiFollowerCompressor> CreateModule(const YPluginCreateInfo& info);
+
+  // Defines every parameter in the order hosts, presets and MultiParameters know them, initialises
+  // the detector and the followers' side-chain filters and wires the look-ahead's latency report
+  // and the processor handles. Runs once, from Initialize. An allocation failure leaves the
+  // parameters defined so far registered and propagates.
+  void CreateParameters() override;
+  // True when every active follower is quiet: for each channel, a level below the lowest seen
+  // (less 1e-8) becomes the new lowest and, at 1e-5 or above, keeps the module awake. Inactive
+  // followers are not read; no channels means true.
+  bool CanSleep() const override;
+
+  // ---- the module parameters, in the order they are listed ----
+  YSwitchParameter generalPanel;
+  YGainParameter gains[kGainCount];
+  YPercentParameter dryWet;
+  YTimeParameterWithZeroText lookAhead;  // 0 reads "Off"
+  YListParameter shapeMode;
+  YBoolParameter superFastAttack;
+  YBoolParameter sideChainCompensation;
+  YPercentParameter maximize;
+  YGainParameter grOffset;
+  FollowerParameters followerParameters[kFollowerCount];
+  ProcessorParameters processorParameters[kProcessorCount];
+  YTabParameter equalizerTab;
+  YSwitchParameter equalizerEnabled;
+  YBoolParameter equalizerPre;
+  SaturatorParameters saturatorParameters[kSaturatorCount];
+
+  // Editor state, stored as "ShapeCollapsed".
+  bool shapeCollapsed = false;
+  YMeters meters;
+  YDynamicsMeterSource gainReductionMeter;
+  YSignalMeterSource inputMeter;
+  YSignalMeterSource sideChainMeter;  // fed only with a side-chain bus
+  YSignalMeterSource outputMeter;
+  // The linear factor of the drive gain, kept by the update.
+  float driveFactor = 1.0f;
+  YDynamicsDetector detector;
+  YLevelFollowerStateArray detectorStates;
+
+  // ---- the followers ----
+  // Whether follower i takes part: written by the update, read by the processing and CanSleep.
+  bool followerActive[kFollowerCount] = {};
+  YLevelFollower followers[kFollowerCount];
+  YDetectorSettings followerSettings[kFollowerCount];
+  // Run state per channel. CanSleep (const, as the core asks it) keeps its lowest-level mark here.
+  mutable YLevelFollowerStateArray followerStates[kFollowerCount];
+  std::vector<YDelayLine> followerDelays[kFollowerCount];
+  bool transformationEnabled[kFollowerCount] = {};
+  bool transformationInEnabled[kFollowerCount] = {};
+  YEnvelope transformationShapes[kFollowerCount];
+  YEnvelope transformationInShapes[kFollowerCount];
+  YEnvelopeGraph transformation[kFollowerCount];
+  YEnvelopeGraph transformationIn[kFollowerCount];
+  YEnvelopeSegmentTable transformationCurves[kFollowerCount];
+  YEnvelopeSegmentTable transformationInCurves[kFollowerCount];
+  // 0 to 3 the followers' transformations, 4 to 7 their input transformations.
+  YShapeParameterSet shapeParameters[2 * kFollowerCount];
+  YSideChainFilter preprocessors[kFollowerCount];
+  std::vector<YSideChainChannelState> preprocessorStates[kFollowerCount];
+  EqualizerBandProvider equalizerBandProviders[kFollowerCount];
+
+  // ---- the saturators ----
+  YInlineRecordArray24<ShaperMemory> saturatorShaperStates[kSaturatorCount];
+  // The 10 Hz high-pass both saturators share, designed by the set-up.
+  YFilterSection dcBlocker{};
+  YInlineRecordArray32<DCBlockerMemory> dcBlockerStates[kSaturatorCount];
+
+  YDynamicBandEqualizer equalizer;
+  YSpectrumAnalyzer analyzer;
+  YLevelMarker levelMarker;
+  YProcessorMarker processorGraphs[kProcessorCount];
+
+ private:
+  void DefineModuleParameters();
+  void DefineFollower(int32_t i);
+  void DefineProcessor(int32_t p);
+  void DefineSaturator(int32_t t);
+  // A handle moved on the transfer graph: its threshold brings the new value into effect.
+  void OnProcessorMoved(const YProcessorMarkerArgs& args);
+};
