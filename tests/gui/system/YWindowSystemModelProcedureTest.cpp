@@ -53,6 +53,10 @@ class YWindowSystemModelProcedureTest : public gui_test::YGuiKitTest {
     handle_ = Open(*window_, {200, 100});
     system_.Activate(*window_);
     Pump();
+    // Hovered and focused already, so the routing's own enter and focus notifications stay out of
+    // the logs of the messages.
+    window_->MouseEnter();
+    window_->SetFocus();
     window_->events.clear();
   }
   void TearDown() override {
@@ -163,6 +167,7 @@ TEST_F(YWindowSystemModelProcedureTest, CloseEndsAShownWindowsLoopOrClosesTheWin
 }
 
 TEST_F(YWindowSystemModelProcedureTest, FocusChangesBecomeActivationEvents) {
+  window_->SetFocusedControl(nullptr);  // a focused control would hear its focus lost first
   YControl other(&Root(), YString("Other"));
   const YWindowHandle otherHandle = Create(other, {300, 300}, {50, 50});
   Send(kMessageKillFocus, otherHandle);  // not registered: not named
@@ -197,7 +202,9 @@ TEST_F(YWindowSystemModelProcedureTest, PointerMessagesBecomeEventsWithTheirModi
   const Case cases[] = {
       {kMessageMouseMove, kKeyStateLeft | kKeyStateShift, {9}, 0x41},
       {kMessageLeftDown, kKeyStateLeft, {0}, 0x01},
-      {kMessageRightUp, kKeyStateControl, {4}, 0x10},
+      {kMessageRightDown, kKeyStateRight, {1}, 0x04},
+      // Handled after the right press only; releasing the capture ends the hover (leave, enter).
+      {kMessageRightUp, kKeyStateControl, {4, 12, 11}, 0x10},
       {kMessageMiddleDown, kKeyStateMiddle, {2}, 0x02},
       {kMessageLeftDoubleClick, kKeyStateRight, {6, 0}, 0x04},  // unhandled: a second press follows
       {kMessageRightDoubleClick, 0, {7, 1}, 0},
@@ -265,7 +272,7 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
   Send(kMessageLeftUp, 0, 0);
   EXPECT_TRUE(window_->events.empty());
   Send(kMessageLeftDown, 0, 0);  // activates (an activation event), then goes on
-  EXPECT_EQ(Kinds(), (std::vector<int32_t>{18, 0}));
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{18, 11, 0}));  // the pointer entering again before the press
   EXPECT_EQ(backEnd_.GetForeground(), handle_);
 
   // Windows exempt from click activation take every event as it comes: one that says so, and one
@@ -278,7 +285,7 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
     window_->SetFlag(YControlFlag::ForHostEmbedding, i == 1);
     GUIOptions::EnablePluginKeyboardInput.store(false);
     Send(kMessageMouseMove, 0, 0);
-    EXPECT_EQ(Kinds(), (std::vector<int32_t>{9})) << i;
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{11, 9})) << i;
     EXPECT_NE(backEnd_.GetForeground(), handle_) << i;
   }
 }
@@ -293,7 +300,7 @@ TEST_F(YWindowSystemModelProcedureTest, OnlyActivateOnAnyMouseLetsAMoveActivate)
     bool anyMouse;
     std::vector<int32_t> kinds;
   };
-  const Case cases[] = {{true, false, {}}, {false, true, {18, 9}}, {true, true, {18, 9}}};
+  const Case cases[] = {{true, false, {}}, {false, true, {18, 11, 9}}, {true, true, {18, 11, 9}}};
   for (const Case& c : cases) {
     system_.Activate(other);
     Pump();
@@ -415,7 +422,8 @@ TEST_F(YWindowSystemModelTouchTest, TwoFingersCloseTogetherMakeARightClick) {
   Touch(kMessagePointerUp, 2, {50, 10}, 0);
   EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{0, {10, 10}}, {3, {10, 10}}, {1, {10, 10}}}));
   Touch(kMessagePointerUp, 1, {10, 10}, 0);
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{4, {10, 10}}}));
+  // Releasing the capture the right press took ends the hover: leave, and enter again.
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{4, {10, 10}}, {12, {10, 10}}, {11, {10, 10}}}));
   // Further apart than the two-finger distance, or later: a second press of its own.
   Touch(kMessagePointerDown, 3, {10, 10});
   gui_test::gNow += 150;
