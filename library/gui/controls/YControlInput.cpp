@@ -29,10 +29,11 @@ YPoint Offset(YPoint point, YPoint by, int32_t sign) noexcept {
 
 bool TakesPointerAt(const YControl& control, YPoint point, bool enabledOnly) noexcept {
   if (!control.HasFlag(YControlFlag::Visible) || control.HasFlag(YControlFlag::MouseTransparent)) return false;
-  if (enabledOnly && (!control.HasFlag(YControlFlag::AcceptsInput) || !control.IsEnabled())) return false;
   const YPoint origin = control.GetWindowOrigin();
   const YPoint local{static_cast<int32_t>(int64_t{point.x} - origin.x), static_cast<int32_t>(int64_t{point.y} - origin.y)};
-  return control.GetVisibleRect().Contains(local);
+  // The rectangle first: the enabled rule walks the ancestors.
+  if (!control.GetVisibleRect().Contains(local)) return false;
+  return !enabledOnly || (control.HasFlag(YControlFlag::AcceptsInput) && control.IsEnabled());
 }
 
 }  // namespace
