@@ -382,6 +382,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void UpdateHover(YPoint point, YControl* child);
   void MouseEnter();
   // The window's native capture was taken away: capture and hover chains cleared, one leave each.
+  // The window's own release of the capture is not a loss: nothing happens then.
   void OnCaptureLost();
   // The capture path from the window down to this control; hover children off the path hear their
   // leave; the window takes the native capture.
@@ -448,6 +449,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void RepaintForInput();
   void PostClick(YEvent<YControlClickArgs>& clickEvent, const YInputEvent& event, int32_t button);
   int32_t ResolveCursor(YPoint point, YStyleCursor*& cursor);
+
+  bool releasingCapture_ = false;  // on a window: its own release of the native capture runs
 
  public:
   // The native window's client area is now width x height: a size other than Size goes to SetSize

@@ -498,6 +498,7 @@ void YControl::MouseEnter() {
 }
 
 void YControl::OnCaptureLost() {
+  if (window_->releasingCapture_) return;
   if (capturePathChild_ != nullptr) capturePathChild_->OnCaptureLost();
   SetFlag(YControlFlag::MouseInside, false);
   capturePathChild_ = nullptr;

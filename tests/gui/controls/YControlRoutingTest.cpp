@@ -212,6 +212,7 @@ TEST_F(YControlRoutingTest, ALeftPressCapturesAndTheReleaseClicksOnlyBackOverThe
   Move(At(a_, 6, 6));
   Button(YMouseButton::Left, false, At(a_, 6, 6));
   EXPECT_EQ(TakeWithoutHover(), (Log{"a 0", "a 9", "a 9", "a 3", "a clicked"}));
+  EXPECT_TRUE(a_->HasFlag(YControlFlag::MouseInside));  // letting go of the capture is no leave
   // A release that did not start with a press on a is not a's.
   Dispatch(YInputEvent::kLeftRelease, At(a_, 6, 6));
   EXPECT_EQ(TakeWithoutHover(), Log{});

@@ -203,8 +203,7 @@ TEST_F(YWindowSystemModelProcedureTest, PointerMessagesBecomeEventsWithTheirModi
       {kMessageMouseMove, kKeyStateLeft | kKeyStateShift, {9}, 0x41},
       {kMessageLeftDown, kKeyStateLeft, {0}, 0x01},
       {kMessageRightDown, kKeyStateRight, {1}, 0x04},
-      // Handled after the right press only; releasing the capture ends the hover (leave, enter).
-      {kMessageRightUp, kKeyStateControl, {4, 12, 11}, 0x10},
+      {kMessageRightUp, kKeyStateControl, {4}, 0x10},  // handled after the right press only
       {kMessageMiddleDown, kKeyStateMiddle, {2}, 0x02},
       {kMessageLeftDoubleClick, kKeyStateRight, {6, 0}, 0x04},  // unhandled: a second press follows
       {kMessageRightDoubleClick, 0, {7, 1}, 0},
@@ -422,8 +421,7 @@ TEST_F(YWindowSystemModelTouchTest, TwoFingersCloseTogetherMakeARightClick) {
   Touch(kMessagePointerUp, 2, {50, 10}, 0);
   EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{0, {10, 10}}, {3, {10, 10}}, {1, {10, 10}}}));
   Touch(kMessagePointerUp, 1, {10, 10}, 0);
-  // Releasing the capture the right press took ends the hover: leave, and enter again.
-  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{4, {10, 10}}, {12, {10, 10}}, {11, {10, 10}}}));
+  EXPECT_EQ(TakeSeen(), (std::vector<Seen>{{4, {10, 10}}}));
   // Further apart than the two-finger distance, or later: a second press of its own.
   Touch(kMessagePointerDown, 3, {10, 10});
   gui_test::gNow += 150;
