@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YBarButton.h"
 #include "gui/controls/YControl.h"
+#include "gui/style/YStyle.h"
+#include "gui/style/YStyleCursor.h"
 #include "gui/system/YWindowMessages.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "gui/system/YWindows.h"
@@ -57,6 +60,9 @@ class YRouteProbe : public YControl {
     log_->push_back(name_ + " finished " + data.ToUTF8() + " " + static_cast<YRouteProbe*>(target)->name_ +
                     (accepted ? " accepted" : " refused"));
   }
+  int32_t GetCursorKind(YPoint point, YStyleCursor*& cursor) override {
+    return cursorKind >= 0 ? cursorKind : YControl::GetCursorKind(point, cursor);
+  }
   bool OnDrop(const std::vector<YString>& names) override {
     log_->push_back(name_ + " dropped " + std::to_string(names.size()));
     return true;
@@ -69,6 +75,7 @@ class YRouteProbe : public YControl {
   int32_t takesUnconsumedKey = -1;
   bool acceptsDrops = false;
   bool quiet = false;  // handles without logging (which allocates)
+  int32_t cursorKind = -1;  // -1: the base's answer
   std::vector<YInputEvent> events;
 
  private:
@@ -404,6 +411,37 @@ TEST_F(YControlRoutingTest, TheForcedKindShowsEverywhereAndTabletModeKeepsThePoi
   EXPECT_EQ(a_->SetCursorPos({5, 5}, {1, 1}, true), (YPoint{1, 1}));
   EXPECT_EQ(a_->SetCursorPos({5, 5}, {1, 1}), (YPoint{5, 5}));
   EXPECT_EQ(a_->GetCursorPos(), (YPoint{5, 5}));
+}
+
+// A style that takes the middle presses for itself and draws its own cursor of kind 20.
+class YHandStyle : public YStyle {
+ public:
+  YHandStyle() : image_(YSize{16, 16}) {
+    image_.Fill(0xFF000000);
+    hand_.image = &image_;
+  }
+  int32_t PreviewEvent(YControl&, YInputEvent& event) override { return event.kind == YInputEvent::kMiddlePress ? 1 : 0; }
+  YStyleCursor* GetCursor(int32_t kind, const YControl&, uint8_t) override { return kind == 20 ? &hand_ : nullptr; }
+
+ private:
+  YBitmap image_;
+  YStyleCursor hand_;
+};
+
+TEST_F(YControlRoutingTest, TheStyleSeesEventsFirstAndGivesItsCursors) {
+  YHandStyle style;
+  module_->SetGlobalStyle(&style);
+  window_->SetFlag(YControlFlag::WindowActive, true);
+  b_->cursorKind = 20;
+  Settle();
+  EXPECT_EQ(Dispatch(YInputEvent::kMiddlePress, At(b_, 15, 15)), 1);
+  EXPECT_EQ(TakeWithoutHover(), Log{});  // nobody else saw it
+  Move(At(b_, 15, 15));
+  EXPECT_NE(backEnd_.GetImageCursor(), 0u);
+  Move(At(a_, 2, 2));  // kind 0: the system's arrow
+  EXPECT_EQ(backEnd_.GetImageCursor(), 0u);
+  EXPECT_EQ(backEnd_.GetSystemCursor(), YSystemCursor::Arrow);
+  module_->SetGlobalStyle(nullptr);
 }
 
 TEST_F(YControlRoutingTest, ForwardingMovesThePointByBothWindowsAndOrigins) {
