@@ -168,31 +168,6 @@ int32_t YControl::ComputePlasticSize(int32_t, YPlasticAxis) {
   throw YException(YString("Service \"compute plastic control size\" is not implemented."), kErrorNotImplemented);
 }
 
-// The window keeps its own record of the activation: the cursor and the keys ask it, not the system.
-int32_t YControl::DispatchInputEvent(YInputEvent& event) {
-  if (event.kind == YInputEvent::kActivation && IsWindow()) SetFlag(YControlFlag::WindowActive, event.active);
-  return HandleEvent(event);
-}
-
-int32_t YControl::SendInputEvent(YInputEvent& event, bool) { return DispatchInputEvent(event); }
-
-void YControl::OnCaptureLost() noexcept {
-  for (YControl* c = this; c != nullptr;) {
-    YControl* next = c->capturePathChild_;
-    c->capturePathChild_ = nullptr;
-    c = next;
-  }
-}
-
-bool YControl::DropFiles(const std::vector<YString>&) { return false; }
-
-bool YControl::SetCursorPos(YPoint point) {
-  YWindowSystem* system = GetWindowSystem();
-  if (system == nullptr) return false;
-  return system->SetCursorPos(*window_, {Clamp32(int64_t{point.x} + windowOrigin_.x),
-                                         Clamp32(int64_t{point.y} + windowOrigin_.y)});
-}
-
 void YControl::OnNativeResize(int32_t width, int32_t height) {
   const YSize size{width, height};
   if (size != size_) SetSize(size);

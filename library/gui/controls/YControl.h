@@ -40,6 +40,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
 #include "gui/controls/YBoolRef.h"
+#include "gui/controls/YKeyEvent.h"
 #include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
@@ -158,16 +159,6 @@ struct YControlInputArgs {
   YInputEvent* event;
   int32_t result;
 };
-// A key binding's record: the key, the modifiers without button bits, the pointer, early or not.
-struct YControlKeyArgs {
-  void* queue;
-  YControl* control;
-  int32_t keyCode;
-  uint8_t modifiers;
-  uint8_t early;
-  YPoint point;
-};
-
 // The window operations of a control, one call per operation.
 class YControlOperations {
  public:
@@ -216,6 +207,8 @@ class YHeadlessOperations : public YControlOperations {
 enum class YPlasticAxis : int32_t { X = 0, Y = 1 };
 
 class YAppearanceListener;
+class YBarButton;
+class YStyleCursor;
 
 class YControl : public YEventReceiver, public YPresetableObject {
  public:
@@ -352,23 +345,37 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // positive finite numbers change nothing: the size they give would be meaningless.
   void ApplyScaleFactorChange(double oldScale, double newScale);
   bool IsNativeWindowVisible() const;
-  // Hands the event to the control's HandleEvent; nonzero: consumed.
+  // ---- input routing ----
+  // Every input event reaches the tree as one YInputEvent handed to DispatchInputEvent of a window:
+  // pointer events (kinds below 13) go down by position to the first child in order under the point,
+  // or along the capture path while a control holds the capture; keys go down the focus path; the
+  // rest goes to the control itself. On the way each control may filter the event (InputFilter),
+  // preview it (PreviewEvent: a press cancels a drag, early key bindings) and handle it
+  // (SendInputEvent: BeginInputEvent, HandleEvent, EndInputEvent keep the pressed bits, the capture
+  // and the click events); on the way back up late key bindings, then on the window its hook
+  // controls, its own HandleUnconsumedEvent and the help key (F1, Ctrl+H) get what is left.
+  // Nonzero: consumed. GUI thread only; the routing allocates nothing and throws nothing of its own
+  // (handlers' exceptions pass to the caller).
+  //
+  //   YInputEvent press;
+  //   press.kind = YInputEvent::kLeftPress;
+  //   press.control = window;
+  //   press.x = 40; press.y = 12;               // window coordinates
+  //   window->DispatchInputEvent(press);        // the knob there takes the focus and the capture
   int32_t DispatchInputEvent(YInputEvent& event);
+  // The host adapters' entry for keys the host captured: the same routing.
+  int32_t HandleInputEvent(YInputEvent& event) { return DispatchInputEvent(event); }
+  // Moves a positional event's point from this control's window to target's (both windows' screen
+  // positions and both controls' origins) and dispatches it to target.
+  int32_t ForwardInputEvent(YControl& target, YInputEvent& event);
+  // BeginInputEvent, HandleEvent, EndInputEvent; with toWindow an unconsumed event then goes to the
+  // window's routing.
+  int32_t SendInputEvent(YInputEvent& event, bool toWindow);
+  // The state changes around the control's own handling: focus, capture and pressed bits on
+  // presses, repaints, activation; releases clear what the press set and post the click events.
+  void BeginInputEvent(YInputEvent& event);
+  int32_t EndInputEvent(YInputEvent& event, int32_t result);
 
-  // ---- the window procedure's entries ----
-  // What the native window's messages reach on the window control. These are their least forms:
-  // input routing, cursors and window closing complete them.
-  // True when the window takes pointer input now: not while a window it owns (directly or through
-  // its open owner) is showing above it.
-  bool IsInputAllowed() const noexcept;
-  // Shows the cursor of the control under the pointer, or the sizing cursor while a frameless
-  // resize runs with the pointer outside. SetCursorFor shows CursorKindFor at point (control
-  // coordinates): while dragging, 14 over a control that accepts the drop and 15 elsewhere; then the
-  // forced kind; then, in an active window (or one embedded in a host that keeps the keys), what
-  // GetCursorKind of the control or of the next sibling under the point answers; else 0.
-  void UpdateCursor();
-  void SetCursorFor(YPoint point);
-  int32_t CursorKindFor(YPoint point);
   // Hit tests, point in window coordinates. ChildAt: the first child in order that is Visible, not
   // MouseTransparent and holds the point in its VisibleRect; with enabledOnly it must also be
   // effectively enabled and AcceptsInput. DeepestChildAt descends by ChildAt and answers this control
@@ -376,14 +383,83 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YControl* ChildAt(YPoint point, bool enabledOnly = false) const noexcept;
   YControl* DeepestChildAt(YPoint point, bool enabledOnly = false) noexcept;
   YControl* NextSiblingAt(YPoint point, bool enabledOnly = false) const noexcept;
-  // Hands event to this control (toWindow: as its window's own event).
-  int32_t SendInputEvent(YInputEvent& event, bool toWindow);
-  // The native capture ended: the capture path is cleared.
-  void OnCaptureLost() noexcept;
-  // Files dropped on the window, in order; true when a control took them.
+
+  // Hover: the child under point (found when null) becomes the hover child, the previous one hears
+  // its leave; the control itself enters (MouseEnter: the enter event) or, when the window system
+  // does not report leaving by itself, leaves by its VisibleRect. Nothing while a capture or a
+  // window drag runs through the control.
+  void UpdateHover(YPoint point, YControl* child);
+  void MouseEnter();
+  // The window's native capture was taken away: capture and hover chains cleared, one leave each.
+  // The window's own release of the capture is not a loss: nothing happens then.
+  void OnCaptureLost();
+  // The capture path from the window down to this control; hover children off the path hear their
+  // leave; the window takes the native capture.
+  void CaptureMouse();
+  // The capture path cleared from the control up, the native capture released.
+  void ReleaseCapture() noexcept { ReleaseWindowCapture(); }
+
+  // True when the window takes pointer input now: not while a window it owns (directly or through
+  // its open owner) is showing above it.
+  bool IsInputAllowed() const noexcept;
+  // Shows the cursor of the control under the pointer, or the sizing cursor while a frameless
+  // resize runs with the pointer outside. SetCursorFor shows CursorKindFor at point (control
+  // coordinates): while dragging, 14 over a control that accepts the drop and 15 elsewhere; then the
+  // forced kind; then, in an active window (or one embedded in a host that keeps the keys), what
+  // GetCursorKind of the control or of the next sibling under the point answers; else 0. The style
+  // gives the cursor object for the kind (none: the window system's own shape).
+  void UpdateCursor();
+  void SetCursorFor(YPoint point);
+  int32_t CursorKindFor(YPoint point);
+  // The busy-cursor entry (the prompts' cursor override): kind (-1: none) forced on every control,
+  // then the foreground window's cursor updated.
+  static void ForceCursorKind(int32_t kind);
+
+  // The pointer relative to the control, in window coordinates, on the screen; the modifier byte of
+  // YInputEvent. All 0 without a native window.
+  YPoint GetCursorPos();
+  YPoint GetCursorPosInWindow();
+  YPoint GetCursorPosOnScreen();
+  uint8_t GetKeyModifiers();
+  // Moves the pointer to point (control coordinates) and answers it; answers fallback instead, the
+  // pointer left alone, with keep, in tablet mode, without a native window or when the window system
+  // refuses.
+  YPoint SetCursorPos(YPoint point, YPoint fallback, bool keep = false);
+
+  // Drag and drop between controls, one drag in the process: StartDragDrop makes this control the
+  // source carrying data and frees the pointer from every capture; the left release ends it on the
+  // deepest control the routing reaches (FinishDragDrop: AcceptDrop there, DragDropFinished on the
+  // source); a press anywhere cancels it without telling anyone. Handlers' exceptions stay inside.
+  void StartDragDrop(const YString& data);
+  void FinishDragDrop(YInputEvent& event);
+  // Files dropped on the window from the desktop: the first DropTarget from the control under the
+  // pointer up takes them (OnDrop); false while input is not allowed or nobody takes them.
   virtual bool DropFiles(const std::vector<YString>& names);
-  // Moves the pointer to point (control coordinates) unless the window system refuses.
-  bool SetCursorPos(YPoint point);
+  // A frameless move or resize by the mouse follows the pointer and ends on the release; true while
+  // one consumed the event.
+  bool TrackWindowDrag(YInputEvent& event);
+  bool EndWindowDrag(YInputEvent& event);
+  // The title bar's check button made from button: its selected state goes into the button's bound
+  // boolean, and the button's click event runs at once.
+  void OnBarCheckButton(YBarButton& button, bool selected);
+
+ private:
+  int32_t RoutePointerEvent(YInputEvent& event);
+  int32_t RouteToTarget(YInputEvent& event, YControl* hit);
+  int32_t RouteKeyEvent(YInputEvent& event);
+  // The common tail: late key bindings, the window's hook controls and help key, the result rule.
+  int32_t FinishRouting(YInputEvent& event, int32_t result);
+  int32_t OfferToStyle(YInputEvent& event);
+  // InputFilter with a copy of event; true when a callback consumed it.
+  bool FilterInput(const YInputEvent& event);
+  bool IsOverFrameArea(const YInputEvent& event) const noexcept;
+  void RepaintForInput();
+  void PostClick(YEvent<YControlClickArgs>& clickEvent, const YInputEvent& event, int32_t button);
+  int32_t ResolveCursor(YPoint point, YStyleCursor*& cursor);
+
+  bool releasingCapture_ = false;  // on a window: its own release of the native capture runs
+
+ public:
   // The native window's client area is now width x height: a size other than Size goes to SetSize
   // (a new layout); the echo of our own SetRect changes nothing.
   void OnNativeResize(int32_t width, int32_t height);
@@ -468,7 +544,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Executed by the destructor with the control.
   YEvent<YControlArgs> Destroyed;
   YEvent<YControlInputArgs> InputFilter;
-  YEvent<YControlKeyArgs> KeyPressed;
+  YKeyEvent KeyPressed;
 
   // ---- virtual operations ----
   // Drops the realized appearance of the control and its subtree: the window's paint dispatcher
@@ -493,32 +569,38 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual void InvalidateContent() { InvalidateSelf(); }
   // Brings the control and its subtree back to the initial state (see the visibility section).
   virtual void ResetState();
-  // Input: offered before the children, offered when the tree left it unconsumed, and the control's
-  // own handling. True from the first two: consumed.
-  virtual bool PreviewEvent(YInputEvent& event) {
+  // Input: offered before the children (child: the one the event goes to next, or null), offered
+  // what the tree left unconsumed, and the control's own handling. Nonzero: consumed. The base
+  // preview cancels a drag on a press, follows a window drag and posts the early key bindings.
+  virtual int32_t PreviewEvent(YControl* child, YInputEvent& event);
+  virtual int32_t HandleUnconsumedEvent(YInputEvent& event) {
     (void)event;
-    return false;
-  }
-  virtual bool HandleUnconsumedEvent(YInputEvent& event) {
-    (void)event;
-    return false;
+    return 0;
   }
   virtual int32_t HandleEvent(YInputEvent& event) {
     (void)event;
     return 0;
   }
   // The cursor kind at point (control coordinates): 4 for a HandCursor control, the parent's for a
-  // Passive one, else 0; -1 passes the question to the next sibling under the point.
-  virtual int32_t GetCursorKind(YPoint point);
+  // Passive one, else 0; -1 passes the question to the next sibling under the point. A control that
+  // draws its own cursor sets cursor (not owned) and answers its kind.
+  virtual int32_t GetCursorKind(YPoint point, YStyleCursor*& cursor);
   // True when the window may close: always without ConfirmClose, else when the user answers "Yes"
   // to "Are you sure you want to close the application?".
   virtual bool QueryClose();
   virtual void OnCollapsedChanged() {}
-  // Drops go up the tree until a control takes them.
-  virtual bool CanAcceptDrop(YControl* source) { return parent_ != nullptr && parent_->CanAcceptDrop(source); }
-  virtual bool AcceptDrop(YControl* source) { return parent_ != nullptr && parent_->AcceptDrop(source); }
-  virtual int32_t OnDrop(YControl* source) { return parent_ != nullptr ? parent_->OnDrop(source) : 0; }
-  virtual void DragDropFinished() {}
+  // Drops go up the tree until a control takes them; points are relative to the control asked.
+  virtual bool CanAcceptDrop(YControl* source, const YString& data, YPoint point);
+  virtual bool AcceptDrop(YControl* source, const YString& data, YPoint point);
+  // Told on the source when its drag ended over target.
+  virtual void DragDropFinished(YControl* target, const YString& data, YPoint point, bool accepted) {
+    (void)target;
+    (void)data;
+    (void)point;
+    (void)accepted;
+  }
+  // Files dropped from the desktop; the base passes them to the parent.
+  virtual bool OnDrop(const std::vector<YString>& names) { return parent_ != nullptr && parent_->OnDrop(names); }
   virtual YSize AdjustSizingSize(YSize proposed) { return proposed; }
   virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
 
@@ -663,8 +745,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetSizingMode(uint8_t mode) noexcept;
   YRect ComputeSizingRect(int32_t dx, int32_t dy);
 
-  // The mouse position relative to the control; (0, 0) without a native window.
-  YPoint GetCursorPos();
   // Reads and applies the window's stored state; true when nothing was applied (no file, or it
   // failed). The window-state code gives it its body.
   bool LoadWindowStateFile();
@@ -917,7 +997,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // TabStop, effectively enabled, AcceptsInput, and displayed unless the native window is not
   // there or not visible yet.
   bool CanTakeFocus() const;
-  // A window activates first. Then, unless the control has the focus or cannot take it, it
+  // A window not holding the activation activates first. Then, unless the control has the focus or cannot take it, it
   // becomes FocusedControl with the FocusPathChild chain up to the window; the old control hears
   // 17 after the change, then this one 16.
   void SetFocus();

@@ -82,7 +82,8 @@ bool YControl::IsOnFocusPath() const noexcept {
 }
 
 void YControl::SetFocus() {
-  if (IsWindow()) ActivateWindow();
+  // A window that holds the activation already keeps it (and the capture its press just took).
+  if (IsWindow() && !HasFlag(YControlFlag::WindowActive)) ActivateWindow();
   YControl& w = *window_;
   if (w.focusedControl_ == this || !CanTakeFocus()) return;
   YControl* old = w.focusedControl_;

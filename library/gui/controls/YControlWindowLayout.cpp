@@ -188,7 +188,12 @@ bool YControl::IsWindowMaximized() {
 void YControl::ReleaseWindowCapture() noexcept {
   for (YControl* c = this; c != nullptr; c = c->parent_) c->capturePathChild_ = nullptr;
   if (window_->HasFlag(YControlFlag::NativeWindow))
-    if (YWindowSystem* system = window_->GetWindowSystem()) system->SetCapture(*window_, false);
+    if (YWindowSystem* system = window_->GetWindowSystem()) {
+      // The native system reports the capture changed even to the window that let go of it.
+      window_->releasingCapture_ = true;
+      system->SetCapture(*window_, false);
+      window_->releasingCapture_ = false;
+    }
 }
 
 void YControl::MaximizeWindow() {

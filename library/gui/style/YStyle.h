@@ -22,7 +22,9 @@ class YControl;
 class YDrawer;
 class YFont;
 class YWindowsModule;
+class YStyleCursor;
 class YXMLItem;
+struct YInputEvent;
 
 class YStyle {
  public:
@@ -90,6 +92,22 @@ class YStyle {
   virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
   // The alpha of the shadow under a control's texts; 0 draws none.
   virtual uint8_t GetTextShadowAlpha(const YControl& control);
+
+  // ---- input ----
+  // Sees every event routed into control before the control does; nonzero consumes it. This base
+  // and the textured style decline everything.
+  virtual int32_t PreviewEvent(YControl& control, YInputEvent& event) {
+    (void)control;
+    (void)event;
+    return 0;
+  }
+  // The style's own picture for a cursor kind, or null to let the window system draw the kind.
+  virtual YStyleCursor* GetCursor(int32_t kind, const YControl& control, uint8_t state) {
+    (void)kind;
+    (void)control;
+    (void)state;
+    return nullptr;
+  }
 
   // ---- sharing and settings ----
   // Styles shared by several modules live in YWindows' list with a count of their users; the count

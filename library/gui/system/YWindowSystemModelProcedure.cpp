@@ -321,7 +321,7 @@ int64_t YWindowSystemModel::HandleTouchMessage(YControl& window, const YMessage&
                            : (flags & kTouchSecondButton) != 0 ? 1
                            : (flags & kTouchThirdButton) != 0  ? 2
                                                                : 0;
-    if (down && single) window.SetCursorPos(point);
+    if (down && single) (void)window.SetCursorPos(point, point);
     // The pointer must not jump under the finger while the message is handled.
     struct MovesBlocked {
       bool& allowed;

@@ -47,11 +47,25 @@ class YWindowsModule : public YModule {
   int32_t GetForcedCursorKind() const noexcept;
   void SetForcedCursorKind(int32_t kind) noexcept;
 
+  // ---- help ----
+  // Opens the help window for control (the help key over it). Until the help window exists the
+  // request goes to the handler given here, if any (tests, tools).
+  using HelpWindowHandler = void (*)(void* context, YControl& control);
+  void SetHelpWindowHandler(HelpWindowHandler handler, void* context) noexcept {
+    helpHandler_ = handler;
+    helpContext_ = context;
+  }
+  void ShowHelpWindow(YControl& control) {
+    if (helpHandler_ != nullptr) helpHandler_(helpContext_, control);
+  }
+
  private:
   std::unique_ptr<YStyle> ownStyle_;
   YStyle* globalStyle_ = nullptr;
   YWindowSystem* windowSystem_ = nullptr;
   std::unique_ptr<YControl> root_;
+  HelpWindowHandler helpHandler_ = nullptr;
+  void* helpContext_ = nullptr;
 };
 
 // Registers the module factory (once; later calls do nothing). Runs at load by itself whenever this library's module class is linked in.

@@ -303,7 +303,7 @@ TEST(YControlFocusWindowTest, AWindowActivatesBeforeTakingTheFocus) {
   window.SetFocus();
   EXPECT_EQ(window.GetFocusedControl(), &window);
   window.SetFocus();
-  EXPECT_EQ(operations.Take(), (Log{"ActivateWindow w", "ActivateWindow w"}));
+  EXPECT_EQ(operations.Take(), (Log{"ActivateWindow w", "InvalidateSelf w", "ActivateWindow w"}));  // repainted with the focus
 }
 
 // Collapsing in windows laid out on the fake window system; collapsed controls are 30 high.

@@ -53,6 +53,10 @@ class YWindowSystemModelProcedureTest : public gui_test::YGuiKitTest {
     handle_ = Open(*window_, {200, 100});
     system_.Activate(*window_);
     Pump();
+    // Hovered and focused already, so the routing's own enter and focus notifications stay out of
+    // the logs of the messages.
+    window_->MouseEnter();
+    window_->SetFocus();
     window_->events.clear();
   }
   void TearDown() override {
@@ -163,6 +167,7 @@ TEST_F(YWindowSystemModelProcedureTest, CloseEndsAShownWindowsLoopOrClosesTheWin
 }
 
 TEST_F(YWindowSystemModelProcedureTest, FocusChangesBecomeActivationEvents) {
+  window_->SetFocusedControl(nullptr);  // a focused control would hear its focus lost first
   YControl other(&Root(), YString("Other"));
   const YWindowHandle otherHandle = Create(other, {300, 300}, {50, 50});
   Send(kMessageKillFocus, otherHandle);  // not registered: not named
@@ -197,7 +202,8 @@ TEST_F(YWindowSystemModelProcedureTest, PointerMessagesBecomeEventsWithTheirModi
   const Case cases[] = {
       {kMessageMouseMove, kKeyStateLeft | kKeyStateShift, {9}, 0x41},
       {kMessageLeftDown, kKeyStateLeft, {0}, 0x01},
-      {kMessageRightUp, kKeyStateControl, {4}, 0x10},
+      {kMessageRightDown, kKeyStateRight, {1}, 0x04},
+      {kMessageRightUp, kKeyStateControl, {4}, 0x10},  // handled after the right press only
       {kMessageMiddleDown, kKeyStateMiddle, {2}, 0x02},
       {kMessageLeftDoubleClick, kKeyStateRight, {6, 0}, 0x04},  // unhandled: a second press follows
       {kMessageRightDoubleClick, 0, {7, 1}, 0},
@@ -264,9 +270,10 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
   Send(kMessageMouseMove, 0, 0);  // dropped: the window is not active
   Send(kMessageLeftUp, 0, 0);
   EXPECT_TRUE(window_->events.empty());
-  // Activates (hover reset, the focus change, the control base's activation), then goes on.
+  // Activates (hover reset, the focus change, the control base's activation), the pointer enters
+  // again, then the press goes on.
   Send(kMessageLeftDown, 0, 0);
-  EXPECT_EQ(Kinds(), (std::vector<int32_t>{12, 18, 21, 0}));
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{12, 18, 21, 11, 0}));
   EXPECT_EQ(backEnd_.GetForeground(), handle_);
 
   // Windows exempt from click activation take every event as it comes: one that says so, and one
@@ -279,7 +286,7 @@ TEST_F(YWindowSystemModelProcedureTest, AClickActivatesAWindowThatIsNotActive) {
     window_->SetFlag(YControlFlag::ForHostEmbedding, i == 1);
     GUIOptions::EnablePluginKeyboardInput.store(false);
     Send(kMessageMouseMove, 0, 0);
-    EXPECT_EQ(Kinds(), (std::vector<int32_t>{9})) << i;
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{11, 9})) << i;
     EXPECT_NE(backEnd_.GetForeground(), handle_) << i;
   }
 }
@@ -294,7 +301,7 @@ TEST_F(YWindowSystemModelProcedureTest, OnlyActivateOnAnyMouseLetsAMoveActivate)
     bool anyMouse;
     std::vector<int32_t> kinds;
   };
-  const Case cases[] = {{true, false, {}}, {false, true, {12, 18, 21, 9}}, {true, true, {12, 18, 21, 9}}};
+  const Case cases[] = {{true, false, {}}, {false, true, {12, 18, 21, 11, 9}}, {true, true, {12, 18, 21, 11, 9}}};
   for (const Case& c : cases) {
     system_.Activate(other);
     Pump();
