@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "modules/ModuleRegistration.h"
+#include "modules/catalogue/ModuleRegistration.h"
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/utility/YFXUtility.h"

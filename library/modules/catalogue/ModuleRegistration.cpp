@@ -1,4 +1,4 @@
-#include "modules/ModuleRegistration.h"
+#include "modules/catalogue/ModuleRegistration.h"
 
 #include <memory>
 #include <mutex>
