@@ -25,8 +25,10 @@ class YModulesTestEnvironment : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new YModulesTestEnvironment);
 
 TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
+  const YCatalogueModuleFactory utility = YModuleFactoryRegistry::Get(YModuleKind::Utility);
   RegisterCatalogueModules();  // the environment did it already: nothing more, nothing thrown
   RegisterCatalogueModules();
+  EXPECT_EQ(YModuleFactoryRegistry::Get(YModuleKind::Utility), utility);
   YModuleEnginePlugin engine(YPluginCreateInfo{});
   struct Case {
     YModuleKind kind;
