@@ -80,6 +80,15 @@ class YInlineArray {
     SetCapacity(static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)));
   }
 
+  // Frees the elements' storage (a heap block) and empties the array: no storage, capacity and count
+  // 0.
+  void Free() noexcept {
+    if (capacity_ > N) FreeBlock(items_);
+    items_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
+  }
+
   // Moves the elements between the inline storage and a heap block as the new capacity requires;
   // on a failed allocation std::bad_alloc is thrown and the array is unchanged.
   void SetCapacity(int32_t capacity) {

@@ -383,6 +383,13 @@ class YString : public YStringStorage<60> {
   // 0 when equal, else the difference of the first differing folded units. Units outside either
   // text read as 0 (negative indices count as 0), so the walk stays within both texts.
   int32_t CompareRangeNoCase(int32_t index, const YString& other, int32_t otherIndex, int32_t count) const noexcept;
+  // Accent-folded comparison with case kept ("A" and "a" differ, an accented letter equals its base
+  // letter of the same case) of count units of text from position with other from otherPosition:
+  // 0 when they match (and for a count of 0 or less), else the difference of the first differing
+  // folded units. The walk ends at the end of both texts; a text that ends first compares lower.
+  // Positions are brought into 0 ... length. Ids are compared whole: positions 0, count the length.
+  static int32_t CompareIgnoringAccentsAt(const YString& text, int32_t position, const YString& other,
+                                          int32_t otherPosition, int32_t count) noexcept;
   void MakeLower();
   // count units from start, clipped to the text.
   YString Substring(int32_t start, int32_t count) const;

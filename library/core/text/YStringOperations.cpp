@@ -1,6 +1,7 @@
 // YString operations that look into the text: case-insensitive searches, range comparison, case
 // mapping, substrings, trimming, filtering and number parsing.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/text/YAccentFolding.h"
@@ -106,6 +107,20 @@ int32_t YString::CompareRangeNoCase(int32_t index, const YString& other, int32_t
   if (index < 0) index = 0;
   if (otherIndex < 0) otherIndex = 0;
   return WithTexts<CompareRangeOp>(*this, other, length_, other.Length(), index, otherIndex, count);
+}
+
+int32_t YString::CompareIgnoringAccentsAt(const YString& text, int32_t position, const YString& other,
+                                          int32_t otherPosition, int32_t count) noexcept {
+  if (count <= 0) return 0;
+  // Both texts end in a zero unit, where the folded kernels stop.
+  const int32_t a = std::clamp(position, 0, text.Length());
+  const int32_t b = std::clamp(otherPosition, 0, other.Length());
+  if (text.Is8Bit()) {
+    return other.Is8Bit() ? CompareTextFoldedCaseAA(text.Data8() + a, other.Data8() + b, count)
+                          : CompareTextFoldedCaseAW(text.Data8() + a, other.Data16() + b, count);
+  }
+  return other.Is8Bit() ? CompareTextFoldedCaseWA(text.Data16() + a, other.Data8() + b, count)
+                        : CompareTextFoldedCaseWW(text.Data16() + a, other.Data16() + b, count);
 }
 
 void YString::MakeLower() {

@@ -25,7 +25,7 @@ void YPluginLock::SwitchToRecursive() {
 YPluginComponentHost::YPluginComponentHost() : YPluginComponentHost(YPluginCreateInfo{}) {}
 
 YPluginComponentHost::YPluginComponentHost(const YPluginCreateInfo& info)
-    : ownerModule_(info.owner), createName_(info.name), createSecondText_(info.secondText) {
+    : createInfo_(info) {
   SetPluginName(info.name, YString());
   texts_[static_cast<size_t>(YPluginText::SecondText)] = info.secondText;
 }

@@ -141,9 +141,11 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   uint8_t GetModifiedByte() const noexcept { return modified_.load(std::memory_order_relaxed); }
 
   // ---- plug-in root: creation info, names, flags, locks, engine settings, attachments ----
-  YModule* GetOwnerModule() const noexcept { return ownerModule_; }
-  const YString& GetCreateName() const noexcept { return createName_; }
-  const YString& GetCreateSecondText() const noexcept { return createSecondText_; }
+  YModule* GetOwnerModule() const noexcept { return createInfo_.owner; }
+  const YString& GetCreateName() const noexcept { return createInfo_.name; }
+  const YString& GetCreateSecondText() const noexcept { return createInfo_.secondText; }
+  // The whole record the plug-in was created from (a catalogue module's carries its creation id).
+  const YPluginCreateInfo& GetCreateInfo() const noexcept { return createInfo_; }
 
   // The seven texts, in order: the title (captions, GetTitle), the folder name (the per-user data
   // folder and the module name), two further copies of the name, one the core leaves alone, the
@@ -233,9 +235,7 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   YPluginComponentHost* primarySettingsOwner_ = this;
   YPluginComponentHost* engineSettingsOwner_ = this;
   YPluginEngineSettings ownEngineSettings_;
-  YModule* ownerModule_ = nullptr;
-  YString createName_;
-  YString createSecondText_;
+  YPluginCreateInfo createInfo_;
   std::array<YPluginAttachmentSlot, kAttachmentSlotCount> attachments_{};
   YEvent<YPluginChangeArgs> rootEvent_;
   std::array<YString, kPluginTextCount> texts_;

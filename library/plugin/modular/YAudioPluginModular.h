@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/containers/YInlineArray.h"
+#include "core/containers/YStringArray.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "plugin/modular/YModuleCatalogueHost.h"
@@ -118,6 +119,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // Internal buses (columns) and rows of the grid.
   int32_t BusCount = 6;
   int32_t RowCount = 16;
+  // The names of the plug-in's input buses, filled by the engines' channel set-up.
+  YStringArray InputNames;
 
   // ---- the processing plan (built by the routing pass, or by tests) ----
   // Incremented by every routing pass; modulation contexts remember it.

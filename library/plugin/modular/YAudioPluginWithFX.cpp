@@ -236,10 +236,11 @@ void YAudioPluginWithFX::ForwardToParentLocked(YAudioPlugin* source, intptr_t a,
 // ---- FXSlot ----
 
 YAudioPluginWithFX::FXSlot::FXSlot(YAudioPluginWithFX& host, const YString& moduleId, const YString& fullName,
-                                   const YString& moduleName, YModuleFactory factory)
+                                   const YString& moduleName, YCatalogueModuleFactory factory)
     : Host(&host), ModuleId(moduleId), FullName(fullName), ModuleName(moduleName) {
   if (factory == nullptr) throw YException(YString("Invalid module factory."), kErrorInvalidArgument);
-  YPluginCreateInfo info;
+  // The host's record, so the module shares its library module, nesting counts and switches.
+  YPluginCreateInfo info = host.GetCreateInfo();
   info.name = moduleName;
   info.creationId = moduleId;
   Module = factory(info);

@@ -127,12 +127,13 @@ class YAudioPluginWithFX : public YAudioPlugin {
 // meters. The modular layer's slot (YAudioPluginModular::Slot) derives from it.
 class YAudioPluginWithFX::FXSlot : public YEventReceiver {
  public:
-  // Makes the module with the factory and attaches it to host (forwarding its latency event when
+  // Makes the module with the factory (from a copy of host's creation info under moduleName and
+  // moduleId) and attaches it to host (forwarding its latency event when
   // the host's kFXForwardModuleLatency asks), defines the meters and "Enabled" (id "~": never
   // stored with the module's parameters) and listens to the module's editor notification. The
   // caller hands the slot to host.AddSlot. A factory that throws leaves nothing behind.
   FXSlot(YAudioPluginWithFX& host, const YString& moduleId, const YString& fullName, const YString& moduleName,
-         YModuleFactory factory);
+         YCatalogueModuleFactory factory);
   // The module's Shutdown, then the module and the parameters go; never throws.
   ~FXSlot() override;
   FXSlot(const FXSlot&) = delete;

@@ -19,11 +19,11 @@ class YAudioPlugin;
 
 // Makes a new module of one kind for the plug-in described by info; the caller owns it. Never
 // returns null: a failure is an exception (allocation or the module's constructor).
-using YModuleFactory = std::unique_ptr<YAudioPlugin> (*)(const YPluginCreateInfo& info);
+using YCatalogueModuleFactory = std::unique_ptr<YAudioPlugin> (*)(const YPluginCreateInfo& info);
 
 struct YModuleCatalogueEntry {
   YModuleCatalogueEntry(const YString& id, const YString& name, const YString& displayName, const YString& category,
-                        YModuleFactory factory, int32_t inputCount, int32_t outputCount, bool enableMIDIInput)
+                        YCatalogueModuleFactory factory, int32_t inputCount, int32_t outputCount, bool enableMIDIInput)
       : Id(id),
         Name(name.IsEmpty() ? id : name),
         DisplayName(displayName.IsEmpty() ? Name : displayName),
@@ -47,5 +47,5 @@ struct YModuleCatalogueEntry {
   // Module output buses; negative: the count is stored with the slot.
   int32_t OutputCount;
   bool EnableMIDIInput;
-  YModuleFactory Factory;
+  YCatalogueModuleFactory Factory;
 };

@@ -105,4 +105,19 @@ TEST(YInlineArrayTest, SmallArrayUsesItsEightInlineElements) {
   for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(buffer[i], static_cast<float>(i));
 }
 
+TEST(YPointArrayTest, FreeReleasesAHeapBlockOrTheInlineRoomAndEmpties) {
+  for (int32_t capacity : {0, 1, 32, 33, 64}) {
+    SCOPED_TRACE(capacity);
+    YPointArray points;
+    points.SetCapacity(capacity);
+    FillPoints(points, capacity);
+    points.Free();  // the sanitized build sees a heap block leak or freed twice
+    EXPECT_EQ(points.Items(), nullptr);
+    EXPECT_EQ(points.Capacity(), 0);
+    EXPECT_EQ(points.Count(), 0);
+    points.Add({1.0, -1.0});  // usable again
+    EXPECT_TRUE(PointsInside(points));
+  }
+}
+
 }  // namespace

@@ -217,6 +217,17 @@ TEST(YStringMapTest, TextMapsSetWithoutReplacing) {
   EXPECT_EQ(map.EntryCount(), 1);
 }
 
+TEST(YStringMapTest, KeysOfOtherCaseShareOneBucketSideBySide) {
+  YStringMap<YString> map;
+  map.Insert(YString("Gain"), YString("first"));
+  map.Insert(YString("gain"), YString("second"));
+  const int32_t b = map.BucketIndexOf(YString("Gain"));
+  EXPECT_EQ(map.BucketIndexOf(YString("gain")), b);
+  EXPECT_EQ(map.EntryCount(), 2);
+  ASSERT_EQ(map.GetBucket(b).Count(), 2);
+  EXPECT_EQ(CompareStringMapKeys(map.GetBucket(b)[0].key, map.GetBucket(b)[1].key), 0);
+}
+
 TEST(YStringItemArrayTest, InsertAndRemoveByIndex) {
   YStringItemArray<YString> bucket;
   EXPECT_EQ(bucket.InsertAt(-5, YString("b"), YString("2")), 0);

@@ -97,6 +97,36 @@ TEST(YStringTest, CompareRangeNoCaseFoldsAndStaysInBounds) {
   }
 }
 
+TEST(YStringTest, CompareIgnoringAccentsAtKeepsCaseAndFoldsAccents) {
+  const struct {
+    const char* a;
+    int32_t ai;
+    const char* b;
+    int32_t bi;
+    int32_t count;
+    int32_t expected;
+  } cases[] = {
+      {"Abc", 0, "abc", 0, 3, 'A' - 'a'},  // case counts
+      {"abc", 0, "abc", 0, 3, 0},
+      {"Caf\xE9", 0, "Cafe", 0, 4, 0},      // an accented letter equals its base letter ...
+      {"\xC9t\xE9", 0, "Ete", 0, 3, 0},     // ... of the same case
+      {"\xC9t\xE9", 0, "ete", 0, 3, 'E' - 'e'},
+      {"Abc", 0, "abc", 0, 0, 0},          // no count: equal
+      {"Abc", 0, "abc", 0, -3, 0},
+      {"xSat", 1, "Sat", 0, 3, 0},
+      {"Sat", 0, "SatMB", 0, 5, -'M'},     // the first text ends first
+      {"SatMB", 0, "Sat", 0, 5, 'M'},
+      {"abc", 9, "abc", -2, 3, -'a'},      // positions are brought into the texts
+  };
+  for (const auto& c : cases) {
+    for (int widths = 0; widths < 4; ++widths) {
+      SCOPED_TRACE(std::string(c.a) + " / " + c.b + " widths " + std::to_string(widths));
+      EXPECT_EQ(YString::CompareIgnoringAccentsAt(Make(c.a, widths & 1), c.ai, Make(c.b, widths & 2), c.bi, c.count),
+                c.expected);
+    }
+  }
+}
+
 TEST(YStringTest, MakeLowerIsAsciiOnlyAndWritesAnOwnCopy) {
   static constexpr char kText[] = "ABC def \xC0\xC9 [@Z]";
   YString literal(kText);

@@ -1,0 +1,33 @@
+#include "modules/catalogue/ModuleRegistration.h"
+
+#include <memory>
+#include <mutex>
+
+#include "modules/dynamics/YFXCompressorGate.h"
+#include "modules/dynamics/YFXSaturatorLimiter.h"
+#include "modules/utility/YFXUtility.h"
+#include "modules/utility/YFXVolumeAndPan.h"
+#include "plugin/modular/YModuleFactoryRegistry.h"
+
+namespace {
+
+// A module class's own factory as the catalogue's plain function type.
+template <class Module, std::unique_ptr<Module> (*Make)(const YPluginCreateInfo&)>
+std::unique_ptr<YAudioPlugin> MakeCatalogueModule(const YPluginCreateInfo& info) {
+  return Make(info);
+}
+
+void RegisterEveryLandedModule() {
+  using R = YModuleFactoryRegistry;
+  R::Register(YModuleKind::CompressorGate, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::CreateModule>);
+  R::Register(YModuleKind::CompressorGateExtended, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::Create>);
+  R::Register(YModuleKind::Saturator, &MakeCatalogueModule<YFXSaturatorLimiter, &YFXSaturatorLimiter::CreateModule>);
+  R::Register(YModuleKind::Utility, &MakeCatalogueModule<YFXUtility, &YFXUtility::CreateModule>);
+  R::Register(YModuleKind::VolumeAndPan, &MakeCatalogueModule<YFXVolumeAndPan, &YFXVolumeAndPan::CreateModule>);
+}
+
+std::once_flag gRegistered;
+
+}  // namespace
+
+void RegisterCatalogueModules() { std::call_once(gRegistered, &RegisterEveryLandedModule); }
