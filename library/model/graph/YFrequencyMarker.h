@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "core/image/YRect.h"
+#include "core/system/YInputEvent.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YRelaxedCell.h"
 #include "model/graph/YGraphMapping.h"
@@ -60,12 +62,32 @@ class YFrequencyMarker : public YGraphMarker {
   // The column the line is drawn at: the bound value through ValueToGraph and the mapping.
   [[nodiscard]] double LineX() const { return mapping.XToPixel(ValueToGraph(GetValue())); }
 
+  // The editor's input hook (window coordinates), true when the event was used. A left press on
+  // the label or within the surface's grab distance of the line (inside the hit rectangle) starts
+  // a drag; a move while dragging puts the value under the pointer (with Control held: a fine drag,
+  // 0.0002 of the axis per pixel from where the pointer was), tells valueChanged, repaints and shows
+  // the frequency as the readout; the left release ends the drag. Nothing is handled while unbound.
+  bool HandleInput(YGraphSurface& surface, const YInputEvent& event);
+  // kCursorResizeHorizontal over the label or the line while not dragging, else kCursorNone
+  // (point in editor coordinates).
+  [[nodiscard]] int32_t GetCursorKind(const YGraphSurface& surface, YPoint point) const;
+  [[nodiscard]] bool IsDragging() const noexcept { return dragging_; }
+  // The readout while dragged: FormatFrequency of 10^value.
+  [[nodiscard]] static YString ValueText(double value);
+
   YEvent<YFrequencyMarkerArgs> valueChanged;
   YGraphMapping mapping;
   int32_t labelPosition = 0;        // the label's height: 0 at the top
   int8_t labelSide = kLabelRight;
   bool lineWidthFromStyle = false;  // the line is as wide as the drawer's style says, not one pixel
+  // Where the label was last painted (editor coordinates); empty until the first paint, so only
+  // the line takes hold before it.
+  YRect labelRect{0, 0, -1, -1};
 
  private:
+  [[nodiscard]] bool IsOver(const YGraphSurface& surface, YPoint point) const;
+
   double* value_ = nullptr;
+  bool dragging_ = false;
+  int32_t lastX_ = 0;  // the pointer's column at the last press or move of a drag
 };

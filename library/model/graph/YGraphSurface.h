@@ -56,6 +56,9 @@ class YGraphSurface {
   virtual void Invalidate() = 0;
   // A length scaled by the editor style's size factor.
   [[nodiscard]] virtual int32_t ScaleLength(int32_t length) const = 0;
+  // How far from a line (pixels, already scaled) a press still takes hold of it: the style's grab
+  // distance.
+  [[nodiscard]] virtual int32_t GetGrabDistance() const = 0;
   // Puts the pointer at target (editor coordinates) and answers where it is then: current for a
   // touch contact, when moving the pointer is not allowed or when the move fails.
   virtual YPoint SetCursorPos(YPoint target, YPoint current, bool touch) = 0;

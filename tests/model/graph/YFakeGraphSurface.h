@@ -30,6 +30,7 @@ class YFakeGraphSurface final : public YGraphSurface {
   int32_t ScaleLength(int32_t length) const override {
     return std::fabs(scale - 1.0) < 0.01 ? length : static_cast<int32_t>(std::lround(length * scale));
   }
+  int32_t GetGrabDistance() const override { return grabDistance; }
   YPoint SetCursorPos(YPoint target, YPoint current, bool touch) override {
     cursorMoves.push_back(target);
     return touch || !cursorMovable ? current : target;
@@ -40,6 +41,7 @@ class YFakeGraphSurface final : public YGraphSurface {
   YRect hitRect;
   YPoint position;
   double scale = 1.0;
+  int32_t grabDistance = 4;
   bool cursorMovable = true;
   YString readout;
   double readoutValue = -1.0;
