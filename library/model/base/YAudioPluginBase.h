@@ -349,6 +349,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The block processing's stamp, read by SetParameterFromMIDI; before the first block every MIDI
   // change applies at once. It also ends the "no block since the set-up" state.
   void MarkBlockProcessed() noexcept;
+  // The same for a block of frames, reading the clock only once the blocks since the last read hold
+  // kBlockClockInterval ms of audio at the host rate (and always for the first block after a
+  // set-up). Blocks of a running host come at the pace of their audio, so the stamp is then at most
+  // the interval plus one block behind: the 20 ms "a block is due" test of a save still holds for
+  // blocks shorter than the interval, and longer ones read the clock every time. After the host
+  // paused its calls the stamp stays old until the interval has passed again.
+  void MarkBlockProcessed(int32_t frames) noexcept;
+  static constexpr int32_t kBlockClockInterval = 8;
   // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
   int32_t GetMIDISmoothingLength() const noexcept;
 
@@ -492,6 +500,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::vector<ScheduledMIDIEvent> scheduledMIDI_;
   std::atomic<uint32_t> lastBlockTime_{0};
   std::atomic<bool> blockProcessed_{false};
+  // Frames of the blocks since the clock was last read, and how many make kBlockClockInterval ms
+  // at the host rate (worked out at each read). Audio thread only.
+  int32_t framesSinceClock_ = 0;
+  int32_t clockFrames_ = 0;
   // ADSR parameter sets: the list tells its sets when the plug-in goes.
   struct ADSRParameterSetList {
     ADSRParameterSetList() = default;
