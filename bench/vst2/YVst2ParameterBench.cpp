@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "vst2/VST2Interface.h"
@@ -15,14 +16,18 @@
 
 namespace {
 
-// 0.25 and 0.75 by turns, from the loop's counter.
-inline float AlternatingValue(uint32_t n) { return 0.25f + 0.5f * static_cast<float>(n & 1); }
+// 0.25 and 0.75 by turns, from the loop's counter: integer operations on the bits, so no loop
+// waits on a conversion or a float sum. The bare store publishes the double the plug-in's cell holds.
+inline float AlternatingValue(uint32_t n) { return std::bit_cast<float>(0x3e800000u + (n & 1u) * 0x00c00000u); }
+inline double AlternatingDouble(uint32_t n) {
+  return std::bit_cast<double>(uint64_t{0x3fd0000000000000} + uint64_t{n & 1u} * 0x0018000000000000u);
+}
 
 void BareAtomicStore(benchmark::State& state) {
   std::atomic<double> cell{0.0};
   uint32_t n = 0;
   for (auto _ : state) {
-    cell.store(AlternatingValue(n++), std::memory_order_relaxed);
+    cell.store(AlternatingDouble(n++), std::memory_order_relaxed);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(cell.load(std::memory_order_relaxed));

@@ -6,6 +6,7 @@
 // Vst3CallFloor is what the loop costs around a set that does nothing.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdint>
 
 #include "vst3/VST3Interface.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
-// 0.25 and 0.75 by turns, from the loop's counter (the same values as the VST2 loops).
-inline double AlternatingValue(uint32_t n) { return 0.25 + 0.5 * static_cast<double>(n & 1); }
+// 0.25 and 0.75 by turns, from the loop's counter by integer operations on the bits (as the VST2
+// loops and their bare store make them).
+inline double AlternatingValue(uint32_t n) {
+  return std::bit_cast<double>(uint64_t{0x3fd0000000000000} + uint64_t{n & 1u} * 0x0018000000000000u);
+}
 
 // The loop's own floor: the same virtual call shape to a set that does nothing.
 class ValueSink {
