@@ -1,17 +1,26 @@
 // What one host parameter set costs through the VST3 edit controller (setParamNormalized on the
 // CorvaneTest module's "Gain", through the fake host, set up and active at 48 kHz), next to a bare
 // relaxed atomic store of a double in the same run (BareAtomicStore, bench/vst2). The set alternates
-// between two values so that every call really moves the parameter. Reports ns per call; Vst3CallFloor
-// is what the loop costs around a set that does nothing.
+// between two values so that every call really moves the parameter; as there, the value comes from
+// the loop's integer counter, which stays in a register across the call. Reports ns per call;
+// Vst3CallFloor is what the loop costs around a set that does nothing.
 #include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
 
 #include "vst3/VST3Interface.h"
 #include "vst3/YVst3BenchSupport.h"
 
 namespace {
 
-// The loop's own floor: the same virtual call shape to a set that does nothing. The alternating value
-// rides across each call in memory (no vector register survives a call).
+// 0.25 and 0.75 by turns, from the loop's counter by integer operations on the bits (as the VST2
+// loops and their bare store make them).
+inline double AlternatingValue(uint32_t n) {
+  return std::bit_cast<double>(uint64_t{0x3fd0000000000000} + uint64_t{n & 1u} * 0x0018000000000000u);
+}
+
+// The loop's own floor: the same virtual call shape to a set that does nothing.
 class ValueSink {
  public:
   virtual ~ValueSink() = default;
@@ -32,11 +41,8 @@ void Vst3CallFloor(benchmark::State& state) {
   EmptySink empty;
   ValueSink* sink = &empty;
   benchmark::DoNotOptimize(sink);
-  double value = 0.25;
-  for (auto _ : state) {
-    sink->Set(0, value);
-    value = 1.0 - value;
-  }
+  uint32_t n = 0;
+  for (auto _ : state) sink->Set(0, AlternatingValue(n++));
 }
 BENCHMARK(Vst3CallFloor);
 
@@ -47,11 +53,8 @@ void Vst3SetParamNormalized(benchmark::State& state) {
     return;
   }
   vst3::IEditController* controller = running.host.controller;
-  double value = 0.25;
-  for (auto _ : state) {
-    controller->setParamNormalized(0, value);
-    value = 1.0 - value;
-  }
+  uint32_t n = 0;
+  for (auto _ : state) controller->setParamNormalized(0, AlternatingValue(n++));
   benchmark::DoNotOptimize(controller->getParamNormalized(0));
 }
 BENCHMARK(Vst3SetParamNormalized);

@@ -386,6 +386,20 @@ void YAudioPluginBase::MarkBlockProcessed() noexcept {
   blockProcessed_.store(true, std::memory_order_release);
 }
 
+Y_BLOCK_PATH
+void YAudioPluginBase::MarkBlockProcessed(int32_t frames) noexcept {
+  // The clock read goes through the vDSO, a few pages a paced host's block finds cold every time.
+  if (framesSinceClock_ < clockFrames_ && !noBlockSinceSetup.load(std::memory_order_relaxed)) {
+    framesSinceClock_ += frames;
+    return;
+  }
+  MarkBlockProcessed();
+  framesSinceClock_ = frames;
+  // At the host rate: an oversampled block counts its frames at the higher rate and only reads sooner.
+  const double perInterval = sampleRate_ * (kBlockClockInterval * 0.001);
+  clockFrames_ = perInterval >= 1.0 && perInterval < 1.0e9 ? static_cast<int32_t>(perInterval) : 0;
+}
+
 int32_t YAudioPluginBase::GetMIDISmoothingLength() const noexcept {
   const double samples = sampleRate_ * 0.02;
   return samples >= 1.0 && samples < 1.0e9 ? static_cast<int32_t>(samples) : 1;

@@ -349,6 +349,14 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The block processing's stamp, read by SetParameterFromMIDI; before the first block every MIDI
   // change applies at once. It also ends the "no block since the set-up" state.
   void MarkBlockProcessed() noexcept;
+  // The same for a block of frames, reading the clock only once the blocks since the last read hold
+  // kBlockClockInterval ms of audio at the host rate (and always for the first block after a
+  // set-up). Blocks of a running host come at the pace of their audio, so the stamp is then at most
+  // the interval plus one block behind: the 20 ms "a block is due" test of a save still holds for
+  // blocks shorter than the interval, and longer ones read the clock every time. After the host
+  // paused its calls the stamp stays old until the interval has passed again.
+  void MarkBlockProcessed(int32_t frames) noexcept;
+  static constexpr int32_t kBlockClockInterval = 8;
   // The smoothing length of MIDI-driven changes: 20 ms in samples at the processing rate.
   int32_t GetMIDISmoothingLength() const noexcept;
 
@@ -492,6 +500,10 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::vector<ScheduledMIDIEvent> scheduledMIDI_;
   std::atomic<uint32_t> lastBlockTime_{0};
   std::atomic<bool> blockProcessed_{false};
+  // Frames of the blocks since the clock was last read, and how many make kBlockClockInterval ms
+  // at the host rate (worked out at each read). Audio thread only.
+  int32_t framesSinceClock_ = 0;
+  int32_t clockFrames_ = 0;
   // ADSR parameter sets: the list tells its sets when the plug-in goes.
   struct ADSRParameterSetList {
     ADSRParameterSetList() = default;
@@ -557,7 +569,20 @@ class YAudioPluginBase : public YPluginComponentHost {
   int32_t controllerValue = 8192;      // read by the MIDI controllers
   int32_t appliedOversamplingFactor = 1;
   int32_t oversamplerDelay = 0;        // factor x oversampler latency / 2, processing samples
+  // The transport of the coming block; the set-up empties it (-1 where the block will fill it in).
+  YPlaybackInfo playbackInfo;
+  // Base flags bit 1: set by every set-up, cleared by MarkBlockProcessed.
+  std::atomic<bool> noBlockSinceSetup{true};
 
+ private:
+  // Beside the base fields above, as every block reads them: a paced host's block finds them cold,
+  // and each line more costs a miss.
+  mutable YReadMostlyLock parameterTableLock_;
+  YScheduledAutomationList scheduledAutomation_;
+  int32_t nextAutomationDistance_ = 0;
+  std::atomic<bool> anyHostSetPending_{false};
+
+ public:
   // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are
   // then neither sent to the host nor recorded for undo. A decrement below 0 leaves 0.
   void BeginRebuild() noexcept;
@@ -697,8 +722,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   // one (YPluginComponentHost::GetAnalyzerCaptureRecord).
   void CreateAnalyzerBuffers();
 
-  // The transport of the coming block; the set-up empties it (-1 where the block will fill it in).
-  YPlaybackInfo playbackInfo;
   // The falling meters' factors: exp(-1 / rate) per sample (0 for a rate below 1e-10) and 40 / rate.
   double meterFallFactor = 0.0;
   double meterFallStep = 0.0;
@@ -710,7 +733,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void ClearParameterLookups() {}
 
  private:
-  mutable YReadMostlyLock parameterTableLock_;
   int32_t automatableCount_ = 0;
   YString parameterNameSignature_;
   // The last signature computed and the keys it covers, each followed by a zero: the digest and its
@@ -719,9 +741,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   mutable std::string signatureKeys_;
   mutable YString signatureOfKeys_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
-  YScheduledAutomationList scheduledAutomation_;
   YScheduledAutomationList freeAutomation_;
-  int32_t nextAutomationDistance_ = 0;
   uint8_t endOfBlockAutomation_ = 0;
 
  public:
@@ -871,8 +891,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   void InterpolationFinish() noexcept;
   // Spare records made at construction, so the first ramps need no allocation.
   static constexpr int32_t kInitialFreeAutomation = 8;
-  // Base flags bit 1: set by every set-up, cleared by MarkBlockProcessed.
-  std::atomic<bool> noBlockSinceSetup{true};
   // "MIDIThru": scheduled MIDI messages also go to the MIDI output (the engine settings' link).
   bool midiThru = false;
 
@@ -977,7 +995,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   // one an automatable row of this plug-in): a set below it needs no look at its cell first.
   std::atomic<HostSetCell*> hostSetCells_{nullptr};
   std::atomic<int32_t> hostSetRows_{0};
-  std::atomic<bool> anyHostSetPending_{false};
 
  public:
   // ---- automation to the host: the row's gesture hooks (YAudioPluginBaseGesture.cpp) ----

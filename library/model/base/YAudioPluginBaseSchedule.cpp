@@ -449,11 +449,13 @@ void YAudioPluginBase::SetParameterFromMIDI(int32_t index, double value) {
   YParameterInterface* parameter = GetHostParameter(index);
   if (parameter == nullptr) return;
   // Smoothing only makes sense while blocks run to carry it out; a stopped transport or an idle
-  // host must see the value at once. The clock wraps, hence the signed difference.
+  // host must see the value at once. The clock wraps, hence the signed difference. From inside a
+  // block blocks run whatever the stamp says: the block path does not read the clock every time,
+  // so the first blocks after the host paused its calls find an old stamp.
   const bool running = blockProcessed_.load(std::memory_order_acquire);
   const int32_t sinceBlock =
       static_cast<int32_t>(GetMillisecondTimer() - lastBlockTime_.load(std::memory_order_relaxed));
-  if (running && sinceBlock < 1025 && sinceBlock > -1025) {
+  if (running && ((sinceBlock < 1025 && sinceBlock > -1025) || IsOnAudioThread())) {
     SetParameterEdited(GetMIDISmoothingLength(), index, value);
     return;
   }

@@ -491,6 +491,50 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t sleepHold = 0;
   bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
 
+  // What every block reads lies together, from the switches above to the limiter's flags: a paced
+  // host's block finds the plug-in's lines cold, and each line more costs a miss.
+
+  // The processed layout the last set-up chose.
+  int32_t effectiveChannelMode = 0;   // the channel mode, 0 for modes 11 and 12 at two channels or fewer
+  int32_t processedGroups = 2;
+  // Base flags bit 1: set by every set-up, cleared by the first block processed after it.
+  bool setUpOnce = false;
+  // The controller state words a set-up resets (first and third).
+  int32_t controllerStateFirst = 0;
+  int32_t controllerStateThird = -1;
+  // The factor of the processing road, from the oversampling lists (UpdateOversamplingFactor).
+  int32_t oversamplingFactor = 1;
+  // The bypass value the crossfade moves towards, and how far it has come (1: settled, which
+  // kCrossfadeSettled and above count as).
+  bool bypassApplied = false;
+  double bypassCrossfade = 1.0;
+  static constexpr double kCrossfadeSettled = 0.9999999999;
+  // Pointer entries (buses x channel pointers) the road keeps on the stack; a wider layout runs the
+  // caller's arrays directly, as one sub-block.
+  static constexpr int32_t kMaxStackChannels = 256;
+  // Host samples of the last block and its transport position, for what the host leaves out.
+  int32_t lastBlockLength = 0;
+  double previousPosition = 0.0;
+  // Written by UpdateModulatorBlockSize.
+  bool modulatorsRunning = false;
+  int32_t modulatorSubBlockLimit = 1024;
+  int32_t modulatorGranularity = 32;
+  // The output limiter of the processing road; the set-up reinitialises it.
+  struct LimiterChannel {
+    double envelope;
+    double gain;
+  };
+  struct OutputLimiterState {
+    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
+    bool limiterInUse = false;                   // "Limiter"
+    double gain = 1.0;
+    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
+    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
+    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
+    YAlignedArray<LimiterChannel> channels;      // one per processed channel
+  };
+  OutputLimiterState Limiter;
+
   // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
   // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).
   struct SurroundSettings {
@@ -795,33 +839,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool processingFlag1 = false;             // bit 1 and
   bool processingFlag2 = false;             // bit 2: cleared by every set-up
   std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
-
-  // The processed layout the last set-up chose.
-  int32_t effectiveChannelMode = 0;   // the channel mode, 0 for modes 11 and 12 at two channels or fewer
-  int32_t processedGroups = 2;
-  // Base flags bit 1: set by every set-up, cleared by the first block processed after it.
-  bool setUpOnce = false;
-  // The controller state words a set-up resets (first and third).
-  int32_t controllerStateFirst = 0;
-  int32_t controllerStateThird = -1;
-  // The factor of the processing road, from the oversampling lists (UpdateOversamplingFactor).
-  int32_t oversamplingFactor = 1;
-
-  // The output limiter of the processing road; the set-up reinitialises it.
-  struct LimiterChannel {
-    double envelope;
-    double gain;
-  };
-  struct OutputLimiterState {
-    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
-    double gain = 1.0;
-    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
-    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
-    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
-    YAlignedArray<LimiterChannel> channels;      // one per processed channel
-    bool limiterInUse = false;                   // "Limiter"
-  };
-  OutputLimiterState Limiter;
 
   // Set-up entry points. UpdateLatency (declared above) is the callback of the three oversampling
   // parameters: "Oversampling (normal)" and "HQ oversampling" only online, "Oversampling (offline)"
@@ -1207,22 +1224,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   bool IsSleepAllowed() const noexcept;
   // The awake state with a full hold of two seconds of host samples; marks the change.
   void WakeFromSleep() noexcept;
-
-  // The bypass value the crossfade moves towards, and how far it has come (1: settled, which
-  // kCrossfadeSettled and above count as).
-  bool bypassApplied = false;
-  double bypassCrossfade = 1.0;
-  static constexpr double kCrossfadeSettled = 0.9999999999;
-  // Pointer entries (buses x channel pointers) the road keeps on the stack; a wider layout runs the
-  // caller's arrays directly, as one sub-block.
-  static constexpr int32_t kMaxStackChannels = 256;
-  // Host samples of the last block and its transport position, for what the host leaves out.
-  int32_t lastBlockLength = 0;
-  double previousPosition = 0.0;
-  // Written by UpdateModulatorBlockSize.
-  bool modulatorsRunning = false;
-  int32_t modulatorSubBlockLimit = 1024;
-  int32_t modulatorGranularity = 32;
 
  private:
   // Clears the first count non-null channels of each bus.

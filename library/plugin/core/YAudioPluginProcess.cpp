@@ -280,7 +280,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
     CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
   }
-  MarkBlockProcessed();
+  MarkBlockProcessed(n);
   // Blocks run: host values may wait for the next block start (one store).
   OpenHostSetQueue();
   setUpOnce = false;

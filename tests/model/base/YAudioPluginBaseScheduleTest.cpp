@@ -522,6 +522,44 @@ TEST_F(YAudioPluginBaseScheduleTest, MIDIChangesRampWhileBlocksRun) {
   EXPECT_NEAR(a.GetCurrentNormalized(), 0.5, 1e-12);
 }
 
+// A block reads the clock once the frames since the last read make 8 ms at the host rate (384 at
+// 48 kHz), and always after a set-up; MIDI changes see the stamp of that read, except from inside a
+// block, where blocks run whatever the stamp says.
+TEST_F(YAudioPluginBaseScheduleTest, BlocksReadTheClockOnceTheirFramesMakeTheInterval) {
+  plugin.SetSampleRate(48000.0);
+  const auto ramps = [&](uint32_t now, double value) {
+    gNow = now;
+    plugin.SetParameterFromMIDI(0, value);
+    const bool ramped = plugin.GetScheduledAutomation().Count() == 1;
+    plugin.CancelScheduledAutomation(0);
+    return ramped;
+  };
+  const auto block = [&](uint32_t now) {
+    gNow = now;
+    plugin.MarkBlockProcessed(256);
+  };
+  block(2000);  // read
+  block(3000);  // 256 frames since: kept
+  EXPECT_FALSE(ramps(2000 + 1025, 0.5));
+  EXPECT_TRUE(ramps(2000 + 1024, 0.6));
+  block(3100);  // 512 frames since: read
+  EXPECT_TRUE(ramps(3100 + 1024, 0.7));
+  EXPECT_FALSE(ramps(3100 + 1025, 0.8));
+  {
+    const YAudioPluginBase::AudioThreadScope inBlock;
+    EXPECT_TRUE(ramps(3100 + 5000, 0.3));
+  }
+  block(9000);  // 256 frames since: kept
+  EXPECT_FALSE(ramps(9000, 0.4));
+  {
+    YScopedLock processing(plugin.GetProcessingLock());
+    YScopedLock locked(plugin.GetPluginLock());
+    plugin.Setup_Locked();
+  }
+  block(9100);  // the first block after the set-up: read
+  EXPECT_TRUE(ramps(9100, 0.9));
+}
+
 TEST_F(YAudioPluginBaseScheduleTest, ProcessingPositionsSaturate) {
   struct Case {
     int32_t offset, factor, delay, expected;
