@@ -26,4 +26,7 @@ struct YPluginCreateInfo {
   // side-chain equalizer's parameters.
   bool customShapeParameters = false;
   bool sideChainEqualizerParameters = false;
+  // The plug-in starts with the reduced state (no modulators, inactive parts left out of its
+  // stores): a factory that makes it so says it here, where the constructors already see it.
+  bool reducedState = false;
 };

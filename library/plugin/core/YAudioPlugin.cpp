@@ -24,6 +24,7 @@ YAudioPlugin::YAudioPlugin() : YAudioPlugin(YPluginCreateInfo{}) {}
 // The built-in parameters and the core callbacks of events 2 and 3; the rest of the fields start
 // at their initial values where they are declared.
 YAudioPlugin::YAudioPlugin(const YPluginCreateInfo& info) : YAudioPluginBase(info) {
+  ReducedState = info.reducedState;
   // The process-wide switches are read by the first plug-in made (and again while "ACM" asks).
   YPluginConfiguration::EnsureLoaded();
   const auto notOffered = [](YParameter& parameter) {

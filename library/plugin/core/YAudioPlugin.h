@@ -422,7 +422,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // The plug-in hears MIDI from whatever runs it (a modular layer turns it on: its slots play MIDI to
   // their modules). Off in a new plug-in; the core itself reads it nowhere yet.
   bool ReceivesMIDI = false;
-  // A plug-in without modulators whose stores leave inactive parts out.
+  // A plug-in without modulators whose stores leave inactive parts out; starts as the creation
+  // record says.
   bool ReducedState = false;
 
   // A catalogue module's names: the id into the title, the folder name and the three further name

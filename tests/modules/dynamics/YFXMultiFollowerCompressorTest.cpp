@@ -278,6 +278,13 @@ TEST(YFXMultiFollowerCompressorCoreTest, CoreSettingsAndPanelPresetStores) {
   for (const auto& follower : module->followerParameters) EXPECT_EQ(kindOf(follower.enabled), 28);
   for (const auto& saturator : module->saturatorParameters) EXPECT_EQ(kindOf(saturator.enabled), 28);
   for (const auto& processor : module->processorParameters) EXPECT_EQ(processor.enabled.GetPresetManager(), nullptr);
+
+  // Made with the reduced state, the module has no modulators of its own.
+  YPluginCreateInfo reduced = Info();
+  reduced.reducedState = true;
+  auto lean = YFXMultiFollowerCompressor::CreateModule(reduced);
+  EXPECT_TRUE(lean->ReducedState);
+  EXPECT_EQ(lean->GetModulatorCount(), 0);
   EXPECT_EQ(module->saturatorParameters[1].enabled.GetControlColour(), 0xFF7F0000u);
   EXPECT_EQ(module->followerParameters[0].enabled.GetShortName().ToUTF8(), "1");
 }
