@@ -24,6 +24,7 @@ class BenchSurface final : public YGraphSurface {
   YString FormatReadout(double, double) const override { return YString(); }
   void Invalidate() override { ++invalidations; }
   int32_t ScaleLength(int32_t length) const override { return length; }
+  int32_t GetGrabDistance() const override { return 4; }
   YPoint SetCursorPos(YPoint, YPoint current, bool) override { return current; }
   int64_t invalidations = 0;
 };
