@@ -47,7 +47,11 @@ bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
 YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
 YColor YStyle::GetColor(int32_t, const YControl*, uint8_t) { return 0; }
 YColor YStyle::AdjustColor(YColor colour, const YControl*, uint8_t) { return colour; }
-int32_t YStyle::GetMetric(int32_t) { return 0; }
+int32_t YStyle::GetMetric(int32_t number) {
+  if (number == kMetricAutoColorInvertLimit) return 128;
+  if (number == kMetricAutoColorInvertPhysical) return 255;
+  return 0;
+}
 const YAlphaMask* YStyle::GetStyleIcon(int32_t, const YControl*, uint8_t) { return nullptr; }
 const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
 uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
@@ -55,6 +59,8 @@ uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 bool YStyle::MatchesSettings(const YXMLItem&) const { return false; }
 void YStyle::LoadSettings(const YXMLItem&) {}
 void YStyle::StoreSettings(YXMLItem&) const {}
+void YStyle::LoadDefinition(YResourceLibrary&) {}
+
 void YStyle::Initialise(YWindowsModule* module) { module_ = module; }
 
 YStyle* YStyle::Clone() const {

@@ -21,6 +21,7 @@ class YBitmap;
 class YControl;
 class YDrawer;
 class YFont;
+class YResourceLibrary;
 class YWindowsModule;
 class YXMLItem;
 
@@ -85,6 +86,9 @@ class YStyle {
   virtual YFont* GetFont(int32_t number, const YControl* control, uint8_t state);
   virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
   virtual YColor AdjustColor(YColor colour, const YControl* control, uint8_t state);
+  // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
+  static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
+  static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);
   virtual const YAlphaMask* GetStyleIcon(int32_t number, const YControl* control, uint8_t state);
   virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
@@ -106,6 +110,9 @@ class YStyle {
   // The base keeps no settings: loading changes nothing, storing writes nothing.
   virtual void LoadSettings(const YXMLItem& settings);
   virtual void StoreSettings(YXMLItem& settings) const;
+  // Takes the style description of library (its tree, with the settings merged into it before the
+  // next Initialise, and its resources); library outlives the style. The base has none to read.
+  virtual void LoadDefinition(YResourceLibrary& library);
   // Prepares the style for module after its settings changed; the base takes the module.
   virtual void Initialise(YWindowsModule* module);
   // A new style of the same kind, not registered, without settings. The base throws YException

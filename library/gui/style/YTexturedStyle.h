@@ -25,9 +25,16 @@ class YTexturedStyle : public YStyle {
   // item takes the kept attributes and subitems; its own name stays.
   void StoreSettings(YXMLItem& item) const override;
   YStyle* Clone() const override;
+  // Keeps library; the next Initialise takes the attributes of its tree (the definition's defaults
+  // with the product's settings merged in) as the settings, unless settings were loaded since.
+  void LoadDefinition(YResourceLibrary& library) override;
+  void Initialise(YWindowsModule* module) override;
+  YResourceLibrary* GetDefinition() const noexcept { return definition_; }
 
   const YXMLItem& GetSettings() const noexcept { return settings_; }
 
  private:
   YXMLItem settings_;
+  YResourceLibrary* definition_ = nullptr;
+  bool definitionPending_ = false;
 };
