@@ -69,3 +69,9 @@ void YTexturedStyle::Initialise(YWindowsModule* module) {
   }
   YStyle::Initialise(module);
 }
+
+YTaggedObject* YTexturedStyle::FindStyleBlock(int32_t, const YTaggedEntries<8>& tags) const noexcept {
+  for (int32_t i = 1; i < 8; ++i)
+    if (tags[i].tag == kStyleBlockTag) return tags[i].object;
+  return tags[0].tag == kStyleBlockTag ? tags[0].object : nullptr;
+}

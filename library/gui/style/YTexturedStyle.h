@@ -9,6 +9,7 @@
 // GUI thread only, like every style.
 #pragma once
 
+#include "core/containers/YTaggedEntries.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/style/YStyle.h"
 
@@ -32,6 +33,12 @@ class YTexturedStyle : public YStyle {
   YResourceLibrary* GetDefinition() const noexcept { return definition_; }
 
   const YXMLItem& GetSettings() const noexcept { return settings_; }
+
+  // The tag under which the style hangs its block on an object it annotates: "CSBC" in memory order.
+  static constexpr int32_t kStyleBlockTag = YTag("CSBC");  // 0x43425343
+  // The block stored under kStyleBlockTag in tags, or null. Entries 1 to 7 are searched before
+  // entry 0, which holds the block only when the others were taken first. unused is not read.
+  virtual YTaggedObject* FindStyleBlock(int32_t unused, const YTaggedEntries<8>& tags) const noexcept;
 
  private:
   YXMLItem settings_;
