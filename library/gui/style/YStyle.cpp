@@ -1,5 +1,6 @@
 #include "gui/style/YStyle.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -47,6 +48,30 @@ bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
 YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
 YColor YStyle::GetColor(int32_t, const YControl*, uint8_t) { return 0; }
 YColor YStyle::AdjustColor(YColor colour, const YControl*, uint8_t) { return colour; }
+// The icon table is the only allocation; the members after it cannot fail, so nothing is left to undo
+// when it does.
+YStyle::YStyle() : icons_(std::make_unique<YAlphaMask[]>(kStandardIconCount)) {}
+
+YTaggedEntries<YStyle::kControlKindEntryCount>& YStyle::GetControlKindEntries(int32_t kind) noexcept {
+  assert(kind >= 0 && kind < kControlKindCount);
+  return controlKinds_[kind];
+}
+
+YFont& YStyle::GetBaseFont(int32_t number) noexcept {
+  assert(number >= 0 && number < kBaseFontCount);
+  return baseFonts_[number];
+}
+
+YAlphaMask* YStyle::GetStandardIcon(int32_t number) noexcept {
+  assert(number >= 0 && number < kStandardIconCount);
+  return icons_ != nullptr ? &icons_[number] : nullptr;
+}
+
+YBitmap& YStyle::GetBaseBitmap(int32_t number) noexcept {
+  assert(number >= 0 && number < kBaseBitmapCount);
+  return baseBitmaps_[number];
+}
+
 int32_t YStyle::GetMetric(int32_t number) {
   if (number == kMetricAutoColorInvertLimit) return 128;
   if (number == kMetricAutoColorInvertPhysical) return 255;

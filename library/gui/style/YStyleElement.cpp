@@ -17,17 +17,16 @@ YColor YStyleElement::GetColorForControl(int32_t index, const YControl&) const {
 namespace {
 
 // The threshold and the rule come from the style that paints the control's window at its scale; a
-// control outside a module takes the base style's answers.
+// control outside a module takes the base style's answers (128, by luma).
 bool IsBrightColor(YColor colour, YControl& control) {
-  YStyle fallback;
   YStyle* style = control.GetStyle();
   if (style != nullptr && control.GetWindow() != nullptr) style = style->GetScaledStyle(*control.GetWindow());
-  if (style == nullptr) style = &fallback;
-  const int32_t threshold = style->GetMetric(YStyle::kMetricAutoColorInvertLimit);
+  const int32_t threshold = style != nullptr ? style->GetMetric(YStyle::kMetricAutoColorInvertLimit) : 128;
+  const int32_t physical = style != nullptr ? style->GetMetric(YStyle::kMetricAutoColorInvertPhysical) : 255;
   const uint32_t r = (colour >> 16) & 0xFF;
   const uint32_t g = (colour >> 8) & 0xFF;
   const uint32_t b = colour & 0xFF;
-  const uint32_t brightness = style->GetMetric(YStyle::kMetricAutoColorInvertPhysical) != 0
+  const uint32_t brightness = physical != 0
                                   ? (r * 19595 + g * 38469 + b * 7471) / 65536
                                   : std::max({r, g, b});
   return static_cast<int64_t>(brightness) >= threshold;

@@ -15,7 +15,7 @@
 
 class YTexturedStyle : public YStyle {
  public:
-  YTexturedStyle() noexcept = default;
+  YTexturedStyle() = default;
 
   // Equal: the same names, values and attributes (in order, names compared as the tree does), the
   // same subitems in the same order, at every depth.
