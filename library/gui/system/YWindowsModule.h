@@ -42,7 +42,9 @@ class YWindowsModule : public YModule {
  public:
   // Attaches system to YWindows (null: its own; nothing when one is attached), makes the root control
   // when there is none, and when the module has no style yet takes style (registered, given this
-  // module, initialised) or, for null, CreateStyle(settings). With the write-when-unreadable flag set
+  // module, initialised; from then on released through YWindows like any registered style, so it is
+  // handed over; when the module already has a style it is not taken and stays the caller's) or,
+  // for null, CreateStyle(settings). With the write-when-unreadable flag set
   // and no settings readable, the settings are written. A YException shows "Could not initialize
   // the GUI subsystem." with its message once, leaves the module without root and style, and passes.
   void InitGUI(const YXMLItem* settings, YStyle* style, YWindowSystem* system);

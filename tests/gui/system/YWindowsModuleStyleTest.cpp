@@ -267,8 +267,10 @@ TEST_F(YWindowsModuleStyleTest, InitGUIOnAModuleWithAStyleOnlyAttachesTheSystemA
   EXPECT_EQ(style->GetModule(), module.get());
   YControl* root = &module->GetRootControl();
   gui_test::YFakeWindowSystem other;
-  module->InitGUI(nullptr, new YTexturedStyle, &other);  // the given style is not taken...
+  YTexturedStyle unused;
+  module->InitGUI(nullptr, &unused, &other);  // the given style is not taken...
   EXPECT_EQ(module->GetStyle(), style);
+  EXPECT_EQ(unused.GetReferenceCount(), 0);
   EXPECT_EQ(&YWindows::Get()->GetWindowSystem(), &system_);  // ...nor the system: one is attached
   EXPECT_EQ(&module->GetRootControl(), root);
   module->CloseYWindows();
