@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,27 @@ TEST_F(YWindowsModuleStyleTest, AHugeOrInfiniteResizeEndsWithinAHundredRounds) {
     EXPECT_EQ(loads.back(), "Neon");
     EXPECT_FALSE(Exists(kPerProduct));
   }
+}
+
+std::vector<std::string> gStyleReports;
+void RecordStyleReport(const YString& text) { gStyleReports.push_back(text.ToUTF8()); }
+
+// A style that fails in a way no caller expects once asked to load settings.
+class YBrokenStyle : public YTexturedStyle {
+ public:
+  void LoadSettings(const YXMLItem&) override { throw std::runtime_error("broken"); }
+};
+
+TEST_F(YWindowsModuleStyleTest, AForeignFailureWhileFittingIsReportedAndEndsTheFit) {
+  gStyleReports.clear();
+  const YSystemExceptionHook previous = SetSystemExceptionHook(&RecordStyleReport);
+  auto module = MakeModule();
+  module->InitGUI(nullptr, new YBrokenStyle, &system_);
+  YScaledWindow window(&module->GetRootControl(), 5000, false);
+  module->EnsureWindowFitsTheScreen(window, true, {0, 0});
+  SetSystemExceptionHook(previous);
+  EXPECT_EQ(gStyleReports, (std::vector<std::string>{"SYSTEM EXCEPTION! YWindowsModule::EnsureWindowFitsTheScreen"}));
+  EXPECT_FALSE(Exists(kPerProduct));
 }
 
 }  // namespace
