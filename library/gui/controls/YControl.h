@@ -134,6 +134,7 @@ enum class YControlFlag : uint16_t {
   SaveSubControlState = 0x0B08,
   StateLoaded = 0x0B10,
   PositionRestored = 0x0B20,
+  BrightBackground = 0x0B40,  // texts and icons are drawn dark on it (UpdateBrightBackgroundFlag)
 };
 
 // Argument records of the control's events. The first 8 bytes belong to the event queue.

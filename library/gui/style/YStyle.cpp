@@ -1,5 +1,6 @@
 #include "gui/style/YStyle.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -47,7 +48,35 @@ bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
 YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
 YColor YStyle::GetColor(int32_t, const YControl*, uint8_t) { return 0; }
 YColor YStyle::AdjustColor(YColor colour, const YControl*, uint8_t) { return colour; }
-int32_t YStyle::GetMetric(int32_t) { return 0; }
+// The icon table is the only allocation; the members after it cannot fail, so nothing is left to undo
+// when it does.
+YStyle::YStyle() : icons_(std::make_unique<YAlphaMask[]>(kStandardIconCount)) {}
+
+YTaggedEntries<YStyle::kControlKindEntryCount>& YStyle::GetControlKindEntries(int32_t kind) noexcept {
+  assert(kind >= 0 && kind < kControlKindCount);
+  return controlKinds_[kind];
+}
+
+YFont& YStyle::GetBaseFont(int32_t number) noexcept {
+  assert(number >= 0 && number < kBaseFontCount);
+  return baseFonts_[number];
+}
+
+YAlphaMask* YStyle::GetStandardIcon(int32_t number) noexcept {
+  assert(number >= 0 && number < kStandardIconCount);
+  return icons_ != nullptr ? &icons_[number] : nullptr;
+}
+
+YBitmap& YStyle::GetBaseBitmap(int32_t number) noexcept {
+  assert(number >= 0 && number < kBaseBitmapCount);
+  return baseBitmaps_[number];
+}
+
+int32_t YStyle::GetMetric(int32_t number) {
+  if (number == kMetricAutoColorInvertLimit) return 128;
+  if (number == kMetricAutoColorInvertPhysical) return 255;
+  return 0;
+}
 const YAlphaMask* YStyle::GetStyleIcon(int32_t, const YControl*, uint8_t) { return nullptr; }
 const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
 uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
@@ -55,6 +84,8 @@ uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 bool YStyle::MatchesSettings(const YXMLItem&) const { return false; }
 void YStyle::LoadSettings(const YXMLItem&) {}
 void YStyle::StoreSettings(YXMLItem&) const {}
+void YStyle::LoadDefinition(YResourceLibrary&) {}
+
 void YStyle::Initialise(YWindowsModule* module) { module_ = module; }
 
 YStyle* YStyle::Clone() const {

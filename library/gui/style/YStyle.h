@@ -12,15 +12,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "core/containers/YTaggedEntries.h"
+#include "core/font/YFont.h"
+#include "core/image/YAlphaMask.h"
+#include "core/image/YBitmap.h"
 #include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
+#include "core/text/YString.h"
 
-class YAlphaMask;
-class YBitmap;
 class YControl;
 class YDrawer;
-class YFont;
+class YResourceLibrary;
 class YWindowsModule;
 class YStyleCursor;
 class YXMLItem;
@@ -28,7 +32,9 @@ struct YInputEvent;
 
 class YStyle {
  public:
-  YStyle() noexcept = default;
+  // No module, an empty name, empty per-control-kind entries, fonts without a face, the standard
+  // icon table of empty masks, empty bitmaps and a scale of 1. Throws std::bad_alloc only.
+  YStyle();
   YStyle(const YStyle&) = delete;
   YStyle& operator=(const YStyle&) = delete;
   virtual ~YStyle() = default;
@@ -87,6 +93,9 @@ class YStyle {
   virtual YFont* GetFont(int32_t number, const YControl* control, uint8_t state);
   virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
   virtual YColor AdjustColor(YColor colour, const YControl* control, uint8_t state);
+  // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
+  static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
+  static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);
   virtual const YAlphaMask* GetStyleIcon(int32_t number, const YControl* control, uint8_t state);
   virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
@@ -124,12 +133,40 @@ class YStyle {
   // The base keeps no settings: loading changes nothing, storing writes nothing.
   virtual void LoadSettings(const YXMLItem& settings);
   virtual void StoreSettings(YXMLItem& settings) const;
+  // Takes the style description of library (its tree, with the settings merged into it before the
+  // next Initialise, and its resources); library outlives the style. The base has none to read.
+  virtual void LoadDefinition(YResourceLibrary& library);
   // Prepares the style for module after its settings changed; the base takes the module.
   virtual void Initialise(YWindowsModule* module);
   // A new style of the same kind, not registered, without settings. The base throws YException
   // "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
   virtual YStyle* Clone() const;
 
+  // ---- the base state the style readers fill ----
+  static constexpr int32_t kControlKindCount = 16;
+  static constexpr int32_t kControlKindEntryCount = 8;
+  static constexpr int32_t kBaseFontCount = 8;
+  static constexpr int32_t kStandardIconCount = 138;
+  static constexpr int32_t kBaseBitmapCount = 5;
+  const YString& GetName() const noexcept { return name_; }
+  void SetName(const YString& name) { name_ = name; }
+  // Indexes outside the tables are the caller's error (asserted).
+  YTaggedEntries<kControlKindEntryCount>& GetControlKindEntries(int32_t kind) noexcept;
+  YFont& GetBaseFont(int32_t number) noexcept;
+  // Null once DestroyIconTable ran.
+  YAlphaMask* GetStandardIcon(int32_t number) noexcept;
+  YBitmap& GetBaseBitmap(int32_t number) noexcept;
+  // Frees the standard icons; later look-ups give null.
+  void DestroyIconTable() noexcept { icons_.reset(); }
+
+ private:
+  YString name_;
+  YTaggedEntries<kControlKindEntryCount> controlKinds_[kControlKindCount];
+  YFont baseFonts_[kBaseFontCount];
+  std::unique_ptr<YAlphaMask[]> icons_;
+  YBitmap baseBitmaps_[kBaseBitmapCount];
+
+ public:
   // ---- main colours and per-type rendering ----
   // The five main colours the styles set from their settings ("MainColor0" to "MainColor4"; 0 on
   // the base), and one content-rendering byte per control type (0 on the base) that painters read.

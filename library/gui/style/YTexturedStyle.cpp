@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
 
 namespace {
@@ -40,6 +41,7 @@ void YTexturedStyle::LoadSettings(const YXMLItem& settings) {
   YXMLItem copy(settings);  // the kept settings change only once the copy is whole
   const YXMLAttribute* resize = copy.FindAttribute(YHashedName(YString("Resize")));
   settings_.Assign(copy);
+  definitionPending_ = false;
   SetResizeFactor(1.0);
   if (resize != nullptr) SetResizeFactor(resize->GetValue().ToDouble());
 }
@@ -51,3 +53,25 @@ void YTexturedStyle::StoreSettings(YXMLItem& item) const {
 }
 
 YStyle* YTexturedStyle::Clone() const { return new YTexturedStyle; }
+
+void YTexturedStyle::LoadDefinition(YResourceLibrary& library) {
+  definition_ = &library;
+  definitionPending_ = true;
+}
+
+// The definition's attributes only: its subitems describe the resources, not settings.
+void YTexturedStyle::Initialise(YWindowsModule* module) {
+  if (definitionPending_ && definition_ != nullptr) {
+    YXMLItem settings(YString("StyleConfiguration"));
+    for (const YXMLAttribute* a = definition_->GetAttributes().GetFirst(); a != nullptr; a = a->GetNext())
+      settings.SetAttribute(a->GetName(), a->GetValue());
+    LoadSettings(settings);
+  }
+  YStyle::Initialise(module);
+}
+
+YTaggedObject* YTexturedStyle::FindStyleBlock(int32_t, const YTaggedEntries<8>& tags) const noexcept {
+  for (int32_t i = 1; i < 8; ++i)
+    if (tags[i].tag == kStyleBlockTag) return tags[i].object;
+  return tags[0].tag == kStyleBlockTag ? tags[0].object : nullptr;
+}

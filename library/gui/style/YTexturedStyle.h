@@ -9,12 +9,13 @@
 // GUI thread only, like every style.
 #pragma once
 
+#include "core/containers/YTaggedEntries.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/style/YStyle.h"
 
 class YTexturedStyle : public YStyle {
  public:
-  YTexturedStyle() noexcept = default;
+  YTexturedStyle() = default;
 
   // Equal: the same names, values and attributes (in order, names compared as the tree does), the
   // same subitems in the same order, at every depth.
@@ -25,9 +26,22 @@ class YTexturedStyle : public YStyle {
   // item takes the kept attributes and subitems; its own name stays.
   void StoreSettings(YXMLItem& item) const override;
   YStyle* Clone() const override;
+  // Keeps library; the next Initialise takes the attributes of its tree (the definition's defaults
+  // with the product's settings merged in) as the settings, unless settings were loaded since.
+  void LoadDefinition(YResourceLibrary& library) override;
+  void Initialise(YWindowsModule* module) override;
+  YResourceLibrary* GetDefinition() const noexcept { return definition_; }
 
   const YXMLItem& GetSettings() const noexcept { return settings_; }
 
+  // The tag under which the style hangs its block on an object it annotates: "CSBC" in memory order.
+  static constexpr int32_t kStyleBlockTag = YTag("CSBC");  // 0x43425343
+  // The block stored under kStyleBlockTag in tags, or null. Entries 1 to 7 are searched before
+  // entry 0, which holds the block only when the others were taken first. unused is not read.
+  virtual YTaggedObject* FindStyleBlock(int32_t unused, const YTaggedEntries<8>& tags) const noexcept;
+
  private:
   YXMLItem settings_;
+  YResourceLibrary* definition_ = nullptr;
+  bool definitionPending_ = false;
 };

@@ -64,6 +64,8 @@ class YWindowSystem {
   virtual void Restore(YControl& window);
   // The scale of the control's monitor (1 without high-DPI handling).
   virtual double GetScaleFactor(YControl& control);
+  // The scale of the primary screen the process was started on (1 without high-DPI handling).
+  virtual double GetSystemScale() const noexcept { return 1.0; }
   virtual bool IsVisible(YControl& window);
   // The mouse position in the window's client coordinates.
   virtual YPoint GetCursorPosInWindow(YControl& window);

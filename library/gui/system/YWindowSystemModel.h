@@ -58,7 +58,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // process DPI awareness and (when aware) the system scale from the primary screen, never below 1.
   void RegisterWindowClass(YWindows* owner) override;
   const YString& GetClassName() const noexcept { return className_; }
-  double GetSystemScale() const noexcept { return systemScale_; }
+  double GetSystemScale() const noexcept override { return systemScale_; }
   int32_t GetDpiAwareness() const noexcept { return dpiAwareness_; }
   bool IsMouseInputEnabled() const noexcept { return mouseInput_; }
   bool IsKeyboardInputEnabled() const noexcept { return keyboardInput_; }

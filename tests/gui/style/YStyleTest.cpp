@@ -110,3 +110,22 @@ TEST(YStyleTest, MainColoursContentRenderingAndValuePairDefaults) {
   control.SetControlType(999);
   EXPECT_EQ(style.GetContentRendering(control), 0);
 }
+
+namespace {
+
+TEST(YStyleTest, ANewStyleStartsFromAnEmptyBaseState) {
+  YStyle style;
+  EXPECT_EQ(style.GetModule(), nullptr);
+  EXPECT_TRUE(style.GetName().IsEmpty());
+  EXPECT_EQ(style.GetResizeFactor(), 1.0);
+  for (int32_t kind = 0; kind < YStyle::kControlKindCount; ++kind)
+    for (int32_t i = 0; i < YStyle::kControlKindEntryCount; ++i) EXPECT_TRUE(style.GetControlKindEntries(kind)[i].IsFree());
+  for (int32_t i = 0; i < YStyle::kBaseFontCount; ++i) EXPECT_EQ(style.GetBaseFont(i).GetFace(), nullptr);
+  for (int32_t i = 0; i < YStyle::kBaseBitmapCount; ++i) EXPECT_EQ(style.GetBaseBitmap(i).Width(), 0);
+  ASSERT_NE(style.GetStandardIcon(YStyle::kStandardIconCount - 1), nullptr);
+  EXPECT_EQ(style.GetStandardIcon(0)->Width(), 0);
+  style.DestroyIconTable();
+  EXPECT_EQ(style.GetStandardIcon(0), nullptr);
+}
+
+}  // namespace

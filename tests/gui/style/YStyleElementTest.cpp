@@ -1,0 +1,105 @@
+#include "gui/style/YStyleElement.h"
+
+#include <gtest/gtest.h>
+
+#include "core/image/YBitmap.h"
+#include "gui/controls/YControl.h"
+#include "gui/style/YStyle.h"
+#include "gui/style/YStyleStateImages.h"
+#include "gui/style/YTexturedStyle.h"
+#include "gui/system/YWindowsModule.h"
+
+namespace {
+
+// A style whose brightness rule (metric 28) the test chooses.
+class YRuleStyle : public YStyle {
+ public:
+  int32_t GetMetric(int32_t number) override {
+    return number == kMetricAutoColorInvertPhysical ? physical : YStyle::GetMetric(number);
+  }
+  int32_t physical = 0;
+};
+
+TEST(YStyleElementTest, TheBaseStyleAnswersTheBrightBackgroundMetrics) {
+  YStyle style;
+  EXPECT_EQ(style.GetMetric(YStyle::kMetricAutoColorInvertLimit), 128);
+  EXPECT_EQ(style.GetMetric(YStyle::kMetricAutoColorInvertPhysical), 255);
+  EXPECT_EQ(style.GetMetric(16), 0);
+}
+
+TEST(YStyleElementTest, TheBrightBackgroundFlagFollowsTheElementsMode) {
+  YWindowsModule module;
+  YRuleStyle style;
+  module.SetGlobalStyle(&style);
+  YControl window(&module.GetRootControl(), YString("Window"));
+  YControl child(&window, YString("Child"));
+  YControl alone;  // no parent
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    YColor colour;
+    int32_t physical;
+    bool before;
+    bool parentBright;
+    YControl* control;
+    bool after;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"mode 0 clears", 0, 0, 0, true, false, &child, false, 0},
+      {"mode 1 sets", 1, 0, 0, false, false, &child, true, 0},
+      {"mode 2 copies a bright parent", 2, 0, 0, false, true, &child, true, 1},
+      {"mode 2 copies a dark parent", 2, 0, 0, true, false, &child, false, 1},
+      {"mode 2 without a parent clears", 2, 0, 0, true, false, &alone, false, 1},
+      {"mode 3 largest channel 200", 3, 0xFFC82828, 0, false, false, &child, true, 0},
+      {"mode 3 luma 87", 3, 0xFFC82828, 1, true, false, &child, false, 0},
+      {"mode 3 luma at the threshold", 3, 0xFF818181, 1, false, false, &child, true, 0},  // grey 128 gives 127
+      {"mode 3 just below", 3, 0xFF7F7F7F, 0, true, false, &child, false, 0},
+      {"mode 3 without a module", 3, 0xFFC82828, 0, true, false, &alone, false, 0},  // base rule: luma
+      {"an unknown mode leaves it", 7, 0, 0, true, false, &child, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YStyleElement element;
+    element.brightBackgroundMode = c.mode;
+    element.colors[0] = c.colour;
+    style.physical = c.physical;
+    window.SetFlag(YControlFlag::BrightBackground, c.parentBright);
+    c.control->SetFlag(YControlFlag::BrightBackground, c.before);
+    EXPECT_EQ(UpdateBrightBackgroundFlag(element, *c.control), c.result);
+    EXPECT_EQ(c.control->HasFlag(YControlFlag::BrightBackground), c.after);
+  }
+}
+
+TEST(YStyleElementTest, AStyleBlockIsFoundInTheLaterEntriesFirstThenInEntryZero) {
+  YTexturedStyle style;
+  YTaggedObject first;
+  YTaggedObject second;
+  YTaggedEntries<8> tags;
+  EXPECT_EQ(style.FindStyleBlock(0, tags), nullptr);
+  EXPECT_EQ(YTexturedStyle::kStyleBlockTag, 0x43425343);
+  tags[0] = {YTexturedStyle::kStyleBlockTag, YObjectKind::Borrowed, &first};
+  EXPECT_EQ(style.FindStyleBlock(0, tags), &first);  // only in entry 0: still found
+  tags[5] = {YTag("xxxx"), YObjectKind::Borrowed, &second};
+  EXPECT_EQ(style.FindStyleBlock(0, tags), &first);
+  tags[3] = {YTexturedStyle::kStyleBlockTag, YObjectKind::Borrowed, &second};
+  EXPECT_EQ(style.FindStyleBlock(0, tags), &second);  // entries 1 to 7 come before entry 0
+}
+
+TEST(YStyleElementTest, AStateImageRecordStartsEmptyAndZeroed) {
+  YStyleStateImages record;
+  for (const YStyleImage& image : record.images) {
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(image.GetOwner(), &record);
+  }
+  for (uint8_t alpha : record.alphas) EXPECT_EQ(alpha, 0);
+  for (uint8_t flag : record.flags) EXPECT_EQ(flag, 0);
+  EXPECT_EQ(record.borderX | record.borderY | record.contentOffsetX | record.contentOffsetY |
+                record.defaultLayoutBorderX | record.defaultLayoutBorderY,
+            0);
+  record.images[YStyleStateImages::kClicked].GetImages().push_back(std::make_unique<YBitmap>());
+  ClearStyleImageArray(record.images[YStyleStateImages::kClicked]);
+  EXPECT_TRUE(record.images[YStyleStateImages::kClicked].IsEmpty());
+}
+
+}  // namespace
