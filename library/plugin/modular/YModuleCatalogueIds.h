@@ -4,7 +4,6 @@
 
 namespace YModuleCatalogueIds {
 
-inline constexpr const char* kMultiFollowerCompressor = "Compressor";
 inline constexpr const char* kCompressorGate = "CompGate";
 inline constexpr const char* kCompressorGateExtended = "CompGateX";
 inline constexpr const char* kCompressorGateMultiband = "CompGateMB";

@@ -248,7 +248,7 @@ TEST(YFXMultiFollowerCompressorCoreTest, CoreSettingsAndPanelPresetStores) {
   auto module = YFXMultiFollowerCompressor::CreateModule(Info());
   EXPECT_TRUE(module->IsCatalogueModule);
   EXPECT_EQ(module->GetCategory().ToUTF8(), "Dynamics");
-  EXPECT_EQ(module->GetPluginText(YPluginComponentHost::YPluginText::Title).ToUTF8(), "Compressor");
+  EXPECT_EQ(module->GetPluginText(YPluginComponentHost::YPluginText::Title).ToUTF8(), "MultiComp");
   EXPECT_EQ(module->GetInputBusCount(), 2);
   EXPECT_EQ(module->GetInputName(1).ToUTF8(), "Sidechain");
   EXPECT_EQ(module->multiParameterCount, 32);
