@@ -45,6 +45,8 @@
 
 class YCaptionRef;
 class YControl;
+class YVariant;
+class YXMLItem;
 class YDrawer;
 class YFont;
 class YLayout;
@@ -209,6 +211,9 @@ enum class YPlasticAxis : int32_t { X = 0, Y = 1 };
 class YAppearanceListener;
 class YBarButton;
 class YStyleCursor;
+
+// The text "x,y" of two integers, as the window state stores positions and sizes.
+YVariant FormatIntPair(int32_t x, int32_t y);
 
 class YControl : public YEventReceiver, public YPresetableObject {
  public:
@@ -745,8 +750,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetSizingMode(uint8_t mode) noexcept;
   YRect ComputeSizingRect(int32_t dx, int32_t dy);
 
-  // Reads and applies the window's stored state; true when nothing was applied (no file, or it
-  // failed). The window-state code gives it its body.
+  // Reads and applies the window state file when there is one; true when nothing was applied (no
+  // file, or a damaged one).
   bool LoadWindowStateFile();
 
   // Appearance: the control's areas, origin and visible rectangle recomputed from its parent's;
@@ -863,8 +868,38 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void CloseNativeWindow();
   void ActivateNativeWindow();
   void PlaceNativeWindowAt(YPoint point);
-  // Saves the window state file; true when it was written. The window-state code gives it its body.
+  // ---- window state ----
+  // A control writes its state (collapsed, a window's position, size and maximized state, its
+  // toggle bar buttons, the state items of its named children) into a settings item and reads it
+  // back; a window keeps its tree in "Window_<Name>.winstate" in the module's per-user data path,
+  // written when it closes and read at its first layout. Children take part when they have
+  // EnableSaveState and a name. Presets carry the same item under "state".
+  //
+  //   YXMLItem state(YString("ControlState"));
+  //   window->SaveState(state);      // "WindowPos", "WindowSize", one child item per named child
+  //   window->LoadState(state);      // geometry kept inside the work area of its monitor
+  //
+  // GUI thread only. Damaged or foreign files apply nothing and are reported by the result only.
+  // True when something was stored (the collapsed state, the position or a child's state).
+  virtual bool SaveState(YXMLItem& item);
+  virtual void LoadState(YXMLItem& item);
+  // The control's state was missing from a loaded item: the base tells the named children.
+  virtual void ApplyDefaultState();
+  // Writes the window state file (compressed YBX, text XML while "DisableYBX" is on); true when a
+  // YException stopped it.
   bool SaveWindowStateFile();
+  YString GetWindowStateFilePath() const;
+  // The preset item gets the control's state under "state", sub-controls included. Loading
+  // restores the controls' values but never the window's geometry or the collapsed state, and lays
+  // the window out once afterwards.
+  bool SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
+                  const YString& proposedName) override;
+  bool LoadPreset(YXMLItem& element, void* context) override;
+
+ private:
+  void LoadWindowGeometry(YXMLItem& item);
+
+ public:
   // The window procedure met the end message of this window's running modal loop outside that loop
   // (an inner loop dispatched it): the loop needs another one once the inner window returns.
   void NoteEndMessageMissed() noexcept;
