@@ -94,7 +94,10 @@ class YTestStyle : public YStyle {
     return {contentSize.width + 2 * frameInset, contentSize.height + 2 * frameInset};
   }
 
+  bool IsInTitleBar(const YControl&, YPoint point) const override { return point.y < titleBarHeight; }
+
   std::vector<YControl*> forgotten;
+  int32_t titleBarHeight = 0;  // the top rows where a press moves the window
   int32_t frameInset = 0;
   int32_t collapsedHeight = 0;
 };
