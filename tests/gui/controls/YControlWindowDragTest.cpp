@@ -8,6 +8,7 @@
 #include "core/system/YInputEvent.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
+#include "gui/system/YWindowSystemNativeTestSupport.h"
 
 namespace {
 
@@ -191,6 +192,66 @@ TEST_F(YControlWindowDragTest, AMaximizedWindowNeitherMovesNorResizes) {
   Dispatch(YInputEvent::kLeftPress, {150, 100});
   EXPECT_FALSE(window_->HasFlag(YControlFlag::Moving));
   EXPECT_EQ(window_->GetSizingMode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The same drags as the user makes them: pointer input of the headless back end on a shown native
+// window, the screen position following the pointer.
+class YControlWindowDragScriptTest : public gui_test::YGuiKitTest {
+ protected:
+  void SetUp() override {
+    YGuiKitTest::SetUp();
+    window_ = std::make_unique<YControl>(&Root(), YString("W"));
+    window_->SetFlag(YControlFlag::ResizableFromContent, false);
+    window_->SetFlag(YControlFlag::AutoSaveState, false);
+    window_->SetFlag(YControlFlag::MoveToScreenCenter, false);
+    window_->SetFlag(YControlFlag::DragAreasOnly, false);
+    window_->SetMinimumSize({100, 100});
+    handle_ = Open(*window_, {300, 200});
+    system_.Activate(*window_);
+    TickAndPump();
+  }
+  void TearDown() override {
+    window_.reset();
+    YGuiKitTest::TearDown();
+  }
+  void Button(bool down, YPoint at) {
+    backEnd_.InjectButton(handle_, YMouseButton::Left, down, at);
+    Pump();
+  }
+  void Move(YPoint at) {
+    backEnd_.InjectMove(handle_, at);
+    Pump();
+  }
+
+  std::unique_ptr<YControl> window_;
+  YWindowHandle handle_ = 0;
+};
+
+TEST_F(YControlWindowDragScriptTest, BordersResizeLiveAndTheBackgroundMovesTheWindow) {
+  const YRect start = NativeRect(handle_);
+  Button(true, {298, 100});
+  ASSERT_EQ(window_->GetSizingMode(), 2);
+  Move({338, 100});
+  EXPECT_EQ(window_->GetSize(), (YSize{340, 200}));
+  EXPECT_EQ(NativeRect(handle_).right - NativeRect(handle_).left + 1, 340);  // live, not on release
+  Button(false, {318, 100});
+  EXPECT_EQ(window_->GetSize(), (YSize{320, 200}));
+  EXPECT_EQ(window_->GetSizingMode(), 0);
+  EXPECT_FALSE(window_->HasFlag(YControlFlag::WindowDragActive));
+
+  Button(true, {150, 100});
+  ASSERT_TRUE(window_->HasFlag(YControlFlag::Moving));
+  Move({170, 130});
+  EXPECT_EQ(NativeRect(handle_).left, start.left + 20);
+  EXPECT_EQ(NativeRect(handle_).top, start.top + 30);
+  EXPECT_EQ(window_->GetSize(), (YSize{320, 200}));
+  Button(false, {150, 100});
+  EXPECT_FALSE(window_->HasFlag(YControlFlag::Moving));
+  EXPECT_FALSE(window_->HasFlag(YControlFlag::WindowDragActive));
 }
 
 }  // namespace
