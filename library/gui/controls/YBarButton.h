@@ -22,6 +22,7 @@
 #include "gui/controls/YBoolRef.h"
 
 class YBarButton;
+class YXMLItem;
 
 // The click event's record: the first 8 bytes belong to the event queue.
 struct YBarButtonArgs {
@@ -46,6 +47,12 @@ class YBarButton : public YAppearanceListener, public YEventReceiver {
   void SetVisible(bool visible) noexcept { visible_ = visible; }
   const YString& GetHelpText() const noexcept { return helpText_; }
   void SetHelpText(const YString& text) { helpText_ = text; }
+
+  // The window state part of a toggle button: an attribute named after the button holding its
+  // value (1 or 0). Loading leaves the value alone when the attribute is missing and repaints
+  // nothing. A button that does not toggle stores nothing.
+  bool SaveState(YXMLItem& item) const;
+  void LoadState(YXMLItem& item);
 
   YEvent<YBarButtonArgs> Clicked;
 

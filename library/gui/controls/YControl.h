@@ -45,6 +45,8 @@
 
 class YCaptionRef;
 class YControl;
+class YVariant;
+class YXMLItem;
 class YDrawer;
 class YFont;
 class YLayout;
@@ -210,6 +212,9 @@ enum class YPlasticAxis : int32_t { X = 0, Y = 1 };
 class YAppearanceListener;
 class YBarButton;
 class YStyleCursor;
+
+// The text "x,y" of two integers, as the window state stores positions and sizes.
+YVariant FormatIntPair(int32_t x, int32_t y);
 
 class YControl : public YEventReceiver, public YPresetableObject {
  public:
@@ -436,8 +441,18 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Files dropped on the window from the desktop: the first DropTarget from the control under the
   // pointer up takes them (OnDrop); false while input is not allowed or nobody takes them.
   virtual bool DropFiles(const std::vector<YString>& names);
-  // A frameless move or resize by the mouse follows the pointer and ends on the release; true while
-  // one consumed the event.
+  // Frameless moving and resizing. A left press on the window's own background starts a resize on
+  // a border (HitTestWindowBorder: edge bits 1 left, 2 right, 4 top, 8 bottom) or else a move (with
+  // DragAreasOnly only where the style sees a title bar); every mouse move then follows the pointer
+  // live and the release ends it. Points are in window coordinates. The grip is the scaled
+  // GetResizingBorderSize in the corner squares and a quarter of it along the edges; an embedded
+  // window has no left or top grip and does not move.
+  //
+  //   press (298, 100) -> StartWindowSizing edge 2; moves -> Size follows; release -> repainted now
+  uint8_t HitTestWindowBorder(YPoint point);
+  void StartWindowMove(YPoint grab);
+  void StartWindowSizing(YPoint grab, uint8_t edges);
+  // True while a move or resize consumed the event.
   bool TrackWindowDrag(YInputEvent& event);
   bool EndWindowDrag(YInputEvent& event);
   // The title bar's check button made from button: its selected state goes into the button's bound
@@ -445,6 +460,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void OnBarCheckButton(YBarButton& button, bool selected);
 
  private:
+  // The sizing rectangle for point during a border drag, and applying it to the window.
+  YRect TrackWindowSizing(YPoint point);
+  void ApplyWindowSizing(YPoint point);
   int32_t RoutePointerEvent(YInputEvent& event);
   int32_t RouteToTarget(YInputEvent& event, YControl* hit);
   int32_t RouteKeyEvent(YInputEvent& event);
@@ -574,16 +592,15 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // what the tree left unconsumed, and the control's own handling. Nonzero: consumed. The base
   // preview cancels a drag on a press, follows a window drag and posts the early key bindings.
   virtual int32_t PreviewEvent(YControl* child, YInputEvent& event);
-  virtual int32_t HandleUnconsumedEvent(YInputEvent& event) {
-    (void)event;
-    return 0;
-  }
+  // The base starts a frameless move or resize on a left press the window's tree left alone.
+  virtual int32_t HandleUnconsumedEvent(YInputEvent& event);
   virtual int32_t HandleEvent(YInputEvent& event) {
     (void)event;
     return 0;
   }
-  // The cursor kind at point (control coordinates): 4 for a HandCursor control, the parent's for a
-  // Passive one, else 0; -1 passes the question to the next sibling under the point. A control that
+  // The cursor kind at point (control coordinates): on a window the sizing cursor of the border
+  // there (12 left or right, 11 top or bottom, 10 a corner, else 0); else 4 for a HandCursor control,
+  // the parent's for a Passive one, else 0; -1 passes the question to the next sibling under the point. A control that
   // draws its own cursor sets cursor (not owned) and answers its kind.
   virtual int32_t GetCursorKind(YPoint point, YStyleCursor*& cursor);
   // True when the window may close: always without ConfirmClose, else when the user answers "Yes"
@@ -676,7 +693,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   int8_t resizingBorderSize_ = 24;
   uint8_t sizingMode_ = 0;
   int32_t sizingRect_[4] = {0, 0, 0, 0};
-  YPoint sizingGrabOffset_;
+  // From the grab point to the right and bottom edges when a border drag starts (one drag at a time
+  // in the process).
+  static YPoint sizingGrabOffset_;
 
   // ---- layout and sizing ----
   // The size pass computes every control's MinimumSize bottom-up (and the Size of AutoSize
@@ -746,8 +765,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetSizingMode(uint8_t mode) noexcept;
   YRect ComputeSizingRect(int32_t dx, int32_t dy);
 
-  // Reads and applies the window's stored state; true when nothing was applied (no file, or it
-  // failed). The window-state code gives it its body.
+  // Reads and applies the window state file when there is one; true when nothing was applied (no
+  // file, or a damaged one).
   bool LoadWindowStateFile();
 
   // Appearance: the control's areas, origin and visible rectangle recomputed from its parent's;
@@ -864,8 +883,38 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void CloseNativeWindow();
   void ActivateNativeWindow();
   void PlaceNativeWindowAt(YPoint point);
-  // Saves the window state file; true when it was written. The window-state code gives it its body.
+  // ---- window state ----
+  // A control writes its state (collapsed, a window's position, size and maximized state, its
+  // toggle bar buttons, the state items of its named children) into a settings item and reads it
+  // back; a window keeps its tree in "Window_<Name>.winstate" in the module's per-user data path,
+  // written when it closes and read at its first layout. Children take part when they have
+  // EnableSaveState and a name. Presets carry the same item under "state".
+  //
+  //   YXMLItem state(YString("ControlState"));
+  //   window->SaveState(state);      // "WindowPos", "WindowSize", one child item per named child
+  //   window->LoadState(state);      // geometry kept inside the work area of its monitor
+  //
+  // GUI thread only. Damaged or foreign files apply nothing and are reported by the result only.
+  // True when something was stored (the collapsed state, the position or a child's state).
+  virtual bool SaveState(YXMLItem& item);
+  virtual void LoadState(YXMLItem& item);
+  // The control's state was missing from a loaded item: the base tells the named children.
+  virtual void ApplyDefaultState();
+  // Writes the window state file (compressed YBX, text XML while "DisableYBX" is on); true when a
+  // YException stopped it.
   bool SaveWindowStateFile();
+  YString GetWindowStateFilePath() const;
+  // The preset item gets the control's state under "state", sub-controls included. Loading
+  // restores the controls' values but never the window's geometry or the collapsed state, and lays
+  // the window out once afterwards.
+  bool SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
+                  const YString& proposedName) override;
+  bool LoadPreset(YXMLItem& element, void* context) override;
+
+ private:
+  void LoadWindowGeometry(YXMLItem& item);
+
+ public:
   // The window procedure met the end message of this window's running modal loop outside that loop
   // (an inner loop dispatched it): the loop needs another one once the inner window returns.
   void NoteEndMessageMissed() noexcept;

@@ -80,6 +80,13 @@ bool YControl::IsInputAllowed() const noexcept {
 }
 
 int32_t YControl::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
+  if (IsWindow()) {
+    const uint8_t edges = HitTestWindowBorder(point);
+    if (edges == 0) return 0;
+    const bool horizontal = (edges & 3) != 0;
+    const bool vertical = (edges & 12) != 0;
+    return horizontal && vertical ? 10 : (horizontal ? 12 : 11);
+  }
   if (HasFlag(YControlFlag::HandCursor)) return 4;
   if (!HasFlag(YControlFlag::Passive) || parent_ == nullptr || IsWindow()) return 0;
   return parent_->GetCursorKind(Offset(point, GetOriginInParent(), 1), cursor);
@@ -310,16 +317,6 @@ int32_t YControl::PreviewEvent(YControl* child, YInputEvent& event) {
     default:
       return 0;
   }
-}
-
-bool YControl::TrackWindowDrag(YInputEvent& event) {
-  (void)event;
-  return false;
-}
-
-bool YControl::EndWindowDrag(YInputEvent& event) {
-  (void)event;
-  return false;
 }
 
 int32_t YControl::SendInputEvent(YInputEvent& event, bool toWindow) {

@@ -25,6 +25,8 @@ void YStyle::ForgetControl(YControl&) noexcept {}
 YSize YStyle::GetLayoutBorder(const YControl&) const { return {}; }
 YSize YStyle::GetCollapsedSize(const YControl&) const { return {}; }
 
+bool YStyle::IsInTitleBar(const YControl&, YPoint) const { return false; }
+
 void YStyle::GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const {
   const YSize size = control.GetSize();
   frame = {0, 0, size.width - 1, size.height - 1};

@@ -49,6 +49,10 @@ class YStyle {
   virtual YSize GetLayoutBorder(const YControl& control) const;
   // Width 0 and the height of the title area: none in a frameless style.
   virtual YSize GetCollapsedSize(const YControl& control) const;
+  // True when point (window coordinates) lies in the title bar of control's window, where a press
+  // starts a move: above the title-bar height of its control and caption type. A frameless style
+  // has no title bar.
+  virtual bool IsInTitleBar(const YControl& control, YPoint point) const;
   // The frame and inner rectangles of control at its current size, in its own coordinates.
   virtual void GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const;
   virtual YSize GetMinimumFrameSize(const YControl& control) const;

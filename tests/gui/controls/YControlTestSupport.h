@@ -16,6 +16,7 @@
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindowsModule.h"
+#include "support/YTempDataFolders.h"
 
 namespace gui_test {
 
@@ -93,7 +94,10 @@ class YTestStyle : public YStyle {
     return {contentSize.width + 2 * frameInset, contentSize.height + 2 * frameInset};
   }
 
+  bool IsInTitleBar(const YControl&, YPoint point) const override { return point.y < titleBarHeight; }
+
   std::vector<YControl*> forgotten;
+  int32_t titleBarHeight = 0;  // the top rows where a press moves the window
   int32_t frameInset = 0;
   int32_t collapsedHeight = 0;
 };
@@ -142,10 +146,14 @@ class YFakeWindowSystem : public YWindowSystem {
     ++restores;
   }
   void Minimize(YControl& window) override { minimized.push_back(&window); }
+  YPoint GetCursorPosOnScreen() override { return screenCursor; }
+  void Update(YControl&) override { ++updates; }
 
   YRect workArea{0, 0, 1919, 1079};
   YRect rect;
   YPoint cursor;
+  YPoint screenCursor;
+  int updates = 0;
   uint8_t modifiers = 0;
   int layouts = 0;
   std::vector<bool> tracking;
@@ -170,6 +178,7 @@ struct YControlWorld {
   }
   YControl& Root() { return module.GetRootControl(); }
 
+  test_support::YTempDataFolders dataFolders;  // window state files land here
   YWindowsModule module;
   YTestStyle style;
   YFakeWindowSystem system;

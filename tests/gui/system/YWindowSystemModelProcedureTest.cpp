@@ -29,6 +29,8 @@ class RecordingWindow final : public YControl {
     for (const YString& name : names) dropped.push_back(name.ToUTF8());
     return takesDrops;
   }
+  // No grip: presses on the window's own background reach the script, not a frameless resize.
+  int32_t GetResizingBorderSize() const override { return 0; }
   std::vector<YInputEvent> events;
   std::vector<std::string> dropped;
   bool takesDrops = true;

@@ -23,6 +23,7 @@
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
 #include "gui/style/YStyle.h"
+#include "support/YTempDataFolders.h"
 
 #include <memory>
 
@@ -172,6 +173,8 @@ class YGuiKitTest : public YWindowSystemNativeTest {
   }
   YControl& Root() { return module_->GetRootControl(); }
 
+  // Window state files land here, never in the machine's data folders.
+  test_support::YTempDataFolders dataFolders_;
   std::unique_ptr<YWindowsModule> module_;
   YWindows* windows_ = nullptr;
 };
