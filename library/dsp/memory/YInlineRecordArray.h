@@ -27,6 +27,7 @@
 #include <type_traits>
 
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/memory/YAlignedArray.h"
 
 // Where the records live beyond two.
 enum class YRecordHeap : uint8_t { Plain, Aligned32 };
@@ -107,6 +108,18 @@ class YInlineRecordArray {
   void SetCountZeroed(int32_t count) {
     if (count < 0) count = 0;
     if (count != capacity_) SetCapacity(count);
+    count_ = count;
+    if (count > 0) std::memset(static_cast<void*>(items_), 0, Bytes(count));
+  }
+
+  // count records, every one zeroed (kept and new alike); the capacity follows the two-record rule
+  // of the channel stores: the count up to 2, else the next power of two at or above it, so mono and
+  // stereo stay inside the owner and a count that falls back gives the larger block back. Throws
+  // std::bad_alloc with the array unchanged.
+  void SetCountZeroedFitted(int32_t count) {
+    if (count < 0) count = 0;
+    const int32_t capacity = FittedArrayCapacity(count, kInlineCount);
+    if (capacity != capacity_) SetCapacity(capacity);
     count_ = count;
     if (count > 0) std::memset(static_cast<void*>(items_), 0, Bytes(count));
   }

@@ -50,6 +50,15 @@ class YLevelFollower {
   // (MinX, 1.0) and (MaxX, 1.0) within y 0 to 4. Throws std::bad_alloc when a point cannot be had.
   void ResetCustomShapes();
 
+  // The lock the follower runs under (the owner's plug-in lock), given to both custom shapes as
+  // their OwnerLock too, so that a shape stored or edited from another thread waits for the blocks
+  // and set-ups that read it. Not owned; the owner's processing set-up hands it out.
+  void SetLock(YLockable* lock) noexcept {
+    Lock = lock;
+    CustomAttackShape.OwnerLock = lock;
+    CustomReleaseShape.OwnerLock = lock;
+  }
+
   // Derives every coefficient from settings, whose SampleRate the owner has set, and compiles the
   // custom shapes the modes use. Never during a block. Throws what compiling a shape throws.
   void Setup(const YDetectorSettings& settings);
@@ -98,6 +107,7 @@ class YLevelFollower {
   int32_t ReleaseCurve = 0;
   bool AttackInLog = false;
   bool ReleaseInLog = false;
+  YLockable* Lock = nullptr;  // see SetLock
 
  private:
   // The attack and release loop over one run of at most kLogRun values, logs[i] = ln(levels[i] + 1e-15)

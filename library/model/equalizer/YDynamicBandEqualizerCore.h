@@ -114,6 +114,9 @@ class YDynamicBandEqualizerCore : public YEqualizer {
   YAnalyzerSlot* analyzers[2] = {};    // not owned; null where none is attached
   YEqualizerView* analyzerView = nullptr;  // the analyzers' control; not owned, null: none
   double analyzerRate = 0.0;           // the rate the analyzers were last set up for
+  // The owning plug-in's channel-mode flag (YPluginEngineSettings::ChannelModeFlag), copied by the
+  // owner's processing set-up before SetSampleRate.
+  uint8_t channelModeFlag = 0;
 
  private:
   friend class YDynamicBandEqualizer;

@@ -1,6 +1,7 @@
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/system/YSystem.h"
 #include "model/meters/YLevelHistory.h"
@@ -582,4 +583,81 @@ bool YFXMultiFollowerCompressor::CanSleep() const {
     if (!YLevelFollower::IsSettled(channels, &states[0])) return false;
   }
   return true;
+}
+
+// ---- processing set-up ----
+
+void YFXMultiFollowerCompressor::ResizeChannelStores(int32_t channels) {
+  detectorStates.Resize(channels);
+  for (int32_t i = 0; i < kFollowerCount; ++i) {
+    followerStates[i].Resize(channels);
+    preprocessorStates[i].Resize(channels);
+    followerDelays[i].Resize(channels);
+  }
+  for (int32_t s = 0; s < kSaturatorCount; ++s) {
+    saturatorShaperStates[s].SetCountZeroedFitted(channels);
+    dcBlockerStates[s].SetCountZeroedFitted(channels);
+  }
+}
+
+void YFXMultiFollowerCompressor::SizeChannelStores(int32_t channels) {
+  try {
+    ResizeChannelStores(channels);
+  } catch (...) {
+    // Stores of different counts would lead the block processing past the end of the shorter
+    // ones; emptying them only shrinks, which cannot fail.
+    ResizeChannelStores(0);
+    throw;
+  }
+}
+
+void YFXMultiFollowerCompressor::ResetPlayState() {
+  YAudioPlugin::ResetPlayState();
+  const int32_t channels = std::max(processedChannels, 0);
+  const double rate = GetSampleRate();
+  YPluginLock* const pluginLock = &GetPluginLock();
+
+  // Every store first: the steps below only walk records that exist.
+  SizeChannelStores(channels);
+
+  detector.SetSampleRate(rate);
+  for (int32_t k = 0; k < channels; ++k) detector.ResetChannel(detectorStates[k]);
+  detector.SetLock(pluginLock);
+  detectorShape.OwnerLock = pluginLock;
+  // The editor's state bit 0 belongs to the shape as it was before the set-up.
+  detectorShapeGraph.SetState(static_cast<uint8_t>(detectorShapeGraph.GetState() & ~1u));
+
+  for (int32_t i = 0; i < kFollowerCount; ++i) {
+    for (int32_t k = 0; k < channels; ++k) followerStates[i][k].Prepare();
+    followers[i].SetLock(pluginLock);
+    preprocessors[i].SetSampleRate(rate);
+    for (YSideChainChannelState& state : preprocessorStates[i]) preprocessors[i].ClearState(state);
+    // The real-time point tables are what the block processing reads of the shapes.
+    for (YEnvelope* shape : {&transformationShapes[i], &transformationInShapes[i]}) {
+      shape->OwnerLock = pluginLock;
+      shape->RefreshSnapshot();
+    }
+    // A line never given a length has no ring to clear; the update sets the lengths.
+    for (YDelayLine& line : followerDelays[i]) {
+      if (line.GetLength() > 0) line.ZeroHistory();
+    }
+  }
+
+  equalizer.viewDirty.store(true, std::memory_order_relaxed);
+  equalizer.channelModeFlag = GetEngineSettings().ChannelModeFlag;
+  // The engine's rate set-up ends with its SetChannelCount for the same count.
+  equalizer.SetSampleRate(channels, rate);
+
+  // Without a rate to design at the previous design stays, as the side-chain filters keep theirs.
+  if (rate >= 1.0 && std::isfinite(rate)) {
+    dcBlocker.Design(YFilterType::HighPass, 0.0, kDCBlockerFrequency, rate, kDCBlockerQ);
+  }
+
+  meters.SetLock(&GetEditorLock());
+  meters.Setup(channels, rate);
+  meters.Reset();
+
+  // Last: a corrupt stored window type throws, and everything else is set up by then.
+  analyzer.SetLock(pluginLock);
+  analyzer.Setup(rate, true);
 }

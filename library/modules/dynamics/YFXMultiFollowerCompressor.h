@@ -11,20 +11,23 @@
 //
 // Everything is one object: followers, processors, saturators, shapes, detector, equalizer, meters
 // and analyzer are members, never separate allocations, and switching one off only clears a flag.
-// Per-channel records are sized by the processing set-up; a module never set up owns none.
+// Per-channel records are sized by the processing set-up (ResetPlayState); a module never set up
+// owns none. Every per-channel store keeps two records inside the module and a power-of-two heap
+// block above that, so mono and stereo set-ups allocate nothing for them.
 // Threads: built and destroyed on the thread that loads the signal chain, before the audio thread can
-// reach it. CanSleep runs on the audio thread and writes only each follower record's lowest level.
+// reach it. The set-up runs under the core's processing and plug-in locks, never on the audio thread.
+// CanSleep runs on the audio thread and writes only each follower record's lowest level.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/filters/YFilterSection.h"
+#include "dsp/memory/YInlineObjectArray.h"
 #include "dsp/memory/YInlineRecordArray.h"
 #include "model/dynamics/YDetectorSettings.h"
 #include "model/dynamics/YDynamicsDetector.h"
@@ -164,6 +167,16 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // (less 1e-8) becomes the new lowest and, at 1e-5 or above, keeps the module awake. Inactive
   // followers are not read; no channels means true.
   bool CanSleep() const override;
+  // The processing set-up, run by the core's Setup under its processing and plug-in locks: the
+  // arpeggiator reset, then every per-channel store brought to the processed channel count (0 or
+  // less empties them all) with its history cleared, the rate handed to the detector, the
+  // followers' side-chain filters, the equalizer, the meters and the analyzer (which keeps its
+  // analysis for a rate below 1), the DC blocker designed, and the core's locks handed to the
+  // members that lock themselves: the plug-in lock to the followers, the detector, the shapes and
+  // the analyzer, the editor lock to the meters. Parameters, shapes and settings are untouched.
+  // When a store cannot grow, std::bad_alloc leaves every store empty (nothing to process) and
+  // propagates; a corrupt analyzer window type throws its YException after everything else is set up.
+  void ResetPlayState() override;
 
   // ---- the module parameters, in the order they are listed ----
   YSwitchParameter generalPanel;
@@ -193,6 +206,9 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   float driveFactor = 1.0f;
   YDynamicsDetector detector;
   YLevelFollowerStateArray detectorStates;
+  // The transfer curve as the editor's shape graph shows it, built by the update.
+  YEnvelope detectorShape;
+  YEnvelopeGraph detectorShapeGraph{&detectorShape};
 
   // ---- the followers ----
   // Whether follower i takes part: written by the update, read by the processing and CanSleep.
@@ -201,7 +217,7 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   YDetectorSettings followerSettings[kFollowerCount];
   // Run state per channel. CanSleep (const, as the core asks it) keeps its lowest-level mark here.
   mutable YLevelFollowerStateArray followerStates[kFollowerCount];
-  std::vector<YDelayLine> followerDelays[kFollowerCount];
+  YInlineObjectArray<YDelayLine> followerDelays[kFollowerCount];
   bool transformationEnabled[kFollowerCount] = {};
   bool transformationInEnabled[kFollowerCount] = {};
   YEnvelope transformationShapes[kFollowerCount];
@@ -213,12 +229,14 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // 0 to 3 the followers' transformations, 4 to 7 their input transformations.
   YShapeParameterSet shapeParameters[2 * kFollowerCount];
   YSideChainFilter preprocessors[kFollowerCount];
-  std::vector<YSideChainChannelState> preprocessorStates[kFollowerCount];
+  YInlineObjectArray<YSideChainChannelState> preprocessorStates[kFollowerCount];
   EqualizerBandProvider equalizerBandProviders[kFollowerCount];
 
   // ---- the saturators ----
   YInlineRecordArray24<ShaperMemory> saturatorShaperStates[kSaturatorCount];
   // The 10 Hz high-pass both saturators share, designed by the set-up.
+  static constexpr double kDCBlockerFrequency = 10.0;
+  static constexpr double kDCBlockerQ = 0.7071067811865476;
   YFilterSection dcBlocker{};
   YInlineRecordArray32<DCBlockerMemory> dcBlockerStates[kSaturatorCount];
 
@@ -232,6 +250,10 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void DefineFollower(int32_t i);
   void DefineProcessor(int32_t p);
   void DefineSaturator(int32_t t);
+  // Every per-channel store to channels records (0 for none), each record at rest. All or nothing:
+  // when a store cannot grow every store is emptied before std::bad_alloc propagates.
+  void SizeChannelStores(int32_t channels);
+  void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
   void OnProcessorMoved(const YProcessorMarkerArgs& args);
 };

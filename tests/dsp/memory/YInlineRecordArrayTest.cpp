@@ -110,3 +110,24 @@ TEST(YInlineRecordArrayTest, SelfPointingRecordsPointAtTheirOwnStorageAfterEvery
   array.SetCount(2);
   check("back inline");
 }
+
+TEST(YInlineRecordArrayTest, FittedCountsZeroEveryRecordAndKeepTwoInside) {
+  struct Step {
+    int32_t count;
+    int32_t capacity;
+  };
+  const Step steps[] = {{1, 1}, {2, 2}, {3, 4}, {5, 8}, {3, 4}, {2, 2}, {0, 0}, {-1, 0}};
+  YInlineRecordArray24<ThreeDoubles24> array;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.count);
+    for (int32_t i = 0; i < array.Count(); ++i) array[i] = ThreeDoubles24{1.0, 2.0, 3.0};
+    array.SetCountZeroedFitted(step.count);
+    EXPECT_EQ(array.Count(), step.count > 0 ? step.count : 0);
+    EXPECT_EQ(array.Capacity(), step.capacity);
+    EXPECT_EQ(array.IsInline(), step.capacity >= 1 && step.capacity <= 2);
+    for (int32_t i = 0; i < array.Count(); ++i) {
+      EXPECT_EQ(array[i].a, 0.0);
+      EXPECT_EQ(array[i].c, 0.0);
+    }
+  }
+}
