@@ -37,12 +37,16 @@ class YSpectrumTrace {
  public:
   static constexpr int32_t kLevelCount = 5;
   static constexpr int32_t kHalfBandSections = 4;
+  static constexpr int32_t kDecimationSections = 4;
 
   // One octave level: N samples waiting for the next frame, their count, and the memories of the
   // half-band low pass that feeds the next level.
   struct Level {
     YAlignedArray<float> samples;
     int32_t fill = 0;
+    // Samples before this position have gone down to the next level already: after a frame only the
+    // kept ones, before the first frame none, so the next level sees the stream without a gap.
+    int32_t passed = 0;
     std::array<YFilterState, kHalfBandSections> halfBand{};
     std::array<std::unique_ptr<YSpectrumAccumulator>, kSpectrumAccumulatorKinds> accumulators;
   };
@@ -78,6 +82,13 @@ class YSpectrumTrace {
   [[nodiscard]] double FramesPerSecond(int32_t level) const noexcept { return framesPerSecond_[level]; }
 
   YLock& GetLock() noexcept { return lock_; }
+
+  // The decimation low pass's memories and the phase of the next kept sample (0 .. D - 1), carried
+  // across blocks so any block split keeps every D-th sample of the stream. Cleared by Configure.
+  std::array<YFilterState, kDecimationSections> decimation{};
+  int32_t decimationPhase = 0;
+  // Frames each level has analysed since it was last set up (diagnostics and tests).
+  std::array<int64_t, kLevelCount> analysedFrames{};
 
  private:
   YLock lock_;
