@@ -8,7 +8,10 @@
 // its own set-up. Setup turns the rate and the stored settings into the analysis: the decimation of
 // high rates, the FFT size and window, the frequency maps of the display axis and of five octave
 // levels, the prefilter gain curve, the traces with the accumulators behind each curve, and the
-// display data of the curve graphs that attached views read.
+// display data of the curve graphs that attached views read. On the audio thread the owner's block
+// hands its input, side chain and output to AnalyzeInput and AnalyzeOutput (or, as an analyzer slot
+// of the plug-in core, to FeedBlock); full frames are windowed, transformed and handed to the
+// curves as magnitude spectra.
 //
 //   YSpectrumAnalyzer analyzer;                        // set-up thread
 //   analyzer.settings.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered;
@@ -16,6 +19,7 @@
 //   analyzer.settings.SetAlpha(0.4f);                  // value and the fallback of a missing one
 //   analyzer.SetLock(&pluginLock);
 //   analyzer.Setup(48000.0, true);                     // allocates; the owner's set-up, not the audio thread
+//   analyzer.AnalyzeInput(inputs, sideChain, n, 2);    // audio thread, inside the owner's lock
 //
 // Threads: the owner's set-up thread writes the settings and calls Setup; the lock given to SetLock
 // (the owner's re-entrant plug-in lock) serialises set-up and the block feed, and each trace's own

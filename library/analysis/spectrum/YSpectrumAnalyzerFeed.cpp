@@ -168,7 +168,7 @@ bool YSpectrumAnalyzer::PrepareTrace(YSpectrumTrace& trace) noexcept {
   const int32_t n = fft_.GetSize();
   if (n < 4) return false;  // never set up: there is no frame size to analyse with
   const YSpectrumTrace::Level& first = trace.GetLevel(0);
-  if (first.samples.GetLength() == n && trace.KeepCount() < n) return true;
+  if (first.samples.GetLength() == n) return true;
   // A trace the set-up left alone (the analyzer was off then) or sized for another frame.
   try {
     trace.Configure(FallbackTraceSettings(n, analysisRate_));
