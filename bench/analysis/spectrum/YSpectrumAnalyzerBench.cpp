@@ -5,9 +5,10 @@
 // the construction of the analyzer too).
 //
 // The block feed: a stereo input of 512-frame blocks through the input feed, 4096 points with an
-// overlap of 0.75 (or super resolution: 2048 points on five octave levels), all four curves on, in
-// ns per frame ("ns_per_frame"). "mid" mixes both channels onto trace 0; "stereo" analyses each
-// channel on its own trace. A steady feed allocates nothing ("allocations").
+// overlap of 0.75 (or super resolution: 2048 points on five octave levels), in ns per frame
+// ("ns_per_frame"). "mid" mixes both channels onto trace 0; "stereo" analyses each channel on its own
+// trace; "one curve" is the default (the average), "four curves" every accumulator. A steady feed
+// allocates nothing ("allocations").
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,13 +55,14 @@ void BM_Analyzer_Feed(benchmark::State& state) {
   constexpr int32_t kBlocks = 64;  // a second of signal, cycled
   const bool superResolution = state.range(0) != 0;
   const bool stereo = state.range(1) != 0;
+  const bool allCurves = state.range(2) != 0;
   YLock lock;
   BenchView view;
   YSpectrumAnalyzer analyzer;
   analyzer.settings.superResolution = superResolution;
   analyzer.settings.fftSizePower = 12;
   analyzer.settings.overlapPower = 2;
-  analyzer.settings.curveEnabled = {true, true, true, true};
+  analyzer.settings.curveEnabled = {true, allCurves, allCurves, allCurves};
   analyzer.settings.channelMode = stereo ? 3 : 2;
   analyzer.settings.sourceFlags = YSpectrumAnalyzerSettings::kInputOffered;
   analyzer.settings.source = 0;
@@ -89,11 +91,12 @@ void BM_Analyzer_Feed(benchmark::State& state) {
   ReportAllocations(state, before);
   state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(std::string(superResolution ? "super resolution" : "4096 points") + (stereo ? " stereo" : " mid"));
+  state.SetLabel(std::string(superResolution ? "super resolution" : "4096 points") + (stereo ? " stereo" : " mid") +
+                 (allCurves ? ", four curves" : ", one curve"));
   analyzer.DetachView(&view);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Analyzer_Feed)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+BENCHMARK(BM_Analyzer_Feed)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
 BENCHMARK(BM_Analyzer_Setup)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // The analyzer's block feed on the audio thread: routing the owner's signals to the two traces,
 // mixing channels, decimating, filling overlapped frames, the octave-level cascade, the windowed
 // FFT and the magnitude spectrum handed to the curve accumulators.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -25,6 +27,28 @@ constexpr double kDecibelsToLn = 0.11512925464970228;
 constexpr double kPeakAttenuationLog2 = 19.931568569324174;
 constexpr float kLogFloor = 1e-10f;
 constexpr double kPeakAmountTolerance = 1e-10;
+
+// magnitude[i] = scale x sqrt(re^2 + im^2) of the bins' interleaved pairs, four bins a step. The squares
+// overflow single precision only for samples near 1e14 (a 65536-point transform multiplies by at most
+// 65536), far beyond the +-1e5 the core holds its signals to; such a bin reads infinite. The kit's
+// hypot-based magnitude guards that range at the cost of a third of a frame's time.
+void BinMagnitudes(float* magnitude, const float* bins, float scale, int32_t count) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 a = _mm_loadu_ps(bins + 2 * i);
+    const __m128 b = _mm_loadu_ps(bins + 2 * i + 4);
+    const __m128 a2 = _mm_mul_ps(a, a);
+    const __m128 b2 = _mm_mul_ps(b, b);
+    const __m128 re = _mm_shuffle_ps(a2, b2, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 im = _mm_shuffle_ps(a2, b2, _MM_SHUFFLE(3, 1, 3, 1));
+    _mm_storeu_ps(magnitude + i, _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(re, im)), _mm_set1_ps(scale)));
+  }
+  for (; i < count; ++i) {
+    const float re = bins[2 * i];
+    const float im = bins[2 * i + 1];
+    magnitude[i] = scale * _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(re * re + im * im)));
+  }
+}
 
 // The default record of a trace fed before any set-up configured it: no averaging, no overlap,
 // every level and every curve.
@@ -282,8 +306,7 @@ void YSpectrumAnalyzer::FinishSpectrum(YSpectrumTrace& trace, float* spectrum, i
   // Magnitudes, not powers: the displays read linear amplitudes and take 20 log10 of them. The
   // Nyquist value shares the DC pair in the packed spectrum and is not shown.
   spectrum[1] = 0.0f;
-  YSignalKit::Magnitude(p, spectrum, bins);
-  YSignalKit::MultiplyByConstantInPlace(p, powerScale_, bins);
+  BinMagnitudes(p, spectrum, powerScale_, bins);
 
   const double amount = settings.peakDetection;
   if (amount > kPeakAmountTolerance) {
