@@ -233,7 +233,7 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
 
   // ---- the display side ----
 
-  // Views are not owned; a view detaches before it goes.
+  // Views are not owned; a view detaches before it goes. Both take the analyzer's lock.
   void AttachView(YSpectrumAnalyzerView* view);
   void DetachView(YSpectrumAnalyzerView* view) noexcept;
 

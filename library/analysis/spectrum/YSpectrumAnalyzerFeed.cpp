@@ -95,9 +95,9 @@ bool YSpectrumAnalyzer::OutputFeedRuns() const noexcept {
 
 void YSpectrumAnalyzer::AnalyzeInput(const float* const* input, const float* const* sideChain, int32_t n,
                                      int32_t channels) noexcept {
-  if (!InputFeedRuns()) return;
+  // Locked before the gate: views attach and detach under the same lock.
   const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(lock_);
-  if (!hold) return;
+  if (!hold || !InputFeedRuns()) return;
   switch (SourceCode()) {
     case 0: Feed(input, n, channels, -1); break;
     case 2: Feed(sideChain, n, channels, -1); break;
@@ -112,9 +112,8 @@ void YSpectrumAnalyzer::AnalyzeInput(const float* const* input, const float* con
 }
 
 void YSpectrumAnalyzer::AnalyzeOutput(const float* const* output, int32_t n, int32_t channels) noexcept {
-  if (!OutputFeedRuns()) return;
   const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(lock_);
-  if (!hold) return;
+  if (!hold || !OutputFeedRuns()) return;
   switch (SourceCode()) {
     case -1: Feed(output, n, channels, -1); break;
     case 1: Feed(output, n, channels, -1); break;
@@ -268,6 +267,7 @@ void YSpectrumAnalyzer::AnalyzeFrame(YSpectrumTrace& trace, int32_t level) noexc
   l.fill = keep;
   l.passed = keep;
   ++trace.analysedFrames[level];
+  if (level == 0) trace.NotifyListeners(powerSpectrum_.GetData(), n / 2);
 }
 
 void YSpectrumAnalyzer::PassDown(YSpectrumTrace& trace, int32_t level) noexcept {

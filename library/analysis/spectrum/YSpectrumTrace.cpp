@@ -90,3 +90,14 @@ void YSpectrumTrace::ReleaseLevel(int32_t level) {
   frames_[level] = 0;
   framesPerSecond_[level] = 0.0;
 }
+
+void YSpectrumTrace::AddListener(YSpectrumTraceListener* listener) {
+  YScopedLock hold(lock_);
+  if (listener == nullptr || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
+  listeners_.push_back(listener);
+}
+
+void YSpectrumTrace::RemoveListener(YSpectrumTraceListener* listener) noexcept {
+  YScopedLock hold(lock_);
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}

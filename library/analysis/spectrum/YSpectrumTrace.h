@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/spectrum/YSpectrumAccumulator.h"
 #include "core/threads/YLock.h"
@@ -31,6 +32,19 @@ struct YSpectrumTraceSettings {
   std::array<bool, kSpectrumAccumulatorKinds> curves{};  // which accumulators exist
   int32_t fftSize = 0;            // N
   double analysisRate = 0.0;      // the rate of level 0
+};
+
+// Told of every frame the trace's top level analyses (a sonogram adds a column per frame). Called on
+// the audio thread under the trace's lock: it must not allocate, lock or throw.
+class YSpectrumTraceListener {
+ public:
+  YSpectrumTraceListener() = default;
+  YSpectrumTraceListener(const YSpectrumTraceListener&) = delete;
+  YSpectrumTraceListener& operator=(const YSpectrumTraceListener&) = delete;
+  virtual ~YSpectrumTraceListener() = default;
+  // bins values of the frame's spectrum as the curves received it (magnitudes, or their natural
+  // logarithms with log averaging on).
+  virtual void FrameAnalysed(const float* spectrum, int32_t bins) noexcept = 0;
 };
 
 class YSpectrumTrace {
@@ -83,6 +97,16 @@ class YSpectrumTrace {
 
   YLock& GetLock() noexcept { return lock_; }
 
+  // Listeners are not owned; one removes itself before it goes. Both take the trace's lock and may
+  // allocate (the GUI thread, never the feed).
+  void AddListener(YSpectrumTraceListener* listener);
+  void RemoveListener(YSpectrumTraceListener* listener) noexcept;
+  [[nodiscard]] int32_t ListenerCount() const noexcept { return static_cast<int32_t>(listeners_.size()); }
+  // The feed, under the trace's lock: every listener in the order they were added.
+  void NotifyListeners(const float* spectrum, int32_t bins) noexcept {
+    for (YSpectrumTraceListener* listener : listeners_) listener->FrameAnalysed(spectrum, bins);
+  }
+
   // The decimation low pass's memories and the phase of the next kept sample (0 .. D - 1), carried
   // across blocks so any block split keeps every D-th sample of the stream. Cleared by Configure.
   std::array<YFilterState, kDecimationSections> decimation{};
@@ -99,4 +123,5 @@ class YSpectrumTrace {
   std::array<Level, kLevelCount> levels_;
   std::array<int32_t, kLevelCount> frames_{};
   std::array<double, kLevelCount> framesPerSecond_{};
+  std::vector<YSpectrumTraceListener*> listeners_;
 };

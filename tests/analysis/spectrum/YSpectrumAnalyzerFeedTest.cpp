@@ -353,6 +353,32 @@ TEST(YSpectrumAnalyzerFeedTest, OctaveLevelsSeeTheSineAtTheirOwnRate) {
   }
 }
 
+TEST(YSpectrumAnalyzerFeedTest, ListenersHearEveryTopLevelFrame) {
+  struct Listener final : YSpectrumTraceListener {
+    void FrameAnalysed(const float* spectrum, int32_t count) noexcept override {
+      ++frames;
+      bins = count;
+      first = spectrum[0];
+    }
+    int32_t frames = 0;
+    int32_t bins = 0;
+    float first = 0.0f;
+  };
+  FeedFixture f(48000.0, [](Settings& s) { s.superResolution = true; });
+  Listener listener;
+  YSpectrumTrace& trace = f.analyzer.MainTrace(0);
+  trace.AddListener(&listener);
+  trace.AddListener(&listener);
+  EXPECT_EQ(trace.ListenerCount(), 1);
+  FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 12000), 300);
+  EXPECT_EQ(listener.frames, trace.analysedFrames[0]) << "the octave levels' frames are not announced";
+  EXPECT_GT(trace.analysedFrames[1], 0);
+  EXPECT_EQ(listener.bins, f.analyzer.FFTSize() / 2);
+  trace.RemoveListener(&listener);
+  FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 4096), 300);
+  EXPECT_LT(listener.frames, trace.analysedFrames[0]);
+}
+
 // ---- Spectrum ------------------------------------------------------------------------------------
 
 TEST(YSpectrumAnalyzerFeedTest, SpectrumHoldsMagnitudesWithoutTheNyquistValue) {
