@@ -115,7 +115,7 @@ void YSpectrumAnalyzer::AnalyzeOutput(const float* const* output, int32_t n, int
   const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(lock_);
   if (!hold || !OutputFeedRuns()) return;
   switch (SourceCode()) {
-    case -1: Feed(output, n, channels, -1); break;
+    case -1:  // no source offered: the output is the only signal
     case 1: Feed(output, n, channels, -1); break;
     case 3: Feed(output, n, channels, 1); break;
     case 5: Feed(output, n, channels, 0); break;
