@@ -328,8 +328,7 @@ void YSpectrumAnalyzer::FinishSpectrum(YSpectrumTrace& trace, float* spectrum, i
   }
 
   if (trace.Logarithmic()) {
-    YSignalKit::RaiseBelow(p, p, kLogFloor, bins);
-    YSignalKit::Log(p, p, bins);
+    YSignalKit::LogAtLeast(p, p, kLogFloor, bins);
   }
 
   for (int32_t kind = 0; kind < kSpectrumAccumulatorKinds; ++kind) {
