@@ -1,6 +1,9 @@
 #include "analysis/spectrum/YSpectrumAccumulator.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -87,8 +90,17 @@ void YSpectrumLongTermAverage::Reset() noexcept {
 
 void YSpectrumLongTermAverage::Add(const float* frame) noexcept {
   if (size_ == 0) return;
-  const float loudest = *std::max_element(frame, frame + size_);
-  if (!(loudest >= kThreshold)) return;
+  // "The loudest bin reaches the threshold" without a serial maximum: any bin reaching it, four
+  // compares a step. A NaN first bin would be the maximum and leaves the frame out; a NaN further on
+  // is passed over (the compare is ordered), as the maximum passes over it.
+  if (std::isnan(frame[0])) return;
+  const __m128 threshold = _mm_set1_ps(kThreshold);
+  __m128 loud = _mm_setzero_ps();
+  int32_t i = 0;
+  for (; i + 4 <= size_; i += 4) loud = _mm_or_ps(loud, _mm_cmpge_ps(_mm_loadu_ps(frame + i), threshold));
+  bool any = _mm_movemask_ps(loud) != 0;
+  for (; i < size_; ++i) any = any || frame[i] >= kThreshold;
+  if (!any) return;
   float* sum = sum_.GetData();
   for (int32_t i = 0; i < size_; ++i) sum[i] += frame[i];
   ++count_;

@@ -1,6 +1,6 @@
 // YSpectrumAccumulator: what one analyzer curve makes of the stream of spectrum frames the block
-// feed produces (each frame fftSize / 2 log-power values, natural logarithm). Four kinds, by the
-// curve index that selects them:
+// feed produces (each frame fftSize / 2 magnitudes, as natural logarithms with log averaging on).
+// Four kinds, by the curve index that selects them:
 //
 //   0 YSpectrumAverage           the mean of the last `frames` frames (a ring)
 //   1 YSpectrumLongTermAverage   the mean of every frame since the reset whose loudest bin reaches

@@ -271,11 +271,14 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
 // ---- Display side --------------------------------------------------------------------------------
 
 void YSpectrumAnalyzer::AttachView(YSpectrumAnalyzerView* view) {
+  // Under the analyzer's lock: the block feed reads the view count to decide whether it runs.
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
   if (view == nullptr || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
   views_.push_back(view);
 }
 
 void YSpectrumAnalyzer::DetachView(YSpectrumAnalyzerView* view) noexcept {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
   views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
 }
 

@@ -8,7 +8,10 @@
 // its own set-up. Setup turns the rate and the stored settings into the analysis: the decimation of
 // high rates, the FFT size and window, the frequency maps of the display axis and of five octave
 // levels, the prefilter gain curve, the traces with the accumulators behind each curve, and the
-// display data of the curve graphs that attached views read.
+// display data of the curve graphs that attached views read. On the audio thread the owner's block
+// hands its input, side chain and output to AnalyzeInput and AnalyzeOutput (or, as an analyzer slot
+// of the plug-in core, to FeedBlock); full frames are windowed, transformed and handed to the
+// curves as magnitude spectra.
 //
 //   YSpectrumAnalyzer analyzer;                        // set-up thread
 //   analyzer.settings.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered;
@@ -16,6 +19,7 @@
 //   analyzer.settings.SetAlpha(0.4f);                  // value and the fallback of a missing one
 //   analyzer.SetLock(&pluginLock);
 //   analyzer.Setup(48000.0, true);                     // allocates; the owner's set-up, not the audio thread
+//   analyzer.AnalyzeInput(inputs, sideChain, n, 2);    // audio thread, inside the owner's lock
 //
 // Threads: the owner's set-up thread writes the settings and calls Setup; the lock given to SetLock
 // (the owner's re-entrant plug-in lock) serialises set-up and the block feed, and each trace's own
@@ -34,6 +38,7 @@
 #include "dsp/spectral/YFFT.h"
 #include "dsp/spectral/YSignalWindow.h"
 #include "dsp/spectral/YSpectrumBinMap.h"
+#include "model/base/YAnalyzerSlot.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 
@@ -143,7 +148,7 @@ class YSpectrumAnalyzerView {
   virtual void ReleaseSonogramImage() {}
 };
 
-class YSpectrumAnalyzer {
+class YSpectrumAnalyzer final : public YAnalyzerSlot {
  public:
   static constexpr int32_t kCurveCount = YSpectrumAnalyzerSettings::kCurveCount;
   static constexpr int32_t kDisplayPoints = 1024;
@@ -154,7 +159,7 @@ class YSpectrumAnalyzer {
   // Out of line: the set-up's buffers, FFT and traces join the object here, and their owners must
   // not be built in every file that holds an analyzer.
   YSpectrumAnalyzer() noexcept;
-  ~YSpectrumAnalyzer();
+  ~YSpectrumAnalyzer() override;
   YSpectrumAnalyzer(const YSpectrumAnalyzer&) = delete;
   YSpectrumAnalyzer& operator=(const YSpectrumAnalyzer&) = delete;
 
@@ -187,14 +192,54 @@ class YSpectrumAnalyzer {
   // Copies the display settings into the graphs, numbers them and updates every attached view.
   void ApplyDisplaySettings();
 
+  // ---- the block feed (audio thread) ----
+  //
+  // Every feed allocates nothing once the set-up has sized the analysis (a trace fed before any
+  // set-up of its traces configures itself once with a default record, which allocates). The
+  // analyzer's lock is only tried: the owner's block already holds it, and a block that finds
+  // another thread in the set-up is skipped rather than waited for. Each analysed frame takes its
+  // trace's lock, which views hold only to copy a curve. Nothing throws.
+
+  // The owner's input feed: input and side chain (each channels buffers of n samples) by the source
+  // code that "Source" and the source flags give. Runs with "EnableWhenHidden", or while the
+  // analyzer or its sonogram is active with a view attached and "Freeze" off.
+  void AnalyzeInput(const float* const* input, const float* const* sideChain, int32_t n, int32_t channels) noexcept;
+  // The owner's output feed. Runs only while the analyzer or its sonogram is active, and then with
+  // "EnableWhenHidden" or with a view attached and "Freeze" off.
+  void AnalyzeOutput(const float* const* output, int32_t n, int32_t channels) noexcept;
+
+  // ---- YAnalyzerSlot ----
+
+  // SetLock(&analysisLock), then Setup(sampleRate, true).
+  void Setup(YLockable& analysisLock, double sampleRate) override;
+  // count channels of length samples into trace series (0 or 1; -1 trace 0, and with the stereo
+  // channel mode left on trace 0 and right on trace 1), mixed by "AnalyzerChannelMode": 0 left,
+  // 1 right, 2 mid, 3 stereo (a given trace gets the mid). One channel feeds it whatever the mode.
+  void Feed(const float* const* channels, int32_t length, int32_t count, int32_t series) override;
+  // The plug-in core's hand-over: source0 the input, source1 the side chain, source2 the output;
+  // AnalyzeInput then AnalyzeOutput.
+  void FeedBlock(const float* const* source0, const float* const* source1, const float* const* source2,
+                 int32_t length, int32_t count) override;
+  using YAnalyzerSlot::FeedBlock;
+  // Refreshes every attached view while the analyzer or its sonogram is active.
+  void RefreshViews() override;
+
+  // The source code the feeds route by: 0 input, 1 output, 2 side chain, 3 input and output,
+  // 4 input and side chain, 5 output and side chain (the first on trace 0, the second on trace 1);
+  // -1 when neither input nor side chain is offered; any other value (a "Source" beyond the menu)
+  // routes nothing.
+  static constexpr int32_t kNoSource = 6;
+  [[nodiscard]] int32_t SourceCode() const noexcept;
+
   // ---- the display side ----
 
-  // Views are not owned; a view detaches before it goes.
+  // Views are not owned; a view detaches before it goes. Both take the analyzer's lock.
   void AttachView(YSpectrumAnalyzerView* view);
   void DetachView(YSpectrumAnalyzerView* view) noexcept;
 
   // One more analysis path (a comparison source): kind 0 .. 3 its only curve, below 0 all four.
   YSpectrumTrace& AddExtraTrace(int32_t kind);
+  [[nodiscard]] int32_t ViewCount() const noexcept { return static_cast<int32_t>(views_.size()); }
   [[nodiscard]] int32_t ExtraTraceCount() const noexcept { return static_cast<int32_t>(extraTraces_.size()); }
   [[nodiscard]] YSpectrumTrace& ExtraTrace(int32_t i) noexcept { return extraTraces_[i]->trace; }
   [[nodiscard]] const YSpectrumGraph& ExtraTraceGraph(int32_t i) const noexcept { return extraTraces_[i]->graph; }
@@ -257,6 +302,14 @@ class YSpectrumAnalyzer {
   };
 
   void BuildPrefilter();
+  bool InputFeedRuns() const noexcept;
+  bool OutputFeedRuns() const noexcept;
+  void FeedTrace(YSpectrumTrace& trace, const float* x, int32_t n) noexcept;
+  void AppendToFrames(YSpectrumTrace& trace, const float* x, int32_t n) noexcept;
+  bool PrepareTrace(YSpectrumTrace& trace) noexcept;
+  void AnalyzeFrame(YSpectrumTrace& trace, int32_t level) noexcept;
+  void PassDown(YSpectrumTrace& trace, int32_t level) noexcept;
+  void FinishSpectrum(YSpectrumTrace& trace, float* spectrum, int32_t level) noexcept;
   YSpectrumTraceSettings TraceSettings() const noexcept;
 
   YLockable* lock_ = nullptr;

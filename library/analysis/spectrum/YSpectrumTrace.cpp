@@ -24,6 +24,8 @@ void YSpectrumTrace::Configure(const YSpectrumTraceSettings& settings) {
   keepCount_ = static_cast<int32_t>(static_cast<double>(n) * overlap) & ~3;
   multiResolution_ = settings.multiResolution;
   logarithmic_ = settings.logarithmic;
+  decimation = {};
+  decimationPhase = 0;
 
   const int32_t levels = multiResolution_ ? kLevelCount : 1;
   for (int32_t k = 0; k < levels; ++k) {
@@ -65,7 +67,9 @@ void YSpectrumTrace::SetupLevel(int32_t level, int32_t frames, int32_t fftSize, 
   l.samples.SetLengthAndFit(std::max(fftSize, 0));
   std::fill(l.samples.GetData(), l.samples.GetData() + l.samples.GetLength(), 0.0f);
   l.fill = 0;
+  l.passed = 0;
   l.halfBand = {};
+  analysedFrames[level] = 0;
   frames_[level] = frames;
   framesPerSecond_[level] = framesPerSecond;
   for (const auto& accumulator : l.accumulators) {
@@ -79,8 +83,21 @@ void YSpectrumTrace::ReleaseLevel(int32_t level) {
   Level& l = levels_[level];
   l.samples.SetLengthAndFit(0);
   l.fill = 0;
+  l.passed = 0;
   l.halfBand = {};
+  analysedFrames[level] = 0;
   for (auto& accumulator : l.accumulators) accumulator.reset();
   frames_[level] = 0;
   framesPerSecond_[level] = 0.0;
+}
+
+void YSpectrumTrace::AddListener(YSpectrumTraceListener* listener) {
+  YScopedLock hold(lock_);
+  if (listener == nullptr || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
+  listeners_.push_back(listener);
+}
+
+void YSpectrumTrace::RemoveListener(YSpectrumTraceListener* listener) noexcept {
+  YScopedLock hold(lock_);
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }

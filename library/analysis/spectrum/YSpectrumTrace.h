@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/spectrum/YSpectrumAccumulator.h"
 #include "core/threads/YLock.h"
@@ -33,16 +34,33 @@ struct YSpectrumTraceSettings {
   double analysisRate = 0.0;      // the rate of level 0
 };
 
+// Told of every frame the trace's top level analyses (a sonogram adds a column per frame). Called on
+// the audio thread under the trace's lock: it must not allocate, lock or throw.
+class YSpectrumTraceListener {
+ public:
+  YSpectrumTraceListener() = default;
+  YSpectrumTraceListener(const YSpectrumTraceListener&) = delete;
+  YSpectrumTraceListener& operator=(const YSpectrumTraceListener&) = delete;
+  virtual ~YSpectrumTraceListener() = default;
+  // bins values of the frame's spectrum as the curves received it (magnitudes, or their natural
+  // logarithms with log averaging on).
+  virtual void FrameAnalysed(const float* spectrum, int32_t bins) noexcept = 0;
+};
+
 class YSpectrumTrace {
  public:
   static constexpr int32_t kLevelCount = 5;
   static constexpr int32_t kHalfBandSections = 4;
+  static constexpr int32_t kDecimationSections = 4;
 
   // One octave level: N samples waiting for the next frame, their count, and the memories of the
   // half-band low pass that feeds the next level.
   struct Level {
     YAlignedArray<float> samples;
     int32_t fill = 0;
+    // Samples before this position have gone down to the next level already: after a frame only the
+    // kept ones, before the first frame none, so the next level sees the stream without a gap.
+    int32_t passed = 0;
     std::array<YFilterState, kHalfBandSections> halfBand{};
     std::array<std::unique_ptr<YSpectrumAccumulator>, kSpectrumAccumulatorKinds> accumulators;
   };
@@ -79,6 +97,23 @@ class YSpectrumTrace {
 
   YLock& GetLock() noexcept { return lock_; }
 
+  // Listeners are not owned; one removes itself before it goes. Both take the trace's lock and may
+  // allocate (the GUI thread, never the feed).
+  void AddListener(YSpectrumTraceListener* listener);
+  void RemoveListener(YSpectrumTraceListener* listener) noexcept;
+  [[nodiscard]] int32_t ListenerCount() const noexcept { return static_cast<int32_t>(listeners_.size()); }
+  // The feed, under the trace's lock: every listener in the order they were added.
+  void NotifyListeners(const float* spectrum, int32_t bins) noexcept {
+    for (YSpectrumTraceListener* listener : listeners_) listener->FrameAnalysed(spectrum, bins);
+  }
+
+  // The decimation low pass's memories and the phase of the next kept sample (0 .. D - 1), carried
+  // across blocks so any block split keeps every D-th sample of the stream. Cleared by Configure.
+  std::array<YFilterState, kDecimationSections> decimation{};
+  int32_t decimationPhase = 0;
+  // Frames each level has analysed since it was last set up (diagnostics and tests).
+  std::array<int64_t, kLevelCount> analysedFrames{};
+
  private:
   YLock lock_;
   double averageTime_ = 0.0;
@@ -88,4 +123,5 @@ class YSpectrumTrace {
   std::array<Level, kLevelCount> levels_;
   std::array<int32_t, kLevelCount> frames_{};
   std::array<double, kLevelCount> framesPerSecond_{};
+  std::vector<YSpectrumTraceListener*> listeners_;
 };

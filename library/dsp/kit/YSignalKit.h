@@ -61,6 +61,9 @@ class YSignalKit {
   static void Phase(float* dst, const float* complex, int32_t count);
   // Natural logarithm and exponential, element by element (dst may be src).
   static void Log(float* dst, const float* src, int32_t count);
+  // ln(max(src[i], floor)) on the processor's widest registers (a NaN stays NaN): the analyzer's
+  // frames. Within a few units in the last place of Log; each result depends on its value alone.
+  static void LogAtLeast(float* dst, const float* src, float floor, int32_t count);
   static void Exp(float* dst, const float* src, int32_t count);
   static void Exp(double* dst, const double* src, int32_t count);
   // Element by element through the C library in double precision, each result rounded once to float

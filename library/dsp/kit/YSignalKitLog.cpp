@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/tier/YSpectrumKernels.h"
 
 namespace {
 
@@ -67,5 +69,16 @@ void YSignalKit::Log(float* dst, const float* src, int32_t count) {
     for (int32_t k = 0; i + k < count; ++k) in[k] = src[i + k];
     LogGroup(out, in);
     for (int32_t k = 0; i + k < count; ++k) dst[i + k] = out[k];
+  }
+}
+
+void YSignalKit::LogAtLeast(float* dst, const float* src, float floor, int32_t count) {
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) {
+    tier_avx512::LogAtLeast(dst, src, floor, count);
+  } else if (level >= kLevelAvx2) {
+    tier_avx2::LogAtLeast(dst, src, floor, count);
+  } else {
+    tier_sse::LogAtLeast(dst, src, floor, count);
   }
 }

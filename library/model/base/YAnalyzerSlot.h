@@ -1,5 +1,5 @@
 // YAnalyzerSlot: one analyzer (a spectrum analyzer or a tuner) as the layers below the analysis
-// see it: the plug-in core's analyzer block (plugin/core/YAnalyzerBlock.h) drives its slots through
+// see it: the plug-in core's analyzer block (model/base/YAnalyzerBlock.h) drives its slots through
 // it, and the dynamic-band equalizer sets up and refreshes the two analyzers attached to it. The
 // analysis layer implements it.
 //

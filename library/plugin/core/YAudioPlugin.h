@@ -31,7 +31,7 @@
 #include "model/parameters/YParameter.h"
 #include "model/midi/YMIDIProcessor.h"
 #include "platform/YBlockPath.h"
-#include "plugin/core/YAnalyzerBlock.h"
+#include "model/base/YAnalyzerBlock.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YSettingsBlock.h"
 

@@ -1,11 +1,15 @@
 // The kit's per-frame spectrum helpers: polar conversions, logarithms, Perm products and searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "dsp/YTierTestSupport.h"
 #include "dsp/kit/YSignalKit.h"
 
 TEST(YSignalKitTest, PolarConversionsRoundTrip) {
@@ -68,3 +72,36 @@ TEST(YSignalKitTest, SearchesTakeTheFirstIndexOnTies) {
   YSignalKit::MaxIndex(v.data(), 0, &index);
   EXPECT_EQ(index, -1);
 }
+
+// The analyzer's floored logarithm on each tier: within four units in the last place of the library's
+// logarithm, the floor applied first, NaN kept, and a value's result the same wherever it sits.
+class YSignalKitLogAtLeastTest : public YTierTest {};
+
+TEST_P(YSignalKitLogAtLeastTest, MatchesTheLibraryAboveTheFloor) {
+  constexpr float kFloor = 1e-10f;
+  std::vector<float> x;
+  for (float v = 1e-12f; v < 1e6f; v *= 1.37f) x.push_back(v);
+  for (float v : {0.0f, -1.0f, 1.0f, 0.99999994f, 1.0000001f, 0.70710677f, 1.4142135f, 3.4e38f}) x.push_back(v);
+  x.push_back(std::numeric_limits<float>::infinity());
+  std::vector<float> y(x.size());
+  YSignalKit::LogAtLeast(y.data(), x.data(), kFloor, static_cast<int32_t>(x.size()));
+  for (size_t i = 0; i < x.size(); ++i) {
+    ASSERT_FLOAT_EQ(y[i], std::log(std::max(x[i], kFloor))) << "x = " << x[i];
+  }
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  float withNan[3] = {2.0f, nan, 0.5f};
+  YSignalKit::LogAtLeast(withNan, withNan, kFloor, 3);
+  EXPECT_TRUE(std::isnan(withNan[1]));
+  EXPECT_FLOAT_EQ(withNan[2], std::log(0.5f));
+
+  // The same values from every offset: the tail runs through the body's lanes.
+  for (int32_t offset = 1; offset < 20; ++offset) {
+    std::vector<float> shifted(x.size() - static_cast<size_t>(offset));
+    YSignalKit::LogAtLeast(shifted.data(), x.data() + offset, kFloor, static_cast<int32_t>(shifted.size()));
+    for (size_t i = 0; i < shifted.size(); ++i) ASSERT_EQ(shifted[i], y[i + static_cast<size_t>(offset)]) << offset;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLogAtLeastTest, testing::ValuesIn(kTierLevels),
+                         [](const testing::TestParamInfo<YTierLevel>& info) { return std::string(info.param.name); });

@@ -13,7 +13,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
-#include "plugin/core/YAnalyzerBlock.h"
+#include "model/base/YAnalyzerBlock.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/YPluginTestSupport.h"

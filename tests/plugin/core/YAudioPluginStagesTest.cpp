@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YEventReceiver.h"
@@ -368,6 +369,27 @@ TEST_F(YAudioPluginStagesTest, FeedAnalyzersHandsEachSlotItsCollectedBlock) {
   EXPECT_EQ(record.slots[5].sampleCount, 0);
   EXPECT_EQ(record.slots[7].sampleCount, 20);
   EXPECT_FALSE(block.lock.IsHeldByCaller());
+}
+
+TEST_F(YAudioPluginStagesTest, SpectrumAnalyzerInASlotIsSetUpAndFedThroughTheSlotInterface) {
+  YAnalyzerCaptureRecord& record = MakeRecord();
+  YSpectrumAnalyzer analyzer;
+  analyzer.settings.enableWhenHidden = true;  // no view attached in this test
+  FakeAnalyzerBlock& block = InstallBlock();
+  block.spectra[2] = &analyzer;
+  plugin->SetupAnalyzers(true);
+  EXPECT_EQ(analyzer.GetLock(), &plugin->GetPluginLock());
+  EXPECT_DOUBLE_EQ(analyzer.SampleRate(), 48000.0);
+
+  record.slots[2].channels[0][0] = 0.5f;
+  record.slots[2].channels[1][0] = 1.0f;
+  record.slots[2].sampleCount = 48;
+  Block();
+  // No source offered: the output (the collected block) on trace 0, both channels mixed.
+  const YSpectrumTrace::Level& level = analyzer.MainTrace(0).GetLevel(0);
+  EXPECT_EQ(level.fill, 48);
+  EXPECT_FLOAT_EQ(level.samples.GetData()[0], 0.75f);
+  EXPECT_EQ(record.slots[2].sampleCount, 0);
 }
 
 TEST_F(YAudioPluginStagesTest, AFailingBlockEndsQuietlyOrIsReportedAndTheNextOneRuns) {

@@ -1,0 +1,24 @@
+// Whole-array kernels of the spectrum analyzer's frames, declared in each tier namespace (tier_sse,
+// tier_avx2, tier_avx512) beside the FFT's: the kit picks the tier as it does for the transform, so
+// they take no slot of the kernel table.
+//
+// This header holds declarations only: it is compiled into the tier objects and the kit.
+#pragma once
+
+#include <cstdint>
+
+// dst[i] = ln(max(src[i], floor)); a NaN stays NaN. A result depends on its value alone, never on its
+// place in the array (the remainder runs through the same lanes, padded). In place is allowed.
+#define Y_SPECTRUM_DECLARE_TIER_KERNELS \
+  void LogAtLeast(float* dst, const float* src, float floor, int32_t count);
+
+namespace tier_sse {
+Y_SPECTRUM_DECLARE_TIER_KERNELS
+}
+namespace tier_avx2 {
+Y_SPECTRUM_DECLARE_TIER_KERNELS
+}
+namespace tier_avx512 {
+Y_SPECTRUM_DECLARE_TIER_KERNELS
+}
+#undef Y_SPECTRUM_DECLARE_TIER_KERNELS
