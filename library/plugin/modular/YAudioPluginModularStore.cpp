@@ -285,6 +285,11 @@ void YAudioPluginModular::LoadNetwork(const YStoreContext& context) {
   YString failureContext;
   try {
     modulesChanging_.ExecuteImmediately(args);
+    // The host tables' rows point at the modules' parameters: they go before the modules do, and
+    // the load's own rebuild makes them again.
+    YAudioPlugin& root = Root();
+    if (&root != this) root.ClearParameters();
+    ClearParameters();
     RemoveAllModules();
     YXMLItem* plugins = list.FindSubitem(YString("Plugins"));
     const YString sibling = YString(kSiblingProductName) + YString("settings");

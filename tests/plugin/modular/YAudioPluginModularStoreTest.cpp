@@ -542,18 +542,3 @@ TEST_F(YAudioPluginModularStoreTest, LoadsOnAHostThreadRaceBlocksOnAnotherThread
 }
 
 }  // namespace
-namespace {
-TEST_F(YAudioPluginModularStoreTest, DebugSequential) {
-  StoreEngine engine(1);
-  auto tree = ReadStoredTree("product-topology.xml");
-  engine.Load(*tree);
-  constexpr int32_t kFrames = 64;
-  std::vector<std::vector<float>> in(2, std::vector<float>(kFrames, 0.25f)), out(2, std::vector<float>(kFrames));
-  std::vector<float*> inputs{in[0].data(), in[1].data()}, outputs{out[0].data(), out[1].data()};
-  for (int i = 0; i < 20; ++i) {
-    engine.Load(*tree);
-    YAudioPluginBase::AudioThreadScope audio;
-    engine.ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
-  }
-}
-}
