@@ -520,8 +520,10 @@ TEST_F(YAudioPluginModularStoreTest, TheWorkedExampleNestsItsOwnGrid) {
 
 TEST_F(YAudioPluginModularStoreTest, LoadsOnAHostThreadRaceBlocksOnAnotherThread) {
   StoreEngine engine(1);
-  auto tree = ReadStoredTree("product-topology.xml");
-  engine.Load(*tree);
+  // Blocks that sleep wake outside the locks; this test is about the locks.
+  engine.PluginSwitches.SleepOnSilence = false;
+  engine.Load(*ReadStoredTree("product-topology.xml"));
+  const std::unique_ptr<YXMLItem> tree = engine.Save();
   constexpr int32_t kFrames = 64;
   std::vector<std::vector<float>> in(2, std::vector<float>(kFrames, 0.25f)), out(2, std::vector<float>(kFrames));
   std::vector<float*> inputs{in[0].data(), in[1].data()}, outputs{out[0].data(), out[1].data()};
