@@ -417,6 +417,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Set by the module catalogue's factories: the channel set-up makes no MultiParameters and no
   // modulators, and multiParameterCountOverride is not taken.
   bool IsCatalogueModule = false;
+  // The module's phase-synchronisation index, stored with its slot in a modular network; -1: none.
+  int32_t SynchronizePhaseIndex = -1;
   // Set on the band modules of a multiband form.
   bool IsNestedComponent = false;
   // The plug-in hears MIDI from whatever runs it (a modular layer turns it on: its slots play MIDI to

@@ -136,9 +136,10 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
     }
     return true;
   }
-  if (sleeping.load(std::memory_order_relaxed)) WakeFromSleep();
-
   std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
+  // Waking writes the sleep fields a set-up writes too: only under the lock. A busy block passes
+  // through and the next one wakes the plug-in.
+  if (processing && sleeping.load(std::memory_order_relaxed)) WakeFromSleep();
   if (!processing) {
     // A set-up, a load or a rebuild holds the plug-in: the block must not wait for it.
     if (outputs == nullptr || outputs[0] == nullptr) return false;

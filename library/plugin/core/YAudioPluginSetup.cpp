@@ -186,7 +186,8 @@ void YAudioPlugin::SetupChannelLayout() {
       groups = 8;
       processed = std::min(h, 8);
     }
-    channelPointerCount = std::max(2, h);
+    // The block reads the layout before it takes a lock: a set-up that keeps it writes nothing.
+    if (channelPointerCount != std::max(2, h)) channelPointerCount = std::max(2, h);
   }
   if (wide) {
     // The set-up works on a copy so that the user's choice survives a layout that needs a change.
@@ -205,7 +206,7 @@ void YAudioPlugin::SetupChannelLayout() {
     groups = std::min(groups, enabled);
   }
   processedGroups = groups;
-  processedChannels = processed;
+  if (processedChannels != processed) processedChannels = processed;
   processedChannelsPerBus = std::min(processed, groups);
   if (!nested) GetEngineSettings().ChannelModeFlag = row.engineFlag;
 }

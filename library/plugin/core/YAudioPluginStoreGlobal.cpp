@@ -52,13 +52,15 @@ void StoreSwitch(const YStoreContext& context, const YHashedName& key, bool& val
     return;
   }
   const YVariant* stored = FindStored(*context.item, key);
-  value = stored != nullptr ? stored->ToBool() : byDefault;
+  // The block reads some switches without a lock: a load that keeps a value does not write it.
+  const bool loaded = stored != nullptr ? stored->ToBool() : byDefault;
+  if (value != loaded) value = loaded;
 }
 
 void StoreSwitch(const YStoreContext& context, const YHashedName& key, uint8_t& value, bool byDefault) {
   bool on = value != 0;
   StoreSwitch(context, key, on, byDefault);
-  if (!context.IsSaving()) value = on ? 1 : 0;
+  if (!context.IsSaving() && value != (on ? 1 : 0)) value = on ? 1 : 0;
 }
 
 // A modulator block size; a load keeps it where the processing road can split a block by it.

@@ -232,6 +232,31 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   bool IsLatencyCheckAllowed() override;
   int32_t GetPluginLatency() const override { return Latency; }
 
+  // ---- settings store (YAudioPluginModularStore.cpp) ----
+  // The network in the context's element, both directions: the disabled buses ("Output<n>" with
+  // "Enabled" false), the "Plugins" list (one "Plugin" per occupied cell, row by row, each with "X",
+  // "Y" and its slot's keys), then the core's own store in the same element. A load first checks the
+  // whole tree (every "Plugin" has "X", "Y" and "Name", nested networks included; at most
+  // kMaxStoredNesting networks deep and kMaxStoredModules modules under this one): a tree that fails
+  // changes nothing here, its message goes to the warning box and the load report, and the store
+  // returns. Otherwise the network is rebuilt from the list (a module not in the catalogue or a cell
+  // outside the grid is skipped with a warning and a report line); a tree without a list is
+  // imported as one module's settings. Warnings never wait for the user.
+  void Store(const YStoreContext& context) override;
+  // One slot's keys in its "Plugin" element, both directions; a missing key loads its default.
+  // Loops over stored input and output indexes stop at the slot's per-bus arrays; stored counts
+  // are kept for saving.
+  static void StoreProcessorSlot(Slot& slot, const YStoreContext& context);
+  // One bus flag under "Enabled": saving writes false only; loading reads it (missing: true).
+  static void StoreEnabledFlag(uint8_t& enabled, const YStoreContext& context);
+  // Throws "Could not find required attribute (key)." (code of the settings tree) for a "Plugin"
+  // without "X", "Y" or "Name", and "Modular with incorrect settings." (code 0) for a tree nested
+  // deeper than kMaxStoredNesting or holding more than kMaxStoredModules modules. element is the
+  // layer's element E of a load.
+  void ValidateStoredNetwork(YXMLItem& element) const;
+  static constexpr int32_t kMaxStoredNesting = 8;
+  static constexpr int32_t kMaxStoredModules = 4096;
+
   // ---- the plug-in core's operations ----
   // The core's creation, then BusEnabled (new entries on) and the grid sized to BusCount x RowCount.
   // A BusCount outside 1 ... 64 throws "Bus count {0} is out of range." (code 0) first.
@@ -265,6 +290,11 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   void ClearBus(float* const* outputs, int32_t bus, int32_t frames) noexcept;
   // A slot leaves the grid, the processors and the slot list and is deleted.
   void DeleteSlot(Slot* slot) noexcept;
+  void SaveNetwork(const YStoreContext& context);
+  void LoadNetwork(const YStoreContext& context);
+  // The single-module import of a tree without a list; list is the element the module loads.
+  void ImportSingleModule(YXMLItem& list);
+  void ValidateNetwork(YXMLItem& element, int32_t depth, int32_t& modules) const;
 
   // The output peak the last processor step measured, on which buffers: the next step's input
   // meter reuses it when it reads exactly those buffers (a chain working in place).
