@@ -975,7 +975,7 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
     // it is the held recursion bit for bit; one that leaves it is run again, held, from the
     // histories saved before it. Outputs are written only once their run stands, as a run taken
     // again reads its inputs again (out may be in).
-    constexpr int32_t kSpan = 16;
+    constexpr int32_t kSpan = 32;
     alignas(32) double spanIn[kSpan];
     alignas(32) double spanOut[kSpan * kWaveLanes];
     for (; n + kSpan <= length; n += kSpan) {
