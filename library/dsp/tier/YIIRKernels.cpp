@@ -669,6 +669,8 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
 // B0 x to the oldest output), which makes its cascade the reference recursion bit for bit. The wide
 // tiers use fused multiply-adds ordered for the feedback path: the newest output and the newest
 // input enter last, so a step waits on two multiply-adds and the limit rather than on the whole sum.
+// In the steady steps the limit is checked after runs of samples rather than applied on the
+// feedback path, and a run that needed it is taken again held (see RunWave): bit for bit the same.
 // A single section keeps the block path of slot 148, a lone prepared pair that of slot 152, and in
 // the wide tiers a fused cascade whose pairs are prepared runs its pairs through slot 152: the
 // four-sample block form of a fourth-order pair breaks its long feedback chain better than the
@@ -969,12 +971,12 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
   int32_t n = 0;
   for (; n < lag; ++n) maskedStep(n);
   if (n < length) {
-    // The steady steps run kSpan at a time without the limit on the feedback path, where it would
-    // lengthen every step's wait on the unit's own newest output by two dependent operations. While
-    // no output leaves the range the limit changes nothing, so a run whose outputs all stay within
-    // it is the held recursion bit for bit; one that leaves it is run again, held, from the
-    // histories saved before it. Outputs are written only once their run stands, as a run taken
-    // again reads its inputs again (out may be in).
+    // The steady steps run kSpan at a time without the limit on the feedback path, where it adds
+    // two dependent operations to every step's wait on the unit's own newest output; the check
+    // that replaces it (a magnitude and a maximum) is off that path. While no output leaves the
+    // range the limit changes nothing, so a run whose outputs all stay within it is the held
+    // recursion bit for bit; one that leaves it is run again, held, from the histories saved
+    // before it. The run's inputs are copied first, as out may be in and a rerun reads them again.
     constexpr int32_t kSpan = 32;
     alignas(32) double spanIn[kSpan];
     alignas(32) double spanOut[kSpan * kWaveLanes];
