@@ -669,6 +669,8 @@ void ProcessFusedPair(YFilterSectionPair* pair, double* fusedState, double* buff
 // B0 x to the oldest output), which makes its cascade the reference recursion bit for bit. The wide
 // tiers use fused multiply-adds ordered for the feedback path: the newest output and the newest
 // input enter last, so a step waits on two multiply-adds and the limit rather than on the whole sum.
+// In the steady steps the limit is checked after runs of samples rather than applied on the
+// feedback path, and a run that needed it is taken again held (see RunWave): bit for bit the same.
 // A single section keeps the block path of slot 148, a lone prepared pair that of slot 152, and in
 // the wide tiers a fused cascade whose pairs are prepared runs its pairs through slot 152: the
 // four-sample block form of a fourth-order pair breaks its long feedback chain better than the
@@ -773,6 +775,18 @@ Y_TIER_INLINE WaveVector WaveSelect(WaveVector mask, WaveVector a, WaveVector b)
 Y_TIER_INLINE WaveVector WaveLimit(WaveVector y) {
   return _mm256_max_pd(_mm256_set1_pd(-kLimit), _mm256_min_pd(_mm256_set1_pd(kLimit), y));
 }
+// The running largest magnitude: maxpd takes its second operand when either is NaN, so a NaN y
+// leaves peak as it was (a NaN passes the limit unchanged, so it is no reason to hold).
+Y_TIER_INLINE WaveVector WavePeak(WaveVector y, WaveVector peak) {
+  return _mm256_max_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), y), peak);
+}
+Y_TIER_INLINE bool WaveAnyOutside(WaveVector peak) {
+  return _mm256_movemask_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(kLimit), _CMP_GT_OQ)) != 0;
+}
+// The step's first vector input: the wave's input in lane 0, the lanes of current moved up by one.
+Y_TIER_INLINE WaveVector WaveEnter(double input, WaveVector current) {
+  return WaveShiftIn(_mm256_set1_pd(input), current);
+}
 #else
 using WaveVector = __m128d;
 constexpr int kWaveLanes = 2;
@@ -788,6 +802,16 @@ Y_TIER_INLINE WaveVector WaveSelect(WaveVector mask, WaveVector a, WaveVector b)
 }
 Y_TIER_INLINE WaveVector WaveLimit(WaveVector y) {
   return _mm_max_pd(_mm_set1_pd(-kLimit), _mm_min_pd(_mm_set1_pd(kLimit), y));
+}
+Y_TIER_INLINE WaveVector WavePeak(WaveVector y, WaveVector peak) {
+  return _mm_max_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), y), peak);
+}
+Y_TIER_INLINE bool WaveAnyOutside(WaveVector peak) {
+  return _mm_movemask_pd(_mm_cmpgt_pd(peak, _mm_set1_pd(kLimit))) != 0;
+}
+// A scalar load and one unpack, where the broadcast shift-in takes a conversion and two shuffles.
+Y_TIER_INLINE WaveVector WaveEnter(double input, WaveVector current) {
+  return _mm_unpacklo_pd(_mm_set_sd(input), current);
 }
 #endif
 
@@ -824,9 +848,12 @@ Y_TIER_INLINE WaveVector WaveOutput(const WaveVector* c, const WaveVector* x, co
 #endif
 }
 
-template <bool kMasked>
+// A step's mode: masked (the lanes without a sample keep their history) and held (each output
+// held at the limit before it is fed back; unheld, the caller checks the outputs afterwards).
+template <bool kMasked, bool kHeld = true>
 struct WaveMode {
   static constexpr bool value = kMasked;
+  static constexpr bool held = kHeld;
 };
 
 template <typename Out>
@@ -871,18 +898,30 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
   // and the inputs come from the delay line, which moves on regardless (a lane reads it only when its
   // predecessor was active kSkew steps earlier). Unmasked, every unit is active and the delay line is
   // its output history. Returns the last vector's outputs.
+  // Unheld, the largest output magnitude of every lane is gathered in peak instead.
+  WaveVector peak = WaveZero();
   auto step = [&](auto masked, double input, const double* active) __attribute__((always_inline)) -> WaveVector {
     constexpr bool kMasked = decltype(masked)::value;
+    constexpr bool kHeld = decltype(masked)::held;
     WaveVector inputs[kVectors];
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
-      const WaveVector previous = j == 0 ? WaveSet1(input) : (kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1]);
-      inputs[j] = WaveShiftIn(previous, kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1]);
+      const WaveVector current = kMasked ? delay[j][kSkew - 1] : y[j][kSkew - 1];
+      if (j == 0) {
+        inputs[j] = WaveEnter(input, current);
+      } else {
+        inputs[j] = WaveShiftIn(kMasked ? delay[j - 1][kSkew - 1] : y[j - 1][kSkew - 1], current);
+      }
     }
     WaveVector last = WaveZero();
 #pragma GCC unroll 4
     for (int j = 0; j < kVectors; ++j) {
-      const WaveVector next = WaveLimit(WaveOutput<kOrder>(c[j], x[j], y[j], inputs[j]));
+      WaveVector next = WaveOutput<kOrder>(c[j], x[j], y[j], inputs[j]);
+      if constexpr (kHeld) {
+        next = WaveLimit(next);
+      } else {
+        peak = WavePeak(next, peak);
+      }
       if constexpr (kMasked) {
         const WaveVector on = WaveLoad(active + j * kWaveLanes);
 #pragma GCC unroll 4
@@ -932,6 +971,49 @@ void RunWave(WaveUnits<kOrder>& units, const In* in, Out* out, int32_t length) {
   int32_t n = 0;
   for (; n < lag; ++n) maskedStep(n);
   if (n < length) {
+    // The steady steps run kSpan at a time without the limit on the feedback path, where it adds
+    // two dependent operations to every step's wait on the unit's own newest output; the check
+    // that replaces it (a magnitude and a maximum) is off that path. While no output leaves the
+    // range the limit changes nothing, so a run whose outputs all stay within it is the held
+    // recursion bit for bit; one that leaves it is run again, held, from the histories saved
+    // before it. The run's inputs are copied first, as out may be in and a rerun reads them again.
+    constexpr int32_t kSpan = 32;
+    alignas(32) double spanIn[kSpan];
+    alignas(32) double spanOut[kSpan * kWaveLanes];
+    for (; n + kSpan <= length; n += kSpan) {
+      for (int32_t i = 0; i < kSpan; ++i) spanIn[i] = static_cast<double>(in[n + i]);
+      WaveVector savedX[kVectors][kOrder];
+      WaveVector savedY[kVectors][kOrder];
+#pragma GCC unroll 4
+      for (int j = 0; j < kVectors; ++j) {
+#pragma GCC unroll 4
+        for (int k = 0; k < kOrder; ++k) {
+          savedX[j][k] = x[j][k];
+          savedY[j][k] = y[j][k];
+        }
+      }
+      peak = WaveZero();
+#pragma GCC unroll 2
+      for (int32_t i = 0; i < kSpan; ++i) {
+        WaveStore(spanOut + i * kWaveLanes, step(WaveMode<false, false>{}, spanIn[i], nullptr));
+      }
+      if (WaveAnyOutside(peak)) [[unlikely]] {
+#pragma GCC unroll 4
+        for (int j = 0; j < kVectors; ++j) {
+#pragma GCC unroll 4
+          for (int k = 0; k < kOrder; ++k) {
+            x[j][k] = savedX[j][k];
+            y[j][k] = savedY[j][k];
+          }
+        }
+        for (int32_t i = 0; i < kSpan; ++i) emit(n + i, step(WaveMode<false>{}, spanIn[i], nullptr));
+      } else {
+        // Within the limit, so within the float range: Narrow would change nothing.
+        for (int32_t i = 0; i < kSpan; ++i) {
+          out[n + i - lag] = static_cast<Out>(spanOut[i * kWaveLanes + lastLane]);
+        }
+      }
+    }
     for (; n < length; ++n) emit(n, step(WaveMode<false>{}, static_cast<double>(in[n]), nullptr));
     // Every unit was active in the last kSkew steps: its delay line is its output history.
 #pragma GCC unroll 4
