@@ -112,6 +112,9 @@ void YAdaptionDictionary::FitBands(float* curve, double rate, std::vector<YAdapt
     fitted.bandType = chosen->BandType();
     result.push_back(fitted);
     if (iteration + 1 == bandCount) return;
+    // A band of no gain is the identity; its designed sections only approximate 1 to rounding, and
+    // that noise would turn a flat residual into something the next band chases.
+    if (chosen->HasGain() && fitted.gain == 0.0) continue;
 
     YDynamicBandEqualizer::DesignBandResponse(band, chosen->DesignCode(), fitted.gain, fitted.frequency, rate, fitted.q,
                                               BandNormalisedQ(fitted.q), 1.0);
