@@ -1,0 +1,79 @@
+// YAutoEqualizer: the automatic equalization of an equalizer module: two long-term analyses on the
+// 1024-bin grid (20 Hz .. 20 kHz, log-spaced, both ends included), the settings that shape their
+// difference into a correction, and the correction itself; YBandAutoEqualizer (YBandAutoEqualizer.h)
+// fits equalizer bands to it.
+//
+//   YBandAutoEqualizer autoEq;
+//   autoEq.equalizer = &engine;                      // the engine whose bands are written
+//   autoEq.processingLock = &module.GetProcessingLock();
+//   autoEq.SetSampleRate(48000.0);
+//   // ... both analyses recorded (linear amplitudes), both marked defined ...
+//   autoEq.PerformEqualize();                         // command thread: about a second at most
+//
+// The correction. Each analysis is normalised to a peak of 1 and turned into dB (values below
+// 1e-10 raised to it); the correction is reference minus own, in dB. PrepareCurve then limits it to
+// the fitted frequency range, optionally shifts it so that nothing is boosted, and maps each bin's
+// relative size through the shaping envelope (the straight line (0, 0)-(1, 1) changes nothing).
+//
+// Threads: the commands run on the command's thread, never on the audio thread; only the band
+// write holds the processing lock. analysisRunning and fromSideChain are relaxed atomics that the
+// audio thread reads once per block.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "model/envelope/YEnvelope.h"
+
+class YAutoEqualizer {
+ public:
+  static constexpr int32_t kBins = 1024;
+  // The fill with which PrepareCurve continues the edge values instead (single-precision 3.4e38).
+  static constexpr float kContinueEdges = 3.4e38f;
+
+  YAutoEqualizer();
+  virtual ~YAutoEqualizer() = default;
+  YAutoEqualizer(const YAutoEqualizer&) = delete;
+  YAutoEqualizer& operator=(const YAutoEqualizer&) = delete;
+
+  // Fits and writes bands for a correction in dB on the grid (changed in place). Throws YException
+  // "Invalid source data. Please perform analysis." when nothing can be fitted.
+  virtual void Equalize(float* curve) = 0;
+
+  // The module's rate; the fitting follows it at the next equalize.
+  void SetSampleRate(double rate) noexcept { sampleRate = rate; }
+
+  // "Perform equalize": nothing unless both analyses are defined; nothing when the correction is
+  // below 0.01 dB everywhere; a fit that throws is caught and leaves every band as it was. Returns
+  // whether bands were written (equalizedCount then counts one more).
+  bool PerformEqualize();
+
+  // The correction of the two analyses before PrepareCurve: reference minus own, each normalised
+  // to its peak and in dB.
+  void ComputeCorrection(float* correction) const;
+
+  // Bins below the first at or above adaptionFrequencyMin, and from the last at or below
+  // adaptionFrequencyMax on, take fill (kContinueEdges: the edge bins' values); then neverAmplify
+  // and the shaping envelope, as the head of this file says.
+  void PrepareCurve(float* curve, float fill);
+
+  const float* GridFrequencies() const noexcept { return grid_.data(); }
+
+  std::array<float, kBins> ownAnalysis{};        // "SourceAnalysis": linear amplitudes
+  bool ownAnalysisDefined = false;               // "SourceAnalysisDefined"
+  std::array<float, kBins> referenceAnalysis{};  // "TargetAnalysis"
+  bool referenceAnalysisDefined = false;         // "TargetAnalysisDefined"
+  double adaptionFrequencyMin = 20.0;            // Hz, 20 .. 20000
+  double adaptionFrequencyMax = 20000.0;         // Hz, 20 .. 20000
+  bool neverAmplify = false;                     // "NeverAmplify"
+  YEnvelope shapingEnvelope;                     // "AutoEqEnvelope": relative size in, applied size out
+  std::atomic<bool> analysisRunning{false};
+  std::atomic<bool> fromSideChain{false};
+  bool runningIsReference = false;
+  double sampleRate = 0.0;
+  int32_t equalizedCount = 0;  // successful equalizes, in place of the event until the module exists
+
+ private:
+  std::array<float, kBins> grid_{};
+};
