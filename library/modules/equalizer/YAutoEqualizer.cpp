@@ -87,6 +87,9 @@ void YAutoEqualizer::PrepareCurve(float* curve, float fill) {
   const double size = std::max(std::fabs(static_cast<double>(low)), std::fabs(static_cast<double>(high)));
   for (int32_t k = first; k <= last; ++k) {
     const double v = curve[k];
+    // A non-finite value stays as it is, so that the fit refuses the curve instead of the shaping
+    // turning it into a plausible number.
+    if (!std::isfinite(v)) continue;
     const double shaped = size * table.ValueAtNoCursor(std::fabs(v) / size);
     curve[k] = static_cast<float>(v >= 0.0 ? shaped : -shaped);
   }
