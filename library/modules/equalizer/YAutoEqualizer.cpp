@@ -5,20 +5,19 @@
 
 #include "core/system/YException.h"
 #include "dsp/kit/YSignalKit.h"
+#include "core/threads/YLock.h"
 #include "dsp/spectral/YSpectrumBinMap.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 
 namespace {
 
-// Normalised to a peak of 1, then 20 log10 with the floor at 1e-10.
-void AnalysisToDecibels(const float* analysis, float* out) {
-  std::copy(analysis, analysis + YAutoEqualizer::kBins, out);
+// As the analyzer shows it, normalised to a peak of 1, then 20 log10 with the floor at 1e-10.
+void AnalysisToDecibels(const YSpectrumAnalyzer& analyzer, const float* analysis, float* out) {
+  analyzer.PrepareCurve(analysis, out, YAutoEqualizer::kBins);
   int32_t index = 0;
   const float peak = YSignalKit::MaxIndex(out, YAutoEqualizer::kBins, &index);
   if (std::fabs(peak) >= 1e-10f) YSignalKit::MultiplyByConstantInPlace(out, 1.0f / peak, YAutoEqualizer::kBins);
-  for (int32_t k = 0; k < YAutoEqualizer::kBins; ++k) {
-    out[k] = static_cast<float>(20.0 * std::log10(std::max(static_cast<double>(out[k]), 1e-10)));
-  }
+  YSpectrumAnalyzer::CurveToDecibels(out);
 }
 
 }  // namespace
@@ -32,9 +31,49 @@ YAutoEqualizer::YAutoEqualizer() {
 
 void YAutoEqualizer::ComputeCorrection(float* correction) const {
   std::array<float, kBins> own;
-  AnalysisToDecibels(referenceAnalysis.data(), correction);
-  AnalysisToDecibels(ownAnalysis.data(), own.data());
+  AnalysisToDecibels(analyzer, referenceAnalysis.data(), correction);
+  AnalysisToDecibels(analyzer, ownAnalysis.data(), own.data());
   for (int32_t k = 0; k < kBins; ++k) correction[k] -= own[k];
+}
+
+void YAutoEqualizer::SetSampleRate(double rate, bool reset) {
+  sampleRate = rate;
+  if (!(rate > 0.0)) return;
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  if (reset || accumulator.SampleRate() != rate) analyzer.SetupMeasuring(accumulator, rate);
+}
+
+void YAutoEqualizer::ToggleReferenceAnalysis(bool sideChain) {
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  if (analysisRunning.load(std::memory_order_relaxed)) {
+    analyzer.FinishMeasuring(accumulator, referenceAnalysis.data());
+    referenceAnalysisDefined = true;
+    runningIsReference = false;
+  } else {
+    analyzer.StartMeasuring(accumulator);
+    referenceAnalysisDefined = false;
+    runningIsReference = true;
+  }
+  liveCurveKind = 2;
+  analysisRunning.store(!analysisRunning.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  fromSideChain.store(sideChain, std::memory_order_relaxed);
+  UpdateProcessingState();
+}
+
+void YAutoEqualizer::ToggleOwnAnalysis() {
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  if (analysisRunning.load(std::memory_order_relaxed)) {
+    analyzer.FinishMeasuring(accumulator, ownAnalysis.data());
+    ownAnalysisDefined = true;
+  } else {
+    analyzer.StartMeasuring(accumulator);
+    ownAnalysisDefined = false;
+  }
+  runningIsReference = false;
+  liveCurveKind = 3;
+  analysisRunning.store(!analysisRunning.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  fromSideChain.store(false, std::memory_order_relaxed);
+  UpdateProcessingState();
 }
 
 bool YAutoEqualizer::PerformEqualize() {

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "model/envelope/YEnvelope.h"
 
 class YAutoEqualizer {
@@ -41,8 +42,21 @@ class YAutoEqualizer {
   // "Invalid source data. Please perform analysis." when nothing can be fitted.
   virtual void Equalize(float* curve) = 0;
 
-  // The module's rate; the fitting follows it at the next equalize.
-  void SetSampleRate(double rate) noexcept { sampleRate = rate; }
+  // The module's rate: stored, and for a positive rate the accumulator set up for it under the
+  // analyzer's lock (reset restarts it too; without reset a running measurement keeps its sums
+  // when the rate is unchanged). The fitting follows the rate at the next equalize.
+  void SetSampleRate(double rate, bool reset = true);
+
+  // "Perform analyse source" (fromSideChain false) and "... from sidechain" (true), and "Perform
+  // analyse target": with no analysis running, the accumulator restarts for the slot and the slot
+  // becomes undefined; with one running, the accumulation is finished into the slot, which becomes
+  // defined. A second command switched on while one runs restarts the accumulation for its slot.
+  // Under the analyzer's lock. The caller sets analysisRunning to the opposite of the command's
+  // new value first (a command switched on starts, one switched off finishes).
+  void ToggleReferenceAnalysis(bool sideChain);
+  void ToggleOwnAnalysis();
+  // The processing-state hook the toggles end with: nothing here.
+  virtual void UpdateProcessingState() {}
 
   // "Perform equalize": nothing unless both analyses are defined; nothing when the correction is
   // below 0.01 dB everywhere; a fit that throws is caught and leaves every band as it was. Returns
@@ -73,6 +87,9 @@ class YAutoEqualizer {
   bool runningIsReference = false;
   double sampleRate = 0.0;
   int32_t equalizedCount = 0;  // successful equalizes, in place of the event until the module exists
+  YSpectrumAnalyzer analyzer;              // its lock is the module's plug-in lock
+  YSpectrumMeasuringSource accumulator;    // shared by both analyses
+  int32_t liveCurveKind = 0;               // display kind of the live curve: 2 reference, 3 own
 
  private:
   std::array<float, kBins> grid_{};

@@ -13,6 +13,10 @@ int32_t YBandAutoEqualizer::FittedBandCount() const noexcept {
   return std::min(std::clamp(maxAdaptionBars, kMinimumAdaptionBars, kMaximumAdaptionBars), equalizer->bandCount);
 }
 
+void YBandAutoEqualizer::UpdateProcessingState() {
+  if (equalizer != nullptr) equalizer->enabled = !analysisRunning.load(std::memory_order_relaxed);
+}
+
 void YBandAutoEqualizer::Equalize(float* curve) {
   PrepareCurve(curve, 0.0f);
   std::vector<YAdaptionBand> fitted;

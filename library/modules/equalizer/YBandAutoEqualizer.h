@@ -26,6 +26,8 @@ class YBandAutoEqualizer : public YAutoEqualizer {
   static constexpr double kMaximumQ = 20.0;
 
   void Equalize(float* curve) override;
+  // The engine's band stage off while an analysis runs (its "enabled" switch), on otherwise.
+  void UpdateProcessingState() override;
   // The band write alone (Equalize's last step). Throws as the engine's SetBandCount.
   void WriteBands(const std::vector<YAdaptionBand>& fitted);
   // The bands the next fit writes: maxAdaptionBars, at most the engine's band count.
