@@ -183,6 +183,63 @@ TEST_P(YBandAutoEqualizerTest, EqualizeNeedsBothAnalysesAndKeepsTheBandsOnBadDat
   EXPECT_NE(Snapshot(), before);
 }
 
+// What a command's change callback does: the running flag the opposite of the new value, then the
+// toggle.
+void Command(YAutoEqualizer& autoEq, bool on, bool reference) {
+  autoEq.analysisRunning.store(!on);
+  if (reference) {
+    autoEq.ToggleReferenceAnalysis(false);
+  } else {
+    autoEq.ToggleOwnAnalysis();
+  }
+}
+
+void FeedTone(YAutoEqualizer& autoEq, double f) {
+  std::vector<float> block(512);
+  const float* channels[1] = {block.data()};
+  for (int32_t b = 0; b < 60; ++b) {
+    for (int32_t i = 0; i < 512; ++i) {
+      block[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * f * (b * 512 + i) / 48000.0));
+    }
+    autoEq.analyzer.AccumulateBlock(channels, 512, 1, autoEq.accumulator, true);
+  }
+}
+
+int32_t PeakOf(const std::array<float, YAutoEqualizer::kBins>& curve) {
+  return static_cast<int32_t>(std::max_element(curve.begin(), curve.end()) - curve.begin());
+}
+
+TEST_P(YBandAutoEqualizerTest, TogglesRecordEachSlotAndSwitchTheBandStage) {
+  autoEq.ownAnalysisDefined = true;
+  Command(autoEq, true, false);  // analyse target on
+  EXPECT_TRUE(autoEq.analysisRunning.load());
+  EXPECT_FALSE(autoEq.ownAnalysisDefined);
+  EXPECT_FALSE(engine.enabled);
+  FeedTone(autoEq, 1000.0);
+  Command(autoEq, false, false);  // off: finished into its slot
+  EXPECT_FALSE(autoEq.analysisRunning.load());
+  EXPECT_TRUE(autoEq.ownAnalysisDefined);
+  EXPECT_TRUE(engine.enabled);
+  const int32_t ownPeak = PeakOf(autoEq.ownAnalysis);
+  EXPECT_NEAR(20.0 * std::pow(1000.0, ownPeak / 1023.0), 1000.0, 20.0);
+
+  // A second command switched on while one runs restarts the accumulation for its own slot.
+  Command(autoEq, true, false);
+  FeedTone(autoEq, 300.0);
+  Command(autoEq, true, true);  // analyse source on
+  EXPECT_TRUE(autoEq.analysisRunning.load());
+  EXPECT_FALSE(autoEq.referenceAnalysisDefined);
+  FeedTone(autoEq, 5000.0);
+  Command(autoEq, false, true);
+  EXPECT_TRUE(autoEq.referenceAnalysisDefined);
+  EXPECT_FALSE(autoEq.ownAnalysisDefined);  // its analysis was switched on and never finished
+  EXPECT_NEAR(20.0 * std::pow(1000.0, PeakOf(autoEq.referenceAnalysis) / 1023.0), 5000.0, 100.0);
+  // The 300 Hz tone came before the restart.
+  const int32_t at300 = static_cast<int32_t>(std::lround(std::log10(300.0 / 20.0) * 1023.0 / 3.0));
+  EXPECT_LT(autoEq.referenceAnalysis[at300], 1e-4f);
+  EXPECT_TRUE(engine.enabled);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YBandAutoEqualizerTest, testing::ValuesIn(kTierLevels), ::TierName);
 
 }  // namespace
