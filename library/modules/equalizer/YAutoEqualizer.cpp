@@ -6,6 +6,9 @@
 #include "core/system/YException.h"
 #include "dsp/kit/YSignalKit.h"
 #include "core/threads/YLock.h"
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
+#include "model/parameters/YValueStore.h"
 #include "dsp/spectral/YSpectrumBinMap.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 
@@ -27,6 +30,14 @@ YAutoEqualizer::YAutoEqualizer() {
   grid.SetFrequencyRange(kBins, 20.0, 20000.0);
   std::copy(grid.Frequencies(), grid.Frequencies() + kBins, grid_.begin());
   shapingEnvelope.ClearToPoint(0.0, 1.0);
+  const double low = std::log10(20.0);
+  const double high = std::log10(20000.0);
+  targetCurve.SetXRange(low, high);
+  targetCurve.SetYRange(-80.0, 0.0);
+  targetCurve.AddPoint(low, -20.0);
+  targetCurve.AddPoint(2.0, 0.0);
+  targetCurve.AddPoint(3.0, 0.0);
+  targetCurve.AddPoint(high, -40.0);
 }
 
 void YAutoEqualizer::ComputeCorrection(float* correction) const {
@@ -132,4 +143,70 @@ void YAutoEqualizer::PrepareCurve(float* curve, float fill) {
     const double shaped = size * table.ValueAtNoCursor(std::fabs(v) / size);
     curve[k] = static_cast<float>(v >= 0.0 ? shaped : -shaped);
   }
+}
+
+namespace {
+
+// A setting kept in its own child: "value" only when off the default; loading takes a finite value
+// into the range, anything else the default.
+void StoreSettingChild(const YStoreContext& context, const char* name, double& value, double byDefault, double low,
+                       double high) {
+  const YString key("value");
+  if (context.IsSaving()) {
+    YXMLItem& child = context.item->AppendSubitem(YString(name));
+    if (std::fabs(value - byDefault) >= 1e-10) child.SetAttribute(YHashedName(key), YVariant(value));
+    return;
+  }
+  value = byDefault;
+  const YXMLItem* child = context.item->FindSubitem(YString(name));
+  if (child == nullptr) return;
+  const YXMLAttribute* stored = child->FindAttribute(YHashedName(key));
+  if (stored == nullptr) return;
+  const double v = stored->GetValue().ToDouble();
+  if (std::isfinite(v)) value = std::clamp(v, low, high);
+}
+
+// A "0"/"1" flag always written; a missing one keeps the field.
+void StoreDefinedFlag(const YStoreContext& context, const char* name, bool& flag) {
+  const YHashedName key{YString(name)};
+  if (context.IsSaving()) {
+    context.item->SetAttribute(key, YVariant(flag));
+    return;
+  }
+  if (const YXMLAttribute* stored = context.item->FindAttribute(key)) flag = stored->GetValue().ToBool();
+}
+
+void StoreAnalysis(const YStoreContext& context, const char* name, float* analysis, bool defined) {
+  if (context.IsSaving()) {
+    if (defined) YSpectrumAnalyzer::StoreCurve(analysis, context.NestedFor(&context.item->AppendSubitem(YString(name))));
+    return;
+  }
+  if (YXMLItem* child = context.item->FindSubitem(YString(name))) {
+    YSpectrumAnalyzer::StoreCurve(analysis, context.NestedFor(child));
+  }
+}
+
+void StoreEnvelopeChild(const YStoreContext& context, const char* name, YEnvelope& envelope) {
+  if (context.IsSaving()) {
+    envelope.Store(context.NestedFor(&context.item->AppendSubitem(YString(name))));
+    return;
+  }
+  if (YXMLItem* child = context.item->FindSubitem(YString(name))) envelope.Store(context.NestedFor(child));
+}
+
+}  // namespace
+
+void YAutoEqualizer::Store(const YStoreContext& context) {
+  StoreDefinedFlag(context, "SourceAnalysisDefined", ownAnalysisDefined);
+  StoreAnalysis(context, "SourceAnalysis", ownAnalysis.data(), ownAnalysisDefined);
+  StoreDefinedFlag(context, "TargetAnalysisDefined", referenceAnalysisDefined);
+  StoreAnalysis(context, "TargetAnalysis", referenceAnalysis.data(), referenceAnalysisDefined);
+  StoreFlag(context, "NeverAmplify", neverAmplify, false);
+  StoreSettingChild(context, "AdaptionFrequencyMin", adaptionFrequencyMin, 20.0, 20.0, 20000.0);
+  StoreSettingChild(context, "AdaptionFrequencyMax", adaptionFrequencyMax, 20000.0, 20.0, 20000.0);
+  StoreSettingChild(context, "SpaceInMixLimit", spaceInMixLimit, -40.0, -100.0, 0.0);
+  StoreEnvelopeChild(context, "AutoEqEnvelope", shapingEnvelope);
+  if (!context.IsSaving() && shapingEnvelope.GetPointCount() == 0) shapingEnvelope.ClearToPoint(0.0, 1.0);
+  StoreEnvelopeChild(context, "TargetAnalysisEnvelope", targetCurve);
+  if (!context.IsSaving()) SetSampleRate(sampleRate, true);
 }

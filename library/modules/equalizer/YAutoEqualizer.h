@@ -27,6 +27,8 @@
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "model/envelope/YEnvelope.h"
 
+struct YStoreContext;
+
 class YAutoEqualizer {
  public:
   static constexpr int32_t kBins = 1024;
@@ -72,6 +74,15 @@ class YAutoEqualizer {
   // and the shaping envelope, as the head of this file says.
   void PrepareCurve(float* curve, float fill);
 
+  // Both Defined flags (always; a missing one keeps the flag), each defined analysis as a child of
+  // 4096 bytes (another whole number of floats loads resampled, fewer than 4 bytes keep the slot),
+  // "NeverAmplify" (when on), the three setting children (their "value" only off the default; a
+  // missing, non-finite or out-of-range value loads the default or the range's edge), the shaping
+  // envelope (an envelope left with no points becomes the line (0, 0)-(1, 1)) and the target
+  // curve. Loading ends with SetSampleRate(sampleRate, true). Throws the settings tree's and the
+  // envelope store's YException.
+  virtual void Store(const YStoreContext& context);
+
   const float* GridFrequencies() const noexcept { return grid_.data(); }
 
   std::array<float, kBins> ownAnalysis{};        // "SourceAnalysis": linear amplitudes
@@ -82,6 +93,8 @@ class YAutoEqualizer {
   double adaptionFrequencyMax = 20000.0;         // Hz, 20 .. 20000
   bool neverAmplify = false;                     // "NeverAmplify"
   YEnvelope shapingEnvelope;                     // "AutoEqEnvelope": relative size in, applied size out
+  double spaceInMixLimit = -40.0;                // "SpaceInMixLimit", dB, -100 .. 0: stored only
+  YEnvelope targetCurve;  // "TargetAnalysisEnvelope": x log10 Hz over 20 Hz .. 20 kHz, y -80 .. 0 dB
   std::atomic<bool> analysisRunning{false};
   std::atomic<bool> fromSideChain{false};
   bool runningIsReference = false;

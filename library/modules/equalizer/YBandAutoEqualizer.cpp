@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "core/threads/YLock.h"
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
+#include "model/parameters/YValueStore.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
 #include "model/equalizer/YEqualizerBand.h"
 
@@ -45,4 +48,32 @@ void YBandAutoEqualizer::WriteBands(const std::vector<YAdaptionBand>& fitted) {
   }
   for (int32_t i = written; i < count; ++i) StoreBandField(equalizer->bands[i].Enabled, false);
   equalizer->updatePending.store(true);
+}
+
+namespace {
+
+constexpr const char* kAlgorithmNames[2] = {"Default", "Optimized"};
+
+}  // namespace
+
+void YBandAutoEqualizer::Store(const YStoreContext& context) {
+  const YHashedName barsKey{YString("MaxAdaptionBars")};
+  const YHashedName algorithmKey{YString("AdaptionAlgorithm")};
+  if (context.IsSaving()) {
+    context.item->SetAttribute(barsKey, YVariant(maxAdaptionBars));
+  } else {
+    const YXMLAttribute* stored = context.item->FindAttribute(barsKey);
+    // A count below 1 would fit nothing and switch every band off: the setting's range holds.
+    maxAdaptionBars = stored != nullptr
+                          ? std::clamp(stored->GetValue().ToInt32(), kMinimumAdaptionBars, kMaximumAdaptionBars)
+                          : 4;
+  }
+  StoreFlag(context, "ResonancePeakFilters", resonancePeakFilters, false);
+  if (context.IsSaving()) {
+    context.item->SetAttribute(algorithmKey, YVariant(kAlgorithmNames[static_cast<int32_t>(adaptionAlgorithm) & 1]));
+  } else if (const YXMLAttribute* stored = context.item->FindAttribute(algorithmKey)) {
+    const YString name = stored->GetValue().ToString();
+    adaptionAlgorithm = name == YString(kAlgorithmNames[1]) ? YAdaptionAlgorithm::Optimized : YAdaptionAlgorithm::Default;
+  }
+  YAutoEqualizer::Store(context);
 }

@@ -30,6 +30,11 @@ class YBandAutoEqualizer : public YAutoEqualizer {
   void UpdateProcessingState() override;
   // The band write alone (Equalize's last step). Throws as the engine's SetBandCount.
   void WriteBands(const std::vector<YAdaptionBand>& fitted);
+  // The "AutoEqualizer" item (saving by the context's direction): "MaxAdaptionBars" (always; a
+  // missing one loads 4, a stored one is brought into 1 .. 32), "ResonancePeakFilters" (when on),
+  // "AdaptionAlgorithm" by name (an unknown name loads "Default", a missing one keeps it), then
+  // YAutoEqualizer::Store.
+  void Store(const YStoreContext& context) override;
   // The bands the next fit writes: maxAdaptionBars, at most the engine's band count.
   int32_t FittedBandCount() const noexcept;
 
