@@ -53,9 +53,9 @@ void YAdaptionDictionary::Build(double rate) {
     phasors_[2 * k + 1] = z2;
   }
   fft_.SetSize(YAdaptionAtom::kSpectrumSize);
-  sampleRate_ = rate;
-  ++buildCount_;
-
+  // The rate is recorded only once every template exists, so a build that fails is redone by the
+  // next fit instead of leaving a partial dictionary in use.
+  sampleRate_ = 0.0;
   templates_.clear();
   templates_.reserve(472);
   for (int32_t type = 0; type < kTypeCount; ++type) {
@@ -70,6 +70,8 @@ void YAdaptionDictionary::Build(double rate) {
       q *= 1.1;
     } while (q < limit);
   }
+  sampleRate_ = rate;
+  ++buildCount_;
 }
 
 void YAdaptionDictionary::FitBands(float* curve, double rate, std::vector<YAdaptionBand>& result, int32_t bandCount,
