@@ -42,7 +42,46 @@
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 
+#include "dsp/memory/YAlignedArray.h"
+#include "dsp/spectral/YFFT.h"
+#include "dsp/spectral/YSignalWindow.h"
+#include "dsp/spectral/YSpectrumBinMap.h"
+
 class YLockable;
+struct YStoreContext;
+
+// ---- Long-term measuring (YSpectrumAnalyzerMeasuring.cpp) ----
+// A measuring source sums the power spectra of every frame of the mono blocks it is given, from a
+// start until it is finished, for a long-term spectrum. Frames are the analyzer's FFT size
+// (2^FFTSizePow) with its overlap and window; the sums are doubles, so hours of audio lose nothing.
+// SetupMeasuring sizes it (allocates); adding blocks allocates nothing and may run on the audio
+// thread.
+class YSpectrumMeasuringSource {
+ public:
+  int32_t FrameCount() const noexcept { return frames_; }
+  int32_t FrameSize() const noexcept { return frameSize_; }
+  double SampleRate() const noexcept { return rate_; }
+
+ private:
+  friend class YSpectrumAnalyzer;
+  void Restart() noexcept;
+  void Add(const float* mono, int32_t count) noexcept;
+  void CompleteFrame() noexcept;
+
+  YFFT fft_{true};
+  YSignalWindow window_;
+  YSpectrumBinMap grid_;
+  YAlignedArray<float> ring_;     // the last frameSize_ samples, oldest at position_
+  YAlignedArray<float> frame_;    // windowed copy, then its spectrum
+  YAlignedArray<double> power_;   // summed |X|^2 per bin
+  int32_t frameSize_ = 0;
+  int32_t hop_ = 0;
+  int32_t position_ = 0;
+  int32_t filled_ = 0;            // samples since the restart, up to frameSize_
+  int32_t sinceFrame_ = 0;        // samples since the last completed frame
+  int32_t frames_ = 0;
+  double rate_ = 0.0;
+};
 
 // The stored settings of one analyzer, with the values a fresh analyzer starts from. Keys in the
 // comments are the names the settings store uses.
@@ -293,6 +332,33 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   std::array<YSpectrumCurveDisplay, kCurveCount> curveDisplay;
   float sonogramAlphaFactor = 1.0f;
   std::array<uint32_t, 2> viewColors{0xFF000000u, 0xFFFFFFFFu};
+
+  // ---- Long-term measuring (YSpectrumAnalyzerMeasuring.cpp) ----
+  static constexpr int32_t kCurvePoints = 1024;  // the curves' grid: 20 Hz .. 20 kHz, log-spaced
+  // Sizes source for the analyzer's FFT size and overlap at rate and restarts it; a rate that is
+  // not positive leaves it empty (adding then does nothing). Under the lock; allocates.
+  void SetupMeasuring(YSpectrumMeasuringSource& source, double rate);
+  // Restarts the accumulation, under the lock.
+  void StartMeasuring(YSpectrumMeasuringSource& source);
+  // The accumulated spectrum as kCurvePoints linear amplitudes on the grid (a sine of amplitude a
+  // reads about a at its frequency); all 0 before the first complete frame. Under the lock.
+  void FinishMeasuring(YSpectrumMeasuringSource& source, float* destination);
+  // Audio thread: nothing while "Freeze" is on (or, without force, while the analyzer is not
+  // active); else the block reduced to one channel by the channel mode (1: channel 1; 2 with two
+  // or more channels: their average; otherwise channel 0) is added to source. Only tries the lock
+  // (a block that meets a toggle is left out of the measurement); allocates nothing.
+  void AccumulateBlock(const float* const* channels, int32_t count, int32_t channelCount,
+                       YSpectrumMeasuringSource& source, bool force);
+  // A curve as the analyzer shows it: smoothing (a value in octaves: each point becomes the mean of
+  // the points within half that width either side; 0 copies). Linear in and out; in may be out.
+  void PrepareCurve(const float* in, float* out, int32_t count) const;
+  // 20 log10 of each of kCurvePoints values, values below 1e-10 raised to 1e-10.
+  static void CurveToDecibels(float* curve);
+  // Saving: the kCurvePoints floats as the item's binary value (4096 bytes, little-endian).
+  // Loading: 4096 bytes give the curve; n whole floats of another length are resampled linearly to
+  // kCurvePoints; fewer than 4 bytes leave the curve as it was.
+  static void StoreCurve(float* curve, const YStoreContext& context);
+  double smoothing = 0.0;  // octaves; from the owner's "Smoothness"
 
  private:
   struct Extra {

@@ -49,6 +49,10 @@ class YSignalKit {
   static void MultiplyByConstantInPlace(float* dst, float value, int32_t count);
   // The sum of src accumulated in double and rounded once to float; 0 for a count of 0 or less.
   static float SumAccurate(const float* src, int32_t count);
+  // sum of a[i] * b[i], every product and the sum in double (0 for a count of 0 or less); the
+  // processor tiers differ only in the order of the partial sums. DotProduct rounds it to float.
+  static double DotProductDouble(const float* a, const float* b, int32_t count);
+  static float DotProduct(const float* a, const float* b, int32_t count);
 
   // Spectrum helpers, run once per frame rather than per sample. Complex arrays hold count
   // interleaved (re, im) pairs; read a Perm spectrum of N values as N/2 pairs, the first pairing
