@@ -101,6 +101,7 @@ YFXCompressorGate::YFXCompressorGate(const YPluginCreateInfo& info)
     gain->SetCentredRange(24.0);
   }
   lookAhead.GetSetting()->SetSpecialText(YString::FromStaticText("Off"));
+  rmsLength.GetSetting()->SetSpecialText(YString::FromStaticText("Peak"));
   InitFrequencyRange(sideChainHighPass);
   InitFrequencyRange(sideChainLowPass);
   for (Processor& processor : processors) {
@@ -345,7 +346,8 @@ void YFXCompressorGate::BuildCurve() {
   int32_t count = 0;
   for (int32_t i = 0; i < 2; ++i) {
     const Processor& p = processors[i];
-    if (!p.panel.GetValue()) continue;
+    // A ratio of 1 changes nothing; left out it cannot bend the line through its knee.
+    if (!p.panel.GetValue() || std::fabs(p.ratio.GetCurrentValue() - 1.0) < kCompGateTolerance) continue;
     const double t = p.threshold.GetCurrentValue();
     YTransferSegment& segment = segments[count++];
     segment.Level = t * t;
@@ -461,14 +463,15 @@ void YFXCompressorGate::ProcessBasicPlugin(float* const* inputs, float* const* o
   if (count <= 0 || sampleCount <= 0) return;
   const float* const* secondary = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
   detector.Process(inputs, outputs, secondary, sampleCount, count, followerStates_.data(), YGainOutput::Multiply);
-  const int32_t used = detector.DetectorOff ? 1 : std::max(detector.ProcessedChannels, 1);
+  // Fully linked or bypassed the detector ran one state for every channel.
+  const int32_t used = detector.DetectorOff ? 1 : std::clamp(detector.ProcessedChannels, 1, count);
   const float* signals[YDynamicsDetector::kMaxChannels];
   const int32_t reported = std::min(count, YDynamicsDetector::kMaxChannels);
-  if (ReportsDetectorLevel && !detector.DetectorOff) {
+  if (ReportsDetectorLevel) {
     for (int32_t c = 0; c < reported; ++c) signals[c] = followerStates_[static_cast<size_t>(c % used)].EnvelopeStore().GetData();
     ForwardToParentLocked(this, reinterpret_cast<intptr_t>(signals), sampleCount, reported);
   }
-  if (ReportsGainReduction && !detector.DetectorOff) {
+  if (ReportsGainReduction) {
     for (int32_t c = 0; c < reported; ++c) signals[c] = followerStates_[static_cast<size_t>(c % used)].GainStore().GetData();
     CaptureInputBlock(signals, sampleCount);
   }
