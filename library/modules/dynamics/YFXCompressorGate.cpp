@@ -25,6 +25,9 @@ constexpr uint32_t kDetectorPanelColour = 0xff007f7d;
 constexpr uint32_t kSideChainPanelColour = 0xff007f1b;
 constexpr int32_t kInvertTag = 110600;
 constexpr int32_t kSideChainEqualizerTag = 100100;
+constexpr int32_t kCurvePointCapacity = 32;
+// The flags of the two fixed points of a cleared envelope (YEnvelope::ClearToPoint).
+constexpr uint32_t kIdentityPointFlags = 0x8D;
 
 // Our own texts for the help keys, used when the product's macro map does not define them.
 const char* const kCompGateMacroTexts[][2] = {
@@ -308,8 +311,9 @@ void YFXCompressorGate::CreateParameters() {
   ReportsGainReduction = true;  // plug-in flag bit 5
   ReportsDetectorLevel = true;  // plug-in flag bit 6
   // The record's envelopes keep room for the largest curve, so updates reuse them.
-  settings_.Shape.SetPointCapacity(32);
-  settings_.SecondShape.SetPointCapacity(32);
+  curveWork_.Reserve(2);
+  graphPoints_.reserve(YShapeParameterSet::kMaxPoints * 2);
+  secondPoints_.reserve(YShapeParameterSet::kMaxPoints * 2);
 }
 
 void YFXCompressorGate::Setup_Locked() {
@@ -329,15 +333,16 @@ void YFXCompressorGate::Setup_Locked() {
 
 void YFXCompressorGate::BuildCurve() {
   YTransferSettings& s = settings_;
-  s.Shape.DeletePoints();
-  s.SecondShape.DeletePoints();
   if (EnabledCustomShape) {
     // The graph is drawn in the parameter scale (square roots of amplitudes); the curve takes amplitudes.
+    graphPoints_.clear();
     for (int32_t i = 0; i < customShape.GetPointCount(); ++i) {
-      const YEnvelopePoint& point = customShape.GetPoint(i);
-      s.Shape.AddPoint(point.X * point.X, point.Y * point.Y);
+      YEnvelopePoint point = customShape.GetPoint(i);
+      point.X *= point.X;
+      point.Y *= point.Y;
+      if (graphPoints_.size() < graphPoints_.capacity()) graphPoints_.push_back(point);
     }
-    s.Shape.MaxX = s.Shape.MaxY = 1.0;
+    AssignCurvePoints(s.Shape, graphPoints_.data(), static_cast<int32_t>(graphPoints_.size()), &curveWork_.Pool);
     s.Shape.Changed();
     s.InvertGain = false;
     return;
@@ -365,22 +370,30 @@ void YFXCompressorGate::BuildCurve() {
     gate.Range = gateSize.GetCurrentValue();
     gate.Floor = b * b;
   }
-  const double lowest = BuildTransferCurve(segments, count, withGate ? &gate : nullptr, s.Shape, 0.0,
-                                           DoNotLimitAbove0dB ? YTransferExtrapolation::On : YTransferExtrapolation::Off);
+  const double lowest =
+      BuildTransferCurve(segments, count, withGate ? &gate : nullptr, s.Shape, 0.0,
+                         DoNotLimitAbove0dB ? YTransferExtrapolation::On : YTransferExtrapolation::Off, curveWork_);
   if (lowest < 1.0) s.Threshold = lowest;
   s.AutoMakeup = maximize.GetCurrentValue();
   s.InvertGain = invert.GetValue();
   // The graph shows the curve in the parameter scale.
-  customShape.DeletePoints();
-  for (int32_t i = 0; i < s.Shape.GetPointCount(); ++i) {
-    const YEnvelopePoint& point = s.Shape.GetPoint(i);
-    customShape.AddPoint(std::sqrt(std::max(point.X, 0.0)), std::sqrt(std::max(point.Y, 0.0)));
+  graphPoints_.clear();
+  for (const YEnvelopePoint& curvePoint : curveWork_.Points) {
+    YEnvelopePoint point = curvePoint;
+    point.X = std::sqrt(std::max(point.X, 0.0));
+    point.Y = std::sqrt(std::max(point.Y, 0.0));
+    if (graphPoints_.size() < graphPoints_.capacity()) graphPoints_.push_back(point);
   }
+  AssignCurvePoints(customShape, graphPoints_.data(), static_cast<int32_t>(graphPoints_.size()), &curveWork_.Pool);
   customShape.Changed();
 }
 
 void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
   customShape.OwnerLock = &GetPluginLock();
+  // Room for the largest curve once (a load or a reset may have given the graph less).
+  for (YEnvelope* shape : {&customShape, &settings_.Shape, &settings_.SecondShape}) {
+    if (shape->GetPointCapacity() < kCurvePointCapacity) shape->SetPointCapacity(kCurvePointCapacity);
+  }
   YTransferSettings& s = settings_;
   s.SetDefaults();
   s.SampleRate = rate;
@@ -404,14 +417,16 @@ void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
   if (!anything) {
     detector.DetectorOff = true;
     for (YLevelFollowerState& state : followerStates_) detector.ResetChannel(state);
-    customShape.ClearToPoint(0.0, 1.0);
+    // The graph's identity line as ResetGraph draws it, from recycled records.
+    YEnvelopePoint line[2] = {YEnvelopePoint(customShape.MinX, 0.0), YEnvelopePoint(customShape.MaxX, 1.0)};
+    line[0].Flags = line[1].Flags = kIdentityPointFlags;
+    AssignCurvePoints(customShape, line, 2, &curveWork_.Pool);
+    customShape.RefreshSnapshot();
     customShape.AdvanceStamp();
     // An identity curve keeps the record valid for the set-up below.
-    s.Shape.DeletePoints();
-    s.Shape.AddPoint(0.0, 0.0);
-    s.Shape.AddPoint(1.0, 1.0);
+    const YEnvelopePoint identity[2] = {YEnvelopePoint(0.0, 0.0), YEnvelopePoint(1.0, 1.0)};
+    AssignCurvePoints(s.Shape, identity, 2, &curveWork_.Pool);
     s.Shape.Changed();
-    s.SecondShape.DeletePoints();
   } else {
     detector.DetectorOff = false;
     BuildCurve();
@@ -446,6 +461,12 @@ void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
   s.ReleaseTimeMode = releaseMode.GetSetting()->GetValue();
   s.AutoReleaseSpeed = autoReleaseSpeed.GetCurrentValue();
   detector.LookAheadDelay = static_cast<int32_t>(std::lround(lookAheadRate * lookAhead.GetCurrentValue()));
+  // The second curve is the first's copy; made here it reuses its records.
+  secondPoints_.clear();
+  for (int32_t i = 0; i < s.Shape.GetPointCount() && secondPoints_.size() < secondPoints_.capacity(); ++i) {
+    secondPoints_.push_back(s.Shape.GetPoint(i));
+  }
+  AssignCurvePoints(s.SecondShape, secondPoints_.data(), static_cast<int32_t>(secondPoints_.size()), &curveWork_.Pool);
   detector.Setup(s);
   for (YLevelFollowerState& state : followerStates_) detector.InitChannel(state);
 }

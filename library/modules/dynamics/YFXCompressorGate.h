@@ -23,6 +23,7 @@
 
 #include "dsp/dynamics/YLevelFollowerState.h"
 #include "model/dynamics/YDynamicsDetector.h"
+#include "model/dynamics/YTransferCurve.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/graph/YEnvelopeGraph.h"
 #include "model/parameters/YParameterKinds.h"
@@ -147,6 +148,10 @@ class YFXCompressorGate : public YAudioPlugin {
   // The record every update fills: kept with its envelopes so that an update allocates nothing
   // once the curve's point count has been reached.
   YTransferSettings settings_;
+  // The curve's workspace and the graph's points in the parameter scale, kept for the same reason.
+  YTransferCurveWorkspace curveWork_;
+  std::vector<YEnvelopePoint> graphPoints_;
+  std::vector<YEnvelopePoint> secondPoints_;
   int32_t activeInputBusCount_ = 1;
   int32_t relinkCount_ = 0;
   bool graphEditable_ = false;

@@ -383,6 +383,7 @@ TEST(YFXCompressorGateTest, UpdatesAllocateNothingAfterTheFirst) {
   std::unique_ptr<YFXCompressorGate> module = MakeGate();
   module->processors[1].panel.SetValue(true);
   module->gatePanel.SetValue(true);
+  module->sideChainPanel.SetValue(true);
   Set(module->processors[0].ratio, 4.0);
   module->UpdateProcessing();
   module->UpdateProcessing();
