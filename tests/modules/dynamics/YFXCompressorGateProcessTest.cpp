@@ -405,6 +405,18 @@ TEST(YFXCompressorGateTest, UpdatesAllocateNothingAfterTheFirst) {
       allocations += test_support::CountAllocations([&] { module->UpdateProcessing(); });
     }
   }
+  // The switches: nothing on (the bypass), the custom shape, the processors and the gate.
+  for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t step = 0; step < 6; ++step) {
+      module->processors[0].panel.SetValue(step != 1);
+      module->processors[1].panel.SetValue(step != 1 && step != 4);
+      module->gatePanel.SetValue(step != 1 && step != 5);
+      module->EnabledCustomShape = step == 2;
+      module->invert.SetValue(step == 3);
+      const int64_t counted = test_support::CountAllocations([&] { module->UpdateProcessing(); });
+      if (round == 1) allocations += counted;
+    }
+  }
   EXPECT_EQ(allocations, 0);
 }
 
