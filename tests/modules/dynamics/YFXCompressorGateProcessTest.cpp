@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YSettingsTestSupport.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/threads/YLock.h"
 #include "dsp/YTierTestSupport.h"
 #include "model/dynamics/YLevelFollowerModel.h"
 #include "modules/YModuleTestSupport.h"
@@ -509,6 +513,47 @@ TEST(YFXCompressorGateTest, AdvanceAnalyzerRunsTheFollowerOnSilence) {
   ASSERT_GT(before, 0.01);
   module->AdvanceAnalyzer(48000);
   EXPECT_LT(module->GetFollowerStates()[0].Envelope, before * 1e-3);
+}
+
+// ---- threads ----
+
+// An editor thread draws the custom shape under the plug-in lock and raises its edit event; the
+// audio thread runs blocks as the core does (processing lock tried, plug-in lock, pending update).
+TEST(YFXCompressorGateTest, GraphEditsOnAnotherThreadsRebuildAtTheNextBlock) {
+  std::unique_ptr<YFXCompressorGate> module = MakeGate();
+  module->EnabledCustomShape = true;
+  module->UpdateProcessing();
+  constexpr int32_t kEdits = 200;
+  const auto edited = [](int32_t k) { return 0.3 + 0.001 * k; };
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int32_t k = 0; k < kEdits; ++k) {
+      {
+        YScopedLock lock(module->GetPluginLock());
+        YEnvelope& graph = module->customShape;
+        graph.ClearToPoint(0.0, 1.0);
+        graph.AddPoint(0.5, edited(k));
+        graph.Changed();
+      }
+      module->customShape.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, -1, 0, 0});
+    }
+    done.store(true);
+  });
+  const auto block = Noise(2, kBlock);
+  const auto runBlock = [&] {
+    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&module->GetProcessingLock());
+    if (!processing) return;
+    YScopedLock plugin(module->GetPluginLock());
+    module->ApplyPendingUpdate();
+    RunBlocks(*module, block);
+  };
+  while (!done.load()) runBlock();
+  editor.join();
+  runBlock();
+  EXPECT_FALSE(module->IsProcessingUpdatePending());
+  // The last drawn point (0.5, y) is the curve's (0.25, y^2) in amplitudes: gain 4 y^2 there.
+  const double y = edited(kEdits - 1);
+  EXPECT_NEAR(module->detector.GainFunction(0.25), 4.0 * y * y, 1e-4);
 }
 
 // ---- store ----
