@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/settings/YStoreContext.h"
@@ -55,7 +56,7 @@ YTinyString KeyHelp(const char* key) {
   GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
   if (expanded.IsEmpty()) {
     for (const auto& pair : kCompGateMacroTexts) {
-      if (std::char_traits<char>::compare(pair[0], key, std::char_traits<char>::length(key) + 1) == 0) {
+      if (std::strcmp(pair[0], key) == 0) {
         return LiteralHelp(pair[1]);
       }
     }
