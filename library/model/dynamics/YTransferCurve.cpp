@@ -121,12 +121,6 @@ void ApplyGate(Nodes& nodes, const YTransferGate& gate) {
   nodes[0].Y = std::min(nodes[0].Y, floor);
 }
 
-void AddCurvePoint(YEnvelope& shape, double x, double y, double curvature) {
-  YEnvelopePoint& point = shape.AddPoint(x, y);
-  point.Curvature = curvature;
-  point.CurvatureX = curvature;
-}
-
 }  // namespace
 
 void SortNodesStable(YTransferNode* nodes, int32_t count) {
@@ -160,15 +154,63 @@ void SortNodesStable(YTransferNode* nodes, int32_t count) {
   if (from != nodes) std::copy(from, from + count, nodes);
 }
 
+void YCurvePointPool::Fill(int32_t count) {
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  // The pool may later hold every record of several shapes; room for four times the fill.
+  if (Records.capacity() < 4 * n) Records.reserve(4 * n);
+  while (Records.size() < n) Records.push_back(std::make_unique<YEnvelopePoint>());
+}
+
+void YTransferCurveWorkspace::Reserve(int32_t segments) {
+  const size_t n = static_cast<size_t>(std::max(segments, 0)) * 4 + 16;
+  if (Nodes.capacity() < n) Nodes.reserve(n);
+  if (Points.capacity() < n) Points.reserve(n);
+  Pool.Fill(static_cast<int32_t>(n));
+}
+
+void AssignCurvePoints(YEnvelope& shape, const YEnvelopePoint* points, int32_t count, YCurvePointPool* pool) {
+  count = std::max(count, 0);
+  shape.AdvanceStamp();
+  while (shape.GetPointCount() > count) {
+    const int32_t last = shape.GetPointCount() - 1;
+    if (pool != nullptr && pool->Records.size() < pool->Records.capacity()) {
+      YEnvelopePoint* record = &shape.GetPoint(last);
+      shape.RemovePoint(last, true, false);
+      pool->Records.emplace_back(record);
+    } else {
+      shape.RemovePoint(last, false, false);
+    }
+  }
+  const int32_t kept = shape.GetPointCount();
+  for (int32_t i = 0; i < kept; ++i) shape.GetPoint(i) = points[i];
+  for (int32_t i = kept; i < count; ++i) {
+    if (pool != nullptr && !pool->Records.empty()) {
+      YEnvelopePoint* record = pool->Records.back().release();
+      pool->Records.pop_back();
+      *record = points[i];
+      shape.AdoptPoint(record);
+    } else {
+      shape.AppendPoint(points[i]);
+    }
+  }
+  shape.AdvanceStamp();
+}
+
 double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const YTransferGate* gate, YEnvelope& shape,
                           double topDb, YTransferExtrapolation extrapolate) {
-  if (segments == nullptr || count < 0) count = 0;
-  shape.DeletePoints();
-  YEnvelopePoint& origin = shape.AddPoint(0.0, 0.0);
-  origin.Flags &= ~(YEnvelopePoint::kFlagFixed | YEnvelopePoint::kFlagProtected | YEnvelopePoint::kFlagXLocked);
+  YTransferCurveWorkspace work;
+  return BuildTransferCurve(segments, count, gate, shape, topDb, extrapolate, work);
+}
 
-  Nodes nodes;
-  nodes.reserve(static_cast<size_t>(count) * 2 + 6);
+double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const YTransferGate* gate, YEnvelope& shape,
+                          double topDb, YTransferExtrapolation extrapolate, YTransferCurveWorkspace& work) {
+  if (segments == nullptr || count < 0) count = 0;
+  // Room for the nodes and points; the pool is the caller's to fill.
+  const size_t room = static_cast<size_t>(count) * 4 + 16;
+  if (work.Nodes.capacity() < room) work.Nodes.reserve(room);
+  if (work.Points.capacity() < room) work.Points.reserve(room);
+  Nodes& nodes = work.Nodes;
+  nodes.clear();
   nodes.push_back(YTransferNode{kFloorDb, -1.0, 1.0, 0.0, kFullKnee, kFloorDb});
   double lowest = kInfiniteRatio;
   for (int32_t i = 0; i < count; ++i) {
@@ -187,22 +229,38 @@ double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const
   ApplyFloor(nodes);
   if (gate != nullptr) ApplyGate(nodes, *gate);
 
-  for (const YTransferNode& node : nodes) AddCurvePoint(shape, DbToLevel(node.X), DbToLevel(node.Y), node.Curvature);
+  // The points in the order the envelope would keep them: appended, then sorted stably into
+  // control-point order, then duplicates removed.
+  std::vector<YEnvelopePoint>& points = work.Points;
+  points.clear();
+  YEnvelopePoint& origin = points.emplace_back(0.0, 0.0);
+  origin.Flags &= ~(YEnvelopePoint::kFlagFixed | YEnvelopePoint::kFlagProtected | YEnvelopePoint::kFlagXLocked);
+  const auto add = [&points](double x, double y, double curvature) {
+    YEnvelopePoint& point = points.emplace_back(x, y);
+    point.Curvature = curvature;
+    point.CurvatureX = curvature;
+  };
+  for (const YTransferNode& node : nodes) add(DbToLevel(node.X), DbToLevel(node.Y), node.Curvature);
   const size_t n = nodes.size();
   if (extrapolate == YTransferExtrapolation::On && n >= 2) {
     const YTransferNode& a = nodes[n - 2];
     const YTransferNode& b = nodes[n - 1];
     if (std::fabs(b.X - a.X) >= kTolerance) {
       const double y = b.Y + (b.Y - a.Y) * (kExtrapolateDb - b.X) / (b.X - a.X);
-      AddCurvePoint(shape, kExtrapolateX, std::exp(kFromDb * y), 0.0);
+      add(kExtrapolateX, std::exp(kFromDb * y), 0.0);
     }
   }
-
-  shape.SortPoints();
-  shape.RemoveDuplicatePoints();
-  const int32_t points = shape.GetPointCount();
-  shape.GetPoint(0).Flags |= YEnvelopePoint::kFlagFixed;
-  shape.GetPoint(points - 1).Flags |= YEnvelopePoint::kFlagFixed;
-  shape.AdvanceStamp();
+  SortPointCopies(points.data(), static_cast<int32_t>(points.size()));
+  size_t kept = 1;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const YEnvelopePoint& a = points[kept - 1];
+    const YEnvelopePoint& b = points[i];
+    if (std::fabs(b.X - a.X) <= kTolerance && std::fabs(b.Y - a.Y) <= kTolerance) continue;
+    points[kept++] = b;
+  }
+  points.resize(kept);
+  points.front().Flags |= YEnvelopePoint::kFlagFixed;
+  points.back().Flags |= YEnvelopePoint::kFlagFixed;
+  AssignCurvePoints(shape, points.data(), static_cast<int32_t>(points.size()), &work.Pool);
   return lowest;
 }

@@ -7,11 +7,22 @@
 //   BuildTransferCurve(&segment, 1, nullptr, shape, 0.0, YTransferExtrapolation::Off);
 //   // shape: (0, 0), (0.0031622777, 0), (0.1, 0.1), (1, 0.17782794)
 //
-// Both run in the processing set-up (they allocate), never on the audio thread. Nothing is reported:
-// whatever the segments say, the shape receives a sorted curve with its first and last points locked.
+// Without a workspace both allocate (the processing set-up). A caller that rebuilds curves on the
+// audio thread keeps a YTransferCurveWorkspace: once reserved, a build allocates nothing, and a
+// shape whose point count did not change has its point records rewritten in place. Nothing is
+// reported: whatever the segments say, the shape receives a sorted curve with its first and last
+// points locked.
+//
+//   YTransferCurveWorkspace work;
+//   work.Reserve(2);                                 // set-up: room for two segments and a gate
+//   BuildTransferCurve(segments, 2, &gate, shape, 0.0, YTransferExtrapolation::Off, work);
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/containers/YEnvelopePoint.h"
 
 class YEnvelope;
 
@@ -56,3 +67,31 @@ void SortNodesStable(YTransferNode* nodes, int32_t count);
 // segment level, 1.7e308 without segments. Throws std::bad_alloc with the shape's points in some state.
 double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const YTransferGate* gate, YEnvelope& shape,
                           double topDb, YTransferExtrapolation extrapolate);
+
+// Point records taken off shapes that shrank, for shapes that grow (AssignCurvePoints).
+struct YCurvePointPool {
+  std::vector<std::unique_ptr<YEnvelopePoint>> Records;
+  // Room for count spare records, and that many made. Throws std::bad_alloc.
+  void Fill(int32_t count);
+};
+
+// What a build works in, kept by its caller: the curve's nodes, the finished points (readable
+// after a build: the shape's points in order) and the spare point records.
+struct YTransferCurveWorkspace {
+  std::vector<YTransferNode> Nodes;
+  std::vector<YEnvelopePoint> Points;
+  YCurvePointPool Pool;
+  // Room for curves of up to segments segments and a gate, spare records for one such curve.
+  // Throws std::bad_alloc.
+  void Reserve(int32_t segments);
+};
+
+// BuildTransferCurve in the caller's workspace: the same shape, without allocating once the
+// workspace holds the curve's nodes and points and the shape's point count is unchanged.
+double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const YTransferGate* gate, YEnvelope& shape,
+                          double topDb, YTransferExtrapolation extrapolate, YTransferCurveWorkspace& work);
+
+// Makes copies of count point records (in order) the shape's points, rewriting its records in place;
+// extra records go to the pool (null: freed), missing ones come from it (or are allocated when it
+// is empty or null). The stamp advances twice, as freeing and rebuilding the points would.
+void AssignCurvePoints(YEnvelope& shape, const YEnvelopePoint* points, int32_t count, YCurvePointPool* pool = nullptr);

@@ -76,6 +76,10 @@ class YEnvelope {
   YEnvelopePoint& AddPoint(double x, double y);
   // Appends a copy of point at the end, unsorted (loading, tests); the stamp is not advanced.
   YEnvelopePoint& AppendPoint(const YEnvelopePoint& point);
+  // Appends a record the caller allocated with new; the envelope owns it from here (also when
+  // growing the pointer array throws std::bad_alloc, which frees it). Unsorted, stamp unchanged;
+  // allocates nothing while the pointer capacity suffices (callers that recycle records).
+  YEnvelopePoint& AdoptPoint(YEnvelopePoint* record) { return InsertOwned(record, points_.Count()); }
 
   // ---- editing ----
   // Deep copy of source's points, range, BaselineY, unit overrides, DrawingMode, snap settings and

@@ -1,8 +1,8 @@
 // YFXCompressorGate: the catalogue's compressor-gate module (category "Dynamics"): two processors
 // (compressor or expander with threshold, ratio, knee and range), a gate, a level detector with
 // side-chain conditioning, input, output and temporary gain, dry/wet and a custom transfer shape.
-// Here: its members and their first values, construction and the two catalogue factories; the
-// parameter definitions, graphs, processing and store grow on these members.
+// The module owns parameters and settings and turns them into the set-up of its detector
+// (YDynamicsDetector), which measures and applies the gain every block.
 //
 //   std::unique_ptr<YFXCompressorGate> module = YFXCompressorGate::CreateModule(info);
 //   module->Initialize();            // no MultiParameters, no modulators (the slot controls it)
@@ -11,7 +11,11 @@
 //
 // Two input buses ("In", "Sidechain"); reports its gain to its parent; stores "AuditionDifference".
 // The band modules of the multiband form are objects of this class too. Threads: built on the
-// thread that loads the signal chain, before the audio thread can reach it; no lock is taken.
+// thread that loads the signal chain, before the audio thread can reach it. UpdateProcessing,
+// ProcessBasicPlugin, AdvanceAnalyzer and CanSleep run on the audio thread under the processing
+// and plug-in locks; after the first update none of them allocates. Store runs under the core's
+// store locks; the graph envelope carries the plug-in lock, so an editor's graph edit excludes the
+// update that rewrites it. Parameter changes only mark the update pending.
 #pragma once
 
 #include <memory>
@@ -19,6 +23,7 @@
 
 #include "dsp/dynamics/YLevelFollowerState.h"
 #include "model/dynamics/YDynamicsDetector.h"
+#include "model/dynamics/YTransferCurve.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/graph/YEnvelopeGraph.h"
 #include "model/parameters/YParameterKinds.h"
@@ -37,6 +42,38 @@ class YFXCompressorGate : public YAudioPlugin {
   [[nodiscard]] static std::unique_ptr<YFXCompressorGate> Create(const YPluginCreateInfo& info);
   // The catalogue entry: marked IsCatalogueModule. Both throw what construction throws, returning nothing.
   [[nodiscard]] static std::unique_ptr<YFXCompressorGate> CreateModule(const YPluginCreateInfo& info);
+
+  // The attribute bit the "Processor 2" rows carry under the multiband and spectral-dynamics ids:
+  // byte F bit 0 (the editors show those rows as the secondary processor of a band).
+  static constexpr uint8_t kSecondaryProcessorAttribute = 0x01;
+
+  // ---- YAudioPlugin ----
+  void CreateParameters() override;
+  void Setup_Locked() override;
+  void UpdateProcessing() override;
+  void Store(const YStoreContext& context) override;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  int32_t GetPluginLatency() const override;
+  bool CanSleep() const override;
+  // The detector runs over n silent samples (the analyzers advance while the module sleeps).
+  void AdvanceAnalyzer(int32_t n);
+
+  // The graph becomes the identity line (0, 0) - (1, 1), under the plug-in lock.
+  void ResetGraph();
+  // Sets the update-pending bit; the receiver of the graph envelope's edit events.
+  void MarkUpdatePending(const YEnvelopePointsChangedArgs& args);
+  void MarkUpdatePendingEdited(const YEnvelopePointEditedArgs& args);
+
+  // 2 while the secondary (side-chain) input drives the detector, else 1.
+  int32_t GetActiveInputBusCount() const noexcept { return activeInputBusCount_; }
+  // What UpdateProcessing derived last: the linear input and output gains handed to the detector.
+  double GetAppliedInputGain() const noexcept { return settings_.DetectorGain; }
+  double GetAppliedOutputGain() const noexcept { return settings_.MakeupGain; }
+  int32_t GetFollowerStateCount() const noexcept { return static_cast<int32_t>(followerStates_.size()); }
+  YLevelFollowerState* GetFollowerStates() noexcept { return followerStates_.data(); }
+  // Incremented whenever the follower states were re-linked by an update (tests, diagnostics).
+  int32_t GetRelinkCount() const noexcept { return relinkCount_; }
+  bool IsGraphEditable() const noexcept { return graphEditable_; }
 
   // ---- the members, in the order their parameters are listed ----
   YSwitchParameter generalPanel;
@@ -82,7 +119,41 @@ class YFXCompressorGate : public YAudioPlugin {
   YShapeParameterSet customShapeParameters;
   YDynamicsDetector detector;
 
+  // ---- settings (stored under their names) ----
+  bool Expander1 = false;
+  bool Expander2 = false;
+  bool EnabledCustomShape = false;
+  bool TrueHold = true;
+  int32_t AttackMode = 3;   // YDetectorCurve, "Fast"
+  int32_t ReleaseMode = 3;  // YDetectorCurve, "Fast"
+  bool DoNotLimitAbove0dB = false;
+  // The graph view's range ("Zoom").
+  struct GraphRange {
+    double MinX = 0.0;
+    double MinY = 0.0;
+    double MaxX = 1.0;
+    double MaxY = 1.0;
+  };
+  GraphRange Zoom;
+
  private:
+  // The update's body: settings rate and look-ahead rate.
+  void ApplyParameters(double rate, double lookAheadRate);
+  // The processor curve (or the custom shape) into settings_.Shape and the graph.
+  void BuildCurve();
+  void StoreCustomShapes(const YStoreContext& context);
+
   // The detector's per-channel follower records, sized by the set-up.
   std::vector<YLevelFollowerState> followerStates_;
+  // The record every update fills: kept with its envelopes so that an update allocates nothing
+  // once the curve's point count has been reached.
+  YTransferSettings settings_;
+  // The curve's workspace and the graph's points in the parameter scale, kept for the same reason.
+  YTransferCurveWorkspace curveWork_;
+  std::vector<YEnvelopePoint> graphPoints_;
+  std::vector<YEnvelopePoint> secondPoints_;
+  int32_t activeInputBusCount_ = 1;
+  int32_t relinkCount_ = 0;
+  bool graphEditable_ = false;
+  bool sideChainRegistered_ = true;
 };

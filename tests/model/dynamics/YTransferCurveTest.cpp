@@ -138,6 +138,55 @@ TEST(YTransferCurveTest, OddSegmentsStillGiveASortedCurveWithLockedEnds) {
   }
 }
 
+TEST(YTransferCurveTest, AKeptWorkspaceGivesTheSameCurvesWithoutAllocating) {
+  // Curves of changing point counts, one after the other into the same shape.
+  const YTransferGate gate{0.02, 0.3, 12.0, 0.0001};
+  const struct {
+    std::vector<YTransferSegment> segments;
+    bool withGate;
+    YTransferExtrapolation extrapolate;
+  } cases[] = {
+      {{{0.1, 4.0, 0.25, 96.0, false}}, false, YTransferExtrapolation::Off},
+      {{{0.1, 4.0, 0.25, 6.0, false}, {0.3, 0.5, 0.1, 12.0, false}}, true, YTransferExtrapolation::On},
+      {{}, true, YTransferExtrapolation::Off},
+      {{{0.05, 20.0, 0.0, 96.0, false}, {0.2, 2.0, 0.5, 3.0, false}}, false, YTransferExtrapolation::On},
+      {{}, false, YTransferExtrapolation::Off},
+  };
+  YTransferCurveWorkspace work;
+  work.Reserve(2);
+  YEnvelope kept;
+  kept.SetPointCapacity(32);
+  for (int32_t round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(i);
+      const auto& c = cases[i];
+      YEnvelope plain;
+      const double expected = BuildTransferCurve(c.segments.data(), static_cast<int32_t>(c.segments.size()),
+                                                 c.withGate ? &gate : nullptr, plain, 0.0, c.extrapolate);
+      double lowest = 0.0;
+      const int64_t allocations = test_support::CountAllocations([&] {
+        lowest = BuildTransferCurve(c.segments.data(), static_cast<int32_t>(c.segments.size()),
+                                    c.withGate ? &gate : nullptr, kept, 0.0, c.extrapolate, work);
+      });
+      if (round == 1) {
+        EXPECT_EQ(allocations, 0);
+      }
+      EXPECT_EQ(lowest, expected);
+      ASSERT_EQ(kept.GetPointCount(), plain.GetPointCount());
+      for (int32_t p = 0; p < plain.GetPointCount(); ++p) {
+        const YEnvelopePoint& a = plain.GetPoint(p);
+        const YEnvelopePoint& b = kept.GetPoint(p);
+        EXPECT_EQ(a.X, b.X) << p;
+        EXPECT_EQ(a.Y, b.Y) << p;
+        EXPECT_EQ(a.Curvature, b.Curvature) << p;
+        EXPECT_EQ(a.CurvatureX, b.CurvatureX) << p;
+        EXPECT_EQ(a.Flags, b.Flags) << p;
+        EXPECT_EQ(a.Type, b.Type) << p;
+      }
+    }
+  }
+}
+
 // ---- Node sort -------------------------------------------------------------------------------------------
 
 namespace {
