@@ -3,71 +3,34 @@
 // counter is the operator new calls of one layout of the unchanged tree after the first: it must be 0.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "YBenchAllocations.h"
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YControlBenchSupport.h"
 #include "gui/layout/YLayout.h"
 #include "gui/system/YWindowsModule.h"
 
 namespace {
 
-// Stacks its controls from the top, each as tall as it measures and as wide as the area.
-class YStackLayout : public YLayout {
- public:
-  using YLayout::YLayout;
-
-  void Measure(YControl&, YLayoutMeasure& m) override {
-    int32_t width = 0;
-    int32_t height = 0;
-    for (const YControl* c : GetControls()) {
-      const YSize s = c->GetLayoutMeasureSize();
-      width = std::max(width, s.width);
-      height += s.height;
-    }
-    m.contentWidth = std::max(m.contentWidth, width);
-    m.contentHeight = std::max(m.contentHeight, height);
-  }
-  void Arrange(YRect& area, YControl&, YRect) override {
-    int32_t y = area.top;
-    for (YControl* c : GetControls()) {
-      const int32_t height = c->GetLayoutMeasureSize().height;
-      c->ApplySizePolicy({area.left, y, area.right, y + height - 1});
-      y += height;
-    }
-    area.top = y;
-  }
-};
-
-YControl* Layered(YControl* control) {
-  control->SetFlag(YControlFlag::AutoMinimumWidth, true);
-  control->SetFlag(YControlFlag::AutoMinimumHeight, true);
-  control->SetFlag(YControlFlag::LayoutSaveRatioX, false);
-  control->SetFlag(YControlFlag::LayoutSaveRatioY, false);
-  control->SetFlag(YControlFlag::SizeToChildren, false);
-  control->SetFlag(YControlFlag::AutoSize, false);
-  return control;
-}
-
 // A window with 10 panels of 9 groups of 10 controls: 1,000 controls below the window.
 std::unique_ptr<YControl> BuildWindow(YWindowsModule& module) {
-  std::unique_ptr<YControl> window(Layered(new YControl(&module.GetRootControl(), YString("Window"))));
+  std::unique_ptr<YControl> window(bench_gui::Layered(new YControl(&module.GetRootControl(), YString("Window"))));
   window->SetFlag(YControlFlag::MoveToScreenCenter, false);
   window->SetFlag(YControlFlag::AutoSaveState, false);
   window->SetFlag(YControlFlag::AutoSize, true);  // as large as its contents
-  auto* windowStack = new YStackLayout(*window);
+  auto* windowStack = new bench_gui::YStackLayout(*window);
   for (int32_t p = 0; p < 10; ++p) {
-    YControl* panel = Layered(new YControl(window.get(), YString("Panel")));
+    YControl* panel = bench_gui::Layered(new YControl(window.get(), YString("Panel")));
     windowStack->AddControl(*panel);
-    auto* panelStack = new YStackLayout(*panel);
+    auto* panelStack = new bench_gui::YStackLayout(*panel);
     for (int32_t g = 0; g < 9; ++g) {
-      YControl* group = Layered(new YControl(panel, YString("Group")));
+      YControl* group = bench_gui::Layered(new YControl(panel, YString("Group")));
       panelStack->AddControl(*group);
-      auto* groupStack = new YStackLayout(*group);
+      auto* groupStack = new bench_gui::YStackLayout(*group);
       for (int32_t c = 0; c < 10; ++c) {
-        YControl* control = Layered(new YControl(group, YString("Control")));
+        YControl* control = bench_gui::Layered(new YControl(group, YString("Control")));
         control->SetMinimumClientSize({40, 12});
         groupStack->AddControl(*control);
       }

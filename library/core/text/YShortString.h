@@ -46,6 +46,8 @@ class YTinyString : public YStringStorage<4> {
   explicit YTinyString(const YStringStorage<M>& other) noexcept : YStringStorage<4>(other) {}
 
   static YTinyString FromString(const YString& text) noexcept { return YTinyString(text); }
+  // A text of a static table (help texts written in the source): referred to, never copied.
+  static YTinyString FromStaticText(const char* text) noexcept { return YTinyString(YString::FromStaticText(text)); }
   static YTinyString Copy(const YTinyString& text) noexcept { return YTinyString(text); }
   YString ToString() const noexcept { return YString(*this); }
 };

@@ -49,15 +49,13 @@ const char* const kCompGateMacroTexts[][2] = {
     {"D_Ratio", "<name>Ratio</name> defines how strongly the level above the threshold is changed."},
 };
 
-YTinyString LiteralHelp(const char* text) { return YTinyString(YString::FromStaticText(text)); }
-
 YTinyString KeyHelp(const char* key) {
   YString expanded;
   GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
   if (expanded.IsEmpty()) {
     for (const auto& pair : kCompGateMacroTexts) {
       if (std::strcmp(pair[0], key) == 0) {
-        return LiteralHelp(pair[1]);
+        return YTinyString::FromStaticText(pair[1]);
       }
     }
   }
@@ -176,17 +174,17 @@ void YFXCompressorGate::CreateParameters() {
 
   const auto name = [](const char* text) { return YString::FromStaticText(text); };
   DefineSwitchParameterOff(generalPanel, this, name("General parameters"), name("General"),
-                           LiteralHelp("<name>General parameters panel</name> contains the parameters related to "
+                           YTinyString::FromStaticText("<name>General parameters panel</name> contains the parameters related to "
                                        "dynamic processing."),
                            0);
   DefineCompGateRange(inputGain, this, "Input gain", "gain",
-                      LiteralHelp("<name>Input gain</name> defines gain applied to the incoming signal. If you set "
+                      YTinyString::FromStaticText("<name>Input gain</name> defines gain applied to the incoming signal. If you set "
                                   "ratio to 1:1 and custom shape is disabled, then the plugin works simply as a fast "
                                   "gain processor."),
                       -24.0, 24.0, 0.0);
   inputGain.SetShortName(name("Input"));
   DefineCompGateRange(outputGain, this, "Output gain", "outputgain",
-                      LiteralHelp("<name>Output gain</name> defines the gain applied to the output signal. If you set "
+                      YTinyString::FromStaticText("<name>Output gain</name> defines the gain applied to the output signal. If you set "
                                   "ratio to 1:1 and custom shape is disabled, then the plugin works simply as a fast "
                                   "gain processor."),
                       -24.0, 24.0, 0.0);
@@ -195,19 +193,19 @@ void YFXCompressorGate::CreateParameters() {
   DefineCompGateRange(dryWet, this, "Dry/Wet", "depth", KeyHelp("D_DryWet"), 0.0, 1.0, 1.0);
   DefineIntParameterB(shapeMode, this, name("Mode"), name("ShapeMode"), KeyHelp("D_ShapeMode"), 1);
   DefineCompGateRange(maximize, this, "Maximize", "Maximize",
-                      LiteralHelp("<name>Maximize</name> controls the automatic output gain according to current "
+                      YTinyString::FromStaticText("<name>Maximize</name> controls the automatic output gain according to current "
                                   "processing shape. In most cases it is better to use the AGC feature and let the "
                                   "processor set the output gain automatically."),
                       0.0, 1.0, 0.0);
   DefineBoolParameter(invert, this, name("Invert"), name("Invert"),
-                      LiteralHelp("<name>Invert</name> reverts the polarity of the compressed signal, so the "
+                      YTinyString::FromStaticText("<name>Invert</name> reverts the polarity of the compressed signal, so the "
                                   "<reference>Dry/Wet</reference> can then be used to invert the transfer shape. It "
                                   "can be used to convert a gate into a ducker for example, dry/wet can then serve "
                                   "as amount of ducking."),
                       false, kInvertTag, 0);
   DefineCompGateRange(linkChannels, this, "Link channels", "LinkChannels", KeyHelp("D_LinkChannels"), 0.0, 1.0, 1.0);
   DefineSwitchParameterOff(detectorPanel, this, name("Dynamic detection"), name("Detector"),
-                           LiteralHelp("<name>Dynamic detection panel</name> contains the parameters defining how "
+                           YTinyString::FromStaticText("<name>Dynamic detection panel</name> contains the parameters defining how "
                                        "the plugin determines the level of the source signal."),
                            0);
   detectorPanel.SetControlColour(kDetectorPanelColour);
@@ -226,28 +224,28 @@ void YFXCompressorGate::CreateParameters() {
                           false);
     sideChainPanel.SetControlColour(kSideChainPanelColour);
     DefineCompGateRange(sideChainHighPass, this, "Minimal", "sidechainhighpass",
-                        LiteralHelp("<name>Minimal frequency</name> defines the side-chain cut-off frequency for the "
+                        YTinyString::FromStaticText("<name>Minimal frequency</name> defines the side-chain cut-off frequency for the "
                                     "high pass filter - minimal frequency."),
                         20.0, 20000.0, 20.0, true);
     sideChainHighPass.SetShortName(name("Min freq"));
     DefineCompGateRange(sideChainLowPass, this, "Maximal", "sidechainlowpass",
-                        LiteralHelp("<name>Maximal frequency</name> defines the side-chain cut-off frequency for the "
+                        YTinyString::FromStaticText("<name>Maximal frequency</name> defines the side-chain cut-off frequency for the "
                                     "low pass filter - maximal frequency."),
                         20.0, 20000.0, 20000.0, true);
     sideChainLowPass.SetShortName(name("Max freq"));
     DefineCompGateRange(sideChainResonance, this, "Resonance", "resonance",
-                        LiteralHelp("<name>Resonance</name> defines the resonance of side-chain lowpass filter. Higher "
+                        YTinyString::FromStaticText("<name>Resonance</name> defines the resonance of side-chain lowpass filter. Higher "
                                     "resonance makes the filter response steeper, therefore removes more of the "
                                     "frequency content outside of desired range. The resonance of the high-pass "
                                     "(bottom of the frequency range) filter is kept to 0.5 for convenience."),
                         0.0, 1.0, 0.5);
     if (GetInputBusCount() > 1) {
       DefineCompGateRange(sideChainGain, this, "Side-chain gain", "sidechaingain",
-                          LiteralHelp("<name>Side-chain gain</name> defines gain applied to the metering signal, "
+                          YTinyString::FromStaticText("<name>Side-chain gain</name> defines gain applied to the metering signal, "
                                       "whether it is prefiltered or not, and whichever input channel it comes from."),
                           -24.0, 24.0, 0.0);
       DefineBoolParameter(useSideChainInput, this, name("Use secondary input channel"), name("usesecondarychannel"),
-                          LiteralHelp("<name>Use side-chain input</name> enables the secondary input channel to be "
+                          YTinyString::FromStaticText("<name>Use side-chain input</name> enables the secondary input channel to be "
                                       "used for the level detector. If you want to drive the processor with a signal "
                                       "other than the main input, you need to route it to the plugin and enable this "
                                       "switch. If disabled the first channel is used as an audio input and its "
@@ -264,16 +262,16 @@ void YFXCompressorGate::CreateParameters() {
   }
 
   DefineSwitchParameter(gatePanel, this, name("Gate"), name("Gate"),
-                        LiteralHelp("<name>Gate panel</name> contains parameters for the noise-gate."), 0, false);
+                        YTinyString::FromStaticText("<name>Gate panel</name> contains parameters for the noise-gate."), 0, false);
   DefineCompGateRange(gateThreshold, this, "Threshold", "gatethreshold", KeyHelp("D_GateThreshold"), 0.01, 1.0, 0.2);
   DefineCompGateRange(gateSize, this, "Size", "gatesize",
-                      LiteralHelp("<name>Size</name> defines size of the interval between the gate threshold and "
+                      YTinyString::FromStaticText("<name>Size</name> defines size of the interval between the gate threshold and "
                                   "point when the output signal level reaches zero."),
                       0.0, 24.0, 6.0);
   DefineCompGateRange(gateKnee, this, "Knee", "gateknee",
-                      LiteralHelp("<name>Knee</name> defines the size of the smoothing knee."), 0.0, 1.0, 0.25);
+                      YTinyString::FromStaticText("<name>Knee</name> defines the size of the smoothing knee."), 0.0, 1.0, 0.25);
   DefineCompGateRange(gateBottom, this, "Bottom", "gatebottom",
-                      LiteralHelp("<name>Bottom</name> defines the volume reached when the gate is fully closed, hence "
+                      YTinyString::FromStaticText("<name>Bottom</name> defines the volume reached when the gate is fully closed, hence "
                                   "the Threshold minus Size. In most cases you can leave this set to "
                                   "<value>silence</value>."),
                       0.0, 0.01, 0.0);
@@ -285,18 +283,18 @@ void YFXCompressorGate::CreateParameters() {
     Processor& p = processors[i];
     const char* const* ids = kProcessorIds[i];
     DefineSwitchParameter(p.panel, this, name(i == 0 ? "Processor 1" : "Processor 2"), name(ids[0]),
-                          i == 0 ? LiteralHelp("<name>Processor 1 panel</name> contains parameters of the primary "
+                          i == 0 ? YTinyString::FromStaticText("<name>Processor 1 panel</name> contains parameters of the primary "
                                                "processor, which can behave like a compressor or expander.")
-                                 : LiteralHelp("<name>Processor 2 panel</name> contains parameters of the secondary "
+                                 : YTinyString::FromStaticText("<name>Processor 2 panel</name> contains parameters of the secondary "
                                                "processor, which can behave like a compressor or expander."),
                           0, i == 0);
     DefineCompGateRange(p.threshold, this, "Threshold", ids[1], KeyHelp("D_Threshold"), 0.01, 1.0, i == 0 ? 0.5 : 0.25);
     DefineCompGateRange(p.ratio, this, "Ratio", ids[2], KeyHelp("D_Ratio"), -1.0, 20.0, 1.0);
     p.ratio.GetSetting()->SetReferenceFraction((1.0 - -1.0) / (20.0 - -1.0));
     DefineCompGateRange(p.kneeSize, this, "Knee size", ids[3],
-                        LiteralHelp("<name>Knee size</name> defines size of the knee."), 0.0, 1.0, 0.25);
+                        YTinyString::FromStaticText("<name>Knee size</name> defines size of the knee."), 0.0, 1.0, 0.25);
     DefineCompGateRange(p.range, this, "Range", ids[4],
-                        LiteralHelp("<name>Range</name> defines size of the interval above the threshold after which "
+                        YTinyString::FromStaticText("<name>Range</name> defines size of the interval above the threshold after which "
                                     "the original signal ratio is restored."),
                         1.0, 96.0, 96.0, true);
     if (i == 1 && secondaryAttribute) {

@@ -6,6 +6,7 @@
 #include "core/system/YSystem.h"
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterItem.h"
+#include "model/parameters/YValueStore.h"
 #include "model/presets/YPresetManagerPluginGroupBase.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 
@@ -44,8 +45,6 @@ constexpr uint32_t kMFCFollowerColour = 0xFF007F7D;
 constexpr uint32_t kMFCSaturatorColour = 0xFF7F0000;
 constexpr uint32_t kMFCEqualizerColour = 0xFF007F1B;
 
-YTinyString LiteralHelp(const char* text) { return YTinyString(YString::FromStaticText(text)); }
-
 // A help text named by a system text macro; a name the system defines no macro for stays the name.
 YTinyString MacroHelp(const char* macro) {
   const YString name = YString::FromStaticText(macro);
@@ -54,12 +53,6 @@ YTinyString MacroHelp(const char* macro) {
   YString expanded;
   system.ExpandTextMacros(expanded, name);
   return YTinyString(expanded);
-}
-
-YString NumberedKey(const char* base, int32_t number) {
-  YString key(base);
-  key += static_cast<char16_t>(u'0' + number);
-  return key;
 }
 
 void ApplyAfter(YParameter& parameter, uint16_t after) {
@@ -355,11 +348,11 @@ void YFXMultiFollowerCompressor::CreateParameters() {
   for (int32_t i = 0; i < kFollowerCount; ++i) DefineFollower(i);
   for (int32_t p = 0; p < kProcessorCount; ++p) DefineProcessor(p);
 
-  RegisterTab(equalizerTab, this, "Equalizer", "~", LiteralHelp(kMFCHelpEqualizerTab));
+  RegisterTab(equalizerTab, this, "Equalizer", "~", YTinyString::FromStaticText(kMFCHelpEqualizerTab));
   DefineSwitchParameter(equalizerEnabled, this, YString::FromStaticText("Eq"), YString(),
-                        LiteralHelp(kMFCHelpEqualizerPanel), 0, false);
+                        YTinyString::FromStaticText(kMFCHelpEqualizerPanel), 0, false);
   equalizerEnabled.SetControlColour(kMFCEqualizerColour);
-  DefineBool(equalizerPre, this, "Pre", YString::FromStaticText("EqPre"), LiteralHelp(kMFCHelpEqualizerPre), false,
+  DefineBool(equalizerPre, this, "Pre", YString::FromStaticText("EqPre"), YTinyString::FromStaticText(kMFCHelpEqualizerPre), false,
              kMFCNone, 1);
   const YString suffix = YString::FromStaticText("Eq");
   equalizer.keySuffix = suffix;
@@ -374,7 +367,7 @@ void YFXMultiFollowerCompressor::CreateParameters() {
 
 void YFXMultiFollowerCompressor::DefineModuleParameters() {
   DefineSwitchParameterOff(generalPanel, this, YString::FromStaticText("General parameters"),
-                           YString::FromStaticText("General"), LiteralHelp(kMFCHelpGeneral), 0);
+                           YString::FromStaticText("General"), YTinyString::FromStaticText(kMFCHelpGeneral), 0);
 
   struct GainRow {
     const char* name;
@@ -399,7 +392,7 @@ void YFXMultiFollowerCompressor::DefineModuleParameters() {
   for (int32_t g = 0; g < kGainCount; ++g) {
     const GainRow& row = rows[g];
     DefineRange(gains[g], this, YString::FromStaticText(row.name), YString::FromStaticText(row.key),
-                row.macro ? MacroHelp(row.help) : LiteralHelp(row.help), -40.0, 40.0, 0.0, row.after);
+                row.macro ? MacroHelp(row.help) : YTinyString::FromStaticText(row.help), -40.0, 40.0, 0.0, row.after);
     if (row.shortName != nullptr) gains[g].SetShortName(YString::FromStaticText(row.shortName));
     if (row.version != 0) gains[g].SetVersion(row.version);
   }
@@ -415,14 +408,14 @@ void YFXMultiFollowerCompressor::DefineModuleParameters() {
   {
     YValueSetting* setting = maximize.GetSetting();
     DefineRange(maximize, this, YString::FromStaticText("Maximize"), YString::FromStaticText("Maximize"),
-                LiteralHelp(kMFCHelpMaximize), setting->GetMinimum(), setting->GetMaximum(), 0.0, kMFCPresentation);
+                YTinyString::FromStaticText(kMFCHelpMaximize), setting->GetMinimum(), setting->GetMaximum(), 0.0, kMFCPresentation);
   }
   DefineRange(grOffset, this, YString::FromStaticText("GR offset"), YString::FromStaticText("GROffset"),
-              LiteralHelp(kMFCHelpGROffset), -20.0, 20.0, 0.0, kMFCNotAutomatable | kMFCPresentation);
+              YTinyString::FromStaticText(kMFCHelpGROffset), -20.0, 20.0, 0.0, kMFCNotAutomatable | kMFCPresentation);
   DefineBool(superFastAttack, this, "Super-fast attack", YString::FromStaticText("SuperFastAttack"),
              MacroHelp("D_SuperFastAttack"), false, kMFCNone);
   DefineBool(sideChainCompensation, this, "Side-chain compensation", YString::FromStaticText("SideChainCompensation"),
-             LiteralHelp(kMFCHelpSideChainCompensation), false, kMFCNone);
+             YTinyString::FromStaticText(kMFCHelpSideChainCompensation), false, kMFCNone);
 }
 
 void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
@@ -430,11 +423,11 @@ void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
   FollowerParameters& f = followerParameters[i];
   followerActive[i] = number == 1;
   if (number == 1) {
-    RegisterTab(f.tab, this, "Followers", "FollowerTab", LiteralHelp(kMFCHelpFollowerTab));
+    RegisterTab(f.tab, this, "Followers", "FollowerTab", YTinyString::FromStaticText(kMFCHelpFollowerTab));
   }
   YString name = YString::FromStaticText("Follower ");
   name += static_cast<char16_t>(u'0' + number);
-  DefineSwitchParameter(f.enabled, this, name, NumberedKey("Follower", number), LiteralHelp(kMFCHelpFollowerPanel),
+  DefineSwitchParameter(f.enabled, this, name, NumberedKey("Follower", number), YTinyString::FromStaticText(kMFCHelpFollowerPanel),
                         number >= 2 ? 1 : 0, number == 1);
   f.enabled.SetShortName(NumberedKey("", number));
   f.enabled.SetControlColour(kMFCFollowerColour);
@@ -454,7 +447,7 @@ void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
   range(f.autoSpeed, "Auto speed", "Speed", MacroHelp("D_AutoReleaseSpeed"), 0.001, 10.0, 1.0, kMFCPresentation);
   range(f.peakHold, "Peak hold", "PeakHold", MacroHelp("D_PeakHold"), 0.0, 10.0, 0.0, kMFCPresentation);
   range(f.rmsLength, "RMS length", "RMSLength", MacroHelp("D_RMSLength"), 0.0, 10.0, 0.0, kMFCPresentation, true);
-  range(f.delay, "Delay", "Delay", LiteralHelp(kMFCHelpDelay), 0.0, 10.0, 0.0, kMFCPresentation);
+  range(f.delay, "Delay", "Delay", YTinyString::FromStaticText(kMFCHelpDelay), 0.0, 10.0, 0.0, kMFCPresentation);
   range(f.linkChannels, "Link channels", "LinkChannels", MacroHelp("D_LinkChannels"), 0.0, 1.0, 1.0,
         kMFCNoUpdate | kMFCPresentation);
   f.linkChannels.SetShortName(YString::FromStaticText("Link"));
@@ -463,12 +456,12 @@ void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
     DefineIntParameterB(f.operation, this, YString::FromStaticText("Operation"), NumberedKey("Operation", number),
                         MacroHelp("D_Operation"), 1);
     ApplyAfter(f.operation, kMFCFine | kMFCNoUpdate);
-    range(f.depth, "Depth", "Depth", LiteralHelp(kMFCHelpDepth), 0.0, 1.0, 1.0,
+    range(f.depth, "Depth", "Depth", YTinyString::FromStaticText(kMFCHelpDepth), 0.0, 1.0, 1.0,
           kMFCFine | kMFCNoUpdate | kMFCPresentation);
   }
-  DefineBool(f.sideChain, this, "Side-chain", NumberedKey("SideChain", number), LiteralHelp(kMFCHelpSideChain), false,
+  DefineBool(f.sideChain, this, "Side-chain", NumberedKey("SideChain", number), YTinyString::FromStaticText(kMFCHelpSideChain), false,
              kMFCNoUpdate);
-  DefineBool(f.invert, this, "Invert", NumberedKey("Invert", number), LiteralHelp(kMFCHelpInvert), false,
+  DefineBool(f.invert, this, "Invert", NumberedKey("Invert", number), YTinyString::FromStaticText(kMFCHelpInvert), false,
              kMFCNoUpdate);
 
   // Rising straight lines until settings are loaded.
@@ -493,26 +486,26 @@ void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
 void YFXMultiFollowerCompressor::DefineProcessor(int32_t p) {
   const int32_t number = p + 1;
   ProcessorParameters& g = processorParameters[p];
-  if (number == 1) RegisterTab(g.tab, this, "Processors", "~", LiteralHelp(kMFCHelpProcessorTab));
+  if (number == 1) RegisterTab(g.tab, this, "Processors", "~", YTinyString::FromStaticText(kMFCHelpProcessorTab));
   YString name = YString::FromStaticText("Processor ");
   name += static_cast<char16_t>(u'0' + number);
-  DefineSwitchParameter(g.enabled, this, name, NumberedKey("Processor", number), LiteralHelp(kMFCHelpProcessorPanel),
+  DefineSwitchParameter(g.enabled, this, name, NumberedKey("Processor", number), YTinyString::FromStaticText(kMFCHelpProcessorPanel),
                         number == 2 || number == 4 ? 1 : 0, number == 1);
   g.enabled.SetShortName(NumberedKey("", number));
 
   DefineRange(g.threshold, this, YString::FromStaticText("Threshold"), NumberedKey("Threshold", number),
-              LiteralHelp(kMFCHelpThreshold), YProcessorMarker::kMinimum, YProcessorMarker::kMaximum, 0.5, kMFCFine);
+              YTinyString::FromStaticText(kMFCHelpThreshold), YProcessorMarker::kMinimum, YProcessorMarker::kMaximum, 0.5, kMFCFine);
   g.ratio.GetSetting()->SetReferenceFraction(0.0);
-  DefineRange(g.ratio, this, YString::FromStaticText("Ratio"), NumberedKey("Ratio", number), LiteralHelp(kMFCHelpRatio),
+  DefineRange(g.ratio, this, YString::FromStaticText("Ratio"), NumberedKey("Ratio", number), YTinyString::FromStaticText(kMFCHelpRatio),
               1.0, YCompressorRatioSetting::kInfinityValue, 4.0, kMFCFine);
-  DefineRange(g.knee, this, YString::FromStaticText("Knee size"), NumberedKey("Knee", number), LiteralHelp(kMFCHelpKnee),
+  DefineRange(g.knee, this, YString::FromStaticText("Knee size"), NumberedKey("Knee", number), YTinyString::FromStaticText(kMFCHelpKnee),
               0.0, 1.0, 0.0, kMFCFine);
   g.range.GetSetting()->SetReferenceFraction(0.0);
-  DefineRange(g.range, this, YString::FromStaticText("Range"), NumberedKey("Range", number), LiteralHelp(kMFCHelpRange),
+  DefineRange(g.range, this, YString::FromStaticText("Range"), NumberedKey("Range", number), YTinyString::FromStaticText(kMFCHelpRange),
               1.0, 96.0, 96.0, kMFCFine, true);
-  DefineBool(g.expander, this, "Expander", NumberedKey("Expander", number), LiteralHelp(kMFCHelpExpander), false,
+  DefineBool(g.expander, this, "Expander", NumberedKey("Expander", number), YTinyString::FromStaticText(kMFCHelpExpander), false,
              kMFCNone);
-  DefineBool(g.inverse, this, "Inverse", NumberedKey("Inverse", number), LiteralHelp(kMFCHelpInverse), false,
+  DefineBool(g.inverse, this, "Inverse", NumberedKey("Inverse", number), YTinyString::FromStaticText(kMFCHelpInverse), false,
              kMFCNone);
 
   // The handle reads and writes the threshold's stored value in place.
@@ -523,16 +516,16 @@ void YFXMultiFollowerCompressor::DefineProcessor(int32_t p) {
 
 void YFXMultiFollowerCompressor::DefineSaturator(int32_t t) {
   SaturatorParameters& s = saturatorParameters[t];
-  if (t == 0) RegisterTab(s.tab, this, "Saturators", "~", LiteralHelp(kMFCHelpSaturatorTab));
+  if (t == 0) RegisterTab(s.tab, this, "Saturators", "~", YTinyString::FromStaticText(kMFCHelpSaturatorTab));
   DefineSwitchParameter(s.enabled, this, YString::FromStaticText(t == 0 ? "Input saturator" : "Output saturator"),
-                        NumberedKey("Saturator", t), LiteralHelp(kMFCHelpSaturatorPanel), t == 1 ? 1 : 0, false);
+                        NumberedKey("Saturator", t), YTinyString::FromStaticText(kMFCHelpSaturatorPanel), t == 1 ? 1 : 0, false);
   s.enabled.SetShortName(YString::FromStaticText(t == 0 ? "Input" : "Output"));
   s.enabled.SetControlColour(kMFCSaturatorColour);
   YPresetManagerPluginGroupBase::Create(s.enabled, YString::FromStaticText(kSaturatorPresetId), kPanelPresetKind);
 
   const auto range = [&](YRangeParameter& parameter, const char* display, const char* key, const char* help,
                          double minimum, double maximum, double byDefault, uint16_t after) {
-    DefineRange(parameter, this, YString::FromStaticText(display), NumberedKey(key, t), LiteralHelp(help), minimum,
+    DefineRange(parameter, this, YString::FromStaticText(display), NumberedKey(key, t), YTinyString::FromStaticText(help), minimum,
                 maximum, byDefault, after);
   };
   range(s.dryWet, "Dry/Wet", "SDryWet", kMFCHelpSaturatorDryWet, 0.0, 1.0, 0.2, kMFCNoUpdate);
@@ -546,12 +539,12 @@ void YFXMultiFollowerCompressor::DefineSaturator(int32_t t) {
         kMFCNoUpdate | kMFCPresentation);
   s.evenHarmonics.SetShortName(YString::FromStaticText("Analog"));
   DefineIntParameterB(s.mode, this, YString::FromStaticText("Mode"), NumberedKey("SMode", t),
-                      LiteralHelp(kMFCHelpSaturatorMode), 0);
-  DefineBool(s.dcBlocker, this, "DC blocker", NumberedKey("SDCBlocker", t), LiteralHelp(kMFCHelpSaturatorDCBlocker),
+                      YTinyString::FromStaticText(kMFCHelpSaturatorMode), 0);
+  DefineBool(s.dcBlocker, this, "DC blocker", NumberedKey("SDCBlocker", t), YTinyString::FromStaticText(kMFCHelpSaturatorDCBlocker),
              true, kMFCNoUpdate);
-  DefineBool(s.clip, this, "Clip", NumberedKey("SClip", t), LiteralHelp(kMFCHelpSaturatorClip), false, kMFCNone, 1);
+  DefineBool(s.clip, this, "Clip", NumberedKey("SClip", t), YTinyString::FromStaticText(kMFCHelpSaturatorClip), false, kMFCNone, 1);
   DefineSwitchParameter(s.harmonics, this, YString::FromStaticText("Harmonics"), NumberedKey("SHarmonics", t),
-                        LiteralHelp(kMFCHelpSaturatorHarmonics), 1, false);
+                        YTinyString::FromStaticText(kMFCHelpSaturatorHarmonics), 1, false);
   s.harmonics.SetControlColour(kMFCSaturatorColour);
   // Stored with the saturator panel like an ordinary parameter of it, not as a group of its own.
   s.harmonics.SetSwitchFlags(static_cast<uint8_t>(s.harmonics.GetSwitchFlags() | YSwitchParameter::kNoGroupStart));

@@ -33,7 +33,7 @@ void DefineModeRange(YRangeParameter& parameter, const char* displayName, const 
                      double reference = -1.0);
 
 // A literal help text (borrowed, not copied).
-inline YTinyString ModeHelp(const char* text) { return YTinyString(YString::FromStaticText(text)); }
+inline YTinyString ModeHelp(const char* text) { return YTinyString::FromStaticText(text); }
 
 // "Phase" (0 ... 1 cycle, 0.75) and "Interval size" (0 ... 2 cycles, 0.5), both with the option
 // bit; their reference position is -0, written before the definitions, as the follower, envelope
