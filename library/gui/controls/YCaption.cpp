@@ -57,6 +57,7 @@ void YCaption::CopyFrom(const YCaption& other) {
 
 void YCaption::CopyValues(const YCaption& other) noexcept {
   flags_ = other.flags_;
+  optionBits_ = other.optionBits_;
   textAlignment_ = other.textAlignment_;
   textAlpha_ = other.textAlpha_;
   textColorIndex_ = other.textColorIndex_;

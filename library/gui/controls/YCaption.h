@@ -60,6 +60,13 @@ enum YCaptionFlag : uint16_t {
   kCaptionExplicitBorderY = 0x40,
 };
 
+// A caption's option bits.
+enum YCaptionOption : uint32_t {
+  // The caption's text is a block of lines (a check box's title over its description), laid out
+  // to the width the control gives it rather than measured as one line.
+  kCaptionOptionMultiLine = 0x01,
+};
+
 // What a caption's picture is.
 enum class YCaptionPictureKind : int32_t {
   kBitmap = 0,        // a YBitmap, not owned
@@ -173,6 +180,11 @@ class YCaption {
 
   uint16_t GetFlags() const noexcept { return flags_; }
 
+  // Behaviour options of whoever shows the caption (bits of YCaptionOption); they are not content,
+  // so Clear leaves them and copies take them.
+  uint32_t GetOptionBits() const noexcept { return optionBits_; }
+  void SetOptionBits(uint32_t bits) noexcept { optionBits_ = bits; }
+
   // ---- presentation ----
   void SetAlignment(uint8_t flags) noexcept { textAlignment_ = flags; }
   uint8_t GetAlignment() const noexcept { return textAlignment_; }
@@ -247,6 +259,7 @@ class YCaption {
   void CopyValues(const YCaption& other) noexcept;
 
   uint16_t flags_ = 0;
+  uint32_t optionBits_ = 0;
   YString text_;
   uint8_t textAlignment_ = kTextAlignVCenter;
   uint8_t textAlpha_ = 255;

@@ -95,6 +95,7 @@ enum class YControlFlag : uint16_t {
   PlasticAdaptSize = 0x0420,
   PartOfParent = 0x0440,
   ActivateOnAnyMouse = 0x0480,  // an inactive window activates on any pointer event, not only presses
+  SingleLineCaption = 0x0501,  // set by default; clear: the caption control's label wraps (YCaption multi-line)
   Passive = 0x0504,           // takes its cursor from its parent
   MouseTransparent = 0x0508,  // never the target of pointer input
   ShowsHover = 0x0510,
@@ -680,6 +681,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   int32_t controlType_ = 4;
   int32_t font_ = 0;
   uint8_t titleButtons_ = 0x1F;
+  int32_t styleFrameType_ = 0;
+  int32_t frameKind_ = 0;
+  YSize defaultSize_;
   YColor backgroundColor_ = 0x00808080;
   YString helpText_;
   YControl* focusedControl_ = nullptr;
@@ -789,6 +793,15 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetControlType(int32_t type) noexcept { controlType_ = type; }
   void SetCaptionType(int32_t type) noexcept { captionType_ = type; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
+  // The style's frame record is looked up by these two: the frame type (what kind of control the
+  // frame is drawn for: 9 a caption button, 1 a plain one) and the frame kind (0: no frame record).
+  int32_t GetStyleFrameType() const noexcept { return styleFrameType_; }
+  void SetStyleFrameType(int32_t type) noexcept { styleFrameType_ = type; }
+  int32_t GetFrameKind() const noexcept { return frameKind_; }
+  void SetFrameKind(int32_t kind) noexcept { frameKind_ = kind; }
+  // The size the control asks for when its content gives none (0: none).
+  YSize GetDefaultSize() const noexcept { return defaultSize_; }
+  void SetDefaultSize(YSize size) noexcept { defaultSize_ = size; }
   // The owner keeps the list of the windows it owns, in the order they were given to it.
   void SetOwnerWindow(YControl* owner);
   // The first owned window, depth-first, that is open, has an extent and is shown; null for none.

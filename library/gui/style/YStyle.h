@@ -30,6 +30,8 @@ class YStyleCursor;
 class YXMLItem;
 struct YInputEvent;
 
+struct YStyleFrame;
+
 class YStyle {
  public:
   // No module, an empty name, empty per-control-kind entries, fonts without a face, the standard
@@ -60,6 +62,13 @@ class YStyle {
   virtual int32_t GetOuterLength(const YControl& control, int32_t axis, int32_t innerLength) const;
   virtual int32_t GetInnerLength(const YControl& control, int32_t axis, int32_t outerLength) const;
   virtual YSize GetOuterSize(const YControl& control, YSize contentSize) const;
+  // The frame record for a style frame type and frame kind (YControl's), or null: a frame
+  // without a caption. The base style draws no frames.
+  virtual const YStyleFrame* GetFrameRecord(int32_t frameType, int32_t frameKind) const {
+    (void)frameType;
+    (void)frameKind;
+    return nullptr;
+  }
 
   // The factor every style length is scaled by (the user's zoom of the GUI).
   double GetResizeFactor() const noexcept { return resizeFactor_; }

@@ -65,6 +65,24 @@ YRichText::YRichText(const YRichText& other) : singleLine_(other.singleLine_) {
 
 void YRichText::SetMarkup(const YString& markup) {
   Clear();
+  // "<p>" starts a paragraph and, as in HTML, needs no closing tag: each paragraph is read on its
+  // own, and a closing "</p>" only ends one early.
+  YString rest = markup;
+  const YString closing("</p>");
+  while (rest.Find(closing) >= 0) rest.ReplaceRange(rest.Find(closing), closing.Length(), YString());
+  const YString opening("<p>");
+  bool first = true;
+  for (;;) {
+    const int32_t at = rest.Find(opening);
+    const YString segment = at < 0 ? rest : rest.Substring(0, at);
+    if (!first || !segment.IsEmpty()) AddParagraph(segment);
+    if (at < 0) break;
+    rest = rest.Substring(at + opening.Length(), rest.Length());
+    first = false;
+  }
+}
+
+void YRichText::AddParagraph(const YString& markup) {
   // The parser sees the mark-up as the content of one element, so text around and between tags is
   // accepted and a tag that does not close is refused.
   YString wrapped("<stml>");

@@ -84,8 +84,9 @@ class YRichText {
   bool IsSingleLine() const noexcept { return singleLine_; }
   void SetSingleLine(bool singleLine) noexcept { singleLine_ = singleLine; }
 
-  // Empties the document, then reads markup. Mark-up the XML parser rejects throws its YException
-  // and leaves the document with what was read before (nothing, for now).
+  // Empties the document, then reads markup: one paragraph block for the text before the first
+  // "<p>" (when there is any) and one for the text after each "<p>". Mark-up the XML parser rejects
+  // throws its YException and leaves the document with the paragraphs read before.
   void SetMarkup(const YString& markup);
   void Clear() noexcept { blocks_.clear(); }
   // Takes block over. Throws std::bad_alloc (block then deleted).
@@ -107,6 +108,9 @@ class YRichText {
                                  int32_t from, int32_t to) noexcept;
 
  private:
+  // One paragraph from mark-up without paragraph tags.
+  void AddParagraph(const YString& markup);
+
   std::vector<std::unique_ptr<YRichTextBlock>> blocks_;
   bool singleLine_ = false;
 };

@@ -1,0 +1,46 @@
+#include "gui/controls/YButton.h"
+
+#include "core/system/YPrompts.h"
+
+YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& caption)
+    : YCaptionControl(parent, name, caption) {
+  SetControlType(kControlType);
+  SetFlag(YControlFlag::ShowsHover, true);
+  SetFlag(YControlFlag::ShowsPressed, true);
+}
+
+void YButton::SetSwitched(bool switched) {
+  if (switched == switched_) return;
+  switched_ = switched;
+  Invalidate();
+}
+
+void YButton::SetSwitchedCaption(const YCaptionRef& caption) {
+  switchedCaption_ = caption;
+  if (switched_) Invalidate();
+}
+
+const YCaptionRef& YButton::GetShownCaption() const noexcept {
+  return switched_ && !switchedCaption_.IsNull() ? switchedCaption_ : GetCaptionRef();
+}
+
+void YButton::Click(uint8_t modifiers) {
+  constexpr uint8_t kModifierKeys = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
+  const YControlArgs args{nullptr, this, 0};
+  if ((modifiers & kModifierKeys) != 0 && !SecondClicked.IsCertainlyUnheard())
+    SecondClicked.ExecuteImmediately(args);
+  else
+    ButtonClicked.ExecuteImmediately(args);
+}
+
+int32_t YButton::HandleEvent(YInputEvent& event) {
+  if (event.kind != YInputEvent::kLeftRelease) return YCaptionControl::HandleEvent(event);
+  // The release counts as a click only over the button: dragging off it cancels.
+  const YPoint origin = GetWindowOrigin();
+  const YSize extent = GetEffectiveExtent();
+  const int32_t x = event.x - origin.x;
+  const int32_t y = event.y - origin.y;
+  if (x < 0 || y < 0 || x >= extent.width || y >= extent.height) return 0;
+  Click(event.modifiers);
+  return 1;
+}

@@ -1,0 +1,49 @@
+// YButton: a clickable control showing its caption. A click (left press and release over it) runs
+// ButtonClicked, or with Ctrl, Alt or Shift held SecondClicked when that has callbacks. A switch
+// button shows its switched caption while switched; the style draws the button as its style frame
+// type says (9 a caption button, 1 a plain frame).
+//
+//   auto* close = new YButton(strip, YString("Close"), YCaptionRef::FromIcon(26, 0));
+//   close->ButtonClicked.AddCallback(window, &YEditor::OnClose);
+//   maximize->SetSwitched(window->IsWindowMaximized());
+//
+// GUI thread only.
+#pragma once
+
+#include "gui/controls/YCaptionControl.h"
+
+class YButton : public YCaptionControl {
+ public:
+  // The control type of a button.
+  static constexpr int32_t kControlType = 6;
+
+  YButton(YControl* parent, const YString& name, const YCaptionRef& caption);
+
+  // The value a button ending a modal window gives it (0: it ends nothing).
+  int32_t GetModalValue() const noexcept { return modalValue_; }
+  void SetModalValue(int32_t value) noexcept { modalValue_ = value; }
+
+  bool IsSwitched() const noexcept { return switched_; }
+  // Repaints on a change.
+  void SetSwitched(bool switched);
+  const YCaptionRef& GetSwitchedCaption() const noexcept { return switchedCaption_; }
+  void SetSwitchedCaption(const YCaptionRef& caption);
+  // What a switched button shows: its switched caption when it has one, else its caption.
+  const YCaptionRef& GetShownCaption() const noexcept;
+
+  uint8_t GetCaptionOpacity() const noexcept { return captionOpacity_; }
+  void SetCaptionOpacity(uint8_t opacity) noexcept { captionOpacity_ = opacity; }
+
+  // The click of the button, as a release over it gives it: modifiers are YKeyModifier bits.
+  virtual void Click(uint8_t modifiers);
+  int32_t HandleEvent(YInputEvent& event) override;
+
+  YEvent<YControlArgs> ButtonClicked;
+  YEvent<YControlArgs> SecondClicked;
+
+ private:
+  int32_t modalValue_ = 0;
+  bool switched_ = false;
+  YCaptionRef switchedCaption_;
+  uint8_t captionOpacity_ = 255;
+};

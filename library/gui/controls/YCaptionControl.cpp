@@ -1,0 +1,17 @@
+#include "gui/controls/YCaptionControl.h"
+
+YCaptionControl::YCaptionControl(YControl* parent, const YString& name, const YCaptionRef& caption)
+    : YControl(parent, name), caption_(caption) {}
+
+void YCaptionControl::SetCaption(const YCaptionRef& caption) {
+  caption_ = caption;
+  CaptionChanged.ExecuteImmediately({nullptr, this, 0});
+  Invalidate();
+}
+
+YCaption& YCaptionControl::MakeCaptionPrivate() { return caption_.Edit(); }
+
+void YCaptionControl::GetContentSize(YSize& minimum, YSize& preferred) {
+  minimum = GetDefaultSize();
+  preferred = minimum;
+}

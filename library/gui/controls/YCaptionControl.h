@@ -1,0 +1,31 @@
+// YCaptionControl: a control that shows one caption (a button's face, a check box's label). The
+// caption is held by a shared handle, so several controls may show one caption until one of them
+// changes its own (MakeCaptionPrivate).
+//
+//   button->SetCaption(YCaptionRef::FromIcon(26, 0));   // CaptionChanged, then a repaint
+//
+// The natural size is the default size when one is set; the caption's measured size needs a drawer
+// and comes from the style when it lays the control out. GUI thread only.
+#pragma once
+
+#include "gui/controls/YCaptionRef.h"
+#include "gui/controls/YControl.h"
+
+class YCaptionControl : public YControl {
+ public:
+  YCaptionControl(YControl* parent, const YString& name, const YCaptionRef& caption);
+
+  const YCaptionRef& GetCaptionRef() const noexcept { return caption_; }
+  // Replaces the caption (the control holds the handle), tells CaptionChanged and repaints.
+  void SetCaption(const YCaptionRef& caption);
+  // The control's own caption to change in place: a new empty one when it has none, a copy when
+  // it shares it with another holder.
+  YCaption& MakeCaptionPrivate();
+
+  void GetContentSize(YSize& minimum, YSize& preferred) override;
+
+  YEvent<YControlArgs> CaptionChanged;
+
+ private:
+  YCaptionRef caption_;
+};

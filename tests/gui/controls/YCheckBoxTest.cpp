@@ -1,0 +1,89 @@
+// Check boxes: the bound boolean and its callback, and the label of title and description.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/system/YException.h"
+#include "gui/controls/YCheckBox.h"
+#include "gui/controls/YControlTestSupport.h"
+#include "gui/controls/YPanel.h"
+#include "gui/text/YRichText.h"
+
+namespace {
+
+using gui_test::YControlWorld;
+
+struct YCheckBoxTest : ::testing::Test {
+  YControlWorld world;
+  std::unique_ptr<YPanel> window{new YPanel(&world.Root(), YString("W"), false)};
+  std::vector<bool> reported;
+  YCheckBox::ChangeCallback Recorder() {
+    return [this](YCheckBox& box) { reported.push_back(box.IsChecked()); };
+  }
+  // The paragraphs of the label, joined by '|'.
+  static YString Paragraphs(const YCheckBox& box) {
+    const YRichText* document = box.GetCaptionRef().Get().GetRichText();
+    EXPECT_NE(document, nullptr);
+    YString text;
+    for (int32_t i = 0; document != nullptr && i < document->GetBlockCount(); ++i) {
+      if (i > 0) text.Append(YString("|"));
+      text.Append(static_cast<const YRichTextParagraph&>(document->GetBlock(i)).GetText());
+    }
+    return text;
+  }
+};
+
+TEST_F(YCheckBoxTest, ClickTogglesTheBoundBooleanAndReports) {
+  bool locked = true;
+  auto* box = new YCheckBox(window.get(), YString("Locked"), YCaptionRef(YString("Locked"), 0), Recorder());
+  box->SetValue(YBoolRef::Bind(locked));
+  EXPECT_TRUE(box->IsChecked());
+  EXPECT_TRUE(box->IsSwitched());
+  box->Click(0);
+  EXPECT_FALSE(locked);
+  box->Click(0);
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(reported, (std::vector<bool>{false, true}));
+  box->SetChecked(false);  // no click: no report
+  EXPECT_FALSE(locked);
+  EXPECT_EQ(reported.size(), 2u);
+  box->SetValue(YBoolRef::Unbind());
+  box->Click(0);
+  EXPECT_FALSE(locked);
+  EXPECT_TRUE(box->IsChecked());
+}
+
+TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
+  auto* box = new YCheckBox(window.get(), YString("Lock"), YString("Locked"), YString("Stops editing"), Recorder());
+  EXPECT_EQ(box->GetCaptionRef().UseCount(), 1);
+  EXPECT_NE(box->GetCaptionRef().Get().GetOptionBits() & kCaptionOptionMultiLine, 0u);
+  EXPECT_FALSE(box->HasFlag(YControlFlag::SingleLineCaption));
+  EXPECT_TRUE(window->HasFlag(YControlFlag::SingleLineCaption));
+  EXPECT_EQ(Paragraphs(*box), YString("Locked|Stops editing"));
+  EXPECT_FALSE(box->GetCaptionRef().Get().GetRichText()->IsSingleLine());
+  box->Click(0);
+  EXPECT_EQ(reported, std::vector<bool>{true});
+}
+
+TEST_F(YCheckBoxTest, MarkupInTheTitleIsParsed) {
+  auto* box = new YCheckBox(window.get(), YString("Snap"), YString("<i>Snap</i> X"), YString("grid"), Recorder());
+  EXPECT_EQ(Paragraphs(*box), YString("Snap X|grid"));
+  EXPECT_THROW(new YCheckBox(window.get(), YString("Bad"), YString("<i>"), YString("open"), Recorder()), YException);
+  EXPECT_EQ(window->GetChildren().size(), 1u);  // the refused one left nothing behind
+}
+
+TEST_F(YCheckBoxTest, BoxesFromOneSharedCaptionEndWithRecordsOfTheirOwn) {
+  const YCaptionRef shared(YString(""), 24);
+  auto* first = new YCheckBox(window.get(), YString("A"), shared, Recorder());
+  auto* second = new YCheckBox(window.get(), YString("B"), shared, Recorder());
+  EXPECT_EQ(shared.UseCount(), 3);
+  first->MakeCaptionPrivate().SetOptionBits(kCaptionOptionMultiLine);
+  second->MakeCaptionPrivate();
+  EXPECT_EQ(shared.UseCount(), 1);
+  EXPECT_EQ(first->GetCaptionRef().UseCount(), 1);
+  EXPECT_NE(&first->GetCaptionRef().Get(), &second->GetCaptionRef().Get());
+  EXPECT_EQ(second->GetCaptionRef().Get().GetOptionBits(), 0u);
+}
+
+}  // namespace
