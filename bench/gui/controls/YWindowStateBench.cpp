@@ -2,11 +2,8 @@
 // temporary data folder), and the border hit test with its cursor answer per pointer move.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "core/files/YFile.h"
 #include "core/settings/YVariant.h"
@@ -14,6 +11,7 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/system/YWindowsModule.h"
+#include "support/YTempDataFolders.h"
 
 namespace {
 
@@ -31,28 +29,6 @@ class YStateBenchControl : public YControl {
   int32_t value = 42;
 };
 
-// The user data folder in a temporary tree while it lives.
-class YStateBenchFolders {
- public:
-  YStateBenchFolders() {
-    char pattern[] = "/tmp/corvane-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    dir_ = pattern;
-    YFile::SpecialFolderTable table;
-    table.entries[YFile::kFolderCommonData] = YString::FromUTF8(dir_ + "/common");
-    table.entries[YFile::kFolderUserData] = YString::FromUTF8(dir_ + "/user");
-    YFile::OverrideSpecialFolders(&table);
-  }
-  ~YStateBenchFolders() {
-    YFile::OverrideSpecialFolders(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
- private:
-  std::string dir_;
-};
-
 std::unique_ptr<YControl> MakeStateWindow(YWindowsModule& module) {
   auto window = std::make_unique<YControl>(&module.GetRootControl(), YString("Bench"));
   window->SetFlag(YControlFlag::SizesDetected, true);
@@ -63,7 +39,7 @@ std::unique_ptr<YControl> MakeStateWindow(YWindowsModule& module) {
 }
 
 void BM_SaveWindowStateFile(benchmark::State& state) {
-  YStateBenchFolders folders;
+  test_support::YTempDataFolders folders;
   YWindowsModule module;
   auto window = MakeStateWindow(module);
   for (auto _ : state) benchmark::DoNotOptimize(window->SaveWindowStateFile());
@@ -71,7 +47,7 @@ void BM_SaveWindowStateFile(benchmark::State& state) {
 BENCHMARK(BM_SaveWindowStateFile)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadWindowStateFile(benchmark::State& state) {
-  YStateBenchFolders folders;
+  test_support::YTempDataFolders folders;
   YWindowsModule module;
   auto window = MakeStateWindow(module);
   if (window->SaveWindowStateFile()) state.SkipWithError("the state file could not be written");

@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,31 +19,9 @@
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
+#include "support/YTempDataFolders.h"
 
 namespace {
-
-// The data folders in a temporary tree while it lives: the start-up looks for style settings files
-// and must not find (or make folders in) the user's own.
-class TemporaryDataFolders {
- public:
-  TemporaryDataFolders() {
-    char pattern[] = "/tmp/corvane-bench-style-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    dir_ = pattern;
-    table_.entries[YFile::kFolderCommonData] = YString::FromUTF8(dir_ + "/common");
-    table_.entries[YFile::kFolderUserData] = YString::FromUTF8(dir_ + "/user");
-    YFile::OverrideSpecialFolders(&table_);
-  }
-  ~TemporaryDataFolders() {
-    YFile::OverrideSpecialFolders(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
- private:
-  std::string dir_;
-  YFile::SpecialFolderTable table_;
-};
 
 class FullHDSystem : public YWindowSystem {
  public:
@@ -94,7 +70,8 @@ class WideWindow : public YControl {
 };
 
 void BM_WindowsModuleInitGUIFromTheStyleResource(benchmark::State& state) {
-  TemporaryDataFolders folders;
+  // The start-up looks for style settings files and must not find (or make folders in) the user's own.
+  test_support::YTempDataFolders folders;
   FullHDSystem system;
   std::vector<uint8_t> block;
   {
@@ -120,7 +97,7 @@ BENCHMARK(BM_WindowsModuleInitGUIFromTheStyleResource)->Unit(benchmark::kMillise
 // The copy is given back and the shared style's second user restored each round, so every round
 // copies.
 void BM_WindowsModuleWritableCopyOfASharedStyle(benchmark::State& state) {
-  TemporaryDataFolders folders;
+  test_support::YTempDataFolders folders;
   FullHDSystem system;
   YWindowsModule first;
   YWindowsModule second;
@@ -142,7 +119,7 @@ BENCHMARK(BM_WindowsModuleWritableCopyOfASharedStyle)->Unit(benchmark::kMicrosec
 // At "Resize" 1.0 and system scale 1 the first round is the last: the "Neon" style is loaded,
 // initialised and the window laid out again; it still does not fit, so nothing is saved.
 void BM_WindowsModuleFitRound(benchmark::State& state) {
-  TemporaryDataFolders folders;
+  test_support::YTempDataFolders folders;
   FullHDSystem system;
   YWindowsModule module;
   YXMLItem settings(YString("StyleConfiguration"));
