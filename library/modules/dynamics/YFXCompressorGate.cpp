@@ -26,6 +26,8 @@ constexpr uint32_t kDetectorPanelColour = 0xff007f7d;
 constexpr uint32_t kSideChainPanelColour = 0xff007f1b;
 constexpr int32_t kInvertTag = 110600;
 constexpr int32_t kSideChainEqualizerTag = 100100;
+constexpr int32_t kCustomShapeTag = 61;
+constexpr int32_t kSideChainGainTag = 110000;
 constexpr int32_t kCurvePointCapacity = 32;
 // The flags of the two fixed points of a cleared envelope (YEnvelope::ClearToPoint).
 constexpr uint32_t kIdentityPointFlags = 0x8D;
@@ -124,7 +126,11 @@ YFXCompressorGate::YFXCompressorGate(const YPluginCreateInfo& info)
   detector.FollowerActive = true;
 }
 
-YFXCompressorGate::~YFXCompressorGate() { DisconnectAll(); }
+YFXCompressorGate::~YFXCompressorGate() {
+  RemoveParameterProvider(&sideChainEqualizerParameters);
+  RemoveParameterProvider(&customShapeParameters);
+  DisconnectAll();
+}
 
 std::unique_ptr<YFXCompressorGate> YFXCompressorGate::Create(const YPluginCreateInfo& info) {
   return std::make_unique<YFXCompressorGate>(info);
@@ -161,10 +167,17 @@ void YFXCompressorGate::CreateParameters() {
 
   const YPluginCreateInfo& info = GetCreateInfo();
   if (info.customShapeParameters) {
+    customShapeParameters.Version = kCustomShapeTag;
     customShapeParameters.Attach(this, &customShape, YString::FromStaticText("Custom shape"), YProviderJoin::Yes);
   }
-  if (info.sideChainEqualizerParameters) detector.SideChain.Equalizer.bandParameters.Tag = kSideChainEqualizerTag;
+  YSideChainBandParameterSet& bands = detector.SideChain.Equalizer.bandParameters;
+  if (info.sideChainEqualizerParameters) bands.Tag = kSideChainEqualizerTag;
   detector.Initialize(this);
+  if (info.sideChainEqualizerParameters) {
+    // Bound once the detector has built the band groups, so the switches' defaults are the bands' own.
+    sideChainEqualizerParameters.Bind(&bands, YString::FromStaticText("Side-chain equalizer"));
+    AddParameterProvider(&sideChainEqualizerParameters);
+  }
   ResetGraph();
 
   const YString& id = info.creationId;

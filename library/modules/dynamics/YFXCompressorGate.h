@@ -25,6 +25,7 @@
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YTransferCurve.h"
 #include "model/envelope/YEnvelope.h"
+#include "model/equalizer/YSideChainBandProvider.h"
 #include "model/graph/YEnvelopeGraph.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YShapeParameterSet.h"
@@ -118,6 +119,8 @@ class YFXCompressorGate : public YAudioPlugin {
   YEnvelopeGraph customShapeGraph{&customShape};
   YShapeParameterSet customShapeParameters;
   YDynamicsDetector detector;
+  // The detector's side-chain equalizer bands as host rows, when the creation information asks.
+  YSideChainBandProvider sideChainEqualizerParameters;
 
   // ---- settings (stored under their names) ----
   bool Expander1 = false;

@@ -248,42 +248,6 @@ YFXMultiFollowerCompressor::SaturatorParameters::SaturatorParameters()
   level->SetDefault(1.0);
 }
 
-void YFXMultiFollowerCompressor::EqualizerBandProvider::Bind(YSideChainBandParameterSet* set, const YString& name) {
-  set_ = set;
-  name_ = name;
-  if (set_ == nullptr) return;
-  set_->NamePrefix = name;
-  // Shown to the host, a band's switch must report the state the follower's default bands start in
-  // (only one of them on), or a host's reset would switch every band on.
-  for (int32_t g = 0; g < set_->Count(); ++g) {
-    YBandSwitchParameter& enable = set_->Group(g).Enable;
-    enable.SetDefault(enable.GetValue());
-  }
-}
-
-void YFXMultiFollowerCompressor::EqualizerBandProvider::RegisterParameters(YAudioPluginBase& plugin) {
-  if (set_ == nullptr) return;
-  for (int32_t g = 0; g < set_->Count(); ++g) {
-    YSideChainBandParameters& group = set_->Group(g);
-    for (int32_t i = 0;; ++i) {
-      YParameter* parameter = nullptr;
-      switch (i) {
-        case 0: parameter = &group.Enable; break;
-        case 1: parameter = &group.Frequency; break;
-        case 2: parameter = &group.Gain; break;
-        case 3: parameter = &group.Q; break;
-        case 4: parameter = &group.Type; break;
-        case 5: parameter = &group.Harmonics; break;
-        case 6: parameter = &group.HarmonicsSemitones; break;
-        default: break;
-      }
-      if (parameter == nullptr) break;
-      YString prefix = name_;  // AddParameter hands the row's name back through the prefix
-      plugin.AddParameter(parameter, prefix);
-    }
-  }
-}
-
 // ---- construction ----
 
 YFXMultiFollowerCompressor::YFXMultiFollowerCompressor(const YPluginCreateInfo& info)
@@ -319,7 +283,7 @@ YFXMultiFollowerCompressor::YFXMultiFollowerCompressor(const YPluginCreateInfo& 
 YFXMultiFollowerCompressor::~YFXMultiFollowerCompressor() {
   for (YProcessorMarker& marker : processorGraphs) marker.valueChanged.RemoveReceiver(this);
   // The host table and the providers point into the members: they go first.
-  for (EqualizerBandProvider& provider : equalizerBandProviders) RemoveParameterProvider(&provider);
+  for (YSideChainBandProvider& provider : equalizerBandProviders) RemoveParameterProvider(&provider);
   for (YShapeParameterSet& set : shapeParameters) RemoveParameterProvider(&set);
 }
 

@@ -35,6 +35,7 @@
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
+#include "model/equalizer/YSideChainBandProvider.h"
 #include "model/equalizer/YSideChainFilter.h"
 #include "model/graph/YEnvelopeGraph.h"
 #include "model/graph/YLevelMarker.h"
@@ -130,18 +131,6 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
     YPercentParameter harmonicLevels[4];  // 2nd to 5th
   };
 
-  // A follower's side-chain equalizer bands shown to the host under the follower's name.
-  class EqualizerBandProvider final : public YParameterProvider {
-   public:
-    void Bind(YSideChainBandParameterSet* set, const YString& name);
-    void RegisterParameters(YAudioPluginBase& plugin) override;
-    [[nodiscard]] const YString& GetName() const noexcept { return name_; }
-
-   private:
-    YSideChainBandParameterSet* set_ = nullptr;
-    YString name_;
-  };
-
   // The waveshaper memory and the DC blocker memory of one channel of a saturator.
   struct ShaperMemory {
     double values[3];
@@ -230,7 +219,8 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   YShapeParameterSet shapeParameters[2 * kFollowerCount];
   YSideChainFilter preprocessors[kFollowerCount];
   YInlineObjectArray<YSideChainChannelState> preprocessorStates[kFollowerCount];
-  EqualizerBandProvider equalizerBandProviders[kFollowerCount];
+  // A follower's side-chain equalizer bands shown to the host under the follower's name.
+  YSideChainBandProvider equalizerBandProviders[kFollowerCount];
 
   // ---- the saturators ----
   YInlineRecordArray24<ShaperMemory> saturatorShaperStates[kSaturatorCount];

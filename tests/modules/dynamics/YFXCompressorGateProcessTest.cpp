@@ -266,12 +266,39 @@ TEST(YFXCompressorGateTest, TheCreationSwitchesAddTheCustomShapeSet) {
     info.customShapeParameters = on;
     info.sideChainEqualizerParameters = on;
     std::unique_ptr<YFXCompressorGate> module = MakeGate(info);
-    bool listed = false;
-    for (int32_t i = 0; i < module->GetParameterProviderCount(); ++i) {
-      listed |= module->GetParameterProvider(i) == &module->customShapeParameters;
+    const YParameterProvider* shape = &module->customShapeParameters;
+    const YParameterProvider* equalizer = &module->sideChainEqualizerParameters;
+    std::vector<const YParameterProvider*> listed;
+    for (int32_t i = 0; i < module->GetParameterProviderCount(); ++i) listed.push_back(module->GetParameterProvider(i));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), shape), on ? 1 : 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), equalizer), on ? 1 : 0);
+    YSideChainBandParameterSet& bands = module->detector.SideChain.Equalizer.bandParameters;
+    EXPECT_EQ(bands.Tag, on ? 100100 : 0);
+    if (!on) continue;
+    // The custom shape set: its tag on every point parameter, its rows under its name.
+    EXPECT_EQ(module->customShapeParameters.Name.ToUTF8(), "Custom shape");
+    EXPECT_EQ(module->customShapeParameters.Version, 61);
+    module->customShape.Assignable = 1;
+    ASSERT_TRUE(module->customShapeParameters.UpdatePointParameters());
+    ASSERT_GT(module->customShapeParameters.GetParameterCount(), 0);
+    EXPECT_EQ(module->customShapeParameters.GetParameter(0)->GetVersion(), 61);
+    // The side-chain equalizer set: registered rows under its name, each with the set's tag.
+    EXPECT_EQ(module->sideChainEqualizerParameters.GetName().ToUTF8(), "Side-chain equalizer");
+    EXPECT_EQ(module->sideChainEqualizerParameters.GetSet(), &bands);
+    ASSERT_GT(bands.Count(), 0);
+    ASSERT_GT(module->GetHostParameterCount(), 0);
+    for (int32_t g = 0; g < bands.Count(); ++g) {
+      for (int32_t i = 0; i < YSideChainBandParameters::kParameterCount; ++i) {
+        EXPECT_EQ(bands.Group(g).Parameter(i).GetVersion(), 100100) << g << " " << i;
+      }
     }
-    EXPECT_EQ(listed, on);
-    EXPECT_EQ(module->detector.SideChain.Equalizer.bandParameters.Tag, on ? 100100 : 0);
+    int32_t rows = 0;
+    for (int32_t r = 0; r < module->GetRowCount(); ++r) {
+      if (module->GetRow(r).GetParameter() != &bands.Group(0).Enable) continue;
+      EXPECT_EQ(std::string(module->GetRow(r).GetKey()), "Side-chain equalizer - Enable");
+      ++rows;
+    }
+    EXPECT_EQ(rows, 1);
   }
 }
 
