@@ -216,6 +216,7 @@ void YFXCompressorGate::CreateParameters() {
                                   "can be used to convert a gate into a ducker for example, dry/wet can then serve "
                                   "as amount of ducking."),
                       false, kInvertTag, 0);
+  invert.SetVersion(kInvertTag);
   DefineCompGateRange(linkChannels, this, "Link channels", "LinkChannels", KeyHelp("D_LinkChannels"), 0.0, 1.0, 1.0);
   DefineSwitchParameterOff(detectorPanel, this, name("Dynamic detection"), name("Detector"),
                            YTinyString::FromStaticText("<name>Dynamic detection panel</name> contains the parameters defining how "
@@ -257,6 +258,8 @@ void YFXCompressorGate::CreateParameters() {
                           YTinyString::FromStaticText("<name>Side-chain gain</name> defines gain applied to the metering signal, "
                                       "whether it is prefiltered or not, and whichever input channel it comes from."),
                           -24.0, 24.0, 0.0);
+      // Range kinds carry no option value: their numeric tag is the version tag every parameter has.
+      sideChainGain.SetVersion(kSideChainGainTag);
       DefineBoolParameter(useSideChainInput, this, name("Use secondary input channel"), name("usesecondarychannel"),
                           YTinyString::FromStaticText("<name>Use side-chain input</name> enables the secondary input channel to be "
                                       "used for the level detector. If you want to drive the processor with a signal "
