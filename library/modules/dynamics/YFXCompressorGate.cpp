@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YSystem.h"
 #include "core/threads/YLock.h"
@@ -94,6 +95,24 @@ bool IsCreationId(const YString& id, const char* catalogueId) {
 }
 
 bool IsFullyLinked(double link) noexcept { return std::fabs(link - 1.0) < kCompGateTolerance; }
+
+
+// A stored graph point whose x or y reads as no finite number.
+bool CompGatePointIsNotANumber(const YXMLItem& point) {
+  if (point.GetName() != YString::FromStaticText("Point")) return false;
+  for (const char* axis : {"x", "y"}) {
+    const YXMLAttribute* attribute = point.FindAttribute(YHashedName(YString::FromStaticText(axis)));
+    if (attribute != nullptr && !std::isfinite(attribute->GetValue().ToDouble())) return true;
+  }
+  return false;
+}
+
+bool CompGateGraphHasPointNotANumber(const YXMLItem& graph) {
+  for (const YXMLItem* point = graph.GetFirstSubitem(); point != nullptr; point = point->GetNext()) {
+    if (CompGatePointIsNotANumber(*point)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -545,14 +564,21 @@ void YFXCompressorGate::Store(const YStoreContext& context) {
   YXMLItem& root = *context.item;
   {
     YXMLItem& graph = root.GetSubitem(YString::FromStaticText("graph"));
-    customShape.Store(context.NestedFor(&graph));
-    if (!context.IsSaving()) {
-      // Points that are not numbers would poison the curve: they are dropped.
-      YScopedLock lock = YScopedLock::AcquireOptional(customShape.OwnerLock);
-      for (int32_t i = customShape.GetPointCount() - 1; i >= 0; --i) {
-        const YEnvelopePoint& point = customShape.GetPoint(i);
-        if (!std::isfinite(point.X) || !std::isfinite(point.Y)) customShape.RemovePoint(i, false, false);
+    if (context.IsSaving() || !CompGateGraphHasPointNotANumber(graph)) {
+      customShape.Store(context.NestedFor(&graph));
+    } else {
+      // A point stored with a coordinate that is not a number would poison the curve, and the
+      // envelope's reader would take that coordinate as 0, a point nobody drew: such points are
+      // left out before the envelope reads them. The caller's tree stays as it was; the copy keeps
+      // its root's flags so a preset's range is still mapped.
+      YXMLItem finite(graph);
+      finite.SetFlags(graph.GetRoot().GetFlags());
+      for (YXMLItem* point = finite.GetFirstSubitem(); point != nullptr;) {
+        YXMLItem* next = point->GetNext();
+        if (CompGatePointIsNotANumber(*point)) finite.RemoveSubitem(point, false);
+        point = next;
       }
+      customShape.Store(context.NestedFor(&finite));
     }
     if (customShape.GetPointCount() < 2) ResetGraph();
   }

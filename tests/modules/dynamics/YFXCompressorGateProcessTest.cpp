@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/YSettingsTestSupport.h"
@@ -673,24 +675,48 @@ TEST(YFXCompressorGateTest, StoreLoadsMissingAndUnknownKeys) {
 }
 
 TEST(YFXCompressorGateTest, AStoredGraphLosesPointsThatAreNotNumbers) {
-  std::unique_ptr<YFXCompressorGate> module = MakeGate();
-  module->customShape.DeletePoints();
-  module->customShape.AddPoint(0.0, 0.0);
-  module->customShape.AddPoint(0.5, 0.25);
-  module->customShape.AddPoint(1.0, 1.0);
-  std::unique_ptr<YXMLItem> saved = SaveModule(*module);
-  // Poison the middle point in the stored tree.
-  YXMLItem* graph = saved->FindSubitem(YString("graph"));
-  ASSERT_NE(graph, nullptr);
-  YXMLItem* second = graph->GetFirstSubitem() != nullptr ? graph->GetFirstSubitem()->GetNext() : nullptr;
-  ASSERT_NE(second, nullptr);
-  second->SetAttribute(YHashedName(YString("y")), YVariant(std::nan("")));
-  std::unique_ptr<YFXCompressorGate> loaded = MakeGate();
-  LoadModule(*loaded, *saved);
-  for (int32_t i = 0; i < loaded->customShape.GetPointCount(); ++i) {
-    EXPECT_TRUE(std::isfinite(loaded->customShape.GetPoint(i).Y));
+  struct Poison {
+    int32_t point;
+    const char* axis;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Poison> poisons;
+    std::vector<std::pair<double, double>> expected;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"none", {}, {{0.0, 0.1}, {0.5, 0.25}, {1.0, 0.9}}},
+      {"one NaN y", {{1, "y"}}, {{0.0, 0.1}, {1.0, 0.9}}},
+      {"one NaN x", {{1, "x"}}, {{0.0, 0.1}, {1.0, 0.9}}},
+      {"two NaN", {{1, "y"}, {2, "x"}}, {{0.0, 0.0}, {1.0, 1.0}}},
+  };
+  for (const Case& c : cases) {
+    for (const double bad : {std::nan(""), inf}) {
+      std::unique_ptr<YFXCompressorGate> module = MakeGate();
+      module->customShape.DeletePoints();
+      module->customShape.AddPoint(0.0, 0.1);
+      module->customShape.AddPoint(0.5, 0.25);
+      module->customShape.AddPoint(1.0, 0.9);
+      std::unique_ptr<YXMLItem> saved = SaveModule(*module);
+      YXMLItem* graph = saved->FindSubitem(YString("graph"));
+      ASSERT_NE(graph, nullptr);
+      std::vector<YXMLItem*> points;
+      for (YXMLItem* item = graph->GetFirstSubitem(); item != nullptr; item = item->GetNext()) points.push_back(item);
+      ASSERT_EQ(points.size(), 3u);
+      for (const Poison& poison : c.poisons) {
+        points[static_cast<size_t>(poison.point)]->SetAttribute(YHashedName(YString(poison.axis)), YVariant(bad));
+      }
+      std::unique_ptr<YFXCompressorGate> loaded = MakeGate();
+      LoadModule(*loaded, *saved);
+      ASSERT_EQ(loaded->customShape.GetPointCount(), static_cast<int32_t>(c.expected.size())) << c.name << " " << bad;
+      for (size_t i = 0; i < c.expected.size(); ++i) {
+        const YEnvelopePoint& point = loaded->customShape.GetPoint(static_cast<int32_t>(i));
+        EXPECT_DOUBLE_EQ(point.X, c.expected[i].first) << c.name << " " << bad << " " << i;
+        EXPECT_DOUBLE_EQ(point.Y, c.expected[i].second) << c.name << " " << bad << " " << i;
+      }
+    }
   }
-  EXPECT_GE(loaded->customShape.GetPointCount(), 2);
 }
 
 }  // namespace
