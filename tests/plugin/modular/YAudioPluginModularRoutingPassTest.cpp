@@ -345,7 +345,10 @@ TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThrea
   std::vector<float*> outputs{out[0].data(), out[1].data()};
   const int32_t generation = modular.RoutingGeneration.load();
   std::atomic<bool> done{false};
+  std::atomic<bool> blocksRunning{false};
   std::thread editor([&] {
+    // The passes start once the host's blocks do, so they meet blocks however the threads are run.
+    while (!blocksRunning.load()) std::this_thread::yield();
     for (int i = 0; i < 200; ++i) {
       if ((i & 1) != 0) {
         // The editor's thread runs the switch's posted routing update itself.
@@ -364,6 +367,7 @@ TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThrea
     YAudioPluginBase::AudioThreadScope audio;
     modular.ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
     ++blocks;
+    blocksRunning.store(true);
     for (const auto& channel : out) {
       for (const float x : channel) inRange = inRange && std::isfinite(x) && x >= 0.25f - 1e-5f && x <= 2.0f + 1e-5f;
     }

@@ -528,7 +528,10 @@ TEST_F(YAudioPluginModularStoreTest, LoadsOnAHostThreadRaceBlocksOnAnotherThread
   std::vector<std::vector<float>> in(2, std::vector<float>(kFrames, 0.25f)), out(2, std::vector<float>(kFrames));
   std::vector<float*> inputs{in[0].data(), in[1].data()}, outputs{out[0].data(), out[1].data()};
   std::atomic<bool> done{false};
+  std::atomic<bool> blocksRunning{false};
   std::thread host([&] {
+    // The loads start once the blocks do, so they meet blocks however the threads are run.
+    while (!blocksRunning.load()) std::this_thread::yield();
     for (int i = 0; i < 20; ++i) engine.Load(*tree);
     done.store(true);
   });
@@ -537,6 +540,7 @@ TEST_F(YAudioPluginModularStoreTest, LoadsOnAHostThreadRaceBlocksOnAnotherThread
     YAudioPluginBase::AudioThreadScope audio;
     engine.ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
     ++blocks;
+    blocksRunning.store(true);
   }
   host.join();
   EXPECT_GT(blocks, 0);
