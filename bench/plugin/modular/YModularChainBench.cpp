@@ -16,17 +16,12 @@
 
 #include "model/YModelBenchSupport.h"
 #include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modular/YModularBenchSupport.h"
 
 namespace {
 
-class CopyModule : public YAudioPlugin {
+class CopyModule : public bench_plugin::LeanSlotModule {
  public:
-  CopyModule() {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    Features.createParameterLock = false;
-    IsCatalogueModule = true;
-  }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
     for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
       if (inputs[c] != outputs[c]) std::memcpy(outputs[c], inputs[c], static_cast<size_t>(n) * sizeof(float));

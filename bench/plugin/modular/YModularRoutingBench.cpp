@@ -15,18 +15,13 @@
 
 #include "model/YModelBenchSupport.h"
 #include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modular/YModularBenchSupport.h"
 
 namespace {
 
 // out = main + 0.5 side + 0.001: a module that costs what a trivial one does.
-class RoutingAffineModule : public YAudioPlugin {
+class RoutingAffineModule : public bench_plugin::LeanSlotModule {
  public:
-  RoutingAffineModule() {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    Features.createParameterLock = false;
-    IsCatalogueModule = true;
-  }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
     for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
       const float* main = inputs != nullptr ? inputs[c] : nullptr;

@@ -15,19 +15,14 @@
 #include "core/system/YModule.h"
 #include "model/YModelBenchSupport.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
+#include "plugin/modular/YModularBenchSupport.h"
 #include "plugin/modular/YQRSPlugin.h"
 
 namespace {
 
 // out = gain * in: what a module costs the store when it holds one parameter.
-class StoreBenchModule : public YAudioPlugin {
+class StoreBenchModule : public bench_plugin::LeanSlotModule {
  public:
-  StoreBenchModule() {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    Features.createParameterLock = false;
-    IsCatalogueModule = true;
-  }
   void CreateParameters() override {
     YAudioPlugin::CreateParameters();
     DefineRangeParameter(gain, this, YString("Gain"), YString("gain"), YTinyString());
