@@ -114,8 +114,8 @@ enum class YControlFlag : uint16_t {
   AcceptsInput = 0x0801,     // may be the target of pointer input and take the focus
   ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
-  TextShadow = 0x0820,  // its texts get the shadow the style gives the control
   WindowDragActive = 0x0810,  // a move or resize by the mouse is in progress
+  TextShadow = 0x0820,        // its texts get the shadow the style gives the control
   ForHostEmbedding = 0x0840,  // the native window was made to be embedded into a host window
   Modeless = 0x0880,          // opened by Open, not ShowModal
   EmbeddedInHost = 0x0901,

@@ -35,7 +35,6 @@ void YControl::UpdateAppearance() {
   if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->AppearanceChanged(*this);
   SetFlag(YControlFlag::Realized, true);
   UpdateGeometry();
-
   UpdateVisibleRect();
   if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->LayoutChanged(*this);
 }
