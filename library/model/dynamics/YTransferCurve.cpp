@@ -239,10 +239,12 @@ double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const
   points.clear();
   YEnvelopePoint& origin = points.emplace_back(0.0, 0.0);
   origin.Flags &= ~(YEnvelopePoint::kFlagFixed | YEnvelopePoint::kFlagProtected | YEnvelopePoint::kFlagXLocked);
-  const auto add = [&points](double x, double y, double curvature) {
+  // A knee is the corner smoothing of its point, which the envelope's own evaluation rounds; the
+  // segments themselves stay straight.
+  const auto add = [&points](double x, double y, double smoothing) {
     YEnvelopePoint& point = points.emplace_back(x, y);
-    point.Curvature = curvature;
-    point.CurvatureX = curvature;
+    point.SmoothX1 = smoothing;
+    point.SmoothX2 = smoothing;
   };
   for (const YTransferNode& node : nodes) add(DbToLevel(node.X), DbToLevel(node.Y), node.Curvature);
   const size_t n = nodes.size();

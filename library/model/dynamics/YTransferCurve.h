@@ -39,7 +39,7 @@ enum class YTransferSegmentKind : uint8_t {
 struct YTransferSegment {
   double Level = 0.0;      // threshold in the unit of the curve's input (compressors pass the squared amplitude)
   double Ratio = 1.0;
-  double Curvature = 0.0;  // handed to the curve points
+  double Curvature = 0.0;  // the knee: both corner smoothings of the segment's curve points
   // dB (96: unlimited). Below the threshold for an expanding ratio (the knee or range down to the
   // floor); above it for a plain or compressor segment, the stretch over which its ratio holds.
   double Knee = 96.0;
@@ -49,7 +49,7 @@ struct YTransferSegment {
 // The optional gate below the segments.
 struct YTransferGate {
   double Threshold = 0.0;  // level
-  double Curvature = 0.0;
+  double Curvature = 0.0;  // the smoothing of the gate's two points
   double Range = 24.0;     // dB
   double Floor = 0.0;      // level the gate lowers to
 };

@@ -111,17 +111,24 @@ TEST(YTransferCurveTest, BuildsTheCurvesWorkedOutFromTheNodeRules) {
   }
 }
 
-TEST(YTransferCurveTest, EachCurvePointTakesItsNodesCurvature) {
+TEST(YTransferCurveTest, EachCurvePointTakesItsNodesCurvatureAsItsSmoothing) {
   const YTransferSegment segment{0.1, 4.0, 0.3, 10.0};
   YEnvelope shape;
   BuildTransferCurve(&segment, 1, nullptr, shape, 0.0, YTransferExtrapolation::Off);
   ASSERT_EQ(shape.GetPointCount(), 4);
   // The knee start and the segment node carry the segment's curvature; the start and top nodes none.
+  // The lines between them stay straight.
   const double expected[] = {0.0, 0.3, 0.3, 0.0};
   for (int32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(shape.GetPoint(i).Curvature, expected[i]) << i;
-    EXPECT_EQ(shape.GetPoint(i).CurvatureX, expected[i]) << i;
+    EXPECT_EQ(shape.GetPoint(i).SmoothX1, expected[i]) << i;
+    EXPECT_EQ(shape.GetPoint(i).SmoothX2, expected[i]) << i;
+    EXPECT_EQ(shape.GetPoint(i).Curvature, 0.0) << i;
+    EXPECT_EQ(shape.GetPoint(i).CurvatureX, 0.0) << i;
   }
+  // Smoothed, the corner at the threshold rounds off below the straight lines' meeting point, and
+  // the curve still meets both lines away from it.
+  EXPECT_LT(shape.GetValueAt(0.1), 0.1 - 1e-4);
+  EXPECT_NEAR(shape.GetValueAt(0.5), 0.5, 1e-12);
 }
 
 TEST(YTransferCurveTest, OddSegmentsStillGiveASortedCurveWithLockedEnds) {
@@ -191,8 +198,8 @@ TEST(YTransferCurveTest, AKeptWorkspaceGivesTheSameCurvesWithoutAllocating) {
         const YEnvelopePoint& b = kept.GetPoint(p);
         EXPECT_EQ(a.X, b.X) << p;
         EXPECT_EQ(a.Y, b.Y) << p;
-        EXPECT_EQ(a.Curvature, b.Curvature) << p;
-        EXPECT_EQ(a.CurvatureX, b.CurvatureX) << p;
+        EXPECT_EQ(a.SmoothX1, b.SmoothX1) << p;
+        EXPECT_EQ(a.SmoothX2, b.SmoothX2) << p;
         EXPECT_EQ(a.Flags, b.Flags) << p;
         EXPECT_EQ(a.Type, b.Type) << p;
       }
