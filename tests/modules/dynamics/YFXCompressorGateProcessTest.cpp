@@ -606,7 +606,7 @@ TEST(YFXCompressorGateTest, StoreRoundTripsThroughTextAndYBX) {
     module->Expander2 = true;
     module->AttackMode = static_cast<int32_t>(YDetectorCurve::Custom);
     module->ReleaseMode = static_cast<int32_t>(YDetectorCurve::Extreme);
-    module->Zoom.MaxY = 2.0;
+    module->customShapeGraph.ViewRange().MaxY = 0.5;
     module->customShape.ClearToPoint(0.0, 1.0);
     module->customShape.AddPoint(0.5, 0.25);
     module->customShape.Changed();
@@ -641,7 +641,7 @@ TEST(YFXCompressorGateTest, StoreRoundTripsThroughTextAndYBX) {
     EXPECT_TRUE(loaded->Expander2);
     EXPECT_EQ(loaded->AttackMode, static_cast<int32_t>(YDetectorCurve::Custom));
     EXPECT_EQ(loaded->ReleaseMode, static_cast<int32_t>(YDetectorCurve::Extreme));
-    EXPECT_EQ(loaded->Zoom.MaxY, 2.0);
+    EXPECT_EQ(loaded->customShapeGraph.ViewRange().MaxY, 0.5);
     EXPECT_EQ(loaded->customShape.GetPointCount(), 3);
     EXPECT_EQ(loaded->detector.CustomAttackShape.GetPoint(0).Y, 1.0);
     EXPECT_NEAR(loaded->processors[0].ratio.GetCurrentValue(), 3.0, 1e-9);
