@@ -77,6 +77,9 @@ class YFXCompressorGate : public YAudioPlugin {
   // What UpdateProcessing derived last: the linear input and output gains handed to the detector.
   double GetAppliedInputGain() const noexcept { return settings_.DetectorGain; }
   double GetAppliedOutputGain() const noexcept { return settings_.MakeupGain; }
+  // The record the last update handed the detector: its Threshold, make-up and invert, and its
+  // curves, which the detector rewrote into the domain "Mode" chose (unchanged in "Linear").
+  const YTransferSettings& GetAppliedSettings() const noexcept { return settings_; }
   int32_t GetFollowerStateCount() const noexcept { return static_cast<int32_t>(followerStates_.size()); }
   YLevelFollowerState* GetFollowerStates() noexcept { return followerStates_.data(); }
   // Incremented whenever the follower states were re-linked by an update (tests, diagnostics).

@@ -448,6 +448,8 @@ TEST(YFXCompressorGateTest, UpdatesAllocateNothingAfterTheFirst) {
       module->gatePanel.SetValue(step != 1 && step != 5);
       module->EnabledCustomShape = step == 2;
       module->invert.SetValue(step == 3);
+      module->Expander1 = step == 4;
+      module->DoNotLimitAbove0dB = step >= 3;
       const int64_t counted = test_support::CountAllocations([&] { module->UpdateProcessing(); });
       if (round == 1) allocations += counted;
     }
