@@ -554,7 +554,9 @@ void YFXCompressorGate::UpdateProcessing() {
   const double rate = GetSampleRate();
   ApplyParameters(rate, rate);
   if (GetInputBusCount() == 2) activeInputBusCount_ = detector.SideChainSecondaryChannel ? 2 : 1;
-  customShapeGraph.SetEditable(EnabledCustomShape);
+  // The editor reads the graph's flags under the plug-in lock the update holds; written only when
+  // the switch moved, the byte is left alone by all other updates.
+  if (customShapeGraph.IsEditable() != EnabledCustomShape) customShapeGraph.SetEditable(EnabledCustomShape);
   RequestEditorRepaint(2);
 }
 
