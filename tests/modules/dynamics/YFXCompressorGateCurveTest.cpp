@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/settings/YStoreContext.h"
@@ -279,6 +282,26 @@ TEST(YFXCompressorGateTest, ResetGraphDrawsTheIdentityLineUnderThePluginLock) {
   EXPECT_NE(graph.Stamp, stamp);
   EXPECT_EQ(module->customShapeGraph.GetPointText(), &YFXCompressorGate::FormatGraphPointText);
   EXPECT_EQ(module->customShapeGraph.FormatPoint(YEnvelopePoint(0.5, 0.25)).ToUTF8(), "In : -12.0 dB\nOut : -24.1 dB");
+}
+
+// While another thread holds the plug-in lock (an editor drawing), a reset waits for it: the drawing
+// made under the lock after the reset was asked for is replaced, not overwritten by a later edit.
+TEST(YFXCompressorGateTest, ResetGraphWaitsForOtherThreadsEditUnderThePluginLock) {
+  std::unique_ptr<YFXCompressorGate> module = MakeCurveGate();
+  std::atomic<bool> entering{false};
+  std::optional<YScopedLock> held;
+  held.emplace(module->GetPluginLock());
+  std::thread resetter([&] {
+    entering.store(true);
+    module->ResetGraph();
+  });
+  while (!entering.load()) std::this_thread::yield();
+  YEnvelope& graph = module->customShape;
+  graph.AddPoint(0.3, 0.7);
+  graph.Changed();
+  held.reset();
+  resetter.join();
+  EXPECT_TRUE(HasCurvePoints(graph, {{0.0, 0.0}, {1.0, 1.0}}));
 }
 
 TEST(YFXCompressorGateTest, GraphPointTextsAreTheSquaredLevels) {
