@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -166,6 +167,17 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // When a store cannot grow, std::bad_alloc leaves every store empty (nothing to process) and
   // propagates; a corrupt analyzer window type throws its YException after everything else is set up.
   void ResetPlayState() override;
+  // Runs saturator index (0 input, 1 output) in place over count samples of channels channels (at
+  // most the set-up's channel count take part; buffers holds the core's processed channels, which
+  // the output gain's ramp covers): waveshaping with the saturator's input gain, mix and even
+  // weight, then harmonics, DC blocker and clipper where switched on, then the output gain raised
+  // to the module's dry/wet. Ramped values move from the previous block's to the current one
+  // (a move below 1e-10 is none). With "Clip" on, the output saturator publishes its output gain
+  // as the core's output ceiling. Switched off, nothing is touched. Audio thread; allocates
+  // nothing, takes no lock.
+  void ProcessSaturator(int32_t index, float* const* buffers, int32_t count, int32_t channels);
+  // The output saturator's published ceiling (a factor), else the core's; any thread.
+  double GetOutputClipLevel() const override;
 
   // ---- the module parameters, in the order they are listed ----
   YSwitchParameter generalPanel;
@@ -246,4 +258,7 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
   void OnProcessorMoved(const YProcessorMarkerArgs& args);
+
+  // Written by the audio thread's output saturator, read by host threads: below 0 while none.
+  std::atomic<double> outputCeiling_{-1.0};
 };
