@@ -30,7 +30,7 @@ std::vector<float> Noise(int32_t n, uint32_t seed) {
 }
 
 const YTransferSegment kSegments[4] = {
-    {0.01, 4.0, 0.2, 12.0, false}, {0.1, 8.0, 0.0, 6.0, false}, {0.001, 1.0, 0.0, 3.0, true}, {0.3, 20.0, 0.0, 96.0, false}};
+    {0.01, 4.0, 0.2, 12.0}, {0.1, 8.0, 0.0, 6.0}, {0.001, 1.0, 0.0, 3.0, YTransferSegmentKind::Plain}, {0.3, 20.0, 0.0, 96.0}};
 
 void GainComputerProcessLinked(benchmark::State& state) {
   const double links[3] = {1.0, 0.0, 0.5};

@@ -216,8 +216,12 @@ double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const
   for (int32_t i = 0; i < count; ++i) {
     const YTransferSegment& segment = segments[i];
     YTransferNode node{LevelToDb(segment.Level), -1.0, 1.0, segment.Curvature, segment.Knee, 0.0};
-    if (!segment.Plain) {
-      node.Marker = node.Ratio = std::fabs(segment.Ratio - 20.0) < kTolerance ? kInfiniteRatio : segment.Ratio;
+    const double infinite = std::fabs(segment.Ratio - 20.0) < kTolerance ? kInfiniteRatio : segment.Ratio;
+    switch (segment.Kind) {
+      case YTransferSegmentKind::Plain: break;
+      case YTransferSegmentKind::Both: node.Marker = node.Ratio = infinite; break;
+      case YTransferSegmentKind::Compressor: node.Ratio = segment.Ratio; break;
+      case YTransferSegmentKind::Expander: node.Marker = segment.Ratio; break;
     }
     nodes.push_back(node);
     lowest = std::min(lowest, segment.Level);
