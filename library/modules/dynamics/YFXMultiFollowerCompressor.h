@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
@@ -33,6 +34,8 @@
 #include "model/dynamics/YDetectorSettings.h"
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YLevelFollower.h"
+#include "model/dynamics/YTransferCurve.h"
+#include "model/dynamics/YTransferSettings.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
@@ -176,6 +179,15 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // as the core's output ceiling. Switched off, nothing is touched. Audio thread; allocates
   // nothing, takes no lock.
   void ProcessSaturator(int32_t index, float* const* buffers, int32_t count, int32_t channels);
+  // The parameters into processing state, run by the core before a block after a change (audio
+  // thread) and after the set-up: the enabled processors, in their order, become the segments of the
+  // transfer curve (the curve's input a level; a "Threshold" value v stands for v squared), its copy
+  // the second curve and its square roots the displayed curve (whose change counter steps once);
+  // then the drive, post and output gains with the "Temp gain" compensation, dry/wet (also the
+  // equalizer's share, whose update it requests), maximize and shape for the module-level detector,
+  // which takes the followers' levels; then every active follower's settings, filters and delays.
+  // Warm, it allocates nothing and takes no lock; a longer delay or look-ahead line may grow.
+  void UpdateProcessing() override;
   // The output saturator's published ceiling (a factor), else the core's; any thread.
   double GetOutputClipLevel() const override;
 
@@ -210,6 +222,17 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // The transfer curve as the editor's shape graph shows it, built by the update.
   YEnvelope detectorShape;
   YEnvelopeGraph detectorShapeGraph{&detectorShape};
+
+  // The segments the last update built: the enabled processors' first, the rest at their defaults
+  // (level 0.5, ratio 1, no curvature, 96 dB range, compressor).
+  YTransferSegment processorSegments[kProcessorCount] = {
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+  };
+  // The record the update hands the detector, kept with its curves so a warm update allocates nothing.
+  YTransferSettings transferSettings;
 
   // ---- the followers ----
   // Whether follower i takes part: written by the update, read by the processing and CanSleep.
@@ -258,6 +281,12 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
   void OnProcessorMoved(const YProcessorMarkerArgs& args);
+
+  // Room for the curves of four segments, given at set-up so that updates find it.
+  static constexpr int32_t kCurvePointCapacity = 64;
+  void PrepareUpdateStorage();
+  YTransferCurveWorkspace curveWork_;
+  std::vector<YEnvelopePoint> displayPoints_;
 
   // Written by the audio thread's output saturator, read by host threads: below 0 while none.
   std::atomic<double> outputCeiling_{-1.0};
