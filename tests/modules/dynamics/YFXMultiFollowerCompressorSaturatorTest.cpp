@@ -15,6 +15,8 @@
 #include "dsp/YTierTestSupport.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/YModuleTestSupport.h"
+#include "support/YAllocationCounter.h"
+#include "support/YLockHolder.h"
 
 namespace compressor_saturator_test {
 
@@ -262,6 +264,31 @@ TEST_P(YFXMultiFollowerCompressorSaturatorTest, CeilingReadByOtherThreadsWhileBl
   done.store(true);
   reader.join();
   EXPECT_NEAR(module->GetOutputClipLevel(), std::pow(10.0, -3.0 / 20.0), 1e-12);
+}
+
+TEST_P(YFXMultiFollowerCompressorSaturatorTest, WarmBlocksAllocateNothingAndTakeNoLock) {
+  Module::SaturatorParameters& s = Saturator(1);
+  s.harmonics.SetValue(true);
+  Settle(s.harmonicLevels[0], 0.2);
+  Settle(s.harmonicLevels[3], 0.1);
+  s.dcBlocker.SetValue(true);
+  s.clip.SetValue(true);
+  const std::vector<float> input = Sine(0.8, 440.0, kFrames);
+  Run(1, input);  // warm-up
+  std::vector<float> left = input;
+  std::vector<float> right = input;
+  float* buffers[2] = {left.data(), right.data()};
+  // Steady and ramping blocks, the output gain ramping too, with the plug-in lock held elsewhere.
+  YLockHolder busy(module->GetPluginLock());
+  const int64_t allocations = test_support::CountAllocations([&] {
+    module->ProcessSaturator(1, buffers, kFrames, 2);
+    s.dryWet.WriteLoaded(0.5);
+    s.evenHarmonics.WriteLoaded(0.4);
+    s.inputGain.WriteLoaded(3.0);
+    s.outputGain.WriteLoaded(-1.0);
+    module->ProcessSaturator(1, buffers, kFrames, 2);
+  });
+  EXPECT_EQ(allocations, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXMultiFollowerCompressorSaturatorTest, testing::ValuesIn(kTierLevels), TierName);
