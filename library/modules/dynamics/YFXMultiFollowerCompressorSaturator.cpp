@@ -93,7 +93,7 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
   {
     const SatRamp gain = SatRampOf(s.inputGain, count);
     g0 = SatGainOf(gain.start);
-    if (gain.moving) dg = (SatGainOf(gain.start + count * gain.step) - g0) / count;
+    if (gain.moving) dg = (SatGainOf(s.inputGain.GetCurrentValue()) - g0) / count;
   }
   const SatRamp mix = SatRampOf(s.dryWet, count);
   const SatRamp even = SatRampOf(s.evenHarmonics, count);
