@@ -107,6 +107,8 @@ bool YAudioPluginModular::AcceptsNote(int32_t index, const YModulationNote& note
   (void)context;
   if (index < 0 || index >= static_cast<int32_t>(Processors.size())) return false;
   const Slot& slot = *Processors[static_cast<size_t>(index)]->ModuleSlot;
+  // A stored channel outside 0 ... 16 names no channel (as for the slot's MIDI).
+  if (slot.MIDIChannel < 0 || slot.MIDIChannel > YMIDIProcessorBase::kChannels) return false;
   if (slot.MIDIChannel != 0 && slot.MIDIChannel != note.Channel + 1) return false;
   if (note.Key < slot.NoteMin || note.Key > slot.NoteMax) return false;
   if ((IsSustainOn() ? slot.AcceptWhileSustained : slot.AcceptWhileReleased) == 0) return false;
