@@ -56,6 +56,8 @@ struct TagSpec {
   // the context's count of its own blocks (which then grows by one).
   bool contexts = false;
   Throw throwInContext = Throw::Nothing;
+  // Whether such a tag logs its preparation and updates (off where allocations are counted).
+  bool logsContextCalls = true;
 };
 
 // The context of a tag: its block count and the key it was started with.
@@ -229,12 +231,12 @@ class TagModule : public YAudioPlugin {
     return true;
   }
   void PrepareBlockModulation(int32_t frames) override {
-    Record("PrepareBlockModulation");
+    if (spec.logsContextCalls) Record("PrepareBlockModulation");
     YAudioPlugin::PrepareBlockModulation(frames);
   }
   // Logged only by tags with context support, so the older logs stay as they were.
   void UpdateProcessing() override {
-    if (spec.contexts) Record("UpdateProcessing");
+    if (spec.contexts && spec.logsContextCalls) Record("UpdateProcessing");
   }
   int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
                                 float* const* outputs, int32_t n, bool ownBuffers) override {
