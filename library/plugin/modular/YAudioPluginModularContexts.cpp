@@ -71,24 +71,30 @@ int32_t YAudioPluginModular::CreateModulationContext(void* memory) {
   context->Generation = RoutingGeneration.load();
   context->Offsets = reinterpret_cast<int32_t*>(bytes + ContextHeadSize());
   size_t offset = OffsetTableSize(n);
-  for (int32_t i = 0; i < n; ++i) {
-    YAudioPlugin& module = *Processors[static_cast<size_t>(i)]->ModuleSlot->Module;
-    ContextModuleLocks locks(module);
-    if (!locks.Held()) {
-      // Built while a module was being changed: refused from now on.
-      context->Generation -= 1;
-      break;
+  // A module that fails to build its part takes the parts built so far with it.
+  try {
+    for (int32_t i = 0; i < n; ++i) {
+      YAudioPlugin& module = *Processors[static_cast<size_t>(i)]->ModuleSlot->Module;
+      ContextModuleLocks locks(module);
+      if (!locks.Held()) {
+        // Built while a module was being changed: refused from now on.
+        context->Generation -= 1;
+        break;
+      }
+      const size_t reserved = SubContextSize(module);
+      context->Offsets[i] = static_cast<int32_t>(offset);
+      unsigned char* at = reinterpret_cast<unsigned char*>(context->Offsets) + offset;
+      const int32_t made = module.CreateModulationContext(at);
+      if (made < static_cast<int32_t>(sizeof(YModulationContext))) new (at) YModulationContext(&module);
+      YModulationContext* sub = std::launder(reinterpret_cast<YModulationContext*>(at));
+      sub->Module = &module;
+      sub->Active = 0;
+      context->Count = i + 1;
+      offset += reserved;
     }
-    const size_t reserved = SubContextSize(module);
-    context->Offsets[i] = static_cast<int32_t>(offset);
-    unsigned char* at = reinterpret_cast<unsigned char*>(context->Offsets) + offset;
-    const int32_t made = module.CreateModulationContext(at);
-    if (made < static_cast<int32_t>(sizeof(YModulationContext))) new (at) YModulationContext(&module);
-    YModulationContext* sub = std::launder(reinterpret_cast<YModulationContext*>(at));
-    sub->Module = &module;
-    sub->Active = 0;
-    context->Count = i + 1;
-    offset += reserved;
+  } catch (...) {
+    context->~YModularModulationContext();
+    throw;
   }
   return static_cast<int32_t>(size);
 }
