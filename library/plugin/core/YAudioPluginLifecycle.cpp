@@ -248,6 +248,8 @@ bool YAudioPlugin::SetupSubPlugin(YAudioPlugin& child, bool setUp) {
 YCaption YAudioPlugin::GetTitleCaption() const {
   YCaption caption;
   caption.SetText(GetPluginText(YPluginText::Title));
+  caption.SetAlignment(kTitleCaptionAlignment);
+  caption.SetOptionBits(caption.GetOptionBits() | kCaptionOptionTitle);
   caption.SetColorIndex(GetTitleColorIndex());
   return caption;
 }
@@ -318,6 +320,43 @@ void YAudioPlugin::ApplyPendingUpdate() {
   if (!IsProcessingUpdatePending()) return;
   SetProcessingUpdatePending(false);
   UpdateProcessing();
+}
+
+// ---- modulation contexts: a plug-in without support of its own ----
+
+int32_t YAudioPlugin::CreateModulationContext(void* memory) {
+  (void)memory;
+  return 0;
+}
+
+bool YAudioPlugin::InitModulationContext(const YModulationNote& note, YModulationContext& context) {
+  (void)note;
+  (void)context;
+  return true;
+}
+
+int32_t YAudioPlugin::CallModulationContext(int32_t call, const YModulationNote& note, YModulationContext& context) {
+  (void)call;
+  (void)note;
+  (void)context;
+  return 0;
+}
+
+void YAudioPlugin::PrepareBlockModulation(int32_t frames) {
+  (void)frames;
+  ApplyPendingUpdate();
+}
+
+int32_t YAudioPlugin::ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context,
+                                            float* const* inputs, float* const* outputs, int32_t frames,
+                                            bool ownBuffers) {
+  (void)note;
+  (void)context;
+  (void)inputs;
+  (void)outputs;
+  (void)frames;
+  (void)ownBuffers;
+  return 3;
 }
 
 // ---- editor window ----
