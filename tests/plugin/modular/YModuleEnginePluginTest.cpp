@@ -3,10 +3,12 @@
 // an engine in an engine, and destruction with slots still placed.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 
 #include "plugin/modular/YModularTestSupport.h"
+#include "support/YAllocationCounter.h"
 #include "plugin/modular/YModuleEnginePlugin.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
 #include "plugin/modular/YQRSCreativePlugin.h"
@@ -260,6 +262,33 @@ TEST_F(YModuleEnginePluginTest, ACreativeCatalogueNestsCreativeEnginesExceptInTh
   std::unique_ptr<YAudioPlugin> nested = creative.GetCatalogueEntry(YModuleKind::Modular16).Factory(YPluginCreateInfo{});
   auto& inner = dynamic_cast<YQRSCreativePlugin&>(*nested);
   EXPECT_EQ(inner.GetCatalogueEntry(YModuleKind::Modular32).Factory, &YQRSCreativePlugin::Create32);
+}
+
+TEST_F(YModuleEnginePluginTest, AFactoryWhoseConstructionFailsPassesTheFailureOnAndFreesItsObject) {
+  // Every allocation of the construction in turn fails once; the object and whatever its
+  // constructors had built are freed (the sanitized build checks for leaks), and the failure
+  // reaches the caller.
+  for (YCatalogueModuleFactory factory : {&YQRSPlugin::CreateExtended, &YQRSPlugin::Create32,
+                                          &YQRSCreativePlugin::Create16}) {
+    int64_t failAt = 0;
+    for (;; ++failAt) {
+      test_support::FailAllocationAfter(failAt);
+      std::unique_ptr<YAudioPlugin> made;
+      bool failed = false;
+      try {
+        made = factory(YPluginCreateInfo{});
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+      test_support::FailAllocationAfter(-1);
+      if (!failed) {
+        EXPECT_NE(made, nullptr);
+        break;
+      }
+      EXPECT_EQ(made, nullptr);
+    }
+    EXPECT_GT(failAt, 0);
+  }
 }
 
 }  // namespace
