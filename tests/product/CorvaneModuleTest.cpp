@@ -8,10 +8,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hosts/Vst2TestHost.h"
 #include "hosts/Vst3TestHost.h"
@@ -54,6 +57,33 @@ class CorvaneModuleTest : public ::testing::Test {
     FakeHome().clear();
   }
 };
+
+std::vector<std::string> DefinedDynamicSymbols(const std::string& path) {
+  std::vector<std::string> names;
+  const std::string command = "nm -D --defined-only '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return names;
+  char line[512];
+  while (fgets(line, sizeof(line), pipe) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const size_t space = text.find_last_of(' ');
+    names.push_back(space == std::string::npos ? text : text.substr(space + 1));
+  }
+  pclose(pipe);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(CorvaneModuleTest, ExportsExactlyTheHostsEntries) {
+  std::vector<std::string> expected = {"MAIN", "VSTPluginMain", "YVST2DispatchCreateInstance", "main",
+                                       "YAAXDispatchCreateGUI", "YAAXDispatchCreateInstance",
+                                       "YAAXDispatchGetPluginInformation", "YAAXProcessCallback",
+                                       "ExitDll", "GetPluginFactory", "InitDll", "ModuleEntry", "ModuleExit",
+                                       "YVST3DispatchCreateInstance"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(DefinedDynamicSymbols(CORVANE_PRODUCT_VST2_MODULE), expected);
+}
 
 TEST_F(CorvaneModuleTest, TheVST2EntryGivesAnEffectWithTheProductsUniqueId) {
   Vst2TestHost host;
