@@ -744,8 +744,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   }
   YControl* GetUndoButton() const noexcept { return undoButton_; }
   YControl* GetRedoButton() const noexcept { return redoButton_; }
-  // Clears the button pointers, then under EditorLock DestroyEditorContents and the window, in the
-  // guard "YAudioPlugin::DestroyPluginWindow".
+  // Clears the button pointers, then under EditorLock DestroyEditorContents (raising the settings
+  // block's EditorGeneration) and the window, in the guard "YAudioPlugin::DestroyPluginWindow".
   void DestroyPluginWindow();
 
  private:

@@ -9,6 +9,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "model/base/YParameterTableRebuildGuard.h"
 #include "model/parameters/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
@@ -39,17 +40,9 @@ void YAudioPlugin::Initialize() {
   if (!Features.noComponents) {
     // Every component made above may ask for a rebuild; one at the end is enough. The suspension is
     // put back and the rebuild runs even when building the table fails.
-    const bool wasSuspended = rebuildsSuspended.exchange(true, std::memory_order_acq_rel);
-    try {
-      YAudioPluginBase::Initialize();
-      AfterParameterTableBuilt();
-    } catch (...) {
-      rebuildsSuspended.store(wasSuspended, std::memory_order_release);
-      if (!wasSuspended) RebuildParameterTableNow();
-      throw;
-    }
-    rebuildsSuspended.store(wasSuspended, std::memory_order_release);
-    if (!wasSuspended) RebuildParameterTableNow();
+    YParameterTableRebuildGuard rebuildOnce(this);
+    YAudioPluginBase::Initialize();
+    AfterParameterTableBuilt();
   }
   UpdateMaxBlockSize();
   // Undo is recorded by the top-level plug-in only.
@@ -392,6 +385,7 @@ void YAudioPlugin::DestroyPluginWindow() {
   YGuarded("YAudioPlugin::DestroyPluginWindow", [&] {
     YScopedLock hold(GetEditorLock());
     DestroyEditorContents();
+    ++settingsBlock_->EditorGeneration;
     YPluginWindowBase* window = editor_;
     editor_ = nullptr;
     if (window != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(window);

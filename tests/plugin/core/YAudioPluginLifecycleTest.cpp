@@ -700,8 +700,10 @@ TEST(YAudioPluginLifecycleTest, DestroyPluginWindowUnderTheEditorLockAndItsGuard
     EXPECT_EQ(plugin.GetPluginWindow(), nullptr);
     EXPECT_EQ(plugin.GetUndoButton(), nullptr);
     EXPECT_EQ(plugin.GetRedoButton(), nullptr);
+    EXPECT_EQ(plugin.GetSettingsBlock()->EditorGeneration, 1);
     plugin.DestroyPluginWindow();  // nothing left
     EXPECT_EQ(operations.log.size(), 1u);
+    EXPECT_EQ(plugin.GetSettingsBlock()->EditorGeneration, 2) << "every destruction of the contents counts";
   }
   gReports.clear();
   const YSystemExceptionHook previous = SetSystemExceptionHook(&RecordReport);
