@@ -598,7 +598,7 @@ TEST(YCaptionTest, ReadPropertiesOfADescriptionElement) {
 
   // Broken mark-up throws the parser's error and the attributes after it are not read.
   YXMLItem broken(YString("control"));
-  broken.SetAttribute(YHashedName(YString("stml")), YVariant(YString("a <b>b</i>")));
+  broken.SetAttribute(YHashedName(YString("stml")), YVariant(YString("a <b>b</i")));
   broken.SetAttribute(YHashedName(YString("font")), YVariant(YString("bold")));
   YCaption failed;
   EXPECT_THROW(failed.ReadProperties(broken), YException);
