@@ -179,6 +179,26 @@ TEST_F(YCaptionPanelTest, ButtonsRunTheirWindowOperations) {
   EXPECT_FALSE(window->IsVisible());  // closed through QueryClose and the window tree
 }
 
+TEST_F(YCaptionPanelTest, MinimizeTakesTheOpenOwnersAlongAndAnEmbeddedOneBlocksIt) {
+  std::unique_ptr<YControl> owner(new YControl(&world.Root(), YString("Owner")));
+  owner->SetFlag(YControlFlag::NativeWindow, true);
+  window->SetFlag(YControlFlag::NativeWindow, true);
+  window->SetFlag(YControlFlag::WindowOpen, true);
+  window->SetOwnerWindow(owner.get());
+  window->SetTitleButtons(0x04);
+  YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  EXPECT_EQ(Row(*record), std::vector<std::string>{"Minimize"});
+  record->GetButton(YCaptionPanelRecord::kMinimize)->Click(0);
+  EXPECT_EQ(world.system.minimized, (std::vector<YControl*>{window.get(), owner.get()}));
+
+  owner->SetFlag(YControlFlag::EmbeddedInHost, true);  // the host minimizes its own window
+  AttachCaptionPanel(style, *window);
+  EXPECT_TRUE(Row(*record).empty());
+  window->SetOwnerWindow(nullptr);
+  window->SetFlag(YControlFlag::NativeWindow, false);
+  owner->SetFlag(YControlFlag::NativeWindow, false);
+}
+
 TEST_F(YCaptionPanelTest, EntriesComeFirstByOrderKeyWithSeparatorsAfterGroupEnds) {
   window->SetTitleButtons(0x01);
   AddEntry("First", 5, true);  // ends a group, but nothing is before it

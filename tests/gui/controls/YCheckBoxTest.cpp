@@ -61,7 +61,10 @@ TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
   EXPECT_FALSE(box->HasFlag(YControlFlag::SingleLineCaption));
   EXPECT_TRUE(window->HasFlag(YControlFlag::SingleLineCaption));
   EXPECT_EQ(Paragraphs(*box), YString("Locked|Stops editing"));
-  EXPECT_FALSE(box->GetCaptionRef().Get().GetRichText()->IsSingleLine());
+  const YRichText& document = *box->GetCaptionRef().Get().GetRichText();
+  EXPECT_FALSE(document.IsSingleLine());
+  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(0)).GetRuns().front().font, 1);  // bold
+  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(1)).GetRuns().front().font, -1);
   box->Click(0);
   EXPECT_EQ(reported, std::vector<bool>{true});
 }
