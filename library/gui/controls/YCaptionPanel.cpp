@@ -1,6 +1,7 @@
 #include "gui/controls/YCaptionPanel.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "core/font/YFont.h"
@@ -41,8 +42,11 @@ const YString& StandardName(int32_t slot) {
 }
 }  // namespace
 
+// Strip and title area take their widths from what they hold; the strip's height is the frame's.
 YCaptionTitleArea::YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleFrame& frame)
-    : YPanel(strip, YString("Dummy"), false), framed_(&framed), frame_(&frame) {}
+    : YPanel(strip, YString("Dummy"), false), framed_(&framed), frame_(&frame) {
+  SetFlag(YControlFlag::AutoMinimumWidth, true);
+}
 
 void YCaptionTitleArea::GetContentSize(YSize& minimum, YSize& preferred) {
   int32_t width = 0;
@@ -57,15 +61,27 @@ void YCaptionTitleArea::GetContentSize(YSize& minimum, YSize& preferred) {
   preferred = minimum;
 }
 
+void YCaptionTitleArea::UpdateAppearance() {
+  UpdateLayoutTree();
+  YPanel::UpdateAppearance();
+}
+
 YCaptionPanel::YCaptionPanel(YControl& framed, const YStyleFrame& frame)
     : YPanel(&framed, YString("CaptionPanel"), false),
       framed_(&framed),
       frame_(&frame),
-      titleArea_(new YCaptionTitleArea(this, framed, frame)) {}
+      titleArea_(new YCaptionTitleArea(this, framed, frame)) {
+  SetFlag(YControlFlag::AutoMinimumWidth, true);
+}
 
 void YCaptionPanel::SetFrame(const YStyleFrame& frame) noexcept {
   frame_ = &frame;
   titleArea_->SetFrame(frame);
+}
+
+void YCaptionPanel::AdjustMinimumSize(YSize& size) {
+  const int64_t width = int64_t{size.width} + frame_->captionLeft + frame_->captionRight;
+  size.width = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
 }
 
 int32_t YCaptionPanel::HandleEvent(YInputEvent& event) {

@@ -40,6 +40,8 @@ class YCaptionTitleArea : public YPanel {
   YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleFrame& frame);
   void SetFrame(const YStyleFrame& frame) noexcept { frame_ = &frame; }
   void GetContentSize(YSize& minimum, YSize& preferred) override;
+  // Measured again first: the title may have changed since the last layout.
+  void UpdateAppearance() override;
 
  private:
   YControl* framed_;
@@ -53,6 +55,8 @@ class YCaptionPanel : public YPanel {
   YControl& GetFramed() const noexcept { return *framed_; }
   YCaptionTitleArea& GetTitleArea() const noexcept { return *titleArea_; }
   void SetFrame(const YStyleFrame& frame) noexcept;
+  // The strip's row plus the frame's left and right caption margins: what the caption needs.
+  void AdjustMinimumSize(YSize& size) override;
   // A left double click runs StripDoubleClicked and is consumed.
   int32_t HandleEvent(YInputEvent& event) override;
 

@@ -9,6 +9,7 @@
 #include "gui/controls/YBarButton.h"
 #include "gui/controls/YCaptionPanel.h"
 #include "gui/controls/YControlTestSupport.h"
+#include "gui/layout/YLinearLayout.h"
 #include "gui/style/YStyleFrame.h"
 #include "gui/style/YTexturedStyle.h"
 
@@ -120,6 +121,13 @@ TEST_F(YCaptionPanelTest, StripLiesInsideTheCaptionMargins) {
   EXPECT_EQ(strip.GetPosition(), (YPoint{4, 2}));
   EXPECT_EQ(strip.GetSize(), (YSize{200 - 4 - 5, 20 - 2 - 3}));
   EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), record);
+
+  // What the strip needs is its row and the two side margins.
+  YCaptionPanel& panel = record->GetPanel();
+  panel.UpdateLayoutTree();
+  const auto& row = dynamic_cast<const YLinearLayout&>(*panel.GetLayouts().back());
+  EXPECT_EQ(panel.GetMinimumSize().width, row.GetNaturalSize().width + 4 + 5);
+  EXPECT_GT(row.GetNaturalSize().width, 0);
 }
 
 TEST_F(YCaptionPanelTest, WithoutFrameRecordTheStripHidesOrIsNeverMade) {
