@@ -94,6 +94,72 @@ class YRichTextParser final : public YXMLHandler {
   explicit YRichTextParser(YRichText& document) : document_(document) {}
 
   bool OnElement(YString name, YXMLAttributeList& pending, bool closing) override {
+    if (IsWord(name, "tagset")) {
+      if (closing) {
+        defining_ = nullptr;
+      } else {
+        const YXMLAttribute* setName = FindLast(pending, "name");
+        tagSets_.push_back({setName != nullptr ? setName->GetValue().ToString() : YString(), {}});
+        defining_ = &tagSets_.back();
+      }
+      return false;
+    }
+    if (defining_ != nullptr) {
+      defining_->events.push_back({name, pending, closing});
+      return false;
+    }
+    if (!Apply(name, pending, closing)) Replay(name, closing);
+    return false;
+  }
+
+  bool OnText(YString text) override {
+    if (paragraph_ == nullptr) StartParagraph();
+    std::vector<YRichTextRun>& runs = paragraph_->GetRuns();
+    if (runs.size() == 1 && runs.front().text.IsEmpty()) text.TrimLeft();
+    runs.back().text.Append(text);
+    return false;
+  }
+
+ private:
+  struct YTagEvent {
+    YString name;
+    YXMLAttributeList attributes;
+    bool end;
+  };
+  struct YTagSet {
+    YString name;
+    std::vector<YTagEvent> events;
+  };
+  // A tag set naming itself, directly or through others, would replay without end: nesting stops
+  // at this depth.
+  static constexpr int32_t kMaxReplayDepth = 8;
+
+  // A tag of a named set: a start tag replays the set's events in order, an end tag only its start
+  // events, backwards, as end tags. The invoking tag's own attributes are not used.
+  void Replay(const YString& name, bool closing) {
+    if (replayDepth_ >= kMaxReplayDepth) return;
+    ++replayDepth_;
+    // Replayed events never define sets ("tagset" tags are not recorded), so the list holds still.
+    for (const YTagSet& set : tagSets_) {
+      if (set.name.Length() != name.Length() || set.name.CompareRangeNoCase(0, name, 0, name.Length()) != 0) continue;
+      if (!closing) {
+        for (const YTagEvent& e : set.events) {
+          YXMLAttributeList attributes(e.attributes);
+          OnElement(e.name, attributes, e.end);
+        }
+      } else {
+        for (auto e = set.events.rbegin(); e != set.events.rend(); ++e) {
+          if (e->end) continue;
+          YXMLAttributeList attributes(e->attributes);
+          OnElement(e->name, attributes, true);
+        }
+      }
+    }
+    --replayDepth_;
+  }
+
+  // The built-in tags; false for a name none of them has.
+  bool Apply(const YString& name, YXMLAttributeList& pending, bool closing) {
     static constexpr const char* kFontTags[] = {"normal", "b", "i", "s", "l1", "l2", "l3", "l4"};
     for (int32_t font = 0; font < 8; ++font) {
       if (!IsWord(name, kFontTags[font])) continue;
@@ -102,7 +168,7 @@ class YRichTextParser final : public YXMLHandler {
       else
         fonts_.push_back(font);
       UpdateRunAttributes();
-      return false;
+      return true;
     }
     static constexpr const char* kColourTags[] = {"cd", nullptr, "cred", "cgreen", "cblue"};
     for (int32_t kind = 0; kind < 5; ++kind) {
@@ -115,13 +181,13 @@ class YRichTextParser final : public YXMLHandler {
         colours_.push_back(0);
       }
       UpdateRunAttributes();
-      return false;
+      return true;
     }
     if (IsWord(name, "ci")) {
       inverse_ += closing ? -1 : 1;
       UpdateRunAttributes();
     } else if (IsWord(name, "c")) {
-      if (closing) return false;  // an explicit colour stays to the end
+      if (closing) return true;  // an explicit colour stays to the end
       for (const YXMLAttribute* a = pending.GetFirst(); a != nullptr; a = a->GetNext()) {
         if (!IsWord(YString(a->GetName().GetName()), "color")) continue;
         colourKinds_.push_back(0);
@@ -148,20 +214,13 @@ class YRichTextParser final : public YXMLHandler {
         if (!IsWord(name, kAlignmentTags[alignment])) continue;
         if (!closing) alignment_ = alignment;
         OnParagraphTag(pending, closing);
+        return true;
       }
+      return false;
     }
-    return false;
+    return true;
   }
 
-  bool OnText(YString text) override {
-    if (paragraph_ == nullptr) StartParagraph();
-    std::vector<YRichTextRun>& runs = paragraph_->GetRuns();
-    if (runs.size() == 1 && runs.front().text.IsEmpty()) text.TrimLeft();
-    runs.back().text.Append(text);
-    return false;
-  }
-
- private:
   template <typename T>
   static void Pop(std::vector<T>& stack) {
     if (stack.size() > 1) stack.pop_back();
@@ -229,6 +288,9 @@ class YRichTextParser final : public YXMLHandler {
   int32_t inverse_ = 0;
   YRichTextParagraph* paragraph_ = nullptr;
   uint8_t alignment_ = 0;
+  std::vector<YTagSet> tagSets_;
+  YTagSet* defining_ = nullptr;
+  int32_t replayDepth_ = 0;
 };
 
 }  // namespace

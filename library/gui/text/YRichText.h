@@ -13,8 +13,9 @@
 // parse state when it comes. Paragraphs ("p", the alignment tags "left", "center", "right",
 // "justify", the headers "header1" and "header2") hold runs of text that share a font ("b", "i",
 // "s", "l1" to "l4", "normal"), a colour ("cd", "cred", "cgreen", "cblue", "c color=..."), an
-// alpha ("alpha value=...") and the inverse box ("ci"). Other tags are skipped (tables, images and
-// tag sets are not part of this document yet). A copy is deep (blocks cloned, the single-line
+// alpha ("alpha value=...") and the inverse box ("ci"); "tagset name=..." defines a tag of its own
+// that replays the tags between it and "</tagset>". Other tags are skipped (tables, images and the
+// other elements are not part of this document yet). A copy is deep (blocks cloned, the single-line
 // setting kept, the transient layout state reset). GUI thread only.
 #pragma once
 

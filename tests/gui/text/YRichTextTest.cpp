@@ -101,6 +101,23 @@ TEST(YRichTextTest, ColourAlphaAndInverseTagsStyleTheirRuns) {
   EXPECT_EQ(runs[4].colour, runs[2].colour);
 }
 
+TEST(YRichTextTest, TagSetsReplayTheirTagsAndTheirEndTagsUndoThem) {
+  YRichText document(false);
+  document.SetMarkup(YString("<tagset name=\"name\"><l1><cred></tagset><tagset name=loop><loop><b></tagset>"
+                             "<NAME>Gain</name>rest<loop>x"));
+  const auto& runs = static_cast<const YRichTextParagraph&>(document.GetBlock(0)).GetRuns();
+  ASSERT_EQ(document.GetBlockCount(), 1);  // the definitions themselves add nothing
+  ASSERT_GE(runs.size(), 3u);
+  EXPECT_EQ(runs[0].text, YString("Gain"));
+  EXPECT_EQ(runs[0].font, 4);
+  EXPECT_EQ(runs[0].colourKind, 2);
+  EXPECT_EQ(runs[1].text, YString("rest"));  // every stack back at its bottom entry
+  EXPECT_EQ(runs[1].font, -1);
+  EXPECT_EQ(runs[1].colourKind, -1);
+  EXPECT_EQ(runs.back().text, YString("x"));  // a set naming itself ends, bold
+  EXPECT_EQ(runs.back().font, 1);
+}
+
 TEST(YRichTextTest, AlignmentStaysUntilTheNextAlignmentTag) {
   YRichText document(true);
   document.SetMarkup(YString("<center>a</center>b<p singleline=0>c<right>d"));
