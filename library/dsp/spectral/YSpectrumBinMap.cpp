@@ -61,12 +61,17 @@ void YSpectrumBinMap::ComputePositions() {
 }
 
 void YSpectrumBinMap::MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain) noexcept {
+  MapBins(bins, out, useMaximum, linearDomain, work_.GetData());
+}
+
+void YSpectrumBinMap::MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain,
+                              float* work) const noexcept {
   if (count_ == 0 || denseCount_ == 0) {
     for (int32_t i = 0; i < count_; ++i) out[i] = 0.0f;
     return;
   }
   const int32_t half = fftSize_ / 2;
-  float* w = work_.GetData();
+  float* w = work;
   const int32_t copied = std::min(binCount_, half);
   std::memcpy(w, bins, static_cast<size_t>(copied) * sizeof(float));
   for (int32_t i = copied; i <= binCount_; ++i) w[i] = 0.0f;
