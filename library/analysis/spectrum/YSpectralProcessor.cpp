@@ -103,18 +103,31 @@ void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* o
     return;
   }
 
+  // Without harmonic suppression a log-averaged curve maps straight from its logarithms: the same
+  // values, with the exponential taken per display point rather than per bin.
+  const bool mapLogarithms = logarithmic && !(deharmonize > 1e-10);
   float* harmonics = scratch.harmonics.GetData();
+  float* work = scratch.mapWork.GetData();
   for (int32_t k = 0; k < (multiResolution ? kLevelCount : 1); ++k) {
     float* bins = curves + static_cast<ptrdiff_t>(k) * stride;
     if (!present[k]) {
       YSignalKit::Zero(bins, half);
       continue;
     }
+    if (mapLogarithms) continue;
     if (logarithmic) YSignalKit::Exp(bins, bins, half);
     Deharmonize(bins, half, deharmonize, harmonics);
   }
+  auto map = [&](const YSpectrumBinMap& binMap, int32_t level, float* target) {
+    const float* bins = curves + static_cast<ptrdiff_t>(level) * stride;
+    if (mapLogarithms && present[level]) {
+      binMap.MapLogBins(bins, target, work);
+    } else {
+      binMap.MapBins(bins, target, 1, 0, work);
+    }
+  };
   if (!multiResolution) {
-    displayMap_.MapBins(curves, out, 1, 0, scratch.mapWork.GetData());
+    map(displayMap_, 0, out);
     return;
   }
 
@@ -123,12 +136,12 @@ void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* o
   for (int32_t i = 0; i < kLevelCount; ++i) {
     const int32_t a = levelFirst_[i];
     const int32_t b = levelLast_[i];
-    const YSpectrumBinMap& map = levelMaps_[i];
+    const YSpectrumBinMap& levelMap = levelMaps_[i];
     const int32_t n = b - a + 1;
     // A level whose map does not cover its range (a rate the maps could not be built for) adds
     // nothing rather than writing beyond the row.
-    if (a < 0 || b >= kDisplayPoints || n < 1 || map.PointCount() != n) continue;
-    map.MapBins(curves + static_cast<ptrdiff_t>(i) * stride, t + a, 1, 0, scratch.mapWork.GetData());
+    if (a < 0 || b >= kDisplayPoints || n < 1 || levelMap.PointCount() != n) continue;
+    map(levelMap, i, t + a);
     YSignalKit::RaiseBelow(t + a, t + a, kLevelFloor, n);
     YSignalKit::Log(t + a, t + a, n);
     if (i > 0) YSignalKit::AddConstant(t + a, t + a, static_cast<float>(i) * kLevelLift, n);

@@ -111,9 +111,6 @@ class YSpectralProcessor : public YEventReceiver {
   std::array<YFilterSection, kFilterSections> halfBandFilter_;
 
  private:
-  // The level-combined display spectrum of multi-resolution curves already copied into scratch.
-  void CombineLevels(float* out, const bool* present, double deharmonize, YDisplayScratch& scratch) const noexcept;
-
   YLock displayLock_;
   YDisplayScratch guiScratch_;
 };

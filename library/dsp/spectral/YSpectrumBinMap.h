@@ -34,6 +34,10 @@ class YSpectrumBinMap {
   // The same into the caller's work copy of WorkSize() floats, so callers on different threads
   // share the map (read only) without sharing its work copy.
   void MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain, float* work) const noexcept;
+  // MapBins(exp(logBins), out, useMaximum 1, linearDomain 0, work), the same values, from bins given
+  // as natural logarithms (a log-averaged curve): the exponential is taken only of the bins the
+  // interpolated points read and of each wider point's maximum, not of every bin.
+  void MapLogBins(const float* logBins, float* out, float* work) const noexcept;
   // Floats the work copy of MapBins holds: the bins read plus one.
   int32_t WorkSize() const noexcept { return binCount_ + 1; }
 
@@ -49,6 +53,8 @@ class YSpectrumBinMap {
 
  private:
   void ComputePositions();
+  // The interpolated points from the work copy w (logarithms, or values in the linear domain).
+  void InterpolateDense(const float* w, float* out) const noexcept;
 
   YAlignedArray<float> frequencies_;
   YAlignedArray<float> positions_;

@@ -224,6 +224,23 @@ TEST(YSpectralProcessorTest, BinMapReadsOnlyTheSpectrumAtOddRates) {
     EXPECT_EQ(a, b) << rate;
     EXPECT_NEAR(a[0], 0.5f, 1e-5f) << rate;
   }
+  // Logarithms map to the very values their exponentials map to, floor values included.
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> level(-23.0f, 0.0f);
+  for (const double rate : {48000.0, 96000.0}) {
+    YSpectrumBinMap map;
+    map.Setup(4096, kShownPoints, rate, 20.0, 20000.0);
+    std::vector<float> logs(2048);
+    for (float& v : logs) v = level(random);
+    logs[100] = YSpectrumAccumulator::kPeakFloor;
+    std::vector<float> linear(2048);
+    for (size_t i = 0; i < logs.size(); ++i) linear[i] = std::exp(logs[i]);
+    ShownRow fromLogs(kShownPoints), fromLinear(kShownPoints);
+    std::vector<float> work(static_cast<size_t>(map.WorkSize()));
+    map.MapLogBins(logs.data(), fromLogs.data(), work.data());
+    map.MapBins(linear.data(), fromLinear.data(), 1, 0);
+    EXPECT_EQ(fromLogs, fromLinear) << rate;
+  }
   // 40960 Hz and 4096 points: 10 Hz bins, so display point 0 (20 Hz) is bin 2.
   YSpectrumBinMap map;
   map.Setup(4096, kShownPoints, 40960.0, 20.0, 20000.0);
