@@ -130,18 +130,23 @@ void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* o
     map(displayMap_, 0, out);
     return;
   }
+  // Every level must cover exactly its display range, or the mix has holes.
+  for (int32_t i = 0; i < kLevelCount; ++i) {
+    const int32_t a = levelFirst_[i];
+    const int32_t b = levelLast_[i];
+    if (a < 0 || b >= kDisplayPoints || b < a || levelMaps_[i].PointCount() != b - a + 1) {
+      YSignalKit::Zero(out, kDisplayPoints);
+      return;
+    }
+  }
 
   YSignalKit::Zero(out, kDisplayPoints);
   float* t = scratch.levels.GetData();
   for (int32_t i = 0; i < kLevelCount; ++i) {
     const int32_t a = levelFirst_[i];
     const int32_t b = levelLast_[i];
-    const YSpectrumBinMap& levelMap = levelMaps_[i];
     const int32_t n = b - a + 1;
-    // A level whose map does not cover its range (a rate the maps could not be built for) adds
-    // nothing rather than writing beyond the row.
-    if (a < 0 || b >= kDisplayPoints || n < 1 || levelMap.PointCount() != n) continue;
-    map(levelMap, i, t + a);
+    map(levelMaps_[i], i, t + a);
     YSignalKit::RaiseBelow(t + a, t + a, kLevelFloor, n);
     YSignalKit::Log(t + a, t + a, n);
     if (i > 0) YSignalKit::AddConstant(t + a, t + a, static_cast<float>(i) * kLevelLift, n);

@@ -14,7 +14,7 @@
 // (YForgetObject, for lists of objects someone else owns, such as a source's receivers).
 //
 //   YPointerArray<float, YFreeBlock> rows;
-//   rows.Resize(4, false, [] { return NewZeroedBlock(1024); });   // four rows, capacity 1, 2, 3, 4
+//   rows.Resize(4, false, [] { return static_cast<float*>(std::calloc(1024, sizeof(float))); });
 //   DeleteAllBlocks(rows);                                        // freed, storage too
 //
 // One thread at a time. DeleteAt and RemoveAt throw "Index out of range." (code 0) before changing

@@ -81,6 +81,9 @@ TEST(YSpectralProcessorTest, SineShowsHalfItsAmplitudeAtItsFrequency) {
     EXPECT_NEAR(ToDb(PeakNear(d, 1000.0, 4)), ToDb(0.25), 0.2) << "N " << (1 << c.power) << " window " << c.window;
     // Far from the line the display is far below it.
     EXPECT_LT(ToDb(d[ShownPointOf(100.0)]), ToDb(0.25) - 60.0);
+    // A vanishing suppression takes the exponential of every bin first: the same display.
+    const ShownRow e = a.Compute(0, 0, 1e-9);
+    for (int32_t i = 0; i < kShownPoints; ++i) ASSERT_NEAR(e[i], d[i], 1e-4f * d[i]) << i;
   }
 }
 
@@ -95,6 +98,8 @@ TEST(YSpectralProcessorTest, SuperResolutionSeparatesFiftyAndSixtyHertz) {
     });
     a.Feed(ToneSum({50.0, 60.0}, 0.25f, 4 * 48000));
     const ShownRow d = a.Compute(0, 0);
+    const ShownRow e = a.Compute(0, 0, 1e-9);  // the levels' bins exponentiated before mapping
+    for (int32_t i = 0; i < kShownPoints; ++i) EXPECT_NEAR(e[i], d[i], 1e-4f * d[i]) << i;
     const double weaker = std::min(PeakNear(d, 50.0, 3), PeakNear(d, 60.0, 3));
     const double between = *std::min_element(d.begin() + ShownPointOf(52.0), d.begin() + ShownPointOf(58.0) + 1);
     return ToDb(weaker) - ToDb(between);
