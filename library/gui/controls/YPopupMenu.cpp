@@ -41,6 +41,8 @@ YPopupMenu::YPopupMenu(YControl& parent, const YString& name)
     : YControl(ModuleRootOf(parent), name), list_(std::make_unique<YListBox>(YHeadlessOperations::Shared())) {
   list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
   SetControlType(kMenuControlType);
+  // A menu lives for one choice: it has no window state to keep.
+  SetFlag(YControlFlag::AutoSaveState, false);
   if (GetWindowSystem() != nullptr) InitWindow(&parent, name, false, {}, {}, false);
 }
 
