@@ -15,6 +15,8 @@ YRect ScaledMargins(const YControl& owner, int32_t left, int32_t top, int32_t ri
 
 void YBorderLayout::Measure(YControl& control, YLayoutMeasure& measure) {
   const YRect margins = ScaledMargins(control, left_, top_, right_, bottom_);
+  measure.reservedWidth += margins.left + margins.right;
+  measure.reservedHeight += margins.top + margins.bottom;
   measure.left += margins.left;
   measure.top += margins.top;
   measure.right += margins.right;
