@@ -17,6 +17,8 @@ class YCaptionControl : public YControl {
   YCaptionControl(YControl* parent, const YString& name, const YCaptionRef& caption);
 
   const YCaptionRef& GetCaptionRef() const noexcept { return caption_; }
+  // The title setter stays reachable beside the caption's.
+  using YControl::SetCaption;
   // Replaces the caption (the control holds the handle), tells CaptionChanged and repaints.
   void SetCaption(const YCaptionRef& caption);
   // Takes a share of caption (not a copy) under the caption lock and runs OnCaptionChanged; no

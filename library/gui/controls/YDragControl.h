@@ -61,6 +61,7 @@ class YKnob : public YDragControl {
   // Takes caption under the caption lock, tells OnCaptionChanged, keeps a copy of its own when
   // the caption is shared, centres it on one line and repaints.
   void SetCaption(const YCaptionRef& caption);
+  using YControl::SetCaption;
   const YCaptionRef& GetValueCaption() const noexcept { return valueCaption_; }
   uint8_t GetKnobOptions() const noexcept { return knobOptions_; }
 

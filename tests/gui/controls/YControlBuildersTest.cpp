@@ -285,4 +285,17 @@ TEST_F(YControlBuildersTest, GridsAndMarginLayoutsStartAsTheBuildersNeedThem) {
   EXPECT_EQ(area, (YRect{1, 2, 96, 45}));
 }
 
+// A window's new title reaches its native window; a title equal but for case and accents does not.
+TEST_F(YControlBuildersTest, SetCaptionGivesANativeWindowItsNewTitle) {
+  auto dialog = MakeDialog();
+  const YWindowHandle handle = system_.GetNativeHandle(*dialog);
+  dialog->SetCaption(YString::FromUTF8("Réglages"), dialog->GetCaptionType());
+  EXPECT_EQ(backEnd_.FindWindow(handle)->title.ToUTF8(), "Réglages");
+  dialog->SetCaption(YString("REGLAGES"), dialog->GetCaptionType());
+  EXPECT_EQ(dialog->GetTitle().ToUTF8(), "Réglages");
+  EXPECT_EQ(backEnd_.FindWindow(handle)->title.ToUTF8(), "Réglages");
+  dialog->SetCaption(YString("Reglage"), dialog->GetCaptionType());
+  EXPECT_EQ(backEnd_.FindWindow(handle)->title.ToUTF8(), "Reglage");
+}
+
 }  // namespace
