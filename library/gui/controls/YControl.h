@@ -236,8 +236,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // parent's last child, in the parent's window. Throws std::bad_alloc; nothing is left behind then.
   YControl(YControl* parent, const YString& name, YControlOperations& operations = YHeadlessOperations::Shared());
   // Releases the tagged entries first, deleting their owned objects; then leaves the tree (parent's
-  // list, its layout or client link, its window's focus and tab ring), executes Destroyed, deletes
-  // its layouts and children and drops its appearance.
+  // list, its layout or client link, its window's focus, tab ring and hook controls), executes
+  // Destroyed, deletes its layouts and children and drops its appearance.
   ~YControl() override;
 
   YTaggedEntries<kTaggedEntryCount>& GetTaggedEntries() noexcept { return tagged_; }

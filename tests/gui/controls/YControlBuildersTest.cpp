@@ -157,6 +157,11 @@ TEST_F(YControlBuildersTest, ADefaultButtonTakesEnterPressedThenReleased) {
   button->SetEnabled(false);
   EXPECT_EQ(key(YInputEvent::kKeyDown, kKeyEnter), 0);
   EXPECT_EQ(clicks, 1);
+  // A default button that goes leaves the hook controls: no key reaches it afterwards.
+  YButton* second = panel.AddButton(YCaptionRef(YString("Also"), 24), 0, true);
+  EXPECT_EQ(panel.GetHookControls(), (std::vector<YControl*>{button, second}));
+  delete button;
+  EXPECT_EQ(panel.GetHookControls(), std::vector<YControl*>{second});
 }
 
 TEST_F(YControlBuildersTest, ButtonRowsGoToTheFrontOfTheLayouts) {
