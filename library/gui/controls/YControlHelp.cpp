@@ -16,10 +16,10 @@ constexpr int32_t kHelpMenuId = 2;
 constexpr int32_t kHelpIcon = 30;
 constexpr int32_t kKeyTab = 9;
 constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kKeyArrowLeft = 37;
+constexpr int32_t kKeyArrowUp = 38;
+constexpr int32_t kKeyArrowRight = 39;
+constexpr int32_t kKeyArrowDown = 40;
 constexpr uint8_t kShift = 0x40;
 constexpr int32_t kEndCancelled = 2;
 
@@ -112,12 +112,12 @@ int32_t YControl::HandleEvent(YInputEvent& event) {
           if (window_->QueryClose()) window_->CloseWindowTree();
           return 1;
         }
-        case kKeyLeft:
-        case kKeyUp:
+        case kKeyArrowLeft:
+        case kKeyArrowUp:
           FocusPrevious();
           return 1;
-        case kKeyRight:
-        case kKeyDown:
+        case kKeyArrowRight:
+        case kKeyArrowDown:
           FocusNext();
           return 1;
         default:
@@ -126,10 +126,10 @@ int32_t YControl::HandleEvent(YInputEvent& event) {
     case YInputEvent::kKeyUp:
       switch (event.keyCode) {
         case kKeyTab:
-        case kKeyLeft:
-        case kKeyUp:
-        case kKeyRight:
-        case kKeyDown:
+        case kKeyArrowLeft:
+        case kKeyArrowUp:
+        case kKeyArrowRight:
+        case kKeyArrowDown:
           return 1;
         case kKeyEscape:
           return window_->HasFlag(YControlFlag::CloseOnEscape) ? 1 : 0;
