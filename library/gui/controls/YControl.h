@@ -539,7 +539,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetBackgroundColor(YColor color) noexcept { backgroundColor_ = color; }
   const YString& GetTitle() const noexcept { return title_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
-  void SetHelp(const YString& text) { helpText_ = text; }
   int32_t GetModalResult() const noexcept { return modalResult_; }
   YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
 
