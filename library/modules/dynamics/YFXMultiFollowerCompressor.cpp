@@ -432,12 +432,13 @@ void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
   transformationShapes[i].ClearToPoint(0.0, 1.0);
   transformationInShapes[i].ClearToPoint(0.0, 1.0);
 
-  const YSharedProcessSettings& shared = GetSharedProcessSettings();
-  if (shared.ExposeFollowerSideChainEqualizers) {
+  // The description of the plug-in that hosts the module decides (a nested module reads its parent's).
+  const YAutomationSwitches& switches = GetEngineSettings().AutomationSwitches;
+  if (switches.ExposeFollowerSideChainEqualizers != 0) {
     equalizerBandProviders[i].Bind(&preprocessors[i].Equalizer.bandParameters, name);
     AddParameterProvider(&equalizerBandProviders[i]);
   }
-  if (shared.ExposeFollowerTransformations) {
+  if (switches.ExposeFollowerTransformations != 0) {
     YString outName = name;
     outName += YString::FromStaticText(" - Transformation");
     shapeParameters[i].Attach(this, &transformationShapes[i], outName, YProviderJoin::Yes);
