@@ -15,6 +15,7 @@ PACKAGES=(
   ccache locales
   libflac-dev libmad0-dev pkg-config
   fonts-roboto-unhinted
+  libx11-dev libxext-dev xvfb xauth
 )
 
 # The real host of the host check (Debian's ardour, 7.3 on bookworm). Only ./build.sh hostcheck
