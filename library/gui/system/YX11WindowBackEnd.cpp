@@ -170,7 +170,8 @@ void YX11WindowBackEnd::OnEvent(const YPlatformX11Event& event) {
       return;
     }
     case YPlatformX11Event::Kind::Exposed:
-      YMessageQueue::InvalidateRect(handle, RectAt(event.x, event.y, std::max(event.width, 1), std::max(event.height, 1)));
+      YMessageQueue::InvalidateRect(handle,
+                                    RectAt(event.x, event.y, std::max(event.width, 1), std::max(event.height, 1)));
       return;
     case YPlatformX11Event::Kind::Close:
       input.kind = YNativeInput::Kind::Close;
@@ -313,14 +314,37 @@ void YX11WindowBackEnd::SetWindowRect(YWindowHandle window, const YRect& rect) {
     display_->Resize(record->xid, width, height);
     record->rect = RectAt(record->rect.left, record->rect.top, width, height);
   } else {
+    UpdateSizeHints(window, *record);
     display_->MoveResize(record->xid, rect.left, rect.top, width, height);
     record->rect = RectAt(rect.left, rect.top, width, height);
   }
 }
 
+// The window manager keeps a free window's size between its limits: the model answers a sizing
+// request for the smallest and the largest rectangle with them.
+void YX11WindowBackEnd::UpdateSizeHints(YWindowHandle handle, const Window& window) {
+  if (window.parent != 0 || (window.flags & kNativeChild) != 0) return;
+  YRect smallest{0, 0, 0, 0};
+  YRect largest{0, 0, 32766, 32766};
+  YNativeInput input;
+  input.kind = YNativeInput::Kind::Sizing;
+  input.window = handle;
+  input.rect = &smallest;
+  Deliver(input);
+  input.rect = &largest;
+  Deliver(input);
+  // The clamp measures a length as far minus near edge, as the framework's system does.
+  const auto length = [](int32_t near, int32_t far) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{far} - near, 1, 32767));
+  };
+  display_->SetSizeHints(window.xid, length(smallest.left, smallest.right), length(smallest.top, smallest.bottom),
+                         length(largest.left, largest.right), length(largest.top, largest.bottom));
+}
+
 void YX11WindowBackEnd::SetVisible(YWindowHandle window, bool visible) {
   Window* record = Find(window);
   if (record == nullptr) return;
+  if (visible) UpdateSizeHints(window, *record);
   display_->SetMapped(record->xid, visible);
   if (visible) record->minimized = false;
   YMessageQueue::SetWindowVisible(window, visible);

@@ -82,6 +82,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   };
   void OnEvent(const YPlatformX11Event& event);
   void ApplyFreeHints(const Window& window);
+  void UpdateSizeHints(YWindowHandle handle, const Window& window);
   void ApplyCursor(uint64_t cursor);
   Window* Find(YWindowHandle window);
 

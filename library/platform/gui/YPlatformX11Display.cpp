@@ -277,6 +277,8 @@ uint64_t YPlatformX11Display::CreateWindow(uint64_t parent, int32_t x, int32_t y
                                     static_cast<unsigned>(ClampLength(height)), 0, 24, InputOutput, n.visual,
                                     CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
   if (made == 0) return 0;
+  // An identifier the server hands out again is a new window.
+  gone_.erase(made);
   XSetWMProtocols(n.display, made, &n.wmDelete, 1);
   if (n.gc == nullptr) n.gc = XCreateGC(n.display, made, 0, nullptr);
   XSync(n.display, False);
@@ -570,7 +572,8 @@ uint64_t YPlatformX11Display::CreateMaskCursor(int32_t width, int32_t height, co
   std::vector<char> bits(static_cast<size_t>(stride) * height, 0);
   for (int32_t row = 0; row < height; ++row) {
     for (int32_t col = 0; col < width; ++col) {
-      if (mask[static_cast<size_t>(row) * width + col] != 0) bits[static_cast<size_t>(row) * stride + col / 8] |= static_cast<char>(1 << (col % 8));
+      if (mask[static_cast<size_t>(row) * width + col] == 0) continue;
+      bits[static_cast<size_t>(row) * stride + col / 8] |= static_cast<char>(1 << (col % 8));
     }
   }
   Batch batch(*this);

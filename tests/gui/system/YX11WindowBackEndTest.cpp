@@ -384,6 +384,18 @@ TEST_F(YX11WindowBackEndTest, AFreeWindowIsAnUndecoratedTransientDialog) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(host_, ours, &attributes);
   EXPECT_EQ(attributes.map_state, IsViewable);
+  // Its limits, as the model clamps a sizing rectangle, go to the window manager.
+  dialog.SetMinimumSize({120, 70});
+  dialog.SetMaximumSize({400, 300});
+  dialog.SetFlag(YControlFlag::ResizableX, true);
+  dialog.SetFlag(YControlFlag::ResizableY, true);
+  system_->SetRect(dialog, {40, 50, 199, 139}, 1);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_NE(XGetWMNormalHints(host_, ours, &hints, &supplied), 0);
+  EXPECT_NE(hints.flags & PMinSize, 0);
+  EXPECT_EQ(hints.min_width, 121);
+  EXPECT_EQ(hints.max_height, 301);
 
   system_->log.clear();
   XEvent close{};
@@ -513,6 +525,29 @@ TEST_F(YX11WindowBackEndTest, TheWorkAreaIsTheRootWithoutAWindowManager) {
     GTEST_SKIP() << "a window manager publishes its work area";
   }
   EXPECT_EQ(backEnd_->GetWorkArea(nullptr), (YRect{0, 0, root.width - 1, root.height - 1}));
+}
+
+TEST_F(YX11WindowBackEndTest, TheWindowManagerTakesTheServerUnlessHeadlessIsForced) {
+  test_support::YTempDataFolders dataFolders;
+  const char* was = std::getenv("CORVANE_WINDOW_SYSTEM");
+  const std::string saved = was != nullptr ? was : "";
+  for (const bool forced : {false, true}) {
+    if (forced) {
+      setenv("CORVANE_WINDOW_SYSTEM", "headless", 1);
+    } else {
+      unsetenv("CORVANE_WINDOW_SYSTEM");
+    }
+    YWindows& windows = YWindows::AddReference();
+    ASSERT_EQ(YWindows::GetReferenceCount(), 1);
+    EXPECT_EQ(windows.GetWindowSystem().GetDescription().ToUTF8(),
+              forced ? "Headless window-system" : "X11 window-system");
+    YWindows::ReleaseReference();
+  }
+  if (was != nullptr) {
+    setenv("CORVANE_WINDOW_SYSTEM", saved.c_str(), 1);
+  } else {
+    unsetenv("CORVANE_WINDOW_SYSTEM");
+  }
 }
 
 class YPlatformX11DisplayTest : public YX11TestBase {};
