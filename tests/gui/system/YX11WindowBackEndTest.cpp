@@ -195,6 +195,14 @@ TEST_F(YX11WindowBackEndTest, AnEditorLivesInsideItsHostWindow) {
   EXPECT_EQ(attributes.y, 0);
   EXPECT_LE(attributes.width, 250);
   EXPECT_LE(attributes.height, 150);
+
+  // Sized from outside (the host), the model hears the new size.
+  system_->log.clear();
+  XResizeWindow(host_, ours, 120, 70);
+  Pump();
+  const auto sizes = Logged({kMessageSize});
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0].lParam, (int64_t{70} << 16) | 120);
   EXPECT_EQ(backEnd_->GetDisplay().GetErrorCount(), 0);
   EXPECT_EQ(gHostErrors.load(), 0);
 }
@@ -500,6 +508,9 @@ TEST_F(YX11WindowBackEndTest, EveryCursorIsMadeWithoutAnError) {
   const Window host = HostWindow(100, 100);
   YControl editor;
   Embed(editor, host, {50, 50});
+  // Every kind through the window system (the kinds that need a style's image have none here)...
+  for (int32_t kind = 0; kind < 16; ++kind) system_->SetCursor(editor, nullptr, kind);
+  // ... and every shape the kinds stand for.
   for (YSystemCursor cursor : {YSystemCursor::Arrow, YSystemCursor::Wait, YSystemCursor::Cross, YSystemCursor::Text,
                                YSystemCursor::Hand, YSystemCursor::Forbidden, YSystemCursor::Move,
                                YSystemCursor::Diagonal, YSystemCursor::Vertical, YSystemCursor::Horizontal,
