@@ -69,14 +69,22 @@ YX11WindowBackEnd::~YX11WindowBackEnd() {
   if (queue_->GetOwnerThreadId() == YPlatformGetThreadId()) queue_->SetEventSource(nullptr);
 }
 
-uint64_t YX11WindowBackEnd::GetXWindow(YWindowHandle window) const {
-  auto it = windows_.find(window);
-  return it == windows_.end() ? 0 : it->second.xid;
+uint64_t YX11WindowBackEnd::GetXWindow(YWindowHandle window) {
+  const Window* record = Find(window);
+  return record == nullptr ? 0 : record->xid;
 }
 
+// A window an X error showed gone (its parent destroyed before we heard of it) is forgotten here.
 YX11WindowBackEnd::Window* YX11WindowBackEnd::Find(YWindowHandle window) {
   auto it = windows_.find(window);
-  return it == windows_.end() || it->second.xid == 0 ? nullptr : &it->second;
+  if (it == windows_.end() || it->second.xid == 0) return nullptr;
+  if (display_->IsGone(it->second.xid)) {
+    byXid_.erase(it->second.xid);
+    it->second.xid = 0;
+    inside_.erase(window);
+    return nullptr;
+  }
+  return &it->second;
 }
 
 int32_t YX11WindowBackEnd::DrainEvents() { return source_->Drain(); }

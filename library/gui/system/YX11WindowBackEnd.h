@@ -36,7 +36,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
 
   YPlatformX11Display& GetDisplay() noexcept { return *display_; }
   // The X window of a model window; 0 when unknown or gone.
-  uint64_t GetXWindow(YWindowHandle window) const;
+  uint64_t GetXWindow(YWindowHandle window);
   // Reads what the connection holds now into the model (the queue does it on its own while it
   // waits; tests call it after they send events).
   int32_t DrainEvents();

@@ -428,7 +428,9 @@ TEST_F(YX11WindowBackEndTest, AHostDestroyingItsWindowLeavesOursGoneAndQuiet) {
   system_->SetTitle(editor);
   Pump();
   EXPECT_EQ(backEnd_->GetXWindow(handle), 0u);
+  // The errors of those calls were our connection's, taken by our handler.
   const int32_t errors = backEnd_->GetDisplay().GetErrorCount();
+  EXPECT_GE(errors, 1);
   system_->SetRect(editor, {0, 0, 49, 49}, 1);
   system_->Hide(editor);
   system_->ShowFromAnyThread(editor);
