@@ -389,12 +389,23 @@ void YPlatformX11Display::SetFreeWindowHints(uint64_t window, bool tool, bool to
   const Atom type = tool ? n.typeUtility : n.typeDialog;
   XChangeProperty(n.display, window, n.windowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
+  // The property speaks for a window not mapped yet; a mapped one asks the window manager, which may
+  // ignore it.
   if (topmost) {
     XChangeProperty(n.display, window, n.wmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&n.stateAbove), 1);
   } else {
     XDeleteProperty(n.display, window, n.wmState);
   }
+  XEvent ask{};
+  ask.xclient.type = ClientMessage;
+  ask.xclient.window = window;
+  ask.xclient.message_type = n.wmState;
+  ask.xclient.format = 32;
+  ask.xclient.data.l[0] = topmost ? 1 : 0;  // add or remove
+  ask.xclient.data.l[1] = static_cast<long>(n.stateAbove);
+  ask.xclient.data.l[3] = 1;  // from a normal application
+  XSendEvent(n.display, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
   if (transientFor != 0 && !IsGone(transientFor)) {
     XSetTransientForHint(n.display, window, transientFor);
   } else {

@@ -384,6 +384,11 @@ TEST_F(YX11WindowBackEndTest, AFreeWindowIsAnUndecoratedTransientDialog) {
   ASSERT_EQ(type.size(), sizeof(long));
   EXPECT_EQ(static_cast<Atom>(reinterpret_cast<const long*>(type.data())[0]),
             XInternAtom(host_, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+  // The window system makes its free windows topmost.
+  const std::string state = TextProperty(ours, "_NET_WM_STATE");
+  ASSERT_EQ(state.size(), sizeof(long));
+  EXPECT_EQ(static_cast<Atom>(reinterpret_cast<const long*>(state.data())[0]),
+            XInternAtom(host_, "_NET_WM_STATE_ABOVE", False));
 
   // Shown from a worker: at the next pump.
   std::thread worker([&] { system_->ShowFromAnyThread(dialog); });
