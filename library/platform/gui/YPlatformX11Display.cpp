@@ -118,10 +118,11 @@ struct YPlatformX11Display::Native {
 };
 
 // Our error handler for the calls of one batch, closed by a synchronisation so that every error the
-// batch caused is seen while the handler is ours.
+// batch caused is seen while the handler is ours. A batch that sends no request (reading events,
+// flushing) needs no round trip: sync false leaves it out.
 class YPlatformX11Display::Batch {
  public:
-  explicit Batch(YPlatformX11Display& owner) : owner_(owner) {
+  explicit Batch(YPlatformX11Display& owner, bool sync = true) : owner_(owner), sync_(sync) {
     if (owner_.batchDepth_++ > 0) return;
     gBatchOwner = &owner_;
     gBatchDisplay = owner_.native_->display;
@@ -131,7 +132,7 @@ class YPlatformX11Display::Batch {
   }
   ~Batch() {
     if (--owner_.batchDepth_ > 0) return;
-    XSync(owner_.native_->display, False);
+    if (sync_) XSync(owner_.native_->display, False);
     XSetErrorHandler(gPreviousHandler);
     gBatchOwner = nullptr;
     gBatchDisplay = nullptr;
@@ -142,6 +143,7 @@ class YPlatformX11Display::Batch {
 
  private:
   YPlatformX11Display& owner_;
+  bool sync_;
 };
 
 std::unique_ptr<YPlatformX11Display> YPlatformX11Display::Open(const char* name) {
@@ -653,6 +655,8 @@ void YPlatformX11Display::ServeSelection(const void* request) {
     }
   }
   XSendEvent(n.display, asked.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+  // A requestor gone meanwhile is an error of ours: seen now, while our handler is in place.
+  XSync(n.display, False);
 }
 
 bool YPlatformX11Display::GetClipboardText(std::string& utf8, int32_t timeoutMs) {
@@ -695,12 +699,17 @@ bool YPlatformX11Display::GetClipboardText(std::string& utf8, int32_t timeoutMs)
 
 // ---- events ----
 
-void YPlatformX11Display::Flush() { XFlush(native_->display); }
+// Writing may read what the server sent meanwhile, errors among them: under our handler.
+void YPlatformX11Display::Flush() {
+  Batch batch(*this, false);
+  XFlush(native_->display);
+}
 
 bool YPlatformX11Display::HasQueuedEvents() { return XEventsQueued(native_->display, QueuedAlready) > 0; }
 
+// Reading sends nothing (serving the clipboard synchronises on its own): no round trip per event.
 bool YPlatformX11Display::NextEvent(YPlatformX11Event& out) {
-  Batch batch(*this);
+  Batch batch(*this, false);
   Native& n = *native_;
   Display* d = n.display;
   XEvent event{};
