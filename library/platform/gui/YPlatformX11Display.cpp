@@ -629,6 +629,14 @@ void YPlatformX11Display::SetClipboardText(const std::string& utf8) {
   ownsClipboard_ = XGetSelectionOwner(n.display, n.clipboard) == selectionWindow_;
 }
 
+size_t YPlatformX11Display::MaxPropertyBytes() const noexcept {
+  Display* d = native_->display;
+  long units = XExtendedMaxRequestSize(d);
+  if (units == 0) units = XMaxRequestSize(d);
+  // Four bytes a unit, less the request's own header.
+  return units > 64 ? static_cast<size_t>(units - 64) * 4 : 0;
+}
+
 void YPlatformX11Display::ServeSelection(const void* request) {
   const auto& asked = *static_cast<const XSelectionRequestEvent*>(request);
   Native& n = *native_;
@@ -648,7 +656,8 @@ void YPlatformX11Display::ServeSelection(const void* request) {
       XChangeProperty(n.display, asked.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 3);
       answer.property = property;
-    } else if (asked.target == n.utf8 || asked.target == XA_STRING) {
+    } else if ((asked.target == n.utf8 || asked.target == XA_STRING) && clipboard_.size() <= MaxPropertyBytes()) {
+      // A text above one request's size would need the incremental transfer: it is refused instead.
       XChangeProperty(n.display, asked.requestor, property, asked.target, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(clipboard_.data()), static_cast<int>(clipboard_.size()));
       answer.property = property;

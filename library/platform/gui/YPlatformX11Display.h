@@ -121,7 +121,8 @@ class YPlatformX11Display {
   // Owns the CLIPBOARD selection with text (UTF-8) until another client takes it.
   void SetClipboardText(const std::string& utf8);
   // The CLIPBOARD's text: ours while we own it, else asked from the owner, waiting at most timeoutMs.
-  // False when there is none.
+  // False when there is none, or the owner sends it in pieces (the incremental transfer, which we do
+  // not speak; a text of ours too large for one request is refused to the asker the same way).
   bool GetClipboardText(std::string& utf8, int32_t timeoutMs);
 
   // ---- events ----
@@ -136,6 +137,8 @@ class YPlatformX11Display {
   class Batch;
   YPlatformX11Display() = default;
   void ServeSelection(const void* request);
+  // The largest property one request can set.
+  size_t MaxPropertyBytes() const noexcept;
 
   std::unique_ptr<Native> native_;
   uint64_t root_ = 0;

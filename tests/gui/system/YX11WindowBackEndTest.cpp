@@ -331,6 +331,15 @@ TEST_F(YX11WindowBackEndTest, KeysGiveVirtualKeysAndCharacters) {
   YControl editor;
   const YWindowHandle handle = Embed(editor, host, {200, 100});
   const Window ours = Ours(editor);
+  // A click in the embedded window takes the keyboard focus from the host, with the option on.
+  SendButton(ours, ButtonPress, 1, 5, 5, 0);
+  SendButton(ours, ButtonRelease, 1, 5, 5, Button1Mask);
+  Pump();
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(host_, &focused, &revert);
+  EXPECT_EQ(focused, ours);
+  EXPECT_EQ(revert, RevertToParent);
   XEvent focus{};
   focus.xfocus.type = FocusIn;
   focus.xfocus.window = ours;
