@@ -207,6 +207,20 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // The detector's records back to silence and sized for blocks of blockSize samples.
   void ResetDetector(int32_t blockSize) override;
 
+  // The settings beside the parameters, after the core's own: "ShapeCollapsed" (not read from a
+  // preset), the meters ("Meters"), per follower n = 1 .. 4 "Follower"n (detector settings, with
+  // "CustomAttackShape" and "CustomReleaseShape" only for an attack or release mode of 6 or more),
+  // "Preprocessor"n, "TransformationIn"n and "Transformation"n ("Enabled" and the shape), the
+  // equalizer graph ("Eq") and the analyzer ("Analyzer"). With ReducedState a switched-off
+  // follower, a disabled transformation's shape and the analyzer are left out. Flags are written
+  // only when on. A transformation shape left without points is the straight line 0 to 1.
+  void Store(const YStoreContext& context) override;
+  // The core's part of the component's preset; for a follower's switch also that follower's four
+  // entries without their number, whatever ReducedState says.
+  bool StoreComponent(YParameter* parameter, YStoreContext& context) override;
+  // The follower's custom release shape as "CustomReleaseShape" under context.item.
+  void StoreCustomReleaseShape(int32_t follower, const YStoreContext& context);
+
   // How a follower's level x joins the level acc of the followers before it ("Operation"), by the
   // fraction depth ("Depth"): acc (1 - d) + x d; acc + x d; acc (x d + 1 - d); acc - x d floored at
   // 1e-15; acc + (q - acc) d with q = acc / max(x, 1e-10) held to 0 .. 1; acc moved by d towards
@@ -312,6 +326,10 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
   void OnProcessorMoved(const YProcessorMarkerArgs& args);
+  // Follower i's entries under context.item, numbered (number > 0) or bare; the transformations'
+  // "Enabled" before or after their shapes, disabled shapes stored or left out.
+  void StoreFollower(int32_t i, const YStoreContext& context, int32_t number, bool enabledFirst,
+                     bool keepDisabledShapes);
 
   // Room for the curves of four segments, given at set-up so that updates find it.
   static constexpr int32_t kCurvePointCapacity = 64;
