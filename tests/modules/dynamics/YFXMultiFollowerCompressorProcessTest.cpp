@@ -360,7 +360,7 @@ TEST_F(YFXMultiFollowerCompressorProcessTest, GainsAfterTheSaturatorsFollowDryWe
   for (size_t i = 0; i < in[0].size(); ++i) ASSERT_NEAR(out[0][i], in[0][i] * Factor(-6.0), 1e-6);
 }
 
-TEST_F(YFXMultiFollowerCompressorProcessTest, BusyEditorLockSkipsTheFeedsAndLeavesTheAudio) {
+TEST_F(YFXMultiFollowerCompressorProcessTest, EditorLockHeldOnAnotherThreadSkipsTheFeedsAndLeavesTheAudio) {
   std::unique_ptr<Module> other = Make();
   const Signal in = Noise(0.9, 2 * kBlock);
   const Signal free = Run(*other, in);
@@ -416,7 +416,7 @@ TEST_F(YFXMultiFollowerCompressorProcessTest, LatencyAndTail) {
   EXPECT_EQ(module->GetLatencyCheckCountdown(), 12000);
 }
 
-TEST_F(YFXMultiFollowerCompressorProcessTest, WarmBlocksAllocateNothingAndNeverWait) {
+TEST_F(YFXMultiFollowerCompressorProcessTest, WarmBlocksAllocateNothingAndNeverWaitForAnotherThread) {
   for (int32_t i = 0; i < Module::kFollowerCount; ++i) module->followerParameters[i].enabled.SetValue(true);
   for (Module::SaturatorParameters& s : module->saturatorParameters) s.enabled.SetValue(true);
   module->equalizerEnabled.SetValue(true);
