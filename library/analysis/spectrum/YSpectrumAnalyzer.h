@@ -426,3 +426,12 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   int32_t appliedResolution_ = 0;
   bool resolutionApplied_ = false;  // the values have been built once
 };
+
+// Loads or saves an analyzer's persistent settings as attributes and children of context.item (the
+// owner's analyzer item), by the context's direction. Each value is written only when it differs
+// from what a missing key loads as ("WindowType" always), and a missing key loads that value, so a
+// fresh analyzer keeps its own values until a load. Older "FFTSize", "Overlap" and
+// "ShowComparison" keys are read, never written. A curve slot "AP"n and the "Sonogram" child are
+// removed again when left empty. Runs under the owner's store lock; settings-tree failures pass
+// through as YException.
+void StoreAnalyzerSettings(YSpectrumAnalyzer& analyzer, const YStoreContext& context);

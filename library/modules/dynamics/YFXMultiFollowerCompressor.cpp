@@ -582,6 +582,9 @@ void YFXMultiFollowerCompressor::ResetPlayState() {
   // The detector's records are sized for the host's largest block, and the update's curves get
   // their room, so that the updates and blocks that follow allocate nothing.
   detector.MaxBlock = std::max(GetEffectiveMaxBlockSize(), 1);
+  // Every block leaves each record's level and gain for the meters and the parent's reports.
+  detector.KeepEnvelope = true;
+  detector.KeepGain = true;
   PrepareUpdateStorage();
   for (int32_t k = 0; k < channels; ++k) detector.ResetChannel(detectorStates[k]);
   detector.SetLock(pluginLock);
