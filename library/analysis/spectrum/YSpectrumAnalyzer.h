@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -359,6 +360,21 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   // kCurvePoints; fewer than 4 bytes leave the curve as it was.
   static void StoreCurve(float* curve, const YStoreContext& context);
   double smoothing = 0.0;  // octaves; from the owner's "Smoothness"
+  // Advances the main traces by count samples of silence (the owner sleeps), completing the frames
+  // that fill: only while the analyzer is active, shown or enabled when hidden, and not frozen.
+  // Audio thread; allocates nothing; only tries the lock.
+  void AdvanceIdle(int32_t count) noexcept;
+  // Whether a block was fed since the last call (GUI thread), and the flag cleared.
+  bool TakeNewData() noexcept { return newData_.exchange(false, std::memory_order_relaxed); }
+  // Asks every attached view to repaint (GUI thread, under the lock).
+  void InvalidateViews();
+  // The analyzer's settings item ("Analyzer13" of the equalizer module), by the context's direction:
+  // "Enabled", "Source", "AnalyzerChannelMode", "Freeze", "SuperResolution", "Alpha",
+  // "EnableWhenHidden", "FFTSizePow", "OverlapPow" and "WindowType". Each is written when it
+  // differs from the value a missing key loads. Values are taken as stored, names looked up
+  // (an unknown channel mode loads "Mix", an unknown window "Hann"); "Source" becomes 0 when the
+  // owner offers neither input nor side chain.
+  void StoreAnalyzerSettings(const YStoreContext& context);
 
  private:
   struct Extra {
@@ -379,6 +395,7 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   YSpectrumTraceSettings TraceSettings() const noexcept;
 
   YLockable* lock_ = nullptr;
+  std::atomic<bool> newData_{false};
   bool switchedOn_ = true;
 
   double sampleRate_ = 0.0;

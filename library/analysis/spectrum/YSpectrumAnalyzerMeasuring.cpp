@@ -182,3 +182,20 @@ void YSpectrumAnalyzer::StoreCurve(float* curve, const YStoreContext& context) {
   }
   std::copy(stored.begin(), stored.begin() + kCurvePoints, curve);
 }
+
+void YSpectrumAnalyzer::AdvanceIdle(int32_t count) noexcept {
+  if (count <= 0 || settings.freeze || !IsActive()) return;
+  if (!settings.enableWhenHidden && views_.empty()) return;
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(lock_);
+  if (!hold) return;
+  static constexpr float kSilence[kMonoChunk] = {};
+  for (int32_t done = 0; done < count; done += kMonoChunk) {
+    const int32_t n = std::min(kMonoChunk, count - done);
+    for (YSpectrumTrace& trace : mainTraces_) FeedTrace(trace, kSilence, n);
+  }
+}
+
+void YSpectrumAnalyzer::InvalidateViews() {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  for (YSpectrumAnalyzerView* view : views_) view->Refresh();
+}

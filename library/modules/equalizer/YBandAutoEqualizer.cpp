@@ -17,7 +17,10 @@ int32_t YBandAutoEqualizer::FittedBandCount() const noexcept {
 }
 
 void YBandAutoEqualizer::UpdateProcessingState() {
-  if (equalizer != nullptr) equalizer->enabled = !analysisRunning.load(std::memory_order_relaxed);
+  if (equalizer == nullptr) return;
+  const bool idle = !analysisRunning.load(std::memory_order_relaxed);
+  equalizer->enabled = idle;
+  equalizer->bandsShapeGraphEnabled = idle;
 }
 
 void YBandAutoEqualizer::Equalize(float* curve) {

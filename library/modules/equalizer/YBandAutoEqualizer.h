@@ -26,7 +26,7 @@ class YBandAutoEqualizer : public YAutoEqualizer {
   static constexpr double kMaximumQ = 20.0;
 
   void Equalize(float* curve) override;
-  // The engine's band stage off while an analysis runs (its "enabled" switch), on otherwise.
+  // The engine's band stage and its bands-shape graph off while an analysis runs, on otherwise.
   void UpdateProcessingState() override;
   // The band write alone (Equalize's last step). Throws as the engine's SetBandCount.
   void WriteBands(const std::vector<YAdaptionBand>& fitted);
@@ -40,6 +40,8 @@ class YBandAutoEqualizer : public YAutoEqualizer {
 
   YAdaptionDictionary dictionary;
   int32_t maxAdaptionBars = 4;  // "MaxAdaptionBars", 1 .. 32
+  // The setting's maximum: 32, lowered by the module to its engine's band count.
+  int32_t maxAdaptionBarsMaximum = kMaximumAdaptionBars;
   YAdaptionAlgorithm adaptionAlgorithm = YAdaptionAlgorithm::Default;
   bool excludePassNotch = true;
   bool excludePassNotchFixed = true;
