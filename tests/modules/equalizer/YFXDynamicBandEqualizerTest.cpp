@@ -321,6 +321,38 @@ TEST(YFXDynamicBandEqualizerTest, AnalyzerSettingsRoundTrip) {
   EXPECT_EQ(t.windowType, 2);
 }
 
+// Smoothness is the analyzer's smoothing: a Gaussian as wide as Smoothness x 1024 points, its ends
+// continued by the edge values.
+TEST(YFXDynamicBandEqualizerTest, SmoothnessSmoothsPreparedCurves) {
+  std::unique_ptr<EQ> module = Make(Entry::Console);
+  YSpectrumAnalyzer& analyzer = module->autoEqualizer.analyzer;
+  EXPECT_DOUBLE_EQ(analyzer.smoothing, 0.05);
+  std::vector<float> flat(1024, 0.5f), out(1024);
+  analyzer.PrepareCurve(flat.data(), out.data(), 1024);
+  for (float v : out) ASSERT_NEAR(v, 0.5f, 1e-6f);
+  // A lone point spreads into the kernel's taps, against a double-precision reference.
+  const double width = 0.05 * 1024.0;
+  const int32_t half = static_cast<int32_t>(std::ceil(width));
+  std::vector<double> taps(static_cast<size_t>(2 * half + 1));
+  double sum = 0.0;
+  for (int32_t k = -half; k <= half; ++k) {
+    taps[static_cast<size_t>(k + half)] = std::exp(-std::pow(2.0 * k / width, 2.0));
+    sum += taps[static_cast<size_t>(k + half)];
+  }
+  std::vector<float> spike(1024, 0.0f);
+  spike[512] = 1.0f;
+  analyzer.PrepareCurve(spike.data(), out.data(), 1024);
+  for (int32_t k = -half; k <= half; ++k) {
+    ASSERT_NEAR(out[static_cast<size_t>(512 + k)], taps[static_cast<size_t>(k + half)] / sum, 1e-6) << k;
+  }
+  EXPECT_EQ(out[512 - half - 1], 0.0f);
+  // A smoothness of 0 copies.
+  module->smoothness.SetCurrentNormalized(0.0);
+  EXPECT_DOUBLE_EQ(analyzer.smoothing, 0.0);
+  analyzer.PrepareCurve(spike.data(), out.data(), 1024);
+  EXPECT_EQ(out, spike);
+}
+
 // ---- blocks ----
 
 TEST(YFXDynamicBandEqualizerTest, BlockEqualsTheEngineOnEveryTier) {
