@@ -15,9 +15,21 @@
 
 #include "modules/equalizer/YAdaptionDictionary.h"
 #include "modules/equalizer/YAutoEqualizer.h"
+#include "model/parameters/YSetting.h"
 
 class YDynamicBandEqualizer;
 class YLockable;
+
+// "AdaptionAlgorithm": the enumerated setting over "Default" (0) and "Optimized" (1), whose text
+// look-up gives "Default" for an empty or unknown name (the changed flag set either way).
+class YAdaptionAlgorithmSetting final : public YEnumSetting {
+ public:
+  explicit YAdaptionAlgorithmSetting(int32_t* bound);
+  bool ParseText(const YString& text) override;
+  YAdaptionAlgorithm Algorithm() const noexcept {
+    return GetValue() > 0 ? YAdaptionAlgorithm::Optimized : YAdaptionAlgorithm::Default;
+  }
+};
 
 class YBandAutoEqualizer : public YAutoEqualizer {
  public:
@@ -42,7 +54,8 @@ class YBandAutoEqualizer : public YAutoEqualizer {
   int32_t maxAdaptionBars = 4;  // "MaxAdaptionBars", 1 .. 32
   // The setting's maximum: 32, lowered by the module to its engine's band count.
   int32_t maxAdaptionBarsMaximum = kMaximumAdaptionBars;
-  YAdaptionAlgorithm adaptionAlgorithm = YAdaptionAlgorithm::Default;
+  int32_t adaptionAlgorithmIndex = 0;  // what adaptionAlgorithm is bound to
+  YAdaptionAlgorithmSetting adaptionAlgorithm{&adaptionAlgorithmIndex};
   bool excludePassNotch = true;
   bool excludePassNotchFixed = true;
   bool resonancePeakFilters = false;  // "ResonancePeakFilters": stored only

@@ -566,6 +566,36 @@ TEST(YFXDynamicBandEqualizerTest, CommandOnTheAudioThreadRunsAtTheNextFlush) {
   EXPECT_TRUE(module->autoEqualizer.analysisRunning.load());
 }
 
+TEST(YFXDynamicBandEqualizerTest, AdaptionAlgorithmSetting) {
+  std::unique_ptr<EQ> module = Make(Entry::Console);
+  YAdaptionAlgorithmSetting& setting = module->autoEqualizer.adaptionAlgorithm;
+  EXPECT_EQ(setting.FormatValue().ToUTF8(), "Default");
+  EXPECT_TRUE(setting.ParseText(YString("optimized")));
+  EXPECT_EQ(setting.Algorithm(), YAdaptionAlgorithm::Optimized);
+  EXPECT_DOUBLE_EQ(setting.GetNormalized(), 1.0);
+  for (const char* text : {"", "Fastest"}) {
+    setting.SetIndex(1);
+    setting.ClearChanged();
+    EXPECT_TRUE(setting.ParseText(YString(text))) << text;
+    EXPECT_EQ(setting.GetValue(), 0) << text;
+    EXPECT_TRUE(setting.WasChanged());
+  }
+  EXPECT_DOUBLE_EQ(setting.GetNormalized(), 0.0);
+  const struct {
+    double x;
+    int32_t index;
+  } positions[] = {{0.0, 0}, {0.5, 0}, {0.76, 1}, {1.0, 1}};
+  for (const auto& p : positions) {
+    setting.SetNormalized(p.x);
+    EXPECT_EQ(setting.GetValue(), p.index) << p.x;
+  }
+  for (const int32_t index : {-3, 5}) {
+    setting.SetIndex(index);
+    setting.Clamp();
+    EXPECT_EQ(setting.GetValue(), index < 0 ? 0 : 1);
+  }
+}
+
 // ---- contexts ----
 
 TEST(YFXDynamicBandEqualizerTest, ContextBlockEqualsTheOrdinaryBlock) {
