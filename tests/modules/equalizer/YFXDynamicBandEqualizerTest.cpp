@@ -21,6 +21,7 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
+#include "plugin/modular/YQRSPlugin.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -652,6 +653,58 @@ TEST(YFXDynamicBandEqualizerTest, PrepareBlockModulationRunsPendingUpdates) {
   EXPECT_FALSE(module->IsProcessingUpdatePending());
   EXPECT_FALSE(module->equalizer.updatePending.load());
   EXPECT_EQ(module->equalizer.updateCount, updates + 1);
+}
+
+// ---- inside a modular ----
+
+// Three console forms in one column run in series through the processor step, as the product's
+// chain runs its three console equalizers: the same output as the three modules chained by hand.
+TEST(YFXDynamicBandEqualizerTest, ConsoleFormsInSlotsRunInSeries) {
+  RegisterCatalogueModules();
+  YQRSPlugin engine(YPluginCreateInfo{}, 6);
+  engine.hostSampleRate = kRate;
+  engine.channelCount = 2;
+  engine.SetModulatorCount(0);
+  engine.Initialize();
+  engine.PluginSwitches.SleepOnSilence = false;
+  std::vector<std::unique_ptr<EQ>> chain;
+  for (int32_t row = 6; row <= 8; ++row) {
+    auto& slot = engine.CreateModuleAt(0, row, engine.GetCatalogueEntry(YModuleKind::ConsoleEqualizer), false);
+    auto* placed = dynamic_cast<EQ*>(slot.Module.get());
+    ASSERT_NE(placed, nullptr);
+    chain.push_back(Make(Entry::Console));
+    for (EQ* eq : {placed, chain.back().get()}) {
+      YEqualizerBand& band = eq->equalizer.bands[row - 5];
+      StoreBandField(band.Enabled, true);
+      StoreBandField(band.Y, 2.0 * row - 10.0);
+      band.TakeOverSettings();
+      eq->equalizer.updatePending.store(true);
+    }
+  }
+  ASSERT_TRUE(engine.Setup());
+  for (int32_t block = 0; block < 3; ++block) {
+    Signal input(kBlock, 40u + block);
+    Signal expected = input;
+    std::vector<std::vector<float>> out(2, std::vector<float>(kBlock));
+    std::vector<float*> in = input.Pointers();
+    std::vector<float*> outputs{out[0].data(), out[1].data()};
+    {
+      YAudioPluginBase::AudioThreadScope audio;
+      engine.ProcessDispatch(in.data(), outputs.data(), kBlock, YPlaybackInfo{});
+    }
+    std::vector<float*> ref = expected.Pointers();
+    for (auto& eq : chain) eq->ProcessBasicPlugin(ref.data(), ref.data(), kBlock);
+    double difference = 0.0;
+    double change = 0.0;
+    for (int32_t c = 0; c < 2; ++c) {
+      for (int32_t i = 0; i < kBlock; ++i) {
+        difference = std::max(difference, std::fabs(static_cast<double>(out[c][i]) - expected.data[c][i]));
+        change = std::max(change, std::fabs(static_cast<double>(expected.data[c][i]) - input.data[c][i]));
+      }
+    }
+    EXPECT_LT(difference, 1e-6) << block;
+    EXPECT_GT(change, 1e-3) << block;
+  }
 }
 
 // ---- threads ----
