@@ -431,6 +431,9 @@ TEST(YFXDynamicBandEqualizerTest, AnalysisReadsTheChosenInput) {
         std::vector<float> c(tone.begin() + start, tone.begin() + start + kBlock);
         std::vector<float> d = c;
         std::vector<float*> p{a.data(), b.data(), c.data(), d.data()};
+        // A one-bus module gets its two main pointers only: nothing past them may be read.
+        if (entry == Entry::Console) p.resize(2);
+        p.shrink_to_fit();
         module->ProcessBasicPlugin(p.data(), p.data(), kBlock);
       }
       module->commands[command].SetNormalized(0.0);
@@ -711,6 +714,7 @@ TEST(YFXDynamicBandEqualizerTest, ConsoleFormsInSlotsRunInSeries) {
 
 TEST(YFXDynamicBandEqualizerThreadsTest, EqualizeAndTogglesAgainstBlocks) {
   std::unique_ptr<EQ> module = Make(Entry::Console);
+  module->PluginSwitches.SleepOnSilence = false;
   YBandAutoEqualizer& autoEq = module->autoEqualizer;
   for (int32_t k = 0; k < YAutoEqualizer::kBins; ++k) {
     autoEq.referenceAnalysis[k] = 1.0f;
@@ -723,8 +727,11 @@ TEST(YFXDynamicBandEqualizerThreadsTest, EqualizeAndTogglesAgainstBlocks) {
     YAudioPluginBase::AudioThreadScope scope;
     Signal s(kBlock);
     std::vector<float*> p = s.Pointers();
+    std::vector<std::vector<float>> out(2, std::vector<float>(kBlock));
+    std::vector<float*> outputs{out[0].data(), out[1].data()};
     while (!done.load()) {
-      module->ProcessAudio(p.data(), p.data(), kBlock);
+      // The core's road: the processing lock tried, then the plug-in lock, then the block.
+      module->ProcessDispatch(p.data(), outputs.data(), kBlock, YPlaybackInfo{});
       blocks.fetch_add(1);
     }
   });
