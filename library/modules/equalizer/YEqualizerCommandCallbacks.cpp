@@ -1,6 +1,7 @@
 #include "modules/equalizer/YEqualizerCommandCallbacks.h"
 
 #include "core/threads/YDeferredCallQueue.h"
+#include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 
@@ -31,18 +32,18 @@ void YEqualizerCommandCallbacks::Run(int32_t command, bool value) {
   if ((last != 0) == value) return;
   last = value ? 1 : 0;
   YBandAutoEqualizer& autoEq = module_.autoEqualizer;
-  switch (command) {
-    case kAnalyseSource:
-    case kAnalyseSourceFromSideChain:
-      autoEq.analysisRunning.store(!value, std::memory_order_relaxed);
-      autoEq.ToggleReferenceAnalysis(command == kAnalyseSourceFromSideChain);
-      break;
-    case kAnalyseTarget:
-      autoEq.analysisRunning.store(!value, std::memory_order_relaxed);
-      autoEq.ToggleOwnAnalysis();
-      break;
-    default:
-      if (value) autoEq.PerformEqualize();
-      break;
+  if (command == kEqualize) {
+    if (value) autoEq.PerformEqualize();
+    return;
+  }
+  // The toggles take the analyzer's lock, the module's plug-in lock: the processing lock first, so
+  // that a block arriving meanwhile finds it taken and passes through instead of waiting for the
+  // plug-in lock.
+  const YScopedLock processing(module_.GetProcessingLock());
+  autoEq.analysisRunning.store(!value, std::memory_order_relaxed);
+  if (command == kAnalyseTarget) {
+    autoEq.ToggleOwnAnalysis();
+  } else {
+    autoEq.ToggleReferenceAnalysis(command == kAnalyseSourceFromSideChain);
   }
 }

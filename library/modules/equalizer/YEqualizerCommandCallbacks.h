@@ -10,8 +10,9 @@
 //
 // Threads: a change that arrives on the audio thread (a link, a host path) is posted to the
 // deferred call queue and runs at its next flush, since an equalize may take most of a second; on
-// any other thread it runs at once. The toggles take the analyzer's lock (the module's plug-in
-// lock), the band write of an equalize the processing lock.
+// any other thread it runs at once. The toggles hold the module's processing lock, then the
+// analyzer's lock (the module's plug-in lock), so a block meanwhile passes through and never waits;
+// the band write of an equalize holds the processing lock alone.
 #pragma once
 
 #include <array>
