@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* kEqualizerCategory = "EQ & filters";
 constexpr uint32_t kSaturationColour = 0xFF7F0000u;
-// The display flags of an analyzer that an equalizer view shows (curves over the band shape).
-constexpr uint32_t kEqualizerViewDisplayFlags = 0x1u;
 
 constexpr const char* kHelpInputGain =
     "<name>Input gain</name> defines input gain applied before the equalization. Therefore this affects all "
@@ -118,12 +116,7 @@ void YFXDynamicBandEqualizer::CreateParameters() {
   autoEqualizer.excludePassNotchFixed = true;
   autoEqualizer.excludePassNotch = true;
 
-  YSpectrumAnalyzerSettings& analyzer = autoEqualizer.analyzer.settings;
-  analyzer.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered;
-  if (GetInputBusCount() >= 2) analyzer.sourceFlags |= YSpectrumAnalyzerSettings::kSideChainOffered;
-  analyzer.source = 3;
-  analyzer.SetAlpha(0.4f);
-  analyzer.displayFlags |= kEqualizerViewDisplayFlags;
+  autoEqualizer.Attach(this, GetInputBusCount(), autoEqualizationEnabled);
 
   equalizer.CreateDryWetParameter();
   equalizer.CreateShiftParameter();

@@ -525,6 +525,12 @@ TEST(YFXDynamicBandEqualizerTest, PeriodicUpdateReportsForeignExceptions) {
 
 // ---- commands ----
 
+struct EqualizedCounter final : YEventReceiver {
+  ~EqualizedCounter() override { DisconnectAll(); }
+  void OnEqualized(const YAutoEqualizerArgs&) { ++count; }
+  int32_t count = 0;
+};
+
 TEST(YFXDynamicBandEqualizerTest, CommandEdges) {
   std::unique_ptr<EQ> module = Make(Entry::Console);
   YEqualizerCommandCallbacks& callbacks = module->commandCallbacks;
@@ -549,6 +555,8 @@ TEST(YFXDynamicBandEqualizerTest, CommandEdges) {
     autoEq.ownAnalysis[k] = k == 512 ? 0.25f : 1.0f;
   }
   autoEq.maxAdaptionBars = 1;
+  EqualizedCounter counter;
+  autoEq.equalizedEvent.AddCallback(&counter, &EqualizedCounter::OnEqualized);
   callbacks.Run(YEqualizerCommandCallbacks::kEqualize, false);
   EXPECT_EQ(autoEq.equalizedCount, 0);
   callbacks.Run(YEqualizerCommandCallbacks::kEqualize, true);
@@ -556,6 +564,10 @@ TEST(YFXDynamicBandEqualizerTest, CommandEdges) {
   EXPECT_EQ(autoEq.equalizedCount, 1);
   callbacks.Run(YEqualizerCommandCallbacks::kEqualize, false);
   EXPECT_EQ(autoEq.equalizedCount, 1);
+  EXPECT_EQ(counter.count, 1);
+  // The fitted band replaced the first one; the others are off.
+  EXPECT_TRUE(LoadBandField(module->equalizer.bands[0].Enabled));
+  for (int32_t i = 1; i < module->equalizer.bands.Count(); ++i) EXPECT_FALSE(LoadBandField(module->equalizer.bands[i].Enabled));
 }
 
 TEST(YFXDynamicBandEqualizerTest, CommandOnTheAudioThreadRunsAtTheNextFlush) {
