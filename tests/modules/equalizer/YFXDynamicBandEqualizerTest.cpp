@@ -573,10 +573,20 @@ TEST(YFXDynamicBandEqualizerTest, CommandEdges) {
 TEST(YFXDynamicBandEqualizerTest, CommandOnTheAudioThreadRunsAtTheNextFlush) {
   std::unique_ptr<EQ> module = Make(Entry::Console);
   GetDeferredCallQueue().Flush();
+  // A warm-up post, so that the event's pending record exists.
   {
     YAudioPluginBase::AudioThreadScope audio;
-    module->commands[YEqualizerCommandCallbacks::kAnalyseTarget].SetNormalized(1.0);
+    module->commands[YEqualizerCommandCallbacks::kAnalyseSource].SetNormalized(1.0);
   }
+  GetDeferredCallQueue().Flush();
+  module->commandCallbacks.Run(YEqualizerCommandCallbacks::kAnalyseSource, false);
+  module->commands[YEqualizerCommandCallbacks::kAnalyseSource].SetValue(false);
+  ASSERT_FALSE(module->autoEqualizer.analysisRunning.load());
+  const int64_t allocations = test_support::CountAllocations([&] {
+    YAudioPluginBase::AudioThreadScope audio;
+    module->commands[YEqualizerCommandCallbacks::kAnalyseTarget].SetNormalized(1.0);
+  });
+  EXPECT_EQ(allocations, 0);
   EXPECT_FALSE(module->autoEqualizer.analysisRunning.load());
   GetDeferredCallQueue().Flush();
   EXPECT_TRUE(module->autoEqualizer.analysisRunning.load());
