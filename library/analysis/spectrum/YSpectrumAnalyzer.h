@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -372,8 +373,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // (a block that meets a toggle is left out of the measurement); allocates nothing.
   void AccumulateBlock(const float* const* channels, int32_t count, int32_t channelCount,
                        YSpectrumMeasuringSource& source, bool force);
-  // A curve as the analyzer shows it: smoothing (a value in octaves: each point becomes the mean of
-  // the points within half that width either side; 0 copies). Linear in and out; in may be out.
+  // A curve as the analyzer shows it: smoothed by a Gaussian kernel as wide as smoothing x 1024
+  // points (at most 1024; 1 or less copies), averaged with its ends continued by the edge values.
+  // Linear in and out; in may be out. Allocates (the command's thread, never the audio thread).
   void PrepareCurve(const float* in, float* out, int32_t count) const;
   // 20 log10 of each of kCurvePoints values, values below 1e-10 raised to 1e-10.
   static void CurveToDecibels(float* curve);
@@ -381,7 +383,15 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // Loading: 4096 bytes give the curve; n whole floats of another length are resampled linearly to
   // kCurvePoints; fewer than 4 bytes leave the curve as it was.
   static void StoreCurve(float* curve, const YStoreContext& context);
-  double smoothing = 0.0;  // octaves; from the owner's "Smoothness"
+  double smoothing = 0.0;  // fraction of the display points; from the owner's "Smoothness"
+  // Advances the main traces by count samples of silence (the owner sleeps), completing the frames
+  // that fill: only while the analyzer is active, shown or enabled when hidden, and not frozen.
+  // Audio thread; allocates nothing; only tries the lock.
+  void AdvanceIdle(int32_t count) noexcept;
+  // Whether a block was fed since the last call (GUI thread), and the flag cleared.
+  bool TakeNewData() noexcept { return newData_.exchange(false, std::memory_order_relaxed); }
+  // Asks every attached view to repaint (GUI thread, under the lock).
+  void InvalidateViews();
 
  private:
   struct Extra {
@@ -403,6 +413,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   YSpectrumTraceSettings TraceSettings() const noexcept;
 
   YLockable* lock_ = nullptr;
+  std::atomic<bool> newData_{false};
   bool switchedOn_ = true;
 
   double sampleRate_ = 0.0;

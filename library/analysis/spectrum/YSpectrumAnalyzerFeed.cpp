@@ -125,6 +125,7 @@ void YSpectrumAnalyzer::AnalyzeOutput(const float* const* output, int32_t n, int
 
 void YSpectrumAnalyzer::FeedBlock(const float* const* source0, const float* const* source1,
                                   const float* const* source2, int32_t length, int32_t count) {
+  newData_.store(true, std::memory_order_relaxed);
   AnalyzeInput(source0, source1, length, count);
   AnalyzeOutput(source2, length, count);
 }

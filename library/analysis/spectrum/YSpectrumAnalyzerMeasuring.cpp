@@ -9,6 +9,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/spectral/YFFTConvolver.h"
 
 namespace {
 
@@ -143,20 +144,21 @@ void YSpectrumAnalyzer::AccumulateBlock(const float* const* channels, int32_t co
 
 void YSpectrumAnalyzer::PrepareCurve(const float* in, float* out, int32_t count) const {
   if (count <= 0) return;
-  // Points per octave of the 1024-point grid over three decades.
-  const double perOctave = (kCurvePoints - 1) / (3.0 / std::log10(2.0));
-  const int32_t half = static_cast<int32_t>(std::floor(std::max(0.0, smoothing) * perOctave * 0.5));
-  if (half == 0) {
+  // The smoother's widest kernel: "Smoothness" of the display points, at most all of them; a
+  // Gaussian of half length ceil(width), its ends continued with the edge values.
+  const double width = std::min(std::max(0.0, smoothing) * kCurvePoints, static_cast<double>(kCurvePoints));
+  YFFTConvolver kernel(1);
+  if (std::isfinite(width) && width > 1.0) kernel.SetGaussian(width, 0.0);
+  const int32_t half = kernel.GetHalfLength();
+  if (half <= 1) {
     if (out != in) std::copy(in, in + count, out);
     return;
   }
-  std::vector<double> prefix(static_cast<size_t>(count) + 1, 0.0);
-  for (int32_t k = 0; k < count; ++k) prefix[k + 1] = prefix[k] + in[k];
-  for (int32_t k = 0; k < count; ++k) {
-    const int32_t a = std::max(0, k - half);
-    const int32_t b = std::min(count - 1, k + half);
-    out[k] = static_cast<float>((prefix[b + 1] - prefix[a]) / (b - a + 1));
-  }
+  std::vector<float> padded(static_cast<size_t>(count) + 2 * static_cast<size_t>(half));
+  std::fill(padded.begin(), padded.begin() + half, in[0]);
+  std::copy(in, in + count, padded.begin() + half);
+  std::fill(padded.begin() + half + count, padded.end(), in[count - 1]);
+  kernel.ConvolveDirect(out, padded.data(), count);
 }
 
 void YSpectrumAnalyzer::CurveToDecibels(float* curve) {
@@ -181,4 +183,21 @@ void YSpectrumAnalyzer::StoreCurve(float* curve, const YStoreContext& context) {
     ResampleLinear(stored.data(), floats, kCurvePoints);
   }
   std::copy(stored.begin(), stored.begin() + kCurvePoints, curve);
+}
+
+void YSpectrumAnalyzer::AdvanceIdle(int32_t count) noexcept {
+  if (count <= 0 || settings.freeze || !IsActive()) return;
+  if (!settings.enableWhenHidden && views_.empty()) return;
+  const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(lock_);
+  if (!hold) return;
+  static constexpr float kSilence[kMonoChunk] = {};
+  for (int32_t done = 0; done < count; done += kMonoChunk) {
+    const int32_t n = std::min(kMonoChunk, count - done);
+    for (YSpectrumTrace& trace : mainTraces_) FeedTrace(trace, kSilence, n);
+  }
+}
+
+void YSpectrumAnalyzer::InvalidateViews() {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  for (YSpectrumAnalyzerView* view : views_) view->Refresh();
 }

@@ -226,6 +226,7 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   YWaveshaper saturator;          // the output saturator with the engine's own states
   YWaveshaper externalSaturator;  // the one used with a caller's states
   double bandGainBase = 1.0;      // the owner's share of gainAmount
+  bool bandsShapeGraphEnabled = true;  // "BandsShapeGraphEnabled": the editor shows the bands' shapes
 
   // The design codes; the band types map onto them through BandDesignCodes. 8 to 10 belong to no
   // band type.

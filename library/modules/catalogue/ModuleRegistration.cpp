@@ -5,6 +5,7 @@
 
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
+#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/utility/YFXUtility.h"
 #include "modules/utility/YFXVolumeAndPan.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
@@ -21,6 +22,11 @@ void RegisterEveryLandedModule() {
   using R = YModuleFactoryRegistry;
   R::Register(YModuleKind::CompressorGate, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::CreateModule>);
   R::Register(YModuleKind::CompressorGateExtended, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::Create>);
+  using EQ = YFXDynamicBandEqualizer;
+  R::Register(YModuleKind::DynamicEqualizer, &MakeCatalogueModule<EQ, &EQ::CreateDynamicBandEqualizerModule>);
+  R::Register(YModuleKind::DynamicEqualizerExtended,
+              &MakeCatalogueModule<EQ, &EQ::CreateExtendedDynamicBandEqualizerModule>);
+  R::Register(YModuleKind::ConsoleEqualizer, &MakeCatalogueModule<EQ, &EQ::CreateConsoleEqualizerModule>);
   R::Register(YModuleKind::Saturator, &MakeCatalogueModule<YFXSaturatorLimiter, &YFXSaturatorLimiter::CreateModule>);
   R::Register(YModuleKind::Utility, &MakeCatalogueModule<YFXUtility, &YFXUtility::CreateModule>);
   R::Register(YModuleKind::VolumeAndPan, &MakeCatalogueModule<YFXVolumeAndPan, &YFXVolumeAndPan::CreateModule>);

@@ -14,6 +14,15 @@
 
 namespace {
 
+// The target curve's default: -20 dB at 20 Hz, 0 dB from 100 Hz to 1 kHz, -40 dB at 20 kHz.
+void ResetTargetCurve(YEnvelope& curve) {
+  curve.DeletePoints();
+  curve.AddPoint(std::log10(20.0), -20.0);
+  curve.AddPoint(2.0, 0.0);
+  curve.AddPoint(3.0, 0.0);
+  curve.AddPoint(std::log10(20000.0), -40.0);
+}
+
 // As the analyzer shows it, normalised to a peak of 1, then 20 log10 with the floor at 1e-10.
 void AnalysisToDecibels(const YSpectrumAnalyzer& analyzer, const float* analysis, float* out) {
   analyzer.PrepareCurve(analysis, out, YAutoEqualizer::kBins);
@@ -34,10 +43,18 @@ YAutoEqualizer::YAutoEqualizer() {
   const double high = std::log10(20000.0);
   targetCurve.SetXRange(low, high);
   targetCurve.SetYRange(-80.0, 0.0);
-  targetCurve.AddPoint(low, -20.0);
-  targetCurve.AddPoint(2.0, 0.0);
-  targetCurve.AddPoint(3.0, 0.0);
-  targetCurve.AddPoint(high, -40.0);
+  ResetTargetCurve(targetCurve);
+}
+
+void YAutoEqualizer::Attach(YAudioPlugin* owner, int32_t inputBusCount, bool enabled) {
+  module = owner;
+  YSpectrumAnalyzerSettings& settings = analyzer.settings;
+  settings.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered;
+  if (inputBusCount >= 2) settings.sourceFlags |= YSpectrumAnalyzerSettings::kSideChainOffered;
+  settings.source = 3;
+  settings.SetAlpha(0.4f);
+  settings.displayFlags |= kEqualizerViewDisplayFlags;
+  if (enabled) ResetTargetCurve(targetCurve);
 }
 
 void YAutoEqualizer::ComputeCorrection(float* correction) const {
@@ -99,6 +116,7 @@ bool YAutoEqualizer::PerformEqualize() {
     return false;
   }
   ++equalizedCount;
+  equalizedEvent.ExecuteImmediately(YAutoEqualizerArgs{nullptr, this});
   return true;
 }
 

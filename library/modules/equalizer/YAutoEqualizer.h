@@ -25,15 +25,26 @@
 #include <cstdint>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
+#include "core/threads/YEvent.h"
 #include "model/envelope/YEnvelope.h"
 
 struct YStoreContext;
+class YAudioPlugin;
+class YAutoEqualizer;
+
+// The argument of equalizedEvent: the automatic equalization whose bands were just written.
+struct YAutoEqualizerArgs {
+  void* queue;
+  YAutoEqualizer* autoEqualizer;
+};
 
 class YAutoEqualizer {
  public:
   static constexpr int32_t kBins = 1024;
   // The fill with which PrepareCurve continues the edge values instead (single-precision 3.4e38).
   static constexpr float kContinueEdges = 3.4e38f;
+  // The display flags of an analyzer that an equalizer view shows (curves over the band shape).
+  static constexpr uint32_t kEqualizerViewDisplayFlags = 0x1u;
 
   YAutoEqualizer();
   virtual ~YAutoEqualizer() = default;
@@ -57,6 +68,10 @@ class YAutoEqualizer {
   // new value first (a command switched on starts, one switched off finishes).
   void ToggleReferenceAnalysis(bool sideChain);
   void ToggleOwnAnalysis();
+  // The module's parameter creation: remembers the module and sets the analyzer's defaults (source
+  // 3, both curve opacities 0.4, the equalizer view's display flags, the input offered and, with
+  // two input buses, the side chain); enabled also puts the target curve back to its default.
+  void Attach(YAudioPlugin* owner, int32_t inputBusCount, bool enabled);
   // The processing-state hook the toggles end with: nothing here.
   virtual void UpdateProcessingState() {}
 
@@ -99,7 +114,9 @@ class YAutoEqualizer {
   std::atomic<bool> fromSideChain{false};
   bool runningIsReference = false;
   double sampleRate = 0.0;
-  int32_t equalizedCount = 0;  // successful equalizes, in place of the event until the module exists
+  int32_t equalizedCount = 0;  // successful equalizes
+  YEvent<YAutoEqualizerArgs> equalizedEvent;  // fired at once after each successful equalize
+  YAudioPlugin* module = nullptr;             // the owning module; not owned
   YSpectrumAnalyzer analyzer;              // its lock is the module's plug-in lock
   YSpectrumMeasuringSource accumulator;    // shared by both analyses
   int32_t liveCurveKind = 0;               // display kind of the live curve: 2 reference, 3 own

@@ -17,13 +17,17 @@ int32_t YBandAutoEqualizer::FittedBandCount() const noexcept {
 }
 
 void YBandAutoEqualizer::UpdateProcessingState() {
-  if (equalizer != nullptr) equalizer->enabled = !analysisRunning.load(std::memory_order_relaxed);
+  if (equalizer == nullptr) return;
+  const bool idle = !analysisRunning.load(std::memory_order_relaxed);
+  equalizer->enabled = idle;
+  equalizer->bandsShapeGraphEnabled = idle;
 }
 
 void YBandAutoEqualizer::Equalize(float* curve) {
   PrepareCurve(curve, 0.0f);
   std::vector<YAdaptionBand> fitted;
-  dictionary.FitBands(curve, sampleRate, fitted, FittedBandCount(), !excludePassNotch, adaptionAlgorithm, kMaximumQ);
+  dictionary.FitBands(curve, sampleRate, fitted, FittedBandCount(), !excludePassNotch, adaptionAlgorithm.Algorithm(),
+                      kMaximumQ);
   if (equalizer != nullptr) WriteBands(fitted);
 }
 
@@ -53,8 +57,20 @@ void YBandAutoEqualizer::WriteBands(const std::vector<YAdaptionBand>& fitted) {
 namespace {
 
 constexpr const char* kAlgorithmNames[2] = {"Default", "Optimized"};
+const char* const* const gAlgorithmNames = kAlgorithmNames;
 
 }  // namespace
+
+YAdaptionAlgorithmSetting::YAdaptionAlgorithmSetting(int32_t* bound) : YEnumSetting(bound, &gAlgorithmNames, 2) {}
+
+bool YAdaptionAlgorithmSetting::ParseText(const YString& text) {
+  if (YEnumSetting::ParseText(text)) return true;
+  const int32_t old = GetValue();
+  // An empty or unknown name is the first entry; ParseText of the base left the value alone.
+  SetIndex(0);
+  MarkChanged();
+  return old != 0;
+}
 
 void YBandAutoEqualizer::Store(const YStoreContext& context) {
   const YHashedName barsKey{YString("MaxAdaptionBars")};
@@ -70,10 +86,10 @@ void YBandAutoEqualizer::Store(const YStoreContext& context) {
   }
   StoreFlag(context, "ResonancePeakFilters", resonancePeakFilters, false);
   if (context.IsSaving()) {
-    context.item->SetAttribute(algorithmKey, YVariant(kAlgorithmNames[static_cast<int32_t>(adaptionAlgorithm) & 1]));
+    context.item->SetAttribute(algorithmKey, YVariant(kAlgorithmNames[adaptionAlgorithm.GetValue() > 0 ? 1 : 0]));
   } else if (const YXMLAttribute* stored = context.item->FindAttribute(algorithmKey)) {
-    const YString name = stored->GetValue().ToString();
-    adaptionAlgorithm = name == YString(kAlgorithmNames[1]) ? YAdaptionAlgorithm::Optimized : YAdaptionAlgorithm::Default;
+    adaptionAlgorithm.ParseText(stored->GetValue().ToString());
+    adaptionAlgorithm.Clamp();
   }
   YAutoEqualizer::Store(context);
 }

@@ -15,9 +15,21 @@
 
 #include "modules/equalizer/YAdaptionDictionary.h"
 #include "modules/equalizer/YAutoEqualizer.h"
+#include "model/parameters/YSetting.h"
 
 class YDynamicBandEqualizer;
 class YLockable;
+
+// "AdaptionAlgorithm": the enumerated setting over "Default" (0) and "Optimized" (1), whose text
+// look-up gives "Default" for an empty or unknown name (the changed flag set either way).
+class YAdaptionAlgorithmSetting final : public YEnumSetting {
+ public:
+  explicit YAdaptionAlgorithmSetting(int32_t* bound);
+  bool ParseText(const YString& text) override;
+  YAdaptionAlgorithm Algorithm() const noexcept {
+    return GetValue() > 0 ? YAdaptionAlgorithm::Optimized : YAdaptionAlgorithm::Default;
+  }
+};
 
 class YBandAutoEqualizer : public YAutoEqualizer {
  public:
@@ -26,7 +38,7 @@ class YBandAutoEqualizer : public YAutoEqualizer {
   static constexpr double kMaximumQ = 20.0;
 
   void Equalize(float* curve) override;
-  // The engine's band stage off while an analysis runs (its "enabled" switch), on otherwise.
+  // The engine's band stage and its bands-shape graph off while an analysis runs, on otherwise.
   void UpdateProcessingState() override;
   // The band write alone (Equalize's last step). Throws as the engine's SetBandCount.
   void WriteBands(const std::vector<YAdaptionBand>& fitted);
@@ -40,7 +52,10 @@ class YBandAutoEqualizer : public YAutoEqualizer {
 
   YAdaptionDictionary dictionary;
   int32_t maxAdaptionBars = 4;  // "MaxAdaptionBars", 1 .. 32
-  YAdaptionAlgorithm adaptionAlgorithm = YAdaptionAlgorithm::Default;
+  // The setting's maximum: 32, lowered by the module to its engine's band count.
+  int32_t maxAdaptionBarsMaximum = kMaximumAdaptionBars;
+  int32_t adaptionAlgorithmIndex = 0;  // what adaptionAlgorithm is bound to
+  YAdaptionAlgorithmSetting adaptionAlgorithm{&adaptionAlgorithmIndex};
   bool excludePassNotch = true;
   bool excludePassNotchFixed = true;
   bool resonancePeakFilters = false;  // "ResonancePeakFilters": stored only

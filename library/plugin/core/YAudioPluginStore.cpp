@@ -65,7 +65,9 @@ void YAudioPlugin::Store(const YStoreContext& context) {
   StoreComponents(store);
   if (!saving) PrepareComponentsForLoad(store);
 
-  if (!Features.noComponents) {
+  // A lean module has no MultiParameters or modulators: neither "Version" nor their data is kept.
+  const bool components = !Features.noComponents && !IsCatalogueModule;
+  if (components) {
     const YHashedName versionKey{YString::FromStaticText(kVersionKey)};
     if (saving) {
       element.SetAttribute(versionKey, YVariant(kSettingsVersion));
@@ -77,8 +79,10 @@ void YAudioPlugin::Store(const YStoreContext& context) {
   if (!preset) StoreGlobal(store);
 
   if (!Features.noComponents) {
-    StoreMultiParameterSettings(store);
-    StoreLFOSettings(store);
+    if (components) {
+      StoreMultiParameterSettings(store);
+      StoreLFOSettings(store);
+    }
 
     // The links find their targets by name in the host table, which the settings just loaded
     // decide (link parameters): the table comes first.
@@ -92,11 +96,13 @@ void YAudioPlugin::Store(const YStoreContext& context) {
       RebuildParameterTable(false);
     }
 
-    StoreMultiParameterLinks(store);
-    StoreLFOLinks(store);
-    StoreControllers(store);
-    StoreArp(store);
-    StoreParameterLock(store);
+    if (components) {
+      StoreMultiParameterLinks(store);
+      StoreLFOLinks(store);
+      StoreControllers(store);
+      StoreArp(store);
+      StoreParameterLock(store);
+    }
   }
 
   StoreEngineSettings(store);

@@ -80,12 +80,15 @@ TEST_F(YSpectrumAnalyzerMeasuringTest, PreparedCurvesAndDecibels) {
   for (int32_t k = 0; k < kPoints; ++k) curve[k] = k == 500 ? 1.0f : 0.0f;
   analyzer.PrepareCurve(curve.data(), out.data(), kPoints);
   EXPECT_EQ(out, curve);  // no smoothing: a copy
-  analyzer.smoothing = 0.1;  // a tenth of an octave: about 5 points either side
+  analyzer.smoothing = 0.01;  // a Gaussian 10.24 points wide: 11 points either side
   analyzer.PrepareCurve(curve.data(), out.data(), kPoints);
   double sum = 0.0;
   for (float v : out) sum += v;
-  EXPECT_NEAR(out[500], out[495], 1e-7);
-  EXPECT_EQ(out[480], 0.0f);
+  EXPECT_NEAR(out[495], out[505], 1e-7);  // symmetric
+  EXPECT_GT(out[500], out[495]);
+  EXPECT_NEAR(out[495] / out[500], std::exp(-std::pow(2.0 * 5.0 / 10.24, 2.0)), 1e-5);
+  EXPECT_GT(out[489], 0.0f);
+  EXPECT_EQ(out[488], 0.0f);
   EXPECT_NEAR(sum, 1.0, 1e-6);
 
   for (int32_t k = 0; k < kPoints; ++k) curve[k] = k == 0 ? 0.0f : k == 1 ? 10.0f : 0.5f;

@@ -9,6 +9,7 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
+#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/utility/YFXUtility.h"
 #include "modules/utility/YFXVolumeAndPan.h"
 #include "plugin/modular/YModuleEnginePlugin.h"
@@ -39,6 +40,12 @@ TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
       {YModuleKind::CompressorGate, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXCompressorGate*>(&m) != nullptr; }},
       {YModuleKind::CompressorGateExtended, false,
        [](const YAudioPlugin& m) { return dynamic_cast<const YFXCompressorGate*>(&m) != nullptr; }},
+      {YModuleKind::DynamicEqualizer, true,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXDynamicBandEqualizer*>(&m) != nullptr; }},
+      {YModuleKind::DynamicEqualizerExtended, false,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXDynamicBandEqualizer*>(&m) != nullptr; }},
+      {YModuleKind::ConsoleEqualizer, false,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXDynamicBandEqualizer*>(&m) != nullptr; }},
       {YModuleKind::Saturator, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXSaturatorLimiter*>(&m) != nullptr; }},
       {YModuleKind::Utility, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXUtility*>(&m) != nullptr; }},
       {YModuleKind::VolumeAndPan, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXVolumeAndPan*>(&m) != nullptr; }},

@@ -38,7 +38,7 @@ TEST_P(YAutoEqualizerStoreTest, SettingsAndAnalysesRoundTrip) {
   YBandAutoEqualizer source;
   source.maxAdaptionBars = 7;
   source.resonancePeakFilters = true;
-  source.adaptionAlgorithm = YAdaptionAlgorithm::Optimized;
+  source.adaptionAlgorithm.SetIndex(1);
   source.neverAmplify = true;
   source.adaptionFrequencyMin = 80.0;
   source.spaceInMixLimit = -12.5;
@@ -61,7 +61,7 @@ TEST_P(YAutoEqualizerStoreTest, SettingsAndAnalysesRoundTrip) {
   Load(loaded, item);
   EXPECT_EQ(loaded.maxAdaptionBars, 7);
   EXPECT_TRUE(loaded.resonancePeakFilters);
-  EXPECT_EQ(loaded.adaptionAlgorithm, YAdaptionAlgorithm::Optimized);
+  EXPECT_EQ(loaded.adaptionAlgorithm.Algorithm(), YAdaptionAlgorithm::Optimized);
   EXPECT_TRUE(loaded.neverAmplify);
   EXPECT_EQ(loaded.adaptionFrequencyMin, 80.0);
   EXPECT_EQ(loaded.adaptionFrequencyMax, 20000.0);
@@ -95,7 +95,7 @@ TEST_P(YAutoEqualizerStoreTest, DefaultsWriteTheLeastAndMissingKeysLoadTheirRule
   // An item with nothing in it: the rules for missing keys.
   YBandAutoEqualizer target;
   target.maxAdaptionBars = 9;
-  target.adaptionAlgorithm = YAdaptionAlgorithm::Optimized;
+  target.adaptionAlgorithm.SetIndex(1);
   target.ownAnalysisDefined = true;
   target.ownAnalysis.fill(0.5f);
   target.neverAmplify = true;
@@ -105,7 +105,7 @@ TEST_P(YAutoEqualizerStoreTest, DefaultsWriteTheLeastAndMissingKeysLoadTheirRule
   empty.AppendSubitem(YString("AutoEqEnvelope"));
   Load(target, empty);
   EXPECT_EQ(target.maxAdaptionBars, 4);
-  EXPECT_EQ(target.adaptionAlgorithm, YAdaptionAlgorithm::Optimized);  // absent: unchanged
+  EXPECT_EQ(target.adaptionAlgorithm.Algorithm(), YAdaptionAlgorithm::Optimized);  // absent: unchanged
   EXPECT_TRUE(target.ownAnalysisDefined);                              // absent: unchanged
   EXPECT_EQ(target.ownAnalysis[10], 0.5f);
   EXPECT_FALSE(target.neverAmplify);
@@ -124,10 +124,10 @@ TEST_P(YAutoEqualizerStoreTest, OddStoredValuesLoadSoundly) {
     item.SetAttribute(YHashedName(YString("MaxAdaptionBars")), YVariant(YString(c.bars)));
     item.SetAttribute(YHashedName(YString("AdaptionAlgorithm")), YVariant(YString("Fancy")));
     YBandAutoEqualizer target;
-    target.adaptionAlgorithm = YAdaptionAlgorithm::Optimized;
+    target.adaptionAlgorithm.SetIndex(1);
     Load(target, item);
     EXPECT_EQ(target.maxAdaptionBars, c.expected) << c.bars;
-    EXPECT_EQ(target.adaptionAlgorithm, YAdaptionAlgorithm::Default) << "an unknown name";
+    EXPECT_EQ(target.adaptionAlgorithm.Algorithm(), YAdaptionAlgorithm::Default) << "an unknown name";
   }
   // 512 floats load resampled; fewer than 4 bytes leave the slot.
   YXMLItem item(YString("AutoEqualizer"));
