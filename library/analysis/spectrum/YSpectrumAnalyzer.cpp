@@ -280,6 +280,7 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
     appliedResolution_ = resolution;
     resolutionApplied_ = true;
   }
+  displayFloor = resolution;
   const bool firstAxis = (settings.sourceFlags & YSpectrumAnalyzerSettings::kSourceMenuFlag10) != 0;
   const bool secondAxis = (settings.sourceFlags & YSpectrumAnalyzerSettings::kSourceMenuFlag20) != 0;
   for (YSpectrumAnalyzerView* view : views_) {
