@@ -50,7 +50,7 @@ bool IsWindowType(int32_t type) { return type >= 0 && type < kWindowTypeCount; }
 
 }  // namespace
 
-YSpectrumAnalyzer::YSpectrumAnalyzer() noexcept = default;
+YSpectrumAnalyzer::YSpectrumAnalyzer() { ApplySmoothingSettings(); }
 
 YSpectrumAnalyzer::~YSpectrumAnalyzer() { DisconnectAll(); }
 
@@ -295,6 +295,12 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
 }
 
 // ---- Display side --------------------------------------------------------------------------------
+
+void YSpectrumAnalyzer::ApplySmoothingSettings() {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  const double widest = std::min(settings.smoothness * kDisplayPoints, static_cast<double>(kDisplayPoints));
+  smoother.Setup(settings.minSmoothness * widest, widest);
+}
 
 void YSpectrumAnalyzer::AttachView(YSpectrumAnalyzerView* view) {
   // Under the analyzer's lock: the block feed reads the view count to decide whether it runs.

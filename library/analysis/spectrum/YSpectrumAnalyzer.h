@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "analysis/spectrum/YSpectralProcessor.h"
+#include "analysis/spectrum/YSpectrumSmoother.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
 #include "core/threads/YEvent.h"
 #include "dsp/filters/YFilterSection.h"
@@ -213,8 +214,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   static constexpr int32_t kMaxFrequency = 20000;
 
   // Out of line: the set-up's buffers, FFT and traces join the object here, and their owners must
-  // not be built in every file that holds an analyzer.
-  YSpectrumAnalyzer() noexcept;
+  // not be built in every file that holds an analyzer. Builds the smoother's kernels from the
+  // default smoothing (allocates; std::bad_alloc).
+  YSpectrumAnalyzer();
   ~YSpectrumAnalyzer() override;
   YSpectrumAnalyzer(const YSpectrumAnalyzer&) = delete;
   YSpectrumAnalyzer& operator=(const YSpectrumAnalyzer&) = delete;
@@ -247,6 +249,10 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void UpdateConfiguration(bool updateTraces);
   // Copies the display settings into the graphs, numbers them and updates every attached view.
   void ApplyDisplaySettings();
+  // Rebuilds the smoother's kernels, under the analyzer's lock (none before SetLock): the widest
+  // width "Smoothness" x 1024 display points (at most 1024), the narrowest "MinSmoothness" times
+  // that. Settings loads call it themselves. Allocates when the widths changed.
+  void ApplySmoothingSettings();
 
   // ---- the block feed (audio thread) ----
   //
@@ -346,6 +352,8 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   YSpectrumAnalyzerSettings settings;
   // The common reference level of the views' normalisation, written by their update.
   float normalizationLevel = 1.0f;
+  // Frequency smoothing of the spectrum graphs, shared by all of them.
+  YSpectrumSmoother smoother;
   // Told when the analyzer's display settings change.
   YEvent<YSpectrumAnalyzerChange> changeEvent;
   // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
