@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/spectrum/YAnalyzerGraph.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumSmoother.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
@@ -163,19 +164,6 @@ struct YSpectrumCurveDisplay {
   std::array<uint32_t, 2> alternativeColors{0, 0};
 };
 
-// What one graph of the display shows, as the last set-up left it.
-struct YSpectrumGraph {
-  bool shown = false;
-  float alpha = 0.0f;
-  bool rainbow = false;
-  float rainbowAlpha = 0.0f;
-  std::array<float, 2> values{};
-  uint32_t color = 0;
-  bool defaultColor = true;  // the colour was below 0x1000000: the view's own colour
-  uint8_t flags = 0;
-  int32_t number = 0;  // 1, 2, ... in display order for numbered graphs; 0 none
-};
-
 // The level axis values a view labels: from "ResolutiondB" to 0 in steps of 10.
 struct YSpectrumLevelValues {
   std::vector<double> values;
@@ -283,8 +271,13 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void FeedBlock(const float* const* source0, const float* const* source1, const float* const* source2,
                  int32_t length, int32_t count) override;
   using YAnalyzerSlot::FeedBlock;
-  // Refreshes every attached view while the analyzer or its sonogram is active.
+  // UpdateViews, then refreshes every attached view, while the analyzer or its sonogram is active.
   void RefreshViews() override;
+  // GUI thread, under the analyzer's lock: updates the shown graphs (the first graph of every shown
+  // curve, the second where the curve shows two sources, every shown extra graph and, with
+  // "ShowComparison", the comparison graph) and makes the largest result the common level the
+  // graphs normalise against; hidden graphs are left alone.
+  void UpdateViews();
 
   // The source code the feeds route by: 0 input, 1 output, 2 side chain, 3 input and output,
   // 4 input and side chain, 5 output and side chain (the first on trace 0, the second on trace 1);
@@ -341,10 +334,15 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   [[nodiscard]] bool SonogramActive() const noexcept { return sonogramActive_; }
   [[nodiscard]] int32_t AppliedChannelMode() const noexcept { return appliedChannelMode_; }
   [[nodiscard]] YSpectrumTrace& MainTrace(int32_t i) noexcept { return mainTraces_[i]; }
-  // Curve c's first (second 0) or second (second 1) graph.
+  // Curve c's first (second 0) or second (second 1) graph: graph 2c + s shows curve slot c of
+  // source s.
   [[nodiscard]] const YSpectrumGraph& CurveGraph(int32_t curve, int32_t second) const noexcept {
     return curveGraphs_[curve][second];
   }
+  [[nodiscard]] YSpectrumGraph& CurveGraph(int32_t curve, int32_t second) noexcept {
+    return curveGraphs_[curve][second];
+  }
+  [[nodiscard]] YSpectrumGraph& ComparisonGraph() noexcept { return comparisonGraph_; }
   [[nodiscard]] const YSpectrumGraph& SonogramGraph() const noexcept { return sonogramGraph_; }
   [[nodiscard]] const YSpectrumGraph& ComparisonGraph() const noexcept { return comparisonGraph_; }
   [[nodiscard]] const YSpectrumLevelValues& LevelValues() const noexcept { return levelValues_; }
@@ -354,6 +352,8 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   float normalizationLevel = 1.0f;
   // Frequency smoothing of the spectrum graphs, shared by all of them.
   YSpectrumSmoother smoother;
+  // The stored comparison spectrum the comparison graph shows (linear amplitudes).
+  std::array<float, kDisplayPoints> comparisonCurve{};
   // Told when the analyzer's display settings change.
   YEvent<YSpectrumAnalyzerChange> changeEvent;
   // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
@@ -396,6 +396,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
     YSpectrumGraph graph;
   };
 
+  // Binds graph to the settings the pipeline reads (the smoother too unless withSmoother is false)
+  // and lets its levels span the whole height.
+  void BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept;
   void BuildPrefilter();
   void PrepareReceivers();
   bool InputFeedRuns() const noexcept;

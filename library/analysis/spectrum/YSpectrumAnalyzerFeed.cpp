@@ -136,6 +136,7 @@ void YSpectrumAnalyzer::Setup(YLockable& analysisLock, double sampleRate) {
 
 void YSpectrumAnalyzer::RefreshViews() {
   if (!(active_ || sonogramActive_)) return;
+  UpdateViews();
   for (YSpectrumAnalyzerView* view : views_) view->Refresh();
 }
 
