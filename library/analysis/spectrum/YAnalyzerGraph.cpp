@@ -104,14 +104,18 @@ void YAnalyzerGraph::ConvertToDecibels(float* values) noexcept {
 void YAnalyzerGraph::MapCoordinates(const YGraphPlot& plot) noexcept {
   const YRange x = (GetFlags() & kFollowsZoomX) != 0 ? plot.viewX : YRange{0.0, 1.0};
   const YRange y = (GetFlags() & kFollowsZoomY) != 0 ? plot.viewY : YRange{0.0, 1.0};
+  mapping_.xView = x;
+  mapping_.yView = y;
   mapping_.xOffset = -x.min;
   mapping_.xOrigin = plot.left;
   mapping_.xScale = (plot.right - plot.left) / (x.max - x.min);
-  mapping_.xInverse = 1.0 / mapping_.xScale;
+  mapping_.xInverseScale = 1.0 / mapping_.xScale;
   mapping_.yOffset = -y.min;
   mapping_.yOrigin = plot.bottom;
   mapping_.yScale = (plot.top - plot.bottom) / (y.max - y.min);
-  mapping_.yInverse = 1.0 / mapping_.yScale;
+  mapping_.yInverseScale = 1.0 / mapping_.yScale;
+  mapping_.xRangeInverse = 1.0;
+  mapping_.yRangeInverse = 1.0;
   SetRanges({0.0, 1.0}, {0.0, 1.0});
 }
 

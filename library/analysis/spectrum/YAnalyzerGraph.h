@@ -21,6 +21,9 @@
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumSmoother.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
+#include "core/containers/YInlineArray.h"
+#include "dsp/memory/YAlignedArray.h"
+#include "model/graph/YGraphMapping.h"
 #include "model/graph/YGraphObject.h"
 
 // The plot a graph is laid out in, as the editor hands it over: pixel edges and the view ranges.
@@ -31,12 +34,6 @@ struct YGraphPlot {
   double bottom = 1.0;
   YGraphObject::YRange viewX{0.0, 1.0};
   YGraphObject::YRange viewY{0.0, 1.0};
-};
-
-// Value to pixel: pixel = origin + (value + offset) * scale, per axis; inverse = 1 / scale.
-struct YGraphMapping {
-  double xOffset = 0.0, xOrigin = 0.0, xScale = 1.0, xInverse = 1.0;
-  double yOffset = 0.0, yOrigin = 0.0, yScale = 1.0, yInverse = 1.0;
 };
 
 class YAnalyzerGraph : public YGraphObject {
@@ -150,6 +147,11 @@ class YSpectrumGraph final : public YAnalyzerGraph {
   bool defaultColor = true;  // the colour was below 0x1000000: the view's own colour
   uint8_t flags = 0;
   int32_t number = 0;  // 1, 2, ... in display order for numbered graphs; 0 none
+
+  // The views' peak marks (positions and levels, few: inline) and the drawn curve's points.
+  YInlineArray<float, 32> peakPositions;
+  YInlineArray<float, 32> peakLevels;
+  YAlignedArray<float> curvePoints;
 
  private:
   YSpectrumTrace* source_ = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(YAnalyzerGraphTest, MapCoordinatesFollowsTheZoomOnlyWhereFlagged) {
   EXPECT_DOUBLE_EQ(g.Mapping().xOffset, -0.25);
   EXPECT_DOUBLE_EQ(g.Mapping().xOrigin, 10.0);
   EXPECT_DOUBLE_EQ(g.Mapping().xScale, 400.0);
-  EXPECT_DOUBLE_EQ(g.Mapping().xInverse, 1.0 / 400.0);
+  EXPECT_DOUBLE_EQ(g.Mapping().xInverseScale, 1.0 / 400.0);
   EXPECT_DOUBLE_EQ(g.Mapping().yOrigin, 120.0);
   EXPECT_DOUBLE_EQ(g.Mapping().yScale, -200.0);
   EXPECT_EQ(g.GetXRange().min, 0.0);
@@ -224,4 +225,26 @@ TEST(YAnalyzerGraphTest, ViewUpdateSetsTheCommonLevelFromTheShownGraphsOnly) {
   analyzer.settings.showComparison = false;
   analyzer.UpdateViews();
   EXPECT_FLOAT_EQ(analyzer.normalizationLevel, peak);
+}
+
+TEST(YAnalyzerGraphTest, ViewUpdateAllocatesNothingAfterTheFirst) {
+  for (const bool maximized : {false, true}) {
+    for (const auto& [smoothness, minSmoothness] : {std::pair{0.05, 1.0}, std::pair{0.04, 0.25}}) {
+      YSpectrumAnalyzer analyzer;
+      analyzer.settings.enableWhenHidden = true;
+      analyzer.settings.maximizedSmoothing = maximized;
+      analyzer.settings.smoothness = smoothness;
+      analyzer.settings.minSmoothness = minSmoothness;
+      analyzer.settings.decay = 0.5;
+      analyzer.settings.showComparison = true;
+      analyzer.ApplySmoothingSettings();
+      analyzer.Setup(48000.0, true);
+      analyzer.UpdateViews();
+      EXPECT_EQ(test_support::CountAllocations([&] {
+                  for (int32_t i = 0; i < 3; ++i) analyzer.UpdateViews();
+                }),
+                0)
+          << maximized << " " << smoothness;
+    }
+  }
 }
