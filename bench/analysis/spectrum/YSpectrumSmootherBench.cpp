@@ -5,6 +5,7 @@
 // tilted and smoothed). "allocations" counts operator new calls per iteration after the first.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -67,7 +68,7 @@ void BM_AnalyzerUpdateViews(benchmark::State& state) {
   for (int32_t trace = 0; trace < 2; ++trace) {
     for (size_t at = 0; at < x.size(); at += 512) {
       const float* block = x.data() + at;
-      analyzer.Feed(&block, 512, 1, trace);
+      analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, x.size() - at)), 1, trace);
     }
   }
   analyzer.UpdateViews();

@@ -204,7 +204,7 @@ TEST(YAnalyzerGraphTest, ViewUpdateSetsTheCommonLevelFromTheShownGraphsOnly) {
   for (size_t i = 0; i < sine.size(); ++i) sine[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * i / 48000.0));
   for (size_t at = 0; at < sine.size(); at += 512) {
     const float* block = sine.data() + at;
-    analyzer.Feed(&block, 512, 1, 0);
+    analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, sine.size() - at)), 1, 0);
   }
   ASSERT_TRUE(analyzer.CurveGraph(0, 0).shown);
   ASSERT_FALSE(analyzer.CurveGraph(1, 0).shown);
