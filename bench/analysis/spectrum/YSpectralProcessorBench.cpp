@@ -6,6 +6,7 @@
 // spectrum.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -23,7 +24,7 @@ void FeedTone(YSpectrumAnalyzer& analyzer) {
   }
   for (size_t at = 0; at < x.size(); at += 512) {
     const float* block = x.data() + at;
-    analyzer.Feed(&block, 512, 1, 0);
+    analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, x.size() - at)), 1, 0);
   }
 }
 

@@ -88,7 +88,11 @@ class YSpectralProcessor : public YEventReceiver {
   // C[0] .. C[5]: level i + 1 hands over to level i between C[i + 2] and C[i + 1].
   [[nodiscard]] int32_t Crossover(int32_t i) const noexcept { return crossovers_[i]; }
 
-  // Bottom of the displayed level range, dB; the set-up makes it "ResolutiondB".
+  // "PeakDetection": frame bins that are not spectral peaks are attenuated by 10^(-6 x this).
+  double peakDetection = 0.0;
+  // "PeakDetectionThreshold", dB: a peak must exceed the frame's largest bin lowered by this much.
+  double peakDetectionThreshold = -40.0;
+  // Bottom of the displayed level range, dB; the configuration makes it "ResolutiondB".
   double displayFloor = -120.0;
   std::array<uint32_t, 5> levelColors = kDefaultLevelColors;
   // Frames handed in complete rather than cut from a stream.

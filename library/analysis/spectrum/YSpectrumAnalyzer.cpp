@@ -50,7 +50,37 @@ bool IsWindowType(int32_t type) { return type >= 0 && type < kWindowTypeCount; }
 
 }  // namespace
 
-YSpectrumAnalyzer::YSpectrumAnalyzer() noexcept = default;
+YSpectrumAnalyzer::YSpectrumAnalyzer() {
+  for (int32_t slot = 0; slot < kCurveCount; ++slot) {
+    for (int32_t source = 0; source < 2; ++source) {
+      YSpectrumGraph& graph = curveGraphs_[slot][source];
+      graph.BindSource(this, &mainTraces_[source], slot);
+      BindGraph(graph, true);
+    }
+  }
+  comparisonGraph_.BindCurve(comparisonCurve.data());
+  BindGraph(comparisonGraph_, true);
+  comparisonGraph_.analyzer = this;
+  sonogramGraph_.BindSource(this, &mainTraces_[0], 0);
+  BindGraph(sonogramGraph_, false);
+  ApplySmoothingSettings();
+}
+
+void YSpectrumAnalyzer::BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept {
+  YAnalyzerGraph::Bindings& b = graph.bindings;
+  b.slope = &settings.slope;
+  b.gain = &settings.gain;
+  b.deharmonize = &settings.deharmonize;
+  b.smoother = withSmoother ? &smoother : nullptr;
+  b.viewType = &settings.viewType;
+  b.maximizedSmoothing = &settings.maximizedSmoothing;
+  b.normalize = &settings.normalize;
+  b.normalizeAbove0 = &settings.normalizeAbove0;
+  b.commonLevel = &normalizationLevel;
+  b.useCommonLevel = &settings.usePeakMax;
+  b.decay = &settings.decay;
+  graph.SetFlags(static_cast<uint8_t>(graph.GetFlags() & ~YGraphObject::kFollowsZoomY));
+}
 
 YSpectrumAnalyzer::~YSpectrumAnalyzer() { DisconnectAll(); }
 
@@ -280,6 +310,7 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
     appliedResolution_ = resolution;
     resolutionApplied_ = true;
   }
+  displayFloor = resolution;
   const bool firstAxis = (settings.sourceFlags & YSpectrumAnalyzerSettings::kSourceMenuFlag10) != 0;
   const bool secondAxis = (settings.sourceFlags & YSpectrumAnalyzerSettings::kSourceMenuFlag20) != 0;
   for (YSpectrumAnalyzerView* view : views_) {
@@ -294,6 +325,29 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
 }
 
 // ---- Display side --------------------------------------------------------------------------------
+
+void YSpectrumAnalyzer::UpdateViews() {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  normalizationLevel = 0.0f;
+  float common = 0.0f;
+  auto update = [&common](YSpectrumGraph& graph) { common = std::max(common, graph.Update()); };
+  for (std::array<YSpectrumGraph, 2>& graphs : curveGraphs_) {
+    for (YSpectrumGraph& graph : graphs) {
+      if (graph.shown) update(graph);
+    }
+  }
+  for (const std::unique_ptr<Extra>& extra : extraTraces_) {
+    if (extra->graph.shown) update(extra->graph);
+  }
+  if (settings.showComparison) update(comparisonGraph_);
+  normalizationLevel = common;
+}
+
+void YSpectrumAnalyzer::ApplySmoothingSettings() {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  const double widest = std::min(settings.smoothness * kDisplayPoints, static_cast<double>(kDisplayPoints));
+  smoother.Setup(settings.minSmoothness * widest, widest);
+}
 
 void YSpectrumAnalyzer::AttachView(YSpectrumAnalyzerView* view) {
   // Under the analyzer's lock: the block feed reads the view count to decide whether it runs.
@@ -310,6 +364,8 @@ void YSpectrumAnalyzer::DetachView(YSpectrumAnalyzerView* view) noexcept {
 YSpectrumTrace& YSpectrumAnalyzer::AddExtraTrace(int32_t kind) {
   auto extra = std::make_unique<Extra>();
   extra->kind = kind < 0 ? -1 : std::min(kind, kCurveCount - 1);
+  extra->graph.BindSource(this, &extra->trace, extra->kind < 0 ? 0 : extra->kind);
+  BindGraph(extra->graph, true);
   extraTraces_.push_back(std::move(extra));
   return extraTraces_.back()->trace;
 }

@@ -33,7 +33,9 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/spectrum/YAnalyzerGraph.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
+#include "analysis/spectrum/YSpectrumSmoother.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
 #include "core/threads/YEvent.h"
 #include "dsp/filters/YFilterSection.h"
@@ -109,25 +111,23 @@ struct YSpectrumAnalyzerSettings {
   static constexpr uint32_t kDefaultFlags = 0xd9;
 
   bool enabled = true;                 // "Enabled"
-  int32_t source = 0;                  // "Source": an index into the sources offered
+  int32_t source = 1;                  // "Source": an index into the sources offered (1 the output)
   uint32_t sourceFlags = kDefaultFlags;  // not stored: the owner sets its bits at parameter creation
   int32_t channelMode = 2;             // "AnalyzerChannelMode": 0 left, 1 right, 2 mid, 3 stereo
   bool freeze = false;                 // "Freeze"
   bool enableWhenHidden = false;       // "EnableWhenHidden"
-  double peakDetection = 0.0;          // "PeakDetection": the peak-detection amount
-  double peakDetectionThreshold = -60.0;  // "PeakDetectionThreshold", dB
   bool superResolution = false;        // "SuperResolution": five octave levels instead of one
   uint8_t fftSizePower = 12;           // "FFTSizePow": the FFT size is 2 to this power
   uint8_t overlapPower = 2;            // "OverlapPow": overlap 1 - 1 / 2^power
-  int32_t windowType = 8;              // "WindowType": a signal-window type (8 Kaiser)
+  int32_t windowType = 2;              // "WindowType": a signal-window type (2 Hann)
   double windowParameter = 170.0;      // the window's shape parameter (the Kaiser attenuation, dB)
-  double timeResolution = 0.5;         // "TimeResolution", 0 .. 1
-  double averageLength = 1.0;          // "AverageLength", seconds
+  double timeResolution = 0.0;         // "TimeResolution", 0 .. 1 (0: the window spans the frame)
+  double averageLength = 0.3;          // "AverageLength", seconds
   bool logAveraging = true;            // "LogAveraging"
   double depth = 0.0;                  // "Depth"
   double maximumLevel = -40.0;         // top of the displayed level range, dB
   double minimumLevel = -120.0;        // bottom of the displayed level range, dB
-  int32_t resolutionDecibels = 0;      // "ResolutiondB"
+  int32_t resolutionDecibels = -60;    // "ResolutiondB": the display floor
   float alpha = 0.75f;                 // "Alpha": curve opacity
   float defaultAlpha = 0.75f;          // what a missing stored "Alpha" falls back to
   bool normalize = true;               // "Normalize"
@@ -163,19 +163,6 @@ struct YSpectrumCurveDisplay {
   uint32_t color = 0;  // 0xAARRGGBB; below 0x1000000 (no alpha) the graph's default colour
   uint8_t flags = 0;
   std::array<uint32_t, 2> alternativeColors{0, 0};
-};
-
-// What one graph of the display shows, as the last set-up left it.
-struct YSpectrumGraph {
-  bool shown = false;
-  float alpha = 0.0f;
-  bool rainbow = false;
-  float rainbowAlpha = 0.0f;
-  std::array<float, 2> values{};
-  uint32_t color = 0;
-  bool defaultColor = true;  // the colour was below 0x1000000: the view's own colour
-  uint8_t flags = 0;
-  int32_t number = 0;  // 1, 2, ... in display order for numbered graphs; 0 none
 };
 
 // The level axis values a view labels: from "ResolutiondB" to 0 in steps of 10.
@@ -216,8 +203,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   static constexpr int32_t kMaxFrequency = 20000;
 
   // Out of line: the set-up's buffers, FFT and traces join the object here, and their owners must
-  // not be built in every file that holds an analyzer.
-  YSpectrumAnalyzer() noexcept;
+  // not be built in every file that holds an analyzer. Builds the smoother's kernels from the
+  // default smoothing (allocates; std::bad_alloc).
+  YSpectrumAnalyzer();
   ~YSpectrumAnalyzer() override;
   YSpectrumAnalyzer(const YSpectrumAnalyzer&) = delete;
   YSpectrumAnalyzer& operator=(const YSpectrumAnalyzer&) = delete;
@@ -250,6 +238,10 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void UpdateConfiguration(bool updateTraces);
   // Copies the display settings into the graphs, numbers them and updates every attached view.
   void ApplyDisplaySettings();
+  // Rebuilds the smoother's kernels, under the analyzer's lock (none before SetLock): the widest
+  // width "Smoothness" x 1024 display points (at most 1024), the narrowest "MinSmoothness" times
+  // that. Settings loads call it themselves. Allocates when the widths changed.
+  void ApplySmoothingSettings();
 
   // ---- the block feed (audio thread) ----
   //
@@ -280,8 +272,13 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void FeedBlock(const float* const* source0, const float* const* source1, const float* const* source2,
                  int32_t length, int32_t count) override;
   using YAnalyzerSlot::FeedBlock;
-  // Refreshes every attached view while the analyzer or its sonogram is active.
+  // UpdateViews, then refreshes every attached view, while the analyzer or its sonogram is active.
   void RefreshViews() override;
+  // GUI thread, under the analyzer's lock: updates the shown graphs (the first graph of every shown
+  // curve, the second where the curve shows two sources, every shown extra graph and, with
+  // "ShowComparison", the comparison graph) and makes the largest result the common level the
+  // graphs normalise against; hidden graphs are left alone.
+  void UpdateViews();
 
   // The source code the feeds route by: 0 input, 1 output, 2 side chain, 3 input and output,
   // 4 input and side chain, 5 output and side chain (the first on trace 0, the second on trace 1);
@@ -338,10 +335,15 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   [[nodiscard]] bool SonogramActive() const noexcept { return sonogramActive_; }
   [[nodiscard]] int32_t AppliedChannelMode() const noexcept { return appliedChannelMode_; }
   [[nodiscard]] YSpectrumTrace& MainTrace(int32_t i) noexcept { return mainTraces_[i]; }
-  // Curve c's first (second 0) or second (second 1) graph.
+  // Curve c's first (second 0) or second (second 1) graph: graph 2c + s shows curve slot c of
+  // source s.
   [[nodiscard]] const YSpectrumGraph& CurveGraph(int32_t curve, int32_t second) const noexcept {
     return curveGraphs_[curve][second];
   }
+  [[nodiscard]] YSpectrumGraph& CurveGraph(int32_t curve, int32_t second) noexcept {
+    return curveGraphs_[curve][second];
+  }
+  [[nodiscard]] YSpectrumGraph& ComparisonGraph() noexcept { return comparisonGraph_; }
   [[nodiscard]] const YSpectrumGraph& SonogramGraph() const noexcept { return sonogramGraph_; }
   [[nodiscard]] const YSpectrumGraph& ComparisonGraph() const noexcept { return comparisonGraph_; }
   [[nodiscard]] const YSpectrumLevelValues& LevelValues() const noexcept { return levelValues_; }
@@ -349,6 +351,10 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   YSpectrumAnalyzerSettings settings;
   // The common reference level of the views' normalisation, written by their update.
   float normalizationLevel = 1.0f;
+  // Frequency smoothing of the spectrum graphs, shared by all of them.
+  YSpectrumSmoother smoother;
+  // The stored comparison spectrum the comparison graph shows (linear amplitudes).
+  std::array<float, kDisplayPoints> comparisonCurve{};
   // Told when the analyzer's display settings change.
   YEvent<YSpectrumAnalyzerChange> changeEvent;
   // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
@@ -400,6 +406,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
     YSpectrumGraph graph;
   };
 
+  // Binds graph to the settings the pipeline reads (the smoother too unless withSmoother is false)
+  // and lets its levels span the whole height.
+  void BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept;
   void BuildPrefilter();
   void PrepareReceivers();
   bool InputFeedRuns() const noexcept;

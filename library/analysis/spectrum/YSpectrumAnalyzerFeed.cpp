@@ -137,6 +137,7 @@ void YSpectrumAnalyzer::Setup(YLockable& analysisLock, double sampleRate) {
 
 void YSpectrumAnalyzer::RefreshViews() {
   if (!(active_ || sonogramActive_)) return;
+  UpdateViews();
   for (YSpectrumAnalyzerView* view : views_) view->Refresh();
 }
 
@@ -309,10 +310,10 @@ void YSpectrumAnalyzer::FinishSpectrum(YSpectrumTrace& trace, float* spectrum, i
   spectrum[1] = 0.0f;
   BinMagnitudes(p, spectrum, powerScale_, bins);
 
-  const double amount = settings.peakDetection;
+  const double amount = peakDetection;
   if (amount > kPeakAmountTolerance) {
     const float largest = YSignalKit::Max(p, bins);
-    const float threshold = largest * std::exp(static_cast<float>(settings.peakDetectionThreshold * kDecibelsToLn));
+    const float threshold = largest * std::exp(static_cast<float>(peakDetectionThreshold * kDecibelsToLn));
     const auto attenuation = static_cast<float>(std::exp2(-kPeakAttenuationLog2 * amount));
     int32_t from = 0;  // the first bin after the previous peak
     if (n >= 10) {

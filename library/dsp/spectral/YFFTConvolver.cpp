@@ -140,3 +140,59 @@ void YFFTConvolver::Process(float* out, const float* in, int32_t count, bool all
     ConvolveDirect(out, extended_.GetData(), count);
   }
 }
+
+void YFFTConvolver::PadWithEnds(const float* in, float* padded, int32_t count, int32_t size) const {
+  if (count <= 0 || size <= 0) return;
+  const int32_t h = std::min(halfLength_, size);
+  YSignalKit::Set(padded, in[0], h);
+  const int32_t body = std::min(count, size - h);
+  YSignalKit::Copy(padded + h, in, body);
+  YSignalKit::Set(padded + h + body, in[count - 1], size - h - body);
+}
+
+void YFFTConvolver::Convolve(const float* in, float* out, int32_t count, bool allowTransform) {
+  if (count <= 0) return;
+  if (halfLength_ <= 1) {
+    if (out != in) YSignalKit::Move(out, in, count);
+    return;
+  }
+  const bool useTransform = allowTransform && halfLength_ >= kMinTransformHalfLength;
+  const int32_t size = PrepareTransform(count, useTransform);
+  PadWithEnds(in, extended_.GetData(), count, size);
+  if (useTransform) {
+    ConvolveFFT(out, extended_.GetData(), count, size);
+  } else {
+    ConvolveDirect(out, extended_.GetData(), count);
+  }
+}
+
+void YFFTConvolver::ApplyMaximum(const float* in, float* out, int32_t count) {
+  if (count <= 0) return;
+  if (halfLength_ <= 1) {
+    if (out != in) YSignalKit::Move(out, in, count);
+    return;
+  }
+  const int32_t size = PrepareTransform(count, false);
+  const float* r = extended_.GetData();
+  PadWithEnds(in, extended_.GetData(), count, size);
+  const float* tap = taps_.GetData();
+  YSignalKit::MultiplyByConstant(out, r, tap[0], count);
+  for (int32_t i = 1; i <= 2 * halfLength_; ++i) {
+    const float t = tap[i];
+    const float* shifted = r + i;
+    for (int32_t j = 0; j < count; ++j) out[j] = std::max(out[j], shifted[j] * t);
+  }
+  YSignalKit::MultiplyByConstantInPlace(out, static_cast<float>(tapSum_), count);
+}
+
+void ReleaseSpectrumBuffers(YFFTConvolver& convolver) noexcept {
+  for (YAlignedArray<float>* array : {&convolver.taps_, &convolver.extended_, &convolver.kernelSpectrum_}) {
+    array->SetLength(0);
+    array->Resize(0);
+  }
+  convolver.fft_.SetSize(0);  // the empty state holds no tables
+  convolver.fftSize_ = 0;
+  convolver.halfLength_ = 0;
+  convolver.width_ = std::nan("");
+  convolver.flatness_ = std::nan("");
+}

@@ -45,6 +45,20 @@ class YFFTConvolver {
   // the direct path. Nothing is done for count <= 0.
   void Process(float* out, const float* in, int32_t count, bool allowFFT);
 
+  // Centred smoothing of one stretch of count values (not a period): the input is padded at each end
+  // with its end values, so the ends do not sag; out[j] is the weighted average centred on point j.
+  // A half-length of 1 or less copies; the transform runs when allowTransform is set and
+  // n >= kMinTransformHalfLength, else the direct sum. in and out may be one array; nothing is done
+  // for count <= 0. Allocates only at a new block size or kernel.
+  void Convolve(const float* in, float* out, int32_t count, bool allowTransform);
+  // The weighted running maximum with the same edge padding: out[j] = max over i of r[j + i] tap[i],
+  // times the tap sum, so the centre weight is 1 (a flat input stays flat, a lone peak spreads into
+  // a skirt under its own height). A half-length of 1 or less copies. in and out may be one array.
+  void ApplyMaximum(const float* in, float* out, int32_t count);
+  // r = h copies of in[0], in[0 .. count - 1], then in[count - 1] up to size values (size at least
+  // count + h).
+  void PadWithEnds(const float* in, float* padded, int32_t count, int32_t size) const;
+
   // The block steps Process is made of, public for owners that run them on their own buffers.
   // PrepareTransform returns the working size: count + 2n on the direct path, its next power of two
   // on the FFT path (where the kernel spectrum is rebuilt when that size changed); it grows the
@@ -59,6 +73,10 @@ class YFFTConvolver {
   // out[k] = sum over j of taps[j] * extended[k + j] (extended holds count + 2n values).
   void ConvolveDirect(float* out, const float* extended, int32_t count) const;
 
+  // Sizes of the taps, padded input and kernel spectrum; 0 after ReleaseSpectrumBuffers.
+  int32_t GetExtendedLength() const noexcept { return extended_.GetLength(); }
+  int32_t GetKernelSpectrumLength() const noexcept { return kernelSpectrum_.GetLength(); }
+
   int32_t GetHalfLength() const noexcept { return halfLength_; }
   double GetWidth() const noexcept { return width_; }
   double GetFlatness() const noexcept { return flatness_; }
@@ -71,6 +89,7 @@ class YFFTConvolver {
   YFFT& GetFFT() noexcept { return fft_; }
 
  private:
+  friend void ReleaseSpectrumBuffers(YFFTConvolver& convolver) noexcept;
   static void Grow(YAlignedArray<float>& array, int32_t length);
 
   int32_t halfLength_ = 0;
@@ -82,4 +101,17 @@ class YFFTConvolver {
   YFFT fft_{true, 1.0f};
   YAlignedArray<float> kernelSpectrum_;  // the conjugate of the padded taps' spectrum (Perm)
   double tapSum_ = 0.0;
+};
+
+// Frees a convolver's taps, padded input, FFT buffers and kernel spectrum (sizes back to 0) before
+// the convolver itself goes, as the owners of convolver arrays do when they drop one. The kernel
+// is forgotten: the next SetGaussian designs again.
+void ReleaseSpectrumBuffers(YFFTConvolver& convolver) noexcept;
+
+// The disposal of owned convolvers in pointer arrays: buffers released, then the object freed.
+struct YReleaseConvolver {
+  void operator()(YFFTConvolver* convolver) const noexcept {
+    ReleaseSpectrumBuffers(*convolver);
+    delete convolver;
+  }
 };

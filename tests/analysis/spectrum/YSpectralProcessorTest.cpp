@@ -75,6 +75,8 @@ TEST(YSpectralProcessorTest, SineShowsHalfItsAmplitudeAtItsFrequency) {
     ShownAnalyzer a([&](Settings& s) {
       s.fftSizePower = c.power;
       s.windowType = c.window;
+      // A window of half the frame: a main lobe wide enough that a line between bins keeps its height.
+      s.timeResolution = 0.5;
     });
     a.Feed(ToneSum({1000.0}, 0.5f, 72000));  // -6 dBFS
     const ShownRow d = a.Compute(0, 0);

@@ -148,7 +148,10 @@ TEST(YSpectrumAnalyzerFeedTest, FeedsRunOnlyWhenSomethingShowsThem) {
 }
 
 TEST(YSpectrumAnalyzerFeedTest, FreezeKeepsTheFramesAsTheyWere) {
-  FeedFixture f(48000.0, [](Settings& s) { s.sourceFlags = Settings::kInputOffered; });
+  FeedFixture f(48000.0, [](Settings& s) {
+    s.sourceFlags = Settings::kInputOffered;
+    s.source = 0;  // the input
+  });
   const ChannelBlock first({0.5f}, 100);
   f.analyzer.AnalyzeInput(first.Get(), first.Get(), 100, 1);
   f.analyzer.settings.freeze = true;
@@ -422,15 +425,16 @@ TEST(YSpectrumAnalyzerFeedTest, PeakDetectionAttenuatesEverythingButThePeaks) {
   // -20 dB: only the sine's bin passes; 0 dB: no bin can exceed the maximum; below 10 points no
   // scan runs.
   for (const Case c : {Case{12, -20.0, true}, Case{12, 0.0, false}, Case{3, -20.0, false}}) {
-    auto tune = [&](Settings& s, double amount) {
+    auto tune = [&](Settings& s) {
       s.logAveraging = false;
       s.timeResolution = 0.0;
       s.fftSizePower = c.power;
-      s.peakDetection = amount;
-      s.peakDetectionThreshold = c.threshold;
     };
-    FeedFixture plain(48000.0, [&](Settings& s) { tune(s, 0.0); });
-    FeedFixture peaks(48000.0, [&](Settings& s) { tune(s, 0.5); });
+    FeedFixture plain(48000.0, tune);
+    FeedFixture peaks(48000.0, tune);
+    plain.analyzer.peakDetectionThreshold = c.threshold;
+    peaks.analyzer.peakDetectionThreshold = c.threshold;
+    peaks.analyzer.peakDetection = 0.5;
     const int32_t n = plain.analyzer.FFTSize();
     const int32_t bin = n / 8;
     const std::vector<float> x = SineWave(bin * 48000.0 / n, 48000.0, 1.0f, n);
@@ -478,6 +482,7 @@ TEST(YSpectrumAnalyzerFeedTest, TraceFedBeforeItsSetupConfiguresItselfOnce) {
   f.analyzer.settings.enableWhenHidden = true;
   const ChannelBlock block({0.5f}, 64);
   f.analyzer.settings.sourceFlags = Settings::kInputOffered;
+  f.analyzer.settings.source = 0;  // the input
   f.analyzer.AnalyzeInput(block.Get(), block.Get(), 64, 1);
   YSpectrumTrace& trace = f.analyzer.MainTrace(0);
   EXPECT_EQ(trace.GetLevel(0).samples.GetLength(), f.analyzer.FFTSize());
@@ -496,8 +501,8 @@ TEST(YSpectrumAnalyzerFeedTest, FeedsAllocateNothingAfterAWarmUpBlock) {
         s.curveEnabled = {true, true, true, true};
         s.sourceFlags = Settings::kInputOffered | Settings::kSideChainOffered;
         s.source = 3;
-        s.peakDetection = 0.5;
       });
+      f.analyzer.peakDetection = 0.5;
       const ChannelBlock stereo({0.25f, -0.5f}, block);
       const std::vector<float> x = SineWave(440.0, 48000.0, 0.5f, block);
       ChannelBlock signal({0.0f, 0.0f}, block);
@@ -517,7 +522,10 @@ TEST(YSpectrumAnalyzerFeedTest, FeedsAllocateNothingAfterAWarmUpBlock) {
 }
 
 TEST(YSpectrumAnalyzerFeedTest, BlockIsSkippedWhileOtherThreadsHoldTheAnalyzerLock) {
-  FeedFixture f(48000.0, [](Settings& s) { s.sourceFlags = Settings::kInputOffered; });
+  FeedFixture f(48000.0, [](Settings& s) {
+    s.sourceFlags = Settings::kInputOffered;
+    s.source = 0;  // the input
+  });
   const ChannelBlock stereo({0.25f, -0.5f}, 64);
   {
     YLockHolder busy(f.lock);

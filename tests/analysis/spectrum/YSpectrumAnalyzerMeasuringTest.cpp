@@ -40,6 +40,7 @@ class YSpectrumAnalyzerMeasuringTest : public testing::Test {
 };
 
 TEST_F(YSpectrumAnalyzerMeasuringTest, ASineReadsItsAmplitudeAtItsFrequency) {
+  analyzer.settings.windowType = 8;  // Kaiser: a flat enough main lobe for the readings between bins
   analyzer.SetupMeasuring(source, 48000.0);
   ASSERT_EQ(source.FrameSize(), 4096);
   std::vector<float> curve(kPoints, -1.0f);

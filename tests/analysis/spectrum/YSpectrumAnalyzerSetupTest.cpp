@@ -66,6 +66,7 @@ TEST(YSpectrumAnalyzerSetupTest, FFTSizeAndWindowLengthFollowTheSettings) {
     analyzer.settings.timeResolution = c.timeResolution;
     analyzer.settings.superResolution = c.superResolution;
     analyzer.settings.fftSizePower = c.power;
+    analyzer.settings.windowType = kWindowKaiser;
     analyzer.Setup(48000.0, true);
     EXPECT_EQ(analyzer.FFTSize(), c.size) << c.timeResolution << " " << int{c.power};
     EXPECT_EQ(analyzer.Window().GetLength(), c.window) << c.timeResolution << " " << int{c.power};
@@ -161,6 +162,8 @@ TEST(YSpectrumAnalyzerSetupTest, UnchangedSetupRecomputesNothing) {
 
 TEST(YSpectrumAnalyzerSetupTest, BadRatesLeaveEverythingAndAnUnknownWindowThrows) {
   YSpectrumAnalyzer analyzer;
+  analyzer.settings.windowType = kWindowKaiser;
+  analyzer.settings.timeResolution = 0.5;
   analyzer.Setup(48000.0, true);
   for (double rate : {0.5, 0.0, -48000.0, std::nan(""), static_cast<double>(INFINITY)}) {
     analyzer.settings.fftSizePower = 10;
@@ -351,6 +354,7 @@ TEST(YSpectrumAnalyzerSetupTest, DisplaySettingsReachGraphsAndViews) {
   EXPECT_EQ(view.lastValues, (std::vector<double>{-30.0, -20.0, -10.0, 0.0}));
   ASSERT_FALSE(view.starts.empty());
   EXPECT_EQ(view.starts.back(), (std::pair<int32_t, double>{1, -30.0}));
+  EXPECT_DOUBLE_EQ(analyzer.displayFloor, -30.0);
   EXPECT_EQ(view.colors, (std::pair<uint32_t, uint32_t>{analyzer.viewColors[0], analyzer.viewColors[1]}));
   EXPECT_EQ(view.releases, 1);  // no sonogram
   const int32_t refreshes = view.refreshes;
@@ -362,6 +366,7 @@ TEST(YSpectrumAnalyzerSetupTest, DisplaySettingsReachGraphsAndViews) {
   analyzer.ApplyDisplaySettings();
   EXPECT_EQ(view.attached.size(), 2u);
   EXPECT_EQ(view.lastValues, (std::vector<double>{-20.0, -10.0, 0.0}));
+  EXPECT_DOUBLE_EQ(analyzer.displayFloor, -20.0);
   analyzer.DetachView(&view);
   analyzer.ApplyDisplaySettings();
   EXPECT_EQ(view.attached.size(), 2u);

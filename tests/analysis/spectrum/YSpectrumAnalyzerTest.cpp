@@ -14,6 +14,14 @@ TEST(YSpectrumAnalyzerTest, FreshAnalyzerHoldsTheDefaultsItsOwnersRelyOn) {
   EXPECT_DOUBLE_EQ(s.maximumLevel, -40.0);
   EXPECT_DOUBLE_EQ(s.minimumLevel, -120.0);
   EXPECT_DOUBLE_EQ(s.windowParameter, 170.0);
+  EXPECT_EQ(s.source, 1);
+  EXPECT_EQ(s.windowType, 2);  // Hann
+  EXPECT_DOUBLE_EQ(s.timeResolution, 0.0);
+  EXPECT_DOUBLE_EQ(s.averageLength, 0.3);
+  EXPECT_EQ(s.resolutionDecibels, -60);
+  EXPECT_DOUBLE_EQ(analyzer.peakDetection, 0.0);
+  EXPECT_DOUBLE_EQ(analyzer.peakDetectionThreshold, -40.0);
+  EXPECT_DOUBLE_EQ(analyzer.displayFloor, -120.0);  // until the configuration sets it
   EXPECT_EQ(s.sourceFlags, 0xd9u);  // neither signal offered
   EXPECT_TRUE(s.normalize);
   EXPECT_EQ(s.alpha, s.defaultAlpha);

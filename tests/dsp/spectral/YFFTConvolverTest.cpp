@@ -2,6 +2,7 @@
 // filtering paths, on every processor tier (the direct path adds through the tier's kernels).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -181,6 +182,93 @@ TEST_P(YFFTConvolverTest, ResultsOnBothPaths) {
       ASSERT_NEAR(sine[static_cast<size_t>(k)], response * std::sin(omega * k), 2e-6) << width << " " << k;
     }
   }
+}
+
+// Centred smoothing of a stretch: the ends padded with the end values.
+std::vector<double> EdgeReference(const std::vector<float>& in, const float* taps, int32_t n, bool maximum,
+                                  double tapSum) {
+  const int32_t count = static_cast<int32_t>(in.size());
+  std::vector<double> out(in.size());
+  for (int32_t j = 0; j < count; ++j) {
+    double acc = maximum ? -1e300 : 0.0;
+    for (int32_t i = 0; i <= 2 * n; ++i) {
+      const int32_t at = std::clamp(j + i - n, 0, count - 1);
+      const double v = static_cast<double>(taps[i]) * in[static_cast<size_t>(at)];
+      acc = maximum ? std::max(acc, v) : acc + v;
+    }
+    out[static_cast<size_t>(j)] = maximum ? acc * tapSum : acc;
+  }
+  return out;
+}
+
+TEST_P(YFFTConvolverTest, CentredConvolutionAndMaximumPadWithTheEndValues) {
+  for (double width : {1.0, 1.5, 10.0, 51.2, 300.0}) {
+    YFFTConvolver convolver(1);
+    convolver.SetGaussian(width, 0.0);
+    const int32_t n = convolver.GetHalfLength();
+    const int32_t count = 1024;
+    const std::vector<float> in = Noise(count, 5);
+    std::vector<float> direct(count), transform(count), maximum(count);
+    convolver.Convolve(in.data(), direct.data(), count, false);
+    convolver.Convolve(in.data(), transform.data(), count, true);
+    convolver.ApplyMaximum(in.data(), maximum.data(), count);
+    if (n <= 1) {  // three taps or fewer: copies
+      EXPECT_EQ(direct, in);
+      EXPECT_EQ(transform, in);
+      EXPECT_EQ(maximum, in);
+      continue;
+    }
+    EXPECT_EQ(convolver.GetFFTSize() > 0, n >= YFFTConvolver::kMinTransformHalfLength) << width;
+    const std::vector<double> average = EdgeReference(in, convolver.GetTaps(), n, false, 1.0);
+    const std::vector<double> peak = EdgeReference(in, convolver.GetTaps(), n, true, convolver.GetTapSum());
+    for (int32_t j = 0; j < count; ++j) {
+      ASSERT_NEAR(direct[j], average[j], 2e-6) << width << " " << j;
+      ASSERT_NEAR(transform[j], direct[j], 1e-5) << width << " " << j;
+      ASSERT_NEAR(maximum[j], peak[j], 1e-5 * std::fabs(peak[j]) + 1e-7) << width << " " << j;
+    }
+    // A flat stretch stays flat under both, its ends included; in place.
+    for (bool viaTransform : {false, true}) {
+      std::vector<float> flat(count, 0.5f);
+      convolver.Convolve(flat.data(), flat.data(), count, viaTransform);
+      for (int32_t j = 0; j < count; ++j) ASSERT_NEAR(flat[j], 0.5f, 2e-6f) << width << " " << j;
+    }
+    std::vector<float> flat(count, 0.5f);
+    convolver.ApplyMaximum(flat.data(), flat.data(), count);
+    for (int32_t j = 0; j < count; ++j) ASSERT_NEAR(flat[j], 0.5f, 2e-6f) << width << " " << j;
+  }
+}
+
+TEST_P(YFFTConvolverTest, AFlatnessChangeRebuildsTheTapsAndTheKernelSpectrum) {
+  YFFTConvolver convolver(1);
+  convolver.SetGaussian(40.0, 0.0);
+  const std::vector<float> in = Noise(1024, 3);
+  std::vector<float> before(1024), after(1024), want(1024);
+  convolver.Convolve(in.data(), before.data(), 1024, true);
+  ASSERT_GT(convolver.GetFFTSize(), 0);
+  convolver.SetGaussian(40.0, 0.5);
+  EXPECT_EQ(convolver.GetFFTSize(), 0);
+  convolver.Convolve(in.data(), after.data(), 1024, true);
+  convolver.Convolve(in.data(), want.data(), 1024, false);
+  EXPECT_NE(before, after);
+  for (int32_t j = 0; j < 1024; ++j) ASSERT_NEAR(after[j], want[j], 1e-5f) << j;
+}
+
+TEST_P(YFFTConvolverTest, ReleasedBuffersLeaveAnEmptyConvolverThatDesignsAgain) {
+  YFFTConvolver convolver(1);
+  convolver.SetGaussian(40.0, 0.0);
+  std::vector<float> x(512, 1.0f);
+  convolver.Convolve(x.data(), x.data(), 512, true);
+  ReleaseSpectrumBuffers(convolver);
+  EXPECT_EQ(convolver.GetTapCount(), 0);
+  EXPECT_EQ(convolver.GetExtendedLength(), 0);
+  EXPECT_EQ(convolver.GetKernelSpectrumLength(), 0);
+  EXPECT_EQ(convolver.GetFFTSize(), 0);
+  EXPECT_EQ(convolver.GetFFT().GetSize(), 0);
+  EXPECT_EQ(convolver.GetHalfLength(), 0);
+  convolver.Convolve(x.data(), x.data(), 512, true);  // no kernel: a copy
+  EXPECT_EQ(x[0], 1.0f);
+  convolver.SetGaussian(40.0, 0.0);  // the same width designs again
+  EXPECT_EQ(convolver.GetTapCount(), 81);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YFFTConvolverTest, ::testing::ValuesIn(kTierLevels), TierName);
