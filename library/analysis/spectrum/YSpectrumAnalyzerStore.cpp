@@ -72,8 +72,8 @@ void StoreAnalyzerSettings(YSpectrumAnalyzer& analyzer, const YStoreContext& con
   AnaStoreFloat(context, "Alpha", s.alpha, s.defaultAlpha);
   StoreDouble(context, "AverageLength", s.averageLength, 0.3);
   StoreDouble(context, "TimeResolution", s.timeResolution, 0.0);
-  StoreDouble(context, "PeakDetection", s.peakDetection, 0.0);
-  StoreDouble(context, "PeakDetectionThreshold", s.peakDetectionThreshold, -40.0);
+  StoreDouble(context, "PeakDetection", analyzer.peakDetection, 0.0);
+  StoreDouble(context, "PeakDetectionThreshold", analyzer.peakDetectionThreshold, -40.0);
   StoreFlag(context, "LogAveraging", s.logAveraging, true);
   StoreFlag(context, "EnableWhenHidden", s.enableWhenHidden, false);
   StoreFlag(context, "RainbowEnabled", s.rainbowEnabled, false);
