@@ -35,6 +35,9 @@ class YBoolRef {
   }
   static YBoolRef Assign(bool value) noexcept { return YBoolRef(value, true); }
   static YBoolRef Unbind() noexcept { return YBoolRef(false, false); }
+  // Bound to the boolean in force of other: its shared one, or its own value (other must then
+  // outlive the result and stay where it is).
+  static YBoolRef BindTo(YBoolRef& other) noexcept { return Bind(*other.inForce_); }
 
   // The boolean in force.
   bool Get() const noexcept { return *inForce_; }
@@ -44,6 +47,16 @@ class YBoolRef {
   // The shared boolean, or null when unbound.
   bool* GetBinding() const noexcept { return IsBound() ? inForce_ : nullptr; }
   bool Assigns() const noexcept { return assign_; }
+  // What a receiver does with request: binds to its shared boolean, assigns its value, or keeps
+  // the value in force as its own and drops the binding.
+  void Receive(const YBoolRef& request) noexcept {
+    if (request.IsBound())
+      *this = request;
+    else if (request.Assigns())
+      Set(request.Get());
+    else
+      *this = YBoolRef(Get());
+  }
 
  private:
   bool value_;

@@ -10,18 +10,28 @@ YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& capti
 }
 
 void YButton::SetSwitched(bool switched) {
-  if (switched == switched_) return;
-  switched_ = switched;
+  if (switched == switched_.Get()) return;
+  switched_.Set(switched);
+  Invalidate();
+}
+
+void YButton::SetSwitchValue(const YBoolRef& value) {
+  switched_.Receive(value);
+  Invalidate();
+}
+
+void YButton::SetHighlightValue(const YBoolRef& value) {
+  highlight_.Receive(value);
   Invalidate();
 }
 
 void YButton::SetSwitchedCaption(const YCaptionRef& caption) {
   switchedCaption_ = caption;
-  if (switched_) Invalidate();
+  if (switched_.Get()) Invalidate();
 }
 
 const YCaptionRef& YButton::GetShownCaption() const noexcept {
-  return switched_ && !switchedCaption_.IsNull() ? switchedCaption_ : GetCaptionRef();
+  return switched_.Get() && !switchedCaption_.IsNull() ? switchedCaption_ : GetCaptionRef();
 }
 
 void YButton::Click(uint8_t modifiers) {

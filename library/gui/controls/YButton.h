@@ -10,6 +10,7 @@
 // GUI thread only.
 #pragma once
 
+#include "gui/controls/YBoolRef.h"
 #include "gui/controls/YCaptionControl.h"
 
 class YButton : public YCaptionControl {
@@ -23,9 +24,17 @@ class YButton : public YCaptionControl {
   int32_t GetModalValue() const noexcept { return modalValue_; }
   void SetModalValue(int32_t value) noexcept { modalValue_ = value; }
 
-  bool IsSwitched() const noexcept { return switched_; }
-  // Repaints on a change.
+  bool IsSwitched() const noexcept { return switched_.Get(); }
+  // Writes the switch state in force (a bound one into the shared boolean); repaints on a change.
   void SetSwitched(bool switched);
+  // Binds, assigns or unbinds the switch state as YBoolRef's three meanings say (a title-bar
+  // button then shows a boolean its entry owns); repaints.
+  void SetSwitchValue(const YBoolRef& value);
+  const YBoolRef& GetSwitchValue() const noexcept { return switched_; }
+  // A highlighted button is drawn marked; bound, it follows a boolean of its owner.
+  bool IsHighlighted() const noexcept { return highlight_.Get(); }
+  void SetHighlightValue(const YBoolRef& value);
+  const YBoolRef& GetHighlightValue() const noexcept { return highlight_; }
   const YCaptionRef& GetSwitchedCaption() const noexcept { return switchedCaption_; }
   void SetSwitchedCaption(const YCaptionRef& caption);
   // What a switched button shows: its switched caption when it has one, else its caption.
@@ -43,7 +52,8 @@ class YButton : public YCaptionControl {
 
  private:
   int32_t modalValue_ = 0;
-  bool switched_ = false;
+  YBoolRef switched_;
+  YBoolRef highlight_;
   YCaptionRef switchedCaption_;
   uint8_t captionOpacity_ = 255;
 };

@@ -7,15 +7,23 @@
 //   AttachCaptionPanel(style, *window);   // the style's layout hook: makes the strip once, then
 //                                         // re-places it and its buttons on every layout
 //
+// Before the standard buttons come the control's own title-bar entries (the YBarButton appearance
+// listeners), sorted stably by their order key, each as a button that follows its entry (caption,
+// help, visibility, enabled state, colour, toggle state) and runs it when clicked; an entry that
+// ends a group gets a separator after its button, except the first one placed.
+//
 // The strip's record lives in the control's tagged values (kCaptionPanelTag, owned) and is deleted
 // with the control; strip and buttons are its children. Buttons are made once and afterwards only
-// shown, hidden or re-captioned. Nothing is reported: a control whose style gives no caption frame
-// has no visible strip. GUI thread only.
+// shown, hidden or re-captioned, so that an update after the first allocates nothing. Nothing is
+// reported: a control whose style gives no caption frame has no visible strip. GUI thread only.
 #pragma once
 
 #include <cstdint>
 
+#include <vector>
+
 #include "core/containers/YTaggedEntries.h"
+#include "gui/controls/YBarButton.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YPanel.h"
 
@@ -32,6 +40,8 @@ class YCaptionTitleArea : public YPanel {
   YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleFrame& frame);
   void SetFrame(const YStyleFrame& frame) noexcept { frame_ = &frame; }
   void GetContentSize(YSize& minimum, YSize& preferred) override;
+  // Measured again first: the title may have changed since the last layout.
+  void UpdateAppearance() override;
 
  private:
   YControl* framed_;
@@ -45,6 +55,8 @@ class YCaptionPanel : public YPanel {
   YControl& GetFramed() const noexcept { return *framed_; }
   YCaptionTitleArea& GetTitleArea() const noexcept { return *titleArea_; }
   void SetFrame(const YStyleFrame& frame) noexcept;
+  // The strip's row plus the frame's left and right caption margins: what the caption needs.
+  void AdjustMinimumSize(YSize& size) override;
   // A left double click runs StripDoubleClicked and is consumed.
   int32_t HandleEvent(YInputEvent& event) override;
 
@@ -57,6 +69,28 @@ class YCaptionPanel : public YPanel {
 };
 
 // The record of a framed control's strip and its standard buttons.
+// A button of the strip: a standard one or one made for a title-bar entry, with the separator that
+// follows it when its entry ends a group.
+class YCaptionButton : public YButton {
+ public:
+  // Style frame types: the caption-button frame, or the plain one an entry may ask for.
+  static constexpr int32_t kFrameType = 9;
+  static constexpr int32_t kPlainFrameType = 1;
+  // The separator's size when the style gives it none.
+  static constexpr YSize kSeparatorSize{8, 1};
+
+  YCaptionButton(YCaptionPanel& strip, const YString& name, const YCaptionRef& caption);
+
+  YCaptionPanel& GetStrip() const noexcept { return *strip_; }
+  // Null until the button first needed one.
+  YControl* GetSeparator() const noexcept { return separator_; }
+  YControl& MakeSeparator();
+
+ private:
+  YCaptionPanel* strip_;
+  YControl* separator_ = nullptr;
+};
+
 class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
  public:
   enum Slot : int32_t { kClose, kMinimize, kMaximize, kReserved, kCollapse, kSlotCount };
@@ -66,7 +100,7 @@ class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
 
   YCaptionPanel& GetPanel() const noexcept { return *panel_; }
   // The button of a slot, or null when it was never shown.
-  YButton* GetButton(Slot slot) const noexcept { return buttons_[slot]; }
+  YCaptionButton* GetButton(Slot slot) const noexcept { return buttons_[slot]; }
   // Buttons placed by the last update.
   int32_t GetCount() const noexcept { return count_; }
 
@@ -76,8 +110,12 @@ class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
   void OnCaptionDoubleClick(const YControlArgs& args);
 
  private:
-  // Creates (true), re-captions and shows, or hides the button of a slot.
-  bool PlaceButton(Slot slot, bool show, const char* name, int32_t icon, void (YCaptionPanelRecord::*click)(const YControlArgs&));
+  // Creates (true), re-captions and shows, or hides the button in slot; a created button asks for
+  // the entry's frame and sizes. A placed one joins the row (its separator after it when asked).
+  bool PlaceButton(YCaptionButton*& slot, bool show, const YString& name, const YCaptionRef& caption, bool separator,
+                   const YBarButton* entry);
+  void PlaceEntries();
+  void PlaceStandardButton(Slot slot, bool show, void (YCaptionPanelRecord::*click)(const YControlArgs&));
   void OnCollapse(const YControlArgs&);
   void OnMinimize(const YControlArgs&);
   void OnMaximize(const YControlArgs&);
@@ -85,7 +123,11 @@ class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
 
   YControl* framed_;
   YCaptionPanel* panel_;
-  YButton* buttons_[kSlotCount] = {};
+  YCaptionButton* buttons_[kSlotCount] = {};
+  // The standard buttons' icon captions, made once.
+  YCaptionRef icons_[kSlotCount];
+  // The entries in row order, rebuilt each update in the same storage.
+  std::vector<YBarButton*> entries_;
   int32_t count_ = 0;
 };
 

@@ -39,12 +39,7 @@ void YCheckBox::SetChecked(bool checked) {
 }
 
 void YCheckBox::SetValue(const YBoolRef& value) {
-  if (value.IsBound())
-    value_ = value;
-  else if (value.Assigns())
-    value_.Set(value.Get());
-  else
-    value_ = YBoolRef(value_.Get());
+  value_.Receive(value);
   SetSwitched(value_.Get());
   Invalidate();
 }

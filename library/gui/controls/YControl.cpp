@@ -130,6 +130,13 @@ int32_t YControl::SetTaggedValue(int32_t tag, YTaggedObject* object, YObjectKind
   return index;
 }
 
+int32_t YControl::SetTaggedValueFrom(int32_t firstEntry, int32_t tag, YTaggedObject* object, YObjectKind kind) {
+  const int32_t index = tagged_.FindFree(firstEntry & 15);
+  if (index < 0) throw YException(YString("The control's tagged values are full."));
+  tagged_.Set(index, tag, object, kind);
+  return index;
+}
+
 int32_t YControl::FindTaggedValue(int32_t tag) const noexcept {
   if (tag == -1) return -1;
   for (int32_t k = 0; k < kTaggedEntryCount; ++k) {

@@ -321,6 +321,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Stores object under tag; an owned one (kind Owned) is deleted when the entry is cleared. Throws
   // "The control's tagged values are full." when all 16 entries are taken.
   int32_t SetTaggedValue(int32_t tag, YTaggedObject* object, YObjectKind kind);
+  // The same with the search for a free entry starting at firstEntry (0 to 15) instead of the
+  // tag's home entry.
+  int32_t SetTaggedValueFrom(int32_t firstEntry, int32_t tag, YTaggedObject* object, YObjectKind kind);
   // The object under tag, or null when there is none.
   YTaggedObject* GetTaggedValue(int32_t tag) const noexcept;
   // The entry holding tag, or -1.
@@ -529,6 +532,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetBackgroundColor(YColor color) noexcept { backgroundColor_ = color; }
   const YString& GetTitle() const noexcept { return title_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
+  void SetHelp(const YString& text) { helpText_ = text; }
   int32_t GetModalResult() const noexcept { return modalResult_; }
   YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
 
@@ -877,6 +881,17 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void ShowAsPopup(YControl& anchor, bool below);
   // The title bar's close button: CloseWindowTree when QueryClose allows it.
   void OnCloseButton();
+  // The click of a title-bar button made for one of this control's YBarButton entries (the
+  // button's kCaptionButtonTag value leads to the entry): a toggle entry is selected or
+  // deselected (OnBarCheckButton), any other runs its click event. A button without entry does
+  // nothing.
+  void OnCaptionButtonEntry(const YControlArgs& args);
+  // The modified click on a window's title (Ctrl and Shift held, with Alt as well the control
+  // structure) exports the window's description. Only a native window takes part; no export
+  // writer is attached yet, so it stops there.
+  void ExportOnModifiedClick(const YControlArgs& args);
+  // A click on the title area: ExportOnModifiedClick.
+  void OnCaptionClick(const YControlClickArgs& args);
   // Closes the owned windows first, then the window: a running modal one ends with 2 through its
   // loop, an open modeless one and any other closes now (result 2 for an open one).
   void CloseWindowTree();

@@ -575,3 +575,16 @@ void YControl::OnBarCheckButton(YBarButton& button, bool selected) {
   button.GetValue().Set(selected);
   button.Clicked.ExecuteImmediately({nullptr, &button});
 }
+
+void YControl::OnCaptionButtonEntry(const YControlArgs& args) {
+  if (args.control == nullptr) return;
+  auto* entry = dynamic_cast<YBarButton*>(args.control->GetTaggedValue(YBarButton::kCaptionButtonTag));
+  if (entry == nullptr) return;
+  if (entry->IsToggle()) {
+    // Asked before the callbacks, which may rebuild the bar: the repaint reads the boolean later.
+    args.control->Invalidate();
+    OnBarCheckButton(*entry, !entry->GetValue().Get());
+  } else {
+    entry->Clicked.ExecuteImmediately({nullptr, entry});
+  }
+}

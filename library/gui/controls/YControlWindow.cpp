@@ -363,6 +363,16 @@ void YControl::OnCloseButton() {
   if (QueryClose()) CloseWindowTree();
 }
 
+void YControl::ExportOnModifiedClick(const YControlArgs&) {
+  if (!HasFlag(YControlFlag::NativeWindow)) return;
+  constexpr uint8_t kExportKeys = kKeyModifierControl | kKeyModifierShift;
+  if ((GetKeyModifiers() & kExportKeys) != kExportKeys) return;
+  // Neither the structure export nor the manual writer is part of the toolkit yet: the click is
+  // recognised and nothing is written.
+}
+
+void YControl::OnCaptionClick(const YControlClickArgs& args) { ExportOnModifiedClick({nullptr, args.control, 0}); }
+
 void YControl::CloseWindowTree() {
   for (size_t i = 0; i < ownedWindows_.size(); ++i) ownedWindows_[i]->CloseWindowTree();
   if (HasFlag(YControlFlag::WindowOpen)) {

@@ -6,12 +6,15 @@
 
 YLayout::YLayout(YControl& owner) : owner_(&owner) { owner.AttachLayout(*this); }
 
-YLayout::~YLayout() {
+YLayout::~YLayout() { Clear(); }
+
+void YLayout::Clear() noexcept {
   for (YControl* control : controls_) {
     if (control->GetLayout() != this) continue;
     control->SetLayout(nullptr);
     control->SetFlag(YControlFlag::IsClientControl, false);
   }
+  controls_.clear();
 }
 
 void YLayout::AddControl(YControl& control) {

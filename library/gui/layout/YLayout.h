@@ -44,6 +44,8 @@ class YLayout {
   virtual void AddControl(YControl& control);
   // AddControl, then the control takes no layout space of its own.
   virtual void AddControlNoSpace(YControl& control);
+  // Stops placing every control, as the destructor does, keeping the list's storage for the next.
+  void Clear() noexcept;
   // Stops placing control (it is being re-parented or destroyed).
   virtual void ForgetControl(YControl& control) noexcept;
   // Moves the entry at from to to (both below the count), the entries between shifting by one.

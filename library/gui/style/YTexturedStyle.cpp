@@ -5,6 +5,7 @@
 
 #include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
+#include "gui/controls/YCaptionPanel.h"
 
 namespace {
 
@@ -74,4 +75,9 @@ YTaggedObject* YTexturedStyle::FindStyleBlock(int32_t, const YTaggedEntries<8>& 
   for (int32_t i = 1; i < 8; ++i)
     if (tags[i].tag == kStyleBlockTag) return tags[i].object;
   return tags[0].tag == kStyleBlockTag ? tags[0].object : nullptr;
+}
+
+void YTexturedStyle::PrepareControl(YControl& control) {
+  YStyle::PrepareControl(control);
+  AttachCaptionPanel(*this, control);
 }

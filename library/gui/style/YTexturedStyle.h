@@ -1,6 +1,7 @@
 // YTexturedStyle: the style that draws controls from the skin textures of a style definition. In
 // this least form it is the settings holder the windows share styles by: it keeps the settings item
-// it was given, matches an equal one, stores it back, and takes "Resize" as its resize factor.
+// it was given, matches an equal one, stores it back, and takes "Resize" as its resize factor; and
+// its layout hook gives framed controls their caption strip.
 //
 //   YTexturedStyle style;
 //   style.LoadSettings(item);              // "Resize" = 1.5: every length scaled by 1.5
@@ -33,6 +34,10 @@ class YTexturedStyle : public YStyle {
   YResourceLibrary* GetDefinition() const noexcept { return definition_; }
 
   const YXMLItem& GetSettings() const noexcept { return settings_; }
+
+  // The layout hook: a control whose frame record has a caption gets its caption strip, made once
+  // and re-placed on every layout (AttachCaptionPanel).
+  void PrepareControl(YControl& control) override;
 
   // The tag under which the style hangs its block on an object it annotates: "CSBC" in memory order.
   static constexpr int32_t kStyleBlockTag = YTag("CSBC");  // 0x43425343

@@ -5,12 +5,17 @@
 // whether it can wrap.
 //
 //   YRichText document(false);
-//   document.SetMarkup(YString("Input <b>gain</b>"));        // one paragraph "Input gain"
+//   document.SetMarkup(YString("Input <b>gain</b>"));        // one paragraph: "Input " and bold "gain"
 //   const YRichTextContext context{&document, &drawer, 0, 0};
 //   const int32_t height = document.GetNaturalHeight(context);
 //
-// Mark-up is checked by the XML text parser; until the document knows its elements, the text with
-// its tags removed becomes one plain paragraph. A copy is deep (blocks cloned, the single-line
+// The mark-up is read by the XML event parser; tags need neither close nor nest, each acts on the
+// parse state when it comes. Paragraphs ("p", the alignment tags "left", "center", "right",
+// "justify", the headers "header1" and "header2") hold runs of text that share a font ("b", "i",
+// "s", "l1" to "l4", "normal"), a colour ("cd", "cred", "cgreen", "cblue", "c color=..."), an
+// alpha ("alpha value=...") and the inverse box ("ci"); "tagset name=..." defines a tag of its own
+// that replays the tags between it and "</tagset>". Other tags are skipped (tables, images and the
+// other elements are not part of this document yet). A copy is deep (blocks cloned, the single-line
 // setting kept, the transient layout state reset). GUI thread only.
 #pragma once
 
@@ -54,11 +59,30 @@ class YRichTextBlock {
   int32_t laidOutHeight_ = 0;
 };
 
-// One paragraph of plain text in the context's font, wrapped at spaces unless the document is
-// single-line.
+// A piece of a paragraph's text in one set of attributes.
+struct YRichTextRun {
+  YString text;
+  // Style font number (0 normal, 1 bold, 2 italic, 3 small, 4 to 7 large1 to large4); -1: the
+  // context's font.
+  int32_t font = -1;
+  // Style colour number (0 text, 2 red, 3 green, 4 blue); -1: the context's colour.
+  int32_t colourKind = -1;
+  YColor colour = 0;  // an explicit colour; alpha 0: none
+  uint8_t alpha = 255;
+  uint8_t inverse = 0;  // 1: drawn boxed and inverse
+};
+
+// A paragraph of runs, wrapped at spaces unless it or the document is single-line; each run in
+// its own font.
 class YRichTextParagraph final : public YRichTextBlock {
  public:
-  explicit YRichTextParagraph(const YString& text) noexcept : text_(text) {}
+  // Flag bits: the YTextFlag alignment (bits 0 and 1) and kTextSingleLine.
+  static constexpr uint8_t kAlignmentMask = 0x03;
+
+  // One empty run.
+  explicit YRichTextParagraph(uint8_t flags = 0);
+  // One run of text in the default attributes.
+  explicit YRichTextParagraph(const YString& text);
 
   std::unique_ptr<YRichTextBlock> Clone() const override;
   int32_t Layout(const YRichTextContext& context, int32_t width, int32_t height) override;
@@ -68,10 +92,20 @@ class YRichTextParagraph final : public YRichTextBlock {
   void Paint(const YRichTextContext& context, const YRect& rectangle, YColor colour) override;
   bool CanWrap() const override;
 
-  const YString& GetText() const noexcept { return text_; }
+  // The texts of all runs, one after the other.
+  YString GetText() const;
+  // Never empty.
+  const std::vector<YRichTextRun>& GetRuns() const noexcept { return runs_; }
+  std::vector<YRichTextRun>& GetRuns() noexcept { return runs_; }
+  uint8_t GetFlags() const noexcept { return flags_; }
+  void SetFlags(uint8_t flags) noexcept { flags_ = flags; }
 
  private:
-  YString text_;
+  // The layout flags: its alignment, single-line when it or the document is.
+  uint32_t LayoutFlags(const YRichTextContext& context) const noexcept;
+
+  std::vector<YRichTextRun> runs_;
+  uint8_t flags_ = 0;
 };
 
 class YRichText {
@@ -84,9 +118,10 @@ class YRichText {
   bool IsSingleLine() const noexcept { return singleLine_; }
   void SetSingleLine(bool singleLine) noexcept { singleLine_ = singleLine; }
 
-  // Empties the document, then reads markup: one paragraph block for the text before the first
-  // "<p>" (when there is any) and one for the text after each "<p>". Mark-up the XML parser rejects
-  // throws its YException and leaves the document with the paragraphs read before.
+  // Empties the document, then reads markup into paragraphs of runs. Text before the first
+  // paragraph tag starts a paragraph of its own; blanks at the start of a paragraph are dropped.
+  // Mark-up the XML parser cannot read throws its YException and leaves the document with what was
+  // read before.
   void SetMarkup(const YString& markup);
   void Clear() noexcept { blocks_.clear(); }
   // Takes block over. Throws std::bad_alloc (block then deleted).
@@ -108,9 +143,6 @@ class YRichText {
                                  int32_t from, int32_t to) noexcept;
 
  private:
-  // One paragraph from mark-up without paragraph tags.
-  void AddParagraph(const YString& markup);
-
   std::vector<std::unique_ptr<YRichTextBlock>> blocks_;
   bool singleLine_ = false;
 };

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/system/YPrompts.h"
+#include "gui/controls/YBarButton.h"
 #include "gui/controls/YCaptionPanel.h"
 #include "gui/controls/YControlTestSupport.h"
+#include "gui/layout/YLinearLayout.h"
 #include "gui/style/YStyleFrame.h"
+#include "gui/style/YTexturedStyle.h"
 
 namespace {
 
@@ -40,9 +44,38 @@ struct YCaptionPanelTest : ::testing::Test {
     return names;
   }
 
+  // Every control of the row after the title area, hidden ones too, with "|" for a shown separator.
+  std::vector<std::string> Placed(const YCaptionPanelRecord& record) const {
+    std::vector<std::string> names;
+    const auto& controls = record.GetPanel().GetLayouts().back()->GetControls();
+    for (size_t i = 1; i < controls.size(); ++i)
+      names.push_back(controls[i]->GetName().IsEmpty() ? std::string(controls[i]->IsVisible() ? "|" : "(|)")
+                                                       : controls[i]->GetName().ToUTF8());
+    return names;
+  }
+
   YControlWorld world;
   YFramedStyle style;
+  // Declared before the window: entries outlive the control they are added to.
+  std::vector<std::unique_ptr<YBarButton>> entries;
   std::unique_ptr<YControl> window{new YControl(&world.Root(), YString("W"))};
+
+  YBarButton& AddEntry(const char* name, uint8_t order, bool endsGroup = false) {
+    entries.push_back(std::make_unique<YBarButton>(YString::FromUTF8(name), YCaptionRef(YString::FromUTF8(name), 24), false));
+    YBarButton& entry = *entries.back();
+    entry.SetOrder(order);
+    entry.SetEndsGroup(endsGroup);
+    window->AddAppearanceListener(entry);
+    return entry;
+  }
+};
+
+// Records the clicks of title-bar entries.
+class YEntryProbe : public YEventReceiver {
+ public:
+  ~YEntryProbe() override { DisconnectAll(); }
+  void OnClick(const YBarButtonArgs& args) { clicks.push_back(args.button->GetName().ToUTF8()); }
+  std::vector<std::string> clicks;
 };
 
 TEST_F(YCaptionPanelTest, TitleButtonBitsChooseTheStandardButtons) {
@@ -88,6 +121,13 @@ TEST_F(YCaptionPanelTest, StripLiesInsideTheCaptionMargins) {
   EXPECT_EQ(strip.GetPosition(), (YPoint{4, 2}));
   EXPECT_EQ(strip.GetSize(), (YSize{200 - 4 - 5, 20 - 2 - 3}));
   EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), record);
+
+  // What the strip needs is its row and the two side margins.
+  YCaptionPanel& panel = record->GetPanel();
+  panel.UpdateLayoutTree();
+  const auto& row = dynamic_cast<const YLinearLayout&>(*panel.GetLayouts().back());
+  EXPECT_EQ(panel.GetMinimumSize().width, row.GetNaturalSize().width + 4 + 5);
+  EXPECT_GT(row.GetNaturalSize().width, 0);
 }
 
 TEST_F(YCaptionPanelTest, WithoutFrameRecordTheStripHidesOrIsNeverMade) {
@@ -145,6 +185,164 @@ TEST_F(YCaptionPanelTest, ButtonsRunTheirWindowOperations) {
   window->SetVisible(true);
   record->GetButton(YCaptionPanelRecord::kClose)->Click(0);
   EXPECT_FALSE(window->IsVisible());  // closed through QueryClose and the window tree
+}
+
+TEST_F(YCaptionPanelTest, MinimizeTakesTheOpenOwnersAlongAndAnEmbeddedOneBlocksIt) {
+  std::unique_ptr<YControl> owner(new YControl(&world.Root(), YString("Owner")));
+  owner->SetFlag(YControlFlag::NativeWindow, true);
+  window->SetFlag(YControlFlag::NativeWindow, true);
+  window->SetFlag(YControlFlag::WindowOpen, true);
+  window->SetOwnerWindow(owner.get());
+  window->SetTitleButtons(0x04);
+  YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  EXPECT_EQ(Row(*record), std::vector<std::string>{"Minimize"});
+  record->GetButton(YCaptionPanelRecord::kMinimize)->Click(0);
+  EXPECT_EQ(world.system.minimized, (std::vector<YControl*>{window.get(), owner.get()}));
+
+  owner->SetFlag(YControlFlag::EmbeddedInHost, true);  // the host minimizes its own window
+  AttachCaptionPanel(style, *window);
+  EXPECT_TRUE(Row(*record).empty());
+  window->SetOwnerWindow(nullptr);
+  window->SetFlag(YControlFlag::NativeWindow, false);
+  owner->SetFlag(YControlFlag::NativeWindow, false);
+}
+
+TEST_F(YCaptionPanelTest, EntriesComeFirstByOrderKeyWithSeparatorsAfterGroupEnds) {
+  window->SetTitleButtons(0x01);
+  AddEntry("First", 5, true);  // ends a group, but nothing is before it
+  AddEntry("Second", 1, true);
+  AddEntry("Third", 5);        // same key as First: stays after it
+  YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  EXPECT_EQ(Placed(*record), (std::vector<std::string>{"Second", "First", "|", "Third", "Close"}));
+  EXPECT_EQ(record->GetCount(), 4);
+
+  // Second now stands first: its separator goes and First keeps its own.
+  YCaptionButton* second = static_cast<YCaptionButton*>(entries[1]->GetControl());
+  entries[1]->SetOrder(9);
+  AttachCaptionPanel(style, *window);
+  EXPECT_EQ(Placed(*record), (std::vector<std::string>{"First", "Third", "Second", "|", "Close"}));
+  entries[1]->SetOrder(0);
+  AttachCaptionPanel(style, *window);
+  EXPECT_EQ(Placed(*record), (std::vector<std::string>{"Second", "First", "|", "Third", "Close"}));
+  EXPECT_EQ(entries[1]->GetControl(), second);  // made once
+  ASSERT_NE(second->GetSeparator(), nullptr);
+  EXPECT_FALSE(second->GetSeparator()->IsVisible());  // left out of the row, so not shown
+  EXPECT_EQ(second->GetSeparator()->GetDefaultSize(), YCaptionButton::kSeparatorSize);
+}
+
+TEST_F(YCaptionPanelTest, EntryButtonsFollowTheirEntriesAndRunThem) {
+  window->SetTitleButtons(0x00);
+  YBarButton& help = AddEntry("Help", 0);
+  help.SetHelpText(YString("Opens the manual"));
+  help.SetColor(0xFF00FF00u);
+  YBarButton& solo = AddEntry("Solo", 1);
+  bool soloed = false;
+  solo.SetToggle(true);
+  solo.SetValue(YBoolRef::Bind(soloed));
+  solo.SetSwitchedCaption(YCaptionRef(YString("SOLO"), 24));
+  solo.SetPlainFrame(true);
+  solo.SetCaptionOpacity(255);
+  YBarButton& locked = AddEntry("Locked", 2);
+  locked.SetFollowsOwnerEnabled(true);
+  YEntryProbe probe;
+  help.Clicked.AddCallback(&probe, &YEntryProbe::OnClick);
+  solo.Clicked.AddCallback(&probe, &YEntryProbe::OnClick);
+  AttachCaptionPanel(style, *window);
+
+  auto* helpButton = static_cast<YCaptionButton*>(help.GetControl());
+  auto* soloButton = static_cast<YCaptionButton*>(solo.GetControl());
+  auto* lockedButton = static_cast<YCaptionButton*>(locked.GetControl());
+  ASSERT_NE(helpButton, nullptr);
+  EXPECT_EQ(helpButton->GetTaggedValue(YBarButton::kCaptionButtonTag), &help);
+  EXPECT_EQ(helpButton->FindTaggedValue(YBarButton::kCaptionButtonTag), 11);
+  EXPECT_EQ(helpButton->GetHelpText(), YString("Opens the manual"));
+  EXPECT_EQ(helpButton->GetBackgroundColor(), 0xFF00FF00u);
+  EXPECT_EQ(helpButton->GetStyleFrameType(), YCaptionButton::kFrameType);
+  EXPECT_EQ(helpButton->GetCaptionOpacity(), YBarButton::kDefaultCaptionOpacity);
+  EXPECT_EQ(soloButton->GetStyleFrameType(), YCaptionButton::kPlainFrameType);
+  EXPECT_EQ(soloButton->GetCaptionOpacity(), 255);
+
+  helpButton->Click(0);
+  soloButton->Click(0);
+  EXPECT_EQ(probe.clicks, (std::vector<std::string>{"Help", "Solo"}));
+  EXPECT_TRUE(soloed);
+  EXPECT_TRUE(soloButton->IsSwitched());  // shows the entry's boolean
+  EXPECT_EQ(soloButton->GetShownCaption().Get().GetText(), YString("SOLO"));
+  soloed = false;
+  EXPECT_FALSE(soloButton->IsSwitched());
+
+  // Hidden, disabled and the owner's enabled state, all at the next layout.
+  help.SetVisible(false);
+  solo.SetEnabled(false);
+  EXPECT_TRUE(lockedButton->HasFlag(YControlFlag::Enabled));
+  window->SetEnabled(false);
+  AttachCaptionPanel(style, *window);
+  EXPECT_FALSE(helpButton->IsVisible());
+  EXPECT_FALSE(soloButton->HasFlag(YControlFlag::Enabled));
+  EXPECT_FALSE(lockedButton->HasFlag(YControlFlag::Enabled));
+  window->SetEnabled(true);
+  AttachCaptionPanel(style, *window);
+  EXPECT_TRUE(lockedButton->HasFlag(YControlFlag::Enabled));
+}
+
+TEST_F(YCaptionPanelTest, AnEntryForgetsItsButtonWithTheControl) {
+  YBarButton& entry = AddEntry("Entry", 0);
+  AttachCaptionPanel(style, *window);
+  EXPECT_NE(entry.GetControl(), nullptr);
+  window.reset();
+  EXPECT_EQ(entry.GetControl(), nullptr);
+}
+
+TEST_F(YCaptionPanelTest, TheRecordTakesTheFirstFreeEntryFromOne) {
+  YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  EXPECT_EQ(window->FindTaggedValue(kCaptionPanelTag), 1);
+  EXPECT_EQ(window->GetTaggedEntries()[1].kind, YObjectKind::Owned);
+  EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), record);
+}
+
+TEST_F(YCaptionPanelTest, CollapseCarriesTheModifiedClickAndTheTitleAreaItsClick) {
+  window->SetFlag(YControlFlag::Collapsable, true);
+  window->SetTitleButtons(0x10);
+  YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  YCaptionButton* collapse = record->GetButton(YCaptionPanelRecord::kCollapse);
+  collapse->Click(kKeyModifierControl | kKeyModifierShift);  // the export's keys: no toggle
+  EXPECT_FALSE(window->IsCollapsed());
+  collapse->Click(0);
+  EXPECT_TRUE(window->IsCollapsed());
+  EXPECT_FALSE(record->GetPanel().GetTitleArea().Clicked.IsCertainlyUnheard());
+}
+
+// The textured style's layout hook: every layout pass attaches and re-places the strip.
+class YFramedTexturedStyle : public YTexturedStyle {
+ public:
+  const YStyleFrame* GetFrameRecord(int32_t, int32_t frameKind) const override {
+    return frameKind == 1 ? &frame : nullptr;
+  }
+  YStyleFrame frame{0, 18, 1, 1, 2, 2};
+};
+
+TEST(YTexturedStyleTest, LayoutPassesAttachTheCaptionStrip) {
+  YControlWorld world;
+  YFramedTexturedStyle style;
+  world.module.SetGlobalStyle(&style);
+  std::unique_ptr<YControl> window(new YControl(&world.Root(), YString("W")));
+  window->SetTitleButtons(0x01);
+  window->UpdateLayoutTreePass();
+  EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), nullptr);  // no frame kind: no strip
+  window->SetFrameKind(1);
+  window->UpdateLayoutTreePass();
+  auto* record = dynamic_cast<YCaptionPanelRecord*>(window->GetTaggedValue(kCaptionPanelTag));
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->GetPanel().IsVisible());
+  YCaptionButton* close = record->GetButton(YCaptionPanelRecord::kClose);
+  window->UpdateLayoutTreePass();
+  EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), record);
+  EXPECT_EQ(record->GetButton(YCaptionPanelRecord::kClose), close);
+  window->SetFrameKind(0);
+  window->UpdateLayoutTreePass();
+  EXPECT_FALSE(record->GetPanel().IsVisible());
+  window.reset();
+  world.module.SetGlobalStyle(&world.style);
 }
 
 }  // namespace

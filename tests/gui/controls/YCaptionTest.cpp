@@ -464,6 +464,41 @@ TEST_F(YCaptionPaintTest, RichContentFindsTheNarrowestWidthForAHeight) {
   EXPECT_FALSE(single.CanWrap(none));
 }
 
+// Rich text whose runs change font is measured and painted in each run's font: here the bold font
+// number 1 is the same face at twice the size.
+TEST_F(YCaptionPaintTest, RunsAreMeasuredAndPaintedInTheirOwnFonts) {
+  std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  YMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.Seek(0, kSeekStart);
+  YFont large;
+  large.SelectFromStream(stream, false, false, 26.0, 0.0);
+  class YMixedDrawer : public CaptionDrawer {
+   public:
+    YMixedDrawer(YFont& normal, YFont& bold) : CaptionDrawer(normal), bold_(bold) {}
+    YFont* GetFont(int32_t number) override { return number == 1 ? &bold_ : CaptionDrawer::GetFont(number); }
+
+   private:
+    YFont& bold_;
+  } drawer(font, large);
+
+  YRichText document(false);
+  document.SetMarkup(YString("a<b>b</b>"));
+  const YRichTextContext context{&document, &drawer, 0, 0};
+  int32_t widest = 0;
+  document.GetHeightForWidth(context, INT32_MAX, &widest);
+  EXPECT_EQ(widest, Measure("a").width + large.MeasureText(YString("b")).width);
+  EXPECT_EQ(document.GetNaturalHeight(context), large.GetFace()->lineHeight);
+
+  document.GetBlock(0).Paint(context, {0, 0, 199, 49}, 0xFF112233u);
+  const Calls drawn = drawer.Drawn();
+  ASSERT_EQ(drawn.size(), 2u);  // one mask per glyph, no text call
+  EXPECT_EQ(drawn[0].rfind("AlphaMask ", 0), 0u);
+  EXPECT_EQ(drawn[1].rfind("AlphaMask ", 0), 0u);
+  large.Clear();
+}
+
 TEST(YCaptionTest, MarkersShowAsOneBlank) {
   const std::pair<const char*, const char*> cases[] = {
       {"a # b", "a b"}, {"a # # b", "a # b"}, {" # # # ", " # "}, {"#a# b", "#a# b"}, {"", ""}, {"a #", "a #"}};
@@ -598,7 +633,7 @@ TEST(YCaptionTest, ReadPropertiesOfADescriptionElement) {
 
   // Broken mark-up throws the parser's error and the attributes after it are not read.
   YXMLItem broken(YString("control"));
-  broken.SetAttribute(YHashedName(YString("stml")), YVariant(YString("a <b>b</i>")));
+  broken.SetAttribute(YHashedName(YString("stml")), YVariant(YString("a <b>b</i")));
   broken.SetAttribute(YHashedName(YString("font")), YVariant(YString("bold")));
   YCaption failed;
   EXPECT_THROW(failed.ReadProperties(broken), YException);

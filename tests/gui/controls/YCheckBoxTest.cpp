@@ -61,7 +61,10 @@ TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
   EXPECT_FALSE(box->HasFlag(YControlFlag::SingleLineCaption));
   EXPECT_TRUE(window->HasFlag(YControlFlag::SingleLineCaption));
   EXPECT_EQ(Paragraphs(*box), YString("Locked|Stops editing"));
-  EXPECT_FALSE(box->GetCaptionRef().Get().GetRichText()->IsSingleLine());
+  const YRichText& document = *box->GetCaptionRef().Get().GetRichText();
+  EXPECT_FALSE(document.IsSingleLine());
+  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(0)).GetRuns().front().font, 1);  // bold
+  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(1)).GetRuns().front().font, -1);
   box->Click(0);
   EXPECT_EQ(reported, std::vector<bool>{true});
 }
@@ -69,8 +72,16 @@ TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
 TEST_F(YCheckBoxTest, MarkupInTheTitleIsParsed) {
   auto* box = new YCheckBox(window.get(), YString("Snap"), YString("<i>Snap</i> X"), YString("grid"), Recorder());
   EXPECT_EQ(Paragraphs(*box), YString("Snap X|grid"));
-  EXPECT_THROW(new YCheckBox(window.get(), YString("Bad"), YString("<i>"), YString("open"), Recorder()), YException);
-  EXPECT_EQ(window->GetChildren().size(), 1u);  // the refused one left nothing behind
+  // Tags need not close: the open "<i>" makes the title italic, and the pattern's "</b>" then
+  // ends the italic instead of the bold, which stays in force for the description.
+  auto* open = new YCheckBox(window.get(), YString("Open"), YString("<i>Open"), YString("ended"), Recorder());
+  const YRichText& document = *open->GetCaptionRef().Get().GetRichText();
+  const auto& title = static_cast<const YRichTextParagraph&>(document.GetBlock(0)).GetRuns();
+  EXPECT_EQ(title.front().text, YString("Open"));
+  EXPECT_EQ(title.front().font, 2);
+  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(1)).GetRuns().front().font, 1);
+  EXPECT_THROW(new YCheckBox(window.get(), YString("Bad"), YString("<i x>"), YString("open"), Recorder()), YException);
+  EXPECT_EQ(window->GetChildren().size(), 2u);  // the refused one left nothing behind
 }
 
 TEST_F(YCheckBoxTest, BoxesFromOneSharedCaptionEndWithRecordsOfTheirOwn) {

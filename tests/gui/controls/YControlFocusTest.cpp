@@ -464,4 +464,28 @@ TEST(YBoolRefTest, ThreeMeaningsAndCopiesThatNeverPointIntoTheOriginal) {
   EXPECT_FALSE(unbind.Assigns() || unbind.IsBound());
 }
 
+TEST(YBoolRefTest, ReceivingFollowsTheThreeMeaningsAndBindToReachesAnOwnValue) {
+  bool shared = true;
+  YBoolRef held;
+  held.Receive(YBoolRef::Bind(shared));
+  EXPECT_EQ(held.GetBinding(), &shared);
+  held.Receive(YBoolRef::Assign(false));  // written through the binding
+  EXPECT_FALSE(shared);
+  EXPECT_EQ(held.GetBinding(), &shared);
+  shared = true;
+  held.Receive(YBoolRef::Unbind());  // keeps the value in force as its own
+  EXPECT_FALSE(held.IsBound());
+  EXPECT_TRUE(held.Get());
+  held.Receive(YBoolRef(false));  // unbound without assign: the value is not taken
+  EXPECT_TRUE(held.Get());
+
+  YBoolRef own(false);
+  YBoolRef follower = YBoolRef::BindTo(own);
+  own.Set(true);
+  EXPECT_TRUE(follower.Get());
+  follower.Set(false);
+  EXPECT_FALSE(own.Get());
+  EXPECT_EQ(YBoolRef::BindTo(follower).GetBinding(), follower.GetBinding());
+}
+
 }  // namespace
