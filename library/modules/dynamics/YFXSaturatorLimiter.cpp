@@ -23,17 +23,17 @@ const char* const kSaturatorModes[] = {"Soft 1", "Soft 2", "Soft 3", "Soft 4", "
                                        "Clip 2", "Clip 3", "Folder 1", "Folder 2", "Disabled"};
 const char* const* const gSaturatorModes = kSaturatorModes;
 
-constexpr double kSatTolerance = 1e-10;
-constexpr double kSatInfiniteRatio = 1.7e308;
-constexpr double kSatMaxRatio = 20.0;
+constexpr double kSatLimTolerance = 1e-10;
+constexpr double kSatLimInfiniteRatio = 1.7e308;
+constexpr double kSatLimMaxRatio = 20.0;
 // Even harmonics below this leave the curve smooth enough for the anti-aliased kernels.
-constexpr double kSatEvenFloor = 1e-5;
-constexpr float kSatMeanFloor = 1e-8f;
-constexpr double kSatAverageSeconds = 0.1;
-constexpr double kSatPeakSmoothing = 0.8;
+constexpr double kSatLimEvenFloor = 1e-5;
+constexpr float kSatLimMeanFloor = 1e-8f;
+constexpr double kSatLimAverageSeconds = 0.1;
+constexpr double kSatLimPeakSmoothing = 0.8;
 
 // Our own texts for the help keys, used when the product's macro map does not define them.
-const char* const kSatMacroTexts[][2] = {
+const char* const kSatLimMacroTexts[][2] = {
     {"Comp_DryWet", "<name>Dry/Wet</name> mixes the compander's processed level with the unprocessed one."},
     {"D_Threshold", "<name>Threshold</name> is the level at which the processor starts to act."},
     {"D_Ratio", "<name>Ratio</name> defines how strongly the level above the threshold is changed."},
@@ -41,18 +41,18 @@ const char* const kSatMacroTexts[][2] = {
     {"D_Release", "<name>Release</name> defines how fast the detector follows a falling level."},
 };
 
-YTinyString SatKeyHelp(const char* key) {
+YTinyString SatLimKeyHelp(const char* key) {
   YString expanded;
   GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
   if (expanded.IsEmpty()) {
-    for (const auto& pair : kSatMacroTexts) {
+    for (const auto& pair : kSatLimMacroTexts) {
       if (std::strcmp(pair[0], key) == 0) return YTinyString::FromStaticText(pair[1]);
     }
   }
   return YTinyString(expanded);
 }
 
-YTinyString SatText(const char* text) { return YTinyString::FromStaticText(text); }
+YTinyString SatLimText(const char* text) { return YTinyString::FromStaticText(text); }
 
 template <class Parameter>
 void DefineSatRange(Parameter& parameter, YPluginComponentHost* owner, const char* name, const char* id,
@@ -64,37 +64,37 @@ void DefineSatRange(Parameter& parameter, YPluginComponentHost* owner, const cha
   DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
 }
 
-bool SatIdEquals(const YString& id, const char* catalogueId) {
+bool SatLimIdEquals(const YString& id, const char* catalogueId) {
   const YString other = YString::FromStaticText(catalogueId);
   return id.Length() == other.Length() && YString::CompareIgnoringAccentsAt(id, 0, other, 0, other.Length()) == 0;
 }
 
 // One block value of a parameter: from the previous block's value to the current one when it moved
 // by at least 1e-10 (the parameter then remembers the current value), else a constant.
-struct SatBlockValue {
+struct SatLimBlockValue {
   double start = 0.0;
   double step = 0.0;
   bool moved = false;
 };
 
-SatBlockValue SatRampOf(YRangeParameter& parameter, int32_t n) {
+SatLimBlockValue SatLimRampOf(YRangeParameter& parameter, int32_t n) {
   const double previous = parameter.GetRampValue();
   const double current = parameter.GetCurrentValue();
-  if (std::fabs(current - previous) >= kSatTolerance) {
+  if (std::fabs(current - previous) >= kSatLimTolerance) {
     parameter.StartRamp();
     return {previous, (current - previous) / n, true};
   }
   return {current, 0.0, false};
 }
 
-size_t SatChannelCapacity(int32_t channels) {
+size_t SatLimChannelCapacity(int32_t channels) {
   return static_cast<size_t>(FittedArrayCapacity(channels, 2));
 }
 
 // Resizes to count elements with the capacity the channel arrays keep.
 template <class T>
-void SatFitChannels(std::vector<T>& records, int32_t count) {
-  const size_t capacity = SatChannelCapacity(count);
+void SatLimFitChannels(std::vector<T>& records, int32_t count) {
+  const size_t capacity = SatLimChannelCapacity(count);
   if (records.capacity() != capacity) {
     std::vector<T> fitted;
     fitted.reserve(capacity);
@@ -105,12 +105,12 @@ void SatFitChannels(std::vector<T>& records, int32_t count) {
   records.resize(static_cast<size_t>(count));
 }
 
-void SatAbsolute(float* dst, const float* src, int32_t n, float scale) noexcept {
+void SatLimAbsolute(float* dst, const float* src, int32_t n, float scale) noexcept {
   for (int32_t i = 0; i < n; ++i) dst[i] = std::fabs(src[i]) * scale;
 }
 
 // out / g, and 0 where the gain is 0 or below (the compressed sample is 0 there too).
-void SatExpand(float* out, const float* g, int32_t n) noexcept {
+void SatLimExpand(float* out, const float* g, int32_t n) noexcept {
   for (int32_t i = 0; i < n; ++i) out[i] = g[i] > 0.0f ? out[i] / g[i] : 0.0f;
 }
 
@@ -124,9 +124,9 @@ YSaturatorModulationContext::YSaturatorModulationContext(YAudioPlugin* module) :
 
 void YSaturatorModulationContext::Prepare(YFXSaturatorLimiter& module) {
   const int32_t channels = std::max(module.processedChannels, 1);
-  SatFitChannels(ShaperStates, channels);
+  SatLimFitChannels(ShaperStates, channels);
   for (YWaveshaper::ChannelState& state : ShaperStates) state = YWaveshaper::ChannelState{};
-  SatFitChannels(FollowerStates, channels);
+  SatLimFitChannels(FollowerStates, channels);
   for (YLevelFollowerState& state : FollowerStates) state.Prepare();
   const int32_t frames = std::max(module.GetEffectiveMaxBlockSize(), 1);
   const int64_t floats = static_cast<int64_t>(channels) * kScratchPerChannel * frames;
@@ -184,8 +184,8 @@ void YFXSaturatorLimiter::CreateParameters() {
   const YPluginCreateInfo& info = GetCreateInfo();
   const YAudioPlugin* owner = GetParent();
   const bool bandOfSaturator =
-      owner != nullptr && SatIdEquals(owner->GetCreateInfo().creationId, YModuleCatalogueIds::kSaturatorMultiband);
-  const bool single = !bandOfSaturator && SatIdEquals(info.creationId, YModuleCatalogueIds::kSaturator);
+      owner != nullptr && SatLimIdEquals(owner->GetCreateInfo().creationId, YModuleCatalogueIds::kSaturatorMultiband);
+  const bool single = !bandOfSaturator && SatLimIdEquals(info.creationId, YModuleCatalogueIds::kSaturator);
   const bool currentIds = single || Features.currentParameterIds;
   const YString multiband = YString::FromStaticText(YModuleCatalogueIds::kSaturatorMultiband);
   HasTransferDisplay = single || (info.name.Length() == multiband.Length() &&
@@ -196,22 +196,22 @@ void YFXSaturatorLimiter::CreateParameters() {
   const double e = gainRange_;
 
   DefineSatRange(inputGain, this, "Gain", currentIds ? "Gain" : "GainIn",
-                 SatText("<name>Input gain</name> defines the input gain."), -e, e, 0.0);
+                 SatLimText("<name>Input gain</name> defines the input gain."), -e, e, 0.0);
   inputGain.SetShortName(YString::FromStaticText("Input"));
   if (bandOfSaturator) inputGain.SetVersion(kBandInputGainTag);
   DefineSatRange(outputGain, this, "Output gain", "OutputGain",
-                 SatText("<name>Output gain</name> defines the gain applied to the output."), -e, e, 0.0);
+                 SatLimText("<name>Output gain</name> defines the gain applied to the output."), -e, e, 0.0);
   outputGain.SetShortName(YString::FromStaticText("Output"));
   DefineSatRange(dryWet, this, "Dry/Wet", "depth",
-                 SatText("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
+                 SatLimText("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
                          "processed, 0% means no processing at all."),
                  0.0, 1.0, 1.0);
   DefineSatRange(threshold, this, "Threshold", "threshold",
-                 SatText("<name>Threshold</name> determines the minimal signal level above which the effect "
+                 SatLimText("<name>Threshold</name> determines the minimal signal level above which the effect "
                          "starts to apply. By lowering the threshold you increase loudness and also distortion."),
                  1e-40, 1.0, 1e-40);
   DefineSatRange(evenHarmonics, this, "Even harmonics", "evenharmonics",
-                 SatText("<name>Analog</name> determines the amount of even harmonics added to the signal in "
+                 SatLimText("<name>Analog</name> determines the amount of even harmonics added to the signal in "
                          "addition to the main saturation, which is typical for analogue saturation. The amount of "
                          "the harmonics is dependent on the saturation signal, unlike the full harmonic control in "
                          "the <reference>Harmonics</reference> panel, which is completely independent of the "
@@ -219,37 +219,37 @@ void YFXSaturatorLimiter::CreateParameters() {
                  0.0, 5.0, 0.5);
   evenHarmonics.SetShortName(YString::FromStaticText("Analog"));
   DefineListParameter(mode, this, YString::FromStaticText("Mode"), YString::FromStaticText("mode"),
-                      SatText("<name>Mode</name> defines the limiting shape. When disabled the whole saturation "
+                      SatLimText("<name>Mode</name> defines the limiting shape. When disabled the whole saturation "
                               "unit is disabled leaving only the harmonics processor."),
                       0);
   if (HasClipping) {
     const int32_t clipTag = HalfGainLegacy ? 0 : (bandOfSaturator ? kBandClipTag : (single ? kSingleClipTag : 0));
     DefineBoolParameter(clipping, this, YString::FromStaticText("Enable clipping"), YString::FromStaticText("Clip"),
-                        SatText("<name>Enable clipping</name> activates the clipper performed after the saturation "
+                        SatLimText("<name>Enable clipping</name> activates the clipper performed after the saturation "
                                 "and before the harmonics generator."),
                         true, clipTag, 0);
     clipping.SetVersion(clipTag);
     DefineBoolParameter(clippingAtTheEnd, this, YString::FromStaticText("Clipping at the end"),
                         YString::FromStaticText("ClipAtEnd"),
-                        SatText("<name>Clipping at the end</name> makes the optional clipping performed at the end of "
+                        SatLimText("<name>Clipping at the end</name> makes the optional clipping performed at the end of "
                                 "the signal chain as opposed to after saturation."),
                         false, kClipAtEndTag, 0);
     clippingAtTheEnd.SetVersion(kClipAtEndTag);
   }
   DefineBoolParameter(antialiasing, this, YString::FromStaticText("Antialiasing"), YString(),
-                      SatText("<name>Antialiasing</name> activates the integrated antialiasing system which lowers the "
+                      SatLimText("<name>Antialiasing</name> activates the integrated antialiasing system which lowers the "
                               "level of aliasing without the need for oversampling."),
                       true, 0, 0);
   antialiasing.SetFlag(YParameterFlag::Automatable, false);
   DefineSwitchParameter(harmonicsPanel, this, YString::FromStaticText("Harmonics"), YString(),
-                        SatText("<name>Harmonics panel</name> provides a generator of additional harmonics. This "
+                        SatLimText("<name>Harmonics panel</name> provides a generator of additional harmonics. This "
                                 "processing is applied after the saturation. It is well-known phenomenon, that "
                                 "transistors and digital shaping devices generate only odd harmonics (3rd, 5th), while "
                                 "tubes, tapes and other nonlinear analog devices create even harmonics (2nd, 4th) too."),
                         0, false);
   harmonicsPanel.SetVersion(kHarmonicsTag);
   DefineSatRange(harmonicsGain, this, "Gain", currentIds ? "HGain" : "Gain",
-                 SatText("<name>Gain</name> defines the input gain when the harmonics control is enabled. It may come "
+                 SatLimText("<name>Gain</name> defines the input gain when the harmonics control is enabled. It may come "
                          "in handy as the character of each harmonic depends on the input level and also the clipper "
                          "being the last module in the plugin could cause hard digital distortion if overdriven by "
                          "generated harmonics."),
@@ -262,14 +262,14 @@ void YFXSaturatorLimiter::CreateParameters() {
       {"5th", "H5", "<name>5th</name> controls the amount of 5th harmonic typical for transistors."},
   };
   for (int32_t k = 0; k < 4; ++k) {
-    DefineSatRange(harmonics[k], this, kHarmonicNames[k][0], kHarmonicNames[k][1], SatText(kHarmonicNames[k][2]),
+    DefineSatRange(harmonics[k], this, kHarmonicNames[k][0], kHarmonicNames[k][1], SatLimText(kHarmonicNames[k][2]),
                    -1.0, 1.0, 0.0);
     harmonics[k].SetVersion(kHarmonicsTag);
   }
   if (HasCompander) {
     DefineSwitchParameter(companderPanel, this, YString::FromStaticText("Compander"),
                           YString::FromStaticText("EnableCompander"),
-                          SatText("<name>Compander panel</name> controls the integrated compander dynamics section, "
+                          SatLimText("<name>Compander panel</name> controls the integrated compander dynamics section, "
                                   "which works like this: a compressor processes the input so that the levels are "
                                   "more stable for the saturation section and afterwards the compressor effect is "
                                   "undone. This feature greatly improves the saturation stability and produces sort "
@@ -277,22 +277,22 @@ void YFXSaturatorLimiter::CreateParameters() {
                           0, false);
     companderPanel.SetControlColour(kCompanderColour);
     companderPanel.SetVersion(kCompanderTag);
-    DefineSatRange(companderDryWet, this, "Dry/Wet", "CompanderDryWet", SatKeyHelp("Comp_DryWet"), 0.0, 1.0, 1.0);
+    DefineSatRange(companderDryWet, this, "Dry/Wet", "CompanderDryWet", SatLimKeyHelp("Comp_DryWet"), 0.0, 1.0, 1.0);
     DefineSatRange(companderOutputGain, this, "Output", "CompanderOutput",
-                   SatText("<name>Output gain</name> defines the power modification applied to the output signal. The "
+                   SatLimText("<name>Output gain</name> defines the power modification applied to the output signal. The "
                            "compressor generally lowers the level, it is reasonable to amplify the output, so that "
                            "the saturator can produce the desired effect. Since the gain is undone by the compander "
                            "output, it mostly controls the amount of saturation actually."),
                    -20.0, 20.0, 0.0);
     companderOutputGain.GetSetting()->SetReferenceFraction(0.5);
-    DefineSatRange(companderThreshold, this, "Threshold", "CompanderThreshold", SatKeyHelp("D_Threshold"),
+    DefineSatRange(companderThreshold, this, "Threshold", "CompanderThreshold", SatLimKeyHelp("D_Threshold"),
                    static_cast<double>(0.01f), 1.0, 0.1);
-    DefineSatRange(companderRatio, this, "Ratio", "CompanderRatio", SatKeyHelp("D_Ratio"), 1.0, kSatMaxRatio,
-                   kSatMaxRatio);
+    DefineSatRange(companderRatio, this, "Ratio", "CompanderRatio", SatLimKeyHelp("D_Ratio"), 1.0, kSatLimMaxRatio,
+                   kSatLimMaxRatio);
     companderRatio.GetSetting()->SetReferenceFraction(0.0);
-    DefineSatRange(companderAttack, this, "Attack", "CompanderAttack", SatKeyHelp("D_Attack"), 0.0, 1.0, 0.01);
+    DefineSatRange(companderAttack, this, "Attack", "CompanderAttack", SatLimKeyHelp("D_Attack"), 0.0, 1.0, 0.01);
     ConnectLatencyParameter(companderAttack);
-    DefineSatRange(companderRelease, this, "Release", "CompanderRelease", SatKeyHelp("D_Release"), 0.001, 10.0, 0.1);
+    DefineSatRange(companderRelease, this, "Release", "CompanderRelease", SatLimKeyHelp("D_Release"), 0.001, 10.0, 0.1);
     for (YParameter* p : std::initializer_list<YParameter*>{&companderDryWet, &companderOutputGain, &companderThreshold,
                                                              &companderRatio, &companderAttack, &companderRelease}) {
       p->SetVersion(kCompanderTag);
@@ -307,7 +307,7 @@ void YFXSaturatorLimiter::Setup_Locked() {
   YAudioPlugin::Setup_Locked();
   if (HasCompander) detector.SetLock(&GetPluginLock());
   const int32_t channels = std::max(processedChannels, 1);
-  const double length = kSatAverageSeconds * GetSampleRate();
+  const double length = kSatLimAverageSeconds * GetSampleRate();
   for (std::vector<YMovingAverage>* averages : {&InputAverages, &OutputAverages}) {
     averages->resize(static_cast<size_t>(channels));
     for (YMovingAverage& average : *averages) average.SetLength(length);
@@ -333,7 +333,7 @@ void YFXSaturatorLimiter::SetupCompander() {
   YTransferSegment segment;
   segment.Level = t * t;
   const double ratio = companderRatio.GetCurrentValue();
-  segment.Ratio = std::fabs(ratio - kSatMaxRatio) < kSatTolerance ? kSatInfiniteRatio : ratio;
+  segment.Ratio = std::fabs(ratio - kSatLimMaxRatio) < kSatLimTolerance ? kSatLimInfiniteRatio : ratio;
   segment.Curvature = 0.0;
   segment.Knee = 96.0;
   segment.Kind = YTransferSegmentKind::Compressor;
@@ -348,7 +348,7 @@ void YFXSaturatorLimiter::UpdateProcessing() {
   SaturationOn = index < kDisabledMode;
   const double t = threshold.GetCurrentValue();
   const double amount = t * t;
-  context_.Shaper.Setup(index, amount, true, even < kSatEvenFloor && antialiasing.GetValue());
+  context_.Shaper.Setup(index, amount, true, even < kSatLimEvenFloor && antialiasing.GetValue());
   displayedMode_.store(index, std::memory_order_relaxed);
   shaperAmount_.store(amount, std::memory_order_relaxed);
   CompanderOn = HasCompander && companderPanel.GetValue();
@@ -379,11 +379,11 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   double driveStep = 0.0;
   bool ramp = false;
   if (!unitDriveAndFullMix_) {
-    const SatBlockValue mix = SatRampOf(dryWet, n);
+    const SatLimBlockValue mix = SatLimRampOf(dryWet, n);
     mixStart = mix.start;
     mixStep = mix.step;
     ramp = mix.moved;
-    const SatBlockValue gain = SatRampOf(inputGain, n);
+    const SatLimBlockValue gain = SatLimRampOf(inputGain, n);
     driveStart = std::pow(10.0, gain.start / 20.0);
     if (gain.moved) driveStep = (std::pow(10.0, (gain.start + gain.step * n) / 20.0) - driveStart) / n;
   }
@@ -391,7 +391,7 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   const bool clipAtEnd = HasClipping && clippingAtTheEnd.GetValue();
 
   // The estimate's input level first: the outputs may be the inputs.
-  for (int32_t c = 0; c < channels; ++c) SatAbsolute(scratch(c, 1), in[c], n, static_cast<float>(driveStart));
+  for (int32_t c = 0; c < channels; ++c) SatLimAbsolute(scratch(c, 1), in[c], n, static_cast<float>(driveStart));
 
   // 2. Compander or copy.
   const bool compander = CompanderOn;
@@ -411,20 +411,20 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, YSignalKit::MaximumAbsolute(out[c], n));
   const double u = driveStart * peak;
   if (HasTransferDisplay && (GetPluginWindow() != nullptr || GetSecondPluginWindow() != nullptr)) {
-    InputPeak.store(kSatPeakSmoothing * u + (1.0 - kSatPeakSmoothing) * InputPeak.load(std::memory_order_relaxed),
+    InputPeak.store(kSatLimPeakSmoothing * u + (1.0 - kSatLimPeakSmoothing) * InputPeak.load(std::memory_order_relaxed),
                     std::memory_order_relaxed);
   }
 
   // 4. Saturation.
   if (SaturationOn) {
-    const SatBlockValue even = SatRampOf(evenHarmonics, n);
+    const SatLimBlockValue even = SatLimRampOf(evenHarmonics, n);
     ramp = ramp || even.moved;
-    const bool antialias = !even.moved && even.start < kSatEvenFloor && antialiasing.GetValue();
+    const bool antialias = !even.moved && even.start < kSatLimEvenFloor && antialiasing.GetValue();
     const double t = threshold.GetCurrentValue();
     context.Shaper.Setup(mode.GetSetting()->GetValue(), t * t, true, antialias);
     context.Shaper.Process(context.ShaperStates.data(), out, out, n, channels, ramp, mixStart, mixStep, driveStart,
                            driveStep, even.start, even.step);
-    if (!clipAtEnd && clipOn && (std::fabs(mixStart - 1.0) >= kSatTolerance || even.start > kSatEvenFloor)) {
+    if (!clipAtEnd && clipOn && (std::fabs(mixStart - 1.0) >= kSatLimTolerance || even.start > kSatLimEvenFloor)) {
       for (int32_t c = 0; c < channels; ++c) YVectorKernelTable::ClampArray(out[c], out[c], n, -1.0f, 1.0f);
     }
   }
@@ -441,7 +441,7 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
 
   // 6. Expansion.
   if (compander) {
-    for (int32_t c = 0; c < channels; ++c) SatExpand(out[c], scratch(c, 0), n);
+    for (int32_t c = 0; c < channels; ++c) SatLimExpand(out[c], scratch(c, 0), n);
   }
 
   // 7. Gain estimate.
@@ -452,13 +452,13 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   for (int32_t c = 0; c < channels; ++c) {
     float* a = scratch(c, 1);
     float* b = scratch(c, 2);
-    SatAbsolute(b, out[c], n, 1.0f);
+    SatLimAbsolute(b, out[c], n, 1.0f);
     if (c < averaged) {
       InputAverages[static_cast<size_t>(c)].Process(a, a, n);
       OutputAverages[static_cast<size_t>(c)].Process(b, b, n);
     }
-    YSignalKit::RaiseBelow(a, a, kSatMeanFloor, n);
-    YSignalKit::RaiseBelow(b, b, kSatMeanFloor, n);
+    YSignalKit::RaiseBelow(a, a, kSatLimMeanFloor, n);
+    YSignalKit::RaiseBelow(b, b, kSatLimMeanFloor, n);
     YSignalKit::Divide(a, b, a, n);
     YVectorKernelTable::ClampArray(a, a, n, 0.0f, limit);
     if (c < reported) gains[c] = a;
@@ -489,7 +489,7 @@ void YFXSaturatorLimiter::Store(const YStoreContext& context) {
     } else {
       const YVariant* stored = FindStoredValue(root, "halfgain");
       const double value = inputGain.GetCurrentValue();
-      if ((stored == nullptr || stored->ToInt32() != 0) && std::fabs(value) >= kSatTolerance) {
+      if ((stored == nullptr || stored->ToInt32() != 0) && std::fabs(value) >= kSatLimTolerance) {
         inputGain.WriteLoaded(std::clamp(2.0 * value, -gainRange_, gainRange_));
       }
     }
