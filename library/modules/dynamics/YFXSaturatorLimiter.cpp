@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/settings/YStoreContext.h"
@@ -364,13 +365,11 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   if (channels <= 0 || n <= 0) return;
   // Scratch: the context's own up to its prepared block, pooled beyond.
   const int32_t perChannel = YSaturatorModulationContext::kScratchPerChannel;
-  std::unique_ptr<YScopedTempBuffer> pooled;
+  std::optional<YScopedTempBuffer> pooled;
+  if (n > context.GetScratchFrames()) pooled.emplace(channels * perChannel * n * static_cast<int32_t>(sizeof(float)));
   const auto scratch = [&](int32_t c, int32_t k) -> float* {
     return pooled ? pooled->As<float>() + (static_cast<int64_t>(c) * perChannel + k) * n : context.ScratchBlock(c, k);
   };
-  if (n > context.GetScratchFrames()) {
-    pooled = std::make_unique<YScopedTempBuffer>(channels * perChannel * n * static_cast<int32_t>(sizeof(float)));
-  }
 
   // 1. Block values.
   double mixStart = 1.0;
@@ -529,10 +528,8 @@ int32_t YFXSaturatorLimiter::ProcessModulatedBlock(const YModulationNote& note, 
   const int32_t channels = std::min(own.GetChannelCount(), processedChannels);
   if (channels <= 0 || frames <= 0) return 0;
   // The dry input survives the block in the context's last scratch block when it is processed in place.
-  std::unique_ptr<YScopedTempBuffer> pooled;
-  if (frames > own.GetScratchFrames()) {
-    pooled = std::make_unique<YScopedTempBuffer>(channels * frames * static_cast<int32_t>(sizeof(float)));
-  }
+  std::optional<YScopedTempBuffer> pooled;
+  if (frames > own.GetScratchFrames()) pooled.emplace(channels * frames * static_cast<int32_t>(sizeof(float)));
   const float* dry[YDynamicsDetector::kMaxChannels];
   const int32_t kept = std::min(channels, YDynamicsDetector::kMaxChannels);
   for (int32_t c = 0; c < kept; ++c) {
