@@ -22,7 +22,8 @@
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "support/YAllocationCounter.h"
 
-namespace {
+// Named rather than anonymous: the threaded build batches this file with the other dynamics tests.
+namespace saturator_limiter_process {
 
 using module_test::Info;
 using Channels = std::vector<std::vector<float>>;
@@ -652,4 +653,4 @@ TEST(YFXSaturatorLimiterTest, ThreadsReadTheDisplayValuesWhileBlocksRun) {
   display.join();
 }
 
-}  // namespace
+}  // namespace saturator_limiter_process
