@@ -1,6 +1,7 @@
 // The multi-follower compressor on the audio thread, stereo at 48 kHz: one processing update after a
 // "Ratio" change (µs), and one saturator over 512-frame blocks in "Soft 1" (ns per stereo frame,
-// harmonics off and on, steady and with the mix and even weight ramping every block). The
+// harmonics off and on, steady and with the mix and even weight ramping every block), and whole
+// blocks of the module over white noise at -6 dBFS (ns per stereo frame) in six settings. The
 // "allocations" counters must read 0.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "YBenchAllocations.h"
@@ -87,5 +89,79 @@ void BM_Saturator_Process(benchmark::State& state) {
   module->Shutdown();
 }
 BENCHMARK(BM_Saturator_Process)->ArgNames({"harmonics", "ramping"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+// The settings BM_Compressor_Process runs.
+enum MFCBenchSetting : int64_t {
+  kMFCOurDefaults,
+  kMFCMatchedLsp,  // RMS 10 ms, attack 20 ms, release 100 ms, threshold 0.501187 (-12 dB), 4:1, linked
+  kMFCMatchedZam,  // peak, attack 10 ms, release 80 ms, threshold 1 (0 dB), 4:1, linked
+  kMFCEqualizerOn,
+  kMFCSaturatorsOn,
+  kMFCFourFollowers,
+};
+
+void MFCMatch(YFXMultiFollowerCompressor& module, double rms, double attack, double release, double threshold) {
+  YFXMultiFollowerCompressor::FollowerParameters& f = module.followerParameters[0];
+  f.rmsLength.WriteLoaded(rms);
+  f.attack.WriteLoaded(attack);
+  f.release.WriteLoaded(release);
+  f.linkChannels.WriteLoaded(1.0);
+  module.processorParameters[0].threshold.WriteLoaded(threshold);
+  module.processorParameters[0].ratio.WriteLoaded(4.0);
+}
+
+void BM_Compressor_Process(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  std::unique_ptr<YFXMultiFollowerCompressor> module = MakeBenchCompressor();
+  switch (state.range(0)) {
+    case kMFCMatchedLsp:
+      MFCMatch(*module, 0.010, 0.020, 0.100, 0.501187);
+      break;
+    case kMFCMatchedZam:
+      MFCMatch(*module, 0.0, 0.010, 0.080, 1.0);
+      break;
+    case kMFCEqualizerOn:
+      module->equalizerEnabled.SetValue(true);
+      break;
+    case kMFCSaturatorsOn:
+      for (YFXMultiFollowerCompressor::SaturatorParameters& s : module->saturatorParameters) s.enabled.SetValue(true);
+      break;
+    case kMFCFourFollowers:
+      for (YFXMultiFollowerCompressor::FollowerParameters& f : module->followerParameters) f.enabled.SetValue(true);
+      break;
+    default:
+      break;
+  }
+  module->UpdateProcessing();
+  // White noise at -6 dBFS; the side chain reads the main input.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  std::vector<float> inLeft(kMFCFrames), inRight(kMFCFrames), left(kMFCFrames), right(kMFCFrames);
+  for (int32_t i = 0; i < kMFCFrames; ++i) {
+    inLeft[static_cast<size_t>(i)] = noise(random);
+    inRight[static_cast<size_t>(i)] = noise(random);
+  }
+  float* inputs[4] = {inLeft.data(), inRight.data(), inLeft.data(), inRight.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  module->ProcessBasicPlugin(inputs, outputs, kMFCFrames);  // warm-up
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    module->ProcessBasicPlugin(inputs, outputs, kMFCFrames);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+  }
+  ReportAllocations(state, before);
+  const double frames = static_cast<double>(state.iterations()) * kMFCFrames;
+  state.counters["ns/frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  module->Shutdown();
+}
+BENCHMARK(BM_Compressor_Process)
+    ->ArgName("setting")
+    ->Arg(kMFCOurDefaults)
+    ->Arg(kMFCMatchedLsp)
+    ->Arg(kMFCMatchedZam)
+    ->Arg(kMFCEqualizerOn)
+    ->Arg(kMFCSaturatorsOn)
+    ->Arg(kMFCFourFollowers);
 
 }  // namespace

@@ -48,6 +48,8 @@ class YXMLSource {
   void SetCodec(const YTextCodec& codec) noexcept { codec_ = &codec; }
   const YTextCodec* GetCodec() const noexcept { return codec_; }
   bool IsEnd() const noexcept { return end_; }
+  // The 1-based number of the line being read, for messages that point into the text.
+  int64_t GetLineNumber() const noexcept { return lineBreaks_ + 1; }
 
   // Skips blanks (over line ends); true when a unit follows, false at the end of the input.
   bool SkipBlanks();

@@ -34,6 +34,12 @@ const YCaptionRef& YButton::GetShownCaption() const noexcept {
   return switched_.Get() && !switchedCaption_.IsNull() ? switchedCaption_ : GetCaptionRef();
 }
 
+void YButton::SetDefaultLook(bool on) {
+  if (on == defaultLook_) return;
+  defaultLook_ = on;
+  InvalidateSelf();
+}
+
 void YButton::Click(uint8_t modifiers) {
   constexpr uint8_t kModifierKeys = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
   const YControlArgs args{nullptr, this, 0};
@@ -41,6 +47,27 @@ void YButton::Click(uint8_t modifiers) {
     SecondClicked.ExecuteImmediately(args);
   else
     ButtonClicked.ExecuteImmediately(args);
+  if (modalValue_ != 0) GetWindow()->EndWindow(modalValue_);
+}
+
+int32_t YButton::HandleUnconsumedEvent(YInputEvent& event) {
+  constexpr int32_t kKeyEnter = 13;
+  if (event.keyCode != kKeyEnter || (event.kind != YInputEvent::kKeyDown && event.kind != YInputEvent::kKeyUp))
+    return YCaptionControl::HandleUnconsumedEvent(event);
+  if (!IsEnabled() || !IsShown()) return 0;
+  if (event.kind == YInputEvent::kKeyDown) {
+    if (!keyPressed_) {
+      keyPressed_ = true;
+      InvalidateSelf();
+    }
+    return 1;
+  }
+  // A key-up without its press (Enter went down in another window) clicks nothing.
+  if (!keyPressed_) return 0;
+  keyPressed_ = false;
+  InvalidateSelf();
+  Click(event.modifiers);
+  return 1;
 }
 
 int32_t YButton::HandleEvent(YInputEvent& event) {

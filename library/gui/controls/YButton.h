@@ -7,6 +7,10 @@
 //   close->ButtonClicked.AddCallback(window, &YEditor::OnClose);
 //   maximize->SetSwitched(window->IsWindowMaximized());
 //
+// A button with a modal value ends its window with it when clicked, after its click callbacks ran.
+// A default button (YControl::MakeDefaultButton) is drawn in the default look and is offered the
+// keys nobody consumed: Enter pressed presses it, released clicks it.
+//
 // GUI thread only.
 #pragma once
 
@@ -43,9 +47,18 @@ class YButton : public YCaptionControl {
   uint8_t GetCaptionOpacity() const noexcept { return captionOpacity_; }
   void SetCaptionOpacity(uint8_t opacity) noexcept { captionOpacity_ = opacity; }
 
-  // The click of the button, as a release over it gives it: modifiers are YKeyModifier bits.
+  // Drawn as the window's default button.
+  bool HasDefaultLook() const noexcept { return defaultLook_; }
+  void SetDefaultLook(bool on);
+  // True between the Enter key's press and its release.
+  bool IsKeyPressed() const noexcept { return keyPressed_; }
+
+  // The click of the button, as a release over it gives it: modifiers are YKeyModifier bits. The
+  // callbacks run at once; then a non-zero modal value ends the button's window (EndWindow).
   virtual void Click(uint8_t modifiers);
   int32_t HandleEvent(YInputEvent& event) override;
+  // Enter (key code 13): the key-down presses the button, the key-up clicks it.
+  int32_t HandleUnconsumedEvent(YInputEvent& event) override;
 
   YEvent<YControlArgs> ButtonClicked;
   YEvent<YControlArgs> SecondClicked;
@@ -54,6 +67,8 @@ class YButton : public YCaptionControl {
   int32_t modalValue_ = 0;
   YBoolRef switched_;
   YBoolRef highlight_;
+  bool defaultLook_ = false;
+  bool keyPressed_ = false;
   YCaptionRef switchedCaption_;
   uint8_t captionOpacity_ = 255;
 };

@@ -9,6 +9,12 @@ void YCaptionControl::SetCaption(const YCaptionRef& caption) {
   Invalidate();
 }
 
+void YCaptionControl::ReplaceCaption(const YCaptionRef& caption) {
+  YScopedLock hold(captionLock_);
+  caption_ = caption;
+  OnCaptionChanged();
+}
+
 YCaption& YCaptionControl::MakeCaptionPrivate() { return caption_.Edit(); }
 
 void YCaptionControl::GetContentSize(YSize& minimum, YSize& preferred) {

@@ -8,6 +8,7 @@
 // and comes from the style when it lays the control out. GUI thread only.
 #pragma once
 
+#include "core/threads/YLock.h"
 #include "gui/controls/YCaptionRef.h"
 #include "gui/controls/YControl.h"
 
@@ -16,8 +17,17 @@ class YCaptionControl : public YControl {
   YCaptionControl(YControl* parent, const YString& name, const YCaptionRef& caption);
 
   const YCaptionRef& GetCaptionRef() const noexcept { return caption_; }
+  // The title setter stays reachable beside the caption's.
+  using YControl::SetCaption;
   // Replaces the caption (the control holds the handle), tells CaptionChanged and repaints.
   void SetCaption(const YCaptionRef& caption);
+  // Takes a share of caption (not a copy) under the caption lock and runs OnCaptionChanged; no
+  // repaint is asked for (builders swap captions before the first layout).
+  void ReplaceCaption(const YCaptionRef& caption);
+  // Told after the control took a new caption; empty here.
+  virtual void OnCaptionChanged() {}
+  // Guards the caption handle against readers on other threads.
+  YLock& GetCaptionLock() noexcept { return captionLock_; }
   // The control's own caption to change in place: a new empty one when it has none, a copy when
   // it shares it with another holder.
   YCaption& MakeCaptionPrivate();
@@ -28,4 +38,5 @@ class YCaptionControl : public YControl {
 
  private:
   YCaptionRef caption_;
+  YLock captionLock_;
 };

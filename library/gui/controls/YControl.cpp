@@ -111,6 +111,8 @@ YControl::~YControl() {
     parent_->RemoveChild(this);
   }
   if (window_ != this && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
+  // A default button that goes must not stay among the keys' hook controls.
+  if (window_ != this) std::erase(window_->hookControls_, this);
   if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
   LeaveTabRing();
   Destroyed.ExecuteImmediately({nullptr, this, 0});

@@ -105,7 +105,9 @@ enum class YControlFlag : uint16_t {
   FullRepaint = 0x0604,
   HelpKeyEnabled = 0x0608,
   UseParentHelp = 0x0610,
+  InParentHelpPage = 0x0620,  // its help is listed on the parent's help page
   HelpRoot = 0x0680,  // the help of a detached page starts here
+  ShowSubControlHelp = 0x0701,  // its help page lists its sub-controls
   MousePressed = 0x0704,
   MiddlePressed = 0x0708,
   RightPressed = 0x0710,
@@ -213,6 +215,11 @@ enum class YPlasticAxis : int32_t { X = 0, Y = 1 };
 
 class YAppearanceListener;
 class YBarButton;
+class YBorderLayout;
+class YButton;
+class YKnob;
+class YParameter;
+class YSideLayout;
 class YStyleCursor;
 
 // The text "x,y" of two integers, as the window state stores positions and sizes.
@@ -229,8 +236,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // parent's last child, in the parent's window. Throws std::bad_alloc; nothing is left behind then.
   YControl(YControl* parent, const YString& name, YControlOperations& operations = YHeadlessOperations::Shared());
   // Releases the tagged entries first, deleting their owned objects; then leaves the tree (parent's
-  // list, its layout or client link, its window's focus and tab ring), executes Destroyed, deletes
-  // its layouts and children and drops its appearance.
+  // list, its layout or client link, its window's focus, tab ring and hook controls), executes
+  // Destroyed, deletes its layouts and children and drops its appearance.
   ~YControl() override;
 
   YTaggedEntries<kTaggedEntryCount>& GetTaggedEntries() noexcept { return tagged_; }
@@ -532,7 +539,6 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetBackgroundColor(YColor color) noexcept { backgroundColor_ = color; }
   const YString& GetTitle() const noexcept { return title_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
-  void SetHelp(const YString& text) { helpText_ = text; }
   int32_t GetModalResult() const noexcept { return modalResult_; }
   YControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
 
@@ -554,6 +560,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Controls offered the input events the tree did not consume (on a window).
   const std::vector<YControl*>& GetHookControls() const noexcept { return hookControls_; }
   void AddHookControl(YControl* control) { hookControls_.push_back(control); }
+  // Moves layout (one of this control's) to the front of Layouts, the others keeping their order.
+  void MoveLayoutToFront(YLayout& layout) noexcept;
 
   // Events, in this order.
   YEvent<YControlClickArgs> Clicked;
@@ -600,10 +608,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual int32_t PreviewEvent(YControl* child, YInputEvent& event);
   // The base starts a frameless move or resize on a left press the window's tree left alone.
   virtual int32_t HandleUnconsumedEvent(YInputEvent& event);
-  virtual int32_t HandleEvent(YInputEvent& event) {
-    (void)event;
-    return 0;
-  }
+  // The default handling (see the help section): the right-button "Help" menu, Tab and the arrows
+  // moving the focus, Escape, and the end of a CloseOnDeactivate window losing the activation.
+  virtual int32_t HandleEvent(YInputEvent& event);
   // The cursor kind at point (control coordinates): on a window the sizing cursor of the border
   // there (12 left or right, 11 top or bottom, 10 a corner, else 0); else 4 for a HandCursor control,
   // the parent's for a Passive one, else 0; -1 passes the question to the next sibling under the point. A control that
@@ -796,7 +803,14 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
   void SetPlasticAspectFactor(float factor) noexcept { plasticAspectFactor_ = factor; }
   void SetControlType(int32_t type) noexcept { controlType_ = type; }
-  void SetCaptionType(int32_t type) noexcept { captionType_ = type; }
+  // Any value; a control of a shown window is refreshed (a window laid out again, a visible
+  // control repainted and its appearance updated).
+  void SetCaptionType(int32_t type);
+  // The title and caption type together; the title caption goes, so the title is drawn from Title.
+  // Nothing else changes when type is the current one and text equals Title ignoring case and
+  // accents. A native window gets the new title.
+  void SetCaption(const YString& text, int32_t type);
+  void SetFontNumber(int32_t font) noexcept { font_ = font; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
   // The style's frame record is looked up by these two: the frame type (what kind of control the
   // frame is drawn for: 9 a caption button, 1 a plain one) and the frame kind (0: no frame record).
@@ -1109,4 +1123,69 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void DropTitleCaption() noexcept;
   template <YControl* YControl::*Link>
   void FocusAlong();
+
+  // ---- help ----
+  // Every control may carry a help text in the formatted-text mark-up. The help window (F1 or
+  // Ctrl+H over a control, the "Help" entry of its right-button menu) shows the text, then the help
+  // page: the texts of the visible sub-controls listed below it, and a hint on getting help for a
+  // single control. A control with UseParentHelp and no text of its own shows its ancestors'.
+  //
+  //   knob->SetHelp(YString("Gain of the input stage."));
+  //   YControl::ShowHelpOf(*knob, knob);       // a box titled "Help"
+  //
+  // GUI thread only.
+ public:
+  // A non-empty text turns UseParentHelp off and the title bar's help button on.
+  void SetHelp(const YString& text);
+  // Writes the help into item: the base sets "info" to HelpText when it is not empty.
+  virtual void GetHelp(YXMLItem& item);
+  // The page listing the help of the sub-controls: the visible bar buttons with a help text, then
+  // the visible children (a HelpRoot child's own page, an InParentHelpPage child's "info"), each
+  // entry after "<p><s/><left>". Empty without ShowSubControlHelp.
+  YString BuildHelpPage();
+  // The help window for control, through the windows module of owner's top window; nothing when
+  // owner is in no module.
+  static void ShowHelpOf(YControl& owner, YControl* control);
+
+  // ---- builders ----
+  // Dialogs and panels built in code: single buttons with a modal value, the default button
+  // that takes Enter, the "Ok"/"Cancel" and "Close" rows along the bottom, knobs in a two-column
+  // grid and the margin layout. The new controls are this control's children.
+  //
+  //   YButton* cancel = dialog->AddOkCancelButtons(0, &ok, YCaptionRef(), YCaptionRef());
+  //   if (dialog->ShowModal() == 1) Apply();   // Enter or "Ok"
+  //
+  // GUI thread only. A control that cannot be placed is not left behind.
+ public:
+  // A button with caption and the modal value, minimum client height 24, put into the last layout
+  // (a default one made the default button first). Throws "Index out of range." (kErrorIndex),
+  // adding nothing, when the control has no layout.
+  YButton* AddButton(const YCaptionRef& caption, int32_t modalValue, bool isDefault);
+  // This control (a button) in the default look, bold, appended to its window's hook controls.
+  void MakeDefaultButton();
+  // A bottom row with "Ok" (1) and "Cancel" (2), moved to the front of Layouts; defaultIndex 0
+  // makes "Ok" the default button, 1 "Cancel", anything else neither. A caption that shows
+  // anything replaces the standard one. The "Cancel" button; "Ok" through ok when given.
+  YButton* AddOkCancelButtons(int32_t defaultIndex, YButton** ok, const YCaptionRef& okCaption,
+                              const YCaptionRef& cancelCaption);
+  // A bottom row with the default button "Close" (1).
+  YButton* AddCloseButton(const YCaptionRef& caption);
+  // A knob with caption in the last layout (a two-column grid made when there is none), spanning
+  // both columns of a grid.
+  YKnob* AddKnob(const YCaptionRef& caption, const YString& name, YParameter* value, int32_t flag);
+  // A knob under parent captioned with text (centred, single line), not placed.
+  static YKnob* CreateKnob(YControl& parent, const YString& text, const YString& name, YParameter* value,
+                           int32_t flag);
+  // CreateKnob here, then into the last layout. Throws "Index out of range." (kErrorIndex), adding
+  // nothing, when the control has no layout.
+  YKnob* AddKnobToLastLayout(const YString& text, const YString& name, YParameter* value, int32_t flag);
+  // A margin layout of owner with the four margins (style units), appended to its layouts.
+  static YBorderLayout* AddPlacementLayout(YControl& owner, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+ private:
+  // The standard row of AddOkCancelButtons and AddCloseButton: a bottom side layout.
+  YSideLayout& AddButtonRow();
+  YButton* AddRowButton(const YString& text, const YCaptionRef& replacement, int32_t modalValue, bool isDefault);
+  // Refreshes the control as a changed caption type asks.
+  void RefreshCaption();
 };

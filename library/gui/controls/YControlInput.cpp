@@ -284,7 +284,7 @@ int32_t YControl::FinishRouting(YInputEvent& event, int32_t result) {
     if (result == 0) result = HandleUnconsumedEvent(event);
     const bool helpKey = event.keyCode == kKeyF1 || (event.keyCode == kKeyH && (event.modifiers & kModifierControl) != 0);
     if (HasFlag(YControlFlag::HelpKeyEnabled) && event.kind == YInputEvent::kKeyDown && helpKey && module_ != nullptr)
-      module_->ShowHelpWindow(*DeepestChildAt(point, false));
+      module_->ShowHelpWindow(DeepestChildAt(point, false));
   }
   if (result != 0 || HasFlag(YControlFlag::PartOfParent)) return result;
   if (event.kind == YInputEvent::kRightPress || event.kind == YInputEvent::kMiddlePress) return 1;

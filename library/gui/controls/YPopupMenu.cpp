@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "gui/system/YWindowsModule.h"
+
 YPopupMenuItem::YPopupMenuItem(YCaptionRef caption, uint32_t flags, std::unique_ptr<YPopupMenu> submenu) noexcept
     : caption_(std::move(caption)), flags_(flags), submenu_(std::move(submenu)) {}
 
@@ -10,6 +12,48 @@ YPopupMenuItem::~YPopupMenuItem() = default;
 YPopupMenu::YPopupMenu(YControlOperations& operations)
     : YControl(operations), list_(std::make_unique<YListBox>(operations)) {
   list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
+}
+
+namespace {
+
+constexpr int32_t kMenuControlType = 23;
+
+YControl* ModuleRootOf(const YControl& control) noexcept {
+  YWindowsModule* module = control.GetModule();
+  return module != nullptr && module->HasRootControl() ? &module->GetRootControl() : nullptr;
+}
+
+YCaptionRef MenuRowCaption(const YString& text, int32_t icon) {
+  YCaptionRef caption(text, kTextAlignVCenter | kTextAlignSingleLine);
+  if (icon >= 0) caption.Edit().SetIcon(icon);
+  return caption;
+}
+
+}  // namespace
+
+YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& helpText, int32_t icon, int32_t id)
+    : YPopupMenuItem(MenuRowCaption(text, icon), 0, nullptr), text_(text), helpText_(helpText), icon_(icon), id_(id) {
+  // The last step: when it throws, the new-expression frees the row and the menu never held it.
+  menu.AppendItem(this);
+}
+
+YPopupMenu::YPopupMenu(YControl& parent, const YString& name)
+    : YControl(ModuleRootOf(parent), name), list_(std::make_unique<YListBox>(YHeadlessOperations::Shared())) {
+  list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
+  SetControlType(kMenuControlType);
+  // A menu lives for one choice: it has no window state to keep.
+  SetFlag(YControlFlag::AutoSaveState, false);
+  if (GetWindowSystem() != nullptr) InitWindow(&parent, name, false, {}, {}, false);
+}
+
+int32_t YPopupMenu::GetChosenId() const noexcept {
+  const auto* row = dynamic_cast<const YMenuItem*>(chosen_);
+  return row != nullptr ? row->GetId() : -1;
+}
+
+void YPopupMenu::Choose(int32_t index) {
+  chosen_ = index >= 0 && index < items_.Count() ? items_[index] : nullptr;
+  EndWindow(chosen_ != nullptr ? 1 : 2);
 }
 
 YPopupMenu::~YPopupMenu() {
@@ -25,6 +69,11 @@ YPopupMenuItem& YPopupMenu::AddItem(YCaptionRef caption, uint32_t flags, std::un
   items_.Add(item.get());
   list_->SetItemCount(items_.Count());
   return *item.release();
+}
+
+void YPopupMenu::AppendItem(YPopupMenuItem* item) {
+  items_.Add(item);
+  list_->SetItemCount(items_.Count());
 }
 
 void YPopupMenu::OnSelectionChanged(const YListSelectionArgs&) { OpenSubmenuOfItem(list_->GetSelectedIndex()); }

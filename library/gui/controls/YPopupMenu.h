@@ -9,6 +9,14 @@
 //   menu.Select(1);      // opens "Recent" beside row 1
 //   menu.Select(0);      // closes it again
 //
+// A menu made for a control is a window of that control's module owned by the control's window;
+// its rows (YMenuItem) carry an id, and after ShowModal the menu answers the id of the row chosen:
+//
+//   YPopupMenu menu(knob, YString("KnobMenu"));
+//   new YMenuItem(menu, YString("Help"), YString("Displays information about the control."), 30, 2);
+//   menu.ShowModal();
+//   if (menu.GetChosenId() == 2) ...
+//
 // So far the menu has its items, the selection and the submenu chain; painting, layout from a
 // description and input come with the full control. GUI thread only.
 #pragma once
@@ -30,7 +38,7 @@ class YPopupMenuItem {
 
   // The item owns submenu.
   YPopupMenuItem(YCaptionRef caption, uint32_t flags, std::unique_ptr<YPopupMenu> submenu) noexcept;
-  ~YPopupMenuItem();
+  virtual ~YPopupMenuItem();
 
   uint32_t GetStateFlags() const noexcept { return flags_; }
   void SetStateFlags(uint32_t flags) noexcept { flags_ = flags; }
@@ -43,16 +51,40 @@ class YPopupMenuItem {
   std::unique_ptr<YPopupMenu> submenu_;
 };
 
+// A menu row with a text, a help text, a standard icon and the id the menu answers when it is chosen.
+class YMenuItem : public YPopupMenuItem {
+ public:
+  // Built with new: the row appends itself to menu, which owns it from then on.
+  YMenuItem(YPopupMenu& menu, const YString& text, const YString& helpText, int32_t icon, int32_t id);
+
+  const YString& GetText() const noexcept { return text_; }
+  const YString& GetHelpText() const noexcept { return helpText_; }
+  int32_t GetIcon() const noexcept { return icon_; }
+  int32_t GetId() const noexcept { return id_; }
+
+ private:
+  YString text_;
+  YString helpText_;
+  int32_t icon_;
+  int32_t id_;
+};
+
 class YPopupMenu : public YControl {
  public:
   // Builds the item list and registers OnSelectionChanged on its selection event. Throws
   // std::bad_alloc.
   explicit YPopupMenu(YControlOperations& operations = YHeadlessOperations::Shared());
+  // A menu window for parent: a window of parent's module (a window of its own outside one), with
+  // a native window owned by parent's window when the module has a window system.
+  YPopupMenu(YControl& parent, const YString& name);
   // Closes the open chain below and leaves the parent's chain.
   ~YPopupMenu() override;
 
   // Appends an item (one more row of the list). Throws std::bad_alloc, the menu unchanged.
   YPopupMenuItem& AddItem(YCaptionRef caption, uint32_t flags = 0, std::unique_ptr<YPopupMenu> submenu = nullptr);
+  // Appends item, which the menu owns once the call returns (a YMenuItem appends itself). Throws
+  // std::bad_alloc with the menu unchanged and the item still the caller's.
+  void AppendItem(YPopupMenuItem* item);
   int32_t GetItemCount() const noexcept { return items_.Count(); }
   YPopupMenuItem& GetItem(int32_t index) const noexcept { return *items_[index]; }
   YListBox& GetList() noexcept { return *list_; }
@@ -68,6 +100,11 @@ class YPopupMenu : public YControl {
   YPopupMenu* GetParent() const noexcept { return parent_; }
   YPopupMenuItem* GetChosenItem() const noexcept { return chosen_; }
   void SetChosenItem(YPopupMenuItem* item) noexcept { chosen_ = item; }
+  // The id of the chosen row; -1 when none was chosen (or the row has no id).
+  int32_t GetChosenId() const noexcept;
+  // The user's choice: row index (none for an index outside the rows) becomes the chosen item and
+  // the menu's window ends, with 1 for a row and 2 for none.
+  void Choose(int32_t index);
 
   // The list's selection moved: opens the submenu of the selected item.
   void OnSelectionChanged(const YListSelectionArgs& args);

@@ -478,6 +478,15 @@ bool YMessageQueue::TakeNext(YMessage& message, bool remove) {
       s.input.wParam = event.wParam;
       s.input.lParam = event.lParam;
       s.heldInput = true;
+    } else {
+      // A source may turn native events into posted messages while it is asked (a back end that
+      // maps them through the window system's input model): those come first.
+      std::lock_guard hold(model.mutex);
+      if (!s.posted.Empty()) {
+        message = s.posted.Front();
+        if (remove) s.posted.PopFront();
+        return true;
+      }
     }
   }
   if (s.heldInput) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
@@ -16,6 +18,7 @@
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowsModule.h"
+#include "gui/system/YX11WindowBackEnd.h"
 
 namespace {
 // Written under the windows lock; read without it by Get.
@@ -34,7 +37,7 @@ struct YPendingMessagesHold {
 // "GPU.xml" first, so the timer starts at the rate it asks for; a missing or unreadable file keeps
 // the options as they are.
 YWindows::YWindows(const YModule* mainModule)
-    : timer_(*this), ownWindowSystem_(std::make_unique<YWindowSystemModel>()) {
+    : timer_(*this) {
   mainModule_.store(mainModule, std::memory_order_relaxed);
   LoadGUIOptions();
   timer_.Start(GetGUITimerPeriod());
@@ -132,8 +135,23 @@ void YWindows::TickLocked() {
 
 // ---- window system ----
 
+void YWindows::MakeOwnWindowSystem() {
+  if (ownWindowSystem_ != nullptr) return;
+  const char* forced = std::getenv("CORVANE_WINDOW_SYSTEM");
+  if (forced == nullptr || std::strcmp(forced, "headless") != 0) ownBackEnd_ = YX11WindowBackEnd::Open();
+  ownWindowSystem_ = ownBackEnd_ != nullptr ? std::make_unique<YWindowSystemModel>(*ownBackEnd_)
+                                            : std::make_unique<YWindowSystemModel>();
+}
+
 YWindowSystem& YWindows::GetWindowSystem() noexcept {
   if (windowSystem_ == nullptr) {
+    try {
+      MakeOwnWindowSystem();
+    } catch (...) {
+      // Without memory for a native one the headless system is the last resort.
+      ownBackEnd_.reset();
+      if (ownWindowSystem_ == nullptr) ownWindowSystem_ = std::make_unique<YWindowSystemModel>();
+    }
     // The model registers its class without failing (the name fits its inline text), so the own
     // system is always there to be had.
     windowSystem_ = ownWindowSystem_.get();
@@ -147,7 +165,10 @@ YWindowSystem& YWindows::GetWindowSystem() noexcept {
 
 void YWindows::SetWindowSystem(YWindowSystem* system) {
   if (windowSystem_ != nullptr) return;
-  if (system == nullptr) system = ownWindowSystem_.get();
+  if (system == nullptr) {
+    MakeOwnWindowSystem();
+    system = ownWindowSystem_.get();
+  }
   windowSystem_ = system;
   try {
     system->RegisterWindowClass(this);

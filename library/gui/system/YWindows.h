@@ -168,6 +168,10 @@ class YWindows : public YEventReceiver {
   std::vector<YControl*> windows_;
   int32_t forcedCursorKind_ = -1;
   std::vector<YStyle*> styles_;  // under the windows lock
+  // The own window system, made on first need: on the X server when DISPLAY names one that opens
+  // (unless CORVANE_WINDOW_SYSTEM is "headless"), else headless. The back end outlives the system.
+  void MakeOwnWindowSystem();
+  std::unique_ptr<YWindowBackEnd> ownBackEnd_;
   std::unique_ptr<YWindowSystemModel> ownWindowSystem_;
   std::vector<YControl*> repaintQueue_;  // under queueLock_
   std::vector<YControl*> takenRepaints_;  // the tick's copy, kept for its capacity

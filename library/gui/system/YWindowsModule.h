@@ -104,16 +104,15 @@ class YWindowsModule : public YModule {
   void SetForcedCursorKind(int32_t kind) noexcept;
 
   // ---- help ----
-  // Opens the help window for control (the help key over it). Until the help window exists the
-  // request goes to the handler given here, if any (tests, tools).
-  using HelpWindowHandler = void (*)(void* context, YControl& control);
-  void SetHelpWindowHandler(HelpWindowHandler handler, void* context) noexcept {
-    helpHandler_ = handler;
-    helpContext_ = context;
-  }
-  void ShowHelpWindow(YControl& control) {
-    if (helpHandler_ != nullptr) helpHandler_(helpContext_, control);
-  }
+  // The help window for control (nothing for null): a modal box titled "Help" over control's
+  // window, showing the help text (an ancestor's for a control with UseParentHelp: the outermost
+  // answer wins) after "<p><s/>", then the control's help page and, when the page is not empty,
+  // the hint on the help key; the whole after the tag-set prefix of the help texts. Nothing is
+  // shown when there is neither a text nor a page. The box comes through the prompts' information
+  // message (core/system/YPrompts.h), which gets the mark-up.
+  void ShowHelpWindow(YControl* control);
+  // The help window's document for control (empty when nothing would be shown).
+  static YString BuildHelpDocument(YControl& control);
 
  private:
   void MakeRootControl();
@@ -126,8 +125,6 @@ class YWindowsModule : public YModule {
   YStyle* globalStyle_ = nullptr;
   YWindowSystem* windowSystem_ = nullptr;
   std::unique_ptr<YControl> root_;
-  HelpWindowHandler helpHandler_ = nullptr;
-  void* helpContext_ = nullptr;
   YStyle* style_ = nullptr;
   int32_t styleSettingsSource_ = 0;
   YControl* inputWindow_ = nullptr;

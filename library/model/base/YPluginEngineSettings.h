@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/text/YString.h"
+#include "model/base/YAutomationSwitches.h"
 
 class YMIDIOutput;
 
@@ -58,15 +59,8 @@ struct YPluginEngineSettings {
   std::array<YString, 3> Texts;
   int32_t MaxLFOBlockSize = kDefaultMaxLFOBlockSize;                // "MaxLFOBlockSize"
   int32_t MaxLFOBlockSizeOffline = kDefaultMaxLFOBlockSizeOffline;  // "MaxLFOBlockSizeOffline"
-  // Engine switches and sizes whose meaning the derived plug-ins give; only their initial values are
-  // fixed here, in the order of the stored record.
-  std::array<uint8_t, 6> EngineSwitchesA{1, 1, 1, 1, 1, 1};
-  int32_t EngineSizeA = 4;
-  int32_t EngineSizeB = 32;
-  std::array<uint8_t, 8> EngineSwitchesB{1, 1, 1, 1, 1, 1, 1, 1};
-  int32_t EngineSizeC = 8;
-  int32_t EngineSizeD = 8;
-  std::array<uint8_t, 3> EngineSwitchesC{1, 1, 1};
+  // What the product's description lets the nested module families automate and make.
+  YAutomationSwitches AutomationSwitches;
   // Non-zero: YAudioPlugin::ProcessLocked runs the nested plug-ins without taking their locks. The
   // core never sets it; a host that serialises its nested plug-ins itself may.
   uint8_t NestedLockSkip = 0;

@@ -100,6 +100,7 @@ class YFloatParameter : public YModulatableParameter {
 
   YFloatSetting* GetSetting() override { return &setting_; }
   const YFloatSetting* GetSetting() const noexcept { return &setting_; }
+  int32_t GetStepCount() const override { return setting_.GetStepCount(); }
 
   // current := the setting's value at the position (limited to 0 ... 1), in single precision;
   // marked changed; then NotifyValueListeners.

@@ -250,6 +250,8 @@ class YParameter : public YParameterInterface {
   virtual void UpdateControl();
   virtual void RefreshControl() { UpdateControl(); }
   virtual double GetMaximum() const { return 1.7e308; }
+  // The number of steps of the value, as its setting gives it; 0 or less: a value without steps.
+  virtual int32_t GetStepCount() const { return 0; }
   // Gives the parameter a modulation over these sources (once; later calls return the one it has).
   // Null for a kind that cannot be modulated.
   virtual YParameterModulation* CreateModulation(YModulationSourceList& sources) {
@@ -330,6 +332,7 @@ class YRangeParameter : public YModulatableParameter {
  public:
   YValueSetting* GetSetting() override { return setting_; }
   const YValueSetting* GetSetting() const noexcept { return setting_; }
+  int32_t GetStepCount() const override { return setting_ != nullptr ? setting_->GetStepCount() : 0; }
 
   // current := the setting's value at the position (clamped to 0 ... 1), marked changed; then
   // NotifyValueListeners.

@@ -119,10 +119,6 @@ struct YSharedProcessSettings {
   // The MultiParameters list their details (switch time, speed, steps, link proxies) in the host
   // table (YAudioPluginBase::SetMultiParameterDetailsListed).
   bool MultiParameterDetailsListed = false;
-  // A multi-follower compressor shows each follower's side-chain equalizer bands and the points of
-  // its two transformation shapes as host parameters.
-  bool ExposeFollowerSideChainEqualizers = false;
-  bool ExposeFollowerTransformations = false;
 
   // The process-wide default modulation settings, made with the library: what a plug-in that has
   // none of its own reads (no sources, drift off).

@@ -432,12 +432,13 @@ void YFXMultiFollowerCompressor::DefineFollower(int32_t i) {
   transformationShapes[i].ClearToPoint(0.0, 1.0);
   transformationInShapes[i].ClearToPoint(0.0, 1.0);
 
-  const YSharedProcessSettings& shared = GetSharedProcessSettings();
-  if (shared.ExposeFollowerSideChainEqualizers) {
+  // The description of the plug-in that hosts the module decides (a nested module reads its parent's).
+  const YAutomationSwitches& switches = GetEngineSettings().AutomationSwitches;
+  if (switches.ExposeFollowerSideChainEqualizers != 0) {
     equalizerBandProviders[i].Bind(&preprocessors[i].Equalizer.bandParameters, name);
     AddParameterProvider(&equalizerBandProviders[i]);
   }
-  if (shared.ExposeFollowerTransformations) {
+  if (switches.ExposeFollowerTransformations != 0) {
     YString outName = name;
     outName += YString::FromStaticText(" - Transformation");
     shapeParameters[i].Attach(this, &transformationShapes[i], outName, YProviderJoin::Yes);
@@ -581,6 +582,9 @@ void YFXMultiFollowerCompressor::ResetPlayState() {
   // The detector's records are sized for the host's largest block, and the update's curves get
   // their room, so that the updates and blocks that follow allocate nothing.
   detector.MaxBlock = std::max(GetEffectiveMaxBlockSize(), 1);
+  // Every block leaves each record's level and gain for the meters and the parent's reports.
+  detector.KeepEnvelope = true;
+  detector.KeepGain = true;
   PrepareUpdateStorage();
   for (int32_t k = 0; k < channels; ++k) detector.ResetChannel(detectorStates[k]);
   detector.SetLock(pluginLock);

@@ -188,8 +188,53 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // which takes the followers' levels; then every active follower's settings, filters and delays.
   // Warm, it allocates nothing and takes no lock; a longer delay or look-ahead line may grow.
   void UpdateProcessing() override;
-  // The output saturator's published ceiling (a factor), else the core's; any thread.
+  // The output saturator's published ceiling (a factor) while its clipper runs, else the core's;
+  // any thread.
   double GetOutputClipLevel() const override;
+  // One block, in place on outputs (inputs: the main channels, then the side chain's): input gain,
+  // input and side-chain meters, the equalizer when set first, the input saturator, the followers
+  // combined into one level, the detector's gain, the equalizer when set last, the output
+  // saturator, the post-saturation gain (raised to the dry/wet share), the final gain, the output
+  // meter, then the detector's levels and the gains (scaled by "GR offset") to the parent and the
+  // gain-reduction meter. Channel c reports detector record c mod the records in use. A busy editor
+  // lock skips the meter feeds and the level report, never the audio. Audio thread: after one warm
+  // block nothing allocates and no lock is waited for.
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  // The look-ahead in samples; 0 while the detector is off.
+  int32_t GetPluginLatency() const override;
+  // 1024 samples for the equalizer and each of its bands.
+  int32_t GetPluginTail() const override;
+  // The detector's records back to silence and sized for blocks of blockSize samples.
+  void ResetDetector(int32_t blockSize) override;
+
+  // The settings beside the parameters, after the core's own: "ShapeCollapsed" (not read from a
+  // preset), the meters ("Meters"), per follower n = 1 .. 4 "Follower"n (detector settings, with
+  // "CustomAttackShape" and "CustomReleaseShape" only for an attack or release mode of 6 or more),
+  // "Preprocessor"n, "TransformationIn"n and "Transformation"n ("Enabled" and the shape), the
+  // equalizer graph ("Eq") and the analyzer ("Analyzer"). With ReducedState a switched-off
+  // follower, a disabled transformation's shape and the analyzer are left out. Flags are written
+  // only when on. A transformation shape left without points is the straight line 0 to 1.
+  void Store(const YStoreContext& context) override;
+  // The core's part of the component's preset; for a follower's switch also that follower's four
+  // entries without their number, whatever ReducedState says.
+  bool StoreComponent(YParameter* parameter, YStoreContext& context) override;
+  // The follower's custom release shape as "CustomReleaseShape" under context.item.
+  void StoreCustomReleaseShape(int32_t follower, const YStoreContext& context);
+
+  // How a follower's level x joins the level acc of the followers before it ("Operation"), by the
+  // fraction depth ("Depth"): acc (1 - d) + x d; acc + x d; acc (x d + 1 - d); acc - x d floored at
+  // 1e-15; acc + (q - acc) d with q = acc / max(x, 1e-10) held to 0 .. 1; acc moved by d towards
+  // max(x, acc); towards min(x, acc). Sample by sample, so any block split gives the same levels.
+  enum Combination : int32_t {
+    kCombineRatio,
+    kCombineAdd,
+    kCombineAddLog,
+    kCombineSubtract,
+    kCombineSubtractLog,
+    kCombineMaximize,
+    kCombineMinimize,
+  };
+  static void CombineLevels(int32_t operation, float* acc, const float* x, double depth, int32_t n) noexcept;
 
   // ---- the module parameters, in the order they are listed ----
   YSwitchParameter generalPanel;
@@ -281,6 +326,10 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
   void OnProcessorMoved(const YProcessorMarkerArgs& args);
+  // Follower i's entries under context.item, numbered (number > 0) or bare; the transformations'
+  // "Enabled" before or after their shapes, disabled shapes stored or left out.
+  void StoreFollower(int32_t i, const YStoreContext& context, int32_t number, bool enabledFirst,
+                     bool keepDisabledShapes);
 
   // Room for the curves of four segments, given at set-up so that updates find it.
   static constexpr int32_t kCurvePointCapacity = 64;

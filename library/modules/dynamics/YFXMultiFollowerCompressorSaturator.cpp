@@ -75,6 +75,10 @@ void YFXMultiFollowerCompressor::ProcessSaturator(int32_t index, float* const* b
                                                   int32_t channels) {
   if (index < 0 || index >= kSaturatorCount || count <= 0 || channels <= 0) return;
   SaturatorParameters& s = saturatorParameters[index];
+  // The ceiling holds only while the output clipper runs: switched off, the signal may exceed it.
+  if (index == 1 && !(s.enabled.GetValue() && s.clip.GetValue())) {
+    outputCeiling_.store(-1.0, std::memory_order_relaxed);
+  }
   if (!s.enabled.GetValue()) return;
   // Records beyond the set-up's channel count do not exist; those channels pass untouched by the
   // stateful stages rather than being read past the end.

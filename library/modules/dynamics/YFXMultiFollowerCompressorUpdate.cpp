@@ -166,6 +166,8 @@ void YFXMultiFollowerCompressor::UpdateProcessing() {
   detector.LookAheadDelay = static_cast<int32_t>(std::lround(rate * lookAhead.GetCurrentValue()));
   detector.SuperFastAttack = superFast;
   detector.Setup(s);
+  // The detection signal is the followers' combined level, handed to the detector as its secondary input.
+  detector.SecondaryChannelActive = true;
   for (int32_t c = 0; c < detectorStates.Count(); ++c) detector.InitChannel(detectorStates[c]);
 
   for (int32_t i = 0; i < kFollowerCount; ++i) {

@@ -648,6 +648,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   virtual int32_t GetPluginLatency() const { return 0; }
   // In processing samples; -1: no tail.
   virtual int32_t GetPluginTail() const { return -1; }
+  // A dynamics module's detector records back to silence for blocks of blockSize samples; the core
+  // has no detector.
+  virtual void ResetDetector(int32_t blockSize) { (void)blockSize; }
   virtual bool GetMidiKeyName(int32_t channel, int32_t key, YString& name) const;
   void ResetArpeggiator() override;
   bool TranslateParameterName(const YString& name, YString& translated) const override;

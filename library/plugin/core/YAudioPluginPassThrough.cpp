@@ -88,5 +88,7 @@ void YAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
       if (float* output = outputs[bus * stride + c]) std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
     }
   }
-  if (Features.captureInput && inputs != nullptr) CaptureInputBlock(inputs, n);
+  // A passed-through block had no gain applied: a module that reports gain reports unity (no
+  // array), never the input signal or the last processed block's gains.
+  if (Features.captureInput || ReportsGainReduction) CaptureInputBlock(static_cast<const float* const*>(nullptr), n);
 }

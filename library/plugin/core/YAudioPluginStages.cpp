@@ -35,7 +35,8 @@ void YAudioPlugin::PrepareCaptureBlock(int32_t n) {
     if (length < n) {
       const int32_t capacity = FittedArrayCapacity(n, 2);
       if (buffer.GetCapacity() < capacity) buffer.Resize(capacity);
-      std::memset(buffer.GetData() + length, 0, static_cast<size_t>(n - length) * sizeof(float));
+      // Samples no feed has written yet read as unity gain, as an absent channel does.
+      std::fill(buffer.GetData() + length, buffer.GetData() + n, 1.0f);
       buffer.SetLength(n);
     }
     capturePointers_[i] = buffer.GetData();

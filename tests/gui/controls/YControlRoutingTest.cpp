@@ -10,6 +10,7 @@
 
 #include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
+#include "core/system/YPrompts.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YBarButton.h"
 #include "gui/controls/YControl.h"
@@ -301,18 +302,26 @@ TEST_F(YControlRoutingTest, KeysMeetEarlyBindingsTheFocusedControlLateBindingsHo
   EXPECT_EQ(Take(), (Log{"e 13", "ok unconsumed 13 65", "W unconsumed 13 65", "e 13", "e 14", "e 13", "ok unconsumed 13 13",
                          "W late 76"}));
 
-  // Help: F1 over the disabled d, and Ctrl+H; H alone is an ordinary key.
-  std::vector<YControl*> help;
-  module_->SetHelpWindowHandler([](void* list, YControl& c) { static_cast<std::vector<YControl*>*>(list)->push_back(&c); },
-                                &help);
+  // Help: F1 over the disabled d, and Ctrl+H; H alone is an ordinary key. The help box shows d's
+  // text over d's window.
+  static std::vector<std::pair<void*, std::string>> help;
+  help.clear();
+  YPromptHooks hooks;
+  hooks.showInformationMessage = [](void* owner, const YString& body, const YString& title) {
+    const std::string text = body.ToUTF8();
+    help.emplace_back(owner, title.ToUTF8() + " " + text.substr(text.rfind('>') + 1));
+  };
+  const YPromptHooks* previous = SetPromptHooks(&hooks);
+  d_->SetHelp(YString("Help of d"));
   backEnd_.SetPointerPosition(OnScreen(At(d_, 2, 2)));
   Key(kVkF1, true);
   Key('H', true);
   Key(kVkControl, true);
   Key('H', true);
   Settle();
-  EXPECT_EQ(help, (std::vector<YControl*>{d_, d_}));
-  module_->SetHelpWindowHandler(nullptr, nullptr);
+  SetPromptHooks(previous);
+  using Shown = std::vector<std::pair<void*, std::string>>;
+  EXPECT_EQ(help, (Shown{{window_.get(), "Help Help of d"}, {window_.get(), "Help Help of d"}}));
 }
 
 TEST_F(YControlRoutingTest, HoverEntersOnceAndLeavesOncePerExit) {

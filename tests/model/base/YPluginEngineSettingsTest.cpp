@@ -38,13 +38,16 @@ TEST(YPluginEngineSettingsTest, StartsWithTheDocumentedValues) {
   for (const YString& text : settings.Texts) EXPECT_TRUE(text.IsEmpty());
   EXPECT_EQ(settings.MaxLFOBlockSize, 32);
   EXPECT_EQ(settings.MaxLFOBlockSizeOffline, 2048);
-  for (uint8_t on : settings.EngineSwitchesA) EXPECT_EQ(on, 1);
-  EXPECT_EQ(settings.EngineSizeA, 4);
-  EXPECT_EQ(settings.EngineSizeB, 32);
-  for (uint8_t on : settings.EngineSwitchesB) EXPECT_EQ(on, 1);
-  EXPECT_EQ(settings.EngineSizeC, 8);
-  EXPECT_EQ(settings.EngineSizeD, 8);
-  for (uint8_t on : settings.EngineSwitchesC) EXPECT_EQ(on, 1);
+  const YAutomationSwitches& switches = settings.AutomationSwitches;
+  for (uint8_t on : {switches.OscillatorStepSequencerAutomation, switches.ModulatorShapeAutomation,
+                     switches.EqualizerShapeAutomation, switches.ExposeFollowerSideChainEqualizers,
+                     switches.ExposeFollowerTransformations, switches.TransformerShapesAutomation}) {
+    EXPECT_EQ(on, 1);
+  }
+  EXPECT_EQ(switches.ExtendedModulatorCount, 4);
+  EXPECT_EQ(switches.ExtendedMultiParameterCount, 32);
+  EXPECT_EQ(switches.CompressorModulatorCount, 8);
+  EXPECT_EQ(switches.ReverbModulatorCount, 8);
 }
 
 // One modulator's call and what it must come back with.

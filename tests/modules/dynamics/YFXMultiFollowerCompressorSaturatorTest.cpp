@@ -156,6 +156,18 @@ TEST_P(YFXMultiFollowerCompressorSaturatorTest, ClipHoldsFullScaleAndTheOutputSa
   const double ceiling = std::pow(10.0, -6.0 / 20.0);
   for (float y : leftOut) ASSERT_LE(std::fabs(y), ceiling + 1e-6);
   EXPECT_NEAR(module->GetOutputClipLevel(), ceiling, 1e-12);
+
+  // The ceiling goes with the clipper: its next block without it (clipper or saturator off) no
+  // longer declares one, and switched back on it is published again.
+  s.clip.SetValue(false);
+  Run(1, Sine(2.0, 997.0, kFrames));
+  EXPECT_LT(module->GetOutputClipLevel(), 0.0);
+  s.clip.SetValue(true);
+  Run(1, Sine(2.0, 997.0, kFrames));
+  EXPECT_NEAR(module->GetOutputClipLevel(), ceiling, 1e-12);
+  s.enabled.SetValue(false);
+  Run(1, Sine(2.0, 997.0, kFrames));
+  EXPECT_LT(module->GetOutputClipLevel(), 0.0);
 }
 
 TEST_P(YFXMultiFollowerCompressorSaturatorTest, HarmonicsFollowTheChebyshevFormula) {

@@ -211,12 +211,13 @@ TEST(YFXMultiFollowerCompressorSharedSettingsTest, FollowerSetsFollowTheSharedOp
   for (const bool expose : {false, true}) {
     SCOPED_TRACE(expose);
     YSharedProcessSettings shared;
-    shared.ExposeFollowerSideChainEqualizers = expose;
-    shared.ExposeFollowerTransformations = expose;
     shared.LFOCount = 5;
     shared.MultiParameterDetailsListed = expose;
     auto module = YFXMultiFollowerCompressor::Create(Info());
     module->SetSharedProcessSettings(&shared);
+    YAutomationSwitches& switches = module->GetEngineSettings().AutomationSwitches;
+    switches.ExposeFollowerSideChainEqualizers = expose ? 1 : 0;
+    switches.ExposeFollowerTransformations = expose ? 1 : 0;
     const int32_t before = module->GetParameterProviderCount();
     module->Initialize();
     EXPECT_EQ(module->GetModulatorCount(), 5);

@@ -232,7 +232,7 @@ TEST_F(YAudioPluginStagesTest, APluginWithoutComponentsOnlyChecksItsFlags) {
   EXPECT_EQ(plugin->GetCaptureBufferCount(), 0) << "capture is off in the block configuration";
 }
 
-TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneZeroedBufferPerCapturedChannel) {
+TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneUnityBufferPerCapturedChannel) {
   struct Case {
     int32_t perBus;
     int32_t captureChannels;
@@ -259,12 +259,12 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneZeroedBufferPerCapturedChann
       EXPECT_EQ(buffer.GetLength(), c.n);
       EXPECT_EQ(buffer.GetCapacity(), c.capacity);
       EXPECT_EQ(local.GetCapturePointers()[i], buffer.GetData());
-      for (int32_t s = 0; s < c.n; ++s) ASSERT_EQ(buffer[s], 0.0f) << s;
+      for (int32_t s = 0; s < c.n; ++s) ASSERT_EQ(buffer[s], 1.0f) << s;
     }
   }
   trace.Take();
 
-  // A longer block keeps what the buffer holds and zeroes only the new samples.
+  // A longer block keeps what the buffer holds; only the new samples read as unity gain.
   plugin->blockConfiguration = 0x2000;
   Block(16);
   plugin->GetCaptureBuffer(1)[15] = 0.5f;
@@ -272,7 +272,7 @@ TEST_F(YAudioPluginStagesTest, CaptureBuffersHoldOneZeroedBufferPerCapturedChann
   const YAlignedArray<float>& buffer = plugin->GetCaptureBuffer(1);
   EXPECT_EQ(buffer.GetLength(), kSubBlock);
   EXPECT_EQ(buffer[15], 0.5f);
-  for (int32_t s = 16; s < kSubBlock; ++s) ASSERT_EQ(buffer[s], 0.0f) << s;
+  for (int32_t s = 16; s < kSubBlock; ++s) ASSERT_EQ(buffer[s], 1.0f) << s;
 }
 
 TEST_F(YAudioPluginStagesTest, PhaseSyncGroupsStartANewRoundWhereTheyShould) {

@@ -1,0 +1,11 @@
+// The product's compiled data: zlib streams of YBX trees that productdata-compile makes from the
+// text XML in product/data/ at build time (a generated source of the library).
+//
+//   plugin.LoadDescription(kProductDescription, kProductDescriptionSize);
+#pragma once
+
+#include <cstdint>
+
+// product/data/description.xml: the product description, root "plugin".
+extern const unsigned char kProductDescription[];
+extern const int64_t kProductDescriptionSize;

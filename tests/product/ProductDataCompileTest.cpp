@@ -1,0 +1,74 @@
+// The product data compiler: the compiled description is level-9 zlib of a YBX tree that loads
+// back equal to its text XML, and a text the XML reader refuses fails the run with the reader's
+// message and the line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YFileStream.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/streams/YZLIBStream.h"
+#include "product/CorvaneProductData.h"
+
+namespace {
+
+TEST(ProductDataCompileTest, TheDescriptionIsCompressedYBXOfItsSource) {
+  ASSERT_GT(kProductDescriptionSize, 2);
+  EXPECT_EQ(kProductDescription[0], 0x78);
+  EXPECT_EQ(kProductDescription[1], 0xDA);
+
+  YMemoryStream packed;
+  packed.AttachMemory(const_cast<unsigned char*>(kProductDescription), kProductDescriptionSize);
+  YZLIBStream zlib;
+  zlib.Open(&packed, false, 100);
+  std::array<uint8_t, 4> magic{};
+  ASSERT_EQ(zlib.Read(magic.data(), 4), 4);
+  EXPECT_EQ(magic, (std::array<uint8_t, 4>{0x00, 'Y', 'B', 'X'}));
+  zlib.Close();
+
+  packed.Seek(0, kSeekStart);
+  YXMLItem compiled;
+  ASSERT_TRUE(compiled.LoadFromStream(packed).IsComplete());
+  YFileStream source(YString(CORVANE_PRODUCT_DESCRIPTION_XML), YFileStream::kOpenRead);
+  YXMLItem text;
+  ASSERT_TRUE(text.ParseText(source).IsComplete());
+  EXPECT_EQ(compiled.Compare(text), 0);
+  EXPECT_EQ(compiled.GetName().ToUTF8(), "plugin");
+}
+
+TEST(ProductDataCompileTest, AnXMLErrorFailsWithTheReadersMessageAndLine) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("productdata-compile-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path input = folder / "broken.xml";
+  const std::filesystem::path output = folder / "broken.cpp";
+  std::filesystem::remove(output);
+  {
+    std::ofstream xml(input);
+    xml << "<plugin multi=\"52\">\n  <control target=\"1\">\n  </contrl>\n</plugin>\n";
+  }
+  const std::string command = std::string(CORVANE_PRODUCTDATA_COMPILE) + " " + input.string() + " " + output.string() +
+                              " kBroken 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string printed;
+  std::array<char, 256> chunk{};
+  while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) printed += chunk.data();
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(printed.find("broken.xml:3: error: Invalid file contents. Invalid closing element name."), std::string::npos)
+      << printed;
+  EXPECT_FALSE(std::filesystem::exists(output));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
