@@ -1,53 +1,136 @@
-// YFXSaturatorLimiter: the catalogue's saturator-limiter module (category "Distortion"):
-// waveshaping with input gain, threshold, even harmonics, a limiting shape, clipping and
-// antialiasing, a harmonics generator for the 2nd to 5th harmonic and a compander. One class serves
-// the saturator, the limiter and the drum variant, which the parameter creation tells apart by the
-// creation id. Here: its members and their first values, construction and the catalogue factory;
-// the shaper and the module graph are the holders the processing and the editor grow into.
+// YFXSaturatorLimiter: the catalogue's saturator-limiter module (category "Distortion"). Per block:
+// an optional compander compresses the input, a waveshaper (YWaveshaper) saturates it with input
+// drive, threshold, even harmonics and dry/wet (anti-aliased where the settings allow), a hard clip
+// at +-1 follows (or comes last), a harmonics generator adds the 2nd to 5th harmonic, the compander
+// undoes its gain, and the output gain is applied. Every block also reports an estimate of the gain
+// change and, with the transfer display, a smoothed peak of the waveshaper's input (InputPeak).
 //
-//   YPluginCreateInfo info{owner, YString("Saturator"), YString()};
-//   info.creationId = YString("SaturatorDrum");
-//   auto module = YFXSaturatorLimiter::CreateModule(info);   // HalfGainLegacy set
+//   std::unique_ptr<YFXSaturatorLimiter> module = YFXSaturatorLimiter::CreateModule(info);
+//   host.AttachSubPlugin(*module, false);   // inherits the wide-gain and current-ids bits
+//   module->Setup();                         // channels, rate: the per-channel arrays
+//   module->ProcessBasicPlugin(in, out, n);  // audio thread, after the pending update
 //
-// No MultiParameters, no parameter lock, one input bus ("In"); reports its gain, also while passed
-// through. Threads: built on the thread that loads the signal chain, before the audio thread can
-// reach it; no lock is taken.
+// One class serves the single entry, the bands of the multiband saturator and the limiting
+// variants; CreateParameters decides which parameters exist (see the flags below). The module's own
+// stream runs on its own context; the modular host may run further streams on contexts of its own
+// (YSaturatorModulationContext), which share the parameters but no state.
+//
+// Threads: built on the thread that loads the signal chain. UpdateProcessing, ProcessBasicPlugin and
+// the context operations run on the audio thread under the core's locks; after the set-up none of
+// them allocates for blocks up to the set-up's block size (longer blocks take pooled scratch) and no
+// exception leaves them. Store runs under the core's store locks. The display reads InputPeak, the
+// mode and the waveshaper amount through relaxed atomics, without a lock.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "dsp/dynamics/YLevelFollowerState.h"
+#include "dsp/filters/YMovingAverage.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/synthesis/YWaveshaper.h"
 #include "model/dynamics/YDynamicsDetector.h"
+#include "model/dynamics/YTransferCurve.h"
+#include "model/dynamics/YTransferSettings.h"
 #include "model/graph/YEnvelopeGraph.h"
 #include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YProcessContext.h"
 #include "plugin/core/YAudioPlugin.h"
-#include "plugin/core/YDisposable.h"
+#include "plugin/core/YModulationContext.h"
+
+class YFXSaturatorLimiter;
+
+// Everything one processed stream needs besides the parameters: the waveshaper and its per-channel
+// memory, the compander's follower states and the block scratch. Contexts share no memory, so the
+// module's own stream and every host context run independently.
+class YSaturatorModulationContext : public YModulationContext {
+ public:
+  // Scratch blocks per channel: compander gain, the two gain-estimate means, the modulated input.
+  static constexpr int32_t kScratchPerChannel = 4;
+
+  // The waveshaper set up for type 0, amount 0, normalising, not anti-aliased; no channels yet.
+  explicit YSaturatorModulationContext(YAudioPlugin* module);
+
+  // For the module's channel count C: C cleared waveshaper memories, C follower states (new ones
+  // constructed, surplus ones destroyed, all prepared), capacities exactly C below 3 channels, else
+  // the next power of two; scratch for the module's block size. Throws std::bad_alloc.
+  void Prepare(YFXSaturatorLimiter& module);
+  // The follower states bound to the module's follower (its current set-up).
+  void InitFollowerStates(YFXSaturatorLimiter& module);
+
+  int32_t GetChannelCount() const noexcept { return static_cast<int32_t>(ShaperStates.size()); }
+  // Channel c's scratch block k of frames floats, frames at most GetScratchFrames().
+  float* ScratchBlock(int32_t c, int32_t k) noexcept {
+    return Scratch.GetData() + (static_cast<int64_t>(c) * kScratchPerChannel + k) * scratchFrames_;
+  }
+  int32_t GetScratchFrames() const noexcept { return scratchFrames_; }
+
+  YWaveshaper Shaper;
+  std::vector<YWaveshaper::ChannelState> ShaperStates;
+  std::vector<YLevelFollowerState> FollowerStates;
+  YAlignedArray<float> Scratch;
+  // What the modulated gain and mix of this stream read.
+  YProcessContext Process;
+
+ private:
+  int32_t scratchFrames_ = 0;
+};
 
 class YFXSaturatorLimiter : public YAudioPlugin {
  public:
+  // The Mode index that switches the saturation off.
+  static constexpr int32_t kDisabledMode = 9;
+  static constexpr int32_t kModeCount = 10;
+  // Numeric tags of the parameter rows.
+  static constexpr int32_t kBandInputGainTag = 90000;
+  static constexpr int32_t kBandClipTag = 712;
+  static constexpr int32_t kSingleClipTag = 110000;
+  static constexpr int32_t kHarmonicsTag = 6;
+  static constexpr int32_t kClipAtEndTag = 140400;
+  static constexpr int32_t kCompanderTag = 140500;
+  static constexpr uint32_t kCompanderColour = 0xff7f5d00;
+
   explicit YFXSaturatorLimiter(const YPluginCreateInfo& info);
   ~YFXSaturatorLimiter() override;
 
   // The catalogue entry: marked IsCatalogueModule. Throws what construction throws, returning nothing.
   [[nodiscard]] static std::unique_ptr<YFXSaturatorLimiter> CreateModule(const YPluginCreateInfo& info);
 
-  // The shaping stage's state: the waveshaper (type 0, amount 0), a work buffer and per-channel
-  // records, sized by the set-up.
-  class Shaper : public YDisposable {
-   public:
-    YWaveshaper waveshaper;
-    YAlignedArray<float> work;
-    YAlignedArray<double> channels;
-  };
+  // ---- YAudioPlugin ----
+  void CreateParameters() override;
+  void Setup_Locked() override;
+  void UpdateProcessing() override;
+  void Store(const YStoreContext& context) override;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  int32_t CreateModulationContext(void* memory) override;
+  bool InitModulationContext(const YModulationNote& note, YModulationContext& context) override;
+  void PrepareBlockModulation(int32_t frames) override;
+  int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
+                                float* const* outputs, int32_t frames, bool ownBuffers) override;
+
+  // The block core on a context: compander, saturation, clip, harmonics, expansion, gain estimate
+  // and end clip; in and out may be the same buffers. The output gain is the caller's.
+  void ProcessStream(YSaturatorModulationContext& context, const float* const* in, float* const* out, int32_t n);
+  // True when id is this module's own id, compared whole with accents folded and case kept.
+  [[nodiscard]] bool IsModuleId(const YString& id) const;
+
+  // The display's readings (any thread).
+  double GetInputPeak() const noexcept { return InputPeak.load(std::memory_order_relaxed); }
+  int32_t GetDisplayedMode() const noexcept { return displayedMode_.load(std::memory_order_relaxed); }
+  double GetShaperAmount() const noexcept { return shaperAmount_.load(std::memory_order_relaxed); }
+  YSaturatorModulationContext& GetOwnContext() noexcept { return context_; }
+  // The gain range E of the gain rows: 48 dB with the wide-gain bit, else 24 dB.
+  double GetGainRange() const noexcept { return gainRange_; }
 
   // ---- the members, in the order their parameters are listed ----
   YGainParameter inputGain;
-  YGainParameter outputGain;  // "Ceiling" in the limiting variants
+  YGainParameter outputGain;
   YPercentParameter dryWet;
   YLevelParameter threshold;
   YPercentParameter evenHarmonics;
-  YListParameter limitingMode;
+  YListParameter mode;
   YBoolParameter clipping;
   YBoolParameter clippingAtTheEnd;
   YBoolParameter antialiasing;
@@ -62,17 +145,39 @@ class YFXSaturatorLimiter : public YAudioPlugin {
   YTimeParameter companderAttack;
   YTimeParameter companderRelease;
 
-  YEnvelopeShapeEditorGraph shapeEditorGraph{0xffffff, 0.5f};
+  // The variant, fixed by CreateParameters (HalfGainLegacy by the constructor): created under an id
+  // that contains the drum variant's (any letter case), the older half-gain behaviour the drum
+  // presets were made with.
+  bool HasTransferDisplay = false;
+  bool HasClipping = false;
+  bool HasCompander = false;
+  bool HalfGainLegacy = false;
+  // Written by UpdateProcessing.
+  bool SaturationOn = true;
+  bool CompanderOn = false;
+
+  // The smoothed peak of the waveshaper's input, while an editor shows the transfer display.
+  std::atomic<double> InputPeak{0.0};
+  // The running means of the gain estimate, one per channel.
+  std::vector<YMovingAverage> InputAverages;
+  std::vector<YMovingAverage> OutputAverages;
+  // The compander's follower and gain computer.
   YDynamicsDetector detector;
-  std::unique_ptr<Shaper> shaper;
-  // The module's own graph of the transfer shape.
+
+  // The transfer display's graph and the level marker's (the editor's half builds on them).
+  YEnvelopeShapeEditorGraph shapeEditorGraph{0xffffff, 0.5f};
   YGraphObject moduleGraph;
 
-  // Created under an id that contains the drum variant's (any letter case): the older half-gain
-  // behaviour the drum presets were made with.
-  bool HalfGainLegacy = false;
-
  private:
-  // The processing's work arrays, sized by its set-up.
-  YAlignedArray<float> work_[2];
+  // The compander's follower from the compander rows; the own context's states bound to it.
+  void SetupCompander();
+
+  YSaturatorModulationContext context_;
+  YTransferSettings settings_;
+  YTransferCurveWorkspace curveWork_;
+  double gainRange_ = 24.0;
+  std::atomic<int32_t> displayedMode_{0};
+  std::atomic<double> shaperAmount_{0.0};
+  // Set while ProcessModulatedBlock runs the core: drive and mix are applied around it instead.
+  bool unitDriveAndFullMix_ = false;
 };

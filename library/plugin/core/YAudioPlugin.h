@@ -408,6 +408,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
     bool moreThanTwoChannels = true;
     bool nestedMonoGainsSideChain = true;
     bool onlyMultiParametersAutomatable = false;
+    // Two bits a nested plug-in takes from its owner when attached, before its parameters exist:
+    // gain rows span +-48 dB instead of +-24 dB, and rows carry their current ids instead of the
+    // legacy ones. The product sets both.
+    bool wideGainRange = false;
+    bool currentParameterIds = false;
   };
   FeatureFlags Features;
   int32_t minimumChannels = 1;

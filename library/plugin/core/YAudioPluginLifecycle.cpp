@@ -186,6 +186,8 @@ void YAudioPlugin::AttachSubPlugin(YAudioPlugin& child, bool forwardLatencyEvent
   if (to.inheritedFlag5Bit4) to.inheritedFlag5Bit4 = from.inheritedFlag5Bit4;
   to.hasComponents = from.hasComponents;
   if (from.inheritedFlag1Bit7) to.inheritedFlag1Bit7 = true;
+  to.wideGainRange = from.wideGainRange;
+  to.currentParameterIds = from.currentParameterIds;
 
   if (!from.nestedKeepSideChain && child.GetInputBusCount() >= 2) {
     child.SetInputBusCount(1);

@@ -45,7 +45,9 @@ TEST(YFXSaturatorLimiterTest, CoreSettingsAndFirstValues) {
   EXPECT_EQ(module->shapeEditorGraph.GetColor() & 0xffffffu, 0xffffffu);
   EXPECT_EQ(module->shapeEditorGraph.GetAlphaFactor(), 0.5f);
   EXPECT_EQ(module->shapeEditorGraph.GetSubObject(0), nullptr);
-  ASSERT_NE(module->shaper, nullptr);
+  EXPECT_EQ(module->GetOwnContext().Shaper.type, 0);
+  EXPECT_EQ(module->GetOwnContext().Module, module.get());
+  EXPECT_EQ(module->GetOutputClipLevel(), -1.0);
 
   module->Initialize();
   EXPECT_EQ(module->GetMultiParameterCount(), 0);
