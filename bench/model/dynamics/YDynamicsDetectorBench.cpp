@@ -33,7 +33,7 @@ void DynamicsDetectorProcess(benchmark::State& state) {
   s.SampleRate = 48000.0;
   s.Shape.SetXRange(0.0, 2000.0);
   s.Shape.SetYRange(0.0, 2000.0);
-  const YTransferSegment segment{0.1, 4.0, 0.0, 6.0, false};
+  const YTransferSegment segment{0.1, 4.0, 0.0, 6.0};
   BuildTransferCurve(&segment, 1, nullptr, s.Shape, 0.0, YTransferExtrapolation::On);
   detector.SetSampleRate(48000.0);
   detector.Setup(s);

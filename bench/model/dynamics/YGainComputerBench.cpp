@@ -1,8 +1,11 @@
 // The gain computer and its transfer curve. BM_GainComputer_ProcessLinked: stereo 512-sample blocks
 // of noise under a moving level, linked, independent and at 0.5, with the curve in each domain, in ns
 // per stereo frame including the follower (default detector: fast attack and release, no RMS).
-// BM_BuildTransferCurve: 1 to 4 compressor segments with and without a gate, in ns per build. The
-// "allocs" counter of the block benchmark must read 0: nothing allocates per block after set-up.
+// BM_BuildTransferCurve: 1 to 4 compressor segments with and without a gate, in ns per build.
+// BM_BuildTransferCurve/CompressorGate: the compressor-gate's curve (a compressor and an expander
+// with knees and a range, and its gate) into a kept workspace, without and with the extension
+// above 0 dB, in ns per build. The "allocs" counters of the block benchmark and of the
+// compressor-gate build must read 0: nothing allocates per block or per update after set-up.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,7 +33,7 @@ std::vector<float> Noise(int32_t n, uint32_t seed) {
 }
 
 const YTransferSegment kSegments[4] = {
-    {0.01, 4.0, 0.2, 12.0, false}, {0.1, 8.0, 0.0, 6.0, false}, {0.001, 1.0, 0.0, 3.0, true}, {0.3, 20.0, 0.0, 96.0, false}};
+    {0.01, 4.0, 0.2, 12.0}, {0.1, 8.0, 0.0, 6.0}, {0.001, 1.0, 0.0, 3.0, YTransferSegmentKind::Plain}, {0.3, 20.0, 0.0, 96.0}};
 
 void GainComputerProcessLinked(benchmark::State& state) {
   const double links[3] = {1.0, 0.0, 0.5};
@@ -79,6 +82,26 @@ void BuildTransferCurveBench(benchmark::State& state) {
   }
 }
 
+// As the compressor-gate's update builds it: processor 1 compressing 4:1 above -12 dB with a knee,
+// processor 2 expanding 2:1 below -24 dB over 12 dB, the gate at -28 dB, 6 dB down to silence.
+void BuildCompressorGateCurveBench(benchmark::State& state) {
+  const YTransferSegment segments[2] = {{0.25, 4.0, 0.25, 96.0, YTransferSegmentKind::Compressor},
+                                        {0.0625, 2.0, 0.25, 12.0, YTransferSegmentKind::Expander}};
+  const YTransferGate gate{0.04, 0.25, 6.0, 0.0};
+  const YTransferExtrapolation extrapolate = state.range(0) != 0 ? YTransferExtrapolation::On : YTransferExtrapolation::Off;
+  YTransferCurveWorkspace work;
+  work.Reserve(2);
+  YEnvelope shape;
+  shape.SetPointCapacity(32);
+  BuildTransferCurve(segments, 2, &gate, shape, 0.0, extrapolate, work);
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BuildTransferCurve(segments, 2, &gate, shape, 0.0, extrapolate, work));
+  }
+  state.counters["allocs"] = static_cast<double>(BenchAllocationCount() - before);
+  state.counters["points"] = shape.GetPointCount();
+}
+
 }  // namespace
 
 BENCHMARK(GainComputerProcessLinked)
@@ -86,3 +109,8 @@ BENCHMARK(GainComputerProcessLinked)
     ->ArgNames({"link", "mode"})
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
 BENCHMARK(BuildTransferCurveBench)->Name("BM_BuildTransferCurve")->ArgNames({"segments", "gate"})->ArgsProduct({{1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BuildCompressorGateCurveBench)
+    ->Name("BM_BuildTransferCurve/CompressorGate")
+    ->ArgNames({"extension"})
+    ->Arg(0)
+    ->Arg(1);

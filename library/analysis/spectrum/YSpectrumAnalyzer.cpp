@@ -7,6 +7,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "dsp/filters/YButterworth.h"
+#include "dsp/kit/YSignalKit.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ namespace {
 // full rate, each further level 205 points lower at half the rate of the one above.
 constexpr std::array<int32_t, YSpectrumAnalyzer::kLevelCount> kLevelFirst{613, 408, 203, 0, 0};
 constexpr std::array<int32_t, YSpectrumAnalyzer::kLevelCount> kLevelLast{1023, 818, 613, 408, 203};
-constexpr int32_t kLevelZeroFirst = 818;
-constexpr int32_t kLevelZeroPoints = 206;
+constexpr std::array<int32_t, YSpectrumAnalyzer::kLevelCount + 1> kCrossovers{1023, 818, 613, 408, 203, 0};
 
 constexpr double kDecimationCutoff = 24900.0;
 constexpr int32_t kEighthOrderRow = 3;  // the Butterworth row of four sections
@@ -52,7 +52,7 @@ bool IsWindowType(int32_t type) { return type >= 0 && type < kWindowTypeCount; }
 
 YSpectrumAnalyzer::YSpectrumAnalyzer() noexcept = default;
 
-YSpectrumAnalyzer::~YSpectrumAnalyzer() = default;
+YSpectrumAnalyzer::~YSpectrumAnalyzer() { DisconnectAll(); }
 
 // ---- Set-up --------------------------------------------------------------------------------------
 
@@ -108,16 +108,41 @@ void YSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
   levelBoundaries_ = kLevelLast;
   levelFirst_ = kLevelFirst;
   levelLast_ = kLevelLast;
+  crossovers_ = kCrossovers;
   // A quarter of the rate, whatever the rate: the same sections serve every level.
   DesignEighthOrderLowPass(halfBandFilter_, 1.0, 4.0);
 
   const float* f = displayMap_.Frequencies();
-  if (displayMap_.PointCount() != kDisplayPoints) return;  // a maximum frequency at or below 20 Hz
-  levelMaps_[0].Setup(n, kLevelZeroPoints, analysisRate_, f[kLevelZeroFirst], f[kLevelLast[0]]);
-  double rate = analysisRate_;
-  for (int32_t k = 1; k < kLevelCount; ++k) {
-    rate *= 0.5;
-    levelMaps_[k].Setup(n, levelLast_[k] - levelFirst_[k] + 1, rate, f[levelFirst_[k]], f[levelLast_[k]]);
+  if (displayMap_.PointCount() == kDisplayPoints) {  // not with a maximum frequency at or below 20 Hz
+    // Every level's map covers the whole display range the level writes, crossover bands included:
+    // the display computation mixes each level over exactly those points.
+    double rate = analysisRate_;
+    for (int32_t k = 0; k < kLevelCount; ++k) {
+      levelMaps_[k].Setup(n, levelLast_[k] - levelFirst_[k] + 1, rate, f[levelFirst_[k]], f[levelLast_[k]]);
+      rate *= 0.5;
+    }
+  }
+  PrepareReceivers();
+}
+
+void YSpectrumAnalyzer::PrepareReceivers() {
+  auto prepare = [this](YSpectrumTrace& trace) {
+    const YScopedLock hold(trace.GetLock());
+    for (int32_t i = 0; i < trace.ListenerCount(); ++i) PrepareScratch(trace.Listener(i)->Scratch());
+  };
+  for (YSpectrumTrace& trace : mainTraces_) prepare(trace);
+  for (const std::unique_ptr<Extra>& extra : extraTraces_) prepare(extra->trace);
+}
+
+void YSpectrumAnalyzer::RegisterReceiver(YSpectrumTrace& source, YSpectrumTraceListener& receiver) {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  PrepareScratch(receiver.Scratch());
+  source.AddListener(&receiver);
+}
+
+void YSpectrumAnalyzer::ApplyPrefilter(float* values) noexcept {
+  if ((active_ || sonogramActive_) && prefilterActive_) {
+    YSignalKit::Multiply(values, values, prefilterGains_.data(), kDisplayPoints);
   }
 }
 

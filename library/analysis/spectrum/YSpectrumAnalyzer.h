@@ -32,7 +32,9 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
+#include "core/threads/YEvent.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/spectral/YFFT.h"
@@ -41,11 +43,6 @@
 #include "model/base/YAnalyzerSlot.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
-
-#include "dsp/memory/YAlignedArray.h"
-#include "dsp/spectral/YFFT.h"
-#include "dsp/spectral/YSignalWindow.h"
-#include "dsp/spectral/YSpectrumBinMap.h"
 
 class YLockable;
 struct YStoreContext;
@@ -106,9 +103,13 @@ struct YSpectrumAnalyzerSettings {
     defaultAlpha = value;
   }
 
+  // The analyzer's flags as constructed: neither signal offered (the owner sets 0x4 and 0x2), the
+  // other bits view options.
+  static constexpr uint32_t kDefaultFlags = 0xd9;
+
   bool enabled = true;                 // "Enabled"
   int32_t source = 0;                  // "Source": an index into the sources offered
-  uint32_t sourceFlags = 0;            // not stored: the owner sets it at parameter creation
+  uint32_t sourceFlags = kDefaultFlags;  // not stored: the owner sets its bits at parameter creation
   int32_t channelMode = 2;             // "AnalyzerChannelMode": 0 left, 1 right, 2 mid, 3 stereo
   bool freeze = false;                 // "Freeze"
   bool enableWhenHidden = false;       // "EnableWhenHidden"
@@ -126,13 +127,26 @@ struct YSpectrumAnalyzerSettings {
   double maximumLevel = -40.0;         // top of the displayed level range, dB
   double minimumLevel = -120.0;        // bottom of the displayed level range, dB
   int32_t resolutionDecibels = 0;      // "ResolutiondB"
-  float alpha = 0.5f;                  // "Alpha": curve opacity
-  float defaultAlpha = 0.5f;           // what a missing stored "Alpha" falls back to
-  bool normalize = false;              // "Normalize"
-  bool rainbowEnabled = false;         // "RainbowEnabled"
-  float rainbowAlpha = 0.5f;           // "RainbowAlpha"
+  float alpha = 0.75f;                 // "Alpha": curve opacity
+  float defaultAlpha = 0.75f;          // what a missing stored "Alpha" falls back to
+  bool normalize = true;               // "Normalize"
+  bool normalizeAbove0 = true;         // "NormalizeAbove0"
+  bool usePeakMax = true;              // "UsePeakMax"
+  bool maximizedSmoothing = false;     // "MaximizedSmoothing"
+  bool rainbowEnabled = true;          // "RainbowEnabled"
+  float rainbowAlpha = 0.6f;           // "RainbowAlpha"
+  double slope = 3.0;                  // "Slope": display tilt, dB per octave
+  double gain = 0.0;                   // "Gain", dB
+  double deharmonize = 0.0;            // "Deharmonize": the amount every view computes with
+  double decay = 0.0;                  // "Decay": the views' peak-hold decay
+  int32_t viewType = 0;                // "ViewType": 0 curve, 1 thirty bands, 2 ten bands
+  double smoothness = 0.05;            // "Smoothness"
+  double minSmoothness = 1.0;          // "MinSmoothness"
   bool showComparison = false;         // "ShowComparison"
   bool sonogramEnabled = false;        // "Enabled" of the "Sonogram" child
+  uint32_t axisColor = 0;              // "AxisColor"
+  uint32_t gridColor = 0;              // "GridColor"
+  std::array<double, 4> zoom{0.0, 1.0, 0.0, 1.0};  // "Zoom": MinX, MaxX, MinY, MaxY
   uint32_t displayFlags = 0;           // display flag bits of the curves' graphs
   std::array<bool, kCurveCount> curveEnabled{true, false, false, false};  // each curve's "Enabled"
 };
@@ -187,12 +201,17 @@ class YSpectrumAnalyzerView {
   virtual void ReleaseSonogramImage() {}
 };
 
-class YSpectrumAnalyzer final : public YAnalyzerSlot {
+class YSpectrumAnalyzer;
+
+// The argument of the analyzer's change event.
+struct YSpectrumAnalyzerChange {
+  void* queue;  // reserved by the event
+  YSpectrumAnalyzer* analyzer;
+};
+
+class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot {
  public:
   static constexpr int32_t kCurveCount = YSpectrumAnalyzerSettings::kCurveCount;
-  static constexpr int32_t kDisplayPoints = 1024;
-  static constexpr int32_t kLevelCount = YSpectrumTrace::kLevelCount;
-  static constexpr int32_t kFilterSections = 4;
   static constexpr int32_t kMaxFrequency = 20000;
 
   // Out of line: the set-up's buffers, FFT and traces join the object here, and their owners must
@@ -272,6 +291,15 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
 
   // ---- the display side ----
 
+  // The display values weighted by the prefilter, in place, while the analysis or the sonogram is
+  // active and the set-up found a prefilter to apply.
+  void ApplyPrefilter(float* values) noexcept override;
+  // Lists receiver in source's receivers (source A, B or an extra trace) and sizes its scratch for
+  // the current set-up; every later set-up sizes it again. Allocates (set-up or GUI thread).
+  void RegisterReceiver(YSpectrumTrace& source, YSpectrumTraceListener& receiver);
+  // The two analysed signals: source A (0) and source B (1).
+  [[nodiscard]] YSpectrumTrace& Source(int32_t i) noexcept { return mainTraces_[i]; }
+
   // Views are not owned; a view detaches before it goes. Both take the analyzer's lock.
   void AttachView(YSpectrumAnalyzerView* view);
   void DetachView(YSpectrumAnalyzerView* view) noexcept;
@@ -291,7 +319,6 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   // ---- results of the last set-up ----
 
   [[nodiscard]] double SampleRate() const noexcept { return sampleRate_; }
-  [[nodiscard]] int32_t Decimation() const noexcept { return decimation_; }
   [[nodiscard]] double AnalysisRate() const noexcept { return analysisRate_; }
   [[nodiscard]] int32_t DecimationSectionCount() const noexcept { return decimationSectionCount_; }
   [[nodiscard]] const std::array<YFilterSection, kFilterSections>& DecimationFilter() const noexcept {
@@ -300,17 +327,9 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   [[nodiscard]] const std::array<YFilterSection, kFilterSections>& HalfBandFilter() const noexcept {
     return halfBandFilter_;
   }
-  [[nodiscard]] int32_t FFTSize() const noexcept { return fft_.GetSize(); }
-  [[nodiscard]] YFFT& GetFFT() noexcept { return fft_; }
-  [[nodiscard]] const YSignalWindow& Window() const noexcept { return window_; }
   [[nodiscard]] float PowerScale() const noexcept { return powerScale_; }
   [[nodiscard]] YAlignedArray<float>& FrameBuffer() noexcept { return frameBuffer_; }
   [[nodiscard]] YAlignedArray<float>& PowerSpectrum() noexcept { return powerSpectrum_; }
-  [[nodiscard]] const YSpectrumBinMap& DisplayMap() const noexcept { return displayMap_; }
-  [[nodiscard]] const YSpectrumBinMap& LevelMap(int32_t level) const noexcept { return levelMaps_[level]; }
-  [[nodiscard]] int32_t LevelFirst(int32_t level) const noexcept { return levelFirst_[level]; }
-  [[nodiscard]] int32_t LevelLast(int32_t level) const noexcept { return levelLast_[level]; }
-  [[nodiscard]] int32_t LevelBoundary(int32_t level) const noexcept { return levelBoundaries_[level]; }
   [[nodiscard]] bool PrefilterActive() const noexcept { return prefilterActive_; }
   [[nodiscard]] const float* PrefilterGains() const noexcept { return prefilterGains_.data(); }
   [[nodiscard]] const std::array<bool, kCurveCount>& ActiveCurves() const noexcept { return activeCurves_; }
@@ -327,10 +346,14 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   [[nodiscard]] const YSpectrumLevelValues& LevelValues() const noexcept { return levelValues_; }
 
   YSpectrumAnalyzerSettings settings;
+  // The common reference level of the views' normalisation, written by their update.
+  float normalizationLevel = 1.0f;
+  // Told when the analyzer's display settings change.
+  YEvent<YSpectrumAnalyzerChange> changeEvent;
   // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
   YEnvelope prefiltering;
   std::array<YSpectrumCurveDisplay, kCurveCount> curveDisplay;
-  float sonogramAlphaFactor = 1.0f;
+  float sonogramAlphaFactor = 1.0f;  // "Alpha" of the "Sonogram" child
   std::array<uint32_t, 2> viewColors{0xFF000000u, 0xFFFFFFFFu};
 
   // ---- Long-term measuring (YSpectrumAnalyzerMeasuring.cpp) ----
@@ -368,6 +391,7 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   };
 
   void BuildPrefilter();
+  void PrepareReceivers();
   bool InputFeedRuns() const noexcept;
   bool OutputFeedRuns() const noexcept;
   void FeedTrace(YSpectrumTrace& trace, const float* x, int32_t n) noexcept;
@@ -382,21 +406,8 @@ class YSpectrumAnalyzer final : public YAnalyzerSlot {
   bool switchedOn_ = true;
 
   double sampleRate_ = 0.0;
-  int32_t decimation_ = 1;
   double analysisRate_ = 0.0;
-  std::array<YFilterSection, kFilterSections> decimationFilter_;
-  int32_t decimationSectionCount_ = 0;
-  YFFT fft_;
-  YSignalWindow window_;
   float powerScale_ = 0.0f;
-  YAlignedArray<float> frameBuffer_;
-  YAlignedArray<float> powerSpectrum_;
-  YSpectrumBinMap displayMap_;
-  std::array<YFilterSection, kFilterSections> halfBandFilter_;
-  std::array<int32_t, kLevelCount> levelFirst_{};
-  std::array<int32_t, kLevelCount> levelLast_{};
-  std::array<int32_t, kLevelCount> levelBoundaries_{};
-  std::array<YSpectrumBinMap, kLevelCount> levelMaps_;
   bool prefilterActive_ = false;
   std::array<float, kDisplayPoints> prefilterGains_{};
   YEnvelopeSegmentTable prefilterTable_;

@@ -267,7 +267,7 @@ void YSpectrumAnalyzer::AnalyzeFrame(YSpectrumTrace& trace, int32_t level) noexc
   l.fill = keep;
   l.passed = keep;
   ++trace.analysedFrames[level];
-  if (level == 0) trace.NotifyListeners(powerSpectrum_.GetData(), n / 2);
+  if (level == 0) trace.NotifyListeners();
 }
 
 void YSpectrumAnalyzer::PassDown(YSpectrumTrace& trace, int32_t level) noexcept {

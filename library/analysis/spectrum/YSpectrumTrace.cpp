@@ -91,13 +91,71 @@ void YSpectrumTrace::ReleaseLevel(int32_t level) {
   framesPerSecond_[level] = 0.0;
 }
 
-void YSpectrumTrace::AddListener(YSpectrumTraceListener* listener) {
+// ---- Receivers -----------------------------------------------------------------------------------
+//
+// The two lists of a pair change together under the registry lock, and the trace's list also under
+// the trace's lock, which the feed holds while it walks it. Lock order: registry, then trace; the feed
+// takes only the trace's lock, so it never waits for a registration.
+
+namespace {
+
+YLock& ReceiverRegistryLock() noexcept {
+  static YLock lock;
+  return lock;
+}
+
+}  // namespace
+
+YSpectrumTrace::~YSpectrumTrace() {
+  YScopedLock registry(ReceiverRegistryLock());
   YScopedLock hold(lock_);
-  if (listener == nullptr || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
-  listeners_.push_back(listener);
+  for (int32_t i = 0; i < listeners_.Count(); ++i) {
+    YPointerArray<YSpectrumTrace, YForgetObject>& sources = listeners_[i]->sources_;
+    const int32_t at = sources.IndexOf(this);
+    if (at >= 0) sources.RemoveAt(at, YShrink::Yes);
+  }
+  listeners_.Clear(YKeep::Keep, YFreeStorage::Yes);
+}
+
+void YSpectrumTrace::AddListener(YSpectrumTraceListener* listener) {
+  if (listener == nullptr) return;
+  YScopedLock registry(ReceiverRegistryLock());
+  YScopedLock hold(lock_);
+  if (listeners_.IndexOf(listener) >= 0) return;
+  listener->sources_.AddGrowingByOne(this);
+  try {
+    listeners_.AddGrowingByOne(listener);
+  } catch (...) {
+    listener->sources_.RemoveAt(listener->sources_.Count() - 1, YShrink::Yes);
+    throw;
+  }
 }
 
 void YSpectrumTrace::RemoveListener(YSpectrumTraceListener* listener) noexcept {
+  YScopedLock registry(ReceiverRegistryLock());
   YScopedLock hold(lock_);
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+  const int32_t at = listeners_.IndexOf(listener);
+  if (at < 0) return;
+  // Shrinking never grows the storage, so neither removal can fail.
+  listeners_.RemoveAt(at, YShrink::Yes);
+  const int32_t back = listener->sources_.IndexOf(this);
+  if (back >= 0) listener->sources_.RemoveAt(back, YShrink::Yes);
+}
+
+YSpectrumTraceListener::~YSpectrumTraceListener() { LeaveSources(); }
+
+void YSpectrumTraceListener::LeaveSources() noexcept {
+  YScopedLock registry(ReceiverRegistryLock());
+  while (sources_.Count() > 0) {
+    YSpectrumTrace* source = sources_[sources_.Count() - 1];
+    YScopedLock hold(source->lock_);
+    const int32_t at = source->listeners_.IndexOf(this);
+    if (at >= 0) source->listeners_.RemoveAt(at, YShrink::Yes);
+    sources_.RemoveAt(sources_.Count() - 1, YShrink::Yes);
+  }
+}
+
+int32_t YSpectrumTraceListener::SourceCount() const noexcept {
+  YScopedLock registry(ReceiverRegistryLock());
+  return sources_.Count();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/spectrum/YSpectrumAccumulator.h"
+#include "core/containers/YPointerArray.h"
 #include "core/threads/YLock.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YAlignedArray.h"
@@ -34,17 +35,51 @@ struct YSpectrumTraceSettings {
   double analysisRate = 0.0;      // the rate of level 0
 };
 
-// Told of every frame the trace's top level analyses (a sonogram adds a column per frame). Called on
-// the audio thread under the trace's lock: it must not allocate, lock or throw.
+// The buffers one caller of a display computation works in (YSpectralProcessor::
+// ComputeDisplaySpectrum): the curves copied out of a trace (one row per octave level), the
+// harmonic-suppression copy, the bin maps' work copy and the level row. The GUI views share one;
+// every receiver has its own, so a receiver computing on the feeding thread never meets the views'.
+// Sized on the set-up thread (YSpectralProcessor::PrepareScratch); a prepared scratch is never
+// grown by a computation.
+struct YDisplayScratch {
+  YAlignedArray<float> curves;     // kLevelCount rows of `stride` floats
+  YAlignedArray<float> harmonics;  // a curve and two zeros
+  YAlignedArray<float> mapWork;
+  YAlignedArray<float> levels;     // one display row
+  int32_t stride = 0;
+};
+
+class YSpectrumTrace;
+
+// A frame receiver: told of every frame the trace's top level analyses (a sonogram fetches a display
+// spectrum per frame). ReceiveFrame runs on the feeding thread under the trace's lock: it must not
+// allocate, block on another lock or throw; it may read the trace's curves (the lock is recursive).
+//
+// A receiver and the traces it is registered in list each other; whichever goes first leaves the
+// other's list. A derived receiver whose ReceiveFrame reads its own members calls LeaveSources
+// first thing in its destructor, before those members go.
 class YSpectrumTraceListener {
  public:
   YSpectrumTraceListener() = default;
   YSpectrumTraceListener(const YSpectrumTraceListener&) = delete;
   YSpectrumTraceListener& operator=(const YSpectrumTraceListener&) = delete;
-  virtual ~YSpectrumTraceListener() = default;
-  // bins values of the frame's spectrum as the curves received it (magnitudes, or their natural
-  // logarithms with log averaging on).
-  virtual void FrameAnalysed(const float* spectrum, int32_t bins) noexcept = 0;
+  virtual ~YSpectrumTraceListener();
+
+  virtual void ReceiveFrame(YSpectrumTrace& source) noexcept = 0;
+  // The receiver's second operation; no source calls it with anything to do yet.
+  virtual void ReceiveIdle() noexcept {}
+
+  // Leaves every trace's list (each under its lock, so no ReceiveFrame runs afterwards).
+  void LeaveSources() noexcept;
+  [[nodiscard]] int32_t SourceCount() const noexcept;
+  [[nodiscard]] int32_t SourceCapacity() const noexcept { return sources_.Capacity(); }
+  // This receiver's display scratch (the set-up sizes it for the analyzer it listens to).
+  YDisplayScratch& Scratch() noexcept { return scratch_; }
+
+ private:
+  friend class YSpectrumTrace;
+  YPointerArray<YSpectrumTrace, YForgetObject> sources_;  // not owned
+  YDisplayScratch scratch_;
 };
 
 class YSpectrumTrace {
@@ -66,6 +101,8 @@ class YSpectrumTrace {
   };
 
   YSpectrumTrace() = default;
+  // Leaves every receiver's list of sources.
+  ~YSpectrumTrace();
   YSpectrumTrace(const YSpectrumTrace&) = delete;
   YSpectrumTrace& operator=(const YSpectrumTrace&) = delete;
 
@@ -97,14 +134,18 @@ class YSpectrumTrace {
 
   YLock& GetLock() noexcept { return lock_; }
 
-  // Listeners are not owned; one removes itself before it goes. Both take the trace's lock and may
-  // allocate (the GUI thread, never the feed).
+  // Receivers are not owned. Adding lists the receiver here and the trace in the receiver (each list
+  // growing by one slot at a time; a receiver already listed is not added twice); removing undoes
+  // both, giving storage back. Both take the trace's lock and allocate (the set-up or GUI thread,
+  // never the feed); std::bad_alloc leaves both lists as they were.
   void AddListener(YSpectrumTraceListener* listener);
   void RemoveListener(YSpectrumTraceListener* listener) noexcept;
-  [[nodiscard]] int32_t ListenerCount() const noexcept { return static_cast<int32_t>(listeners_.size()); }
-  // The feed, under the trace's lock: every listener in the order they were added.
-  void NotifyListeners(const float* spectrum, int32_t bins) noexcept {
-    for (YSpectrumTraceListener* listener : listeners_) listener->FrameAnalysed(spectrum, bins);
+  [[nodiscard]] int32_t ListenerCount() const noexcept { return listeners_.Count(); }
+  [[nodiscard]] int32_t ListenerCapacity() const noexcept { return listeners_.Capacity(); }
+  [[nodiscard]] YSpectrumTraceListener* Listener(int32_t i) const noexcept { return listeners_[i]; }
+  // The feed, under the trace's lock: every receiver in the order they were added.
+  void NotifyListeners() noexcept {
+    for (int32_t i = 0; i < listeners_.Count(); ++i) listeners_[i]->ReceiveFrame(*this);
   }
 
   // The decimation low pass's memories and the phase of the next kept sample (0 .. D - 1), carried
@@ -115,6 +156,8 @@ class YSpectrumTrace {
   std::array<int64_t, kLevelCount> analysedFrames{};
 
  private:
+  friend class YSpectrumTraceListener;
+
   YLock lock_;
   double averageTime_ = 0.0;
   int32_t keepCount_ = 0;
@@ -123,5 +166,5 @@ class YSpectrumTrace {
   std::array<Level, kLevelCount> levels_;
   std::array<int32_t, kLevelCount> frames_{};
   std::array<double, kLevelCount> framesPerSecond_{};
-  std::vector<YSpectrumTraceListener*> listeners_;
+  YPointerArray<YSpectrumTraceListener, YForgetObject> listeners_;
 };

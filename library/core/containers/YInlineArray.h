@@ -152,3 +152,7 @@ using YPointArray = YInlineArray<YPointF, 32>;
 // 32-byte-aligned heap block.
 template <class T>
 using YInlineAlignedArray = YInlineArray<T, 32>;
+
+// Per-channel flags and other short byte strings: up to 8 bytes inside the owner, larger ones in a
+// 32-byte-aligned heap block.
+using YInlineByteArray = YInlineArray<uint8_t, 8>;

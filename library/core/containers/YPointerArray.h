@@ -9,7 +9,16 @@
 //   lists.Add(new YNamedStringList);                   // the array owns it now
 //   lists.DeleteAt(0, YKeep::Destroy, YShrink::Yes);   // destroyed, storage freed
 //
-// One thread at a time. DeleteAt throws "Index out of range." (code 0) before changing anything.
+// The second template argument says how a dropped element is disposed of: deleted (the default),
+// freed as a plain heap block (YFreeBlock, for arrays of std::malloc'd buffers) or not at all
+// (YForgetObject, for lists of objects someone else owns, such as a source's receivers).
+//
+//   YPointerArray<float, YFreeBlock> rows;
+//   rows.Resize(4, false, [] { return static_cast<float*>(std::calloc(1024, sizeof(float))); });
+//   DeleteAllBlocks(rows);                                        // freed, storage too
+//
+// One thread at a time. DeleteAt and RemoveAt throw "Index out of range." (code 0) before changing
+// anything.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +67,21 @@ void* ReallocateStorage(void* block, size_t bytes);
 
 }  // namespace yarray_detail
 
-template <class T>
+// How an array disposes of the elements it drops.
+struct YDeleteObject {
+  template <class T>
+  void operator()(T* item) const noexcept {
+    delete item;
+  }
+};
+struct YFreeBlock {
+  void operator()(void* block) const noexcept { std::free(block); }
+};
+struct YForgetObject {
+  void operator()(const void*) const noexcept {}
+};
+
+template <class T, class Dispose = YDeleteObject>
 class YPointerArray {
  public:
   YPointerArray() noexcept = default;
@@ -80,23 +103,37 @@ class YPointerArray {
   // fails the array is unchanged and std::bad_alloc is thrown: the caller still owns item.
   void Add(T* item) {
     const int32_t capacity = yarray_detail::GrownCapacity(count_, capacity_);
-    if (capacity != capacity_) {
-      items_ = static_cast<T**>(yarray_detail::ReallocateStorage(items_, static_cast<size_t>(capacity) * sizeof(T*)));
-      capacity_ = capacity;
-    }
+    if (capacity != capacity_) SetStorage(capacity);
     items_[count_++] = item;
   }
+  // As Add, but a full array grows by exactly one slot: for arrays that change size only on
+  // configuration changes, where doubling would only hold memory.
+  void AddGrowingByOne(T* item) {
+    if (count_ == capacity_) SetStorage(capacity_ + 1);
+    items_[count_++] = item;
+  }
+
+  // Index of the first slot holding item, or -1.
+  [[nodiscard]] int32_t IndexOf(const T* item) const noexcept {
+    for (int32_t i = 0; i < count_; ++i) {
+      if (items_[i] == item) return i;
+    }
+    return -1;
+  }
+
+  // Removes the slot at index without disposing of its element (the caller keeps it).
+  void RemoveAt(int32_t index, YShrink shrink) { DeleteAt(index, YKeep::Keep, shrink); }
 
   // Removes the slot at index, destroying its object unless keep says the caller has it.
   void DeleteAt(int32_t index, YKeep keep, YShrink shrink) {
     if (index < 0 || index >= count_) yarray_detail::ThrowIndexOutOfRange();
     if (items_[index] != nullptr) {
-      if (keep == YKeep::Destroy) delete items_[index];
+      if (keep == YKeep::Destroy) Dispose{}(items_[index]);
       items_[index] = nullptr;
     }
     --count_;
     std::memmove(static_cast<void*>(items_ + index), items_ + index + 1, static_cast<size_t>(count_ - index) * sizeof(T*));
-    if (shrink == YShrink::Yes) Resize(yarray_detail::ShrunkCapacity(count_));
+    if (shrink == YShrink::Yes) SetStorage(yarray_detail::ShrunkCapacity(count_));
   }
 
   // Empties the array: every object is destroyed (or, with keep, only let go); the storage is kept
@@ -105,7 +142,7 @@ class YPointerArray {
     if (items_ != nullptr) {
       for (int32_t i = 0; i < count_; ++i) {
         if (items_[i] == nullptr) continue;
-        if (keep == YKeep::Destroy) delete items_[i];
+        if (keep == YKeep::Destroy) Dispose{}(items_[i]);
         items_[i] = nullptr;
       }
       if (freeStorage == YFreeStorage::Yes) {
@@ -124,15 +161,32 @@ class YPointerArray {
     const int32_t kept = newCount < 0 ? 0 : newCount;
     for (int32_t i = kept; i < count_; ++i) {
       if (items_[i] == nullptr) continue;
-      if (keep == YKeep::Destroy) delete items_[i];
+      if (keep == YKeep::Destroy) Dispose{}(items_[i]);
       items_[i] = nullptr;
     }
     count_ = kept;
-    Resize(yarray_detail::ShrunkCapacity(kept));
+    SetStorage(yarray_detail::ShrunkCapacity(kept));
+  }
+
+  // Brings the array to newCount elements. Missing ones are made by make() (returning a new T*) and
+  // appended one at a time, each growing a full array by one slot; a make() or growth that throws
+  // leaves the elements made so far. Fewer elements are dropped (and disposed of) only with
+  // allowShrink; without it a larger array stays as it is.
+  template <class Make>
+  void Resize(int32_t newCount, bool allowShrink, Make&& make) {
+    if (newCount < count_) {
+      if (allowShrink) Truncate(newCount, YKeep::Destroy);
+      return;
+    }
+    while (count_ < newCount) {
+      if (count_ == capacity_) SetStorage(capacity_ + 1);
+      items_[count_] = make();
+      ++count_;
+    }
   }
 
  private:
-  void Resize(int32_t capacity) {
+  void SetStorage(int32_t capacity) {
     if (capacity == capacity_) return;
     if (capacity == 0) {
       std::free(items_);
@@ -147,3 +201,9 @@ class YPointerArray {
   int32_t capacity_ = 0;
   int32_t count_ = 0;
 };
+
+// Frees every element of an array of plain blocks, then its storage: capacity and count 0.
+template <class T>
+void DeleteAllBlocks(YPointerArray<T, YFreeBlock>& blocks) noexcept {
+  blocks.Clear(YKeep::Destroy, YFreeStorage::Yes);
+}

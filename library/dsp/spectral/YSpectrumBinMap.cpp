@@ -61,38 +61,28 @@ void YSpectrumBinMap::ComputePositions() {
 }
 
 void YSpectrumBinMap::MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain) noexcept {
+  MapBins(bins, out, useMaximum, linearDomain, work_.GetData());
+}
+
+void YSpectrumBinMap::MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain,
+                              float* work) const noexcept {
   if (count_ == 0 || denseCount_ == 0) {
     for (int32_t i = 0; i < count_; ++i) out[i] = 0.0f;
     return;
   }
   const int32_t half = fftSize_ / 2;
-  float* w = work_.GetData();
+  float* w = work;
   const int32_t copied = std::min(binCount_, half);
   std::memcpy(w, bins, static_cast<size_t>(copied) * sizeof(float));
   for (int32_t i = copied; i <= binCount_; ++i) w[i] = 0.0f;
   if (linearDomain == 0) {
     for (int32_t i = 0; i <= binCount_; ++i) w[i] = std::log(w[i] + 1e-15f);
   }
-  const float* p = positions_.GetData();
-  for (int32_t i = 0; i < denseCount_; ++i) {
-    const auto k = static_cast<int32_t>(p[i]);
-    const float f = p[i] - static_cast<float>(k);
-    const float y0 = w[k];
-    const float y1 = w[k + 1];
-    float d = y1 - y0;
-    if (k > 0 && k < binCount_ - 2) {
-      const float ym = w[k - 1];
-      const float y2 = w[k + 2];
-      if ((ym < y0 && y1 < y0) || (y0 < y1 && y2 < y1)) {
-        // Catmull-Rom next to a peak, so a peak between two points keeps its height.
-        d = f * (2.0f * y1 + ym + 0.5f * (-5.0f * y0 - y2 + f * (3.0f * (y0 - y1) - ym + y2))) + 0.5f * (y1 - ym);
-      }
-    }
-    out[i] = y0 + f * d;
-  }
+  InterpolateDense(w, out);
   if (linearDomain == 0) {
     for (int32_t i = 0; i < denseCount_; ++i) out[i] = std::exp(out[i]);
   }
+  const float* p = positions_.GetData();
   for (int32_t i = denseCount_; i < count_; ++i) {
     const int32_t lo = static_cast<int32_t>(p[i - 1]);
     const int32_t hi = std::min(static_cast<int32_t>(p[i]), half);
@@ -109,5 +99,52 @@ void YSpectrumBinMap::MapBins(const float* bins, float* out, uint8_t useMaximum,
       }
     }
     out[i] = useMaximum != 0 ? value : value / static_cast<float>(hi - lo);
+  }
+}
+
+void YSpectrumBinMap::MapLogBins(const float* logBins, float* out, float* work) const noexcept {
+  if (count_ == 0 || denseCount_ == 0) {
+    for (int32_t i = 0; i < count_; ++i) out[i] = 0.0f;
+    return;
+  }
+  const int32_t half = fftSize_ / 2;
+  const int32_t copied = std::min(binCount_, half);
+  // Exactly what the linear path reads: the exponential, 1e-15 added, the logarithm.
+  for (int32_t i = 0; i < copied; ++i) work[i] = std::log(std::exp(logBins[i]) + 1e-15f);
+  for (int32_t i = copied; i <= binCount_; ++i) work[i] = std::log(0.0f + 1e-15f);
+  InterpolateDense(work, out);
+  for (int32_t i = 0; i < denseCount_; ++i) out[i] = std::exp(out[i]);
+  const float* p = positions_.GetData();
+  for (int32_t i = denseCount_; i < count_; ++i) {
+    const int32_t lo = static_cast<int32_t>(p[i - 1]);
+    const int32_t hi = std::min(static_cast<int32_t>(p[i]), half);
+    if (lo >= hi) {
+      for (int32_t j = i; j < count_; ++j) out[j] = 0.0f;
+      return;
+    }
+    // The exponential rises monotonically: the largest logarithm is the logarithm of the largest.
+    float value = logBins[lo];
+    for (int32_t b = lo; b < hi; ++b) value = std::max(value, logBins[b]);
+    out[i] = std::exp(value);
+  }
+}
+
+void YSpectrumBinMap::InterpolateDense(const float* w, float* out) const noexcept {
+  const float* p = positions_.GetData();
+  for (int32_t i = 0; i < denseCount_; ++i) {
+    const auto k = static_cast<int32_t>(p[i]);
+    const float f = p[i] - static_cast<float>(k);
+    const float y0 = w[k];
+    const float y1 = w[k + 1];
+    float d = y1 - y0;
+    if (k > 0 && k < binCount_ - 2) {
+      const float ym = w[k - 1];
+      const float y2 = w[k + 2];
+      if ((ym < y0 && y1 < y0) || (y0 < y1 && y2 < y1)) {
+        // Catmull-Rom next to a peak, so a peak between two points keeps its height.
+        d = f * (2.0f * y1 + ym + 0.5f * (-5.0f * y0 - y2 + f * (3.0f * (y0 - y1) - ym + y2))) + 0.5f * (y1 - ym);
+      }
+    }
+    out[i] = y0 + f * d;
   }
 }

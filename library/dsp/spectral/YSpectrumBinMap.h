@@ -31,6 +31,15 @@ class YSpectrumBinMap {
   // the largest instead of the mean; linearDomain: interpolation on the values rather than on their
   // logarithms. Points past the first one that spans no bin are 0.
   void MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain) noexcept;
+  // The same into the caller's work copy of WorkSize() floats, so callers on different threads
+  // share the map (read only) without sharing its work copy.
+  void MapBins(const float* bins, float* out, uint8_t useMaximum, uint8_t linearDomain, float* work) const noexcept;
+  // MapBins(exp(logBins), out, useMaximum 1, linearDomain 0, work), the same values, from bins given
+  // as natural logarithms (a log-averaged curve): the exponential is taken only of the bins the
+  // interpolated points read and of each wider point's maximum, not of every bin.
+  void MapLogBins(const float* logBins, float* out, float* work) const noexcept;
+  // Floats the work copy of MapBins holds: the bins read plus one.
+  int32_t WorkSize() const noexcept { return binCount_ + 1; }
 
   int32_t PointCount() const noexcept { return count_; }
   double FirstFrequency() const noexcept { return first_; }
@@ -44,6 +53,8 @@ class YSpectrumBinMap {
 
  private:
   void ComputePositions();
+  // The interpolated points from the work copy w (logarithms, or values in the linear domain).
+  void InterpolateDense(const float* w, float* out) const noexcept;
 
   YAlignedArray<float> frequencies_;
   YAlignedArray<float> positions_;

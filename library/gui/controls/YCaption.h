@@ -65,6 +65,8 @@ enum YCaptionOption : uint32_t {
   // The caption's text is a block of lines (a check box's title over its description), laid out
   // to the width the control gives it rather than measured as one line.
   kCaptionOptionMultiLine = 0x01,
+  // The caption titles a whole plug-in (a module's row in a host's list shows it as the heading).
+  kCaptionOptionTitle = 0x10,
 };
 
 // What a caption's picture is.

@@ -115,6 +115,7 @@ enum class YControlFlag : uint16_t {
   ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
   WindowDragActive = 0x0810,  // a move or resize by the mouse is in progress
+  TextShadow = 0x0820,        // its texts get the shadow the style gives the control
   ForHostEmbedding = 0x0840,  // the native window was made to be embedded into a host window
   Modeless = 0x0880,          // opened by Open, not ShowModal
   EmbeddedInHost = 0x0901,
@@ -817,6 +818,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Where the control's top-left corner lies in its parent's coordinates.
   YPoint GetOriginInParent() const noexcept;
   YPoint ComputeWindowOrigin() const noexcept;
+  // VisibleRect from the effective extent, cut to what the parent shows of its areas.
+  void UpdateVisibleRect() noexcept;
   // The steps of SetSize after the size is stored.
   void FollowSizeChange();
   // Clears the capture path from this control upwards and releases the window's native capture.
@@ -1027,8 +1030,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   bool IsInvalid() const noexcept { return invalid_; }
   bool IsPaintNow() const noexcept { return paintNow_; }
   bool IsDirtyPending() const noexcept { return dirtyPending_; }
-  // For dispatchers, under InvalidationLock: rect joins InvalidRect (an empty one is replaced) and
-  // the control becomes Invalid.
+  // For dispatchers, under InvalidationLock: rect joins InvalidRect (an empty one is replaced, an
+  // empty rect leaves a non-empty one as it is) and the control becomes Invalid.
   void AddInvalidRect(const YRect& rect) noexcept;
 
  private:
@@ -1059,7 +1062,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   bool SetVisible(bool visible);
   bool IsShown() const noexcept;
   bool IsDisplayed() const noexcept { return IsPaintable(); }
-  // The hidden notification: the dispatcher's ControlHidden, event 19 to the control, then every
+  // The hidden notification: the dispatcher's VisibilityChanged, event 19 to the control, then every
   // Visible child in order.
   void NotifyHidden();
 

@@ -32,10 +32,14 @@ void YControl::UpdateAppearance() {
   UpdateLayoutBorder();
   for (YAppearanceListener* listener : appearanceListeners_) listener->OnAppearanceUpdated();
   GetLayoutStyle().PrepareControl(*this);
-  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->ControlChanged(*this);
+  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->AppearanceChanged(*this);
   SetFlag(YControlFlag::Realized, true);
   UpdateGeometry();
+  UpdateVisibleRect();
+  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->LayoutChanged(*this);
+}
 
+void YControl::UpdateVisibleRect() noexcept {
   const YSize extent = GetEffectiveExtent();
   if (parent_ == nullptr) {
     visibleRect_ = {0, 0, extent.width - 1, extent.height - 1};

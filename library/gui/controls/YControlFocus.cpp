@@ -19,6 +19,8 @@ bool YControl::SetVisible(bool visible) {
   SetFlag(YControlFlag::Visible, visible);
   if (linkedControl_ != nullptr) linkedControl_->SetFlag(YControlFlag::Visible, visible);
   if (!visible && wasDisplayed) NotifyHidden();
+  if (visible)
+    if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->VisibilityChanged(*this);
   if (!window_->HasFlag(YControlFlag::WindowShown)) return true;
   // A hidden control of zero size was never displayed, but it may still hold the focus.
   if (!visible && window_->focusedControl_ != nullptr && IsOnFocusPath()) FocusNext();
@@ -32,7 +34,7 @@ bool YControl::SetVisible(bool visible) {
 }
 
 void YControl::NotifyHidden() {
-  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->ControlHidden(*this);
+  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->VisibilityChanged(*this);
   YInputEvent hidden;
   hidden.kind = YInputEvent::kHidden;
   hidden.control = window_;

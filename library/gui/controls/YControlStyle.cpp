@@ -57,7 +57,7 @@ void YControl::RequestLayout() {
 }
 
 void YControl::ForgetAppearance() noexcept {
-  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->ForgetControl(*this);
+  if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->LayoutChanged(*this);
   if (YStyle* style = GetStyle()) style->ForgetControl(*this);
 }
 

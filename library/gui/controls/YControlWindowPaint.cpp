@@ -45,7 +45,11 @@ YStyle* YControl::GetPaintingStyle() const noexcept {
 }
 
 void YControl::AddInvalidRect(const YRect& rect) noexcept {
-  invalidRect_ = invalidRect_.IsEmpty() ? rect : BoundingBox(invalidRect_, rect);
+  if (invalidRect_.IsEmpty()) {
+    invalidRect_ = rect;
+  } else if (!rect.IsEmpty()) {
+    invalidRect_ = BoundingBox(invalidRect_, rect);
+  }
   invalid_ = true;
 }
 

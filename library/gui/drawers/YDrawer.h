@@ -81,7 +81,8 @@ class YDrawer {
                           uint8_t alpha, YDrawMode mode);
   virtual void StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a,
                              double b, uint8_t alpha, YDrawMode mode);
-  // text laid out in rectangle (target coordinates) by the layout flags, in colour.
+  // text laid out in rectangle (target coordinates) by the layout flags, in colour. Painters call
+  // the static AlignedTextOut below, which adds the drawer's origin.
   virtual void AlignedTextOut(const YFont* font, const YRect& rectangle, const YString& text, uint8_t flags,
                               const YColor& colour, YDrawMode mode);
 
@@ -180,9 +181,8 @@ class YDrawer {
   // ---- aligned text and fitted pictures (YDrawerImages.cpp) ----
  public:
   // text aligned in rectangle (the painter's coordinates) through drawer's text operation. The
-  // drawer's origin is added to rectangle in place, and the text operation of the drawer the origin
-  // belongs to (the inner drawer of a forwarding one) gets the moved rectangle, so the text is not
-  // shifted twice. With a line height of 11 or more and t = (colour alpha + 1) x the drawer's
+  // drawer's origin is added to rectangle in place first; a forwarding drawer passes the rectangle
+  // of its text operation on unmoved. With a line height of 11 or more and t = (colour alpha + 1) x the drawer's
   // text-shadow alpha >= 256, the text is drawn first one pixel right and down in the inverted colour
   // with alpha t >> 8. Returns 1 when the text went to the drawer, 0 when a colour of alpha 0 or a
   // font without a face drew nothing or the text operation failed (a YException ends quietly,

@@ -60,18 +60,16 @@ int32_t YDrawer::AlignedTextOut(YDrawer& drawer, const YFont* font, YRect& recta
   rectangle.right += origin.x;
   rectangle.top += origin.y;
   rectangle.bottom += origin.y;
-  // The origin is already in the rectangle: a forwarding drawer would add it once more.
-  YDrawer& target = drawer.GetInnerDrawer() != nullptr ? *drawer.GetInnerDrawer() : drawer;
   int32_t result = 0;
   YGuarded("YDrawer::AlignedTextOut", [&] {
     if (font->GetFace()->lineHeight >= 11) {
       const uint32_t t = (alpha + 1) * drawer.GetTextShadowAlpha();
       if (t >= 256) {
         const YRect moved{rectangle.left + 1, rectangle.top + 1, rectangle.right + 1, rectangle.bottom + 1};
-        target.AlignedTextOut(font, moved, text, flags, ShadowOf(colour, t >> 8), mode);
+        drawer.AlignedTextOut(font, moved, text, flags, ShadowOf(colour, t >> 8), mode);
       }
     }
-    target.AlignedTextOut(font, rectangle, text, flags, colour, mode);
+    drawer.AlignedTextOut(font, rectangle, text, flags, colour, mode);
     result = 1;
   });
   return result;

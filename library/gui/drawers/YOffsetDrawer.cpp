@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/system/YClamp32.h"
-#include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/style/YStyle.h"
@@ -17,14 +16,6 @@ YOffsetDrawer::YOffsetDrawer(YDrawer* inner, YPoint origin, YSize size, YControl
   textShadowAlpha_ = textShadowAlpha;
 }
 
-YDrawer& YOffsetDrawer::Target() const {
-  if (inner_ == nullptr) {
-    throw YException(YString("Service \"drawing without a target drawer\" is not implemented."),
-                     kErrorNotImplemented);
-  }
-  return *inner_;
-}
-
 YRect YOffsetDrawer::Shift(const YRect& r) const noexcept {
   return {Clamp32(int64_t{r.left} + origin_.x), Clamp32(int64_t{r.top} + origin_.y),
           Clamp32(int64_t{r.right} + origin_.x), Clamp32(int64_t{r.bottom} + origin_.y)};
@@ -34,12 +25,15 @@ YPoint YOffsetDrawer::Shift(YPoint p) const noexcept {
   return {Clamp32(int64_t{p.x} + origin_.x), Clamp32(int64_t{p.y} + origin_.y)};
 }
 
+// Without an inner drawer there is nothing to measure: its extent counts as 0.
 int32_t YOffsetDrawer::GetWidth() const {
-  return forwardedSize_.width != 0 ? forwardedSize_.width : Clamp32(int64_t{Target().GetWidth()} - origin_.x);
+  if (forwardedSize_.width != 0) return forwardedSize_.width;
+  return Clamp32(int64_t{inner_ != nullptr ? inner_->GetWidth() : 0} - origin_.x);
 }
 
 int32_t YOffsetDrawer::GetHeight() const {
-  return forwardedSize_.height != 0 ? forwardedSize_.height : Clamp32(int64_t{Target().GetHeight()} - origin_.y);
+  if (forwardedSize_.height != 0) return forwardedSize_.height;
+  return Clamp32(int64_t{inner_ != nullptr ? inner_->GetHeight() : 0} - origin_.y);
 }
 
 // ---- look-ups ----
@@ -81,167 +75,177 @@ void YOffsetDrawer::SetControlState(uint8_t state) { state_ = state; }
 // ---- clip ----
 
 YRect YOffsetDrawer::GetClipRect() const {
-  const YRect clip = Target().GetClipRect();
+  if (inner_ == nullptr) return {0, 0, -1, -1};
+  const YRect clip = inner_->GetClipRect();
   return {Clamp32(int64_t{clip.left} - origin_.x), Clamp32(int64_t{clip.top} - origin_.y),
           Clamp32(int64_t{clip.right} - origin_.x), Clamp32(int64_t{clip.bottom} - origin_.y)};
 }
 
-void YOffsetDrawer::SetClipRect(const YRect& clip) { Target().SetClipRect(Shift(clip)); }
+void YOffsetDrawer::SetClipRect(const YRect& clip) {
+  if (inner_ != nullptr) inner_->SetClipRect(Shift(clip));
+}
 
 // ---- images and text ----
 
 void YOffsetDrawer::PatBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                            YDrawMode mode) {
-  Target().PatBlt(Shift(destination), source, sourceRect, alpha, mode);
+  if (inner_ != nullptr) inner_->PatBlt(Shift(destination), source, sourceRect, alpha, mode);
 }
 
 void YOffsetDrawer::BitBlt(const YRect& destination, const YBitmap* source, YPoint sourcePos, uint8_t alpha,
                            YDrawMode mode) {
-  Target().BitBlt(Shift(destination), source, sourcePos, alpha, mode);
+  if (inner_ != nullptr) inner_->BitBlt(Shift(destination), source, sourcePos, alpha, mode);
 }
 
 void YOffsetDrawer::AlphaMask(const YRect& destination, const YAlphaMask* mask, YPoint maskPos, const YColor& colour,
                               YDrawMode mode) {
-  Target().AlphaMask(Shift(destination), mask, maskPos, colour, mode);
+  if (inner_ != nullptr) inner_->AlphaMask(Shift(destination), mask, maskPos, colour, mode);
 }
 
 void YOffsetDrawer::StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                uint8_t alpha, YDrawMode mode) {
-  Target().StretchBlt(Shift(destination), source, sourceRect, alpha, mode);
+  if (inner_ != nullptr) inner_->StretchBlt(Shift(destination), source, sourceRect, alpha, mode);
 }
 
 void YOffsetDrawer::StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
                                 const YRect& sourceRect, uint8_t alpha, YDrawMode mode) {
-  Target().StretchBltF(left + origin_.x, top + origin_.y, right + origin_.x, bottom + origin_.y, source, sourceRect,
-                       alpha, mode);
+  if (inner_ == nullptr) return;
+  inner_->StretchBltF(left + origin_.x, top + origin_.y, right + origin_.x, bottom + origin_.y, source, sourceRect,
+                      alpha, mode);
 }
 
 void YOffsetDrawer::AlphaMaskByValue(YRect destination, const YAlphaMask* mask, YPoint maskPos, YColor colour,
                                      YDrawMode mode) {
-  Target().AlphaMaskByValue(Shift(destination), mask, maskPos, colour, mode);
+  if (inner_ != nullptr) inner_->AlphaMaskByValue(Shift(destination), mask, maskPos, colour, mode);
 }
 
 void YOffsetDrawer::BitBltByValue(YRect destination, const YBitmap* source, YPoint sourcePos, uint8_t alpha,
                                   YDrawMode mode) {
-  Target().BitBltByValue(Shift(destination), source, sourcePos, alpha, mode);
+  if (inner_ != nullptr) inner_->BitBltByValue(Shift(destination), source, sourcePos, alpha, mode);
 }
 
 void YOffsetDrawer::StretchBltH(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                 uint8_t alpha, YDrawMode mode) {
-  Target().StretchBltH(Shift(destination), source, sourceRect, alpha, mode);
+  if (inner_ != nullptr) inner_->StretchBltH(Shift(destination), source, sourceRect, alpha, mode);
 }
 
 void YOffsetDrawer::StretchBltV(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                 uint8_t alpha, YDrawMode mode) {
-  Target().StretchBltV(Shift(destination), source, sourceRect, alpha, mode);
+  if (inner_ != nullptr) inner_->StretchBltV(Shift(destination), source, sourceRect, alpha, mode);
 }
 
 void YOffsetDrawer::RotatedBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, float angle,
                                uint8_t alpha, YDrawMode mode) {
-  Target().RotatedBlt(Shift(destination), source, sourceRect, angle, alpha, mode);
+  if (inner_ != nullptr) inner_->RotatedBlt(Shift(destination), source, sourceRect, angle, alpha, mode);
 }
 
 void YOffsetDrawer::StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a,
                                   double b, uint8_t alpha, YDrawMode mode) {
-  Target().StretchBltArc(Shift(destination), source, sourceRect, a, b, alpha, mode);
+  if (inner_ != nullptr) inner_->StretchBltArc(Shift(destination), source, sourceRect, a, b, alpha, mode);
 }
 
-// Painters call the drawer they were given, so the text lands at the control as every other
-// operation does.
+// Unmoved: YDrawer::AlignedTextOut, through which painters draw their texts, has added the origin
+// already.
 void YOffsetDrawer::AlignedTextOut(const YFont* font, const YRect& rectangle, const YString& text, uint8_t flags,
                                    const YColor& colour, YDrawMode mode) {
-  Target().AlignedTextOut(font, Shift(rectangle), text, flags, colour, mode);
+  if (inner_ != nullptr) inner_->AlignedTextOut(font, rectangle, text, flags, colour, mode);
 }
 
 // ---- lines and shapes ----
 
-void YOffsetDrawer::LineTo(const YPoint& point, const YLineStyle& style) { Target().LineTo(Shift(point), style); }
+void YOffsetDrawer::LineTo(const YPoint& point, const YLineStyle& style) {
+  if (inner_ != nullptr) inner_->LineTo(Shift(point), style);
+}
 
 void YOffsetDrawer::Line(const YPoint& from, const YPoint& to, const YLineStyle& style) {
-  Target().Line(Shift(from), Shift(to), style);
+  if (inner_ != nullptr) inner_->Line(Shift(from), Shift(to), style);
 }
 
 void YOffsetDrawer::LineToF(const YPointF& point, const YLineStyle& style) {
-  Target().LineToF(YPointF{point.x + origin_.x, point.y + origin_.y}, style);
+  if (inner_ != nullptr) inner_->LineToF(YPointF{point.x + origin_.x, point.y + origin_.y}, style);
 }
 
 void YOffsetDrawer::LineToF(const YPointF& from, const YPointF& to, const YLineStyle& style) {
-  Target().LineToF(YPointF{from.x + origin_.x, from.y + origin_.y}, YPointF{to.x + origin_.x, to.y + origin_.y},
-                   style);
+  if (inner_ == nullptr) return;
+  inner_->LineToF(YPointF{from.x + origin_.x, from.y + origin_.y}, YPointF{to.x + origin_.x, to.y + origin_.y}, style);
 }
 
-void YOffsetDrawer::LineToF() { Target().LineToF(); }
+void YOffsetDrawer::LineToF() {
+  if (inner_ != nullptr) inner_->LineToF();
+}
 
 void YOffsetDrawer::Rectangle(YRect rectangle, YColor colour, YDrawMode mode) {
-  Target().Rectangle(Shift(rectangle), colour, mode);
+  if (inner_ != nullptr) inner_->Rectangle(Shift(rectangle), colour, mode);
 }
 
 void YOffsetDrawer::FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) {
-  Target().FillRectangle(Shift(rectangle), colour, mode);
+  if (inner_ != nullptr) inner_->FillRectangle(Shift(rectangle), colour, mode);
 }
 
 void YOffsetDrawer::FillRectangleGradient(YRect rectangle, YColor from, YColor to, int32_t direction,
                                           YDrawMode mode) {
-  Target().FillRectangleGradient(Shift(rectangle), from, to, direction, mode);
+  if (inner_ != nullptr) inner_->FillRectangleGradient(Shift(rectangle), from, to, direction, mode);
 }
 
 void YOffsetDrawer::RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) {
   YRect shifted = Shift(rectangle);
-  Target().RoundRectangle(shifted, radius, colour, mode);
+  if (inner_ != nullptr) inner_->RoundRectangle(shifted, radius, colour, mode);
   rectangle = {std::min(rectangle.left, rectangle.right), std::min(rectangle.top, rectangle.bottom),
                std::max(rectangle.left, rectangle.right), std::max(rectangle.top, rectangle.bottom)};
 }
 
 void YOffsetDrawer::FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) {
   YRect shifted = Shift(rectangle);
-  Target().FillRoundRectangle(shifted, radius, colour, mode);
+  if (inner_ != nullptr) inner_->FillRoundRectangle(shifted, radius, colour, mode);
   rectangle = {std::min(rectangle.left, rectangle.right), std::min(rectangle.top, rectangle.bottom),
                std::max(rectangle.left, rectangle.right), std::max(rectangle.top, rectangle.bottom)};
 }
 
 void YOffsetDrawer::Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) {
-  Target().Circle(Shift(centre), radius, colour, mode);
+  if (inner_ != nullptr) inner_->Circle(Shift(centre), radius, colour, mode);
 }
 
 void YOffsetDrawer::FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) {
-  Target().FillCircle(Shift(centre), radius, colour, mode);
+  if (inner_ != nullptr) inner_->FillCircle(Shift(centre), radius, colour, mode);
 }
 
 void YOffsetDrawer::FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode) {
-  Target().FillTriangle(Shift(p1), Shift(p2), Shift(p3), colour, mode);
+  if (inner_ != nullptr) inner_->FillTriangle(Shift(p1), Shift(p2), Shift(p3), colour, mode);
 }
 
 void YOffsetDrawer::PolyLine(const YInlineAlignedArray<YPoint>& points, const YLineStyle& style,
                              const YPoint& offset) {
-  Target().PolyLine(points, style, Shift(offset));
+  if (inner_ != nullptr) inner_->PolyLine(points, style, Shift(offset));
 }
 
 void YOffsetDrawer::PolyLineF(const YPointArray& points, const YLineStyle& style, const YPoint& offset) {
-  Target().PolyLineF(points, style, Shift(offset));
+  if (inner_ != nullptr) inner_->PolyLineF(points, style, Shift(offset));
 }
 
 void YOffsetDrawer::FillPolygon(const YInlineAlignedArray<YPoint>& points, YColor colour, YDrawMode mode,
                                 const YPoint& offset) {
-  Target().FillPolygon(points, colour, mode, Shift(offset));
+  if (inner_ != nullptr) inner_->FillPolygon(points, colour, mode, Shift(offset));
 }
 
 void YOffsetDrawer::FillPolygon(const YPointArray& points, YColor colour, YDrawMode mode, const YPoint& offset) {
-  Target().FillPolygon(points, colour, mode, Shift(offset));
+  if (inner_ != nullptr) inner_->FillPolygon(points, colour, mode, Shift(offset));
 }
 
 void YOffsetDrawer::PaintHorizontalPolyLine(const YPointArray& points, const YLineStyle& style,
                                             const YPoint& offset) {
-  Target().PaintHorizontalPolyLine(points, style, Shift(offset));
+  if (inner_ != nullptr) inner_->PaintHorizontalPolyLine(points, style, Shift(offset));
 }
 
 void YOffsetDrawer::PaintHorizontalGraph(YPointArray& points, int32_t baseLine, const YGraphColors& colours,
                                          YDrawMode mode, const YPoint& offset) {
-  Target().PaintHorizontalGraph(points, baseLine, colours, mode, Shift(offset));
+  if (inner_ != nullptr) inner_->PaintHorizontalGraph(points, baseLine, colours, mode, Shift(offset));
 }
 
 void YOffsetDrawer::PaintHorizontalIntervalGraph(YPointArray& first, const YPointArray& second, YColor colour,
                                                  YDrawMode mode, const YPoint& offset) {
-  Target().PaintHorizontalIntervalGraph(first, second, colour, mode, Shift(offset));
+  if (inner_ != nullptr) inner_->PaintHorizontalIntervalGraph(first, second, colour, mode, Shift(offset));
 }
 
-void YOffsetDrawer::SetPixel(YPoint point, const YColor& colour) { Target().SetPixel(Shift(point), colour); }
+void YOffsetDrawer::SetPixel(YPoint point, const YColor& colour) {
+  if (inner_ != nullptr) inner_->SetPixel(Shift(point), colour);
+}

@@ -6,12 +6,14 @@
 //
 //   YOffsetDrawer drawer(&windowDrawer, {100, 50}, {40, 20}, &knob, knob.GetPaintState(), style);
 //   drawer.BitBlt({0, 0, 15, 15}, &icon, {}, 255, kDrawAlphaBlend);   // lands at (100, 50)
+//   YDrawer::AlignedTextOut(drawer, font, r, text, 25, colour, kDrawAlphaBlend);  // at the knob too
 //
 // Destination rectangles, points, the clip and the point-array offsets gain the origin (each sum
-// saturated to int32); sources, colours and modes pass unchanged. A drawer without an inner drawer
-// throws YException "Service \"drawing without a target drawer\" is not implemented." from every
-// drawing operation and the clip. Look-ups without a style give the neutral answers (null, 0,
-// the colour unchanged, lengths unscaled). Borrows everything; GUI thread only.
+// saturated to int32); sources, colours and modes pass unchanged. The text operation passes its
+// rectangle unchanged: YDrawer::AlignedTextOut, through which painters draw texts, adds the origin
+// before it. A drawer without an inner drawer draws nothing, has an empty clip and measures 0 less
+// its origin. Look-ups without a style give the neutral answers (null, 0, the colour unchanged,
+// lengths unscaled). Borrows everything; GUI thread only.
 #pragma once
 
 #include "gui/drawers/YDrawer.h"
@@ -98,7 +100,6 @@ class YOffsetDrawer final : public YDrawer {
   void SetPixel(YPoint point, const YColor& colour) override;
 
  private:
-  YDrawer& Target() const;
   YRect Shift(const YRect& r) const noexcept;
   YPoint Shift(YPoint p) const noexcept;
 

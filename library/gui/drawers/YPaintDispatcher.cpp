@@ -1,5 +1,6 @@
 #include "gui/drawers/YPaintDispatcher.h"
 
+#include "core/system/YClamp32.h"
 #include "gui/controls/YControl.h"
 #include "gui/drawers/YOffsetDrawer.h"
 #include "gui/style/YStyle.h"
@@ -7,20 +8,37 @@
 
 namespace {
 
-// The style of the control's window at the window's scale; null outside a module.
-YStyle* PaintingStyle(YControl& control) {
+bool Holds(const YRect& outer, const YRect& r) noexcept {
+  return outer.left <= r.left && outer.top <= r.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// The style the control's window paints with; null outside a module.
+YStyle* WindowStyle(YControl& control) {
   YStyle* style = control.GetStyle();
-  return style != nullptr ? style->GetScaledStyle(*control.GetWindow()) : nullptr;
+  return style != nullptr ? style->GetStyleForWindow(*control.GetWindow()) : nullptr;
+}
+
+uint8_t TextShadowAlpha(YControl& control, YStyle* style) {
+  return style != nullptr && control.HasFlag(YControlFlag::TextShadow) ? style->GetTextShadowAlpha(control) : 0;
 }
 
 }  // namespace
 
-void YPaintDispatcher::ControlChanged(YControl&) {}
-void YPaintDispatcher::ControlHidden(YControl&) {}
-void YPaintDispatcher::ForgetControl(YControl&) noexcept {}
+void YPaintDispatcher::AppearanceChanged(YControl&) {}
+void YPaintDispatcher::VisibilityChanged(YControl&) {}
+void YPaintDispatcher::LayoutChanged(YControl&) noexcept {}
 
 bool YPaintDispatcher::AddDirtyRect(YControl& control, const YRect& rect) {
+  if (Holds(control.GetInvalidRect(), rect)) return false;
   control.AddInvalidRect(rect);
+  if (propagate_) {
+    YControl& window = *control.GetWindow();
+    const YPoint o = control.GetWindowOrigin();
+    const YRect moved{Clamp32(int64_t{rect.left} + o.x), Clamp32(int64_t{rect.top} + o.y),
+                      Clamp32(int64_t{rect.right} + o.x), Clamp32(int64_t{rect.bottom} + o.y)};
+    const YRect cut = Intersect(moved, window.GetVisibleRect());
+    if (!Holds(window.GetInvalidRect(), cut)) window.AddInvalidRect(cut);
+  }
   return true;
 }
 
@@ -29,14 +47,17 @@ void YPaintDispatcher::PaintControl(YControl& control, const YRect& rect) {
   YWindowSystem* system = control.GetWindowSystem();
   YDrawer* inner = system != nullptr ? system->GetDrawer(*control.GetWindow()) : nullptr;
   if (inner == nullptr) return;
+  YStyle* style = WindowStyle(control);
   YOffsetDrawer drawer(inner, control.GetWindowOrigin(), control.GetEffectiveExtent(), &control,
-                       control.GetPaintState(), PaintingStyle(control));
+                       control.GetPaintState(), style, TextShadowAlpha(control, style));
   drawer.SetClipRect(rect);
   if (control.PaintFrame(drawer) && !control.IsCollapsed()) control.PaintContent(drawer);
 }
 
 YOffsetDrawer* YPaintDispatcher::CreateDrawer(YControl& control) {
-  return new YOffsetDrawer(nullptr, {}, {}, &control, control.GetPaintState(), PaintingStyle(control));
+  YStyle* style = WindowStyle(control);
+  return new YOffsetDrawer(nullptr, {}, {}, &control, control.GetPaintState(), style,
+                           TextShadowAlpha(control, style));
 }
 
 void YPaintDispatcher::ReleaseDrawer(YControl&, YOffsetDrawer* drawer) noexcept { delete drawer; }

@@ -1,10 +1,11 @@
-// YPaintDispatcher: a window's painter. It accepts the areas its controls invalidate, paints one
+// YPaintDispatcher: a window's painter. It collects the areas its controls invalidate, paints one
 // control at a time through a YOffsetDrawer on the window's drawer, lends look-up drawers to
-// controls outside a paint, and hears about every control that changes, hides or goes. This base
-// keeps nothing of its own: the invalid areas live in the controls. The OpenGL dispatcher derives
-// from it.
+// controls outside a paint, and hears about every control that changes, shows, hides or goes. It
+// keeps nothing but its propagate flag: the dirty areas live in the controls. The OpenGL
+// dispatcher derives from it.
 //
 //   window.CreatePaintDispatcher(drawer);            // the window system, when it makes the window
+//   dispatcher->AddDirtyRect(knob, {0, 0, 9, 9});    // under YControl::InvalidationLock
 //   dispatcher->PaintControl(knob, {0, 0, 9, 9});    // the paint dispatch, control coordinates
 //
 // A window owns its dispatcher (YControl::SetPaintDispatcher); its controls are not owned. GUI
@@ -18,8 +19,8 @@ class YOffsetDrawer;
 
 class YPaintDispatcher {
  public:
-  // propagate: dirty areas of a control reach its window's too (the base's own bookkeeping leaves
-  // that to YControl::InvalidateRect; kept for the dispatchers that collect per window).
+  // propagate: a control's dirty areas are added to its window's pending area too, so the window
+  // repaints what lies under them.
   explicit YPaintDispatcher(bool propagate = true) noexcept : propagate_(propagate) {}
   YPaintDispatcher(const YPaintDispatcher&) = delete;
   YPaintDispatcher& operator=(const YPaintDispatcher&) = delete;
@@ -27,25 +28,31 @@ class YPaintDispatcher {
 
   bool Propagates() const noexcept { return propagate_; }
 
-  virtual void ControlChanged(YControl& control);
-  virtual void ControlHidden(YControl& control);
-  // Drops what the dispatcher keeps for control (it is being unrealized or destroyed).
-  virtual void ForgetControl(YControl& control) noexcept;
-
-  // Offered a non-empty rectangle of control (its coordinates); true when it is to be painted. The
-  // base merges it into the control's InvalidRect (an empty one is replaced), marks the control
-  // Invalid and accepts. The caller holds YControl::InvalidationLock.
+  // Told by YControl::UpdateAppearance; nothing here.
+  virtual void AppearanceChanged(YControl& control);
+  // Offered rect of control (its coordinates); false when the control's pending area already holds
+  // it, and nothing changes. Otherwise rect joins the pending area (an empty pending area is
+  // replaced; an empty rect does not widen a non-empty one) and marks the control; with propagate
+  // the same happens to the window's pending area with rect moved to the window and cut to the
+  // window's visible rectangle (the window is marked even when nothing of rect is left). The
+  // caller holds YControl::InvalidationLock.
   virtual bool AddDirtyRect(YControl& control, const YRect& rect);
-  // Paints rect of control (its coordinates): nothing for paint kind 0; otherwise an offset drawer
-  // on the window's drawer (YWindowSystem::GetDrawer), at the control's WindowOrigin with its
-  // effective extent, its clip rect moved to the window; then YControl::PaintFrame and, when that
-  // answers true and the control is not collapsed, YControl::PaintContent. Nothing without a window
-  // system or drawer. The window's drawer keeps the clip afterwards.
+  // Paints rect of control (its coordinates): nothing for paint kind 0; otherwise through an
+  // offset drawer on the window's drawer (YWindowSystem::GetDrawer), at the control's
+  // WindowOrigin with its effective extent, the text-shadow alpha of the style when the control
+  // asks for text shadows, the control's paint state and its window's style; the window's drawer
+  // clipped to rect in window coordinates (and left so). Then YControl::PaintFrame and, when that
+  // answers true and the control is not collapsed, YControl::PaintContent. Nothing without a
+  // window system or drawer.
   virtual void PaintControl(YControl& control, const YRect& rect);
-  // A heap drawer without an inner drawer that answers control's style look-ups (its drawing
-  // operations throw); given back through ReleaseDrawer.
+  // A heap drawer without an inner drawer, origin (0, 0) and size 0, that answers control's style
+  // look-ups as PaintControl's drawer would (it draws nothing); given back through ReleaseDrawer.
   virtual YOffsetDrawer* CreateDrawer(YControl& control);
   virtual void ReleaseDrawer(YControl& control, YOffsetDrawer* drawer) noexcept;
+  // Told when control is shown or hidden and when its window closes; nothing here.
+  virtual void VisibilityChanged(YControl& control);
+  // Told after control is laid out and when it is unrealized or destroyed; nothing here.
+  virtual void LayoutChanged(YControl& control) noexcept;
 
  private:
   bool propagate_;

@@ -15,9 +15,14 @@ YPluginComponent::YPluginComponent(YAudioPluginBase* owner) : owner_(owner) {
 YPluginComponent::~YPluginComponent() = default;
 
 void YPluginComponent::ResetComponent() {
+  RemoveAllLinks();
+  SetSuspended(false);
+}
+
+void YPluginComponent::RemoveAllLinks() {
+  if (links_.Count() == 0) return;
   YScopedLock lock(componentLock_);
   links_.Clear();
-  SetSuspended(false);
 }
 
 void YPluginComponent::AttachLinks() {

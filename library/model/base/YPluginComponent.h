@@ -71,6 +71,10 @@ class YPluginComponent : public YPresetableObject {
   void SetOwner(YAudioPluginBase* owner) noexcept { owner_ = owner; }
   YParameterLinkList& GetLinks() noexcept { return links_; }
   const YParameterLinkList& GetLinks() const noexcept { return links_; }
+  // Deletes every link under the component lock. A component without links returns at once,
+  // without the lock: the core clears every MultiParameter and modulator before each load, and most
+  // have none.
+  void RemoveAllLinks();
   YLock& GetComponentLock() noexcept { return componentLock_; }
   bool GetParameterRangesEnabled() const noexcept { return parameterRangesEnabled_; }
   void SetParameterRangesEnabled(bool enabled) noexcept { parameterRangesEnabled_ = enabled; }

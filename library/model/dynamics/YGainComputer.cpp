@@ -79,7 +79,9 @@ void YGainComputer::SetupWithTransfer(YTransferSettings& s) {
   DetectorGain = s.DetectorGain;
   MakeupGain = s.MakeupGain;
   if (s.AutoMakeup > 1e-8 && s.Shape.GetPointCount() > 0) {
-    const double v = std::max(s.Shape.GetValueAt(1.0), kMakeupFloor);
+    // GetValueAt's reading through a table kept here: warm, a set-up on the audio thread allocates nothing.
+    (void)makeupCurve_.Build(s.Shape, false, true);
+    const double v = std::max(makeupCurve_.ValueAt(1.0), kMakeupFloor);
     MakeupGain = (s.AutoMakeup / v + (1.0 - s.AutoMakeup)) * MakeupGain;
   }
   const double e = DetectorGain * s.WetGain * MakeupGain;

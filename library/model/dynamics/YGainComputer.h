@@ -81,4 +81,7 @@ class YGainComputer : public YLevelFollower {
                   YGainOutput output) noexcept;
   void LinkedInto(const float* const* detection, float* const* outputs, int32_t n, int32_t channelCount,
                   YLevelFollowerState* states, double link, YGainOutput output, float* mix, float* work);
+
+  // The curve's value at full scale for the automatic make-up, read before the domain conversion.
+  YEnvelopeSegmentTable makeupCurve_;
 };

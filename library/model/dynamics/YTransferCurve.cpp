@@ -216,8 +216,12 @@ double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const
   for (int32_t i = 0; i < count; ++i) {
     const YTransferSegment& segment = segments[i];
     YTransferNode node{LevelToDb(segment.Level), -1.0, 1.0, segment.Curvature, segment.Knee, 0.0};
-    if (!segment.Plain) {
-      node.Marker = node.Ratio = std::fabs(segment.Ratio - 20.0) < kTolerance ? kInfiniteRatio : segment.Ratio;
+    const double infinite = std::fabs(segment.Ratio - 20.0) < kTolerance ? kInfiniteRatio : segment.Ratio;
+    switch (segment.Kind) {
+      case YTransferSegmentKind::Plain: break;
+      case YTransferSegmentKind::Both: node.Marker = node.Ratio = infinite; break;
+      case YTransferSegmentKind::Compressor: node.Ratio = segment.Ratio; break;
+      case YTransferSegmentKind::Expander: node.Marker = segment.Ratio; break;
     }
     nodes.push_back(node);
     lowest = std::min(lowest, segment.Level);
@@ -235,10 +239,12 @@ double BuildTransferCurve(const YTransferSegment* segments, int32_t count, const
   points.clear();
   YEnvelopePoint& origin = points.emplace_back(0.0, 0.0);
   origin.Flags &= ~(YEnvelopePoint::kFlagFixed | YEnvelopePoint::kFlagProtected | YEnvelopePoint::kFlagXLocked);
-  const auto add = [&points](double x, double y, double curvature) {
+  // A knee is the corner smoothing of its point, which the envelope's own evaluation rounds; the
+  // segments themselves stay straight.
+  const auto add = [&points](double x, double y, double smoothing) {
     YEnvelopePoint& point = points.emplace_back(x, y);
-    point.Curvature = curvature;
-    point.CurvatureX = curvature;
+    point.SmoothX1 = smoothing;
+    point.SmoothX2 = smoothing;
   };
   for (const YTransferNode& node : nodes) add(DbToLevel(node.X), DbToLevel(node.Y), node.Curvature);
   const size_t n = nodes.size();

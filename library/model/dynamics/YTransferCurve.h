@@ -1,8 +1,8 @@
-// The static transfer curve of the dynamics processors: BuildTransferCurve turns a list of compressor
-// segments (threshold, ratio, knee, curvature) and an optional gate into the points of a YEnvelope
+// The static transfer curve of the dynamics processors: BuildTransferCurve turns a list of segments
+// (threshold, ratio, knee, curvature, kind) and an optional gate into the points of a YEnvelope
 // that maps level in to level out, and SortNodesStable orders the curve's working nodes on the way.
 //
-//   YTransferSegment segment{0.1, 4.0, 0.0, 96.0, false};   // -20 dB, 4:1, knee down to the floor
+//   YTransferSegment segment{0.1, 4.0, 0.0, 96.0};   // -20 dB, 4:1 both ways, knee down to the floor
 //   YEnvelope shape;
 //   BuildTransferCurve(&segment, 1, nullptr, shape, 0.0, YTransferExtrapolation::Off);
 //   // shape: (0, 0), (0.0031622777, 0), (0.1, 0.1), (1, 0.17782794)
@@ -26,19 +26,30 @@
 
 class YEnvelope;
 
-// One compressor segment of a transfer curve.
+// How a segment's ratio acts on the curve around its threshold. Plain and Both take a ratio of 20
+// (within 1e-10) as infinite; Compressor and Expander take the ratio as given.
+enum class YTransferSegmentKind : uint8_t {
+  Plain,       // a break point: no expansion below, ratio 1 above
+  Both,        // expands below the threshold and compresses above it with the ratio
+  Compressor,  // ratio above the threshold only
+  Expander,    // ratio below the threshold only, 1 above
+};
+
+// One segment of a transfer curve.
 struct YTransferSegment {
   double Level = 0.0;      // threshold in the unit of the curve's input (compressors pass the squared amplitude)
-  double Ratio = 1.0;      // 20 within 1e-10 stands for an infinite ratio
-  double Curvature = 0.0;  // handed to the curve points
-  double Knee = 96.0;      // dB below the threshold (96: down to the floor); for a plain segment its flat stretch
-  bool Plain = false;      // a plain break point: marker -1 and ratio 1
+  double Ratio = 1.0;
+  double Curvature = 0.0;  // the knee: both corner smoothings of the segment's curve points
+  // dB (96: unlimited). Below the threshold for an expanding ratio (the knee or range down to the
+  // floor); above it for a plain or compressor segment, the stretch over which its ratio holds.
+  double Knee = 96.0;
+  YTransferSegmentKind Kind = YTransferSegmentKind::Both;
 };
 
 // The optional gate below the segments.
 struct YTransferGate {
   double Threshold = 0.0;  // level
-  double Curvature = 0.0;
+  double Curvature = 0.0;  // the smoothing of the gate's two points
   double Range = 24.0;     // dB
   double Floor = 0.0;      // level the gate lowers to
 };

@@ -71,7 +71,9 @@ class YGraphObject : public YPresetableObject {
   // The value the object stands for (a marker's position, a curve's level); 0 until set.
   [[nodiscard]] double GetValue() const noexcept { return value_; }
   void SetValue(double value) noexcept { value_ = value; }
-  // The editor's flag byte: bit 5 makes x follow the editor's zoom, bit 6 y.
+  // The editor's flag byte: bit 0 lets the object take input (with its points and handles shown),
+  // bit 5 makes x follow the editor's zoom, bit 6 y.
+  static constexpr uint8_t kEditable = 0x01;
   static constexpr uint8_t kFollowsZoomX = 0x20;
   static constexpr uint8_t kFollowsZoomY = 0x40;
   [[nodiscard]] uint8_t GetFlags() const noexcept { return flags_; }

@@ -10,6 +10,8 @@
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YSystem.h"
+#include "core/text/YFormat.h"
+#include "core/text/YValueText.h"
 #include "core/threads/YLock.h"
 #include "model/dynamics/YTransferCurve.h"
 #include "model/parameters/YValueStore.h"
@@ -23,6 +25,10 @@ const char* const kCompGateReleaseModes[] = {"Manual", "Automatic", "Automatic f
 const char* const* const gCompGateReleaseModes = kCompGateReleaseModes;
 
 constexpr double kCompGateTolerance = 1e-10;
+constexpr double kCompGateInfiniteRatio = 1.7e308;
+// "Maximize" acts above this amount, and reads the graph's full-scale value as at least the second.
+constexpr double kCompGateMaximizeFloor = 1e-8;
+constexpr double kCompGateLowestFullScale = 1e-5;
 constexpr uint32_t kDetectorPanelColour = 0xff007f7d;
 constexpr uint32_t kSideChainPanelColour = 0xff007f1b;
 constexpr int32_t kInvertTag = 110600;
@@ -167,8 +173,9 @@ void YFXCompressorGate::MarkUpdatePendingEdited(const YEnvelopePointEditedArgs&)
 
 void YFXCompressorGate::ResetGraph() {
   YScopedLock lock = YScopedLock::AcquireOptional(customShape.OwnerLock);
+  // ClearToPoint frees the points and advances the stamp before it draws the line.
+  customShapeGraph.SetPointText(&FormatGraphPointText);
   customShape.ClearToPoint(0.0, 1.0);
-  customShape.AdvanceStamp();
 }
 
 void YFXCompressorGate::CreateParameters() {
@@ -365,34 +372,62 @@ void YFXCompressorGate::Setup_Locked() {
   SetProcessingUpdatePending(true);
 }
 
-void YFXCompressorGate::BuildCurve() {
+double YFXCompressorGate::EffectiveRatio(double ratio) noexcept {
+  if (std::fabs(ratio - 20.0) < kCompGateTolerance) return kCompGateInfiniteRatio;
+  if (ratio + kCompGateTolerance >= 1.0) return ratio;
+  // Below 1 the knob runs on into ratios under 1:1, reaching 1:3 at its end.
+  return 1.0 / (2.0 - ratio);
+}
+
+YString YFXCompressorGate::FormatGraphPointText(const YEnvelopePoint& point) {
+  YFormat text("In : {0}\nOut : {1}");
+  text.AddString(FormatDecibels(point.X * point.X));
+  text.AddString(FormatDecibels(point.Y * point.Y));
+  return text.GetResult();
+}
+
+void YFXCompressorGate::BuildCustomCurve() {
   YTransferSettings& s = settings_;
-  if (EnabledCustomShape) {
-    // The graph is drawn in the parameter scale (square roots of amplitudes); the curve takes amplitudes.
-    graphPoints_.clear();
-    for (int32_t i = 0; i < customShape.GetPointCount(); ++i) {
-      YEnvelopePoint point = customShape.GetPoint(i);
-      point.X *= point.X;
-      point.Y *= point.Y;
-      if (graphPoints_.size() < graphPoints_.capacity()) graphPoints_.push_back(point);
+  // The graph is drawn in the parameter scale (square roots of amplitudes); the curve takes amplitudes.
+  graphPoints_.clear();
+  for (int32_t i = 0; i < customShape.GetPointCount(); ++i) {
+    YEnvelopePoint point = customShape.GetPoint(i);
+    point.X *= point.X;
+    point.Y *= point.Y;
+    if (graphPoints_.size() < graphPoints_.capacity()) graphPoints_.push_back(point);
+  }
+  // The follower starts from where the shape first rises above silence.
+  for (const YEnvelopePoint& point : graphPoints_) {
+    if (point.Y > kCompGateTolerance) {
+      s.Threshold = point.X;
+      break;
     }
-    AssignCurvePoints(s.Shape, graphPoints_.data(), static_cast<int32_t>(graphPoints_.size()), &curveWork_.Pool);
-    s.Shape.Changed();
-    s.InvertGain = false;
+  }
+  AssignCurvePoints(s.Shape, graphPoints_.data(), static_cast<int32_t>(graphPoints_.size()), &curveWork_.Pool);
+  s.Shape.Changed();
+  s.AutoMakeup = 0.0;
+  s.InvertGain = false;
+}
+
+void YFXCompressorGate::BuildCurve() {
+  if (EnabledCustomShape) {
+    BuildCustomCurve();
     return;
   }
+  YTransferSettings& s = settings_;
   YTransferSegment segments[2];
   int32_t count = 0;
   for (int32_t i = 0; i < 2; ++i) {
     const Processor& p = processors[i];
-    // A ratio of 1 changes nothing; left out it cannot bend the line through its knee.
-    if (!p.panel.GetValue() || std::fabs(p.ratio.GetCurrentValue() - 1.0) < kCompGateTolerance) continue;
+    if (!p.panel.GetValue()) continue;
     const double t = p.threshold.GetCurrentValue();
     YTransferSegment& segment = segments[count++];
     segment.Level = t * t;
-    segment.Ratio = p.ratio.GetCurrentValue();
+    segment.Ratio = EffectiveRatio(p.ratio.GetCurrentValue());
+    // At full scale there is no room above the threshold for a knee to round.
     segment.Curvature = std::fabs(t - 1.0) < kCompGateTolerance ? 0.0 : p.kneeSize.GetCurrentValue();
     segment.Knee = p.range.GetCurrentValue();
+    segment.Kind = (i == 0 ? Expander1 : Expander2) ? YTransferSegmentKind::Expander : YTransferSegmentKind::Compressor;
   }
   YTransferGate gate;
   const bool withGate = gatePanel.GetValue();
@@ -407,9 +442,10 @@ void YFXCompressorGate::BuildCurve() {
   const double lowest =
       BuildTransferCurve(segments, count, withGate ? &gate : nullptr, s.Shape, 0.0,
                          DoNotLimitAbove0dB ? YTransferExtrapolation::On : YTransferExtrapolation::Off, curveWork_);
-  if (lowest < 1.0) s.Threshold = lowest;
+  if (lowest <= 1.0) s.Threshold = lowest;
   s.AutoMakeup = maximize.GetCurrentValue();
   s.InvertGain = invert.GetValue();
+
   // The graph shows the curve in the parameter scale.
   graphPoints_.clear();
   for (const YEnvelopePoint& curvePoint : curveWork_.Points) {
@@ -419,7 +455,16 @@ void YFXCompressorGate::BuildCurve() {
     if (graphPoints_.size() < graphPoints_.capacity()) graphPoints_.push_back(point);
   }
   AssignCurvePoints(customShape, graphPoints_.data(), static_cast<int32_t>(graphPoints_.size()), &curveWork_.Pool);
-  customShape.Changed();
+  const double k = maximize.GetCurrentValue();
+  if (k > kCompGateMaximizeFloor) {
+    // As the follower's make-up would: the graph then shows the output the user hears. The table is
+    // kept, so reading the graph allocates nothing once it has held a curve this long.
+    graphTable_.Build(customShape, true, true);
+    const double g = graphTable_.ValueAtNoCursor(1.0);
+    customShape.ScaleY(k / std::max(g, kCompGateLowestFullScale) + (1.0 - k), false);
+  }
+  customShape.RefreshSnapshot();
+  customShape.AdvanceStamp();
 }
 
 void YFXCompressorGate::ApplyParameters(double rate, double lookAheadRate) {
@@ -509,7 +554,9 @@ void YFXCompressorGate::UpdateProcessing() {
   const double rate = GetSampleRate();
   ApplyParameters(rate, rate);
   if (GetInputBusCount() == 2) activeInputBusCount_ = detector.SideChainSecondaryChannel ? 2 : 1;
-  graphEditable_ = EnabledCustomShape;
+  // The editor reads the graph's flags under the plug-in lock the update holds; written only when
+  // the switch moved, the byte is left alone by all other updates.
+  if (customShapeGraph.IsEditable() != EnabledCustomShape) customShapeGraph.SetEditable(EnabledCustomShape);
   RequestEditorRepaint(2);
 }
 
@@ -584,14 +631,7 @@ void YFXCompressorGate::Store(const YStoreContext& context) {
   }
   StoreFlag(context, "DoNotLimitAbove0dB", DoNotLimitAbove0dB, false);
   StoreFlag(context, "TrueHold", TrueHold, false);
-  {
-    YXMLItem& zoom = root.GetSubitem(YString::FromStaticText("Zoom"));
-    const YStoreContext nested = context.NestedFor(&zoom);
-    StoreDouble(nested, "MinX", Zoom.MinX, 0.0);
-    StoreDouble(nested, "MinY", Zoom.MinY, 0.0);
-    StoreDouble(nested, "MaxX", Zoom.MaxX, 1.0);
-    StoreDouble(nested, "MaxY", Zoom.MaxY, 1.0);
-  }
+  StoreGraphRange(customShapeGraph.ViewRange(), context, "Zoom");
   detector.Store(context, true);
   StoreFlag(context, "EnabledCustomShape", EnabledCustomShape, false);
   StoreFlag(context, "Expander1", Expander1, false);

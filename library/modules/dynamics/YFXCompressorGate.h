@@ -25,6 +25,7 @@
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YTransferCurve.h"
 #include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/equalizer/YSideChainBandProvider.h"
 #include "model/graph/YEnvelopeGraph.h"
 #include "model/parameters/YParameterKinds.h"
@@ -59,8 +60,14 @@ class YFXCompressorGate : public YAudioPlugin {
   // The detector runs over n silent samples (the analyzers advance while the module sleeps).
   void AdvanceAnalyzer(int32_t n);
 
-  // The graph becomes the identity line (0, 0) - (1, 1), under the plug-in lock.
+  // The graph becomes the identity line (0, 0) - (1, 1) and its points read as FormatGraphPointText,
+  // under the plug-in lock (whose failure "Could not acquire lock." passes through).
   void ResetGraph();
+  // A graph point as the levels it stands for: "In : -12.0 dB\nOut : -24.1 dB" for (0.5, 0.25).
+  [[nodiscard]] static YString FormatGraphPointText(const YEnvelopePoint& point);
+  // The ratio a "Ratio" value r acts with: 20 (within 1e-10) is infinite (1.7e308), 1 and above
+  // stay, below 1 it is 1 / (2 - r), so 0 gives 1:2 and -1 gives 1:3.
+  [[nodiscard]] static double EffectiveRatio(double ratio) noexcept;
   // Sets the update-pending bit; the receiver of the graph envelope's edit events.
   void MarkUpdatePending(const YEnvelopePointsChangedArgs& args);
   void MarkUpdatePendingEdited(const YEnvelopePointEditedArgs& args);
@@ -70,11 +77,14 @@ class YFXCompressorGate : public YAudioPlugin {
   // What UpdateProcessing derived last: the linear input and output gains handed to the detector.
   double GetAppliedInputGain() const noexcept { return settings_.DetectorGain; }
   double GetAppliedOutputGain() const noexcept { return settings_.MakeupGain; }
+  // The record the last update handed the detector: its Threshold, make-up and invert, and its
+  // curves, which the detector rewrote into the domain "Mode" chose (unchanged in "Linear").
+  const YTransferSettings& GetAppliedSettings() const noexcept { return settings_; }
   int32_t GetFollowerStateCount() const noexcept { return static_cast<int32_t>(followerStates_.size()); }
   YLevelFollowerState* GetFollowerStates() noexcept { return followerStates_.data(); }
   // Incremented whenever the follower states were re-linked by an update (tests, diagnostics).
   int32_t GetRelinkCount() const noexcept { return relinkCount_; }
-  bool IsGraphEditable() const noexcept { return graphEditable_; }
+  bool IsGraphEditable() const noexcept { return customShapeGraph.IsEditable(); }
 
   // ---- the members, in the order their parameters are listed ----
   YSwitchParameter generalPanel;
@@ -130,20 +140,14 @@ class YFXCompressorGate : public YAudioPlugin {
   int32_t AttackMode = 3;   // YDetectorCurve, "Fast"
   int32_t ReleaseMode = 3;  // YDetectorCurve, "Fast"
   bool DoNotLimitAbove0dB = false;
-  // The graph view's range ("Zoom").
-  struct GraphRange {
-    double MinX = 0.0;
-    double MinY = 0.0;
-    double MaxX = 1.0;
-    double MaxY = 1.0;
-  };
-  GraphRange Zoom;
+  // The graph view's range is customShapeGraph.ViewRange(), stored as "Zoom".
 
  private:
   // The update's body: settings rate and look-ahead rate.
   void ApplyParameters(double rate, double lookAheadRate);
-  // The processor curve (or the custom shape) into settings_.Shape and the graph.
+  // The processor curve into settings_.Shape and the graph, or the custom shape into the curve.
   void BuildCurve();
+  void BuildCustomCurve();
   void StoreCustomShapes(const YStoreContext& context);
 
   // The detector's per-channel follower records, sized by the set-up.
@@ -155,8 +159,9 @@ class YFXCompressorGate : public YAudioPlugin {
   YTransferCurveWorkspace curveWork_;
   std::vector<YEnvelopePoint> graphPoints_;
   std::vector<YEnvelopePoint> secondPoints_;
+  // Reads the graph's full-scale value for "Maximize".
+  YEnvelopeSegmentTable graphTable_;
   int32_t activeInputBusCount_ = 1;
   int32_t relinkCount_ = 0;
-  bool graphEditable_ = false;
   bool sideChainRegistered_ = true;
 };

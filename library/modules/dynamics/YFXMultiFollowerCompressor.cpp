@@ -578,6 +578,10 @@ void YFXMultiFollowerCompressor::ResetPlayState() {
   SizeChannelStores(channels);
 
   detector.SetSampleRate(rate);
+  // The detector's records are sized for the host's largest block, and the update's curves get
+  // their room, so that the updates and blocks that follow allocate nothing.
+  detector.MaxBlock = std::max(GetEffectiveMaxBlockSize(), 1);
+  PrepareUpdateStorage();
   for (int32_t k = 0; k < channels; ++k) detector.ResetChannel(detectorStates[k]);
   detector.SetLock(pluginLock);
   detectorShape.OwnerLock = pluginLock;

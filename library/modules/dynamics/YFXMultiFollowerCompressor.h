@@ -20,8 +20,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "dsp/dynamics/YLevelFollowerState.h"
@@ -32,6 +34,8 @@
 #include "model/dynamics/YDetectorSettings.h"
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YLevelFollower.h"
+#include "model/dynamics/YTransferCurve.h"
+#include "model/dynamics/YTransferSettings.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/equalizer/YDynamicBandEqualizer.h"
@@ -166,6 +170,26 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // When a store cannot grow, std::bad_alloc leaves every store empty (nothing to process) and
   // propagates; a corrupt analyzer window type throws its YException after everything else is set up.
   void ResetPlayState() override;
+  // Runs saturator index (0 input, 1 output) in place over count samples of channels channels (at
+  // most the set-up's channel count take part; buffers holds the core's processed channels, which
+  // the output gain's ramp covers): waveshaping with the saturator's input gain, mix and even
+  // weight, then harmonics, DC blocker and clipper where switched on, then the output gain raised
+  // to the module's dry/wet. Ramped values move from the previous block's to the current one
+  // (a move below 1e-10 is none). With "Clip" on, the output saturator publishes its output gain
+  // as the core's output ceiling. Switched off, nothing is touched. Audio thread; allocates
+  // nothing, takes no lock.
+  void ProcessSaturator(int32_t index, float* const* buffers, int32_t count, int32_t channels);
+  // The parameters into processing state, run by the core before a block after a change (audio
+  // thread) and after the set-up: the enabled processors, in their order, become the segments of the
+  // transfer curve (the curve's input a level; a "Threshold" value v stands for v squared), its copy
+  // the second curve and its square roots the displayed curve (whose change counter steps once);
+  // then the drive, post and output gains with the "Temp gain" compensation, dry/wet (also the
+  // equalizer's share, whose update it requests), maximize and shape for the module-level detector,
+  // which takes the followers' levels; then every active follower's settings, filters and delays.
+  // Warm, it allocates nothing and takes no lock; a longer delay or look-ahead line may grow.
+  void UpdateProcessing() override;
+  // The output saturator's published ceiling (a factor), else the core's; any thread.
+  double GetOutputClipLevel() const override;
 
   // ---- the module parameters, in the order they are listed ----
   YSwitchParameter generalPanel;
@@ -198,6 +222,17 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   // The transfer curve as the editor's shape graph shows it, built by the update.
   YEnvelope detectorShape;
   YEnvelopeGraph detectorShapeGraph{&detectorShape};
+
+  // The segments the last update built: the enabled processors' first, the rest at their defaults
+  // (level 0.5, ratio 1, no curvature, 96 dB range, compressor).
+  YTransferSegment processorSegments[kProcessorCount] = {
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+      {0.5, 1.0, 0.0, 96.0, YTransferSegmentKind::Compressor},
+  };
+  // The record the update hands the detector, kept with its curves so a warm update allocates nothing.
+  YTransferSettings transferSettings;
 
   // ---- the followers ----
   // Whether follower i takes part: written by the update, read by the processing and CanSleep.
@@ -246,4 +281,13 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
   void OnProcessorMoved(const YProcessorMarkerArgs& args);
+
+  // Room for the curves of four segments, given at set-up so that updates find it.
+  static constexpr int32_t kCurvePointCapacity = 64;
+  void PrepareUpdateStorage();
+  YTransferCurveWorkspace curveWork_;
+  std::vector<YEnvelopePoint> displayPoints_;
+
+  // Written by the audio thread's output saturator, read by host threads: below 0 while none.
+  std::atomic<double> outputCeiling_{-1.0};
 };

@@ -33,6 +33,7 @@
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
 #include "plugin/core/YFeedbackChannel.h"
+#include "plugin/core/YModulationContext.h"
 #include "plugin/core/YSettingsBlock.h"
 
 // The argument of YAudioPlugin::LatencyChangeEvent (change event 3). A receiver that arms a latency
@@ -581,11 +582,49 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Gives child this plug-in's processing format; with setUp returns child.Setup().
   bool SetupSubPlugin(YAudioPlugin& child, bool setUp);
 
-  // Item interface: the title as a caption (GetTitleColorIndex gives its colour: 2, the highlight,
-  // while "Bypass" is on) and the bypass toggle (always true).
+  // Item interface: the title as a caption of its own (the name, single-line and vertically
+  // centred, option kCaptionOptionTitle; GetTitleColorIndex gives its colour: 2, the highlight,
+  // while "Bypass" is on), the bypass toggle (always true) and the marker query, which writes '$'
+  // through its argument and returns it.
   YCaption GetTitleCaption() const;
   int32_t GetTitleColorIndex() const noexcept;
   bool ToggleBypass();
+  static constexpr uint8_t kTitleCaptionAlignment = kTextAlignVCenter | kTextAlignSingleLine;
+  char16_t GetItemMarker(char16_t& marker) const noexcept {
+    marker = u'$';
+    return marker;
+  }
+
+  // Gain factors a host may show (the multiband layer answers its own); 1.0 here. The reference
+  // level answers -1.0 (none). Nothing in this system asks them.
+  virtual float GetInputGainFactor() const { return 1.0f; }
+  virtual float GetOutputGainFactor() const { return 1.0f; }
+  virtual double GetReferenceLevel() const { return -1.0; }
+
+  // ---- modulation contexts (YModulationContext.h) ----
+  // The size of this plug-in's context (a multiple of 32 bytes); with memory (32-byte aligned, that
+  // many bytes) the context is also built there. 0: no context of its own (a caller builds a plain
+  // YModulationContext instead).
+  virtual int32_t CreateModulationContext(void* memory);
+  // Starts a context for a note; false: the plug-in does not take part. True here.
+  virtual bool InitModulationContext(const YModulationNote& note, YModulationContext& context);
+  // The protocol's four further per-note calls (call 0 ... 3, their order in the protocol's table),
+  // whose meaning belongs to the caller; 0 here.
+  virtual int32_t CallModulationContext(int32_t call, const YModulationNote& note, YModulationContext& context);
+  // Once per block before the contexts' blocks: the pending processing update (ApplyPendingUpdate)
+  // here; a host also sizes its modulators and prepares its modules.
+  virtual void PrepareBlockModulation(int32_t frames);
+  // One block on a context: 0 done, 3 not possible (here: contexts are not supported). ownBuffers:
+  // the context's own internal buffers instead of the plug-in's.
+  virtual int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
+                                        float* const* outputs, int32_t frames, bool ownBuffers);
+  // ProcessModulatedBlock under this plug-in's locks: the ProcessingLock only tried (busy: the
+  // processed outputs are cleared and 0 returned, never waiting), then the PluginLock; a host's
+  // transport (info, when given) is taken over under them, so contexts on several threads do not
+  // write it at once. Exceptions pass to the caller with both locks released.
+  int32_t ProcessModulatedBlockLocked(const YModulationNote& note, YModulationContext& context, float* const* inputs,
+                                      float* const* outputs, int32_t frames, bool ownBuffers,
+                                      const YPlaybackInfo* info = nullptr);
 
   // The operation table with the plug-in's defaults.
   virtual void UpdateProcessing() {}
@@ -705,8 +744,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   }
   YControl* GetUndoButton() const noexcept { return undoButton_; }
   YControl* GetRedoButton() const noexcept { return redoButton_; }
-  // Clears the button pointers, then under EditorLock DestroyEditorContents and the window, in the
-  // guard "YAudioPlugin::DestroyPluginWindow".
+  // Clears the button pointers, then under EditorLock DestroyEditorContents (raising the settings
+  // block's EditorGeneration) and the window, in the guard "YAudioPlugin::DestroyPluginWindow".
   void DestroyPluginWindow();
 
  private:

@@ -9,6 +9,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "model/base/YParameterTableRebuildGuard.h"
 #include "model/parameters/YParameterLock.h"
 #include "model/controllers/YMIDIController.h"
 #include "model/controllers/YNoteController.h"
@@ -39,17 +40,9 @@ void YAudioPlugin::Initialize() {
   if (!Features.noComponents) {
     // Every component made above may ask for a rebuild; one at the end is enough. The suspension is
     // put back and the rebuild runs even when building the table fails.
-    const bool wasSuspended = rebuildsSuspended.exchange(true, std::memory_order_acq_rel);
-    try {
-      YAudioPluginBase::Initialize();
-      AfterParameterTableBuilt();
-    } catch (...) {
-      rebuildsSuspended.store(wasSuspended, std::memory_order_release);
-      if (!wasSuspended) RebuildParameterTableNow();
-      throw;
-    }
-    rebuildsSuspended.store(wasSuspended, std::memory_order_release);
-    if (!wasSuspended) RebuildParameterTableNow();
+    YParameterTableRebuildGuard rebuildOnce(this);
+    YAudioPluginBase::Initialize();
+    AfterParameterTableBuilt();
   }
   UpdateMaxBlockSize();
   // Undo is recorded by the top-level plug-in only.
@@ -248,6 +241,8 @@ bool YAudioPlugin::SetupSubPlugin(YAudioPlugin& child, bool setUp) {
 YCaption YAudioPlugin::GetTitleCaption() const {
   YCaption caption;
   caption.SetText(GetPluginText(YPluginText::Title));
+  caption.SetAlignment(kTitleCaptionAlignment);
+  caption.SetOptionBits(caption.GetOptionBits() | kCaptionOptionTitle);
   caption.SetColorIndex(GetTitleColorIndex());
   return caption;
 }
@@ -320,6 +315,43 @@ void YAudioPlugin::ApplyPendingUpdate() {
   UpdateProcessing();
 }
 
+// ---- modulation contexts: a plug-in without support of its own ----
+
+int32_t YAudioPlugin::CreateModulationContext(void* memory) {
+  (void)memory;
+  return 0;
+}
+
+bool YAudioPlugin::InitModulationContext(const YModulationNote& note, YModulationContext& context) {
+  (void)note;
+  (void)context;
+  return true;
+}
+
+int32_t YAudioPlugin::CallModulationContext(int32_t call, const YModulationNote& note, YModulationContext& context) {
+  (void)call;
+  (void)note;
+  (void)context;
+  return 0;
+}
+
+void YAudioPlugin::PrepareBlockModulation(int32_t frames) {
+  (void)frames;
+  ApplyPendingUpdate();
+}
+
+int32_t YAudioPlugin::ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context,
+                                            float* const* inputs, float* const* outputs, int32_t frames,
+                                            bool ownBuffers) {
+  (void)note;
+  (void)context;
+  (void)inputs;
+  (void)outputs;
+  (void)frames;
+  (void)ownBuffers;
+  return 3;
+}
+
 // ---- editor window ----
 
 void YAudioPlugin::SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations) {
@@ -353,6 +385,7 @@ void YAudioPlugin::DestroyPluginWindow() {
   YGuarded("YAudioPlugin::DestroyPluginWindow", [&] {
     YScopedLock hold(GetEditorLock());
     DestroyEditorContents();
+    ++settingsBlock_->EditorGeneration;
     YPluginWindowBase* window = editor_;
     editor_ = nullptr;
     if (window != nullptr && editorOperations_ != nullptr) editorOperations_->Destroy(window);

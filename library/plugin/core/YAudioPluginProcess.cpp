@@ -272,6 +272,22 @@ int32_t YAudioPlugin::ProcessLocked(float* const* inputs, float* const* outputs,
   }
 }
 
+int32_t YAudioPlugin::ProcessModulatedBlockLocked(const YModulationNote& note, YModulationContext& context,
+                                                  float* const* inputs, float* const* outputs, int32_t frames,
+                                                  bool ownBuffers, const YPlaybackInfo* info) {
+  const bool skipLocks = GetEngineSettings().NestedLockSkip != 0;
+  std::optional<YScopedLock> processing =
+      YScopedLock::TryAcquireOptional(skipLocks ? nullptr : &GetProcessingLock(), kShared);
+  if (!processing) {
+    // Busy (a network being changed): this call is silent rather than waiting.
+    ClearBusChannels(outputs, GetOutputBusCount(), processedChannels, frames);
+    return 0;
+  }
+  YScopedLock plugin = YScopedLock::AcquireOptional(skipLocks ? nullptr : &GetPluginLock(), true, kShared);
+  if (info != nullptr) UpdatePlaybackInfo(*info);
+  return ProcessModulatedBlock(note, context, inputs, outputs, frames, ownBuffers);
+}
+
 // ---- oversampled and sub-block stages ----
 
 Y_BLOCK_PATH

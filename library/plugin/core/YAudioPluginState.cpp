@@ -16,6 +16,7 @@
 #include "gui/controls/YPluginWindowBase.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YPrimaryWorkArea.h"
+#include "model/base/YParameterTableRebuildGuard.h"
 #include "model/multiparameters/YParameterLinkList.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
@@ -142,8 +143,9 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
       // would have without the queue; the load then has the last word.
       SettleHostSets(YHostSetSettle::Now);
     }
-    const bool wasSuspended = loading && rebuildsSuspended.exchange(true);
     {
+      // A load changes every parameter: the table is rebuilt once, when it is over.
+      YParameterTableRebuildGuard rebuildOnce(loading ? this : nullptr);
       StoreHolds holds(*this);
       SetProcessingUpdatePending(true);
       // What a failed load returns to: the full form, since a full-form tree may reach a plug-in
@@ -201,10 +203,6 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
           }
         });
       }
-    }
-    if (loading) {
-      rebuildsSuspended.store(wasSuspended);
-      if (!wasSuspended) YGuarded("StoreLock", [&] { RebuildParameterTable(true); });
     }
   });
   if (loadCounted) --top.loadDepth_;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/system/YModule.h"
+#include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
 
 int32_t YProductIdentity::UniqueId() const noexcept {
@@ -16,5 +16,6 @@ void ShowProductCreationFailure(const YPluginCreateInfo& info, const YException&
   YFormat text("Could not create plugin {0}.\n\nError: {1}");
   text.AddString(info.name);
   text.AddString(error.GetMessage());
-  ShowSystemWarningBox(text.GetResult());
+  // The user reads it; the host's thread never waits for a box.
+  ShowWarningMessage(nullptr, text.GetResult());
 }

@@ -43,7 +43,8 @@ YAudioPlugin* CreateProductInstance(const YPluginCreateInfo& info);
 extern const char ProductCompanyName[];
 
 // Shows "Could not create plugin {0}.\n\nError: {1}" (the creation info's name, the exception's text)
-// in a warning box.
+// through the warning prompt (ShowWarningMessage: the installed hook, else standard error), never
+// a box the host's thread waits on.
 void ShowProductCreationFailure(const YPluginCreateInfo& info, const YException& error);
 
 // Runs make (which returns the new plug-in); a YException is shown with ShowProductCreationFailure

@@ -69,6 +69,9 @@ class YSettingsBlock : public YXMLItem {
   YByteSetting CompareSwitchB{0, 1};
   // The oversampling exponent: the factor is 2 to this power.
   YPowerOfTwoSetting Oversampling{nullptr, 0, 3};
+  // Raised each time the editor window's contents are destroyed (YAudioPlugin::DestroyPluginWindow),
+  // so what the editor hands out can tell an old window's contents from the current one's.
+  int32_t EditorGeneration = 0;
   std::vector<YStoreModuleEntry> PluginModules;
   YStringArray GroupIds;
   // Zero-based positions in the plug-in's MultiParameter list.

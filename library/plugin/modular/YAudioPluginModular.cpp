@@ -494,7 +494,14 @@ void YAudioPluginModular::ApplySlotMIDI(Slot& slot) noexcept {
   midi.Enabled = slot.EnableMIDIInput != 0;
   if (!midi.Enabled) return;
   const int32_t channel = slot.MIDIChannel;
-  midi.ChannelMask = channel >= 1 && channel <= YMIDIProcessorBase::kChannels ? uint32_t{1} << (channel - 1) : 0xFFFFFFFFu;
+  // A stored channel outside 0 ... 16 names no channel: the module hears none (the value is kept).
+  if (channel == 0) {
+    midi.ChannelMask = 0xFFFFFFFFu;
+  } else if (channel >= 1 && channel <= YMIDIProcessorBase::kChannels) {
+    midi.ChannelMask = uint32_t{1} << (channel - 1);
+  } else {
+    midi.ChannelMask = 0;
+  }
   midi.LowestNote = static_cast<int8_t>(std::clamp(slot.NoteMin, 0, 127));
   midi.HighestNote = static_cast<int8_t>(std::clamp(slot.NoteMax, 0, 127));
 }

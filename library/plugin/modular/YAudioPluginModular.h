@@ -26,7 +26,9 @@
 #include "core/containers/YStringArray.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/memory/YAlignedArray.h"
+#include "plugin/core/YModulationContext.h"
 #include "plugin/modular/YModuleCatalogueHost.h"
+#include "plugin/modular/YModuleTriggerSink.h"
 #include "plugin/parameters/YOneBasedIntParameter.h"
 
 class YAudioPluginModular;
@@ -78,6 +80,37 @@ struct YModularProcessContext {
   int32_t Frames = 0;
   int32_t Channels = 0;
   int32_t ChannelsPerBus = 0;
+  // The internal buffers a modulation context runs on (none in normal processing), and the buffer
+  // a mono block's dropped second output goes to there.
+  YRouteBufferTable* Buffers = nullptr;
+  float* MonoScratch = nullptr;
+};
+
+// The modular's modulation context: a head, a table of Count offsets, then one sub-context per
+// processor of the plan it was built for (sub-context i at the table's address plus Offsets[i]),
+// each 32-byte aligned. Built only by YAudioPluginModular::CreateModulationContext in caller memory.
+class YModularModulationContext : public YModulationContext {
+ public:
+  explicit YModularModulationContext(YAudioPluginModular* modular) noexcept;
+  // Destroys the sub-contexts that were built, in place; the buffers go with the head.
+  ~YModularModulationContext() override;
+  // Resets every sub-context.
+  void Reset() override;
+  YModulationContext* GetSubContext(int32_t i) const noexcept {
+    return reinterpret_cast<YModulationContext*>(reinterpret_cast<unsigned char*>(Offsets) + Offsets[i]);
+  }
+
+  // The RoutingGeneration the context was built for; lowered by one when a module was busy while it
+  // was built, so it is refused from then on.
+  int32_t Generation = 0;
+  // Sub-contexts built (the plan's processor count unless building stopped early).
+  int32_t Count = 0;
+  int32_t* Offsets = nullptr;
+  // The context's own internal buffers and mono scratch, made by InitModulationContext on the
+  // caller's thread for the modular's largest block; blocks only use them.
+  std::unique_ptr<YRouteBufferTable> Buffers;
+  YAlignedArray<float> MonoScratch;
+  int32_t BufferFrames = 0;
 };
 
 // The delay lines a processor applies after its module, per internal bus: a delay in samples, the
@@ -153,6 +186,41 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // first word.
   YEvent<YPluginChangeArgs>& ModulesChangingEvent() noexcept { return modulesChanging_; }
   YEvent<YPluginChangeArgs>& ModulesChangedEvent() noexcept { return modulesChanged_; }
+  // Per key: the velocity (0 ... 1) and the millisecond clock (GetMillisecondTimer) of the last
+  // note-on the slots' triggers saw. Audio thread only.
+  std::array<float, 128> NoteOnVelocity{};
+  std::array<uint32_t, 128> NoteOnTime{};
+
+  // ---- the plan's modules and the note filter ----
+  // The processors in plan order, and the slot of processor index (null outside the plan).
+  int32_t GetModuleCount() const override { return static_cast<int32_t>(Processors.size()); }
+  YAudioPluginWithFX::FXSlot* GetModule(int32_t index) const override;
+  // Whether processor index's module takes note: MIDIChannel 0 or the note's channel + 1; NoteMin
+  // <= key <= NoteMax; AcceptWhileSustained while this plug-in's sustain pedal is down, else
+  // AcceptWhileReleased; TVelocityOn <= round(velocity x 127) <= TVelocityMax; not bypassed.
+  bool AcceptsNote(int32_t index, const YModulationNote& note, YModulationContext& context) override;
+
+  // ---- modulation contexts: the whole network on caller state ----
+  // The context's size: the head, the offset table and per processor the larger of a plain
+  // context and the module's own, each rounded up to 32 bytes. With memory (32-byte aligned, else
+  // "Modulation context memory is not 32-byte aligned." code 0) the context is built: every module
+  // is tried (a busy ProcessingLock makes the context stale and stops), then its PluginLock held
+  // while its sub-context is built.
+  int32_t CreateModulationContext(void* memory) override;
+  // False for a stale context or a busy module. Otherwise the context's buffers are made when
+  // missing, and each sub-context is active when AcceptsNote answers true and the module's own
+  // start agrees. True when every module was reached.
+  bool InitModulationContext(const YModulationNote& note, YModulationContext& context) override;
+  // A stale context answers its Generation; otherwise each active sub-context's module (tried, busy
+  // ones skipped) gets the call, and 0.
+  int32_t CallModulationContext(int32_t call, const YModulationNote& note, YModulationContext& context) override;
+  // The pending update, the modulator sizes, then every module's preparation (tried, busy skipped).
+  void PrepareBlockModulation(int32_t frames) override;
+  // The network on a context: 3 for a stale context, own buffers that were never made or are too
+  // short, a module that cannot process contexts, or any exception; otherwise 0. Allocates nothing
+  // and never waits for a module's ProcessingLock.
+  int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
+                                float* const* outputs, int32_t frames, bool ownBuffers) override;
 
   // ---- placement and look-up ----
   // Places a new slot for entry at {bus, row}: the slot there goes first; the full name is made
@@ -211,8 +279,8 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   // landed input at or left of the bus (so with a side chain on a 6-bus grid buses 3 to 5 carry it).
   static int32_t LandingInputBus(int32_t bus, int32_t inputBuses, int32_t buses) noexcept;
   // The slot's MIDI settings onto its module's MIDI part: with EnableMIDIInput it is enabled and
-  // hears every channel for MIDIChannel 0 (or a channel outside 1 ... 16), else channel
-  // MIDIChannel alone, keys NoteMin ... NoteMax (brought into 0 ... 127); without it, disabled.
+  // hears every channel for MIDIChannel 0, channel MIDIChannel alone for 1 ... 16 and
+  // none for any other value, keys NoteMin ... NoteMax (brought into 0 ... 127); without it, disabled.
   static void ApplySlotMIDI(Slot& slot) noexcept;
   // The routing pass's need pass, over the grid with every slot's Routed already set: for every
   // row r (and entry RowCount, the outputs) the buses whose signal at the row's entry is still
@@ -330,6 +398,17 @@ class YAudioPluginModular::Processor {
  public:
   Processor(YAudioPluginModular& modular, Slot& slot) : Modular(&modular), ModuleSlot(&slot) {}
 
+  // The step on a modulation context, on stack copies of the pointers (so several contexts may run
+  // at once): 1 at once for a bypassed module with DWB; an active sub-context runs the module's
+  // ProcessModulatedBlockLocked (its result; silence for a busy module), muted outputs cleared;
+  // otherwise (inactive, or bypassed) the inputs are copied to the outputs or they are cleared.
+  // Exceptions give 3. With ownBuffers a pointer the routing keeps comes from the context's
+  // buffer table (InputBufferEntry and InputBufferHalf, outputs likewise).
+  int32_t Process(const YModulationNote& note, YModulationContext& sub, const YModularProcessContext& context,
+                  bool ownBuffers) noexcept;
+  // Pointers one module may take on the stack.
+  static constexpr int32_t kMaxContextPointers = 128;
+
   // One block: unless the module is bypassed with DWB, maps the pointers, meters the input, runs
   // the module (ProcessDispatch), mutes, meters the output; a failure there is dropped (YException)
   // or reported as "SYSTEM EXCEPTION! YAudioPluginModular::Processor::Process plugin"; then the
@@ -362,15 +441,20 @@ class YAudioPluginModular::Processor {
   std::unique_ptr<YModularDelayCompensation> DelayCompensation;
 
  private:
-  void MapInputs(const YModularProcessContext& context) noexcept;
+  // The maps applied to pointers (the processor's own, or a context step's copies of count).
+  void MapInputs(const YModularProcessContext& context, float** pointers, int32_t count) const noexcept;
   // scratch: where a mono block's second output goes (null: the module writes one channel).
-  void MapOutputs(const YModularProcessContext& context, float* scratch) noexcept;
+  void MapOutputs(const YModularProcessContext& context, float* scratch, float** pointers,
+                  int32_t count) const noexcept;
+  // A context step's unmapped buses onto the context's buffer table.
+  void MapOwnBuffers(const YModularProcessContext& context, float* scratch, float** inputs, int32_t inputCount,
+                     float** outputs, int32_t outputCount) const noexcept;
   void SendFeedback(const YModularProcessContext& context) noexcept;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the
 // slot store and the MIDI triggers, by the names those parts use.
-class YAudioPluginModular::Slot : public YAudioPluginWithFX::FXSlot {
+class YAudioPluginModular::Slot : public YAudioPluginWithFX::FXSlot, public YModuleTriggerSink {
  public:
   // The FXSlot part with the entry's id, name and factory; the per-bus arrays sized to the
   // modular's BusCount; "Enabled" and "Bank" (range 0 ... 1) listened to; an entry without inputs
@@ -382,6 +466,19 @@ class YAudioPluginModular::Slot : public YAudioPluginWithFX::FXSlot {
   void AddParameters(YAudioPluginWithFX& host, const YString& prefix) override;
   // The value of "Enabled".
   bool IsActive() const override { return Enabled.GetValue(); }
+
+  // The triggers (the module's MIDI filter). OnNote: below TProbability a draw of the shared
+  // YRandom (r = draw x 2^-32, an all-ones draw as 0) above it drops the message. A note-on keeps
+  // its velocity and the clock per key and passes with TNoteOn. A note-off passes unless TNoteOff;
+  // then it plays its key at once with its own velocity (at least 1e-5, TVOOverride clear) or by
+  // TVOBy (0: the note-on's, 1: full, 2: TVOIncPerSec per second held, plus 1 when negative,
+  // clamped to 0 ... 1) and schedules the module's note-off one second of its processing samples
+  // later; the note-off itself is dropped. OnController and OnSustain: on each change of the on
+  // state (TCC crossing 0.5, the pedal) TCCOn (TSustainOn) plays key 60 at full velocity on and
+  // off with it, TCCOff (TSustainOff) the other way round; the message itself always passes.
+  bool OnNote(const YMIDINoteEvent& note) override;
+  bool OnController(int32_t offset, double time, int32_t channel, uint8_t controller, double value) override;
+  bool OnSustain(int32_t offset, double time, int32_t channel, bool on) override;
   // The base's, then the modular's editor is rebuilt (SetupGUI).
   void OnModuleNotification(const YPluginChangeArgs& args) override;
 
@@ -456,6 +553,8 @@ class YAudioPluginModular::Slot : public YAudioPluginWithFX::FXSlot {
   void OnBankValue(const YParameterEventArgs& args);
   void OnEnabledValue(const YParameterEventArgs& args);
   void OnModuleLatency(const YLatencyChangeArgs& args);
+  // Performs key 60 at full velocity on the module, on or off.
+  void PlayTriggerNote(int32_t offset, double time, int32_t channel, bool on);
   void OnDeferredBank(const YPluginChangeArgs& args);
   void OnDeferredEnabled(const YPluginChangeArgs& args);
   // Posts one call of event's callback unless one is pending; allocates nothing.

@@ -89,42 +89,42 @@ void YAudioPluginModular::Processor::CompleteInputPointers(int32_t channelsPerBu
   std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
 }
 
-void YAudioPluginModular::Processor::MapInputs(const YModularProcessContext& context) noexcept {
+void YAudioPluginModular::Processor::MapInputs(const YModularProcessContext& context, float** pointers,
+                                               int32_t count) const noexcept {
   const int32_t s = context.ChannelsPerBus;
-  const int32_t count = static_cast<int32_t>(InputPointers.size());
   for (int32_t b = 0; b < ModuleSlot->RoutedInputCount; ++b) {
     const int32_t k = b * s;
     if (k >= static_cast<int32_t>(InputMap.size()) || k >= count) break;
     const int32_t j = InputMap[static_cast<size_t>(k)];
     if (context.Channels == 1) {
-      float* mono = j >= 0 && context.Inputs != nullptr ? context.Inputs[j] : InputPointers[static_cast<size_t>(k)];
-      if (j >= 0) InputPointers[static_cast<size_t>(k)] = mono;
-      if (k + 1 < count) InputPointers[static_cast<size_t>(k + 1)] = mono;
+      float* mono = j >= 0 && context.Inputs != nullptr ? context.Inputs[j] : pointers[k];
+      if (j >= 0) pointers[k] = mono;
+      if (k + 1 < count) pointers[k + 1] = mono;
     } else if (j >= 0 && context.Inputs != nullptr) {
       for (int32_t c = 0; c < context.Channels && k + c < count && k + c < static_cast<int32_t>(InputMap.size()); ++c) {
         const int32_t index = InputMap[static_cast<size_t>(k + c)];
-        if (index >= 0) InputPointers[static_cast<size_t>(k + c)] = context.Inputs[index];
+        if (index >= 0) pointers[k + c] = context.Inputs[index];
       }
     }
   }
 }
 
-void YAudioPluginModular::Processor::MapOutputs(const YModularProcessContext& context, float* scratch) noexcept {
+void YAudioPluginModular::Processor::MapOutputs(const YModularProcessContext& context, float* scratch,
+                                                float** pointers, int32_t count) const noexcept {
   const int32_t s = context.ChannelsPerBus;
-  const int32_t count = static_cast<int32_t>(OutputPointers.size());
   for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
     const int32_t k = b * s;
     if (k >= static_cast<int32_t>(OutputMap.size()) || k >= count) break;
     const int32_t j = OutputMap[static_cast<size_t>(k)];
     if (j < 0) continue;
     if (context.Channels == 1) {
-      OutputPointers[static_cast<size_t>(k)] = context.Outputs[j];
+      pointers[k] = context.Outputs[j];
       // A module that needs two channels writes its second one where nobody listens.
-      if (k + 1 < count && scratch != nullptr) OutputPointers[static_cast<size_t>(k + 1)] = scratch;
+      if (k + 1 < count && scratch != nullptr) pointers[k + 1] = scratch;
     } else {
       for (int32_t c = 0; c < context.Channels && k + c < count && k + c < static_cast<int32_t>(OutputMap.size()); ++c) {
         const int32_t index = OutputMap[static_cast<size_t>(k + c)];
-        if (index >= 0) OutputPointers[static_cast<size_t>(k + c)] = context.Outputs[index];
+        if (index >= 0) pointers[k + c] = context.Outputs[index];
       }
     }
   }
@@ -154,8 +154,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       scratch = pooled->As<float>();
     }
   }
-  MapInputs(context);
-  MapOutputs(context, scratch);
+  MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
+  MapOutputs(context, scratch, OutputPointers.data(), static_cast<int32_t>(OutputPointers.size()));
   // A one-bus module may still read a side chain at S (an analysis of its own): an unrouted second
   // bus repeats the first bus's pointers, so those reads stay inside the block's buffers.
   const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));

@@ -47,6 +47,8 @@ YAudioPluginModular::Slot::Slot(YAudioPluginModular& modular, const YModuleCatal
     deferredEnabled_.AddCallback(this, &Slot::OnDeferredEnabled);
     if (entry.InputCount == 0) Module->SetInputBusCount(0);
     Module->LatencyChangeEvent().AddCallback(this, &Slot::OnModuleLatency);
+    // What the modular's MIDI part hands the module passes the slot's triggers first.
+    Module->Filter = this;
   } catch (...) {
     ShutdownModuleQuietly();
     throw;
@@ -54,6 +56,8 @@ YAudioPluginModular::Slot::Slot(YAudioPluginModular& modular, const YModuleCatal
 }
 
 YAudioPluginModular::Slot::~Slot() {
+  // The module may outlive this part of the slot for a moment (the base owns it).
+  if (Module && Module->Filter == this) Module->Filter = nullptr;
   // Leave the events (the deferred ones included) before the banks go.
   DisconnectAll();
   DestroyBanksFrom(0);

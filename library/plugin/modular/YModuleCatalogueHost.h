@@ -35,4 +35,18 @@ class YModuleCatalogueHost : public YAudioPluginWithFX {
   // each a look-up of the current text in AliasMap; no alias, or one that leads back to text (case
   // ignored), ends with null; the first alias an entry answers to gives that entry.
   const YModuleCatalogueEntry* FindCatalogueEntryWithAliases(const YString& text) const noexcept;
+
+  // The modules a host runs for a modulation context, in processing order (none here), and whether
+  // module index takes part for a context's note (not here).
+  virtual int32_t GetModuleCount() const { return 0; }
+  virtual YAudioPluginWithFX::FXSlot* GetModule(int32_t index) const {
+    (void)index;
+    return nullptr;
+  }
+  virtual bool AcceptsNote(int32_t index, const YModulationNote& note, YModulationContext& context) {
+    (void)index;
+    (void)note;
+    (void)context;
+    return false;
+  }
 };

@@ -10,6 +10,11 @@
 // Threads: the catalogue and both maps are filled by the constructor and never change afterwards,
 // so look-ups read them without a lock. A factory is read from the registry once, here: a module
 // registered after an engine was built reaches the engines built after it.
+//
+// The creative flag gives this engine's 6-, 16- and 32-bus modular entries the creative engine's
+// factories (YQRSCreativePlugin, with a side chain); the registry and the extended entry keep the
+// plain engine's. The synthesis-entry flag is only kept: no synthesis module exists yet, so both
+// flags on add no entry.
 #pragma once
 
 #include "plugin/modular/YAudioPluginModular.h"
@@ -18,7 +23,7 @@
 class YModuleEnginePlugin : public YAudioPluginModular {
  public:
   // The modular layer, then the 9 alias pairs and the 2 import pairs, then the 20 entries.
-  explicit YModuleEnginePlugin(const YPluginCreateInfo& info);
+  explicit YModuleEnginePlugin(const YPluginCreateInfo& info, bool synthesisEntry = false, bool creative = false);
   // The slots go first (the modular layer's destructor), then the maps and the entries they were
   // made from.
   ~YModuleEnginePlugin() override;
@@ -27,4 +32,17 @@ class YModuleEnginePlugin : public YAudioPluginModular {
   const YModuleCatalogueEntry& GetCatalogueEntry(YModuleKind kind) const noexcept {
     return *Catalogue[static_cast<size_t>(kind)];
   }
+
+  // The flags the engine was built with.
+  bool HasSynthesisEntry() const noexcept { return synthesisEntry_; }
+  bool IsCreative() const noexcept { return creative_; }
+
+  // The identifier the product's engine is known by ("YQRS1"), and the type name its settings are
+  // filed under ("YQRSCreative"); empty for the other engines.
+  YString ModuleIdentifierName;
+  YString SettingsTypeName;
+
+ private:
+  bool synthesisEntry_;
+  bool creative_;
 };

@@ -12,16 +12,18 @@ std::unique_ptr<YAudioPlugin> MakeEngine(const YPluginCreateInfo& info, int32_t 
 
 }  // namespace
 
-YQRSPlugin::YQRSPlugin(const YPluginCreateInfo& info, int32_t busCount) : YModuleEnginePlugin(info) {
+YQRSPlugin::YQRSPlugin(const YPluginCreateInfo& info, int32_t busCount)
+    : YModuleEnginePlugin(info, /*synthesisEntry=*/true, /*creative=*/false) {
   SetPluginName(YString("YQRS"), YString());
   BusCount = busCount;
   SetInputBusCount(2);
   multiParameterCount = kMultiParameterCount;
   SetModulatorCount(kModulatorCount);
   FXFlags |= kFXSlotMeters;
+  SetMultiParametersSameRow(true);
 }
 
-YQRSPlugin::~YQRSPlugin() = default;
+YQRSPlugin::~YQRSPlugin() { SideChainName = YString(); }
 
 std::unique_ptr<YAudioPlugin> YQRSPlugin::Create(const YPluginCreateInfo& info) { return MakeEngine(info, 6, true); }
 std::unique_ptr<YAudioPlugin> YQRSPlugin::Create16(const YPluginCreateInfo& info) { return MakeEngine(info, 16, true); }

@@ -6,7 +6,8 @@
 //   std::unique_ptr<YAudioPlugin> nested = YQRSPlugin::Create16(info);   // 16 buses, lean
 //
 // A nested engine (attached to a parent) takes its modulator and MultiParameter counts from its
-// creation info instead (a lean one makes neither). Threads: as the modular layer.
+// creation info instead (a lean one makes neither). Its MultiParameters share one editor row by
+// default. Threads: as the modular layer.
 #pragma once
 
 #include <memory>
@@ -15,13 +16,15 @@
 
 class YQRSPlugin : public YModuleEnginePlugin {
  public:
-  // The engine named "YQRS" with busCount internal buses (checked when the parameters are made).
+  // The engine named "YQRS" with busCount internal buses (checked when the parameters are made),
+  // its catalogue with the plain modular factories.
   YQRSPlugin(const YPluginCreateInfo& info, int32_t busCount);
+  // Releases SideChainName, then the engine.
   ~YQRSPlugin() override;
 
   // The catalogue's factories: 6, 16 or 32 buses and lean (no MultiParameters or modulators of
   // their own: the slot controls them), or 6 buses with both (extended). Each throws what
-  // construction throws, returning nothing.
+  // construction throws, returning nothing and leaving nothing allocated.
   [[nodiscard]] static std::unique_ptr<YAudioPlugin> Create(const YPluginCreateInfo& info);
   [[nodiscard]] static std::unique_ptr<YAudioPlugin> Create16(const YPluginCreateInfo& info);
   [[nodiscard]] static std::unique_ptr<YAudioPlugin> Create32(const YPluginCreateInfo& info);

@@ -355,14 +355,12 @@ TEST(YSpectrumAnalyzerFeedTest, OctaveLevelsSeeTheSineAtTheirOwnRate) {
 
 TEST(YSpectrumAnalyzerFeedTest, ListenersHearEveryTopLevelFrame) {
   struct Listener final : YSpectrumTraceListener {
-    void FrameAnalysed(const float* spectrum, int32_t count) noexcept override {
+    void ReceiveFrame(YSpectrumTrace& source) noexcept override {
       ++frames;
-      bins = count;
-      first = spectrum[0];
+      from = &source;
     }
     int32_t frames = 0;
-    int32_t bins = 0;
-    float first = 0.0f;
+    const YSpectrumTrace* from = nullptr;
   };
   FeedFixture f(48000.0, [](Settings& s) { s.superResolution = true; });
   Listener listener;
@@ -373,7 +371,7 @@ TEST(YSpectrumAnalyzerFeedTest, ListenersHearEveryTopLevelFrame) {
   FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 12000), 300);
   EXPECT_EQ(listener.frames, trace.analysedFrames[0]) << "the octave levels' frames are not announced";
   EXPECT_GT(trace.analysedFrames[1], 0);
-  EXPECT_EQ(listener.bins, f.analyzer.FFTSize() / 2);
+  EXPECT_EQ(listener.from, &trace);
   trace.RemoveListener(&listener);
   FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 4096), 300);
   EXPECT_LT(listener.frames, trace.analysedFrames[0]);

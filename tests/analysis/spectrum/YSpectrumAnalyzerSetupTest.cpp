@@ -131,7 +131,8 @@ TEST(YSpectrumAnalyzerSetupTest, DisplayAndLevelMapsCoverTheAxis) {
     EXPECT_EQ(analyzer.LevelLast(k), last[k]);
     EXPECT_EQ(analyzer.LevelBoundary(k), last[k]);
     const YSpectrumBinMap& map = analyzer.LevelMap(k);
-    const int32_t from = k == 0 ? 818 : first[k];
+    // Level 0 too covers its crossover band with level 1, which the display computation mixes.
+    const int32_t from = first[k];
     ASSERT_EQ(map.PointCount(), last[k] - from + 1) << k;
     EXPECT_NEAR(map.FirstFrequency(), display.Frequencies()[from], 1e-9) << k;
     EXPECT_NEAR(map.LastFrequency(), display.Frequencies()[last[k]], 1e-9) << k;
@@ -140,7 +141,9 @@ TEST(YSpectrumAnalyzerSetupTest, DisplayAndLevelMapsCoverTheAxis) {
     EXPECT_NEAR(map.BinPositions()[0], std::min(f, rate / 2.0 - 1.0) * 4096.0 / rate, 1e-3) << k;
     rate *= 0.5;
   }
-  EXPECT_EQ(analyzer.LevelMap(0).PointCount(), 206);
+  EXPECT_EQ(analyzer.LevelMap(0).PointCount(), 411);
+  const int32_t crossovers[] = {1023, 818, 613, 408, 203, 0};
+  for (int32_t i = 0; i <= YSpectrumAnalyzer::kLevelCount; ++i) EXPECT_EQ(analyzer.Crossover(i), crossovers[i]);
 }
 
 TEST(YSpectrumAnalyzerSetupTest, UnchangedSetupRecomputesNothing) {

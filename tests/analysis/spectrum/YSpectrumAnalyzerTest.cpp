@@ -14,8 +14,8 @@ TEST(YSpectrumAnalyzerTest, FreshAnalyzerHoldsTheDefaultsItsOwnersRelyOn) {
   EXPECT_DOUBLE_EQ(s.maximumLevel, -40.0);
   EXPECT_DOUBLE_EQ(s.minimumLevel, -120.0);
   EXPECT_DOUBLE_EQ(s.windowParameter, 170.0);
-  EXPECT_EQ(s.sourceFlags, 0u);
-  EXPECT_FALSE(s.normalize);
+  EXPECT_EQ(s.sourceFlags, 0xd9u);  // neither signal offered
+  EXPECT_TRUE(s.normalize);
   EXPECT_EQ(s.alpha, s.defaultAlpha);
   EXPECT_FALSE(s.freeze);
   EXPECT_FALSE(s.enableWhenHidden);
@@ -47,7 +47,7 @@ TEST(YSpectrumAnalyzerTest, OwnerSetsSourcesOpacityAndLock) {
   analyzer.settings.source = 3;
   analyzer.settings.SetAlpha(0.4f);
   analyzer.SetLock(&lock);
-  EXPECT_EQ(analyzer.settings.sourceFlags, 0x26u);
+  EXPECT_EQ(analyzer.settings.sourceFlags, 0xffu);
   EXPECT_EQ(analyzer.settings.source, 3);
   EXPECT_FLOAT_EQ(analyzer.settings.alpha, 0.4f);
   EXPECT_FLOAT_EQ(analyzer.settings.defaultAlpha, 0.4f);

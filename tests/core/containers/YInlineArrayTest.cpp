@@ -121,3 +121,25 @@ TEST(YPointArrayTest, FreeReleasesAHeapBlockOrTheInlineRoomAndEmpties) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YInlineByteArrayTest, BytesMoveToAnAlignedBlockAndBackAndZeroFrees) {
+  YInlineByteArray bytes;
+  bytes.SetCapacity(4);
+  ASSERT_TRUE(bytes.IsInline());
+  for (uint8_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
+  bytes.SetCapacity(16);
+  EXPECT_FALSE(bytes.IsInline());
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.Items()) % 32, 0u);
+  for (uint8_t i = 0; i < 4; ++i) EXPECT_EQ(bytes[i], 0xA0 + i) << "the inline bytes start the block";
+  bytes.SetCapacity(4);
+  EXPECT_TRUE(bytes.IsInline());
+  EXPECT_EQ(bytes.Capacity(), 4);
+  for (uint8_t i = 0; i < 4; ++i) EXPECT_EQ(bytes[i], 0xA0 + i) << "copied back inline (the block freed: ASan)";
+  bytes.SetCapacity(-1);
+  EXPECT_EQ(bytes.Capacity(), 0);
+  EXPECT_EQ(bytes.Items(), nullptr);
+}
+
+}  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/system/YException.h"
 
 namespace {
 
@@ -155,6 +157,112 @@ TEST_F(YPointerArrayTest, DestructionDestroysTheElements) {
     EXPECT_EQ(CountedElement::live, 5);
   }
   EXPECT_EQ(CountedElement::live, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The removal and truncation rules on owned elements, one case a row: what is left, the capacity,
+// and how many elements are still alive (forgotten ones included).
+TEST_F(YPointerArrayTest, RemoveAtAndTruncateFollowTheShrinkRule) {
+  struct Case {
+    const char* name;
+    int filled;
+    void (*operation)(YPointerArray<CountedBase>&);
+    int32_t count;
+    int32_t capacity;
+    int alive;
+  };
+  static std::vector<CountedBase*> forgotten;
+  const Case cases[] = {
+      {"RemoveAt(3) of 10", 10, [](YPointerArray<CountedBase>& a) {
+         forgotten.push_back(a[3]);
+         a.RemoveAt(3, YShrink::Yes);
+       }, 9, 16, 10},
+      {"RemoveAt(0) of 1", 1, [](YPointerArray<CountedBase>& a) {
+         forgotten.push_back(a[0]);
+         a.RemoveAt(0, YShrink::Yes);
+       }, 0, 0, 1},
+      {"Truncate(-5)", 6, [](YPointerArray<CountedBase>& a) { a.Truncate(-5, YKeep::Destroy); }, 0, 0, 0},
+      {"Truncate(5) forgetting 8", 8, [](YPointerArray<CountedBase>& a) {
+         for (int32_t i = 5; i < 8; ++i) forgotten.push_back(a[i]);
+         a.Truncate(5, YKeep::Keep);
+       }, 5, 8, 8},
+      {"Truncate(12) of 8", 8, [](YPointerArray<CountedBase>& a) { a.Truncate(12, YKeep::Destroy); }, 8, 8, 8},
+  };
+  for (const Case& c : cases) {
+    forgotten.clear();
+    {
+      YPointerArray<CountedBase> array;
+      Fill(array, c.filled);
+      c.operation(array);
+      EXPECT_EQ(array.Count(), c.count) << c.name;
+      EXPECT_EQ(array.Capacity(), c.capacity) << c.name;
+      EXPECT_EQ(array.Items() == nullptr, c.capacity == 0) << c.name;
+      EXPECT_EQ(CountedElement::live, c.alive) << c.name;
+      if (c.filled == 10) {
+        EXPECT_EQ(Values(array)[3], 4) << "the entries after the removed one move down";
+      }
+    }
+    for (CountedBase* element : forgotten) delete element;
+  }
+  YPointerArray<CountedBase> ten;
+  Fill(ten, 10);
+  EXPECT_THROW(
+      {
+        try {
+          ten.RemoveAt(10, YShrink::No);
+        } catch (const YException& e) {
+          EXPECT_EQ(e.GetMessage(), YString("Index out of range."));
+          throw;
+        }
+      },
+      YException);
+  EXPECT_EQ(ten.Count(), 10);
+  EXPECT_EQ(ten.Capacity(), 16);
+}
+
+TEST_F(YPointerArrayTest, ResizeConstructsOneAtATimeAndShrinksOnlyWhenAllowed) {
+  YPointerArray<CountedBase> array;
+  int made = 0;
+  auto make = [&made] { return new CountedElement(made++); };
+  std::vector<int32_t> capacities;
+  for (int32_t n = 1; n <= 4; ++n) {
+    array.Resize(n, false, make);
+    capacities.push_back(array.Capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<int32_t>{1, 2, 3, 4})) << "appends by construction grow by one slot";
+  EXPECT_EQ(Values(array), (std::vector<int>{0, 1, 2, 3}));
+  array.Resize(2, false, make);
+  EXPECT_EQ(array.Count(), 4) << "no shrinking without allowShrink";
+  array.Resize(4, true, make);
+  EXPECT_EQ(made, 4) << "resizing to the current count makes nothing";
+  array.Resize(1, true, make);
+  EXPECT_EQ(array.Count(), 1);
+  EXPECT_EQ(CountedElement::live, 1);
+}
+
+TEST(YPointerArrayBlocksTest, BlockArraysFreeTheirBlocksAndForgettingArraysNothing) {
+  YPointerArray<float, YFreeBlock> rows;
+  rows.Resize(3, false, [] { return static_cast<float*>(std::calloc(1024, sizeof(float))); });
+  rows.Add(nullptr);
+  rows.Truncate(2, YKeep::Destroy);  // one block freed (ASan/LSan see the others through the end)
+  EXPECT_EQ(rows.Count(), 2);
+  DeleteAllBlocks(rows);
+  EXPECT_EQ(rows.Count(), 0);
+  EXPECT_EQ(rows.Capacity(), 0);
+  EXPECT_EQ(rows.Items(), nullptr);
+
+  int target = 7;
+  {
+    YPointerArray<int, YForgetObject> references;
+    references.AddGrowingByOne(&target);
+    references.AddGrowingByOne(&target);
+    EXPECT_EQ(references.Capacity(), 2);
+    EXPECT_EQ(references.IndexOf(&target), 0);
+  }  // a stack object in a forgetting array: destroying the array must not delete it
+  EXPECT_EQ(target, 7);
 }
 
 }  // namespace

@@ -170,6 +170,11 @@ TEST(YStringArrayTest, SplitWordsAndSplitAppendPiecesAndFillers) {
       {"|a", u'|', {"", "a"}},
       {"", u'|', {}},
       {"||", u'|', {"", ""}},
+      {"a,b", u',', {"a", "b"}},
+      {"a,,", u',', {"a", ""}},
+      {",a", u',', {"", "a"}},
+      {",", u',', {""}},
+      {"", u',', {}},
   };
   for (const Case& c : cases) {
     YStringArray target = Of({"kept"});

@@ -60,7 +60,7 @@ Log EventsOf(const Log& log) {
 // A dispatcher that notes which controls it heard were hidden.
 class YHiddenDispatcher : public YPaintDispatcher {
  public:
-  void ControlHidden(YControl& control) override { hidden.push_back(&control); }
+  void VisibilityChanged(YControl& control) override { hidden.push_back(&control); }
   std::vector<YControl*> hidden;
 };
 

@@ -93,10 +93,11 @@ TEST_F(YControlPaintTest, DirtyRectanglesMergeInWindowCoordinates) {
 }
 
 TEST_F(YControlPaintTest, NothingIsInvalidatedThatCannotBeShown) {
+  // Painted after each try: an area still pending from the last one would be refused anyway.
   auto invalidates = [this](YControl& control) {
     control.InvalidateVisibleRect();
     const bool pending = window_->IsDirtyPending();
-    window_->FlushInvalidation();
+    TickAndPump();
     return pending;
   };
   EXPECT_TRUE(invalidates(*red_));
@@ -106,7 +107,7 @@ TEST_F(YControlPaintTest, NothingIsInvalidatedThatCannotBeShown) {
   red_->SetSize({0, 30});
   EXPECT_FALSE(invalidates(*red_));
   red_->SetSize({40, 30});  // a shown control's new size repaints it
-  window_->FlushInvalidation();
+  TickAndPump();
   window_->SetFlag(YControlFlag::WindowShown, false);
   EXPECT_FALSE(invalidates(*red_));
   window_->SetFlag(YControlFlag::WindowShown, true);
@@ -123,7 +124,8 @@ TEST_F(YControlPaintTest, ATickAndAPumpPaintExactlyTheInvalidatedProbe) {
   TickAndPump();
   EXPECT_EQ(red_->clips, (std::vector<YRect>{{0, 0, 39, 29}}));
   EXPECT_TRUE(blue_->clips.empty());
-  EXPECT_TRUE(window_->clips.empty());
+  // The window repaints what lies under the probe, so nothing of an older picture shows through.
+  EXPECT_EQ(window_->clips, (std::vector<YRect>{{100, 50, 139, 79}}));
   EXPECT_EQ(backEnd_.FindWindow(handle_)->presented.back(), (YRect{100, 50, 140, 80}));
   EXPECT_TRUE(ShowsReference());
   // Nothing invalid: the next tick paints nothing.
@@ -242,7 +244,7 @@ TEST_F(YControlPaintTest, ALookUpDrawerAnswersForTheControlButDrawsNothing) {
   drawer->SetControlState(6);
   EXPECT_EQ(drawer->GetControlState(state), 6);
   EXPECT_EQ(drawer->Scale(17), 17);
-  EXPECT_THROW(drawer->FillRectangle({0, 0, 1, 1}, kRed, kDrawCopy), YException);
+  EXPECT_NO_THROW(drawer->FillRectangle({0, 0, 1, 1}, kRed, kDrawCopy));
   dispatcher->ReleaseDrawer(*red_, drawer);
 }
 

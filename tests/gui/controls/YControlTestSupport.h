@@ -102,11 +102,11 @@ class YTestStyle : public YStyle {
   int32_t collapsedHeight = 0;
 };
 
-// A dispatcher that logs whom it is told to forget.
+// A dispatcher that logs whose layout it is told of (a control laid out, unrealized or destroyed).
 class YRecordingDispatcher : public YPaintDispatcher {
  public:
   explicit YRecordingDispatcher(std::vector<YControl*>& forgotten) noexcept : forgotten_(&forgotten) {}
-  void ForgetControl(YControl& control) noexcept override { forgotten_->push_back(&control); }
+  void LayoutChanged(YControl& control) noexcept override { forgotten_->push_back(&control); }
 
  private:
   std::vector<YControl*>* forgotten_;

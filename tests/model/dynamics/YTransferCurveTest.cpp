@@ -58,33 +58,45 @@ struct CurveCase {
 TEST(YTransferCurveTest, BuildsTheCurvesWorkedOutFromTheNodeRules) {
   const CurveCase cases[] = {
       // Ratio 20 is an infinite ratio: nothing below the threshold, a step at it, flat above it.
-      {"hard infinite knee", {{0.1, 20.0, 0.0, 96.0, false}}, false, {}, YTransferExtrapolation::Off,
+      {"hard infinite knee", {{0.1, 20.0, 0.0, 96.0}}, false, {}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {0.1, 0.0}, {0.1, 0.1}, {1.0, 0.1}}},
-      {"ratio 20 within 1e-10", {{0.1, 20.0 + 5e-11, 0.0, 96.0, false}}, false, {}, YTransferExtrapolation::Off,
+      {"ratio 20 within 1e-10", {{0.1, 20.0 + 5e-11, 0.0, 96.0}}, false, {}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {0.1, 0.0}, {0.1, 0.1}, {1.0, 0.1}}},
       // Falls 4 dB per dB from (-20, -20) to the floor at -50 dB, rises 1 dB per 4 dB above.
-      {"hard knee ratio 4", {{0.1, 4.0, 0.0, 96.0, false}}, false, {}, YTransferExtrapolation::Off,
+      {"hard knee ratio 4", {{0.1, 4.0, 0.0, 96.0}}, false, {}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {0.0031622776601683794, 0.0}, {0.1, 0.1}, {1.0, 0.17782794100389226}}},
       // The line above continues to +64 dB: -15 dB + 64 dB / 4 = +1 dB.
-      {"extrapolated", {{0.1, 4.0, 0.0, 96.0, false}}, false, {}, YTransferExtrapolation::On,
+      {"extrapolated", {{0.1, 4.0, 0.0, 96.0}}, false, {}, YTransferExtrapolation::On,
        {{0.0, 0.0}, {0.0031622776601683794, 0.0}, {0.1, 0.1}, {1.0, 0.17782794100389226},
         {1584.893192461113, Db(1.0)}}},
       // A 10 dB knee: its start (-30 dB, -60 dB) is a node of its own, the line above keeps ratio 1.
-      {"soft knee", {{0.1, 4.0, 0.0, 10.0, false}}, false, {}, YTransferExtrapolation::Off,
+      {"soft knee", {{0.1, 4.0, 0.0, 10.0}}, false, {}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {Db(-30.0), Db(-60.0)}, {0.1, 0.1}, {1.0, 1.0}}},
       // A 25 dB knee starts at -120 dB, below the line from the floor: everything before it drops by
       // 40 dB, and the floor then cuts the first line at -76.67 dB.
-      {"knee below the floor", {{0.1, 4.0, 0.0, 25.0, false}}, false, {}, YTransferExtrapolation::Off,
+      {"knee below the floor", {{0.1, 4.0, 0.0, 25.0}}, false, {}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {Db(-140.0 + 40.0 * 95.0 / 60.0), 0.0}, {Db(-45.0), Db(-120.0)}, {0.1, 0.1}, {1.0, 1.0}}},
       // The gate on the identity: (-64 dB, floor -60 dB) and (-40 dB, -40 dB) after the start node.
       {"gate", {}, true, {0.01, 0.0, 24.0, 0.001}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {Db(-64.0), 0.001}, {0.01, 0.01}, {1.0, 1.0}}},
       // Segments in any order. A plain break point at -10 dB with a 5 dB stretch: ratio 1 up to -5 dB,
       // then the ratio of the line that reached it (4) again.
-      {"unsorted with a plain node", {{0.316227766016838, 1.0, 0.0, 5.0, true}, {0.1, 4.0, 0.0, 96.0, false}}, false,
+      {"unsorted with a plain node",
+       {{0.316227766016838, 1.0, 0.0, 5.0, YTransferSegmentKind::Plain}, {0.1, 4.0, 0.0, 96.0}}, false,
        {}, YTransferExtrapolation::Off,
        {{0.0, 0.0}, {0.0031622776601683794, 0.0}, {0.1, 0.1}, {Db(-10.0), Db(-17.5)}, {Db(-5.0), Db(-12.5)},
         {1.0, Db(-11.25)}}},
+      // A compressor leaves the line below its threshold alone and takes its ratio as given (20 is 20).
+      {"compressor", {{0.1, 4.0, 0.0, 96.0, YTransferSegmentKind::Compressor}}, false, {},
+       YTransferExtrapolation::Off, {{0.0, 0.0}, {0.1, 0.1}, {1.0, Db(-15.0)}}},
+      {"compressor ratio 20", {{0.1, 20.0, 0.0, 96.0, YTransferSegmentKind::Compressor}}, false, {},
+       YTransferExtrapolation::Off, {{0.0, 0.0}, {0.1, 0.1}, {1.0, Db(-19.0)}}},
+      // A 6 dB range above -24 dB: ratio 2 up to -18 dB (-21 dB out), then 1 again.
+      {"compressor with a range", {{Db(-24.0), 2.0, 0.0, 6.0, YTransferSegmentKind::Compressor}}, false, {},
+       YTransferExtrapolation::Off, {{0.0, 0.0}, {Db(-24.0), Db(-24.0)}, {Db(-18.0), Db(-21.0)}, {1.0, Db(-3.0)}}},
+      // An expander falls 2 dB per dB below -12.04 dB, to the floor at -76.02 dB, and keeps ratio 1 above.
+      {"expander", {{0.25, 2.0, 0.0, 96.0, YTransferSegmentKind::Expander}}, false, {}, YTransferExtrapolation::Off,
+       {{0.0, 0.0}, {0.000158113883008419, 0.0}, {0.25, 0.25}, {1.0, 1.0}}},
   };
   for (const CurveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,26 +111,34 @@ TEST(YTransferCurveTest, BuildsTheCurvesWorkedOutFromTheNodeRules) {
   }
 }
 
-TEST(YTransferCurveTest, EachCurvePointTakesItsNodesCurvature) {
-  const YTransferSegment segment{0.1, 4.0, 0.3, 10.0, false};
+TEST(YTransferCurveTest, EachCurvePointTakesItsNodesCurvatureAsItsSmoothing) {
+  const YTransferSegment segment{0.1, 4.0, 0.3, 10.0};
   YEnvelope shape;
   BuildTransferCurve(&segment, 1, nullptr, shape, 0.0, YTransferExtrapolation::Off);
   ASSERT_EQ(shape.GetPointCount(), 4);
   // The knee start and the segment node carry the segment's curvature; the start and top nodes none.
+  // The lines between them stay straight.
   const double expected[] = {0.0, 0.3, 0.3, 0.0};
   for (int32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(shape.GetPoint(i).Curvature, expected[i]) << i;
-    EXPECT_EQ(shape.GetPoint(i).CurvatureX, expected[i]) << i;
+    EXPECT_EQ(shape.GetPoint(i).SmoothX1, expected[i]) << i;
+    EXPECT_EQ(shape.GetPoint(i).SmoothX2, expected[i]) << i;
+    EXPECT_EQ(shape.GetPoint(i).Curvature, 0.0) << i;
+    EXPECT_EQ(shape.GetPoint(i).CurvatureX, 0.0) << i;
   }
+  // Smoothed, the corner at the threshold rounds off below the straight lines' meeting point, and
+  // the curve still meets both lines away from it.
+  EXPECT_LT(shape.GetValueAt(0.1), 0.1 - 1e-4);
+  EXPECT_NEAR(shape.GetValueAt(0.5), 0.5, 1e-12);
 }
 
 TEST(YTransferCurveTest, OddSegmentsStillGiveASortedCurveWithLockedEnds) {
   const std::vector<std::vector<YTransferSegment>> lists = {
-      {{0.0, 4.0, 0.0, 96.0, false}},                                      // a level of 0
-      {{std::nan(""), 2.0, 0.0, 96.0, false}},                             // NaN level
-      {{10.0, 4.0, 0.0, 96.0, false}},                                     // above the top
-      {{0.1, 4.0, 0.0, 96.0, false}, {0.1, 4.0, 0.0, 96.0, false}},        // the same threshold twice
-      {{0.1, 1.0, 0.0, 200.0, false}, {0.01, 1.5, -0.5, 3.0, true}},       // a knee wider than the floor
+      {{0.0, 4.0, 0.0, 96.0}},                                      // a level of 0
+      {{std::nan(""), 2.0, 0.0, 96.0}},                                    // NaN level
+      {{10.0, 4.0, 0.0, 96.0}},                                     // above the top
+      {{0.1, 4.0, 0.0, 96.0}, {0.1, 4.0, 0.0, 96.0}},        // the same threshold twice
+      {{0.1, 1.0, 0.0, 200.0}, {0.01, 1.5, -0.5, 3.0, YTransferSegmentKind::Plain}},  // a knee wider than the floor
+      {{0.1, 4.0, 0.0, 500.0, YTransferSegmentKind::Compressor}, {0.2, 0.5, 0.0, 3.0, YTransferSegmentKind::Expander}},
   };
   for (size_t i = 0; i < lists.size(); ++i) {
     SCOPED_TRACE(i);
@@ -146,10 +166,10 @@ TEST(YTransferCurveTest, AKeptWorkspaceGivesTheSameCurvesWithoutAllocating) {
     bool withGate;
     YTransferExtrapolation extrapolate;
   } cases[] = {
-      {{{0.1, 4.0, 0.25, 96.0, false}}, false, YTransferExtrapolation::Off},
-      {{{0.1, 4.0, 0.25, 6.0, false}, {0.3, 0.5, 0.1, 12.0, false}}, true, YTransferExtrapolation::On},
+      {{{0.1, 4.0, 0.25, 96.0}}, false, YTransferExtrapolation::Off},
+      {{{0.1, 4.0, 0.25, 6.0}, {0.3, 0.5, 0.1, 12.0}}, true, YTransferExtrapolation::On},
       {{}, true, YTransferExtrapolation::Off},
-      {{{0.05, 20.0, 0.0, 96.0, false}, {0.2, 2.0, 0.5, 3.0, false}}, false, YTransferExtrapolation::On},
+      {{{0.05, 20.0, 0.0, 96.0}, {0.2, 2.0, 0.5, 3.0}}, false, YTransferExtrapolation::On},
       {{}, false, YTransferExtrapolation::Off},
   };
   YTransferCurveWorkspace work;
@@ -178,8 +198,8 @@ TEST(YTransferCurveTest, AKeptWorkspaceGivesTheSameCurvesWithoutAllocating) {
         const YEnvelopePoint& b = kept.GetPoint(p);
         EXPECT_EQ(a.X, b.X) << p;
         EXPECT_EQ(a.Y, b.Y) << p;
-        EXPECT_EQ(a.Curvature, b.Curvature) << p;
-        EXPECT_EQ(a.CurvatureX, b.CurvatureX) << p;
+        EXPECT_EQ(a.SmoothX1, b.SmoothX1) << p;
+        EXPECT_EQ(a.SmoothX2, b.SmoothX2) << p;
         EXPECT_EQ(a.Flags, b.Flags) << p;
         EXPECT_EQ(a.Type, b.Type) << p;
       }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YParameterLink.h"
 
@@ -132,6 +136,29 @@ TEST_F(YMultiParameterTest, ResetComponentLeavesNoLinksAndTheDefaultValue) {
   EXPECT_EQ(mp.GetBankNames().Count(), 4);
   EXPECT_TRUE(mp.name.IsEmpty());
   EXPECT_FALSE(mp.IsSuspended());
+}
+
+TEST_F(YMultiParameterTest, RemoveAllLinksDeletesEveryLinkAndSkipsTheLockWithoutLinksThreads) {
+  YMultiParameter empty(&plugin);
+  YMultiParameter linked(&plugin);
+  for (int i = 0; i < 3; ++i) AddLink(linked, "A");
+  // Another thread holds both link locks until told to let go.
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::thread holder([&] {
+    YScopedLock first(empty.GetComponentLock());
+    YScopedLock second(linked.GetComponentLock());
+    held = true;
+    while (!release) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  empty.RemoveAllLinks();  // returns although the lock is held elsewhere
+  EXPECT_EQ(empty.GetLinks().Count(), 0);
+  release = true;
+  holder.join();
+  linked.RemoveAllLinks();
+  EXPECT_EQ(linked.GetLinks().Count(), 0);
+  EXPECT_EQ(linked.GetLinks().Capacity(), 0);
 }
 
 TEST_F(YMultiParameterTest, AfterSetupRecomputesOutputRampAndSteps) {

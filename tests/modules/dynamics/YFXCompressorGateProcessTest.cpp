@@ -448,6 +448,8 @@ TEST(YFXCompressorGateTest, UpdatesAllocateNothingAfterTheFirst) {
       module->gatePanel.SetValue(step != 1 && step != 5);
       module->EnabledCustomShape = step == 2;
       module->invert.SetValue(step == 3);
+      module->Expander1 = step == 4;
+      module->DoNotLimitAbove0dB = step >= 3;
       const int64_t counted = test_support::CountAllocations([&] { module->UpdateProcessing(); });
       if (round == 1) allocations += counted;
     }
@@ -606,7 +608,7 @@ TEST(YFXCompressorGateTest, StoreRoundTripsThroughTextAndYBX) {
     module->Expander2 = true;
     module->AttackMode = static_cast<int32_t>(YDetectorCurve::Custom);
     module->ReleaseMode = static_cast<int32_t>(YDetectorCurve::Extreme);
-    module->Zoom.MaxY = 2.0;
+    module->customShapeGraph.ViewRange().MaxY = 0.5;
     module->customShape.ClearToPoint(0.0, 1.0);
     module->customShape.AddPoint(0.5, 0.25);
     module->customShape.Changed();
@@ -641,7 +643,7 @@ TEST(YFXCompressorGateTest, StoreRoundTripsThroughTextAndYBX) {
     EXPECT_TRUE(loaded->Expander2);
     EXPECT_EQ(loaded->AttackMode, static_cast<int32_t>(YDetectorCurve::Custom));
     EXPECT_EQ(loaded->ReleaseMode, static_cast<int32_t>(YDetectorCurve::Extreme));
-    EXPECT_EQ(loaded->Zoom.MaxY, 2.0);
+    EXPECT_EQ(loaded->customShapeGraph.ViewRange().MaxY, 0.5);
     EXPECT_EQ(loaded->customShape.GetPointCount(), 3);
     EXPECT_EQ(loaded->detector.CustomAttackShape.GetPoint(0).Y, 1.0);
     EXPECT_NEAR(loaded->processors[0].ratio.GetCurrentValue(), 3.0, 1e-9);

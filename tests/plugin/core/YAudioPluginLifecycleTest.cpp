@@ -14,6 +14,9 @@
 
 #include "core/YCoreTestSupport.h"
 #include "core/system/YException.h"
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
+#include "gui/controls/YCaptionRef.h"
 #include "gui/controls/YControl.h"
 #include "core/threads/YEventReceiver.h"
 #include "model/multiparameters/YMultiParameter.h"
@@ -697,8 +700,10 @@ TEST(YAudioPluginLifecycleTest, DestroyPluginWindowUnderTheEditorLockAndItsGuard
     EXPECT_EQ(plugin.GetPluginWindow(), nullptr);
     EXPECT_EQ(plugin.GetUndoButton(), nullptr);
     EXPECT_EQ(plugin.GetRedoButton(), nullptr);
+    EXPECT_EQ(plugin.GetSettingsBlock()->EditorGeneration, 1);
     plugin.DestroyPluginWindow();  // nothing left
     EXPECT_EQ(operations.log.size(), 1u);
+    EXPECT_EQ(plugin.GetSettingsBlock()->EditorGeneration, 2) << "every destruction of the contents counts";
   }
   gReports.clear();
   const YSystemExceptionHook previous = SetSystemExceptionHook(&RecordReport);
@@ -813,4 +818,90 @@ TEST(YAudioPluginLifecycleTest, ADestroyedPluginLeavesTheEventsItListenedTo) {
   }
   EXPECT_EQ(first.GetCallbackCount(), 0);
   EXPECT_EQ(second.GetCallbackCount(), 0);
+}
+
+namespace {
+
+// A bare plug-in that only records its store and update calls.
+class DefaultsPlugin : public YAudioPlugin {
+ public:
+  explicit DefaultsPlugin(const YPluginCreateInfo& info) : YAudioPlugin(info) {}
+  void Store(const YStoreContext& context) override {
+    (void)context;
+    ++stores;
+  }
+  void UpdateProcessing() override { ++updates; }
+  int stores = 0;
+  int updates = 0;
+};
+
+}  // namespace
+
+TEST(YAudioPluginLifecycleTest, ABarePluginAnswersTheCoreDefaults) {
+  YPluginCreateInfo info{nullptr, YString("Compressor"), YString()};
+  DefaultsPlugin plugin(info);
+  MakeLight(plugin);
+  plugin.outputBusCount = 3;
+  plugin.Initialize();
+  EXPECT_EQ(plugin.GetTitle(), YString("Compressor"));
+  EXPECT_EQ(plugin.GetOutputBusCount(), 3);
+  int32_t automatable = 0;
+  for (int32_t i = 0; i < plugin.GetRowCount(); ++i) {
+    if (plugin.GetRow(i).GetParameter()->HasFlag(YParameterFlag::Automatable)) ++automatable;
+  }
+  EXPECT_EQ(plugin.GetAutomatableParameterCount(), automatable);
+  // Without the MultiParameter-preset option a preset is the plug-in's whole store.
+  YXMLItem* tree = YXMLItem::CreateRoot(YString("Preset"));
+  plugin.StorePreset(YStoreContext{YStoreContext::kSaving, tree});
+  YXMLItem::DestroyTree(tree);
+  EXPECT_EQ(plugin.stores, 1);
+  EXPECT_EQ(plugin.GetInputGainFactor(), 1.0f);
+  EXPECT_EQ(plugin.GetOutputGainFactor(), 1.0f);
+  EXPECT_EQ(plugin.GetReferenceLevel(), -1.0);
+  // The pending update runs once, then not again until it is asked for.
+  plugin.SetProcessingUpdatePending(true);
+  plugin.ApplyPendingUpdate();
+  plugin.ApplyPendingUpdate();
+  EXPECT_EQ(plugin.updates, 1);
+  EXPECT_FALSE(plugin.IsProcessingUpdatePending());
+  plugin.SetProcessingUpdatePending(true);
+  plugin.PrepareBlockModulation(64);
+  EXPECT_EQ(plugin.updates, 2);
+  EXPECT_EQ(plugin.ProcessNested(), 3);
+  // Contexts are not supported: the caller builds plain ones, and their blocks answer 3.
+  EXPECT_EQ(plugin.CreateModulationContext(nullptr), 0);
+  YModulationContext context(&plugin);
+  EXPECT_TRUE(plugin.InitModulationContext(YModulationNote{}, context));
+  EXPECT_EQ(plugin.ProcessModulatedBlock(YModulationNote{}, context, nullptr, nullptr, 16, false), 3);
+  // Headless: the editor operations have no window to touch.
+  plugin.InvalidateEditor();
+  plugin.RepaintEditor();
+  plugin.RelayoutEditor();
+  EXPECT_EQ(plugin.GetPluginWindow(), nullptr);
+}
+
+TEST(YAudioPluginLifecycleTest, TheItemInterfaceMarksTitlesAndTogglesBypassBack) {
+  YPluginCreateInfo info{nullptr, YString("Compressor"), YString()};
+  YAudioPlugin plugin(info);
+  char16_t marker = u'x';
+  EXPECT_EQ(plugin.GetItemMarker(marker), u'$');
+  EXPECT_EQ(marker, u'$');
+  const YCaption plain = plugin.GetTitleCaption();
+  EXPECT_EQ(plain.GetText(), YString("Compressor"));
+  EXPECT_EQ(plain.GetAlignment(), 24);
+  EXPECT_NE(plain.GetOptionBits() & 0x10u, 0u);
+  EXPECT_EQ(plain.GetColorIndex(), 0);
+  // A caption handed out before the bypass keeps its state: each call makes one of its own.
+  YCaptionRef shared(YString(), 0);
+  shared.Edit() = plugin.GetTitleCaption();
+  const YCaptionRef holder = shared;
+  EXPECT_TRUE(plugin.ToggleBypass());
+  shared.Edit() = plugin.GetTitleCaption();
+  EXPECT_EQ(shared.Get().GetColorIndex(), 2);
+  EXPECT_EQ(holder.Get().GetColorIndex(), 0);
+  EXPECT_TRUE(plugin.ToggleBypass());
+  EXPECT_FALSE(plugin.IsBypassed());
+  EXPECT_EQ(plugin.GetBypassParameter().GetNormalized(), 0.0);
+  EXPECT_EQ(plugin.GetTitleCaption().GetColorIndex(), 0);
+  EXPECT_FALSE(plugin.IsModified());
 }

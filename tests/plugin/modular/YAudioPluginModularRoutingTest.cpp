@@ -179,8 +179,9 @@ TEST_F(YAudioPluginModularRoutingTest, TheSlotsMIDISettingsFilterItsModule) {
       {"every channel", 1, 0, 36, 96, true, 0xFFFFFFFFu, 36, 96},
       {"channel 1", 1, 1, 0, 127, true, 1u, 0, 127},
       {"channel 16", 1, 16, 60, 60, true, 1u << 15, 60, 60},
-      {"a channel beyond 16 hears every channel", 1, 17, -5, 300, true, 0xFFFFFFFFu, 0, 127},
-      {"a negative channel hears every channel", 1, -3, 0, 127, true, 0xFFFFFFFFu, 0, 127},
+      {"a channel beyond 16 hears no channel", 1, 17, -5, 300, true, 0u, 0, 127},
+      {"a negative channel hears no channel", 1, -3, 0, 127, true, 0u, 0, 127},
+      {"a channel past the mask's width hears no channel", 1, 40, 0, 127, true, 0u, 0, 127},
       {"without MIDI input", 0, 3, 10, 20, false, 0xFFFFFFFFu, 0, 127},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +52,30 @@ struct TagSpec {
   Throw throwInUpdate = Throw::Nothing;
   // Thrown from the block's road outside the core's own guard of the module's processing.
   Throw throwInBlock = Throw::Nothing;
+  // Modulation contexts: a tag with support processes a context's block as out = g * main + k +
+  // the context's count of its own blocks (which then grows by one).
+  bool contexts = false;
+  Throw throwInContext = Throw::Nothing;
+  // Whether such a tag logs its preparation and updates (off where allocations are counted).
+  bool logsContextCalls = true;
+};
+
+// The context of a tag: its block count and the key it was started with.
+struct TagContext : YModulationContext {
+  using YModulationContext::YModulationContext;
+  void Reset() override { blocks = 0; }
+  int32_t blocks = 0;
+  int32_t key = -1;
+};
+
+// One MIDI message as a tag's MIDI part received it.
+struct TagMIDI {
+  std::string kind;  // "note", "cc", "sustain", "sostenuto", "volume", "pan", "mono", "resetall"
+  int32_t key = -1;  // the note key or the controller number
+  bool on = false;
+  double value = 0.0;  // velocity or controller value
+  int32_t offset = 0;
+  bool operator==(const TagMIDI&) const = default;
 };
 inline TagSpec gNextTag;
 
@@ -155,6 +181,80 @@ class TagModule : public YAudioPlugin {
   }
 
   void Record(const std::string& what) const { gCalls.push_back(spec.name + " " + what); }
+
+  // ---- MIDI, as received ----
+  void ProcessNote(YMIDINoteEvent& event) override {
+    YAudioPlugin::ProcessNote(event);
+    midi.push_back(TagMIDI{"note", event.Note, event.IsNoteOn(), event.Velocity, event.Offset});
+  }
+  bool ProcessMIDIController(int32_t offset, double time, int32_t channel, uint8_t controller, double value) override {
+    midi.push_back(TagMIDI{"cc", controller, false, value, offset});
+    return YAudioPlugin::ProcessMIDIController(offset, time, channel, controller, value);
+  }
+  void ProcessSustain(int32_t offset, double time, int32_t channel, bool on, double value) override {
+    midi.push_back(TagMIDI{"sustain", -1, on, value, offset});
+    YAudioPlugin::ProcessSustain(offset, time, channel, on, value);
+  }
+  void ProcessSostenuto(int32_t offset, double time, int32_t channel, bool on, double value) override {
+    midi.push_back(TagMIDI{"sostenuto", -1, on, value, offset});
+    YAudioPlugin::ProcessSostenuto(offset, time, channel, on, value);
+  }
+  void ProcessVolume(int32_t offset, double time, int32_t channel, double value) override {
+    midi.push_back(TagMIDI{"volume", -1, false, value, offset});
+    YAudioPlugin::ProcessVolume(offset, time, channel, value);
+  }
+  void ProcessPan(int32_t offset, double time, int32_t channel, double value) override {
+    midi.push_back(TagMIDI{"pan", -1, false, value, offset});
+    YAudioPlugin::ProcessPan(offset, time, channel, value);
+  }
+  void ProcessMonoMode(int32_t offset, double time, int32_t channel) override {
+    midi.push_back(TagMIDI{"mono", -1, false, 0.0, offset});
+    YAudioPlugin::ProcessMonoMode(offset, time, channel);
+  }
+  void ProcessResetAll() override {
+    midi.push_back(TagMIDI{"resetall"});
+    YAudioPlugin::ProcessResetAll();
+  }
+  std::vector<TagMIDI> midi;
+
+  // ---- modulation contexts ----
+  int32_t CreateModulationContext(void* memory) override {
+    if (!spec.contexts) return YAudioPlugin::CreateModulationContext(memory);
+    if (memory != nullptr) new (memory) TagContext(this);
+    return static_cast<int32_t>(YModulationContext::RoundUp(sizeof(TagContext)));
+  }
+  bool InitModulationContext(const YModulationNote& note, YModulationContext& context) override {
+    if (!spec.contexts) return YAudioPlugin::InitModulationContext(note, context);
+    auto& own = static_cast<TagContext&>(context);
+    own.blocks = 0;
+    own.key = note.Key;
+    return true;
+  }
+  void PrepareBlockModulation(int32_t frames) override {
+    if (spec.logsContextCalls) Record("PrepareBlockModulation");
+    YAudioPlugin::PrepareBlockModulation(frames);
+  }
+  // Logged only by tags with context support, so the older logs stay as they were.
+  void UpdateProcessing() override {
+    if (spec.contexts && spec.logsContextCalls) Record("UpdateProcessing");
+  }
+  int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
+                                float* const* outputs, int32_t n, bool ownBuffers) override {
+    if (!spec.contexts) return YAudioPlugin::ProcessModulatedBlock(note, context, inputs, outputs, n, ownBuffers);
+    if (spec.throwInContext == TagSpec::Throw::Foreign) throw std::runtime_error("tag context broke");
+    if (spec.throwInContext == TagSpec::Throw::Framework) throw YException(YString("tag context refused"), 1);
+    auto& own = static_cast<TagContext&>(context);
+    const float extra = spec.k + static_cast<float>(own.blocks);
+    for (int32_t c = 0; c < processedChannelsPerBus; ++c) {
+      if (outputs[c] == nullptr) continue;
+      const float* main = inputs != nullptr ? inputs[c] : nullptr;
+      for (int32_t i = 0; i < n; ++i) outputs[c][i] = spec.g * (main != nullptr ? main[i] : 0.0f) + extra;
+    }
+    ++own.blocks;
+    contextBlocks.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+  }
+  std::atomic<int32_t> contextBlocks{0};
 
   TagSpec spec;
   YRangeParameterOf<YValueSetting> gain;

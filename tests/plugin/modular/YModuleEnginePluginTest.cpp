@@ -3,12 +3,15 @@
 // an engine in an engine, and destruction with slots still placed.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 
 #include "plugin/modular/YModularTestSupport.h"
+#include "support/YAllocationCounter.h"
 #include "plugin/modular/YModuleEnginePlugin.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
+#include "plugin/modular/YQRSCreativePlugin.h"
 #include "plugin/modular/YQRSPlugin.h"
 
 namespace {
@@ -197,6 +200,95 @@ TEST_F(YModuleEnginePluginTest, AModularEntryNestsAnEngineWithItsOwnCatalogue) {
   EXPECT_EQ(leaf.Entry, &deeper->GetCatalogueEntry(YModuleKind::Utility));
   // The engine goes with its slots placed, two levels deep: each network deletes its slots before
   // the entries they point at (the sanitized build checks every access).
+}
+
+TEST_F(YModuleEnginePluginTest, TheSevenEngineFactoriesMakeTheirClassBusCountAndNesting) {
+  enum class Made { Plain, Creative };
+  struct Case {
+    const char* row;
+    YCatalogueModuleFactory factory;
+    Made made;
+    int32_t buses;
+    bool nested;
+  };
+  const Case cases[] = {
+      {"extended", &YQRSPlugin::CreateExtended, Made::Plain, 6, false},
+      {"plain 6", &YQRSPlugin::Create, Made::Plain, 6, true},
+      {"plain 16", &YQRSPlugin::Create16, Made::Plain, 16, true},
+      {"plain 32", &YQRSPlugin::Create32, Made::Plain, 32, true},
+      {"creative 6", &YQRSCreativePlugin::Create, Made::Creative, 6, true},
+      {"creative 16", &YQRSCreativePlugin::Create16, Made::Creative, 16, true},
+      {"creative 32", &YQRSCreativePlugin::Create32, Made::Creative, 32, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::unique_ptr<YAudioPlugin> made = c.factory(YPluginCreateInfo{});
+    auto* engine = dynamic_cast<YModuleEnginePlugin*>(made.get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(dynamic_cast<YQRSPlugin*>(engine) != nullptr, c.made == Made::Plain);
+    EXPECT_EQ(dynamic_cast<YQRSCreativePlugin*>(engine) != nullptr, c.made == Made::Creative);
+    EXPECT_EQ(engine->IsCreative(), c.made == Made::Creative);
+    EXPECT_TRUE(engine->HasSynthesisEntry());
+    EXPECT_EQ(engine->BusCount, c.buses);
+    EXPECT_EQ(engine->IsCatalogueModule, c.nested);
+    EXPECT_EQ(engine->GetInputBusCount(), 2);
+    EXPECT_EQ(Utf8(engine->GetPluginText(YPluginComponentHost::YPluginText::PluginName)), "YQRS");
+    EXPECT_EQ(engine->Catalogue.size(), 20u);
+  }
+}
+
+TEST_F(YModuleEnginePluginTest, ACreativeCatalogueNestsCreativeEnginesExceptInTheExtendedRow) {
+  struct Row {
+    YModuleKind kind;
+    YCatalogueModuleFactory plain;
+    YCatalogueModuleFactory creative;
+  };
+  const Row rows[] = {
+      {YModuleKind::Modular6, &YQRSPlugin::Create, &YQRSCreativePlugin::Create},
+      {YModuleKind::Modular16, &YQRSPlugin::Create16, &YQRSCreativePlugin::Create16},
+      {YModuleKind::Modular32, &YQRSPlugin::Create32, &YQRSCreativePlugin::Create32},
+      {YModuleKind::Modular6Extended, &YQRSPlugin::CreateExtended, &YQRSPlugin::CreateExtended},
+  };
+  const YModuleEnginePlugin plain(YPluginCreateInfo{});
+  const YQRSCreativePlugin creative(YPluginCreateInfo{}, 6);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    EXPECT_EQ(plain.GetCatalogueEntry(row.kind).Factory, row.plain);
+    EXPECT_EQ(creative.GetCatalogueEntry(row.kind).Factory, row.creative);
+    // The process-wide table keeps the plain engine's factories whatever the engines built.
+    EXPECT_EQ(YModuleFactoryRegistry::Get(row.kind), row.plain);
+  }
+  // A creative engine's nested creative engine again nests creative ones.
+  std::unique_ptr<YAudioPlugin> nested = creative.GetCatalogueEntry(YModuleKind::Modular16).Factory(YPluginCreateInfo{});
+  auto& inner = dynamic_cast<YQRSCreativePlugin&>(*nested);
+  EXPECT_EQ(inner.GetCatalogueEntry(YModuleKind::Modular32).Factory, &YQRSCreativePlugin::Create32);
+}
+
+TEST_F(YModuleEnginePluginTest, AFactoryWhoseConstructionFailsPassesTheFailureOnAndFreesItsObject) {
+  // Every allocation of the construction in turn fails once; the object and whatever its
+  // constructors had built are freed (the sanitized build checks for leaks), and the failure
+  // reaches the caller.
+  for (YCatalogueModuleFactory factory : {&YQRSPlugin::CreateExtended, &YQRSPlugin::Create32,
+                                          &YQRSCreativePlugin::Create16}) {
+    int64_t failAt = 0;
+    for (;; ++failAt) {
+      test_support::FailAllocationAfter(failAt);
+      std::unique_ptr<YAudioPlugin> made;
+      bool failed = false;
+      try {
+        made = factory(YPluginCreateInfo{});
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+      test_support::FailAllocationAfter(-1);
+      if (!failed) {
+        EXPECT_NE(made, nullptr);
+        break;
+      }
+      EXPECT_EQ(made, nullptr);
+    }
+    EXPECT_GT(failAt, 0);
+  }
 }
 
 }  // namespace
