@@ -1,5 +1,7 @@
 #include "modules/utility/YFXVolumeAndPan.h"
 
+#include <new>
+
 #include "modules/utility/YUtilityDetail.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 
@@ -52,4 +54,28 @@ void YFXVolumeAndPan::ProcessBasicPlugin(float* const* inputs, float* const* out
   ApplyGainRampToChannel(gainRight, outputs[1], outputs[1], n, 1.0, YChannelWrite::Replace);
   ApplyPanorama(panorama, panLaw, outputs[0], outputs[1], outputs[0], outputs[1], n, YChannelWrite::Replace);
   ApplyWidening(widening, outputs, n, YPowerLaw::ConstantPower);
+}
+
+int32_t YFXVolumeAndPan::CreateModulationContext(void* memory) {
+  if (memory != nullptr) new (memory) VoiceContext(this);
+  return static_cast<int32_t>(YModulationContext::RoundUp(sizeof(VoiceContext)));
+}
+
+int32_t YFXVolumeAndPan::ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context,
+                                               float* const* inputs, float* const* outputs, int32_t frames,
+                                               bool ownBuffers) {
+  (void)note;
+  (void)ownBuffers;
+  const int32_t n = frames;
+  if (n <= 0 || processedChannelsPerBus <= 0 || outputs == nullptr) return 0;
+  auto* voice = dynamic_cast<VoiceContext*>(&context);
+  YProcessContext& process = voice != nullptr ? voice->Process : plainContext_;
+  const float* const* source = inputs != nullptr ? inputs : outputs;
+  ApplyGainParameter(process, outputGain, source, outputs, n, 1.0f, processedChannelsPerBus);
+  ApplySquaredGainParameter(process, volume, outputs, outputs, n, YChannelWrite::Replace);
+  ApplyPanoramaParameter(process, panorama, panLaw, outputs, outputs, n, YChannelWrite::Replace);
+  ApplyGainParameter(process, gainLeft, outputs, outputs, n, 1.0f, 1);
+  if (processedChannelsPerBus > 1) ApplyGainParameter(process, gainRight, outputs + 1, outputs + 1, n, 1.0f, 1);
+  ApplyWideningParameter(process, widening, outputs, n);
+  return 0;
 }

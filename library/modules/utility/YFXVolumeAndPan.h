@@ -20,7 +20,9 @@
 #include "model/parameters/YPanSetting.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YWideningParameter.h"
+#include "model/parameters/YProcessContext.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YModulationContext.h"
 
 class YFXVolumeAndPan : public YAudioPlugin {
  public:
@@ -36,6 +38,27 @@ class YFXVolumeAndPan : public YAudioPlugin {
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
   // No tail: the module keeps no signal.
   int32_t GetPluginTail() const override { return 0; }
+
+  // ---- modulation contexts (plugin/core/YModulationContext.h) ----
+  // A voice's context: the modulation state its parameters render with.
+  class VoiceContext : public YModulationContext {
+   public:
+    explicit VoiceContext(YAudioPlugin* module) : YModulationContext(module) {}
+    YProcessContext Process;
+  };
+  int32_t CreateModulationContext(void* memory) override;
+  // The voice path: gain, volume, panorama with its law, left and right gain and the widening with
+  // its level correction, each at the voice's value for the whole block (no ramps, nothing the
+  // ordinary path's ramps keep is touched, so voices may run side by side), in place on the outputs
+  // (inputs null: the outputs are the input). Returns 0.
+  int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
+                                float* const* outputs, int32_t frames, bool ownBuffers) override;
+
+ private:
+  // For a context that is not one of ours (never written while no parameter is modulated).
+  YProcessContext plainContext_;
+
+ public:
 
   // An amplitude whose square is the gain (shown as the dB of that square).
   YLevelGainParameter volume;

@@ -19,7 +19,6 @@ namespace {
 
 using namespace utility_test;
 
-constexpr double kTolerance = 1e-6;
 
 class YFXUtilityTierTest : public YTierTest {
  protected:

@@ -18,6 +18,8 @@ namespace utility_test {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
+// Relative to max(1, |expected|).
+constexpr double kTolerance = 1e-6;
 
 using Signal = std::vector<std::vector<float>>;
 
