@@ -453,33 +453,38 @@ void YFXUtility::ProcessDCBlocker(float* const* channels, int32_t channelCount, 
   const double r = 0.995 + 0.004 * quality;
   const int32_t stages = std::clamp(dcBlockerAttenuation.GetSetting()->GetValue() + 1, 1, kDCStages);
   int32_t c = 0;
-  // A pair runs in one loop: the two channels' recursions are independent and interleave.
+  // A pair runs in one two-lane loop: the channels' recursions are independent, and the lanes do
+  // exactly what the one-channel loop does for each.
+  using Pair = double __attribute__((vector_size(16)));
   for (; c + 1 < channelCount; c += 2) {
     DCChannel& a = dcBlocker_[static_cast<size_t>(c)];
     DCChannel& b = dcBlocker_[static_cast<size_t>(c + 1)];
     a.quality = b.quality = quality;
     a.stageCount = b.stageCount = stages;
+    Pair inputs[kDCStages];
+    Pair outputs[kDCStages];
+    for (int32_t s = 0; s < stages; ++s) {
+      inputs[s] = Pair{a.stages[static_cast<size_t>(s)].previousInput, b.stages[static_cast<size_t>(s)].previousInput};
+      outputs[s] = Pair{a.stages[static_cast<size_t>(s)].previousOutput, b.stages[static_cast<size_t>(s)].previousOutput};
+    }
+    const Pair radius = Pair{r, r};
     float* left = channels[c];
     float* right = channels[c + 1];
     for (int32_t i = 0; i < n; ++i) {
-      float l = left[i];
-      float q = right[i];
+      Pair v = Pair{left[i], right[i]};
       for (int32_t s = 0; s < stages; ++s) {
-        DCStage& sa = a.stages[static_cast<size_t>(s)];
-        DCStage& sb = b.stages[static_cast<size_t>(s)];
-        const double xa = l;
-        const double xb = q;
-        const double ya = r * sa.previousOutput + xa - sa.previousInput;
-        const double yb = r * sb.previousOutput + xb - sb.previousInput;
-        sa.previousInput = xa;
-        sb.previousInput = xb;
-        sa.previousOutput = ya;
-        sb.previousOutput = yb;
-        l = static_cast<float>(ya);
-        q = static_cast<float>(yb);
+        const Pair y = radius * outputs[s] + v - inputs[s];
+        inputs[s] = v;
+        outputs[s] = y;
+        // Each stage hands the next its float output.
+        v = Pair{static_cast<double>(static_cast<float>(y[0])), static_cast<double>(static_cast<float>(y[1]))};
       }
-      left[i] = l;
-      right[i] = q;
+      left[i] = static_cast<float>(v[0]);
+      right[i] = static_cast<float>(v[1]);
+    }
+    for (int32_t s = 0; s < stages; ++s) {
+      a.stages[static_cast<size_t>(s)] = DCStage{inputs[s][0], outputs[s][0]};
+      b.stages[static_cast<size_t>(s)] = DCStage{inputs[s][1], outputs[s][1]};
     }
   }
   for (; c < channelCount; ++c) {
@@ -568,7 +573,7 @@ void YFXUtility::ProcessMath(float* const* channels, int32_t channelCount, int32
         float* y = work_.GetData();
         if (stage == 0) {
           YSignalKit::MultiplyByConstant(y, x, static_cast<float>(kLogBase[base]), length);
-          YSignalKit::Exp(y, y, length);
+          YSignalKit::ExpPolynomial(y, y, length);
         } else {
           YSignalKit::LogAtLeast(y, x, 1e-20f, length);
           if (base != 1) YSignalKit::MultiplyByConstantInPlace(y, static_cast<float>(kInverseLogBase[base]), length);
