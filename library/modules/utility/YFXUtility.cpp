@@ -319,16 +319,16 @@ void YFXUtility::OnExpressionParameter(const YParameterEventArgs&) {
 void YFXUtility::OnCompileRequest(const YPluginChangeArgs&) { CompileExpressionNow(); }
 
 void YFXUtility::CompileExpressionNow() {
-  std::unique_ptr<YExpression> program;
+  std::unique_ptr<YExpressionProgram> program;
   if (expressionPanel.GetValue()) {
     try {
-      program = CompileExpression(expression.GetPathText(), compileNames_);
+      program = std::make_unique<YExpressionProgram>(*CompileExpression(expression.GetPathText(), compileNames_));
     } catch (const YException&) {
       // A text that does not compile runs no expression until it changes; nothing is reported.
     }
   }
-  std::unique_ptr<YExpression> unused;
-  std::unique_ptr<YExpression> retired;
+  std::unique_ptr<YExpressionProgram> unused;
+  std::unique_ptr<YExpressionProgram> retired;
   {
     YScopedLock processing(GetProcessingLock());
     YScopedLock plugin(GetPluginLock());
@@ -375,14 +375,7 @@ void YFXUtility::Setup_Locked() {
   rms_.assign(static_cast<size_t>(count), 0.0);
   envelope_.assign(static_cast<size_t>(count), 0.0);
   expressionValues_.assign(static_cast<size_t>(count), ExpressionValues{});
-  expressionSets_.clear();
-  for (int32_t c = 0; c < count; ++c) {
-    ExpressionValues& values = expressionValues_[static_cast<size_t>(c)];
-    values[kSR] = GetSampleRate();
-    auto set = std::make_unique<YExpressionVariables>();
-    for (int32_t i = 0; i < kExpressionVariables; ++i) set->Add(Text(kVariableNames[i]), &values[static_cast<size_t>(i)]);
-    expressionSets_.push_back(std::move(set));
-  }
+  for (ExpressionValues& values : expressionValues_) values[kSR] = GetSampleRate();
   const int32_t block = std::max(GetEffectiveMaxBlockSize(), 1);
   if (work_.GetCapacity() < block) work_.Resize(block);
   ReserveDelay();
@@ -422,7 +415,7 @@ void YFXUtility::UpdateProcessing() {
     expressionProgram_ = std::move(pendingProgram_);
     programPending_ = false;
   }
-  expressionActive_ = expressionPanel.GetValue() && expressionProgram_ != nullptr && !expressionSets_.empty();
+  expressionActive_ = expressionPanel.GetValue() && expressionProgram_ != nullptr && !expressionValues_.empty();
 }
 
 int32_t YFXUtility::GetPluginLatency() const {
@@ -585,19 +578,18 @@ void YFXUtility::ProcessMath(float* const* channels, int32_t channelCount, int32
 }
 
 void YFXUtility::ProcessExpression(float* const* channels, int32_t channelCount, int32_t n) {
-  const YExpression& program = *expressionProgram_;
+  YExpressionProgram& program = *expressionProgram_;
   const double p1 = parameter1.GetCurrentValue();
   const double p2 = parameter2.GetCurrentValue();
-  const int32_t count = std::min(channelCount, static_cast<int32_t>(expressionSets_.size()));
+  const int32_t count = std::min(channelCount, static_cast<int32_t>(expressionValues_.size()));
   for (int32_t c = 0; c < count; ++c) {
     ExpressionValues& v = expressionValues_[static_cast<size_t>(c)];
-    const YExpressionVariables& set = *expressionSets_[static_cast<size_t>(c)];
     v[kP1] = p1;
     v[kP2] = p2;
     float* x = channels[c];
     for (int32_t i = 0; i < n; ++i) {
       v[kX] = x[i];
-      const double y = program.Evaluate(set);
+      const double y = program.Evaluate(v.data(), kExpressionVariables);
       x[i] = static_cast<float>(std::clamp(y, -1.0, 1.0));
       v[4] = v[3];
       v[3] = v[2];

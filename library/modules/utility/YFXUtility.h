@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/text/YExpression.h"
+#include "core/text/YExpressionProgram.h"
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "model/parameters/YPanSetting.h"
@@ -159,16 +160,15 @@ class YFXUtility : public YAudioPlugin {
   std::vector<DCChannel> dcBlocker_;
   std::vector<double> rms_;
   std::vector<double> envelope_;
-  // Per channel: the variables' values and a set bound to them (the compiled form reads positions).
+  // Per channel: the variables' values, which the compiled form reads by position.
   std::vector<ExpressionValues> expressionValues_;
-  std::vector<std::unique_ptr<YExpressionVariables>> expressionSets_;
   // The thirteen names the expression compiles against, with values of their own.
   YExpressionVariables compileNames_;
   // The running expression (audio thread), the one a compile handed over, and the one replaced by
   // the last swap, freed by the next compile. All three change only under both locks.
-  std::unique_ptr<YExpression> expressionProgram_;
-  std::unique_ptr<YExpression> pendingProgram_;
-  std::unique_ptr<YExpression> retiredProgram_;
+  std::unique_ptr<YExpressionProgram> expressionProgram_;
+  std::unique_ptr<YExpressionProgram> pendingProgram_;
+  std::unique_ptr<YExpressionProgram> retiredProgram_;
   bool programPending_ = false;
   YEvent<YPluginChangeArgs> compileRequest_;
   // A scratch block for the Exp and Log stages.
