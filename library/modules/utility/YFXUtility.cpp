@@ -60,11 +60,13 @@ void DefineSwitch(YBoolParameter& parameter, YPluginComponentHost* owner, const 
   parameter.SetVersion(mark);
 }
 
-// The mix x + w (y - x) of a block with its effect y, w stepping from start by step per sample.
-void MixInto(float* x, const float* y, int32_t n, double start, double step) {
+// The mix x + w (y - x) of a block with its effect y, w stepping from start by step per sample. A
+// constant mix runs as the kernel's w y + (1 - w) x, written into y and copied back (y is scratch).
+void MixInto(float* x, float* y, int32_t n, double start, double step) {
   if (step == 0.0) {
     const float w = static_cast<float>(start);
-    for (int32_t i = 0; i < n; ++i) x[i] += w * (y[i] - x[i]);
+    YVectorKernelTable::MixInto(y, x, n, w, 1.0f - w);
+    YSignalKit::Copy(x, y, n);
     return;
   }
   for (int32_t i = 0; i < n; ++i) {
