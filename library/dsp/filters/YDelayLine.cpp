@@ -37,6 +37,24 @@ bool YDelayLine::SetLength(int32_t delay) {
   return true;
 }
 
+bool YDelayLine::SetLengthKeepingStorage(int32_t delay) {
+  const int32_t length = delay >= 2 ? delay : 1;
+  if (length == length_) {
+    requestedLength_ = delay;
+    return false;
+  }
+  if (length > buffer_.GetLength()) buffer_.SetLengthAndFit(length);  // the new tail is zero
+  Linearize();
+  ResampleLinear(buffer_.GetData(), length_, length);
+  requestedLength_ = delay;
+  length_ = length;
+  return true;
+}
+
+void YDelayLine::Reserve(int32_t length) {
+  if (length > buffer_.GetLength()) buffer_.SetLengthAndFit(length);
+}
+
 void YDelayLine::Linearize() noexcept {
   if (position_ > 0) {
     float* ring = buffer_.GetData();

@@ -33,6 +33,15 @@ class YDelayLine {
   // A detector delay whose history restarts with every change of length: SetLengthReset's rules
   // (false with the samples kept when n is the current length; below 2 the length is 1).
   bool SetLengthCleared(int32_t n) { return SetLengthReset(n); }
+  // As SetLength, except that a shorter length never gives storage back: a delay that automation
+  // moves up and down allocates only for a line longer than any before (or than Reserve made room
+  // for).
+  bool SetLengthKeepingStorage(int32_t delay);
+  // Room for a line of length samples, so that a later SetLengthKeepingStorage up to it allocates
+  // nothing; the delay and its signal stay. Throws std::bad_alloc with the line unchanged.
+  void Reserve(int32_t length);
+  // Samples the line can hold without allocating.
+  int32_t GetReservedLength() const noexcept { return buffer_.GetLength(); }
   // Writes src delayed by the length into dst (count of 0 or less: nothing). dst may be src.
   void Process(const float* src, float* dst, int32_t count) noexcept;
   void ProcessInPlace(float* buffer, int32_t count) noexcept;

@@ -70,6 +70,9 @@ class YSignalKit {
   static void LogAtLeast(float* dst, const float* src, float floor, int32_t count);
   static void Exp(float* dst, const float* src, int32_t count);
   static void Exp(double* dst, const double* src, int32_t count);
+  // e^src[i] by a polynomial, four lanes at a time (dst may be src): within 2e-7 relative of Exp,
+  // several times faster; values beyond the float range's normal results and NaN give Exp's.
+  static void ExpPolynomial(float* dst, const float* src, int32_t count);
   // Element by element through the C library in double precision, each result rounded once to float
   // (dst, sine or cosine may be src): sine[i] = sin(src[i]) and cosine[i] = cos(src[i]) (either
   // output may be null); dst[i] = pow(src[i], exponent).

@@ -76,3 +76,27 @@ TEST(YSignalKitTest, MaximumAbsoluteIsTheLargestMagnitude) {
     }
   }
 }
+
+TEST(YSignalKitTest, ExpPolynomialStaysWithinTwoTenMillionthsOfExp) {
+  std::vector<float> x;
+  for (int32_t i = 0; i <= 20000; ++i) x.push_back(-87.0f + 175.0f * static_cast<float>(i) / 20000.0f);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float special : {-inf, inf, std::numeric_limits<float>::quiet_NaN(), -100.0f, 89.0f, 0.0f, -0.0f}) x.push_back(special);
+  x.push_back(0.5f);  // a remainder of one after the groups of four
+  std::vector<float> y(x.size());
+  YSignalKit::ExpPolynomial(y.data(), x.data(), static_cast<int32_t>(x.size()));
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double e = std::exp(static_cast<double>(x[i]));
+    if (std::isnan(x[i])) {
+      EXPECT_TRUE(std::isnan(y[i]));
+    } else if (x[i] < -87.0f || x[i] > 88.0f) {
+      EXPECT_EQ(y[i], std::exp(x[i])) << x[i];
+    } else {
+      ASSERT_NEAR(y[i], e, 2e-7 * e) << x[i];
+    }
+  }
+  // In place, and the same value wherever it stands in the block.
+  std::vector<float> z(x.begin() + 3, x.begin() + 10);
+  YSignalKit::ExpPolynomial(z.data(), z.data(), static_cast<int32_t>(z.size()));
+  for (size_t i = 0; i < z.size(); ++i) EXPECT_EQ(z[i], y[i + 3]);
+}

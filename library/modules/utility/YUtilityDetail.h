@@ -1,0 +1,56 @@
+// What the utility modules share when they define their parameters: help texts from static text
+// or from the system's text macros (with texts of our own for the keys a product does not define),
+// and the one-call definition of a range parameter. Only for this folder's sources.
+#pragma once
+
+#include <cstring>
+
+#include "core/system/YSystem.h"
+#include "core/text/YString.h"
+#include "model/parameters/YParameter.h"
+
+namespace yutility_detail {
+
+inline YTinyString Help(const char* text) { return YTinyString::FromStaticText(text); }
+
+// Our own texts for the help keys, used when the system's macro map does not define them.
+inline constexpr const char* kMacroTexts[][2] = {
+    {"P_PanLaw",
+     "<name>Panorama law</name> defines the level of a fully panned signal relative to the centre. At "
+     "<value>+6 dB</value> a hard pan moves the whole signal to one side; lower values keep the loudness "
+     "more even while panning."},
+    {"P_Widening",
+     "<name>Widening</name> scales the stereo (side) part of the signal. <value>Mono</value> removes it, "
+     "<value>0%</value> leaves the image as it is and higher values widen it; the level is kept."},
+    {"D_PeakHold", "<name>Hold</name> limits how fast the measured value may fall."},
+    {"D_Attack", "<name>Attack</name> defines how fast the detector follows a rising level."},
+    {"D_Release", "<name>Release</name> defines how fast the detector follows a falling level."},
+    {"F_Expressions",
+     "The operators + - * / ^ % , the comparisons and logic, c ? a : b and the functions sin, cos, tan, "
+     "exp, log, sqrt, abs, min, max and others may be used, with the constants pi, e, ln2 and sqrt2."},
+};
+
+// The macro's text, or ours when the system has none under the key.
+inline YString MacroText(const char* key) {
+  YString expanded;
+  GetSystem().ExpandTextMacros(expanded, YString::FromStaticText(key));
+  if (!expanded.IsEmpty()) return expanded;
+  for (const auto& pair : kMacroTexts) {
+    if (std::strcmp(pair[0], key) == 0) return YString::FromStaticText(pair[1]);
+  }
+  return expanded;
+}
+inline YTinyString MacroHelp(const char* key) { return YTinyString(MacroText(key)); }
+
+// Range, value and default of a range parameter, then its registration.
+template <class Parameter>
+void DefineRange(Parameter& parameter, YPluginComponentHost* owner, const char* name, const char* id,
+                 const YTinyString& help, double minimum, double maximum, double byDefault) {
+  auto* setting = parameter.GetSetting();
+  setting->SetRange(minimum, maximum);
+  setting->SetValue(byDefault);
+  setting->SetDefault(byDefault);
+  DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
+}
+
+}  // namespace yutility_detail
