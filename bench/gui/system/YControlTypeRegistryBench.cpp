@@ -20,18 +20,8 @@ constexpr const char* kElementNames[] = {
     "fileselector", "grapheditor", "signalgeneratoreditor", "vector2deditor"};
 constexpr int32_t kNameCount = static_cast<int32_t>(sizeof(kElementNames) / sizeof(kElementNames[0]));
 
-class NamedCreator final : public YControlTypeCreator {
- public:
-  using YControlTypeCreator::YControlTypeCreator;
-  void Create(YControl&, YXMLItem&, bool) override {}
-};
-
 const YControlTypeRegistry& Registry() {
-  static const std::unique_ptr<YControlTypeRegistry> registry = [] {
-    auto r = std::make_unique<YControlTypeRegistry>();
-    for (const char* name : kElementNames) r->RegisterControlType(std::make_unique<NamedCreator>(YString::FromStaticText(name)));
-    return r;
-  }();
+  static const auto registry = std::make_unique<YControlTypeRegistry>();
   return *registry;
 }
 
@@ -73,5 +63,15 @@ void BM_RegistryFindMissing(benchmark::State& state) {
   RunFind(state, keys);
 }
 BENCHMARK(BM_RegistryFindMissing);
+
+// The whole registry: 77 creators made, named and sorted into their buckets, then deleted.
+void BM_RegistryBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    auto registry = std::make_unique<YControlTypeRegistry>();
+    benchmark::DoNotOptimize(registry.get());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegistryBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

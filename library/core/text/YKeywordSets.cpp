@@ -98,6 +98,11 @@ constexpr const char* kAlignmentKeys[11] = {
     "center,center", "left,center", "right,center", "yyy", "center,top", "left,top", "right,top", "xxx",
     "center,bottom", "left,bottom", "right,bottom"
 };
+constexpr const char* kControlTypeKeys[25] = {
+    "empty", "nobackground", "window", "panel", "control", "display", "editor", "static", "button",
+    "captionbutton", "checkbox", "tracker", "vtracker", "rotator", "knob", "hscrollbar", "vscrollbar",
+    "edit", "switcher", "value", "selector", "progressbar", "tabset", "menu", "menubar"
+};
 constexpr const char* kCaptionTypeKeys[4] = {"none", "small", "normal", "large"};
 constexpr const char* kCaptionBitmapKeys[5] = {"yes", "no", "notice", "question", "exclamation"};
 constexpr const char* kHorizontalObjectLayoutKeys[3] = {"Left", "Center", "Right"};
@@ -149,6 +154,7 @@ constinit YKeywordSet<11> gCornerTypeKeywords(kCornerTypeKeys);
 constinit YKeywordSet<4> gInversionKeywords(kInversionKeys);
 constinit YKeywordSet<8> gCornerTargetKeywords(kCornerTargetKeys);
 constinit YKeywordSet<11> gAlignmentKeywords(kAlignmentKeys);
+constinit YKeywordSet<25> gControlTypeKeywords(kControlTypeKeys);
 constinit YKeywordSet<4> gCaptionTypeKeywords(kCaptionTypeKeys);
 constinit YKeywordSet<5> gCaptionBitmapKeywords(kCaptionBitmapKeys);
 constinit YKeywordSet<3> gHorizontalObjectLayoutKeywords(kHorizontalObjectLayoutKeys);

@@ -90,6 +90,8 @@ extern YKeywordSet<4> gInversionKeywords;
 extern YKeywordSet<8> gCornerTargetKeywords;
 // "alignment" of captions and "layoutplacement" of controls.
 extern YKeywordSet<11> gAlignmentKeywords;
+// "controltype" of controls, value type "controltype"; also the style's per-control-type sections.
+extern YKeywordSet<25> gControlTypeKeywords;
 // "captiontype" of controls, value type "captiontype".
 extern YKeywordSet<4> gCaptionTypeKeywords;
 // "bitmap" of captions and formatted-text images, value type "stdbitmap".

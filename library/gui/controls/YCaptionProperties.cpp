@@ -1,22 +1,11 @@
 // The caption attributes of GUI descriptions.
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "core/text/YKeywordSet.h"
+#include "core/text/YKeywordSets.h"
 #include "gui/controls/YCaption.h"
 #include "gui/controls/YStandardIcons.h"
 
 namespace {
-
-constexpr const char* kCaptionFontNames[8] = {"normal", "bold", "italic", "small",
-                                              "large1", "large2", "large3", "large4"};
-constexpr const char* kCaptionPictureNames[5] = {"yes", "no", "notice", "question", "exclamation"};
-// "yyy" and "xxx" hold the two places whose horizontal part would be 3.
-constexpr const char* kCaptionBoxNames[11] = {"center,center", "left,center", "right,center", "yyy",
-                                              "center,top",    "left,top",    "right,top",    "xxx",
-                                              "center,bottom", "left,bottom", "right,bottom"};
-constinit YKeywordSet<8> gCaptionFontNames(kCaptionFontNames);
-constinit YKeywordSet<5> gCaptionPictureNames(kCaptionPictureNames);
-constinit YKeywordSet<11> gCaptionBoxNames(kCaptionBoxNames);
 
 // A name's number in its table: 0 for an empty text and for a name that is none of them.
 template <int32_t N>
@@ -40,12 +29,12 @@ void YCaption::ReadProperties(YXMLItem& element) {
       const int32_t found = name.IsEmpty() ? 0 : FindStandardIcon(name);
       SetIcon(found < 0 ? 0 : found);
     } else if (HasCaptionAttribute(element, "bitmap")) {
-      SetStylePicture(CaptionNameNumber(gCaptionPictureNames, element.GetAttribute().ToString()));
+      SetStylePicture(CaptionNameNumber(gCaptionBitmapKeywords, element.GetAttribute().ToString()));
     }
   }
-  if (HasCaptionAttribute(element, "font")) fontNumber_ = CaptionNameNumber(gCaptionFontNames, element.GetAttribute().ToString());
+  if (HasCaptionAttribute(element, "font")) fontNumber_ = CaptionNameNumber(gFontKeywords, element.GetAttribute().ToString());
   if (HasCaptionAttribute(element, "alignment")) {
-    boxAlignment_ = static_cast<uint8_t>(CaptionNameNumber(gCaptionBoxNames, element.GetAttribute().ToString()));
+    boxAlignment_ = static_cast<uint8_t>(CaptionNameNumber(gAlignmentKeywords, element.GetAttribute().ToString()));
   }
   if (HasCaptionAttribute(element, "borderx")) SetBorderX(element.GetAttribute().ToInt16());
   if (HasCaptionAttribute(element, "bordery")) SetBorderY(element.GetAttribute().ToInt16());

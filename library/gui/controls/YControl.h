@@ -579,6 +579,27 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YEvent<YControlInputArgs> InputFilter;
   YKeyEvent KeyPressed;
 
+  // ---- description properties ----
+  // A control built from a GUI description reads the attributes every control shares, then its
+  // child elements. Attribute names and keywords match without regard to case and accents; values
+  // are converted, never checked (a text that is no number reads 0, an unknown keyword falls back);
+  // an absent attribute leaves the field as the constructor set it.
+  //
+  //   YXMLItem element(YString("panel"));
+  //   element.SetAttribute(YHashedName(YString("id")), YVariant(YString("Main")));
+  //   panel->ReadProperties(element);   // "Main", then each known child element built in the panel
+  //
+  // GUI thread only.
+ public:
+  // The attributes in their fixed order (a later one may correct an earlier one: "captiontype"
+  // after "caption", "useparenthelp" after "help"), then every child element the control type
+  // registry knows, built with this control as parent and joining none of its layouts; unknown
+  // children are skipped. Overrides call the base first. An exception of a child's creator passes
+  // on, leaving the attributes and the children built before it applied.
+  virtual void ReadProperties(YXMLItem& element);
+  // The title-bar button bit of a help button (TitleButtons).
+  static constexpr uint8_t kTitleButtonHelp = 8;
+
   // ---- virtual operations ----
   // Drops the realized appearance of the control and its subtree: the window's paint dispatcher
   // and the style forget each control that was realized.

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kTitleButtonHelp = 8;
 constexpr int32_t kHelpMenuId = 2;
 constexpr int32_t kHelpIcon = 30;
 constexpr int32_t kKeyTab = 9;

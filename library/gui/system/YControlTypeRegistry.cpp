@@ -4,6 +4,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/text/YShortString.h"
+#include "gui/system/YDescriptionCreators.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -66,6 +67,104 @@ int32_t SortedPlace(const YPointerArray<Creator>& bucket, const YString& name) n
 }
 
 }  // namespace
+
+template <class Creator>
+void YControlTypeRegistry::AddElement(const char* name) {
+  RegisterControlType(std::make_unique<Creator>(YString::FromStaticText(name)));
+}
+
+template <class Creator>
+void YControlTypeRegistry::AddValue(const char* name) {
+  RegisterValueType(std::make_unique<Creator>(YString::FromStaticText(name)));
+}
+
+YControlTypeRegistry::YControlTypeRegistry() {
+  try {
+    // Layouts, then controls, then value types: the order is part of the description language's
+    // definition (it decides the places inside a bucket).
+    AddElement<YGridElementCreator>("grid");
+    AddElement<YTopElementCreator>("top");
+    AddElement<YLeftElementCreator>("left");
+    AddElement<YRightElementCreator>("right");
+    AddElement<YBottomElementCreator>("bottom");
+    AddElement<YCornerElementCreator>("corner");
+    AddElement<YVerticalElementCreator>("vertical");
+    AddElement<YHorizontalElementCreator>("horizontal");
+    AddElement<YOverlayElementCreator>("overlay");
+    AddElement<YOccupyBorderElementCreator>("occupyborder");
+    AddElement<YControlElementCreator>("control");
+    AddElement<YPanelElementCreator>("panel");
+    AddElement<YDisplayElementCreator>("display");
+    AddElement<YEditorElementCreator>("editor");
+    AddElement<YContainerElementCreator>("container");
+    AddElement<YStaticElementCreator>("static");
+    AddElement<YLabelElementCreator>("label");
+    AddElement<YMultiLineStaticElementCreator>("multilinestatic");
+    AddElement<YButtonElementCreator>("button");
+    AddElement<YRepeaterButtonElementCreator>("repeaterbutton");
+    AddElement<YCheckBoxElementCreator>("checkbox");
+    AddElement<YComboEditElementCreator>("comboedit");
+    AddElement<YEditElementCreator>("edit");
+    AddElement<YMultiLineEditElementCreator>("multilineedit");
+    AddElement<YTabSetElementCreator>("tabset");
+    AddElement<YListBoxElementCreator>("listbox");
+    AddElement<YTreeControlElementCreator>("treecontrol");
+    AddElement<YMenuBarElementCreator>("menubar");
+    AddElement<YProgressBarElementCreator>("progressbar");
+    AddElement<YScrollBarElementCreator>("scrollbar");
+    AddElement<YTrackerElementCreator>("tracker");
+    AddElement<YVTrackerElementCreator>("vtracker");
+    AddElement<YRotatorElementCreator>("rotator");
+    AddElement<YKnobElementCreator>("knob");
+    AddElement<YValueButtonElementCreator>("valuebutton");
+    AddElement<YZoomerElementCreator>("zoomer");
+    AddElement<YSplitterElementCreator>("splitter");
+    AddElement<YSwitcherElementCreator>("switcher");
+    AddElement<YSelectorElementCreator>("selector");
+    AddElement<YDirectoryTreeElementCreator>("directorytree");
+    AddElement<YColorEditorElementCreator>("coloreditor");
+    AddElement<YColorSelectButtonElementCreator>("colorselectbutton");
+    AddElement<YFileListBoxElementCreator>("filelistbox");
+    AddElement<YFileSelectorElementCreator>("fileselector");
+    AddElement<YGraphEditorElementCreator>("grapheditor");
+    AddElement<YSignalGeneratorEditorElementCreator>("signalgeneratoreditor");
+    AddElement<YVector2DEditorElementCreator>("vector2deditor");
+    AddValue<YIntValueCreator>("int");
+    AddValue<YIntValueCreator>("int32");
+    AddValue<YInt64ValueCreator>("int64");
+    AddValue<YInt16ValueCreator>("int16");
+    AddValue<YFloatValueCreator>("float");
+    AddValue<YDoubleValueCreator>("double");
+    AddValue<YStepDoubleValueCreator>("stepdouble");
+    AddValue<YPercentsValueCreator>("percents");
+    AddValue<YSignalGeneratorShapeValueCreator>("signalgeneratorshape");
+    AddValue<YFrequencyValueCreator>("frequency");
+    AddValue<YFrequencyLogValueCreator>("frequencylog");
+    AddValue<YFrequencyLinearValueCreator>("frequencylinear");
+    AddValue<YVolumeValueCreator>("volume");
+    AddValue<YPanoramaValueCreator>("panorama");
+    AddValue<YPitchValueCreator>("pitch");
+    AddValue<YTimeMsValueCreator>("timems");
+    AddValue<YStdIconValueCreator>("stdicon");
+    AddValue<YStdBitmapValueCreator>("stdbitmap");
+    AddValue<YStdCursorValueCreator>("stdcursor");
+    AddValue<YStdFontValueCreator>("stdfont");
+    AddValue<YStdColorValueCreator>("stdcolor");
+    AddValue<YHorizontalObjectLayoutValueCreator>("horizontalobjectlayout");
+    AddValue<YVerticalObjectLayoutValueCreator>("verticalobjectlayout");
+    AddValue<YLanguageValueCreator>("language");
+    AddValue<YCountryValueCreator>("country");
+    AddValue<YThreadPriorityValueCreator>("threadpriority");
+    AddValue<YControlTypeValueCreator>("controltype");
+    AddValue<YCaptionTypeValueCreator>("captiontype");
+    AddValue<YModalValueValueCreator>("modalvalue");
+    AddValue<YCheckBoxStateValueCreator>("checkboxstate");
+  } catch (...) {
+    values_.Release();
+    elements_.Release();
+    throw;
+  }
+}
 
 YControlTypeRegistry::~YControlTypeRegistry() {
   values_.Release();

@@ -87,9 +87,10 @@ class YControlTypeRegistry final : public YSystemOwnedObject {
   using ElementTable = YControlTypeTable<kElementBuckets, YControlTypeCreator>;
   using ValueTable = YControlTypeTable<kValueBuckets, YValueTypeCreator>;
 
-  // Both tables empty. The GUI description's registrations join this constructor with their
-  // creators; a failing registration destroys what was registered before it and passes on.
-  YControlTypeRegistry() = default;
+  // The description language's 77 names: the 10 layouts and 37 controls into the element table,
+  // then the 30 value types (gui/system/YDescriptionCreators.h). A failing registration destroys
+  // what was registered before it and passes on.
+  YControlTypeRegistry();
   YControlTypeRegistry(const YControlTypeRegistry&) = delete;
   YControlTypeRegistry& operator=(const YControlTypeRegistry&) = delete;
   // The value table first (buckets 0 to 7, then its extra object), then the element table (buckets
@@ -146,6 +147,11 @@ class YControlTypeRegistry final : public YSystemOwnedObject {
   // table before the element table.
   ElementTable elements_;
   ValueTable values_;
+
+  template <class Creator>
+  void AddElement(const char* name);
+  template <class Creator>
+  void AddValue(const char* name);
 };
 
 // The registry of the YSystem object, built on the first call; any thread. Throws std::bad_alloc (and

@@ -6,11 +6,13 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
+#include "gui/controls/YControl.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -66,15 +68,8 @@ class TestValueCreator final : public YValueTypeCreator {
   }
 };
 
-// A registry holding a test creator for every name of the description, registered as 8-bit text.
-std::unique_ptr<YControlTypeRegistry> FullRegistry() {
-  auto registry = std::make_unique<YControlTypeRegistry>();
-  for (const char* name : kElementNames)
-    registry->RegisterControlType(std::make_unique<TestControlCreator>(YString::FromStaticText(name)));
-  for (const char* name : kValueNames)
-    registry->RegisterValueType(std::make_unique<TestValueCreator>(YString::FromStaticText(name)));
-  return registry;
-}
+// The registry with the description language's own 77 names.
+std::unique_ptr<YControlTypeRegistry> FullRegistry() { return std::make_unique<YControlTypeRegistry>(); }
 
 template <class Creator>
 ::testing::AssertionResult IsSorted(const YPointerArray<Creator>& bucket) {
@@ -155,22 +150,25 @@ TEST(YControlTypeRegistryTest, FindIgnoresCaseAndTextWidth) {
   for (const char* name : {"value", "int", "", "knobs", "kno", "layout"})
     EXPECT_EQ(registry->Find(YXMLItem(YString(name))), nullptr) << name;
   EXPECT_EQ(registry->FindValueType(YString("knob")), nullptr);
-  EXPECT_EQ(YControlTypeRegistry().Find(YString("knob")), nullptr);  // empty registry
 }
 
 TEST(YControlTypeRegistryTest, CreateValueUsesTheTypeAttribute) {
   const auto registry = FullRegistry();
+  registry->RegisterValueType(std::make_unique<TestValueCreator>(YString("testvalue")));
   const YHashedName type(YString("type"));
 
   YXMLItem value(YString("value"));
-  value.SetAttribute(type, YVariant(YString("INT32")));
+  value.SetAttribute(type, YVariant(YString("TESTVALUE")));
   std::unique_ptr<YSetting> made = registry->CreateValue(value);
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(static_cast<TestValue&>(*made).Made(), "int32 from value");
+  EXPECT_EQ(static_cast<TestValue&>(*made).Made(), "testvalue from value");
 
-  YXMLItem unknown(YString("maxvalue"));
-  unknown.SetAttribute(type, YVariant(YString("knob")));
-  EXPECT_EQ(registry->CreateValue(unknown), nullptr);
+  // A value type whose class is not there yet makes nothing, as an unknown one.
+  for (const char* name : {"INT32", "frequency", "knob"}) {
+    YXMLItem other(YString("maxvalue"));
+    other.SetAttribute(type, YVariant(YString(name)));
+    EXPECT_EQ(registry->CreateValue(other), nullptr) << name;
+  }
 
   YXMLItem untyped(YString("value"));
   untyped.SetAttribute(YHashedName(YString("id")), YVariant(YString("int")));
@@ -180,6 +178,37 @@ TEST(YControlTypeRegistryTest, CreateValueUsesTheTypeAttribute) {
   } catch (const YException& e) {
     EXPECT_EQ(Text(e.GetMessage()), "Could not find required attribute (type).");
   }
+  gTrace.clear();
+}
+
+// One creator class per name, except "int" and "int32"; the creators of names whose classes are not
+// there yet leave the parent alone.
+TEST(YControlTypeRegistryTest, EveryNameHasACreatorClassOfItsOwn) {
+  const auto registry = FullRegistry();
+  std::set<std::string> elementClasses;
+  for (const char* name : kElementNames) elementClasses.insert(typeid(*registry->Find(YString(name))).name());
+  EXPECT_EQ(elementClasses.size(), 47u);
+  std::set<std::string> valueClasses;
+  for (const char* name : kValueNames) {
+    YValueTypeCreator* creator = registry->FindValueType(YString(name));
+    ASSERT_NE(creator, nullptr) << name;
+    EXPECT_EQ(Text(creator->GetName()), name);
+    valueClasses.insert(typeid(*creator).name());
+  }
+  EXPECT_EQ(valueClasses.size(), 29u);
+  YValueTypeCreator* int32 = registry->FindValueType(YString("INT32"));
+  YValueTypeCreator* int64 = registry->FindValueType(YString("int64"));
+  YValueTypeCreator* plain = registry->FindValueType(YString("int"));
+  EXPECT_NE(int32, plain);
+  EXPECT_EQ(typeid(*int32), typeid(*plain));
+  EXPECT_NE(typeid(*int64), typeid(*plain));
+
+  YControl parent;
+  YXMLItem element(YString("button"));
+  element.AppendSubitem(YString("knob"));
+  registry->Find(element)->Create(parent, element, true);
+  EXPECT_TRUE(parent.GetChildren().empty());
+  EXPECT_TRUE(parent.GetLayouts().empty());
 }
 
 // Names inserted straight into one bucket, and the places they get.
@@ -238,17 +267,21 @@ TEST(YControlTypeRegistryTest, BuiltOnFirstUseOnceAndDeletedByTheSystem) {
   YControlTypeRegistry& first = GetControlTypeRegistry();
   EXPECT_EQ(system.GetControlTypeRegistry(), &first);
   EXPECT_EQ(&GetControlTypeRegistry(), &first);
-  EXPECT_EQ(first.Elements().count, 0);
-  EXPECT_EQ(first.Values().count, 0);
+  EXPECT_EQ(first.Elements().count, 47);
+  EXPECT_EQ(first.Values().count, 30);
 
-  first.RegisterControlType(std::make_unique<TestControlCreator>(YString("knob")));
+  first.RegisterControlType(std::make_unique<TestControlCreator>(YString("testknob")));
   gTrace.clear();
   system.SetControlTypeRegistry(nullptr);  // what Shutdown does
-  EXPECT_EQ(gTrace, std::vector<std::string>{"element knob"});
-  // A later use builds a new, empty one.
+  EXPECT_EQ(gTrace, std::vector<std::string>{"element testknob"});
+  // A later use builds a new one with the same 77 names.
   EXPECT_EQ(system.GetControlTypeRegistry(), nullptr);
-  EXPECT_EQ(GetControlTypeRegistry().Find(YString("knob")), nullptr);
-  EXPECT_EQ(GetControlTypeRegistry().Elements().count, 0);
+  YControlTypeRegistry& second = GetControlTypeRegistry();
+  EXPECT_EQ(second.Find(YString("testknob")), nullptr);
+  EXPECT_EQ(second.Elements().count, 47);
+  EXPECT_EQ(second.Values().count, 30);
+  for (const char* name : kElementNames) EXPECT_NE(second.Find(YString(name)), nullptr) << name;
+  for (const char* name : kValueNames) EXPECT_NE(second.FindValueType(YString(name)), nullptr) << name;
   system.SetControlTypeRegistry(nullptr);
 }
 

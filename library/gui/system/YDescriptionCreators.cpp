@@ -1,0 +1,7 @@
+#include "gui/system/YDescriptionCreators.h"
+
+#include "model/parameters/YSetting.h"
+
+void YPendingElementCreator::Create(YControl&, YXMLItem&, bool) {}
+
+std::unique_ptr<YSetting> YPendingValueCreator::Create(YXMLItem&) { return nullptr; }

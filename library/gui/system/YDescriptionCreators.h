@@ -1,0 +1,412 @@
+// The creators of the GUI description's element names and value types, one class per name ("int"
+// and "int32" share one), registered by the YControlTypeRegistry constructor.
+//
+// A name whose layout, control or value class does not exist yet has a creator that builds nothing:
+// its element is skipped as an unknown element is, and its value type gives no value. Each such
+// creator derives from YPendingElementCreator or YPendingValueCreator until its class joins; the
+// set of names never changes.
+#pragma once
+
+#include <memory>
+
+#include "gui/system/YControlTypeRegistry.h"
+
+// Builds nothing: the element and its subtree are left alone.
+class YPendingElementCreator : public YControlTypeCreator {
+ public:
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
+};
+
+// Makes no value: CreateValue answers null, as for an unknown type.
+class YPendingValueCreator : public YValueTypeCreator {
+ public:
+  using YValueTypeCreator::YValueTypeCreator;
+  [[nodiscard]] std::unique_ptr<YSetting> Create(YXMLItem& element) override;
+};
+
+// Layouts.
+// "grid"
+class YGridElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "top"
+class YTopElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "left"
+class YLeftElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "right"
+class YRightElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "bottom"
+class YBottomElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "corner"
+class YCornerElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "vertical"
+class YVerticalElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "horizontal"
+class YHorizontalElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "overlay"
+class YOverlayElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "occupyborder"
+class YOccupyBorderElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+
+// Controls.
+// "control"
+class YControlElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "panel"
+class YPanelElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "display"
+class YDisplayElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "editor"
+class YEditorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "container"
+class YContainerElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "static"
+class YStaticElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "label"
+class YLabelElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "multilinestatic"
+class YMultiLineStaticElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "button"
+class YButtonElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "repeaterbutton"
+class YRepeaterButtonElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "checkbox"
+class YCheckBoxElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "comboedit"
+class YComboEditElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "edit"
+class YEditElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "multilineedit"
+class YMultiLineEditElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "tabset"
+class YTabSetElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "listbox"
+class YListBoxElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "treecontrol"
+class YTreeControlElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "menubar"
+class YMenuBarElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "progressbar"
+class YProgressBarElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "scrollbar"
+class YScrollBarElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "tracker"
+class YTrackerElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "vtracker"
+class YVTrackerElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "rotator"
+class YRotatorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "knob"
+class YKnobElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "valuebutton"
+class YValueButtonElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "zoomer"
+class YZoomerElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "splitter"
+class YSplitterElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "switcher"
+class YSwitcherElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "selector"
+class YSelectorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "directorytree"
+class YDirectoryTreeElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "coloreditor"
+class YColorEditorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "colorselectbutton"
+class YColorSelectButtonElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "filelistbox"
+class YFileListBoxElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "fileselector"
+class YFileSelectorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "grapheditor"
+class YGraphEditorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "signalgeneratoreditor"
+class YSignalGeneratorEditorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+// "vector2deditor"
+class YVector2DEditorElementCreator final : public YPendingElementCreator {
+ public:
+  using YPendingElementCreator::YPendingElementCreator;
+};
+
+// Value types.
+// "int" and "int32"
+class YIntValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "int64"
+class YInt64ValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "int16"
+class YInt16ValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "float"
+class YFloatValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "double"
+class YDoubleValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "stepdouble"
+class YStepDoubleValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "percents"
+class YPercentsValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "signalgeneratorshape"
+class YSignalGeneratorShapeValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "frequency"
+class YFrequencyValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "frequencylog"
+class YFrequencyLogValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "frequencylinear"
+class YFrequencyLinearValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "volume"
+class YVolumeValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "panorama"
+class YPanoramaValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "pitch"
+class YPitchValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "timems"
+class YTimeMsValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "stdicon"
+class YStdIconValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "stdbitmap"
+class YStdBitmapValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "stdcursor"
+class YStdCursorValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "stdfont"
+class YStdFontValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "stdcolor"
+class YStdColorValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "horizontalobjectlayout"
+class YHorizontalObjectLayoutValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "verticalobjectlayout"
+class YVerticalObjectLayoutValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "language"
+class YLanguageValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "country"
+class YCountryValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "threadpriority"
+class YThreadPriorityValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "controltype"
+class YControlTypeValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "captiontype"
+class YCaptionTypeValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "modalvalue"
+class YModalValueValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
+// "checkboxstate"
+class YCheckBoxStateValueCreator final : public YPendingValueCreator {
+ public:
+  using YPendingValueCreator::YPendingValueCreator;
+};
