@@ -107,24 +107,25 @@ void YAudioPluginMB::CaptureInputBlock(YAudioPlugin* reporter, const float* cons
 
 Y_BLOCK_PATH
 void YAudioPluginMB::AfterAnalyzerFeed(int32_t channels, int32_t n) {
-  const int32_t count = std::min(channels, GetCaptureBufferCount());
-  if (Options.HasDryWet && count > 0 && GetCaptureBuffer(0).GetCapacity() > 0) {
+  const int32_t count = std::min({channels, GetCaptureBufferCount(), kMaxCaptureChannels});
+  // A buffer that the set-up has not sized for this block would be read past its end by the parent.
+  for (int32_t c = 0; c < count; ++c) {
+    if (GetCaptureBuffer(c).GetCapacity() < n) return;
+  }
+  if (Options.HasDryWet && count > 0) {
     const double w = DryWet100 ? 1.0 : (DryWet0 ? 0.0 : DryWet.GetCurrentValue());
     const auto wet = static_cast<float>(w);
     const auto dry = static_cast<float>(1.0 - w);
     for (int32_t c = 0; c < count; ++c) {
-      YAlignedArray<float>& buffer = GetCaptureBuffer(c);
-      const int32_t length = std::min(n, buffer.GetCapacity());
-      float* data = buffer.GetData();
-      for (int32_t s = 0; s < length; ++s) data[s] = data[s] * wet + dry;
+      float* data = GetCaptureBuffer(c).GetData();
+      for (int32_t s = 0; s < n; ++s) data[s] = data[s] * wet + dry;
     }
   }
   YAudioPlugin* parent = GetParent();
   if (parent == nullptr || count <= 0) return;
   // The pointers live on the stack: the finish allocates nothing.
   const float* pointers[kMaxCaptureChannels] = {};
-  const int32_t passed = std::min(count, kMaxCaptureChannels);
-  for (int32_t c = 0; c < passed; ++c) pointers[c] = GetCaptureBuffer(c).GetData();
+  for (int32_t c = 0; c < count; ++c) pointers[c] = GetCaptureBuffer(c).GetData();
   parent->CaptureInputBlock(this, pointers, n);
 }
 

@@ -217,6 +217,10 @@ TEST_F(YAudioPluginMBGainTest, ABufferShorterThanTheBlockStopsTheCopy) {
   Report(0, longer.data(), longer.data(), 64);
   // Channel 0 holds 8 samples only: the copy stops there, channel 1 has no buffer.
   EXPECT_FLOAT_EQ(At(0, 0), 7.0f);
+  // Nor does the finish mix or pass on a block longer than its buffers.
+  layer->AfterAnalyzerFeed(2, 64);
+  EXPECT_FLOAT_EQ(At(0, 0), 7.0f);
+  EXPECT_EQ(parent.from, nullptr);
 }
 
 TEST_F(YAudioPluginMBGainTest, FinishMixesWithUnityAndReachesTheParent) {
