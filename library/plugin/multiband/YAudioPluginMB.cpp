@@ -6,6 +6,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "core/threads/YRelaxedCell.h"
+#include "dsp/kit/YSignalKit.h"
 
 YAudioPluginMB::YAudioPluginMB() { ConstructLayer(); }
 
@@ -94,13 +95,13 @@ void YAudioPluginMB::CaptureInputBlock(YAudioPlugin* reporter, const float* cons
     float* data = buffer.GetData();
     if (index == 0) {
       if (curve != nullptr && !bypassed) {
-        std::copy_n(curve, length, data);
+        YSignalKit::Copy(data, curve, length);
       } else {
-        std::fill_n(data, length, 1.0f);
+        YSignalKit::Set(data, 1.0f, length);
       }
       buffer.SetLength(length);
     } else if (curve != nullptr && !bypassed) {
-      for (int32_t s = 0; s < length; ++s) data[s] *= curve[s];
+      YSignalKit::Multiply(data, data, curve, length);
     }
   }
 }
@@ -118,7 +119,8 @@ void YAudioPluginMB::AfterAnalyzerFeed(int32_t channels, int32_t n) {
     const auto dry = static_cast<float>(1.0 - w);
     for (int32_t c = 0; c < count; ++c) {
       float* data = GetCaptureBuffer(c).GetData();
-      for (int32_t s = 0; s < n; ++s) data[s] = data[s] * wet + dry;
+      YSignalKit::MultiplyByConstantInPlace(data, wet, n);
+      YSignalKit::AddConstant(data, data, dry, n);
     }
   }
   YAudioPlugin* parent = GetParent();
