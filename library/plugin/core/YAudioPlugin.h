@@ -427,6 +427,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t SynchronizePhaseIndex = -1;
   // Set on the band modules of a multiband form.
   bool IsNestedComponent = false;
+  // The bands whose signal this plug-in processes, one bit per band of the multiband layer that runs
+  // it (-1: every band).
+  int32_t BandMask = -1;
+  // The plug-in's place among its parent's sub-plug-ins: a band's index, -1 for a master.
+  int64_t SubPluginIndex = 0;
+  // The host table keeps the band panoramas beside the band limits whatever "ACM" says: set by
+  // CreateParameters for a plug-in that is not a catalogue module, copied to nested plug-ins.
+  bool KeepsParameterOrder = false;
   // The plug-in hears MIDI from whatever runs it (a modular layer turns it on: its slots play MIDI to
   // their modules). Off in a new plug-in; the core itself reads it nowhere yet.
   bool ReceivesMIDI = false;

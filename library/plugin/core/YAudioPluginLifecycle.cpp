@@ -59,6 +59,7 @@ void YAudioPlugin::CreateParameters() {
     module->SetName(GetPluginText(YPluginText::FolderName));
   }
   bypass_.SetFlag(YParameterFlag::Automatable, false);
+  if (!IsCatalogueModule) KeepsParameterOrder = true;
   if (channelCount <= 2) {
     Features.moreThanTwoChannels = false;
   } else if (GetAmbisonicsEnabled()) {
@@ -194,6 +195,7 @@ void YAudioPlugin::AttachSubPlugin(YAudioPlugin& child, bool forwardLatencyEvent
     child.secondBusCount = 1;
   }
   child.channelMode = 11;
+  child.KeepsParameterOrder = KeepsParameterOrder;
   child.Initialize();
   child.AfterParameterTableBuilt();
   if (lockTopLevelOnLoad) child.lockTopLevelOnLoad = true;

@@ -76,3 +76,10 @@ class YBandLimitParameter : public YRangeParameterOf<YBandLimitSetting> {
   const YValueSettingBase* displaySetting_ = nullptr;
   mutable YLock lock_;
 };
+
+// The definition of the band-limit layout: registered, applied through the schedule (not at once),
+// the three value options cleared, ramp and current value at the default.
+inline double* DefineRangeParameterC(YRangeParameter& parameter, YPluginComponentHost* owner,
+                                     const YString& displayName, const YString& id, const YTinyString& help) {
+  return DefineRangeParameter(parameter, owner, displayName, id, help);
+}

@@ -1,0 +1,193 @@
+// The multiband layer: a plug-in that splits its input into up to six bands, runs one nested
+// plug-in per band and sums the bands again, with band gain, panorama, mute, bypass and the band
+// limits between neighbouring bands, the layer's dry/wet and gains, an optional master plug-in on
+// the whole signal and a spectrum analyzer for the crossover display.
+//
+//   class YMyMultiband : public YAudioPluginMB {
+//    public:
+//     YMyMultiband() {
+//       Options.HasTempGain = true;                            // before the parameters exist
+//       for (int i = 0; i < 6; ++i) BandPlugins.push_back(std::make_unique<YMyBand>());
+//     }
+//   };
+//   plugin.Initialize();                                       // CreateParameters attaches the bands
+//
+// The layer never creates band plug-ins: its subclass appends them (and may set a master) before
+// Initialize, and their number fixes the largest band count.
+//
+// Threads: construction, parameter creation and destruction on the loading or GUI thread. The gain
+// report (CaptureInputBlock from a band) and its finish (AfterAnalyzerFeed, under the EditorLock
+// the core only tries) run on the audio thread and allocate nothing. The parameter callbacks run
+// on whichever thread changes the parameter; they only mark the crossover dirty (a release store
+// that the audio thread takes with an acquire exchange) and arm the latency countdown.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/spectrum/YSpectrumAnalyzer.h"
+#include "dsp/filters/YIIRCrossover.h"
+#include "model/parameters/YPanSetting.h"
+#include "model/parameters/YParameterKinds.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/multiband/YBandLimitParameter.h"
+
+class YAudioPluginMB : public YAudioPlugin {
+ public:
+  static constexpr int32_t kMaxBands = 6;
+  static constexpr int32_t kCrossoverTypeCount = 14;
+  static constexpr int32_t kCrossoverModeCount = 8;
+  static const YEnumSetting::NameTable kCrossoverTypeNames;
+  static const YEnumSetting::NameTable kCrossoverModeNames;
+  // Crossover types (the entries of "Crossover type").
+  static constexpr int32_t kCrossoverLevel = 4;
+  static constexpr int32_t kCrossoverSerial = 10;
+
+  // The option bits a subclass adjusts in its constructor, before the parameters are created.
+  struct OptionBits {
+    bool BandsFromPlugins = false;  // the band count is the number of band plug-ins; bands not automatable
+    bool HasDryWet = true;
+    bool HasSeparateDry = false;    // "Wet" and "Dry" instead of "Dry/Wet"
+    bool HasInputGain = true;
+    bool HasOutputGain = true;
+    bool HasTempGain = false;
+    bool MBDryWetAffectsInputGainDefault = false;
+    bool MBDryWetAffectsOutputGainDefault = false;
+    bool CompensateBandLatency = false;
+    bool HasMaster = true;          // "MasterEnabled" is stored and honoured
+  };
+
+  YAudioPluginMB();
+  explicit YAudioPluginMB(const YPluginCreateInfo& info);
+  ~YAudioPluginMB() override;
+  YAudioPluginMB(const YAudioPluginMB&) = delete;
+  YAudioPluginMB& operator=(const YAudioPluginMB&) = delete;
+
+  // ---- the object ----
+  // The core's shutdown, then the master's, then each band plug-in's.
+  void Shutdown() override;
+  // The layer, the master (when set), then every band plug-in, in use or not.
+  void CollectPlugins(std::vector<YAudioPlugin*>& plugins) override;
+  // The core's reset, then each band in use and the enabled master while the layer may still sleep:
+  // the first one that may not leaves the layer unable to sleep, and the rest are not visited.
+  void ResetSleepState() override;
+  // 10^(InputGain / 20) with an input gain, else 1.
+  float GetInputGainFactor() const override;
+  // OutputScale x 10^(OutputGain / 20) with an output gain, else OutputScale.
+  float GetOutputGainFactor() const override;
+
+  // ---- the gain report (audio thread, no allocation) ----
+  // A band's gain curves join the layer's capture buffers: band 0 defines them (its curve, or unity
+  // when it is muted, bypassed or gives none for a channel), each later audible band multiplies its
+  // curve in. Reports from the master, from a band beyond BandCount, or to a layer that reports no
+  // gain change nothing; the layer's own feed (reporter this) is the core's. Nothing reaches the
+  // parent before the finish.
+  void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) override;
+  using YAudioPlugin::CaptureInputBlock;
+  // With a dry/wet: g := g w + (1 - w) on every channel (w 1 with DryWet100, 0 with DryWet0, else
+  // "Dry/Wet"); then the buffers go to the parent's report.
+  void AfterAnalyzerFeed(int32_t channels, int32_t n) override;
+  // Band levels end at the layer.
+  void ForwardToParentLocked(YAudioPlugin* source, intptr_t a, intptr_t b, intptr_t c) override;
+
+  // ---- the parameter set ----
+  // Shared, crossover and band parameters, their callbacks, the band count, the band plug-ins and
+  // the master attached, bus count, pass-through flag and the analyzer's sources. Throws
+  // YException "The multiband layer has no band plug-in." without band plug-ins.
+  void CreateParameters() override;
+  // Limits, gains, panoramas, mutes and bypasses of the first count bands at their defaults, and
+  // BandCount := count, count limited to 1 .. min(6, band plug-ins). Values set without notifying.
+  void SetBandCount(int32_t count);
+  // The band limits (Hz) a band count starts with; rows for 1 to 6 bands.
+  static const double* DefaultCrossoverFrequencies(int32_t bands) noexcept;
+
+  void ResizeBandGains(int32_t count, bool cut);
+  void ResizeBandPans(int32_t count, bool cut);
+  void ResizeBandLimits(int32_t count, bool cut);
+  void ResizeBandSwitches(int32_t count, bool cut);
+
+  // ---- crossover ----
+  // Under the plug-in lock (waiting): CrossoverDirty cleared, the type limited to 10, rebuilt.
+  // Guarded as "YAudioPluginMB::ReInitializeCrossover".
+  void ReInitializeCrossover(bool reset);
+  // Records the type and binds the band-limit displays for it.
+  void RebuildCrossover(int32_t type, bool reset);
+  bool IsCrossoverDirty() const noexcept { return CrossoverDirty.load(std::memory_order_acquire); }
+  // The audio thread's test at the start of a block: true once per change.
+  bool TakeCrossoverDirty() noexcept { return CrossoverDirty.exchange(false, std::memory_order_acquire); }
+  void MarkCrossoverDirty() noexcept { CrossoverDirty.store(true, std::memory_order_release); }
+
+  // ---- callbacks (receiver the layer; the argument is not read) ----
+  void OnCrossoverKindEdited(const YParameterEventArgs& args);
+  void OnLevelSlopeChanged(const YParameterEventArgs& args);
+  void OnCrossoverSettingChanged(const YParameterEventArgs& args);
+  void OnSpectralResolutionChanged(const YParameterEventArgs& args);
+
+  int32_t GetBandPluginCount() const noexcept { return static_cast<int32_t>(BandPlugins.size()); }
+
+  // ---- members, in the order they are built ----
+  int32_t DefaultBandCount = 3;
+  OptionBits Options;
+  bool DryWetAffectsInputGain = true;
+  bool DryWetAffectsInputPan = true;
+  bool MBDryWetAffectsInputGain = false;
+  bool MBDryWetAffectsOutputGain = true;
+  float OutputScale = 1.0f;
+  bool FilterSideChain = true;
+  bool MasterEnabled = true;
+  YString MasterParameterPrefix;
+  int32_t OutputGainVersion = 0;
+  std::vector<std::unique_ptr<YBandLimitParameter>> BandLimits;
+  YValueSetting LimitSettingA{nullptr, 0.0, 1.0};
+  YValueSetting LimitSettingB{nullptr, 0.0, 1.0};
+  YValueSetting LimitSettingC{nullptr, -1.0, 1.0};
+  std::vector<std::unique_ptr<YGainParameter>> BandGains;
+  std::vector<std::unique_ptr<YFloatTextRangeParameter>> BandPans;
+  std::vector<std::unique_ptr<YBoolParameter>> BandMutes;
+  std::vector<std::unique_ptr<YBoolParameter>> BandBypasses;
+  YPercentParameter DryWet;
+  YPercentParameter DryWet2;
+  bool DryWet0 = false;
+  bool DryWet100 = false;
+  bool DryWet20 = false;
+  bool DryWet2100 = false;
+  YGainParameter InputGain;
+  YGainParameter OutputGain;
+  YGainParameter TempGain;
+  double TempGainCompensation = 1.0;
+  YPercentParameter CrossoverLevelSlope;
+  YLevelParameter CrossoverLevelValue;
+  YGainParameter CSSlope;
+  YPercentParameter CSSmoothing;
+  YPercentParameter CSSpectralResolution;
+  YTimeParameter CSTransientResolution;
+  YTimeParameter CSTransientRelease;
+  YListParameter CrossoverType{&kCrossoverTypeNames, kCrossoverTypeCount};
+  YListParameter CrossoverMode{&kCrossoverModeNames, kCrossoverModeCount};
+  int32_t BandCount = 1;
+  int32_t ActiveCrossoverType = 0;
+  int32_t CrossoverLatency = 0;
+  bool SideChainInUse = false;
+  bool Link = false;
+  std::atomic<int32_t> LinkLock{0};
+  std::atomic<bool> CrossoverDirty{false};
+  YIIRCrossover IIRCrossover;
+  std::vector<std::unique_ptr<YIIRCrossoverState>> IIRCrossoverStates;
+  std::vector<std::unique_ptr<YAudioPlugin>> BandPlugins;
+  std::unique_ptr<YAudioPlugin> MasterPlugin;
+  YSpectrumAnalyzer Analyzer;
+  bool CollapsedBandEditor = false;
+  bool CollapsedMultiBandMeters = true;
+
+ private:
+  // The most gain-report channels the finish passes on (its pointers live on the stack).
+  static constexpr int32_t kMaxCaptureChannels = 64;
+  void ConstructLayer();
+  void DefineSharedParameters();
+  void DefineCrossoverParameters();
+  void DefineBandParameters(int32_t n);
+  void AttachBandPlugins(int32_t n);
+  bool IsGainReported() const noexcept { return (blockConfiguration & kBlockCaptureBits) != 0; }
+};
