@@ -75,10 +75,15 @@ void CustomPlugin::CreateParameters() {
   SetInputBusCount(DescriptionInt(block, "sidechain", 0) != 0 ? 2 : 1);
   ReadPluginOptions();
 
+  ApplyDescriptionBlockSizes();
+}
+
+void CustomPlugin::ApplyDescriptionBlockSizes() {
   // The processing road cuts blocks into pieces of this size: none below one sample, and no more
   // than the engine settings' own stores allow.
-  const int32_t blockSize = std::clamp(DescriptionInt(block, "smartinterpolation", YPluginEngineSettings::kDefaultMaxLFOBlockSize),
-                                       1, kMaxLFOBlockSizeLimit);
+  const int32_t blockSize =
+      std::clamp(DescriptionInt(*GetSettingsBlock(), "smartinterpolation", YPluginEngineSettings::kDefaultMaxLFOBlockSize), 1,
+                 kMaxLFOBlockSizeLimit);
   YPluginEngineSettings& settings = GetEngineSettings();
   settings.MaxLFOBlockSize = blockSize;
   settings.MaxLFOBlockSizeOffline = blockSize;
@@ -86,6 +91,10 @@ void CustomPlugin::CreateParameters() {
 
 void CustomPlugin::SetupChannels() {
   YQRSPlugin::SetupChannels();
+  ApplyIgnoredMultiParameters();
+}
+
+void CustomPlugin::ApplyIgnoredMultiParameters() {
   const YXMLItem* ignored = GetSettingsBlock()->FindSubitem(YString("ignoremultiparameters"));
   if (ignored == nullptr) return;
   const int32_t count = GetMultiParameterCount();
@@ -129,6 +138,10 @@ void CustomPlugin::Initialize() {
       load.MarkKeyForm();
       StoreModular(load);
     }
+    // The chain's engine state carries block sizes and MultiParameter switches of its own; the
+    // description decides them.
+    ApplyDescriptionBlockSizes();
+    ApplyIgnoredMultiParameters();
     SetBypass(false);
     if (const YXMLAttribute* latency = block.FindAttribute(YHashedName(YString("latencyreporting")))) {
       PluginSwitches.EnableLatencyReporting = latency->GetValue().ToInt32() != 0;

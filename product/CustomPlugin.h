@@ -90,6 +90,10 @@ class CustomPlugin : public YQRS1Plugin {
 
  private:
   void StoreProductState(const YStoreContext& context);
+  // Both modulator block sizes from "smartinterpolation" (32 when missing), within 1 ... the limit.
+  void ApplyDescriptionBlockSizes();
+  // "ignoremultiparameters" (see SetupChannels).
+  void ApplyIgnoredMultiParameters();
   // The row "CeilingParam" names, or null when the description names none; throws when the name
   // finds no parameter.
   YModulatableParameter* FindCeilingParameter();
