@@ -21,6 +21,11 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/core/YSettingsBlock.h"
 #include "product/CustomPlugin.h"
+#include "hosts/Vst3TestHost.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
+#include "vst3/VST3Interface.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {
 
@@ -470,6 +475,87 @@ TEST_F(CustomPluginStateTest, AFailingModuleStoreEndsTheStoreAndKeepsWhatLoaded)
     } else {
       EXPECT_TRUE(gReports.empty());
     }
+  }
+}
+
+}  // namespace
+
+// ---- through the hosts' adapters ----
+
+namespace {
+
+intptr_t SilentHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
+// The product state a user changes: B current with its own value, bypass, oversampling, a name.
+void ChangeState(CustomPlugin& plugin) {
+  SetMulti(plugin, 0, 0.25);
+  plugin.ToggleCompareSlot();
+  SetMulti(plugin, 0, 0.75);
+  plugin.SetBypass(true);
+  plugin.GetSettingsBlock()->Oversampling.SetValue(1);
+  plugin.GetSettingsBlock()->CurrentNames[1].Items()[0] = YString("Bright");
+}
+
+void ExpectChangedState(CustomPlugin& plugin) {
+  const YSettingsBlock& block = *plugin.GetSettingsBlock();
+  EXPECT_EQ(block.CurrentSlot(), YSettingsBlock::kSlotB);
+  EXPECT_EQ(block.CompareSwitchB.GetValue(), 1);
+  EXPECT_NEAR(MultiValue(plugin, 0), 0.75, 1e-9);
+  EXPECT_NEAR(block.SlotValues[0][0], 0.25, 1e-9);
+  EXPECT_TRUE(plugin.GetBypassParameter().GetValue());
+  EXPECT_EQ(block.Oversampling.GetValue(), 1);
+  EXPECT_EQ(block.CurrentNames[1][0].ToUTF8(), "Bright");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomPluginStateTest, TheStateTravelsThroughBothHostsChunks) {
+  {
+    SCOPED_TRACE("VST2");
+    auto* source = Make(kFourPublic).release();
+    auto* target = Make(kFourPublic).release();
+    auto* from = new YAudioPluginVSTAdapter(&SilentHost, source, 0x43727643);
+    auto* to = new YAudioPluginVSTAdapter(&SilentHost, target, 0x43727643);
+    from->StopInterfaceTick();
+    to->StopInterfaceTick();
+    ChangeState(*source);
+    vst2::Effect* effect = from->GetEffect();
+    void* data = nullptr;
+    const intptr_t size = effect->dispatcher(effect, vst2::kEffectGetChunk, 0, 0, &data, 0.0f);
+    ASSERT_GT(size, 0);
+    std::vector<uint8_t> chunk(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    vst2::Effect* other = to->GetEffect();
+    EXPECT_EQ(other->dispatcher(other, vst2::kEffectSetChunk, 0, size, chunk.data(), 0.0f), 1);
+    ExpectChangedState(*target);
+    effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+    other->dispatcher(other, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  }
+  {
+    SCOPED_TRACE("VST3");
+    auto* source = Make(kFourPublic).release();
+    auto* target = Make(kFourPublic).release();
+    auto* from = new YAudioPluginVST3Adapter(source);
+    auto* to = new YAudioPluginVST3Adapter(target);
+    from->StopInterfaceTick();
+    to->StopInterfaceTick();
+    auto* fromComponent = static_cast<vst3::IComponent*>(from);
+    auto* toComponent = static_cast<vst3::IComponent*>(to);
+    ASSERT_EQ(fromComponent->initialize(nullptr), vst3::kResultOk);
+    ASSERT_EQ(toComponent->initialize(nullptr), vst3::kResultOk);
+    ChangeState(*source);
+    Vst3TestHost::MemoryStream stream;
+    ASSERT_EQ(fromComponent->getState(&stream), vst3::kResultOk);
+    stream.position = 0;
+    EXPECT_EQ(toComponent->setState(&stream), vst3::kResultOk);
+    ExpectChangedState(*target);
+    fromComponent->terminate();
+    toComponent->terminate();
+    fromComponent->release();
+    toComponent->release();
   }
 }
 
