@@ -9,3 +9,7 @@
 // product/data/description.xml: the product description, root "plugin".
 extern const unsigned char kProductDescription[];
 extern const int64_t kProductDescriptionSize;
+// product/data/chain.xml: the signal chain the modular engine loads at initialisation, root
+// "YQRSsettings".
+extern const unsigned char kProductChain[];
+extern const int64_t kProductChainSize;

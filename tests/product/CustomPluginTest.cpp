@@ -187,7 +187,7 @@ TEST(CustomPluginTest, ConstructionNamesTheProductAndStartsWithOnePresetGroupInS
   EXPECT_EQ(plugin.ModuleIdentifierName.ToUTF8(), "YQRS1");
   EXPECT_EQ(plugin.GetInputBusCount(), 2);
   EXPECT_EQ(plugin.BusCount, 6);
-  EXPECT_EQ(plugin.CeilingParameter, nullptr);
+  EXPECT_EQ(plugin.GetCeilingParameter(), nullptr);
 
   const YSettingsBlock& block = *plugin.GetSettingsBlock();
   ASSERT_EQ(block.GetGroupCount(), 1);
