@@ -38,12 +38,13 @@ bool YAudioPluginVSTAdapter::YEditor::open(void* parent) {
     int32_t expected = 0;
     guardTaken = adapter_->resizeGuard.compare_exchange_strong(expected, 1);
     YPluginWindowBase* window = plugin->GetPluginWindow();
-    adapter_->BindEditorThread();
     plugin->CreateEditorWindow(false);
     window->SetHostWindow(reinterpret_cast<uintptr_t>(parent));
     plugin->SetEditorOpen(true);
     plugin->ApplyEditorSize(true);
     window->Show();
+    // Only an editor that is up takes the ticks onto this thread.
+    adapter_->BindEditorThread();
     shown_ = true;
     answer = true;
   });

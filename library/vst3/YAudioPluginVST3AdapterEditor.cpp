@@ -68,13 +68,13 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, vst3::FID
     int32_t expected = 0;
     guardTaken = adapter_.resizeGuard.compare_exchange_strong(expected, 1);
     YPluginWindowBase* window = plugin->GetPluginWindow();
-    // Only a host that pumps us may take the ticks: without a run loop they stay where they run.
-    if (runLoop_ != nullptr) adapter_.BindEditorThread();
     plugin->CreateEditorWindow(false);
     window->SetHostWindow(reinterpret_cast<uintptr_t>(parent));
     plugin->SetEditorOpen(true);
     plugin->ApplyEditorSize(true);
     window->Show();
+    // Only a host that pumps us may take the ticks: without a run loop they stay where they run.
+    if (runLoop_ != nullptr) adapter_.BindEditorThread();
     attached_ = true;
     Register();
     answer = vst3::kResultOk;

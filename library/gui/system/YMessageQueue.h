@@ -120,7 +120,8 @@ class YMessageQueue {
   void Wake();
   // Owner: while a host's own loop pumps this queue (it watches GetWakeDescriptor and calls back),
   // every post, wake and invalidation also signals the descriptor, not only a blocked Get's. The
-  // host's handler calls ConsumeWake, then pumps. The descriptor is -1 without an eventfd.
+  // host's handler calls ConsumeWake, then pumps. Counted: each true is matched by one false (two
+  // views on one thread). The descriptor is -1 without an eventfd.
   void SetHostPumped(bool pumped);
   int GetWakeDescriptor() const noexcept;
   void ConsumeWake() noexcept;
