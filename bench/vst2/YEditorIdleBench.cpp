@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/settings/YGlobalOptions.h"
 #include "core/system/YModule.h"
 #include "gui/controls/YPluginWindowBase.h"
 #include "gui/drawers/YDrawer.h"
@@ -20,6 +21,11 @@
 
 namespace {
 
+// A stepped clock: the probe case makes the GUI tick due before each idle, as a host's idle finds it
+// every frame, so the tick's flush and the probe's paint are part of the call.
+uint32_t gNow = 1000;
+uint32_t SteppedClock() noexcept { return gNow; }
+
 intptr_t IdleHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
   return opcode == vst2::kHostVersion ? 2400 : 0;
 }
@@ -33,8 +39,10 @@ class Probe : public YControl {
   void PaintContent(YDrawer& drawer) override {
     drawer.FillRectangle({0, 0, 99, 29}, colour, kDrawCopy);
     colour ^= 0x00010101;
+    ++paints;
   }
   YColor colour = 0xFF204060;
+  int64_t paints = 0;
 };
 
 class IdlePlugin : public YAudioPlugin {
@@ -61,6 +69,7 @@ class IdlePlugin : public YAudioPlugin {
 // A windows module on the headless system and one open editor embedded into a fake host window.
 struct OpenEditor {
   OpenEditor() {
+    previousClock = SetMillisecondTimerOverride(&SteppedClock);
     system.RegisterWindowClass(nullptr);
     YWindows::Get()->SetWindowSystem(&system);
     plugin = new IdlePlugin(&module, &module.GetRootControl());
@@ -71,9 +80,11 @@ struct OpenEditor {
   ~OpenEditor() {
     effect->dispatcher(effect, vst2::kEffectEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+    SetMillisecondTimerOverride(previousClock);
   }
   void Idle() { effect->dispatcher(effect, vst2::kEffectEditIdle, 0, 0, nullptr, 0.0f); }
 
+  YMillisecondTimer previousClock = nullptr;
   YHeadlessWindowBackEnd backEnd;
   YWindowSystemModel system{backEnd};
   YWindowsModule module;
@@ -91,8 +102,11 @@ void BM_EditorIdleOneProbe(benchmark::State& state) {
   OpenEditor editor;
   for (auto _ : state) {
     editor.plugin->probe->InvalidateSelf();
+    gNow += GetGUITimerPeriod();
     editor.Idle();
   }
+  state.counters["paints"] = benchmark::Counter(static_cast<double>(editor.plugin->probe->paints),
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EditorIdleOneProbe)->Unit(benchmark::kMicrosecond);
 
@@ -102,7 +116,10 @@ void BM_GuiPumpEmptyQueue(benchmark::State& state) {
   system.RegisterWindowClass(nullptr);
   YMessageQueue::ForCurrentThread();
   YGuiPump pump(system);
+  // On the same clock as the editor cases.
+  const YMillisecondTimer previousClock = SetMillisecondTimerOverride(&SteppedClock);
   for (auto _ : state) benchmark::DoNotOptimize(pump.PumpOnce(10));
+  SetMillisecondTimerOverride(previousClock);
 }
 BENCHMARK(BM_GuiPumpEmptyQueue)->Unit(benchmark::kMicrosecond);
 
