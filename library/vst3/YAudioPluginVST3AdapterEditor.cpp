@@ -42,6 +42,8 @@ YAudioPluginVST3Adapter::YEditor::~YEditor() {
   adapter_.release();
 }
 
+void YAudioPluginVST3Adapter::YEditor::ForgetNoRunLoopReport() noexcept { gNoRunLoopReported.store(false); }
+
 void YAudioPluginVST3Adapter::YEditor::ForgetAdapterView() noexcept {
   if (adapter_.editorView_ == this) adapter_.editorView_ = nullptr;
 }

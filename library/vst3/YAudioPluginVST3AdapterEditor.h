@@ -66,6 +66,8 @@ class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
   // For tests: the run loop asked from the frame (counted), and whether the view is attached.
   vst3::IRunLoop* GetRunLoop() const noexcept { return runLoop_; }
   bool IsAttached() const noexcept { return attached_; }
+  // Tests: the next frame without a run loop is reported again.
+  static void ForgetNoRunLoopReport() noexcept;
   // Forgets the adapter's pointer back to this view (the adapter calls it when it is replaced).
   void ForgetAdapterView() noexcept;
 

@@ -127,6 +127,7 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, ReleasingAnAttachedViewUnregistersEver
 
 TEST_F(YAudioPluginVST3AdapterEditorTest, AFrameWithoutRunLoopIsReportedOnce) {
   frame_.withRunLoop = false;
+  YAudioPluginVST3Adapter::YEditor::ForgetNoRunLoopReport();
   testing::internal::CaptureStderr();
   vst3::IPlugView* first = MakeView();
   first->setFrame(&frame_);
