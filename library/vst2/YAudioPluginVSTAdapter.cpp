@@ -32,6 +32,10 @@ YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPl
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
   // Members and bases go after this body; the tick must not reach them on the way.
   StopInterfaceTick();
+  // A host that closes the effect with its editor still open: the window leaves the host's window
+  // and the process's count of bound editors drops this one.
+  if (editor_ != nullptr && editor_->IsShownInHost()) editor_->close();
+  UnbindEditorThread();
 }
 
 void YAudioPluginVSTAdapter::BuildRecord(int32_t uniqueId) {

@@ -33,18 +33,42 @@ class YAudioPlugin;
 
 class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPluginInterface {
  public:
-  // The editor object the host reaches through opcodes 13 to 19. It opens nothing yet: every query
-  // answers false.
+  // The editor object the host reaches through opcodes 13 to 19: the plug-in's editor window,
+  // embedded into the host's X11 window at open and pumped by the host's idle calls while open.
+  //
+  //   effect->dispatcher(effect, 13, 0, 0, &rect, 0);      // the size, 0, 0, height, width
+  //   effect->dispatcher(effect, 14, 0, 0, parentXid, 0);  // embedded and shown, ticks move here
+  //   effect->dispatcher(effect, 19, 0, 0, nullptr, 0);    // X events, due ticks, posted messages
+  //   effect->dispatcher(effect, 15, 0, 0, nullptr, 0);    // hidden, ticks back on the shared thread
+  //
+  // Every editor keeps its own rectangle, so a host reading one editor's size after another
+  // instance's call reads its own. Keys are answered "not handled", so the host's shortcuts keep
+  // working. Host GUI thread only; every operation catches its exceptions (a YException quietly,
+  // anything else reported as "SYSTEM EXCEPTION!" with the operation's name) and then answers false.
   class YEditor : public YVST2EditorBase {
    public:
     explicit YEditor(YAudioPluginVSTAdapter* adapter) noexcept : adapter_(adapter) {}
     YAudioPluginVSTAdapter* GetAdapter() const noexcept { return adapter_; }
     // True once open has stored a host window (close leaves it stored).
     bool isOpen() const noexcept { return systemWindow_ != nullptr; }
+    // True between an open that embedded the editor and the next close.
+    bool IsShownInHost() const noexcept { return shown_; }
+
+    // The editor window's size (the larger of width and collapsed width and the collapsed height
+    // while collapsed); a side of 4 or less is 0. False when the plug-in has no editor.
+    bool getRect(vst2::Rect** rect) override;
+    // parent: the host's X11 window. Makes (once) and embeds the editor, sized before it is shown
+    // with the resize guard held, so the host is not asked to resize meanwhile.
+    bool open(void* parent) override;
+    void close() override;
+    // One bounded pump of this thread's messages (10 ms), then the plug-in's GUI-side update.
+    void idle() override;
 
    private:
     YAudioPluginVSTAdapter* adapter_;
     void* systemWindow_ = nullptr;
+    vst2::Rect rect_{0, 0, 0, 0};
+    bool shown_ = false;
   };
 
   // Program count of the record: one program, whose state is the chunk.

@@ -96,6 +96,9 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // The edit controller keeps the handler counted; the adapter's own uncounted copy is what it
   // calls the host through.
   vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
+  // "editor": a new editor view (YAudioPluginVST3AdapterEditor.h), remembered as the editor view,
+  // when the plug-in has an editor; anything else, or no editor: null.
+  vst3::IPlugView* createView(vst3::FIDString name) override;
 
   // ---- IAudioProcessor ----
   // Refused (1, nothing changed) when a count is negative, an arrangement array is missing for a

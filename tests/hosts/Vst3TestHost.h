@@ -93,6 +93,69 @@ class Vst3TestHost {
     std::u16string name = u"Vst3TestHost";
   };
 
+  // An editor frame: records resize requests and, unless withRunLoop is off, answers IRunLoop with a
+  // loop that records registrations and fires timers and descriptor handlers when a test asks.
+  class PlugFrame : public vst3::IPlugFrame, public vst3::IRunLoop {
+   public:
+    vst3::tresult queryInterface(const vst3::TUID interfaceId, void** object) override {
+      if (vst3::FUnknown::iid.Matches(interfaceId) || vst3::IPlugFrame::iid.Matches(interfaceId)) {
+        addRef();
+        *object = static_cast<vst3::IPlugFrame*>(this);
+        return vst3::kResultOk;
+      }
+      if (withRunLoop && vst3::IRunLoop::iid.Matches(interfaceId)) {
+        addRef();
+        *object = static_cast<vst3::IRunLoop*>(this);
+        return vst3::kResultOk;
+      }
+      *object = nullptr;
+      return vst3::kNoInterface;
+    }
+    uint32_t addRef() override { return static_cast<uint32_t>(++references); }
+    uint32_t release() override { return static_cast<uint32_t>(--references); }
+    vst3::tresult resizeView(vst3::IPlugView*, vst3::ViewRect* rect) override {
+      resizes.push_back(*rect);
+      return vst3::kResultOk;
+    }
+    vst3::tresult registerEventHandler(vst3::IEventHandler* handler, int fd) override {
+      handlers.push_back({handler, fd});
+      return vst3::kResultOk;
+    }
+    vst3::tresult unregisterEventHandler(vst3::IEventHandler* handler) override {
+      std::erase_if(handlers, [handler](const Handler& entry) { return entry.handler == handler; });
+      return vst3::kResultOk;
+    }
+    vst3::tresult registerTimer(vst3::ITimerHandler* handler, uint64_t milliseconds) override {
+      timers.push_back({handler, milliseconds});
+      return vst3::kResultOk;
+    }
+    vst3::tresult unregisterTimer(vst3::ITimerHandler* handler) override {
+      std::erase_if(timers, [handler](const Timer& entry) { return entry.handler == handler; });
+      return vst3::kResultOk;
+    }
+    void FireTimers() {
+      for (const Timer& timer : std::vector<Timer>(timers)) timer.handler->onTimer();
+    }
+    void FireDescriptor(int fd) {
+      for (const Handler& entry : std::vector<Handler>(handlers)) {
+        if (entry.fd == fd) entry.handler->onFDIsSet(fd);
+      }
+    }
+    struct Handler {
+      vst3::IEventHandler* handler;
+      int fd;
+    };
+    struct Timer {
+      vst3::ITimerHandler* handler;
+      uint64_t milliseconds;
+    };
+    bool withRunLoop = true;
+    std::vector<Handler> handlers;
+    std::vector<Timer> timers;
+    std::vector<vst3::ViewRect> resizes;
+    std::atomic<int32_t> references{0};
+  };
+
   // A context that answers nothing but FUnknown (a host without IHostApplication).
   class BareContext : public Counted<vst3::FUnknown> {};
 

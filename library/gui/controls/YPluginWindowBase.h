@@ -19,9 +19,21 @@ class YPluginWindowBase : public YControl {
   explicit YPluginWindowBase(YAudioPluginBase* plugin,
                              YControlOperations& operations = YHeadlessOperations::Shared()) noexcept
       : YControl(operations), plugin_(plugin) {}
+  // A window under owner (a module's root control; may be null) named name.
+  YPluginWindowBase(YControl* owner, const YString& name, YAudioPluginBase* plugin,
+                    YControlOperations& operations = YHeadlessOperations::Shared())
+      : YControl(owner, name, operations), plugin_(plugin) {}
   ~YPluginWindowBase() override;
 
   YAudioPluginBase* GetPlugin() const noexcept { return plugin_; }
+  // The size a host is told: collapsed, the larger of the width and the collapsed width by the
+  // collapsed height; else the size.
+  YSize GetEffectiveSize() const noexcept {
+    const YSize size = GetSize();
+    if (!IsCollapsed()) return size;
+    const YSize collapsed = GetCollapsedSize();
+    return YSize{size.width > collapsed.width ? size.width : collapsed.width, collapsed.height};
+  }
 
  private:
   YAudioPluginBase* plugin_;

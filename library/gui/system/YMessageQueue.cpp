@@ -206,6 +206,7 @@ struct YMessageQueue::State {
   bool quit = false;                   // under the model lock
   bool waiting = false;                // the owner is about to block or blocks; under the model lock
   bool wakeRequested = false;          // a Wake since the owner last looked; under the model lock
+  int32_t hostPumped = 0;              // host loops watching the wake's descriptor; under the model lock
   bool heldInput = false;              // owner only: an input event a non-removing Peek took
   YMessage input;
   YPlatformWake wake;
@@ -319,7 +320,7 @@ bool YMessageQueue::InvalidateRect(YWindowHandle window, const YRect& area) {
     WindowRecord& record = it->second;
     record.invalidArea = record.invalid ? Bounds(record.invalidArea, area) : area;
     record.invalid = true;
-    if (record.owner->state_->waiting) wake = record.owner;
+    if (record.owner->state_->waiting || record.owner->state_->hostPumped > 0) wake = record.owner;
   }
   if (wake != nullptr) wake->state_->wake.Signal();
   return true;
@@ -349,7 +350,7 @@ bool YMessageQueue::PostMessage(YWindowHandle window, uint32_t message, uint64_t
   posted.lParam = lParam;
   owner.posted.PushBack(posted);
   // Signalled under the lock, as Post does: the window record keeps the queue, and Signal is one write.
-  if (owner.waiting) owner.wake.Signal();
+  if (owner.waiting || owner.hostPumped > 0) owner.wake.Signal();
   return true;
 }
 
@@ -438,15 +439,32 @@ void YMessageQueue::Post(const YMessage& message) {
   Model& model = TheModel();
   std::lock_guard hold(model.mutex);
   state_->posted.PushBack(message);
-  if (state_->waiting) state_->wake.Signal();
+  if (state_->waiting || state_->hostPumped > 0) state_->wake.Signal();
 }
 
 void YMessageQueue::PostQuit(int32_t) {
   Model& model = TheModel();
   std::lock_guard hold(model.mutex);
   state_->quit = true;
-  if (state_->waiting) state_->wake.Signal();
+  if (state_->waiting || state_->hostPumped > 0) state_->wake.Signal();
 }
+
+void YMessageQueue::SetHostPumped(bool pumped) {
+  RequireOwner("YMessageQueue::SetHostPumped");
+  Model& model = TheModel();
+  std::lock_guard hold(model.mutex);
+  if (!pumped) {
+    if (state_->hostPumped > 0) --state_->hostPumped;
+    return;
+  }
+  ++state_->hostPumped;
+  // What is waiting already must show on the descriptor too.
+  if (!state_->posted.Empty() || state_->wakeRequested) state_->wake.Signal();
+}
+
+int YMessageQueue::GetWakeDescriptor() const noexcept { return state_->wake.GetDescriptor(); }
+
+void YMessageQueue::ConsumeWake() noexcept { state_->wake.Wait(nullptr, 0, 0); }
 
 void YMessageQueue::Wake() {
   // The request is remembered, so an owner between its last look and its sleep looks again instead
@@ -454,7 +472,7 @@ void YMessageQueue::Wake() {
   Model& model = TheModel();
   std::lock_guard hold(model.mutex);
   state_->wakeRequested = true;
-  if (state_->waiting) state_->wake.Signal();
+  if (state_->waiting || state_->hostPumped > 0) state_->wake.Signal();
 }
 
 bool YMessageQueue::TakeNext(YMessage& message, bool remove) {

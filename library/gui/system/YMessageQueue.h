@@ -118,6 +118,13 @@ class YMessageQueue {
   void PostQuit(int32_t exitCode);
   // Any thread: a blocked Get looks again.
   void Wake();
+  // Owner: while a host's own loop pumps this queue (it watches GetWakeDescriptor and calls back),
+  // every post, wake and invalidation also signals the descriptor, not only a blocked Get's. The
+  // host's handler calls ConsumeWake, then pumps. Counted: each true is matched by one false (two
+  // views on one thread). The descriptor is -1 without an eventfd.
+  void SetHostPumped(bool pumped);
+  int GetWakeDescriptor() const noexcept;
+  void ConsumeWake() noexcept;
 
   // Owner: the next message in the order above; false when none is waiting. remove false leaves it.
   bool Peek(YMessage& message, bool remove);

@@ -82,6 +82,8 @@ class YWindowBackEnd {
   virtual ~YWindowBackEnd() = default;
 
   virtual YString GetName() const = 0;
+  // The descriptor that is readable when native events wait (a host's loop watches it); -1 for none.
+  virtual int GetEventDescriptor() const { return -1; }
   // Where raw input goes (the model sets itself; null stops delivery).
   void SetInputSink(YWindowInputSink* sink) noexcept { sink_ = sink; }
   YWindowInputSink* GetInputSink() const noexcept { return sink_; }

@@ -140,6 +140,8 @@ class YWindowSystem {
   virtual bool IsMinimized(YControl& window);
   // Any thread: shows the window, from another thread through its queue.
   virtual void ShowFromAnyThread(YControl& window);
+  // The native connection's descriptor, readable when its events wait; -1 without one.
+  virtual int GetEventDescriptor() const { return -1; }
   // Hides the window and suppresses pointer input for 100 ms.
   virtual void Hide(YControl& window);
   // Releases the capture, brings the window forward and gives it the keyboard focus.

@@ -76,3 +76,5 @@ void YWindowSystemModel::RunMessageLoop() {
 }
 
 void YWindowSystemModel::Quit() { YMessageQueue::ForCurrentThread().PostQuit(0); }
+
+int YWindowSystemModel::GetEventDescriptor() const { return backEnd_->GetEventDescriptor(); }

@@ -66,6 +66,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // Cleared while a touch message is handled, so that the pointer does not jump under the finger.
   void SetPointerMovesAllowed(bool allowed) noexcept { pointerMoves_ = allowed; }
   YWindowBackEnd& GetBackEnd() const noexcept { return *backEnd_; }
+  int GetEventDescriptor() const override;
   // The record of a window control, or null.
   static YWin32WindowData* FindWindowData(const YControl& window) noexcept;
   // The window control of a native window of this system, or null.

@@ -465,3 +465,5 @@ void YX11WindowBackEnd::DestroyImageCursor(uint64_t cursor) {
   if (cursor_ == cursor) ApplyCursor(0);
   display_->FreeCursor(cursor);
 }
+
+int YX11WindowBackEnd::GetEventDescriptor() const { return display_->GetDescriptor(); }

@@ -21,6 +21,8 @@ class YPlatformWake {
   YPlatformWake& operator=(const YPlatformWake&) = delete;
 
   bool IsValid() const noexcept { return fd_ >= 0; }
+  // The eventfd, readable while signalled (-1 without one): for a foreign loop to watch.
+  int GetDescriptor() const noexcept { return fd_; }
   // Any thread. Never blocks and never allocates.
   void Signal() noexcept;
   // Blocks until the wake is signalled (the signal is consumed), one of the count descriptors is

@@ -753,6 +753,23 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Takes the window (a previous one is destroyed first).
   void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
   YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
+  // ---- editor life (GUI thread: the thread on which the host opens the editor) ----
+  // True when an editor window exists afterwards: one already made, or (with HasEditor) a new one
+  // from CreatePluginWindow, stored and sized (ApplyEditorSize(true)). A YException from the
+  // window's making answers false quietly; anything else is reported as "SYSTEM EXCEPTION!
+  // YAudioPlugin::CreateEditor" and answers false.
+  bool CreateEditor();
+  // The editor window made on demand: by default a plain YPluginWindowBase under the root of the
+  // module named after the plug-in's folder name (no owner outside a windows module). The plug-in
+  // owns it; operations (not owned, outliving the window) are how it is shown and destroyed.
+  virtual YPluginWindowBase* CreatePluginWindow(YControl* owner, const YString& name,
+                                                YPluginWindowOperations*& operations);
+  // Gives the editor window its native window, made for embedding into a host's window (the
+  // adapters pass false: no taskbar entry).
+  void CreateEditorWindow(bool showInTaskbar);
+  // The editor-shown byte; closing also closes the window, takes it out of the host window and
+  // unregisters it (the window object stays, for the next open).
+  void SetEditorOpen(bool open);
   // The undo and redo buttons of the editor (not owned).
   void SetUndoButtons(YControl* undo, YControl* redo) noexcept {
     undoButton_ = undo;

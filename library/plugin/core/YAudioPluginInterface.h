@@ -259,6 +259,22 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // back before this base's destructor could stop it.
   void StopInterfaceTick() noexcept { Stop(); }
 
+  // ---- the editor's thread (YAudioPluginInterfaceEditor.cpp) ----
+  // While an editor is open on a host's GUI thread, this instance's tick and the YWindows timer run
+  // on that thread's queue, pumped by the host (VST2 idle, a VST3 run loop): BindEditorThread on
+  // the opening thread moves them there, the window system's GUI thread becomes that thread.
+  // UnbindEditorThread gives the tick back to the shared message thread, and the YWindows timer
+  // too once the process's last bound editor goes. Both do nothing when already in that state.
+  // GUI thread (the host's); the moves never wait, and a tick is never run twice or missed.
+  void BindEditorThread();
+  void UnbindEditorThread() noexcept;
+  bool IsEditorThreadBound() const noexcept { return editorThreadBound_; }
+  // Editors bound in the process (tests).
+  static int32_t GetBoundEditorCount() noexcept;
+
+ private:
+  bool editorThreadBound_ = false;
+
  public:
   // ---- pass-through while busy (YAudioPluginInterfaceProcess.cpp) ----
   // One channel of a block the plug-in cannot process (its lock is held elsewhere): the input goes

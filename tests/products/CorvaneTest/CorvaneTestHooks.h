@@ -49,6 +49,8 @@ struct CorvaneTestShape {
   // The gain follows the host's ramps between points. Off, it takes each host value exactly where it
   // lands (direct-apply): a value without a position for the whole coming block, a point from its sample.
   bool gainRamps = false;
+  // The product's editor: a plain 400 x 300 window. Off: HasEditor answers false.
+  bool editor = true;
 };
 
 inline constexpr int32_t kCorvaneTestMaxPins = 16;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/system/YException.h"
+#include "gui/controls/YPluginWindowBase.h"
 
 CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const CorvaneTestShape& shape)
     : YAudioPlugin(info), shape_(shape) {
@@ -113,4 +114,11 @@ void CorvaneTestPlugin::ProcessProgramChange(int32_t offset, double time, int32_
   lastProgramChange.channel = channel;
   lastProgramChange.program = program;
   YAudioPlugin::ProcessProgramChange(offset, time, channel, program);
+}
+
+YPluginWindowBase* CorvaneTestPlugin::CreatePluginWindow(YControl* owner, const YString& name,
+                                                         YPluginWindowOperations*& operations) {
+  YPluginWindowBase* window = YAudioPlugin::CreatePluginWindow(owner, name, operations);
+  window->SetSize(YSize{400, 300});
+  return window;
 }

@@ -29,6 +29,10 @@ class CorvaneTestPlugin : public YAudioPlugin {
   // straight per sample from where the last sub-block ended, and the switch per sub-block, so host
   // points show on their samples.
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
+  bool HasEditor() const override { return shape_.editor; }
+  // The base's plain window, 400 x 300.
+  YPluginWindowBase* CreatePluginWindow(YControl* owner, const YString& name,
+                                        YPluginWindowOperations*& operations) override;
 
  private:
   CorvaneTestShape shape_;

@@ -1,0 +1,86 @@
+// YAudioPluginVST3Adapter::YEditor: the view a VST3 host gets from createView("editor"). It embeds
+// the plug-in's editor window into the host's X11 window and lets the host's run loop pump it.
+//
+//   IPlugView* view = controller->createView("editor");
+//   view->setFrame(frame);                          // the frame's IRunLoop is asked for here
+//   view->attached(xid, "X11EmbedWindowID");        // embedded; a 10 ms timer and two descriptors
+//   view->removed();                                // all three unregistered, the window hidden
+//   view->release();
+//
+// The view holds a reference to its adapter, so the adapter outlives every view the host keeps.
+// With a run loop, the instance's tick and the YWindows timer run on the host's GUI thread while the
+// view is attached; a frame without IRunLoop leaves them on the shared message thread, the view
+// pumps at each host call it gets, and "no run loop" is written once to standard error.
+// Host GUI thread only.
+#pragma once
+
+#include "vst3/VST3Interface.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+#include "vst3/base/FObject.h"
+
+class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
+                                               public vst3::IPlugView,
+                                               public vst3::ITimerHandler,
+                                               public vst3::IEventHandler {
+ public:
+  // The timer the view asks the run loop for, and the pump budgets of its calls.
+  static constexpr uint64_t kTimerPeriodMs = 10;
+  static constexpr uint32_t kTimerBudgetMs = 8;
+  static constexpr uint32_t kDescriptorBudgetMs = 2;
+
+  explicit YEditor(YAudioPluginVST3Adapter& adapter) noexcept;
+  ~YEditor() override;
+
+  vst3::tresult queryInterface(const vst3::TUID interfaceId, void** object) override;
+  uint32_t addRef() override { return FObject::addRef(); }
+  uint32_t release() override { return FObject::release(); }
+  const char* isA() const noexcept override { return "YAudioPluginVST3Adapter::YEditor"; }
+
+  // ---- IPlugView ----
+  // 0 for "X11EmbedWindowID" (byte for byte), else 1.
+  vst3::tresult isPlatformTypeSupported(vst3::FIDString type) override;
+  // The steps of the VST2 editor's open with parent as the host window; 1 without an editor.
+  vst3::tresult attached(void* parent, vst3::FIDString type) override;
+  // The editor closed and taken out of the host window; the run loop's registrations go. 1.
+  vst3::tresult removed() override;
+  vst3::tresult onWheel(float distance) override;
+  // Keys are not taken yet: 1, so the host's shortcuts keep working.
+  vst3::tresult onKeyDown(vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
+  vst3::tresult onKeyUp(vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
+  // The editor window's size times the view scale; a side of 4 or less is 0. Without an editor the
+  // rectangle is left as it is. 0.
+  vst3::tresult getSize(vst3::ViewRect* size) override;
+  // The host's size for an open editor, not sent back to the host. 1.
+  vst3::tresult onSize(vst3::ViewRect* newSize) override;
+  vst3::tresult onFocus(vst3::TBool state) override;
+  // Keeps the frame (replacing one before, not counted) and asks it for IRunLoop. 1.
+  vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
+  // 0: the view can be resized.
+  vst3::tresult canResize() override;
+  vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
+
+  // ---- run-loop callbacks ----
+  void onTimer() override;
+  void onFDIsSet(int fd) override;
+
+  // For tests: the run loop asked from the frame (counted), and whether the view is attached.
+  vst3::IRunLoop* GetRunLoop() const noexcept { return runLoop_; }
+  bool IsAttached() const noexcept { return attached_; }
+  // Tests: the next frame without a run loop is reported again.
+  static void ForgetNoRunLoopReport() noexcept;
+  // Forgets the adapter's pointer back to this view (the adapter calls it when it is replaced).
+  void ForgetAdapterView() noexcept;
+
+ private:
+  void Register();
+  void Unregister() noexcept;
+  void ReleaseRunLoop() noexcept;
+  // One bounded pump of this thread's messages, then the plug-in's GUI-side update.
+  void Pump(uint32_t budgetMs);
+
+  YAudioPluginVST3Adapter& adapter_;
+  vst3::IRunLoop* runLoop_ = nullptr;
+  bool attached_ = false;
+  bool timerRegistered_ = false;
+  bool handlerRegistered_ = false;
+};

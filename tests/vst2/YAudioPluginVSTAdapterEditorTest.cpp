@@ -1,0 +1,192 @@
+// The VST2 editor on the headless window system: the rectangle each editor reports, embedding into
+// the host's window, the host's idle calls pumping the editor's thread, and the GUI timer moving to
+// the host's thread while an editor is open and back when the last one closes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "gui/system/YSharedMessageThread.h"
+#include "platform/YPlatformThread.h"
+#include "gui/controls/YPluginWindowBase.h"
+#include "gui/system/YWindowSystemNativeTestSupport.h"
+#include "plugin/YAudioPluginRoadTestSupport.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
+
+namespace {
+
+using gui_test::gNow;
+
+intptr_t QuietHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
+// A plug-in whose editor is a plain window of a fixed size under the test module's root.
+class EditorPlugin : public road_test::RoadPlugin {
+ public:
+  EditorPlugin(YModule* module, YControl* root, YSize size)
+      : RoadPlugin(YPluginCreateInfo{module, YString("Road"), YString()}), root_(root), size_(size) {}
+  bool HasEditor() const override { return true; }
+  YPluginWindowBase* CreatePluginWindow(YControl*, const YString& name, YPluginWindowOperations*& operations) override {
+    YPluginWindowBase* window = YAudioPlugin::CreatePluginWindow(root_, name, operations);
+    window->SetSize(size_);
+    ++windowsMade;
+    return window;
+  }
+  int32_t windowsMade = 0;
+
+ private:
+  YControl* root_;
+  YSize size_;
+};
+
+// The thread each YWindows tick ran on.
+class TickThreads : public YEventReceiver {
+ public:
+  ~TickThreads() override { DisconnectAll(); }
+  void OnTick(const YWindowsTickArgs&) { threads.push_back(YPlatformGetThreadId()); }
+  std::vector<uint64_t> threads;
+};
+
+class YAudioPluginVSTAdapterEditorTest : public gui_test::YGuiKitTest {
+ protected:
+  void SetUp() override {
+    YGuiKitTest::SetUp();
+    // The GUI timer starts on the shared thread, where a host without an editor leaves it.
+    YMessageQueue::MoveTimer(YGUITimer::GetTimerWindow(), windows_->GetTimer().GetTimerId(),
+                             YSharedMessageThread::GetQueue());
+  }
+  void TearDown() override {
+    for (vst2::Effect* effect : effects_) effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+    effects_.clear();
+    YGuiKitTest::TearDown();
+  }
+  vst2::Effect* MakeEffect(YSize size) {
+    auto* plugin = new EditorPlugin(module_.get(), &Root(), size);
+    auto* adapter = new YAudioPluginVSTAdapter(&QuietHost, plugin, 0x526f6164);
+    effects_.push_back(adapter->GetEffect());
+    return adapter->GetEffect();
+  }
+  static intptr_t Dispatch(vst2::Effect* effect, int32_t opcode, void* ptr = nullptr) {
+    return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+  }
+  static EditorPlugin& PluginOf(vst2::Effect* effect) {
+    return static_cast<EditorPlugin&>(*static_cast<YAudioPluginVSTAdapter*>(effect->object)->GetPlugin());
+  }
+  std::vector<vst2::Effect*> effects_;
+  // A fake host window: the headless back end records it as the parent.
+  static constexpr uintptr_t kHostWindow = 0x4400001;
+};
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, EachEditorReportsItsOwnRectangleBeforeOpen) {
+  vst2::Effect* first = MakeEffect({400, 300});
+  vst2::Effect* second = MakeEffect({640, 3});
+  vst2::Rect* a = nullptr;
+  vst2::Rect* b = nullptr;
+  ASSERT_EQ(Dispatch(first, vst2::kEffectEditGetRect, &a), 1);
+  ASSERT_EQ(Dispatch(second, vst2::kEffectEditGetRect, &b), 1);
+  ASSERT_NE(a, b);
+  EXPECT_EQ((std::vector<int16_t>{a->top, a->left, a->bottom, a->right}), (std::vector<int16_t>{0, 0, 300, 400}));
+  EXPECT_EQ((std::vector<int16_t>{b->top, b->left, b->bottom, b->right}), (std::vector<int16_t>{0, 0, 0, 640}));
+  EXPECT_EQ(PluginOf(first).windowsMade, 1);
+}
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, OpenEmbedsOneWindowAndCloseTakesItOutAgain) {
+  vst2::Effect* effect = MakeEffect({400, 300});
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  EditorPlugin& plugin = PluginOf(effect);
+  YPluginWindowBase* editor = plugin.GetPluginWindow();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(plugin.windowsMade, 1);
+  const YWindowHandle handle = system_.GetNativeHandle(*editor);
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(backEnd_.FindWindow(handle)->parent, kHostWindow);
+  EXPECT_TRUE(editor->IsVisible());
+  EXPECT_EQ(plugin.GetEngineSettings().EditorShown, 1);
+  EXPECT_EQ(YAudioPluginInterface::GetBoundEditorCount(), 1);
+
+  Dispatch(effect, vst2::kEffectEditClose);
+  EXPECT_FALSE(editor->HasFlag(YControlFlag::NativeWindow));
+  EXPECT_FALSE(YMessageQueue::IsWindow(handle));
+  EXPECT_EQ(plugin.GetEngineSettings().EditorShown, 0);
+  EXPECT_EQ(YAudioPluginInterface::GetBoundEditorCount(), 0);
+
+  // Reopened: the same editor object in a new native window.
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  EXPECT_EQ(plugin.GetPluginWindow(), editor);
+  EXPECT_EQ(plugin.windowsMade, 1);
+  EXPECT_EQ(backEnd_.FindWindow(system_.GetNativeHandle(*editor))->parent, kHostWindow);
+}
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, IdleDispatchesPostedMessagesAndTicksOnTheHostThread) {
+  vst2::Effect* effect = MakeEffect({400, 300});
+  TickThreads ticks;
+  windows_->Tick.AddCallback(&ticks, &TickThreads::OnTick);
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  Pump();
+  ticks.threads.clear();
+
+  YMessageQueue& hostQueue = YMessageQueue::ForCurrentThread();
+  std::thread worker([&] { YMessage message;
+    message.message = kMessageUser + 3;
+    hostQueue.Post(message); });
+  worker.join();
+  gNow += GetGUITimerPeriod();
+  Dispatch(effect, vst2::kEffectEditIdle);
+  YMessage left;
+  EXPECT_FALSE(hostQueue.Peek(left, false));
+  ASSERT_EQ(ticks.threads.size(), 1u);
+  EXPECT_EQ(ticks.threads[0], YPlatformGetThreadId());
+
+  // Closed: the next tick is the shared thread's again, and idle ticks nothing here.
+  Dispatch(effect, vst2::kEffectEditClose);
+  ticks.threads.clear();
+  gNow += GetGUITimerPeriod();
+  Dispatch(effect, vst2::kEffectEditIdle);
+  EXPECT_TRUE(ticks.threads.empty());
+  // The shared thread ticks only while some window is registered.
+  gui_test::YPaintedWindow other;
+  Open(other, {50, 50});
+  YSharedMessageThread::Sync();
+  ASSERT_EQ(ticks.threads.size(), 1u);
+  EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
+}
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, TheGuiTimerGoesBackOnlyWhenTheLastEditorCloses) {
+  vst2::Effect* first = MakeEffect({400, 300});
+  vst2::Effect* second = MakeEffect({200, 100});
+  TickThreads ticks;
+  windows_->Tick.AddCallback(&ticks, &TickThreads::OnTick);
+  Dispatch(first, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow));
+  Dispatch(second, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow + 1));
+  Dispatch(first, vst2::kEffectEditClose);
+  Pump();
+  ticks.threads.clear();
+  gNow += GetGUITimerPeriod();
+  Dispatch(second, vst2::kEffectEditIdle);
+  ASSERT_EQ(ticks.threads.size(), 1u);
+  EXPECT_EQ(ticks.threads[0], YPlatformGetThreadId());
+
+  Dispatch(second, vst2::kEffectEditClose);
+  gui_test::YPaintedWindow other;
+  Open(other, {50, 50});
+  ticks.threads.clear();
+  gNow += GetGUITimerPeriod();
+  Dispatch(second, vst2::kEffectEditIdle);
+  EXPECT_TRUE(ticks.threads.empty());
+  YSharedMessageThread::Sync();
+  ASSERT_EQ(ticks.threads.size(), 1u);
+  EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
+}
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, KeysAreLeftToTheHost) {
+  vst2::Effect* effect = MakeEffect({400, 300});
+  Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow));
+  EXPECT_EQ(effect->dispatcher(effect, vst2::kEffectEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+  EXPECT_EQ(effect->dispatcher(effect, vst2::kEffectEditKeyUp, 'a', 0, nullptr, 0.0f), 0);
+}
+
+}  // namespace
