@@ -15,6 +15,7 @@
 #include "core/text/YString.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/drawers/YRecordingDrawer.h"
+#include "support/YRobotoTestFont.h"
 
 using drawer_test::Text;
 
@@ -105,30 +106,11 @@ TEST(YDrawerTest, FitImageInRectBlitsUnscaledOrStretched) {
 
 namespace {
 
-// Roboto Regular at a pixel size for the length of a test.
-class RobotoFont {
- public:
-  explicit RobotoFont(double pixels) {
-    YFontEngineStart();
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    font.SelectFromStream(stream, false, false, -pixels, 0.0);
-  }
-  ~RobotoFont() {
-    font.Clear();
-    YFontEngineRelease();
-  }
-  int32_t LineHeight() const { return font.GetFace()->lineHeight; }
-  YFont font;
-};
 
 // The smallest Roboto pixel size whose line height is at least lines.
 double PixelsForLineHeight(int32_t lines) {
   for (double pixels = 4.0; pixels < 40.0; pixels += 1.0) {
-    RobotoFont probe(pixels);
+    YRobotoTestFont probe(-pixels);
     if (probe.LineHeight() >= lines) return pixels;
   }
   return 0.0;
@@ -160,7 +142,7 @@ TEST(YDrawerTest, AlignedTextOutShadowsLinesOfElevenPixelsAndMore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RobotoFont roboto(c.pixels);
+    YRobotoTestFont roboto(-c.pixels);
     if (c.pixels < eleven) {
       ASSERT_LT(roboto.LineHeight(), 11);
     }
@@ -202,7 +184,7 @@ class FailingTextDrawer : public ImageDrawer {
 }  // namespace
 
 TEST(YDrawerTest, AlignedTextOutEndsFailuresOfTheTextOperation) {
-  RobotoFont roboto(13.0);
+  YRobotoTestFont roboto(-13.0);
   const YSystemExceptionHook old = SetSystemExceptionHook(RecordAlignedTextReport);
   for (const bool foreign : {false, true}) {
     SCOPED_TRACE(foreign);

@@ -19,29 +19,12 @@
 #include "core/system/YException.h"
 #include "gui/drawers/YBlitReference.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "support/YRobotoTestFont.h"
 
 using blit_test::Snapshot;
 
 namespace {
 
-// Roboto Regular at 13 px for the length of a test.
-class TestFont {
- public:
-  TestFont() {
-    YFontEngineStart();
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    font.SelectFromStream(stream, false, false, 13.0, 0.0);
-  }
-  ~TestFont() {
-    font.Clear();
-    YFontEngineRelease();
-  }
-  YFont font;
-};
 
 // The layout's glyphs painted one by one, in layout order, each mask pixel inside the clip combined
 // by the table at w = ((colour alpha + 1) x coverage) >> 8.
@@ -84,7 +67,7 @@ void ThrowAfterLookups(char16_t) {
 }  // namespace
 
 TEST(YDrawerToYBitmapTest, TextInEveryModeMatchesTheGlyphMasks) {
-  TestFont test;
+  YRobotoTestFont test(13.0);
   std::mt19937 random(3);
   YBitmap target;
   target.SetSize(40, 24);
@@ -105,7 +88,7 @@ TEST(YDrawerToYBitmapTest, TextInEveryModeMatchesTheGlyphMasks) {
 }
 
 TEST(YDrawerToYBitmapTest, TextCoverageWeightsTheColour) {
-  TestFont test;
+  YRobotoTestFont test(13.0);
   YBitmap target;
   target.SetSize(40, 24);
   target.Fill(0xFF000000u);
@@ -130,7 +113,7 @@ TEST(YDrawerToYBitmapTest, TextCoverageWeightsTheColour) {
 }
 
 TEST(YDrawerToYBitmapTest, TextWithColourAlphaZero) {
-  TestFont test;
+  YRobotoTestFont test(13.0);
   YBitmap target;
   target.SetSize(40, 24);
   YDrawerToYBitmap drawer(target);
@@ -157,7 +140,7 @@ TEST(YDrawerToYBitmapTest, TextWithColourAlphaZero) {
 }
 
 TEST(YDrawerToYBitmapTest, TextEdgeCases) {
-  TestFont test;
+  YRobotoTestFont test(13.0);
   YBitmap target;
   target.SetSize(60, 30);
   YDrawerToYBitmap drawer(target);
@@ -193,7 +176,7 @@ TEST(YDrawerToYBitmapTest, TextEdgeCases) {
 // A foreign exception from a glyph look-up is reported under the operation's name; the glyphs
 // painted before it stay.
 TEST(YDrawerToYBitmapTest, TextReportsForeignExceptions) {
-  TestFont test;
+  YRobotoTestFont test(13.0);
   YBitmap target;
   target.SetSize(40, 24);
   YDrawerToYBitmap drawer(target);

@@ -19,6 +19,7 @@
 #include "gui/drawers/YGraphColors.h"
 #include "gui/drawers/YOffsetDrawer.h"
 #include "gui/drawers/YRecordingDrawer.h"
+#include "support/YRobotoTestFont.h"
 
 using drawer_test::Text;
 
@@ -157,24 +158,6 @@ class ForwardRecorder : public drawer_test::YRecordingDrawer {
   void SetPixel(YPoint p, const YColor& c) override { calls.push_back("SetPixel " + Text(p) + " " + drawer_test::Hex(c)); }
 };
 
-// Roboto Regular at 14 pixels for the length of a test.
-class ForwardedFont {
- public:
-  ForwardedFont() {
-    YFontEngineStart();
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    font.SelectFromStream(stream, false, false, -14.0, 0.0);
-  }
-  ~ForwardedFont() {
-    font.Clear();
-    YFontEngineRelease();
-  }
-  YFont font;
-};
 
 // The objects a forwarded call passes on, each known to the recorder by name.
 struct ForwardedObjects {
@@ -302,7 +285,7 @@ TEST(YOffsetDrawerTest, TheRoundedShapesGiveTheCallerItsRectangleOrderedInItsOwn
 }
 
 TEST(YOffsetDrawerTest, TextLandsAtTheControlThroughAlignedTextOutAndAtTheWindowThroughTheSlot) {
-  ForwardedFont roboto;
+  YRobotoTestFont roboto(-14.0);
   ForwardRecorder inner;
   inner.known = {{&roboto.font, "F"}};
   YOffsetDrawer drawer(&inner, {100, 50}, {40, 30}, nullptr, 1, nullptr);

@@ -17,6 +17,7 @@
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
+#include "support/YRobotoTestFont.h"
 
 namespace {
 
@@ -83,24 +84,6 @@ class FramedProbe : public YControl {
   uint8_t shadowAlpha = 0;
 };
 
-// Roboto Regular at 14 pixels for the length of a test.
-class DispatcherFont {
- public:
-  DispatcherFont() {
-    YFontEngineStart();
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    font.SelectFromStream(stream, false, false, -14.0, 0.0);
-  }
-  ~DispatcherFont() {
-    font.Clear();
-    YFontEngineRelease();
-  }
-  YFont font;
-};
 
 // A picture blitted and a label written, both through the drawer the dispatcher gives.
 class PicturePainter : public YControl {
@@ -315,7 +298,7 @@ TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) 
 }
 
 TEST_F(YPaintDispatcherTest, PaintingThroughTheDispatcherEqualsTheSameCallsOnTheBackBuffer) {
-  DispatcherFont roboto;
+  YRobotoTestFont roboto(-14.0);
   ASSERT_NE(roboto.font.GetFace(), nullptr);
   YBitmap picture(YSize{16, 16});
   for (int32_t y = 0; y < 16; ++y)
