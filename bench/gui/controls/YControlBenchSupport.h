@@ -16,7 +16,7 @@ class YStackLayout : public YLayout {
  public:
   using YLayout::YLayout;
 
-  void Measure(YControl&, YLayoutMeasure& m) override {
+  void Measure(YControl&, MeasureTotals& m, const YSizeMeasure&) override {
     int32_t width = 0;
     int32_t height = 0;
     for (const YControl* c : GetControls()) {
@@ -24,10 +24,10 @@ class YStackLayout : public YLayout {
       width = std::max(width, s.width);
       height += s.height;
     }
-    m.contentWidth = std::max(m.contentWidth, width);
-    m.contentHeight = std::max(m.contentHeight, height);
+    m.needX = std::max(m.needX, width);
+    m.needY = std::max(m.needY, height);
   }
-  void Arrange(YRect& area, YControl&, YRect) override {
+  YRect Arrange(YRect& area, YControl&) override {
     int32_t y = area.top;
     for (YControl* c : GetControls()) {
       const int32_t height = c->GetLayoutMeasureSize().height;
@@ -35,6 +35,7 @@ class YStackLayout : public YLayout {
       y += height;
     }
     area.top = y;
+    return area;
   }
 };
 

@@ -39,7 +39,7 @@ BENCHMARK(BM_WindowsModuleHelpDocumentOf200)->Unit(benchmark::kMicrosecond);
 void BM_ControlAddOkCancelButtons(benchmark::State& state) {
   for (auto _ : state) {
     YControl panel;
-    new YLinearLayout(panel, YLinearLayout::YDirection::Vertical);
+    new YLinearLayout(panel, YLinearLayout::kVertical);
     benchmark::DoNotOptimize(panel.AddOkCancelButtons(0, nullptr, YCaptionRef(), YCaptionRef()));
   }
 }
@@ -48,7 +48,7 @@ BENCHMARK(BM_ControlAddOkCancelButtons)->Unit(benchmark::kMicrosecond);
 void BM_ControlPanelWithALayoutAlone(benchmark::State& state) {
   for (auto _ : state) {
     YControl panel;
-    benchmark::DoNotOptimize(new YLinearLayout(panel, YLinearLayout::YDirection::Vertical));
+    benchmark::DoNotOptimize(new YLinearLayout(panel, YLinearLayout::kVertical));
   }
 }
 BENCHMARK(BM_ControlPanelWithALayoutAlone)->Unit(benchmark::kMicrosecond);

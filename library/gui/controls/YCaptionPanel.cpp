@@ -225,11 +225,11 @@ bool YCaptionPanelRecord::Update(YStyle& style) {
   // after the first allocates.
   const std::vector<YLayout*>& layouts = panel_->GetLayouts();
   YLinearLayout* row = layouts.size() == 1 ? dynamic_cast<YLinearLayout*>(layouts.front()) : nullptr;
-  if (row != nullptr && row->GetDirection() == YLinearLayout::YDirection::Horizontal) {
+  if (row != nullptr && row->GetDirection() == YLinearLayout::kHorizontal) {
     row->Clear();
   } else {
     panel_->DeleteLayouts();
-    row = new YLinearLayout(*panel_, YLinearLayout::YDirection::Horizontal);
+    row = new YLinearLayout(*panel_, YLinearLayout::kHorizontal);
   }
   row->AddControlNoSpace(panel_->GetTitleArea());
   count_ = 0;

@@ -101,7 +101,7 @@ YControl::~YControl() {
 
   if (parent_ != nullptr) {
     if (layout_ != nullptr)
-      layout_->ForgetControl(*this);
+      layout_->OnControlDestroyed(*this);
     else if (parent_->clientControl_ == this)
       parent_->SetClientControl(nullptr);
     // The parent's paths must not lead to a control that is gone.

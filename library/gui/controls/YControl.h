@@ -129,6 +129,7 @@ enum class YControlFlag : uint16_t {
   Movable = 0x0940,
   DragAreasOnly = 0x0980,
   MoveToScreenCenter = 0x0A01,
+  WindowFramePart = 0x0A02,  // a window's caption panel: first in a row, it takes the row's leading room
   NativeChildOfOwner = 0x0A04,  // the native window becomes a native child of the owner's
   CloseOnDeactivate = 0x0A08,
   DropTarget = 0x0A20,
@@ -530,6 +531,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   bool IsCollapsedStateBound() const noexcept { return collapsedFlag_ != &ownCollapsed_; }
   YSize GetLayoutRatio() const noexcept { return layoutRatio_; }
   YSize GetLayoutBorder() const noexcept { return layoutBorder_; }
+  // Extra pixels a stacking layout leaves after the control.
+  int32_t GetLayoutSpace() const noexcept { return layoutSpace_; }
+  void SetLayoutSpace(int32_t space) noexcept { layoutSpace_ = space; }
   uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement_; }
   int32_t GetCaptionType() const noexcept { return captionType_; }
   int32_t GetControlType() const noexcept { return controlType_; }
@@ -697,6 +701,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   std::atomic<int32_t> nativeSyncGuard_{0};
   YSize layoutRatio_{100, 100};
   YSize layoutBorder_;
+  int32_t layoutSpace_ = 0;
   YSize effectiveLayoutBorder_;
   YControl* clientControl_ = nullptr;
   std::vector<YLayout*> layouts_;  // owned
@@ -847,9 +852,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // The first owned window, depth-first, that is open, has an extent and is shown; null for none.
   YControl* FindVisibleOwnedWindow() const noexcept;
 
- private:
   // The style object the window's style gives for the window; a frameless base outside a module.
   YStyle& GetLayoutStyle() const;
+
+ private:
   // Where the control's top-left corner lies in its parent's coordinates.
   YPoint GetOriginInParent() const noexcept;
   YPoint ComputeWindowOrigin() const noexcept;

@@ -68,13 +68,13 @@ void YControl::UpdateLayoutTreePass() {
   style.PrepareControl(*this);
   for (YControl* child : children_) child->UpdateLayoutTreePass();
 
-  YLayoutMeasure measure;
+  MeasureTotals measure;
   const bool usesLayouts = HasFlag(YControlFlag::UsesLayouts);
   if (usesLayouts)
-    for (YLayout* layout : layouts_) layout->Measure(*this, measure);
-  int64_t reservedX = measure.reservedWidth;
-  int64_t reservedY = measure.reservedHeight;
-  YSize content{measure.contentWidth, measure.contentHeight};
+    for (YLayout* layout : layouts_) layout->MeasureMinimum(*this, measure);
+  int64_t reservedX = measure.usedX;
+  int64_t reservedY = measure.usedY;
+  YSize content{measure.needX, measure.needY};
 
   if (minimumClientSize_.width != 0)
     content.width = Clamp32(std::max<int64_t>({0, content.width, style.ScaleX(minimumClientSize_.width) - reservedX}));
@@ -139,8 +139,8 @@ void YControl::UpdateLayoutTreePass() {
 
   // Margins only separate contents from the frame; an empty control does not keep them.
   if (!contentsPresent && !(contentSize.width != 0 && contentSize.height != 0)) {
-    reservedX -= int64_t{measure.left} + measure.right;
-    reservedY -= int64_t{measure.top} + measure.bottom;
+    reservedX -= int64_t{measure.gapLeft} + measure.gapRight;
+    reservedY -= int64_t{measure.gapTop} + measure.gapBottom;
   }
 
   const YSize frameMinimum = style.GetMinimumFrameSize(*this);
@@ -187,7 +187,7 @@ uint8_t YControl::GetResizableAxes() {
     axes = clientControl_->GetResizableAxes();
     if (axes == 3) return axes;
   }
-  for (const YLayout* layout : layouts_) axes |= layout->GetGrowthAxes();
+  for (const YLayout* layout : layouts_) axes |= layout->GetResizableFlags();
   return axes;
 }
 
@@ -216,8 +216,10 @@ void YControl::ApplySizePolicy(const YRect& rect) {
   const int64_t b = rect.bottom;
   const int64_t bx = effectiveLayoutBorder_.width;
   const int64_t by = effectiveLayoutBorder_.height;
-  const int64_t fillWidth = r - l - 2 * bx + 1;
-  const int64_t fillHeight = b - t - 2 * by + 1;
+  // An inverted or too small cell (a strip thicker than its area, negative margins) gives no room,
+  // never a negative size for painting and the back buffer.
+  const int64_t fillWidth = std::max<int64_t>(0, r - l - 2 * bx + 1);
+  const int64_t fillHeight = std::max<int64_t>(0, b - t - 2 * by + 1);
   const bool ratioX = HasFlag(YControlFlag::LayoutSaveRatioX);
   const bool ratioY = HasFlag(YControlFlag::LayoutSaveRatioY);
   const int64_t mw = minimumSize_.width;
@@ -285,7 +287,7 @@ void YControl::UpdateGeometry() {
     if (child->IsCollapsed()) child->collapsedSize_ = style.GetCollapsedSize(*child);
 
   YRect area = inner;
-  for (YLayout* layout : layouts_) layout->Arrange(area, *this, area);
+  for (YLayout* layout : layouts_) area = layout->Arrange(area, *this);
   // What the layouts took from the inner rectangle is taken from the frame too.
   frame.left = Clamp32(int64_t{frame.left} + (int64_t{area.left} - inner.left));
   frame.top = Clamp32(int64_t{frame.top} + (int64_t{area.top} - inner.top));

@@ -32,7 +32,7 @@ void YControl::SetParent(YControl* newParent) {
 
   YControl* oldWindow = window_;
   if (layout_ != nullptr) {
-    layout_->ForgetControl(*this);
+    layout_->RemoveControl(*this);
   } else if (parent_ != nullptr && parent_->clientControl_ == this) {
     parent_->SetClientControl(nullptr);
   }

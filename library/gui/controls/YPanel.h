@@ -2,7 +2,7 @@
 // strip and its title area are panels without a frame.
 //
 //   auto* strip = new YPanel(window, YString("Strip"), false);
-//   new YLinearLayout(*strip, YLinearLayout::YDirection::Horizontal);
+//   new YLinearLayout(*strip, YLinearLayout::kHorizontal);
 //
 // GUI thread only.
 #pragma once

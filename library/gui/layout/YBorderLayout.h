@@ -1,5 +1,6 @@
-// YBorderLayout: a margin inside its owner's area: the layouts after it share the area inset by its
-// four margins (style units, scaled by the owner's style).
+// YBorderLayout: margins inside its owner's area ("occupyborder" in a description): the layouts after
+// it share the area inset by its four margins (style units, scaled by the owner's style). It places
+// no control.
 //
 //   YControl::AddPlacementLayout(*panel, 4, 4, 4, 8);   // 4 around, 8 below
 //
@@ -18,8 +19,14 @@ class YBorderLayout : public YLayout {
   int32_t GetRight() const noexcept { return right_; }
   int32_t GetBottom() const noexcept { return bottom_; }
 
-  void Measure(YControl& control, YLayoutMeasure& measure) override;
-  void Arrange(YRect& area, YControl& control, YRect original) override;
+  // The base attributes, then "x1" left, "y1" top, "x2" right; the bottom is "y2" when present,
+  // else the top, so that a description giving only "y1" keeps the margins even.
+  void ReadProperties(const YXMLItem& element) override;
+  // The children of an "occupyborder" element keep their own positions: no layout manages them.
+  void AddControlNoSpace(YControl& control) override;
+  // Never narrower or lower than one pixel, however large the margins.
+  YRect Arrange(YRect& rect, YControl& owner) override;
+  void Measure(YControl& owner, MeasureTotals& totals, const YSizeMeasure& measure) override;
 
  private:
   int32_t left_;

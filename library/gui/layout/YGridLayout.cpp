@@ -35,11 +35,11 @@ void YGridLayout::SetColumnSpan(YControl& control, int32_t span, bool advance) {
   if (advance) Advance(span - 1);
 }
 
-void YGridLayout::ForgetControl(YControl& control) noexcept {
+void YGridLayout::RemoveControl(YControl& control) noexcept {
   for (auto& row : rows_)
     for (YCell& cell : row)
       if (cell.control == &control) cell = YCell{};
-  YLayout::ForgetControl(control);
+  YLayout::RemoveControl(control);
 }
 
 void YGridLayout::Advance(int32_t cells) noexcept {

@@ -42,7 +42,7 @@ class YGridLayout : public YLayout {
   // The control's column span becomes span (at least 1, at most the columns left in its row); with
   // advance the cursor skips the span - 1 further cells. Nothing for a control the grid does not hold.
   void SetColumnSpan(YControl& control, int32_t span, bool advance);
-  void ForgetControl(YControl& control) noexcept override;
+  void RemoveControl(YControl& control) noexcept override;
 
  private:
   void Advance(int32_t cells) noexcept;

@@ -3,43 +3,72 @@
 #include <algorithm>
 
 #include "gui/controls/YControl.h"
+#include "gui/layout/YLayoutSupport.h"
+#include "gui/layout/YSizeMeasure.h"
 
-YSize YLinearLayout::GetNaturalSize() const noexcept {
-  int64_t along = 0;
-  int32_t across = 0;
-  const bool row = direction_ == YDirection::Horizontal;
-  for (const YControl* control : GetControls()) {
-    if (!control->IsVisible()) continue;
-    const YSize size = control->GetLayoutMeasureSize();
-    along += row ? size.width : size.height;
-    across = std::max(across, row ? size.height : size.width);
-  }
-  const int32_t length = static_cast<int32_t>(std::min<int64_t>(along, 0x7FFFFFFF));
-  return row ? YSize{length, across} : YSize{across, length};
+void YLinearLayout::ReadChildProperties(YControl& child, const YXMLItem& element) {
+  int32_t space = child.GetLayoutSpace();
+  layout_detail::ReadLayoutInt(element, "space", space);
+  child.SetLayoutSpace(space);
 }
 
-void YLinearLayout::Measure(YControl&, YLayoutMeasure& measure) {
-  const YSize size = GetNaturalSize();
-  measure.contentWidth = std::max(measure.contentWidth, size.width);
-  measure.contentHeight = std::max(measure.contentHeight, size.height);
+YRect YLinearLayout::Arrange(YRect& rect, YControl&) {
+  if (GetControls().empty()) return {};
+  if (direction_ == kVertical) {
+    const StackSums sums = StackMeasureColumn(rect.right - rect.left + 1, gNaturalSizeMeasure);
+    if (sums.visible > 0) StackArrangeColumn(rect, sums.fixedSum + sums.plasticFixedSum, sums.ratioSum);
+  } else {
+    const StackSums sums = StackMeasureRow(rect.bottom - rect.top + 1, gNaturalSizeMeasure);
+    if (sums.visible > 0) StackArrangeRow(rect, sums.fixedSum + sums.plasticFixedSum, sums.ratioSum);
+  }
+  return {};
 }
 
-void YLinearLayout::Arrange(YRect& area, YControl&, YRect) {
-  const bool row = direction_ == YDirection::Horizontal;
-  int32_t at = row ? area.left : area.top;
-  int32_t across = 0;
-  for (YControl* control : GetControls()) {
-    if (!control->IsVisible()) continue;
-    const YSize size = control->GetLayoutMeasureSize();
-    if (row)
-      control->ApplySizePolicy({at, area.top, at + size.width - 1, area.top + size.height - 1});
-    else
-      control->ApplySizePolicy({area.left, at, area.left + size.width - 1, at + size.height - 1});
-    at += row ? size.width : size.height;
-    across = std::max(across, row ? size.height : size.width);
+void YLinearLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& measure) {
+  if (GetControls().empty()) return;
+  int32_t maxW = 0;
+  int32_t maxH = 0;
+  bool anyVisible = false;
+  for (const YControl* child : GetControls()) {
+    if (!child->IsVisible()) continue;
+    anyVisible = true;
+    maxW = std::max(maxW, measure.GetWidth(*child));
+    maxH = std::max(maxH, measure.GetHeight(*child));
   }
-  if (row)
-    area.top += across;
-  else
-    area.left += across;
+  if (anyVisible) {
+    const int32_t gap = GetGap();
+    if (direction_ == kVertical) {
+      const StackSums sums = StackMeasureColumn(maxW, measure);
+      const int32_t length =
+          StackMinColumnLength(sums.plasticFlexibleSum + sums.fixedSum + sums.plasticFixedSum, sums.ratioSum, measure);
+      totals.usedX += maxW + gap;
+      totals.needX = std::max(0, totals.needX - (maxW + gap));
+      totals.needY = std::max(totals.needY, length);
+    } else {
+      const StackSums sums = StackMeasureRow(maxH, measure);
+      const int32_t fixedTotal = sums.plasticFlexibleSum + sums.fixedSum + sums.plasticFixedSum;
+      int32_t extra = 0;
+      if (sums.ratioSum > 0)
+        for (const YControl* child : GetControls()) {
+          const int32_t ratio = child->GetLayoutRatio().width;
+          if (!child->IsVisible() || child->HasFlag(YControlFlag::Plastic) || ratio <= 0) continue;
+          extra = std::max(extra, measure.GetWidth(*child) * sums.ratioSum / ratio);
+        }
+      totals.usedY += maxH + gap;
+      totals.needY = std::max(0, totals.needY - (maxH + gap));
+      totals.needX = std::max({0, totals.needX, fixedTotal - gap + extra});
+    }
+  }
+  totals.gapLeft = totals.gapTop = totals.gapRight = totals.gapBottom = 0;
+}
+
+uint8_t YLinearLayout::GetResizableFlags() const {
+  uint8_t flags = 0;
+  for (YControl* child : GetControls()) {
+    if (!child->IsVisible()) continue;
+    const uint8_t own = child->GetResizableAxes();
+    if (child->GetLayoutRatio().width > 0) flags |= own & 1;
+    if (child->GetLayoutRatio().height > 0) flags |= own & 2;
+  }
+  return flags;
 }

@@ -1,30 +1,35 @@
-// YLinearLayout: a row (or a column) of its owner's children, placed in the order added, each at its
-// natural size (what GetLayoutMeasureSize gives), from the start of the area the owner gives.
+// YLinearLayout: a row or a column of its owner's children over the whole area it gets ("horizontal"
+// and "vertical" in a description). Controls with layout ratio 0 keep their size along the stack;
+// the others share what is left by their ratios.
 //
-//   auto* row = new YLinearLayout(*strip, YLinearLayout::YDirection::Horizontal);
-//   row->AddControlNoSpace(*title);   // the title first, the buttons after it
-//   row->AddControl(*close);
+//   auto* column = new YLinearLayout(*panel, YLinearLayout::kVertical);
+//   column->AddControlNoSpace(*title);   // the title first, the list below it
+//   column->AddControl(*list);
 //
-// A row takes the width of its controls side by side and the height of the tallest one from the
-// area; a column the other way round. GUI thread only.
+// It leaves nothing for the layouts after it. GUI thread only.
 #pragma once
 
 #include "gui/layout/YLayout.h"
 
 class YLinearLayout : public YLayout {
  public:
-  enum class YDirection : uint8_t { Horizontal, Vertical };
+  static constexpr int32_t kHorizontal = 0;
+  static constexpr int32_t kVertical = 1;
 
-  YLinearLayout(YControl& owner, YDirection direction) : YLayout(owner), direction_(direction) {}
+  YLinearLayout(YControl& owner, int32_t direction) : YLayout(owner), direction_(direction) {}
 
-  YDirection GetDirection() const noexcept { return direction_; }
+  int32_t GetDirection() const noexcept { return direction_; }
+  // Stacks from the far end, the last control first.
+  using YLayout::IsReversed;
+  using YLayout::SetReversed;
 
-  void Measure(YControl& control, YLayoutMeasure& measure) override;
-  void Arrange(YRect& area, YControl& control, YRect original) override;
-
-  // The length along the direction and across it of the visible controls.
-  YSize GetNaturalSize() const noexcept;
+  // "space": the pixels after the child.
+  void ReadChildProperties(YControl& child, const YXMLItem& element) override;
+  YRect Arrange(YRect& rect, YControl& owner) override;
+  // Counts like a strip along the left (column) or the top (row).
+  void Measure(YControl& owner, MeasureTotals& totals, const YSizeMeasure& measure) override;
+  uint8_t GetResizableFlags() const override;
 
  private:
-  YDirection direction_;
+  int32_t direction_;
 };

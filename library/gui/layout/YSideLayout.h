@@ -1,11 +1,11 @@
-// YSideLayout: a strip along one side of its owner's area (a dialog's button row along the bottom),
-// its controls side by side in the order added. It takes the strip before the layouts after it
-// share the rest, which is why a button row is moved to the front of its owner's layouts.
+// YSideLayout: a strip along one side of the area it gets ("left", "right", "top", "bottom" in a
+// description): as thick as its thickest visible control, its controls stacked along the side. The
+// layouts after it share the area less the strip and one gap.
 //
 //   auto* row = new YSideLayout(*dialog, YSideLayout::kBottom);
 //   row->AddControlNoSpace(*ok);
 //
-// GUI thread only.
+// A strip thicker than its area leaves an inverted rectangle, passed on as it is. GUI thread only.
 #pragma once
 
 #include "gui/layout/YLayout.h"
@@ -20,18 +20,24 @@ class YSideLayout : public YLayout {
   YSideLayout(YControl& owner, int32_t direction) : YLayout(owner), direction_(direction) {}
 
   int32_t GetDirection() const noexcept { return direction_; }
-  // The borders the layout gives its controls; -1: unset, the controls keep their own.
-  YSize GetDefaultBorder() const noexcept { return defaultBorder_; }
-  void SetDefaultBorder(YSize border) noexcept { defaultBorder_ = border; }
+  // Stacks from the far end of the strip, the last control first.
+  using YLayout::IsReversed;
+  using YLayout::SetReversed;
 
-  void Measure(YControl& control, YLayoutMeasure& measure) override;
-  // The strip is cut from area's side: as deep as the deepest visible control, its controls
-  // packed from the start of the strip at their measured sizes.
-  void Arrange(YRect& area, YControl& control, YRect original) override;
+  // "space": the pixels after the child.
+  void ReadChildProperties(YControl& child, const YXMLItem& element) override;
+  // Throw "Invalid side-layout direction." for a direction outside 0 to 3 once a control is listed.
+  YRect Arrange(YRect& rect, YControl& owner) override;
+  void Measure(YControl& owner, MeasureTotals& totals, const YSizeMeasure& measure) override;
+  // A lone plastic control first takes its thickness from the owner's minimum client size.
+  void MeasureMinimum(YControl& owner, MeasureTotals& totals) override;
+  uint8_t GetResizableFlags() const override;
 
  private:
   bool IsHorizontalStrip() const noexcept { return direction_ == kTop || direction_ == kBottom; }
+  // The only listed control when it is plastic and visible, else null.
+  YControl* GetLonePlasticControl() const noexcept;
+  void CheckDirection() const;
 
   int32_t direction_;
-  YSize defaultBorder_{-1, -1};
 };

@@ -107,6 +107,8 @@ class YStyle {
   virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
   virtual YColor AdjustColor(YColor colour, const YControl* control, uint8_t state);
   // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
+  static constexpr int32_t kMetricLayoutSpacing = 4;            // pixels between laid-out controls
+  static constexpr int32_t kMetricGridColumns = 5;
   static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
   static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);

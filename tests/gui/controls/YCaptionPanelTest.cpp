@@ -125,9 +125,11 @@ TEST_F(YCaptionPanelTest, StripLiesInsideTheCaptionMargins) {
   // What the strip needs is its row and the two side margins.
   YCaptionPanel& panel = record->GetPanel();
   panel.UpdateLayoutTree();
-  const auto& row = dynamic_cast<const YLinearLayout&>(*panel.GetLayouts().back());
-  EXPECT_EQ(panel.GetMinimumSize().width, row.GetNaturalSize().width + 4 + 5);
-  EXPECT_GT(row.GetNaturalSize().width, 0);
+  auto& row = dynamic_cast<YLinearLayout&>(*panel.GetLayouts().back());
+  MeasureTotals totals;
+  row.MeasureMinimum(panel, totals);
+  EXPECT_EQ(panel.GetMinimumSize().width, totals.usedX + totals.needX + 4 + 5);
+  EXPECT_GT(totals.needX, 0);
 }
 
 TEST_F(YCaptionPanelTest, WithoutFrameRecordTheStripHidesOrIsNeverMade) {

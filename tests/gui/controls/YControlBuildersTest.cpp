@@ -286,7 +286,7 @@ TEST_F(YControlBuildersTest, GridsAndMarginLayoutsStartAsTheBuildersNeedThem) {
   EXPECT_EQ((std::vector<int32_t>{margins->GetLeft(), margins->GetTop(), margins->GetRight(), margins->GetBottom()}),
             (std::vector<int32_t>{1, 2, 3, 4}));
   YRect area{0, 0, 99, 49};
-  margins->Arrange(area, panel, area);
+  area = margins->Arrange(area, panel);
   EXPECT_EQ(area, (YRect{1, 2, 96, 45}));
 }
 

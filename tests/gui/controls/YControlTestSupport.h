@@ -95,11 +95,13 @@ class YTestStyle : public YStyle {
   }
 
   bool IsInTitleBar(const YControl&, YPoint point) const override { return point.y < titleBarHeight; }
+  int32_t GetMetric(int32_t number) override { return number == kMetricLayoutSpacing ? layoutSpacing : YStyle::GetMetric(number); }
 
   std::vector<YControl*> forgotten;
   int32_t titleBarHeight = 0;  // the top rows where a press moves the window
   int32_t frameInset = 0;
   int32_t collapsedHeight = 0;
+  int32_t layoutSpacing = 0;  // pixels between laid-out controls
 };
 
 // A dispatcher that logs whose layout it is told of (a control laid out, unrealized or destroyed).
@@ -213,17 +215,17 @@ class YStripLayout : public YLayout {
  public:
   YStripLayout(YControl& owner, int32_t margin, uint8_t growth = 0) : YLayout(owner), margin_(margin), growth_(growth) {}
 
-  void Measure(YControl&, YLayoutMeasure& m) override {
+  void Measure(YControl&, MeasureTotals& m, const YSizeMeasure&) override {
     const YSize strip = StripSize();
-    m.reservedWidth += strip.width + 2 * margin_;
-    m.reservedHeight += 2 * margin_;
-    m.contentHeight = std::max(m.contentHeight, strip.height);
-    m.left += margin_;
-    m.top += margin_;
-    m.right += margin_;
-    m.bottom += margin_;
+    m.usedX += strip.width + 2 * margin_;
+    m.usedY += 2 * margin_;
+    m.needY = std::max(m.needY, strip.height);
+    m.gapLeft += margin_;
+    m.gapTop += margin_;
+    m.gapRight += margin_;
+    m.gapBottom += margin_;
   }
-  void Arrange(YRect& area, YControl&, YRect) override {
+  YRect Arrange(YRect& area, YControl&) override {
     const int32_t width = StripSize().width;
     int32_t y = area.top + margin_;
     for (YControl* c : GetControls()) {
@@ -232,8 +234,9 @@ class YStripLayout : public YLayout {
       y += s.height;
     }
     area.left += width + 2 * margin_;
+    return area;
   }
-  uint8_t GetGrowthAxes() const override { return growth_; }
+  uint8_t GetResizableFlags() const override { return growth_; }
 
  private:
   YSize StripSize() const {
@@ -254,18 +257,19 @@ class YCellLayout : public YLayout {
  public:
   YCellLayout(YControl& owner, YSize cell) : YLayout(owner), cell_(cell) {}
 
-  void Measure(YControl&, YLayoutMeasure& m) override {
+  void Measure(YControl&, MeasureTotals& m, const YSizeMeasure&) override {
     const int32_t count = static_cast<int32_t>(GetControls().size());
-    m.contentWidth = std::max(m.contentWidth, count * cell_.width);
-    m.contentHeight = std::max(m.contentHeight, cell_.height);
+    m.needX = std::max(m.needX, count * cell_.width);
+    m.needY = std::max(m.needY, cell_.height);
   }
-  void Arrange(YRect& area, YControl&, YRect) override {
+  YRect Arrange(YRect& area, YControl&) override {
     int32_t x = area.left;
     for (YControl* c : GetControls()) {
       c->ApplySizePolicy({x, area.top, x + cell_.width - 1, area.top + cell_.height - 1});
       x += cell_.width;
     }
     area.top += cell_.height;
+    return area;
   }
 
  private:

@@ -518,7 +518,7 @@ TEST_F(YDetachedControlTest, APageDetachesIntoAnOwnedWindowAndDocksBackAtItsInde
   EXPECT_EQ(page_->GetPosition(), (YPoint{300, 200}));
   const YRect rect = backEnd_.FindWindow(Handle(*page_))->rect;
   EXPECT_EQ((YPoint{rect.left, rect.top}), (YPoint{300, 200}));
-  layout_->ForgetControl(*b);
+  layout_->RemoveControl(*b);
   YDetachedControl::Redock(record_);
   EXPECT_EQ(Listed(), (std::vector<YControl*>{a, page_}));
 
@@ -533,7 +533,7 @@ TEST_F(YDetachedControlTest, APageDetachesIntoAnOwnedWindowAndDocksBackAtItsInde
 
 TEST_F(YDetachedControlTest, AClientControlRegainsItsRole) {
   YControl* client = parent_->GetChildren()[0];
-  layout_->ForgetControl(*client);
+  layout_->RemoveControl(*client);
   parent_->SetClientControl(client);
   client->SetVisible(false);
   YDetachedControl::Detach(record_, *client, parent_.get(), YString("Client"));

@@ -1,0 +1,193 @@
+// The side layout: a strip as thick as its thickest child, the rest handed on, and the totals a
+// strip adds to its owner's minimum size.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/system/YException.h"
+#include "gui/controls/YControl.h"
+#include "gui/controls/YControlTestSupport.h"
+#include "gui/layout/YLinearLayout.h"
+#include "gui/layout/YSideLayout.h"
+
+namespace {
+
+using gui_test::Plain;
+using gui_test::YControlWorld;
+
+// Answers every plastic question with one length.
+class YPlasticStub : public YControl {
+ public:
+  YPlasticStub(YControl* parent, int32_t answer) : YControl(parent, YString("Plastic")), answer_(answer) {
+    SetFlag(YControlFlag::Plastic, true);
+  }
+  int32_t ComputePlasticSize(int32_t, YPlasticAxis) override { return answer_; }
+
+ private:
+  int32_t answer_;
+};
+
+YControl* Sized(YControl* child, YSize size, YSize ratio = {}, YSize minimum = {}) {
+  Plain(child);
+  child->SetFlag(YControlFlag::AutoMinimumWidth, false);
+  child->SetFlag(YControlFlag::AutoMinimumHeight, false);
+  child->SetLayoutPlacement(16);
+  child->SetSize(size);
+  child->SetLayoutRatio(ratio);
+  child->SetMinimumSize(minimum);
+  return child;
+}
+
+YRect CellOf(const YControl& child) {
+  const YPoint p = child.GetPosition();
+  const YSize s = child.GetSize();
+  return {p.x, p.y, p.x + s.width - 1, p.y + s.height - 1};
+}
+
+class YSideLayoutTest : public ::testing::Test {
+ protected:
+  YSideLayoutTest() { world.style.layoutSpacing = 4; }
+
+  YControlWorld world;
+  std::unique_ptr<YControl> owner{Plain(new YControl(&world.Root(), YString("Owner")))};
+};
+
+TEST_F(YSideLayoutTest, CutsAStripFromTheSideAndHandsOnTheRest) {
+  struct Case {
+    int32_t direction;
+    YRect strip;
+    YRect first;
+    YRect second;
+    YRect rest;
+  };
+  const Case cases[] = {
+      {YSideLayout::kLeft, {0, 0, 79, 99}, {0, 0, 79, 19}, {0, 24, 79, 53}, {84, 0, 199, 99}},
+      {YSideLayout::kRight, {120, 0, 199, 99}, {120, 0, 199, 19}, {120, 24, 199, 53}, {0, 0, 115, 99}},
+      {YSideLayout::kTop, {0, 0, 199, 29}, {0, 0, 49, 29}, {54, 0, 133, 29}, {0, 34, 199, 99}},
+      {YSideLayout::kBottom, {0, 70, 199, 99}, {0, 70, 49, 99}, {54, 70, 133, 99}, {0, 0, 199, 65}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    auto* side = new YSideLayout(*owner, c.direction);
+    YControl* a = Sized(new YControl(owner.get(), YString("A")), {50, 20});
+    YControl* b = Sized(new YControl(owner.get(), YString("B")), {80, 30});
+    side->AddControl(*a);
+    side->AddControl(*b);
+    YRect rect{0, 0, 199, 99};
+    EXPECT_EQ(side->Arrange(rect, *owner), c.rest);
+    EXPECT_EQ(CellOf(*a), c.first);
+    EXPECT_EQ(CellOf(*b), c.second);
+    owner->DeleteLayouts();
+    delete a;
+    delete b;
+  }
+}
+
+TEST_F(YSideLayoutTest, HiddenChildrenConsumeNothingAndABadDirectionThrowsOnceAChildIsListed) {
+  auto* side = new YSideLayout(*owner, YSideLayout::kLeft);
+  YControl* a = Sized(new YControl(owner.get(), YString("A")), {50, 20});
+  side->AddControl(*a);
+  a->SetVisible(false);
+  YRect rect{0, 0, 199, 99};
+  EXPECT_EQ(side->Arrange(rect, *owner), (YRect{0, 0, 199, 99}));
+  MeasureTotals totals;
+  totals.gapLeft = 2;
+  side->MeasureMinimum(*owner, totals);
+  EXPECT_EQ(totals.usedX, 0);
+  EXPECT_EQ(totals.gapLeft, 2);
+
+  auto* bad = new YSideLayout(*owner, 5);
+  EXPECT_EQ(bad->Arrange(rect, *owner), rect);
+  bad->MeasureMinimum(*owner, totals);
+  bad->AddControl(*Sized(new YControl(owner.get(), YString("B")), {10, 10}));
+  for (int pass = 0; pass < 2; ++pass) {
+    try {
+      if (pass == 0)
+        bad->Arrange(rect, *owner);
+      else
+        bad->MeasureMinimum(*owner, totals);
+      ADD_FAILURE() << "no exception in pass " << pass;
+    } catch (const YException& e) {
+      EXPECT_EQ(e.GetMessage(), YString("Invalid side-layout direction."));
+      EXPECT_TRUE(e.GetContext().IsEmpty());
+      EXPECT_EQ(e.GetCode(), 0);
+    }
+  }
+  EXPECT_EQ(rect, (YRect{0, 0, 199, 99}));
+}
+
+TEST_F(YSideLayoutTest, MeasureAddsTheStripAndKeepsItsGapForTheOwner) {
+  auto* left = new YSideLayout(*owner, YSideLayout::kLeft);
+  left->AddControl(*Sized(new YControl(owner.get(), YString("A")), {40, 60}));
+  MeasureTotals totals;
+  left->MeasureMinimum(*owner, totals);
+  EXPECT_EQ(totals.usedX, 44);
+  EXPECT_EQ(totals.needX, 0);
+  EXPECT_EQ(totals.gapLeft, 4);
+  EXPECT_EQ(totals.needY, 60);
+
+  auto* top = new YSideLayout(*owner, YSideLayout::kTop);
+  top->AddControl(*Sized(new YControl(owner.get(), YString("B")), {30, 10}));
+  top->AddControl(*Sized(new YControl(owner.get(), YString("C")), {5, 10}, {100, 0}, {50, 0}));
+  MeasureTotals across;
+  top->MeasureMinimum(*owner, across);
+  EXPECT_EQ(across.needX, 38 - 4 + 50);
+  EXPECT_EQ(across.usedY, 14);
+  EXPECT_EQ(across.gapTop, 4);
+}
+
+TEST_F(YSideLayoutTest, APlasticChildCountsAsFixedBesideAFlexibleOne) {
+  auto* left = new YSideLayout(*owner, YSideLayout::kLeft);
+  YControl* plastic = Sized(new YPlasticStub(owner.get(), 25), {10, 0}, {0, 0}, {10, 0});
+  YControl* fixed = Sized(new YControl(owner.get(), YString("Fixed")), {30, 20});
+  YControl* flexible = Sized(new YControl(owner.get(), YString("Flexible")), {30, 5}, {0, 100});
+  for (YControl* child : {plastic, fixed, flexible}) left->AddControl(*child);
+  YRect rect{0, 0, 199, 99};
+  EXPECT_EQ(left->Arrange(rect, *owner), (YRect{34, 0, 199, 99}));
+  EXPECT_EQ(CellOf(*plastic), (YRect{0, 0, 29, 24}));
+  EXPECT_EQ(CellOf(*fixed), (YRect{0, 29, 29, 48}));
+  EXPECT_EQ(CellOf(*flexible), (YRect{0, 53, 29, 99}));
+}
+
+// A strip wider than its area hands on an inverted rectangle; what the next layout places there
+// gets no room, never a negative size.
+TEST_F(YSideLayoutTest, AnInvertedRestGivesTheNextLayoutsChildrenNoNegativeSize) {
+  auto* left = new YSideLayout(*owner, YSideLayout::kLeft);
+  left->AddControl(*Sized(new YControl(owner.get(), YString("Wide")), {80, 20}));
+  auto* column = new YLinearLayout(*owner, YLinearLayout::kVertical);
+  YControl* a = Sized(new YControl(owner.get(), YString("A")), {10, 10});
+  YControl* b = Sized(new YControl(owner.get(), YString("B")), {10, 10}, {0, 100});
+  column->AddControl(*a);
+  column->AddControl(*b);
+  YRect rect{0, 0, 49, 99};
+  YRect rest = left->Arrange(rect, *owner);
+  EXPECT_EQ(rest, (YRect{84, 0, 49, 99}));
+  column->Arrange(rest, *owner);
+  for (const YControl* child : {a, b}) {
+    EXPECT_GE(child->GetSize().width, 0);
+    EXPECT_GE(child->GetSize().height, 0);
+  }
+}
+
+// The owner's passes run its layouts in list order: a top strip, a left strip in what remains,
+// then a column filling the rest.
+TEST_F(YSideLayoutTest, TheOwnersPassesChainItsLayouts) {
+  owner->SetFlag(YControlFlag::UsesLayouts, true);
+  auto* top = new YSideLayout(*owner, YSideLayout::kTop);
+  auto* left = new YSideLayout(*owner, YSideLayout::kLeft);
+  auto* column = new YLinearLayout(*owner, YLinearLayout::kVertical);
+  YControl* bar = Sized(new YControl(owner.get(), YString("Bar")), {50, 10});
+  YControl* side = Sized(new YControl(owner.get(), YString("Side")), {20, 30});
+  YControl* body = Sized(new YControl(owner.get(), YString("Body")), {40, 40}, {100, 100});
+  top->AddControl(*bar);
+  left->AddControl(*side);
+  column->AddControl(*body);
+  owner->SetSize({200, 100});
+  owner->UpdateGeometry();
+  EXPECT_EQ(CellOf(*bar), (YRect{0, 0, 199, 9}));
+  EXPECT_EQ(CellOf(*side), (YRect{0, 14, 19, 99}));
+  EXPECT_EQ(CellOf(*body), (YRect{24, 14, 199, 99}));
+}
+
+}  // namespace
