@@ -24,7 +24,7 @@ void ResetTargetCurve(YEnvelope& curve) {
 }
 
 // As the analyzer shows it, normalised to a peak of 1, then 20 log10 with the floor at 1e-10.
-void AnalysisToDecibels(const YSpectrumAnalyzer& analyzer, const float* analysis, float* out) {
+void AnalysisToDecibels(YSpectrumAnalyzer& analyzer, const float* analysis, float* out) {
   analyzer.PrepareCurve(analysis, out, YAutoEqualizer::kBins);
   int32_t index = 0;
   const float peak = YSignalKit::MaxIndex(out, YAutoEqualizer::kBins, &index);
@@ -57,7 +57,7 @@ void YAutoEqualizer::Attach(YAudioPlugin* owner, int32_t inputBusCount, bool ena
   if (enabled) ResetTargetCurve(targetCurve);
 }
 
-void YAutoEqualizer::ComputeCorrection(float* correction) const {
+void YAutoEqualizer::ComputeCorrection(float* correction) {
   std::array<float, kBins> own;
   AnalysisToDecibels(analyzer, referenceAnalysis.data(), correction);
   AnalysisToDecibels(analyzer, ownAnalysis.data(), own.data());
@@ -68,6 +68,7 @@ void YAutoEqualizer::SetSampleRate(double rate, bool reset) {
   sampleRate = rate;
   if (!(rate > 0.0)) return;
   YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  analyzer.ApplySmoothingSettings();
   if (reset || accumulator.SampleRate() != rate) analyzer.SetupMeasuring(accumulator, rate);
 }
 
@@ -85,7 +86,7 @@ void YAutoEqualizer::ToggleReferenceAnalysis(bool sideChain) {
   liveCurveKind = 2;
   analysisRunning.store(!analysisRunning.load(std::memory_order_relaxed), std::memory_order_relaxed);
   fromSideChain.store(sideChain, std::memory_order_relaxed);
-  UpdateProcessingState();
+  FinishToggle();
 }
 
 void YAutoEqualizer::ToggleOwnAnalysis() {
@@ -101,7 +102,13 @@ void YAutoEqualizer::ToggleOwnAnalysis() {
   liveCurveKind = 3;
   analysisRunning.store(!analysisRunning.load(std::memory_order_relaxed), std::memory_order_relaxed);
   fromSideChain.store(false, std::memory_order_relaxed);
+  FinishToggle();
+}
+
+void YAutoEqualizer::FinishToggle() {
   UpdateProcessingState();
+  RefreshPanel();
+  SetSampleRate(sampleRate, true);
 }
 
 bool YAutoEqualizer::PerformEqualize() {
@@ -117,6 +124,8 @@ bool YAutoEqualizer::PerformEqualize() {
   }
   ++equalizedCount;
   equalizedEvent.ExecuteImmediately(YAutoEqualizerArgs{nullptr, this});
+  RefreshPanel();
+  SetSampleRate(sampleRate, true);
   return true;
 }
 

@@ -151,7 +151,7 @@ void YFXDynamicBandEqualizer::RegisterOwnParameters() {
   equalizer.analog.SetControlColour(kSaturationColour);
   DefineEqualizerRange(smoothness, this, "Smoothness", "smooth", kHelpSmoothness, 0.0, 0.2, 0.05);
   smoothness.ValueEvent().AddUniqueCallback(this, &YFXDynamicBandEqualizer::OnSmoothnessChanged);
-  autoEqualizer.analyzer.smoothing = smoothness.GetSetting()->GetValue();
+  autoEqualizer.analyzer.settings.smoothness = smoothness.GetSetting()->GetValue();
   if (!autoEqualizationEnabled) smoothness.SetFlag(YParameterFlag::Visible, false);
   DefineEqualizerRange(equalizer.nonlinearGain, this, "Nonlinear gain", "NonlinearGain", kHelpNonlinearGain, 0.0, 1.0,
                        0.0);
@@ -163,7 +163,7 @@ void YFXDynamicBandEqualizer::RegisterOwnParameters() {
 }
 
 void YFXDynamicBandEqualizer::OnSmoothnessChanged(const YParameterEventArgs&) {
-  autoEqualizer.analyzer.smoothing = smoothness.GetCurrentValue();
+  autoEqualizer.analyzer.settings.smoothness = smoothness.GetCurrentValue();
   autoEqualizer.SetSampleRate(autoEqualizer.sampleRate, false);
 }
 

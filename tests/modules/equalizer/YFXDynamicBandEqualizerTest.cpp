@@ -327,7 +327,7 @@ TEST(YFXDynamicBandEqualizerTest, AnalyzerSettingsRoundTrip) {
 TEST(YFXDynamicBandEqualizerTest, SmoothnessSmoothsPreparedCurves) {
   std::unique_ptr<EQ> module = Make(Entry::Console);
   YSpectrumAnalyzer& analyzer = module->autoEqualizer.analyzer;
-  EXPECT_DOUBLE_EQ(analyzer.smoothing, 0.05);
+  EXPECT_DOUBLE_EQ(analyzer.settings.smoothness, 0.05);
   std::vector<float> flat(1024, 0.5f), out(1024);
   analyzer.PrepareCurve(flat.data(), out.data(), 1024);
   for (float v : out) ASSERT_NEAR(v, 0.5f, 1e-6f);
@@ -349,7 +349,7 @@ TEST(YFXDynamicBandEqualizerTest, SmoothnessSmoothsPreparedCurves) {
   EXPECT_EQ(out[512 - half - 1], 0.0f);
   // A smoothness of 0 copies.
   module->smoothness.SetCurrentNormalized(0.0);
-  EXPECT_DOUBLE_EQ(analyzer.smoothing, 0.0);
+  EXPECT_DOUBLE_EQ(analyzer.settings.smoothness, 0.0);
   analyzer.PrepareCurve(spike.data(), out.data(), 1024);
   EXPECT_EQ(out, spike);
 }
