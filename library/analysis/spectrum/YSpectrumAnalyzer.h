@@ -304,6 +304,13 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
   // One more analysis path (a comparison source): kind 0 .. 3 its only curve, below 0 all four.
   YSpectrumTrace& AddExtraTrace(int32_t kind);
+  // A curve an owner shows beside the analyzer's own (a stored or measured spectrum, array-bound):
+  // bound to the display settings like the analyzer's graphs, and updated with them while its shown
+  // flag is set. Not owned; listed once; the owner unregisters it (or outlives the analyzer's use of
+  // it). Both take the analyzer's lock; registering allocates.
+  void RegisterCurveGraph(YSpectrumGraph& graph);
+  void UnregisterCurveGraph(YSpectrumGraph& graph) noexcept;
+  [[nodiscard]] int32_t CurveGraphCount() const noexcept { return static_cast<int32_t>(ownerGraphs_.size()); }
   [[nodiscard]] int32_t ViewCount() const noexcept { return static_cast<int32_t>(views_.size()); }
   [[nodiscard]] int32_t ExtraTraceCount() const noexcept { return static_cast<int32_t>(extraTraces_.size()); }
   [[nodiscard]] YSpectrumTrace& ExtraTrace(int32_t i) noexcept { return extraTraces_[i]->trace; }
@@ -437,6 +444,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   int32_t appliedChannelMode_ = 0;
   std::array<YSpectrumTrace, 2> mainTraces_;
   std::vector<std::unique_ptr<Extra>> extraTraces_;
+  std::vector<YSpectrumGraph*> ownerGraphs_;  // not owned
 
   std::array<std::array<YSpectrumGraph, 2>, kCurveCount> curveGraphs_{};
   YSpectrumGraph sonogramGraph_;

@@ -54,7 +54,29 @@ void YAutoEqualizer::Attach(YAudioPlugin* owner, int32_t inputBusCount, bool ena
   settings.source = 3;
   settings.SetAlpha(0.4f);
   settings.displayFlags |= kEqualizerViewDisplayFlags;
-  if (enabled) ResetTargetCurve(targetCurve);
+  if (!enabled) return;
+  ResetTargetCurve(targetCurve);
+  liveCurve.BindCurve(liveAnalysis.data());
+  ownAnalysisCurve.BindCurve(ownAnalysis.data());
+  referenceAnalysisCurve.BindCurve(referenceAnalysis.data());
+  for (YSpectrumGraph* curve : {&liveCurve, &ownAnalysisCurve, &referenceAnalysisCurve}) {
+    analyzer.RegisterCurveGraph(*curve);
+  }
+  ShowCurves();
+}
+
+void YAutoEqualizer::ShowCurves() {
+  // The views' update reads the flags under the same lock.
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  liveCurve.shown = analysisRunning.load(std::memory_order_relaxed);
+  ownAnalysisCurve.shown = ownAnalysisDefined;
+  referenceAnalysisCurve.shown = referenceAnalysisDefined;
+}
+
+void YAutoEqualizer::UpdateLiveCurve() {
+  if (!analysisRunning.load(std::memory_order_relaxed)) return;
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  analyzer.FinishMeasuring(accumulator, liveAnalysis.data());
 }
 
 void YAutoEqualizer::ComputeCorrection(float* correction) {
@@ -106,6 +128,7 @@ void YAutoEqualizer::ToggleOwnAnalysis() {
 }
 
 void YAutoEqualizer::FinishToggle() {
+  ShowCurves();
   UpdateProcessingState();
   RefreshPanel();
   SetSampleRate(sampleRate, true);
@@ -235,5 +258,7 @@ void YAutoEqualizer::Store(const YStoreContext& context) {
   StoreEnvelopeChild(context, "AutoEqEnvelope", shapingEnvelope);
   if (!context.IsSaving() && shapingEnvelope.GetPointCount() == 0) shapingEnvelope.ClearToPoint(0.0, 1.0);
   StoreEnvelopeChild(context, "TargetAnalysisEnvelope", targetCurve);
-  if (!context.IsSaving()) SetSampleRate(sampleRate, true);
+  if (context.IsSaving()) return;
+  ShowCurves();
+  SetSampleRate(sampleRate, true);
 }

@@ -72,8 +72,12 @@ class YAutoEqualizer {
   void ToggleOwnAnalysis();
   // The module's parameter creation: remembers the module and sets the analyzer's defaults (source
   // 3, both curve opacities 0.4, the equalizer view's display flags, the input offered and, with
-  // two input buses, the side chain); enabled also puts the target curve back to its default.
+  // two input buses, the side chain); enabled also puts the target curve back to its default and
+  // registers the three curves with the analyzer, each sharing its display settings.
   void Attach(YAudioPlugin* owner, int32_t inputBusCount, bool enabled);
+  // GUI thread, while an analysis runs: the accumulation so far into liveAnalysis (the live
+  // curve's data), under the analyzer's lock; the accumulation goes on. Allocates.
+  void UpdateLiveCurve();
   // The processing-state hook the toggles end with: nothing here.
   virtual void UpdateProcessingState() {}
   // Brings a panel of the automatic equalization up to date after a toggle or an equalize; there
@@ -123,12 +127,23 @@ class YAutoEqualizer {
   int32_t equalizedCount = 0;  // successful equalizes
   YEvent<YAutoEqualizerArgs> equalizedEvent;  // fired at once after each successful equalize
   YAudioPlugin* module = nullptr;             // the owning module; not owned
+  // The analyzer's curves of the analyses, registered by Attach when enabled and shown by the
+  // toggles: the live curve (display kind liveCurveKind) while an analysis runs, showing the
+  // accumulator as UpdateLiveCurve last read it; the slots' curves (kinds 3 and 2) once defined.
+  // Declared before the analyzer, which lists them: it goes first.
+  static constexpr int32_t kOwnCurveKind = 3;
+  static constexpr int32_t kReferenceCurveKind = 2;
+  std::array<float, kBins> liveAnalysis{};
+  YSpectrumGraph liveCurve;
+  YSpectrumGraph ownAnalysisCurve;
+  YSpectrumGraph referenceAnalysisCurve;
   YSpectrumAnalyzer analyzer;              // its lock is the module's plug-in lock
   YSpectrumMeasuringSource accumulator;    // shared by both analyses
   int32_t liveCurveKind = 0;               // display kind of the live curve: 2 reference, 3 own
 
  private:
   void FinishToggle();
+  void ShowCurves();
 
   std::array<float, kBins> grid_{};
 };

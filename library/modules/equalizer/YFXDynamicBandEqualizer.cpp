@@ -205,8 +205,9 @@ int32_t YFXDynamicBandEqualizer::ProcessUpdate() {
     result = YAudioPlugin::ProcessUpdate();
     const bool curveChanged = equalizer.viewDirty.load(std::memory_order_relaxed);
     YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
-    if (curveChanged || autoEqualizer.analysisRunning.load(std::memory_order_relaxed) ||
-        analyzer.TakeNewData()) {
+    const bool analysing = autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
+    if (analysing) autoEqualizer.UpdateLiveCurve();
+    if (curveChanged || analysing || analyzer.TakeNewData()) {
       analyzer.InvalidateViews();
     }
     if (refreshRequested && mainView != nullptr) mainView->Invalidate();
