@@ -237,6 +237,12 @@ void YFXDynamicBandEqualizer::Store(const YStoreContext& context) {
   } else if (YXMLItem* item = root.FindSubitem(analyzerName)) {
     StoreAnalyzerSettings(autoEqualizer.analyzer, context.NestedFor(item));
   }
+  if (!context.IsSaving()) {
+    // The analyzer's stored "Smoothness" loads after the parameters: the module's own Smoothness is
+    // what the curves are smoothed by.
+    autoEqualizer.analyzer.settings.smoothness = smoothness.GetCurrentValue();
+    autoEqualizer.analyzer.ApplySmoothingSettings();
+  }
   if (autoEqualizationEnabled) {
     const YString name = Text("AutoEqualizer");
     if (context.IsSaving()) {
