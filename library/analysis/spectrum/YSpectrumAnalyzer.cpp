@@ -339,8 +339,24 @@ void YSpectrumAnalyzer::UpdateViews() {
   for (const std::unique_ptr<Extra>& extra : extraTraces_) {
     if (extra->graph.shown) update(extra->graph);
   }
+  for (YSpectrumGraph* graph : ownerGraphs_) {
+    if (graph->shown) update(*graph);
+  }
   if (settings.showComparison) update(comparisonGraph_);
   normalizationLevel = common;
+}
+
+void YSpectrumAnalyzer::RegisterCurveGraph(YSpectrumGraph& graph) {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  if (std::find(ownerGraphs_.begin(), ownerGraphs_.end(), &graph) != ownerGraphs_.end()) return;
+  ownerGraphs_.push_back(&graph);
+  BindGraph(graph, true);
+  graph.analyzer = this;
+}
+
+void YSpectrumAnalyzer::UnregisterCurveGraph(YSpectrumGraph& graph) noexcept {
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  ownerGraphs_.erase(std::remove(ownerGraphs_.begin(), ownerGraphs_.end(), &graph), ownerGraphs_.end());
 }
 
 void YSpectrumAnalyzer::ApplySmoothingSettings() {

@@ -304,6 +304,13 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
   // One more analysis path (a comparison source): kind 0 .. 3 its only curve, below 0 all four.
   YSpectrumTrace& AddExtraTrace(int32_t kind);
+  // A curve an owner shows beside the analyzer's own (a stored or measured spectrum, array-bound):
+  // bound to the display settings like the analyzer's graphs, and updated with them while its shown
+  // flag is set. Not owned; listed once; the owner unregisters it (or outlives the analyzer's use of
+  // it). Both take the analyzer's lock; registering allocates.
+  void RegisterCurveGraph(YSpectrumGraph& graph);
+  void UnregisterCurveGraph(YSpectrumGraph& graph) noexcept;
+  [[nodiscard]] int32_t CurveGraphCount() const noexcept { return static_cast<int32_t>(ownerGraphs_.size()); }
   [[nodiscard]] int32_t ViewCount() const noexcept { return static_cast<int32_t>(views_.size()); }
   [[nodiscard]] int32_t ExtraTraceCount() const noexcept { return static_cast<int32_t>(extraTraces_.size()); }
   [[nodiscard]] YSpectrumTrace& ExtraTrace(int32_t i) noexcept { return extraTraces_[i]->trace; }
@@ -379,17 +386,17 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // (a block that meets a toggle is left out of the measurement); allocates nothing.
   void AccumulateBlock(const float* const* channels, int32_t count, int32_t channelCount,
                        YSpectrumMeasuringSource& source, bool force);
-  // A curve as the analyzer shows it: smoothed by a Gaussian kernel as wide as smoothing x 1024
-  // points (at most 1024; 1 or less copies), averaged with its ends continued by the edge values.
-  // Linear in and out; in may be out. Allocates (the command's thread, never the audio thread).
-  void PrepareCurve(const float* in, float* out, int32_t count) const;
+  // A curve as the analyzer shows it: the smoother's weighted average (the kernels that
+  // ApplySmoothingSettings built from "Smoothness" and "MinSmoothness"; none copies), its ends
+  // continued by the edge values. Linear in and out; in may be out. Under the lock; may allocate
+  // at a new size (the command's thread, never the audio thread).
+  void PrepareCurve(const float* in, float* out, int32_t count);
   // 20 log10 of each of kCurvePoints values, values below 1e-10 raised to 1e-10.
   static void CurveToDecibels(float* curve);
   // Saving: the kCurvePoints floats as the item's binary value (4096 bytes, little-endian).
   // Loading: 4096 bytes give the curve; n whole floats of another length are resampled linearly to
   // kCurvePoints; fewer than 4 bytes leave the curve as it was.
   static void StoreCurve(float* curve, const YStoreContext& context);
-  double smoothing = 0.0;  // fraction of the display points; from the owner's "Smoothness"
   // Advances the main traces by count samples of silence (the owner sleeps), completing the frames
   // that fill: only while the analyzer is active, shown or enabled when hidden, and not frozen.
   // Audio thread; allocates nothing; only tries the lock.
@@ -437,6 +444,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   int32_t appliedChannelMode_ = 0;
   std::array<YSpectrumTrace, 2> mainTraces_;
   std::vector<std::unique_ptr<Extra>> extraTraces_;
+  std::vector<YSpectrumGraph*> ownerGraphs_;  // not owned
 
   std::array<std::array<YSpectrumGraph, 2>, kCurveCount> curveGraphs_{};
   YSpectrumGraph sonogramGraph_;

@@ -9,7 +9,6 @@
 #include "core/settings/YXMLItem.h"
 #include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
-#include "dsp/spectral/YFFTConvolver.h"
 
 namespace {
 
@@ -142,23 +141,13 @@ void YSpectrumAnalyzer::AccumulateBlock(const float* const* channels, int32_t co
   }
 }
 
-void YSpectrumAnalyzer::PrepareCurve(const float* in, float* out, int32_t count) const {
+void YSpectrumAnalyzer::PrepareCurve(const float* in, float* out, int32_t count) {
   if (count <= 0) return;
-  // The smoother's widest kernel: "Smoothness" of the display points, at most all of them; a
-  // Gaussian of half length ceil(width), its ends continued with the edge values.
-  const double width = std::min(std::max(0.0, smoothing) * kCurvePoints, static_cast<double>(kCurvePoints));
-  YFFTConvolver kernel(1);
-  if (std::isfinite(width) && width > 1.0) kernel.SetGaussian(width, 0.0);
-  const int32_t half = kernel.GetHalfLength();
-  if (half <= 1) {
-    if (out != in) std::copy(in, in + count, out);
-    return;
-  }
-  std::vector<float> padded(static_cast<size_t>(count) + 2 * static_cast<size_t>(half));
-  std::fill(padded.begin(), padded.begin() + half, in[0]);
-  std::copy(in, in + count, padded.begin() + half);
-  std::fill(padded.begin() + half + count, padded.end(), in[count - 1]);
-  kernel.ConvolveDirect(out, padded.data(), count);
+  // The views' update smooths under the same lock: the kernels keep working buffers. The direct
+  // sum, not the transform: the command's thread can afford it, and the fit sees no rounding of
+  // the transform's.
+  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+  smoother.ApplyAverage(in, out, count, false);
 }
 
 void YSpectrumAnalyzer::CurveToDecibels(float* curve) {

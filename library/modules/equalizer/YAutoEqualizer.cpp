@@ -24,7 +24,7 @@ void ResetTargetCurve(YEnvelope& curve) {
 }
 
 // As the analyzer shows it, normalised to a peak of 1, then 20 log10 with the floor at 1e-10.
-void AnalysisToDecibels(const YSpectrumAnalyzer& analyzer, const float* analysis, float* out) {
+void AnalysisToDecibels(YSpectrumAnalyzer& analyzer, const float* analysis, float* out) {
   analyzer.PrepareCurve(analysis, out, YAutoEqualizer::kBins);
   int32_t index = 0;
   const float peak = YSignalKit::MaxIndex(out, YAutoEqualizer::kBins, &index);
@@ -54,10 +54,32 @@ void YAutoEqualizer::Attach(YAudioPlugin* owner, int32_t inputBusCount, bool ena
   settings.source = 3;
   settings.SetAlpha(0.4f);
   settings.displayFlags |= kEqualizerViewDisplayFlags;
-  if (enabled) ResetTargetCurve(targetCurve);
+  if (!enabled) return;
+  ResetTargetCurve(targetCurve);
+  liveCurve.BindCurve(liveAnalysis.data());
+  ownAnalysisCurve.BindCurve(ownAnalysis.data());
+  referenceAnalysisCurve.BindCurve(referenceAnalysis.data());
+  for (YSpectrumGraph* curve : {&liveCurve, &ownAnalysisCurve, &referenceAnalysisCurve}) {
+    analyzer.RegisterCurveGraph(*curve);
+  }
+  ShowCurves();
 }
 
-void YAutoEqualizer::ComputeCorrection(float* correction) const {
+void YAutoEqualizer::ShowCurves() {
+  // The views' update reads the flags under the same lock.
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  liveCurve.shown = analysisRunning.load(std::memory_order_relaxed);
+  ownAnalysisCurve.shown = ownAnalysisDefined;
+  referenceAnalysisCurve.shown = referenceAnalysisDefined;
+}
+
+void YAutoEqualizer::UpdateLiveCurve() {
+  if (!analysisRunning.load(std::memory_order_relaxed)) return;
+  YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  analyzer.FinishMeasuring(accumulator, liveAnalysis.data());
+}
+
+void YAutoEqualizer::ComputeCorrection(float* correction) {
   std::array<float, kBins> own;
   AnalysisToDecibels(analyzer, referenceAnalysis.data(), correction);
   AnalysisToDecibels(analyzer, ownAnalysis.data(), own.data());
@@ -68,6 +90,7 @@ void YAutoEqualizer::SetSampleRate(double rate, bool reset) {
   sampleRate = rate;
   if (!(rate > 0.0)) return;
   YScopedLock hold = YScopedLock::AcquireOptional(analyzer.GetLock());
+  analyzer.ApplySmoothingSettings();
   if (reset || accumulator.SampleRate() != rate) analyzer.SetupMeasuring(accumulator, rate);
 }
 
@@ -85,7 +108,7 @@ void YAutoEqualizer::ToggleReferenceAnalysis(bool sideChain) {
   liveCurveKind = 2;
   analysisRunning.store(!analysisRunning.load(std::memory_order_relaxed), std::memory_order_relaxed);
   fromSideChain.store(sideChain, std::memory_order_relaxed);
-  UpdateProcessingState();
+  FinishToggle();
 }
 
 void YAutoEqualizer::ToggleOwnAnalysis() {
@@ -101,7 +124,14 @@ void YAutoEqualizer::ToggleOwnAnalysis() {
   liveCurveKind = 3;
   analysisRunning.store(!analysisRunning.load(std::memory_order_relaxed), std::memory_order_relaxed);
   fromSideChain.store(false, std::memory_order_relaxed);
+  FinishToggle();
+}
+
+void YAutoEqualizer::FinishToggle() {
+  ShowCurves();
   UpdateProcessingState();
+  RefreshPanel();
+  SetSampleRate(sampleRate, true);
 }
 
 bool YAutoEqualizer::PerformEqualize() {
@@ -117,6 +147,8 @@ bool YAutoEqualizer::PerformEqualize() {
   }
   ++equalizedCount;
   equalizedEvent.ExecuteImmediately(YAutoEqualizerArgs{nullptr, this});
+  RefreshPanel();
+  SetSampleRate(sampleRate, true);
   return true;
 }
 
@@ -226,5 +258,7 @@ void YAutoEqualizer::Store(const YStoreContext& context) {
   StoreEnvelopeChild(context, "AutoEqEnvelope", shapingEnvelope);
   if (!context.IsSaving() && shapingEnvelope.GetPointCount() == 0) shapingEnvelope.ClearToPoint(0.0, 1.0);
   StoreEnvelopeChild(context, "TargetAnalysisEnvelope", targetCurve);
-  if (!context.IsSaving()) SetSampleRate(sampleRate, true);
+  if (context.IsSaving()) return;
+  ShowCurves();
+  SetSampleRate(sampleRate, true);
 }

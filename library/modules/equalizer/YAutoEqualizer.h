@@ -55,34 +55,44 @@ class YAutoEqualizer {
   // "Invalid source data. Please perform analysis." when nothing can be fitted.
   virtual void Equalize(float* curve) = 0;
 
-  // The module's rate: stored, and for a positive rate the accumulator set up for it under the
-  // analyzer's lock (reset restarts it too; without reset a running measurement keeps its sums
-  // when the rate is unchanged). The fitting follows the rate at the next equalize.
+  // The module's rate: stored, and for a positive rate, under the analyzer's lock, the analyzer's
+  // smoothing applied (the owner has handed its "Smoothness" to the analyzer's settings) and the
+  // accumulator set up for the rate (reset restarts it too; without reset a running measurement
+  // keeps its sums when the rate is unchanged). The fitting follows the rate at the next equalize.
   void SetSampleRate(double rate, bool reset = true);
 
   // "Perform analyse source" (fromSideChain false) and "... from sidechain" (true), and "Perform
   // analyse target": with no analysis running, the accumulator restarts for the slot and the slot
   // becomes undefined; with one running, the accumulation is finished into the slot, which becomes
   // defined. A second command switched on while one runs restarts the accumulation for its slot.
-  // Under the analyzer's lock. The caller sets analysisRunning to the opposite of the command's
-  // new value first (a command switched on starts, one switched off finishes).
+  // Under the analyzer's lock; each ends with UpdateProcessingState, RefreshPanel and
+  // SetSampleRate(sampleRate, true). The caller sets analysisRunning to the opposite of the
+  // command's new value first (a command switched on starts, one switched off finishes).
   void ToggleReferenceAnalysis(bool sideChain);
   void ToggleOwnAnalysis();
   // The module's parameter creation: remembers the module and sets the analyzer's defaults (source
   // 3, both curve opacities 0.4, the equalizer view's display flags, the input offered and, with
-  // two input buses, the side chain); enabled also puts the target curve back to its default.
+  // two input buses, the side chain); enabled also puts the target curve back to its default and
+  // registers the three curves with the analyzer, each sharing its display settings.
   void Attach(YAudioPlugin* owner, int32_t inputBusCount, bool enabled);
+  // GUI thread, while an analysis runs: the accumulation so far into liveAnalysis (the live
+  // curve's data), under the analyzer's lock; the accumulation goes on. Allocates.
+  void UpdateLiveCurve();
   // The processing-state hook the toggles end with: nothing here.
   virtual void UpdateProcessingState() {}
+  // Brings a panel of the automatic equalization up to date after a toggle or an equalize; there
+  // is no such panel, so nothing here.
+  virtual void RefreshPanel() {}
 
   // "Perform equalize": nothing unless both analyses are defined; nothing when the correction is
   // below 0.01 dB everywhere; a fit that throws is caught and leaves every band as it was. Returns
-  // whether bands were written (equalizedCount then counts one more).
+  // whether bands were written (equalizedCount then counts one more; equalizedEvent, RefreshPanel
+  // and SetSampleRate(sampleRate, true) follow).
   bool PerformEqualize();
 
   // The correction of the two analyses before PrepareCurve: reference minus own, each normalised
   // to its peak and in dB.
-  void ComputeCorrection(float* correction) const;
+  void ComputeCorrection(float* correction);
 
   // Bins below the first at or above adaptionFrequencyMin, and from the last at or below
   // adaptionFrequencyMax on, take fill (kContinueEdges: the edge bins' values); then neverAmplify
@@ -117,10 +127,23 @@ class YAutoEqualizer {
   int32_t equalizedCount = 0;  // successful equalizes
   YEvent<YAutoEqualizerArgs> equalizedEvent;  // fired at once after each successful equalize
   YAudioPlugin* module = nullptr;             // the owning module; not owned
+  // The analyzer's curves of the analyses, registered by Attach when enabled and shown by the
+  // toggles: the live curve (display kind liveCurveKind) while an analysis runs, showing the
+  // accumulator as UpdateLiveCurve last read it; the slots' curves (kinds 3 and 2) once defined.
+  // Declared before the analyzer, which lists them: it goes first.
+  static constexpr int32_t kOwnCurveKind = 3;
+  static constexpr int32_t kReferenceCurveKind = 2;
+  std::array<float, kBins> liveAnalysis{};
+  YSpectrumGraph liveCurve;
+  YSpectrumGraph ownAnalysisCurve;
+  YSpectrumGraph referenceAnalysisCurve;
   YSpectrumAnalyzer analyzer;              // its lock is the module's plug-in lock
   YSpectrumMeasuringSource accumulator;    // shared by both analyses
   int32_t liveCurveKind = 0;               // display kind of the live curve: 2 reference, 3 own
 
  private:
+  void FinishToggle();
+  void ShowCurves();
+
   std::array<float, kBins> grid_{};
 };

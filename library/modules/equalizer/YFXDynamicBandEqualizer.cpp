@@ -151,7 +151,7 @@ void YFXDynamicBandEqualizer::RegisterOwnParameters() {
   equalizer.analog.SetControlColour(kSaturationColour);
   DefineEqualizerRange(smoothness, this, "Smoothness", "smooth", kHelpSmoothness, 0.0, 0.2, 0.05);
   smoothness.ValueEvent().AddUniqueCallback(this, &YFXDynamicBandEqualizer::OnSmoothnessChanged);
-  autoEqualizer.analyzer.smoothing = smoothness.GetSetting()->GetValue();
+  autoEqualizer.analyzer.settings.smoothness = smoothness.GetSetting()->GetValue();
   if (!autoEqualizationEnabled) smoothness.SetFlag(YParameterFlag::Visible, false);
   DefineEqualizerRange(equalizer.nonlinearGain, this, "Nonlinear gain", "NonlinearGain", kHelpNonlinearGain, 0.0, 1.0,
                        0.0);
@@ -163,7 +163,7 @@ void YFXDynamicBandEqualizer::RegisterOwnParameters() {
 }
 
 void YFXDynamicBandEqualizer::OnSmoothnessChanged(const YParameterEventArgs&) {
-  autoEqualizer.analyzer.smoothing = smoothness.GetCurrentValue();
+  autoEqualizer.analyzer.settings.smoothness = smoothness.GetCurrentValue();
   autoEqualizer.SetSampleRate(autoEqualizer.sampleRate, false);
 }
 
@@ -205,8 +205,9 @@ int32_t YFXDynamicBandEqualizer::ProcessUpdate() {
     result = YAudioPlugin::ProcessUpdate();
     const bool curveChanged = equalizer.viewDirty.load(std::memory_order_relaxed);
     YSpectrumAnalyzer& analyzer = autoEqualizer.analyzer;
-    if (curveChanged || autoEqualizer.analysisRunning.load(std::memory_order_relaxed) ||
-        analyzer.TakeNewData()) {
+    const bool analysing = autoEqualizer.analysisRunning.load(std::memory_order_relaxed);
+    if (analysing) autoEqualizer.UpdateLiveCurve();
+    if (curveChanged || analysing || analyzer.TakeNewData()) {
       analyzer.InvalidateViews();
     }
     if (refreshRequested && mainView != nullptr) mainView->Invalidate();
@@ -235,6 +236,12 @@ void YFXDynamicBandEqualizer::Store(const YStoreContext& context) {
     StoreAnalyzerSettings(autoEqualizer.analyzer, context.NestedFor(&root.GetSubitem(analyzerName)));
   } else if (YXMLItem* item = root.FindSubitem(analyzerName)) {
     StoreAnalyzerSettings(autoEqualizer.analyzer, context.NestedFor(item));
+  }
+  if (!context.IsSaving()) {
+    // The analyzer's stored "Smoothness" loads after the parameters: the module's own Smoothness is
+    // what the curves are smoothed by.
+    autoEqualizer.analyzer.settings.smoothness = smoothness.GetCurrentValue();
+    autoEqualizer.analyzer.ApplySmoothingSettings();
   }
   if (autoEqualizationEnabled) {
     const YString name = Text("AutoEqualizer");

@@ -79,9 +79,12 @@ TEST_F(YSpectrumAnalyzerMeasuringTest, ASineReadsItsAmplitudeAtItsFrequency) {
 TEST_F(YSpectrumAnalyzerMeasuringTest, PreparedCurvesAndDecibels) {
   std::vector<float> curve(kPoints), out(kPoints);
   for (int32_t k = 0; k < kPoints; ++k) curve[k] = k == 500 ? 1.0f : 0.0f;
+  analyzer.settings.smoothness = 0.0;
+  analyzer.ApplySmoothingSettings();
   analyzer.PrepareCurve(curve.data(), out.data(), kPoints);
   EXPECT_EQ(out, curve);  // no smoothing: a copy
-  analyzer.smoothing = 0.01;  // a Gaussian 10.24 points wide: 11 points either side
+  analyzer.settings.smoothness = 0.01;  // a Gaussian 10.24 points wide: 11 points either side
+  analyzer.ApplySmoothingSettings();
   analyzer.PrepareCurve(curve.data(), out.data(), kPoints);
   double sum = 0.0;
   for (float v : out) sum += v;

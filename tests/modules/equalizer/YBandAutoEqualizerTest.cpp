@@ -240,6 +240,83 @@ TEST_P(YBandAutoEqualizerTest, TogglesRecordEachSlotAndSwitchTheBandStage) {
   EXPECT_TRUE(engine.enabled);
 }
 
+// The toggles and a successful equalize end by refreshing the panel and setting the rate again,
+// which applies the analyzer's smoothing as the owner last handed it over.
+class PanelCountingAutoEqualizer final : public YBandAutoEqualizer {
+ public:
+  void RefreshPanel() override { ++refreshes; }
+  int32_t refreshes = 0;
+};
+
+TEST(YAutoEqualizerTest, TogglesAndEqualizeRefreshThePanelAndApplyTheSmoothing) {
+  YDynamicBandEqualizer engine;
+  engine.bandCount = 6;
+  engine.SetBandCount(true);
+  PanelCountingAutoEqualizer autoEq;
+  autoEq.equalizer = &engine;
+  autoEq.SetSampleRate(48000.0);
+  autoEq.analyzer.settings.smoothness = 0.1;
+  Command(autoEq, true, false);
+  EXPECT_EQ(autoEq.refreshes, 1);
+  EXPECT_NEAR(autoEq.analyzer.smoother.WidestWidth(), 102.4, 1e-9);
+  FeedTone(autoEq, 1000.0);
+  autoEq.analyzer.settings.smoothness = 0.0;
+  Command(autoEq, false, false);
+  EXPECT_EQ(autoEq.refreshes, 2);
+  EXPECT_EQ(autoEq.analyzer.smoother.KernelCount(), 0);  // no smoothing: prepared curves are copies
+  Command(autoEq, true, true);
+  FeedTone(autoEq, 4000.0);
+  Command(autoEq, false, true);
+  EXPECT_EQ(autoEq.refreshes, 4);
+  ASSERT_TRUE(autoEq.PerformEqualize());
+  EXPECT_EQ(autoEq.refreshes, 5);
+  // A correction below 0.01 dB changes nothing and refreshes nothing.
+  autoEq.ownAnalysis = autoEq.referenceAnalysis;
+  EXPECT_FALSE(autoEq.PerformEqualize());
+  EXPECT_EQ(autoEq.refreshes, 5);
+}
+
+TEST(YAutoEqualizerTest, AttachRegistersTheCurvesThatTheTogglesShow) {
+  YBandAutoEqualizer hidden;
+  hidden.Attach(nullptr, 1, false);
+  EXPECT_EQ(hidden.analyzer.CurveGraphCount(), 0);
+
+  YDynamicBandEqualizer engine;
+  engine.bandCount = 6;
+  engine.SetBandCount(true);
+  YBandAutoEqualizer autoEq;
+  autoEq.equalizer = &engine;
+  autoEq.SetSampleRate(48000.0);
+  autoEq.Attach(nullptr, 1, true);
+  autoEq.Attach(nullptr, 1, true);  // listed once
+  EXPECT_EQ(autoEq.analyzer.CurveGraphCount(), 3);
+  EXPECT_EQ(autoEq.ownAnalysisCurve.bindings.slope, &autoEq.analyzer.settings.slope);
+  EXPECT_FALSE(autoEq.liveCurve.shown || autoEq.ownAnalysisCurve.shown || autoEq.referenceAnalysisCurve.shown);
+
+  Command(autoEq, true, false);
+  EXPECT_TRUE(autoEq.liveCurve.shown);
+  EXPECT_EQ(autoEq.liveCurveKind, YAutoEqualizer::kOwnCurveKind);
+  FeedTone(autoEq, 1000.0);
+  autoEq.UpdateLiveCurve();
+  std::array<float, kGridBins> sofar{}, shown{};
+  autoEq.analyzer.FinishMeasuring(autoEq.accumulator, sofar.data());
+  autoEq.liveCurve.GetSpectrum(shown.data());
+  EXPECT_EQ(shown, sofar);
+  EXPECT_GT(PeakOf(shown), 0);
+
+  Command(autoEq, false, false);
+  EXPECT_FALSE(autoEq.liveCurve.shown);
+  EXPECT_TRUE(autoEq.ownAnalysisCurve.shown);
+  EXPECT_FALSE(autoEq.referenceAnalysisCurve.shown);
+  autoEq.ownAnalysisCurve.GetSpectrum(shown.data());
+  EXPECT_EQ(shown, autoEq.ownAnalysis);
+  // Only the own curve is shown: the views' update normalises against it.
+  autoEq.analyzer.UpdateViews();
+  EXPECT_GT(autoEq.analyzer.normalizationLevel, 0.0f);
+  autoEq.analyzer.UnregisterCurveGraph(autoEq.liveCurve);
+  EXPECT_EQ(autoEq.analyzer.CurveGraphCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YBandAutoEqualizerTest, testing::ValuesIn(kTierLevels), ::TierName);
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST(YFXDynamicBandEqualizerTest, AnalyzerSettingsRoundTrip) {
 TEST(YFXDynamicBandEqualizerTest, SmoothnessSmoothsPreparedCurves) {
   std::unique_ptr<EQ> module = Make(Entry::Console);
   YSpectrumAnalyzer& analyzer = module->autoEqualizer.analyzer;
-  EXPECT_DOUBLE_EQ(analyzer.smoothing, 0.05);
+  EXPECT_DOUBLE_EQ(analyzer.settings.smoothness, 0.05);
   std::vector<float> flat(1024, 0.5f), out(1024);
   analyzer.PrepareCurve(flat.data(), out.data(), 1024);
   for (float v : out) ASSERT_NEAR(v, 0.5f, 1e-6f);
@@ -349,9 +349,22 @@ TEST(YFXDynamicBandEqualizerTest, SmoothnessSmoothsPreparedCurves) {
   EXPECT_EQ(out[512 - half - 1], 0.0f);
   // A smoothness of 0 copies.
   module->smoothness.SetCurrentNormalized(0.0);
-  EXPECT_DOUBLE_EQ(analyzer.smoothing, 0.0);
+  EXPECT_DOUBLE_EQ(analyzer.settings.smoothness, 0.0);
   analyzer.PrepareCurve(spike.data(), out.data(), 1024);
   EXPECT_EQ(out, spike);
+  // A load ends with the module's Smoothness in the analyzer, whatever the analyzer's own stored
+  // value says.
+  module->smoothness.SetNormalized(0.5);  // 0.1
+  const std::unique_ptr<YXMLItem> saved = Save(*module);
+  YXMLItem* stored = saved->FindSubitem(YString("Analyzer13"));
+  ASSERT_NE(stored, nullptr);
+  stored->SetAttribute(YHashedName(YString("Smoothness")), YVariant(0.02));
+  EXPECT_TRUE(Has(*saved, "#smooth"));
+  std::unique_ptr<EQ> other = Make(Entry::Console);
+  Load(*other, *saved);
+  EXPECT_NEAR(other->smoothness.GetCurrentValue(), 0.1, 1e-12);
+  EXPECT_NEAR(other->autoEqualizer.analyzer.settings.smoothness, 0.1, 1e-12);
+  EXPECT_NEAR(other->autoEqualizer.analyzer.smoother.WidestWidth(), 102.4, 1e-9);
 }
 
 // ---- blocks ----
