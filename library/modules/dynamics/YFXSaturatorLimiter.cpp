@@ -147,7 +147,7 @@ YFXSaturatorLimiter::YFXSaturatorLimiter(const YPluginCreateInfo& info)
     : YAudioPlugin(info), mode(&gSaturatorModes, kModeCount), context_(this) {
   for (YGainParameter* gain : {&inputGain, &outputGain, &harmonicsGain}) gain->SetCentredRange(24.0);
   companderOutputGain.SetCentredRange(20.0);
-  moduleGraph.SetAlphaFactor(1.0f);
+  YValueList::BuildDecibelScale(levelScale, 0);
   const YString limiter = YString::FromStaticText(YModuleCatalogueIds::kLimiter);
   SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kSaturator), YString::FromStaticText("Distortion"));
   SetPluginText(YPluginText::Name2, limiter);
@@ -195,6 +195,14 @@ void YFXSaturatorLimiter::CreateParameters() {
   HasCompander = bandOfSaturator || single;
   gainRange_ = Features.wideGainRange ? 48.0 : 24.0;
   const double e = gainRange_;
+  if (HasTransferDisplay) {
+    transferGraph.Owner = this;
+    levelMarker.BindValues(&InputPeak, 1);
+    levelMarker.SetFlags(static_cast<uint8_t>(levelMarker.GetFlags() | YValueMarkerGraph::kFullHeight));
+  } else {
+    transferGraph.Owner = nullptr;
+    levelMarker.BindValues(nullptr, 0);
+  }
 
   DefineSatRange(inputGain, this, "Gain", currentIds ? "Gain" : "GainIn",
                  SatLimText("<name>Input gain</name> defines the input gain."), -e, e, 0.0);
@@ -355,6 +363,12 @@ void YFXSaturatorLimiter::UpdateProcessing() {
   CompanderOn = HasCompander && companderPanel.GetValue();
   if (CompanderOn) SetupCompander();
   RequestEditorRepaint(2);
+}
+
+int32_t YFXSaturatorLimiter::ProcessUpdate() {
+  const int32_t result = YAudioPlugin::ProcessUpdate();
+  if (graphLink_ != nullptr) graphLink_->RepaintGraph(levelMarker);
+  return result;
 }
 
 // ---- the block ----

@@ -31,10 +31,13 @@
 #include "dsp/filters/YMovingAverage.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/synthesis/YWaveshaper.h"
+#include "modules/dynamics/YSaturatorCurveGraph.h"
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YTransferCurve.h"
 #include "model/dynamics/YTransferSettings.h"
-#include "model/graph/YEnvelopeGraph.h"
+#include "model/graph/YGraphLink.h"
+#include "model/graph/YValueList.h"
+#include "model/graph/YValueMarkerGraph.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YProcessContext.h"
 #include "plugin/core/YAudioPlugin.h"
@@ -164,9 +167,17 @@ class YFXSaturatorLimiter : public YAudioPlugin {
   // The compander's follower and gain computer.
   YDynamicsDetector detector;
 
-  // The transfer display's graph and the level marker's (the editor's half builds on them).
-  YEnvelopeShapeEditorGraph shapeEditorGraph{0xffffff, 0.5f};
-  YGraphObject moduleGraph;
+  // The transfer display, the level marker at InputPeak on the same axes and the display's level
+  // scale ("silence", -90 dB ... 0 dB). Bound to the module only with HasTransferDisplay.
+  YSaturatorCurveGraph transferGraph;
+  YValueMarkerGraph levelMarker{1, 0.5f};
+  YValueList levelScale;
+
+  // The graph control that shows the two graphs (not owned; null while none does, and headless).
+  void SetGraphLink(YGraphLink* link) noexcept { graphLink_ = link; }
+  [[nodiscard]] YGraphLink* GetGraphLink() const noexcept { return graphLink_; }
+  // The base's update, then a repaint of the level marker by the linked control.
+  int32_t ProcessUpdate() override;
 
  private:
   // The compander's follower from the compander rows; the own context's states bound to it.
@@ -180,4 +191,5 @@ class YFXSaturatorLimiter : public YAudioPlugin {
   std::atomic<double> shaperAmount_{0.0};
   // Set while ProcessModulatedBlock runs the core: drive and mix are applied around it instead.
   bool unitDriveAndFullMix_ = false;
+  YGraphLink* graphLink_ = nullptr;
 };

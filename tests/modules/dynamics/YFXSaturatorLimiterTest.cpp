@@ -42,9 +42,10 @@ TEST(YFXSaturatorLimiterTest, CoreSettingsAndFirstValues) {
   EXPECT_EQ(module->GetInputName(0).ToUTF8(), "In");
   EXPECT_EQ(module->inputGain.GetValueText().ToUTF8(), "0.00 dB");
   EXPECT_EQ(module->outputGain.GetValueText().ToUTF8(), "0.00 dB");
-  EXPECT_EQ(module->shapeEditorGraph.GetColor() & 0xffffffu, 0xffffffu);
-  EXPECT_EQ(module->shapeEditorGraph.GetAlphaFactor(), 0.5f);
-  EXPECT_EQ(module->shapeEditorGraph.GetSubObject(0), nullptr);
+  EXPECT_EQ(module->levelMarker.GetColor(), 0xffffffu);
+  EXPECT_EQ(module->levelMarker.GetAlphaFactor(), 0.5f);
+  EXPECT_EQ(module->levelMarker.GetColorIndex(), 1);
+  EXPECT_EQ(module->levelMarker.GetWatchedCount(), 0);
   EXPECT_EQ(module->GetOwnContext().Shaper.type, 0);
   EXPECT_EQ(module->GetOwnContext().Module, module.get());
   EXPECT_EQ(module->GetOutputClipLevel(), -1.0);
