@@ -9,6 +9,7 @@
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/threads/YLock.h"
 
 namespace {
 
@@ -250,6 +251,39 @@ TEST(YSpectrumAnalyzerStoreTest, MutatedItemsNeverCrash) {
       YSpectrumAnalyzer target;
       EXPECT_NO_FATAL_FAILURE(Load(target, item)) << key;
     }
+  }
+}
+
+// Loaded values reach the set-up as stored; the analysis limits them where it applies them, so a
+// hostile preset still sets up, feeds and updates its views, and the feed ends.
+TEST(YSpectrumAnalyzerStoreTest, HostileLoadedValuesStillSetUpAndFeed) {
+  const double nan = std::nan("");
+  const struct {
+    const char* key;
+    YVariant value;
+  } cases[] = {{"OverlapPow", YVariant(int32_t{54})}, {"Overlap", YVariant(int32_t{1 << 30})},
+               {"Source", YVariant(int32_t{6})},      {"ResolutiondB", YVariant(int32_t{0})},
+               {"Decay", YVariant(-1.0)},             {"Decay", YVariant(nan)},
+               {"AverageLength", YVariant(1e9)},      {"AverageLength", YVariant(nan)},
+               {"Smoothness", YVariant(50.0)},        {"MinSmoothness", YVariant(-3.0)},
+               {"TimeResolution", YVariant(nan)},     {"PeakDetection", YVariant(1e6)},
+               {"PeakDetection", YVariant(nan)},      {"Slope", YVariant(nan)}};
+  std::vector<float> left(4096, 0.25f);
+  std::vector<float> right(4096, -0.25f);
+  const float* channels[] = {left.data(), right.data()};
+  for (const auto& c : cases) {
+    YXMLItem item(YString("Analyzer"));
+    item.SetAttribute(YHashedName(YString(c.key)), c.value);
+    item.SetAttribute(YHashedName(YString("EnableWhenHidden")), YVariant(true));
+    YLock lock;
+    YSpectrumAnalyzer analyzer;
+    analyzer.settings.sourceFlags = kBothOffered;
+    Load(analyzer, item);
+    analyzer.Setup(lock, 48000.0);
+    for (int32_t block = 0; block < 8; ++block) analyzer.FeedBlock(channels, channels, channels, 4096, 2);
+    analyzer.UpdateViews();
+    EXPECT_GE(analyzer.LevelValues().values.size(), 1u) << c.key;
+    EXPECT_LE(analyzer.LevelValues().values.size(), 21u) << c.key;
   }
 }
 
