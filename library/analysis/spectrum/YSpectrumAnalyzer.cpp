@@ -68,10 +68,11 @@ YSpectrumAnalyzer::YSpectrumAnalyzer() {
   comparisonGraph_.analyzer = this;
   sonogramGraph_.BindSource(this, &mainTraces_[0], 0);
   BindGraph(sonogramGraph_, false);
+  RegisterReceiver(mainTraces_[0], sonogramGraph_);
   ApplySmoothingSettings();
 }
 
-void YSpectrumAnalyzer::BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept {
+void YSpectrumAnalyzer::BindGraph(YAnalyzerGraph& graph, bool withSmoother) noexcept {
   YAnalyzerGraph::Bindings& b = graph.bindings;
   b.slope = &settings.slope;
   b.gain = &settings.gain;
@@ -263,6 +264,7 @@ void YSpectrumAnalyzer::UpdateConfiguration(bool updateTraces) {
     }
     sonogramGraph_.shown = sonogram;
     if (!sonogram) {
+      sonogramGraph_.Clear();
       for (YSpectrumAnalyzerView* view : views_) view->ReleaseSonogramImage();
     }
   }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "analysis/spectrum/YAnalyzerGraph.h"
+#include "analysis/spectrum/YSonogram.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumSmoother.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
@@ -378,7 +379,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
     return curveGraphs_[curve][second];
   }
   [[nodiscard]] YSpectrumGraph& ComparisonGraph() noexcept { return comparisonGraph_; }
-  [[nodiscard]] const YSpectrumGraph& SonogramGraph() const noexcept { return sonogramGraph_; }
+  // The sonogram, a receiver of source A (curve slot 0); cleared when the sonogram is switched off.
+  [[nodiscard]] const Sonogram& SonogramGraph() const noexcept { return sonogramGraph_; }
+  [[nodiscard]] Sonogram& SonogramGraph() noexcept { return sonogramGraph_; }
   [[nodiscard]] const YSpectrumGraph& ComparisonGraph() const noexcept { return comparisonGraph_; }
   [[nodiscard]] const YSpectrumLevelValues& LevelValues() const noexcept { return levelValues_; }
 
@@ -449,7 +452,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
   // Binds graph to the settings the pipeline reads (the smoother too unless withSmoother is false)
   // and lets its levels span the whole height.
-  void BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept;
+  void BindGraph(YAnalyzerGraph& graph, bool withSmoother) noexcept;
   void BuildPrefilter();
   void PrepareReceivers();
   bool InputFeedRuns() const noexcept;
@@ -480,7 +483,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   std::vector<std::unique_ptr<Extra>> extraTraces_;
 
   std::array<std::array<YSpectrumGraph, 2>, kCurveCount> curveGraphs_{};
-  YSpectrumGraph sonogramGraph_;
+  Sonogram sonogramGraph_;
   YSpectrumGraph comparisonGraph_;
   std::vector<YSpectrumAnalyzerView*> views_;
   YSpectrumLevelValues levelValues_;
