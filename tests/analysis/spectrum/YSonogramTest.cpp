@@ -77,7 +77,7 @@ TEST_F(YSonogramTest, TheFeedAllocatesNothing) {
 
 // The analyzer's own sonogram: fed frames of source A queue spectra once it is sized and on, without
 // allocating; switching the sonogram off clears it.
-TEST(YSonogramAnalyzerTest, TheAnalyzerFeedsAndClearsItsSonogram) {
+TEST_F(YSonogramTest, TheAnalyzerFeedsAndClearsItsSonogram) {
   YLock lock;
   YSpectrumAnalyzer analyzer;
   analyzer.settings.sourceFlags = YSpectrumAnalyzerSettings::kInputOffered;
