@@ -85,7 +85,9 @@ float YAnalyzerGraph::Update() {
     std::array<float, kPoints> fresh{};
     GetSpectrum(fresh.data());
     if (analyzer != nullptr) analyzer->ApplyPrefilter(fresh.data());
-    const auto keep = static_cast<float>(std::sqrt(std::max(*bindings.decay, 0.0)));
+    // A stored decay is taken as loaded: beyond 0 .. 1 (or NaN) the hold would grow or poison.
+    const double decay = std::isfinite(*bindings.decay) ? std::clamp(*bindings.decay, 0.0, 1.0) : 0.0;
+    const auto keep = static_cast<float>(std::sqrt(decay));
     for (int32_t k = 0; k < kPoints; ++k) hold[k] = std::max(hold[k] * keep, fresh[k]);
     work = hold;
   } else {

@@ -20,7 +20,12 @@ constexpr std::array<int32_t, YSpectrumAnalyzer::kLevelCount + 1> kCrossovers{10
 constexpr double kDecimationCutoff = 24900.0;
 constexpr int32_t kEighthOrderRow = 3;  // the Butterworth row of four sections
 constexpr float kLn10Over20 = 0.115129254758358f;
-constexpr int32_t kResolutionLimit = 10000;  // dB; keeps the axis value list small for any stored value
+constexpr int32_t kResolutionLimit = 200;  // dB; keeps the axis value list small for any stored value
+
+// A stored value as the analysis applies it: within lo .. hi, a non-finite one as missing.
+double AnalyzerLimited(double value, double lo, double hi, double missing) noexcept {
+  return std::isfinite(value) ? std::clamp(value, lo, hi) : missing;
+}
 
 // The decimation factor for a rate: above 100 kHz the analysis runs at 50 kHz or a little more, in
 // powers of two from 150 kHz up.
@@ -63,10 +68,11 @@ YSpectrumAnalyzer::YSpectrumAnalyzer() {
   comparisonGraph_.analyzer = this;
   sonogramGraph_.BindSource(this, &mainTraces_[0], 0);
   BindGraph(sonogramGraph_, false);
+  RegisterReceiver(mainTraces_[0], sonogramGraph_);
   ApplySmoothingSettings();
 }
 
-void YSpectrumAnalyzer::BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept {
+void YSpectrumAnalyzer::BindGraph(YAnalyzerGraph& graph, bool withSmoother) noexcept {
   YAnalyzerGraph::Bindings& b = graph.bindings;
   b.slope = &settings.slope;
   b.gain = &settings.gain;
@@ -202,8 +208,10 @@ void YSpectrumAnalyzer::BuildPrefilter() {
 
 YSpectrumTraceSettings YSpectrumAnalyzer::TraceSettings() const noexcept {
   YSpectrumTraceSettings record;
-  record.averageTime = settings.averageLength;
-  record.overlap = 1.0 - std::ldexp(1.0, -static_cast<int32_t>(settings.overlapPower));
+  // Stored values arrive unchecked: an overlap power beyond 5 would leave a hop of no samples, and
+  // a minute of averaging is already more than any display shows.
+  record.averageTime = AnalyzerLimited(settings.averageLength, 0.0, 60.0, 0.3);
+  record.overlap = 1.0 - std::ldexp(1.0, -std::min<int32_t>(settings.overlapPower, 5));
   record.multiResolution = settings.superResolution;
   record.logarithmic = settings.logAveraging;
   for (int32_t c = 0; c < kCurveCount; ++c) record.curves[c] = active_ && settings.curveEnabled[c];
@@ -256,6 +264,7 @@ void YSpectrumAnalyzer::UpdateConfiguration(bool updateTraces) {
     }
     sonogramGraph_.shown = sonogram;
     if (!sonogram) {
+      sonogramGraph_.Clear();
       for (YSpectrumAnalyzerView* view : views_) view->ReleaseSonogramImage();
     }
   }
@@ -301,7 +310,8 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
   comparisonGraph_.number = comparisonGraph_.shown ? ++number : 0;
   sonogramGraph_.alpha = settings.alpha * sonogramAlphaFactor;
 
-  const int32_t resolution = std::clamp(settings.resolutionDecibels, -kResolutionLimit, kResolutionLimit);
+  // The level range runs from the floor to 0 dB; a floor at or above -6 dB leaves nothing to show.
+  const int32_t resolution = std::clamp(settings.resolutionDecibels, -kResolutionLimit, -6);
   const bool resolutionChanged = !resolutionApplied_ || resolution != appliedResolution_;
   if (resolutionChanged) {
     levelValues_.values.clear();
@@ -361,8 +371,10 @@ void YSpectrumAnalyzer::UnregisterCurveGraph(YSpectrumGraph& graph) noexcept {
 
 void YSpectrumAnalyzer::ApplySmoothingSettings() {
   YScopedLock hold = YScopedLock::AcquireOptional(lock_);
-  const double widest = std::min(settings.smoothness * kDisplayPoints, static_cast<double>(kDisplayPoints));
-  smoother.Setup(settings.minSmoothness * widest, widest);
+  // Fractions beyond 0 .. 1 are limited; a NaN reaches the smoother, which takes it as no smoothing.
+  auto fraction = [](double v) { return std::isnan(v) ? v : std::clamp(v, 0.0, 1.0); };
+  const double widest = fraction(settings.smoothness) * kDisplayPoints;
+  smoother.Setup(fraction(settings.minSmoothness) * widest, widest);
 }
 
 void YSpectrumAnalyzer::AttachView(YSpectrumAnalyzerView* view) {

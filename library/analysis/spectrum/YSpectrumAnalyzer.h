@@ -34,9 +34,11 @@
 #include <vector>
 
 #include "analysis/spectrum/YAnalyzerGraph.h"
+#include "analysis/spectrum/YSonogram.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumSmoother.h"
 #include "analysis/spectrum/YSpectrumTrace.h"
+#include "core/system/YColorConversion.h"
 #include "core/threads/YEvent.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YAlignedArray.h"
@@ -46,6 +48,7 @@
 #include "model/base/YAnalyzerSlot.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
+#include "model/graph/YGraphRange.h"
 
 class YLockable;
 struct YStoreContext;
@@ -124,7 +127,7 @@ struct YSpectrumAnalyzerSettings {
   double timeResolution = 0.0;         // "TimeResolution", 0 .. 1 (0: the window spans the frame)
   double averageLength = 0.3;          // "AverageLength", seconds
   bool logAveraging = true;            // "LogAveraging"
-  double depth = 0.0;                  // "Depth"
+  double depth = 1.0;                  // "Depth" of the "Prefiltering" child
   double maximumLevel = -40.0;         // top of the displayed level range, dB
   double minimumLevel = -120.0;        // bottom of the displayed level range, dB
   int32_t resolutionDecibels = -60;    // "ResolutiondB": the display floor
@@ -145,9 +148,9 @@ struct YSpectrumAnalyzerSettings {
   double minSmoothness = 1.0;          // "MinSmoothness"
   bool showComparison = false;         // "ShowComparison"
   bool sonogramEnabled = false;        // "Enabled" of the "Sonogram" child
-  uint32_t axisColor = 0;              // "AxisColor"
+  uint32_t axisColor = 0;              // "AxisColor": alpha 0 leaves the axes to the editor's style
   uint32_t gridColor = 0;              // "GridColor"
-  std::array<double, 4> zoom{0.0, 1.0, 0.0, 1.0};  // "Zoom": MinX, MaxX, MinY, MaxY
+  YGraphRange zoom;                    // "Zoom": the graph editors' view range
   uint32_t displayFlags = 0;           // display flag bits of the curves' graphs
   std::array<bool, kCurveCount> curveEnabled{true, false, false, false};  // each curve's "Enabled"
 };
@@ -164,6 +167,38 @@ struct YSpectrumCurveDisplay {
   uint8_t flags = 0;
   std::array<uint32_t, 2> alternativeColors{0, 0};
 };
+
+// How one curve slot (or the comparison curve) is drawn, as stored in its "AP"n or "Comparison"
+// child. Colours are 0xAARRGGBB; alpha 0 draws in the painting control's style colour.
+struct YSpectrumCurveSettings {
+  float fill = 1.0f;                  // "Fill": opacity of the area under the curve; 0 none
+  float line = 1.0f;                  // "Line": opacity of the line; 0 none
+  int32_t lineWidth = 1;              // "LineWidth", pixels before the drawer's scaling
+  bool peaks = false;                 // "Peaks": the strongest peaks get labels
+  bool showColorValues = false;       // "ShowColorValues": a strip of level colours
+  bool showColorValuesFill = false;   // "ShowColorValuesFill": the level colours fill the plot
+  YColor color0 = 0;                  // "Color0": the first curve when the slot shows two
+  YColor color1 = 0;                  // "Color1": the second curve, or the only one
+  YColor defaultColor0 = 0;           // what a missing "Color0" loads as, and the save comparison
+  YColor defaultColor1 = 0;
+
+  // The record of slot 0 .. 3 as a fresh analyzer has it; the comparison's record.
+  static YSpectrumCurveSettings ForSlot(int32_t slot) noexcept;
+  static YSpectrumCurveSettings ForComparison() noexcept;
+
+  // Loads or saves the record in context.item: each value written only when it differs from what a
+  // missing key loads as (the constant defaults, and the two default colours).
+  void Store(const YStoreContext& context);
+};
+
+// The level colour map: five colours from the bottom of the level range to 0 dB.
+using YLevelColors = std::array<YColor, 5>;
+inline constexpr YLevelColors kDefaultLevelColors{0x00000000u, 0xff143c78u, 0xffbe6e00u, 0xffffbe00u, 0xffffffffu};
+// "Color0" .. "Color4": a save writes all five; a load reads each one present and keeps the others.
+void StoreLevelColors(YLevelColors& colors, const YStoreContext& context);
+// The colour of a normalised level v (0 the bottom of the range, 1 at 0 dB; 0.8 and above the top
+// entry), blended per channel between neighbouring entries. NaN maps to entry 0.
+YColor MapLevelColor(const YLevelColors& colors, double v) noexcept;
 
 // The level axis values a view labels: from "ResolutiondB" to 0 in steps of 10.
 struct YSpectrumLevelValues {
@@ -351,7 +386,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
     return curveGraphs_[curve][second];
   }
   [[nodiscard]] YSpectrumGraph& ComparisonGraph() noexcept { return comparisonGraph_; }
-  [[nodiscard]] const YSpectrumGraph& SonogramGraph() const noexcept { return sonogramGraph_; }
+  // The sonogram, a receiver of source A (curve slot 0); cleared when the sonogram is switched off.
+  [[nodiscard]] const Sonogram& SonogramGraph() const noexcept { return sonogramGraph_; }
+  [[nodiscard]] Sonogram& SonogramGraph() noexcept { return sonogramGraph_; }
   [[nodiscard]] const YSpectrumGraph& ComparisonGraph() const noexcept { return comparisonGraph_; }
   [[nodiscard]] const YSpectrumLevelValues& LevelValues() const noexcept { return levelValues_; }
 
@@ -368,6 +405,13 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   YEnvelope prefiltering;
   std::array<YSpectrumCurveDisplay, kCurveCount> curveDisplay;
   float sonogramAlphaFactor = 1.0f;  // "Alpha" of the "Sonogram" child
+  // The stored display records of the four curve slots and of the comparison curve.
+  std::array<YSpectrumCurveSettings, kCurveCount> curveSettings{
+      YSpectrumCurveSettings::ForSlot(0), YSpectrumCurveSettings::ForSlot(1), YSpectrumCurveSettings::ForSlot(2),
+      YSpectrumCurveSettings::ForSlot(3)};
+  YSpectrumCurveSettings comparisonSettings = YSpectrumCurveSettings::ForComparison();
+  // "Colors": the map the sonogram and the colour-value strips draw levels with.
+  YLevelColors levelColors = kDefaultLevelColors;
   std::array<uint32_t, 2> viewColors{0xFF000000u, 0xFFFFFFFFu};
 
   // ---- Long-term measuring (YSpectrumAnalyzerMeasuring.cpp) ----
@@ -396,7 +440,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // Saving: the kCurvePoints floats as the item's binary value (4096 bytes, little-endian).
   // Loading: 4096 bytes give the curve; n whole floats of another length are resampled linearly to
   // kCurvePoints; fewer than 4 bytes leave the curve as it was.
-  static void StoreCurve(float* curve, const YStoreContext& context);
+  static void StoreComparisonCurve(float* curve, const YStoreContext& context);
   // Advances the main traces by count samples of silence (the owner sleeps), completing the frames
   // that fill: only while the analyzer is active, shown or enabled when hidden, and not frozen.
   // Audio thread; allocates nothing; only tries the lock.
@@ -415,7 +459,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
   // Binds graph to the settings the pipeline reads (the smoother too unless withSmoother is false)
   // and lets its levels span the whole height.
-  void BindGraph(YSpectrumGraph& graph, bool withSmoother) noexcept;
+  void BindGraph(YAnalyzerGraph& graph, bool withSmoother) noexcept;
   void BuildPrefilter();
   void PrepareReceivers();
   bool InputFeedRuns() const noexcept;
@@ -447,7 +491,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   std::vector<YSpectrumGraph*> ownerGraphs_;  // not owned
 
   std::array<std::array<YSpectrumGraph, 2>, kCurveCount> curveGraphs_{};
-  YSpectrumGraph sonogramGraph_;
+  Sonogram sonogramGraph_;
   YSpectrumGraph comparisonGraph_;
   std::vector<YSpectrumAnalyzerView*> views_;
   YSpectrumLevelValues levelValues_;

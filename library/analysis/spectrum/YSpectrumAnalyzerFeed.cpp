@@ -310,7 +310,7 @@ void YSpectrumAnalyzer::FinishSpectrum(YSpectrumTrace& trace, float* spectrum, i
   spectrum[1] = 0.0f;
   BinMagnitudes(p, spectrum, powerScale_, bins);
 
-  const double amount = peakDetection;
+  const double amount = std::isfinite(peakDetection) ? std::clamp(peakDetection, 0.0, 10.0) : 0.0;
   if (amount > kPeakAmountTolerance) {
     const float largest = YSignalKit::Max(p, bins);
     const float threshold = largest * std::exp(static_cast<float>(peakDetectionThreshold * kDecibelsToLn));

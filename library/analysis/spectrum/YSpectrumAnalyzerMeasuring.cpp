@@ -156,7 +156,7 @@ void YSpectrumAnalyzer::CurveToDecibels(float* curve) {
   }
 }
 
-void YSpectrumAnalyzer::StoreCurve(float* curve, const YStoreContext& context) {
+void YSpectrumAnalyzer::StoreComparisonCurve(float* curve, const YStoreContext& context) {
   if (context.item == nullptr) return;
   if (context.IsSaving()) {
     context.item->SetBinaryValue(curve, kCurvePoints * static_cast<int64_t>(sizeof(float)), false);

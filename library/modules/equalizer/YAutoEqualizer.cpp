@@ -228,11 +228,11 @@ void StoreDefinedFlag(const YStoreContext& context, const char* name, bool& flag
 
 void StoreAnalysis(const YStoreContext& context, const char* name, float* analysis, bool defined) {
   if (context.IsSaving()) {
-    if (defined) YSpectrumAnalyzer::StoreCurve(analysis, context.NestedFor(&context.item->AppendSubitem(YString(name))));
+    if (defined) YSpectrumAnalyzer::StoreComparisonCurve(analysis, context.NestedFor(&context.item->AppendSubitem(YString(name))));
     return;
   }
   if (YXMLItem* child = context.item->FindSubitem(YString(name))) {
-    YSpectrumAnalyzer::StoreCurve(analysis, context.NestedFor(child));
+    YSpectrumAnalyzer::StoreComparisonCurve(analysis, context.NestedFor(child));
   }
 }
 

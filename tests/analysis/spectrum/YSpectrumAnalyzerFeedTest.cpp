@@ -368,9 +368,10 @@ TEST(YSpectrumAnalyzerFeedTest, ListenersHearEveryTopLevelFrame) {
   FeedFixture f(48000.0, [](Settings& s) { s.superResolution = true; });
   Listener listener;
   YSpectrumTrace& trace = f.analyzer.MainTrace(0);
+  const int32_t own = trace.ListenerCount();  // the analyzer's sonogram listens to source A
   trace.AddListener(&listener);
   trace.AddListener(&listener);
-  EXPECT_EQ(trace.ListenerCount(), 1);
+  EXPECT_EQ(trace.ListenerCount(), own + 1);
   FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 12000), 300);
   EXPECT_EQ(listener.frames, trace.analysedFrames[0]) << "the octave levels' frames are not announced";
   EXPECT_GT(trace.analysedFrames[1], 0);

@@ -106,16 +106,16 @@ TEST_F(YSpectrumAnalyzerMeasuringTest, StoredCurvesRoundTripResampleOrStay) {
   std::vector<float> curve(kPoints);
   for (int32_t k = 0; k < kPoints; ++k) curve[k] = std::sin(0.01f * k) + 1e-30f * k;
   YXMLItem item(YString("SourceAnalysis"));
-  YSpectrumAnalyzer::StoreCurve(curve.data(), YStoreContext{YStoreContext::kSaving, &item});
+  YSpectrumAnalyzer::StoreComparisonCurve(curve.data(), YStoreContext{YStoreContext::kSaving, &item});
   std::vector<float> loaded(kPoints, 7.0f);
-  YSpectrumAnalyzer::StoreCurve(loaded.data(), YStoreContext{0, &item});
+  YSpectrumAnalyzer::StoreComparisonCurve(loaded.data(), YStoreContext{0, &item});
   EXPECT_EQ(std::memcmp(loaded.data(), curve.data(), sizeof(float) * kPoints), 0);
 
   // 512 floats: a straight line stays a straight line over the whole grid.
   std::vector<float> half(512);
   for (int32_t k = 0; k < 512; ++k) half[k] = static_cast<float>(k);
   item.SetBinaryValue(half.data(), 512 * 4, false);
-  YSpectrumAnalyzer::StoreCurve(loaded.data(), YStoreContext{0, &item});
+  YSpectrumAnalyzer::StoreComparisonCurve(loaded.data(), YStoreContext{0, &item});
   EXPECT_FLOAT_EQ(loaded[0], 0.0f);
   EXPECT_NEAR(loaded[1023], 511.0f, 1e-3f);
   EXPECT_NEAR(loaded[512], 511.0f * 512.0f / 1023.0f, 1e-2f);
@@ -124,7 +124,7 @@ TEST_F(YSpectrumAnalyzerMeasuringTest, StoredCurvesRoundTripResampleOrStay) {
   const uint8_t bytes[3] = {1, 2, 3};
   item.SetBinaryValue(bytes, 3, false);
   std::vector<float> kept = loaded;
-  YSpectrumAnalyzer::StoreCurve(loaded.data(), YStoreContext{0, &item});
+  YSpectrumAnalyzer::StoreComparisonCurve(loaded.data(), YStoreContext{0, &item});
   EXPECT_EQ(loaded, kept);
 }
 

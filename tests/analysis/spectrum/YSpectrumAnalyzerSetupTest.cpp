@@ -205,6 +205,7 @@ TEST(YSpectrumAnalyzerSetupTest, SetupTakesTheOwnersLock) {
 TEST(YSpectrumAnalyzerSetupTest, PrefilterCurveFollowsDepthAndEnvelope) {
   {
     YSpectrumAnalyzer analyzer;  // depth 0, no points: active, every gain 1
+    analyzer.settings.depth = 0.0;
     analyzer.Setup(48000.0, false);
     ASSERT_TRUE(analyzer.PrefilterActive());
     for (int32_t i = 0; i < YSpectrumAnalyzer::kDisplayPoints; ++i) ASSERT_EQ(analyzer.PrefilterGains()[i], 1.0f) << i;
