@@ -3,6 +3,7 @@
 // and the one-call definition of a range parameter. Only for this folder's sources.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/system/YSystem.h"
@@ -51,6 +52,23 @@ void DefineRange(Parameter& parameter, YPluginComponentHost* owner, const char* 
   setting->SetValue(byDefault);
   setting->SetDefault(byDefault);
   DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
+}
+
+}  // namespace yutility_detail
+
+namespace yutility_detail {
+
+// A value the module's block decides (a learned gain): current and stored value, clamped into the
+// range, then the edited notice for the editor and the host. Audio thread: no allocation.
+inline void WriteDecidedValue(YRangeParameter& parameter, double value) {
+  YValueSetting* setting = parameter.GetSetting();
+  const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
+  const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
+  value = std::clamp(value, low, high);
+  StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
+  parameter.MarkCurrentChanged();
+  setting->SetValue(value);
+  parameter.NotifyEdited();
 }
 
 }  // namespace yutility_detail
