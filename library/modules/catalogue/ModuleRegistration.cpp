@@ -6,6 +6,7 @@
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
+#include "modules/utility/YFXAutomaticGainControl.h"
 #include "modules/utility/YFXAutomaticLevel.h"
 #include "modules/utility/YFXRatioBlend.h"
 #include "modules/utility/YFXUtility.h"
@@ -30,6 +31,8 @@ void RegisterEveryLandedModule() {
               &MakeCatalogueModule<EQ, &EQ::CreateExtendedDynamicBandEqualizerModule>);
   R::Register(YModuleKind::ConsoleEqualizer, &MakeCatalogueModule<EQ, &EQ::CreateConsoleEqualizerModule>);
   R::Register(YModuleKind::Saturator, &MakeCatalogueModule<YFXSaturatorLimiter, &YFXSaturatorLimiter::CreateModule>);
+  R::Register(YModuleKind::AutomaticGainControl,
+              &MakeCatalogueModule<YFXAutomaticGainControl, &YFXAutomaticGainControl::Create>);
   R::Register(YModuleKind::AutomaticLevel,
               &MakeCatalogueModule<YFXAutomaticLevel, &YFXAutomaticLevel::Create>);
   R::Register(YModuleKind::RatioBlend, &MakeCatalogueModule<YFXRatioBlend, &YFXRatioBlend::Create>);

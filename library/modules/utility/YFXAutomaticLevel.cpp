@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr double kLn10Over20 = 0.11512925464970228;
-constexpr double kTwentyOverLn10 = 8.685889638065037;
+using yutility_detail::kLn10Over20;
+using yutility_detail::kTwentyOverLn10;
+
 constexpr int32_t kButtonLayout = 2;
 
 }  // namespace

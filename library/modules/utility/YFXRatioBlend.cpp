@@ -12,12 +12,12 @@
 
 namespace {
 
+using yutility_detail::kInitialScratch;
+
 constexpr const char* kBlendLawNames[YFXRatioBlend::kLawCount] = {
     "Squared", "Linear", "Constant power", "Transition", "Fade", "Fade smooth", "Cut", "Cut smooth"};
 const char* const* const gBlendLawNames = kBlendLawNames;
 
-// Until the set-up knows the host's largest block.
-constexpr int32_t kInitialScratch = 1024;
 // Channel pointers of one piece of a long block.
 constexpr int32_t kMaxPointers = 256;
 
