@@ -121,6 +121,7 @@ void YFXRatioBlend::CreateParameters() {
                       Help("<name>Mode</name> defines how the 2 signals are merged. You can see the profile in the "
                            "bottom of the plugin."),
                       2);
+  mode.ValueEvent().AddCallback(this, &YFXRatioBlend::OnProfileParameter);
   if (nested) {
     YModulationSourceList& sources = modulationSources;
     ratio.CreateModulation(sources);
@@ -133,6 +134,8 @@ void YFXRatioBlend::CreateParameters() {
 }
 
 void YFXRatioBlend::UpdateProcessing() { InvalidateEditor(); }
+
+void YFXRatioBlend::OnProfileParameter(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
 
 void YFXRatioBlend::ResetPlayState() {
   YAudioPlugin::ResetPlayState();
@@ -275,6 +278,7 @@ void YFXRatioBlendMulti::CreateParameters() {
           "if there are 3 inputs, normally ratio of 0% would mean input 1, 50% input 2 and 100% input 3. With this "
           "option enabled, the ratio of 0% would remain input 1, but then 33% input 2, 66% input 3 and 100% input 1."),
       false, 0, 0);
+  cyclic.ValueEvent().AddCallback(static_cast<YFXRatioBlend*>(this), &YFXRatioBlend::OnProfileParameter);
 }
 
 bool YFXRatioBlendMulti::HandleFewInputs(const float* const* inputs, float* const* outputs, int32_t n) {

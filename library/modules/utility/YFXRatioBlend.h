@@ -54,6 +54,8 @@ class YFXRatioBlend : public YAudioPlugin {
   int32_t ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context, float* const* inputs,
                                 float* const* outputs, int32_t frames, bool ownBuffers) override;
   int32_t GetPluginTail() const override { return 0; }
+  // Mode and Cyclic mode change the drawn profile: the next update refreshes the editor.
+  void OnProfileParameter(const YParameterEventArgs& args);
 
   class VoiceContext : public YModulationContext {
    public:
