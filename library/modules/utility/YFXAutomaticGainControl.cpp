@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kit/YSignalKit.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
@@ -114,7 +115,6 @@ void YFXAutomaticGainControl::DetectPower(const float* const* channels, int32_t 
                                           std::vector<YFilterState>& states, YMovingAverage& average,
                                           float* power) {
   const int32_t count = processedChannelsPerBus;
-  std::fill_n(power, n, 0.0f);
   for (int32_t i = 0; i < count; ++i) {
     const float* x = channels[i] + offset;
     if (filtered && static_cast<size_t>((i + 1) * kSectionCount) <= states.size()) {
@@ -122,14 +122,15 @@ void YFXAutomaticGainControl::DetectPower(const float* const* channels, int32_t 
                                                filtered_.data(), n, 0);
       x = filtered_.data();
     }
-    for (int32_t k = 0; k < n; ++k) power[k] += x[k] * x[k];
+    if (i == 0) {
+      YSignalKit::Square(power, x, n);
+    } else {
+      YSignalKit::AddProduct(power, x, x, n);
+    }
   }
-  if (count >= 2) {
-    const float scale = 1.0f / static_cast<float>(count);
-    for (int32_t k = 0; k < n; ++k) power[k] *= scale;
-  }
+  if (count >= 2) YSignalKit::MultiplyByConstantInPlace(power, 1.0f / static_cast<float>(count), n);
   average.Process(power, power, n);
-  for (int32_t k = 0; k < n; ++k) power[k] = std::max(power[k], static_cast<float>(kPowerFloor));
+  YSignalKit::RaiseBelow(power, power, static_cast<float>(kPowerFloor), n);
 }
 
 void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const* side, int32_t offset, int32_t n,
@@ -138,16 +139,12 @@ void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const
   float* q = sidePower_.data();
   DetectPower(outputs, offset, n, filtered, mainStates_, mainAverage_, p);
   DetectPower(side, offset, n, filtered, sideStates_, sideAverage_, q);
-  for (int32_t k = 0; k < n; ++k) {
-    // An estimate of 1 / sqrt(P) refined by one Newton step.
-    float r = 1.0f / std::sqrt(p[k]);
-    r = -0.5f * r * (p[k] * r * r - 3.0f);
-    q[k] = std::clamp(std::sqrt(q[k]) * r, low, high);
-  }
-  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
-    float* out = outputs[i] + offset;
-    for (int32_t k = 0; k < n; ++k) out[k] *= q[k];
-  }
+  // Vector square roots and one division: exact where the approximate reciprocal would round.
+  YSignalKit::Sqrt(p, p, n);
+  YSignalKit::Sqrt(q, q, n);
+  YSignalKit::Divide(q, q, p, n);
+  YSignalKit::LimitInPlace(q, low, high, n);
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) YSignalKit::Multiply(outputs[i] + offset, outputs[i] + offset, q, n);
   if (offset == 0) lastGain_ = q[0];
   const float* report[2] = {q, q};
   if (processedChannelsPerBus <= 2) CaptureInputBlock(report, n);

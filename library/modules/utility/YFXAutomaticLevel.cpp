@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/threads/YLock.h"
+#include "dsp/kit/YSignalKit.h"
 #include "modules/utility/YUtilityDetail.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 
@@ -88,10 +89,7 @@ void YFXAutomaticLevel::ProcessBasicPlugin(float* const* inputs, float* const* o
   if (enableAnalysis.GetValue()) {
     const float requested = static_cast<float>(requestedLevel.GetCurrentValue());
     float peak = 0.0f;
-    for (int32_t i = 0; i < channels; ++i) {
-      const float* in = inputs[i];
-      for (int32_t k = 0; k < n; ++k) peak = std::max(peak, std::fabs(in[k]));
-    }
+    for (int32_t i = 0; i < channels; ++i) peak = std::max(peak, YSignalKit::MaximumAbsolute(inputs[i], n));
     if (peak * gain > requested) {
       const float needed = requested / std::max(peak, 1e-10f);
       // Output holds the clamped dB; the block takes the exact gain, so its peak meets the level.
@@ -103,9 +101,5 @@ void YFXAutomaticLevel::ProcessBasicPlugin(float* const* inputs, float* const* o
       return;
     }
   }
-  for (int32_t i = 0; i < channels; ++i) {
-    const float* in = inputs[i];
-    float* out = outputs[i];
-    for (int32_t k = 0; k < n; ++k) out[k] = in[k] * gain;
-  }
+  for (int32_t i = 0; i < channels; ++i) YSignalKit::MultiplyByConstant(outputs[i], inputs[i], gain, n);
 }

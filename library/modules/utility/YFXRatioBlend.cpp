@@ -7,6 +7,7 @@
 
 #include "dsp/filters/YCrossfadeLaw.h"
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 
@@ -49,6 +50,27 @@ inline void LawAt(int32_t law, float x, float& gs, float& gm) noexcept {
 // ---- the laws over a block ----
 
 void YFXRatioBlend::RampGains(int32_t law, double start, double step, int32_t n, float* gs, float* gm) noexcept {
+  if (law == 2 && n > 0) {
+    // sin and cos of an evenly stepped angle by rotation in double, anchored again every 64 samples
+    // so that the rounding never builds up: no transcendental call per sample.
+    constexpr double halfPi = std::numbers::pi / 2.0;
+    const double turnSin = std::sin(step * halfPi);
+    const double turnCos = std::cos(step * halfPi);
+    for (int32_t anchor = 0; anchor < n; anchor += 64) {
+      const double angle = (start + anchor * step) * halfPi;
+      double sine = std::sin(angle);
+      double cosine = std::cos(angle);
+      const int32_t end = std::min(n, anchor + 64);
+      for (int32_t k = anchor; k < end; ++k) {
+        gs[k] = static_cast<float>(sine);
+        gm[k] = static_cast<float>(cosine);
+        const double nextSine = sine * turnCos + cosine * turnSin;
+        cosine = cosine * turnCos - sine * turnSin;
+        sine = nextSine;
+      }
+    }
+    return;
+  }
   double x = start;
   for (int32_t k = 0; k < n; ++k, x += step) gs[k] = static_cast<float>(x);
   PositionGains(law, gs, n, gs, gm);
@@ -151,9 +173,8 @@ void YFXRatioBlend::ResetPlayState() {
 
 void YFXRatioBlend::BlendArrays(float* const* outputs, const float* const* side, int32_t n) {
   for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
-    float* out = outputs[i];
-    const float* s = side[i];
-    for (int32_t k = 0; k < n; ++k) out[k] = out[k] * gm_[static_cast<size_t>(k)] + s[k] * gs_[static_cast<size_t>(k)];
+    YSignalKit::Multiply(outputs[i], outputs[i], gm_.data(), n);
+    YSignalKit::AddProduct(outputs[i], side[i], gs_.data(), n);
   }
 }
 
@@ -162,9 +183,8 @@ namespace {
 void BlendConstantPair(float* const* outputs, const float* const* side, int32_t channels, int32_t n, float gs,
                        float gm) {
   for (int32_t i = 0; i < channels; ++i) {
-    float* out = outputs[i];
-    const float* s = side[i];
-    for (int32_t k = 0; k < n; ++k) out[k] = out[k] * gm + s[k] * gs;
+    YSignalKit::MultiplyByConstantInPlace(outputs[i], gm, n);
+    YVectorKernelTable::AddScaledArray(outputs[i], side[i], n, gs);
   }
 }
 
