@@ -367,11 +367,18 @@ void YFXRatioBlendMulti::BlendConstant(const float* const* inputs, float* const*
     float* out = outputs[i];
     const float* low = inputs[g * stride + i];
     if (!wrap && upper >= d) {
-      for (int32_t k = 0; k < n; ++k) out[k] = gm * low[k];
+      YSignalKit::MultiplyByConstant(out, low, gm, n);
       continue;
     }
     const float* high = inputs[upper * stride + i];
-    for (int32_t k = 0; k < n; ++k) out[k] = gm * low[k] + gs * high[k];
+    // In place the output is one of the two inputs: that one is scaled first.
+    if (high == out) {
+      YSignalKit::MultiplyByConstant(out, high, gs, n);
+      YVectorKernelTable::AddScaledArray(out, low, n, gm);
+    } else {
+      YSignalKit::MultiplyByConstant(out, low, gm, n);
+      YVectorKernelTable::AddScaledArray(out, high, n, gs);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The ratio blend: its eight laws in the block forms, the single form against the side chain (steady
 // and ramped), and the multi-input form's input selection, cyclic wrap and the clamp at many inputs.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cmath>
 #include <cstdint>
@@ -185,6 +186,23 @@ TEST_F(YFXRatioBlendMultiTest, ThreeInputsAreSelectedAndBlended) {
   ExpectBlend(buses, 0.75, 2, 0, 0.25);
 }
 
+TEST_F(YFXRatioBlendMultiTest, InPlaceTheWrappedBlendStillReadsBothInputs) {
+  blend->SetInputBusCount(3);
+  SetOn(blend->cyclic);
+  BlendBuses buses(3, kBlock);
+  const Signal before = buses.data;
+  buses.outPointers = {buses.pointers[0], buses.pointers[1]};
+  Set(blend->ratio, 0.75);
+  blend->ratio.StartRamp();
+  RunBlend(*blend, buses, kBlock);
+  float gs = 0.0f;
+  float gm = 0.0f;
+  CrossfadeLaw(2, 0.25, gs, gm);
+  for (int32_t k = 0; k < kBlock; ++k) {
+    ASSERT_NEAR(buses.data[0][k], gm * before[4][k] + gs * before[0][k], 1e-6) << k;
+  }
+}
+
 TEST_F(YFXRatioBlendMultiTest, OneInputIsCopiedAndNoneIsSilence) {
   BlendBuses buses(1, kBlock);
   blend->SetInputBusCount(1);
@@ -221,6 +239,39 @@ TEST_F(YFXRatioBlendMultiTest, ARampedRatioCrossesTheInputs) {
     CrossfadeLaw(2, p - static_cast<float>(g), gs, gm);
     ASSERT_NEAR(buses.out[0][k], gm * buses.In(g, 0)[k] + gs * buses.In(g + 1, 0)[k], 2e-6) << k;
   }
+}
+
+// Runs body on a thread whose stack is only 64 KiB, as some hosts give their audio threads.
+template <class Body>
+void OnSmallStack(Body body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 64 * 1024);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<Body*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(YFXRatioBlendTest, LongBlocksRunOnASmallStack) {
+  constexpr int32_t n = 8192;
+  auto blend = Make<YFXRatioBlend>();
+  BlendBuses buses(2, n);
+  Set(blend->ratio, 1.0);
+  OnSmallStack([&] { RunBlend(*blend, buses, n); });
+  float gs = 0.0f;
+  float gm = 0.0f;
+  CrossfadeLaw(2, 0.5 + 0.5 * (n - 1) / n, gs, gm);
+  EXPECT_NEAR(buses.out[0][n - 1], gm * buses.In(0, 0)[n - 1] + gs * buses.In(1, 0)[n - 1], 1e-5);
+  auto multi = Make<YFXRatioBlendMulti>();
+  multi->SetInputBusCount(2);
+  Set(multi->ratio, 1.0);
+  OnSmallStack([&] { RunBlend(*multi, buses, n); });
+  EXPECT_NEAR(buses.out[0][n - 1], gm * buses.In(0, 0)[n - 1] + gs * buses.In(1, 0)[n - 1], 1e-5);
 }
 
 }  // namespace
