@@ -155,7 +155,8 @@ void YFXRatioBlend::CreateParameters() {
   }
 }
 
-void YFXRatioBlend::UpdateProcessing() { InvalidateEditor(); }
+// Runs on the audio thread: the flag asks the editor's next tick to redraw the profile.
+void YFXRatioBlend::UpdateProcessing() { RequestEditorRepaint(kRepaintEditor); }
 
 void YFXRatioBlend::OnProfileParameter(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
 

@@ -153,6 +153,19 @@ TEST_P(YFXRatioBlendTierTest, BlocksAllocateNothing) {
   EXPECT_EQ(count, 0);
 }
 
+TEST(YFXRatioBlendTest, AModeChangeAsksTheEditorToRedrawAndRatioDoesNot) {
+  auto blend = Make<YFXRatioBlend>();
+  EXPECT_EQ(blend->mode.GetSetting()->GetValue(), 2);
+  EXPECT_EQ(blend->mode.GetValueText().ToUTF8(), "Constant power");
+  Set(blend->ratio, 0.3);
+  EXPECT_FALSE(blend->IsProcessingUpdatePending());
+  SetIndex(blend->mode, 5, YFXRatioBlend::kLawCount);
+  EXPECT_EQ(blend->mode.GetValueText().ToUTF8(), "Fade smooth");
+  EXPECT_TRUE(blend->IsProcessingUpdatePending());
+  blend->ApplyPendingUpdate();
+  EXPECT_NE(blend->GetEditorFlags() & YAudioPlugin::kRepaintEditor, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXRatioBlendTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 class YFXRatioBlendMultiTest : public testing::Test {
