@@ -6,6 +6,9 @@
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
+#include "modules/utility/YFXAutomaticGainControl.h"
+#include "modules/utility/YFXAutomaticLevel.h"
+#include "modules/utility/YFXRatioBlend.h"
 #include "modules/utility/YFXUtility.h"
 #include "modules/utility/YFXVolumeAndPan.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
@@ -28,6 +31,13 @@ void RegisterEveryLandedModule() {
               &MakeCatalogueModule<EQ, &EQ::CreateExtendedDynamicBandEqualizerModule>);
   R::Register(YModuleKind::ConsoleEqualizer, &MakeCatalogueModule<EQ, &EQ::CreateConsoleEqualizerModule>);
   R::Register(YModuleKind::Saturator, &MakeCatalogueModule<YFXSaturatorLimiter, &YFXSaturatorLimiter::CreateModule>);
+  R::Register(YModuleKind::AutomaticGainControl,
+              &MakeCatalogueModule<YFXAutomaticGainControl, &YFXAutomaticGainControl::Create>);
+  R::Register(YModuleKind::AutomaticLevel,
+              &MakeCatalogueModule<YFXAutomaticLevel, &YFXAutomaticLevel::Create>);
+  R::Register(YModuleKind::RatioBlend, &MakeCatalogueModule<YFXRatioBlend, &YFXRatioBlend::Create>);
+  R::Register(YModuleKind::RatioBlendMulti,
+              &MakeCatalogueModule<YFXRatioBlendMulti, &YFXRatioBlendMulti::Create>);
   R::Register(YModuleKind::Utility, &MakeCatalogueModule<YFXUtility, &YFXUtility::CreateModule>);
   R::Register(YModuleKind::VolumeAndPan, &MakeCatalogueModule<YFXVolumeAndPan, &YFXVolumeAndPan::CreateModule>);
 }

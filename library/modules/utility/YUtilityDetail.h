@@ -3,6 +3,7 @@
 // and the one-call definition of a range parameter. Only for this folder's sources.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/system/YSystem.h"
@@ -22,6 +23,9 @@ inline constexpr const char* kMacroTexts[][2] = {
     {"P_Widening",
      "<name>Widening</name> scales the stereo (side) part of the signal. <value>Mono</value> removes it, "
      "<value>0%</value> leaves the image as it is and higher values widen it; the level is kept."},
+    {"D_PsychoAcousticPrefiltering",
+     "<name>Psycho-acoustic prefiltering</name> makes the detectors hear through a loudness weighting "
+     "filter, so that the levels compared follow the perceived loudness rather than the plain power."},
     {"D_PeakHold", "<name>Hold</name> limits how fast the measured value may fall."},
     {"D_Attack", "<name>Attack</name> defines how fast the detector follows a rising level."},
     {"D_Release", "<name>Release</name> defines how fast the detector follows a falling level."},
@@ -51,6 +55,29 @@ void DefineRange(Parameter& parameter, YPluginComponentHost* owner, const char* 
   setting->SetValue(byDefault);
   setting->SetDefault(byDefault);
   DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
+}
+
+}  // namespace yutility_detail
+
+namespace yutility_detail {
+
+// Scratch samples per array until the set-up knows the host's largest block.
+inline constexpr int32_t kInitialScratch = 1024;
+// ln(10) / 20 and its inverse: dB to a factor through exp, and back through log.
+inline constexpr double kLn10Over20 = 0.11512925464970228;
+inline constexpr double kTwentyOverLn10 = 8.685889638065037;
+
+// A value the module's block decides (a learned gain): current and stored value, clamped into the
+// range, then the edited notice for the editor and the host. Audio thread: no allocation.
+inline void WriteDecidedValue(YRangeParameter& parameter, double value) {
+  YValueSetting* setting = parameter.GetSetting();
+  const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
+  const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
+  value = std::clamp(value, low, high);
+  StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
+  parameter.MarkCurrentChanged();
+  setting->SetValue(value);
+  parameter.NotifyEdited();
 }
 
 }  // namespace yutility_detail

@@ -10,6 +10,9 @@
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
+#include "modules/utility/YFXAutomaticGainControl.h"
+#include "modules/utility/YFXAutomaticLevel.h"
+#include "modules/utility/YFXRatioBlend.h"
 #include "modules/utility/YFXUtility.h"
 #include "modules/utility/YFXVolumeAndPan.h"
 #include "plugin/modular/YModuleEnginePlugin.h"
@@ -49,6 +52,14 @@ TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
       {YModuleKind::Saturator, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXSaturatorLimiter*>(&m) != nullptr; }},
       {YModuleKind::Utility, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXUtility*>(&m) != nullptr; }},
       {YModuleKind::VolumeAndPan, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXVolumeAndPan*>(&m) != nullptr; }},
+      {YModuleKind::RatioBlend, true,
+       [](const YAudioPlugin& m) {
+         return dynamic_cast<const YFXRatioBlend*>(&m) != nullptr && dynamic_cast<const YFXRatioBlendMulti*>(&m) == nullptr;
+       }},
+      {YModuleKind::RatioBlendMulti, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXRatioBlendMulti*>(&m) != nullptr; }},
+      {YModuleKind::AutomaticGainControl, true,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXAutomaticGainControl*>(&m) != nullptr; }},
+      {YModuleKind::AutomaticLevel, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXAutomaticLevel*>(&m) != nullptr; }},
   };
   for (const Case& c : cases) {
     const YModuleCatalogueEntry& entry = engine.GetCatalogueEntry(c.kind);
@@ -63,8 +74,8 @@ TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
     EXPECT_EQ(module->GetCreateInfo().creationId.ToUTF8(), entry.Id.ToUTF8());
   }
   // Rows whose modules are still to come keep their entry and the throwing factory.
-  EXPECT_FALSE(YModuleFactoryRegistry::IsRegistered(YModuleKind::RatioBlend));
-  EXPECT_EQ(engine.GetCatalogueEntry(YModuleKind::RatioBlend).Factory, &YModuleFactoryRegistry::MissingModule);
+  EXPECT_FALSE(YModuleFactoryRegistry::IsRegistered(YModuleKind::RatioBlendMultiband));
+  EXPECT_EQ(engine.GetCatalogueEntry(YModuleKind::RatioBlendMultiband).Factory, &YModuleFactoryRegistry::MissingModule);
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#include "modules/utility/YFXAutomaticGainControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "modules/utility/YUtilityDetail.h"
+#include "plugin/modular/YModuleCatalogueIds.h"
+
+namespace {
+
+using yutility_detail::kInitialScratch;
+using yutility_detail::kLn10Over20;
+using yutility_detail::kTwentyOverLn10;
+
+constexpr int32_t kSetTag = 141500;
+constexpr int32_t kListenTag = 150000;
+
+}  // namespace
+
+YFXAutomaticGainControl::YFXAutomaticGainControl(const YPluginCreateInfo& info)
+    : YAudioPlugin(info), power_(kInitialScratch), sidePower_(kInitialScratch), filtered_(kInitialScratch) {
+  SetInputBusCount(2);
+  ReportsGainReduction = true;
+  for (YGainParameter* gain : {&gainIn, &gainOut, &range}) gain->SetCentredRange(24.0);
+  SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kAutomaticGainControl),
+                YString::FromStaticText("Dynamics"));
+}
+
+YFXAutomaticGainControl::~YFXAutomaticGainControl() = default;
+
+std::unique_ptr<YFXAutomaticGainControl> YFXAutomaticGainControl::Create(const YPluginCreateInfo& info) {
+  auto module = std::make_unique<YFXAutomaticGainControl>(info);
+  module->IsCatalogueModule = true;
+  return module;
+}
+
+void YFXAutomaticGainControl::DesignPrefilter(YFilterSection (&sections)[kSectionCount], double sampleRate) {
+  sections[0].Design(YFilterType::HighShelf, 4.0, 1501.5, sampleRate, 0.7072);
+  sections[1].Design(YFilterType::HighPass, 0.0, 38.05, sampleRate, 0.5);
+  sections[1].B0 *= kHighPassScale;
+  sections[1].B1 *= kHighPassScale;
+  sections[1].B2 *= kHighPassScale;
+  YFilterSection::PrepareCascade(sections, kSectionCount);
+}
+
+void YFXAutomaticGainControl::CreateParameters() {
+  YAudioPlugin::CreateParameters();
+  using yutility_detail::DefineRange;
+  using yutility_detail::Help;
+  DefineRange(gainIn, this, "Gain In", "GainIn",
+              Help("<name>Input gain</name> defines the input gain, power modification applied to the input signal, "
+                   "but not the side-chain."),
+              -24.0, 24.0, 0.0);
+  gainIn.SetShortName(YString::FromStaticText("Input"));
+  gainIn.SetFlag(YParameterFlag::HasShortName, false);
+  DefineRange(gainOut, this, "Gain Out", "GainOut",
+              Help("<name>Output gain</name> defines the power modification applied to the output signal."), -24.0,
+              24.0, 0.0);
+  gainOut.SetShortName(YString::FromStaticText("Output"));
+  gainOut.SetFlag(YParameterFlag::HasShortName, false);
+  DefineRange(range, this, "Range", "Range",
+              Help("<name>Range</name> controls the maximum gain the plugin can perform."), 0.0, 60.0, 40.0);
+  DefineRange(speed, this, "Speed", "Speed", Help("<name>Speed</name> defines the time response of the plugin."),
+              0.001, 10.0, 0.3);
+  DefineBoolParameter(prefiltering, this, YString::FromStaticText("Psycho-acoustic prefiltering"),
+                      YString::FromStaticText("PsychoAcousticPrefiltering"),
+                      yutility_detail::MacroHelp("D_PsychoAcousticPrefiltering"), false, 0, 0);
+  prefiltering.SetLayout(1);
+  DefineBoolParameter(setOutputGain, this, YString::FromStaticText("Set output gain"), YString::FromStaticText("Set"),
+                      Help("<name>Set output gain</name> when enabled takes the current level compensation and sets "
+                           "it as output gain. It also stops processing, so while Set is enabled, the level is kept "
+                           "stable."),
+                      false, kSetTag, 0);
+  DefineBoolParameter(sideChainListen, this, YString::FromStaticText("Side-chain listen"),
+                      YString::FromStaticText("SideChainListen"),
+                      Help("<name>Side-chain listen</name> replaces the output with the side-chain signal. It is "
+                           "useful to monitor if the signal driving the processor is the correct one."),
+                      false, kListenTag, 0);
+  speed.ValueEvent().AddCallback(this, &YFXAutomaticGainControl::OnSpeed);
+}
+
+void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
+
+void YFXAutomaticGainControl::ResetPlayState() {
+  YAudioPlugin::ResetPlayState();
+  lastSet_ = setOutputGain.GetValue();
+  const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
+  DesignPrefilter(prefilter_, rate);
+  const size_t channels = static_cast<size_t>(std::max(processedChannelsPerBus, 1)) * kSectionCount;
+  mainStates_.assign(channels, YFilterState{});
+  sideStates_.assign(channels, YFilterState{});
+  const size_t size = static_cast<size_t>(std::max(kInitialScratch, GetEffectiveMaxBlockSize()));
+  if (power_.size() < size) {
+    power_.resize(size);
+    sidePower_.resize(size);
+    filtered_.resize(size);
+  }
+  const double length = speed.GetCurrentValue() * rate;
+  mainAverage_.SetLength(length);
+  sideAverage_.SetLength(length);
+  mainAverage_.Clear();
+  sideAverage_.Clear();
+}
+
+void YFXAutomaticGainControl::UpdateProcessing() {
+  const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
+  const double length = speed.GetCurrentValue() * rate;
+  mainAverage_.SetLengthResampled(length, YNegativeValues::Clear);
+  sideAverage_.SetLengthResampled(length, YNegativeValues::Clear);
+}
+
+void YFXAutomaticGainControl::DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
+                                          std::vector<YFilterState>& states, YMovingAverage& average,
+                                          float* power) {
+  const int32_t count = processedChannelsPerBus;
+  for (int32_t i = 0; i < count; ++i) {
+    const float* x = channels[i] + offset;
+    if (filtered && static_cast<size_t>((i + 1) * kSectionCount) <= states.size()) {
+      YVectorKernelTable::ProcessFilterCascade(prefilter_, states.data() + i * kSectionCount, kSectionCount, x,
+                                               filtered_.data(), n, 0);
+      x = filtered_.data();
+    }
+    if (i == 0) {
+      YSignalKit::Square(power, x, n);
+    } else {
+      YSignalKit::AddProduct(power, x, x, n);
+    }
+  }
+  if (count >= 2) YSignalKit::MultiplyByConstantInPlace(power, 1.0f / static_cast<float>(count), n);
+  average.Process(power, power, n);
+  YSignalKit::RaiseBelow(power, power, static_cast<float>(kPowerFloor), n);
+}
+
+void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const* side, int32_t offset, int32_t n,
+                                       float low, float high, bool filtered) {
+  float* p = power_.data();
+  float* q = sidePower_.data();
+  DetectPower(outputs, offset, n, filtered, mainStates_, mainAverage_, p);
+  DetectPower(side, offset, n, filtered, sideStates_, sideAverage_, q);
+  // Vector square roots and one division: exact where the approximate reciprocal would round.
+  YSignalKit::Sqrt(p, p, n);
+  YSignalKit::Sqrt(q, q, n);
+  YSignalKit::Divide(q, q, p, n);
+  YSignalKit::LimitInPlace(q, low, high, n);
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) YSignalKit::Multiply(outputs[i] + offset, outputs[i] + offset, q, n);
+  if (offset == 0) lastGain_ = q[0];
+  const float* report[2] = {q, q};
+  if (processedChannelsPerBus <= 2) CaptureInputBlock(report, n);
+}
+
+void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
+  const int32_t n = sampleCount;
+  if (n <= 0 || processedChannelsPerBus <= 0) return;
+  const bool set = setOutputGain.GetValue();
+  const bool wasSet = lastSet_;
+  const float* const* side = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
+  if (wasSet && set) {
+    CopyChannels(inputs, outputs, n);
+  } else {
+    lastSet_ = set;
+    const double rangeDb = range.GetCurrentValue();
+    const float high = static_cast<float>(std::exp(rangeDb * kLn10Over20));
+    const float low = static_cast<float>(std::exp(-rangeDb * kLn10Over20));
+    const bool filtered = prefiltering.GetValue();
+    ApplyGainRampTo(gainIn, inputs, outputs, n, 1.0, YChannelWrite::Replace);
+    const int32_t capacity = static_cast<int32_t>(power_.size());
+    for (int32_t done = 0; done < n; done += capacity) {
+      Regulate(outputs, side, done, std::min(capacity, n - done), low, high, filtered);
+    }
+  }
+  ApplyGainRamp(gainOut, outputs, n, 1.0);
+  if (set != wasSet) {
+    const double db = set ? std::log(static_cast<double>(lastGain_)) * kTwentyOverLn10 : 0.0;
+    yutility_detail::WriteDecidedValue(gainOut, db);
+  }
+  if (sideChainListen.GetValue()) CopyChannels(side, outputs, n);
+}

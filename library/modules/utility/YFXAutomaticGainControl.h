@@ -1,0 +1,84 @@
+// YFXAutomaticGainControl: the catalogue's automatic gain control (category "Dynamics"): the level
+// of the main input follows the side chain's. Per sample the mean power of each (over a window of
+// Speed seconds, optionally through the K-weighting pre-filter) gives the gain sqrt(side / main),
+// limited to +-Range dB. Set output gain freezes the compensation into Gain Out and stops the
+// regulation; Side-chain listen outputs the side chain.
+//
+//   std::unique_ptr<YFXAutomaticGainControl> agc = YFXAutomaticGainControl::Create(info);
+//   agc->Initialize();
+//   ... agc->ProcessBasicPlugin(inputs, outputs, n);   // main bus, then the side-chain bus
+//
+// Both powers are floored at 1e-10: a silent side chain against a live main gives the lower limit,
+// silence on both gives unity gain. The gain signal reaches the slot's gain-reduction meter.
+//
+// Threads: the set-up designs the filters and sizes the windows and the scratch; blocks run on the
+// audio thread under the core's locks and allocate nothing (longer blocks than the set-up's largest
+// run in pieces). A Speed change stretches the windows' history at the next block.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dsp/filters/YFilterSection.h"
+#include "dsp/filters/YMovingAverage.h"
+#include "model/parameters/YParameterKinds.h"
+#include "plugin/core/YAudioPlugin.h"
+
+class YFXAutomaticGainControl : public YAudioPlugin {
+ public:
+  static constexpr int32_t kSectionCount = 2;
+  // The numerator scale of the pre-filter's high-pass, as the loudness weighting has it.
+  static constexpr double kHighPassScale = 1.0049859725991726;
+  static constexpr double kPowerFloor = 1e-10;
+
+  explicit YFXAutomaticGainControl(const YPluginCreateInfo& info);
+  ~YFXAutomaticGainControl() override;
+
+  // The catalogue factory: marked IsCatalogueModule.
+  [[nodiscard]] static std::unique_ptr<YFXAutomaticGainControl> Create(const YPluginCreateInfo& info);
+  [[nodiscard]] static std::unique_ptr<YFXAutomaticGainControl> CreateModule(const YPluginCreateInfo& info) {
+    return Create(info);
+  }
+
+  // The K-weighting pair at a rate: high shelf +4 dB at 1501.5 Hz, then the scaled high-pass.
+  static void DesignPrefilter(YFilterSection (&sections)[kSectionCount], double sampleRate);
+
+  void CreateParameters() override;
+  void ResetPlayState() override;
+  void UpdateProcessing() override;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  int32_t GetPluginTail() const override { return 0; }
+
+  const YMovingAverage& GetMainAverage() const noexcept { return mainAverage_; }
+  const YMovingAverage& GetSideAverage() const noexcept { return sideAverage_; }
+  const YFilterSection& GetPrefilter(int32_t index) const noexcept { return prefilter_[index]; }
+  // The first sample's gain of the last regulated block.
+  float GetLastGain() const noexcept { return lastGain_; }
+
+  YGainParameter gainIn;
+  YGainParameter gainOut;
+  YGainParameter range;
+  YTimeParameter speed;
+  YBoolParameter prefiltering;
+  YBoolParameter setOutputGain;
+  YBoolParameter sideChainListen;
+
+ private:
+  void OnSpeed(const YParameterEventArgs& args);
+  // The mean power over channels of one bus into power, through the cascade when asked.
+  void DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
+                   std::vector<YFilterState>& states, YMovingAverage& average, float* power);
+  void Regulate(float* const* outputs, const float* const* side, int32_t offset, int32_t n, float low, float high,
+                bool filtered);
+
+  YMovingAverage mainAverage_;
+  YMovingAverage sideAverage_;
+  YFilterSection prefilter_[kSectionCount];
+  std::vector<YFilterState> mainStates_;
+  std::vector<YFilterState> sideStates_;
+  std::vector<float> power_;
+  std::vector<float> sidePower_;
+  std::vector<float> filtered_;
+  bool lastSet_ = false;
+  float lastGain_ = 1.0f;
+};

@@ -1,0 +1,426 @@
+#include "modules/utility/YFXRatioBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "dsp/filters/YCrossfadeLaw.h"
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YVectorKernelTable.h"
+#include "modules/utility/YUtilityDetail.h"
+#include "plugin/modular/YModuleCatalogueIds.h"
+
+namespace {
+
+using yutility_detail::kInitialScratch;
+
+constexpr const char* kBlendLawNames[YFXRatioBlend::kLawCount] = {
+    "Squared", "Linear", "Constant power", "Transition", "Fade", "Fade smooth", "Cut", "Cut smooth"};
+const char* const* const gBlendLawNames = kBlendLawNames;
+
+// Channel pointers of one piece of a long block.
+constexpr int32_t kMaxPointers = 256;
+
+// The laws' gains at one position, in single precision as the block forms compute them.
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfPi = kPi / 2.0f;
+
+inline float HalfSine(float a) noexcept { return 0.5f * std::sin(std::min(a, kHalfPi)) + 0.5f; }
+
+inline void LawAt(int32_t law, float x, float& gs, float& gm) noexcept {
+  constexpr float pi = kPi;
+  constexpr float halfPi = kHalfPi;
+  auto halfSine = HalfSine;
+  switch (law) {
+    case 0: gs = x * x; gm = (1.0f - x) * (1.0f - x); return;
+    case 1: gs = x; gm = 1.0f - x; return;
+    case 2: gs = std::sin(x * halfPi); gm = std::cos(x * halfPi); return;
+    case 3: gs = std::min(2.0f * x, 1.0f); gm = std::min(2.0f - 2.0f * x, 1.0f); return;
+    case 4: gs = std::sin(std::min(pi * x, halfPi)); gm = std::sin(std::min(pi - pi * x, halfPi)); return;
+    case 5: gs = halfSine(2.0f * pi * x - halfPi); gm = halfSine(3.0f * halfPi - 2.0f * pi * x); return;
+    case 6: gs = std::sin(std::min(2.0f * pi * x, halfPi)); gm = std::sin(std::min(2.0f * pi - 2.0f * pi * x, halfPi)); return;
+    case 7: gs = halfSine(4.0f * pi * x - halfPi); gm = halfSine(7.0f * halfPi - 4.0f * pi * x); return;
+    default: gs = 0.0f; gm = 1.0f; return;
+  }
+}
+
+}  // namespace
+
+// ---- the laws over a block ----
+
+void YFXRatioBlend::RampGains(int32_t law, double start, double step, int32_t n, float* gs, float* gm) noexcept {
+  if (law == 2 && n > 0) {
+    // sin and cos of an evenly stepped angle by rotation in double, anchored again every 64 samples
+    // so that the rounding never builds up: no transcendental call per sample.
+    constexpr double halfPi = std::numbers::pi / 2.0;
+    const double turnSin = std::sin(step * halfPi);
+    const double turnCos = std::cos(step * halfPi);
+    for (int32_t anchor = 0; anchor < n; anchor += 64) {
+      const double angle = (start + anchor * step) * halfPi;
+      double sine = std::sin(angle);
+      double cosine = std::cos(angle);
+      const int32_t end = std::min(n, anchor + 64);
+      for (int32_t k = anchor; k < end; ++k) {
+        gs[k] = static_cast<float>(sine);
+        gm[k] = static_cast<float>(cosine);
+        const double nextSine = sine * turnCos + cosine * turnSin;
+        cosine = cosine * turnCos - sine * turnSin;
+        sine = nextSine;
+      }
+    }
+    return;
+  }
+  double x = start;
+  for (int32_t k = 0; k < n; ++k, x += step) gs[k] = static_cast<float>(x);
+  PositionGains(law, gs, n, gs, gm);
+}
+
+void YFXRatioBlend::PositionGains(int32_t law, const float* positions, int32_t n, float* gs, float* gm) noexcept {
+  if (n <= 0) return;
+  if (law == 2) {
+    // One vector sine and cosine for the block: the law's only transcendental pair.
+    constexpr float halfPi = std::numbers::pi_v<float> / 2.0f;
+    for (int32_t k = 0; k < n; ++k) gm[k] = positions[k] * halfPi;
+    YSignalKit::SinCos(gs, gm, gm, n);
+    return;
+  }
+  for (int32_t k = 0; k < n; ++k) {
+    float a;
+    float b;
+    LawAt(law, positions[k], a, b);
+    gs[k] = a;
+    gm[k] = b;
+  }
+}
+
+// ---- single form ----
+
+YFXRatioBlend::YFXRatioBlend(const YPluginCreateInfo& info)
+    : YAudioPlugin(info),
+      positions_(kInitialScratch),
+      gs_(kInitialScratch),
+      gm_(kInitialScratch),
+      indexes_(kInitialScratch),
+      mode(&gBlendLawNames, kLawCount) {
+  SetInputBusCount(2);
+  SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kRatioBlend), YString::FromStaticText("Tools"));
+}
+
+YFXRatioBlend::~YFXRatioBlend() = default;
+
+std::unique_ptr<YFXRatioBlend> YFXRatioBlend::Create(const YPluginCreateInfo& info) {
+  auto module = std::make_unique<YFXRatioBlend>(info);
+  module->IsCatalogueModule = true;
+  return module;
+}
+
+void YFXRatioBlend::CreateParameters() {
+  YAudioPlugin::CreateParameters();
+  using yutility_detail::DefineRange;
+  using yutility_detail::Help;
+  DefineRange(ratio, this, "Ratio", "Ratio",
+              Help("<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is the main "
+                   "feature of this plugin. It is often handy when having 2 different signals to mix them in "
+                   "requested ratio."),
+              0.0, 1.0, 0.5);
+  if (hasInputSection_) {
+    DefineRange(gain, this, "Gain", "Gain",
+                Help("<name>Input gain</name> defines the input gain applied to the input only, not the side-chain. "
+                     "It serves as compensation for volume differences between input and side-chain."),
+                -24.0, 24.0, 0.0);
+    gain.SetShortName(YString::FromStaticText("Input"));
+    gain.SetFlag(YParameterFlag::HasShortName, false);
+    DefineRange(volume, this, "Volume", "Volume",
+                Help("<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
+                     "side-chain. It is basically only alternative to gain with different range."),
+                0.0, 1.0, 1.0);
+    DefineRange(panorama, this, "Panorama", "panorama",
+                Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
+    panorama.SetControlColour(0xff007f7d);
+  }
+  DefineListParameter(mode, this, YString::FromStaticText("Mode"), YString::FromStaticText("Mode"),
+                      Help("<name>Mode</name> defines how the 2 signals are merged. You can see the profile in the "
+                           "bottom of the plugin."),
+                      2);
+  mode.ValueEvent().AddCallback(this, &YFXRatioBlend::OnProfileParameter);
+  if (nested) {
+    YModulationSourceList& sources = modulationSources;
+    ratio.CreateModulation(sources);
+    if (hasInputSection_) {
+      gain.CreateModulation(sources);
+      volume.CreateModulation(sources);
+      panorama.CreateModulation(sources);
+    }
+  }
+}
+
+// Runs on the audio thread: the flag asks the editor's next tick to redraw the profile.
+void YFXRatioBlend::UpdateProcessing() { RequestEditorRepaint(kRepaintEditor); }
+
+void YFXRatioBlend::OnProfileParameter(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
+
+void YFXRatioBlend::ResetPlayState() {
+  YAudioPlugin::ResetPlayState();
+  const size_t size = static_cast<size_t>(std::max(kInitialScratch, GetEffectiveMaxBlockSize()));
+  if (positions_.size() < size) {
+    positions_.resize(size);
+    gs_.resize(size);
+    gm_.resize(size);
+    indexes_.resize(size);
+  }
+  ratio.StartRamp();
+}
+
+void YFXRatioBlend::BlendArrays(float* const* outputs, const float* const* side, int32_t n) {
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
+    YSignalKit::Multiply(outputs[i], outputs[i], gm_.data(), n);
+    YSignalKit::AddProduct(outputs[i], side[i], gs_.data(), n);
+  }
+}
+
+namespace {
+
+void BlendConstantPair(float* const* outputs, const float* const* side, int32_t channels, int32_t n, float gs,
+                       float gm) {
+  for (int32_t i = 0; i < channels; ++i) {
+    YSignalKit::MultiplyByConstantInPlace(outputs[i], gm, n);
+    YVectorKernelTable::AddScaledArray(outputs[i], side[i], n, gs);
+  }
+}
+
+}  // namespace
+
+void YFXRatioBlend::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
+  const int32_t n = sampleCount;
+  if (n <= 0 || processedChannelsPerBus <= 0) return;
+  ApplyPanoramaMix(volume, panorama, inputs, outputs, n, 1.0, 0.0, YChannelWrite::Replace);
+  ApplyGainRampTo(gain, outputs, outputs, n, 1.0, YChannelWrite::Replace);
+  const float* const* side = inputs + GetFirstSideChainChannel();
+  if (GetInputBusCount() < 2 || side[0] == inputs[0]) return;
+  lawIndex_ = mode.GetSetting()->GetValue();
+  const double cur = ratio.GetCurrentValue();
+  const double prev = ratio.GetRampValue();
+  if (std::fabs(cur - prev) >= kRampThreshold) {
+    ratio.StartRamp();
+    const double step = (cur - prev) / n;
+    const int32_t capacity = ScratchCapacity();
+    for (int32_t done = 0; done < n; done += capacity) {
+      const int32_t piece = std::min(capacity, n - done);
+      RampGains(lawIndex_, prev + done * step, step, piece, gs_.data(), gm_.data());
+      float* out[kMaxPointers];
+      const float* sc[kMaxPointers];
+      const int32_t channels = std::min(processedChannelsPerBus, kMaxPointers);
+      for (int32_t i = 0; i < channels; ++i) {
+        out[i] = outputs[i] + done;
+        sc[i] = side[i] + done;
+      }
+      BlendArrays(out, sc, piece);
+    }
+    return;
+  }
+  float gs = 0.0f;
+  float gm = 1.0f;
+  CrossfadeLaw(static_cast<uint32_t>(lawIndex_), cur, gs, gm);
+  BlendConstantPair(outputs, side, processedChannelsPerBus, n, gs, gm);
+}
+
+void YFXRatioBlend::PrepareBlockModulation(int32_t frames) {
+  YAudioPlugin::PrepareBlockModulation(frames);
+  YRangeParameter* handled[] = {&ratio, &gain, &volume, &panorama};
+  const int32_t count = hasInputSection_ ? 4 : 1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (handled[i]->GetModulation() != nullptr) handled[i]->PrepareModulationBlock();
+  }
+}
+
+int32_t YFXRatioBlend::CreateModulationContext(void* memory) {
+  if (memory != nullptr) new (memory) VoiceContext(this);
+  return static_cast<int32_t>(YModulationContext::RoundUp(sizeof(VoiceContext)));
+}
+
+YProcessContext& YFXRatioBlend::ProcessOf(YModulationContext& context) {
+  auto* voice = dynamic_cast<VoiceContext*>(&context);
+  return voice != nullptr ? voice->Process : plainContext_;
+}
+
+double YFXRatioBlend::BlockRatio(YProcessContext& process, int32_t n) {
+  if (ratio.GetModulation() != nullptr) return ratio.GetModulatedValue(process, n);
+  return ratio.GetCurrentValue();
+}
+
+int32_t YFXRatioBlend::ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context,
+                                             float* const* inputs, float* const* outputs, int32_t frames,
+                                             bool ownBuffers) {
+  (void)note;
+  (void)ownBuffers;
+  const int32_t n = frames;
+  if (n <= 0 || processedChannelsPerBus <= 0 || outputs == nullptr || inputs == nullptr) return 0;
+  YProcessContext& process = ProcessOf(context);
+  ApplyPanoramaGainParameter(process, volume, panorama, inputs, outputs, n, YChannelWrite::Replace);
+  ApplyGainParameter(process, gain, outputs, outputs, n, 1.0f, processedChannelsPerBus);
+  const float* const* side = inputs + GetFirstSideChainChannel();
+  if (GetInputBusCount() < 2 || side[0] == inputs[0]) return 0;
+  lawIndex_ = mode.GetSetting()->GetValue();
+  if (ratio.GetModulation() != nullptr && !ratio.blockConstant && n <= ScratchCapacity()) {
+    ratio.RenderValueBlock(process, n, positions_.data());
+    PositionGains(lawIndex_, positions_.data(), n, gs_.data(), gm_.data());
+    BlendArrays(outputs, side, n);
+    return 0;
+  }
+  float gs = 0.0f;
+  float gm = 1.0f;
+  CrossfadeLaw(static_cast<uint32_t>(lawIndex_), static_cast<float>(BlockRatio(process, n)), gs, gm);
+  BlendConstantPair(outputs, side, processedChannelsPerBus, n, gs, gm);
+  return 0;
+}
+
+// ---- multi-input form ----
+
+YFXRatioBlendMulti::YFXRatioBlendMulti(const YPluginCreateInfo& info) : YFXRatioBlend(info) {
+  hasInputSection_ = false;
+  SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kRatioBlendMulti), YString::FromStaticText("Tools"));
+}
+
+YFXRatioBlendMulti::~YFXRatioBlendMulti() = default;
+
+std::unique_ptr<YFXRatioBlendMulti> YFXRatioBlendMulti::Create(const YPluginCreateInfo& info) {
+  auto module = std::make_unique<YFXRatioBlendMulti>(info);
+  module->IsCatalogueModule = true;
+  return module;
+}
+
+void YFXRatioBlendMulti::CreateParameters() {
+  YFXRatioBlend::CreateParameters();
+  DefineBoolParameter(
+      cyclic, this, YString::FromStaticText("Cyclic mode"), YString::FromStaticText("Cyclic"),
+      yutility_detail::Help(
+          "<name>Cyclic mode</name> makes the the ratio switch to the first input for the maximum value. For example, "
+          "if there are 3 inputs, normally ratio of 0% would mean input 1, 50% input 2 and 100% input 3. With this "
+          "option enabled, the ratio of 0% would remain input 1, but then 33% input 2, 66% input 3 and 100% input 1."),
+      false, 0, 0);
+  cyclic.ValueEvent().AddCallback(static_cast<YFXRatioBlend*>(this), &YFXRatioBlend::OnProfileParameter);
+}
+
+bool YFXRatioBlendMulti::HandleFewInputs(const float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t d = GetInputBusCount();
+  if (d >= 2) return false;
+  if (d == 1) {
+    CopyChannels(inputs, outputs, n);
+  } else {
+    ClearChannels(outputs, n);
+  }
+  return true;
+}
+
+void YFXRatioBlendMulti::BlendPerSample(const float* const* inputs, float* const* outputs, float* positions,
+                                        int32_t n) {
+  const int32_t d = GetInputBusCount();
+  const bool wrap = cyclic.GetValue();
+  const float span = static_cast<float>(wrap ? d : d - 1);
+  const float top = (span + 1.0f) - (1.0f + 0x1p-20f);
+  const int32_t stride = GetFirstSideChainChannel();
+  int32_t* lower = indexes_.data();
+  for (int32_t k = 0; k < n; ++k) {
+    const float p = std::min(positions[k] * span, top);
+    int32_t g = static_cast<int32_t>(p);
+    float f = p - static_cast<float>(g);
+    // From 18 inputs the clip no longer stays below the last whole index in single precision:
+    // the last input at full gain, as the clip means.
+    if (!wrap && g > d - 2) {
+      g = d - 2;
+      f = 1.0f;
+    }
+    lower[k] = std::max(g, 0);
+    positions[k] = f;
+  }
+  lawIndex_ = mode.GetSetting()->GetValue();
+  PositionGains(lawIndex_, positions, n, gs_.data(), gm_.data());
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
+    float* out = outputs[i];
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t g = lower[k];
+      const int32_t a = wrap ? g % d : g;
+      const int32_t b = wrap ? (g + 1) % d : g + 1;
+      out[k] = gs_[static_cast<size_t>(k)] * inputs[b * stride + i][k] + gm_[static_cast<size_t>(k)] * inputs[a * stride + i][k];
+    }
+  }
+}
+
+void YFXRatioBlendMulti::BlendConstant(const float* const* inputs, float* const* outputs, float position, int32_t n) {
+  const int32_t d = GetInputBusCount();
+  const bool wrap = cyclic.GetValue();
+  const float u = static_cast<float>(wrap ? d : d - 1) * position;
+  int32_t g = std::max(static_cast<int32_t>(u), 0);
+  const float f = u - static_cast<float>(g);
+  int32_t upper = g + 1;
+  if (wrap) {
+    g %= d;
+    upper %= d;
+  }
+  g = std::min(g, d - 1);
+  lawIndex_ = mode.GetSetting()->GetValue();
+  float gs = 0.0f;
+  float gm = 1.0f;
+  CrossfadeLaw(static_cast<uint32_t>(lawIndex_), f, gs, gm);
+  const int32_t stride = GetFirstSideChainChannel();
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
+    float* out = outputs[i];
+    const float* low = inputs[g * stride + i];
+    if (!wrap && upper >= d) {
+      YSignalKit::MultiplyByConstant(out, low, gm, n);
+      continue;
+    }
+    const float* high = inputs[upper * stride + i];
+    // In place the output is one of the two inputs: that one is scaled first.
+    if (high == out) {
+      YSignalKit::MultiplyByConstant(out, high, gs, n);
+      YVectorKernelTable::AddScaledArray(out, low, n, gm);
+    } else {
+      YSignalKit::MultiplyByConstant(out, low, gm, n);
+      YVectorKernelTable::AddScaledArray(out, high, n, gs);
+    }
+  }
+}
+
+void YFXRatioBlendMulti::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
+  const int32_t n = sampleCount;
+  if (n <= 0 || processedChannelsPerBus <= 0 || HandleFewInputs(inputs, outputs, n)) return;
+  const double cur = ratio.GetCurrentValue();
+  const double prev = ratio.GetRampValue();
+  if (std::fabs(cur - prev) < kRampThreshold) {
+    BlendConstant(inputs, outputs, static_cast<float>(cur), n);
+    return;
+  }
+  ratio.StartRamp();
+  const double step = (cur - prev) / n;
+  const int32_t capacity = ScratchCapacity();
+  const int32_t channels = std::min(GetInputBusCount() * GetFirstSideChainChannel(), kMaxPointers);
+  for (int32_t done = 0; done < n; done += capacity) {
+    const int32_t piece = std::min(capacity, n - done);
+    for (int32_t k = 0; k < piece; ++k) positions_[static_cast<size_t>(k)] = static_cast<float>(prev + (done + k) * step);
+    const float* in[kMaxPointers];
+    float* out[kMaxPointers];
+    for (int32_t c = 0; c < channels; ++c) in[c] = inputs[c] + done;
+    for (int32_t c = 0; c < std::min(processedChannelsPerBus, kMaxPointers); ++c) out[c] = outputs[c] + done;
+    BlendPerSample(in, out, positions_.data(), piece);
+  }
+}
+
+int32_t YFXRatioBlendMulti::ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context,
+                                                  float* const* inputs, float* const* outputs, int32_t frames,
+                                                  bool ownBuffers) {
+  (void)note;
+  (void)ownBuffers;
+  const int32_t n = frames;
+  if (n <= 0 || processedChannelsPerBus <= 0 || outputs == nullptr || inputs == nullptr) return 0;
+  if (HandleFewInputs(inputs, outputs, n)) return 0;
+  YProcessContext& process = ProcessOf(context);
+  if (ratio.GetModulation() != nullptr && !ratio.blockConstant && n <= ScratchCapacity()) {
+    ratio.RenderValueBlock(process, n, positions_.data());
+    BlendPerSample(inputs, outputs, positions_.data(), n);
+    return 0;
+  }
+  BlendConstant(inputs, outputs, static_cast<float>(BlockRatio(process, n)), n);
+  return 0;
+}
