@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/settings/YStoreContext.h"
@@ -167,6 +168,51 @@ TEST_F(CustomPluginStateTest, TheProductsOwnChainFillsTheGrid) {
   EXPECT_EQ(plugin->GetOutputClipLevel(), -1.0);
 }
 
+// A quiet sine through the product's own chain at its defaults reaches both outputs as the same
+// tone: at least 99% of the output's energy is the 1 kHz component, at a level between -6 dB and
+// +20 dB of the input (the grid's parallel buses are summed on their way out, so the total is
+// above unity).
+TEST_F(CustomPluginStateTest, TheProductsOwnChainPassesAudioThrough) {
+  auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+  plugin->Initialize();
+  plugin->hostSampleRate = 48000.0;
+  plugin->PluginSwitches.SleepOnSilence = false;
+  ASSERT_TRUE(plugin->Setup());
+  // 1 kHz at 48 kHz: a block of 480 frames holds exactly ten periods, so each block is analysed alone.
+  constexpr int32_t kFrames = 480;
+  constexpr double kAmplitude = 0.1;
+  const auto phase = [](int32_t i) { return 2.0 * M_PI * 1000.0 * i / 48000.0; };
+  std::vector<std::vector<float>> in(12, std::vector<float>(kFrames, 0.0f));
+  std::vector<std::vector<float>> out(12, std::vector<float>(kFrames, 0.0f));
+  for (int32_t i = 0; i < kFrames; ++i) {
+    in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] = static_cast<float>(kAmplitude * std::sin(phase(i)));
+  }
+  std::vector<float*> inputs, outputs;
+  for (auto& channel : in) inputs.push_back(channel.data());
+  for (auto& channel : out) outputs.push_back(channel.data());
+  for (int32_t block = 0; block < 20; ++block) {
+    YAudioPluginBase::AudioThreadScope audio;
+    plugin->ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
+  }
+  for (size_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    double energy = 0.0, sine = 0.0, cosine = 0.0;
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const double x = out[c][static_cast<size_t>(i)];
+      ASSERT_TRUE(std::isfinite(x));
+      energy += x * x;
+      sine += x * std::sin(phase(i));
+      cosine += x * std::cos(phase(i));
+    }
+    const double toneAmplitude = 2.0 * std::hypot(sine, cosine) / kFrames;
+    const double toneEnergy = toneAmplitude * toneAmplitude / 2.0 * kFrames;
+    EXPECT_GE(toneEnergy / energy, 0.99);
+    const double gainDb = 20.0 * std::log10(toneAmplitude / kAmplitude);
+    EXPECT_GT(gainDb, -6.0);
+    EXPECT_LT(gainDb, 20.0);
+  }
+}
+
 // Without the key the switch is what the chain's engine state left (on by default).
 TEST_F(CustomPluginStateTest, LatencyReportingFollowsTheDescriptionWhenItSaysSo) {
   for (const auto& [description, before, after] : std::vector<std::tuple<std::string, bool, bool>>{
@@ -213,6 +259,21 @@ TEST_F(CustomPluginStateTest, StoreModulesAreListedAgainOnEachInitialisation) {
   } catch (const YException& error) {
     EXPECT_EQ(error.GetMessage().ToUTF8(), "Module with id Nowhere has not been found.");
   }
+}
+
+// The groups' module entries point at the modules of the chain loaded last.
+TEST_F(CustomPluginStateTest, PresetGroupsAreReadAgainOnEachInitialisation) {
+  auto plugin = Make(R"(<plugin multi="2" publicmulti="2"><presetid name="Low" Modules="First">1</presetid></plugin>)");
+  plugin->Initialize();
+  plugin->Initialize();
+  const YSettingsBlock& block = *plugin->GetSettingsBlock();
+  ASSERT_EQ(block.GetGroupCount(), 2);
+  EXPECT_EQ(block.GroupIds[1].ToUTF8(), "Low");
+  for (size_t slot : {0u, 1u}) EXPECT_EQ(block.CurrentNames[slot].Count(), 2);
+  ASSERT_EQ(block.GroupModules.size(), 1u);
+  ASSERT_EQ(block.GroupModules[0].size(), 1u);
+  EXPECT_EQ(block.GroupModules[0][0].Module, plugin->GetModuleById(YString("First")));
+  EXPECT_EQ(block.GroupMultiParameters, std::vector<std::vector<int32_t>>{{0}});
 }
 
 // ---- the output ceiling ----

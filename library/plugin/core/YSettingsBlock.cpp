@@ -23,6 +23,19 @@ void YSettingsBlock::AddPresetGroup(const YString& id) {
   CurrentNames[kSlotB].Add(YString("INIT"));
 }
 
+void YSettingsBlock::RemoveNamedPresetGroups() noexcept {
+  const auto keepFirst = [](YStringArray& array) {
+    while (array.Count() > 1) array.RemoveAt(array.Count() - 1, YKeep::Destroy, YShrink::No);
+  };
+  keepFirst(GroupIds);
+  for (const int32_t slot : {kSlotA, kSlotB}) {
+    keepFirst(CurrentFolders[static_cast<size_t>(slot)]);
+    keepFirst(CurrentNames[static_cast<size_t>(slot)]);
+  }
+  GroupMultiParameters.clear();
+  GroupModules.clear();
+}
+
 int32_t YSettingsBlock::GetPublicMultiCount() const { return IntegerAttribute(*this, "publicmulti", 0); }
 
 int32_t YSettingsBlock::GetPresetFoldersEnabled() const { return IntegerAttribute(*this, "presetfolders", 1); }

@@ -50,6 +50,8 @@ class YSettingsBlock : public YXMLItem {
   // Appends a group: the id, an empty folder and "INIT" in both slots. The caller appends the
   // group's entries of GroupMultiParameters and GroupModules.
   void AddPresetGroup(const YString& id);
+  // Drops every named group (its id, folders, names and entries), leaving group 0 as it is.
+  void RemoveNamedPresetGroups() noexcept;
   int32_t GetGroupCount() const noexcept { return GroupIds.Count(); }
 
   // "publicmulti": how many of the plug-in's MultiParameters are public (0 when missing).

@@ -114,6 +114,8 @@ void YAudioPlugin::ReadPluginOptions() {
 void YAudioPlugin::ReadPresetGroups() {
   YSettingsBlock& block = *settingsBlock_;
   const YString presetId("presetid");
+  // A second initialisation reads the description again: its groups replace the ones read before.
+  block.RemoveNamedPresetGroups();
   for (YXMLItem* item = block.GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
     if (!YXMLItem::NamesMatch(item->GetName(), presetId)) continue;
     const YString id = item->GetRequiredAttribute(YHashedName(YString("name"))).ToString();

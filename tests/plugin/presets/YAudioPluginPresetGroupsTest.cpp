@@ -84,6 +84,28 @@ TEST(YAudioPluginPresetGroupsTest, DescriptionsGiveGroupsInDocumentOrder) {
   EXPECT_TRUE(plugin.Block().GroupModules[1][0].InPresets);
 }
 
+// Reading again replaces the named groups; group 0 and its current names stay.
+TEST(YAudioPluginPresetGroupsTest, ReadingAgainReplacesTheNamedGroups) {
+  PresetPlugin plugin;
+  plugin.AddGroup("Eq", "1", "EqMod");
+  plugin.AddGroup("Dyn", "2", "DynMod");
+  plugin.ReadPresetGroups();
+  plugin.Block().CurrentNames[0].Items()[0] = YString("Warm");
+  plugin.ReadPresetGroups();
+  const YSettingsBlock& block = plugin.Block();
+  ASSERT_EQ(block.GroupIds.Count(), 3);
+  EXPECT_EQ(block.GroupIds[2].ToUTF8(), "Dyn");
+  for (size_t slot : {0u, 1u}) {
+    EXPECT_EQ(block.CurrentNames[slot].Count(), 3);
+    EXPECT_EQ(block.CurrentFolders[slot].Count(), 3);
+  }
+  EXPECT_EQ(block.CurrentNames[0][0].ToUTF8(), "Warm");
+  EXPECT_EQ(block.GroupMultiParameters.size(), 2u);
+  EXPECT_EQ(block.GroupModules.size(), 2u);
+  EXPECT_EQ(Positions(plugin, 2), std::vector<int32_t>{1});
+  EXPECT_EQ(ModuleKeys(plugin, 1), std::vector<std::string>{"EqMod"});
+}
+
 TEST(YAudioPluginPresetGroupsTest, GroupIndexIgnoresCaseAndAccents) {
   PresetPlugin plugin;
   plugin.AddGroup("Eq", "");
