@@ -129,6 +129,17 @@ class YAudioPluginMB : public YAudioPlugin {
   // saturated to the int32_t range; nullopt for a key that does not begin with "Band ".
   static std::optional<int64_t> ReadBandNumber(const char* key) noexcept;
 
+  // ---- the settings store ----
+  // Both directions by the context: the crossover choices by name (older switch keys converted on
+  // load), the layer's switches and parameters, "CrossoverAnalyzer2", "Link" and the band count
+  // (without BandsFromPlugins), the master in "master", bands 0 .. BandCount - 1 in "band0" ...;
+  // settings without "band0" are a single-band module's and load into band plug-in 0. Then the
+  // core's store.
+  void Store(const YStoreContext& context) override;
+  // "BandCount" (written unless 1; loaded within 1 .. band plug-ins, 1 when missing), the limits
+  // between the bands in use, then each band's gain, panorama, mute and bypass.
+  void StoreBandCount(const YStoreContext& context);
+
   // ---- crossover ----
   // Under the plug-in lock (waiting): CrossoverDirty cleared, the type limited to 10, rebuilt.
   // Guarded as "YAudioPluginMB::ReInitializeCrossover".

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/YStoreContext.h"
+#include "core/settings/YXMLItem.h"
 #include "core/system/YPrompts.h"
 #include "model/base/YPluginConfiguration.h"
 #include "plugin/YPluginTestSupport.h"
@@ -273,4 +275,158 @@ TEST(YAudioPluginMBTest, AThrowingCopyLeavesTheLinkLockFree) {
   layer->Band(1).amount.fails = true;
   EXPECT_THROW(Change(*layer, "Band 1 - Amount", 0.5), std::runtime_error);
   EXPECT_EQ(layer->LinkLock.load(), 0);
+}
+
+// ---- the settings store ----
+
+namespace {
+
+void Save(YAudioPluginMB& layer, YXMLItem& item) { layer.Store(YStoreContext{YStoreContext::kSaving, &item}); }
+void Load(YAudioPluginMB& layer, YXMLItem& item) { layer.Store(YStoreContext{0, &item}); }
+
+std::string Attribute(const YXMLItem& item, const char* key) {
+  return item.GetAttributeText(YHashedName(YString(key)), YString("<none>")).ToUTF8();
+}
+
+void Set(YXMLItem& item, const char* key, const YVariant& value) { item.SetAttribute(YHashedName(YString(key)), value); }
+
+}  // namespace
+
+TEST(YAudioPluginMBTest, StoreConvertsOlderCrossoverKeys) {
+  struct Case {
+    std::vector<const char*> on;
+    int type;
+  };
+  const Case cases[] = {{{"LinearPhaseCrossover"}, 2},
+                        {{"LinearPhaseCrossover", "LinearPhaseCrossoverFixedQ"}, 3},
+                        {{"CrossoverLevel"}, 4},
+                        {{"CrossoverDisabled", "CrossoverLevel", "LinearPhaseCrossover"}, 7},
+                        {{}, 0}};
+  for (const Case& c : cases) {
+    auto layer = MakeTable();
+    layer->CrossoverType.GetSetting()->SetIndex(5);
+    YXMLItem item(YString("layer"));
+    for (const char* key : c.on) Set(item, key, YVariant(true));
+    Load(*layer, item);
+    EXPECT_EQ(layer->CrossoverType.GetSetting()->GetValue(), c.type) << c.on.size();
+  }
+}
+
+TEST(YAudioPluginMBTest, StoreLooksCrossoverNamesUpWithoutCase) {
+  struct Case {
+    const char* key;
+    const char* text;  // null: missing
+    int value;
+  };
+  const Case cases[] = {{"CrossoverType", "LINEAR-PHASE", 2}, {"CrossoverType", "nonsense", 0},
+                        {"CrossoverType", "", 0},             {"CrossoverMode", "12dB/oct", 2},
+                        {"CrossoverMode", nullptr, 3},        {"CrossoverMode", "fast", 3}};
+  for (const Case& c : cases) {
+    auto layer = MakeTable();
+    layer->CrossoverType.GetSetting()->SetIndex(5);
+    layer->CrossoverMode.GetSetting()->SetIndex(6);
+    YXMLItem item(YString("layer"));
+    Set(item, "CrossoverType", YVariant(YString("Analog")));
+    if (c.text != nullptr) Set(item, c.key, YVariant(YString(c.text)));
+    Load(*layer, item);
+    YListParameter& list = std::string(c.key) == "CrossoverType" ? layer->CrossoverType : layer->CrossoverMode;
+    EXPECT_EQ(list.GetSetting()->GetValue(), c.value) << c.key << " " << (c.text ? c.text : "missing");
+  }
+  auto layer = MakeTable();
+  YXMLItem item(YString("layer"));
+  Set(item, "CrossoverType", YVariant(YString("Disabled")));
+  Load(*layer, item);
+  EXPECT_EQ(layer->CrossoverType.GetSetting()->GetValue(), 7);
+  EXPECT_EQ(Attribute(item, "CrossoverType"), "Parallel");
+}
+
+TEST(YAudioPluginMBTest, StoreBandCount) {
+  {
+    auto layer = MakeTable();
+    layer->SetBandCount(1);
+    YXMLItem item(YString("layer"));
+    Save(*layer, item);
+    EXPECT_EQ(Attribute(item, "BandCount"), "<none>");
+    EXPECT_TRUE(item.HasSubitem(YString("CrossoverAnalyzer2")));
+  }
+  struct Case {
+    int stored;  // 1000: missing
+    int loaded;
+  };
+  for (const Case& c : {Case{9, 6}, Case{0, 1}, Case{-3, 1}, Case{1000, 1}, Case{4, 4}}) {
+    auto layer = MakeTable();
+    YXMLItem item(YString("layer"));
+    item.GetSubitem(YString("band0"));
+    if (c.stored != 1000) Set(item, "BandCount", YVariant(static_cast<int32_t>(c.stored)));
+    Load(*layer, item);
+    EXPECT_EQ(layer->BandCount, c.loaded) << c.stored;
+  }
+}
+
+TEST(YAudioPluginMBTest, StoreSwitchesAgainstTheirLoadDefaults) {
+  auto layer = MakeTable();
+  YXMLItem fresh(YString("layer"));
+  Save(*layer, fresh);
+  EXPECT_EQ(Attribute(fresh, "DryWetAffectsInputPan"), "<none>");
+  EXPECT_EQ(Attribute(fresh, "MBDryWetAffectsOutputGain"), "1");
+  layer->DryWetAffectsInputPan = false;
+  YXMLItem item(YString("layer"));
+  Save(*layer, item);
+  EXPECT_EQ(Attribute(item, "DryWetAffectsInputPan"), "0");
+  auto other = MakeTable();
+  Load(*other, item);
+  EXPECT_FALSE(other->DryWetAffectsInputPan);
+  YXMLItem empty(YString("layer"));
+  Load(*other, empty);
+  EXPECT_FALSE(other->MBDryWetAffectsOutputGain);
+  EXPECT_TRUE(other->DryWetAffectsInputPan);
+}
+
+TEST(YAudioPluginMBTest, StoreRoundTripOfBandsAndLimits) {
+  auto layer = MakeTable();
+  layer->SetBandCount(3);
+  layer->Link = true;
+  layer->BandGains[1]->WriteLoaded(-6.0);
+  layer->BandMutes[2]->SetValue(true);
+  layer->Band(1).amount.SetNormalized(0.3);
+  YXMLItem item(YString("layer"));
+  Save(*layer, item);
+  EXPECT_EQ(Attribute(item, "Link"), "1");
+  EXPECT_TRUE(item.HasSubitem(YString("band2")));
+  EXPECT_FALSE(item.HasSubitem(YString("band3")));
+
+  auto other = MakeTable();
+  other->SetBandCount(5);
+  Load(*other, item);
+  EXPECT_EQ(other->BandCount, 3);
+  EXPECT_TRUE(other->Link);
+  EXPECT_DOUBLE_EQ(other->BandGains[1]->GetSetting()->GetValue(), -6.0);
+  EXPECT_TRUE(other->BandMutes[2]->GetValue());
+  EXPECT_NEAR(other->Band(1).amount.GetNormalized(), 0.3, 1e-9);
+  EXPECT_DOUBLE_EQ(other->BandLimits[0]->GetSetting()->GetValue(), layer->BandLimits[0]->GetSetting()->GetValue());
+
+  // A limit beyond the range loads clamped.
+  Set(item, "Limit0", YVariant(9.0));
+  Load(*other, item);
+  EXPECT_DOUBLE_EQ(other->BandLimits[0]->GetSetting()->GetValue(), YBandLimitSetting::kMaximum);
+}
+
+TEST(YAudioPluginMBTest, StoreWithBandsFromPluginsLeavesTheBandsOut) {
+  auto layer = MakeTable(true);
+  YXMLItem item(YString("layer"));
+  Save(*layer, item);
+  EXPECT_EQ(Attribute(item, "Link"), "<none>");
+  EXPECT_EQ(Attribute(item, "BandCount"), "<none>");
+  EXPECT_EQ(Attribute(item, "Gain0"), "<none>");
+}
+
+TEST(YAudioPluginMBTest, StoreOfASingleBandModuleLoadsIntoBandZero) {
+  auto layer = MakeTable();
+  YXMLItem flat(YString("layer"));
+  layer->Band(0).amount.SetNormalized(0.7);
+  layer->Band(0).Store(YStoreContext{YStoreContext::kSaving, &flat});
+  auto other = MakeTable();
+  Load(*other, flat);
+  EXPECT_EQ(other->BandCount, 1);
+  EXPECT_NEAR(other->Band(0).amount.GetNormalized(), 0.7, 1e-9);
 }
