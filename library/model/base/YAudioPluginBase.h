@@ -1104,6 +1104,12 @@ class YAudioPluginBase : public YPluginComponentHost {
   // The row of exactly this key (letter case counts) once the name index is built, else none.
   // Shows nothing.
   [[nodiscard]] std::optional<int32_t> LookUpParameterKey(const YString& name) const;
+  // LookUpParameterKey for a caller that may neither wait nor show anything (a change spread from
+  // host automation on the audio thread): none while the table or the look-ups are busy elsewhere.
+  // The name index is built on the first such look-up after a rebuild; later ones allocate nothing.
+  [[nodiscard]] std::optional<int32_t> TryLookUpParameterKey(const char* key) const;
+  // The row's 8-bit key; null outside the table. Valid until the table is next cleared.
+  const char* GetParameterKeyText(int32_t index) const noexcept;
   // The names of the outer plug-ins and this one's, outermost first, joined with " - ".
   YString GetModulePath() const;
   // A plug-in class's own translation of an older parameter name into translated; true when it

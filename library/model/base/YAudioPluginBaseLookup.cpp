@@ -155,6 +155,23 @@ std::optional<int32_t> YAudioPluginBase::LookUpParameterKey(const YString& name)
   return *index;
 }
 
+std::optional<int32_t> YAudioPluginBase::TryLookUpParameterKey(const char* key) const {
+  if (key == nullptr || key[0] == 0) return std::nullopt;
+  std::optional<YScopedLock> table = YScopedLock::TryAcquireOptional(&parameterTableLock_, kSharedHold);
+  if (!table) return std::nullopt;
+  std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&lookupsLock_);
+  if (!hold) return std::nullopt;
+  BuildNameIndex();
+  const int32_t* index = lookups_.names.Find(key);
+  if (index == nullptr) return std::nullopt;
+  return *index;
+}
+
+const char* YAudioPluginBase::GetParameterKeyText(int32_t index) const noexcept {
+  if (index < 0 || index >= tableCount_) return nullptr;
+  return rows_[index]->key_;
+}
+
 int32_t YAudioPluginBase::GetParameterIndex(const YString& name) {
   if (name.IsEmpty()) return 0;
   YScopedLock table(parameterTableLock_, true, kSharedHold);

@@ -1138,13 +1138,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void RequestEditorRepaint(uint8_t bits) noexcept { editorFlags_.fetch_or(bits, std::memory_order_relaxed); }
   uint8_t GetEditorFlags() const noexcept { return editorFlags_.load(std::memory_order_relaxed); }
 
+  // Whether some editor window exists and the primary engine settings say it is shown.
+  bool IsEditorShown() noexcept;
+
   // The second editor window (a detached view of the same editor); not owned.
   void SetSecondPluginWindow(YPluginWindowBase* window) noexcept { secondEditor_ = window; }
   YPluginWindowBase* GetSecondPluginWindow() const noexcept { return secondEditor_; }
 
  private:
-  // Whether some editor window exists and the primary engine settings say it is shown.
-  bool IsEditorShown() noexcept;
 
   YAlignedArray<float*> capturePointers_;
   YAlignedArray<const float*> feedPointers_;
@@ -1158,10 +1159,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // row does. Rebuilds run on a host or GUI thread; nothing here runs on the audio thread, which
   // only tries the locks a rebuild holds.
 
-  // The registered-parameter list, the second provider list, then the first (each unprefixed);
-  // then CollectPluginParameters. A derived plug-in (modular host, multiband layer) adds its nested
-  // plug-ins' rows after it (AddSubPluginParameters).
+  // CollectListedParameters, then CollectPluginParameters. A derived plug-in (modular host,
+  // multiband layer) adds its nested plug-ins' rows between or after them (AddSubPluginParameters).
   void CollectParameters() override;
+  // The registered-parameter list without the built-in rows, the second provider list, then the
+  // first (each unprefixed).
+  void CollectListedParameters();
   // "Bypass" (offerBypass), "Oversampling (normal)", "Oversampling (offline)" and "HQ oversampling"
   // (offerOversampling unless inheritedFlag1Bit7) and every modulator's rows, none of them
   // automatable; then the MultiParameters' and the controllers' rows and the arpeggiator's.
@@ -1188,6 +1191,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // from the row's last value reaches the host (automatable rows) and the undo history, and becomes
   // the last value. FireParameterChanged runs in every case.
   void ParameterChanged(int32_t index, double value) override;
+  // Whether a row's parameter takes part in the plug-in's present set-up (a layer answers false for
+  // the rows of a band it does not run); every row is in use here.
+  virtual bool IsParameterActive(int32_t index) const {
+    (void)index;
+    return true;
+  }
   // Takes a nested plug-in's rows into this table, only while nestedParametersJoinTable is set:
   // builds the nested table (targets resolved); then, when the nested plug-in offers only its
   // MultiParameters, their Values followed by its "Bypass" (AddParameter under prefix), else every
@@ -1292,7 +1301,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   int32_t ProcessDueMIDIEvents(int32_t maxLength, bool limitToPoints);
   // The activity flags (modulators, MultiParameter ramps and meters) and the two modulator sizes.
   // The length is not read.
-  void UpdateModulatorBlockSize(int32_t length = 0);
+  virtual void UpdateModulatorBlockSize(int32_t length = 0);
 
   // Whether the plug-in may sleep in this block: the process-wide option, "SleepOnSilence", the
   // kept sleep state and, for a nested plug-in, its own reset.

@@ -10,6 +10,11 @@
 // ---- collection ----
 
 void YAudioPlugin::CollectParameters() {
+  CollectListedParameters();
+  CollectPluginParameters();
+}
+
+void YAudioPlugin::CollectListedParameters() {
   // The built-in parameters sit on the registered list too; CollectPluginParameters decides whether
   // and where they appear, so they are left out here.
   struct Borrowed {
@@ -28,7 +33,6 @@ void YAudioPlugin::CollectParameters() {
   // Unlike the base, the second provider list comes before the first.
   CollectProviderParameters(GetSecondProviderList(), YString());
   CollectProviderParameters(GetFirstProviderList(), YString());
-  CollectPluginParameters();
 }
 
 void YAudioPlugin::CollectPluginParameters() {

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
@@ -108,6 +109,37 @@ class YAudioPluginMB : public YAudioPlugin {
   void ResizeBandLimits(int32_t count, bool cut);
   void ResizeBandSwitches(int32_t count, bool cut);
 
+  // ---- the host table and band linking ----
+  // The listed parameters; the shared gains and dry/wet; the crossover kind and settings; without
+  // BandsFromPlugins the band gains, limits, panoramas (unless they go last, see below), mutes and
+  // bypasses; the master's rows under MasterParameterPrefix; without BandsFromPlugins every band
+  // plug-in's rows under "Band 1" ... "Band n"; the core's own rows. The panoramas go to the very end
+  // when "ACM" is on and the plug-in does not keep its parameter order.
+  void CollectParameters() override;
+  // False only for a row whose key begins "Band " (any case) and a number above BandCount: the rows
+  // of band plug-ins the layer does not run. The number saturates, so no key overflows it.
+  bool IsParameterActive(int32_t index) const override;
+  // The core's notification, then the spread: with Link on, or Alt held while the editor is open, a
+  // change of a band plug-in's row ("Band <digit> - ...") gives every other band in use the same
+  // normalized value. LinkLock, taken without waiting, ends the nested calls the spread causes and
+  // any change arriving meanwhile. On the audio thread (host automation) the spread neither waits
+  // nor allocates: a busy table skips it.
+  void ParameterChanged(int32_t index, double value) override;
+  // The band number a key names after "Band " (an optional "-", then digits; 0 without a digit),
+  // saturated to the int32_t range; nullopt for a key that does not begin with "Band ".
+  static std::optional<int64_t> ReadBandNumber(const char* key) noexcept;
+
+  // ---- the settings store ----
+  // Both directions by the context: the crossover choices by name (older switch keys converted on
+  // load), the layer's switches and parameters, "CrossoverAnalyzer2", "Link" and the band count
+  // (without BandsFromPlugins), the master in "master", bands 0 .. BandCount - 1 in "band0" ...;
+  // settings without "band0" are a single-band module's and load into band plug-in 0. Then the
+  // core's store.
+  void Store(const YStoreContext& context) override;
+  // "BandCount" (written unless 1; loaded within 1 .. band plug-ins, 1 when missing), the limits
+  // between the bands in use, then each band's gain, panorama, mute and bypass.
+  void StoreBandCount(const YStoreContext& context);
+
   // ---- crossover ----
   // Under the plug-in lock (waiting): CrossoverDirty cleared, the type limited to 10, rebuilt.
   // Guarded as "YAudioPluginMB::ReInitializeCrossover".
@@ -189,5 +221,7 @@ class YAudioPluginMB : public YAudioPlugin {
   void DefineCrossoverParameters();
   void DefineBandParameters(int32_t n);
   void AttachBandPlugins(int32_t n);
+  bool ShouldLinkChange();
+  void SpreadBandChange(int32_t index, double value);
   bool IsGainReported() const noexcept { return (blockConfiguration & kBlockCaptureBits) != 0; }
 };

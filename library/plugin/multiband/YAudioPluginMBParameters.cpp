@@ -5,14 +5,16 @@
 #include "core/text/YNumberText.h"
 #include "core/threads/YRelaxedCell.h"
 #include "plugin/multiband/YAudioPluginMB.h"
+#include "plugin/multiband/YAudioPluginMBNames.h"
 
-namespace {
-
-const char* const kMBCrossoverTypeTexts[] = {"Analog",   "Analog LP",       "Linear-phase", "Hybrid",     "Level",
+const char* const kMBCrossoverTypeTexts[YAudioPluginMB::kCrossoverTypeCount] = {"Analog",   "Analog LP",       "Linear-phase", "Hybrid",     "Level",
                                              "Panorama", "Mid/Side",        "Parallel",     "Spectrum",   "Tonal/Transient",
                                              "Serial",   "Reserved 2",      "Reserved 3",   "Reserved 4"};
-const char* const kMBCrossoverModeTexts[] = {"6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
+const char* const kMBCrossoverModeTexts[YAudioPluginMB::kCrossoverModeCount] = {"6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
                                              "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
+
+
+namespace {
 
 // Band limits in Hz by band count (row 0: one band, none).
 constexpr double kMBDefaultLimits[YAudioPluginMB::kMaxBands][YAudioPluginMB::kMaxBands - 1] = {
