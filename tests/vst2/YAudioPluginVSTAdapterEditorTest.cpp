@@ -158,15 +158,16 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, IdleDispatchesPostedMessagesAndTicksOnT
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_EQ(ticks.threads[0], YPlatformGetThreadId());
 
-  // Closed: the next tick is the shared thread's again, and idle ticks nothing here.
+  // Closed: the next tick is the shared thread's again, and idle ticks nothing here. The shared
+  // thread's tick reports only while some window is registered, so one is before the clock moves;
+  // it may tick meanwhile, so only after its sync is the record complete.
   Dispatch(effect, vst2::kEffectEditClose);
+  gui_test::YPaintedWindow other;
+  Open(other, {50, 50});
+  YSharedMessageThread::Sync();
   ticks.threads.clear();
   gNow += GetGUITimerPeriod();
   Dispatch(effect, vst2::kEffectEditIdle);
-  EXPECT_TRUE(ticks.threads.empty());
-  // The shared thread ticks only while some window is registered.
-  gui_test::YPaintedWindow other;
-  Open(other, {50, 50});
   YSharedMessageThread::Sync();
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
@@ -192,8 +193,8 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, TheGuiTimerGoesBackOnlyWhenTheLastEdito
   Open(other, {50, 50});
   ticks.threads.clear();
   gNow += GetGUITimerPeriod();
+  // The shared thread may tick meanwhile: only after its sync is the record complete.
   Dispatch(second, vst2::kEffectEditIdle);
-  EXPECT_TRUE(ticks.threads.empty());
   YSharedMessageThread::Sync();
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
