@@ -38,6 +38,7 @@ bool YAudioPluginVSTAdapter::YEditor::open(void* parent) {
     int32_t expected = 0;
     guardTaken = adapter_->resizeGuard.compare_exchange_strong(expected, 1);
     YPluginWindowBase* window = plugin->GetPluginWindow();
+    YAudioPluginInterface::AdoptEditorThread();
     plugin->CreateEditorWindow(false);
     window->SetHostWindow(reinterpret_cast<uintptr_t>(parent));
     plugin->SetEditorOpen(true);

@@ -70,6 +70,7 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, vst3::FID
     int32_t expected = 0;
     guardTaken = adapter_.resizeGuard.compare_exchange_strong(expected, 1);
     YPluginWindowBase* window = plugin->GetPluginWindow();
+    YAudioPluginInterface::AdoptEditorThread();
     plugin->CreateEditorWindow(false);
     window->SetHostWindow(reinterpret_cast<uintptr_t>(parent));
     plugin->SetEditorOpen(true);

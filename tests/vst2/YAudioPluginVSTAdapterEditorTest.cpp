@@ -3,7 +3,9 @@
 // the host's thread while an editor is open and back when the last one closes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,18 @@ intptr_t QuietHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, floa
   return opcode == vst2::kHostVersion ? 2400 : 0;
 }
 
+// The threads the host was told of a latency change on: each is one interface tick that reported.
+std::mutex gReportsMutex;
+std::vector<uint64_t> gReportThreads;
+
+intptr_t ReportRecordingHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  if (opcode == vst2::kHostIOChanged) {
+    std::lock_guard<std::mutex> hold(gReportsMutex);
+    gReportThreads.push_back(YPlatformGetThreadId());
+  }
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
 // A plug-in whose editor is a plain window of a fixed size under the test module's root.
 class EditorPlugin : public road_test::RoadPlugin {
  public:
@@ -35,7 +49,10 @@ class EditorPlugin : public road_test::RoadPlugin {
     ++windowsMade;
     return window;
   }
+  // The latency the next report tells the host: a new one per step makes each tick visible.
+  int32_t GetLatency() override { return latencyNow.load(); }
   int32_t windowsMade = 0;
+  std::atomic<int32_t> latencyNow{0};
 
  private:
   YControl* root_;
@@ -63,9 +80,9 @@ class YAudioPluginVSTAdapterEditorTest : public gui_test::YGuiKitTest {
     effects_.clear();
     YGuiKitTest::TearDown();
   }
-  vst2::Effect* MakeEffect(YSize size) {
+  vst2::Effect* MakeEffect(YSize size, vst2::HostCallback host = &QuietHost) {
     auto* plugin = new EditorPlugin(module_.get(), &Root(), size);
-    auto* adapter = new YAudioPluginVSTAdapter(&QuietHost, plugin, 0x526f6164);
+    auto* adapter = new YAudioPluginVSTAdapter(host, plugin, 0x526f6164);
     effects_.push_back(adapter->GetEffect());
     return adapter->GetEffect();
   }
@@ -141,15 +158,16 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, IdleDispatchesPostedMessagesAndTicksOnT
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_EQ(ticks.threads[0], YPlatformGetThreadId());
 
-  // Closed: the next tick is the shared thread's again, and idle ticks nothing here.
+  // Closed: the next tick is the shared thread's again, and idle ticks nothing here. The shared
+  // thread's tick reports only while some window is registered, so one is before the clock moves;
+  // it may tick meanwhile, so only after its sync is the record complete.
   Dispatch(effect, vst2::kEffectEditClose);
+  gui_test::YPaintedWindow other;
+  Open(other, {50, 50});
+  YSharedMessageThread::Sync();
   ticks.threads.clear();
   gNow += GetGUITimerPeriod();
   Dispatch(effect, vst2::kEffectEditIdle);
-  EXPECT_TRUE(ticks.threads.empty());
-  // The shared thread ticks only while some window is registered.
-  gui_test::YPaintedWindow other;
-  Open(other, {50, 50});
   YSharedMessageThread::Sync();
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
@@ -175,11 +193,55 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, TheGuiTimerGoesBackOnlyWhenTheLastEdito
   Open(other, {50, 50});
   ticks.threads.clear();
   gNow += GetGUITimerPeriod();
+  // The shared thread may tick meanwhile: only after its sync is the record complete.
   Dispatch(second, vst2::kEffectEditIdle);
-  EXPECT_TRUE(ticks.threads.empty());
   YSharedMessageThread::Sync();
   ASSERT_EQ(ticks.threads.size(), 1u);
   EXPECT_NE(ticks.threads[0], YPlatformGetThreadId());
+}
+
+// The stepped clock from 0 to 1000 ms: the editor opens at 250 ms and closes at 650 ms. Every 100 ms
+// step the instance's tick reports a new latency exactly once, on the host's thread (through idle)
+// while the editor is open and on the shared message thread otherwise.
+TEST_F(YAudioPluginVSTAdapterEditorTest, TheInterfaceTickFollowsTheEditorStepByStep) {
+  {
+    std::lock_guard<std::mutex> hold(gReportsMutex);
+    gReportThreads.clear();
+  }
+  const uint32_t start = gNow;
+  vst2::Effect* effect = MakeEffect({400, 300}, &ReportRecordingHost);
+  auto* adapter = static_cast<YAudioPluginVSTAdapter*>(effect->object);
+  EditorPlugin& plugin = PluginOf(effect);
+  const uint64_t host = YPlatformGetThreadId();
+  bool open = false;
+  for (int32_t step = 1; step <= 10; ++step) {
+    const uint32_t at = static_cast<uint32_t>(step) * 100;
+    if (at == 300) {
+      gNow = start + 250;
+      ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+      open = true;
+    }
+    if (at == 700) {
+      gNow = start + 650;
+      Dispatch(effect, vst2::kEffectEditClose);
+      open = false;
+    }
+    plugin.latencyNow = step;
+    adapter->SetLatencyReportPending(2);
+    gNow = start + at;
+    if (open) {
+      Dispatch(effect, vst2::kEffectEditIdle);
+    } else {
+      YSharedMessageThread::Sync();
+    }
+    std::lock_guard<std::mutex> hold(gReportsMutex);
+    ASSERT_EQ(gReportThreads.size(), static_cast<size_t>(step)) << "at " << at << " ms";
+    if (open) {
+      EXPECT_EQ(gReportThreads.back(), host) << "at " << at << " ms";
+    } else {
+      EXPECT_NE(gReportThreads.back(), host) << "at " << at << " ms";
+    }
+  }
 }
 
 TEST_F(YAudioPluginVSTAdapterEditorTest, KeysAreLeftToTheHost) {

@@ -84,6 +84,9 @@ class YWindowBackEnd {
   virtual YString GetName() const = 0;
   // The descriptor that is readable when native events wait (a host's loop watches it); -1 for none.
   virtual int GetEventDescriptor() const { return -1; }
+  // The calling thread becomes the one that reads native events (its queue's event source); the
+  // previous thread's queue hears nothing more. Nothing to do for a back end without events.
+  virtual void AdoptCurrentThread() {}
   // Where raw input goes (the model sets itself; null stops delivery).
   void SetInputSink(YWindowInputSink* sink) noexcept { sink_ = sink; }
   YWindowInputSink* GetInputSink() const noexcept { return sink_; }

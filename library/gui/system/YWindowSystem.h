@@ -142,6 +142,9 @@ class YWindowSystem {
   virtual void ShowFromAnyThread(YControl& window);
   // The native connection's descriptor, readable when its events wait; -1 without one.
   virtual int GetEventDescriptor() const { return -1; }
+  // The calling thread becomes the GUI thread (a host opens its editors there), native events
+  // included. Windows made before stay with their threads' queues.
+  virtual void AdoptGuiThread() {}
   // Hides the window and suppresses pointer input for 100 ms.
   virtual void Hide(YControl& window);
   // Releases the capture, brings the window forward and gives it the keyboard focus.

@@ -4,6 +4,7 @@
 #include "gui/controls/YControl.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YMessageQueue.h"
+#include "platform/YPlatformThread.h"
 
 namespace {
 
@@ -78,3 +79,8 @@ void YWindowSystemModel::RunMessageLoop() {
 void YWindowSystemModel::Quit() { YMessageQueue::ForCurrentThread().PostQuit(0); }
 
 int YWindowSystemModel::GetEventDescriptor() const { return backEnd_->GetEventDescriptor(); }
+
+void YWindowSystemModel::AdoptGuiThread() {
+  backEnd_->AdoptCurrentThread();
+  guiThread_ = YPlatformGetThreadId();
+}

@@ -67,6 +67,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   void SetPointerMovesAllowed(bool allowed) noexcept { pointerMoves_ = allowed; }
   YWindowBackEnd& GetBackEnd() const noexcept { return *backEnd_; }
   int GetEventDescriptor() const override;
+  void AdoptGuiThread() override;
   // The record of a window control, or null.
   static YWin32WindowData* FindWindowData(const YControl& window) noexcept;
   // The window control of a native window of this system, or null.

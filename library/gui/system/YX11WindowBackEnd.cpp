@@ -467,3 +467,15 @@ void YX11WindowBackEnd::DestroyImageCursor(uint64_t cursor) {
 }
 
 int YX11WindowBackEnd::GetEventDescriptor() const { return display_->GetDescriptor(); }
+
+// The old queue keeps a detached source (only its owner may replace it): it reads the connection
+// no more, so the new thread alone does.
+void YX11WindowBackEnd::AdoptCurrentThread() {
+  std::shared_ptr<YMessageQueue> queue = YMessageQueue::SharedForCurrentThread();
+  if (queue == queue_) return;
+  auto source = std::make_shared<YPlatformX11EventSource>(*display_, [this](const YPlatformX11Event& e) { OnEvent(e); });
+  queue->SetEventSource(source);
+  source_->Detach();
+  source_ = std::move(source);
+  queue_ = std::move(queue);
+}

@@ -44,6 +44,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   // ---- YWindowBackEnd ----
   YString GetName() const override;
   int GetEventDescriptor() const override;
+  void AdoptCurrentThread() override;
   YRect GetWorkArea(const YPoint* point) override;
   bool GetProcessDpiAwareness(int32_t& awareness) override;
   bool GetWindowDpi(YWindowHandle window, int32_t& dpi) override;

@@ -262,11 +262,14 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // ---- the editor's thread (YAudioPluginInterfaceEditor.cpp) ----
   // While an editor is open on a host's GUI thread, this instance's tick and the YWindows timer run
   // on that thread's queue, pumped by the host (VST2 idle, a VST3 run loop): BindEditorThread on
-  // the opening thread moves them there, the window system's GUI thread becomes that thread.
+  // the opening thread moves them there. AdoptEditorThread, called before the editor's native window
+  // is made, makes the opening thread the window system's GUI thread (its queue reads the native
+  // events) when no editor is bound elsewhere.
   // UnbindEditorThread gives the tick back to the shared message thread, and the YWindows timer
   // too once the process's last bound editor goes. Both do nothing when already in that state.
   // GUI thread (the host's); the moves never wait, and a tick is never run twice or missed.
   void BindEditorThread();
+  static void AdoptEditorThread();
   void UnbindEditorThread() noexcept;
   bool IsEditorThreadBound() const noexcept { return editorThreadBound_; }
   // Editors bound in the process (tests).

@@ -2,6 +2,7 @@
 
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSharedMessageThread.h"
+#include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
 #include "plugin/core/YAudioPluginInterface.h"
 
@@ -38,6 +39,12 @@ void YAudioPluginInterface::UnbindEditorThread() noexcept {
   if (--gBoundEditors == 0) {
     if (YWindows* windows = YWindows::Get()) MoveTimerTo(windows->GetTimer(), shared);
   }
+}
+
+void YAudioPluginInterface::AdoptEditorThread() {
+  std::lock_guard<std::mutex> hold(gEditorThreadMutex);
+  if (gBoundEditors > 0) return;
+  if (YWindows* windows = YWindows::Get()) windows->GetWindowSystem().AdoptGuiThread();
 }
 
 int32_t YAudioPluginInterface::GetBoundEditorCount() noexcept {

@@ -1,0 +1,42 @@
+#include "hosts/X11TestHost.h"
+
+#include <X11/Xlib.h>
+
+X11TestHost::X11TestHost() : display_(XOpenDisplay(nullptr)) {}
+
+X11TestHost::~X11TestHost() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+uint64_t X11TestHost::MakeWindow(int width, int height) {
+  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, 0, 0);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
+std::vector<uint64_t> X11TestHost::Children(uint64_t window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<uint64_t> found;
+  if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0) {
+    found.assign(children, children + count);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+void X11TestHost::PressLeft(uint64_t window, int x, int y) {
+  XEvent event{};
+  event.xbutton.type = ButtonPress;
+  event.xbutton.window = window;
+  event.xbutton.root = DefaultRootWindow(display_);
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  event.xbutton.button = Button1;
+  event.xbutton.same_screen = True;
+  XSendEvent(display_, window, False, 0, &event);
+  XSync(display_, False);
+}

@@ -1,0 +1,28 @@
+// The host's side of an editor test on a real X server: a connection of its own (as a host has),
+// its top-level window, and pointer presses sent to a window of the plug-in. Xlib stays in the
+// source, so its macros (None, Status ...) never meet the framework's headers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct _XDisplay;
+
+class X11TestHost {
+ public:
+  X11TestHost();  // on DISPLAY
+  ~X11TestHost();
+  X11TestHost(const X11TestHost&) = delete;
+  X11TestHost& operator=(const X11TestHost&) = delete;
+
+  bool IsOpen() const noexcept { return display_ != nullptr; }
+  // A mapped top level of the host, the editor's parent.
+  uint64_t MakeWindow(int width, int height);
+  // The windows the server holds as children of window now.
+  std::vector<uint64_t> Children(uint64_t window);
+  // A left press at (x, y) of window, on the server when this returns.
+  void PressLeft(uint64_t window, int x, int y);
+
+ private:
+  _XDisplay* display_;
+};
