@@ -455,3 +455,14 @@ class YRangeParameterOf : public YRangeParameter {
 // the current value lives. Set the range, steps and default first.
 double* DefineRangeParameter(YRangeParameter& parameter, YPluginComponentHost* owner, const YString& displayName,
                              const YString& id, const YTinyString& help);
+// The same after giving the setting its range, value and default: the usual way a module defines
+// one of its rows. name and id are static texts, borrowed rather than copied.
+inline double* DefineRangeParameter(YRangeParameter& parameter, YPluginComponentHost* owner, const char* name,
+                                    const char* id, const YTinyString& help, double minimum, double maximum,
+                                    double byDefault) {
+  YValueSetting* setting = parameter.GetSetting();
+  setting->SetRange(minimum, maximum);
+  setting->SetValue(byDefault);
+  setting->SetDefault(byDefault);
+  return DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
+}

@@ -55,16 +55,6 @@ YTinyString SatLimKeyHelp(const char* key) {
 
 YTinyString SatLimText(const char* text) { return YTinyString::FromStaticText(text); }
 
-template <class Parameter>
-void DefineSatRange(Parameter& parameter, YPluginComponentHost* owner, const char* name, const char* id,
-                    const YTinyString& help, double minimum, double maximum, double byDefault) {
-  auto* setting = parameter.GetSetting();
-  setting->SetRange(minimum, maximum);
-  setting->SetValue(byDefault);
-  setting->SetDefault(byDefault);
-  DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
-}
-
 bool SatLimIdEquals(const YString& id, const char* catalogueId) {
   const YString other = YString::FromStaticText(catalogueId);
   return id.Length() == other.Length() && YString::CompareIgnoringAccentsAt(id, 0, other, 0, other.Length()) == 0;
@@ -204,22 +194,22 @@ void YFXSaturatorLimiter::CreateParameters() {
     levelMarker.BindValues(nullptr, 0);
   }
 
-  DefineSatRange(inputGain, this, "Gain", currentIds ? "Gain" : "GainIn",
+  DefineRangeParameter(inputGain, this, "Gain", currentIds ? "Gain" : "GainIn",
                  SatLimText("<name>Input gain</name> defines the input gain."), -e, e, 0.0);
   inputGain.SetShortName(YString::FromStaticText("Input"));
   if (bandOfSaturator) inputGain.SetVersion(kBandInputGainTag);
-  DefineSatRange(outputGain, this, "Output gain", "OutputGain",
+  DefineRangeParameter(outputGain, this, "Output gain", "OutputGain",
                  SatLimText("<name>Output gain</name> defines the gain applied to the output."), -e, e, 0.0);
   outputGain.SetShortName(YString::FromStaticText("Output"));
-  DefineSatRange(dryWet, this, "Dry/Wet", "depth",
+  DefineRangeParameter(dryWet, this, "Dry/Wet", "depth",
                  SatLimText("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
                          "processed, 0% means no processing at all."),
                  0.0, 1.0, 1.0);
-  DefineSatRange(threshold, this, "Threshold", "threshold",
+  DefineRangeParameter(threshold, this, "Threshold", "threshold",
                  SatLimText("<name>Threshold</name> determines the minimal signal level above which the effect "
                          "starts to apply. By lowering the threshold you increase loudness and also distortion."),
                  1e-40, 1.0, 1e-40);
-  DefineSatRange(evenHarmonics, this, "Even harmonics", "evenharmonics",
+  DefineRangeParameter(evenHarmonics, this, "Even harmonics", "evenharmonics",
                  SatLimText("<name>Analog</name> determines the amount of even harmonics added to the signal in "
                          "addition to the main saturation, which is typical for analogue saturation. The amount of "
                          "the harmonics is dependent on the saturation signal, unlike the full harmonic control in "
@@ -257,7 +247,7 @@ void YFXSaturatorLimiter::CreateParameters() {
                                 "tubes, tapes and other nonlinear analog devices create even harmonics (2nd, 4th) too."),
                         0, false);
   harmonicsPanel.SetVersion(kHarmonicsTag);
-  DefineSatRange(harmonicsGain, this, "Gain", currentIds ? "HGain" : "Gain",
+  DefineRangeParameter(harmonicsGain, this, "Gain", currentIds ? "HGain" : "Gain",
                  SatLimText("<name>Gain</name> defines the input gain when the harmonics control is enabled. It may come "
                          "in handy as the character of each harmonic depends on the input level and also the clipper "
                          "being the last module in the plugin could cause hard digital distortion if overdriven by "
@@ -271,7 +261,7 @@ void YFXSaturatorLimiter::CreateParameters() {
       {"5th", "H5", "<name>5th</name> controls the amount of 5th harmonic typical for transistors."},
   };
   for (int32_t k = 0; k < 4; ++k) {
-    DefineSatRange(harmonics[k], this, kHarmonicNames[k][0], kHarmonicNames[k][1], SatLimText(kHarmonicNames[k][2]),
+    DefineRangeParameter(harmonics[k], this, kHarmonicNames[k][0], kHarmonicNames[k][1], SatLimText(kHarmonicNames[k][2]),
                    -1.0, 1.0, 0.0);
     harmonics[k].SetVersion(kHarmonicsTag);
   }
@@ -286,22 +276,22 @@ void YFXSaturatorLimiter::CreateParameters() {
                           0, false);
     companderPanel.SetControlColour(kCompanderColour);
     companderPanel.SetVersion(kCompanderTag);
-    DefineSatRange(companderDryWet, this, "Dry/Wet", "CompanderDryWet", SatLimKeyHelp("Comp_DryWet"), 0.0, 1.0, 1.0);
-    DefineSatRange(companderOutputGain, this, "Output", "CompanderOutput",
+    DefineRangeParameter(companderDryWet, this, "Dry/Wet", "CompanderDryWet", SatLimKeyHelp("Comp_DryWet"), 0.0, 1.0, 1.0);
+    DefineRangeParameter(companderOutputGain, this, "Output", "CompanderOutput",
                    SatLimText("<name>Output gain</name> defines the power modification applied to the output signal. The "
                            "compressor generally lowers the level, it is reasonable to amplify the output, so that "
                            "the saturator can produce the desired effect. Since the gain is undone by the compander "
                            "output, it mostly controls the amount of saturation actually."),
                    -20.0, 20.0, 0.0);
     companderOutputGain.GetSetting()->SetReferenceFraction(0.5);
-    DefineSatRange(companderThreshold, this, "Threshold", "CompanderThreshold", SatLimKeyHelp("D_Threshold"),
+    DefineRangeParameter(companderThreshold, this, "Threshold", "CompanderThreshold", SatLimKeyHelp("D_Threshold"),
                    static_cast<double>(0.01f), 1.0, 0.1);
-    DefineSatRange(companderRatio, this, "Ratio", "CompanderRatio", SatLimKeyHelp("D_Ratio"), 1.0, kSatLimMaxRatio,
+    DefineRangeParameter(companderRatio, this, "Ratio", "CompanderRatio", SatLimKeyHelp("D_Ratio"), 1.0, kSatLimMaxRatio,
                    kSatLimMaxRatio);
     companderRatio.GetSetting()->SetReferenceFraction(0.0);
-    DefineSatRange(companderAttack, this, "Attack", "CompanderAttack", SatLimKeyHelp("D_Attack"), 0.0, 1.0, 0.01);
+    DefineRangeParameter(companderAttack, this, "Attack", "CompanderAttack", SatLimKeyHelp("D_Attack"), 0.0, 1.0, 0.01);
     ConnectLatencyParameter(companderAttack);
-    DefineSatRange(companderRelease, this, "Release", "CompanderRelease", SatLimKeyHelp("D_Release"), 0.001, 10.0, 0.1);
+    DefineRangeParameter(companderRelease, this, "Release", "CompanderRelease", SatLimKeyHelp("D_Release"), 0.001, 10.0, 0.1);
     for (YParameter* p : std::initializer_list<YParameter*>{&companderDryWet, &companderOutputGain, &companderThreshold,
                                                              &companderRatio, &companderAttack, &companderRelease}) {
       p->SetVersion(kCompanderTag);
