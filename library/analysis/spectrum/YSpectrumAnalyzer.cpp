@@ -69,6 +69,11 @@ YSpectrumAnalyzer::YSpectrumAnalyzer() {
   sonogramGraph_.BindSource(this, &mainTraces_[0], 0);
   BindGraph(sonogramGraph_, false);
   RegisterReceiver(mainTraces_[0], sonogramGraph_);
+  // The weighting is drawn in dB over the frequency axis, 20 Hz to 20 kHz on a log10 scale; it
+  // starts flat at 0 dB.
+  prefiltering.SetXRange(std::log10(20.0), std::log10(static_cast<double>(kMaxFrequency)));
+  prefiltering.SetYRange(-80.0, 20.0);
+  prefiltering.ClearToPoint(0.0, 0.0);
   ApplySmoothingSettings();
 }
 

@@ -401,7 +401,8 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   std::array<float, kDisplayPoints> comparisonCurve{};
   // Told when the analyzer's display settings change.
   YEvent<YSpectrumAnalyzerChange> changeEvent;
-  // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
+  // "Prefiltering": the weighting in dB (-80 .. 20) over the display axis (x log10 of 20 Hz .. 20 kHz),
+  // scaled by "Depth"; constructed flat at 0 dB.
   YEnvelope prefiltering;
   std::array<YSpectrumCurveDisplay, kCurveCount> curveDisplay;
   float sonogramAlphaFactor = 1.0f;  // "Alpha" of the "Sonogram" child

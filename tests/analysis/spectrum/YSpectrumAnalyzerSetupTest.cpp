@@ -203,9 +203,23 @@ TEST(YSpectrumAnalyzerSetupTest, SetupTakesTheOwnersLock) {
 // ---- Prefilter -----------------------------------------------------------------------------------
 
 TEST(YSpectrumAnalyzerSetupTest, PrefilterCurveFollowsDepthAndEnvelope) {
+  const double low = std::log10(20.0);
+  const double high = std::log10(20000.0);
+  {
+    YSpectrumAnalyzer analyzer;  // as constructed: 20 Hz .. 20 kHz by -80 .. 20 dB, flat at 0 dB
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MinX, low);
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MaxX, high);
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MinY, -80.0);
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MaxY, 20.0);
+    ASSERT_EQ(analyzer.prefiltering.GetPointCount(), 2);
+    EXPECT_TRUE(analyzer.prefiltering.IsConstant(0.0));
+    analyzer.Setup(48000.0, false);
+    EXPECT_FALSE(analyzer.PrefilterActive());  // depth 1 over a flat 0 dB curve: nothing to apply
+  }
   {
     YSpectrumAnalyzer analyzer;  // depth 0, no points: active, every gain 1
     analyzer.settings.depth = 0.0;
+    analyzer.prefiltering.DeletePoints();
     analyzer.Setup(48000.0, false);
     ASSERT_TRUE(analyzer.PrefilterActive());
     for (int32_t i = 0; i < YSpectrumAnalyzer::kDisplayPoints; ++i) ASSERT_EQ(analyzer.PrefilterGains()[i], 1.0f) << i;
@@ -218,18 +232,18 @@ TEST(YSpectrumAnalyzerSetupTest, PrefilterCurveFollowsDepthAndEnvelope) {
     EXPECT_FALSE(analyzer.PrefilterActive());
   }
   {
-    YSpectrumAnalyzer analyzer;
+    YSpectrumAnalyzer analyzer;  // 0 dB at 20 Hz rising to 1 dB at 20 kHz, twelve times over
     analyzer.settings.depth = 12.0;
-    analyzer.prefiltering.AddPoint(0.0, 0.0);
-    analyzer.prefiltering.AddPoint(1.0, 1.0);
-    analyzer.prefiltering.Changed();
+    analyzer.prefiltering.ClearToPoint(0.0, 1.0);
     analyzer.Setup(48000.0, false);
     ASSERT_TRUE(analyzer.PrefilterActive());
     for (int32_t i = 0; i < YSpectrumAnalyzer::kDisplayPoints; ++i) {
-      const double v = analyzer.prefiltering.GetValueAt(i / 1023.0);
+      const double v = analyzer.prefiltering.GetValueAt(low + (high - low) * i / 1023.0);
       const double expected = std::pow(10.0, -12.0 * v / 20.0);
       ASSERT_NEAR(analyzer.PrefilterGains()[i], expected, 2e-6 * expected) << i;
     }
+    EXPECT_FLOAT_EQ(analyzer.PrefilterGains()[0], 1.0f);
+    EXPECT_NEAR(analyzer.PrefilterGains()[511], std::pow(10.0, -0.3), 2e-3);  // about 632 Hz, half-way
     EXPECT_NEAR(analyzer.PrefilterGains()[1023], std::pow(10.0, -0.6), 1e-6);
   }
 }
