@@ -101,6 +101,11 @@ class YAnalyzerGraph : public YGraphObject {
   [[nodiscard]] float Sample(double x) const noexcept { return sampler_(levels.data(), x, samplerHalfWidth_); }
 
   Bindings bindings;
+  // The peak-label and colour-value options the views paint with.
+  bool peaks = false;                // labels at the strongest peaks
+  bool showColorValues = false;      // a strip of level colours...
+  bool showColorValuesFill = false;  // ...or the level colours over the whole plot
+  int32_t colorValuesIndex = 0;      // the strip's place, 0 at the bottom of the plot
   // The analyzer whose prefilter weights the fetched spectra (and that computes them); may be null.
   YSpectralProcessor* analyzer = nullptr;
   std::array<float, kPoints> work{};
@@ -114,8 +119,8 @@ class YAnalyzerGraph : public YGraphObject {
 };
 
 // The curve graph: the analyzer's eight (graph 2k + s shows slot k of source s), its comparison
-// graph and the extra traces' graphs. The display fields are what the analyzer's display settings
-// left.
+// graph and the extra traces' graphs. The analyzer's display settings fill the drawing data, the
+// display options and the graph object's colour (alpha 0: style colour 1) and opacity.
 class YSpectrumGraph final : public YAnalyzerGraph {
  public:
   // Shows curve slot of source, computed by analyzer (source-bound).
@@ -138,15 +143,8 @@ class YSpectrumGraph final : public YAnalyzerGraph {
   bool rainbowEnabled = false;  // "RainbowEnabled"
   float rainbowAlpha = 1.0f;    // "RainbowAlpha"
 
-  // ---- what the last display settings left ----
+  // Updated and drawn only while set.
   bool shown = false;
-  float alpha = 0.0f;
-  bool rainbow = false;
-  std::array<float, 2> values{};
-  uint32_t color = 0;
-  bool defaultColor = true;  // the colour was below 0x1000000: the view's own colour
-  uint8_t flags = 0;
-  int32_t number = 0;  // 1, 2, ... in display order for numbered graphs; 0 none
 
   // The views' peak marks (positions and levels, few: inline) and the drawn curve's points.
   YInlineArray<float, 32> peakPositions;

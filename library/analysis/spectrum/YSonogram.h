@@ -50,9 +50,9 @@ class Sonogram final : public YAnalyzerGraph, public YSpectrumTraceListener {
   // next SetRowCount.
   void Clear() noexcept;
 
-  // What the analyzer's display settings left: shown, and the opacity ("Alpha" x the sonogram's).
+  // Set by the analyzer's settings with the sonogram's "Enabled"; the display settings make the graph
+  // object's opacity "Alpha" x the sonogram's "Alpha".
   bool shown = false;
-  float alpha = 0.0f;
 
   [[nodiscard]] int32_t RowCount() const noexcept { return rowCount_; }
   [[nodiscard]] int32_t WriteIndex() const noexcept { return writeIndex_; }

@@ -69,6 +69,11 @@ YSpectrumAnalyzer::YSpectrumAnalyzer() {
   sonogramGraph_.BindSource(this, &mainTraces_[0], 0);
   BindGraph(sonogramGraph_, false);
   RegisterReceiver(mainTraces_[0], sonogramGraph_);
+  // The weighting is drawn in dB over the frequency axis, 20 Hz to 20 kHz on a log10 scale; it
+  // starts flat at 0 dB.
+  prefiltering.SetXRange(std::log10(20.0), std::log10(static_cast<double>(kMaxFrequency)));
+  prefiltering.SetYRange(-80.0, 20.0);
+  prefiltering.ClearToPoint(0.0, 0.0);
   ApplySmoothingSettings();
 }
 
@@ -275,40 +280,37 @@ void YSpectrumAnalyzer::UpdateConfiguration(bool updateTraces) {
 }
 
 void YSpectrumAnalyzer::ApplyDisplaySettings() {
-  const bool alternative = appliedChannelMode_ == 3 || SourceFigure(true) > 2;
-  int32_t number = 0;
-  auto numberIfDue = [&number](YSpectrumGraph& graph, uint8_t flags) {
-    const bool due = graph.shown && (flags & YSpectrumCurveDisplay::kNumbered) != 0 &&
-                     (flags & YSpectrumCurveDisplay::kUnnumbered) == 0;
-    graph.number = due ? ++number : 0;
-  };
-  auto take = [this](YSpectrumGraph& graph, const YSpectrumCurveDisplay& display, uint32_t color, uint8_t flags) {
-    graph.alpha = settings.alpha;
-    graph.rainbow = settings.rainbowEnabled;
+  // Both sources fed: the first graph of a slot takes Color0 and the second Color1; one source: the
+  // first takes Color1 (the second is hidden then).
+  const bool bothSources = appliedChannelMode_ == 3 || SourceFigure(true) > 2;
+  int32_t strip = 0;
+  auto take = [this, &strip](YSpectrumGraph& graph, const YSpectrumCurveSettings& record, YColor color, bool peaks) {
+    graph.SetAlphaFactor(settings.alpha);
+    graph.SetColor(color);  // alpha 0: the graph object falls back on its style colour, number 1
+    graph.SetColorIndex(1);
+    graph.line = record.line;
+    graph.lineWidth = record.lineWidth;
+    graph.fill = record.fill;
+    graph.rainbowEnabled = settings.rainbowEnabled;
     graph.rainbowAlpha = settings.rainbowAlpha;
-    graph.values = display.values;
-    graph.flags = flags;
-    graph.defaultColor = color < 0x1000000u;
-    graph.color = graph.defaultColor ? 0u : color;
+    graph.peaks = peaks;
+    graph.showColorValues = record.showColorValues;
+    graph.showColorValuesFill = record.showColorValuesFill;
+    const bool stacked = graph.shown && record.showColorValues && !record.showColorValuesFill;
+    graph.colorValuesIndex = stacked ? strip++ : 0;
   };
   for (int32_t c = 0; c < kCurveCount; ++c) {
-    const YSpectrumCurveDisplay& display = curveDisplay[c];
-    YSpectrumGraph& first = curveGraphs_[c][0];
-    YSpectrumGraph& second = curveGraphs_[c][1];
-    take(first, display, display.alternativeColors[alternative ? 0 : 1], display.flags);
-    take(second, display, display.alternativeColors[1],
-         static_cast<uint8_t>(display.flags & ~YSpectrumCurveDisplay::kFirstFlag));
-    numberIfDue(first, first.flags);
-    numberIfDue(second, second.flags);
+    const YSpectrumCurveSettings& record = curveSettings[c];
+    take(curveGraphs_[c][0], record, bothSources ? record.color0 : record.color1, record.peaks);
+    take(curveGraphs_[c][1], record, record.color1, false);
   }
   for (const std::unique_ptr<Extra>& extra : extraTraces_) {
-    const YSpectrumCurveDisplay& display = curveDisplay[extra->kind < 0 ? 0 : extra->kind];
+    const YSpectrumCurveSettings& record = curveSettings[extra->kind < 0 ? 0 : extra->kind];
     extra->graph.shown = true;
-    take(extra->graph, display, display.alternativeColors[1], display.flags);
-    numberIfDue(extra->graph, display.flags);
+    take(extra->graph, record, record.color1, record.peaks);
   }
-  comparisonGraph_.number = comparisonGraph_.shown ? ++number : 0;
-  sonogramGraph_.alpha = settings.alpha * sonogramAlphaFactor;
+  take(comparisonGraph_, comparisonSettings, comparisonSettings.color0, comparisonSettings.peaks);
+  sonogramGraph_.SetAlphaFactor(settings.alpha * sonogramAlphaFactor);
 
   // The level range runs from the floor to 0 dB; a floor at or above -6 dB leaves nothing to show.
   const int32_t resolution = std::clamp(settings.resolutionDecibels, -kResolutionLimit, -6);

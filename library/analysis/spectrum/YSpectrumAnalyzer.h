@@ -155,19 +155,6 @@ struct YSpectrumAnalyzerSettings {
   std::array<bool, kCurveCount> curveEnabled{true, false, false, false};  // each curve's "Enabled"
 };
 
-// How one curve is drawn (the display of the analyzer keeps one per curve): two widths, a colour and
-// three flags, and the two colours the first graph chooses between by the source shown.
-struct YSpectrumCurveDisplay {
-  static constexpr uint8_t kFirstFlag = 0x1;   // cleared on the curve's second graph
-  static constexpr uint8_t kNumbered = 0x2;    // a shown graph gets a number...
-  static constexpr uint8_t kUnnumbered = 0x4;  // ...unless this is set too
-
-  std::array<float, 2> values{1.0f, 0.0f};
-  uint32_t color = 0;  // 0xAARRGGBB; below 0x1000000 (no alpha) the graph's default colour
-  uint8_t flags = 0;
-  std::array<uint32_t, 2> alternativeColors{0, 0};
-};
-
 // How one curve slot (or the comparison curve) is drawn, as stored in its "AP"n or "Comparison"
 // child. Colours are 0xAARRGGBB; alpha 0 draws in the painting control's style colour.
 struct YSpectrumCurveSettings {
@@ -271,7 +258,10 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // The settings-dependent part: active state, prefilter curve, and (updateTraces) the traces, the
   // curve graphs and the sonogram graph; then the display settings. Nothing before the first set-up.
   void UpdateConfiguration(bool updateTraces);
-  // Copies the display settings into the graphs, numbers them and updates every attached view.
+  // Copies the curve records, "Alpha", "RainbowEnabled" and "RainbowAlpha" into the curve, extra
+  // and comparison graphs (each graph's colour chosen by the sources fed), stacks their
+  // colour-value strips from the bottom, gives the sonogram its opacity and updates every attached
+  // view. The owners' registered graphs keep their own drawing.
   void ApplyDisplaySettings();
   // Rebuilds the smoother's kernels, under the analyzer's lock (none before SetLock): the widest
   // width "Smoothness" x 1024 display points (at most 1024), the narrowest "MinSmoothness" times
@@ -401,11 +391,12 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   std::array<float, kDisplayPoints> comparisonCurve{};
   // Told when the analyzer's display settings change.
   YEvent<YSpectrumAnalyzerChange> changeEvent;
-  // "Prefiltering": the weighting over the display axis (x 0 .. 1 from 20 Hz up), scaled by "Depth".
+  // "Prefiltering": the weighting in dB (-80 .. 20) over the display axis (x log10 of 20 Hz .. 20 kHz),
+  // scaled by "Depth"; constructed flat at 0 dB.
   YEnvelope prefiltering;
-  std::array<YSpectrumCurveDisplay, kCurveCount> curveDisplay;
   float sonogramAlphaFactor = 1.0f;  // "Alpha" of the "Sonogram" child
-  // The stored display records of the four curve slots and of the comparison curve.
+  // The stored display records of the four curve slots and of the comparison curve; the display
+  // settings copy them into the graphs.
   std::array<YSpectrumCurveSettings, kCurveCount> curveSettings{
       YSpectrumCurveSettings::ForSlot(0), YSpectrumCurveSettings::ForSlot(1), YSpectrumCurveSettings::ForSlot(2),
       YSpectrumCurveSettings::ForSlot(3)};

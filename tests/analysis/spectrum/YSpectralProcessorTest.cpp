@@ -132,9 +132,7 @@ TEST(YSpectralProcessorTest, SlotWithoutCurvesOrWithoutSetUpGivesZeros) {
 
 TEST(YSpectralProcessorTest, PrefilterWeightsOnlyWhileActive) {
   ShownAnalyzer a([](Settings& s) { s.depth = 12.0; });
-  a.analyzer.prefiltering.AddPoint(0.0, 0.5);
-  a.analyzer.prefiltering.AddPoint(1.0, 0.5);
-  a.analyzer.prefiltering.Changed();
+  a.analyzer.prefiltering.ClearToPoint(0.5, 0.5);  // 0.5 dB from 20 Hz to 20 kHz
   a.analyzer.UpdateConfiguration(false);
   ASSERT_TRUE(a.analyzer.PrefilterActive());
   ShownRow values(kShownPoints, 1.0f);

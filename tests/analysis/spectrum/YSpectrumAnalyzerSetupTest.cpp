@@ -203,9 +203,23 @@ TEST(YSpectrumAnalyzerSetupTest, SetupTakesTheOwnersLock) {
 // ---- Prefilter -----------------------------------------------------------------------------------
 
 TEST(YSpectrumAnalyzerSetupTest, PrefilterCurveFollowsDepthAndEnvelope) {
+  const double low = std::log10(20.0);
+  const double high = std::log10(20000.0);
+  {
+    YSpectrumAnalyzer analyzer;  // as constructed: 20 Hz .. 20 kHz by -80 .. 20 dB, flat at 0 dB
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MinX, low);
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MaxX, high);
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MinY, -80.0);
+    EXPECT_DOUBLE_EQ(analyzer.prefiltering.MaxY, 20.0);
+    ASSERT_EQ(analyzer.prefiltering.GetPointCount(), 2);
+    EXPECT_TRUE(analyzer.prefiltering.IsConstant(0.0));
+    analyzer.Setup(48000.0, false);
+    EXPECT_FALSE(analyzer.PrefilterActive());  // depth 1 over a flat 0 dB curve: nothing to apply
+  }
   {
     YSpectrumAnalyzer analyzer;  // depth 0, no points: active, every gain 1
     analyzer.settings.depth = 0.0;
+    analyzer.prefiltering.DeletePoints();
     analyzer.Setup(48000.0, false);
     ASSERT_TRUE(analyzer.PrefilterActive());
     for (int32_t i = 0; i < YSpectrumAnalyzer::kDisplayPoints; ++i) ASSERT_EQ(analyzer.PrefilterGains()[i], 1.0f) << i;
@@ -218,18 +232,18 @@ TEST(YSpectrumAnalyzerSetupTest, PrefilterCurveFollowsDepthAndEnvelope) {
     EXPECT_FALSE(analyzer.PrefilterActive());
   }
   {
-    YSpectrumAnalyzer analyzer;
+    YSpectrumAnalyzer analyzer;  // 0 dB at 20 Hz rising to 1 dB at 20 kHz, twelve times over
     analyzer.settings.depth = 12.0;
-    analyzer.prefiltering.AddPoint(0.0, 0.0);
-    analyzer.prefiltering.AddPoint(1.0, 1.0);
-    analyzer.prefiltering.Changed();
+    analyzer.prefiltering.ClearToPoint(0.0, 1.0);
     analyzer.Setup(48000.0, false);
     ASSERT_TRUE(analyzer.PrefilterActive());
     for (int32_t i = 0; i < YSpectrumAnalyzer::kDisplayPoints; ++i) {
-      const double v = analyzer.prefiltering.GetValueAt(i / 1023.0);
+      const double v = analyzer.prefiltering.GetValueAt(low + (high - low) * i / 1023.0);
       const double expected = std::pow(10.0, -12.0 * v / 20.0);
       ASSERT_NEAR(analyzer.PrefilterGains()[i], expected, 2e-6 * expected) << i;
     }
+    EXPECT_FLOAT_EQ(analyzer.PrefilterGains()[0], 1.0f);
+    EXPECT_NEAR(analyzer.PrefilterGains()[511], std::pow(10.0, -0.3), 2e-3);  // about 632 Hz, half-way
     EXPECT_NEAR(analyzer.PrefilterGains()[1023], std::pow(10.0, -0.6), 1e-6);
   }
 }
@@ -333,23 +347,53 @@ TEST(YSpectrumAnalyzerSetupTest, DisplaySettingsReachGraphsAndViews) {
   analyzer.settings.resolutionDecibels = -30;
   analyzer.settings.SetAlpha(0.25f);
   analyzer.settings.showComparison = true;
-  analyzer.curveDisplay[0] = {{2.0f, 0.5f}, 0xFF112233u, 0x3, {0xFF00FF00u, 0xFF0000FFu}};
-  analyzer.curveDisplay[1] = {{1.0f, 0.0f}, 0u, 0x6, {0x00123456u, 0xFFFF0000u}};
+  analyzer.sonogramAlphaFactor = 0.5f;
+  YSpectrumCurveSettings& zero = analyzer.curveSettings[0];
+  zero.fill = 0.5f;
+  zero.line = 0.25f;
+  zero.lineWidth = 3;
+  zero.color0 = 0xFF00FF00u;
+  zero.color1 = 0xFF0000FFu;                 // peaks and a colour strip as constructed
+  YSpectrumCurveSettings& one = analyzer.curveSettings[1];
+  one.showColorValues = one.showColorValuesFill = true;  // the filled form takes no strip
+  one.color0 = 0x00123456u;                  // alpha 0: the style colour
+  analyzer.curveSettings[2].showColorValues = true;  // slot 2 is hidden: no strip either
+  analyzer.comparisonSettings.showColorValues = true;
   analyzer.Setup(48000.0, true);
 
+  // Both sources fed: Color0 on the first graph, Color1 on the second; peaks on the first only.
   const YSpectrumGraph& first = analyzer.CurveGraph(0, 0);
-  EXPECT_FLOAT_EQ(first.alpha, 0.25f);
-  EXPECT_EQ(first.values, (std::array<float, 2>{2.0f, 0.5f}));
-  EXPECT_EQ(first.color, 0xFF00FF00u);
-  EXPECT_EQ(first.flags, 0x3);
-  EXPECT_EQ(analyzer.CurveGraph(0, 1).color, 0xFF0000FFu);
-  EXPECT_EQ(analyzer.CurveGraph(0, 1).flags, 0x2);  // the first flag is the first graph's own
-  EXPECT_TRUE(analyzer.CurveGraph(1, 0).defaultColor);  // no alpha byte
-  // Numbered: curve 0's two graphs; curve 1 opts out; then the comparison graph.
-  EXPECT_EQ(first.number, 1);
-  EXPECT_EQ(analyzer.CurveGraph(0, 1).number, 2);
-  EXPECT_EQ(analyzer.CurveGraph(1, 0).number, 0);
-  EXPECT_EQ(analyzer.ComparisonGraph().number, 3);
+  const YSpectrumGraph& second = analyzer.CurveGraph(0, 1);
+  EXPECT_FLOAT_EQ(first.GetAlphaFactor(), 0.25f);
+  EXPECT_EQ(first.GetColor(), 0xFF00FF00u);
+  EXPECT_EQ(second.GetColor(), 0xFF0000FFu);
+  for (const YSpectrumGraph* g : {&first, &second}) {
+    EXPECT_FLOAT_EQ(g->fill, 0.5f);
+    EXPECT_FLOAT_EQ(g->line, 0.25f);
+    EXPECT_EQ(g->lineWidth, 3);
+    EXPECT_TRUE(g->showColorValues);
+    EXPECT_TRUE(g->rainbowEnabled);
+    EXPECT_FLOAT_EQ(g->rainbowAlpha, 0.6f);
+  }
+  EXPECT_TRUE(first.peaks);
+  EXPECT_FALSE(second.peaks);
+  EXPECT_EQ(analyzer.CurveGraph(1, 0).GetColor(), 0x00123456u);
+  EXPECT_EQ(analyzer.CurveGraph(1, 0).GetColorIndex(), 1);
+  EXPECT_EQ(analyzer.CurveGraph(1, 1).GetColor(), 0xff1b7f00u);  // slot 1's Color1 as constructed
+  EXPECT_TRUE(analyzer.CurveGraph(1, 0).showColorValuesFill);
+  // Strips from the bottom: slot 0's two graphs, then the comparison.
+  EXPECT_EQ(first.colorValuesIndex, 0);
+  EXPECT_EQ(second.colorValuesIndex, 1);
+  EXPECT_EQ(analyzer.CurveGraph(1, 0).colorValuesIndex, 0);
+  EXPECT_EQ(analyzer.CurveGraph(2, 0).colorValuesIndex, 0);
+  const YSpectrumGraph& comparison = analyzer.ComparisonGraph();
+  EXPECT_EQ(comparison.colorValuesIndex, 2);
+  EXPECT_EQ(comparison.GetColor(), 0xffbf0000u);
+  EXPECT_EQ(comparison.lineWidth, 2);
+  EXPECT_FLOAT_EQ(comparison.fill, 0.3f);
+  EXPECT_FLOAT_EQ(comparison.GetAlphaFactor(), 0.25f);
+  EXPECT_TRUE(comparison.rainbowEnabled);
+  EXPECT_FLOAT_EQ(analyzer.SonogramGraph().GetAlphaFactor(), 0.125f);
 
   ASSERT_EQ(view.attached, std::vector<int32_t>{1});
   EXPECT_EQ(view.lastValues, (std::vector<double>{-30.0, -20.0, -10.0, 0.0}));
@@ -371,4 +415,13 @@ TEST(YSpectrumAnalyzerSetupTest, DisplaySettingsReachGraphsAndViews) {
   analyzer.DetachView(&view);
   analyzer.ApplyDisplaySettings();
   EXPECT_EQ(view.attached.size(), 2u);
+
+  // One source fed: the first graph takes Color1, and with the second graphs hidden the comparison's
+  // strip moves down to follow slot 0's only one.
+  analyzer.settings.source = 1;
+  analyzer.Setup(48000.0, true);
+  EXPECT_EQ(first.GetColor(), 0xFF0000FFu);
+  EXPECT_FALSE(second.shown);
+  EXPECT_EQ(first.colorValuesIndex, 0);
+  EXPECT_EQ(comparison.colorValuesIndex, 1);
 }

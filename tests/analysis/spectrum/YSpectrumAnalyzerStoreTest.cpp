@@ -148,6 +148,7 @@ TEST(YSpectrumAnalyzerStoreTest, SlotsComparisonSonogramAndColorsRoundTrip) {
   analyzer.curveSettings[0].lineWidth = 3;                         // slot 0 off but not at its defaults
   analyzer.curveSettings[1] = YSpectrumCurveSettings::ForSlot(1);  // off and at its defaults
   analyzer.curveSettings[2].color0 = 0x80112233u;
+  analyzer.curveSettings[2].color1 = 0xff445566u;
   analyzer.curveSettings[2].fill = 0.25f;
   analyzer.settings.showComparison = true;
   for (int32_t k = 0; k < YSpectrumAnalyzer::kCurvePoints; ++k) analyzer.comparisonCurve[k] = 0.001f * k;
@@ -177,6 +178,14 @@ TEST(YSpectrumAnalyzerStoreTest, SlotsComparisonSonogramAndColorsRoundTrip) {
   EXPECT_EQ(loaded.comparisonSettings.lineWidth, 4);
   EXPECT_TRUE(loaded.settings.sonogramEnabled);
   EXPECT_EQ(loaded.levelColors, analyzer.levelColors);
+  // The loaded records reach the graphs at the set-up ("Source" 1, the output alone: Color1 first).
+  loaded.Setup(48000.0, true);
+  ASSERT_TRUE(loaded.CurveGraph(2, 0).shown);
+  EXPECT_EQ(loaded.CurveGraph(2, 0).GetColor(), 0xff445566u);
+  EXPECT_EQ(loaded.CurveGraph(2, 1).GetColor(), 0xff445566u);
+  EXPECT_FLOAT_EQ(loaded.CurveGraph(2, 0).fill, 0.25f);
+  EXPECT_FLOAT_EQ(loaded.CurveGraph(2, 1).fill, 0.25f);
+  EXPECT_EQ(loaded.ComparisonGraph().lineWidth, 4);
 
   // "Colors" with only "Color2": that entry changes, the others stay.
   YXMLItem partial(YString("Analyzer"));
