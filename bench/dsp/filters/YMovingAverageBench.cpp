@@ -1,7 +1,8 @@
 // The moving average over a 0.4-second window at 48 kHz (19200 samples), 512-sample blocks of squared
 // noise: Process and Push in ns per sample, each next to a plain loop doing the same per-sample work
 // (one load and one store of the ring, two double additions, and for Process the mean written out).
-// The running sum is a chain of dependent double additions, so both are bound by its latency.
+// The plain loops' running sums are chains of dependent double additions, bound by their latency;
+// Process takes the window's changes a chunk at a time and carries its sum once per four samples.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -107,24 +107,61 @@ void YMovingAverage::Process(const float* src, float* dst, int32_t count) noexce
     YSignalKit::Zero(dst, count);
     return;
   }
-  float* ring = ring_.GetData();
-  // The scale and the clamp ride along in the same pass: they are off the sum's dependency chain, and
-  // float(float(sum) * scale) is what a separate scaling pass would give.
+  // A sample-by-sample running sum is a chain of dependent double additions, bound by their latency.
+  // Each chunk instead takes the window's changes in one vectorisable pass, folds them into running
+  // sums four at a time (the four partial sums hang off the chain, which gets one addition per four
+  // samples), and scales and clamps in a last vectorisable pass. Only the grouping of the additions
+  // differs from the recurrence, by a few double roundings, far below a float mean's resolution.
+  constexpr int32_t kChunk = 64;
+  alignas(32) double sums[kChunk];
   const float scale = static_cast<float>(inverseLength_);
-  float* __restrict own = ring;  // as in Push
+  float* __restrict own = ring_.GetData();  // as in Push
   int32_t p = position_;
   double sum = sum_;
+  if (length < kChunk) {
+    // A short window's stretches are short, so chunks would gain little; and its sample-by-sample
+    // recurrence cancels a value that leaves the window exactly (at length 1 it passes each input on
+    // bit for bit, tiny ones included), which regrouping would round away.
+    for (int32_t i = 0; i < count; ++i) {
+      const float v = src[i];
+      sum = static_cast<double>(v) + (sum - static_cast<double>(own[p]));
+      own[p] = v;
+      if (++p == length) p = 0;
+      const float mean = static_cast<float>(sum) * scale;
+      dst[i] = mean < 0.0f ? 0.0f : mean;
+    }
+    sum_ = sum;
+    position_ = p;
+    return;
+  }
   for (int32_t i = 0; i < count;) {
-    const int32_t stretch = std::min(count - i, length - p);
+    const int32_t stretch = std::min({count - i, length - p, kChunk});
     float* __restrict slot = own + p;
     const float* in = src + i;
-    float* out = dst + i;
     for (int32_t k = 0; k < stretch; ++k) {
       const float v = in[k];
-      const float old = slot[k];
+      sums[k] = static_cast<double>(v) - static_cast<double>(slot[k]);
       slot[k] = v;
-      sum = static_cast<double>(v) + (sum - static_cast<double>(old));
-      const float mean = static_cast<float>(sum) * scale;
+    }
+    int32_t k = 0;
+    for (; k + 4 <= stretch; k += 4) {
+      const double s1 = sums[k] + sums[k + 1];
+      const double s2 = s1 + sums[k + 2];
+      const double s3 = s2 + sums[k + 3];
+      sums[k] += sum;
+      sums[k + 1] = sum + s1;
+      sums[k + 2] = sum + s2;
+      sum += s3;
+      sums[k + 3] = sum;
+    }
+    for (; k < stretch; ++k) {
+      sum += sums[k];
+      sums[k] = sum;
+    }
+    // The input is read in full above, so dst may be src.
+    float* out = dst + i;
+    for (k = 0; k < stretch; ++k) {
+      const float mean = static_cast<float>(sums[k]) * scale;
       out[k] = mean < 0.0f ? 0.0f : mean;
     }
     i += stretch;

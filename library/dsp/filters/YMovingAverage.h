@@ -12,8 +12,10 @@
 // does not reallocate. Only SetLength, SetLengthResampled and Release touch the storage; Push, Process
 // and Clear never allocate and may run on the audio thread. One thread at a time; nothing locks.
 //
-// The sum is carried from sample to sample; a Push of at least one whole window recomputes it from the
-// ring, which is the only place where accumulated rounding is dropped.
+// The sum is carried from sample to sample (Process, for windows of 64 and more, adds each chunk's
+// changes in groups of four, so its chain of additions is not one per sample); a Push of at least one
+// whole window recomputes it from the ring, which is the only place where accumulated rounding is
+// dropped.
 #pragma once
 
 #include <cstdint>

@@ -137,6 +137,52 @@ TEST(YMovingAverageTest, EachOutputIsTheMeanOfTheLastLengthInputsAcrossBlocks) {
   }
 }
 
+// Process groups the running sum's additions in chunks; against the plain sample-by-sample
+// recurrence it must agree on every mean, the sum and the position, for windows shorter and longer
+// than the chunks, signed and squared inputs, and random splits (in place every third block).
+TEST(YMovingAverageTest, ProcessMatchesTheSampleBySampleRecurrenceOverRandomSplits) {
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  for (int32_t length : {1, 2, 3, 5, 63, 64, 65, 200, 4801}) {
+    for (bool squared : {false, true}) {
+      YMovingAverage a;
+      a.SetLength(length);
+      std::vector<float> ring(static_cast<size_t>(length), 0.0f);
+      int32_t position = 0;
+      double sum = 0.0;
+      const float scale = static_cast<float>(1.0 / length);
+      for (int32_t block = 0; block < 120; ++block) {
+        const int32_t n = static_cast<int32_t>(next() % 300u);
+        std::vector<float> in(static_cast<size_t>(n));
+        for (float& x : in) {
+          const float s = static_cast<float>(static_cast<int32_t>(next()) / 2147483648.0);
+          x = squared ? s * s : s;
+        }
+        std::vector<float> out(in);
+        if (block % 3 == 0) {
+          a.Process(out.data(), out.data(), n);
+        } else {
+          a.Process(in.data(), out.data(), n);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+          const float v = in[static_cast<size_t>(i)];
+          sum = static_cast<double>(v) + (sum - static_cast<double>(ring[static_cast<size_t>(position)]));
+          ring[static_cast<size_t>(position)] = v;
+          if (++position == length) position = 0;
+          const float mean = static_cast<float>(sum) * scale;
+          ASSERT_NEAR(out[static_cast<size_t>(i)], mean < 0.0f ? 0.0f : mean, 1e-6) << length << " " << block << " " << i;
+        }
+        ASSERT_NEAR(a.GetSum(), sum, 1e-9 * length) << length << " " << block;
+        ASSERT_EQ(a.GetPosition(), position);
+      }
+      EXPECT_EQ(Ring(a), ring);
+    }
+  }
+}
+
 TEST(YMovingAverageTest, ZeroOrNegativeCountsTouchNothing) {
   YMovingAverage a;
   a.SetLength(3.0);
