@@ -6,6 +6,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
+#include <stdexcept>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -197,7 +199,10 @@ Model RunModel(const BlockSettings& s, const Channels& in, double mix0, double d
   YWaveshaper::ChannelState unused{};
   Model model{in, {}};
   const int32_t window = static_cast<int32_t>(0.1 * kRate);
-  std::vector<std::vector<double>> a(channels), b(channels);
+  // Fixed arrays of histories: a vector of vectors sized at run time trips a false
+  // free-nonheap-object warning of the optimiser in the release build.
+  std::array<std::vector<double>, 4> a, b;
+  if (channels > a.size()) throw std::invalid_argument("the model keeps at most four channels");
   double mixPrev = mix0, drivePrev = drive0, evenPrev = even0;
   for (int32_t k = 0; k < blocks; ++k) {
     const double mixNow = s.mix[k == 0 ? 0 : 1], driveNow = s.drive[k == 0 ? 0 : 1], evenNow = s.even[k == 0 ? 0 : 1];
