@@ -9,6 +9,7 @@
 
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "plugin/modular/YAudioPluginModular.h"
 
 namespace {
@@ -59,6 +60,22 @@ YParameterInterface* SlotMeter(YAudioPluginWithFX::FXSlot& slot, const std::stri
   return nullptr;
 }
 
+// Band n (1-based) of an equalizer module's band parameter set: its own rows, stored with the bands
+// rather than by id.
+YParameterInterface* BandParameter(YAudioPlugin& module, int32_t band, const std::string& name) {
+  auto* equalizer = dynamic_cast<YFXDynamicBandEqualizer*>(&module);
+  if (equalizer == nullptr || band < 1 || band > equalizer->GetBandCount()) return nullptr;
+  YBandParameterList& list = equalizer->equalizer.bandParameters;
+  if (band > list.Count()) return nullptr;
+  YBandParameterSet& set = list.Set(band - 1);
+  if (name == "Enable") return &set.Enable;
+  if (name == "Frequency") return &set.Frequency;
+  if (name == "Gain") return &set.Gain;
+  if (name == "Q") return &set.Q;
+  if (name == "Type") return &set.Type;
+  return nullptr;
+}
+
 std::string Folded(const std::string& text) {
   std::string folded;
   for (const char c : text) {
@@ -99,9 +116,14 @@ ChainTarget ChainLinkResolver::Resolve(const YString& address) const {
       if (slot == nullptr || slot->Module == nullptr) ThrowNoTarget(text);
       path += (path.empty() ? "" : "/") + name;
     }
-    if (slot == nullptr || piece + 1 != pieces.size()) ThrowNoTarget(text);
+    if (slot == nullptr || piece >= pieces.size()) ThrowNoTarget(text);
     const std::string& last = pieces[piece];
-    if (last == "bypass") {
+    if (StartsWith(last, "band:") && piece + 2 == pieces.size()) {
+      found = BandParameter(*slot->Module, ParseIndex(last.substr(5)), pieces[piece + 1]);
+      target.ParameterId = YString::FromUTF8(last + "/" + pieces[piece + 1]);
+    } else if (piece + 1 != pieces.size()) {
+      ThrowNoTarget(text);
+    } else if (last == "bypass") {
       found = &slot->Module->GetBypassParameter();
       target.ParameterId = YString("Bypass");
     } else if (StartsWith(last, "param:")) {

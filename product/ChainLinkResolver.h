@@ -10,6 +10,7 @@
 //   Slot/param:ID            the parameter with stored id ID of the slot's module
 //   Slot/Inner/.../param:ID  the same inside a module that is a modular engine itself
 //   Slot/bypass              the module's "Bypass"
+//   Slot/band:n/Enable | Frequency | Gain | Q | Type         band n (1-based) of an equalizer module
 //   Slot/meter:In dB | meter:Out dB | meter:Gain reduction   the slot's meters
 //   mp:N/Visible | mp:N/Enabled                              MultiParameter N's (1-based) switches
 // Host thread only; the engine must outlive the resolver and keep its table while it is used.

@@ -10,6 +10,7 @@
 
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "product/CustomPlugin.h"
 
@@ -56,6 +57,10 @@ TEST_F(ChainLinkResolverTest, EveryAddressKindFindsTheRowOfItsObject) {
     }
   }
   ASSERT_NE(gain, nullptr);
+  auto* equalizer = dynamic_cast<YFXDynamicBandEqualizer*>(SlotNamed("EQ BR").Module.get());
+  ASSERT_NE(equalizer, nullptr);
+  YBandParameterSet& band2 = equalizer->equalizer.bandParameters.Set(1);
+  YBandParameterSet& band10 = equalizer->equalizer.bandParameters.Set(9);
   const struct {
     const char* address;
     YParameterInterface* object;
@@ -64,6 +69,11 @@ TEST_F(ChainLinkResolverTest, EveryAddressKindFindsTheRowOfItsObject) {
       {"Volume & Pan 1/param:Gain", gain, "Volume & Pan 1"},
       {"volume & pan 1/param:Gain", gain, "volume & pan 1"},
       {"Utility 1/bypass", &utility.Module->GetBypassParameter(), "Utility 1"},
+      {"EQ BR/band:2/Gain", &band2.Gain, "EQ BR"},
+      {"EQ BR/band:2/Enable", &band2.Enable, "EQ BR"},
+      {"EQ BR/band:10/Frequency", &band10.Frequency, "EQ BR"},
+      {"EQ BR/band:10/Q", &band10.Q, "EQ BR"},
+      {"EQ BR/band:1/Type", &equalizer->equalizer.bandParameters.Set(0).Type, "EQ BR"},
       {"mp:5/Visible", &plugin_->GetMultiParameter(4)->GetVisibleParameter(), ""},
       {"mp:52/Enabled", &plugin_->GetMultiParameter(51)->GetEnabledParameter(), ""},
   };
@@ -83,7 +93,9 @@ TEST_F(ChainLinkResolverTest, AnAddressThatFindsNothingNamesItself) {
   ChainLinkResolver resolver(*plugin_);
   for (const char* address : {"Nowhere/param:Gain", "Volume & Pan 1/param:NoSuchId", "Volume & Pan 1",
                               "Volume & Pan 1/bypass/more", "Volume & Pan 1/Inner/param:Gain", "mp:0/Visible",
-                              "mp:53/Visible", "mp:5/Speed", "Utility 1/meter:Sideways", "", "/"}) {
+                              "mp:53/Visible", "mp:5/Speed", "Utility 1/meter:Sideways", "", "/",
+                              "EQ BR/band:11/Gain", "EQ BR/band:0/Gain", "EQ BR/band:2/Harmonics",
+                              "EQ BR/band:2", "Utility 1/band:1/Gain", "EQ BR/band:2/Gain/more"}) {
     SCOPED_TRACE(address);
     try {
       resolver.Resolve(YString::FromUTF8(address));
@@ -100,6 +112,9 @@ TEST_F(ChainLinkResolverTest, UnitsAreReadByTheTargetsOwnParser) {
   EXPECT_NEAR(ChainLinkResolver::ParsePosition(gain, YString("-12 dB")), 0.25, 1e-9);
   EXPECT_NEAR(ChainLinkResolver::ParsePosition(gain, YString("-24 dB")), 0.0, 1e-12);
   EXPECT_NEAR(ChainLinkResolver::ParsePosition(gain, YString("24 dB")), 1.0, 1e-9);
+  const ChainTarget frequency = resolver.Resolve(YString("EQ BR/band:3/Frequency"));
+  const double at160 = ChainLinkResolver::ParsePosition(frequency, YString("160 Hz"));
+  EXPECT_EQ(frequency.Parameter->ValueToText(at160).ToUTF8(), "160.0 Hz");
   const ChainTarget bypass = resolver.Resolve(YString("Utility 1/bypass"));
   EXPECT_NEAR(ChainLinkResolver::ParsePosition(bypass, bypass.Parameter->ValueToText(1.0)), 1.0, 1e-12);
   try {
