@@ -74,6 +74,8 @@ TEST_F(ChainLinkResolverTest, EveryAddressKindFindsTheRowOfItsObject) {
       {"EQ BR/band:10/Frequency", &band10.Frequency, "EQ BR"},
       {"EQ BR/band:10/Q", &band10.Q, "EQ BR"},
       {"EQ BR/band:1/Type", &equalizer->equalizer.bandParameters.Set(0).Type, "EQ BR"},
+      {"Utility 1/meter:In dB", &utility.MeterInDb, "Utility 1"},
+      {"Utility 1/meter:Out dB", &utility.MeterOutDb, "Utility 1"},
       {"mp:5/Visible", &plugin_->GetMultiParameter(4)->GetVisibleParameter(), ""},
       {"mp:52/Enabled", &plugin_->GetMultiParameter(51)->GetEnabledParameter(), ""},
   };
