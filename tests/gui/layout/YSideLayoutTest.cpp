@@ -10,6 +10,7 @@
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/layout/YSideLayout.h"
+#include "gui/layout/YLayoutTestSupport.h"
 
 namespace {
 
@@ -188,6 +189,33 @@ TEST_F(YSideLayoutTest, TheOwnersPassesChainItsLayouts) {
   EXPECT_EQ(CellOf(*bar), (YRect{0, 0, 199, 9}));
   EXPECT_EQ(CellOf(*side), (YRect{0, 14, 19, 99}));
   EXPECT_EQ(CellOf(*body), (YRect{24, 14, 199, 99}));
+}
+
+// A strip grows only along itself, through a visible child flexible and growable on that axis.
+TEST_F(YSideLayoutTest, GrowsOnlyAlongTheStrip) {
+  using layout_test::AxesChild;
+  struct Case {
+    const char* name;
+    int32_t direction;
+    std::vector<AxesChild> children;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {"a top strip grows in x", YSideLayout::kTop, {{3, {1, 1}}}, 1},
+      {"a left strip grows in y", YSideLayout::kLeft, {{3, {1, 1}}}, 2},
+      {"a top strip ignores a ratio across it", YSideLayout::kBottom, {{3, {0, 1}}}, 0},
+      {"a left strip needs a child growable in y", YSideLayout::kRight, {{1, {0, 1}}, {2, {0, 1}}}, 2},
+      {"a hidden child counts for nothing", YSideLayout::kTop, {{3, {1, 1}, false}}, 0},
+      {"a bad direction grows nowhere", 7, {{3, {1, 1}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YControl panel(owner.get(), YString("Panel"));
+    auto* layout = new YSideLayout(panel, c.direction);
+    for (const AxesChild& spec : c.children)
+      layout->AddControl(*new layout_test::YAxesStub(&panel, spec.axes, spec.ratio, spec.visible));
+    EXPECT_EQ(layout->GetResizableFlags(), c.flags);
+  }
 }
 
 }  // namespace
