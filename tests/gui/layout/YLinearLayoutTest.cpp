@@ -199,6 +199,23 @@ TEST(YLinearLayoutTest, DefaultBordersReachLaterControlsAndLayoutsReleaseTheirCh
   EXPECT_EQ(after->GetLayout(), nullptr);
 }
 
+// The minimum pass measures a flexible child by its minimum, the natural pass by its current size.
+TEST(YLinearLayoutTest, TheNaturalMeasureCountsTheCurrentSize) {
+  YControlWorld world;
+  std::unique_ptr<YControl> owner(Plain(new YControl(&world.Root(), YString("Owner"))));
+  auto* column = new YLinearLayout(*owner, YLinearLayout::kVertical);
+  column->AddControl(*MakeChild(owner.get(), {{30, 40}, {100, 100}, true, false, 0, {}, false, {10, 10}}));
+  column->AddControl(*MakeChild(owner.get(), {{20, 20}, {0, 0}}));
+  MeasureTotals minimum;
+  column->MeasureMinimum(*owner, minimum);
+  MeasureTotals natural;
+  column->MeasureNatural(*owner, natural);
+  EXPECT_EQ(minimum.usedX, 20);
+  EXPECT_EQ(minimum.needY, 30);
+  EXPECT_EQ(natural.usedX, 30);
+  EXPECT_EQ(natural.needY, 60);
+}
+
 // An axis can grow only through a visible child that is flexible along it and can grow itself.
 TEST(YLinearLayoutTest, GrowsOnlyThroughVisibleFlexibleChildren) {
   using layout_test::AxesChild;

@@ -191,6 +191,57 @@ TEST_F(YSideLayoutTest, TheOwnersPassesChainItsLayouts) {
   EXPECT_EQ(CellOf(*body), (YRect{24, 14, 199, 99}));
 }
 
+// A strip's only child, when plastic, takes the length its content needs across the strip: for the
+// area the strip gets when arranged, for the owner's minimum client size when measured.
+TEST_F(YSideLayoutTest, ALonePlasticChildSizesTheStripFromItsContent) {
+  struct Case {
+    int32_t direction;
+    YRect cell;
+    YRect rest;
+    YSize minimum;  // the child's, after the measure
+    MeasureTotals totals;
+  };
+  const Case cases[] = {
+      {YSideLayout::kLeft, {0, 0, 24, 99}, {29, 0, 199, 99}, {25, 0}, {29, 0, 0, 25, 4, 0, 0, 0}},
+      {YSideLayout::kRight, {175, 0, 199, 99}, {0, 0, 170, 99}, {25, 0}, {29, 0, 0, 25, 0, 0, 4, 0}},
+      {YSideLayout::kTop, {0, 0, 199, 24}, {0, 29, 199, 99}, {0, 25}, {0, 29, 25, 0, 0, 4, 0, 0}},
+      {YSideLayout::kBottom, {0, 75, 199, 99}, {0, 0, 199, 70}, {0, 25}, {0, 29, 25, 0, 0, 0, 0, 4}},
+  };
+  owner->SetMinimumClientSize({120, 80});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    auto* side = new YSideLayout(*owner, c.direction);
+    YControl* plastic = Sized(new YPlasticStub(owner.get(), 25), {0, 0});
+    side->AddControl(*plastic);
+    MeasureTotals totals;
+    side->MeasureMinimum(*owner, totals);
+    EXPECT_EQ(plastic->GetMinimumSize(), c.minimum);
+    EXPECT_EQ(totals.usedX, c.totals.usedX);
+    EXPECT_EQ(totals.usedY, c.totals.usedY);
+    EXPECT_EQ(totals.needX, c.totals.needX);
+    EXPECT_EQ(totals.needY, c.totals.needY);
+    EXPECT_EQ(totals.gapLeft, c.totals.gapLeft);
+    EXPECT_EQ(totals.gapTop, c.totals.gapTop);
+    EXPECT_EQ(totals.gapRight, c.totals.gapRight);
+    EXPECT_EQ(totals.gapBottom, c.totals.gapBottom);
+    plastic->SetMinimumSize({});
+    YRect rect{0, 0, 199, 99};
+    EXPECT_EQ(side->Arrange(rect, *owner), c.rest);
+    EXPECT_EQ(CellOf(*plastic), c.cell);
+    owner->DeleteLayouts();
+    delete plastic;
+  }
+
+  // Beside another child it is no longer alone: its minimum is left as it is.
+  auto* top = new YSideLayout(*owner, YSideLayout::kTop);
+  YControl* plastic = Sized(new YPlasticStub(owner.get(), 25), {0, 0}, {}, {3, 3});
+  top->AddControl(*plastic);
+  top->AddControl(*Sized(new YControl(owner.get(), YString("Fixed")), {30, 20}));
+  MeasureTotals totals;
+  top->MeasureMinimum(*owner, totals);
+  EXPECT_EQ(plastic->GetMinimumSize(), (YSize{3, 3}));
+}
+
 // A strip grows only along itself, through a visible child flexible and growable on that axis.
 TEST_F(YSideLayoutTest, GrowsOnlyAlongTheStrip) {
   using layout_test::AxesChild;
