@@ -21,6 +21,13 @@ class YAxesStub : public YControl {
   uint8_t axes_;
 };
 
+// The rectangle a child covers.
+inline YRect CellOf(const YControl& child) {
+  const YPoint p = child.GetPosition();
+  const YSize s = child.GetSize();
+  return {p.x, p.y, p.x + s.width - 1, p.y + s.height - 1};
+}
+
 struct AxesChild {
   uint8_t axes;
   YSize ratio;

@@ -40,11 +40,7 @@ YControl* Sized(YControl* child, YSize size, YSize ratio = {}, YSize minimum = {
   return child;
 }
 
-YRect CellOf(const YControl& child) {
-  const YPoint p = child.GetPosition();
-  const YSize s = child.GetSize();
-  return {p.x, p.y, p.x + s.width - 1, p.y + s.height - 1};
-}
+using layout_test::CellOf;
 
 class YSideLayoutTest : public ::testing::Test {
  protected:
