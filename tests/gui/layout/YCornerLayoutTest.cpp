@@ -165,4 +165,15 @@ TEST_F(YCornerLayoutTest, ADestroyedCornerControlLeavesItsCorner) {
   EXPECT_EQ(totals.usedY, 0);
 }
 
+// Only the edges' flexible children let the frame grow; the corner controls are not asked.
+TEST_F(YCornerLayoutTest, GrowsThroughItsEdgesOnly) {
+  auto* frame = new YCornerLayout(*owner);
+  frame->PlaceControl(*new layout_test::YAxesStub(owner.get(), 3, {1, 1}), YCornerLayout::kTopLeft);
+  EXPECT_EQ(frame->GetResizableFlags(), 0);
+  frame->PlaceControl(*new layout_test::YAxesStub(owner.get(), 3, {0, 1}), YCornerLayout::kLeft);
+  EXPECT_EQ(frame->GetResizableFlags(), 2);
+  frame->PlaceControl(*new layout_test::YAxesStub(owner.get(), 3, {1, 0}), YCornerLayout::kBottom);
+  EXPECT_EQ(frame->GetResizableFlags(), 3);
+}
+
 }  // namespace
