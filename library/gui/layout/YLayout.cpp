@@ -134,9 +134,9 @@ int32_t YLayout::StackMinColumnLength(int32_t fixedTotal, int32_t ratioSum, cons
     for (const YControl* child : controls_) {
       const int32_t ratio = child->GetLayoutRatio().height;
       if (!child->IsVisible() || child->HasFlag(YControlFlag::Plastic) || child->IsCollapsed() || ratio <= 0) continue;
-      extra = std::max(extra, measure.GetHeight(*child) * ratioSum / ratio);
+      extra = std::max(extra, layout_detail::MulDivSaturated(measure.GetHeight(*child), ratioSum, ratio));
     }
-  return std::max(0, fixedTotal - GetGap() + extra);
+  return std::max(0, layout_detail::SaturateToInt32(static_cast<int64_t>(fixedTotal) - GetGap() + extra));
 }
 
 namespace {
@@ -182,7 +182,7 @@ void YLayout::StackArrangeColumn(const YRect& rect, int32_t fixedTotal, int32_t 
     if (ratio == 0 || child->IsCollapsed()) {
       h = (child->IsCollapsed() ? child->GetCollapsedSize().height : child->GetSize().height) + 2 * border;
     } else {
-      h = ratioSum != 0 ? spare * ratio / ratioSum : 0;
+      h = layout_detail::MulDivSaturated(spare, ratio, ratioSum);
       const bool resizable = ResizableOn(*child, true);
       h = CapLength(h, resizable ? child->GetMaximumSize().height : child->GetMinimumSize().height,
                     child->GetLayoutStyle(), true);
@@ -234,7 +234,9 @@ void YLayout::StackArrangeRow(const YRect& rect, int32_t fixedTotal, int32_t rat
       for (int32_t after = index + 1; after < count; ++after)
         rest -= controls_[static_cast<size_t>(after)]->GetMinimumSize().width;
       const int32_t innerH = rect.bottom - rect.top - 2 * border.height + 1;
-      w = std::min(rest * minimum.height, innerH * minimum.width) / minimum.height;
+      w = layout_detail::SaturateToInt32(std::min(static_cast<int64_t>(rest) * minimum.height,
+                                                   static_cast<int64_t>(innerH) * minimum.width) /
+                                          minimum.height);
       spare -= w;
       ratioSum -= ratio;
     } else if (index == 0 && child->HasFlag(YControlFlag::WindowFramePart)) {
@@ -248,7 +250,7 @@ void YLayout::StackArrangeRow(const YRect& rect, int32_t fixedTotal, int32_t rat
       const YSize size = child->GetSize();
       w = (child->IsCollapsed() ? std::max(size.width, child->GetCollapsedSize().width) : size.width) + 2 * border.width;
     } else {
-      w = ratioSum != 0 ? spare * ratio / ratioSum : 0;
+      w = layout_detail::MulDivSaturated(spare, ratio, ratioSum);
       const bool resizable = ResizableOn(*child, false);
       w = CapLength(w, resizable ? child->GetMaximumSize().width : minimum.width, child->GetLayoutStyle(), false);
       spare -= w;

@@ -83,6 +83,10 @@ class YLayout {
   void MoveControl(size_t from, size_t to) noexcept;
 
  protected:
+  // Tags a layout that another layout embeds and drives: it is in no control's layout list.
+  struct Unlisted {};
+  YLayout(YControl& owner, Unlisted) noexcept : owner_(&owner) {}
+
   // What a stack measure counts over the visible controls.
   struct StackSums {
     int32_t visible = 0;

@@ -52,11 +52,11 @@ void YLinearLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure
         for (const YControl* child : GetControls()) {
           const int32_t ratio = child->GetLayoutRatio().width;
           if (!child->IsVisible() || child->HasFlag(YControlFlag::Plastic) || ratio <= 0) continue;
-          extra = std::max(extra, measure.GetWidth(*child) * sums.ratioSum / ratio);
+          extra = std::max(extra, layout_detail::MulDivSaturated(measure.GetWidth(*child), sums.ratioSum, ratio));
         }
       totals.usedY += maxH + gap;
       totals.needY = std::max(0, totals.needY - (maxH + gap));
-      totals.needX = std::max({0, totals.needX, fixedTotal - gap + extra});
+      totals.needX = std::max({0, totals.needX, layout_detail::SaturateToInt32(static_cast<int64_t>(fixedTotal) - gap + extra)});
     }
   }
   totals.gapLeft = totals.gapTop = totals.gapRight = totals.gapBottom = 0;

@@ -17,6 +17,8 @@ class YLinearLayout : public YLayout {
   static constexpr int32_t kVertical = 1;
 
   YLinearLayout(YControl& owner, int32_t direction) : YLayout(owner), direction_(direction) {}
+  // An edge of an enclosing layout, which arranges it itself.
+  YLinearLayout(YControl& owner, int32_t direction, Unlisted tag) noexcept : YLayout(owner, tag), direction_(direction) {}
 
   int32_t GetDirection() const noexcept { return direction_; }
   // Stacks from the far end, the last control first.

@@ -102,14 +102,14 @@ void YSideLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
     for (const YControl* child : GetControls()) {
       const int32_t ratio = child->GetLayoutRatio().width;
       if (!child->IsVisible() || child->HasFlag(YControlFlag::Plastic) || ratio <= 0) continue;
-      extra = std::max(extra, measure.GetWidth(*child) * sums.ratioSum / ratio);
+      extra = std::max(extra, layout_detail::MulDivSaturated(measure.GetWidth(*child), sums.ratioSum, ratio));
     }
   totals.usedY += thickness + gap;
   totals.needY -= thickness + gap;
   totals.gapLeft = totals.gapRight = 0;
   (direction_ == kTop ? totals.gapTop : totals.gapBottom) = std::max(0, std::min(-totals.needY, gap));
   totals.needY = std::max(totals.needY, 0);
-  totals.needX = std::max({0, totals.needX, fixedTotal - gap + extra});
+  totals.needX = std::max({0, totals.needX, layout_detail::SaturateToInt32(static_cast<int64_t>(fixedTotal) - gap + extra)});
 }
 
 void YSideLayout::MeasureMinimum(YControl& owner, MeasureTotals& totals) {

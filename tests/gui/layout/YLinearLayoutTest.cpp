@@ -8,6 +8,7 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YLinearLayout.h"
+#include "gui/layout/YLayoutTestSupport.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ struct Child {
   int32_t collapsedHeight = 0;
   YSize border{};
   bool framePart = false;
+  YSize minimum{};
+  YSize maximum{INT32_MAX, INT32_MAX};
+  bool fixedAxes = false;   // may not grow: a flexible length is capped by the minimum
+  bool keepAspect = false;  // keeps the aspect of its minimum size
 };
 
 // A child filling its cell exactly, so that its position and size are the cell.
@@ -37,6 +42,14 @@ YControl* MakeChild(YControl* parent, const Child& spec) {
   child->SetCollapsedSize({0, spec.collapsedHeight});
   child->SetCollapsed(spec.collapsed);
   child->SetFlag(YControlFlag::WindowFramePart, spec.framePart);
+  child->SetMinimumSize(spec.minimum);
+  child->SetMaximumSize(spec.maximum);
+  if (spec.fixedAxes) {
+    child->SetFlag(YControlFlag::ResizableX, false);
+    child->SetFlag(YControlFlag::ResizableY, false);
+  }
+  child->SetFlag(YControlFlag::LayoutSaveRatioX, spec.keepAspect);
+  child->SetFlag(YControlFlag::LayoutSaveRatioY, spec.keepAspect);
   child->SetVisible(spec.visible);
   return child;
 }
@@ -77,6 +90,27 @@ TEST(YLinearLayoutTest, StacksChildrenAlongTheDirection) {
       {"reversed, the frame part takes the leading room", YLinearLayout::kHorizontal, true, 0, {0, 0, 99, 9},
        {{{40, 5}, {0, 0}, true, false, 0, {}, true}, {{20, 5}, {0, 0}}, {{10, 5}, {0, 0}}},
        {{0, 70}, {70, 20}, {90, 10}}},
+      {"a reversed column packs against the bottom, in order", YLinearLayout::kVertical, true, 0, {0, 0, 49, 99},
+       {{{10, 20}, {0, 0}}, {{10, 30}, {0, 0}}}, {{50, 20}, {70, 30}}},
+      {"a growable child stops at its maximum", YLinearLayout::kVertical, false, 0, {0, 0, 49, 99},
+       {{{10, 5}, {0, 1}, true, false, 0, {}, false, {}, {INT32_MAX, 10}}, {{10, 5}, {0, 1}}}, {{0, 10}, {10, 90}}},
+      {"a child that may not grow stops at its minimum", YLinearLayout::kVertical, false, 0, {0, 0, 49, 99},
+       {{{10, 5}, {0, 1}, true, false, 0, {}, false, {0, 15}, {INT32_MAX, INT32_MAX}, true}, {{10, 5}, {0, 1}}},
+       {{0, 15}, {15, 85}}},
+      {"a row caps a growable child at its maximum width", YLinearLayout::kHorizontal, false, 0, {0, 0, 99, 9},
+       {{{5, 5}, {1, 0}, true, false, 0, {}, false, {}, {25, INT32_MAX}}, {{5, 5}, {1, 0}}}, {{0, 25}, {25, 75}}},
+      {"an aspect child is as wide as the height allows", YLinearLayout::kHorizontal, false, 0, {0, 0, 99, 19},
+       {{{10, 20}, {1, 0}, true, false, 0, {}, false, {10, 10}, {INT32_MAX, INT32_MAX}, false, true},
+        {{20, 5}, {0, 0}}},
+       {{0, 20}, {20, 20}}},
+      {"an aspect child leaves the later children their minimum widths", YLinearLayout::kHorizontal, false, 0,
+       {0, 0, 99, 49},
+       {{{10, 20}, {1, 0}, true, false, 0, {}, false, {10, 10}, {INT32_MAX, INT32_MAX}, false, true},
+        {{20, 5}, {0, 0}, true, false, 0, {}, false, {70, 0}}},
+       {{0, 30}, {30, 20}}},
+      // spare x ratio exceeds 32 bits here; the share must still be exact.
+      {"huge ratios share a tall column exactly", YLinearLayout::kVertical, false, 0, {0, 0, 49, 99999},
+       {{{10, 5}, {0, 100000}}, {{10, 5}, {0, 100000}}}, {{0, 50000}, {50000, 50000}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +135,7 @@ TEST(YLinearLayoutTest, StacksChildrenAlongTheDirection) {
       if (!c.children[i].collapsed) {
         EXPECT_EQ(column ? child.GetSize().height : child.GetSize().width, c.cells[i].length) << "child " << i;
       }
+      if (c.children[i].keepAspect) continue;  // centred across the stack
       EXPECT_EQ(column ? child.GetPosition().x : child.GetPosition().y, (column ? c.rect.left : c.rect.top) +
                                                                             (column ? border.width : border.height));
     }
@@ -162,6 +197,50 @@ TEST(YLinearLayoutTest, DefaultBordersReachLaterControlsAndLayoutsReleaseTheirCh
   owner->DeleteLayouts();  // the children live on, released
   EXPECT_FALSE(after->HasFlag(YControlFlag::IsClientControl));
   EXPECT_EQ(after->GetLayout(), nullptr);
+}
+
+// The minimum pass measures a flexible child by its minimum, the natural pass by its current size.
+TEST(YLinearLayoutTest, TheNaturalMeasureCountsTheCurrentSize) {
+  YControlWorld world;
+  std::unique_ptr<YControl> owner(Plain(new YControl(&world.Root(), YString("Owner"))));
+  auto* column = new YLinearLayout(*owner, YLinearLayout::kVertical);
+  column->AddControl(*MakeChild(owner.get(), {{30, 40}, {100, 100}, true, false, 0, {}, false, {10, 10}}));
+  column->AddControl(*MakeChild(owner.get(), {{20, 20}, {0, 0}}));
+  MeasureTotals minimum;
+  column->MeasureMinimum(*owner, minimum);
+  MeasureTotals natural;
+  column->MeasureNatural(*owner, natural);
+  EXPECT_EQ(minimum.usedX, 20);
+  EXPECT_EQ(minimum.needY, 30);
+  EXPECT_EQ(natural.usedX, 30);
+  EXPECT_EQ(natural.needY, 60);
+}
+
+// An axis can grow only through a visible child that is flexible along it and can grow itself.
+TEST(YLinearLayoutTest, GrowsOnlyThroughVisibleFlexibleChildren) {
+  using layout_test::AxesChild;
+  struct Case {
+    const char* name;
+    std::vector<AxesChild> children;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {"no children", {}, 0},
+      {"fixed children never grow", {{3, {0, 0}}}, 0},
+      {"each axis needs its own ratio", {{3, {1, 0}}, {3, {0, 1}}}, 3},
+      {"a ratio on an axis the child cannot grow on", {{2, {1, 0}}}, 0},
+      {"a hidden child counts for nothing", {{3, {1, 1}, false}}, 0},
+      {"x from one, y from another", {{1, {1, 1}}, {2, {1, 1}}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YControlWorld world;
+    std::unique_ptr<YControl> owner(Plain(new YControl(&world.Root(), YString("Owner"))));
+    auto* layout = new YLinearLayout(*owner, YLinearLayout::kVertical);
+    for (const AxesChild& spec : c.children)
+      layout->AddControl(*new layout_test::YAxesStub(owner.get(), spec.axes, spec.ratio, spec.visible));
+    EXPECT_EQ(layout->GetResizableFlags(), c.flags);
+  }
 }
 
 }  // namespace

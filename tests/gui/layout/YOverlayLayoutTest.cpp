@@ -6,6 +6,7 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YOverlayLayout.h"
+#include "gui/layout/YLayoutTestSupport.h"
 
 namespace {
 
@@ -59,6 +60,17 @@ TEST(YOverlayLayoutTest, TheFirstVisibleChildFillsTheAreaAndTheLargestSetsTheMin
   for (YControl* child : {b, c}) child->SetVisible(false);
   rect = {5, 5, 104, 54};
   EXPECT_EQ(overlay->Arrange(rect, *owner), (YRect{5, 5, 104, 54}));
+}
+
+// Any page may grow the overlay, hidden ones included (they may be shown), whatever its ratio.
+TEST(YOverlayLayoutTest, GrowsWhereAnyPageGrows) {
+  YControlWorld world;
+  std::unique_ptr<YControl> owner(Plain(new YControl(&world.Root(), YString("Owner"))));
+  auto* overlay = new YOverlayLayout(*owner);
+  EXPECT_EQ(overlay->GetResizableFlags(), 0);
+  overlay->AddControl(*new layout_test::YAxesStub(owner.get(), 1, {0, 0}));
+  overlay->AddControl(*new layout_test::YAxesStub(owner.get(), 2, {0, 0}, false));
+  EXPECT_EQ(overlay->GetResizableFlags(), 3);
 }
 
 }  // namespace

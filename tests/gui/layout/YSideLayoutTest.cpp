@@ -10,6 +10,7 @@
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/layout/YSideLayout.h"
+#include "gui/layout/YLayoutTestSupport.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ YControl* Sized(YControl* child, YSize size, YSize ratio = {}, YSize minimum = {
   return child;
 }
 
-YRect CellOf(const YControl& child) {
-  const YPoint p = child.GetPosition();
-  const YSize s = child.GetSize();
-  return {p.x, p.y, p.x + s.width - 1, p.y + s.height - 1};
-}
+using layout_test::CellOf;
 
 class YSideLayoutTest : public ::testing::Test {
  protected:
@@ -188,6 +185,84 @@ TEST_F(YSideLayoutTest, TheOwnersPassesChainItsLayouts) {
   EXPECT_EQ(CellOf(*bar), (YRect{0, 0, 199, 9}));
   EXPECT_EQ(CellOf(*side), (YRect{0, 14, 19, 99}));
   EXPECT_EQ(CellOf(*body), (YRect{24, 14, 199, 99}));
+}
+
+// A strip's only child, when plastic, takes the length its content needs across the strip: for the
+// area the strip gets when arranged, for the owner's minimum client size when measured.
+TEST_F(YSideLayoutTest, ALonePlasticChildSizesTheStripFromItsContent) {
+  struct Case {
+    int32_t direction;
+    YRect cell;
+    YRect rest;
+    YSize minimum;  // the child's, after the measure
+    MeasureTotals totals;
+  };
+  const Case cases[] = {
+      {YSideLayout::kLeft, {0, 0, 24, 99}, {29, 0, 199, 99}, {25, 0}, {29, 0, 0, 25, 4, 0, 0, 0}},
+      {YSideLayout::kRight, {175, 0, 199, 99}, {0, 0, 170, 99}, {25, 0}, {29, 0, 0, 25, 0, 0, 4, 0}},
+      {YSideLayout::kTop, {0, 0, 199, 24}, {0, 29, 199, 99}, {0, 25}, {0, 29, 25, 0, 0, 4, 0, 0}},
+      {YSideLayout::kBottom, {0, 75, 199, 99}, {0, 0, 199, 70}, {0, 25}, {0, 29, 25, 0, 0, 0, 0, 4}},
+  };
+  owner->SetMinimumClientSize({120, 80});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    auto* side = new YSideLayout(*owner, c.direction);
+    YControl* plastic = Sized(new YPlasticStub(owner.get(), 25), {0, 0});
+    side->AddControl(*plastic);
+    MeasureTotals totals;
+    side->MeasureMinimum(*owner, totals);
+    EXPECT_EQ(plastic->GetMinimumSize(), c.minimum);
+    EXPECT_EQ(totals.usedX, c.totals.usedX);
+    EXPECT_EQ(totals.usedY, c.totals.usedY);
+    EXPECT_EQ(totals.needX, c.totals.needX);
+    EXPECT_EQ(totals.needY, c.totals.needY);
+    EXPECT_EQ(totals.gapLeft, c.totals.gapLeft);
+    EXPECT_EQ(totals.gapTop, c.totals.gapTop);
+    EXPECT_EQ(totals.gapRight, c.totals.gapRight);
+    EXPECT_EQ(totals.gapBottom, c.totals.gapBottom);
+    plastic->SetMinimumSize({});
+    YRect rect{0, 0, 199, 99};
+    EXPECT_EQ(side->Arrange(rect, *owner), c.rest);
+    EXPECT_EQ(CellOf(*plastic), c.cell);
+    owner->DeleteLayouts();
+    delete plastic;
+  }
+
+  // Beside another child it is no longer alone: its minimum is left as it is.
+  auto* top = new YSideLayout(*owner, YSideLayout::kTop);
+  YControl* plastic = Sized(new YPlasticStub(owner.get(), 25), {0, 0}, {}, {3, 3});
+  top->AddControl(*plastic);
+  top->AddControl(*Sized(new YControl(owner.get(), YString("Fixed")), {30, 20}));
+  MeasureTotals totals;
+  top->MeasureMinimum(*owner, totals);
+  EXPECT_EQ(plastic->GetMinimumSize(), (YSize{3, 3}));
+}
+
+// A strip grows only along itself, through a visible child flexible and growable on that axis.
+TEST_F(YSideLayoutTest, GrowsOnlyAlongTheStrip) {
+  using layout_test::AxesChild;
+  struct Case {
+    const char* name;
+    int32_t direction;
+    std::vector<AxesChild> children;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {"a top strip grows in x", YSideLayout::kTop, {{3, {1, 1}}}, 1},
+      {"a left strip grows in y", YSideLayout::kLeft, {{3, {1, 1}}}, 2},
+      {"a top strip ignores a ratio across it", YSideLayout::kBottom, {{3, {0, 1}}}, 0},
+      {"a left strip needs a child growable in y", YSideLayout::kRight, {{1, {0, 1}}, {2, {0, 1}}}, 2},
+      {"a hidden child counts for nothing", YSideLayout::kTop, {{3, {1, 1}, false}}, 0},
+      {"a bad direction grows nowhere", 7, {{3, {1, 1}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YControl panel(owner.get(), YString("Panel"));
+    auto* layout = new YSideLayout(panel, c.direction);
+    for (const AxesChild& spec : c.children)
+      layout->AddControl(*new layout_test::YAxesStub(&panel, spec.axes, spec.ratio, spec.visible));
+    EXPECT_EQ(layout->GetResizableFlags(), c.flags);
+  }
 }
 
 }  // namespace
