@@ -109,9 +109,9 @@ void YAudioPluginBase::RegisterProviderParameters() {
   }
 }
 
-YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix) {
-  const YString shortName = parameter->GetDisplayName(YNameForm::Short);
-  YString name = YString::JoinWithDash(prefix, shortName);
+YAudioPluginBase::Parameter& YAudioPluginBase::AddParameter(YParameterInterface* parameter, YString& prefix,
+                                                           YNameForm form) {
+  YString name = YString::JoinWithDash(prefix, parameter->GetDisplayName(form));
   const char* key = names_.StoreText(name);
   auto* row = new Parameter(parameter, this);
   try {

@@ -162,9 +162,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   YAudioPluginBase();
   ~YAudioPluginBase() override;
 
-  // Appends a row named JoinWithDash(prefix, short display name); prefix becomes that name. A
-  // parameter without an owner gets this plug-in as owner.
-  Parameter& AddParameter(YParameterInterface* parameter, YString& prefix);
+  // Appends a row named JoinWithDash(prefix, display name in the given form, short unless asked);
+  // prefix becomes that name. A parameter without an owner gets this plug-in as owner.
+  Parameter& AddParameter(YParameterInterface* parameter, YString& prefix, YNameForm form = YNameForm::Short);
   // Stamps the version (keeping a larger one when asked), sets or clears Automatable as asked, then
   // AddParameter.
   Parameter& SetParameterAutomatable(YParameterInterface* parameter, YString& prefix, int32_t version,

@@ -30,9 +30,11 @@ bool HasBandPrefix(const char* key) noexcept {
 }  // namespace
 
 void YAudioPluginMB::CollectParameters() {
+  // The layer's own rows are keyed by their full names ("Input gain", not "Input"): hosts and
+  // automation address them by those keys, and band linking reads the "Band " families from them.
   const auto add = [this](YParameterInterface& parameter) {
     YString prefix;
-    AddParameter(&parameter, prefix);
+    AddParameter(&parameter, prefix, YNameForm::Full);
   };
   CollectListedParameters();
   if (Options.HasDryWet) add(DryWet);

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/YSettingsTestSupport.h"
+#include "core/settings/YSettingsFile.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "core/streams/YMemoryStream.h"
 #include "core/system/YPrompts.h"
 #include "model/base/YPluginConfiguration.h"
 #include "plugin/YPluginTestSupport.h"
@@ -95,11 +98,20 @@ TEST(YAudioPluginMBTest, HostTableOrder) {
   ACMScope acm(false);
   auto layer = MakeTable(false, true);
   const std::vector<std::string> keys = Keys(*layer);
-    // Rows are named by the parameters' short names.
-  std::vector<std::string> layerRows{"Dry/Wet",          "Input",     "Output",           "Temporary gain",
-                                     "Crossover type",   "Crossover analog mode",         "Level slope",
-                                     "Level",            "Tone",      "Smoothing",        "Transient release",
-                                     "Transient resolution",          "Spectral resolution"};
+  // The layer's own rows are keyed by their full names, the band plug-ins' rows as every plug-in's.
+  std::vector<std::string> layerRows{"Dry/Wet",
+                                     "Input gain",
+                                     "Output gain",
+                                     "Temporary gain",
+                                     "Crossover type",
+                                     "Crossover analog mode",
+                                     "Level crossover slope",
+                                     "Level crossover value",
+                                     "Crossover tone",
+                                     "Crossover smoothing",
+                                     "Crossover transient release",
+                                     "Crossover transient resolution",
+                                     "Crossover spectral resolution"};
   for (int i = 1; i <= 6; ++i) layerRows.push_back("Band gain " + std::to_string(i));
   for (int i = 1; i <= 5; ++i) layerRows.push_back("Band limit " + std::to_string(i));
   for (int i = 1; i <= 6; ++i) layerRows.push_back("Band panorama " + std::to_string(i));
@@ -117,7 +129,7 @@ TEST(YAudioPluginMBTest, HostTableOrder) {
   }
   EXPECT_EQ(seen, layerRows);
   // The layer's rows follow one another from "Dry/Wet" on, each band's rows together.
-  EXPECT_EQ(keys[static_cast<size_t>(first + 12)], "Spectral resolution");
+  EXPECT_EQ(keys[static_cast<size_t>(first + 12)], "Crossover spectral resolution");
   EXPECT_EQ(keys[static_cast<size_t>(first + 13)], "Band gain 1");
   EXPECT_EQ(keys[static_cast<size_t>(first + 41)], "Band bypass 6");
 }
@@ -174,6 +186,20 @@ TEST(YAudioPluginMBTest, RowsInUseFollowTheBandCount) {
   EXPECT_EQ(YAudioPluginMB::ReadBandNumber("Bands"), std::nullopt);
   EXPECT_EQ(YAudioPluginMB::ReadBandNumber("Ban"), std::nullopt);
   EXPECT_TRUE(layer->IsParameterActive(-1));
+}
+
+TEST(YAudioPluginMBTest, RowsWithALetterAfterTheBandWordAreAlwaysInUse) {
+  auto layer = std::make_unique<TableLayer>(false, true);
+  layer->MasterParameterPrefix = YString("Band x");
+  layer->Initialize();
+  layer->ClearParameters();
+  layer->RebuildParameterTable();
+  const int row = RowOf(*layer, "Band x - Amount");
+  ASSERT_GE(row, 0);
+  for (int bands : {1, 6}) {
+    layer->BandCount = bands;
+    EXPECT_TRUE(layer->IsParameterActive(row)) << bands;
+  }
 }
 
 namespace {
@@ -429,4 +455,102 @@ TEST(YAudioPluginMBTest, StoreOfASingleBandModuleLoadsIntoBandZero) {
   Load(*other, flat);
   EXPECT_EQ(other->BandCount, 1);
   EXPECT_NEAR(other->Band(0).amount.GetNormalized(), 0.7, 1e-9);
+}
+
+namespace {
+
+std::string Text(const YXMLItem& item) {
+  YMemoryStream stream;
+  item.SaveAsText(stream, false, true);
+  return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Size()));
+}
+
+// The store of a three-band layer with "Linear-phase", a tone of 3 dB, band 2's gain at -6 dB,
+// band 3 muted and band 2's plug-in changed: the layer's keys in store order, the analyzer child,
+// then the band children.
+std::string GoldenStoreText() {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<layer CrossoverMode=\"24dB/oct\" CrossoverType=\"Linear-phase\" DryWetAffectsInputGain=\"1\" "
+         "MBDryWetAffectsOutputGain=\"1\" CSSlope=\"3\" Link=\"1\" BandCount=\"3\" Limit0=\"2.30102999566\" "
+         "Limit1=\"3.30102999566\" Gain1=\"-6\" Mute2=\"1\" #=\"1\" Version=\"67840\" ControllersEnabled=\"0\" "
+         "MaxLFOBlockSize=\"32\"><CrossoverAnalyzer2 Source=\"2\" Smoothness=\"0.05\" RainbowEnabled=\"1\" "
+         "WindowType=\"Hann\" AxisColor=\"00000000\" GridColor=\"00000000\"><SmoothnessEnv ENVPRESET=\"2\"/>"
+         "<Prefiltering ENVPRESET=\"0\"/><AP0 Enabled=\"1\" Peaks=\"1\" ShowColorValues=\"1\"/></CrossoverAnalyzer2>\n"
+         "<band0 #=\"1\" Version=\"67840\" ControllersEnabled=\"0\" MaxLFOBlockSize=\"32\"/>\n"
+         "<band1 #=\"1\" #Amount=\"0.3\" Version=\"67840\" ControllersEnabled=\"0\" MaxLFOBlockSize=\"32\"/>\n"
+         "<band2 #=\"1\" Version=\"67840\" ControllersEnabled=\"0\" MaxLFOBlockSize=\"32\"/>\n"
+         "</layer>\n";
+}
+
+}  // namespace
+
+TEST(YAudioPluginMBTest, StoreGoldenTextAndRoundTripThroughTextAndYBX) {
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    auto layer = MakeTable();
+    layer->SetBandCount(3);
+    layer->Link = true;
+    layer->CrossoverType.GetSetting()->SetIndex(2);
+    layer->CSSlope.WriteLoaded(3.0);
+    layer->BandGains[1]->WriteLoaded(-6.0);
+    layer->BandMutes[2]->SetValue(true);
+    layer->Band(1).amount.SetNormalized(0.3);
+    YXMLItem first(YString("layer"));
+    Save(*layer, first);
+    // The first save settles the analyzer's source to what a load gives (no signal is offered).
+    YXMLItem saved(YString("layer"));
+    Save(*layer, saved);
+    EXPECT_EQ(Text(saved), GoldenStoreText());
+
+    settings_test::DisableYBXGuard form(!binary);
+    YMemoryStream stream;
+    saved.SaveToStream(stream, false);
+    stream.Seek(0, kSeekStart);
+    YXMLItem read(YString("layer"));
+    (void)read.LoadFromStream(stream);
+    auto other = MakeTable();
+    Load(*other, read);
+    YXMLItem again(YString("layer"));
+    Save(*other, again);
+    EXPECT_EQ(Text(again), Text(saved));
+    EXPECT_EQ(other->BandCount, 3);
+    EXPECT_EQ(other->CrossoverType.GetSetting()->GetValue(), 2);
+    EXPECT_NEAR(other->Band(1).amount.GetNormalized(), 0.3, 1e-9);
+  }
+}
+
+TEST(YAudioPluginMBTest, StoreReadsTheAnalyzerOnlyWhenPresentAndLeavesDefaultLimitsOut) {
+  auto layer = MakeTable();
+  layer->SetBandCount(3);
+  YXMLItem item(YString("layer"));
+  Save(*layer, item);
+  EXPECT_TRUE(item.HasSubitem(YString("CrossoverAnalyzer2")));
+
+  // A tree without the analyzer child leaves the analyzer's settings as they are and adds no child.
+  auto other = MakeTable();
+  other->Analyzer.settings.freeze = true;
+  YXMLItem bare(YString("layer"));
+  Load(*other, bare);
+  EXPECT_TRUE(other->Analyzer.settings.freeze);
+  EXPECT_FALSE(bare.HasSubitem(YString("CrossoverAnalyzer2")));
+  Load(*other, item);
+  EXPECT_FALSE(other->Analyzer.settings.freeze);
+
+  // The store compares a limit with the limit's own default (440 Hz), not with the split a band
+  // count starts from: a limit moved onto that default, or within the tolerance of it, is not written.
+  YBandLimitParameter& limit = *layer->BandLimits[1];
+  limit.GetSetting()->SetValue(YBandLimitSetting::kDefault);
+  layer->BandLimits[0]->GetSetting()->SetValue(YBandLimitSetting::kDefault + 1e-12);
+  YXMLItem unchanged(YString("layer"));
+  Save(*layer, unchanged);
+  EXPECT_EQ(Attribute(unchanged, "Limit0"), "<none>");
+  EXPECT_EQ(Attribute(unchanged, "Limit1"), "<none>");
+  auto loaded = MakeTable();
+  loaded->SetBandCount(3);
+  Load(*loaded, unchanged);
+  EXPECT_DOUBLE_EQ(loaded->BandLimits[1]->GetSetting()->GetValue(), YBandLimitSetting::kDefault);
+  limit.GetSetting()->SetValue(YBandLimitSetting::kDefault + 0.25);
+  YXMLItem changed(YString("layer"));
+  Save(*layer, changed);
+  EXPECT_NE(Attribute(changed, "Limit1"), "<none>");
 }
