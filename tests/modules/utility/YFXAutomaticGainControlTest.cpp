@@ -1,6 +1,6 @@
 // The automatic gain control: the regulated gain against steady sines on both inputs, the range
 // limit, the window length and its stretch, the K-weighting pair, Set output gain, silence on the
-// inputs and side-chain listen.
+// inputs, side-chain listen, blocks across Speed changes and prefiltering switched back on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,6 +159,36 @@ TEST_F(YFXAutomaticGainControlTest, BlocksAllocateNothing) {
   AgcInputs in(-20.0, -10.0, 4 * kBlock);
   RunAgc(*agc, in, kBlock);
   EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, 4 * kBlock); }), 0);
+}
+
+TEST_F(YFXAutomaticGainControlTest, SpeedChangesAndTheSetTransitionAllocateNothingInBlocks) {
+  AgcInputs in(-20.0, -10.0, kBlock);
+  RunAgc(*agc, in, kBlock);
+  // Longer and shorter windows, each made room for on the changing thread; the blocks then only
+  // stretch the history within it, also when a later change goes back to a shorter window.
+  for (const double seconds : {0.6, 2.5, 0.05, 1.0, 10.0, 0.3}) {
+    Set(agc->speed, seconds);
+    EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, kBlock); }), 0) << seconds;
+    EXPECT_NEAR(agc->GetMainAverage().GetLength(), seconds * kRate, 1.0);
+  }
+  for (const bool on : {true, false}) {
+    SetOn(agc->setOutputGain, on);
+    EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, kBlock); }), 0) << on;
+  }
+}
+
+TEST_F(YFXAutomaticGainControlTest, SwitchingPrefilteringOnStartsTheFiltersFromRest) {
+  Set(agc->speed, 0.001);
+  SetOn(agc->prefiltering);
+  AgcInputs loud(-20.0, -400.0, kBlock + 7);
+  RunAgc(*agc, loud, kBlock + 7);
+  // Off, silence flushes the windows but leaves the filters as they were.
+  SetOn(agc->prefiltering, false);
+  AgcInputs silent(-400.0, -400.0, kBlock);
+  RunAgc(*agc, silent, kBlock);
+  SetOn(agc->prefiltering);
+  RunAgc(*agc, silent, kBlock);
+  EXPECT_FLOAT_EQ(agc->GetLastGain(), 1.0f) << "no ringing of the earlier signal reaches the detection";
 }
 
 }  // namespace
