@@ -175,6 +175,7 @@ void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const
 void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   const int32_t n = sampleCount;
   if (n <= 0 || processedChannelsPerBus <= 0) return;
+  if (gainOutPostLeft_) gainOutPostLeft_ = !yutility_detail::PostEditedWithoutWaiting(gainOut);
   const bool set = setOutputGain.GetValue();
   const bool wasSet = lastSet_;
   const float* const* side = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
@@ -201,7 +202,7 @@ void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* co
   ApplyGainRamp(gainOut, outputs, n, 1.0);
   if (set != wasSet) {
     const double db = set ? std::log(static_cast<double>(lastGain_)) * kTwentyOverLn10 : 0.0;
-    yutility_detail::WriteDecidedValue(gainOut, db);
+    gainOutPostLeft_ = !yutility_detail::WriteDecidedValue(gainOut, db);
   }
   if (sideChainListen.GetValue()) CopyChannels(side, outputs, n);
 }

@@ -15,7 +15,8 @@
 // audio thread under the core's locks and allocate nothing (longer blocks than the set-up's largest
 // run in pieces). A Speed change makes room in the windows on its own thread, under the core's locks,
 // and the next block stretches their history within it. Switching prefiltering on restarts the
-// filters from rest.
+// filters from rest. Gain Out's edited notice from a block never waits for the global lock (a taken
+// lock leaves it to the next block).
 #pragma once
 
 #include <memory>
@@ -87,5 +88,7 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   std::vector<float> filtered_;
   bool lastSet_ = false;
   bool lastFiltered_ = false;
+  // Gain Out's edited notice found the global lock taken: the next block posts it.
+  bool gainOutPostLeft_ = false;
   float lastGain_ = 1.0f;
 };
