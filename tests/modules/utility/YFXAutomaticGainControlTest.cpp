@@ -59,6 +59,18 @@ void RunAgc(YFXAutomaticGainControl& agc, AgcInputs& in, int32_t n) {
 
 constexpr int32_t kSettled = 48000;
 
+// Records the gain signal a nested module reports (copied: the buffers are the module's scratch).
+class GainReportHost : public YAudioPlugin {
+ public:
+  GainReportHost() : YAudioPlugin(module_test::Info()) {}
+  void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) override {
+    if (reporter == this) return;
+    gains.assign(static_cast<size_t>(reporter->processedChannelsPerBus), {});
+    for (size_t c = 0; c < gains.size(); ++c) gains[c].assign(channels[c], channels[c] + length);
+  }
+  Signal gains;
+};
+
 class YFXAutomaticGainControlTest : public testing::Test {
  protected:
   std::unique_ptr<YFXAutomaticGainControl> agc = Make<YFXAutomaticGainControl>();
@@ -189,6 +201,24 @@ TEST_F(YFXAutomaticGainControlTest, SwitchingPrefilteringOnStartsTheFiltersFromR
   SetOn(agc->prefiltering);
   RunAgc(*agc, silent, kBlock);
   EXPECT_FLOAT_EQ(agc->GetLastGain(), 1.0f) << "no ringing of the earlier signal reaches the detection";
+}
+
+TEST_F(YFXAutomaticGainControlTest, TheGainSignalReachesTheHostsGainReductionMeter) {
+  GainReportHost host;
+  std::unique_ptr<YFXAutomaticGainControl> nested = YFXAutomaticGainControl::CreateModule(module_test::Info());
+  nested->Initialize();
+  host.AttachSubPlugin(*nested, false);
+  nested->hostSampleRate = kRate;
+  nested->hostChannels = 2;
+  ASSERT_TRUE(nested->Setup());
+  EXPECT_TRUE(nested->ReportsGainReduction);
+  AgcInputs in(-20.0, -10.0, kSettled);
+  RunAgc(*nested, in, kSettled);
+  ASSERT_EQ(host.gains.size(), 2u);
+  ASSERT_EQ(host.gains[0].size(), static_cast<size_t>(kSettled % kBlock == 0 ? kBlock : kSettled % kBlock));
+  EXPECT_EQ(host.gains[0], host.gains[1]) << "one gain for both channels";
+  EXPECT_EQ(host.gains[0][0], nested->GetLastGain());
+  for (float g : host.gains[0]) ASSERT_NEAR(20.0 * std::log10(g), 10.0, 0.05);
 }
 
 }  // namespace
