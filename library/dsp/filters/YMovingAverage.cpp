@@ -22,8 +22,27 @@ YMovingAverage::YMovingAverage() {
   SetLength(1.0);
 }
 
+void YMovingAverage::Reserve(double length) {
+  const int32_t n = WindowLength(length);
+  if (n <= reserved_) return;
+  const int32_t capacity = FittedArrayCapacity(n, YAlignedArray<float>::kInlineCapacity);
+  if (ring_.GetCapacity() < capacity) ring_.Resize(capacity);
+  reserved_ = n;
+}
+
+void YMovingAverage::FitRing(int32_t n) {
+  const int32_t k = ring_.GetLength();
+  if (n > reserved_) {
+    ring_.SetLengthAndFit(n);
+    return;
+  }
+  ring_.SetLength(n);
+  if (n > k) YSignalKit::Zero(ring_.GetData() + k, n - k);
+}
+
 void YMovingAverage::Release() noexcept {
   position_ = 0;
+  reserved_ = 0;
   sum_ = 0.0;
   ring_.Resize(0);  // frees a heap block; capacity 0 never throws
   ring_.SetLength(0);
@@ -40,7 +59,7 @@ void YMovingAverage::Clear() noexcept {
 void YMovingAverage::SetLength(double length) {
   const int32_t n = WindowLength(length);
   if (n == ring_.GetLength()) return;
-  ring_.SetLengthAndFit(n);
+  FitRing(n);
   inverseLength_ = 1.0 / static_cast<double>(n);
   position_ = 0;
   sum_ = 0.0;
@@ -55,7 +74,15 @@ void YMovingAverage::SetLengthResampled(double length, YNegativeValues negatives
   float* ring = ring_.GetData();
   if (position_ > 0) std::rotate(ring, ring + position_, ring + k);
   position_ = 0;
-  ring_.ResizeStretched(n);
+  if (n > reserved_) {
+    ring_.ResizeStretched(n);
+  } else if (n > k) {
+    FitRing(n);
+    ResampleLinear(ring_.GetData(), k, n);
+  } else {
+    ResampleLinear(ring, k, n);
+    FitRing(n);
+  }
   ring = ring_.GetData();
   if (negatives == YNegativeValues::Clear) {
     for (int32_t i = 0; i < n; ++i) {

@@ -9,8 +9,10 @@
 //
 // The ring is a YAlignedArray: lengths up to 8 live inline with capacity equal to the length, longer
 // ones in a heap block whose capacity is the next power of two, so a window that moves by a little
-// does not reallocate. Only SetLength, SetLengthResampled and Release touch the storage; Push, Process
-// and Clear never allocate and may run on the audio thread. One thread at a time; nothing locks.
+// does not reallocate. Only Reserve, SetLength, SetLengthResampled and Release touch the storage;
+// Push, Process and Clear never allocate and may run on the audio thread. After Reserve, lengths up to
+// the reserved one keep the storage as it is, so an owner whose window changes on the audio thread
+// reserves its largest window beforehand. One thread at a time; nothing locks.
 //
 // The sum is carried from sample to sample (Process, for windows of 64 and more, adds each chunk's
 // changes in groups of four, so its chain of additions is not one per sample); a Push of at least one
@@ -30,7 +32,12 @@ class YMovingAverage {
   // Length 1, empty history.
   YMovingAverage();
 
-  // Drops the storage: length 0, position and sum 0. While the length is 0, Push does nothing and
+  // Makes room for windows up to length samples (truncated, as SetLength does): from here on
+  // SetLength and SetLengthResampled to such lengths neither allocate nor free. Never shrinks the
+  // storage; the length, history and sum are kept. Throws std::bad_alloc as SetLength does.
+  void Reserve(double length);
+
+  // Drops the storage and the reservation: length 0, position and sum 0. While the length is 0, Push does nothing and
   // Process writes zeros; SetLength makes the average usable again. The inverse length is kept.
   void Release() noexcept;
   // Forgets the history: every value, the position and the sum become 0 and the inverse length is
@@ -67,7 +74,11 @@ class YMovingAverage {
   bool UsesInlineStorage() const noexcept { return ring_.UsesInlineStorage(); }
 
  private:
+  // The ring's length becomes n, new values 0, within the reserved storage when n fits in it.
+  void FitRing(int32_t n);
+
   int32_t position_ = 0;
+  int32_t reserved_ = 0;
   double sum_ = 0.0;
   double inverseLength_ = 1.0;
   YAlignedArray<float> ring_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
@@ -81,11 +82,32 @@ void YFXAutomaticGainControl::CreateParameters() {
   speed.ValueEvent().AddCallback(this, &YFXAutomaticGainControl::OnSpeed);
 }
 
-void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
+void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) {
+  // The windows grow here, off the audio thread, so that the block's stretch finds the room made; a
+  // change that arrives on the audio thread grows them there, once per new longest window.
+  if (!IsOnAudioThread()) {
+    YScopedLock processing(GetProcessingLock());
+    YScopedLock plugin(GetPluginLock());
+    ReserveWindows();
+  }
+  SetProcessingUpdatePending(true);
+}
+
+double YFXAutomaticGainControl::WindowLength() const noexcept {
+  const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
+  return speed.GetCurrentValue() * rate;
+}
+
+void YFXAutomaticGainControl::ReserveWindows() {
+  const double length = WindowLength();
+  mainAverage_.Reserve(length);
+  sideAverage_.Reserve(length);
+}
 
 void YFXAutomaticGainControl::ResetPlayState() {
   YAudioPlugin::ResetPlayState();
   lastSet_ = setOutputGain.GetValue();
+  lastFiltered_ = prefiltering.GetValue();
   const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
   DesignPrefilter(prefilter_, rate);
   const size_t channels = static_cast<size_t>(std::max(processedChannelsPerBus, 1)) * kSectionCount;
@@ -97,7 +119,8 @@ void YFXAutomaticGainControl::ResetPlayState() {
     sidePower_.resize(size);
     filtered_.resize(size);
   }
-  const double length = speed.GetCurrentValue() * rate;
+  const double length = WindowLength();
+  ReserveWindows();
   mainAverage_.SetLength(length);
   sideAverage_.SetLength(length);
   mainAverage_.Clear();
@@ -105,8 +128,7 @@ void YFXAutomaticGainControl::ResetPlayState() {
 }
 
 void YFXAutomaticGainControl::UpdateProcessing() {
-  const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
-  const double length = speed.GetCurrentValue() * rate;
+  const double length = WindowLength();
   mainAverage_.SetLengthResampled(length, YNegativeValues::Clear);
   sideAverage_.SetLengthResampled(length, YNegativeValues::Clear);
 }
@@ -153,6 +175,7 @@ void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const
 void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   const int32_t n = sampleCount;
   if (n <= 0 || processedChannelsPerBus <= 0) return;
+  if (gainOutPostLeft_) gainOutPostLeft_ = !yutility_detail::PostEditedWithoutWaiting(gainOut);
   const bool set = setOutputGain.GetValue();
   const bool wasSet = lastSet_;
   const float* const* side = GetInputBusCount() >= 2 ? inputs + GetFirstSideChainChannel() : inputs;
@@ -164,6 +187,12 @@ void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* co
     const float high = static_cast<float>(std::exp(rangeDb * kLn10Over20));
     const float low = static_cast<float>(std::exp(-rangeDb * kLn10Over20));
     const bool filtered = prefiltering.GetValue();
+    if (filtered && !lastFiltered_) {
+      // The filters start from rest, not from what they held when prefiltering was last on.
+      std::fill(mainStates_.begin(), mainStates_.end(), YFilterState{});
+      std::fill(sideStates_.begin(), sideStates_.end(), YFilterState{});
+    }
+    lastFiltered_ = filtered;
     ApplyGainRampTo(gainIn, inputs, outputs, n, 1.0, YChannelWrite::Replace);
     const int32_t capacity = static_cast<int32_t>(power_.size());
     for (int32_t done = 0; done < n; done += capacity) {
@@ -173,7 +202,7 @@ void YFXAutomaticGainControl::ProcessBasicPlugin(float* const* inputs, float* co
   ApplyGainRamp(gainOut, outputs, n, 1.0);
   if (set != wasSet) {
     const double db = set ? std::log(static_cast<double>(lastGain_)) * kTwentyOverLn10 : 0.0;
-    yutility_detail::WriteDecidedValue(gainOut, db);
+    gainOutPostLeft_ = !yutility_detail::WriteDecidedValue(gainOut, db);
   }
   if (sideChainListen.GetValue()) CopyChannels(side, outputs, n);
 }

@@ -13,7 +13,10 @@
 //
 // Threads: the set-up designs the filters and sizes the windows and the scratch; blocks run on the
 // audio thread under the core's locks and allocate nothing (longer blocks than the set-up's largest
-// run in pieces). A Speed change stretches the windows' history at the next block.
+// run in pieces). A Speed change makes room in the windows on its own thread, under the core's locks,
+// and the next block stretches their history within it. Switching prefiltering on restarts the
+// filters from rest. Gain Out's edited notice from a block never waits for the global lock (a taken
+// lock leaves it to the next block).
 #pragma once
 
 #include <memory>
@@ -65,6 +68,10 @@ class YFXAutomaticGainControl : public YAudioPlugin {
 
  private:
   void OnSpeed(const YParameterEventArgs& args);
+  // Speed in samples at the current rate (48 kHz before a rate is known).
+  double WindowLength() const noexcept;
+  // Room in both windows for the current Speed; never shrinks them.
+  void ReserveWindows();
   // The mean power over channels of one bus into power, through the cascade when asked.
   void DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
                    std::vector<YFilterState>& states, YMovingAverage& average, float* power);
@@ -80,5 +87,8 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   std::vector<float> sidePower_;
   std::vector<float> filtered_;
   bool lastSet_ = false;
+  bool lastFiltered_ = false;
+  // Gain Out's edited notice found the global lock taken: the next block posts it.
+  bool gainOutPostLeft_ = false;
   float lastGain_ = 1.0f;
 };

@@ -76,7 +76,9 @@ void YFXAutomaticLevel::OnReset(const YParameterEventArgs&) {
     enableAnalysis.SetValue(true);
     enableAnalysis.NotifyEdited();
     YValueSetting* setting = output.GetSetting();
-    yutility_detail::WriteDecidedValue(output, std::max(setting->GetMinimum(), setting->GetMaximum()));
+    if (!yutility_detail::WriteDecidedValue(output, std::max(setting->GetMinimum(), setting->GetMaximum()))) {
+      outputPostLeft_ = true;
+    }
   }
   lastReset_ = on;
 }
@@ -85,6 +87,7 @@ void YFXAutomaticLevel::ProcessBasicPlugin(float* const* inputs, float* const* o
   const int32_t n = sampleCount;
   const int32_t channels = processedChannelsPerBus;
   if (n <= 0 || channels <= 0) return;
+  if (outputPostLeft_) outputPostLeft_ = !yutility_detail::PostEditedWithoutWaiting(output);
   float gain = static_cast<float>(std::exp(output.GetCurrentValue() * kLn10Over20));
   if (enableAnalysis.GetValue()) {
     const float requested = static_cast<float>(requestedLevel.GetCurrentValue());
@@ -93,7 +96,7 @@ void YFXAutomaticLevel::ProcessBasicPlugin(float* const* inputs, float* const* o
     if (peak * gain > requested) {
       const float needed = requested / std::max(peak, 1e-10f);
       // Output holds the clamped dB; the block takes the exact gain, so its peak meets the level.
-      yutility_detail::WriteDecidedValue(output, std::log(static_cast<double>(needed)) * kTwentyOverLn10);
+      outputPostLeft_ = !yutility_detail::WriteDecidedValue(output, std::log(static_cast<double>(needed)) * kTwentyOverLn10);
       gain = needed;
     }
     if (silenceDuringAnalysis.GetValue()) {

@@ -11,7 +11,8 @@
 // analysis on, so that a loud passage played next sets the level.
 //
 // Threads: blocks run on the audio thread under the core's locks, allocate nothing and write Output
-// there. Reset's listener runs on the thread that pressed it and takes the processing lock, then
+// there; its edited notice never waits for the global lock (a taken lock leaves it to the next
+// block). Reset's listener runs on the thread that pressed it and takes the processing lock, then
 // the plug-in lock, so its two writes never fall inside a block.
 #pragma once
 
@@ -52,4 +53,6 @@ class YFXAutomaticLevel : public YAudioPlugin {
   // A rising edge of Reset: analysis on and Output at its top, under the processing locks.
   void OnReset(const YParameterEventArgs& args);
   bool lastReset_ = false;
+  // Output's edited notice found the global lock taken: the next block posts it.
+  bool outputPostLeft_ = false;
 };

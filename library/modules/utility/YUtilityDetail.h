@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "core/system/YSystem.h"
+#include "core/threads/YLock.h"
 #include "core/text/YString.h"
+#include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameter.h"
 
 namespace yutility_detail {
@@ -67,9 +69,23 @@ inline constexpr int32_t kInitialScratch = 1024;
 inline constexpr double kLn10Over20 = 0.11512925464970228;
 inline constexpr double kTwentyOverLn10 = 8.685889638065037;
 
+// The edited notice of a value the block decided. The GUI may hold the global lock for a while (a
+// flush of the deferred calls), so the audio thread tries it once and, when it is taken, posts
+// nothing and returns false: the caller tries again at its next block. The lock is re-entrant, so
+// the post's own hold inside does not wait either. Other threads post at once.
+inline bool PostEditedWithoutWaiting(YParameterInterface& parameter) {
+  if (!YAudioPluginBase::IsOnAudioThread()) return parameter.NotifyEdited();
+  YLock& global = GetGlobalLock();
+  if (!global.Lock(false)) return false;
+  parameter.NotifyEdited();
+  global.Unlock();
+  return true;
+}
+
 // A value the module's block decides (a learned gain): current and stored value, clamped into the
-// range, then the edited notice for the editor and the host. Audio thread: no allocation.
-inline void WriteDecidedValue(YRangeParameter& parameter, double value) {
+// range, then the edited notice for the editor and the host, as PostEditedWithoutWaiting posts it
+// (false: left for the caller's next block). Audio thread: no allocation, no waiting.
+inline bool WriteDecidedValue(YRangeParameter& parameter, double value) {
   YValueSetting* setting = parameter.GetSetting();
   const double low = std::min(setting->GetMinimum(), setting->GetMaximum());
   const double high = std::max(setting->GetMinimum(), setting->GetMaximum());
@@ -77,7 +93,7 @@ inline void WriteDecidedValue(YRangeParameter& parameter, double value) {
   StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
   parameter.MarkCurrentChanged();
   setting->SetValue(value);
-  parameter.NotifyEdited();
+  return PostEditedWithoutWaiting(parameter);
 }
 
 }  // namespace yutility_detail

@@ -280,6 +280,36 @@ TEST(YMovingAverageTest, ResampledLengthGrowsIntoTheHeapAndKeepsAnUnchangedLengt
   EXPECT_EQ(a.GetSum(), 22.0);
 }
 
+TEST(YMovingAverageTest, ReservedStorageHoldsEveryLengthUpToTheReservation) {
+  YMovingAverage a;
+  a.SetLength(4.0);
+  PushOneByOne(a, {0.0f, 1.0f, 2.0f, 3.0f});
+  a.Reserve(1000.0);
+  EXPECT_EQ(a.GetCapacity(), 1024);
+  EXPECT_EQ(a.GetLength(), 4) << "the window and its history stay";
+  EXPECT_EQ(a.GetSum(), 6.0);
+  const float* storage = a.GetRing();
+  a.SetLengthResampled(7.0, YNegativeValues::Clear);
+  EXPECT_EQ(Ring(a), (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f}));
+  a.SetLengthResampled(4.0, YNegativeValues::Clear);
+  EXPECT_EQ(Ring(a), (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
+  a.SetLengthResampled(1000.0, YNegativeValues::Clear);
+  EXPECT_EQ(a.GetRing()[999], 3.0f);
+  a.SetLength(3.0);
+  EXPECT_EQ(Ring(a), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+  a.SetLength(600.0);
+  EXPECT_EQ(a.GetSum(), 0.0);
+  EXPECT_EQ(a.GetRing()[599], 0.0f) << "values past the old length are cleared";
+  EXPECT_EQ(a.GetRing(), storage) << "within the reservation nothing moves";
+  a.Reserve(10.0);  // never shrinks
+  EXPECT_EQ(a.GetCapacity(), 1024);
+  a.SetLength(3000.0);  // beyond it, the usual rule
+  EXPECT_EQ(a.GetCapacity(), 4096);
+  a.Release();
+  a.SetLength(5.0);
+  EXPECT_EQ(a.GetCapacity(), 5) << "Release drops the reservation";
+}
+
 // ---- Release, Clear and the held mean ---------------------------------------------------------------
 
 TEST(YMovingAverageTest, AfterReleasePushDoesNothingAndProcessWritesZeros) {

@@ -1,6 +1,6 @@
 // The automatic gain control: the regulated gain against steady sines on both inputs, the range
 // limit, the window length and its stretch, the K-weighting pair, Set output gain, silence on the
-// inputs and side-chain listen.
+// inputs, side-chain listen, blocks across Speed changes and prefiltering switched back on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +58,18 @@ void RunAgc(YFXAutomaticGainControl& agc, AgcInputs& in, int32_t n) {
 }
 
 constexpr int32_t kSettled = 48000;
+
+// Records the gain signal a nested module reports (copied: the buffers are the module's scratch).
+class GainReportHost : public YAudioPlugin {
+ public:
+  GainReportHost() : YAudioPlugin(module_test::Info()) {}
+  void CaptureInputBlock(YAudioPlugin* reporter, const float* const* channels, int32_t length) override {
+    if (reporter == this) return;
+    gains.assign(static_cast<size_t>(reporter->processedChannelsPerBus), {});
+    for (size_t c = 0; c < gains.size(); ++c) gains[c].assign(channels[c], channels[c] + length);
+  }
+  Signal gains;
+};
 
 class YFXAutomaticGainControlTest : public testing::Test {
  protected:
@@ -159,6 +171,54 @@ TEST_F(YFXAutomaticGainControlTest, BlocksAllocateNothing) {
   AgcInputs in(-20.0, -10.0, 4 * kBlock);
   RunAgc(*agc, in, kBlock);
   EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, 4 * kBlock); }), 0);
+}
+
+TEST_F(YFXAutomaticGainControlTest, SpeedChangesAndTheSetTransitionAllocateNothingInBlocks) {
+  AgcInputs in(-20.0, -10.0, kBlock);
+  RunAgc(*agc, in, kBlock);
+  // Longer and shorter windows, each made room for on the changing thread; the blocks then only
+  // stretch the history within it, also when a later change goes back to a shorter window.
+  for (const double seconds : {0.6, 2.5, 0.05, 1.0, 10.0, 0.3}) {
+    Set(agc->speed, seconds);
+    EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, kBlock); }), 0) << seconds;
+    EXPECT_NEAR(agc->GetMainAverage().GetLength(), seconds * kRate, 1.0);
+  }
+  for (const bool on : {true, false}) {
+    SetOn(agc->setOutputGain, on);
+    EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, kBlock); }), 0) << on;
+  }
+}
+
+TEST_F(YFXAutomaticGainControlTest, SwitchingPrefilteringOnStartsTheFiltersFromRest) {
+  Set(agc->speed, 0.001);
+  SetOn(agc->prefiltering);
+  AgcInputs loud(-20.0, -400.0, kBlock + 7);
+  RunAgc(*agc, loud, kBlock + 7);
+  // Off, silence flushes the windows but leaves the filters as they were.
+  SetOn(agc->prefiltering, false);
+  AgcInputs silent(-400.0, -400.0, kBlock);
+  RunAgc(*agc, silent, kBlock);
+  SetOn(agc->prefiltering);
+  RunAgc(*agc, silent, kBlock);
+  EXPECT_FLOAT_EQ(agc->GetLastGain(), 1.0f) << "no ringing of the earlier signal reaches the detection";
+}
+
+TEST_F(YFXAutomaticGainControlTest, TheGainSignalReachesTheHostsGainReductionMeter) {
+  GainReportHost host;
+  std::unique_ptr<YFXAutomaticGainControl> nested = YFXAutomaticGainControl::CreateModule(module_test::Info());
+  nested->Initialize();
+  host.AttachSubPlugin(*nested, false);
+  nested->hostSampleRate = kRate;
+  nested->hostChannels = 2;
+  ASSERT_TRUE(nested->Setup());
+  EXPECT_TRUE(nested->ReportsGainReduction);
+  AgcInputs in(-20.0, -10.0, kSettled);
+  RunAgc(*nested, in, kSettled);
+  ASSERT_EQ(host.gains.size(), 2u);
+  ASSERT_EQ(host.gains[0].size(), static_cast<size_t>(kSettled % kBlock == 0 ? kBlock : kSettled % kBlock));
+  EXPECT_EQ(host.gains[0], host.gains[1]) << "one gain for both channels";
+  EXPECT_EQ(host.gains[0][0], nested->GetLastGain());
+  for (float g : host.gains[0]) ASSERT_NEAR(20.0 * std::log10(g), 10.0, 0.05);
 }
 
 }  // namespace

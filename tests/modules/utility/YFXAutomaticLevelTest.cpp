@@ -1,11 +1,19 @@
 // The automatic level: the analysis lowering Output onto the requested level and never raising it,
-// the analysis switched off, silence during analysis, the -48 dB floor and Reset's rising edge.
+// the analysis switched off, silence during analysis, the -48 dB floor, Reset's rising edge, the
+// audio thread's Output notice against a busy global lock, and Reset pressed against running blocks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include "core/threads/YDeferredCallQueue.h"
+#include "core/threads/YLock.h"
+#include "support/YLockHolder.h"
 
 #include "modules/utility/YFXAutomaticLevel.h"
 #include "modules/utility/YUtilityModuleTestSupport.h"
@@ -28,6 +36,13 @@ float Peak(const Signal& signal) {
   }
   return peak;
 }
+
+class EditCounter : public YEventReceiver {
+ public:
+  ~EditCounter() override { DisconnectAll(); }
+  void OnEdited(const YParameterEventArgs&) { ++calls; }
+  int32_t calls = 0;
+};
 
 class YFXAutomaticLevelTest : public testing::Test {
  protected:
@@ -96,6 +111,76 @@ TEST_F(YFXAutomaticLevelTest, BlocksAllocateNothingEvenWhenTheyLowerOutput) {
   Signal louder = PeakBlock(0.2);
   EXPECT_EQ(CountBlockAllocations(*level, louder), 0);
   EXPECT_NEAR(level->output.GetCurrentValue(), 20.0 * std::log10(2.5), 1e-5);
+}
+
+// The GUI (a holder thread here) keeps the global lock while a block lowers Output: the block does
+// not wait for it, and the notice goes with the first block that finds the lock free.
+TEST_F(YFXAutomaticLevelTest, AnOutputNoticeLeftByABusyGlobalLockGoesWithALaterBlockThreads) {
+  EditCounter editor;
+  level->output.EditedEvent().AddCallback(&editor, &EditCounter::OnEdited);
+  GetDeferredCallQueue().Flush();
+  editor.calls = 0;
+  auto audioBlock = [&](double peak) {
+    std::atomic<bool> returned{false};
+    std::thread audio([&] {
+      YAudioPluginBase::AudioThreadScope scope;
+      RunBlocks(*level, PeakBlock(peak));
+      returned.store(true);
+    });
+    // A block that waited would come back only once the holder goes: ample time, then fail.
+    for (int32_t k = 0; k < 10000 && !returned.load(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(returned.load());
+    audio.join();
+  };
+  {
+    YLockHolder busy(GetGlobalLock());
+    audioBlock(0.1);
+  }
+  EXPECT_NEAR(level->output.GetCurrentValue(), 20.0 * std::log10(5.0), 1e-5);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(editor.calls, 0) << "nothing posted while the lock was taken";
+  audioBlock(0.01);  // lowers nothing, posts the notice left
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(editor.calls, 1);
+  audioBlock(0.01);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(editor.calls, 1) << "posted once";
+}
+
+// Reset pressed on an editor thread while the audio thread runs blocks under the core's locks: each
+// press lands between blocks (ThreadSanitizer sees no race) and is in effect once it returns.
+TEST_F(YFXAutomaticLevelTest, ResetPressedAgainstRunningBlocksThreads) {
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    YAudioPluginBase::AudioThreadScope scope;
+    Signal signal = PeakBlock(0.9);
+    Signal out = signal;
+    std::vector<float*> pointers{signal[0].data(), signal[1].data()};
+    std::vector<float*> outPointers{out[0].data(), out[1].data()};
+    while (!stop.load()) {
+      YScopedLock processing(level->GetProcessingLock());
+      YScopedLock plugin(level->GetPluginLock());
+      level->ApplyPendingUpdate();
+      level->ProcessBasicPlugin(pointers.data(), outPointers.data(), kBlock);
+      blocks.fetch_add(1);
+    }
+  });
+  auto awaitBlocks = [&] {
+    const int32_t seen = blocks.load();
+    while (blocks.load() < seen + 2) std::this_thread::yield();  // blocks have lowered Output again
+  };
+  for (int32_t press = 0; press < 20; ++press) {
+    awaitBlocks();
+    SetOn(level->reset);
+    EXPECT_TRUE(level->enableAnalysis.GetValue());
+    SetOn(level->reset, false);
+  }
+  awaitBlocks();
+  stop.store(true);
+  audio.join();
+  GetDeferredCallQueue().Flush();
+  EXPECT_LT(level->output.GetCurrentValue(), 48.0) << "the blocks after the last press lowered Output";
 }
 
 }  // namespace

@@ -287,4 +287,43 @@ TEST(YFXRatioBlendTest, LongBlocksRunOnASmallStack) {
   EXPECT_NEAR(buses.out[0][n - 1], gm * buses.In(0, 0)[n - 1] + gs * buses.In(1, 0)[n - 1], 1e-5);
 }
 
+// A nested blend owns the modulations; its block preparation takes Ratio's ramp ends and flags.
+TEST(YFXRatioBlendTest, PrepareBlockModulationSetsTheRatioBlockFields) {
+  YAudioPlugin host(module_test::Info());
+  std::unique_ptr<YFXRatioBlend> blend = YFXRatioBlend::CreateModule(module_test::Info());
+  host.AttachSubPlugin(*blend, false);
+  blend->Initialize();
+  blend->hostSampleRate = kRate;
+  blend->hostChannels = 2;
+  ASSERT_TRUE(blend->Setup());
+  for (YRangeParameter* p : {static_cast<YRangeParameter*>(&blend->ratio), static_cast<YRangeParameter*>(&blend->gain),
+                             static_cast<YRangeParameter*>(&blend->volume),
+                             static_cast<YRangeParameter*>(&blend->panorama)}) {
+    ASSERT_NE(p->GetModulation(), nullptr);
+  }
+  const double from = blend->ratio.GetCurrentValue();
+  const double to = blend->ratio.GetSetting()->GetMaximum();
+  blend->PrepareBlockModulation(kBlock);
+  Set(blend->ratio, to);
+  blend->PrepareBlockModulation(kBlock);
+  EXPECT_DOUBLE_EQ(blend->ratio.blockStartValue, from);
+  EXPECT_DOUBLE_EQ(blend->ratio.blockEndValue, to);
+  EXPECT_TRUE(blend->ratio.blockChanged);
+  EXPECT_FALSE(blend->ratio.blockModulated) << "a modulation not switched on is never active";
+  EXPECT_TRUE(blend->ratio.modulationIdle);
+  EXPECT_FALSE(blend->ratio.blockConstant);
+  blend->PrepareBlockModulation(kBlock);  // held
+  EXPECT_DOUBLE_EQ(blend->ratio.blockStartValue, to);
+  EXPECT_FALSE(blend->ratio.blockChanged);
+  EXPECT_FALSE(blend->ratio.blockModulated);
+  EXPECT_TRUE(blend->ratio.blockConstant);
+
+  // Not nested: no modulation objects, and the preparation leaves Ratio's block fields alone.
+  std::unique_ptr<YFXRatioBlend> plain = Make<YFXRatioBlend>();
+  EXPECT_EQ(plain->ratio.GetModulation(), nullptr);
+  Set(plain->ratio, plain->ratio.GetSetting()->GetMaximum());
+  plain->PrepareBlockModulation(kBlock);
+  EXPECT_FALSE(plain->ratio.blockChanged);
+}
+
 }  // namespace
