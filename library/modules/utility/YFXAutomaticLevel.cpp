@@ -31,14 +31,13 @@ std::unique_ptr<YFXAutomaticLevel> YFXAutomaticLevel::Create(const YPluginCreate
 
 void YFXAutomaticLevel::CreateParameters() {
   YAudioPlugin::CreateParameters();
-  using yutility_detail::DefineRange;
   using yutility_detail::Help;
-  DefineRange(output, this, "Output", "Output",
+  DefineRangeParameter(output, this, "Output", "Output",
               Help("<name>Output</name> controls the output gain and while you can change it manually, it is "
                    "automatically set when <reference>Enable analysis</reference> is enabled and the audio is "
                    "analyzed."),
               kMinimumGainDb, kMaximumGainDb, kMaximumGainDb);
-  DefineRange(requestedLevel, this, "Requested level", "ReqLevel",
+  DefineRangeParameter(requestedLevel, this, "Requested level", "ReqLevel",
               Help("<name>Requested level</name> defines the maximum desired output level. The plugin then makes "
                    "sure that it won't be exceeded assuming <reference>Enable analysis</reference> is enabled."),
               0.0, 1.0, 1.0);

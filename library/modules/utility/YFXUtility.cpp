@@ -112,32 +112,32 @@ void YFXUtility::CreateParameters() {
   YAudioPlugin::CreateParameters();
   DefineSwitchParameterOff(basicPanel, this, Text("Basic"), Text("Basic"),
                            Help("<name>Basic panel</name> contains basic audio processing features."), 0);
-  DefineRange(volume, this, "Volume", "Volume",
+  DefineRangeParameter(volume, this, "Volume", "Volume",
               Help("<name>Volume</name> defines the input volume adjustment, which is an alternative to gain with a "
                    "different range."),
               0.0, 1.0, 1.0);
-  DefineRange(inputGain, this, "Gain", "Gain", Help("<name>Input gain</name> defines the input gain."), -24.0, 24.0,
+  DefineRangeParameter(inputGain, this, "Gain", "Gain", Help("<name>Input gain</name> defines the input gain."), -24.0, 24.0,
               0.0);
   inputGain.SetShortName(Text("Input"));
-  DefineRange(panorama, this, "Panorama", "panorama",
+  DefineRangeParameter(panorama, this, "Panorama", "panorama",
               Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
-  DefineRange(panLaw, this, "Panorama law", "panlaw2", MacroHelp("P_PanLaw"), -12.0, 12.0, 6.0);
+  DefineRangeParameter(panLaw, this, "Panorama law", "panlaw2", MacroHelp("P_PanLaw"), -12.0, 12.0, 6.0);
   panLaw.SetVersion(800);
-  DefineRange(panoramaLeft, this, "Panorama left", "panoramaleft",
+  DefineRangeParameter(panoramaLeft, this, "Panorama left", "panoramaleft",
               Help("<name>Panorama left</name> defines the panorama applied to the left channel only."), -1.0, 1.0,
               -1.0);
   panoramaLeft.SetVersion(62);
-  DefineRange(panoramaRight, this, "Panorama right", "panoramaright",
+  DefineRangeParameter(panoramaRight, this, "Panorama right", "panoramaright",
               Help("<name>Panorama right</name> defines the panorama applied to the right channel only."), -1.0, 1.0,
               1.0);
   panoramaRight.SetVersion(62);
   for (YFloatTextRangeParameter* pan : {&panorama, &panoramaLeft, &panoramaRight}) pan->SetControlColour(kPanoramaColour);
   panLaw.SetControlColour(kPanoramaColour);
-  DefineRange(volumeLeft, this, "Volume left", "VolumeLeft",
+  DefineRangeParameter(volumeLeft, this, "Volume left", "VolumeLeft",
               Help("<name>Volume left</name> defines the input volume adjustment for the left channel."), 0.0, 2.0,
               1.0);
   volumeLeft.SetVersion(90700);
-  DefineRange(volumeRight, this, "Volume right", "VolumeRight",
+  DefineRangeParameter(volumeRight, this, "Volume right", "VolumeRight",
               Help("<name>Volume right</name> defines the input volume adjustment for the right channel."), 0.0, 2.0,
               1.0);
   volumeRight.SetVersion(90700);
@@ -178,7 +178,7 @@ void YFXUtility::CreateParameters() {
                          "However since it is a filter and you should minimize filtering of the audio, you should use "
                          "it only when needed, not as a general precaution."),
                     0);
-  DefineRange(dcBlockerQuality, this, "Quality", "DCBlockerQuality",
+  DefineRangeParameter(dcBlockerQuality, this, "Quality", "DCBlockerQuality",
               Help("<name>Quality</name> defines the cut-off frequency of the DC blocker filter. There is no "
                    "difference in CPU requirements, however higher quality causes a longer filter tail. This means, "
                    "that after the audio signal finishes, the filter will decay for a longer time, which may be "
@@ -197,7 +197,7 @@ void YFXUtility::CreateParameters() {
   delaySamples.GetSetting()->SetRange(0, kMaxDelaySamples);
   DefineIntParameter(delaySamples, this, Text("Samples"), Text("DelaySamples"),
                      Help("<name>Samples</name> defines the number of samples by which to delay the signal."), 0);
-  DefineRange(delayMilliseconds, this, "Milliseconds", "DelayMilliseconds",
+  DefineRangeParameter(delayMilliseconds, this, "Milliseconds", "DelayMilliseconds",
               Help("<name>Milliseconds</name> defines the time by which to delay the signal."), 0.0, kMaxDelaySeconds,
               0.0);
   DefineSwitch(delayReportLatency, this, "Report as latency", "DelayReportLatency",
@@ -211,35 +211,35 @@ void YFXUtility::CreateParameters() {
                     Help("<name>RMS panel</name> contains RMS (root-mean-square) detection parameters. RMS is usually "
                          "used as the input for envelope detector for dynamic processors."),
                     0);
-  DefineRange(rmsLength, this, "Length", "RMSLength",
+  DefineRangeParameter(rmsLength, this, "Length", "RMSLength",
               Help("<name>Length</name> defines length of the RMS measurement period. A higher value provides "
                    "smoother results, but a slower response to transients."),
               0.0, 1.0, 0.01);
-  DefineRange(rmsHold, this, "Hold", "RMSHold", MacroHelp("D_PeakHold"), 0.0, 1.0, 0.0);
+  DefineRangeParameter(rmsHold, this, "Hold", "RMSHold", MacroHelp("D_PeakHold"), 0.0, 1.0, 0.0);
 
   DefineStoredPanel(envelopePanel, this, "Envelope", "EnvelopeEnabled",
                     Help("<name>Envelope panel</name> provides a simplified envelope detector. It doesn't make sense "
                          "on its own, but you can use it to prepare a secondary input for a side-chain compressor for "
                          "example."),
                     1);
-  DefineRange(envelopeAttack, this, "Attack", "Attack", MacroHelp("D_Attack"), 0.0, 1.0, 0.01);
-  DefineRange(envelopeRelease, this, "Release", "Release", MacroHelp("D_Release"), 0.0, 1.0, 0.1);
+  DefineRangeParameter(envelopeAttack, this, "Attack", "Attack", MacroHelp("D_Attack"), 0.0, 1.0, 0.01);
+  DefineRangeParameter(envelopeRelease, this, "Release", "Release", MacroHelp("D_Release"), 0.0, 1.0, 0.1);
 
   DefineStoredPanel(mathPanel, this, "Math", "MathEnabled",
                     Help("<name>Math panel</name> contains mathematical operations which may come handy for some "
                          "audio processing."),
                     0);
-  DefineRange(mathAdd, this, "Add", "Add",
+  DefineRangeParameter(mathAdd, this, "Add", "Add",
               Help("<name>Add</name> increases every sample by the specified value. Note that this basically adds a "
                    "DC component."),
               -1.0, 1.0, 0.0);
   mathAdd.GetSetting()->SetReferenceFraction(0.5);
-  DefineRange(mathExp, this, "Exp", "Exp",
+  DefineRangeParameter(mathExp, this, "Exp", "Exp",
               Help("<name>Exp</name> makes every sample y = x ^ base and mixes it with the original value. This "
                    "operation inverts logarithm, however please note that these operations can be completely "
                    "inverted only for positive input values."),
               0.0, 1.0, 0.0);
-  DefineRange(mathLog, this, "Log", "Log",
+  DefineRangeParameter(mathLog, this, "Log", "Log",
               Help("<name>Log</name> makes every sample y = log_base(x) and mixes it with the original value. This "
                    "operation inverts exponential, however note that these operations can be completely inverted "
                    "only for positive input values. Logarithm returns correct values when used for samples above "
@@ -271,11 +271,11 @@ void YFXUtility::CreateParameters() {
                    "sr)</example>");
     expression.Define(this, Text("Expression"), Text("Expression"), YTinyString(help), Text("x"), 0, nullptr);
   }
-  DefineRange(parameter1, this, "Parameter 1", "Param1",
+  DefineRangeParameter(parameter1, this, "Parameter 1", "Param1",
               Help("<name>Parameter 1</name> defines the variable <value>p1</value> (0..1), which may be used in the "
                    "expression."),
               0.0, 1.0, 0.0);
-  DefineRange(parameter2, this, "Parameter 2", "Param2",
+  DefineRangeParameter(parameter2, this, "Parameter 2", "Param2",
               Help("<name>Parameter 2</name> defines the variable <value>p2</value> (0..1), which may be used in the "
                    "expression."),
               0.0, 1.0, 0.0);

@@ -22,22 +22,21 @@ std::unique_ptr<YFXVolumeAndPan> YFXVolumeAndPan::CreateModule(const YPluginCrea
 
 void YFXVolumeAndPan::CreateParameters() {
   YAudioPlugin::CreateParameters();
-  using yutility_detail::DefineRange;
   using yutility_detail::Help;
   using yutility_detail::MacroHelp;
-  DefineRange(volume, this, "Volume", "Volume", Help("<name>Volume</name> controls the output level."), 0.0, 1.0, 1.0);
-  DefineRange(outputGain, this, "Gain", "Gain", Help("<name>Output gain</name> defines the output gain."), -24.0,
+  DefineRangeParameter(volume, this, "Volume", "Volume", Help("<name>Volume</name> controls the output level."), 0.0, 1.0, 1.0);
+  DefineRangeParameter(outputGain, this, "Gain", "Gain", Help("<name>Output gain</name> defines the output gain."), -24.0,
               24.0, 0.0);
   // The alternative name is kept but not switched on: the display keeps "Gain".
   outputGain.SetShortName(YString::FromStaticText("Output"));
   outputGain.SetFlag(YParameterFlag::HasShortName, false);
-  DefineRange(panorama, this, "Panorama", "Panorama", Help("<name>Panorama</name> defines the output panorama."),
+  DefineRangeParameter(panorama, this, "Panorama", "Panorama", Help("<name>Panorama</name> defines the output panorama."),
               -1.0, 1.0, 0.0);
-  DefineRange(panLaw, this, "Panorama law", "PanoramaLaw", MacroHelp("P_PanLaw"), -12.0, 12.0, 6.0);
-  DefineRange(gainLeft, this, "Gain left", "GainLeft",
+  DefineRangeParameter(panLaw, this, "Panorama law", "PanoramaLaw", MacroHelp("P_PanLaw"), -12.0, 12.0, 6.0);
+  DefineRangeParameter(gainLeft, this, "Gain left", "GainLeft",
               Help("<name>Gain left</name> defines the output volume adjustment for the left channel."), -24.0, 24.0,
               0.0);
-  DefineRange(gainRight, this, "Gain right", "GainRight",
+  DefineRangeParameter(gainRight, this, "Gain right", "GainRight",
               Help("<name>Gain right</name> defines the output volume adjustment for the right channel."), -24.0,
               24.0, 0.0);
   DefineRangeParameterWithText(widening, this, YString::FromStaticText("Widening"),

@@ -48,17 +48,6 @@ inline YString MacroText(const char* key) {
 }
 inline YTinyString MacroHelp(const char* key) { return YTinyString(MacroText(key)); }
 
-// Range, value and default of a range parameter, then its registration.
-template <class Parameter>
-void DefineRange(Parameter& parameter, YPluginComponentHost* owner, const char* name, const char* id,
-                 const YTinyString& help, double minimum, double maximum, double byDefault) {
-  auto* setting = parameter.GetSetting();
-  setting->SetRange(minimum, maximum);
-  setting->SetValue(byDefault);
-  setting->SetDefault(byDefault);
-  DefineRangeParameter(parameter, owner, YString::FromStaticText(name), YString::FromStaticText(id), help);
-}
-
 }  // namespace yutility_detail
 
 namespace yutility_detail {
