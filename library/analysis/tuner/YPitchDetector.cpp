@@ -14,6 +14,10 @@ namespace {
 constexpr const char* kPitchModeKeys[3] = {"Robust", "Spectrum", "Loudest frequency"};
 constinit YKeywordSet<3> gPitchModeKeywords(kPitchModeKeys);
 
+// Store keys are kept by pointer, so they are literals.
+constexpr const char* kNoteKeys[YPitchDetectorSettings::kStringCount] = {"Note0", "Note1", "Note2", "Note3",
+                                                                         "Note4", "Note5", "Note6", "Note7"};
+
 constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 void StoreMode(const YStoreContext& context, int32_t& mode) {
@@ -54,8 +58,7 @@ void StorePitchDetectorSettings(YPitchDetectorSettings& s, const YStoreContext& 
   StoreDouble(context, "Stabilization", s.Stabilization, 0.1);
   StoreMode(context, s.PitchDetectionMode);
   for (int32_t i = 0; i < YPitchDetectorSettings::kStringCount; ++i) {
-    const char key[6] = {'N', 'o', 't', 'e', static_cast<char>('0' + i), '\0'};
-    StoreInt(context, key, s.Notes[i], kDefaultNotes[i]);
+    StoreInt(context, kNoteKeys[i], s.Notes[i], kDefaultNotes[i]);
   }
   StoreDouble(context, "LevelThreshold", s.LevelThreshold, 0.0316227766016838);
   StoreDouble(context, "MinAverageLevel", s.MinAverageLevel, 0.01);
