@@ -99,4 +99,22 @@ TEST(YPolyTunerAnalyzerTest, OutOfRangeHarmonicCountsStayWithinTheSets) {
   }
 }
 
+// String 6 (E4) with four harmonics looks for its fourth harmonic from 1244.5 Hz (inclusive) to
+// 1396.9 Hz: tones whose fourth harmonic lies just inside or just outside.
+TEST(YPolyTunerAnalyzerTest, UpperStringsSearchAroundTheirAnchorHarmonic) {
+  const struct {
+    double fourth;
+    bool found;
+  } cases[] = {{1243.5, false}, {1245.5, true}, {1396.0, true}, {1398.0, false}};
+  for (const auto& c : cases) {
+    YPolyTunerAnalyzer poly;
+    poly.SetSampleRate(48000.0);
+    Feed(poly, HarmonicTone(48000.0, c.fourth / 4.0, 6, 0.6));
+    EXPECT_EQ(poly.IsDetected(6), c.found) << c.fourth;
+    if (c.found) {
+      EXPECT_NEAR(poly.GetDeviation(6), 12.0 * std::log2(c.fourth / 4.0 / poly.GetStringFrequency(6)), 0.02);
+    }
+  }
+}
+
 }  // namespace
