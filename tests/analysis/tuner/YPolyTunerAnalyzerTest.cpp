@@ -117,4 +117,17 @@ TEST(YPolyTunerAnalyzerTest, UpperStringsSearchAroundTheirAnchorHarmonic) {
   }
 }
 
+// Two strings of one note: the first takes the peaks, the second finds only used ones on its first
+// pass and takes them again on the second.
+TEST(YPolyTunerAnalyzerTest, UsedPeaksAreTakenAgainWhenNothingElseFits) {
+  YPolyTunerAnalyzer poly;
+  poly.pitchSettings->Notes[0] = 40;
+  poly.UpdateFactors();
+  poly.SetSampleRate(48000.0);
+  Feed(poly, HarmonicTone(48000.0, 84.0, 12));
+  EXPECT_TRUE(poly.IsDetected(0));
+  EXPECT_TRUE(poly.IsDetected(1));
+  EXPECT_NEAR(poly.GetDeviation(0), poly.GetDeviation(1), 1e-12);
+}
+
 }  // namespace
