@@ -1,6 +1,7 @@
 #include "analysis/tuner/YPitchDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -106,6 +107,9 @@ void YPitchDetector::SetSampleRate(double sampleRate) {
     Configure();
   }
   settings.Configure(GetGeometry().overlap, sampleRate, frame);
+  // The first rate arrives while the analysis has none, so Configure could not size the
+  // autocorrelation yet; sized here, the first frame on the audio thread does not allocate.
+  if (frame >= 2) settings.correlationFFT.SetSize(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(2 * frame))));
   YSpectralFrameProcessor::Reset();
 }
 

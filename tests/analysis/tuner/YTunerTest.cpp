@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/tuner/YTuner.h"
+#include "support/YAllocationCounter.h"
 #include "support/YLockHolder.h"
 
 namespace {
@@ -72,6 +73,24 @@ TEST(YTunerTest, DetectsATonesPitchThroughTheFeed) {
   ASSERT_TRUE(tuner.detector.GetNote(f, d, text));
   EXPECT_EQ(text.ToUTF8(), "A4");
   EXPECT_NEAR(d, 0.0, 0.05);
+}
+
+// The thread's scratch pool is warmed by another tuner first: what is counted is the fresh tuner's.
+TEST(YTunerTest, FeedAllocatesNothingFromTheFirstBlock) {
+  const std::vector<float> x = Tone(48000.0, 440.0, 48000);
+  YLock unused;
+  {
+    YTuner warm;
+    warm.Setup(unused, 48000.0);
+    for (size_t i = 0; i + 512 <= x.size(); i += 512) YTunerFeed(warm, x.data() + i, 512);
+  }
+  YTuner tuner;
+  tuner.Setup(unused, 48000.0);
+  tuner.detector.ApplySettings();
+  const int64_t count = test_support::CountAllocations([&] {
+    for (size_t i = 0; i + 512 <= x.size(); i += 512) YTunerFeed(tuner, x.data() + i, 512);
+  });
+  EXPECT_EQ(count, 0);
 }
 
 TEST(YTunerThreadsTest, HeldLockSkipsTheBlockWithoutWaiting) {
