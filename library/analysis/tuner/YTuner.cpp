@@ -1,0 +1,34 @@
+#include "analysis/tuner/YTuner.h"
+
+YTuner::YTuner() {
+  detector.pitchSettings = &settings;
+  poly.pitchSettings = &settings;
+  poly.UpdateFactors();
+}
+
+void YTuner::Setup(YLockable& analysisLock, double sampleRate) {
+  (void)analysisLock;
+  YScopedLock hold(detector.GetLock());
+  poly.UpdateFactors();
+  detector.SetSampleRate(sampleRate);
+  poly.SetSampleRate(sampleRate);
+}
+
+void YTuner::Feed(const float* const* channels, int32_t length, int32_t count, int32_t series) {
+  (void)series;
+  if (channels == nullptr || count < 1 || channels[0] == nullptr) return;
+  YTunerFeed(*this, channels[0], length);
+}
+
+void YTuner::FeedBlock(const float* channel, int32_t length) {
+  if (channel != nullptr) YTunerFeed(*this, channel, length);
+}
+
+void YTunerFeed(YTuner& tuner, const float* samples, int32_t count) noexcept {
+  YLock& lock = tuner.detector.GetLock();
+  if (!lock.Lock(false)) return;
+  const YPitchDetectorSettings& s = tuner.settings;
+  if (s.TunerEnabled) tuner.detector.Process(samples, count);
+  if (s.PolyTunerEnabled || (tuner.singlePitchOnly && s.TunerEnabled)) tuner.poly.Process(samples, count);
+  lock.Unlock();
+}
