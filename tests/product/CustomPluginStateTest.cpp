@@ -27,18 +27,9 @@
 #include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
+#include "product/CustomPluginTestSupport.h"
 
 namespace {
-
-std::vector<uint8_t> Compiled(const std::string& xml) {
-  YMemoryStream text;
-  text.AttachMemory(const_cast<char*>(xml.data()), static_cast<int64_t>(xml.size()));
-  YXMLItem root;
-  EXPECT_TRUE(root.ParseText(text).IsComplete());
-  YMemoryStream packed;
-  root.SaveToStream(packed, /*compress=*/true);
-  return std::vector<uint8_t>(packed.GetData(), packed.GetData() + packed.Size());
-}
 
 // Two utilities in a row on bus 0.
 const char* const kTwoUtilities = R"(<YQRSsettings #="1"><Plugins>
@@ -89,8 +80,8 @@ class CustomPluginStateTest : public ::testing::Test {
 
   // A plug-in with a test description and chain (kept alive here: both are borrowed).
   std::unique_ptr<CountingPlugin> Make(const std::string& description, const std::string& chain = kTwoUtilities) {
-    descriptions_.push_back(Compiled(description));
-    chains_.push_back(Compiled(chain));
+    descriptions_.push_back(CompileProductData(description));
+    chains_.push_back(CompileProductData(chain));
     auto plugin = std::make_unique<CountingPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
     plugin->LoadDescription(descriptions_.back().data(), static_cast<int64_t>(descriptions_.back().size()));
     plugin->UseSignalChain(chains_.back().data(), static_cast<int64_t>(chains_.back().size()));

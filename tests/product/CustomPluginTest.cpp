@@ -17,22 +17,11 @@
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 #include "plugin/core/YSettingsBlock.h"
 #include "plugin/modular/YQRSPlugin.h"
+#include "product/CustomPluginTestSupport.h"
 
 namespace {
 
 YPluginCreateInfo ProductInfo() { return YPluginCreateInfo{nullptr, YString("Corvane"), YString()}; }
-
-// A description as the product stores its own: text XML through the settings tree, then
-// compressed YBX.
-std::vector<uint8_t> CompiledDescription(const std::string& xml) {
-  YMemoryStream text;
-  text.AttachMemory(const_cast<char*>(xml.data()), static_cast<int64_t>(xml.size()));
-  YXMLItem root;
-  EXPECT_TRUE(root.ParseText(text).IsComplete());
-  YMemoryStream packed;
-  root.SaveToStream(packed, /*compress=*/true);
-  return std::vector<uint8_t>(packed.GetData(), packed.GetData() + packed.Size());
-}
 
 // A plug-in with description bytes in place of the product's; empty bytes keep the product's.
 std::unique_ptr<CustomPlugin> WithDescription(const std::vector<uint8_t>& bytes) {
@@ -76,10 +65,10 @@ TEST(CustomPluginTest, InitializeSizesTheEngineFromTheDescription) {
   const std::vector<DescriptionCase> cases = {
       {"product", {}, 52, 2, 1, 47, 256, 4},
       {"side chain, no smart interpolation",
-       CompiledDescription(R"(<plugin multi="3" publicmulti="3" sidechain="-1" maxoversampling="5"/>)"), 3, 0, 2, 3, 32, 2},
-      {"more public than made", CompiledDescription(R"(<plugin multi="52" publicmulti="60" mod="1" maxoversampling="1"/>)"),
+       CompileProductData(R"(<plugin multi="3" publicmulti="3" sidechain="-1" maxoversampling="5"/>)"), 3, 0, 2, 3, 32, 2},
+      {"more public than made", CompileProductData(R"(<plugin multi="52" publicmulti="60" mod="1" maxoversampling="1"/>)"),
        52, 1, 1, 52, 32, 0},
-      {"negative public count", CompiledDescription(R"(<plugin multi="52" publicmulti="-3" smartinterpolation="0"/>)"), 52, 0,
+      {"negative public count", CompileProductData(R"(<plugin multi="52" publicmulti="-3" smartinterpolation="0"/>)"), 52, 0,
        1, 0, 1, 3},
       {"unreadable", RandomBytes(), 0, 0, 1, 0, 32, 3},
   };
@@ -120,7 +109,7 @@ TEST(CustomPluginTest, TheProductDescriptionNamesTheProductAndItsDefaults) {
   EXPECT_EQ(plugin->GetEngineSettings().AutomationSwitches, expected);
 
   // Without switch attributes every switch takes its missing default, whatever the record held.
-  auto bare = WithDescription(CompiledDescription(R"(<plugin multi="2" resetonpreset="1"/>)"));
+  auto bare = WithDescription(CompileProductData(R"(<plugin multi="2" resetonpreset="1"/>)"));
   EXPECT_EQ(bare->GetEngineSettings().AutomationSwitches, YAutomationSwitches::MissingDefaults());
   bare->Initialize();
   EXPECT_TRUE(bare->resetOnPreset);
@@ -147,7 +136,7 @@ TEST(CustomPluginTest, ACompressorInsideTheProductsModularEngineSeesItsSwitches)
 
 TEST(CustomPluginTest, IgnoredMultiParametersLeaveTheStoredStateAndPresets) {
   const auto withIgnored = [](const std::string& list) {
-    return WithDescription(CompiledDescription(R"(<plugin multi="52" publicmulti="47"><ignoremultiparameters>)" + list +
+    return WithDescription(CompileProductData(R"(<plugin multi="52" publicmulti="47"><ignoremultiparameters>)" + list +
                                                "</ignoremultiparameters></plugin>"));
   };
   auto plugin = withIgnored("2,4");

@@ -162,9 +162,7 @@ std::unique_ptr<YFXCompressorGate> YFXCompressorGate::Create(const YPluginCreate
 }
 
 std::unique_ptr<YFXCompressorGate> YFXCompressorGate::CreateModule(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXCompressorGate>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXCompressorGate>(info);
 }
 
 void YFXCompressorGate::MarkUpdatePending(const YEnvelopePointsChangedArgs&) { SetProcessingUpdatePending(true); }

@@ -292,9 +292,7 @@ std::unique_ptr<YFXMultiFollowerCompressor> YFXMultiFollowerCompressor::Create(c
 }
 
 std::unique_ptr<YFXMultiFollowerCompressor> YFXMultiFollowerCompressor::CreateModule(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXMultiFollowerCompressor>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXMultiFollowerCompressor>(info);
 }
 
 // ---- parameters ----

@@ -158,9 +158,7 @@ YFXSaturatorLimiter::YFXSaturatorLimiter(const YPluginCreateInfo& info)
 YFXSaturatorLimiter::~YFXSaturatorLimiter() = default;
 
 std::unique_ptr<YFXSaturatorLimiter> YFXSaturatorLimiter::CreateModule(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXSaturatorLimiter>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXSaturatorLimiter>(info);
 }
 
 bool YFXSaturatorLimiter::IsModuleId(const YString& id) const {

@@ -89,9 +89,7 @@ YFXDynamicBandEqualizer::~YFXDynamicBandEqualizer() {
 
 std::unique_ptr<YFXDynamicBandEqualizer> YFXDynamicBandEqualizer::CreateDynamicBandEqualizerModule(
     const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXDynamicBandEqualizer>(info, Form::Extended);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXDynamicBandEqualizer>(info, Form::Extended);
 }
 
 std::unique_ptr<YFXDynamicBandEqualizer> YFXDynamicBandEqualizer::CreateExtendedDynamicBandEqualizerModule(

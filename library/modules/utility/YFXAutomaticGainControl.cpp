@@ -32,9 +32,7 @@ YFXAutomaticGainControl::YFXAutomaticGainControl(const YPluginCreateInfo& info)
 YFXAutomaticGainControl::~YFXAutomaticGainControl() = default;
 
 std::unique_ptr<YFXAutomaticGainControl> YFXAutomaticGainControl::Create(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXAutomaticGainControl>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXAutomaticGainControl>(info);
 }
 
 void YFXAutomaticGainControl::DesignPrefilter(YFilterSection (&sections)[kSectionCount], double sampleRate) {

@@ -24,9 +24,7 @@ YFXAutomaticLevel::YFXAutomaticLevel(const YPluginCreateInfo& info) : YAudioPlug
 YFXAutomaticLevel::~YFXAutomaticLevel() = default;
 
 std::unique_ptr<YFXAutomaticLevel> YFXAutomaticLevel::Create(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXAutomaticLevel>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXAutomaticLevel>(info);
 }
 
 void YFXAutomaticLevel::CreateParameters() {

@@ -110,9 +110,7 @@ YFXRatioBlend::YFXRatioBlend(const YPluginCreateInfo& info)
 YFXRatioBlend::~YFXRatioBlend() = default;
 
 std::unique_ptr<YFXRatioBlend> YFXRatioBlend::Create(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXRatioBlend>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXRatioBlend>(info);
 }
 
 void YFXRatioBlend::CreateParameters() {
@@ -284,9 +282,7 @@ YFXRatioBlendMulti::YFXRatioBlendMulti(const YPluginCreateInfo& info) : YFXRatio
 YFXRatioBlendMulti::~YFXRatioBlendMulti() = default;
 
 std::unique_ptr<YFXRatioBlendMulti> YFXRatioBlendMulti::Create(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXRatioBlendMulti>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXRatioBlendMulti>(info);
 }
 
 void YFXRatioBlendMulti::CreateParameters() {

@@ -103,9 +103,7 @@ YFXUtility::YFXUtility(const YPluginCreateInfo& info)
 YFXUtility::~YFXUtility() { DisconnectAll(); }
 
 std::unique_ptr<YFXUtility> YFXUtility::CreateModule(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXUtility>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXUtility>(info);
 }
 
 void YFXUtility::CreateParameters() {

@@ -15,9 +15,7 @@ YFXVolumeAndPan::YFXVolumeAndPan(const YPluginCreateInfo& info) : YAudioPlugin(i
 YFXVolumeAndPan::~YFXVolumeAndPan() = default;
 
 std::unique_ptr<YFXVolumeAndPan> YFXVolumeAndPan::CreateModule(const YPluginCreateInfo& info) {
-  auto module = std::make_unique<YFXVolumeAndPan>(info);
-  module->IsCatalogueModule = true;
-  return module;
+  return MakeCatalogueModule<YFXVolumeAndPan>(info);
 }
 
 void YFXVolumeAndPan::CreateParameters() {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/system/YException.h"
@@ -1651,3 +1652,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // folder + "/" + name + ".preset" (just the file for an empty folder), checked as above.
   static YString CheckedPresetRelativePath(const YString& folder, const YString& name);
 };
+
+// What the module catalogue's factories hand out: the module made with its creation info (and any
+// further constructor arguments) and flagged as a catalogue module before anyone sets it up.
+//
+//   return MakeCatalogueModule<YFXUtility>(info);
+template <class Module, class... Arguments>
+std::unique_ptr<Module> MakeCatalogueModule(const YPluginCreateInfo& info, Arguments&&... arguments) {
+  auto module = std::make_unique<Module>(info, std::forward<Arguments>(arguments)...);
+  module->IsCatalogueModule = true;
+  return module;
+}

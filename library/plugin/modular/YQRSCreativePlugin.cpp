@@ -3,9 +3,7 @@
 namespace {
 
 std::unique_ptr<YAudioPlugin> MakeCreativeEngine(const YPluginCreateInfo& info, int32_t buses) {
-  auto engine = std::make_unique<YQRSCreativePlugin>(info, buses, /*withSideChain=*/true);
-  engine->IsCatalogueModule = true;
-  return engine;
+  return MakeCatalogueModule<YQRSCreativePlugin>(info, buses, /*withSideChain=*/true);
 }
 
 }  // namespace
