@@ -151,24 +151,32 @@ bool ResizableOn(const YControl& child, bool vertical) {
   return child.HasFlag(vertical ? YControlFlag::ResizableY : YControlFlag::ResizableX);
 }
 
-}  // namespace
-
-void YLayout::StackArrangeColumn(const YRect& rect, int32_t fixedTotal, int32_t ratioSum) const {
+// The start both stacks share: nothing to do without a visible child, and a lone visible child
+// simply takes the whole rectangle. True when that settled it; otherwise keepRatio says whether any
+// visible child keeps its aspect ratio.
+bool ArrangeUnlessSeveralVisible(const std::vector<YControl*>& controls, const YRect& rect, bool& keepRatio) {
   int32_t visible = 0;
-  bool keepRatio = false;
   YControl* only = nullptr;
-  for (YControl* child : controls_) {
+  for (YControl* child : controls) {
     if (!child->IsVisible()) continue;
     ++visible;
     only = child;
     keepRatio = keepRatio || child->HasFlag(YControlFlag::LayoutSaveRatioX) ||
                 child->HasFlag(YControlFlag::LayoutSaveRatioY);
   }
-  if (visible == 0) return;
+  if (visible == 0) return true;
   if (visible == 1) {
     only->ApplySizePolicy(rect);
-    return;
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+void YLayout::StackArrangeColumn(const YRect& rect, int32_t fixedTotal, int32_t ratioSum) const {
+  bool keepRatio = false;
+  if (ArrangeUnlessSeveralVisible(controls_, rect, keepRatio)) return;
   const int32_t gap = GetGap();
   int32_t spare = std::max(0, (rect.bottom - rect.top + 1) - (keepRatio ? gap : fixedTotal - gap));
   const int32_t count = static_cast<int32_t>(controls_.size());
@@ -199,21 +207,8 @@ void YLayout::StackArrangeColumn(const YRect& rect, int32_t fixedTotal, int32_t 
 }
 
 void YLayout::StackArrangeRow(const YRect& rect, int32_t fixedTotal, int32_t ratioSum) const {
-  int32_t visible = 0;
   bool keepRatio = false;
-  YControl* only = nullptr;
-  for (YControl* child : controls_) {
-    if (!child->IsVisible()) continue;
-    ++visible;
-    only = child;
-    keepRatio = keepRatio || child->HasFlag(YControlFlag::LayoutSaveRatioX) ||
-                child->HasFlag(YControlFlag::LayoutSaveRatioY);
-  }
-  if (visible == 0) return;
-  if (visible == 1) {
-    only->ApplySizePolicy(rect);
-    return;
-  }
+  if (ArrangeUnlessSeveralVisible(controls_, rect, keepRatio)) return;
   const int32_t gap = GetGap();
   int32_t spare = std::max(0, (rect.right - rect.left + 1) - (keepRatio ? gap : fixedTotal - gap));
   const int32_t count = static_cast<int32_t>(controls_.size());
