@@ -193,27 +193,27 @@ void YFXSaturatorLimiter::CreateParameters() {
   }
 
   DefineRangeParameter(inputGain, this, "Gain", currentIds ? "Gain" : "GainIn",
-                 SatLimText("<name>Input gain</name> defines the input gain."), -e, e, 0.0);
+                       SatLimText("<name>Input gain</name> defines the input gain."), -e, e, 0.0);
   inputGain.SetShortName(YString::FromStaticText("Input"));
   if (bandOfSaturator) inputGain.SetVersion(kBandInputGainTag);
   DefineRangeParameter(outputGain, this, "Output gain", "OutputGain",
-                 SatLimText("<name>Output gain</name> defines the gain applied to the output."), -e, e, 0.0);
+                       SatLimText("<name>Output gain</name> defines the gain applied to the output."), -e, e, 0.0);
   outputGain.SetShortName(YString::FromStaticText("Output"));
   DefineRangeParameter(dryWet, this, "Dry/Wet", "depth",
-                 SatLimText("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
-                         "processed, 0% means no processing at all."),
-                 0.0, 1.0, 1.0);
+                       SatLimText("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
+                               "processed, 0% means no processing at all."),
+                       0.0, 1.0, 1.0);
   DefineRangeParameter(threshold, this, "Threshold", "threshold",
-                 SatLimText("<name>Threshold</name> determines the minimal signal level above which the effect "
-                         "starts to apply. By lowering the threshold you increase loudness and also distortion."),
-                 1e-40, 1.0, 1e-40);
+                       SatLimText("<name>Threshold</name> determines the minimal signal level above which the effect "
+                               "starts to apply. By lowering the threshold you increase loudness and also distortion."),
+                       1e-40, 1.0, 1e-40);
   DefineRangeParameter(evenHarmonics, this, "Even harmonics", "evenharmonics",
-                 SatLimText("<name>Analog</name> determines the amount of even harmonics added to the signal in "
-                         "addition to the main saturation, which is typical for analogue saturation. The amount of "
-                         "the harmonics is dependent on the saturation signal, unlike the full harmonic control in "
-                         "the <reference>Harmonics</reference> panel, which is completely independent of the "
-                         "actual saturation processing."),
-                 0.0, 5.0, 0.5);
+                       SatLimText("<name>Analog</name> determines the amount of even harmonics added to the signal in "
+                               "addition to the main saturation, which is typical for analogue saturation. The amount of "
+                               "the harmonics is dependent on the saturation signal, unlike the full harmonic control in "
+                               "the <reference>Harmonics</reference> panel, which is completely independent of the "
+                               "actual saturation processing."),
+                       0.0, 5.0, 0.5);
   evenHarmonics.SetShortName(YString::FromStaticText("Analog"));
   DefineListParameter(mode, this, YString::FromStaticText("Mode"), YString::FromStaticText("mode"),
                       SatLimText("<name>Mode</name> defines the limiting shape. When disabled the whole saturation "
@@ -246,11 +246,11 @@ void YFXSaturatorLimiter::CreateParameters() {
                         0, false);
   harmonicsPanel.SetVersion(kHarmonicsTag);
   DefineRangeParameter(harmonicsGain, this, "Gain", currentIds ? "HGain" : "Gain",
-                 SatLimText("<name>Gain</name> defines the input gain when the harmonics control is enabled. It may come "
-                         "in handy as the character of each harmonic depends on the input level and also the clipper "
-                         "being the last module in the plugin could cause hard digital distortion if overdriven by "
-                         "generated harmonics."),
-                 -e, e, 0.0);
+                       SatLimText("<name>Gain</name> defines the input gain when the harmonics control is enabled. It may come "
+                               "in handy as the character of each harmonic depends on the input level and also the clipper "
+                               "being the last module in the plugin could cause hard digital distortion if overdriven by "
+                               "generated harmonics."),
+                       -e, e, 0.0);
   harmonicsGain.SetVersion(kHarmonicsTag);
   static const char* const kHarmonicNames[4][3] = {
       {"2nd", "H2", "<name>2nd</name> controls the amount of 2nd harmonic typical for tubes."},
@@ -260,7 +260,7 @@ void YFXSaturatorLimiter::CreateParameters() {
   };
   for (int32_t k = 0; k < 4; ++k) {
     DefineRangeParameter(harmonics[k], this, kHarmonicNames[k][0], kHarmonicNames[k][1], SatLimText(kHarmonicNames[k][2]),
-                   -1.0, 1.0, 0.0);
+                         -1.0, 1.0, 0.0);
     harmonics[k].SetVersion(kHarmonicsTag);
   }
   if (HasCompander) {
@@ -276,16 +276,16 @@ void YFXSaturatorLimiter::CreateParameters() {
     companderPanel.SetVersion(kCompanderTag);
     DefineRangeParameter(companderDryWet, this, "Dry/Wet", "CompanderDryWet", SatLimKeyHelp("Comp_DryWet"), 0.0, 1.0, 1.0);
     DefineRangeParameter(companderOutputGain, this, "Output", "CompanderOutput",
-                   SatLimText("<name>Output gain</name> defines the power modification applied to the output signal. The "
-                           "compressor generally lowers the level, it is reasonable to amplify the output, so that "
-                           "the saturator can produce the desired effect. Since the gain is undone by the compander "
-                           "output, it mostly controls the amount of saturation actually."),
-                   -20.0, 20.0, 0.0);
+                         SatLimText("<name>Output gain</name> defines the power modification applied to the output signal. The "
+                                 "compressor generally lowers the level, it is reasonable to amplify the output, so that "
+                                 "the saturator can produce the desired effect. Since the gain is undone by the compander "
+                                 "output, it mostly controls the amount of saturation actually."),
+                         -20.0, 20.0, 0.0);
     companderOutputGain.GetSetting()->SetReferenceFraction(0.5);
     DefineRangeParameter(companderThreshold, this, "Threshold", "CompanderThreshold", SatLimKeyHelp("D_Threshold"),
-                   static_cast<double>(0.01f), 1.0, 0.1);
+                         static_cast<double>(0.01f), 1.0, 0.1);
     DefineRangeParameter(companderRatio, this, "Ratio", "CompanderRatio", SatLimKeyHelp("D_Ratio"), 1.0, kSatLimMaxRatio,
-                   kSatLimMaxRatio);
+                         kSatLimMaxRatio);
     companderRatio.GetSetting()->SetReferenceFraction(0.0);
     DefineRangeParameter(companderAttack, this, "Attack", "CompanderAttack", SatLimKeyHelp("D_Attack"), 0.0, 1.0, 0.01);
     ConnectLatencyParameter(companderAttack);

@@ -48,20 +48,20 @@ void YFXAutomaticGainControl::CreateParameters() {
   YAudioPlugin::CreateParameters();
   using yutility_detail::Help;
   DefineRangeParameter(gainIn, this, "Gain In", "GainIn",
-              Help("<name>Input gain</name> defines the input gain, power modification applied to the input signal, "
-                   "but not the side-chain."),
-              -24.0, 24.0, 0.0);
+                       Help("<name>Input gain</name> defines the input gain, power modification applied to the input signal, "
+                            "but not the side-chain."),
+                       -24.0, 24.0, 0.0);
   gainIn.SetShortName(YString::FromStaticText("Input"));
   gainIn.SetFlag(YParameterFlag::HasShortName, false);
   DefineRangeParameter(gainOut, this, "Gain Out", "GainOut",
-              Help("<name>Output gain</name> defines the power modification applied to the output signal."), -24.0,
-              24.0, 0.0);
+                       Help("<name>Output gain</name> defines the power modification applied to the output signal."), -24.0,
+                       24.0, 0.0);
   gainOut.SetShortName(YString::FromStaticText("Output"));
   gainOut.SetFlag(YParameterFlag::HasShortName, false);
   DefineRangeParameter(range, this, "Range", "Range",
-              Help("<name>Range</name> controls the maximum gain the plugin can perform."), 0.0, 60.0, 40.0);
+                       Help("<name>Range</name> controls the maximum gain the plugin can perform."), 0.0, 60.0, 40.0);
   DefineRangeParameter(speed, this, "Speed", "Speed", Help("<name>Speed</name> defines the time response of the plugin."),
-              0.001, 10.0, 0.3);
+                       0.001, 10.0, 0.3);
   DefineBoolParameter(prefiltering, this, YString::FromStaticText("Psycho-acoustic prefiltering"),
                       YString::FromStaticText("PsychoAcousticPrefiltering"),
                       yutility_detail::MacroHelp("D_PsychoAcousticPrefiltering"), false, 0, 0);

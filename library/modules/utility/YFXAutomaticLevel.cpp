@@ -31,14 +31,14 @@ void YFXAutomaticLevel::CreateParameters() {
   YAudioPlugin::CreateParameters();
   using yutility_detail::Help;
   DefineRangeParameter(output, this, "Output", "Output",
-              Help("<name>Output</name> controls the output gain and while you can change it manually, it is "
-                   "automatically set when <reference>Enable analysis</reference> is enabled and the audio is "
-                   "analyzed."),
-              kMinimumGainDb, kMaximumGainDb, kMaximumGainDb);
+                       Help("<name>Output</name> controls the output gain and while you can change it manually, it is "
+                            "automatically set when <reference>Enable analysis</reference> is enabled and the audio is "
+                            "analyzed."),
+                       kMinimumGainDb, kMaximumGainDb, kMaximumGainDb);
   DefineRangeParameter(requestedLevel, this, "Requested level", "ReqLevel",
-              Help("<name>Requested level</name> defines the maximum desired output level. The plugin then makes "
-                   "sure that it won't be exceeded assuming <reference>Enable analysis</reference> is enabled."),
-              0.0, 1.0, 1.0);
+                       Help("<name>Requested level</name> defines the maximum desired output level. The plugin then makes "
+                            "sure that it won't be exceeded assuming <reference>Enable analysis</reference> is enabled."),
+                       0.0, 1.0, 1.0);
   DefineBoolParameter(
       enableAnalysis, this, YString::FromStaticText("Enable analysis"), YString::FromStaticText("Analysis"),
       Help("<name>Enable analysis</name> activates the analysis section. This detects the input level and lowers the "

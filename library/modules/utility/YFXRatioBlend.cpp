@@ -117,23 +117,23 @@ void YFXRatioBlend::CreateParameters() {
   YAudioPlugin::CreateParameters();
   using yutility_detail::Help;
   DefineRangeParameter(ratio, this, "Ratio", "Ratio",
-              Help("<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is the main "
-                   "feature of this plugin. It is often handy when having 2 different signals to mix them in "
-                   "requested ratio."),
-              0.0, 1.0, 0.5);
+                       Help("<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is the main "
+                            "feature of this plugin. It is often handy when having 2 different signals to mix them in "
+                            "requested ratio."),
+                       0.0, 1.0, 0.5);
   if (hasInputSection_) {
     DefineRangeParameter(gain, this, "Gain", "Gain",
-                Help("<name>Input gain</name> defines the input gain applied to the input only, not the side-chain. "
-                     "It serves as compensation for volume differences between input and side-chain."),
-                -24.0, 24.0, 0.0);
+                         Help("<name>Input gain</name> defines the input gain applied to the input only, not the side-chain. "
+                              "It serves as compensation for volume differences between input and side-chain."),
+                         -24.0, 24.0, 0.0);
     gain.SetShortName(YString::FromStaticText("Input"));
     gain.SetFlag(YParameterFlag::HasShortName, false);
     DefineRangeParameter(volume, this, "Volume", "Volume",
-                Help("<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
-                     "side-chain. It is basically only alternative to gain with different range."),
-                0.0, 1.0, 1.0);
+                         Help("<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
+                              "side-chain. It is basically only alternative to gain with different range."),
+                         0.0, 1.0, 1.0);
     DefineRangeParameter(panorama, this, "Panorama", "panorama",
-                Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
+                         Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
     panorama.SetControlColour(0xff007f7d);
   }
   DefineListParameter(mode, this, YString::FromStaticText("Mode"), YString::FromStaticText("Mode"),

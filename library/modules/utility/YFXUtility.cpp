@@ -111,33 +111,33 @@ void YFXUtility::CreateParameters() {
   DefineSwitchParameterOff(basicPanel, this, Text("Basic"), Text("Basic"),
                            Help("<name>Basic panel</name> contains basic audio processing features."), 0);
   DefineRangeParameter(volume, this, "Volume", "Volume",
-              Help("<name>Volume</name> defines the input volume adjustment, which is an alternative to gain with a "
-                   "different range."),
-              0.0, 1.0, 1.0);
+                       Help("<name>Volume</name> defines the input volume adjustment, which is an alternative to gain with a "
+                            "different range."),
+                       0.0, 1.0, 1.0);
   DefineRangeParameter(inputGain, this, "Gain", "Gain", Help("<name>Input gain</name> defines the input gain."), -24.0, 24.0,
-              0.0);
+                       0.0);
   inputGain.SetShortName(Text("Input"));
   DefineRangeParameter(panorama, this, "Panorama", "panorama",
-              Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
+                       Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
   DefineRangeParameter(panLaw, this, "Panorama law", "panlaw2", MacroHelp("P_PanLaw"), -12.0, 12.0, 6.0);
   panLaw.SetVersion(800);
   DefineRangeParameter(panoramaLeft, this, "Panorama left", "panoramaleft",
-              Help("<name>Panorama left</name> defines the panorama applied to the left channel only."), -1.0, 1.0,
-              -1.0);
+                       Help("<name>Panorama left</name> defines the panorama applied to the left channel only."), -1.0, 1.0,
+                       -1.0);
   panoramaLeft.SetVersion(62);
   DefineRangeParameter(panoramaRight, this, "Panorama right", "panoramaright",
-              Help("<name>Panorama right</name> defines the panorama applied to the right channel only."), -1.0, 1.0,
-              1.0);
+                       Help("<name>Panorama right</name> defines the panorama applied to the right channel only."), -1.0, 1.0,
+                       1.0);
   panoramaRight.SetVersion(62);
   for (YFloatTextRangeParameter* pan : {&panorama, &panoramaLeft, &panoramaRight}) pan->SetControlColour(kPanoramaColour);
   panLaw.SetControlColour(kPanoramaColour);
   DefineRangeParameter(volumeLeft, this, "Volume left", "VolumeLeft",
-              Help("<name>Volume left</name> defines the input volume adjustment for the left channel."), 0.0, 2.0,
-              1.0);
+                       Help("<name>Volume left</name> defines the input volume adjustment for the left channel."), 0.0, 2.0,
+                       1.0);
   volumeLeft.SetVersion(90700);
   DefineRangeParameter(volumeRight, this, "Volume right", "VolumeRight",
-              Help("<name>Volume right</name> defines the input volume adjustment for the right channel."), 0.0, 2.0,
-              1.0);
+                       Help("<name>Volume right</name> defines the input volume adjustment for the right channel."), 0.0, 2.0,
+                       1.0);
   volumeRight.SetVersion(90700);
   DefineSwitch(invertLeft, this, "Invert left channel", "InvertLeft",
                Help("<name>Invert left channel</name> inverts the sign of all samples in the left channel. It is "
@@ -177,11 +177,11 @@ void YFXUtility::CreateParameters() {
                          "it only when needed, not as a general precaution."),
                     0);
   DefineRangeParameter(dcBlockerQuality, this, "Quality", "DCBlockerQuality",
-              Help("<name>Quality</name> defines the cut-off frequency of the DC blocker filter. There is no "
-                   "difference in CPU requirements, however higher quality causes a longer filter tail. This means, "
-                   "that after the audio signal finishes, the filter will decay for a longer time, which may be "
-                   "perceived as post-ringing."),
-              0.0, 1.0, 0.5);
+                       Help("<name>Quality</name> defines the cut-off frequency of the DC blocker filter. There is no "
+                            "difference in CPU requirements, however higher quality causes a longer filter tail. This means, "
+                            "that after the audio signal finishes, the filter will decay for a longer time, which may be "
+                            "perceived as post-ringing."),
+                       0.0, 1.0, 0.5);
   DefineIntParameterB(dcBlockerAttenuation, this, Text("Attenuation"), Text("DCBlockerAttenuation"),
                       Help("<name>Attenuation</name> defines the attenuation for the DC component. Higher attenuation "
                            "causes a longer filter tail, a higher effect on the frequencies above DC and a higher CPU "
@@ -196,8 +196,8 @@ void YFXUtility::CreateParameters() {
   DefineIntParameter(delaySamples, this, Text("Samples"), Text("DelaySamples"),
                      Help("<name>Samples</name> defines the number of samples by which to delay the signal."), 0);
   DefineRangeParameter(delayMilliseconds, this, "Milliseconds", "DelayMilliseconds",
-              Help("<name>Milliseconds</name> defines the time by which to delay the signal."), 0.0, kMaxDelaySeconds,
-              0.0);
+                       Help("<name>Milliseconds</name> defines the time by which to delay the signal."), 0.0, kMaxDelaySeconds,
+                       0.0);
   DefineSwitch(delayReportLatency, this, "Report as latency", "DelayReportLatency",
                Help("<name>Report as latency</name> switches the delay into \"negative delay\", which means that the "
                     "plugin will not actually perform any kind of delay processing, instead it will report the "
@@ -210,9 +210,9 @@ void YFXUtility::CreateParameters() {
                          "used as the input for envelope detector for dynamic processors."),
                     0);
   DefineRangeParameter(rmsLength, this, "Length", "RMSLength",
-              Help("<name>Length</name> defines length of the RMS measurement period. A higher value provides "
-                   "smoother results, but a slower response to transients."),
-              0.0, 1.0, 0.01);
+                       Help("<name>Length</name> defines length of the RMS measurement period. A higher value provides "
+                            "smoother results, but a slower response to transients."),
+                       0.0, 1.0, 0.01);
   DefineRangeParameter(rmsHold, this, "Hold", "RMSHold", MacroHelp("D_PeakHold"), 0.0, 1.0, 0.0);
 
   DefineStoredPanel(envelopePanel, this, "Envelope", "EnvelopeEnabled",
@@ -228,21 +228,21 @@ void YFXUtility::CreateParameters() {
                          "audio processing."),
                     0);
   DefineRangeParameter(mathAdd, this, "Add", "Add",
-              Help("<name>Add</name> increases every sample by the specified value. Note that this basically adds a "
-                   "DC component."),
-              -1.0, 1.0, 0.0);
+                       Help("<name>Add</name> increases every sample by the specified value. Note that this basically adds a "
+                            "DC component."),
+                       -1.0, 1.0, 0.0);
   mathAdd.GetSetting()->SetReferenceFraction(0.5);
   DefineRangeParameter(mathExp, this, "Exp", "Exp",
-              Help("<name>Exp</name> makes every sample y = x ^ base and mixes it with the original value. This "
-                   "operation inverts logarithm, however please note that these operations can be completely "
-                   "inverted only for positive input values."),
-              0.0, 1.0, 0.0);
+                       Help("<name>Exp</name> makes every sample y = x ^ base and mixes it with the original value. This "
+                            "operation inverts logarithm, however please note that these operations can be completely "
+                            "inverted only for positive input values."),
+                       0.0, 1.0, 0.0);
   DefineRangeParameter(mathLog, this, "Log", "Log",
-              Help("<name>Log</name> makes every sample y = log_base(x) and mixes it with the original value. This "
-                   "operation inverts exponential, however note that these operations can be completely inverted "
-                   "only for positive input values. Logarithm returns correct values when used for samples above "
-                   "zero only. For samples lower than or equal to 1E-20, it returns the same value as for 1E-20."),
-              0.0, 1.0, 0.0);
+                       Help("<name>Log</name> makes every sample y = log_base(x) and mixes it with the original value. This "
+                            "operation inverts exponential, however note that these operations can be completely inverted "
+                            "only for positive input values. Logarithm returns correct values when used for samples above "
+                            "zero only. For samples lower than or equal to 1E-20, it returns the same value as for 1E-20."),
+                       0.0, 1.0, 0.0);
   DefineIntParameterB(mathBase, this, Text("Base"), Text("Base"),
                       Help("<name>Base</name> defines the base for the logarithm and exponential functions."), 0);
 
@@ -270,13 +270,13 @@ void YFXUtility::CreateParameters() {
     expression.Define(this, Text("Expression"), Text("Expression"), YTinyString(help), Text("x"), 0, nullptr);
   }
   DefineRangeParameter(parameter1, this, "Parameter 1", "Param1",
-              Help("<name>Parameter 1</name> defines the variable <value>p1</value> (0..1), which may be used in the "
-                   "expression."),
-              0.0, 1.0, 0.0);
+                       Help("<name>Parameter 1</name> defines the variable <value>p1</value> (0..1), which may be used in the "
+                            "expression."),
+                       0.0, 1.0, 0.0);
   DefineRangeParameter(parameter2, this, "Parameter 2", "Param2",
-              Help("<name>Parameter 2</name> defines the variable <value>p2</value> (0..1), which may be used in the "
-                   "expression."),
-              0.0, 1.0, 0.0);
+                       Help("<name>Parameter 2</name> defines the variable <value>p2</value> (0..1), which may be used in the "
+                            "expression."),
+                       0.0, 1.0, 0.0);
 
   DefineStoredPanel(coderPanel, this, "Coder", "Coder",
                     Help("<name>Coder panel</name> contains operations for encoding and decoding the audio signal "

@@ -24,19 +24,19 @@ void YFXVolumeAndPan::CreateParameters() {
   using yutility_detail::MacroHelp;
   DefineRangeParameter(volume, this, "Volume", "Volume", Help("<name>Volume</name> controls the output level."), 0.0, 1.0, 1.0);
   DefineRangeParameter(outputGain, this, "Gain", "Gain", Help("<name>Output gain</name> defines the output gain."), -24.0,
-              24.0, 0.0);
+                       24.0, 0.0);
   // The alternative name is kept but not switched on: the display keeps "Gain".
   outputGain.SetShortName(YString::FromStaticText("Output"));
   outputGain.SetFlag(YParameterFlag::HasShortName, false);
   DefineRangeParameter(panorama, this, "Panorama", "Panorama", Help("<name>Panorama</name> defines the output panorama."),
-              -1.0, 1.0, 0.0);
+                       -1.0, 1.0, 0.0);
   DefineRangeParameter(panLaw, this, "Panorama law", "PanoramaLaw", MacroHelp("P_PanLaw"), -12.0, 12.0, 6.0);
   DefineRangeParameter(gainLeft, this, "Gain left", "GainLeft",
-              Help("<name>Gain left</name> defines the output volume adjustment for the left channel."), -24.0, 24.0,
-              0.0);
+                       Help("<name>Gain left</name> defines the output volume adjustment for the left channel."), -24.0, 24.0,
+                       0.0);
   DefineRangeParameter(gainRight, this, "Gain right", "GainRight",
-              Help("<name>Gain right</name> defines the output volume adjustment for the right channel."), -24.0,
-              24.0, 0.0);
+                       Help("<name>Gain right</name> defines the output volume adjustment for the right channel."), -24.0,
+                       24.0, 0.0);
   DefineRangeParameterWithText(widening, this, YString::FromStaticText("Widening"),
                                YString::FromStaticText("Widening"), MacroHelp("P_Widening"));
 }
