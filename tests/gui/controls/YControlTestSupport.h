@@ -95,13 +95,18 @@ class YTestStyle : public YStyle {
   }
 
   bool IsInTitleBar(const YControl&, YPoint point) const override { return point.y < titleBarHeight; }
-  int32_t GetMetric(int32_t number) override { return number == kMetricLayoutSpacing ? layoutSpacing : YStyle::GetMetric(number); }
+  int32_t GetMetric(int32_t number) override {
+    if (number == kMetricLayoutSpacing) return layoutSpacing;
+    if (number == kMetricGridColumns) return gridColumnSpacing;
+    return YStyle::GetMetric(number);
+  }
 
   std::vector<YControl*> forgotten;
   int32_t titleBarHeight = 0;  // the top rows where a press moves the window
   int32_t frameInset = 0;
   int32_t collapsedHeight = 0;
   int32_t layoutSpacing = 0;  // pixels between laid-out controls
+  int32_t gridColumnSpacing = 0;  // pixels between grid columns
 };
 
 // A dispatcher that logs whose layout it is told of (a control laid out, unrealized or destroyed).
