@@ -13,9 +13,6 @@
 #include "gui/layout/YSizeMeasure.h"
 #include "gui/style/YStyle.h"
 
-using layout_detail::MulDivSaturated;
-using layout_detail::SaturateToInt32;
-
 namespace {
 
 // The per-column working arrays of one pass, zeroed: on the stack for grids of up to 64 columns.
@@ -55,7 +52,12 @@ int32_t GridPlasticHeight(YControl& cell, int32_t w) {
   return style.GetOuterLength(cell, 1, cell.ComputePlasticSize(style.GetInnerLength(cell, 0, w), YPlasticAxis::X));
 }
 
-int32_t GridAdd(int32_t a, int64_t b) noexcept { return SaturateToInt32(int64_t{a} + b); }
+int32_t GridAdd(int32_t a, int64_t b) noexcept { return layout_detail::SaturateToInt32(int64_t{a} + b); }
+
+// ratio's share of length among ratios summing to ratioSum (0 for a sum of 0).
+int32_t GridShare(int32_t ratio, int64_t length, int32_t ratioSum) noexcept {
+  return layout_detail::MulDivSaturated(ratio, layout_detail::SaturateToInt32(length), ratioSum);
+}
 
 constexpr int32_t kGridMaxSpan = INT16_MAX;
 
@@ -126,7 +128,7 @@ void YGridLayout::ResizeCells(size_t count, bool keep) {
   cellCount_ = count;
 }
 
-void YGridLayout::NewRow() {
+void YGridLayout::AppendRow() {
   rows_.emplace_back();
   try {
     ResizeCells(cellCount_ + static_cast<size_t>(columns_), true);
@@ -134,18 +136,16 @@ void YGridLayout::NewRow() {
     rows_.pop_back();
     throw;
   }
+}
+
+void YGridLayout::NewRow() {
+  AppendRow();
   cursorRow_ = GetRowCount() - 1;
   cursorColumn_ = 0;
 }
 
 void YGridLayout::EnsureCursorRow() {
-  const int32_t column = cursorColumn_;
-  while (cursorRow_ >= GetRowCount()) {
-    const int32_t row = cursorRow_;
-    NewRow();
-    cursorRow_ = row;
-  }
-  cursorColumn_ = column;
+  while (cursorRow_ >= GetRowCount()) AppendRow();
 }
 
 void YGridLayout::MoveCursorOn(int32_t cells) {
@@ -164,6 +164,8 @@ void YGridLayout::ReadProperties(const YXMLItem& element) {
   static const YHashedName kVerticalFill(YString("verticalfill"));
   if (const YXMLAttribute* columns = element.FindAttribute(kColumns)) {
     const int32_t count = std::max(columns->GetValue().ToInt32(), 1);
+    // No child could span more; a wild count would take the memory of billions of cells.
+    if (count > kGridMaxSpan) throw YException(YString("Too many grid columns."), 0);
     // Cells are addressed by a 32-bit index.
     if (int64_t{count} * GetRowCount() > INT32_MAX) throw YException(YString("Too many grid cells."), 0);
     ResizeCells(static_cast<size_t>(count) * rows_.size(), false);
@@ -185,7 +187,8 @@ void YGridLayout::ReadChildProperties(YControl& child, const YXMLItem& element) 
 void YGridLayout::AddControlNoSpace(YControl& control) {
   // The row is made first: a failed allocation leaves the control unplaced and the grid as it was.
   EnsureCursorRow();
-  const size_t index = static_cast<size_t>(cursorRow_) * static_cast<size_t>(columns_) + static_cast<size_t>(cursorColumn_);
+  const size_t index =
+      static_cast<size_t>(cursorRow_) * static_cast<size_t>(columns_) + static_cast<size_t>(cursorColumn_);
   if (YControl* occupant = Cells()[index]) RemoveControl(*occupant);
   YLayout::AddControl(control);
   Cells()[index] = &control;
@@ -296,7 +299,7 @@ void YGridLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
           // In proportion to the current widths; the last column with a width takes the rounding.
           for (int32_t k = c; k < c + s && sum != 0; ++k) {
             const int32_t old = width[k];
-            const int32_t add = SaturateToInt32(int64_t{old} * d / sum);
+            const int32_t add = layout_detail::SaturateToInt32(int64_t{old} * d / sum);
             width[k] = GridAdd(old, add);
             d -= add;
             sum -= old;
@@ -315,7 +318,7 @@ void YGridLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
           }
           for (int32_t k = c; k < c + s; ++k)
             if (ratio[k] != 0)
-              width[k] = std::max(width[k], MulDivSaturated(ratio[k], SaturateToInt32(rest), ratioSum));
+              width[k] = std::max(width[k], GridShare(ratio[k], rest, ratioSum));
         }
       }
 
@@ -324,9 +327,9 @@ void YGridLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
   for (int32_t c = 0; c < columns; ++c) totalRatio = GridAdd(totalRatio, ratio[c]);
   int32_t flexible = 0;
   for (int32_t c = 0; c < columns; ++c)
-    if (ratio[c] > 0) flexible = std::max(flexible, MulDivSaturated(width[c], totalRatio, ratio[c]));
+    if (ratio[c] > 0) flexible = std::max(flexible, layout_detail::MulDivSaturated(width[c], totalRatio, ratio[c]));
   for (int32_t c = 0; c < columns; ++c)
-    if (ratio[c] > 0) width[c] = MulDivSaturated(ratio[c], flexible, totalRatio);
+    if (ratio[c] > 0) width[c] = layout_detail::MulDivSaturated(ratio[c], flexible, totalRatio);
 
   if (anyMarked)
     for (int32_t r = 0; r < rowCount; ++r) {
@@ -352,14 +355,14 @@ void YGridLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
   int64_t rowsHeight = 0;
   for (const YRow& row : rows_)
     if (row.height > 0) rowsHeight += int64_t{row.height} + rowGap;
-  const int32_t totalHeight = SaturateToInt32(std::max<int64_t>(0, rowsHeight - rowGap) + rowGap);
+  const int32_t totalHeight = layout_detail::SaturateToInt32(std::max<int64_t>(0, rowsHeight - rowGap) + rowGap);
 
   totals.usedY = GridAdd(totals.usedY, totalHeight);
   totals.needY = GridAdd(totals.needY, -int64_t{totalHeight});
   totals.gapLeft = totals.gapRight = 0;
-  totals.gapTop = std::max(0, SaturateToInt32(std::min(-int64_t{totals.needY}, int64_t{rowGap})));
+  totals.gapTop = std::max(0, layout_detail::SaturateToInt32(std::min(-int64_t{totals.needY}, int64_t{rowGap})));
   totals.needY = std::max(totals.needY, 0);
-  totals.needX = std::max(totals.needX, SaturateToInt32(totalWidth));
+  totals.needX = std::max(totals.needX, layout_detail::SaturateToInt32(totalWidth));
 }
 
 YRect YGridLayout::Arrange(YRect& rect, YControl&) {
@@ -422,7 +425,7 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
       if (d <= 0) continue;
       if (ratioSum != 0) {
         for (int32_t k = c; k < c + span; ++k)
-          if (ratio[k] != 0) width[k] = std::max(width[k], MulDivSaturated(ratio[k], SaturateToInt32(rest), ratioSum));
+          if (ratio[k] != 0) width[k] = std::max(width[k], GridShare(ratio[k], rest, ratioSum));
       } else {
         const int64_t per = d / span;
         for (int32_t k = c + 1; k < c + span; ++k) width[k] = GridAdd(width[k], per);
@@ -477,7 +480,7 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
     for (int32_t r = 0; r < rowCount; ++r) {
       const int32_t rr = rowRatio(r);
       if (rr == 0) continue;
-      const int32_t h = MulDivSaturated(rr, SaturateToInt32(spare), ratioSum);
+      const int32_t h = GridShare(rr, spare, ratioSum);
       rows_[static_cast<size_t>(r)].height = h;
       spare -= h;
       ratioSum -= rr;
@@ -490,7 +493,7 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
     if (ratio[c] == 0) avail -= width[c];
   for (int32_t c = 0; c < columns; ++c) {
     if (ratio[c] == 0) continue;
-    width[c] = std::max(width[c], MulDivSaturated(ratio[c], SaturateToInt32(avail), totalRatio));
+    width[c] = std::max(width[c], GridShare(ratio[c], avail, totalRatio));
     avail -= width[c];
     totalRatio -= ratio[c];
   }
@@ -511,14 +514,14 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
   int64_t end = rect.left;
   for (int32_t c = 0; c < columns; ++c) {
     end += int64_t{width[c]} + (covered[c] != 0 ? columnGap : 0);
-    ends[c] = SaturateToInt32(end);
+    ends[c] = layout_detail::SaturateToInt32(end);
   }
 
   int64_t y = rect.top;
   for (int32_t r = 0; r < rowCount; ++r) {
     const int32_t height = rows_[static_cast<size_t>(r)].height;
     if (height <= 0) continue;
-    const auto top = SaturateToInt32(y);
+    const auto top = layout_detail::SaturateToInt32(y);
     for (int32_t c = 0; c < columns; ++c) {
       YControl* cell = CellAt(r, c);
       if (!GridCellVisible(cell)) continue;
@@ -528,11 +531,11 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
       for (int32_t k = r; k < r + rowSpan; ++k) bottom += rows_[static_cast<size_t>(k)].height;
       const int32_t left = c == 0 ? rect.left : ends[c - 1];
       const int32_t right = GridAdd(ends[c + span - 1], -int64_t{columnGap} - 1);
-      cell->ApplySizePolicy({left, top, right, SaturateToInt32(bottom)});
+      cell->ApplySizePolicy({left, top, right, layout_detail::SaturateToInt32(bottom)});
     }
     y += int64_t{height} + rowGap;
   }
-  rect.top = SaturateToInt32(y);
+  rect.top = layout_detail::SaturateToInt32(y);
   return rect;
 }
 

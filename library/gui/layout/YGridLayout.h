@@ -50,7 +50,7 @@ class YGridLayout : public YLayout {
   int32_t GetCursorColumn() const noexcept { return cursorColumn_; }
   bool GetVerticalFill() const noexcept { return verticalFill_; }
   void SetVerticalFill(bool fill) noexcept { verticalFill_ = fill; }
-  // The option bytes the builders start a grid with: low four bits 8 and 1.
+  // The two option bytes of a new grid: 8 in the low four bits of the first, and 1.
   uint8_t GetOptions() const noexcept { return options_; }
   uint8_t GetSecondOptions() const noexcept { return secondOptions_; }
   // Where control is anchored, as {row, column}; {-1, -1} when no cell holds it.
@@ -65,6 +65,8 @@ class YGridLayout : public YLayout {
   // Appends a row of empty cells and moves the cursor to its first column.
   void NewRow();
   // "columns" (the cells are emptied; the children stay listed, placed by nobody) and "verticalfill".
+  // More than 32767 columns, or more cells than a 32-bit index reaches, throw a YException and
+  // change nothing.
   void ReadProperties(const YXMLItem& element) override;
   // "hspan" (the cursor skips the cells the span covers) and "vspan".
   void ReadChildProperties(YControl& child, const YXMLItem& element) override;
@@ -97,6 +99,8 @@ class YGridLayout : public YLayout {
   }
   // Room for count cells, the ones beyond the old count empty; with keep false all are emptied.
   void ResizeCells(size_t count, bool keep);
+  // A row of empty cells; the grid stays as it was when that fails.
+  void AppendRow();
   // Appends rows until the cursor's row exists, the cursor staying where it is.
   void EnsureCursorRow();
   void MoveCursorOn(int32_t cells);

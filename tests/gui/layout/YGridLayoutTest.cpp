@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/settings/YXMLItem.h"
+#include "core/system/YException.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YGridLayout.h"
@@ -53,7 +54,9 @@ void ReadGrid(YGridLayout& grid, std::initializer_list<std::pair<const char*, co
 
 class YGridLayoutTest : public ::testing::Test {
  protected:
-  YControl* Child(YSize size, YSize ratio = {}) { return GridSized(new YControl(owner.get(), YString("Child")), size, ratio); }
+  YControl* Child(YSize size, YSize ratio = {}) {
+    return GridSized(new YControl(owner.get(), YString("Child")), size, ratio);
+  }
 
   // Adds children of these sizes (and ratios) to grid, cell after cell.
   std::vector<YControl*> Fill(YGridLayout& grid, std::initializer_list<YSize> sizes, YSize ratio = {}) {
@@ -157,6 +160,16 @@ TEST_F(YGridLayoutTest, ReadsItsColumnsAndVerticalFill) {
   EXPECT_EQ(grid->GetCursorRow(), 2);
   EXPECT_EQ(grid->GetCursorColumn(), 0);
   YControl* later = Fill(*grid, {{1, 1}})[0];
+  EXPECT_EQ(grid->FindControl(*later), (YPoint{2, 0}));
+
+  // A column count no child could span is refused before anything changes.
+  try {
+    ReadGrid(*grid, {{"columns", "2147483647"}});
+    ADD_FAILURE() << "no exception";
+  } catch (const YException& e) {
+    EXPECT_EQ(e.GetMessage(), YString("Too many grid columns."));
+  }
+  EXPECT_EQ(grid->GetColumnCount(), 1);
   EXPECT_EQ(grid->FindControl(*later), (YPoint{2, 0}));
 }
 
