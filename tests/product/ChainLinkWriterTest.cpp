@@ -21,6 +21,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "core/system/YModule.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "modules/catalogue/ModuleRegistration.h"
@@ -119,13 +120,21 @@ class ChainLinkWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterCatalogueModules(); }
 
-  // The product loading a written chain, as it loads its own.
+  // The product loading a written chain, as it loads its own; what it warns of lands in warnings_.
   std::unique_ptr<CustomPlugin> Load(const std::string& chain) {
     chain_ = chain;
     auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
     plugin->UseSignalChain(chain_.data(), static_cast<int64_t>(chain_.size()));
+    Warnings().clear();
+    const YWarningBoxHook previous = SetSystemWarningBoxHook([](const YString& text) { Warnings() += text.ToUTF8() + "\n"; });
     plugin->Initialize();
+    SetSystemWarningBoxHook(previous);
     return plugin;
+  }
+
+  static std::string& Warnings() {
+    static std::string warnings;
+    return warnings;
   }
 
   static YAudioPlugin& Module(YAudioPluginModular& engine, const char* slot) {
@@ -146,7 +155,8 @@ TEST_F(ChainLinkWriterTest, EveryAddressKindLandsOnTheRowOfItsObject) {
   EXPECT_EQ(result.Chain.find("Target="), std::string::npos);
   EXPECT_EQ(result.Chain.find("Expr="), std::string::npos);
   std::unique_ptr<CustomPlugin> plugin = Load(result.Chain);
-  EXPECT_EQ(plugin->GetLoadReport().ToUTF8().find("Module not found: "), std::string::npos);
+  EXPECT_EQ(Warnings().find("Module not found: "), std::string::npos) << Warnings();
+  EXPECT_EQ(Warnings(), "");
   EXPECT_TRUE(plugin->GetLoadReport().IsEmpty()) << plugin->GetLoadReport().ToUTF8();
 
   auto& nested = dynamic_cast<YAudioPluginModular&>(Module(*plugin, "Preamp"));
