@@ -13,6 +13,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "modules/catalogue/ModuleRegistration.h"
+#include "plugin/modulators/YLFO.h"
 #include "product/ChainLinkResolver.h"
 #include "product/CustomPlugin.h"
 
@@ -80,9 +81,39 @@ class WarningCollector {
   YWarningBoxHook previous_;
 };
 
+// A link as written: its owner (a MultiParameter or a modulator, 1-based), its 1-based place there
+// and the key it stores.
+struct WrittenLink {
+  bool multi;
+  int32_t number;
+  int32_t link;
+  YString key;
+};
+
+YException AtLink(bool multi, int32_t number, int32_t link, const std::string& message) {
+  const std::string place = std::string(multi ? "MultiParameter " : "Modulator ") + std::to_string(number) + " link " +
+                            std::to_string(link) + ": ";
+  return YException(YString::FromUTF8(place + message), 0);
+}
+
+// The engine a chain describes, inside the product; a warning or a load report while it loads
+// fails it.
+std::unique_ptr<CustomPlugin> BuildEngine(const std::string& chain) {
+  auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+  WarningCollector warnings;
+  plugin->UseSignalChain(chain.data(), static_cast<int64_t>(chain.size()));
+  plugin->Initialize();
+  std::string faults = WarningCollector::Texts();
+  if (!plugin->GetLoadReport().IsEmpty()) faults += (faults.empty() ? "" : "; ") + plugin->GetLoadReport().ToUTF8();
+  if (!faults.empty()) throw YException(YString::FromUTF8("the chain does not load: " + faults), 0);
+  return plugin;
+}
+
 class LinkRewriter {
  public:
   LinkRewriter(CustomPlugin& plugin, std::string& table) : plugin_(plugin), resolver_(plugin), table_(table) {}
+
+  const std::vector<WrittenLink>& GetWritten() const noexcept { return written_; }
 
   // Every link item of an owner item; multi is null for a modulator.
   void RewriteOwner(YXMLItem& owner, const char* kind, int32_t number, YMultiParameter* multi) {
@@ -91,11 +122,9 @@ class LinkRewriter {
       if (item->GetName() != YString("Parameter")) continue;
       ++link;
       try {
-        Rewrite(*item, multi);
+        written_.push_back(WrittenLink{multi != nullptr, number, link, Rewrite(*item, multi)});
       } catch (const YException& error) {
-        const std::string place = std::string(multi != nullptr ? "MultiParameter " : "Modulator ") +
-                                  std::to_string(number) + " link " + std::to_string(link) + ": ";
-        throw YException(YString::FromUTF8(place + error.GetMessage().ToUTF8()), 0);
+        throw AtLink(multi != nullptr, number, link, error.GetMessage().ToUTF8());
       }
       table_ += std::string(kind) + '\t' + std::to_string(number) + '\t' + std::to_string(link) + '\t' + row_ + '\n';
     }
@@ -116,7 +145,8 @@ class LinkRewriter {
     item.SetAttribute(YHashedName(YString(name)), YVariant(YString::FromUTF8(text)));
   }
 
-  void Rewrite(YXMLItem& item, YMultiParameter* multi) {
+  // The item rewritten; the key it stores.
+  YString Rewrite(YXMLItem& item, YMultiParameter* multi) {
     std::string address;
     if (!Take(item, "Target", address)) {
       throw YException(YString("no 'Target' (a link names its target by address, never by its host key)"), 0);
@@ -156,6 +186,7 @@ class LinkRewriter {
     }
 
     row_ = address + '\t' + target.Key.ToUTF8() + '\t' + target.SlotPath.ToUTF8() + '\t' + target.ParameterId.ToUTF8();
+    return target.Key;
   }
 
   static void WriteBanks(YXMLItem& item, const ChainTarget& target, const std::string& text, YMultiParameter* multi) {
@@ -185,7 +216,22 @@ class LinkRewriter {
   ChainLinkResolver resolver_;
   std::string& table_;
   std::string row_;
+  std::vector<WrittenLink> written_;
 };
+
+// The written chain loaded as the product loads it: every link must have found the row of the key
+// it stores (a table that the links themselves change would show here).
+void VerifyWrittenChain(const std::string& chain, const std::vector<WrittenLink>& written) {
+  std::unique_ptr<CustomPlugin> plugin = BuildEngine(chain);
+  for (const WrittenLink& w : written) {
+    YParameterLinkList& links = w.multi ? plugin->GetMultiParameter(w.number - 1)->GetLinks()
+                                        : plugin->GetModulator(w.number - 1)->GetLinks();
+    const int32_t row = w.link <= links.Count() ? links[w.link - 1]->GetTargetIndex() : -1;
+    if (row < 0 || row >= plugin->GetHostParameterCount() || plugin->GetParameterKey(row) != w.key) {
+      throw AtLink(w.multi, w.number, w.link, "the written chain's link does not reach '" + w.key.ToUTF8() + "'");
+    }
+  }
+}
 
 }  // namespace
 
@@ -202,15 +248,7 @@ ChainLinkWriter::Result ChainLinkWriter::Write(const std::string& source) {
   // The engine the source describes: links without "ParameterName" load as links to nothing, so
   // the authoring attributes do no harm here.
   RegisterCatalogueModules();
-  auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
-  {
-    WarningCollector warnings;
-    plugin->UseSignalChain(source.data(), static_cast<int64_t>(source.size()));
-    plugin->Initialize();
-    std::string faults = WarningCollector::Texts();
-    if (!plugin->GetLoadReport().IsEmpty()) faults += (faults.empty() ? "" : "; ") + plugin->GetLoadReport().ToUTF8();
-    if (!faults.empty()) throw YException(YString::FromUTF8("the chain does not load: " + faults), 0);
-  }
+  std::unique_ptr<CustomPlugin> plugin = BuildEngine(source);
 
   Result result;
   result.SideTable = "owner\tnumber\tlink\taddress\tkey\tslot path\tparameter id\n";
@@ -239,5 +277,7 @@ ChainLinkWriter::Result ChainLinkWriter::Write(const std::string& source) {
   YMemoryStream text;
   root.SaveAsText(text, /*compress=*/false, /*compact=*/false);
   result.Chain.assign(reinterpret_cast<const char*>(text.GetData()), static_cast<size_t>(text.Size()));
+  plugin.reset();
+  VerifyWrittenChain(result.Chain, rewriter.GetWritten());
   return result;
 }

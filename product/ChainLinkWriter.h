@@ -18,6 +18,9 @@
 //   Interp="0"|"1"       "Interpolate"
 // Units are read by the target's own text parser (ChainLinkResolver::ParsePosition).
 //
+// The written chain is then loaded as the product loads it, and every link must have found the
+// row of the key it stores ("… link M: the written chain's link does not reach '<key>'").
+//
 // Errors are YExceptions (code 0) naming the place: "MultiParameter 12 link 1: no target '…'",
 // "Modulator 1 link 2: …" (1-based numbers). The source must load without a warning or a load
 // report ("the chain does not load: Module not found: …"). Host thread; builds and destroys its own engine.

@@ -1,5 +1,6 @@
 // BM_ChainLinkWriter: one run of what chain-link does at build time (the engine built from the
-// source, every link resolved and rewritten, the chain written as text), ms. /product is the
+// source, every link resolved and rewritten, the chain written as text and loaded again to check
+// every link's row), ms. /product is the
 // product's own chain source; /product_links the same 17 slots with all 52 MultiParameters holding
 // three links each (156: a gain in dB units, an equalizer band's gain, a module's bypass). Build
 // time only: nothing here runs in the plug-in.
