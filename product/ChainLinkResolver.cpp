@@ -1,8 +1,8 @@
 #include "product/ChainLinkResolver.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +108,16 @@ int32_t ModulatorRow(YAudioPluginModular& root, int32_t modulator, const std::st
   return -1;
 }
 
+// The number a text starts with (an optional sign, digits and a decimal point, whatever the process
+// locale) and what follows it; false when it starts with none.
+bool LeadingNumber(std::string_view text, double& number, std::string_view& rest) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (read.ec != std::errc()) return false;
+  rest = text.substr(static_cast<size_t>(read.ptr - text.data()));
+  return true;
+}
+
 std::string Folded(const std::string& text) {
   std::string folded;
   for (const char c : text) {
@@ -208,12 +218,12 @@ double ChainLinkResolver::ParsePosition(const ChainTarget& target, const YString
   bool taken = !given.empty() && given == atEnd;
   if (!taken) {
     // "0 dB" against "0.0 dB": the same number with the same unit.
-    char* givenEnd = nullptr;
-    char* endEnd = nullptr;
-    const double givenNumber = std::strtod(given.c_str(), &givenEnd);
-    const double endNumber = std::strtod(atEnd.c_str(), &endEnd);
-    taken = givenEnd != given.c_str() && endEnd != atEnd.c_str() && givenNumber == endNumber &&
-            std::string(givenEnd) == std::string(endEnd);
+    double givenNumber = 0.0;
+    double endNumber = 0.0;
+    std::string_view givenUnit;
+    std::string_view endUnit;
+    taken = LeadingNumber(given, givenNumber, givenUnit) && LeadingNumber(atEnd, endNumber, endUnit) &&
+            givenNumber == endNumber && givenUnit == endUnit;
   }
   if (!taken) ThrowNotAValue(target, text);
   return position;
