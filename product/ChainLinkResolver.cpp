@@ -1,18 +1,23 @@
 #include "product/ChainLinkResolver.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "modules/dynamics/YFXMultiFollowerCompressor.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "plugin/modular/YAudioPluginModular.h"
 
 namespace {
+
+[[noreturn]] void ThrowNotAValue(const ChainTarget& target, const YString& text) {
+  throw YException(YString::FromUTF8("'" + text.ToUTF8() + "' is not a value of '" + target.Key.ToUTF8() + "'"), 0);
+}
 
 [[noreturn]] void ThrowNoTarget(const std::string& address) {
   throw YException(YString::FromUTF8("no target '" + address + "'"), 0);
@@ -76,6 +81,43 @@ YParameterInterface* BandParameter(YAudioPlugin& module, int32_t band, const std
   return nullptr;
 }
 
+// Band b (1-based) of follower n's (1-based) side-chain equalizer of a multi-follower compressor;
+// the row exists only while the engine's switch exposes those equalizers.
+YParameterInterface* FollowerBandParameter(YAudioPlugin& module, int32_t follower, int32_t band, const std::string& name) {
+  auto* compressor = dynamic_cast<YFXMultiFollowerCompressor*>(&module);
+  if (compressor == nullptr || follower < 1 || follower > YFXMultiFollowerCompressor::kFollowerCount) return nullptr;
+  YSideChainBandParameterSet& set = compressor->preprocessors[follower - 1].Equalizer.bandParameters;
+  if (band < 1 || band > set.Count()) return nullptr;
+  YSideChainBandParameters& group = set.Group(band - 1);
+  if (name == "Enable") return &group.Enable;
+  if (name == "Frequency") return &group.Frequency;
+  if (name == "Gain") return &group.Gain;
+  if (name == "Q") return &group.Q;
+  if (name == "Type") return &group.Type;
+  return nullptr;
+}
+
+// Modulator n's (1-based) rows are registered under "Modulators - Mod n - ": id is the rest of the
+// key (the parameter's name, after its group's where it has one: "Envelope - Trigger").
+int32_t ModulatorRow(YAudioPluginModular& root, int32_t modulator, const std::string& id) {
+  if (modulator < 1 || modulator > root.GetModulatorListCount() || id.empty()) return -1;
+  const std::string key = "Modulators - Mod " + std::to_string(modulator) + " - " + id;
+  for (int32_t row = 0; row < root.GetHostParameterCount(); ++row) {
+    if (root.GetParameterKey(row).ToUTF8() == key) return row;
+  }
+  return -1;
+}
+
+// The number a text starts with (an optional sign, digits and a decimal point, whatever the process
+// locale) and what follows it; false when it starts with none.
+bool LeadingNumber(std::string_view text, double& number, std::string_view& rest) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (read.ec != std::errc()) return false;
+  rest = text.substr(static_cast<size_t>(read.ptr - text.data()));
+  return true;
+}
+
 std::string Folded(const std::string& text) {
   std::string folded;
   for (const char c : text) {
@@ -92,7 +134,16 @@ ChainTarget ChainLinkResolver::Resolve(const YString& address) const {
   ChainTarget target;
   YParameterInterface* found = nullptr;
 
-  if (StartsWith(pieces[0], "mp:")) {
+  if (StartsWith(pieces[0], "lfo:")) {
+    // The modulators' parameters are stored under no id: the row is found by its registered key.
+    const int32_t number = ParseIndex(pieces[0].substr(4));
+    const size_t slash = text.find('/');
+    const std::string id = slash == std::string::npos ? std::string() : text.substr(slash + 1);
+    const int32_t row = ModulatorRow(*root_, number, id);
+    if (row < 0) ThrowNoTarget(text);
+    found = root_->GetHostParameter(row);
+    target.ParameterId = YString::FromUTF8(id);
+  } else if (StartsWith(pieces[0], "mp:")) {
     const int32_t number = ParseIndex(pieces[0].substr(3));
     YMultiParameter* multi = number > 0 ? root_->GetMultiParameter(number - 1) : nullptr;
     if (multi == nullptr || pieces.size() != 2) ThrowNoTarget(text);
@@ -121,6 +172,10 @@ ChainTarget ChainLinkResolver::Resolve(const YString& address) const {
     if (StartsWith(last, "band:") && piece + 2 == pieces.size()) {
       found = BandParameter(*slot->Module, ParseIndex(last.substr(5)), pieces[piece + 1]);
       target.ParameterId = YString::FromUTF8(last + "/" + pieces[piece + 1]);
+    } else if (StartsWith(last, "follower:") && piece + 3 == pieces.size() && StartsWith(pieces[piece + 1], "sceq:")) {
+      found = FollowerBandParameter(*slot->Module, ParseIndex(last.substr(9)), ParseIndex(pieces[piece + 1].substr(5)),
+                                    pieces[piece + 2]);
+      target.ParameterId = YString::FromUTF8(last + "/" + pieces[piece + 1] + "/" + pieces[piece + 2]);
     } else if (piece + 1 != pieces.size()) {
       ThrowNoTarget(text);
     } else if (last == "bypass") {
@@ -141,27 +196,35 @@ ChainTarget ChainLinkResolver::Resolve(const YString& address) const {
   if (target.Row < 0) ThrowNoTarget(text);
   target.Parameter = found;
   target.Key = root_->GetParameterKey(target.Row);
+  // A link finds its row again by the key alone: a key that other rows share reaches only the row
+  // the look-up answers, so any other object under it cannot be a link's target.
+  const int32_t keyed = root_->FindParameterByTarget(target.Key);
+  if (keyed != target.Row) {
+    throw YException(YString::FromUTF8("'" + text + "' shares its key '" + target.Key.ToUTF8() + "' with row " +
+                                       std::to_string(keyed) + ", which a link of that key reaches instead"),
+                     0);
+  }
   return target;
 }
 
 double ChainLinkResolver::ParsePosition(const ChainTarget& target, const YString& text) {
   const double position = target.Parameter->TextToValue(text);
-  if (std::isfinite(position) && position != 0.0) return position;
-  const YString atZero = target.Parameter->ValueToText(0.0);
+  // The parser answers 0 for a text it does not take and clamps one beyond the range to an end, so
+  // an end is taken only when the text reads as the target's own text there.
+  if (!std::isfinite(position)) ThrowNotAValue(target, text);
+  if (position != 0.0 && position != 1.0) return position;
   const std::string given = Folded(text.ToUTF8());
-  bool taken = std::isfinite(position) && !given.empty() && given == Folded(atZero.ToUTF8());
-  if (!taken && std::isfinite(position)) {
-    // "0 dB" against "0.0 dB": the same number with the same unit.
-    char* givenEnd = nullptr;
-    char* zeroEnd = nullptr;
-    const std::string zero = Folded(atZero.ToUTF8());
-    const double givenNumber = std::strtod(given.c_str(), &givenEnd);
-    const double zeroNumber = std::strtod(zero.c_str(), &zeroEnd);
-    taken = givenEnd != given.c_str() && zeroEnd != zero.c_str() && givenNumber == zeroNumber &&
-            std::string(givenEnd) == std::string(zeroEnd);
-  }
+  const std::string atEnd = Folded(target.Parameter->ValueToText(position).ToUTF8());
+  bool taken = !given.empty() && given == atEnd;
   if (!taken) {
-    throw YException(YString::FromUTF8("'" + text.ToUTF8() + "' is not a value of '" + target.Key.ToUTF8() + "'"), 0);
+    // "0 dB" against "0.0 dB": the same number with the same unit.
+    double givenNumber = 0.0;
+    double endNumber = 0.0;
+    std::string_view givenUnit;
+    std::string_view endUnit;
+    taken = LeadingNumber(given, givenNumber, givenUnit) && LeadingNumber(atEnd, endNumber, endUnit) &&
+            givenNumber == endNumber && givenUnit == endUnit;
   }
+  if (!taken) ThrowNotAValue(target, text);
   return position;
 }

@@ -11,8 +11,12 @@
 //   Slot/Inner/.../param:ID  the same inside a module that is a modular engine itself
 //   Slot/bypass              the module's "Bypass"
 //   Slot/band:n/Enable | Frequency | Gain | Q | Type         band n (1-based) of an equalizer module
+//   Slot/follower:n/sceq:b/Enable | Frequency | Gain | Q | Type   band b of follower n's side-chain
+//                            equalizer of a multi-follower compressor (rows only while exposed)
 //   Slot/meter:In dB | meter:Out dB | meter:Gain reduction   the slot's meters
 //   mp:N/Visible | mp:N/Enabled                              MultiParameter N's (1-based) switches
+//   lfo:N/ID                 modulator N's (1-based) parameter ID: its name as registered after
+//                            "Modulators - Mod N - " ("Frequency", "Envelope - Trigger")
 // Host thread only; the engine must outlive the resolver and keep its table while it is used.
 #pragma once
 
@@ -39,13 +43,15 @@ class ChainLinkResolver {
   explicit ChainLinkResolver(YAudioPluginModular& root) noexcept : root_(&root) {}
 
   // The address's target; "no target '<address>'" (code 0) when any piece finds nothing, or when
-  // the object found has no row in the host table.
+  // the object found has no row in the host table; "'<address>' shares its key '<key>' with row
+  // <n>, …" when the key a link would store finds another row.
   ChainTarget Resolve(const YString& address) const;
 
   // The normalized position of text in the target's units, read by the target's own text parser.
-  // The parser answers 0 for a text it does not take, so a 0 is taken only when the text reads as
-  // the target's text at 0 (ignoring case and blanks) or as the same number; otherwise
-  // "'<text>' is not a value of '<key>'" (code 0).
+  // The parser answers 0 for a text it does not take and clamps a value beyond the range to an end,
+  // so a 0 or a 1 is taken only when the text reads as the target's text there (ignoring case and
+  // blanks) or as the same number with the same unit; otherwise "'<text>' is not a value of
+  // '<key>'" (code 0).
   static double ParsePosition(const ChainTarget& target, const YString& text);
 
  private:

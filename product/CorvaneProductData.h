@@ -9,7 +9,7 @@
 // product/data/description.xml: the product description, root "plugin".
 extern const unsigned char kProductDescription[];
 extern const int64_t kProductDescriptionSize;
-// product/data/chain.xml: the signal chain the modular engine loads at initialisation, root
-// "YQRSsettings".
+// The signal chain the modular engine loads at initialisation, root "YQRSsettings": chain.xml of
+// the build folder, which chain-link writes from product/data/chain.src.xml.
 extern const unsigned char kProductChain[];
 extern const int64_t kProductChainSize;

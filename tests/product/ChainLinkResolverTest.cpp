@@ -97,7 +97,9 @@ TEST_F(ChainLinkResolverTest, AnAddressThatFindsNothingNamesItself) {
                               "Volume & Pan 1/bypass/more", "Volume & Pan 1/Inner/param:Gain", "mp:0/Visible",
                               "mp:53/Visible", "mp:5/Speed", "Utility 1/meter:Sideways", "", "/",
                               "EQ BR/band:11/Gain", "EQ BR/band:0/Gain", "EQ BR/band:2/Harmonics",
-                              "EQ BR/band:2", "Utility 1/band:1/Gain", "EQ BR/band:2/Gain/more"}) {
+                              "EQ BR/band:2", "Utility 1/band:1/Gain", "EQ BR/band:2/Gain/more",
+                              "EQ BR/follower:1/sceq:1/Gain", "lfo:0/Frequency", "lfo:3/Frequency", "lfo:1/",
+                              "lfo:1/Speed"}) {
     SCOPED_TRACE(address);
     try {
       resolver.Resolve(YString::FromUTF8(address));

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "modules/dynamics/YFXCompressorGate.h"
+#include "modules/dynamics/YFXMultiFollowerCompressor.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/utility/YFXAutomaticGainControl.h"
@@ -25,6 +26,8 @@ void RegisterEveryLandedModule() {
   using R = YModuleFactoryRegistry;
   R::Register(YModuleKind::CompressorGate, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::CreateModule>);
   R::Register(YModuleKind::CompressorGateExtended, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::Create>);
+  R::Register(YModuleKind::MultiFollowerCompressor,
+              &MakeCatalogueModule<YFXMultiFollowerCompressor, &YFXMultiFollowerCompressor::Create>);
   using EQ = YFXDynamicBandEqualizer;
   R::Register(YModuleKind::DynamicEqualizer, &MakeCatalogueModule<EQ, &EQ::CreateDynamicBandEqualizerModule>);
   R::Register(YModuleKind::DynamicEqualizerExtended,

@@ -8,6 +8,7 @@
 
 #include "modules/catalogue/ModuleRegistration.h"
 #include "modules/dynamics/YFXCompressorGate.h"
+#include "modules/dynamics/YFXMultiFollowerCompressor.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/utility/YFXAutomaticGainControl.h"
@@ -43,6 +44,8 @@ TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
       {YModuleKind::CompressorGate, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXCompressorGate*>(&m) != nullptr; }},
       {YModuleKind::CompressorGateExtended, false,
        [](const YAudioPlugin& m) { return dynamic_cast<const YFXCompressorGate*>(&m) != nullptr; }},
+      {YModuleKind::MultiFollowerCompressor, false,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXMultiFollowerCompressor*>(&m) != nullptr; }},
       {YModuleKind::DynamicEqualizer, true,
        [](const YAudioPlugin& m) { return dynamic_cast<const YFXDynamicBandEqualizer*>(&m) != nullptr; }},
       {YModuleKind::DynamicEqualizerExtended, false,
