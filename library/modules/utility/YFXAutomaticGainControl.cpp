@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
@@ -17,6 +16,8 @@ using yutility_detail::kTwentyOverLn10;
 
 constexpr int32_t kSetTag = 141500;
 constexpr int32_t kListenTag = 150000;
+// The prefiltering switch's presentation style (the other switches keep 0).
+constexpr int32_t kPrefilteringStyle = 1;
 
 }  // namespace
 
@@ -51,52 +52,47 @@ void YFXAutomaticGainControl::CreateParameters() {
                        Help("<name>Input gain</name> defines the input gain, power modification applied to the input signal, "
                             "but not the side-chain."),
                        -24.0, 24.0, 0.0);
-  gainIn.SetShortName(YString::FromStaticText("Input"));
-  gainIn.SetFlag(YParameterFlag::HasShortName, false);
+  yutility_detail::SetGroupText(gainIn, "Input");
   DefineRangeParameter(gainOut, this, "Gain Out", "GainOut",
                        Help("<name>Output gain</name> defines the power modification applied to the output signal."), -24.0,
                        24.0, 0.0);
-  gainOut.SetShortName(YString::FromStaticText("Output"));
-  gainOut.SetFlag(YParameterFlag::HasShortName, false);
+  yutility_detail::SetGroupText(gainOut, "Output");
+  yutility_detail::MarkOutputGain(gainOut);
   DefineRangeParameter(range, this, "Range", "Range",
                        Help("<name>Range</name> controls the maximum gain the plugin can perform."), 0.0, 60.0, 40.0);
   DefineRangeParameter(speed, this, "Speed", "Speed", Help("<name>Speed</name> defines the time response of the plugin."),
                        0.001, 10.0, 0.3);
   DefineBoolParameter(prefiltering, this, YString::FromStaticText("Psycho-acoustic prefiltering"),
                       YString::FromStaticText("PsychoAcousticPrefiltering"),
-                      yutility_detail::MacroHelp("D_PsychoAcousticPrefiltering"), false, 0, 0);
-  prefiltering.SetLayout(1);
+                      yutility_detail::MacroHelp("D_PsychoAcousticPrefiltering"), false, kPrefilteringStyle, 0);
   DefineBoolParameter(setOutputGain, this, YString::FromStaticText("Set output gain"), YString::FromStaticText("Set"),
                       Help("<name>Set output gain</name> when enabled takes the current level compensation and sets "
                            "it as output gain. It also stops processing, so while Set is enabled, the level is kept "
                            "stable."),
-                      false, kSetTag, 0);
+                      false, 0, 0);
+  setOutputGain.SetVersion(kSetTag);
   DefineBoolParameter(sideChainListen, this, YString::FromStaticText("Side-chain listen"),
                       YString::FromStaticText("SideChainListen"),
                       Help("<name>Side-chain listen</name> replaces the output with the side-chain signal. It is "
                            "useful to monitor if the signal driving the processor is the correct one."),
-                      false, kListenTag, 0);
+                      false, 0, 0);
+  sideChainListen.SetVersion(kListenTag);
   speed.ValueEvent().AddCallback(this, &YFXAutomaticGainControl::OnSpeed);
 }
 
-void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) {
-  // The windows grow here, off the audio thread, so that the block's stretch finds the room made; a
-  // change that arrives on the audio thread grows them there, once per new longest window.
-  if (!IsOnAudioThread()) {
-    YScopedLock processing(GetProcessingLock());
-    YScopedLock plugin(GetPluginLock());
-    ReserveWindows();
-  }
-  SetProcessingUpdatePending(true);
-}
+// Speed only asks for the stretch: the set-up made room in both windows for the longest Speed.
+void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
 
-double YFXAutomaticGainControl::WindowLength() const noexcept {
+double YFXAutomaticGainControl::WindowLength(double seconds) const noexcept {
   const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
-  return speed.GetCurrentValue() * rate;
+  return seconds * rate;
 }
 
 void YFXAutomaticGainControl::ReserveWindows() {
-  const double length = WindowLength();
+  // A Speed change may arrive on the audio thread (host automation), and the block's stretch must
+  // not allocate there: room for the longest window Speed's range allows, at this rate.
+  const YValueSetting* setting = speed.GetSetting();
+  const double length = WindowLength(std::max(setting->GetMinimum(), setting->GetMaximum()));
   mainAverage_.Reserve(length);
   sideAverage_.Reserve(length);
 }
@@ -116,7 +112,7 @@ void YFXAutomaticGainControl::ResetPlayState() {
     sidePower_.resize(size);
     filtered_.resize(size);
   }
-  const double length = WindowLength();
+  const double length = WindowLength(speed.GetCurrentValue());
   ReserveWindows();
   mainAverage_.SetLength(length);
   sideAverage_.SetLength(length);
@@ -125,7 +121,7 @@ void YFXAutomaticGainControl::ResetPlayState() {
 }
 
 void YFXAutomaticGainControl::UpdateProcessing() {
-  const double length = WindowLength();
+  const double length = WindowLength(speed.GetCurrentValue());
   mainAverage_.SetLengthResampled(length, YNegativeValues::Clear);
   sideAverage_.SetLengthResampled(length, YNegativeValues::Clear);
 }

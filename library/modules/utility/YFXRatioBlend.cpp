@@ -7,6 +7,7 @@
 
 #include "dsp/filters/YCrossfadeLaw.h"
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
@@ -25,6 +26,13 @@ constexpr int32_t kMaxPointers = 256;
 // The laws' gains at one position, in single precision as the block forms compute them.
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kHalfPi = kPi / 2.0f;
+
+// Bytes of a pool block of n floats; beyond the pool's 32-bit sizes it cannot be had.
+int32_t BlockBytes(int32_t n) {
+  const int64_t bytes = static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(float));
+  if (bytes > INT32_MAX) throw std::bad_alloc();
+  return static_cast<int32_t>(bytes);
+}
 
 inline float HalfSine(float a) noexcept { return 0.5f * std::sin(std::min(a, kHalfPi)) + 0.5f; }
 
@@ -126,8 +134,8 @@ void YFXRatioBlend::CreateParameters() {
                          Help("<name>Input gain</name> defines the input gain applied to the input only, not the side-chain. "
                               "It serves as compensation for volume differences between input and side-chain."),
                          -24.0, 24.0, 0.0);
-    gain.SetShortName(YString::FromStaticText("Input"));
-    gain.SetFlag(YParameterFlag::HasShortName, false);
+    yutility_detail::SetGroupText(gain, "Input");
+    yutility_detail::MarkOutputGain(gain);
     DefineRangeParameter(volume, this, "Volume", "Volume",
                          Help("<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
                               "side-chain. It is basically only alternative to gain with different range."),
@@ -135,11 +143,13 @@ void YFXRatioBlend::CreateParameters() {
     DefineRangeParameter(panorama, this, "Panorama", "panorama",
                          Help("<name>Panorama</name> defines the panorama applied to the input."), -1.0, 1.0, 0.0);
     panorama.SetControlColour(0xff007f7d);
+    yutility_detail::KeepFullNames({&volume, &panorama});
   }
   DefineListParameter(mode, this, YString::FromStaticText("Mode"), YString::FromStaticText("Mode"),
                       Help("<name>Mode</name> defines how the 2 signals are merged. You can see the profile in the "
                            "bottom of the plugin."),
                       2);
+  yutility_detail::KeepFullNames({&mode});
   mode.ValueEvent().AddCallback(this, &YFXRatioBlend::OnProfileParameter);
   if (nested) {
     YModulationSourceList& sources = modulationSources;
@@ -169,10 +179,11 @@ void YFXRatioBlend::ResetPlayState() {
   ratio.StartRamp();
 }
 
-void YFXRatioBlend::BlendArrays(float* const* outputs, const float* const* side, int32_t n) {
+void YFXRatioBlend::BlendArrays(float* const* outputs, const float* const* side, const float* gs, const float* gm,
+                                int32_t n) {
   for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
-    YSignalKit::Multiply(outputs[i], outputs[i], gm_.data(), n);
-    YSignalKit::AddProduct(outputs[i], side[i], gs_.data(), n);
+    YSignalKit::Multiply(outputs[i], outputs[i], gm, n);
+    YSignalKit::AddProduct(outputs[i], side[i], gs, n);
   }
 }
 
@@ -212,7 +223,7 @@ void YFXRatioBlend::ProcessBasicPlugin(float* const* inputs, float* const* outpu
         out[i] = outputs[i] + done;
         sc[i] = side[i] + done;
       }
-      BlendArrays(out, sc, piece);
+      BlendArrays(out, sc, gs_.data(), gm_.data(), piece);
     }
     return;
   }
@@ -259,11 +270,25 @@ int32_t YFXRatioBlend::ProcessModulatedBlock(const YModulationNote& note, YModul
   const float* const* side = inputs + GetFirstSideChainChannel();
   if (GetInputBusCount() < 2 || side[0] == inputs[0]) return 0;
   lawIndex_ = mode.GetSetting()->GetValue();
-  if (ratio.GetModulation() != nullptr && !ratio.blockConstant && n <= ScratchCapacity()) {
-    ratio.RenderValueBlock(process, n, positions_.data());
-    PositionGains(lawIndex_, positions_.data(), n, gs_.data(), gm_.data());
-    BlendArrays(outputs, side, n);
-    return 0;
+  if (ratio.GetModulation() != nullptr && !ratio.blockConstant) {
+    if (n <= ScratchCapacity()) {
+      ratio.RenderValueBlock(process, n, positions_.data());
+      PositionGains(lawIndex_, positions_.data(), n, gs_.data(), gm_.data());
+      BlendArrays(outputs, side, gs_.data(), gm_.data(), n);
+      return 0;
+    }
+    // Longer than the set-up's largest block: the two gain arrays from the shared pool, the
+    // per-sample positions rendered into the first. A pool that cannot grow leaves the block to
+    // the one-position blend below rather than failing it.
+    try {
+      YScopedTempBuffer gs(BlockBytes(n));
+      YScopedTempBuffer gm(BlockBytes(n));
+      ratio.RenderValueBlock(process, n, gs.As<float>());
+      PositionGains(lawIndex_, gs.As<float>(), n, gs.As<float>(), gm.As<float>());
+      BlendArrays(outputs, side, gs.As<float>(), gm.As<float>(), n);
+      return 0;
+    } catch (const std::bad_alloc&) {
+    }
   }
   float gs = 0.0f;
   float gm = 1.0f;
@@ -378,6 +403,23 @@ void YFXRatioBlendMulti::BlendConstant(const float* const* inputs, float* const*
   }
 }
 
+template <class Positions>
+void YFXRatioBlendMulti::BlendPerSampleInPieces(const float* const* inputs, float* const* outputs, int32_t n,
+                                                Positions positionsOf) {
+  const int32_t capacity = ScratchCapacity();
+  const int32_t channels = std::min(GetInputBusCount() * GetFirstSideChainChannel(), kMaxPointers);
+  const int32_t outputChannels = std::min(processedChannelsPerBus, kMaxPointers);
+  for (int32_t done = 0; done < n; done += capacity) {
+    const int32_t piece = std::min(capacity, n - done);
+    float* positions = positionsOf(positions_.data(), done, piece);
+    const float* in[kMaxPointers];
+    float* out[kMaxPointers];
+    for (int32_t c = 0; c < channels; ++c) in[c] = inputs[c] + done;
+    for (int32_t c = 0; c < outputChannels; ++c) out[c] = outputs[c] + done;
+    BlendPerSample(in, out, positions, piece);
+  }
+}
+
 void YFXRatioBlendMulti::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   const int32_t n = sampleCount;
   if (n <= 0 || processedChannelsPerBus <= 0 || HandleFewInputs(inputs, outputs, n)) return;
@@ -389,17 +431,10 @@ void YFXRatioBlendMulti::ProcessBasicPlugin(float* const* inputs, float* const* 
   }
   ratio.StartRamp();
   const double step = (cur - prev) / n;
-  const int32_t capacity = ScratchCapacity();
-  const int32_t channels = std::min(GetInputBusCount() * GetFirstSideChainChannel(), kMaxPointers);
-  for (int32_t done = 0; done < n; done += capacity) {
-    const int32_t piece = std::min(capacity, n - done);
-    for (int32_t k = 0; k < piece; ++k) positions_[static_cast<size_t>(k)] = static_cast<float>(prev + (done + k) * step);
-    const float* in[kMaxPointers];
-    float* out[kMaxPointers];
-    for (int32_t c = 0; c < channels; ++c) in[c] = inputs[c] + done;
-    for (int32_t c = 0; c < std::min(processedChannelsPerBus, kMaxPointers); ++c) out[c] = outputs[c] + done;
-    BlendPerSample(in, out, positions_.data(), piece);
-  }
+  BlendPerSampleInPieces(inputs, outputs, n, [&](float* positions, int32_t done, int32_t piece) {
+    for (int32_t k = 0; k < piece; ++k) positions[k] = static_cast<float>(prev + (done + k) * step);
+    return positions;
+  });
 }
 
 int32_t YFXRatioBlendMulti::ProcessModulatedBlock(const YModulationNote& note, YModulationContext& context,
@@ -411,10 +446,22 @@ int32_t YFXRatioBlendMulti::ProcessModulatedBlock(const YModulationNote& note, Y
   if (n <= 0 || processedChannelsPerBus <= 0 || outputs == nullptr || inputs == nullptr) return 0;
   if (HandleFewInputs(inputs, outputs, n)) return 0;
   YProcessContext& process = ProcessOf(context);
-  if (ratio.GetModulation() != nullptr && !ratio.blockConstant && n <= ScratchCapacity()) {
-    ratio.RenderValueBlock(process, n, positions_.data());
-    BlendPerSample(inputs, outputs, positions_.data(), n);
-    return 0;
+  if (ratio.GetModulation() != nullptr && !ratio.blockConstant) {
+    if (n <= ScratchCapacity()) {
+      ratio.RenderValueBlock(process, n, positions_.data());
+      BlendPerSample(inputs, outputs, positions_.data(), n);
+      return 0;
+    }
+    // Longer than the set-up's largest block: the rendered positions in a pool block, the blend in
+    // pieces through the module's scratch (a pool that cannot grow: the one-position blend).
+    try {
+      YScopedTempBuffer rendered(BlockBytes(n));
+      float* all = rendered.As<float>();
+      ratio.RenderValueBlock(process, n, all);
+      BlendPerSampleInPieces(inputs, outputs, n, [all](float*, int32_t done, int32_t) { return all + done; });
+      return 0;
+    } catch (const std::bad_alloc&) {
+    }
   }
   BlendConstant(inputs, outputs, static_cast<float>(BlockRatio(process, n)), n);
   return 0;

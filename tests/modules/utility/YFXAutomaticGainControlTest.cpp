@@ -76,6 +76,17 @@ class YFXAutomaticGainControlTest : public testing::Test {
   std::unique_ptr<YFXAutomaticGainControl> agc = Make<YFXAutomaticGainControl>();
 };
 
+TEST_F(YFXAutomaticGainControlTest, RowsAsTheHostAndTheEditorSeeThem) {
+  ExpectPresentedRows(*agc, &agc->gainIn,
+                      {{"Gain In", "GainIn", "Input", 0, 0, false, false},
+                       {"Gain Out", "GainOut", "Output", 0, 0, true, false},
+                       {"Range", "Range", "", 0, 0, false, false},
+                       {"Speed", "Speed", "", 0, 0, false, true},
+                       {"Psycho-acoustic prefiltering", "PsychoAcousticPrefiltering", "", 0, 1, false, false},
+                       {"Set output gain", "Set", "", 141500, 0, false, false},
+                       {"Side-chain listen", "SideChainListen", "", 150000, 0, false, false}});
+}
+
 TEST_F(YFXAutomaticGainControlTest, TheMainFollowsTheSideChainWithinTheRange) {
   EXPECT_EQ(agc->GetMainAverage().GetLength(), 14400);
   AgcInputs in(-20.0, -10.0, kSettled);
@@ -186,6 +197,24 @@ TEST_F(YFXAutomaticGainControlTest, SpeedChangesAndTheSetTransitionAllocateNothi
   for (const bool on : {true, false}) {
     SetOn(agc->setOutputGain, on);
     EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, kBlock); }), 0) << on;
+  }
+}
+
+// A host automating Speed changes it on the audio thread, right before the block that stretches.
+TEST_F(YFXAutomaticGainControlTest, SpeedChangesOnTheAudioThreadAllocateNothing) {
+  AgcInputs in(-20.0, -10.0, kBlock);
+  RunAgc(*agc, in, kBlock);
+  YAudioPluginBase::AudioThreadScope audio;
+  for (const double seconds : {0.6, 10.0, 0.001, 4.0, 9.5}) {
+    const double position = agc->speed.GetSetting()->PositionOf(seconds);
+    EXPECT_EQ(test_support::CountAllocations([&] {
+                agc->speed.SetCurrentNormalized(position);
+                RunAgc(*agc, in, kBlock);
+              }),
+              0)
+        << seconds;
+    EXPECT_NEAR(agc->GetMainAverage().GetLength(), seconds * kRate, 1.0);
+    EXPECT_NEAR(agc->GetSideAverage().GetLength(), seconds * kRate, 1.0);
   }
 }
 
