@@ -22,7 +22,10 @@ constexpr int32_t kPrefilteringStyle = 1;
 }  // namespace
 
 YFXAutomaticGainControl::YFXAutomaticGainControl(const YPluginCreateInfo& info)
-    : YAudioPlugin(info), power_(kInitialScratch), sidePower_(kInitialScratch), filtered_(kInitialScratch) {
+    : YAudioPlugin(info),
+      power_(kInitialScratch),
+      sidePower_(kInitialScratch),
+      doubleScratch_(2 * static_cast<size_t>(kInitialScratch)) {
   SetInputBusCount(2);
   ReportsGainReduction = true;
   for (YGainParameter* gain : {&gainIn, &gainOut, &range}) gain->SetCentredRange(24.0);
@@ -110,7 +113,7 @@ void YFXAutomaticGainControl::ResetPlayState() {
   if (power_.size() < size) {
     power_.resize(size);
     sidePower_.resize(size);
-    filtered_.resize(size);
+    doubleScratch_.resize(2 * size);
   }
   const double length = WindowLength(speed.GetCurrentValue());
   ReserveWindows();
@@ -126,24 +129,54 @@ void YFXAutomaticGainControl::UpdateProcessing() {
   sideAverage_.SetLengthResampled(length, YNegativeValues::Clear);
 }
 
+void YFXAutomaticGainControl::FilteredSquares(const float* x, YFilterState* states, int32_t n, bool first,
+                                              float* power) {
+  // The cascade section by section in double, each through its block-matrix kernel (four samples
+  // per recursive step), which outruns the one-sample wavefront of a two-section cascade; the signal
+  // stays in double between the sections, as in the cascade. Its square then goes into the power.
+  double* a = doubleScratch_.data();
+  double* b = a + doubleScratch_.size() / 2;
+  for (int32_t k = 0; k < n; ++k) a[k] = static_cast<double>(x[k]);
+  YVectorKernelTable::ProcessFilterSectionDouble(&prefilter_[0], &states[0], a, b, n);
+  YVectorKernelTable::ProcessFilterSectionDouble(&prefilter_[1], &states[1], b, a, n);
+  if (first) {
+    for (int32_t k = 0; k < n; ++k) {
+      const float y = static_cast<float>(a[k]);
+      power[k] = y * y;
+    }
+  } else {
+    for (int32_t k = 0; k < n; ++k) {
+      const float y = static_cast<float>(a[k]);
+      power[k] += y * y;
+    }
+  }
+}
+
 void YFXAutomaticGainControl::DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
                                           std::vector<YFilterState>& states, YMovingAverage& average,
                                           float* power) {
   const int32_t count = processedChannelsPerBus;
-  for (int32_t i = 0; i < count; ++i) {
-    const float* x = channels[i] + offset;
-    if (filtered && static_cast<size_t>((i + 1) * kSectionCount) <= states.size()) {
-      YVectorKernelTable::ProcessFilterCascade(prefilter_, states.data() + i * kSectionCount, kSectionCount, x,
-                                               filtered_.data(), n, 0);
-      x = filtered_.data();
+  const float scale = count >= 2 ? 1.0f / static_cast<float>(count) : 1.0f;
+  if (!filtered && count <= kPairedChannels) {
+    // The mean square over channels in one pass.
+    const float* rows[kPairedChannels];
+    for (int32_t i = 0; i < count; ++i) rows[i] = channels[i] + offset;
+    YVectorKernelTable::SumChannelSquaresScaled(power, rows, count, n, scale);
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      const float* x = channels[i] + offset;
+      if (filtered && static_cast<size_t>((i + 1) * kSectionCount) <= states.size()) {
+        FilteredSquares(x, states.data() + i * kSectionCount, n, i == 0, power);
+        continue;
+      }
+      if (i == 0) {
+        YSignalKit::Square(power, x, n);
+      } else {
+        YSignalKit::AddProduct(power, x, x, n);
+      }
     }
-    if (i == 0) {
-      YSignalKit::Square(power, x, n);
-    } else {
-      YSignalKit::AddProduct(power, x, x, n);
-    }
+    if (count >= 2) YSignalKit::MultiplyByConstantInPlace(power, scale, n);
   }
-  if (count >= 2) YSignalKit::MultiplyByConstantInPlace(power, 1.0f / static_cast<float>(count), n);
   average.Process(power, power, n);
   YSignalKit::RaiseBelow(power, power, static_cast<float>(kPowerFloor), n);
 }
@@ -154,10 +187,9 @@ void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const
   float* q = sidePower_.data();
   DetectPower(outputs, offset, n, filtered, mainStates_, mainAverage_, p);
   DetectPower(side, offset, n, filtered, sideStates_, sideAverage_, q);
-  // Vector square roots and one division: exact where the approximate reciprocal would round.
-  YSignalKit::Sqrt(p, p, n);
-  YSignalKit::Sqrt(q, q, n);
+  // The exact square root of one division: more exact than a reciprocal root refined once.
   YSignalKit::Divide(q, q, p, n);
+  YSignalKit::Sqrt(q, q, n);
   YSignalKit::LimitInPlace(q, low, high, n);
   for (int32_t i = 0; i < processedChannelsPerBus; ++i) YSignalKit::Multiply(outputs[i] + offset, outputs[i] + offset, q, n);
   if (offset == 0) lastGain_ = q[0];

@@ -34,6 +34,8 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   // The numerator scale of the pre-filter's high-pass, as the loudness weighting has it.
   static constexpr double kHighPassScale = 1.0049859725991726;
   static constexpr double kPowerFloor = 1e-10;
+  // Up to this many channels a bus's mean square is one kernel pass.
+  static constexpr int32_t kPairedChannels = 8;
 
   explicit YFXAutomaticGainControl(const YPluginCreateInfo& info);
   ~YFXAutomaticGainControl() override;
@@ -76,6 +78,8 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   // The mean power over channels of one bus into power, through the cascade when asked.
   void DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
                    std::vector<YFilterState>& states, YMovingAverage& average, float* power);
+  // power (first channel) or power + the square of x through the pre-filter with these states.
+  void FilteredSquares(const float* x, YFilterState* states, int32_t n, bool first, float* power);
   void Regulate(float* const* outputs, const float* const* side, int32_t offset, int32_t n, float low, float high,
                 bool filtered);
 
@@ -86,7 +90,8 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   std::vector<YFilterState> sideStates_;
   std::vector<float> power_;
   std::vector<float> sidePower_;
-  std::vector<float> filtered_;
+  // Two arrays of a block's samples in double: the signal between the pre-filter's sections.
+  std::vector<double> doubleScratch_;
   bool lastSet_ = false;
   bool lastFiltered_ = false;
   // Gain Out's edited notice found the global lock taken: the next block posts it.

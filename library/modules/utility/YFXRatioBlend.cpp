@@ -59,22 +59,51 @@ inline void LawAt(int32_t law, float x, float& gs, float& gm) noexcept {
 
 void YFXRatioBlend::RampGains(int32_t law, double start, double step, int32_t n, float* gs, float* gm) noexcept {
   if (law == 2 && n > 0) {
-    // sin and cos of an evenly stepped angle by rotation in double, anchored again every 64 samples
-    // so that the rounding never builds up: no transcendental call per sample.
+    // sin and cos of an evenly stepped angle by rotation in double, no transcendental call per
+    // sample: eight lanes at angles a + j t (j = 0 ... 7) turn by 8 t at a time, so that eight
+    // independent recurrences run side by side instead of one chain of dependent steps. In double the
+    // rounding that builds up over a few hundred turns stays near 1e-14, far below a float gain's
+    // resolution; the lanes are anchored again every kAnchor samples all the same.
     constexpr double halfPi = std::numbers::pi / 2.0;
-    const double turnSin = std::sin(step * halfPi);
-    const double turnCos = std::cos(step * halfPi);
-    for (int32_t anchor = 0; anchor < n; anchor += 64) {
+    constexpr int32_t kLanes = 8;
+    constexpr int32_t kAnchor = 1024;
+    const double turn = step * halfPi;
+    double laneSin[kLanes];
+    double laneCos[kLanes];
+    laneSin[0] = 0.0;
+    laneCos[0] = 1.0;
+    const double turnSin = std::sin(turn);
+    const double turnCos = std::cos(turn);
+    for (int32_t j = 1; j < kLanes; ++j) {
+      laneSin[j] = laneSin[j - 1] * turnCos + laneCos[j - 1] * turnSin;
+      laneCos[j] = laneCos[j - 1] * turnCos - laneSin[j - 1] * turnSin;
+    }
+    const double wideSin = laneSin[kLanes - 1] * turnCos + laneCos[kLanes - 1] * turnSin;
+    const double wideCos = laneCos[kLanes - 1] * turnCos - laneSin[kLanes - 1] * turnSin;
+    for (int32_t anchor = 0; anchor < n; anchor += kAnchor) {
       const double angle = (start + anchor * step) * halfPi;
-      double sine = std::sin(angle);
-      double cosine = std::cos(angle);
-      const int32_t end = std::min(n, anchor + 64);
-      for (int32_t k = anchor; k < end; ++k) {
-        gs[k] = static_cast<float>(sine);
-        gm[k] = static_cast<float>(cosine);
-        const double nextSine = sine * turnCos + cosine * turnSin;
-        cosine = cosine * turnCos - sine * turnSin;
-        sine = nextSine;
+      const double anchorSin = std::sin(angle);
+      const double anchorCos = std::cos(angle);
+      double sine[kLanes];
+      double cosine[kLanes];
+      for (int32_t j = 0; j < kLanes; ++j) {
+        sine[j] = anchorSin * laneCos[j] + anchorCos * laneSin[j];
+        cosine[j] = anchorCos * laneCos[j] - anchorSin * laneSin[j];
+      }
+      const int32_t end = std::min(n, anchor + kAnchor);
+      int32_t k = anchor;
+      for (; k + kLanes <= end; k += kLanes) {
+        for (int32_t j = 0; j < kLanes; ++j) {
+          gs[k + j] = static_cast<float>(sine[j]);
+          gm[k + j] = static_cast<float>(cosine[j]);
+          const double nextSine = sine[j] * wideCos + cosine[j] * wideSin;
+          cosine[j] = cosine[j] * wideCos - sine[j] * wideSin;
+          sine[j] = nextSine;
+        }
+      }
+      for (int32_t j = 0; k < end; ++j, ++k) {
+        gs[k] = static_cast<float>(sine[j]);
+        gm[k] = static_cast<float>(cosine[j]);
       }
     }
     return;
@@ -181,34 +210,56 @@ void YFXRatioBlend::ResetPlayState() {
 
 void YFXRatioBlend::BlendArrays(float* const* outputs, const float* const* side, const float* gs, const float* gm,
                                 int32_t n) {
-  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
-    YSignalKit::Multiply(outputs[i], outputs[i], gm, n);
-    YSignalKit::AddProduct(outputs[i], side[i], gs, n);
-  }
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) YVectorKernelTable::MixIntoVarying(outputs[i], side[i], n, gm, gs);
 }
 
-namespace {
-
-void BlendConstantPair(float* const* outputs, const float* const* side, int32_t channels, int32_t n, float gs,
-                       float gm) {
-  for (int32_t i = 0; i < channels; ++i) {
-    YSignalKit::MultiplyByConstantInPlace(outputs[i], gm, n);
-    YVectorKernelTable::AddScaledArray(outputs[i], side[i], n, gs);
+void YFXRatioBlend::LawPair(double x, float& gs, float& gm) {
+  if (lawIndex_ != pairLaw_ || x != pairPosition_) {
+    pairGs_ = 0.0f;
+    pairGm_ = 1.0f;
+    CrossfadeLaw(static_cast<uint32_t>(lawIndex_), x, pairGs_, pairGm_);
+    pairLaw_ = lawIndex_;
+    pairPosition_ = x;
   }
+  gs = pairGs_;
+  gm = pairGm_;
 }
 
-}  // namespace
+bool YFXRatioBlend::StillInputSection(float& factor) {
+  auto still = [](const YRangeParameter& p) { return std::fabs(p.GetCurrentValue() - p.GetRampValue()) < kRampThreshold; };
+  if (!still(volume) || !still(gain)) return false;
+  // The pan only acts on a pair; centred it leaves both channels as they are.
+  if (processedChannelsPerBus == 2 &&
+      (!still(panorama) || std::fabs(std::clamp(panorama.GetCurrentValue(), -1.0, 1.0)) >= kRampThreshold)) {
+    return false;
+  }
+  // Nothing moves, so the block ramps give the two constant gains and change no ramp state.
+  double volumeGain = 1.0;
+  double gainFactor = 1.0;
+  double step = 0.0;
+  volume.GetBlockRamp(1, volumeGain, step, 1.0);
+  gain.GetBlockRamp(1, gainFactor, step, 1.0);
+  factor = static_cast<float>(volumeGain) * static_cast<float>(gainFactor);
+  return true;
+}
 
 void YFXRatioBlend::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {
   const int32_t n = sampleCount;
   if (n <= 0 || processedChannelsPerBus <= 0) return;
-  ApplyPanoramaMix(volume, panorama, inputs, outputs, n, 1.0, 0.0, YChannelWrite::Replace);
-  ApplyGainRampTo(gain, outputs, outputs, n, 1.0, YChannelWrite::Replace);
   const float* const* side = inputs + GetFirstSideChainChannel();
-  if (GetInputBusCount() < 2 || side[0] == inputs[0]) return;
+  const bool blends = GetInputBusCount() >= 2 && side[0] != inputs[0];
+  // A still input section is one factor on the main input's law gain: no passes of its own.
+  float still = 1.0f;
+  const bool folded = blends && StillInputSection(still);
+  if (!folded) {
+    ApplyPanoramaMix(volume, panorama, inputs, outputs, n, 1.0, 0.0, YChannelWrite::Replace);
+    ApplyGainRampTo(gain, outputs, outputs, n, 1.0, YChannelWrite::Replace);
+    if (!blends) return;
+  }
   lawIndex_ = mode.GetSetting()->GetValue();
   const double cur = ratio.GetCurrentValue();
   const double prev = ratio.GetRampValue();
+  const int32_t channels = std::min(processedChannelsPerBus, kMaxPointers);
   if (std::fabs(cur - prev) >= kRampThreshold) {
     ratio.StartRamp();
     const double step = (cur - prev) / n;
@@ -216,21 +267,25 @@ void YFXRatioBlend::ProcessBasicPlugin(float* const* inputs, float* const* outpu
     for (int32_t done = 0; done < n; done += capacity) {
       const int32_t piece = std::min(capacity, n - done);
       RampGains(lawIndex_, prev + done * step, step, piece, gs_.data(), gm_.data());
-      float* out[kMaxPointers];
-      const float* sc[kMaxPointers];
-      const int32_t channels = std::min(processedChannelsPerBus, kMaxPointers);
+      if (still != 1.0f) YSignalKit::MultiplyByConstantInPlace(gm_.data(), still, piece);
       for (int32_t i = 0; i < channels; ++i) {
-        out[i] = outputs[i] + done;
-        sc[i] = side[i] + done;
+        float* out = outputs[i] + done;
+        if (folded && out != inputs[i] + done) YSignalKit::Copy(out, inputs[i] + done, piece);
+        YVectorKernelTable::MixIntoVarying(out, side[i] + done, piece, gm_.data(), gs_.data());
       }
-      BlendArrays(out, sc, gs_.data(), gm_.data(), piece);
     }
     return;
   }
   float gs = 0.0f;
   float gm = 1.0f;
-  CrossfadeLaw(static_cast<uint32_t>(lawIndex_), cur, gs, gm);
-  BlendConstantPair(outputs, side, processedChannelsPerBus, n, gs, gm);
+  LawPair(cur, gs, gm);
+  for (int32_t i = 0; i < channels; ++i) {
+    if (folded) {
+      YVectorKernelTable::MixTwo(outputs[i], inputs[i], side[i], n, gm * still, gs);
+    } else {
+      YVectorKernelTable::MixInto(outputs[i], side[i], n, gm, gs);
+    }
+  }
 }
 
 void YFXRatioBlend::PrepareBlockModulation(int32_t frames) {
@@ -293,7 +348,7 @@ int32_t YFXRatioBlend::ProcessModulatedBlock(const YModulationNote& note, YModul
   float gs = 0.0f;
   float gm = 1.0f;
   CrossfadeLaw(static_cast<uint32_t>(lawIndex_), static_cast<float>(BlockRatio(process, n)), gs, gm);
-  BlendConstantPair(outputs, side, processedChannelsPerBus, n, gs, gm);
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) YVectorKernelTable::MixInto(outputs[i], side[i], n, gm, gs);
   return 0;
 }
 
@@ -382,7 +437,7 @@ void YFXRatioBlendMulti::BlendConstant(const float* const* inputs, float* const*
   lawIndex_ = mode.GetSetting()->GetValue();
   float gs = 0.0f;
   float gm = 1.0f;
-  CrossfadeLaw(static_cast<uint32_t>(lawIndex_), f, gs, gm);
+  LawPair(f, gs, gm);
   const int32_t stride = GetFirstSideChainChannel();
   for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
     float* out = outputs[i];

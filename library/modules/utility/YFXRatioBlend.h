@@ -77,9 +77,18 @@ class YFXRatioBlend : public YAudioPlugin {
   std::vector<int32_t> indexes_;
   bool hasInputSection_ = true;
   int32_t lawIndex_ = 2;
+  // CrossfadeLaw under the current law at x, computed again only when the law or x changed.
+  void LawPair(double x, float& gs, float& gm);
 
  private:
   YProcessContext plainContext_;
+  // The law pair of the last still block.
+  int32_t pairLaw_ = -1;
+  double pairPosition_ = 0.0;
+  float pairGs_ = 0.0f;
+  float pairGm_ = 1.0f;
+  // Volume, Gain and Panorama all still, the pan centred (or no pair to pan): the section's gain.
+  bool StillInputSection(float& factor);
   // out = out x gm + side x gs.
   void BlendArrays(float* const* outputs, const float* const* side, const float* gs, const float* gm, int32_t n);
 
