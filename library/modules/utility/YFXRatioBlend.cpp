@@ -259,7 +259,7 @@ void YFXRatioBlend::ProcessBasicPlugin(float* const* inputs, float* const* outpu
   lawIndex_ = mode.GetSetting()->GetValue();
   const double cur = ratio.GetCurrentValue();
   const double prev = ratio.GetRampValue();
-  const int32_t channels = std::min(processedChannelsPerBus, kMaxPointers);
+  const int32_t channels = processedChannelsPerBus;
   if (std::fabs(cur - prev) >= kRampThreshold) {
     ratio.StartRamp();
     const double step = (cur - prev) / n;

@@ -144,6 +144,40 @@ TEST_P(YFXRatioBlendTierTest, ARatioChangeRampsOverTheNextBlock) {
   for (int32_t k = 0; k < kBlock; ++k) ASSERT_NEAR(buses.out[0][k], gm * buses.In(0, 0)[k] + gs * buses.In(1, 0)[k], 1e-6);
 }
 
+// A still input section scales the main input inside the blend, steady and ramped, in place too.
+TEST_P(YFXRatioBlendTierTest, AStillInputSectionScalesTheMainInputInTheBlend) {
+  Set(blend->gain, -6.0);
+  Set(blend->volume, 0.5);
+  Set(blend->ratio, 0.3);
+  for (const bool inPlace : {false, true}) {
+    BlendBuses buses(2, kBlock);
+    const Signal before = buses.data;
+    if (inPlace) buses.outPointers = {buses.pointers[0], buses.pointers[1]};
+    RunBlend(*blend, buses, kBlock);  // the ramps settle
+    buses.data = before;
+    const double input = std::pow(10.0, -6.0 / 20.0) * 0.25;
+    auto expect = [&](const char* what, auto ratioAt) {
+      const Signal& out = inPlace ? buses.data : buses.out;
+      for (int32_t c = 0; c < 2; ++c) {
+        for (int32_t k = 0; k < kBlock; ++k) {
+          float gs = 0.0f;
+          float gm = 0.0f;
+          CrossfadeLaw(2, ratioAt(k), gs, gm);
+          ASSERT_NEAR(out[c][k], gm * input * before[c][k] + gs * before[2 + c][k], 2e-6) << what << " " << k;
+        }
+      }
+    };
+    RunBlend(*blend, buses, kBlock);
+    expect(inPlace ? "still, in place" : "still", [](int32_t) { return 0.3; });
+    buses.data = before;
+    Set(blend->ratio, 0.7);
+    RunBlend(*blend, buses, kBlock);
+    expect(inPlace ? "ramped, in place" : "ramped", [](int32_t k) { return 0.3 + 0.4 * k / kBlock; });
+    Set(blend->ratio, 0.3);
+    blend->ratio.StartRamp();
+  }
+}
+
 TEST_P(YFXRatioBlendTierTest, BlocksAllocateNothing) {
   BlendBuses buses(2, kBlock);
   RunBlend(*blend, buses, kBlock);
