@@ -23,7 +23,7 @@ const char* const* const gBlendLawNames = kBlendLawNames;
 // Channel pointers of one piece of a long block.
 constexpr int32_t kMaxPointers = 256;
 
-// The laws' gains at one position, in single precision as the block forms compute them.
+// The laws' gains at one position in single precision, for positions outside 0 ... 1.
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kHalfPi = kPi / 2.0f;
 
@@ -33,6 +33,19 @@ int32_t BlockBytes(int32_t n) {
   if (bytes > INT32_MAX) throw std::bad_alloc();
   return static_cast<int32_t>(bytes);
 }
+
+// sin a for |a| <= pi/2 by its Taylor series to a^15 in double: the truncation stays below 1e-11
+// there, far below a float gain's resolution.
+inline double QuarterTurnSine(double a) noexcept {
+  const double a2 = a * a;
+  return a * (1.0 + a2 * (-1.0 / 6.0 + a2 * (1.0 / 120.0 + a2 * (-1.0 / 5040.0 + a2 * (1.0 / 362880.0 +
+         a2 * (-1.0 / 39916800.0 + a2 * (1.0 / 6227020800.0 + a2 * (-1.0 / 1307674368000.0))))))));
+}
+
+constexpr double kPiD = std::numbers::pi;
+constexpr double kHalfPiD = kPiD / 2.0;
+// 0.5 sin(min(a, pi/2)) + 0.5 for a >= -pi/2.
+inline double HalfQuarterTurnSine(double a) noexcept { return 0.5 * QuarterTurnSine(std::min(a, kHalfPiD)) + 0.5; }
 
 inline float HalfSine(float a) noexcept { return 0.5f * std::sin(std::min(a, kHalfPi)) + 0.5f; }
 
@@ -115,19 +128,77 @@ void YFXRatioBlend::RampGains(int32_t law, double start, double step, int32_t n,
 
 void YFXRatioBlend::PositionGains(int32_t law, const float* positions, int32_t n, float* gs, float* gm) noexcept {
   if (n <= 0) return;
-  if (law == 2) {
-    // One vector sine and cosine for the block: the law's only transcendental pair.
-    constexpr float halfPi = std::numbers::pi_v<float> / 2.0f;
-    for (int32_t k = 0; k < n; ++k) gm[k] = positions[k] * halfPi;
-    YSignalKit::SinCos(gs, gm, gm, n);
+  float lowest = positions[0];
+  float highest = positions[0];
+  for (int32_t k = 1; k < n; ++k) {
+    lowest = std::min(lowest, positions[k]);
+    highest = std::max(highest, positions[k]);
+  }
+  if (!(lowest >= 0.0f && highest <= 1.0f)) {  // NaN included: the plain law, sample by sample
+    for (int32_t k = 0; k < n; ++k) {
+      float a;
+      float b;
+      LawAt(law, positions[k], a, b);
+      gs[k] = a;
+      gm[k] = b;
+    }
     return;
   }
-  for (int32_t k = 0; k < n; ++k) {
-    float a;
-    float b;
-    LawAt(law, positions[k], a, b);
-    gs[k] = a;
-    gm[k] = b;
+  // Within 0 ... 1 every sine the laws take has its argument within a quarter turn either way, where
+  // the series needs no call and no branch: each law is one loop the compiler can widen. positions
+  // may be gs: each element is read before it is written.
+  auto each = [&](auto gains) {
+    for (int32_t k = 0; k < n; ++k) {
+      const double x = positions[k];
+      double a;
+      double b;
+      gains(x, a, b);
+      gs[k] = static_cast<float>(a);
+      gm[k] = static_cast<float>(b);
+    }
+  };
+  constexpr double pi = kPiD;
+  constexpr double halfPi = kHalfPiD;
+  switch (law) {
+    case 2:
+      each([](double x, double& a, double& b) {
+        a = QuarterTurnSine(x * halfPi);
+        b = QuarterTurnSine((1.0 - x) * halfPi);
+      });
+      return;
+    case 4:
+      each([](double x, double& a, double& b) {
+        a = QuarterTurnSine(std::min(pi * x, kHalfPiD));
+        b = QuarterTurnSine(std::min(pi - pi * x, kHalfPiD));
+      });
+      return;
+    case 5:
+      each([](double x, double& a, double& b) {
+        a = HalfQuarterTurnSine(2.0 * pi * x - halfPi);
+        b = HalfQuarterTurnSine(3.0 * halfPi - 2.0 * pi * x);
+      });
+      return;
+    case 6:
+      each([](double x, double& a, double& b) {
+        a = QuarterTurnSine(std::min(2.0 * pi * x, kHalfPiD));
+        b = QuarterTurnSine(std::min(2.0 * pi - 2.0 * pi * x, kHalfPiD));
+      });
+      return;
+    case 7:
+      each([](double x, double& a, double& b) {
+        a = HalfQuarterTurnSine(4.0 * pi * x - halfPi);
+        b = HalfQuarterTurnSine(7.0 * halfPi - 4.0 * pi * x);
+      });
+      return;
+    default:
+      for (int32_t k = 0; k < n; ++k) {
+        float a;
+        float b;
+        LawAt(law, positions[k], a, b);
+        gs[k] = a;
+        gm[k] = b;
+      }
+      return;
   }
 }
 
