@@ -60,7 +60,7 @@ void YFXAutomaticGainControl::CreateParameters() {
                        Help("<name>Output gain</name> defines the power modification applied to the output signal."), -24.0,
                        24.0, 0.0);
   yutility_detail::SetGroupText(gainOut, "Output");
-  yutility_detail::MarkOutputGain(gainOut);
+  yutility_detail::MarkLevelGain(gainOut);
   DefineRangeParameter(range, this, "Range", "Range",
                        Help("<name>Range</name> controls the maximum gain the plugin can perform."), 0.0, 60.0, 40.0);
   DefineRangeParameter(speed, this, "Speed", "Speed", Help("<name>Speed</name> defines the time response of the plugin."),

@@ -15,9 +15,9 @@
 // audio thread under the core's locks and allocate nothing (longer blocks than the set-up's largest
 // run in pieces). The set-up makes room in both windows for the longest Speed (10 s: 2 MiB each at
 // 48 kHz), so the next block stretches their history within it after any Speed change, also one
-// that arrives on the audio thread. Switching prefiltering on restarts the
-// filters from rest. Gain Out's edited notice from a block never waits for the global lock (a taken
-// lock leaves it to the next block).
+// that arrives on the audio thread. Switching prefiltering on restarts the filters from rest. Gain
+// Out's edited notice from a block never waits for the global lock (a taken lock leaves it to the
+// next block).
 #pragma once
 
 #include <memory>
@@ -34,8 +34,6 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   // The numerator scale of the pre-filter's high-pass, as the loudness weighting has it.
   static constexpr double kHighPassScale = 1.0049859725991726;
   static constexpr double kPowerFloor = 1e-10;
-  // Up to this many channels a bus's mean square is one kernel pass.
-  static constexpr int32_t kPairedChannels = 8;
 
   explicit YFXAutomaticGainControl(const YPluginCreateInfo& info);
   ~YFXAutomaticGainControl() override;
@@ -70,6 +68,9 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   YBoolParameter sideChainListen;
 
  private:
+  // Up to this many channels a bus's mean square is one kernel pass.
+  static constexpr int32_t kPairedChannels = 8;
+
   void OnSpeed(const YParameterEventArgs& args);
   // seconds in samples at the current rate (48 kHz before a rate is known).
   double WindowLength(double seconds) const noexcept;

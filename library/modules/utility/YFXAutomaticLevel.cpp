@@ -41,7 +41,7 @@ void YFXAutomaticLevel::CreateParameters() {
                             "sure that it won't be exceeded assuming <reference>Enable analysis</reference> is enabled."),
                        0.0, 1.0, 1.0);
   yutility_detail::KeepFullNames({&output, &requestedLevel});
-  yutility_detail::MarkOutputGain(output);
+  yutility_detail::MarkLevelGain(output);
   DefineBoolParameter(
       enableAnalysis, this, YString::FromStaticText("Enable analysis"), YString::FromStaticText("Analysis"),
       Help("<name>Enable analysis</name> activates the analysis section. This detects the input level and lowers the "

@@ -134,7 +134,7 @@ void YFXRatioBlend::PositionGains(int32_t law, const float* positions, int32_t n
     lowest = std::min(lowest, positions[k]);
     highest = std::max(highest, positions[k]);
   }
-  if (!(lowest >= 0.0f && highest <= 1.0f)) {  // NaN included: the plain law, sample by sample
+  if (!(lowest >= 0.0f && highest <= 1.0f)) {  // beyond 0 ... 1: the plain law, sample by sample
     for (int32_t k = 0; k < n; ++k) {
       float a;
       float b;
@@ -235,7 +235,7 @@ void YFXRatioBlend::CreateParameters() {
                               "It serves as compensation for volume differences between input and side-chain."),
                          -24.0, 24.0, 0.0);
     yutility_detail::SetGroupText(gain, "Input");
-    yutility_detail::MarkOutputGain(gain);
+    yutility_detail::MarkLevelGain(gain);
     DefineRangeParameter(volume, this, "Volume", "Volume",
                          Help("<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
                               "side-chain. It is basically only alternative to gain with different range."),

@@ -59,9 +59,9 @@ inline void SetGroupText(YParameter& parameter, const char* group) {
 inline void KeepFullNames(std::initializer_list<YParameter*> parameters) {
   for (YParameter* parameter : parameters) parameter->SetFlag(YParameterFlag::HasShortName, false);
 }
-// A gain the output level hangs on: host automation of it is followed in short steps, so that its
-// ramps do not step audibly.
-inline void MarkOutputGain(YParameter& parameter) { parameter.SetFlag(YParameterFlag::FineSteps, true); }
+// A gain that sets the level heard directly: host automation of it is followed in short steps, so
+// that its ramps do not step audibly.
+inline void MarkLevelGain(YParameter& parameter) { parameter.SetFlag(YParameterFlag::FineSteps, true); }
 
 }  // namespace yutility_detail
 
