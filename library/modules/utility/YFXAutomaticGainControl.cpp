@@ -191,7 +191,10 @@ void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const
   YSignalKit::Divide(q, q, p, n);
   YSignalKit::Sqrt(q, q, n);
   YSignalKit::LimitInPlace(q, low, high, n);
-  for (int32_t i = 0; i < processedChannelsPerBus; ++i) YSignalKit::Multiply(outputs[i] + offset, outputs[i] + offset, q, n);
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
+    float* out = outputs[i] + offset;
+    YVectorKernelTable::MultiplyScaled(out, out, q, n, 1.0f);  // x 1 is exact: the plain product, widest
+  }
   if (offset == 0) lastGain_ = q[0];
   const float* report[2] = {q, q};
   if (processedChannelsPerBus <= 2) CaptureInputBlock(report, n);
