@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/threads/YLock.h"
 #include "dsp/kit/YSignalKit.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
@@ -17,11 +16,16 @@ using yutility_detail::kTwentyOverLn10;
 
 constexpr int32_t kSetTag = 141500;
 constexpr int32_t kListenTag = 150000;
+// The prefiltering switch's presentation style (the other switches keep 0).
+constexpr int32_t kPrefilteringStyle = 1;
 
 }  // namespace
 
 YFXAutomaticGainControl::YFXAutomaticGainControl(const YPluginCreateInfo& info)
-    : YAudioPlugin(info), power_(kInitialScratch), sidePower_(kInitialScratch), filtered_(kInitialScratch) {
+    : YAudioPlugin(info),
+      power_(kInitialScratch),
+      sidePower_(kInitialScratch),
+      doubleScratch_(2 * static_cast<size_t>(kInitialScratch)) {
   SetInputBusCount(2);
   ReportsGainReduction = true;
   for (YGainParameter* gain : {&gainIn, &gainOut, &range}) gain->SetCentredRange(24.0);
@@ -51,52 +55,47 @@ void YFXAutomaticGainControl::CreateParameters() {
                        Help("<name>Input gain</name> defines the input gain, power modification applied to the input signal, "
                             "but not the side-chain."),
                        -24.0, 24.0, 0.0);
-  gainIn.SetShortName(YString::FromStaticText("Input"));
-  gainIn.SetFlag(YParameterFlag::HasShortName, false);
+  yutility_detail::SetGroupText(gainIn, "Input");
   DefineRangeParameter(gainOut, this, "Gain Out", "GainOut",
                        Help("<name>Output gain</name> defines the power modification applied to the output signal."), -24.0,
                        24.0, 0.0);
-  gainOut.SetShortName(YString::FromStaticText("Output"));
-  gainOut.SetFlag(YParameterFlag::HasShortName, false);
+  yutility_detail::SetGroupText(gainOut, "Output");
+  yutility_detail::MarkLevelGain(gainOut);
   DefineRangeParameter(range, this, "Range", "Range",
                        Help("<name>Range</name> controls the maximum gain the plugin can perform."), 0.0, 60.0, 40.0);
   DefineRangeParameter(speed, this, "Speed", "Speed", Help("<name>Speed</name> defines the time response of the plugin."),
                        0.001, 10.0, 0.3);
   DefineBoolParameter(prefiltering, this, YString::FromStaticText("Psycho-acoustic prefiltering"),
                       YString::FromStaticText("PsychoAcousticPrefiltering"),
-                      yutility_detail::MacroHelp("D_PsychoAcousticPrefiltering"), false, 0, 0);
-  prefiltering.SetLayout(1);
+                      yutility_detail::MacroHelp("D_PsychoAcousticPrefiltering"), false, kPrefilteringStyle, 0);
   DefineBoolParameter(setOutputGain, this, YString::FromStaticText("Set output gain"), YString::FromStaticText("Set"),
                       Help("<name>Set output gain</name> when enabled takes the current level compensation and sets "
                            "it as output gain. It also stops processing, so while Set is enabled, the level is kept "
                            "stable."),
-                      false, kSetTag, 0);
+                      false, 0, 0);
+  setOutputGain.SetVersion(kSetTag);
   DefineBoolParameter(sideChainListen, this, YString::FromStaticText("Side-chain listen"),
                       YString::FromStaticText("SideChainListen"),
                       Help("<name>Side-chain listen</name> replaces the output with the side-chain signal. It is "
                            "useful to monitor if the signal driving the processor is the correct one."),
-                      false, kListenTag, 0);
+                      false, 0, 0);
+  sideChainListen.SetVersion(kListenTag);
   speed.ValueEvent().AddCallback(this, &YFXAutomaticGainControl::OnSpeed);
 }
 
-void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) {
-  // The windows grow here, off the audio thread, so that the block's stretch finds the room made; a
-  // change that arrives on the audio thread grows them there, once per new longest window.
-  if (!IsOnAudioThread()) {
-    YScopedLock processing(GetProcessingLock());
-    YScopedLock plugin(GetPluginLock());
-    ReserveWindows();
-  }
-  SetProcessingUpdatePending(true);
-}
+// Speed only asks for the stretch: the set-up made room in both windows for the longest Speed.
+void YFXAutomaticGainControl::OnSpeed(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }
 
-double YFXAutomaticGainControl::WindowLength() const noexcept {
+double YFXAutomaticGainControl::WindowLength(double seconds) const noexcept {
   const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 48000.0;
-  return speed.GetCurrentValue() * rate;
+  return seconds * rate;
 }
 
 void YFXAutomaticGainControl::ReserveWindows() {
-  const double length = WindowLength();
+  // A Speed change may arrive on the audio thread (host automation), and the block's stretch must
+  // not allocate there: room for the longest window Speed's range allows, at this rate.
+  const YValueSetting* setting = speed.GetSetting();
+  const double length = WindowLength(std::max(setting->GetMinimum(), setting->GetMaximum()));
   mainAverage_.Reserve(length);
   sideAverage_.Reserve(length);
 }
@@ -114,9 +113,9 @@ void YFXAutomaticGainControl::ResetPlayState() {
   if (power_.size() < size) {
     power_.resize(size);
     sidePower_.resize(size);
-    filtered_.resize(size);
+    doubleScratch_.resize(2 * size);
   }
-  const double length = WindowLength();
+  const double length = WindowLength(speed.GetCurrentValue());
   ReserveWindows();
   mainAverage_.SetLength(length);
   sideAverage_.SetLength(length);
@@ -125,29 +124,59 @@ void YFXAutomaticGainControl::ResetPlayState() {
 }
 
 void YFXAutomaticGainControl::UpdateProcessing() {
-  const double length = WindowLength();
+  const double length = WindowLength(speed.GetCurrentValue());
   mainAverage_.SetLengthResampled(length, YNegativeValues::Clear);
   sideAverage_.SetLengthResampled(length, YNegativeValues::Clear);
+}
+
+void YFXAutomaticGainControl::FilteredSquares(const float* x, YFilterState* states, int32_t n, bool first,
+                                              float* power) {
+  // The cascade section by section in double, each through its block-matrix kernel (four samples
+  // per recursive step), which outruns the one-sample wavefront of a two-section cascade; the signal
+  // stays in double between the sections, as in the cascade. Its square then goes into the power.
+  double* a = doubleScratch_.data();
+  double* b = a + doubleScratch_.size() / 2;
+  for (int32_t k = 0; k < n; ++k) a[k] = static_cast<double>(x[k]);
+  YVectorKernelTable::ProcessFilterSectionDouble(&prefilter_[0], &states[0], a, b, n);
+  YVectorKernelTable::ProcessFilterSectionDouble(&prefilter_[1], &states[1], b, a, n);
+  if (first) {
+    for (int32_t k = 0; k < n; ++k) {
+      const float y = static_cast<float>(a[k]);
+      power[k] = y * y;
+    }
+  } else {
+    for (int32_t k = 0; k < n; ++k) {
+      const float y = static_cast<float>(a[k]);
+      power[k] += y * y;
+    }
+  }
 }
 
 void YFXAutomaticGainControl::DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
                                           std::vector<YFilterState>& states, YMovingAverage& average,
                                           float* power) {
   const int32_t count = processedChannelsPerBus;
-  for (int32_t i = 0; i < count; ++i) {
-    const float* x = channels[i] + offset;
-    if (filtered && static_cast<size_t>((i + 1) * kSectionCount) <= states.size()) {
-      YVectorKernelTable::ProcessFilterCascade(prefilter_, states.data() + i * kSectionCount, kSectionCount, x,
-                                               filtered_.data(), n, 0);
-      x = filtered_.data();
+  const float scale = count >= 2 ? 1.0f / static_cast<float>(count) : 1.0f;
+  if (!filtered && count <= kPairedChannels) {
+    // The mean square over channels in one pass.
+    const float* rows[kPairedChannels];
+    for (int32_t i = 0; i < count; ++i) rows[i] = channels[i] + offset;
+    YVectorKernelTable::SumChannelSquaresScaled(power, rows, count, n, scale);
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      const float* x = channels[i] + offset;
+      if (filtered && static_cast<size_t>((i + 1) * kSectionCount) <= states.size()) {
+        FilteredSquares(x, states.data() + i * kSectionCount, n, i == 0, power);
+        continue;
+      }
+      if (i == 0) {
+        YSignalKit::Square(power, x, n);
+      } else {
+        YSignalKit::AddProduct(power, x, x, n);
+      }
     }
-    if (i == 0) {
-      YSignalKit::Square(power, x, n);
-    } else {
-      YSignalKit::AddProduct(power, x, x, n);
-    }
+    if (count >= 2) YSignalKit::MultiplyByConstantInPlace(power, scale, n);
   }
-  if (count >= 2) YSignalKit::MultiplyByConstantInPlace(power, 1.0f / static_cast<float>(count), n);
   average.Process(power, power, n);
   YSignalKit::RaiseBelow(power, power, static_cast<float>(kPowerFloor), n);
 }
@@ -158,12 +187,14 @@ void YFXAutomaticGainControl::Regulate(float* const* outputs, const float* const
   float* q = sidePower_.data();
   DetectPower(outputs, offset, n, filtered, mainStates_, mainAverage_, p);
   DetectPower(side, offset, n, filtered, sideStates_, sideAverage_, q);
-  // Vector square roots and one division: exact where the approximate reciprocal would round.
-  YSignalKit::Sqrt(p, p, n);
-  YSignalKit::Sqrt(q, q, n);
+  // The exact square root of one division: more exact than a reciprocal root refined once.
   YSignalKit::Divide(q, q, p, n);
+  YSignalKit::Sqrt(q, q, n);
   YSignalKit::LimitInPlace(q, low, high, n);
-  for (int32_t i = 0; i < processedChannelsPerBus; ++i) YSignalKit::Multiply(outputs[i] + offset, outputs[i] + offset, q, n);
+  for (int32_t i = 0; i < processedChannelsPerBus; ++i) {
+    float* out = outputs[i] + offset;
+    YVectorKernelTable::MultiplyScaled(out, out, q, n, 1.0f);  // x 1 is exact: the plain product, widest
+  }
   if (offset == 0) lastGain_ = q[0];
   const float* report[2] = {q, q};
   if (processedChannelsPerBus <= 2) CaptureInputBlock(report, n);

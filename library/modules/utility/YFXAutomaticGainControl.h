@@ -13,10 +13,11 @@
 //
 // Threads: the set-up designs the filters and sizes the windows and the scratch; blocks run on the
 // audio thread under the core's locks and allocate nothing (longer blocks than the set-up's largest
-// run in pieces). A Speed change makes room in the windows on its own thread, under the core's locks,
-// and the next block stretches their history within it. Switching prefiltering on restarts the
-// filters from rest. Gain Out's edited notice from a block never waits for the global lock (a taken
-// lock leaves it to the next block).
+// run in pieces). The set-up makes room in both windows for the longest Speed (10 s: 2 MiB each at
+// 48 kHz), so the next block stretches their history within it after any Speed change, also one
+// that arrives on the audio thread. Switching prefiltering on restarts the filters from rest. Gain
+// Out's edited notice from a block never waits for the global lock (a taken lock leaves it to the
+// next block).
 #pragma once
 
 #include <memory>
@@ -67,14 +68,19 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   YBoolParameter sideChainListen;
 
  private:
+  // Up to this many channels a bus's mean square is one kernel pass.
+  static constexpr int32_t kPairedChannels = 8;
+
   void OnSpeed(const YParameterEventArgs& args);
-  // Speed in samples at the current rate (48 kHz before a rate is known).
-  double WindowLength() const noexcept;
-  // Room in both windows for the current Speed; never shrinks them.
+  // seconds in samples at the current rate (48 kHz before a rate is known).
+  double WindowLength(double seconds) const noexcept;
+  // Room in both windows for the longest Speed; never shrinks them.
   void ReserveWindows();
   // The mean power over channels of one bus into power, through the cascade when asked.
   void DetectPower(const float* const* channels, int32_t offset, int32_t n, bool filtered,
                    std::vector<YFilterState>& states, YMovingAverage& average, float* power);
+  // power (first channel) or power + the square of x through the pre-filter with these states.
+  void FilteredSquares(const float* x, YFilterState* states, int32_t n, bool first, float* power);
   void Regulate(float* const* outputs, const float* const* side, int32_t offset, int32_t n, float low, float high,
                 bool filtered);
 
@@ -85,7 +91,8 @@ class YFXAutomaticGainControl : public YAudioPlugin {
   std::vector<YFilterState> sideStates_;
   std::vector<float> power_;
   std::vector<float> sidePower_;
-  std::vector<float> filtered_;
+  // Two arrays of a block's samples in double: the signal between the pre-filter's sections.
+  std::vector<double> doubleScratch_;
   bool lastSet_ = false;
   bool lastFiltered_ = false;
   // Gain Out's edited notice found the global lock taken: the next block posts it.

@@ -13,7 +13,8 @@ namespace {
 using yutility_detail::kLn10Over20;
 using yutility_detail::kTwentyOverLn10;
 
-constexpr int32_t kButtonLayout = 2;
+// Reset's presentation style: a push button (the switches keep 0).
+constexpr int32_t kButtonStyle = 2;
 
 }  // namespace
 
@@ -39,6 +40,8 @@ void YFXAutomaticLevel::CreateParameters() {
                        Help("<name>Requested level</name> defines the maximum desired output level. The plugin then makes "
                             "sure that it won't be exceeded assuming <reference>Enable analysis</reference> is enabled."),
                        0.0, 1.0, 1.0);
+  yutility_detail::KeepFullNames({&output, &requestedLevel});
+  yutility_detail::MarkLevelGain(output);
   DefineBoolParameter(
       enableAnalysis, this, YString::FromStaticText("Enable analysis"), YString::FromStaticText("Analysis"),
       Help("<name>Enable analysis</name> activates the analysis section. This detects the input level and lowers the "
@@ -58,8 +61,7 @@ void YFXAutomaticLevel::CreateParameters() {
                            "makes sure that the analysis is enabled. Click it, then play a loud section of the "
                            "material being processed so that the level can be analysed and the "
                            "<reference>Output</reference> adjusted. "),
-                      false, 0, 0);
-  reset.SetLayout(kButtonLayout);
+                      false, kButtonStyle, 0);
   lastReset_ = reset.GetValue();
   reset.ValueEvent().AddCallback(this, &YFXAutomaticLevel::OnReset);
 }

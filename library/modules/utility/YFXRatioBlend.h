@@ -13,7 +13,8 @@
 //
 // Threads: built on the thread that loads the signal chain; blocks run on the audio thread under the
 // core's locks. Scratch is owned by the module and sized by the set-up for the largest block, so
-// blocks allocate nothing; longer blocks than that run in pieces.
+// blocks allocate nothing; longer plain blocks than that run in pieces, longer modulated ones take
+// their per-sample arrays from the shared temporary buffer pool.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,8 @@ class YFXRatioBlend : public YAudioPlugin {
   [[nodiscard]] static std::unique_ptr<YFXRatioBlend> CreateModule(const YPluginCreateInfo& info) { return Create(info); }
 
   // The block forms of CrossfadeLaw: gs (towards) and gm (away) for positions start + k x step
-  // (accumulated in double), or for positions taken from an array. An unknown law gives gs 0, gm 1.
+  // (accumulated in double), or for positions taken from an array (which may be gs itself). An
+  // unknown law gives gs 0, gm 1.
   static void RampGains(int32_t law, double start, double step, int32_t n, float* gs, float* gm) noexcept;
   static void PositionGains(int32_t law, const float* positions, int32_t n, float* gs, float* gm) noexcept;
 
@@ -75,11 +77,20 @@ class YFXRatioBlend : public YAudioPlugin {
   std::vector<int32_t> indexes_;
   bool hasInputSection_ = true;
   int32_t lawIndex_ = 2;
+  // CrossfadeLaw under the current law at x, computed again only when the law or x changed.
+  void LawPair(double x, float& gs, float& gm);
 
  private:
   YProcessContext plainContext_;
-  // out = out x gm + side x gs over a block that fits the scratch.
-  void BlendArrays(float* const* outputs, const float* const* side, int32_t n);
+  // The law pair of the last still block.
+  int32_t pairLaw_ = -1;
+  double pairPosition_ = 0.0;
+  float pairGs_ = 0.0f;
+  float pairGm_ = 1.0f;
+  // Volume, Gain and Panorama all still, the pan centred (or no pair to pan): the section's gain.
+  bool StillInputSection(float& factor);
+  // out = out x gm + side x gs.
+  void BlendArrays(float* const* outputs, const float* const* side, const float* gs, const float* gm, int32_t n);
 
  public:
   YPercentParameter ratio;
@@ -117,4 +128,8 @@ class YFXRatioBlendMulti : public YFXRatioBlend {
  private:
   // 0 or 1 connected input handled; false: blend.
   bool HandleFewInputs(const float* const* inputs, float* const* outputs, int32_t n);
+  // BlendPerSample over pieces that fit the scratch; positionsOf(scratch, done, piece) gives the
+  // piece's positions (filled into the scratch, or taken from elsewhere).
+  template <class Positions>
+  void BlendPerSampleInPieces(const float* const* inputs, float* const* outputs, int32_t n, Positions positionsOf);
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/system/YSystem.h"
 #include "core/threads/YLock.h"
@@ -47,6 +48,20 @@ inline YString MacroText(const char* key) {
   return expanded;
 }
 inline YTinyString MacroHelp(const char* key) { return YTinyString(MacroText(key)); }
+
+// The presentation of the rows. A group text ("Input", "Output") names the section a control sits
+// in; the row keeps its own name in the host's table and on its label, so the short form is not
+// switched to it. The listed rows give their full names there, whatever a later definition adds.
+inline void SetGroupText(YParameter& parameter, const char* group) {
+  parameter.SetShortName(YString::FromStaticText(group));
+  parameter.SetFlag(YParameterFlag::HasShortName, false);
+}
+inline void KeepFullNames(std::initializer_list<YParameter*> parameters) {
+  for (YParameter* parameter : parameters) parameter->SetFlag(YParameterFlag::HasShortName, false);
+}
+// A gain that sets the level heard directly: host automation of it is followed in short steps, so
+// that its ramps do not step audibly.
+inline void MarkLevelGain(YParameter& parameter) { parameter.SetFlag(YParameterFlag::FineSteps, true); }
 
 }  // namespace yutility_detail
 

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/YTierTestSupport.h"
 #include "modules/utility/YFXAutomaticGainControl.h"
 #include "modules/utility/YUtilityModuleTestSupport.h"
 
@@ -19,13 +20,14 @@ using namespace utility_test;
 
 // Main and side-chain sines of the given RMS levels in dB, one bus after the other.
 struct AgcInputs {
-  AgcInputs(double mainDb, double sideDb, int32_t n) {
+  AgcInputs(double mainDb, double sideDb, int32_t n, double mainHz = 1000.0, double sideHz = 1000.0) {
     for (int32_t b = 0; b < 2; ++b) {
       const double amplitude = std::sqrt(2.0) * std::pow(10.0, (b == 0 ? mainDb : sideDb) / 20.0);
+      const double hz = b == 0 ? mainHz : sideHz;
       for (int32_t c = 0; c < 2; ++c) {
         std::vector<float> channel(static_cast<size_t>(n));
         for (int32_t k = 0; k < n; ++k) {
-          channel[static_cast<size_t>(k)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * k / kRate));
+          channel[static_cast<size_t>(k)] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * k / kRate));
         }
         data.push_back(channel);
       }
@@ -59,6 +61,12 @@ void RunAgc(YFXAutomaticGainControl& agc, AgcInputs& in, int32_t n) {
 
 constexpr int32_t kSettled = 48000;
 
+// The magnitude of a designed section at f.
+double Response(const YFilterSection& s, double f) {
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f / kRate);
+  return std::abs((s.B0 + s.B1 * z1 + s.B2 * z1 * z1) / (1.0 - s.C1 * z1 - s.C2 * z1 * z1));
+}
+
 // Records the gain signal a nested module reports (copied: the buffers are the module's scratch).
 class GainReportHost : public YAudioPlugin {
  public:
@@ -75,6 +83,17 @@ class YFXAutomaticGainControlTest : public testing::Test {
  protected:
   std::unique_ptr<YFXAutomaticGainControl> agc = Make<YFXAutomaticGainControl>();
 };
+
+TEST_F(YFXAutomaticGainControlTest, RowsAsTheHostAndTheEditorSeeThem) {
+  ExpectPresentedRows(*agc, &agc->gainIn,
+                      {{"Gain In", "GainIn", "Input", 0, 0, false, false},
+                       {"Gain Out", "GainOut", "Output", 0, 0, true, false},
+                       {"Range", "Range", "", 0, 0, false, false},
+                       {"Speed", "Speed", "", 0, 0, false, true},
+                       {"Psycho-acoustic prefiltering", "PsychoAcousticPrefiltering", "", 0, 1, false, false},
+                       {"Set output gain", "Set", "", 141500, 0, false, false},
+                       {"Side-chain listen", "SideChainListen", "", 150000, 0, false, false}});
+}
 
 TEST_F(YFXAutomaticGainControlTest, TheMainFollowsTheSideChainWithinTheRange) {
   EXPECT_EQ(agc->GetMainAverage().GetLength(), 14400);
@@ -99,6 +118,23 @@ TEST_F(YFXAutomaticGainControlTest, ASpeedChangeStretchesTheHistory) {
   EXPECT_NEAR(agc->GetMainAverage().GetMean(), mean, 0.02 * mean) << "the history is kept";
 }
 
+// Through the pre-filter on every tier: a 1 kHz main and a 100 Hz side chain of equal RMS settle at
+// the ratio of the weighting's gains at the two frequencies (whole periods fill the window).
+class YFXAutomaticGainControlTierTest : public YTierTest {};
+
+TEST_P(YFXAutomaticGainControlTierTest, TheWeightedDetectorsHearThePrefiltersResponse) {
+  auto agc = Make<YFXAutomaticGainControl>();
+  SetOn(agc->prefiltering);
+  AgcInputs in(-20.0, -20.0, kSettled, 1000.0, 100.0);
+  RunAgc(*agc, in, kSettled);
+  auto weighting = [&](double f) { return Response(agc->GetPrefilter(0), f) * Response(agc->GetPrefilter(1), f); };
+  const double expected = 20.0 * std::log10(weighting(100.0) / weighting(1000.0));
+  ASSERT_LT(expected, -0.5) << "the weighting favours 1 kHz";
+  EXPECT_NEAR(20.0 * std::log10(agc->GetLastGain()), expected, 2e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YFXAutomaticGainControlTierTest, testing::ValuesIn(kTierLevels), TierName);
+
 TEST_F(YFXAutomaticGainControlTest, ThePrefilterPairMatchesTheAnalyticDesign) {
   const YFilterSection& shelf = agc->GetPrefilter(0);
   const YFilterSection& highPass = agc->GetPrefilter(1);
@@ -113,14 +149,10 @@ TEST_F(YFXAutomaticGainControlTest, ThePrefilterPairMatchesTheAnalyticDesign) {
   EXPECT_NEAR(highPass.B1, -2.0 * b0, 1e-12);
   EXPECT_NEAR(highPass.B2, b0, 1e-12);
   // The shelf: +4 dB towards the top, unity at DC.
-  auto response = [](const YFilterSection& s, double f) {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f / kRate);
-    return std::abs((s.B0 + s.B1 * z1 + s.B2 * z1 * z1) / (1.0 - s.C1 * z1 - s.C2 * z1 * z1));
-  };
-  EXPECT_NEAR(20.0 * std::log10(response(shelf, 1.0)), 0.0, 1e-3);
-  EXPECT_NEAR(20.0 * std::log10(response(shelf, 20000.0)), 4.0, 0.1);
+  EXPECT_NEAR(20.0 * std::log10(Response(shelf, 1.0)), 0.0, 1e-3);
+  EXPECT_NEAR(20.0 * std::log10(Response(shelf, 20000.0)), 4.0, 0.1);
   // The pair's familiar +0.69 dB at 997 Hz.
-  EXPECT_NEAR(20.0 * std::log10(response(shelf, 997.0) * response(highPass, 997.0)), 0.69, 0.02);
+  EXPECT_NEAR(20.0 * std::log10(Response(shelf, 997.0) * Response(highPass, 997.0)), 0.69, 0.02);
 }
 
 TEST_F(YFXAutomaticGainControlTest, SetOutputGainFreezesTheCompensation) {
@@ -186,6 +218,24 @@ TEST_F(YFXAutomaticGainControlTest, SpeedChangesAndTheSetTransitionAllocateNothi
   for (const bool on : {true, false}) {
     SetOn(agc->setOutputGain, on);
     EXPECT_EQ(test_support::CountAllocations([&] { RunAgc(*agc, in, kBlock); }), 0) << on;
+  }
+}
+
+// A host automating Speed changes it on the audio thread, right before the block that stretches.
+TEST_F(YFXAutomaticGainControlTest, SpeedChangesOnTheAudioThreadAllocateNothing) {
+  AgcInputs in(-20.0, -10.0, kBlock);
+  RunAgc(*agc, in, kBlock);
+  YAudioPluginBase::AudioThreadScope audio;
+  for (const double seconds : {0.6, 10.0, 0.001, 4.0, 9.5}) {
+    const double position = agc->speed.GetSetting()->PositionOf(seconds);
+    EXPECT_EQ(test_support::CountAllocations([&] {
+                agc->speed.SetCurrentNormalized(position);
+                RunAgc(*agc, in, kBlock);
+              }),
+              0)
+        << seconds;
+    EXPECT_NEAR(agc->GetMainAverage().GetLength(), seconds * kRate, 1.0);
+    EXPECT_NEAR(agc->GetSideAverage().GetLength(), seconds * kRate, 1.0);
   }
 }
 

@@ -50,6 +50,15 @@ class YFXAutomaticLevelTest : public testing::Test {
   void SetUp() override { Set(level->requestedLevel, 0.5); }
 };
 
+TEST_F(YFXAutomaticLevelTest, RowsAsTheHostAndTheEditorSeeThem) {
+  ExpectPresentedRows(*level, &level->output,
+                      {{"Output", "Output", "", 0, 0, true, false},
+                       {"Requested level", "ReqLevel", "", 0, 0, false, false},
+                       {"Enable analysis", "Analysis", "", 0, 0, false, false},
+                       {"Silence during analysis", "SilenceDuringAnalysis", "", 0, 0, false, false},
+                       {"Reset", "Reset", "", 0, 2, false, false}});
+}
+
 TEST_F(YFXAutomaticLevelTest, AFirstPeakSetsOutputOntoTheRequestedLevel) {
   EXPECT_DOUBLE_EQ(level->output.GetCurrentValue(), 48.0);
   const Signal out = RunBlocks(*level, PeakBlock(0.01));

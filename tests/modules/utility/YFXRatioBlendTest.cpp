@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "dsp/YTierTestSupport.h"
 #include "dsp/filters/YCrossfadeLaw.h"
+#include "dsp/memory/YTempBufferPool.h"
+#include "model/parameters/YModulationTestSupport.h"
 #include "modules/utility/YFXRatioBlend.h"
 #include "modules/utility/YUtilityModuleTestSupport.h"
 
@@ -141,6 +144,40 @@ TEST_P(YFXRatioBlendTierTest, ARatioChangeRampsOverTheNextBlock) {
   for (int32_t k = 0; k < kBlock; ++k) ASSERT_NEAR(buses.out[0][k], gm * buses.In(0, 0)[k] + gs * buses.In(1, 0)[k], 1e-6);
 }
 
+// A still input section scales the main input inside the blend, steady and ramped, in place too.
+TEST_P(YFXRatioBlendTierTest, AStillInputSectionScalesTheMainInputInTheBlend) {
+  Set(blend->gain, -6.0);
+  Set(blend->volume, 0.5);
+  Set(blend->ratio, 0.3);
+  for (const bool inPlace : {false, true}) {
+    BlendBuses buses(2, kBlock);
+    const Signal before = buses.data;
+    if (inPlace) buses.outPointers = {buses.pointers[0], buses.pointers[1]};
+    RunBlend(*blend, buses, kBlock);  // the ramps settle
+    buses.data = before;
+    const double input = std::pow(10.0, -6.0 / 20.0) * 0.25;
+    auto expect = [&](const char* what, auto ratioAt) {
+      const Signal& out = inPlace ? buses.data : buses.out;
+      for (int32_t c = 0; c < 2; ++c) {
+        for (int32_t k = 0; k < kBlock; ++k) {
+          float gs = 0.0f;
+          float gm = 0.0f;
+          CrossfadeLaw(2, ratioAt(k), gs, gm);
+          ASSERT_NEAR(out[c][k], gm * input * before[c][k] + gs * before[2 + c][k], 2e-6) << what << " " << k;
+        }
+      }
+    };
+    RunBlend(*blend, buses, kBlock);
+    expect(inPlace ? "still, in place" : "still", [](int32_t) { return 0.3; });
+    buses.data = before;
+    Set(blend->ratio, 0.7);
+    RunBlend(*blend, buses, kBlock);
+    expect(inPlace ? "ramped, in place" : "ramped", [](int32_t k) { return 0.3 + 0.4 * k / kBlock; });
+    Set(blend->ratio, 0.3);
+    blend->ratio.StartRamp();
+  }
+}
+
 TEST_P(YFXRatioBlendTierTest, BlocksAllocateNothing) {
   BlendBuses buses(2, kBlock);
   RunBlend(*blend, buses, kBlock);
@@ -164,6 +201,23 @@ TEST(YFXRatioBlendTest, AModeChangeAsksTheEditorToRedrawAndRatioDoesNot) {
   EXPECT_TRUE(blend->IsProcessingUpdatePending());
   blend->ApplyPendingUpdate();
   EXPECT_NE(blend->GetEditorFlags() & YAudioPlugin::kRepaintEditor, 0);
+}
+
+TEST(YFXRatioBlendTest, RowsAsTheHostAndTheEditorSeeThem) {
+  auto blend = Make<YFXRatioBlend>();
+  ExpectPresentedRows(*blend, &blend->ratio,
+                      {{"Ratio", "Ratio", "", 0, 0, false, false},
+                       {"Gain", "Gain", "Input", 0, 0, true, false},
+                       {"Volume", "Volume", "", 0, 0, false, false},
+                       {"Panorama", "panorama", "", 0, 0, false, false},
+                       {"Mode", "Mode", "", 0, 0, false, true}});
+  EXPECT_EQ(blend->gain.GetValueText().ToUTF8(), "+12.00 dB") << "the setting's default format";
+  EXPECT_EQ(blend->panorama.GetControlColour(), 0xff007f7du);
+  auto multi = Make<YFXRatioBlendMulti>();
+  ExpectPresentedRows(*multi, &multi->ratio,
+                      {{"Ratio", "Ratio", "", 0, 0, false, false},
+                       {"Mode", "Mode", "", 0, 0, false, true},
+                       {"Cyclic mode", "Cyclic", "", 0, 0, false, true}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXRatioBlendTierTest, testing::ValuesIn(kTierLevels), TierName);
@@ -325,5 +379,99 @@ TEST(YFXRatioBlendTest, PrepareBlockModulationSetsTheRatioBlockFields) {
   plain->PrepareBlockModulation(kBlock);
   EXPECT_FALSE(plain->ratio.blockChanged);
 }
+
+
+// A nested blend whose Ratio a triangle source drives (Ratio itself at 0, depth 1), processed
+// through its own voice context as the modular layer's modulated path runs it.
+template <class Blend>
+struct ModulatedBlend {
+  explicit ModulatedBlend(int32_t inputs) : blend(Blend::CreateModule(module_test::Info())) {
+    host.AttachSubPlugin(*blend, false);
+    blend->Initialize();
+    blend->hostSampleRate = kRate;
+    blend->hostChannels = 2;
+    EXPECT_TRUE(blend->Setup());
+    blend->SetInputBusCount(inputs);
+    const int32_t index = blend->modulationSources.Add(&triangle, YString("Triangle"));
+    YParameterModulation& m = *blend->ratio.GetModulation();
+    m.GetMatrix().Depth.WriteLoaded(1.0);
+    m.SetRowCount(1);
+    m.SetSourceCount(0, 1);
+    m.GetSlot(0, 0).SetSource(index);
+    m.GetSlot(0, 0).Amount.WriteLoaded(1.0);
+    Set(blend->ratio, 0.0);
+    blend->ratio.StartRamp();
+    EXPECT_LE(blend->CreateModulationContext(nullptr), static_cast<int32_t>(sizeof memory));
+    blend->CreateModulationContext(memory);
+    context = std::launder(reinterpret_cast<typename Blend::VoiceContext*>(memory));
+    context->Process.SourceCache.Prepare(blend->modulationSources.GetCount(), 4096, 64);
+    context->Process.SourceCache.SetActive(index, true);
+  }
+  ~ModulatedBlend() { context->~VoiceContext(); }
+
+  // One block; the Ratio values it should have used are the triangle's from sample `start` on.
+  void Run(BlendBuses& buses, int32_t n) {
+    context->Process.SourceCache.BeginBlock();
+    blend->PrepareBlockModulation(n);
+    ASSERT_FALSE(blend->ratio.blockConstant);
+    ASSERT_EQ(blend->ProcessModulatedBlockLocked(YModulationNote{}, *context, buses.pointers.data(),
+                                                 buses.outPointers.data(), n, false),
+              0);
+  }
+
+  YAudioPlugin host{module_test::Info()};
+  modulation_test::TriangleSource triangle{300};
+  std::unique_ptr<Blend> blend;
+  alignas(32) unsigned char memory[2048];
+  typename Blend::VoiceContext* context = nullptr;
+};
+
+// The modulated path on every tier.
+class YFXRatioBlendModulatedTierTest : public YTierTest {};
+
+// Per-sample Ratio values from the source, in a block that fits the scratch and in ones longer
+// than the set-up's largest block, whose two gain arrays come from the shared pool and go back.
+TEST_P(YFXRatioBlendModulatedTierTest, PerSampleRatioValuesAlsoBeyondTheScratch) {
+  ModulatedBlend<YFXRatioBlend> f(2);
+  FreeAllTempBuffers();
+  const int32_t poolClass = TempBufferClassOf(1025 * static_cast<int32_t>(sizeof(float)));
+  int64_t start = 0;
+  for (const int32_t n : {kBlock, 1025, 1025}) {
+    BlendBuses buses(2, n);
+    f.Run(buses, n);
+    for (int32_t k = 0; k < n; ++k) {
+      float gs = 0.0f;
+      float gm = 0.0f;
+      CrossfadeLaw(2, f.triangle.At(start + k), gs, gm);
+      ASSERT_NEAR(buses.out[0][k], gm * buses.In(0, 0)[k] + gs * buses.In(1, 0)[k], 4e-6) << n << " at " << k;
+      ASSERT_NEAR(buses.out[1][k], gm * buses.In(0, 1)[k] + gs * buses.In(1, 1)[k], 4e-6) << n << " at " << k;
+    }
+    start += n;
+    EXPECT_EQ(GetFreeTempBufferCount(poolClass), n > kBlock ? 2 : 0) << "the two gain arrays, given back";
+  }
+}
+
+TEST_P(YFXRatioBlendModulatedTierTest, TheMultiInputFormSelectsPerSampleAlsoBeyondTheScratch) {
+  ModulatedBlend<YFXRatioBlendMulti> f(3);
+  FreeAllTempBuffers();
+  const int32_t poolClass = TempBufferClassOf(2500 * static_cast<int32_t>(sizeof(float)));
+  int64_t start = 0;
+  for (const int32_t n : {kBlock, 2500}) {
+    BlendBuses buses(3, n);
+    f.Run(buses, n);
+    for (int32_t k = 0; k < n; ++k) {
+      const float p = std::min(static_cast<float>(f.triangle.At(start + k)) * 2.0f, 3.0f - (1.0f + 0x1p-20f));
+      const int32_t g = static_cast<int32_t>(p);
+      float gs = 0.0f;
+      float gm = 0.0f;
+      CrossfadeLaw(2, p - static_cast<float>(g), gs, gm);
+      ASSERT_NEAR(buses.out[0][k], gm * buses.In(g, 0)[k] + gs * buses.In(g + 1, 0)[k], 4e-6) << n << " at " << k;
+    }
+    start += n;
+    EXPECT_EQ(GetFreeTempBufferCount(poolClass), n > kBlock ? 1 : 0) << "the rendered positions, given back";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YFXRatioBlendModulatedTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 }  // namespace

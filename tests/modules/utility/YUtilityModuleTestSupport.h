@@ -108,4 +108,52 @@ inline void ExpectNear(const std::vector<float>& actual, const std::vector<doubl
   }
 }
 
+
+// One of a module's rows as the editor and the host see it: its names, the group text kept beside
+// them, the numeric tag, a switch's style value, whether host ramps of it are followed in short
+// steps, and whether a change asks for the module's processing update.
+struct PresentedRow {
+  const char* name;
+  const char* id;
+  const char* group;
+  int32_t tag;
+  int32_t style;
+  bool fineSteps;
+  bool requestsUpdate;
+};
+
+// The module's own rows, from first on, in their order; each is in the host's table under its own
+// name, not its group text.
+inline void ExpectPresentedRows(YAudioPlugin& module, const YParameter* first, const std::vector<PresentedRow>& rows) {
+  const YPointerArray<YParameter>& list = module.GetParameterList();
+  int32_t start = 0;
+  while (start < list.Count() && list[start] != first) ++start;
+  ASSERT_EQ(list.Count() - start, static_cast<int32_t>(rows.size()));
+  for (size_t k = 0; k < rows.size(); ++k) {
+    YParameter& p = *list[start + static_cast<int32_t>(k)];
+    const PresentedRow& row = rows[k];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(p.GetDisplayName(YNameForm::Full).ToUTF8(), row.name);
+    EXPECT_EQ(p.GetDisplayName(YNameForm::Short).ToUTF8(), row.name);
+    EXPECT_EQ(YString::FromTinyString(p.GetID()).ToUTF8(), row.id);
+    EXPECT_EQ(p.GetShortName().ToUTF8(), row.group);
+    EXPECT_EQ(p.GetVersion(), row.tag);
+    if (auto* on = dynamic_cast<YBoolParameter*>(&p)) {
+      EXPECT_EQ(on->GetExtra(), row.style);
+    }
+    EXPECT_EQ(p.HasFlag(YParameterFlag::FineSteps), row.fineSteps);
+    int32_t found = -1;
+    for (int32_t i = 0; i < module.GetHostParameterCount(); ++i) {
+      if (module.GetHostParameter(i) == &p) found = i;
+    }
+    ASSERT_GE(found, 0) << "in the host's table";
+    EXPECT_EQ(module.GetParameterName(found, YParameterNameForm::Plain).ToUTF8(), row.name);
+    module.ApplyPendingUpdate();
+    ASSERT_FALSE(module.IsProcessingUpdatePending());
+    Set(p, p.GetNormalized() > 0.5 ? 0.25 : 0.75);
+    EXPECT_EQ(module.IsProcessingUpdatePending(), row.requestsUpdate);
+    module.ApplyPendingUpdate();
+  }
+}
+
 }  // namespace utility_test
