@@ -369,10 +369,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // pointer events (kinds below 13) go down by position to the first child in order under the point,
   // or along the capture path while a control holds the capture; keys go down the focus path; the
   // rest goes to the control itself. On the way each control may filter the event (InputFilter),
-  // preview it (PreviewEvent: a press cancels a drag, early key bindings) and handle it
+  // preview it (PreviewInput: a press cancels a drag, early key bindings) and handle it
   // (SendInputEvent: BeginInputEvent, HandleEvent, EndInputEvent keep the pressed bits, the capture
   // and the click events); on the way back up late key bindings, then on the window its hook
-  // controls, its own HandleUnconsumedEvent and the help key (F1, Ctrl+H) get what is left.
+  // controls, its own HandleWindowEvent and the help key (F1, Ctrl+H) get what is left.
   // Nonzero: consumed. GUI thread only; the routing allocates nothing and throws nothing of its own
   // (handlers' exceptions pass to the caller).
   //
@@ -452,7 +452,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void StartDragDrop(const YString& data);
   void FinishDragDrop(YInputEvent& event);
   // Files dropped on the window from the desktop: the first DropTarget from the control under the
-  // pointer up takes them (OnDrop); false while input is not allowed or nobody takes them.
+  // pointer up takes them (AcceptFiles); false while input is not allowed or nobody takes them.
   virtual bool DropFiles(const std::vector<YString>& names);
   // Frameless moving and resizing. A left press on the window's own background starts a resize on
   // a border (HitTestWindowBorder: edge bits 1 left, 2 right, 4 top, 8 bottom) or else a move (with
@@ -607,12 +607,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // ---- virtual operations ----
   // Drops the realized appearance of the control and its subtree: the window's paint dispatcher
   // and the style forget each control that was realized.
-  virtual void Unrealize() noexcept;
+  virtual void PerformLayout() noexcept;
   // EffectiveLayoutBorder = per axis the larger of LayoutBorder and the style's border.
   virtual void UpdateLayoutBorder();
   // Receives the computed minimum size for adjustment.
   virtual void AdjustMinimumSize(YSize& size) { (void)size; }
-  virtual void GetContentSize(YSize& minimum, YSize& preferred) {
+  virtual void GetMinimumContentSize(YSize& minimum, YSize& preferred) {
     minimum = {};
     preferred = {};
   }
@@ -624,15 +624,15 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)oldSize;
     (void)newSize;
   }
-  virtual void InvalidateContent() { InvalidateSelf(); }
+  virtual void Actualise() { InvalidateSelf(); }
   // Brings the control and its subtree back to the initial state (see the visibility section).
   virtual void ResetState();
   // Input: offered before the children (child: the one the event goes to next, or null), offered
   // what the tree left unconsumed, and the control's own handling. Nonzero: consumed. The base
   // preview cancels a drag on a press, follows a window drag and posts the early key bindings.
-  virtual int32_t PreviewEvent(YControl* child, YInputEvent& event);
+  virtual int32_t PreviewInput(YControl* child, YInputEvent& event);
   // The base starts a frameless move or resize on a left press the window's tree left alone.
-  virtual int32_t HandleUnconsumedEvent(YInputEvent& event);
+  virtual int32_t HandleWindowEvent(YInputEvent& event);
   // The default handling (see the help section): the right-button "Help" menu, Tab and the arrows
   // moving the focus, Escape, and the end of a CloseOnDeactivate window losing the activation.
   virtual int32_t HandleEvent(YInputEvent& event);
@@ -656,8 +656,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)accepted;
   }
   // Files dropped from the desktop; the base passes them to the parent.
-  virtual bool OnDrop(const std::vector<YString>& names) { return parent_ != nullptr && parent_->OnDrop(names); }
-  virtual YSize AdjustSizingSize(YSize proposed) { return proposed; }
+  virtual bool AcceptFiles(const std::vector<YString>& names) { return parent_ != nullptr && parent_->AcceptFiles(names); }
+  virtual YSize AdjustWindowSize(YSize proposed) { return proposed; }
   virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
 
  private:
@@ -971,7 +971,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual bool SaveState(YXMLItem& item);
   virtual void LoadState(YXMLItem& item);
   // The control's state was missing from a loaded item: the base tells the named children.
-  virtual void ApplyDefaultState();
+  virtual void LoadDefaultState();
   // Writes the window state file (compressed YBX, text XML while "DisableYBX" is on); true when a
   // YException stopped it.
   bool SaveWindowStateFile();

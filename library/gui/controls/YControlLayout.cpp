@@ -133,7 +133,7 @@ void YControl::UpdateLayoutTreePass() {
     content = Max(content, {width, height});
   } else {
     YSize preferred;
-    GetContentSize(contentSize, preferred);
+    GetMinimumContentSize(contentSize, preferred);
     content = Max(content, contentSize);
   }
 
@@ -310,7 +310,7 @@ void YControl::PlasticAdaptSize(int32_t& width, int32_t& height) {
 
   YSize p{width, 0};
   YSize preferred;
-  GetContentSize(p, preferred);
+  GetMinimumContentSize(p, preferred);
   p.height = heightAt(p.width);
 
   YRect area;

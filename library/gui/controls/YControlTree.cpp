@@ -36,7 +36,7 @@ void YControl::SetParent(YControl* newParent) {
   } else if (parent_ != nullptr && parent_->clientControl_ == this) {
     parent_->SetClientControl(nullptr);
   }
-  Unrealize();
+  PerformLayout();
   if (parent_ != nullptr) {
     if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
     if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
