@@ -187,6 +187,9 @@ uint8_t YControl::GetResizableAxes() {
     axes = clientControl_->GetResizableAxes();
     if (axes == 3) return axes;
   }
+  // The client control counts only while visible (above).
+  for (YControl* child : children_)
+    if (child != clientControl_) axes |= child->GetResizableAxes();
   for (const YLayout* layout : layouts_) axes |= layout->GetResizableFlags();
   return axes;
 }
