@@ -14,7 +14,9 @@
 // variable is not owned: it must outlive every holder bound to it. One thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
+#include <vector>
 
 template <class T>
 class YValueLink {
@@ -88,3 +90,23 @@ class YValueLink {
 };
 
 using YBoolRef = YValueLink<bool>;
+
+// Appends n copies of link, each pointing at its own value when link did, else at link's variable.
+// The capacity grows to count + n, rounded up to a power of two above 2. A negative n removes -n
+// links from the end, never more than there are. Throws std::bad_alloc, appending nothing.
+template <class T>
+void AppendCopies(std::vector<YValueLink<T>>& links, int32_t n, const YValueLink<T>& link) {
+  const int64_t count = static_cast<int64_t>(links.size());
+  if (n <= 0) {
+    links.resize(static_cast<size_t>(count + n > 0 ? count + n : 0), YValueLink<T>());
+    return;
+  }
+  int64_t wanted = count + n;
+  if (wanted > 2) {
+    int64_t power = 4;
+    while (power < wanted) power *= 2;
+    wanted = power;
+  }
+  if (static_cast<int64_t>(links.capacity()) < wanted) links.reserve(static_cast<size_t>(wanted));
+  for (int32_t i = 0; i < n; ++i) links.push_back(link);
+}
