@@ -115,6 +115,7 @@ enum class YControlFlag : uint16_t {
   HandCursor = 0x0720,
   ConfirmClose = 0x0780,  // the user is asked before the window closes
   AcceptsInput = 0x0801,     // may be the target of pointer input and take the focus
+  Inverted = 0x0804,         // the style draws it in its inverted colours
   ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
   WindowDragActive = 0x0810,  // a move or resize by the mouse is in progress
