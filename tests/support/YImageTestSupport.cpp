@@ -63,9 +63,21 @@ int32_t ChannelDistance(uint32_t a, uint32_t b) {
 }  // namespace
 
 void ExpectSameImage(const YBitmap& actual, const YBitmap& expected, int32_t tolerance) {
+  ExpectSimilarImage(actual, expected, tolerance, 0, std::string());
+}
+
+void ExpectSimilarImage(const YBitmap& actual, const YBitmap& expected, int32_t tolerance, int64_t maxDiff,
+                        const std::string& label) {
+  const std::filesystem::path folder = OutputFolder();
+  const std::string name = TestName() + (label.empty() ? "" : "." + label);
   if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
     ADD_FAILURE() << "size " << actual.Width() << " x " << actual.Height() << ", expected " << expected.Width()
                   << " x " << expected.Height();
+    if (!label.empty()) {
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      WritePNG(folder / (name + ".actual.png"), actual.Width(), actual.Height(), PixelsOf(actual));
+    }
     return;
   }
   const std::vector<uint32_t> a = PixelsOf(actual), e = PixelsOf(expected);
@@ -79,16 +91,18 @@ void ExpectSameImage(const YBitmap& actual, const YBitmap& expected, int32_t tol
     if (first < 0) first = static_cast<int64_t>(i);
     ++differing;
   }
-  if (differing == 0) return;
+  if (differing <= maxDiff) return;
   const int32_t width = actual.Width();
-  ADD_FAILURE() << differing << " pixel(s) differ by more than " << tolerance << "; first at ("
-                << first % width << ", " << first / width << "): 0x" << std::hex << a[static_cast<size_t>(first)]
-                << ", expected 0x" << e[static_cast<size_t>(first)];
-  const std::filesystem::path folder = OutputFolder();
+  ADD_FAILURE() << differing << " pixel(s) differ by more than " << tolerance << " (" << maxDiff
+                << " allowed); first at (" << first % width << ", " << first / width << "): 0x" << std::hex
+                << a[static_cast<size_t>(first)] << ", expected 0x" << e[static_cast<size_t>(first)];
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  const std::string name = TestName();
   WritePNG(folder / (name + ".actual.png"), width, actual.Height(), a);
   WritePNG(folder / (name + ".expected.png"), width, actual.Height(), e);
   WritePNG(folder / (name + ".difference.png"), width, actual.Height(), difference);
+}
+
+void WriteImagePNG(const YBitmap& bitmap, const std::string& path) {
+  WritePNG(path, bitmap.Width(), bitmap.Height(), PixelsOf(bitmap));
 }

@@ -63,7 +63,7 @@ class WideWindow : public YControl {
     SetFlag(YControlFlag::AutoMinimumWidth, true);
     SetFlag(YControlFlag::AutoMinimumHeight, true);
   }
-  void GetContentSize(YSize& minimum, YSize& preferred) override {
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override {
     const YStyle* style = GetStyle();
     minimum = preferred = {style != nullptr ? style->ScaleX(5000) : 5000, 100};
   }

@@ -25,6 +25,7 @@
 #include <new>
 #include <type_traits>
 
+#include "core/containers/YPointerArray.h"
 #include "platform/YAlignedHeap.h"
 
 template <class T, int32_t N, bool Aligned = true>
@@ -78,6 +79,23 @@ class YInlineArray {
       while (capacity < count) capacity *= 2;
     }
     SetCapacity(static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)));
+  }
+
+  // Removes the element at index, the later ones moving down. With YShrink::Yes the capacity then
+  // becomes the count for counts 0 to 2, else the smallest power of two not below it (when that
+  // differs). Throws "Index out of range." (code 0) before any change; std::bad_alloc only when a
+  // shrunk heap block cannot be resized (the element already removed).
+  void RemoveAt(int32_t index, YShrink shrink) {
+    if (index < 0 || index >= count_) yarray_detail::ThrowIndexOutOfRange();
+    std::memmove(static_cast<void*>(items_ + index), items_ + index + 1, static_cast<size_t>(count_ - index - 1) * sizeof(T));
+    --count_;
+    if (shrink == YShrink::No) return;
+    int32_t wanted = count_;
+    if (wanted > 2) {
+      wanted = 1;
+      while (wanted < count_) wanted *= 2;
+    }
+    if (wanted != capacity_) SetCapacity(wanted);
   }
 
   // Frees the elements' storage (a heap block) and empties the array: no storage, capacity and count

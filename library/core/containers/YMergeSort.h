@@ -86,3 +86,13 @@ void MergeSortArray(T* items, int32_t count, Before before) {
     ymergesort_detail::MergePasses(items, static_cast<T*>(scratch.Data()), count, before);
   }
 }
+
+// Sorts count pointers in place, stably, by compare(a, b): negative when a goes before b, positive
+// when after, 0 when either order will do (the earlier stays first). MergeSortArray does the work,
+// so up to 25,599 pointers sort without the heap once the thread has sorted that many before.
+//
+//   SortPointerArrayStable(children.data(), count, &CompareSortIndex);
+template <class T>
+void SortPointerArrayStable(T** items, int32_t count, int (*compare)(const T*, const T*) noexcept) {
+  MergeSortArray(items, count, [compare](const T* right, const T* left) { return compare(left, right) > 0; });
+}

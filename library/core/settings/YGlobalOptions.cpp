@@ -143,6 +143,8 @@ void ResetGUIOptions() {
   GUIOptions::ParallelLoadingThreads.store(4);
   SetSampleRoot(YString());
   GUIOptions::TabletMode.store(false);
+  GUIOptions::CtrlSwapOption.store(false);
+  GUIOptions::RightClickResetsValue.store(false);
 }
 
 uint32_t GetGUITimerPeriod() noexcept {

@@ -45,6 +45,11 @@ inline constinit std::atomic<int32_t> SampleMaxMemory{10000};         // 10000 -
 inline constinit std::atomic<bool> SampleMinimizeSize{true};          // true -> true; stored only
 inline constinit std::atomic<int32_t> ParallelLoadingThreads{4};      // 4 -> 4; stored only
 inline constinit std::atomic<bool> TabletMode{false};                 // false -> false
+// Process-wide switches of the value controls, false at load and never stored: CtrlSwapOption
+// exchanges what a plain and a Ctrl right click do (menu and reset to the default);
+// RightClickResetsValue makes a plain right click reset the value.
+inline constinit std::atomic<bool> CtrlSwapOption{false};
+inline constinit std::atomic<bool> RightClickResetsValue{false};
 }  // namespace GUIOptions
 
 // Puts every option, including the ones below and "DisableYBX", back to its initial value: the

@@ -7,6 +7,7 @@
 // Pure integer arithmetic, constexpr, so colour tables can be made at compile time.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // A pixel of the bitmaps: 0xAARRGGBB, not premultiplied; in memory the bytes blue, green, red, alpha.
@@ -65,6 +66,40 @@ constexpr void ConvertRGBToHSV(uint32_t color, uint8_t& hue, uint8_t& saturation
   }
   // Modulo 256: a red hue leaning to blue comes out negative (-16 is 240).
   hue = static_cast<uint8_t>(h & 255);
+}
+
+// The float form (hue, saturation and value 0 to 1, hue below 1), in single precision: the same six
+// sectors with V = v * 255, P = (1 - s) V, Q = (1 - f s) V and T = (1 - (1 - f) s) V, each rounded to
+// the nearest integer and kept within 0 to 255. Saturation 0 (or not a number) gives the grey v * 255
+// truncated. The alpha byte is left as it was.
+inline void ConvertHSVToRGBFloat(uint32_t& color, float hue, float saturation, float value) noexcept {
+  const auto store = [](float x, bool round) noexcept -> uint32_t {
+    if (!(x > 0.0f)) return 0;
+    if (x >= 255.0f) return 255;
+    return static_cast<uint32_t>(round ? x + 0.5f : x);
+  };
+  const float v = value * 255.0f;
+  uint32_t red, green, blue;
+  if (saturation == 0.0f || std::isnan(saturation)) {
+    red = green = blue = store(v, false);
+  } else {
+    const float a = hue * 6.0f;
+    const int32_t sector = a > 0.0f ? static_cast<int32_t>(a) : 0;
+    const float f = a - static_cast<float>(sector);
+    const uint32_t V = store(v, true);
+    const uint32_t P = store((1.0f - saturation) * v, true);
+    const uint32_t Q = store((1.0f - f * saturation) * v, true);
+    const uint32_t T = store((1.0f - (1.0f - f) * saturation) * v, true);
+    switch (sector) {
+      case 0: red = V, green = T, blue = P; break;
+      case 1: red = Q, green = V, blue = P; break;
+      case 2: red = P, green = V, blue = T; break;
+      case 3: red = P, green = Q, blue = V; break;
+      case 4: red = T, green = P, blue = V; break;
+      default: red = V, green = P, blue = Q; break;  // sector 5 (and a hue of 1 or more)
+    }
+  }
+  color = (color & 0xFF000000u) | (red << 16) | (green << 8) | blue;
 }
 
 // The brightness rules of ColorizePixel's value switch, by number.

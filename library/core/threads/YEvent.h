@@ -213,6 +213,8 @@ class YEvent final : public YEventBase {
 
   // Calls every callback now, on this thread, without a lock. True when at least one returned normally.
   bool ExecuteImmediately(const T& argument) { return callbacks_.Dispatch(&argument, "YEvent::ExecuteImmediately"); }
+  // The same, a failing callback reported under context (the caller's own operation name).
+  bool ExecuteImmediately(const T& argument, const char* context) { return callbacks_.Dispatch(&argument, context); }
 
  private:
   template <class R>

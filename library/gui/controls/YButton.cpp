@@ -50,10 +50,10 @@ void YButton::Click(uint8_t modifiers) {
   if (modalValue_ != 0) GetWindow()->EndWindow(modalValue_);
 }
 
-int32_t YButton::HandleUnconsumedEvent(YInputEvent& event) {
+int32_t YButton::HandleWindowEvent(YInputEvent& event) {
   constexpr int32_t kKeyEnter = 13;
   if (event.keyCode != kKeyEnter || (event.kind != YInputEvent::kKeyDown && event.kind != YInputEvent::kKeyUp))
-    return YCaptionControl::HandleUnconsumedEvent(event);
+    return YCaptionControl::HandleWindowEvent(event);
   if (!IsEnabled() || !IsShown()) return 0;
   if (event.kind == YInputEvent::kKeyDown) {
     if (!keyPressed_) {

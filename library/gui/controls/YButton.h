@@ -58,7 +58,7 @@ class YButton : public YCaptionControl {
   virtual void Click(uint8_t modifiers);
   int32_t HandleEvent(YInputEvent& event) override;
   // Enter (key code 13): the key-down presses the button, the key-up clicks it.
-  int32_t HandleUnconsumedEvent(YInputEvent& event) override;
+  int32_t HandleWindowEvent(YInputEvent& event) override;
 
   YEvent<YControlArgs> ButtonClicked;
   YEvent<YControlArgs> SecondClicked;

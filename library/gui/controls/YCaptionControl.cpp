@@ -17,7 +17,7 @@ void YCaptionControl::ReplaceCaption(const YCaptionRef& caption) {
 
 YCaption& YCaptionControl::MakeCaptionPrivate() { return caption_.Edit(); }
 
-void YCaptionControl::GetContentSize(YSize& minimum, YSize& preferred) {
+void YCaptionControl::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
   minimum = GetDefaultSize();
   preferred = minimum;
 }

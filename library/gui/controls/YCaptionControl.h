@@ -32,7 +32,7 @@ class YCaptionControl : public YControl {
   // it shares it with another holder.
   YCaption& MakeCaptionPrivate();
 
-  void GetContentSize(YSize& minimum, YSize& preferred) override;
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
 
   YEvent<YControlArgs> CaptionChanged;
 

@@ -48,7 +48,7 @@ YCaptionTitleArea::YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, con
   SetFlag(YControlFlag::AutoMinimumWidth, true);
 }
 
-void YCaptionTitleArea::GetContentSize(YSize& minimum, YSize& preferred) {
+void YCaptionTitleArea::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
   int32_t width = 0;
   YStyle* style = framed_->GetStyle();
   YFont* font = style != nullptr ? style->GetFont(frame_->GetCaptionFont(), framed_, 0) : nullptr;

@@ -39,7 +39,7 @@ class YCaptionTitleArea : public YPanel {
  public:
   YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleFrame& frame);
   void SetFrame(const YStyleFrame& frame) noexcept { frame_ = &frame; }
-  void GetContentSize(YSize& minimum, YSize& preferred) override;
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
   // Measured again first: the title may have changed since the last layout.
   void UpdateAppearance() override;
 

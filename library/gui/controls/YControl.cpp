@@ -80,49 +80,70 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
-  // The windows this one owns close and go first: none may keep an owner that is gone, nor be left
-  // showing for a window that is not there any more.
-  const std::vector<YControl*> owned = std::move(ownedWindows_);
-  ownedWindows_.clear();
-  for (YControl* window : owned) {
-    window->ownerWindow_ = nullptr;
-    window->CloseNow();
-    window->UnregisterWindow();
-  }
-  if (window_ == this) UnregisterWindow();
-  // Neither a queued repaint nor the tick's flush may reach a control that is gone.
-  if (YWindows* windows = YWindows::Get()) {
-    windows->RemoveQueuedRepaint(this);
-    if (window_ == this) windows->UnregisterWindow(this);
-  }
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.
   tagged_.ReleaseAll();
+  if (!HasFlag(YControlFlag::Detached)) TakeApart();
+  delete paintDispatcher_;
+  DropTitleCaption();
+}
+
+void YControl::TakeApart() noexcept {
+  // Nothing repaints or lays out a window while its controls go; the flag comes back at the end.
+  YControl* const window = window_;
+  const bool shown = window->HasFlag(YControlFlag::WindowShown);
+  window->SetFlag(YControlFlag::WindowShown, false);
+
+  // Listeners still find the control where it was.
+  Destroyed.ExecuteImmediately({nullptr, this, 0});
+  // Neither a queued repaint nor the tick's flush may reach a control that is gone.
+  YWindows* const windows = YWindows::Get();
+  if (windows != nullptr) windows->RemoveQueuedRepaint(this);
+  for (YControl* child : children_) YGuarded("YControl::OnParentDestroy", [child] { child->OnParentDestroy(); });
+
+  // No path of the window or the parent may lead to a control that is gone.
+  if (window != this) {
+    if (window->focusedControl_ == this) window->focusedControl_ = nullptr;
+    // A default button that goes must not stay among the keys' hook controls.
+    std::erase(window->hookControls_, this);
+  }
+  if (parent_ != nullptr) {
+    if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
+    if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
+    if (parent_->capturePathChild_ == this) parent_->capturePathChild_ = nullptr;
+  }
+  LeaveTabRing();
+
+  // The native window goes before the tree it shows; it also leaves the manager's and owner's lists.
+  if (window == this) YGuarded("YControl::~YControl", [this] { UnregisterWindow(); });
 
   if (parent_ != nullptr) {
     if (layout_ != nullptr)
       layout_->OnControlDestroyed(*this);
     else if (parent_->clientControl_ == this)
       parent_->SetClientControl(nullptr);
-    // The parent's paths must not lead to a control that is gone.
-    if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
-    if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
-    if (parent_->capturePathChild_ == this) parent_->capturePathChild_ = nullptr;
-    parent_->RemoveChild(this);
   }
-  if (window_ != this && window_->focusedControl_ == this) window_->focusedControl_ = nullptr;
-  // A default button that goes must not stay among the keys' hook controls.
-  if (window_ != this) std::erase(window_->hookControls_, this);
-  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
-  LeaveTabRing();
-  Destroyed.ExecuteImmediately({nullptr, this, 0});
-
   DeleteLayouts();
-  // Each child leaves the list itself; the last goes first so nothing has to move.
-  while (!children_.empty()) delete children_.back();
   if (HasFlag(YControlFlag::Realized)) ForgetAppearance();
-  delete paintDispatcher_;
-  DropTitleCaption();
+
+  // Each child leaves the list itself, the first one first.
+  while (!children_.empty()) delete children_.front();
+  if (parent_ != nullptr) parent_->RemoveChild(this);
+
+  if (window == this && windows != nullptr) windows->UnregisterWindow(this);
+  if (ownerWindow_ != nullptr) std::erase(ownerWindow_->ownedWindows_, this);
+  // The windows this one owns close: none may keep an owner that is gone, nor be left showing for a
+  // window that is not there any more.
+  const std::vector<YControl*> owned = std::move(ownedWindows_);
+  ownedWindows_.clear();
+  for (YControl* ownedWindow : owned) {
+    ownedWindow->ownerWindow_ = nullptr;
+    YGuarded("YControl::~YControl", [ownedWindow] {
+      ownedWindow->CloseNow();
+      ownedWindow->UnregisterWindow();
+    });
+  }
+  if (window != this) window->SetFlag(YControlFlag::WindowShown, shown);
 }
 
 int32_t YControl::SetTaggedValue(int32_t tag, YTaggedObject* object, YObjectKind kind) {

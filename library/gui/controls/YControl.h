@@ -40,6 +40,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
 #include "gui/controls/YBoolRef.h"
+#include "gui/controls/YControlEvents.h"
 #include "gui/controls/YKeyEvent.h"
 #include "model/presets/YPresetableObject.h"
 
@@ -114,6 +115,7 @@ enum class YControlFlag : uint16_t {
   HandCursor = 0x0720,
   ConfirmClose = 0x0780,  // the user is asked before the window closes
   AcceptsInput = 0x0801,     // may be the target of pointer input and take the focus
+  Inverted = 0x0804,         // the style draws it in its inverted colours
   ChildrenEnabled = 0x0802,  // clear: the descendants count as disabled, PartOfParent ones excepted
   MouseInside = 0x0808,
   WindowDragActive = 0x0810,  // a move or resize by the mouse is in progress
@@ -142,24 +144,9 @@ enum class YControlFlag : uint16_t {
   StateLoaded = 0x0B10,
   PositionRestored = 0x0B20,
   BrightBackground = 0x0B40,  // texts and icons are drawn dark on it (UpdateBrightBackgroundFlag)
+  Detached = 0x0B80,  // its window or parent already took it apart: the destructor only frees it
 };
 
-// Argument records of the control's events. The first 8 bytes belong to the event queue.
-// A mouse click of some kind on control, at (x, y) in its coordinates.
-struct YControlClickArgs {
-  void* queue;
-  YControl* control;
-  int32_t x;
-  int32_t y;
-  int32_t button;
-  uint8_t modifiers;
-};
-// A notification about control (Closed, Destroyed and the standard controls' own).
-struct YControlArgs {
-  void* queue;
-  YControl* control;
-  int64_t value;
-};
 // An input event offered to the filter before control handles it.
 struct YControlInputArgs {
   void* queue;
@@ -236,9 +223,14 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // A control under parent: a window when parent is a module's root control (or null), else the
   // parent's last child, in the parent's window. Throws std::bad_alloc; nothing is left behind then.
   YControl(YControl* parent, const YString& name, YControlOperations& operations = YHeadlessOperations::Shared());
-  // Releases the tagged entries first, deleting their owned objects; then leaves the tree (parent's
-  // list, its layout or client link, its window's focus, tab ring and hook controls), executes
-  // Destroyed, deletes its layouts and children and drops its appearance.
+  // Releases the tagged entries first, deleting their owned objects: a link another object follows
+  // to this control must be cut before anything else goes. Then, unless Detached, with the window's
+  // WindowShown flag cleared meanwhile: executes Destroyed while still in the tree, leaves the
+  // repaint queue, tells each child OnParentDestroy, clears the pointer paths (window focus, hover,
+  // capture, tab ring, hook controls), destroys a still-open native window, leaves its layout (or
+  // the parent's client link), deletes its layouts, has the paint dispatcher and the style forget
+  // it, deletes its children first child first (each leaving the list itself), leaves the parent's
+  // list, leaves the window manager's and owner's lists, and closes the windows it owns. Never throws.
   ~YControl() override;
 
   YTaggedEntries<kTaggedEntryCount>& GetTaggedEntries() noexcept { return tagged_; }
@@ -311,7 +303,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Deletes the children from startIndex on (with startIndex above 0, KeepOnClear children stay);
   // true when the window's focused control was among the deleted ones.
   bool DestroyChildren(int32_t startIndex);
-  // Orders the children by ascending SortIndex, keeping the order of equal ones.
+  // Orders the children by ascending SortIndex, keeping the order of equal ones
+  // (SortPointerArrayStable with CompareSortIndex).
   void SortChildren();
   int32_t CountDescendants() const noexcept;
   // Stores this control's window in every descendant.
@@ -369,10 +362,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // pointer events (kinds below 13) go down by position to the first child in order under the point,
   // or along the capture path while a control holds the capture; keys go down the focus path; the
   // rest goes to the control itself. On the way each control may filter the event (InputFilter),
-  // preview it (PreviewEvent: a press cancels a drag, early key bindings) and handle it
+  // preview it (PreviewInput: a press cancels a drag, early key bindings) and handle it
   // (SendInputEvent: BeginInputEvent, HandleEvent, EndInputEvent keep the pressed bits, the capture
   // and the click events); on the way back up late key bindings, then on the window its hook
-  // controls, its own HandleUnconsumedEvent and the help key (F1, Ctrl+H) get what is left.
+  // controls, its own HandleWindowEvent and the help key (F1, Ctrl+H) get what is left.
   // Nonzero: consumed. GUI thread only; the routing allocates nothing and throws nothing of its own
   // (handlers' exceptions pass to the caller).
   //
@@ -452,7 +445,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void StartDragDrop(const YString& data);
   void FinishDragDrop(YInputEvent& event);
   // Files dropped on the window from the desktop: the first DropTarget from the control under the
-  // pointer up takes them (OnDrop); false while input is not allowed or nobody takes them.
+  // pointer up takes them (AcceptFiles); false while input is not allowed or nobody takes them.
   virtual bool DropFiles(const std::vector<YString>& names);
   // Frameless moving and resizing. A left press on the window's own background starts a resize on
   // a border (HitTestWindowBorder: edge bits 1 left, 2 right, 4 top, 8 bottom) or else a move (with
@@ -605,14 +598,17 @@ class YControl : public YEventReceiver, public YPresetableObject {
   static constexpr uint8_t kTitleButtonHelp = 8;
 
   // ---- virtual operations ----
+  // Told by a parent that is being destroyed, before its pointer paths and layouts go; the control
+  // itself is deleted later in the same teardown.
+  virtual void OnParentDestroy() {}
   // Drops the realized appearance of the control and its subtree: the window's paint dispatcher
-  // and the style forget each control that was realized.
-  virtual void Unrealize() noexcept;
+  // and the style forget each control that was realized, so the next layout realizes it anew.
+  virtual void PerformLayout() noexcept;
   // EffectiveLayoutBorder = per axis the larger of LayoutBorder and the style's border.
   virtual void UpdateLayoutBorder();
   // Receives the computed minimum size for adjustment.
   virtual void AdjustMinimumSize(YSize& size) { (void)size; }
-  virtual void GetContentSize(YSize& minimum, YSize& preferred) {
+  virtual void GetMinimumContentSize(YSize& minimum, YSize& preferred) {
     minimum = {};
     preferred = {};
   }
@@ -624,15 +620,18 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)oldSize;
     (void)newSize;
   }
-  virtual void InvalidateContent() { InvalidateSelf(); }
+  virtual void Actualise() { InvalidateSelf(); }
   // Brings the control and its subtree back to the initial state (see the visibility section).
   virtual void ResetState();
+  // True for controls the user works with directly (drag controls, edits, lists, tab sets,
+  // splitters); false in the base.
+  virtual bool IsInteractive() const { return false; }
   // Input: offered before the children (child: the one the event goes to next, or null), offered
   // what the tree left unconsumed, and the control's own handling. Nonzero: consumed. The base
   // preview cancels a drag on a press, follows a window drag and posts the early key bindings.
-  virtual int32_t PreviewEvent(YControl* child, YInputEvent& event);
+  virtual int32_t PreviewInput(YControl* child, YInputEvent& event);
   // The base starts a frameless move or resize on a left press the window's tree left alone.
-  virtual int32_t HandleUnconsumedEvent(YInputEvent& event);
+  virtual int32_t HandleWindowEvent(YInputEvent& event);
   // The default handling (see the help section): the right-button "Help" menu, Tab and the arrows
   // moving the focus, Escape, and the end of a CloseOnDeactivate window losing the activation.
   virtual int32_t HandleEvent(YInputEvent& event);
@@ -656,13 +655,17 @@ class YControl : public YEventReceiver, public YPresetableObject {
     (void)accepted;
   }
   // Files dropped from the desktop; the base passes them to the parent.
-  virtual bool OnDrop(const std::vector<YString>& names) { return parent_ != nullptr && parent_->OnDrop(names); }
-  virtual YSize AdjustSizingSize(YSize proposed) { return proposed; }
+  virtual bool AcceptFiles(const std::vector<YString>& names) { return parent_ != nullptr && parent_->AcceptFiles(names); }
+  virtual YSize AdjustWindowSize(YSize proposed) { return proposed; }
+  // The frameless border's grip in style units (an unsigned byte; 24 after construction).
   virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
+  void SetResizingBorderSize(uint8_t size) noexcept { resizingBorderSize_ = size; }
 
  private:
   // Removes child from the list (order kept).
   void RemoveChild(YControl* child) noexcept;
+  // The destructor's part that a Detached control skips.
+  void TakeApart() noexcept;
   // Clears the window's focus, hover, capture and tab links, its displacement and hook list.
   void ResetWindowInputState() noexcept;
   // Deletes child after its own children; true when the window's focus was in that subtree.
@@ -732,7 +735,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   int32_t modalResult_ = 0;
   YControl* ownerWindow_ = nullptr;
   std::vector<YControl*> ownedWindows_;
-  int8_t resizingBorderSize_ = 24;
+  uint8_t resizingBorderSize_ = 24;
   uint8_t sizingMode_ = 0;
   int32_t sizingRect_[4] = {0, 0, 0, 0};
   // From the grab point to the right and bottom edges when a border drag starts (one drag at a time
@@ -753,7 +756,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // The size pass over the control's subtree, children first (what the operations' UpdateLayoutTree
   // runs without a window system of its own).
   void UpdateLayoutTreePass();
-  // Bit 1: the control may grow in x, bit 2: in y.
+  // Bit 1: the control may grow in x, bit 2: in y. The base refreshes the layout border, takes a
+  // visible client control's answer (3 at once), then ORs in every other child's and every layout's.
   virtual uint8_t GetResizableAxes();
   // Places the control into rect (inclusive, in its parent's coordinates); sets Position, Size and
   // WindowOrigin.
@@ -971,7 +975,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual bool SaveState(YXMLItem& item);
   virtual void LoadState(YXMLItem& item);
   // The control's state was missing from a loaded item: the base tells the named children.
-  virtual void ApplyDefaultState();
+  virtual void LoadDefaultState();
   // Writes the window state file (compressed YBX, text XML while "DisableYBX" is on); true when a
   // YException stopped it.
   bool SaveWindowStateFile();
@@ -1216,3 +1220,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Refreshes the control as a changed caption type asks.
   void RefreshCaption();
 };
+
+// a's sort index minus b's, both signed bytes: the comparator SortChildren hands to
+// SortPointerArrayStable.
+int CompareSortIndex(const YControl* a, const YControl* b) noexcept;

@@ -215,7 +215,7 @@ int32_t YControl::RoutePointerEvent(YInputEvent& event) {
   if (const int32_t styled = OfferToStyle(event)) return styled;
   if (event.kind != YInputEvent::kLeftRelease && FilterInput(event)) return 1;
   int32_t result = 0;
-  if (PreviewEvent(hit, event) == 0) result = RouteToTarget(event, hit);
+  if (PreviewInput(hit, event) == 0) result = RouteToTarget(event, hit);
   // The release is filtered after it was handled: the filter sees the click complete.
   if (event.kind == YInputEvent::kLeftRelease && FilterInput(event)) result = 1;
   return result;
@@ -266,7 +266,7 @@ int32_t YControl::RouteToTarget(YInputEvent& event, YControl* hit) {
 
 int32_t YControl::RouteKeyEvent(YInputEvent& event) {
   if (const int32_t styled = OfferToStyle(event)) return styled;
-  if (const int32_t previewed = PreviewEvent(focusPathChild_, event)) return previewed;
+  if (const int32_t previewed = PreviewInput(focusPathChild_, event)) return previewed;
   if (window_->focusedControl_ != nullptr && focusPathChild_ != nullptr) return focusPathChild_->DispatchInputEvent(event);
   return SendInputEvent(event, false);
 }
@@ -280,8 +280,8 @@ int32_t YControl::FinishRouting(YInputEvent& event, int32_t result) {
     result = KeyPressed.Post(this, event.keyCode, event.modifiers, point, false) ? 1 : 0;
   if (IsWindow()) {
     // By index: a hook control may change the list while it handles the event.
-    for (size_t i = 0; result == 0 && i < hookControls_.size(); ++i) result = hookControls_[i]->HandleUnconsumedEvent(event);
-    if (result == 0) result = HandleUnconsumedEvent(event);
+    for (size_t i = 0; result == 0 && i < hookControls_.size(); ++i) result = hookControls_[i]->HandleWindowEvent(event);
+    if (result == 0) result = HandleWindowEvent(event);
     const bool helpKey = event.keyCode == kKeyF1 || (event.keyCode == kKeyH && (event.modifiers & kModifierControl) != 0);
     if (HasFlag(YControlFlag::HelpKeyEnabled) && event.kind == YInputEvent::kKeyDown && helpKey && module_ != nullptr)
       module_->ShowHelpWindow(DeepestChildAt(point, false));
@@ -292,7 +292,7 @@ int32_t YControl::FinishRouting(YInputEvent& event, int32_t result) {
   return 0;
 }
 
-int32_t YControl::PreviewEvent(YControl* child, YInputEvent& event) {
+int32_t YControl::PreviewInput(YControl* child, YInputEvent& event) {
   (void)child;
   switch (event.kind) {
     case YInputEvent::kLeftPress:
@@ -565,7 +565,7 @@ bool YControl::DropFiles(const std::vector<YString>& names) {
   YControl& w = *window_;
   if (!w.IsInputAllowed()) return false;
   for (YControl* c = w.DeepestChildAt(w.GetCursorPosInWindow(), true); c != nullptr; c = c->parent_)
-    if (c->HasFlag(YControlFlag::DropTarget)) return c->OnDrop(names);
+    if (c->HasFlag(YControlFlag::DropTarget)) return c->AcceptFiles(names);
   return false;
 }
 

@@ -133,7 +133,7 @@ void YControl::UpdateLayoutTreePass() {
     content = Max(content, {width, height});
   } else {
     YSize preferred;
-    GetContentSize(contentSize, preferred);
+    GetMinimumContentSize(contentSize, preferred);
     content = Max(content, contentSize);
   }
 
@@ -187,6 +187,9 @@ uint8_t YControl::GetResizableAxes() {
     axes = clientControl_->GetResizableAxes();
     if (axes == 3) return axes;
   }
+  // The client control counts only while visible (above).
+  for (YControl* child : children_)
+    if (child != clientControl_) axes |= child->GetResizableAxes();
   for (const YLayout* layout : layouts_) axes |= layout->GetResizableFlags();
   return axes;
 }
@@ -310,7 +313,7 @@ void YControl::PlasticAdaptSize(int32_t& width, int32_t& height) {
 
   YSize p{width, 0};
   YSize preferred;
-  GetContentSize(p, preferred);
+  GetMinimumContentSize(p, preferred);
   p.height = heightAt(p.width);
 
   YRect area;

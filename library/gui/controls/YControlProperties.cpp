@@ -19,7 +19,7 @@ enum PropertyName : int32_t {
   kCollapsable, kCollapsed, kLayoutRatioX, kLayoutRatioY, kLayoutBorderX, kLayoutBorderY, kClientLayout,
   kLayoutPlacement, kLayoutSaveRatioX, kLayoutSaveRatioY, kCaption, kCaptionType, kShowHelp, kHelp,
   kUseParentHelp, kCloseOnEscape, kMoveToScreenCenter, kAutoSaveState, kSaveWindowPos, kSaveWindowSize,
-  kEnableSaveState, kSaveSubControlState, kPropertyNameCount
+  kEnableSaveState, kSaveSubControlState, kSortIndex, kPropertyNameCount
 };
 
 constexpr const char* kPropertyNames[kPropertyNameCount] = {
@@ -28,7 +28,7 @@ constexpr const char* kPropertyNames[kPropertyNameCount] = {
     "collapsable", "collapsed", "layoutratiox", "layoutratioy", "layoutborderx", "layoutbordery", "clientlayout",
     "layoutplacement", "layoutsaveratiox", "layoutsaveratioy", "caption", "captiontype", "showhelp", "help",
     "useparenthelp", "closeonescape", "movetoscreencenter", "autosavestate", "savewindowpos", "savewindowsize",
-    "enablesavestate", "savesubcontrolstate"};
+    "enablesavestate", "savesubcontrolstate", "sortindex"};
 
 // Hashed once: every description element asks for all of them.
 const YHashedName& PropertyKey(PropertyName name) {
@@ -107,6 +107,8 @@ void YControl::ReadProperties(YXMLItem& element) {
   readFlag(kUseParentHelp, YControlFlag::UseParentHelp);
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kWindowStateFlags)); ++i)
     readFlag(static_cast<PropertyName>(kCloseOnEscape + i), kWindowStateFlags[i]);
+  // The editor's builder orders children by it; only the low byte counts (200 is -56).
+  if (has(kSortIndex)) sortIndex_ = static_cast<int8_t>(static_cast<uint8_t>(value().ToInt32() & 0xFF));
 
   YControlTypeRegistry& registry = GetControlTypeRegistry();
   for (YXMLItem* child = element.GetFirstSubitem(); child != nullptr; child = child->GetNext()) {

@@ -31,7 +31,7 @@ void YControl::SetStyle(YStyle* style) {
   YStyle* current = GetStyle();
   const YStyle* inForce = current != nullptr ? current->GetStyleForWindow(*window_) : nullptr;
   if (inForce == style) return;
-  Unrealize();
+  PerformLayout();
   window_->style_ = style != nullptr ? style->GetStyleForWindow(*window_) : nullptr;
   RequestLayout();
 }
@@ -61,12 +61,12 @@ void YControl::ForgetAppearance() noexcept {
   if (YStyle* style = GetStyle()) style->ForgetControl(*this);
 }
 
-void YControl::Unrealize() noexcept {
+void YControl::PerformLayout() noexcept {
   if (HasFlag(YControlFlag::Realized)) {
     SetFlag(YControlFlag::Realized, false);
     ForgetAppearance();
   }
-  for (YControl* child : children_) child->Unrealize();
+  for (YControl* child : children_) child->PerformLayout();
 }
 
 void YControl::ResetHover() {
@@ -103,7 +103,7 @@ void YControl::ResetInputState() {
 void YControl::PrepareStyleChange() {
   ResetInputState();
   if (YWindowSystem* system = GetWindowSystem()) system->StyleChanging(*this);
-  Unrealize();
+  PerformLayout();
   ResetAutoSizes();
   SetFlag(YControlFlag::SizesDetected, false);
 }
@@ -117,7 +117,7 @@ void YControl::ApplyScaleFactorChange(double oldScale, double newScale) {
   const double ratio = newScale / oldScale;
   if (!(oldScale > 0.0) || !(newScale > 0.0) || !std::isfinite(ratio)) return;
   ResetInputState();
-  Unrealize();
+  PerformLayout();
   auto effective = [this](YSize size) {
     return IsCollapsed() ? YSize{std::max(size.width, collapsedSize_.width), collapsedSize_.height} : size;
   };

@@ -17,9 +17,9 @@ bool YControl::IsAncestorOf(const YControl* control) const noexcept {
 }
 
 void YControl::RemoveChild(YControl* child) noexcept {
-  // From the back: a parent deleting its children takes the last one first.
-  const auto found = std::find(children_.rbegin(), children_.rend(), child);
-  if (found != children_.rend()) children_.erase(std::next(found).base());
+  // From the front: a parent deleting its children takes the first one first.
+  const auto found = std::find(children_.begin(), children_.end(), child);
+  if (found != children_.end()) children_.erase(found);
 }
 
 void YControl::SetParent(YControl* newParent) {
@@ -36,7 +36,7 @@ void YControl::SetParent(YControl* newParent) {
   } else if (parent_ != nullptr && parent_->clientControl_ == this) {
     parent_->SetClientControl(nullptr);
   }
-  Unrealize();
+  PerformLayout();
   if (parent_ != nullptr) {
     if (parent_->focusPathChild_ == this) parent_->focusPathChild_ = nullptr;
     if (parent_->hoverPathChild_ == this) parent_->hoverPathChild_ = nullptr;
@@ -133,9 +133,12 @@ bool YControl::DestroyChildren(int32_t startIndex) {
   return hadFocus;
 }
 
+int CompareSortIndex(const YControl* a, const YControl* b) noexcept {
+  return int{a->GetSortIndex()} - int{b->GetSortIndex()};
+}
+
 void YControl::SortChildren() {
-  MergeSortArray(children_.data(), static_cast<int32_t>(children_.size()),
-                 [](YControl* right, YControl* left) { return right->sortIndex_ < left->sortIndex_; });
+  SortPointerArrayStable(children_.data(), static_cast<int32_t>(children_.size()), &CompareSortIndex);
 }
 
 int32_t YControl::CountDescendants() const noexcept {

@@ -38,7 +38,7 @@ uint8_t YControl::HitTestWindowBorder(YPoint point) {
   return edges;
 }
 
-int32_t YControl::HandleUnconsumedEvent(YInputEvent& event) {
+int32_t YControl::HandleWindowEvent(YInputEvent& event) {
   if (!IsWindow() || event.kind != YInputEvent::kLeftPress) return 0;
   const YPoint point{event.x, event.y};
   if (CanResize(YResizeAxes::Any)) {
@@ -120,7 +120,7 @@ YRect YControl::TrackWindowSizing(YPoint point) {
 
 void YControl::ApplyWindowSizing(YPoint point) {
   const YRect rect = TrackWindowSizing(point);
-  const YSize size = AdjustSizingSize({sizingRect_[2], sizingRect_[3]});
+  const YSize size = AdjustWindowSize({sizingRect_[2], sizingRect_[3]});
   sizingRect_[2] = size.width;
   sizingRect_[3] = size.height;
   if (HasFlag(YControlFlag::EmbeddedInHost)) {

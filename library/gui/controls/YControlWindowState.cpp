@@ -136,7 +136,7 @@ void YControl::LoadState(YXMLItem& item) {
       if (YXMLItem* sub = item.FindSubitem(child->GetName()))
         child->LoadState(*sub);
       else
-        child->ApplyDefaultState();
+        child->LoadDefaultState();
     }
   }
 }
@@ -186,9 +186,9 @@ void YControl::LoadWindowGeometry(YXMLItem& item) {
   SetFlag(YControlFlag::PositionRestored, true);
 }
 
-void YControl::ApplyDefaultState() {
+void YControl::LoadDefaultState() {
   for (YControl* child : children_)
-    if (TakesPartInState(*child)) child->ApplyDefaultState();
+    if (TakesPartInState(*child)) child->LoadDefaultState();
 }
 
 // ---- the window state file ----
@@ -264,7 +264,7 @@ bool YControl::LoadPreset(YXMLItem& element, void* context) {
     SetFlag(YControlFlag::SaveSubControlState, true);
     LoadState(element.GetSubitem(YString("state")));
     restore();
-    InvalidateContent();
+    Actualise();
   } catch (...) {
     restore();
     w.SetFlag(YControlFlag::WindowShown, shown);

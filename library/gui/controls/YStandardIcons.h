@@ -2,7 +2,7 @@
 // GUI descriptions. The numbers are stored in descriptions, so they never change.
 //
 //   const int32_t help = FindStandardIcon(YString("Help"));   // 30
-//   const char* name = StandardIconName(help);                // "help"
+//   const char* name = GetStandardIconName(help);             // "help"
 #pragma once
 
 #include <cstdint>
@@ -13,5 +13,6 @@ inline constexpr int32_t kStandardIconCount = 138;
 
 // The icon's number (ASCII case ignored), or -1 for a name that is none of them (also empty names).
 int32_t FindStandardIcon(const YString& name) noexcept;
-// The name of icon number (0 to 137; 138 is the "controlitem" entry no name look-up finds).
-const char* StandardIconName(int32_t number) noexcept;
+// The name of icon number (0 to 137; 138 is the "controlitem" entry no name look-up finds); an
+// empty text for any other number, which then shows no icon.
+const char* GetStandardIconName(int32_t number) noexcept;

@@ -1,11 +1,48 @@
 #include "gui/drawers/YDrawerToYBitmap.h"
 
 #include "core/system/YException.h"
+#include "gui/controls/YControl.h"
 #include "gui/drawers/YBitmapBlit.h"
 #include "gui/style/YStyle.h"
 
-int32_t YDrawerToYBitmap::Scale(int32_t length) { return style_ != nullptr ? style_->ScaleX(length) : length; }
-int32_t YDrawerToYBitmap::Scale2(int32_t length) { return style_ != nullptr ? style_->ScaleY(length) : length; }
+namespace {
+
+// What a drawer without a style answers: the frameless base style's look-ups.
+YStyle& BaseStyle() {
+  static YStyle style;
+  return style;
+}
+
+}  // namespace
+
+YStyle& YDrawerToYBitmap::LookUpStyle() const { return style_ != nullptr ? *style_ : BaseStyle(); }
+
+const YAlphaMask* YDrawerToYBitmap::GetStyleIcon(int32_t number) {
+  return LookUpStyle().GetStyleIcon(number, control_, controlState_);
+}
+
+const YBitmap* YDrawerToYBitmap::GetStyleRecord(int32_t number) {
+  return LookUpStyle().GetStyleRecord(number, control_, controlState_);
+}
+
+YFont* YDrawerToYBitmap::GetFont(int32_t number) {
+  if (number == -1) number = control_ != nullptr ? control_->GetFontNumber() : 0;
+  return LookUpStyle().GetFont(number, control_, controlState_);
+}
+
+YColor& YDrawerToYBitmap::GetColor(YColor& out, int32_t number) {
+  out = LookUpStyle().GetColor(number, control_, controlState_);
+  return out;
+}
+
+YColor& YDrawerToYBitmap::AdjustColor(YColor& out, YColor colour) {
+  out = LookUpStyle().AdjustColor(colour, control_, controlState_);
+  return out;
+}
+
+int32_t YDrawerToYBitmap::GetMetric(int32_t number) { return LookUpStyle().GetMetric(number); }
+int32_t YDrawerToYBitmap::Scale(int32_t length) { return LookUpStyle().ScaleX(length); }
+int32_t YDrawerToYBitmap::Scale2(int32_t length) { return LookUpStyle().ScaleY(length); }
 
 void YDrawerToYBitmap::SetClipRect(const YRect& clip) {
   bitmap_.SetClipRect(Intersect(clip, YRect{0, 0, bitmap_.Width() - 1, bitmap_.Height() - 1}));

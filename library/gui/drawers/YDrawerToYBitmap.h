@@ -16,6 +16,7 @@
 
 #include "core/image/YBitmap.h"
 #include "gui/drawers/YDrawer.h"
+#include "gui/drawers/YForwardingDrawer.h"
 
 class YControl;
 class YStyle;
@@ -27,8 +28,15 @@ class YDrawerToYBitmap : public YDrawer {
   int32_t GetWidth() const override { return bitmap_.Width(); }
   int32_t GetHeight() const override { return bitmap_.Height(); }
 
-  // The look-ups ask the style (none set: lengths unscaled); the rest of them throw not-implemented
-  // until the styles answer them.
+  // The look-ups ask the style with the painted control and the control state; a drawer without a
+  // style answers as the frameless base style does. GetFont(-1) asks for the painted control's font
+  // number (0 without a control); GetColor and AdjustColor without a control leave the state aside.
+  const YAlphaMask* GetStyleIcon(int32_t number) override;
+  const YBitmap* GetStyleRecord(int32_t number) override;
+  YFont* GetFont(int32_t number) override;
+  YColor& GetColor(YColor& out, int32_t number) override;
+  YColor& AdjustColor(YColor& out, YColor colour) override;
+  int32_t GetMetric(int32_t number) override;
   int32_t Scale(int32_t length) override;
   int32_t Scale2(int32_t length) override;
   uint8_t& GetControlState(uint8_t& out) override {
@@ -62,6 +70,8 @@ class YDrawerToYBitmap : public YDrawer {
   YControl* GetPaintedControl() const noexcept { return control_; }
 
  private:
+  YStyle& LookUpStyle() const;
+
   YBitmap& bitmap_;
   YStyle* style_ = nullptr;
   YControl* control_ = nullptr;
@@ -200,23 +210,8 @@ class YDrawerToYBitmap : public YDrawer {
 };
 
 // The window's back-buffer drawer: a software drawer on the window's bitmap whose style look-ups
-// (GetStyleIcon to SetControlState) go unchanged to the drawer it wraps; everything else is the
-// software drawer's. The wrapped drawer is borrowed and must outlive this one.
-class YBackBufferDrawer final : public YDrawerToYBitmap {
- public:
-  YBackBufferDrawer(YBitmap& bitmap, YDrawer& wrapped) noexcept : YDrawerToYBitmap(bitmap), wrapped_(wrapped) {}
-
-  const YAlphaMask* GetStyleIcon(int32_t number) override { return wrapped_.GetStyleIcon(number); }
-  const YBitmap* GetStyleRecord(int32_t number) override { return wrapped_.GetStyleRecord(number); }
-  YFont* GetFont(int32_t number) override { return wrapped_.GetFont(number); }
-  YColor& GetColor(YColor& out, int32_t number) override { return wrapped_.GetColor(out, number); }
-  YColor& AdjustColor(YColor& out, YColor colour) override { return wrapped_.AdjustColor(out, colour); }
-  int32_t GetMetric(int32_t number) override { return wrapped_.GetMetric(number); }
-  int32_t Scale(int32_t length) override { return wrapped_.Scale(length); }
-  int32_t Scale2(int32_t length) override { return wrapped_.Scale2(length); }
-  uint8_t& GetControlState(uint8_t& out) override { return wrapped_.GetControlState(out); }
-  void SetControlState(uint8_t state) override { wrapped_.SetControlState(state); }
-
- private:
-  YDrawer& wrapped_;
-};
+// (GetStyleIcon to SetControlState) go unchanged to the drawer it wraps (the window's style drawer);
+// everything else is the software drawer's.
+//
+//   YBackBufferDrawer drawer(styleDrawer, backBuffer);
+using YBackBufferDrawer = YForwardingDrawer<YDrawerToYBitmap>;

@@ -1,8 +1,10 @@
 #include "gui/style/YStyle.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/system/YException.h"
 #include "core/text/YString.h"
@@ -11,9 +13,10 @@
 
 namespace {
 
+// Halves go to the even neighbour (the default rounding mode), as every style length is rounded.
 int32_t ScaleLength(int32_t length, double factor) noexcept {
   if (std::fabs(factor - 1.0) <= 0.01) return length;
-  return Clamp32(std::round(static_cast<double>(length) * factor));
+  return Clamp32(std::nearbyint(static_cast<double>(length) * factor));
 }
 
 }  // namespace
@@ -48,8 +51,50 @@ int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(lengt
 void YStyle::BeforePaint(YControl&) {}
 bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
 YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
-YColor YStyle::GetColor(int32_t, const YControl*, uint8_t) { return 0; }
-YColor YStyle::AdjustColor(YColor colour, const YControl*, uint8_t) { return colour; }
+YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
+  float alpha = static_cast<float>(colour >> 24);
+  if ((state & 1) == 0) alpha *= stateFactors_[0];
+  if ((state & 2) != 0) alpha *= stateFactors_[1];
+  if ((state & 4) != 0) alpha *= stateFactors_[2];
+  if ((state & 8) != 0) alpha *= stateFactors_[3];
+  const uint32_t scaled = !(alpha > 0.0f) ? 0u : alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha);
+  return (colour & 0x00FFFFFFu) | (scaled << 24);
+}
+
+YColor YStyle::GetColor(int32_t number, const YControl* control, uint8_t state) {
+  if (control != nullptr && DrawsInverted(*control)) number += 5;
+  if (number < 0 || number >= kPaintColorCount) return 0;
+  const YColor colour = paintColors_[number];
+  return control != nullptr ? ScaleAlphaByState(colour, state) : colour;
+}
+
+YColor YStyle::AdjustColor(YColor colour, const YControl* control, uint8_t state) {
+  const bool inverted = control != nullptr && DrawsInverted(*control);
+  if (control != nullptr) colour = ScaleAlphaByState(colour, state);
+  const auto largest = [](YColor c) noexcept {
+    return std::max({(c >> 16) & 255u, (c >> 8) & 255u, c & 255u});
+  };
+  const bool light = largest(paintColors_[1]) >= 129;
+  const int32_t reference = light != inverted ? 255 : 0;
+  if (std::abs(static_cast<int32_t>(largest(colour)) - reference) < 140) return colour;
+  uint8_t hue, saturation, value;
+  ConvertRGBToHSV(colour, hue, saturation, value);
+  ConvertHSVToRGB(colour, hue, std::min<uint8_t>(saturation, 128), reference == 255 ? 255 : 96);
+  return colour;
+}
+
+bool YStyle::DrawsInverted(const YControl& control) const { return control.HasFlag(YControlFlag::Inverted); }
+
+void YStyle::SetPaintColor(int32_t number, YColor colour) noexcept {
+  if (number >= 0 && number < kPaintColorCount) paintColors_[number] = colour;
+}
+
+void YStyle::SetStateFactors(float disabled, float bit2, float bit4, float bit8) noexcept {
+  stateFactors_[0] = disabled;
+  stateFactors_[1] = bit2;
+  stateFactors_[2] = bit4;
+  stateFactors_[3] = bit8;
+}
 // The icon table is the only allocation; the members after it cannot fail, so nothing is left to undo
 // when it does.
 YStyle::YStyle() : icons_(std::make_unique<YAlphaMask[]>(kStandardIconCount)) {}

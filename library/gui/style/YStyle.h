@@ -96,16 +96,32 @@ class YStyle {
 
   // ---- painting look-ups ----
   // What painters ask about one control in one paint state (YControl::GetPaintState bits). This
-  // base draws no frame and has no fonts, icons or records: the answers are neutral (null, colour
-  // 0, metric 0, colours unadjusted), so a control painted with it draws its content only.
+  // base draws no frame and has no fonts, icons or records (null, metric 0), so a control painted
+  // with it draws its content only. Its colours come from the ten-colour paint table (opaque white
+  // until a style loads it): colour n, or n + 5 for a control the style draws inverted, its alpha
+  // times the state factors of a given control (the disabled factor while paint-state bit 1 is
+  // clear, the factors of bits 2, 4 and 8 while set; all 1 until a style loads them).
  public:
   // Told before control is painted, each paint.
   virtual void BeforePaint(YControl& control);
   // Paints control's frame through drawer (control coordinates); true: the content is painted too.
   virtual bool PaintFrame(YControl& control, YDrawer& drawer);
   virtual YFont* GetFont(int32_t number, const YControl* control, uint8_t state);
+  // Colour number of the paint table (0 for a number outside it; 5 to 9 are the inverted ones).
   virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
+  // colour with its alpha scaled as GetColor scales it, then kept readable on the style's
+  // background: the reference is 255 when colour 1 is light (largest component 129 or more) and the
+  // control not drawn inverted, or dark and drawn inverted, else 0; a colour whose largest
+  // component lies 140 or more from it is recoloured in byte HSV with saturation at most 128 and
+  // value 255 (reference 255) or 96 (reference 0).
   virtual YColor AdjustColor(YColor colour, const YControl* control, uint8_t state);
+  // True when control is drawn inverted (its Inverted flag in the base).
+  virtual bool DrawsInverted(const YControl& control) const;
+  static constexpr int32_t kPaintColorCount = 10;
+  // Setting a number outside 0 to 9 changes nothing.
+  void SetPaintColor(int32_t number, YColor colour) noexcept;
+  // The alpha factors of the paint states, in the order disabled, bit 2, bit 4, bit 8.
+  void SetStateFactors(float disabled, float bit2, float bit4, float bit8) noexcept;
   // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
   static constexpr int32_t kMetricLayoutSpacing = 4;            // pixels between laid-out controls
   static constexpr int32_t kMetricGridColumns = 5;
@@ -202,5 +218,9 @@ class YStyle {
   int32_t references_ = 0;
   YWindowsModule* module_ = nullptr;
   YColor mainColors_[kMainColorCount] = {};
+  YColor paintColors_[kPaintColorCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  float stateFactors_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  YColor ScaleAlphaByState(YColor colour, uint8_t state) const noexcept;
   uint8_t contentRendering_[kControlTypeCount] = {};
 };

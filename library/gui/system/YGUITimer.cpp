@@ -34,6 +34,8 @@ struct SharedReaper {
 };
 [[gnu::init_priority(101)]] SharedReaper gSharedReaper;
 
+std::atomic<YGUITimer::StartHook> gStartHook{nullptr};
+
 // Set while RunDueTimers ticks, so a failing tick is reported under the entry that ran it.
 thread_local bool tInRunDueTimers = false;
 
@@ -60,7 +62,14 @@ YWindowHandle YGUITimer::GetTimerWindow() noexcept { return Timers().window.load
 
 void YGUITimer::Start(uint32_t periodMs) {
   period_ = periodMs < 1 ? 1 : periodMs;
-  YMessageQueue::SetTimer(GetTimerWindow(), GetTimerId(), period_, &YGUITimer::TimerProc);
+  // A restart keeps its registration (SetTimer restarts it in place) unless the new one fails.
+  try {
+    if (const StartHook hook = gStartHook.load(std::memory_order_acquire)) hook();
+    YMessageQueue::SetTimer(GetTimerWindow(), GetTimerId(), period_, &YGUITimer::TimerProc);
+  } catch (...) {
+    Stop();
+    throw;
+  }
   if (!running_.exchange(true, std::memory_order_acq_rel)) Timers().running.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -75,6 +84,10 @@ void YGUITimer::Stop() noexcept {
     std::abort();
   }
 }
+
+void YGUITimer::SetStartHook(StartHook hook) noexcept { gStartHook.store(hook, std::memory_order_release); }
+
+void YGUITimer::OnTimerTick() { Ticked.ExecuteImmediately({nullptr, nullptr, 0}); }
 
 bool YGUITimer::IsRunning() const noexcept { return running_.load(std::memory_order_acquire); }
 

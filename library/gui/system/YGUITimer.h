@@ -11,6 +11,9 @@
 //   blink.Start(500);           // ticks every 500 ms on the shared thread, or wherever it was moved
 //   YGUITimer::RunDueTimers();  // a test's pump: every timer whose period ran out ticks here, now
 //
+//   YGUITimer plain;            // no class of its own: the tick runs the Ticked callbacks
+//   plain.Ticked.AddCallback(caret, &YCaret::OnBlink);
+//
 // A host run loop or an idle pump takes a timer onto its own thread with
 // YMessageQueue::MoveTimer(GetTimerWindow(), timer.GetTimerId(), queue) and gives it back later.
 // Tests on a stepped clock (SetMillisecondTimerOverride, core/system/YModule.h) drive the ticks with
@@ -29,6 +32,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/threads/YEvent.h"
+#include "gui/controls/YControlEvents.h"
 #include "gui/system/YMessageQueue.h"
 
 class YGUITimer {
@@ -42,7 +47,8 @@ class YGUITimer {
   virtual ~YGUITimer();
 
   // Ticks every periodMs milliseconds (at least 1) from now on; a running timer restarts with the new
-  // period. Throws std::bad_alloc when the timer table cannot grow (the timer stays stopped).
+  // period (the old registration goes first). Throws std::bad_alloc when the timer cannot be
+  // registered; the timer is stopped then, never left running without ticks.
   void Start(uint32_t periodMs);
   // Kills the timer; no tick starts after it returns. Does nothing on a stopped timer.
   void Stop() noexcept;
@@ -61,9 +67,17 @@ class YGUITimer {
   // Running timers, for diagnostics and tests.
   static int32_t GetRunningCount() noexcept;
 
+  // Lets tests make the registration fail: called by Start before the timer is registered; what it
+  // throws leaves Start. Null: none.
+  using StartHook = void (*)();
+  static void SetStartHook(StartHook hook) noexcept;
+
+  // Executed by the base tick with an empty record (all null).
+  YEvent<YControlArgs> Ticked;
+
  protected:
-  // The tick, on the GUI thread.
-  virtual void OnTimerTick() = 0;
+  // The tick, on the GUI thread. The base runs Ticked; derived timers replace it.
+  virtual void OnTimerTick();
 
  private:
   static void TimerProc(YWindowHandle window, uint64_t timerId);

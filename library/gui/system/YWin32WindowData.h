@@ -46,7 +46,7 @@ class YWin32WindowData final : public YTaggedObject {
   YBitmap backBuffer;
   // Answers the style look-ups of the back-buffer drawer for the window being painted.
   YDrawerToYBitmap styleDrawer{backBuffer};
-  YBackBufferDrawer drawer{backBuffer, styleDrawer};
+  YBackBufferDrawer drawer{styleDrawer, backBuffer};
   YWindowHandle nativeWindow = 0;
   uint64_t hostWindow = 0;
   double scaleFactor = 1.0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/system/YException.h"
+
 namespace {
 
 void FillPoints(YPointArray& points, int32_t n) {
@@ -140,6 +142,53 @@ TEST(YInlineByteArrayTest, BytesMoveToAnAlignedBlockAndBackAndZeroFrees) {
   bytes.SetCapacity(-1);
   EXPECT_EQ(bytes.Capacity(), 0);
   EXPECT_EQ(bytes.Items(), nullptr);
+}
+
+struct YRecord16 {
+  int64_t a;
+  int64_t b;
+};
+
+TEST(YInlineArrayTest, SixteenInlineRecordsMoveToTheHeapAndTheFirstEightBack) {
+  YInlineArray<YRecord16, 16> records;
+  records.SetCapacity(16);
+  for (int32_t i = 0; i < 16; ++i) records[i] = {i, -i};
+  records.SetCount(16);
+  records.SetCapacity(20);
+  EXPECT_FALSE(records.IsInline());
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(records[i].a, i);
+  records.SetCapacity(8);
+  EXPECT_TRUE(records.IsInline());
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(records[i].b, -i);
+  EXPECT_EQ(records.Count(), 16);  // the caller's count: it keeps it within the capacity
+  records.SetCapacity(0);
+  EXPECT_EQ(records.Items(), nullptr);
+}
+
+TEST(YInlineArrayTest, RemoveAtMovesTheRestDownAndShrinksToPowersOfTwo) {
+  YInlineArray<YRecord16, 1> queue;
+  queue.Add({7, 7});
+  EXPECT_THROW(queue.RemoveAt(1, YShrink::Yes), YException);
+  EXPECT_THROW(queue.RemoveAt(-1, YShrink::Yes), YException);
+  EXPECT_EQ(queue.Count(), 1);
+  queue.RemoveAt(0, YShrink::Yes);
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(queue.Capacity(), 0);
+
+  for (int64_t i = 0; i < 9; ++i) queue.Add({i, 0});
+  struct Step {
+    int32_t index;
+    YShrink shrink;
+    int32_t capacity;
+  } steps[] = {{0, YShrink::No, 16}, {0, YShrink::Yes, 8}, {3, YShrink::Yes, 8}, {0, YShrink::Yes, 8},
+               {0, YShrink::Yes, 4}, {0, YShrink::Yes, 4}, {0, YShrink::Yes, 2}};
+  for (const Step& step : steps) {
+    queue.RemoveAt(step.index, step.shrink);
+    EXPECT_EQ(queue.Capacity(), step.capacity) << queue.Count();
+  }
+  EXPECT_EQ(queue.Count(), 2);
+  EXPECT_EQ(queue[0].a, 7);  // the last two, in order
+  EXPECT_EQ(queue[1].a, 8);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/containers/YEnvelopePoint.h"
 #include "core/containers/YStringArray.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 
@@ -125,6 +127,42 @@ TEST(MergeSortArrayTest, LargestFormerStackInputsSortOnA64KiBStack) {
   pthread_attr_destroy(&attributes);
   EXPECT_EQ(work.sortedNames, ReferenceOrder(work.names));
   EXPECT_EQ(work.sortedPoints, ReferenceOrder(work.points));
+}
+
+struct YKeyed {
+  int key;
+  int order;
+};
+int CompareKeys(const YKeyed* a, const YKeyed* b) noexcept { return a->key - b->key; }
+
+TEST(SortPointerArrayStableTest, SortsByTheComparatorKeepingEqualOnesInOrder) {
+  for (const int32_t count : {0, 1, 2, 7, 25599, 25600}) {
+    std::vector<YKeyed> items(static_cast<size_t>(count));
+    std::mt19937 random(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) items[static_cast<size_t>(i)] = {static_cast<int>(random() % 50) - 25, i};
+    std::vector<YKeyed*> sorted;
+    for (YKeyed& item : items) sorted.push_back(&item);
+    std::vector<YKeyed*> expected = sorted;
+    std::stable_sort(expected.begin(), expected.end(), [](const YKeyed* a, const YKeyed* b) { return a->key < b->key; });
+    SortPointerArrayStable(sorted.data(), count, &CompareKeys);
+    EXPECT_EQ(sorted, expected) << count;
+  }
+}
+
+TEST(SortPointerArrayStableTest, BelowTheHeapLimitOnlyTheThreadsFirstSortAllocates) {
+  std::vector<YKeyed> items(25599);
+  for (size_t i = 0; i < items.size(); ++i) items[i] = {static_cast<int>((items.size() - i) % 97), static_cast<int>(i)};
+  std::vector<YKeyed*> pointers;
+  for (YKeyed& item : items) pointers.push_back(&item);
+  std::thread([&pointers] {
+    SortPointerArrayStable(pointers.data(), static_cast<int32_t>(pointers.size()), &CompareKeys);  // keeps its block
+    std::reverse(pointers.begin(), pointers.end());
+    const int64_t allocations = test_support::CountAllocations(
+        [&] { SortPointerArrayStable(pointers.data(), static_cast<int32_t>(pointers.size()), &CompareKeys); });
+    EXPECT_EQ(allocations, 0);
+  }).join();
+  EXPECT_TRUE(std::is_sorted(pointers.begin(), pointers.end(),
+                             [](const YKeyed* a, const YKeyed* b) { return a->key < b->key; }));
 }
 
 }  // namespace

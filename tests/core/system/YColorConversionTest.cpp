@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <ios>
 
@@ -29,6 +30,25 @@ HSVColor ToHSV(uint32_t color) {
   uint8_t h = 0, s = 0, v = 0;
   ConvertRGBToHSV(color, h, s, v);
   return {h, s, v};
+}
+
+TEST(YColorConversionTest, ConvertHSVToRGBFloatRoundsTheSectorValuesAndKeepsAlpha) {
+  struct Case {
+    float hue, saturation, value;
+    uint32_t expected;
+  } cases[] = {
+      {0.0f, 1.0f, 1.0f, 0x80FF0000},    // red
+      {1.0f / 6.0f, 1.0f, 1.0f, 0x80FFFF00},  // yellow, whichever side of the sector edge
+      {0.999f, 1.0f, 1.0f, 0x80FF0002},  // Q = (1 - 0.994) * 255 = 1.53, rounded
+      {0.5f, 0.5f, 0.5f, 0x80408080},    // sector 3, f 0: P = 63.75 -> 64, Q = V = 127.5 -> 128
+      {0.3f, std::nanf(""), 0.5f, 0x807F7F7F},  // grey, truncated
+      {0.3f, 0.0f, 1.0f, 0x80FFFFFF},
+  };
+  for (const Case& c : cases) {
+    uint32_t color = 0x80123456;
+    ConvertHSVToRGBFloat(color, c.hue, c.saturation, c.value);
+    EXPECT_EQ(color, c.expected) << c.hue << " " << c.saturation << " " << c.value;
+  }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(YControlBuildersTest, ADefaultButtonTakesEnterPressedThenReleased) {
     YInputEvent event;
     event.kind = kind;
     event.keyCode = code;
-    return button->HandleUnconsumedEvent(event);
+    return button->HandleWindowEvent(event);
   };
   EXPECT_EQ(key(YInputEvent::kKeyUp, kKeyEnter), 0);
   EXPECT_EQ(clicks, 0);

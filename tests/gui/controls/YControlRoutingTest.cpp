@@ -46,7 +46,7 @@ class YRouteProbe : public YControl {
     }
     return consumes.count(event.kind) != 0 ? 1 : 0;
   }
-  int32_t HandleUnconsumedEvent(YInputEvent& event) override {
+  int32_t HandleWindowEvent(YInputEvent& event) override {
     if (event.kind == YInputEvent::kKeyDown || event.kind == YInputEvent::kKeyUp)
       log_->push_back(name_ + " unconsumed " + std::to_string(event.kind) + " " + std::to_string(event.keyCode));
     return event.kind == YInputEvent::kKeyDown && event.keyCode == takesUnconsumedKey ? 1 : 0;
@@ -64,7 +64,7 @@ class YRouteProbe : public YControl {
   int32_t GetCursorKind(YPoint point, YStyleCursor*& cursor) override {
     return cursorKind >= 0 ? cursorKind : YControl::GetCursorKind(point, cursor);
   }
-  bool OnDrop(const std::vector<YString>& names) override {
+  bool AcceptFiles(const std::vector<YString>& names) override {
     log_->push_back(name_ + " dropped " + std::to_string(names.size()));
     return true;
   }

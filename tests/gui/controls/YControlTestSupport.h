@@ -287,7 +287,7 @@ class YAreaControl : public YControl {
   YAreaControl(YControl* parent, int32_t area) : YControl(parent, YString("Area")), area_(area) {}
   int32_t ComputePlasticSize(int32_t length, YPlasticAxis) override { return area_ / std::max(length, 1); }
   // The content size is what the caller offers.
-  void GetContentSize(YSize&, YSize&) override {}
+  void GetMinimumContentSize(YSize&, YSize&) override {}
 
  private:
   int32_t area_;
@@ -309,7 +309,7 @@ class YFixedShapeControl : public YControl {
 class YContentControl : public YControl {
  public:
   YContentControl(YControl* parent, YSize content) : YControl(parent, YString("Content")), content_(content) {}
-  void GetContentSize(YSize& minimum, YSize& preferred) override {
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override {
     minimum = content_;
     preferred = content_;
   }

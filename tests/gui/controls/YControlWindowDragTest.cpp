@@ -18,7 +18,7 @@ using gui_test::YControlWorld;
 class SteppedWindow : public YControl {
  public:
   explicit SteppedWindow(YControl* root) : YControl(root, YString("W")) {}
-  YSize AdjustSizingSize(YSize proposed) override {
+  YSize AdjustWindowSize(YSize proposed) override {
     proposals.push_back(proposed);
     return stepped ? YSize{proposed.width / 10 * 10, proposed.height / 10 * 10} : proposed;
   }

@@ -37,7 +37,7 @@ class StateProbe : public YControl {
     YControl::LoadState(item);
     if (const YXMLAttribute* a = item.FindAttribute(YHashedName(YString("value")))) value = a->GetValue().ToInt32();
   }
-  void ApplyDefaultState() override {
+  void LoadDefaultState() override {
     ++defaults;
     value = 0;
   }

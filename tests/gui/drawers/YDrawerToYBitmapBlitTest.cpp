@@ -11,6 +11,7 @@
 #include "core/system/YException.h"
 #include "gui/drawers/YBlitReference.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/style/YStyle.h"
 #include "support/YAllocationCounter.h"
 
 namespace {
@@ -356,17 +357,14 @@ TEST(YDrawerToYBitmapTest, BlitsDoNotAllocate) {
   EXPECT_EQ(count, 0);
 }
 
-TEST(YDrawerToYBitmapTest, UnbuiltOperationsThrowNotImplemented) {
+TEST(YDrawerToYBitmapTest, WithoutAStyleTheLookUpsAreTheBaseStyles) {
   YBitmap target;
   target.SetSize(4, 4);
   YDrawerToYBitmap drawer(target);
-  try {
-    // Every drawing operation is built now; the style look-ups wait for the styles.
-    (void)drawer.GetStyleIcon(0);
-    FAIL() << "no exception";
-  } catch (const YException& e) {
-    EXPECT_EQ(e.GetCode(), kErrorNotImplemented);
-  }
+  YStyle base;
+  // Every drawing operation and every look-up is built: nothing throws.
+  EXPECT_EQ(drawer.GetStyleIcon(0), nullptr);
+  EXPECT_EQ(drawer.GetMetric(16), base.GetMetric(16));
   EXPECT_EQ(drawer.GetWidth(), 4);
   EXPECT_EQ(drawer.Scale(100), 100);
 }

@@ -58,7 +58,7 @@ TEST(YBackBufferDrawerTest, StyleLookUpsGoToTheWrappedDrawer) {
   style.SetResizeFactor(1.5);
   YDrawerToYBitmap wrapped(other);
   wrapped.SetStyle(&style);
-  YBackBufferDrawer drawer(window, wrapped);
+  YBackBufferDrawer drawer(wrapped, window);
   EXPECT_EQ(drawer.Scale(100), 150);
   EXPECT_EQ(drawer.Scale2(10), 15);
   drawer.SetControlState(5);

@@ -18,7 +18,8 @@ TEST(YStyleTest, ScalingRoundsAndKeepsLengthsNearAFactorOfOne) {
     int32_t length, scaled;
   };
   const Case cases[] = {{1.0, 121, 121}, {1.009, 1000, 1000}, {0.991, 1000, 1000}, {1.5, 120, 180},
-                        {1.5, 3, 5},     {1.25, 3, 4},        {0.5, -7, -4},      {2.0, 0x7FFFFFFF, 0x7FFFFFFF}};
+                        {1.5, 3, 4},     {1.25, 3, 4},        {0.5, -7, -4},      {2.0, 0x7FFFFFFF, 0x7FFFFFFF}};
+  // 4.5 and -3.5 go to the even neighbour.
   for (const Case& c : cases) {
     YStyle style;
     style.SetResizeFactor(c.factor);
@@ -53,15 +54,15 @@ TEST(YStyleTest, TheBaseIsFrameless) {
   EXPECT_EQ(style.GetStyleForWindow(control), &style);
 }
 
-TEST(YStyleTest, TheBaseGivesNeutralLookUpsAndCannotBeCloned) {
+TEST(YStyleTest, TheBaseGivesItsTablesAndNeutralLookUpsAndCannotBeCloned) {
   YStyle style;
   YControl control;
   YBitmap target(YSize{4, 4});
   YDrawerToYBitmap drawer(target);
   EXPECT_TRUE(style.PaintFrame(control, drawer));
   EXPECT_EQ(style.GetFont(1, &control, 1), nullptr);
-  EXPECT_EQ(style.GetColor(3, &control, 1), 0u);
-  EXPECT_EQ(style.AdjustColor(0x80123456, &control, 1), 0x80123456u);
+  EXPECT_EQ(style.GetColor(3, &control, 1), 0xFFFFFFFFu);  // the paint table until a style loads it
+  EXPECT_EQ(style.AdjustColor(0x80F0E0D0, &control, 1), 0x80F0E0D0u);  // light on light: kept
   EXPECT_EQ(style.GetMetric(16), 0);
   EXPECT_EQ(style.GetStyleIcon(2, &control, 1), nullptr);
   EXPECT_EQ(style.GetStyleRecord(2, &control, 1), nullptr);

@@ -14,6 +14,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "gui/system/YMessageQueue.h"
 #include "gui/system/YSteppedClock.h"
 
 namespace {
@@ -153,6 +154,61 @@ TEST_F(YGUITimerTest, RestartingReplacesThePeriodAndAllTimersShareOneWindow) {
   EXPECT_EQ(first.GetPeriod(), 250u);
   second.Stop();  // never started: nothing happens
   EXPECT_FALSE(second.IsRunning());
+}
+
+TEST_F(YGUITimerTest, TheSharedWindowGoesWithTheLastTimerAndALaterTimerMakesANewOne) {
+  ASSERT_EQ(YGUITimer::GetTimerWindow(), 0u);  // no timer outlives its test
+  auto first = std::make_unique<CountingTimer>();
+  auto second = std::make_unique<CountingTimer>();
+  const YWindowHandle shared = YGUITimer::GetTimerWindow();
+  first.reset();
+  EXPECT_EQ(YGUITimer::GetTimerWindow(), shared);
+  EXPECT_TRUE(YMessageQueue::IsWindow(shared));
+  second.reset();
+  EXPECT_EQ(YGUITimer::GetTimerWindow(), 0u);
+  EXPECT_FALSE(YMessageQueue::IsWindow(shared));
+  CountingTimer third;
+  EXPECT_NE(YGUITimer::GetTimerWindow(), 0u);
+  EXPECT_TRUE(YMessageQueue::IsWindow(YGUITimer::GetTimerWindow()));
+}
+
+TEST_F(YGUITimerTest, TheBaseTickRunsTheTickEventWithAnEmptyRecord) {
+  struct Listener : YEventReceiver {
+    ~Listener() override { DisconnectAll(); }
+    void OnTick(const YControlArgs& args) { records.push_back(args); }
+    std::vector<YControlArgs> records;
+  } listener;
+  YGUITimer plain;
+  plain.Start(10);
+  Advance(10);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);  // nobody listens: nothing happens
+  plain.Ticked.AddCallback(&listener, &Listener::OnTick);
+  Advance(10);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);
+  ASSERT_EQ(listener.records.size(), 1u);
+  EXPECT_EQ(listener.records[0].queue, nullptr);
+  EXPECT_EQ(listener.records[0].control, nullptr);
+  EXPECT_EQ(listener.records[0].value, 0);
+  EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(YGUITimerTest, AFailedRegistrationLeavesTheTimerStopped) {
+  CountingTimer timer;
+  const int32_t before = YGUITimer::GetRunningCount();
+  YGUITimer::SetStartHook([] { throw std::bad_alloc(); });
+  EXPECT_THROW(timer.Start(100), std::bad_alloc);
+  EXPECT_FALSE(timer.IsRunning());
+  YGUITimer::SetStartHook(nullptr);
+  timer.Start(100);
+  EXPECT_TRUE(timer.IsRunning());
+  YGUITimer::SetStartHook([] { throw std::bad_alloc(); });
+  EXPECT_THROW(timer.Start(250), std::bad_alloc);  // a failing restart stops the old registration too
+  YGUITimer::SetStartHook(nullptr);
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_EQ(YGUITimer::GetRunningCount(), before);
+  Advance(300);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+  EXPECT_EQ(timer.ticks, 0);
 }
 
 }  // namespace

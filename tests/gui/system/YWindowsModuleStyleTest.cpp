@@ -69,7 +69,7 @@ class YScaledWindow : public YControl {
     SetFlag(YControlFlag::AutoMinimumWidth, true);
     SetFlag(YControlFlag::AutoMinimumHeight, true);
   }
-  void GetContentSize(YSize& minimum, YSize& preferred) override {
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override {
     auto* style = dynamic_cast<YTexturedStyle*>(GetStyle());
     int32_t width = style != nullptr ? style->ScaleX(base_) : base_;
     if (neonHalves_ && style != nullptr && Text(style->GetSettings(), "Style") == "Neon") width /= 2;
