@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
-#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/catalogue/ModuleRegistration.h"
+#include "modules/dynamics/YFXMultiFollowerCompressor.h"
+#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "product/CustomPlugin.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr char kChain[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <Plugin X="0" Y="0" Name="ConsoleEQ" FullName="EQ BR"/>
     <Plugin X="0" Y="1" Name="VolPan" FullName="Volume &amp; Pan 1"/>
     <Plugin X="0" Y="2" Name="Utility" FullName="Utility 1"/>
+    <Plugin X="0" Y="3" Name="MultiComp" FullName="Comp BR"/>
   </Plugins>
 </YQRSsettings>)";
 
@@ -98,7 +101,10 @@ TEST_F(ChainLinkResolverTest, AnAddressThatFindsNothingNamesItself) {
                               "mp:53/Visible", "mp:5/Speed", "Utility 1/meter:Sideways", "", "/",
                               "EQ BR/band:11/Gain", "EQ BR/band:0/Gain", "EQ BR/band:2/Harmonics",
                               "EQ BR/band:2", "Utility 1/band:1/Gain", "EQ BR/band:2/Gain/more",
-                              "EQ BR/follower:1/sceq:1/Gain", "lfo:0/Frequency", "lfo:3/Frequency", "lfo:1/",
+                              "EQ BR/follower:1/sceq:1/Gain", "Comp BR/follower:0/sceq:1/Gain",
+                              "Comp BR/follower:5/sceq:1/Gain", "Comp BR/follower:1/sceq:0/Gain",
+                              "Comp BR/follower:1/sceq:7/Gain", "Comp BR/follower:1/sceq:1/Harmonics",
+                              "Comp BR/follower:1/Gain", "lfo:0/Frequency", "lfo:3/Frequency", "lfo:1/",
                               "lfo:1/Speed"}) {
     SCOPED_TRACE(address);
     try {
@@ -108,6 +114,52 @@ TEST_F(ChainLinkResolverTest, AnAddressThatFindsNothingNamesItself) {
       EXPECT_EQ(e.GetMessage().ToUTF8(), std::string("no target '") + address + "'");
     }
   }
+}
+
+TEST_F(ChainLinkResolverTest, EveryFollowerBandIsReachedByAKeyOfItsOwn) {
+  ChainLinkResolver resolver(*plugin_);
+  auto* compressor = dynamic_cast<YFXMultiFollowerCompressor*>(SlotNamed("Comp BR").Module.get());
+  ASSERT_NE(compressor, nullptr);
+  for (int32_t n = 1; n <= YFXMultiFollowerCompressor::kFollowerCount; ++n) {
+    YSideChainBandParameterSet& set = compressor->preprocessors[n - 1].Equalizer.bandParameters;
+    for (int32_t b = 1; b <= 6; ++b) {
+      YSideChainBandParameters& band = set.Group(b - 1);
+      const std::pair<const char*, YParameterInterface*> names[] = {
+          {"Enable", &band.Enable}, {"Frequency", &band.Frequency}, {"Gain", &band.Gain}, {"Q", &band.Q}, {"Type", &band.Type}};
+      for (const auto& [name, object] : names) {
+        const std::string inside = "follower:" + std::to_string(n) + "/sceq:" + std::to_string(b) + "/" + name;
+        SCOPED_TRACE(inside);
+        const ChainTarget target = resolver.Resolve(YString::FromUTF8("Comp BR/" + inside));
+        EXPECT_EQ(target.Parameter, object);
+        EXPECT_EQ(target.Key.ToUTF8(),
+                  "Comp BR - Follower " + std::to_string(n) + " - EQ " + std::to_string(b) + " - " + name);
+        EXPECT_EQ(plugin_->FindParameterByTarget(target.Key), target.Row);
+        EXPECT_EQ(target.ParameterId.ToUTF8(), inside);
+      }
+    }
+  }
+}
+
+// A saturator's switch and its input gain are both defined with the short name "Input": a link by
+// that key reaches only one of them, so the other is refused as a target.
+TEST_F(ChainLinkResolverTest, AKeyTwoRowsShareReachesOnlyOneOfThem) {
+  ChainLinkResolver resolver(*plugin_);
+  int32_t refused = 0;
+  for (const char* address : {"Comp BR/param:Saturator0", "Comp BR/param:SGainIn0"}) {
+    SCOPED_TRACE(address);
+    try {
+      const ChainTarget target = resolver.Resolve(YString(address));
+      EXPECT_EQ(target.Key.ToUTF8(), "Comp BR - Input saturator - Input");
+    } catch (const YException& e) {
+      ++refused;
+      EXPECT_EQ(e.GetMessage().ToUTF8().rfind(std::string("'") + address +
+                                                  "' shares its key 'Comp BR - Input saturator - Input' with row ",
+                                              0),
+                0u)
+          << e.GetMessage().ToUTF8();
+    }
+  }
+  EXPECT_EQ(refused, 1);
 }
 
 TEST_F(ChainLinkResolverTest, UnitsAreReadByTheTargetsOwnParser) {

@@ -34,9 +34,8 @@
 namespace {
 
 // A console EQ, a multi-follower compressor, a volume-and-pan and a nested six-bus engine holding a
-// utility and a saturator, with a link of every address kind. The six bands of a follower's
-// side-chain equalizer share their keys ("Comp BR - Follower 1 - Frequency"): a key reaches the row
-// the host table's name index answers, band 3's, so only that band can be a link's target.
+// utility and a saturator, with a link of every address kind; the compressor's link moves band 1 of
+// a follower's side-chain equalizer, each band's rows under a label of their own.
 constexpr char kSource[] = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <YQRSsettings #="1" Version="983552">
   <Plugins>
@@ -65,7 +64,7 @@ constexpr char kSource[] = R"xml(<?xml version="1.0" encoding="utf-8"?>
     </MultiParameter2>
     <MultiParameter3 Name="S/C HPF" Mode="Banks" BankCount="2" Speed="0">
       <Parameter Target="EQ BR/band:2/Frequency" Banks="20 Hz; 250 Hz" Interp="0"/>
-      <Parameter Target="Comp BR/follower:1/sceq:3/Frequency"/>
+      <Parameter Target="Comp BR/follower:1/sceq:1/Frequency"/>
     </MultiParameter3>
     <MultiParameter4 Name="Switcher" Speed="0">
       <Parameter Target="mp:6/Visible"/>
@@ -172,7 +171,7 @@ TEST_F(ChainLinkWriterTest, EveryAddressKindLandsOnTheRowOfItsObject) {
       {3, 1, &equalizer.equalizer.bandParameters.Set(0).Frequency},
       {3, 2, &equalizer.GetBypassParameter()},
       {4, 1, &equalizer.equalizer.bandParameters.Set(1).Frequency},
-      {4, 2, &compressor.preprocessors[0].Equalizer.bandParameters.Group(2).Frequency},
+      {4, 2, &compressor.preprocessors[0].Equalizer.bandParameters.Group(0).Frequency},
       {5, 1, &plugin->GetMultiParameter(5)->GetVisibleParameter()},
       {6, 1, ModuleParameter(volume, "Panorama")},
       {7, 1, &plugin->FindSlotById(YString("Comp BR"))->MeterGainReduction},
@@ -189,7 +188,7 @@ TEST_F(ChainLinkWriterTest, EveryAddressKindLandsOnTheRowOfItsObject) {
   // The nested engine's module is addressed through both slots; its key names both.
   EXPECT_NE(result.SideTable.find("mp\t2\t1\tPreamp/Saturator 1/param:mode\t"), std::string::npos) << result.SideTable;
   EXPECT_NE(result.SideTable.find("\tPreamp/Saturator 1\tmode\n"), std::string::npos) << result.SideTable;
-  EXPECT_NE(result.SideTable.find("mp\t4\t2\tComp BR/follower:1/sceq:3/Frequency\tComp BR - Follower 1 - Frequency\t"),
+  EXPECT_NE(result.SideTable.find("mp\t4\t2\tComp BR/follower:1/sceq:1/Frequency\tComp BR - Follower 1 - EQ 1 - Frequency\t"),
             std::string::npos);
   EXPECT_EQ(Link(*plugin, 1, 1).GetName().ToUTF8(), "gain");  // other attributes stay as written
 }
@@ -291,11 +290,9 @@ TEST_F(ChainLinkToolTest, AFaultNamesItsLinkExitsWithOneAndWritesNothing) {
        "MultiParameter 2 link 1: 'Soft 9' is not a value of 'Preamp - Saturator 1 - Mode'"},
       {replaced("20 Hz; 250 Hz", "20 Hz; 250 Hz; 1 kHz"), "MultiParameter 4 link 1: 'Banks' gives 3 values for 2 banks"},
       {replaced("From=\"-12 dB\"", "From=\"-30 dB\""), "MultiParameter 1 link 1: '-30 dB' is not a value of 'Volume & Pan 1 - Gain'"},
-      {replaced("sceq:3/Frequency\"", "sceq:3/Frequency\" From=\"250 Hz\""),
-       "MultiParameter 4 link 2: '250 Hz' is not a value of 'Comp BR - Follower 1 - Frequency'"},
-      {replaced("sceq:3", "sceq:1"), "MultiParameter 4 link 2: 'Comp BR/follower:1/sceq:1/Frequency' shares its key "
-                                     "'Comp BR - Follower 1 - Frequency' with row "},
-      {replaced("sceq:3", "sceq:7"), "MultiParameter 4 link 2: no target 'Comp BR/follower:1/sceq:7/Frequency'"},
+      {replaced("sceq:1/Frequency\"", "sceq:1/Frequency\" From=\"250 Hz\""),
+       "MultiParameter 4 link 2: '250 Hz' is not a value of 'Comp BR - Follower 1 - EQ 1 - Frequency'"},
+      {replaced("sceq:1", "sceq:7"), "MultiParameter 4 link 2: no target 'Comp BR/follower:1/sceq:7/Frequency'"},
       {replaced("lfo:1/Frequency", "lfo:3/Frequency"), "MultiParameter 8 link 1: no target 'lfo:3/Frequency'"},
       {replaced("<Parameter Target=\"mp:6/Visible\"/>", "<Parameter Target=\"mp:6/Visible\" Banks=\"on;off\"/>"),
        "MultiParameter 5 link 1: 'Banks' on a link whose owner has no banks"},

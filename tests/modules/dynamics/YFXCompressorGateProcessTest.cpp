@@ -299,7 +299,7 @@ TEST(YFXCompressorGateTest, TheCreationSwitchesAddTheCustomShapeSet) {
     int32_t rows = 0;
     for (int32_t r = 0; r < module->GetRowCount(); ++r) {
       if (module->GetRow(r).GetParameter() != &bands.Group(0).Enable) continue;
-      EXPECT_EQ(std::string(module->GetRow(r).GetKey()), "Side-chain equalizer - Enable");
+      EXPECT_EQ(std::string(module->GetRow(r).GetKey()), "Side-chain equalizer - EQ 1 - Enable");
       ++rows;
     }
     EXPECT_EQ(rows, 1);
