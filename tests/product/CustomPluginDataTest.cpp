@@ -16,7 +16,11 @@
 
 #include "core/settings/YXMLItem.h"
 #include "dsp/YTierTestSupport.h"
+#include "model/equalizer/YEqualizer.h"
+#include "model/equalizer/YEqualizerBand.h"
 #include "modules/catalogue/ModuleRegistration.h"
+#include "modules/dynamics/YFXMultiFollowerCompressor.h"
+#include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "plugin/core/YSettingsBlock.h"
 #include "plugin/modular/YAudioPluginModular.h"
 #include "plugin/modulators/YLFO.h"
@@ -148,6 +152,63 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
     YParameter* parameter = StoredParameter(*slot->Module, s.id);
     ASSERT_NE(parameter, nullptr);
     EXPECT_EQ(parameter->GetValueText().ToUTF8(), s.text);
+  }
+}
+
+// The bands in use of an equalizer: type, frequency, quality; the others are switched off.
+struct Band {
+  const char* type;
+  double frequency;
+  double quality;
+};
+
+void ExpectBands(const YEqualizer& equalizer, const std::vector<Band>& expected) {
+  std::vector<const YEqualizerBand*> used;
+  for (int32_t i = 0; i < equalizer.bands.Count(); ++i) {
+    if (equalizer.bands[i].Enabled) used.push_back(&equalizer.bands[i]);
+  }
+  ASSERT_EQ(used.size(), expected.size());
+  for (size_t i = 0; i < used.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const YEqualizerBand& band = *used[i];
+    EXPECT_STREQ(YEqualizerBand::TypeNameOf(band.Kind(), band.Type), expected[i].type);
+    EXPECT_NEAR(std::pow(10.0, band.X), expected[i].frequency, 1e-6 * expected[i].frequency);
+    EXPECT_NEAR(YEqualizerBand::QualityOf(band.Q), expected[i].quality, 1e-4);
+    EXPECT_EQ(band.Y, 0.0);
+  }
+}
+
+TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
+  auto plugin = InitializedProduct();
+  const auto equalizer = [&](const char* slot) -> const YEqualizer& {
+    return dynamic_cast<YFXDynamicBandEqualizer&>(*ChainSlot(*plugin, slot)->Module).equalizer;
+  };
+  // A first-order high-order shelf: its order 10 (1 - w)^2 is 1 at this quality.
+  const double firstOrder = YEqualizerBand::QualityOf(1.0 - std::sqrt(0.1));
+  {
+    SCOPED_TRACE("EQ US");
+    ExpectBands(equalizer("EQ US"), {{"LowShelf", 100.0, 1.0 / std::sqrt(2.0)},
+                                     {"PeakAnalog", 250.0, 1.0},
+                                     {"PeakAnalog", 1000.0, 1.0},
+                                     {"PeakAnalog", 3000.0, 1.0},
+                                     {"PeakAnalog", 7000.0, 1.0},
+                                     {"HighShelf", 10000.0, 1.0 / std::sqrt(2.0)}});
+  }
+  {
+    SCOPED_TRACE("EQ BR");
+    ExpectBands(equalizer("EQ BR"),
+                {{"LowShelf", 100.0, 0.9}, {"PeakAnalog", 1500.0, 1.0}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
+  }
+  {
+    SCOPED_TRACE("EQ GE");
+    ExpectBands(equalizer("EQ GE"),
+                {{"LowShelfHO", 60.0, firstOrder}, {"PeakAnalog", 2700.0, 0.6}, {"HighShelfHO", 10000.0, firstOrder}});
+  }
+  for (const char* slot : {"Comp BR", "Comp US", "Comp GE"}) {
+    SCOPED_TRACE(slot);
+    auto& compressor = dynamic_cast<YFXMultiFollowerCompressor&>(*ChainSlot(*plugin, slot)->Module);
+    EXPECT_TRUE(compressor.preprocessors[0].SideChainEqEnabled);
+    ExpectBands(compressor.preprocessors[0].Equalizer, {{"HighPass", 20.0, 1.0 / std::sqrt(2.0)}});
   }
 }
 
