@@ -21,17 +21,19 @@ std::string ProductChainSource() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Slots of the product's chain the links reach.
+constexpr const char* kVolumes[3] = {"Comp BR In", "Comp US In", "Comp GE In"};
+constexpr const char* kBypassed[5] = {"Input", "Comp BR", "Comp US", "Comp GE", "Output"};
+
 // The product's slots with 52 linked MultiParameters in place of none.
 std::string WithLinks(std::string source) {
   std::string multis = "  <MultiParameters>\n";
   for (int k = 0; k < 52; ++k) {
     const std::string item = "MultiParameter" + std::to_string(k);
     multis += "    <" + item + " Name=\"M" + std::to_string(k + 1) + "\">\n";
-    multis += "      <Parameter Target=\"Volume &amp; Pan " + std::to_string(k % 3 + 1) +
-              "/param:Gain\" From=\"-12 dB\" To=\"12 dB\"/>\n";
-    multis += "      <Parameter Target=\"ConsoleEQ 1/band:" + std::to_string(k % 10 + 1) +
-              "/Gain\" From=\"-6 dB\" To=\"6 dB\"/>\n";
-    multis += "      <Parameter Target=\"Utility " + std::to_string(k % 5 + 1) + "/bypass\"/>\n";
+    multis += "      <Parameter Target=\"" + std::string(kVolumes[k % 3]) + "/param:Gain\" From=\"-12 dB\" To=\"12 dB\"/>\n";
+    multis += "      <Parameter Target=\"EQ US/band:" + std::to_string(k % 10 + 1) + "/Gain\" From=\"-6 dB\" To=\"6 dB\"/>\n";
+    multis += "      <Parameter Target=\"" + std::string(kBypassed[k % 5]) + "/bypass\"/>\n";
     multis += "    </" + item + ">\n";
   }
   multis += "  </MultiParameters>\n";

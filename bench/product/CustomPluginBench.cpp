@@ -4,11 +4,15 @@
 // BM_ProductInitialize: one Initialize of a built product: the engine from the description, the
 // product's signal chain with the real catalogue modules loaded into it, the table rebuilt; ms,
 // beside BM_LoadModular/ProductTopology.
+// BM_RenderProduct/<frames>: the initialised product at 48 kHz rendering stereo blocks of a
+// -30 dBFS 1 kHz tone through its whole chain (the drift modulator running), ns per frame.
 // BM_ProductStore/save and /load: the product state of an initialised product saved into a new
 // tree, or that tree loaded back (slots recalled, oversampling applied), µs.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
@@ -48,6 +52,38 @@ void BM_ProductInitialize(benchmark::State& state) {
   SetSystemWarningBoxHook(previous);
 }
 BENCHMARK(BM_ProductInitialize)->Unit(benchmark::kMillisecond);
+
+void BM_RenderProduct(benchmark::State& state) {
+  bench_model::SystemRunning system;
+  RegisterCatalogueModules();
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
+  auto plugin = std::make_unique<CustomPlugin>(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+  plugin->Initialize();
+  plugin->hostSampleRate = 48000.0;
+  plugin->PluginSwitches.SleepOnSilence = false;
+  if (!plugin->Setup()) state.SkipWithError("the product does not set up");
+  const auto frames = static_cast<int32_t>(state.range(0));
+  std::vector<std::vector<float>> in(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
+  std::vector<std::vector<float>> out(12, std::vector<float>(static_cast<size_t>(frames), 0.0f));
+  for (int32_t i = 0; i < frames; ++i) {
+    in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+        static_cast<float>(0.0316227766 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+  }
+  std::vector<float*> inputs, outputs;
+  for (auto& channel : in) inputs.push_back(channel.data());
+  for (auto& channel : out) outputs.push_back(channel.data());
+  YAudioPluginBase::AudioThreadScope audio;
+  for (auto _ : state) {
+    plugin->ProcessDispatch(inputs.data(), outputs.data(), frames, YPlaybackInfo{});
+    benchmark::DoNotOptimize(outputs[0][0]);
+  }
+  state.SetItemsProcessed(state.iterations() * frames);
+  state.counters["ns/frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  plugin.reset();
+  SetSystemWarningBoxHook(previous);
+}
+BENCHMARK(BM_RenderProduct)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 void BM_ProductStore(benchmark::State& state, bool load) {
   bench_model::SystemRunning system;
