@@ -15,6 +15,7 @@
 #include "core/streams/YFileStream.h"
 #include "core/system/YException.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YMultiParameterValue.h"
 #include "model/presets/YPresetManager.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YSettingsBlock.h"
@@ -122,7 +123,11 @@ double ParseRenderValue(YMultiParameter& mp, const std::string& given) {
 }
 
 void SetMultiParameterPosition(YMultiParameter& mp, double position) {
-  mp.GetValueParameter().SetNormalized(position);
+  YMultiParameterValue& value = mp.GetValueParameter();
+  value.SetNormalized(position);
+  value.SetCurrentNormalized(value.GetNormalized());
+  // A render starts at the value asked for: no glide from the old value over the first blocks.
+  mp.PropagateValue(YMultiParameter::Propagate::Immediate);
 }
 
 void SetRenderParameter(YAudioPlugin& plugin, const std::string& assignment) {

@@ -213,8 +213,24 @@ TEST_F(RenderCommandTest, FileTwinsRenderAlikeAtTheirOwnRateAndLength) {
 TEST_F(RenderCommandTest, TheSameSeedRendersBitForBit) {
   WriteBytes(dir_ / "take.wav", Wav24(Sine24()));
   ASSERT_EQ(Render({"take.wav", "a.wav", "--seed", "7", "--quiet"}).code, 0);
-  ASSERT_EQ(Render({"take.wav", "b.wav", "--seed", "7", "--quiet"}).code, 0);
-  EXPECT_EQ(ReadText(dir_ / "a.wav"), ReadText(dir_ / "b.wav"));
+  ASSERT_EQ(Render({"take.wav", "b.wav", "--seed", "7", "--quiet", "--block", "64"}).code, 0);
+  EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "b.wav"));
+  // No modulator of the product's chain runs yet, so another seed changes nothing either.
+  ASSERT_EQ(Render({"take.wav", "c.wav", "--seed", "99", "--quiet"}).code, 0);
+  EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "c.wav"));
+}
+
+TEST_F(RenderCommandTest, ListAndJsonReport) {
+  const Outcome list = Render({"--list"});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 52);
+  EXPECT_EQ(list.out.rfind("1\t", 0), 0u) << list.out;
+  EXPECT_FALSE(fs::exists(dir_ / "render-out"));  // --list renders nothing
+  const Outcome json = Render({"--report", "json", "--quiet", "--oversampling", "2"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const std::string report = ReadText(dir_ / "render-out/report.json");
+  EXPECT_NE(report.find("\"output\": \"render-out/testsignal.corvane.wav\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"ns_per_frame\": "), std::string::npos) << report;
 }
 
 TEST_F(RenderCommandTest, ProgressIsALineEveryQuarterOffATerminal) {
