@@ -78,14 +78,16 @@ void YRenderHost::SetTransport(int64_t samplePosition) noexcept {
   playbackInfo.BarStart = 0.0;
 }
 
-void YRenderHost::ProcessBlock(int32_t n, int64_t position) {
+void YRenderHost::ProcessBlock(const float* left, const float* right, float* outLeft, float* outRight, int32_t n,
+                               int64_t position) {
   // The interface completes missing channels in the arrays themselves: they are laid out afresh.
+  // It never writes the input channels, so the caller's samples are handed over as they are.
   std::fill(inputPointers_.begin(), inputPointers_.end(), nullptr);
   std::fill(outputPointers_.begin(), outputPointers_.end(), nullptr);
-  inputPointers_[0] = in_[0].data();
-  inputPointers_[1] = in_[1].data();
-  outputPointers_[0] = out_[0].data();
-  outputPointers_[1] = out_[1].data();
+  inputPointers_[0] = const_cast<float*>(left);
+  inputPointers_[1] = const_cast<float*>(right);
+  outputPointers_[0] = outLeft;
+  outputPointers_[1] = outRight;
   SetTransport(position);
   ProcessAudio(GetPlugin()->GetInputBusCount() > 0 ? inputPointers_.data() : nullptr, outputPointers_.data(), n);
 }
@@ -103,19 +105,33 @@ void YRenderHost::Render(const float* const* inputs, int32_t inputChannels, int6
   int64_t written = -static_cast<int64_t>(latency_);  // output frames still to drop are negative
   while (fed < total) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(block, total - fed));
+    const float* source[2] = {inputs[0], inputs[inputChannels == 1 ? 0 : 1]};
+    // Inside the file both ends of a block are the caller's own arrays; only the blocks that reach
+    // past the input's end or into the latency's dropped frames go through the host's buffers.
+    const bool inputInside = fed + n <= frames;
+    const bool outputInside = written >= 0 && written + n <= frames;
+    const float* in[2];
+    float* out[2];
     for (int32_t c = 0; c < 2; ++c) {
-      const float* source = inputs[inputChannels == 1 ? 0 : c];
-      const int64_t have = std::clamp<int64_t>(frames - fed, 0, n);
-      if (have > 0) std::memcpy(in_[c].data(), source + fed, static_cast<size_t>(have) * sizeof(float));
-      std::fill(in_[c].begin() + have, in_[c].begin() + n, 0.0f);
+      if (inputInside) {
+        in[c] = source[c] + fed;
+      } else {
+        const int64_t have = std::clamp<int64_t>(frames - fed, 0, n);
+        if (have > 0) std::memcpy(in_[c].data(), source[c] + fed, static_cast<size_t>(have) * sizeof(float));
+        std::fill(in_[c].begin() + have, in_[c].begin() + n, 0.0f);
+        in[c] = in_[c].data();
+      }
+      out[c] = outputInside ? outputs[c] + written : out_[c].data();
     }
-    ProcessBlock(n, fed);
+    ProcessBlock(in[0], in[1], out[0], out[1], n, fed);
     // The block's output frames k land at written + k; those before 0 are the latency's.
-    const int64_t skip = std::clamp<int64_t>(-written, 0, n);
-    const int64_t keep = std::min<int64_t>(n - skip, frames - std::max<int64_t>(written, 0));
-    if (keep > 0) {
-      for (int32_t c = 0; c < 2; ++c) {
-        std::memcpy(outputs[c] + written + skip, out_[c].data() + skip, static_cast<size_t>(keep) * sizeof(float));
+    if (!outputInside) {
+      const int64_t skip = std::clamp<int64_t>(-written, 0, n);
+      const int64_t keep = std::min<int64_t>(n - skip, frames - std::max<int64_t>(written, 0));
+      if (keep > 0) {
+        for (int32_t c = 0; c < 2; ++c) {
+          std::memcpy(outputs[c] + written + skip, out_[c].data() + skip, static_cast<size_t>(keep) * sizeof(float));
+        }
       }
     }
     written += n;

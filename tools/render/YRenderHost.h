@@ -57,8 +57,8 @@ class YRenderHost final : public YAudioPluginInterface {
   void SetTransport(int64_t samplePosition) noexcept;
 
  private:
-  // One block of n frames: in_ is filled, out_ receives the plug-in's output.
-  void ProcessBlock(int32_t n, int64_t position);
+  // One block of n frames from the two input channels into the two output channels.
+  void ProcessBlock(const float* left, const float* right, float* outLeft, float* outRight, int32_t n, int64_t position);
 
   Setup setup_;
   int32_t latency_ = 0;

@@ -1,7 +1,8 @@
 // BM_RenderProduct: the Corvane product through the render tool's offline host, one stereo block
 // of 512 frames at 48 kHz per iteration (pink-ish noise at about -20 dBFS, the default preset),
 // ns per frame; beside it BM_RenderProductVst2, the same product and block through the in-process
-// VST2 adapter's processReplacing, for what the render host adds. Both report operator new calls
+// VST2 adapter's processReplacing with a host that renders offline too, for what the render host
+// adds. Both report operator new calls
 // per block after eight warm-up blocks ("allocations").
 #include <benchmark/benchmark.h>
 
@@ -81,6 +82,8 @@ intptr_t StoppedHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, fl
       return 2400;
     case vst2::kHostGetTime:
       return reinterpret_cast<intptr_t>(&gStoppedTime);
+    case vst2::kHostGetCurrentProcessLevel:
+      return vst2::kProcessLevelOffline;  // the product runs as it does in the render host
     default:
       return 0;
   }
