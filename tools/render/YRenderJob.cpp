@@ -21,7 +21,9 @@
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "model/multiparameters/YMultiParameter.h"
 #include "render/YRenderHost.h"
+#include "render/YRenderReport.h"
 #include "render/YTestSignal.h"
 #include "render/YWaveWriter.h"
 
@@ -90,43 +92,23 @@ class Progress {
   int32_t last_ = -1;
 };
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
+// "Preamp British, EQ British, Compressor British": the banks of the three switchers, when they are
+// switchers (their outline names banks).
+std::string PresetDetail(YAudioPlugin& plugin) {
+  static constexpr int32_t kSwitchers[] = {4, 5, 35};
+  static constexpr const char* kSections[] = {"Preamp", "EQ", "Compressor"};
+  std::string detail;
+  for (int32_t i = 0; i < 3; ++i) {
+    YMultiParameter* mp = kSwitchers[i] <= plugin.GetMultiParameterCount() ? plugin.GetMultiParameter(kSwitchers[i] - 1) : nullptr;
+    if (mp == nullptr || mp->mode != YMultiParameterMode::Banks) return std::string();
+    std::string bank = mp->GetValueText(mp->GetValueParameter().GetNormalized()).ToUTF8();
+    const std::string suffix = " Compressor";
+    if (bank.size() > suffix.size() && bank.compare(bank.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      bank.resize(bank.size() - suffix.size());
     }
+    detail += (i > 0 ? ", " : "") + std::string(kSections[i]) + " " + bank;
   }
-  return out + "\"";
-}
-
-void WriteReport(const YRenderOptions& options, const YRenderOutcome& o, FILE* out) {
-  const std::string preset = options.preset.empty() ? "Default" : options.preset;
-  const double seconds = static_cast<double>(o.frames) / o.rate;
-  std::fprintf(out, "Corvane render  %.0f Hz  2 ch  %.1f s   preset \"%s\"\n", o.rate, seconds, preset.c_str());
-  std::fprintf(out, "output %s   latency %d samples   %.2f \xC2\xB5s/frame (x%.1f real time, 1 core)\n", o.outputPath.c_str(),
-               o.latency, o.NanosecondsPerFrame() / 1000.0, o.RealTimeFactor());
-  if (!options.json) return;
-  char numbers[512];
-  std::snprintf(numbers, sizeof numbers,
-                "  \"rate\": %.17g,\n  \"channels\": 2,\n  \"input_channels\": %d,\n  \"frames\": %lld,\n"
-                "  \"seconds\": %.17g,\n  \"latency\": %d,\n  \"ns_per_frame\": %.6g,\n  \"realtime_factor\": %.6g,\n",
-                o.rate, o.inputChannels, static_cast<long long>(o.frames), seconds, o.latency, o.NanosecondsPerFrame(),
-                o.RealTimeFactor());
-  const std::string json = "{\n  \"input\": " + JsonString(o.inputPath) + ",\n  \"output\": " + JsonString(o.outputPath) +
-                           ",\n  \"preset\": " + JsonString(preset) + ",\n" + numbers + "  \"seed\": " +
-                           std::to_string(options.seed) + "\n}\n";
-  YMemoryStream staged;
-  staged.Write(json.data(), static_cast<int64_t>(json.size()));
-  const YString folder = YFile::GetParentPath(YString::FromUTF8(o.outputPath));
-  WriteFileReplacing(YFile::CombinePath(folder.IsEmpty() ? YString(".") : folder, YString("report.json")), staged);
+  return detail;
 }
 
 // Every error is one line: the readers' and the file system's texts may hold line breaks.
@@ -303,11 +285,28 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     outcome.latency = host.GetRenderLatency();
     outcome.processSeconds = std::chrono::duration<double>(stop - start).count();
 
+    YRenderReport report = MeasureRender(options.input.empty() ? &signal : nullptr, inputs, {left.data(), right.data()}, frames, rate);
+    report.input = inputPath;
+    report.output = outputPath;
+    report.preset = options.preset.empty() ? "Default" : options.preset;
+    report.presetDetail = PresetDetail(*plugin);
+    report.latency = outcome.latency;
+    report.nsPerFrame = outcome.NanosecondsPerFrame();
+    report.realTimeFactor = outcome.RealTimeFactor();
+
     SaveFloatWave(YString::FromUTF8(outputPath), {left.data(), right.data()}, frames, rate);
     if (options.input.empty()) {
       SaveFloatWave(YString::FromUTF8(inputPath), {signal.samples.data(), signal.samples.data()}, frames, rate);
     }
-    WriteReport(options, outcome, out);
+    if (options.json) {
+      const std::string json = FormatReportJson(report);
+      YMemoryStream staged;
+      staged.Write(json.data(), static_cast<int64_t>(json.size()));
+      const YString folder = YFile::GetParentPath(YString::FromUTF8(outputPath));
+      WriteFileReplacing(YFile::GetAbsolutePath(YFile::CombinePath(folder.IsEmpty() ? YString(".") : folder, YString("report.json"))),
+                         staged);
+    }
+    std::fputs(FormatReportText(report).c_str(), out);
     return 0;
   } catch (const UsageError& e) {
     std::fprintf(err, "render: %s\n", OneLine(e.message).c_str());

@@ -64,7 +64,7 @@ struct YRenderOutcome {
 // Makes the plug-in the render host takes over (CreateProductInstance for the tool itself).
 using YRenderPluginFactory = std::function<YAudioPlugin*(const YPluginCreateInfo&)>;
 
-// One run: parses arguments, renders, writes the files and the report (text on out; "report.json"
-// beside OUT with --report json), progress and errors on err. Returns the exit code. The system
+// One run: parses arguments, renders, writes the files and the report (YRenderReport.h; text on
+// out, "report.json" beside OUT with --report json), progress and errors on err. Returns the exit code. The system
 // must be running.
 int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, const YRenderPluginFactory& factory);

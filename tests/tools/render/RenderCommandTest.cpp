@@ -101,8 +101,10 @@ class RenderCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The program in the test's folder, without a shell: arguments reach it as they are.
-  Outcome Render(const std::vector<std::string>& arguments) {
+  Outcome Render(const std::vector<std::string>& arguments) { return Execute(CORVANE_RENDER_PROGRAM, arguments); }
+
+  // A program in the test's folder, without a shell: arguments reach it as they are.
+  Outcome Execute(const std::string& program, const std::vector<std::string>& arguments) {
     Outcome run;
     const fs::path out = dir_ / ".stdout";
     const fs::path err = dir_ / ".stderr";
@@ -114,12 +116,12 @@ class RenderCommandTest : public ::testing::Test {
       ::dup2(o, 1);
       ::dup2(e, 2);
       std::vector<char*> argv;
-      std::string program = CORVANE_RENDER_PROGRAM;
-      argv.push_back(program.data());
+      std::string path = program;
+      argv.push_back(path.data());
       std::vector<std::string> copies = arguments;
       for (std::string& a : copies) argv.push_back(a.data());
       argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
+      ::execvp(path.c_str(), argv.data());
       ::_exit(127);
     }
     int status = 0;
@@ -231,6 +233,9 @@ TEST_F(RenderCommandTest, ListAndJsonReport) {
   const std::string report = ReadText(dir_ / "render-out/report.json");
   EXPECT_NE(report.find("\"output\": \"render-out/testsignal.corvane.wav\""), std::string::npos) << report;
   EXPECT_NE(report.find("\"ns_per_frame\": "), std::string::npos) << report;
+  const Outcome parsed = Execute("python3", {"-m", "json.tool", "render-out/report.json"});
+  EXPECT_EQ(parsed.code, 0) << parsed.err;
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 8) << json.out;  // the built-in signal's lines
 }
 
 TEST_F(RenderCommandTest, ProgressIsALineEveryQuarterOffATerminal) {
