@@ -23,6 +23,7 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "render/YRenderHost.h"
+#include "render/YRenderPlots.h"
 #include "render/YRenderReport.h"
 #include "render/YTestSignal.h"
 #include "render/YWaveWriter.h"
@@ -191,7 +192,6 @@ YRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   if (!positional.empty()) o.input = positional[0];
   if (positional.size() > 1) o.output = positional[1];
   if (o.input.empty() && !o.output.empty()) throw YException(YString("an output file needs an input file"), kErrorInvalidData);
-  if (!o.plots.empty()) throw YException(YString("--plots is not available in this build yet"), kErrorInvalidData);
   return o;
 }
 
@@ -271,9 +271,19 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     std::vector<float> right(static_cast<size_t>(frames));
     float* outputs[2] = {left.data(), right.data()};
     Progress progress(err, options.quiet, rate);
+    // The meters are read where the staircase ends (at the end of the block that reaches it).
+    const int64_t meterFrame = options.input.empty() ? signal.Start(YTestSignal::kBursts) : -1;
+    std::vector<double> meterPositions;
+    meterPositions.reserve(5);
     const auto start = std::chrono::steady_clock::now();
-    host.Render(inputs.data(), static_cast<int32_t>(inputs.size()), frames, outputs,
-                [&](int64_t done, int64_t total) { progress(done, total); });
+    host.Render(inputs.data(), static_cast<int32_t>(inputs.size()), frames, outputs, [&](int64_t done, int64_t total) {
+      progress(done, total);
+      if (meterFrame >= 0 && done >= meterFrame && meterPositions.empty()) {
+        for (int32_t number = 48; number <= 52 && number <= plugin->GetMultiParameterCount(); ++number) {
+          meterPositions.push_back(plugin->GetMultiParameter(number - 1)->GetValueParameter().GetCurrentNormalized());
+        }
+      }
+    });
     const auto stop = std::chrono::steady_clock::now();
 
     YRenderOutcome outcome;
@@ -285,7 +295,11 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     outcome.latency = host.GetRenderLatency();
     outcome.processSeconds = std::chrono::duration<double>(stop - start).count();
 
-    YRenderReport report = MeasureRender(options.input.empty() ? &signal : nullptr, inputs, {left.data(), right.data()}, frames, rate);
+    YRenderReport report =
+        MeasureRender(options.input.empty() ? &signal : nullptr, inputs, {left.data(), right.data()}, frames, rate, !options.plots.empty());
+    for (size_t i = 0; i < meterPositions.size(); ++i) {
+      report.meters.push_back(plugin->GetMultiParameter(static_cast<int32_t>(48 + i - 1))->GetValueText(meterPositions[i]).ToUTF8());
+    }
     report.input = inputPath;
     report.output = outputPath;
     report.preset = options.preset.empty() ? "Default" : options.preset;
@@ -298,6 +312,7 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     if (options.input.empty()) {
       SaveFloatWave(YString::FromUTF8(inputPath), {signal.samples.data(), signal.samples.data()}, frames, rate);
     }
+    if (!options.plots.empty()) WriteRenderPlots(report, YString::FromUTF8(options.plots));
     if (options.json) {
       const std::string json = FormatReportJson(report);
       YMemoryStream staged;

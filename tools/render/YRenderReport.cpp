@@ -56,7 +56,7 @@ double Reduction(const float* in, const float* out, int64_t start, int64_t lengt
 }  // namespace
 
 YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const float*>& inputs,
-                            const std::vector<const float*>& outputs, int64_t frames, double rate) {
+                            const std::vector<const float*>& outputs, int64_t frames, double rate, bool withPlots) {
   const auto start = std::chrono::steady_clock::now();
   YRenderReport r;
   r.rate = rate;
@@ -93,6 +93,14 @@ YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const f
       }
       const std::vector<double> gains = SteppedGains(in, out, steps, rate);
       for (int32_t b = 0; b < YRenderReport::kResponseBands; ++b) r.response[b] = gains[static_cast<size_t>(b)];
+      if (withPlots) {
+        std::vector<YToneStep> all;
+        for (int32_t k = 0; k < YTestSignal::kResponseSteps; ++k) {
+          all.push_back({signal->Start(YTestSignal::kResponse) + k * length, length, YTestSignal::ResponseFrequency(k)});
+        }
+        const std::vector<double> allGains = SteppedGains(in, out, all, rate);
+        for (size_t k = 0; k < all.size(); ++k) r.responseSteps.emplace_back(all[k].frequency, allGains[k]);
+      }
     }
     {
       std::vector<YToneStep> steps;
@@ -118,12 +126,27 @@ YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const f
       r.attackMs = longBurst.attackMs;
       r.releaseMs = longBurst.releaseMs;
       r.burstReleaseRatio = shortBurst.releaseMs / longBurst.releaseMs;
+      if (withPlots) r.burstTrace = trace;
     }
     {
       const int64_t s = signal->Start(YTestSignal::kSideChain);
       const auto half = static_cast<int64_t>(Frames(0.5, rate));
       r.sideChain50 = Reduction(in, out, s, half, 50.0, rate, unity);
       r.sideChain1k = Reduction(in, out, s + half, half, 1000.0, rate, unity);
+    }
+    if (withPlots) {
+      // 8192 points: under 6 Hz a bin at 48 kHz, frames of 170 ms.
+      constexpr int32_t kSize = 8192;
+      const auto toDb = [](std::vector<double> v) {
+        for (double& x : v) x = x > 1e-12 ? 20.0 * std::log10(x) : -240.0;
+        return v;
+      };
+      const auto settled = static_cast<int64_t>(Frames(0.5, rate));
+      r.calibrationSpectrum = toDb(AveragedSpectrum(out + settled, signal->Start(YTestSignal::kResponse) - settled, kSize));
+      const int64_t noise = signal->Start(YTestSignal::kNoise);
+      r.noiseSpectrumIn = toDb(AveragedSpectrum(in + noise, frames - noise, kSize));
+      r.noiseSpectrumOut = toDb(AveragedSpectrum(out + noise, frames - noise, kSize));
+      r.spectrumBinHz = rate / kSize;
     }
   }
   r.measureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -160,6 +183,11 @@ std::string FormatReportText(const YRenderReport& r) {
   t += "dynamics      attack " + Number(r.attackMs, "%.1f") + " ms  release " + Number(r.releaseMs, "%.0f") +
        " ms   short/long burst release ratio " + Number(r.burstReleaseRatio, "%.1f") + "\n";
   t += "side-chain    GR @50 Hz " + Number(r.sideChain50, "%.1f") + " dB  GR @1 kHz " + Number(r.sideChain1k, "%.1f") + " dB\n";
+  if (!r.meters.empty()) {
+    t += "meters       ";
+    for (size_t i = 0; i < r.meters.size(); ++i) t += " MP" + std::to_string(48 + i) + " " + r.meters[i] + (i + 1 < r.meters.size() ? " " : "");
+    t += "\n";
+  }
   return t;
 }
 
@@ -200,6 +228,11 @@ std::string FormatReportJson(const YRenderReport& r) {
     field("dynamics", "{\"attack_ms\": " + Json(r.attackMs) + ", \"release_ms\": " + Json(r.releaseMs) +
                           ", \"burst_release_ratio\": " + Json(r.burstReleaseRatio) + "}");
     field("side_chain", "{\"gr_50hz\": " + Json(r.sideChain50) + ", \"gr_1khz\": " + Json(r.sideChain1k) + "}");
+    std::string meters;
+    for (size_t i = 0; i < r.meters.size(); ++i) {
+      meters += (i > 0 ? ", " : "") + JsonString("MP" + std::to_string(48 + i)) + ": " + JsonString(r.meters[i]);
+    }
+    field("meters", "{" + meters + "}");
   }
   field("measure_seconds", Json(r.measureSeconds), true);
   return j + "}\n";

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "measure/YDynamicsMeasures.h"
@@ -41,13 +42,25 @@ struct YRenderReport {
   YTransfer transfer;
   double attackMs = 0.0, releaseMs = 0.0, burstReleaseRatio = 0.0;
   double sideChain50 = 0.0, sideChain1k = 0.0;  // gain reduction in dB
+  // MultiParameters 48 to 52 (the meters) as their texts at the end of the staircase; empty when
+  // the render did not reach it or the plug-in has fewer.
+  std::vector<std::string> meters;
+  // For the plots (MeasureRender's withPlots): every response step (frequency, dB), the bursts'
+  // gain trace (dB per ms), the output spectrum of the calibration tone and both spectra of the
+  // noise (dBFS per bin of spectrumBinHz).
+  std::vector<std::pair<double, double>> responseSteps;
+  std::vector<double> burstTrace;
+  std::vector<double> calibrationSpectrum;
+  std::vector<double> noiseSpectrumIn;
+  std::vector<double> noiseSpectrumOut;
+  double spectrumBinHz = 0.0;
   double measureSeconds = 0.0;  // the measuring alone
 };
 
 // Measures input against output (one or two channels each, frames long). signal: the built-in test
 // signal the input is, or null for a user file.
 YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const float*>& inputs,
-                            const std::vector<const float*>& outputs, int64_t frames, double rate);
+                            const std::vector<const float*>& outputs, int64_t frames, double rate, bool withPlots = false);
 
 std::string FormatReportText(const YRenderReport& report);
 std::string FormatReportJson(const YRenderReport& report);

@@ -235,7 +235,8 @@ TEST_F(RenderCommandTest, ListAndJsonReport) {
   EXPECT_NE(report.find("\"ns_per_frame\": "), std::string::npos) << report;
   const Outcome parsed = Execute("python3", {"-m", "json.tool", "render-out/report.json"});
   EXPECT_EQ(parsed.code, 0) << parsed.err;
-  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 8) << json.out;  // the built-in signal's lines
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 9) << json.out;  // the built-in signal's lines
+  EXPECT_NE(json.out.find("\nmeters        MP48 "), std::string::npos) << json.out;
 }
 
 TEST_F(RenderCommandTest, ProgressIsALineEveryQuarterOffATerminal) {
@@ -290,6 +291,7 @@ TEST_F(RenderCommandTest, ErrorsAreOneLineWithTheirCodeAndWriteNothing) {
       {{"--block", "0"}, 2, "render: --block takes a number of frames from 1 to 65536, not \"0\"\n"},
       {{"--rate", "48k"}, 2, "render: --rate takes a rate from 8000 to 768000 Hz, not \"48k\"\n"},
       {{"--frobnicate"}, 2, "render: unknown option \"--frobnicate\"\n"},
+      {{"--plots"}, 2, "render: --plots needs a value\n"},
       {{"--block"}, 2, "render: --block needs a value\n"},
       {{"a.wav", "b.wav", "c.wav"}, 2, "render: too many files: \"c.wav\"\n"},
       {{"take.wav", "take.wav"}, 2, "render: the output \"take.wav\" is the input file\n"},

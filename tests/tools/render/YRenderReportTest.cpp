@@ -10,7 +10,10 @@
 
 #include "modules/catalogue/ModuleRegistration.h"
 #include "product/CustomPlugin.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YMemoryStream.h"
 #include "render/YRenderHost.h"
+#include "render/YRenderPlots.h"
 #include "render/YTestSignal.h"
 
 namespace {
@@ -36,7 +39,7 @@ TEST(YRenderReportTest, ABypassedProductReadsUnity) {
   host.Render(inputs, 1, signal.Length(), outputs, nullptr);
 
   const YRenderReport r = MeasureRender(&signal, {signal.samples.data(), signal.samples.data()}, {left.data(), right.data()},
-                                        signal.Length(), 48000.0);
+                                        signal.Length(), 48000.0, /*withPlots=*/true);
   ASSERT_TRUE(r.sections);
   EXPECT_NEAR(r.calibrationGain, 0.0, 0.005);
   EXPECT_LT(r.calibration.ThdDb(), -100.0);
@@ -60,6 +63,23 @@ TEST(YRenderReportTest, ABypassedProductReadsUnity) {
     EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
   }
   EXPECT_NE(text.find("transfer      no gain reduction"), std::string::npos) << text;
+
+  // Every plot is a settings tree our own reader takes whole; the spectra see the tone and the noise.
+  for (const char* name : {"response.svg", "transfer.svg", "bursts.svg", "harmonics.svg", "noise.svg"}) {
+    SCOPED_TRACE(name);
+    std::string svg = RenderPlotText(r, name);
+    YMemoryStream stream;
+    stream.AttachMemory(svg.data(), static_cast<int64_t>(svg.size()));
+    YXMLItem root;
+    EXPECT_TRUE(root.ParseText(stream).IsComplete());
+    EXPECT_EQ(root.GetName().ToUTF8(), "svg");
+    EXPECT_NE(svg.find("<polyline"), std::string::npos);
+  }
+  ASSERT_EQ(r.responseSteps.size(), 60u);
+  ASSERT_EQ(r.calibrationSpectrum.size(), 4097u);
+  const auto bin1k = static_cast<size_t>(std::lround(1000.0 / r.spectrumBinHz));
+  EXPECT_NEAR(r.calibrationSpectrum[bin1k], -18.0, 1.0);  // the window's scalloping at most
+  EXPECT_GT(r.noiseSpectrumOut[100], -120.0);
 
   // A user file: the levels only, never a guess at sections it does not have.
   const YRenderReport user = MeasureRender(nullptr, {signal.samples.data()}, {left.data(), right.data()}, signal.Length(), 48000.0);
