@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files/YFile.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YFileStream.h"
 #include "core/system/YException.h"
@@ -113,6 +114,22 @@ TEST_F(YRenderParametersTest, APresetFileIsAppliedWhole) {
   EXPECT_NEAR(Position(47), 0.1, 1e-9);
   std::remove(path.c_str());
   EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, path); }), "cannot open \"" + path + "\": No such file or directory");
+}
+
+TEST_F(YRenderParametersTest, APresetNameIsLookedUpInTheProductsFolder) {
+  const YString folder = plugin_->GetPresetFolder(plugin_->GetSettingsBlock()->GroupIds[0], false);
+  EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, "Warm"); }), "preset \"Warm\" not found in " + folder.ToUTF8());
+  SetRenderParameter(*plugin_, "47=@0.75");
+  YXMLItem captured(YString("preset"));
+  plugin_->CapturePreset(captured, plugin_->GetSettingsBlock()->GroupIds[0]);
+  {
+    YFileStream file;
+    file.Open(YFile::CombinePath(folder, YString("Warm.preset")), YFileStream::kOpenWrite | YFileStream::kOpenCreate);
+    captured.SaveAsText(file, false, false);
+  }
+  SetRenderParameter(*plugin_, "47=@0.2");
+  LoadRenderPreset(*plugin_, "Warm");
+  EXPECT_NEAR(Position(47), 0.75, 1e-9);
 }
 
 TEST_F(YRenderParametersTest, TheListShowsEveryMultiParameter) {
