@@ -77,15 +77,26 @@ double CrestFactorDb(const float* samples, int64_t n) noexcept {
 
 double PeakDbfs(const std::vector<const float*>& channels, int64_t n) noexcept {
   double peak = kMinusInfinity;
-  for (const float* c : channels) peak = std::max(peak, PeakDbfs(c, n));
+  for (size_t ci = 0; ci < channels.size(); ++ci) {
+    bool seen = false;
+    for (size_t cj = 0; cj < ci; ++cj) seen = seen || channels[cj] == channels[ci];
+    if (!seen) peak = std::max(peak, PeakDbfs(channels[ci], n));
+  }
   return peak;
 }
 
 double RmsDbfs(const std::vector<const float*>& channels, int64_t n) noexcept {
   if (n <= 0 || channels.empty()) return kMinusInfinity;
   double sum = 0.0;
-  for (const float* c : channels) {
-    for (int64_t i = 0; i < n; ++i) sum += static_cast<double>(c[i]) * c[i];
+  for (size_t ci = 0; ci < channels.size(); ++ci) {
+    bool seen = false;
+    for (size_t cj = 0; cj < ci; ++cj) seen = seen || channels[cj] == channels[ci];
+    double weight = 0.0;
+    for (const float* other : channels) weight += other == channels[ci] ? 1.0 : 0.0;
+    if (seen) continue;
+    double channelSum = 0.0;
+    for (int64_t i = 0; i < n; ++i) channelSum += static_cast<double>(channels[ci][i]) * channels[ci][i];
+    sum += weight * channelSum;
   }
   return ToDb(std::sqrt(sum / static_cast<double>(n) / static_cast<double>(channels.size())));
 }
@@ -97,7 +108,14 @@ double IntegratedLoudness(const std::vector<const float*>& channels, int64_t n, 
   const int64_t steps = n / step;
   if (steps < 4) return kMinusInfinity;
   std::vector<double> power(static_cast<size_t>(steps), 0.0);
-  for (const float* c : channels) {
+  for (size_t ci = 0; ci < channels.size(); ++ci) {
+    const float* c = channels[ci];
+    // A channel given twice (a mono signal on both sides) is weighted twice, filtered once.
+    bool seen = false;
+    for (size_t cj = 0; cj < ci; ++cj) seen = seen || channels[cj] == c;
+    if (seen) continue;
+    double weight = 0.0;
+    for (const float* other : channels) weight += other == c ? 1.0 : 0.0;
     Biquad shelf;
     Biquad highPass;
     DesignKWeighting(rate, shelf, highPass);
@@ -107,7 +125,7 @@ double IntegratedLoudness(const std::vector<const float*>& channels, int64_t n, 
         const double y = highPass.Run(shelf.Run(c[i]));
         sum += y * y;
       }
-      power[static_cast<size_t>(s)] += sum;
+      power[static_cast<size_t>(s)] += weight * sum;
     }
   }
   const int64_t blocks = steps - 3;

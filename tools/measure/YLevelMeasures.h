@@ -16,11 +16,13 @@ double PeakDbfs(const float* samples, int64_t n) noexcept;
 double RmsDbfs(const float* samples, int64_t n) noexcept;
 // Peak over RMS in dB; 0 for silence.
 double CrestFactorDb(const float* samples, int64_t n) noexcept;
-// The same over several channels: the peak of all, the RMS of all samples together.
+// The same over several channels: the peak of all, the RMS of all samples together. A channel given
+// twice counts twice and is read once.
 double PeakDbfs(const std::vector<const float*>& channels, int64_t n) noexcept;
 double RmsDbfs(const std::vector<const float*>& channels, int64_t n) noexcept;
 
-// The integrated loudness in LUFS of one or two channels (weights 1, as for left and right);
+// The integrated loudness in LUFS of one or two channels (weights 1, as for left and right; a
+// channel given twice counts twice and is filtered once);
 // -inf when no block passes the gates (silence, or less than 400 ms). The K-weighting filters are
 // designed for the rate by the bilinear transform of the standard's analog prototypes, which gives
 // the standard's own coefficients at 48 kHz.

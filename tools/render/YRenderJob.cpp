@@ -107,7 +107,10 @@ std::string PresetDetail(YAudioPlugin& plugin) {
     if (bank.size() > suffix.size() && bank.compare(bank.size() - suffix.size(), suffix.size(), suffix) == 0) {
       bank.resize(bank.size() - suffix.size());
     }
-    detail += (i > 0 ? ", " : "") + std::string(kSections[i]) + " " + bank;
+    if (i > 0) detail += ", ";
+    detail += kSections[i];
+    detail += ' ';
+    detail += bank;
   }
   return detail;
 }
@@ -296,7 +299,10 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
     outcome.processSeconds = std::chrono::duration<double>(stop - start).count();
 
     YRenderReport report =
-        MeasureRender(options.input.empty() ? &signal : nullptr, inputs, {left.data(), right.data()}, frames, rate, !options.plots.empty());
+        MeasureRender(options.input.empty() ? &signal : nullptr,
+                      // The test signal is a stereo file of one channel twice; a user's mono file is measured as it is.
+                      options.input.empty() ? std::vector<const float*>{signal.samples.data(), signal.samples.data()} : inputs,
+                      {left.data(), right.data()}, frames, rate, !options.plots.empty());
     for (size_t i = 0; i < meterPositions.size(); ++i) {
       report.meters.push_back(plugin->GetMultiParameter(static_cast<int32_t>(48 + i - 1))->GetValueText(meterPositions[i]).ToUTF8());
     }

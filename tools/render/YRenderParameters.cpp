@@ -97,7 +97,10 @@ YMultiParameter& FindRenderParameter(YAudioPlugin& plugin, const std::string& gi
   if (byName.size() == 1) return *byName.front();
   if (byName.empty()) Fail("unknown parameter \"" + given + "\"; see --list");
   std::string candidates;
-  for (YMultiParameter* mp : byName) candidates += (candidates.empty() ? "" : ", ") + Label(*mp);
+  for (YMultiParameter* mp : byName) {
+    if (!candidates.empty()) candidates += ", ";
+    candidates += Label(*mp);
+  }
   Fail("\"" + given + "\" is ambiguous: " + candidates);
 }
 

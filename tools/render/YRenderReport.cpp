@@ -167,12 +167,24 @@ std::string FormatReportText(const YRenderReport& r) {
   if (!r.sections) return t;
   t += "calibration   1 kHz -18 dBFS: gain " + Number(r.calibrationGain, "%+.2f") + " dB  THD " +
        Number(r.calibration.ThdPercent(), "%.2f") + " %";
-  for (int32_t k = 2; k <= 5; ++k) t += "  H" + std::to_string(k) + " " + Number(r.calibration.Dbc(k), "%.0f");
+  for (int32_t k = 2; k <= 5; ++k) {
+    t += "  H";
+    t += std::to_string(k);
+    t += ' ';
+    t += Number(r.calibration.Dbc(k), "%.0f");
+  }
   t += " dBc\n";
   t += "response dB  ";
-  for (const char* label : YRenderReport::kResponseLabels) t += std::string(" ") + label;
+  for (const char* label : YRenderReport::kResponseLabels) {
+    t += ' ';
+    t += label;
+  }
   t += " :";
-  for (const double g : r.response) t += " " + Number(g, "%+.1f");
+  // Piece by piece: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+  for (const double g : r.response) {
+    t += ' ';
+    t += Number(g, "%+.1f");
+  }
   t += "\n";
   if (r.transfer.compressed) {
     t += "transfer      threshold " + Number(r.transfer.threshold, "%.1f") + " dB  ratio " + Number(r.transfer.ratio, "%.1f") +
@@ -185,7 +197,13 @@ std::string FormatReportText(const YRenderReport& r) {
   t += "side-chain    GR @50 Hz " + Number(r.sideChain50, "%.1f") + " dB  GR @1 kHz " + Number(r.sideChain1k, "%.1f") + " dB\n";
   if (!r.meters.empty()) {
     t += "meters       ";
-    for (size_t i = 0; i < r.meters.size(); ++i) t += " MP" + std::to_string(48 + i) + " " + r.meters[i] + (i + 1 < r.meters.size() ? " " : "");
+    for (size_t i = 0; i < r.meters.size(); ++i) {
+      t += " MP";
+      t += std::to_string(48 + i);
+      t += ' ';
+      t += r.meters[i];
+      if (i + 1 < r.meters.size()) t += ' ';
+    }
     t += "\n";
   }
   return t;
@@ -211,14 +229,18 @@ std::string FormatReportJson(const YRenderReport& r) {
                       ", \"crest_out\": " + Json(r.crestOut) + "}");
   if (r.sections) {
     std::string harmonics;
-    for (int32_t k = 2; k <= YHarmonics::kCount; ++k) harmonics += (k > 2 ? ", " : "") + Json(r.calibration.Dbc(k));
+    for (int32_t k = 2; k <= YHarmonics::kCount; ++k) {
+      if (k > 2) harmonics += ", ";
+      harmonics += Json(r.calibration.Dbc(k));
+    }
     field("calibration", "{\"gain\": " + Json(r.calibrationGain) + ", \"thd_percent\": " + Json(r.calibration.ThdPercent()) +
                              ", \"thd_db\": " + Json(r.calibration.ThdDb()) + ", \"harmonics_dbc\": [" + harmonics + "]}");
     std::string bands;
     std::string labels;
     for (int32_t b = 0; b < YRenderReport::kResponseBands; ++b) {
-      bands += (b > 0 ? ", " : "") + Json(r.response[b]);
-      labels += (b > 0 ? ", " : "") + JsonString(YRenderReport::kResponseLabels[b]);
+      if (b > 0) bands += ", ", labels += ", ";
+      bands += Json(r.response[b]);
+      labels += JsonString(YRenderReport::kResponseLabels[b]);
     }
     field("response", "{\"bands\": [" + labels + "], \"gain_db\": [" + bands + "]}");
     field("transfer", "{\"compressed\": " + std::string(r.transfer.compressed ? "true" : "false") + ", \"threshold\": " +
@@ -230,7 +252,10 @@ std::string FormatReportJson(const YRenderReport& r) {
     field("side_chain", "{\"gr_50hz\": " + Json(r.sideChain50) + ", \"gr_1khz\": " + Json(r.sideChain1k) + "}");
     std::string meters;
     for (size_t i = 0; i < r.meters.size(); ++i) {
-      meters += (i > 0 ? ", " : "") + JsonString("MP" + std::to_string(48 + i)) + ": " + JsonString(r.meters[i]);
+      if (i > 0) meters += ", ";
+      meters += JsonString("MP" + std::to_string(48 + i));
+      meters += ": ";
+      meters += JsonString(r.meters[i]);
     }
     field("meters", "{" + meters + "}");
   }
