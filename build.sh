@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers
 set -euo pipefail
+# The caller's folder: render resolves its files against it, not against the checkout.
+CALLER=$(pwd)
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 # Parallel jobs for builds and test runs: JOBS from the environment, else every core.
@@ -21,6 +23,8 @@ PACKAGES=(
 # The real host of the host check (Debian's ardour, 7.3 on bookworm). Only ./build.sh hostcheck
 # adds it to what deps installs: deps, test and .ci/run never pull a whole DAW in.
 HOSTCHECK_PACKAGES=(ardour)
+# The peer plug-ins of the cost comparison; only ./build.sh peers installs them.
+PEER_PACKAGES=(zam-plugins lsp-plugins-vst)
 EXTRA_PACKAGES=()
 
 deps() {
@@ -125,6 +129,26 @@ case "$cmd" in
     configure build -DCMAKE_BUILD_TYPE=RelWithAssert
     cmake --build build -j "$JOBS" --target CorvaneTest
     "$ROOT/tools/host-check.sh" "$ROOT/build/tests/CorvaneTest.so" ;;
+  peers)
+    # Corvane beside the peer plug-ins (bench/product/YPeerBench.cpp), all in Release.
+    EXTRA_PACKAGES=("${PEER_PACKAGES[@]}")
+    deps
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$JOBS" --target Corvane YPeerBench
+    "$ROOT/build-release/bench/YPeerBench" "$ROOT/build-release/product/Corvane.so" ;;
+  render)
+    # A file (or the built-in test signal) through Corvane, offline: the render program, built in
+    # Release (build-release/) when it is missing or out of date, run in the caller's folder with the
+    # arguments as given (no shell sees them). The build speaks only when it fails.
+    deps
+    log=$(mktemp)
+    if ! { configure build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j "$JOBS" --target render; } >"$log" 2>&1; then
+      cat "$log" >&2; rm -f "$log"; exit 1
+    fi
+    rm -f "$log"
+    shift
+    cd "$CALLER"
+    exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers" >&2; exit 2 ;;
 esac

@@ -1,0 +1,314 @@
+// YPeerBench: the cost of Corvane beside the plug-ins users would pick instead, in one process and
+// through one VST2 host (tests/hosts/Vst2TestHost): our Corvane.so; LSP's 16-band parametric
+// equalizer followed by its compressor; ZamEQ2 followed by ZamCompX2 (the Debian packages'
+// modules, found with dpkg -L; ./build.sh peers installs them). Each chain runs stereo, 48 kHz,
+// 512-frame blocks of pink noise at -20 dBFS with comparable work engaged on the peers: four EQ
+// bands at +-6 dB and a compressor at -20 dB, 4:1, set by their VST2 parameter names (the tables
+// below). Rounds alternate between the chains, 7 rounds; the table gives the median ns per frame
+// and the ratio to ours. A peer that is not installed is reported as such and skipped.
+//
+//   YPeerBench <Corvane.so>                   the comparison
+//   YPeerBench <Corvane.so> --list            every chain's parameters: index, name, display text
+//   YPeerBench <Corvane.so> --rounds N        N rounds instead of 7
+//   YPeerBench <Corvane.so> --assume-missing  every peer taken as not installed (the test of that path)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/Vst2TestHost.h"
+#include "vst2/VST2Interface.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr double kRate = 48000.0;
+constexpr int32_t kDefaultRounds = 7;
+constexpr int32_t kBlocksPerRound = 400;  // about 4.3 s of audio a round
+
+// A parameter by its VST2 name, set so that its display text reads the number (by bisection over
+// the normalized value, the display taken as monotonic), or straight to a normalized value.
+struct Setting {
+  const char* name;
+  double displayed;     // NaN: use text, else normalized
+  double normalized;
+  const char* text = nullptr;  // the display text of a choice ("Bell")
+};
+
+struct Stage {
+  const char* package;  // the Debian package that holds it, empty for ours
+  const char* file;     // the module's file name in the package (or the path given for ours)
+  std::vector<Setting> settings;
+};
+
+struct Chain {
+  std::string name;
+  std::vector<Stage> stages;
+};
+
+// The peers' parameter names as their VST2 modules give them (YPeerBench --list shows them).
+std::vector<Chain> Peers() {
+  const double n = NAN;
+  return {
+      // Bands 4, 7, 10 and 13 sit at 100 Hz, 400 Hz, 1.6 kHz and 6.3 kHz by default.
+      {"LSP para-equalizer-x16 + compressor",
+       {{"lsp-plugins-vst",
+         "para-equalizer-x16-stereo.so",
+         {{"ft_4", n, n, "Bell"}, {"ft_7", n, n, "Bell"}, {"ft_10", n, n, "Bell"}, {"ft_13", n, n, "Bell"},
+          {"q_4", 1.0, n}, {"q_7", 1.0, n}, {"q_10", 1.0, n}, {"q_13", 1.0, n},
+          {"g_4", 6.0, n}, {"g_7", -6.0, n}, {"g_10", 6.0, n}, {"g_13", -6.0, n}}},
+        {"lsp-plugins-vst", "compressor-stereo.so", {{"al", -20.0, n}, {"cr", 4.0, n}}}}},
+      {"ZamEQ2 + ZamCompX2",
+       {{"zam-plugins",
+         "ZamEQ2-vst.so",
+         {{"Boost/Cut 1", 6.0, n}, {"Boost/Cut 2", -6.0, n}, {"Boost/Cut L", 6.0, n}, {"Boost/Cut H", -6.0, n}}},
+        {"zam-plugins", "ZamCompX2-vst.so", {{"Threshold", -20.0, n}, {"Ratio", 4.0, n}}}}},
+  };
+}
+
+// The path of file among the package's files, without a shell: dpkg-query -L, its output read.
+std::string FindInPackage(const std::string& package, const std::string& file) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return std::string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipe[1], 1);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    ::execlp("dpkg-query", "dpkg-query", "-L", package.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe[1]);
+  std::string listing;
+  char chunk[4096];
+  ssize_t got = 0;
+  while ((got = ::read(pipe[0], chunk, sizeof chunk)) > 0) listing.append(chunk, static_cast<size_t>(got));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  size_t start = 0;
+  while (start < listing.size()) {
+    size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    const std::string line = listing.substr(start, end - start);
+    if (line.size() > file.size() && line.compare(line.size() - file.size() - 1, file.size() + 1, "/" + file) == 0) return line;
+    start = end + 1;
+  }
+  return std::string();
+}
+
+std::string ParameterText(vst2::Effect* e, int32_t opcode, int32_t index) {
+  char text[256] = {};
+  e->dispatcher(e, opcode, index, 0, text, 0.0f);
+  return text;
+}
+
+// Sets every setting it finds; a name the module does not have is reported.
+void Apply(vst2::Effect* e, const Stage& stage) {
+  for (const Setting& s : stage.settings) {
+    int32_t index = -1;
+    for (int32_t i = 0; i < e->numParams; ++i) {
+      if (ParameterText(e, vst2::kEffectGetParamName, i) == s.name) index = i;
+    }
+    if (index < 0) {
+      std::printf("  note: %s has no parameter \"%s\"\n", stage.file, s.name);
+      continue;
+    }
+    if (std::isnan(s.displayed) && s.text != nullptr) {
+      // A choice: the first of 1024 positions whose text is the one asked for.
+      bool found = false;
+      for (int32_t k = 0; k <= 1024 && !found; ++k) {
+        e->setParameter(e, index, static_cast<float>(k) / 1024.0f);
+        found = ParameterText(e, vst2::kEffectGetParamDisplay, index).rfind(s.text, 0) == 0;
+      }
+      if (!found) std::printf("  note: %s: \"%s\" has no choice \"%s\"\n", stage.file, s.name, s.text);
+      continue;
+    }
+    if (std::isnan(s.displayed)) {
+      e->setParameter(e, index, static_cast<float>(s.normalized));
+      continue;
+    }
+    const auto shown = [&](float x) {
+      e->setParameter(e, index, x);
+      return std::strtod(ParameterText(e, vst2::kEffectGetParamDisplay, index).c_str(), nullptr);
+    };
+    float lo = 0.0f, hi = 1.0f;
+    const bool rising = shown(1.0f) >= shown(0.0f);
+    for (int32_t k = 0; k < 40; ++k) {
+      const float mid = 0.5f * (lo + hi);
+      if ((shown(mid) < s.displayed) == rising) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    e->setParameter(e, index, 0.5f * (lo + hi));
+  }
+}
+
+struct Loaded {
+  std::unique_ptr<Vst2TestHost> host;
+  vst2::Effect* effect = nullptr;
+};
+
+bool Open(Loaded& l, const std::string& path) {
+  l.host = std::make_unique<Vst2TestHost>();
+  l.host->giveTimeInfo = true;
+  l.host->timeInfo.sampleRate = kRate;
+  l.host->timeInfo.tempo = 120.0;
+  l.host->timeInfo.flags = vst2::kTimeTempoValid;
+  if (!l.host->Load(path, Vst2TestHost::LoadMode::Now)) {
+    std::printf("  cannot load %s: %s\n", path.c_str(), l.host->LastError().c_str());
+    return false;
+  }
+  l.effect = l.host->Create();
+  if (l.effect == nullptr) l.effect = l.host->Create("main");  // the older entry name some modules keep
+  if (l.effect == nullptr) {
+    std::printf("  %s made no effect\n", path.c_str());
+    return false;
+  }
+  l.host->Dispatch(vst2::kEffectOpen);
+  l.host->Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+  l.host->Dispatch(vst2::kEffectSetBlockSize, 0, kBlock);
+  l.host->Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  return true;
+}
+
+// Pink noise at -20 dBFS RMS, one block repeated with a new start each round would favour caches
+// alike; one long stretch is fed in order instead.
+std::vector<float> PinkNoise(size_t n) {
+  std::vector<float> out(n);
+  uint64_t state = 0x9E3779B97F4A7C15ULL;
+  double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, sum = 0;
+  std::vector<double> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double white = static_cast<double>(state >> 11) * 0x1.0p-53 * 2.0 - 1.0;
+    b0 = 0.99886 * b0 + white * 0.0555179;
+    b1 = 0.99332 * b1 + white * 0.0750759;
+    b2 = 0.96900 * b2 + white * 0.1538520;
+    b3 = 0.86650 * b3 + white * 0.3104856;
+    b4 = 0.55000 * b4 + white * 0.5329522;
+    b5 = -0.7616 * b5 - white * 0.0168980;
+    v[i] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+    b6 = white * 0.115926;
+    sum += v[i] * v[i];
+  }
+  const double scale = 0.1 / std::sqrt(sum / static_cast<double>(n));
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(v[i] * scale);
+  return out;
+}
+
+struct Runner {
+  std::string name;
+  std::vector<Loaded> stages;
+  std::vector<double> rounds;  // ns per frame
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: YPeerBench <Corvane.so> [--list]\n");
+    return 2;
+  }
+  bool list = false;
+  bool assumeMissing = false;
+  int32_t rounds = kDefaultRounds;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--list") {
+      list = true;
+    } else if (a == "--assume-missing") {
+      assumeMissing = true;
+    } else if (a == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "YPeerBench: unknown argument \"%s\"\n", a.c_str());
+      return 2;
+    }
+  }
+  std::vector<Chain> chains = {{"Corvane (defaults)", {{"", argv[1], {}}}}};
+  for (Chain& peer : Peers()) chains.push_back(peer);
+
+  std::vector<Runner> runners;
+  for (const Chain& chain : chains) {
+    Runner runner{chain.name, {}, {}};
+    bool ok = true;
+    for (const Stage& stage : chain.stages) {
+      const bool ours = stage.package[0] == '\0';
+      const std::string path = ours ? std::string(stage.file) : assumeMissing ? std::string() : FindInPackage(stage.package, stage.file);
+      if (path.empty()) {
+        std::printf("%s: not installed (package %s); skipped\n", chain.name.c_str(), stage.package);
+        ok = false;
+        break;
+      }
+      Loaded loaded;
+      if (!Open(loaded, path)) {
+        ok = false;
+        break;
+      }
+      if (list) {
+        std::printf("%s\n", path.c_str());
+        for (int32_t i = 0; i < loaded.effect->numParams; ++i) {
+          std::printf("  %3d  %-32s %s %s\n", i, ParameterText(loaded.effect, vst2::kEffectGetParamName, i).c_str(),
+                      ParameterText(loaded.effect, vst2::kEffectGetParamDisplay, i).c_str(),
+                      ParameterText(loaded.effect, vst2::kEffectGetParamLabel, i).c_str());
+        }
+      }
+      Apply(loaded.effect, stage);
+      runner.stages.push_back(std::move(loaded));
+    }
+    if (ok) runners.push_back(std::move(runner));
+  }
+  if (list) return 0;
+  if (runners.size() == 1) std::printf("no peer is installed (./build.sh peers installs them): Corvane alone\n");
+
+  const std::vector<float> noise = PinkNoise(static_cast<size_t>(kBlock) * kBlocksPerRound);
+  std::vector<float> a(kBlock), b(kBlock), c(kBlock), d(kBlock);
+  for (int32_t round = 0; round < rounds; ++round) {
+    for (Runner& r : runners) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int32_t k = 0; k < kBlocksPerRound; ++k) {
+        float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * kBlock,
+                        const_cast<float*>(noise.data()) + static_cast<size_t>(k) * kBlock};
+        float* mid[2] = {a.data(), b.data()};
+        float* out[2] = {c.data(), d.data()};
+        float** from = in;
+        for (size_t s = 0; s < r.stages.size(); ++s) {
+          float** to = s % 2 == 0 ? mid : out;
+          r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, kBlock);
+          from = to;
+        }
+      }
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      r.rounds.push_back(seconds * 1e9 / (static_cast<double>(kBlock) * kBlocksPerRound));
+      for (Loaded& l : r.stages) l.host->ClearCalls();
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double ours = median(runners.front().rounds);
+  std::printf("%-40s %12s %10s\n", "chain (stereo, 48 kHz, 512 frames)", "ns/frame", "ratio");
+  for (const Runner& r : runners) {
+    const double m = median(r.rounds);
+    std::printf("%-40s %12.1f %10.2f\n", r.name.c_str(), m, m / ours);
+  }
+  for (Runner& r : runners) {
+    for (Loaded& l : r.stages) l.host->Close();
+  }
+  return 0;
+}

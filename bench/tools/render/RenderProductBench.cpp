@@ -1,0 +1,119 @@
+// BM_RenderProduct: the Corvane product through the render tool's offline host, one stereo block
+// of 512 frames at 48 kHz per iteration (pink-ish noise at about -20 dBFS, the default preset),
+// ns per frame; beside it BM_RenderProductVst2, the same product and block through the in-process
+// VST2 adapter's processReplacing with a host that renders offline too, for what the render host
+// adds. Both report operator new calls
+// per block after eight warm-up blocks ("allocations").
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "YBenchAllocations.h"
+#include "core/system/YModule.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "plugin/YRoadBenchSupport.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "modules/catalogue/ModuleRegistration.h"
+#include "product/CustomPlugin.h"
+#include "render/YRenderHost.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+
+void IgnoreWarning(const YString&) {}
+
+// The product as CreateProductInstance makes it; this program's own creation entry is a test
+// product's (the AAX benchmarks'), so the product class is built directly.
+YAudioPlugin* MakeProduct() {
+  RegisterCatalogueModules();
+  return new CustomPlugin(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+}
+
+// A fixed noise block, the same for both hosts.
+std::vector<float> NoiseBlock() {
+  std::vector<float> block(kBlock);
+  uint32_t state = 12345;
+  for (float& v : block) {
+    state = state * 1664525u + 1013904223u;
+    v = (static_cast<float>(state >> 8) * (1.0f / 16777216.0f) - 0.5f) * 0.35f;
+  }
+  return block;
+}
+
+void ReportPerFrame(benchmark::State& state, int64_t allocationsBefore) {
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(BenchAllocationCount() - allocationsBefore),
+                                                     benchmark::Counter::kAvgIterations);
+  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_RenderProduct(benchmark::State& state) {
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
+  {
+    YRenderHost host;
+    host.Attach(MakeProduct());
+    host.Prepare({48000.0, kBlock, 1});
+    const std::vector<float> noise = NoiseBlock();
+    std::vector<float> left(kBlock), right(kBlock);
+    const float* inputs[2] = {noise.data(), noise.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    const YRenderHost::Progress none;
+    for (int32_t warm = 0; warm < 8; ++warm) host.Render(inputs, 2, kBlock, outputs, none);
+    const int64_t before = BenchAllocationCount();
+    for (auto _ : state) {
+      host.Render(inputs, 2, kBlock, outputs, none);
+      benchmark::DoNotOptimize(left[0]);
+    }
+    ReportPerFrame(state, before);
+  }
+  SetSystemWarningBoxHook(previous);
+}
+BENCHMARK(BM_RenderProduct);
+
+vst2::TimeInfo gStoppedTime{};
+
+intptr_t StoppedHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  switch (opcode) {
+    case vst2::kHostVersion:
+      return 2400;
+    case vst2::kHostGetTime:
+      return reinterpret_cast<intptr_t>(&gStoppedTime);
+    case vst2::kHostGetCurrentProcessLevel:
+      return vst2::kProcessLevelOffline;  // the product runs as it does in the render host
+    default:
+      return 0;
+  }
+}
+
+void BM_RenderProductVst2(benchmark::State& state) {
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
+  gStoppedTime.flags = vst2::kTimeTempoValid;
+  gStoppedTime.tempo = 120.0;
+  gStoppedTime.sampleRate = 48000.0;
+  auto* adapter = new YAudioPluginVSTAdapter(&StoppedHost, MakeProduct(), 0x43727643);
+  vst2::Effect* effect = adapter->GetEffect();
+  effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
+  effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
+  std::vector<float> noise = NoiseBlock();
+  std::vector<float> noiseRight = noise;
+  std::vector<float> left(kBlock), right(kBlock);
+  float* inputs[2] = {noise.data(), noiseRight.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  for (int32_t warm = 0; warm < 8; ++warm) effect->processReplacing(effect, inputs, outputs, kBlock);
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    effect->processReplacing(effect, inputs, outputs, kBlock);
+    benchmark::DoNotOptimize(left[0]);
+  }
+  ReportPerFrame(state, before);
+  effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  SetSystemWarningBoxHook(previous);
+}
+BENCHMARK(BM_RenderProductVst2);
+
+}  // namespace

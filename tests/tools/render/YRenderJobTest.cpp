@@ -1,0 +1,115 @@
+// A whole render run in this process, on the product with an outline of its own for the
+// MultiParameters the tests name: the output volume moves the level decibel for decibel.
+#include "render/YRenderJob.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "model/audiofile/YAudioFile.h"
+#include "model/audiofile/YSampleBuffer.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "model/multiparameters/YParameterLink.h"
+#include "modules/catalogue/ModuleRegistration.h"
+#include "product/ChainLinkResolver.h"
+#include "product/CustomPlugin.h"
+#include "render/YTestSignal.h"
+#include "render/YWaveWriter.h"
+#include "product/CustomPluginTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The product class on a signal chain of one output stage, with MultiParameter 47 as the product's
+// outline describes it ("Volume OUT" in "None": the output stage's gain from -24 to +12 dB, shown
+// in that gain's text). The product's own chain still sums placeholder paths beside its output
+// stage, and its data holds no MultiParameter outline yet.
+const std::vector<uint8_t>& OutputStageChain() {
+  static const std::vector<uint8_t> chain = CompileProductData(
+      R"(<YQRSsettings Version="983552"><Plugins><Plugin X="0" Y="0" Name="VolPan" FullName="Output"/></Plugins></YQRSsettings>)");
+  return chain;
+}
+
+class OutlinedProduct final : public CustomPlugin {
+ public:
+  explicit OutlinedProduct(const YPluginCreateInfo& info) : CustomPlugin(info) {
+    UseSignalChain(OutputStageChain().data(), static_cast<int64_t>(OutputStageChain().size()));
+  }
+  void Initialize() override {
+    CustomPlugin::Initialize();
+    YMultiParameter& volume = *GetMultiParameter(46);
+    volume.name = YString("Volume OUT");
+    volume.group = YString("None");
+    volume.valueMode = 2;  // by the first link's target
+    const ChainTarget gain = ChainLinkResolver(*this).Resolve(YString("Output/param:Gain"));
+    auto* link = new YParameterLink(this);
+    link->SetParameterName(gain.Key);
+    link->ResolveTarget();
+    link->SetRangeMode(4);
+    link->SetBaseValue(ChainLinkResolver::ParsePosition(gain, YString("-24 dB")));
+    link->SetMaxValue(ChainLinkResolver::ParsePosition(gain, YString("12 dB")));
+    volume.GetLinks().Append(link);
+    volume.AttachLinks();
+  }
+};
+
+YAudioPlugin* MakeOutlinedProduct(const YPluginCreateInfo& info) {
+  RegisterCatalogueModules();
+  return new OutlinedProduct(info);
+}
+
+class YRenderJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/render-job-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+    signal_ = MakeTestSignal(48000.0);
+    input_ = (dir_ / "signal.wav").string();
+    SaveFloatWave(YString::FromUTF8(input_), {signal_.samples.data(), signal_.samples.data()}, signal_.Length(), 48000.0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Renders the signal with the extra arguments into name; the exit code.
+  int Render(const std::string& name, std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {input_, (dir_ / name).string(), "--quiet"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    FILE* sink = std::tmpfile();
+    const int code = RunRender(arguments, sink, sink, &MakeOutlinedProduct);
+    std::rewind(sink);
+    char line[512] = {};
+    if (code != 0 && std::fgets(line, sizeof line, sink) != nullptr) ADD_FAILURE() << line;
+    std::fclose(sink);
+    return code;
+  }
+  // RMS in dB of the left channel over the calibration tone after its first 0.25 s.
+  double CalibrationRms(const std::string& name) {
+    YSampleBuffer out;
+    LoadAudioFile(out, YString::FromUTF8((dir_ / name).string()));
+    EXPECT_EQ(out.Length(), signal_.Length());
+    double sum = 0.0;
+    const int64_t from = 12000;
+    const int64_t to = signal_.Start(YTestSignal::kResponse);
+    for (int64_t i = from; i < to; ++i) sum += static_cast<double>(out.Channel(0)[i]) * out.Channel(0)[i];
+    return 10.0 * std::log10(sum / static_cast<double>(to - from));
+  }
+
+  fs::path dir_;
+  YTestSignal signal_;
+  std::string input_;
+};
+
+TEST_F(YRenderJobTest, TheOutputVolumeMovesTheLevelDecibelForDecibel) {
+  ASSERT_EQ(Render("unity.wav", {"--set", "Volume OUT=0 dB"}), 0);
+  ASSERT_EQ(Render("lower.wav", {"--set", "Volume OUT=-6 dB"}), 0);
+  EXPECT_NEAR(CalibrationRms("unity.wav") - CalibrationRms("lower.wav"), 6.0, 0.1);
+  // Later settings win: the order of --set is kept.
+  ASSERT_EQ(Render("again.wav", {"--set", "Volume OUT=-6 dB", "--set", "47=0 dB"}), 0);
+  EXPECT_NEAR(CalibrationRms("again.wav"), CalibrationRms("unity.wav"), 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// What the command line changes on the real product: MultiParameters by number, name and
+// "Group/Name", values by text or position, the console style and a ".preset" file.
+#include "render/YRenderParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/files/YFile.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YFileStream.h"
+#include "core/system/YException.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YSettingsBlock.h"
+#include "product/CorvaneProduct.h"
+#include "render/YRenderHost.h"
+
+namespace {
+
+class YRenderParametersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.Attach(CreateProductInstance(YPluginCreateInfo{nullptr, YString("Corvane"), YString()}));
+    plugin_ = host_.GetPlugin();
+    ASSERT_EQ(plugin_->GetMultiParameterCount(), 52);
+  }
+  YMultiParameter& Mp(int32_t number) { return *plugin_->GetMultiParameter(number - 1); }
+  double Position(int32_t number) { return Mp(number).GetValueParameter().GetNormalized(); }
+  std::string MessageOf(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const YException& e) {
+      return e.GetMessage().ToUTF8();
+    }
+    return "(no exception)";
+  }
+  // Names as the product's outline gives them, on the MultiParameters these tests look up.
+  void Name(int32_t number, const char* group, const char* name) {
+    Mp(number).group = YString::FromUTF8(group);
+    Mp(number).name = YString::FromUTF8(name);
+  }
+
+  YRenderHost host_;
+  YAudioPlugin* plugin_ = nullptr;
+};
+
+TEST_F(YRenderParametersTest, NamesFindTheirMultiParameter) {
+  Name(1, "PREAMP", "Input");
+  Name(31, "Compressor", "Input");
+  Name(47, "None", "Volume OUT");
+  EXPECT_EQ(&FindRenderParameter(*plugin_, "47"), &Mp(47));
+  EXPECT_EQ(&FindRenderParameter(*plugin_, " volume out "), &Mp(47));
+  EXPECT_EQ(&FindRenderParameter(*plugin_, "None/Volume OUT"), &Mp(47));
+  EXPECT_EQ(&FindRenderParameter(*plugin_, "compressor/input"), &Mp(31));
+  EXPECT_EQ(&FindRenderParameter(*plugin_, "PREAMP/Input"), &Mp(1));
+  EXPECT_EQ(MessageOf([&] { FindRenderParameter(*plugin_, "Input"); }),
+            "\"Input\" is ambiguous: 1 PREAMP/Input, 31 Compressor/Input");
+  for (const char* unknown : {"Volume", "0", "53", "", "Compressor/Output", "99999999999"}) {
+    EXPECT_EQ(MessageOf([&] { FindRenderParameter(*plugin_, unknown); }),
+              std::string("unknown parameter \"") + unknown + "\"; see --list");
+  }
+}
+
+TEST_F(YRenderParametersTest, APositionAndTheKnobsTextReachTheSameValue) {
+  SetRenderParameter(*plugin_, "47=@0.5");
+  EXPECT_DOUBLE_EQ(Position(47), 0.5);
+  const std::string text = Mp(47).GetValueText(0.25).ToUTF8();
+  SetRenderParameter(*plugin_, "47=" + text);
+  EXPECT_NEAR(Position(47), 0.25, 1e-9) << text;
+  // The text at 0 is taken for 0; other texts the parser answers 0 for are refused.
+  SetRenderParameter(*plugin_, "47 = " + Mp(47).GetValueText(0.0).ToUTF8());
+  EXPECT_EQ(Position(47), 0.0);
+  SetRenderParameter(*plugin_, "47=@1");
+  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47=abc"); }), "\"abc\" is not a value of \"47\"");
+  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47=@1.5"); }), "\"@1.5\" is not a position of \"47\" (@0 ... @1)");
+  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47"); }), "--set takes \"NAME=VALUE\", not \"47\"");
+  EXPECT_EQ(Position(47), 1.0);  // a refused value changes nothing
+}
+
+TEST_F(YRenderParametersTest, StyleSelectsTheBankOfEachSwitcher) {
+  for (const auto& [text, bank] : {std::pair{"british", 0}, {"German", 2}, {"american", 1}}) {
+    SCOPED_TRACE(text);
+    SetConsoleStyle(*plugin_, ParseConsoleStyle(text));
+    for (const int32_t number : {4, 5, 35}) {
+      const int32_t span = std::max(Mp(number).GetBankCount() - 1, 1);
+      EXPECT_NEAR(Position(number) * span, std::min(bank, span), 1e-12) << "MultiParameter " << number;
+    }
+  }
+  EXPECT_EQ(MessageOf([] { ParseConsoleStyle("french"); }), "unknown style \"french\"; british, american or german");
+}
+
+TEST_F(YRenderParametersTest, APresetFileIsAppliedWhole) {
+  const YString id = plugin_->GetSettingsBlock()->GroupIds[0];
+  SetRenderParameter(*plugin_, "47=@0.75");
+  YXMLItem captured(YString("preset"));
+  plugin_->CapturePreset(captured, id);
+  const std::string path = std::filesystem::temp_directory_path() / ("render-preset-" + std::to_string(::getpid()) + ".preset");
+  {
+    YFileStream file;
+    file.Open(YString::FromUTF8(path), YFileStream::kOpenWrite | YFileStream::kOpenCreate);
+    captured.SaveAsText(file, false, false);
+  }
+  SetRenderParameter(*plugin_, "47=@0.1");
+  LoadRenderPreset(*plugin_, path);
+  EXPECT_NEAR(Position(47), 0.75, 1e-9);
+  // A cut file is refused before anything changes.
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  SetRenderParameter(*plugin_, "47=@0.1");
+  EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, path); }).rfind("cannot read", 0), 0u);
+  EXPECT_NEAR(Position(47), 0.1, 1e-9);
+  std::remove(path.c_str());
+  EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, path); }), "cannot open \"" + path + "\": No such file or directory");
+}
+
+TEST_F(YRenderParametersTest, APresetNameIsLookedUpInTheProductsFolder) {
+  const YString folder = plugin_->GetPresetFolder(plugin_->GetSettingsBlock()->GroupIds[0], false);
+  EXPECT_EQ(MessageOf([&] { LoadRenderPreset(*plugin_, "Warm"); }), "preset \"Warm\" not found in " + folder.ToUTF8());
+  SetRenderParameter(*plugin_, "47=@0.75");
+  YXMLItem captured(YString("preset"));
+  plugin_->CapturePreset(captured, plugin_->GetSettingsBlock()->GroupIds[0]);
+  {
+    YFileStream file;
+    file.Open(YFile::CombinePath(folder, YString("Warm.preset")), YFileStream::kOpenWrite | YFileStream::kOpenCreate);
+    captured.SaveAsText(file, false, false);
+  }
+  SetRenderParameter(*plugin_, "47=@0.2");
+  LoadRenderPreset(*plugin_, "Warm");
+  EXPECT_NEAR(Position(47), 0.75, 1e-9);
+}
+
+TEST_F(YRenderParametersTest, TheListShowsEveryMultiParameter) {
+  Name(47, "None", "Volume OUT");
+  const std::string list = ListRenderParameters(*plugin_);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 52);
+  EXPECT_NE(list.find("\n47\tNone\tVolume OUT\t"), std::string::npos) << list;
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "render/YTestSignal.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/system/YException.h"
+
+namespace {
+
+double Amplitude(double dBFS) { return std::pow(10.0, dBFS / 20.0); }
+
+int64_t Frames(double seconds, double rate) { return std::llround(seconds * rate); }
+
+// A sine of frequency f and peak amplitude a into out[0 .. n), phase 0 at out[0]. The phase is
+// taken from the sample index in double, so long tones do not drift.
+void AppendSine(std::vector<float>& out, double f, double a, int64_t n, double rate) {
+  const double w = 2.0 * std::numbers::pi * f / rate;
+  for (int64_t i = 0; i < n; ++i) out.push_back(static_cast<float>(a * std::sin(w * static_cast<double>(i))));
+}
+
+// Pink noise: white noise from a 64-bit LCG of its own (fixed seed) through the usual
+// seven-pole approximation of a -3 dB/octave slope, then scaled to exactly rms over its length.
+void AppendPinkNoise(std::vector<float>& out, double rms, int64_t n) {
+  uint64_t state = 0x9E3779B97F4A7C15ULL;
+  double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+  std::vector<double> noise(static_cast<size_t>(n));
+  double sum = 0.0;
+  for (int64_t i = 0; i < n; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double white = static_cast<double>(state >> 11) * 0x1.0p-53 * 2.0 - 1.0;
+    b0 = 0.99886 * b0 + white * 0.0555179;
+    b1 = 0.99332 * b1 + white * 0.0750759;
+    b2 = 0.96900 * b2 + white * 0.1538520;
+    b3 = 0.86650 * b3 + white * 0.3104856;
+    b4 = 0.55000 * b4 + white * 0.5329522;
+    b5 = -0.7616 * b5 - white * 0.0168980;
+    const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+    b6 = white * 0.115926;
+    noise[static_cast<size_t>(i)] = pink;
+    sum += pink * pink;
+  }
+  const double scale = sum > 0.0 ? rms / std::sqrt(sum / static_cast<double>(n)) : 0.0;
+  for (double v : noise) out.push_back(static_cast<float>(v * scale));
+}
+
+}  // namespace
+
+double YTestSignal::ResponseFrequency(int32_t k) noexcept { return 20.0 * std::exp2(k / 6.0); }
+
+YTestSignal MakeTestSignal(double rate) {
+  if (!(rate >= 8000.0 && rate <= 768000.0)) {
+    throw YException(YString("The test signal's rate must lie within 8000 ... 768000 Hz."), kErrorInvalidData);
+  }
+  YTestSignal s;
+  s.rate = rate;
+  std::vector<float>& out = s.samples;
+  const auto mark = [&](YTestSignal::Section section) { s.starts[static_cast<size_t>(section)] = static_cast<int64_t>(out.size()); };
+
+  mark(YTestSignal::kCalibration);
+  AppendSine(out, 1000.0, Amplitude(-18.0), Frames(1.5, rate), rate);
+
+  mark(YTestSignal::kResponse);
+  for (int32_t k = 0; k < YTestSignal::kResponseSteps; ++k) {
+    const double f = YTestSignal::ResponseFrequency(k);
+    AppendSine(out, f < 0.45 * rate ? f : 0.0, f < 0.45 * rate ? Amplitude(-30.0) : 0.0, Frames(0.05, rate), rate);
+  }
+
+  mark(YTestSignal::kStaircase);
+  for (int32_t k = 0; k < YTestSignal::kStaircaseSteps; ++k) {
+    AppendSine(out, 1000.0, Amplitude(YTestSignal::StaircaseLevel(k)), Frames(0.25, rate), rate);
+  }
+
+  // One continuous 1 kHz tone whose level jumps: the phase runs on through the bursts.
+  mark(YTestSignal::kBursts);
+  {
+    const double low = Amplitude(-30.0);
+    const double high = Amplitude(-10.0);
+    const int64_t parts[5] = {Frames(0.5, rate), Frames(0.05, rate), Frames(1.0, rate), Frames(1.0, rate), Frames(1.0, rate)};
+    const double levels[5] = {low, high, low, high, low};
+    const double w = 2.0 * std::numbers::pi * 1000.0 / rate;
+    int64_t i = 0;
+    for (int32_t p = 0; p < 5; ++p) {
+      for (int64_t j = 0; j < parts[p]; ++j, ++i) out.push_back(static_cast<float>(levels[p] * std::sin(w * static_cast<double>(i))));
+    }
+  }
+
+  mark(YTestSignal::kSideChain);
+  AppendSine(out, 50.0, Amplitude(-10.0), Frames(0.5, rate), rate);
+  AppendSine(out, 1000.0, Amplitude(-10.0), Frames(0.5, rate), rate);
+
+  mark(YTestSignal::kNoise);
+  AppendPinkNoise(out, Amplitude(-20.0), Frames(2.0, rate));
+
+  s.starts[YTestSignal::kSectionCount] = static_cast<int64_t>(out.size());
+  return s;
+}
