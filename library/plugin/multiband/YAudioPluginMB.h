@@ -161,8 +161,9 @@ class YAudioPluginMB : public YAudioPlugin {
   // ---- set-up and timing ----
   // Under the processing and plug-in locks (guarded as "YAudioPluginMB::Setup_Locked"): the core's
   // set-up, every band plug-in and the master set up with the layer's format, the crossover rebuilt
-  // with reset, both delay sets silenced, the analyzer set up under the plug-in lock, and the run
-  // state of the crossover kind built cleared.
+  // with reset, the latency compensation sized, both delay sets silenced, the analyzer set up under
+  // the plug-in lock, and the run state of the crossover kind built cleared (the linear-phase states
+  // primed and sized again for the largest block).
   void Setup_Locked() override;
   // The core's editor set-up, guarded as "YAudioPluginMB::SetupGUI".
   void SetupGUI() override;

@@ -15,6 +15,8 @@ void YAudioPluginMB::Setup_Locked() {
     for (auto& band : BandPlugins) SetupSubPlugin(*band, true);
     if (MasterPlugin != nullptr) SetupSubPlugin(*MasterPlugin, true);
     ReInitializeCrossover(true);
+    // The delay sets sized now for the bands just set up, so the first block finds them ready.
+    InitMultiBandLatencyCompensation();
     BandDelayLines.ZeroHistory();
     DryDelayLines.ZeroHistory();
     Analyzer.Setup(GetPluginLock(), GetSampleRate());

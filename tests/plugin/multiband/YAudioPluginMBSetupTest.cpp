@@ -237,6 +237,10 @@ TEST(YAudioPluginMBSetupTest, SetupPreparesBandsCrossoverAndStates) {
   EXPECT_EQ(layer->CrossoverLatency, 6144);
   const YDelayLine& line = layer->BandDelayLines[0][0];
   for (int i = 0; i < line.GetLength(); ++i) EXPECT_EQ(line.GetData()[i], 0.0f) << i;
+  // The bands' latencies changed since the last compensation: the set-up sized the sets again.
+  SetLatencies(*layer, {10, 0, 0});
+  ASSERT_TRUE(layer->Setup());
+  EXPECT_EQ(Delays(layer->BandDelayLines, 2), (std::vector<int>{0, 10, 10}));
   ASSERT_FALSE(layer->LinearPhaseStates.empty());
   const int32_t block = layer->GetEffectiveMaxBlockSize();
   for (const auto& list : layer->LinearPhaseStates) {
