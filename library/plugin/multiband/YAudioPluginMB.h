@@ -40,6 +40,28 @@
 #include "plugin/multiband/YDelayLineSet.h"
 #include "plugin/multiband/YStereoCrossover.h"
 
+// The gains of one block, shared by the band input preparation and the band runs: the linear input
+// gain at the first sample and after the last, and the wet (and separate dry) amount ramps.
+struct YMBBlockGains {
+  double InputGainStart = 1.0;
+  double InputGainEnd = 1.0;
+  float WetStart = 1.0f;
+  float WetIncrement = 0.0f;
+  float WetEnd = 1.0f;
+  float DryStart = 0.0f;
+  float DryIncrement = 0.0f;
+  bool WetRamping = false;
+  bool DryRamping = false;
+};
+
+// A parameter's value over one block: from the value the processing used last to the current one
+// when they differ by 1e-10 or more (the last value then follows), else the current value throughout.
+struct YMBSmoothedValue {
+  double Start = 0.0;
+  double End = 0.0;
+  bool Moved = false;
+};
+
 class YAudioPluginMB : public YAudioPlugin {
  public:
   static constexpr int32_t kMaxBands = 6;
@@ -189,6 +211,32 @@ class YAudioPluginMB : public YAudioPlugin {
   // "YAudioPluginMB::InitMultiBandLatencyCompensation".
   void InitMultiBandLatencyCompensation();
 
+  // ---- block processing (audio thread, under the plug-in lock; no heap allocation) ----
+  // One block: a dirty crossover rebuilt, the analyzer's input feed, the block gains, every band's
+  // input prepared and run (summed, or in series for "Serial"), the output gain, the master or the
+  // copy to the outputs, and the analyzer's output feed. Sample memory comes from the temporary
+  // buffer pool and goes back on every path. Guarded as "YAudioPluginMB::ProcessBasicPlugin".
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  // Band b's input: the source split by the active crossover, times the band's gain ramp (with the
+  // input gain and, as configured, the dry/wet), delayed for the band latency compensation and
+  // panned. Fills min(I, O) buses for "Serial", else every input bus. levels: n dB values for the
+  // "Level" type, else null.
+  void PrepareBandInput(const YMBBlockGains& gains, int32_t band, float* const* source, float* const* destination,
+                        int32_t n, const float* levels);
+  // Band b's run: its plug-in (unless bypassed) with its dry/wet mix, then the sum (or, with one
+  // band, mute and bypass on the outputs).
+  void ProcessBand(const YMBBlockGains& gains, int32_t band, float* const* bandInputs, float* const* bandOutputs,
+                   float* const* sums, int32_t n);
+  // A channel the core leaves out of a channel-selective mode: through the all-pass chains of the
+  // "Analog" crossover (slope 2 and up, two bands or more), else untouched. Guarded as
+  // "YAudioPluginMB::ProcessBypassed".
+  void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  // The core's update, guarded as "YAudioPluginMB::ProcessUpdate", only while the editor is shown;
+  // otherwise its requests stay pending (0).
+  int32_t ProcessUpdate() override;
+  // Reads a parameter's block values (see YMBSmoothedValue).
+  static YMBSmoothedValue ReadSmoothed(YRangeParameter& parameter) noexcept;
+
   // ---- crossover ----
   // Under the plug-in lock (waiting): CrossoverDirty cleared, the type limited to 0 .. 10, rebuilt.
   // Guarded as "YAudioPluginMB::ReInitializeCrossover".
@@ -310,6 +358,13 @@ class YAudioPluginMB : public YAudioPlugin {
   void PrepareLinearPhaseStates(bool reset);
   void ResetCrossoverRunState();
   void BindLimitDisplays();
+  // Block steps.
+  YMBBlockGains ReadBlockGains(int32_t n, double& outputStart, double& outputEnd);
+  void FillLevels(float* levels, int32_t n);
+  void MixBandDryWet(const YMBBlockGains& gains, int32_t band, float* const* bandInputs, float* const* bandOutputs,
+                     int32_t n);
+  void ApplyOutputGain(const YMBBlockGains& gains, float* const* channels, double start, double end, int32_t n);
+  bool IsAnalyzerFed() noexcept;
   // The bands in use that have a plug-in.
   int32_t BandsInUse() const noexcept { return std::min(BandCount, GetBandPluginCount()); }
 };

@@ -1,7 +1,11 @@
 #include "plugin/multiband/YStereoCrossover.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 
 void YStereoCrossover::Reset() noexcept {
   BandCount = 0;
@@ -36,4 +40,43 @@ void YStereoCrossover::Setup(int32_t n, const double* positions, bool midSide) {
     first[i] = scale * first[i] / firstSum;
     second[i] = scale * second[i] / secondSum;
   }
+}
+
+void YStereoCrossover::ProcessBand(int32_t band, const float* inL, const float* inR, float* outL, float* outR,
+                                   int32_t n) noexcept {
+  if (n <= 0 || band < 0 || band >= BandCount || band >= FirstWeights.GetLength()) return;
+  const double first = FirstWeights[band];
+  const double second = SecondWeights[band];
+  double firstStart = first;
+  double secondStart = second;
+  if (RampPending[band] != 0) {
+    RampPending[band] = 0;
+    firstStart = PreviousFirstWeights[band];
+    secondStart = PreviousSecondWeights[band];
+  }
+  const double firstStep = (first - firstStart) / n;
+  const double secondStep = (second - secondStart) / n;
+  if (MidSide) {
+    for (int32_t i = 0; i < n; ++i) {
+      const float sum = inL[i] + inR[i];
+      const float difference = inL[i] - inR[i];
+      const auto mid = static_cast<float>((firstStart + i * firstStep) * sum);
+      const auto side = static_cast<float>((secondStart + i * secondStep) * difference);
+      outL[i] = mid + side;
+      outR[i] = mid - side;
+    }
+    return;
+  }
+  // Each side: a ramp, a constant factor, or (a weight of 1) a copy.
+  const auto side = [n](const float* in, float* out, double start, double step, double end) {
+    if (std::fabs(step) >= 1e-10) {
+      YVectorKernelTable::ApplyLinearRamp(out, in, n, start, step);
+    } else if (std::fabs(end - 1.0) >= 1e-10) {
+      YSignalKit::MultiplyByConstant(out, in, static_cast<float>(end), n);
+    } else if (in != out) {
+      std::memmove(out, in, sizeof(float) * static_cast<size_t>(n));
+    }
+  };
+  side(inL, outL, firstStart, firstStep, first);
+  side(inR, outR, secondStart, secondStep, second);
 }

@@ -22,6 +22,10 @@ class YStereoCrossover {
   void Setup(int32_t n, const double* positions, bool midSide);
   // Forgets the band count and clears the ramp flags: the next set-up jumps to its weights.
   void Reset() noexcept;
+  // Band b's weights on a stereo pair (out may be in): Panorama outL = F inL, outR = E inR; Mid/Side
+  // outL = F (L + R) + E (L - R), outR = F (L + R) - E (L - R). A pending ramp glides from the
+  // previous weights over the block and clears the flag. Audio thread; allocates nothing.
+  void ProcessBand(int32_t band, const float* inL, const float* inR, float* outL, float* outR, int32_t n) noexcept;
 
   int32_t BandCount = 0;
   bool MidSide = false;
