@@ -21,6 +21,7 @@
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YLockHolder.h"
 
 namespace {
 
@@ -525,6 +526,13 @@ TEST(YAudioPluginMBProcessTest, BlocksAfterTheFirstAllocateNothing) {
       layer->ProcessBasicPlugin(in, out, 512);
     });
     EXPECT_EQ(count, 0);
+    // A rebuild that keeps the type never takes a band limit's lock: a text being made on another
+    // thread does not hold the block up.
+    YLockHolder busy(layer->BandLimits[0]->GetLock());
+    *layer->BandLimits[0]->GetCurrentValuePointer() = 2.7;
+    layer->MarkCrossoverDirty();
+    layer->ProcessBasicPlugin(in, out, 512);
+    EXPECT_FALSE(layer->IsCrossoverDirty());
   }
 }
 
