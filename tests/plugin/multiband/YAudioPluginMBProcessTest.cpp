@@ -420,6 +420,60 @@ TEST(YAudioPluginMBProcessTest, OneBandMuteBypassAndTwoBandsWithOneBypassed) {
   EXPECT_EQ(y[10], 2.0f * x[10] + x[10]);
 }
 
+// Temp gain +6 dB with compensation 1: the band hears +6 dB and the output is the input again.
+// DryWet100 leaves the output gain as it is; DryWet0 with MBDryWetAffectsOutputGain makes it 1.
+TEST(YAudioPluginMBProcessTest, TempGainAndTheDryWetOfTheOutputGain) {
+  auto layer = MakeProcessLayer({1});
+  layer->Options.HasTempGain = true;
+  layer->TempGain.WriteLoaded(6.0);
+  layer->TempGain.StartRamp();
+  layer->Band(0).mode = BandMode::Gain;
+  layer->Band(0).gain = 1.0f;
+  const std::vector<float> x = LayerNoise(64, 12);
+  std::vector<float> y = RunLayer(*layer, x, 64);
+  for (int i = 0; i < 64; ++i) ASSERT_NEAR(y[static_cast<size_t>(i)], x[static_cast<size_t>(i)], 1e-6) << i;
+  layer->Options.HasTempGain = false;
+
+  layer->OutputGain.WriteLoaded(-6.0);
+  layer->OutputGain.StartRamp();
+  layer->MBDryWetAffectsOutputGain = true;
+  layer->DryWet100 = true;
+  y = RunLayer(*layer, x, 64);
+  EXPECT_NEAR(y[9], x[9] * std::pow(10.0, -6.0 / 20.0), 1e-7);
+  layer->DryWet100 = false;
+  layer->DryWet0 = true;
+  layer->Band(0).gain = 3.0f;
+  y = RunLayer(*layer, x, 64);
+  // No wet signal: the band output is the dry input, and the output gain is exactly 1.
+  EXPECT_EQ(y[9], x[9]);
+}
+
+// A side chain in use with FilterSideChain off is copied into every band, then gained.
+TEST(YAudioPluginMBProcessTest, AUsedSideChainIsCopiedThenGained) {
+  auto layer = std::make_unique<ProcessLayer>(false, false);
+  layer->Initialize();
+  layer->SetInputBusCount(2);
+  layer->SetBandCount(2);
+  layer->Band(1).SetInputBusCount(2);
+  layer->FilterSideChain = false;
+  layer->hostSampleRate = 48000.0;
+  layer->hostChannels = 2;
+  layer->channelCount = 2;
+  ASSERT_TRUE(layer->Setup());
+  layer->UpdateModulatorBlockSize();
+  ASSERT_TRUE(layer->SideChainInUse);
+  const int n = 64;
+  Buffers source(2, 2, 2, n), destination(2, 2, 2, n);
+  source.Set(0, LayerNoise(n, 13));
+  source.Set(2, LayerNoise(n, 14));
+  layer->BandGains[1]->WriteLoaded(-6.0);
+  layer->BandGains[1]->StartRamp();
+  layer->DryWetAffectsInputGain = false;
+  layer->PrepareBandInput(UnityGains(), 1, source.get(), destination.get(), n, nullptr);
+  const auto g = static_cast<float>(std::exp(-6.0 * 0.11512925464970228));
+  for (int i = 0; i < n; ++i) ASSERT_EQ(destination[2][i], source[2][i] * g) << i;
+}
+
 TEST(YAudioPluginMBProcessTest, SerialChainsTheBandsAndTheMasterFollows) {
   auto layer = MakeProcessLayer({3, YAudioPluginMB::kCrossoverSerial, 3, true});
   for (int b = 0; b < 3; ++b) {
@@ -503,7 +557,7 @@ TEST(YAudioPluginMBProcessTest, UpdateWaitsForTheEditor) {
   EXPECT_EQ(layer->ProcessUpdate(), 0);
 }
 
-// After a warm-up block, blocks allocate nothing: with a "Level" crossover, after a band-limit move
+// After the warm-up blocks, blocks allocate nothing: with a "Level" crossover, after a band-limit move
 // (the dirty rebuild in the block) and for the frequency kinds.
 TEST(YAudioPluginMBProcessTest, BlocksAfterTheFirstAllocateNothing) {
   for (int type : {YAudioPluginMB::kCrossoverAnalog, YAudioPluginMB::kCrossoverLinearPhase,
@@ -516,7 +570,9 @@ TEST(YAudioPluginMBProcessTest, BlocksAfterTheFirstAllocateNothing) {
     std::vector<float> left = LayerNoise(512, 8), right = LayerNoise(512, 9), outLeft(512), outRight(512);
     float* in[2] = {left.data(), right.data()};
     float* out[2] = {outLeft.data(), outRight.data()};
-    for (int i = 0; i < 2; ++i) layer->ProcessBasicPlugin(in, out, 512);
+    // The warm-up covers a linear-phase transform (every 2048 / 512 = 4 blocks) beside the block's own
+    // pool block, so the pool has met both at once.
+    for (int i = 0; i < 8; ++i) layer->ProcessBasicPlugin(in, out, 512);
     const int64_t count = test_support::CountAllocations([&] {
       layer->UpdateModulatorBlockSize();
       layer->ProcessBasicPlugin(in, out, 512);
