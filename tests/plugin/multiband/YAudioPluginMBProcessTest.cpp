@@ -410,6 +410,21 @@ TEST(YAudioPluginMBProcessTest, OneBandMuteBypassAndTwoBandsWithOneBypassed) {
   y = RunLayer(*layer, x, 64);
   EXPECT_EQ(y[10], x[10]);
 
+  // With a master the single band writes into the sums; mute and bypass still act there.
+  auto mastered = MakeProcessLayer({1, YAudioPluginMB::kCrossoverParallel, 3, true});
+  static_cast<ProcessBandPlugin&>(*mastered->MasterPlugin).mode = BandMode::Gain;
+  static_cast<ProcessBandPlugin&>(*mastered->MasterPlugin).gain = 3.0f;
+  mastered->Band(0).mode = BandMode::Gain;
+  mastered->Band(0).gain = 2.0f;
+  y = RunLayer(*mastered, x, 64);
+  EXPECT_EQ(y[10], 3.0f * (2.0f * x[10]));
+  mastered->BandBypasses[0]->SetValue(true);
+  y = RunLayer(*mastered, x, 64);
+  EXPECT_EQ(y[10], 3.0f * x[10]);
+  mastered->BandMutes[0]->SetValue(true);
+  y = RunLayer(*mastered, x, 64);
+  EXPECT_EQ(y[10], 0.0f);
+
   auto two = MakeProcessLayer({2});
   two->Band(0).mode = BandMode::Gain;
   two->Band(0).gain = 2.0f;
@@ -554,7 +569,10 @@ TEST(YAudioPluginMBProcessTest, ABypassedChannelPassesTheAllPassChains) {
 
 TEST(YAudioPluginMBProcessTest, UpdateWaitsForTheEditor) {
   auto layer = MakeProcessLayer({});
+  layer->RequestEditorRepaint(YAudioPlugin::kRepaintEditor);
   EXPECT_EQ(layer->ProcessUpdate(), 0);
+  // The repaint request stays for the update that runs once the editor is shown.
+  EXPECT_EQ(layer->GetEditorFlags() & YAudioPlugin::kRepaintEditor, YAudioPlugin::kRepaintEditor);
 }
 
 // After the warm-up blocks, blocks allocate nothing: with a "Level" crossover, after a band-limit move
