@@ -16,7 +16,7 @@
 
 #include "dsp/YDspBenchSupport.h"
 #include "YBenchAllocations.h"
-#include "dsp/filters/YLinearPhaseFIR.h"
+#include "dsp/filters/YLinearPhaseFilter.h"
 #include "dsp/filters/YOversampler.h"
 #include "dsp/runtime/YProcessorLevel.h"
 
@@ -76,9 +76,9 @@ void RoundTripAVX2(benchmark::State& state) { RoundTrip(state, kLevelAvx2); }
 void RoundTripAVX512(benchmark::State& state) { RoundTrip(state, kLevelAvx512); }
 
 // The oversampler's factor-2 filter at 48 kHz: 513 taps.
-void DesignFactorTwo(YLinearPhaseFIR& fir) {
-  fir.DesignLowPassFIR(0.49 * kRate, 2.0 * kRate, 512, -1.0, YFIRWindow::Kaiser);
-  fir.PrepareFIRKernel();
+void DesignFactorTwo(YLinearPhaseFilter& fir) {
+  fir.DesignLowPass(0.49 * kRate, 2.0 * kRate, 512, -1.0, true);
+  fir.PrepareSpectrum();
 }
 
 // One pass of the block convolution over the up-sampled length of a 512-sample host block.
@@ -88,15 +88,15 @@ void LinearPhasePass(benchmark::State& state, int32_t level) {
     state.SkipWithError("tier not supported by this processor");
     return;
   }
-  YLinearPhaseFIR fir;
+  YLinearPhaseFilter fir;
   DesignFactorTwo(fir);
-  YLinearPhaseFIRState channel;
+  YLinearPhaseFilterState channel;
   channel.Reset(fir);
   const int32_t n = 2 * kBlock;
   const std::vector<float> in = Signal(n, 3);
   std::vector<float> out(static_cast<size_t>(n));
   for (auto _ : state) {
-    fir.ProcessFIR(channel, in.data(), out.data(), n);
+    fir.Process(channel, in.data(), out.data(), n);
     benchmark::DoNotOptimize(out.data());
   }
   SetPerSample(state, n);
@@ -109,7 +109,7 @@ void LinearPhasePassAVX512(benchmark::State& state) { LinearPhasePass(state, kLe
 // The yardstick: the same 513 taps as a plain scalar direct-form FIR with a history ring of twice
 // the length (so every output is one contiguous dot product), float products summed in double.
 void LinearPhasePassScalarDirectReference(benchmark::State& state) {
-  YLinearPhaseFIR fir;
+  YLinearPhaseFilter fir;
   DesignFactorTwo(fir);
   const int32_t taps = fir.GetTapCount();
   const float* h = fir.GetTaps();

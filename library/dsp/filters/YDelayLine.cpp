@@ -192,6 +192,15 @@ void YDelayLineArray::Resize(int32_t n) {
   count_ = n;
 }
 
+void YDelayLineArray::Truncate(int32_t n) {
+  if (n < 0) n = 0;
+  if (n >= count_) return;
+  for (int32_t i = count_ - 1; i >= n; --i) items_[i].~YDelayLine();
+  count_ = n;
+  const int32_t target = FittedArrayCapacity(n, kInlineCount);
+  if (target != capacity_) ReserveSmallArray(target);
+}
+
 bool YDelayLine::SetLengthReset(int32_t n) {
   if (n == length_) return false;
   const int32_t length = n >= 1 ? n : 1;

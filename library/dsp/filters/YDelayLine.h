@@ -90,6 +90,11 @@ class YDelayLineArray {
   // The storage for c lines (c at least the count): above 2 a heap block of exactly c, otherwise the
   // inline pair; the lines are kept. Throws std::bad_alloc with the array unchanged.
   void ReserveSmallArray(int32_t c);
+  // Keeps the first n lines (n below 0 counts as 0; nothing for n at or above the count): the dropped
+  // lines free their storage, and the capacity becomes n up to 2 and the next power of two beyond
+  // (0 frees the block). Moving to a smaller block may throw std::bad_alloc, with the lines dropped
+  // and the larger block kept.
+  void Truncate(int32_t n);
 
   int32_t Count() const noexcept { return count_; }
   int32_t Capacity() const noexcept { return capacity_; }

@@ -142,22 +142,109 @@ int32_t YIIRCrossover::ListBand(int32_t band, YFilterSection** sections, int32_t
   return listed;
 }
 
-void YIIRCrossover::RunBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out, int32_t count) {
-  if (band < 0 || band >= bandCount_ || count <= 0) return;
-  state.Prepare(bandCount_);
-  YFilterSection* sections[kListRoom];
+void YIIRCrossover::RunList(YIIRCrossoverState& state, YFilterSection** sections, const int32_t* records,
+                            int32_t listed, const float* in, float* out, int32_t count) {
   YFilterState* states[kListRoom];
-  int32_t records[kListRoom];
-  const int32_t listed = ListBand(band, sections, records);
   for (int32_t i = 0, s = 0; i < listed; ++i) {
     // Section s of a chain uses the s-th slot of its record; a new record starts a new chain pass.
     s = i > 0 && records[i] == records[i - 1] ? s + 1 : 0;
     states[i] = &state.Record(records[i]).Sections[s];
   }
+  if (listed == 0) {
+    if (in != out) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
+    return;
+  }
   // Unfused: a section list joins sections of different chains, whose fused pairs would differ from
   // band to band, and the unfused wavefront is as fast on the wide tiers and faster on SSE.
   YVectorKernelTable::ProcessFilterCascadeIndirect(sections, states, listed, in, out, count, 0);
+}
+
+void YIIRCrossover::RunChain(YIIRCrossoverState& state, YFilterChain& chain, int32_t record, const float* in,
+                             float* out, int32_t count) {
+  YFilterSection* sections[YFilterChain::kMaxSections];
+  int32_t records[YFilterChain::kMaxSections];
+  const int32_t listed = std::clamp(chain.SectionCount, 0, YFilterChain::kMaxSections);
+  for (int32_t s = 0; s < listed; ++s) {
+    sections[s] = &chain.Sections[s];
+    records[s] = record;
+  }
+  RunList(state, sections, records, listed, in, out, count);
+}
+
+void YIIRCrossover::RunBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out, int32_t count) {
+  if (band < 0 || band >= bandCount_ || count <= 0) return;
+  state.Prepare(bandCount_);
+  YFilterSection* sections[kListRoom];
+  int32_t records[kListRoom];
+  const int32_t listed = ListBand(band, sections, records);
+  RunList(state, sections, records, listed, in, out, count);
   if (slope_ == 2 && band % 2 == 1) YVectorKernelTable::NegateArray(out, count);
+}
+
+void YIIRCrossover::ProcessBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out,
+                                int32_t count) {
+  if (band < 0 || band >= bandCount_ || count <= 0) return;
+  const int32_t n = bandCount_;
+  state.Prepare(n);
+  if (n == 1) {
+    if (in != out) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
+    return;
+  }
+  // The running signal X: grown to the block (n itself below 3, else a power of two).
+  if ((slope_ <= 1 && band >= 1) || (slope_ >= 2 && band >= 2)) {
+    if (state.Scratch.GetCapacity() < count) state.Scratch.Resize(FittedArrayCapacity(count, 2));
+    if (state.Scratch.GetLength() < count) state.Scratch.SetLength(count);
+  }
+  float* const x = state.Scratch.GetData();
+  if (slope_ <= 1) {
+    // The serial tree: X carries the high part of every limit below band b.
+    if (band == 0) {
+      RunChain(state, lowPass_[0], 2 * n, in, out, count);
+      return;
+    }
+    RunChain(state, highPass_[band - 1], 4 * band * n, band == 1 ? in : x, x, count);
+    if (band < n - 1) {
+      RunChain(state, lowPass_[band], (4 * band + 2) * n + band, x, out, count);
+    } else if (x != out) {
+      std::memmove(out, x, sizeof(float) * static_cast<size_t>(count));
+    }
+    return;
+  }
+  const float* source = in;
+  if (band >= 2) {
+    RunChain(state, allPass_[band - 2], (4 * band + 1) * n + (band - 2), band == 2 ? in : x, x, count);
+    source = x;
+  }
+  YFilterSection* sections[kListRoom];
+  int32_t records[kListRoom];
+  const int32_t listed = ListBand(band, sections, records);
+  RunList(state, sections, records, listed, source, out, count);
+  if (slope_ == 2 && band % 2 == 1) YVectorKernelTable::NegateArray(out, count);
+}
+
+void YIIRCrossover::ProcessBypassed(YIIRCrossoverState& state, int32_t channel, const float* in, float* out,
+                                    int32_t count) {
+  if (count <= 0) return;
+  if (slope_ <= 1 || bandCount_ < 2) {
+    if (in != out) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
+    return;
+  }
+  const int32_t n = bandCount_;
+  state.Prepare(n);
+  YFilterSection* sections[kListRoom];
+  int32_t records[kListRoom];
+  int32_t listed = 0;
+  // Channels beyond those whose records the layout holds share the last row (1 + 4 (n - 1)).
+  const int32_t row = std::clamp(channel, 0, n - 1);
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    YFilterChain& chain = allPass_[i];
+    for (int32_t s = 0; s < chain.SectionCount && listed < kListRoom; ++s) {
+      sections[listed] = &chain.Sections[s];
+      records[listed] = (4 * row + 1) * n + i;
+      ++listed;
+    }
+  }
+  RunList(state, sections, records, listed, in, out, count);
 }
 
 void YIIRCrossover::Clear(bool releaseStorage) noexcept {

@@ -102,6 +102,17 @@ class YIIRCrossover {
   // band count first. Nothing for a band outside the design.
   void RunBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out, int32_t count);
 
+  // Band b as the block processing hears it, from in to out (may be the same), count samples:
+  // slopes 0 and 1 carry the high part of the limits below in the state's scratch, so the bands of
+  // one channel must run in order 0 .. n - 1 within a block; from slope 2 on, band b >= 2 first
+  // passes the all-pass chains A(0) .. A(b - 2) (accumulated in the scratch), which aligns its phase
+  // with the bands below. The scratch grows (allocating) only for a longer block than any before.
+  void ProcessBand(YIIRCrossoverState& state, int32_t band, const float* in, float* out, int32_t count);
+  // A channel left out of the processing through the all-pass chains of every limit (from slope 2
+  // on; slopes 0 and 1 copy), with the records (4 channel + 1) n + i that the band runs of channels
+  // 0 and 1 never touch.
+  void ProcessBypassed(YIIRCrossoverState& state, int32_t channel, const float* in, float* out, int32_t count);
+
   // Frees the chains' fused pairs, sets every count to 0 and leaves no bands; releaseStorage also
   // gives the arrays' memory back.
   void Clear(bool releaseStorage) noexcept;
@@ -122,6 +133,12 @@ class YIIRCrossover {
 
   // Band's sections in run order and the state record of each; returns the count.
   int32_t ListBand(int32_t band, YFilterSection** sections, int32_t* records) noexcept;
+  // Runs listed sections with their records (one record per chain pass) from in to out.
+  static void RunList(YIIRCrossoverState& state, YFilterSection** sections, const int32_t* records, int32_t listed,
+                      const float* in, float* out, int32_t count);
+  // One pass of a chain with one record.
+  static void RunChain(YIIRCrossoverState& state, YFilterChain& chain, int32_t record, const float* in, float* out,
+                       int32_t count);
 
   std::vector<YFilterChain> highPass_;
   std::vector<YFilterChain> lowPass_;

@@ -66,8 +66,9 @@ void YOversampler::Design() {
   const double oversampledRate = static_cast<double>(factor_) * sampleRate_;
   if (IsHighQuality()) {
     const int32_t length = HighQualityLength(oversampledRate);
-    linearPhase_.DesignLowPassFIR(kHighCutoffRatio * sampleRate_, oversampledRate, length, -1.0, YFIRWindow::Kaiser);
-    linearPhase_.PrepareFIRKernel();
+    linearPhase_.DesignLowPass(static_cast<float>(kHighCutoffRatio * sampleRate_), static_cast<float>(oversampledRate),
+                               length, -1.0, true);
+    linearPhase_.PrepareSpectrum();
   } else {
     // At rate 0 (not known yet) the sections would divide by zero; they stay as they were and
     // IsFiltering keeps them out of use.
@@ -141,7 +142,7 @@ void YOversampler::Upsample(ChannelState& channel, const float* input, int32_t n
     for (int32_t i = 0; i < n; ++i) up[static_cast<int64_t>(i) * f] = input[i] * gain;
     if (IsFiltering()) {
       if (IsHighQuality()) {
-        linearPhase_.ProcessFIR(channel.upLinearPhase, up, up, t);
+        linearPhase_.Process(channel.upLinearPhase, up, up, t);
       } else {
         YVectorKernelTable::ProcessFilterCascade(sections_.sections, channel.upHistory, kSectionCount, up, up, t, 1);
       }
@@ -166,7 +167,7 @@ void YOversampler::Downsample(ChannelState& channel, float* output, int32_t n, Y
   float* const buffer = channel.output.GetData();
   if (IsFiltering()) {
     if (IsHighQuality()) {
-      linearPhase_.ProcessFIR(channel.downLinearPhase, buffer, buffer, t);
+      linearPhase_.Process(channel.downLinearPhase, buffer, buffer, t);
     } else {
       YVectorKernelTable::ProcessFilterCascade(sections_.sections, channel.downHistory, kSectionCount, buffer, buffer,
                                                t, 1);

@@ -27,7 +27,7 @@
 
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/filters/YFilterSection.h"
-#include "dsp/filters/YLinearPhaseFIR.h"
+#include "dsp/filters/YLinearPhaseFilter.h"
 
 enum class YOversamplingQuality : uint8_t { Normal, High };
 enum class YDownsampleMode : uint8_t {
@@ -50,8 +50,8 @@ class YOversampler {
   // One channel's state, owned by the caller: made primed and silent; reset after every
   // SetParameters that returned true.
   struct ChannelState {
-    YLinearPhaseFIRState upLinearPhase;
-    YLinearPhaseFIRState downLinearPhase;
+    YLinearPhaseFilterState upLinearPhase;
+    YLinearPhaseFilterState downLinearPhase;
     YFilterState upHistory[kSectionCount];
     YFilterState downHistory[kSectionCount];
     // The block at factor x rate: the plug-in reads `upsampled` and writes `output` between
@@ -107,7 +107,7 @@ class YOversampler {
   YOversamplingQuality GetQuality() const noexcept {
     return (flags_ & HighQualityOversampling) != 0 ? YOversamplingQuality::High : YOversamplingQuality::Normal;
   }
-  const YLinearPhaseFIR& GetLinearPhase() const noexcept { return linearPhase_; }
+  const YLinearPhaseFilter& GetLinearPhase() const noexcept { return linearPhase_; }
   const YFilterSection* GetSections() const noexcept { return sections_.sections; }
   uint32_t GetSectionCount() const noexcept { return sectionCount_; }
 
@@ -129,7 +129,7 @@ class YOversampler {
   // t = n x factor, checked.
   int32_t OversampledLength(int32_t n) const;
 
-  YLinearPhaseFIR linearPhase_;
+  YLinearPhaseFilter linearPhase_;
   Stages sections_;
   uint32_t sectionCount_ = kSectionCount;
   double sampleRate_ = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "core/system/YException.h"
 #include "dsp/memory/YTempBufferPool.h"
@@ -38,6 +39,29 @@ void YLevelBandEdges::Set(int32_t bands, const double* values, double newSlope) 
   for (int32_t i = 0; i + 1 < bandCount; ++i) {
     upper[static_cast<size_t>(i)] = values[i] + half;
     lower[static_cast<size_t>(i)] = values[i] - half;
+  }
+}
+
+double YLevelBandEdges::BandGain(int32_t band, double level) const noexcept {
+  double gain = 0.0;
+  for (int32_t k = 0; k + 1 < bandCount; ++k) {
+    const auto i = static_cast<size_t>(k);
+    gain += k < band ? std::min((level - upper[i]) * slope, 0.0) : std::min((lower[i] - level) * slope, 0.0);
+  }
+  return gain;
+}
+
+void YLevelBandEdges::ApplyLevelGain(int32_t band, const float* in, float* out, int32_t count,
+                                     const float* levels) const noexcept {
+  if (count <= 0) return;
+  if (bandCount <= 1) {
+    if (in != out) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
+    return;
+  }
+  constexpr double kDecibelsToLog = 0.11512925464970228;
+  for (int32_t i = 0; i < count; ++i) {
+    const auto decibels = static_cast<float>(BandGain(band, levels[i]));
+    out[i] = in[i] * static_cast<float>(std::exp(static_cast<double>(decibels) * kDecibelsToLog));
   }
 }
 

@@ -45,6 +45,13 @@ struct YSpectralSplitSettings {
 // lower[i] = value[i] - 6 / slope for the bandCount - 1 crossovers, 0 beyond.
 struct YLevelBandEdges {
   void Set(int32_t bands, const double* values, double slope);
+  // The gain in dB of band b at a level of v dB: for each limit k below the band
+  // min((v - upper[k]) slope, 0), for each limit from b up min((lower[k] - v) slope, 0). Both bands
+  // next to a limit are at -6 dB when v is its value.
+  double BandGain(int32_t band, double level) const noexcept;
+  // out[i] = in[i] x 10^(BandGain(band, levels[i]) / 20), in single precision (in may be out); with
+  // one band or fewer a copy.
+  void ApplyLevelGain(int32_t band, const float* in, float* out, int32_t count, const float* levels) const noexcept;
 
   int32_t bandCount = 0;
   std::vector<double> upper;

@@ -23,6 +23,8 @@ void YAudioPluginMB::ConstructLayer() {
 YAudioPluginMB::~YAudioPluginMB() {
   // The callbacks read the members below: no parameter change may reach the layer from here on.
   DisconnectAll();
+  DryDelayLines.Clear();
+  BandDelayLines.Clear();
   YGuarded("YAudioPluginMB::~YAudioPluginMB", [this] { ClearParameters(); });
   MasterPlugin.reset();
   for (auto& band : BandPlugins) band.reset();
@@ -136,40 +138,4 @@ void YAudioPluginMB::ForwardToParentLocked(YAudioPlugin* source, intptr_t a, int
   (void)a;
   (void)b;
   (void)c;
-}
-
-// ---- crossover ----
-
-void YAudioPluginMB::ReInitializeCrossover(bool reset) {
-  YGuarded("YAudioPluginMB::ReInitializeCrossover", [&] {
-    YScopedLock hold(GetPluginLock());
-    CrossoverDirty.store(false, std::memory_order_relaxed);
-    const int32_t type = std::clamp(CrossoverType.GetSetting()->GetValue(), 0, kCrossoverSerial);
-    RebuildCrossover(type, reset);
-  });
-}
-
-void YAudioPluginMB::RebuildCrossover(int32_t type, bool reset) {
-  (void)reset;
-  StoreRelaxed(ActiveCrossoverType, type);
-  // The limits read as frequencies for the frequency kinds, else through the setting lent here.
-  const YValueSettingBase* display = nullptr;
-  switch (type) {
-    case 4:
-    case 8:
-      display = &LimitSettingA;
-      break;
-    case 5:
-      display = &LimitSettingC;
-      break;
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-      display = &LimitSettingB;
-      break;
-    default:
-      break;
-  }
-  for (auto& limit : BandLimits) limit->SetDisplaySetting(display);
 }

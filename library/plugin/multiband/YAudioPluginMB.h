@@ -22,6 +22,7 @@
 // that the audio thread takes with an acquire exchange) and arm the latency countdown.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -30,10 +31,36 @@
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "dsp/filters/YIIRCrossover.h"
+#include "dsp/filters/YLinearPhaseCrossover.h"
+#include "dsp/spectral/YSpectralBandSplitter.h"
 #include "model/parameters/YPanSetting.h"
 #include "model/parameters/YParameterKinds.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/multiband/YBandLimitParameter.h"
+#include "plugin/multiband/YDelayLineSet.h"
+#include "plugin/multiband/YStereoCrossover.h"
+
+// The gains of one block, shared by the band input preparation and the band runs: the linear input
+// gain at the first sample and after the last, and the wet (and separate dry) amount ramps.
+struct YMBBlockGains {
+  double InputGainStart = 1.0;
+  double InputGainEnd = 1.0;
+  float WetStart = 1.0f;
+  float WetIncrement = 0.0f;
+  float WetEnd = 1.0f;
+  float DryStart = 0.0f;
+  float DryIncrement = 0.0f;
+  bool WetRamping = false;
+  bool DryRamping = false;
+};
+
+// A parameter's value over one block: from the value the processing used last to the current one
+// when they differ by 1e-10 or more (the last value then follows), else the current value throughout.
+struct YMBSmoothedValue {
+  double Start = 0.0;
+  double End = 0.0;
+  bool Moved = false;
+};
 
 class YAudioPluginMB : public YAudioPlugin {
  public:
@@ -43,8 +70,21 @@ class YAudioPluginMB : public YAudioPlugin {
   static const YEnumSetting::NameTable kCrossoverTypeNames;
   static const YEnumSetting::NameTable kCrossoverModeNames;
   // Crossover types (the entries of "Crossover type").
+  static constexpr int32_t kCrossoverAnalog = 0;
+  static constexpr int32_t kCrossoverAnalogLP = 1;
+  static constexpr int32_t kCrossoverLinearPhase = 2;
+  static constexpr int32_t kCrossoverHybrid = 3;
   static constexpr int32_t kCrossoverLevel = 4;
+  static constexpr int32_t kCrossoverPanorama = 5;
+  static constexpr int32_t kCrossoverMidSide = 6;
+  static constexpr int32_t kCrossoverParallel = 7;
+  static constexpr int32_t kCrossoverSpectrum = 8;
+  static constexpr int32_t kCrossoverTonalTransient = 9;
   static constexpr int32_t kCrossoverSerial = 10;
+  // The tail an "Analog" crossover of two or more bands adds.
+  static constexpr int32_t kAnalogCrossoverTail = 4096;
+  // One linear-phase state per band, for one input channel.
+  using LinearPhaseStateList = std::vector<std::unique_ptr<YLinearPhaseFilterState>>;
 
   // The option bits a subclass adjusts in its constructor, before the parameters are created.
   struct OptionBits {
@@ -140,12 +180,88 @@ class YAudioPluginMB : public YAudioPlugin {
   // between the bands in use, then each band's gain, panorama, mute and bypass.
   void StoreBandCount(const YStoreContext& context);
 
+  // ---- set-up and timing ----
+  // Under the processing and plug-in locks (guarded as "YAudioPluginMB::Setup_Locked"): the core's
+  // set-up, every band plug-in and the master set up with the layer's format, the crossover rebuilt
+  // with reset, the latency compensation sized, both delay sets silenced, the analyzer set up under
+  // the plug-in lock, and the run state of the crossover kind built cleared (the linear-phase states
+  // primed and sized again for the largest block).
+  void Setup_Locked() override;
+  // The core's editor set-up, guarded as "YAudioPluginMB::SetupGUI".
+  void SetupGUI() override;
+  // The core's limit, then no larger than the master's (enabled or not) or any band's in use; below
+  // 2 it is 1.
+  void UpdateMaxBlockSize() override;
+  // The core's sizes, the latency compensation, then SideChainInUse: two or more input buses and an
+  // enabled master using more than one, a running modulator following the side chain, or a band in
+  // use with two or more input buses.
+  void UpdateModulatorBlockSize(int32_t length = 0) override;
+  // The bands' latencies (summed for "Serial", else the largest), the enabled master's and the
+  // crossover's.
+  int32_t GetPluginLatency() const override;
+  // The bands' tails (summed for "Serial", else the largest; any negative one: -1, endless), the
+  // master's (enabled or not), and with two or more bands what the crossover kind rings on.
+  int32_t GetPluginTail() const override;
+  // As the latency, with each plug-in's sleep tail.
+  int32_t GetSleepTailLength() const override;
+  // With CompensateBandLatency: the band delays (the largest latency minus each band's; a bypassed
+  // band counts 0) and, with a dry/wet, each band's dry delay of its own latency, over every channel
+  // of every input bus. Sets that are not needed are freed; lines whose delay is unchanged are left
+  // alone, so unchanged latencies allocate nothing. Guarded as
+  // "YAudioPluginMB::InitMultiBandLatencyCompensation".
+  void InitMultiBandLatencyCompensation();
+
+  // ---- block processing (audio thread, under the plug-in lock; no heap allocation) ----
+  // One block: a dirty crossover rebuilt, the analyzer's input feed, the block gains, every band's
+  // input prepared and run (summed, or in series for "Serial"), the output gain, the master or the
+  // copy to the outputs, and the analyzer's output feed. Sample memory comes from the temporary
+  // buffer pool and goes back on every path. Guarded as "YAudioPluginMB::ProcessBasicPlugin".
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  // Band b's input: the source split by the active crossover, times the band's gain ramp (with the
+  // input gain and, as configured, the dry/wet), delayed for the band latency compensation and
+  // panned. Fills min(I, O) buses for "Serial", else every input bus. levels: n dB values for the
+  // "Level" type, else null.
+  void PrepareBandInput(const YMBBlockGains& gains, int32_t band, float* const* source, float* const* destination,
+                        int32_t n, const float* levels);
+  // Band b's run: its plug-in (unless bypassed) with its dry/wet mix, then the sum (or, with one
+  // band, mute and bypass on the outputs).
+  void ProcessBand(const YMBBlockGains& gains, int32_t band, float* const* bandInputs, float* const* bandOutputs,
+                   float* const* sums, int32_t n);
+  // A channel the core leaves out of a channel-selective mode: through the all-pass chains of the
+  // "Analog" crossover (slope 2 and up, two bands or more), else untouched. Guarded as
+  // "YAudioPluginMB::ProcessBypassed".
+  void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t sampleCount) override;
+  // The core's update, guarded as "YAudioPluginMB::ProcessUpdate", only while the editor is shown;
+  // otherwise its requests stay pending (0).
+  int32_t ProcessUpdate() override;
+  // Reads a parameter's block values (see YMBSmoothedValue).
+  static YMBSmoothedValue ReadSmoothed(YRangeParameter& parameter) noexcept;
+
   // ---- crossover ----
-  // Under the plug-in lock (waiting): CrossoverDirty cleared, the type limited to 10, rebuilt.
+  // Under the plug-in lock (waiting): CrossoverDirty cleared, the type limited to 0 .. 10, rebuilt.
   // Guarded as "YAudioPluginMB::ReInitializeCrossover".
   void ReInitializeCrossover(bool reset);
-  // Records the type and binds the band-limit displays for it.
+  // Builds the crossover of a type (0 .. 10) from the band limits, the slope and the spectral
+  // settings: designs, per-channel states, band masks, ActiveCrossoverType, CrossoverLatency and the
+  // band-limit displays. With reset, filter memories and stereo ramps start again. A rebuild that
+  // keeps the type, band count, rate and lengths allocates nothing for the IIR, FIR, "Level" and
+  // stereo kinds. Callers hold the plug-in lock.
   void RebuildCrossover(int32_t type, bool reset);
+  // The power of two nearest to value (p the smallest not below it, value itself below 3; p / 2 when
+  // at least as close).
+  static int32_t NearestPowerOfTwo(double value) noexcept;
+  // The FIR length of "Linear-phase" and "Hybrid" at rate: 2048 at 44.1 and 48 kHz.
+  static int32_t LinearPhaseLength(double rate) noexcept;
+  // The FIR length of "Analog LP" at slope 0 .. 7: 2048 up to 48 dB/oct at 48 kHz, 8192 at 120.
+  static int32_t AnalogLinearPhaseLength(int32_t slope, double rate) noexcept;
+  // The FFT size of the spectral kinds at resolution r (0 .. 1): 512 to 8192 at 48 kHz.
+  static int32_t SpectralFFTSize(double rate, double resolution) noexcept;
+  // The position of a band-limit value: 0 at 20 Hz, 1 at 20 kHz, not clamped.
+  static double LimitPosition(double value) noexcept { return value / 3.0 - 0.4336766652213271; }
+  // A position as a level in dB, 20 log10(max(x^2, 0.0001)).
+  static double LimitLevel(double position) noexcept;
+  // The band-mask base of this layer: -1 shifted left by its band plug-in count.
+  int32_t GetBandMaskBase() const noexcept;
   bool IsCrossoverDirty() const noexcept { return CrossoverDirty.load(std::memory_order_acquire); }
   // The audio thread's test at the start of a block: true once per change.
   bool TakeCrossoverDirty() noexcept { return CrossoverDirty.exchange(false, std::memory_order_acquire); }
@@ -207,6 +323,14 @@ class YAudioPluginMB : public YAudioPlugin {
   std::atomic<bool> CrossoverDirty{false};
   YIIRCrossover IIRCrossover;
   std::vector<std::unique_ptr<YIIRCrossoverState>> IIRCrossoverStates;
+  std::unique_ptr<YLinearPhaseCrossover> LinearPhaseCrossover;
+  std::vector<LinearPhaseStateList> LinearPhaseStates;
+  YLevelBandEdges LevelCrossover;
+  YStereoCrossover StereoCrossover;
+  std::vector<std::unique_ptr<YSpectralBandSplitter>> SpectralCrossovers;
+  YSpectralSplitSettings SpectralSettings;
+  YDelayLineSet BandDelayLines;
+  YDelayLineSet DryDelayLines;
   std::vector<std::unique_ptr<YAudioPlugin>> BandPlugins;
   std::unique_ptr<YAudioPlugin> MasterPlugin;
   YSpectrumAnalyzer Analyzer;
@@ -224,4 +348,23 @@ class YAudioPluginMB : public YAudioPlugin {
   bool ShouldLinkChange();
   void SpreadBandChange(int32_t index, double value);
   bool IsGainReported() const noexcept { return (blockConfiguration & kBlockCaptureBits) != 0; }
+  // Rebuild steps.
+  void ClearIIRStates() noexcept;
+  void ClearLinearPhaseStates() noexcept;
+  void ClearSpectralCrossovers() noexcept;
+  void SetBandMasks();
+  void ReadLimits(double* values) const noexcept;
+  void BuildSpectralCrossovers(int32_t type, const double* positions);
+  void PrepareLinearPhaseStates(bool reset);
+  void ResetCrossoverRunState();
+  void BindLimitDisplays();
+  // Block steps.
+  YMBBlockGains ReadBlockGains(int32_t n, double& outputStart, double& outputEnd);
+  void FillLevels(float* levels, int32_t n);
+  void MixBandDryWet(const YMBBlockGains& gains, int32_t band, float* const* bandInputs, float* const* bandOutputs,
+                     int32_t n);
+  void ApplyOutputGain(const YMBBlockGains& gains, float* const* channels, double start, double end, int32_t n);
+  bool IsAnalyzerFed() noexcept;
+  // The bands in use that have a plug-in.
+  int32_t BandsInUse() const noexcept { return std::min(BandCount, GetBandPluginCount()); }
 };

@@ -185,6 +185,32 @@ TEST(YDelayLineTest, LineArraysMoveLinesBetweenInlineAndHeapStorage) {
   EXPECT_EQ(lines.Capacity(), 0);
 }
 
+// Truncate keeps the first lines with their signal and fits the capacity: the count up to 2, the
+// next power of two beyond, nothing at 0.
+TEST(YDelayLineTest, TruncateKeepsTheFirstLinesAndFitsTheCapacity) {
+  YDelayLineArray lines;
+  lines.Resize(7);
+  EXPECT_EQ(lines.Capacity(), 7);
+  lines[1].SetLength(4);
+  const std::vector<float> in = Ramp(3, 1.0f);
+  std::vector<float> out(3);
+  lines[1].Process(in.data(), out.data(), 3);
+  lines.Truncate(9);  // nothing to drop
+  EXPECT_EQ(lines.Count(), 7);
+  EXPECT_EQ(lines.Capacity(), 7);
+  lines.Truncate(3);
+  EXPECT_EQ(lines.Count(), 3);
+  EXPECT_EQ(lines.Capacity(), 4);
+  EXPECT_EQ(History(lines[1]), (std::vector<float>{0, 1, 2, 3}));
+  lines.Truncate(2);
+  EXPECT_TRUE(lines.IsInline());
+  EXPECT_EQ(lines.Capacity(), 2);
+  EXPECT_EQ(History(lines[1]), (std::vector<float>{0, 1, 2, 3}));
+  lines.Truncate(-1);
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(lines.Capacity(), 0);
+}
+
 TEST(YDelayLineTest, RecordArraysKeepRecordsAcrossCapacityChangesAndClearToNothing) {
   struct Record {
     YFilterState state[2];

@@ -93,7 +93,7 @@ TEST(YOversamplerTest, HighQualityDesignTable) {
     SCOPED_TRACE(testing::Message() << c.rate << " x " << c.factor);
     YOversampler oversampler;
     EXPECT_TRUE(oversampler.SetParameters(c.rate, c.factor, YOversamplingQuality::High));
-    const YLinearPhaseFIR& fir = oversampler.GetLinearPhase();
+    const YLinearPhaseFilter& fir = oversampler.GetLinearPhase();
     EXPECT_EQ(fir.GetTapCount(), c.length + 1);
     EXPECT_EQ(fir.GetFFTSize(), 2 * c.length);
     EXPECT_EQ(oversampler.GetLatency(), c.latency);
@@ -132,10 +132,10 @@ TEST(YOversamplerTest, NormalQualityAndFactorOne) {
     EXPECT_EQ(oversampler.GetSections()[0].SampleRate, 0.0);
     YOversampler::ChannelState channel;
     channel.upHistory[4].Y1 = 3.0;
-    channel.upLinearPhase.prime = false;
+    channel.upLinearPhase.NeedsPriming = false;
     oversampler.ResetChannel(channel);
     EXPECT_EQ(channel.upHistory[4].Y1, 3.0);
-    EXPECT_FALSE(channel.upLinearPhase.prime);
+    EXPECT_FALSE(channel.upLinearPhase.NeedsPriming);
   }
 }
 
@@ -179,7 +179,7 @@ TEST(YOversamplerTest, SetParametersChangesOnlyWhatDiffers) {
   EXPECT_EQ(oversampler.GetSections()[0].SampleRate, 96000.0);
   EXPECT_EQ(oversampler.GetLinearPhase().GetTapCount(), 513);
   EXPECT_EQ(oversampler.GetLinearPhase().GetFFTSize(), 1024);
-  EXPECT_NE(oversampler.GetLinearPhase().GetKernelSpectrum(), nullptr);
+  EXPECT_NE(oversampler.GetLinearPhase().GetSpectrum(), nullptr);
   EXPECT_EQ(oversampler.GetLatency(), 0);
   EXPECT_FALSE(oversampler.SetParameters(48000.0, 2, YOversamplingQuality::Normal));
 
@@ -219,7 +219,7 @@ TEST(YOversamplerTest, BadArgumentsThrowBeforeAnythingChanges) {
                "The oversampled output holds fewer samples than the block.", kErrorInvalidArgument);
   ExpectThrows([&] { oversampler.Downsample(channel, nullptr, 2, YDownsampleMode::Replace); },
                "No output for the down-sampled block.", kErrorInvalidArgument);
-  EXPECT_EQ(channel.downLinearPhase.output.GetCount(), 0);  // nothing filtered
+  EXPECT_EQ(channel.downLinearPhase.Output.GetCount(), 0);  // nothing filtered
 }
 
 TEST(YOversamplerTest, FreeStagesReleasesThePairsAndKeepsTheDesign) {
@@ -277,19 +277,19 @@ TEST(YOversamplerTest, ResetChannelClearsTheHistoryOfTheDesignInForce) {
   oversampler.SetParameters(44100.0, 2, YOversamplingQuality::High);
   oversampler.ResetChannel(channel);
   block();
-  for (YLinearPhaseFIRState* s : {&channel.upLinearPhase, &channel.downLinearPhase}) {
-    EXPECT_FALSE(s->prime);
-    EXPECT_GT(s->input.GetCount() + s->output.GetCount(), 0);
+  for (YLinearPhaseFilterState* s : {&channel.upLinearPhase, &channel.downLinearPhase}) {
+    EXPECT_FALSE(s->NeedsPriming);
+    EXPECT_GT(s->Input.GetCount() + s->Output.GetCount(), 0);
   }
   oversampler.ResetChannel(channel);
-  for (YLinearPhaseFIRState* s : {&channel.upLinearPhase, &channel.downLinearPhase}) {
-    EXPECT_TRUE(s->prime);
-    EXPECT_EQ(s->input.GetCount(), 0);
-    EXPECT_EQ(s->input.GetCapacity(), 0);
-    EXPECT_EQ(s->output.GetCount(), 0);
-    EXPECT_EQ(s->output.GetCapacity(), 0);
-    ASSERT_EQ(s->overlap.GetLength(), 512);
-    EXPECT_TRUE(std::all_of(s->overlap.GetData(), s->overlap.GetData() + 512, [](float v) { return v == 0.0f; }));
+  for (YLinearPhaseFilterState* s : {&channel.upLinearPhase, &channel.downLinearPhase}) {
+    EXPECT_TRUE(s->NeedsPriming);
+    EXPECT_EQ(s->Input.GetCount(), 0);
+    EXPECT_EQ(s->Input.GetCapacity(), 0);
+    EXPECT_EQ(s->Output.GetCount(), 0);
+    EXPECT_EQ(s->Output.GetCapacity(), 0);
+    ASSERT_EQ(s->Overlap.GetLength(), 512);
+    EXPECT_TRUE(std::all_of(s->Overlap.GetData(), s->Overlap.GetData() + 512, [](float v) { return v == 0.0f; }));
   }
 }
 
@@ -301,11 +301,11 @@ TEST(YOversamplerTest, ReserveChannelSizesTheQueuesForTheLargestBlock) {
   constexpr int32_t kLargest = 1024;
   oversampler.Upsample(channel, nullptr, kLargest);
   oversampler.ReserveChannel(channel, kLargest);
-  const YLinearPhaseFIRState* states[2] = {&channel.upLinearPhase, &channel.downLinearPhase};
+  const YLinearPhaseFilterState* states[2] = {&channel.upLinearPhase, &channel.downLinearPhase};
   int32_t reserved[4];
   for (int32_t i = 0; i < 2; ++i) {
-    reserved[2 * i] = states[i]->input.GetCapacity();
-    reserved[2 * i + 1] = states[i]->output.GetCapacity();
+    reserved[2 * i] = states[i]->Input.GetCapacity();
+    reserved[2 * i + 1] = states[i]->Output.GetCapacity();
     EXPECT_GT(reserved[2 * i], 0);
   }
   // Blocks of every size up to the largest, each leaving the queues another remainder.
@@ -316,13 +316,13 @@ TEST(YOversamplerTest, ReserveChannelSizesTheQueuesForTheLargestBlock) {
     oversampler.Downsample(channel, y.data(), n, YDownsampleMode::Replace);
   }
   for (int32_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(states[i]->input.GetCapacity(), reserved[2 * i]);
-    EXPECT_EQ(states[i]->output.GetCapacity(), reserved[2 * i + 1]);
+    EXPECT_EQ(states[i]->Input.GetCapacity(), reserved[2 * i]);
+    EXPECT_EQ(states[i]->Output.GetCapacity(), reserved[2 * i + 1]);
   }
   // The queued samples survive a later reserve.
-  const int32_t queued = channel.downLinearPhase.output.GetCount();
-  channel.downLinearPhase.output.Reserve(1 << 16);
-  EXPECT_EQ(channel.downLinearPhase.output.GetCount(), queued);
+  const int32_t queued = channel.downLinearPhase.Output.GetCount();
+  channel.downLinearPhase.Output.Reserve(1 << 16);
+  EXPECT_EQ(channel.downLinearPhase.Output.GetCount(), queued);
 }
 
 class YOversamplerTierTest : public YTierTest {};
@@ -352,8 +352,8 @@ TEST_P(YOversamplerTierTest, BuffersNullInputAndAccumulation) {
       ASSERT_EQ(channel.output[i], 0.0f) << i;
     }
     EXPECT_EQ(std::memcmp(channel.upHistory, before.upHistory, sizeof channel.upHistory), 0);
-    EXPECT_EQ(channel.upLinearPhase.input.GetCount(), before.upLinearPhase.input.GetCount());
-    EXPECT_EQ(channel.upLinearPhase.output.GetCount(), before.upLinearPhase.output.GetCount());
+    EXPECT_EQ(channel.upLinearPhase.Input.GetCount(), before.upLinearPhase.Input.GetCount());
+    EXPECT_EQ(channel.upLinearPhase.Output.GetCount(), before.upLinearPhase.Output.GetCount());
 
     channel.upsampled[5] = 7.0f;
     std::fill(channel.output.GetData(), channel.output.GetData() + 400, 9.0f);
