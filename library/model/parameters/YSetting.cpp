@@ -14,6 +14,7 @@
 #include "core/text/YValueText.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/parameters/YEntryPanels.h"
 #include "model/parameters/YSettingDetail.h"
 
 namespace {
@@ -505,6 +506,10 @@ bool YEnumSetting::SetIndex(int32_t index) {
 }
 
 // ---- YFrequencySetting ----
+
+void YFrequencySetting::CreateEntryPanel(YEditDialog& dialog) const {
+  CreateNoteToFrequencyPanel(dialog, minimum_, maximum_);
+}
 
 YFrequencySetting::YFrequencySetting(double* bound, double minimum, double maximum)
     : YValueSetting(bound, minimum, maximum) {

@@ -28,6 +28,7 @@
 
 class YXMLItem;
 class YCharacterFilter;
+class YEditDialog;
 
 // A position from outside made usable: false for NaN, ±inf taken as 1 and 0.
 inline bool SanePosition(double& position) noexcept {
@@ -103,6 +104,9 @@ class YValueSettingBase : public YSetting {
   virtual int32_t GetIndexCount() const = 0;
   virtual YShortString GetIndexText(int32_t index) const;
   virtual bool SetIndex(int32_t index);
+  // Adds the panel that helps entering this kind of value to the value entry dialog (the GUI's,
+  // through model/parameters/YEntryPanels.h); the base adds none.
+  virtual void CreateEntryPanel(YEditDialog& dialog) const { (void)dialog; }
 
   // Set by every write of the value.
   bool WasChanged() const noexcept { return changed_; }
@@ -332,6 +336,9 @@ class YEnumSetting : public YValueSettingBase {
 class YFrequencySetting : public YValueSetting {
  public:
   YFrequencySetting(double* bound, double minimum, double maximum);
+
+  // The note-to-frequency piano when the range reaches into 20 Hz ... 20 kHz.
+  void CreateEntryPanel(YEditDialog& dialog) const override;
 
   bool Nudge(int32_t n) override;
   // value := 1 / seconds; nothing below 1e-10 s.

@@ -7,6 +7,7 @@
 #include "core/text/YValueText.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/parameters/YEntryPanels.h"
 #include "model/parameters/YSettingDetail.h"
 
 namespace {
@@ -44,6 +45,8 @@ YString YPercentSetting::FormatValueOf(double value) const { return FormatPercen
 bool YPercentSetting::ReadText(const YString& text, double& value) const { return ReadNumber(text, 0.01, value); }
 
 // ---- YTimeSetting ----
+
+void YTimeSetting::CreateEntryPanel(YEditDialog& dialog) const { CreateTempoSyncPanel(dialog); }
 
 bool YTimeSetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n * 0.00025))); }
 

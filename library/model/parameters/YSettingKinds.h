@@ -98,6 +98,8 @@ class YTimeSetting : public YShapedSetting<YValueSetting, YFourthPowerShape> {
   bool Nudge(int32_t n) override;
   // value := seconds.
   bool SetFromSeconds(double seconds) override { return SetValue(seconds); }
+  // A note length at the host's tempo, or tapped.
+  void CreateEntryPanel(YEditDialog& dialog) const override;
 
  protected:
   YString FormatValueOf(double value) const override;
