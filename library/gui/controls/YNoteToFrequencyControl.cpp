@@ -149,8 +149,6 @@ double YNoteToFrequencyControl::GetEditFrequency() const {
   const YString text = dialog_->GetEditor().GetText();
   double x = text.ToDouble();
   if (text.FindNoCase(YString("kHz")) >= 0) x *= 1000.0;
-  // A non-number is no frequency: it counts as the lowest.
-  if (std::isnan(x)) x = kLowestEditFrequency;
   return std::max(std::min(x, kHighestEditFrequency), kLowestEditFrequency);
 }
 
