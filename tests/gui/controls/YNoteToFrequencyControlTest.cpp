@@ -194,6 +194,13 @@ TEST_F(YNoteToFrequencyControlTest, ValueTypesChooseTheirPanel) {
     }
     EXPECT_EQ(made, c.panel) << (&c - cases);
   }
+  // A parameter asks its setting.
+  YRangeParameterOf<YFrequencySetting> cutoff;
+  cutoff.GetSetting()->SetRange(20, 20000);
+  Open("1000");
+  cutoff.CreateEntryPanel(*dialog);
+  ASSERT_EQ(Area().GetChildren().size(), 5u);  // the panel, the tuning label and button, two octave buttons
+  EXPECT_NE(dynamic_cast<YNoteToFrequencyControl*>(Area().GetChildren()[0]), nullptr);
 }
 
 // ---- tempo sync ----
