@@ -46,6 +46,27 @@ bool YPercentSetting::ReadText(const YString& text, double& value) const { retur
 
 // ---- YTimeSetting ----
 
+bool YLinearFrequencySetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n / 4000.0))); }
+
+bool YLinearFrequencySetting::SetFromSeconds(double seconds) {
+  if (!(seconds > 1e-10)) return false;
+  SetValue(1.0 / seconds);
+  return true;
+}
+
+void YLinearFrequencySetting::CreateEntryPanel(YEditDialog& dialog) const {
+  CreateNoteToFrequencyPanel(dialog, minimum_, maximum_);
+}
+
+YString YLinearFrequencySetting::FormatValueOf(double value) const { return FormatFrequency(value); }
+
+bool YLinearFrequencySetting::ReadText(const YString& text, double& value) const {
+  const double read = ParseFrequency(text);
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
 void YTimeSetting::CreateEntryPanel(YEditDialog& dialog) const { CreateTempoSyncPanel(dialog); }
 
 bool YTimeSetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n * 0.00025))); }
