@@ -39,6 +39,14 @@ std::unique_ptr<YSetting> CreateIntSetting(YXMLItem& element) {
   return Define(std::make_unique<YIntSetting>(nullptr, 0, 1), element);
 }
 
+std::unique_ptr<YSetting> CreateInt64Setting(YXMLItem& element) {
+  return Define(std::make_unique<YInt64Setting>(nullptr, 0, 1), element);
+}
+
+std::unique_ptr<YSetting> CreateInt16Setting(YXMLItem& element) {
+  return Define(std::make_unique<YInt16Setting>(nullptr, int16_t{0}, int16_t{1}), element);
+}
+
 std::unique_ptr<YSetting> CreateFloatSetting(YXMLItem& element) {
   return Define(std::make_unique<YFloatSetting>(nullptr), element);
 }

@@ -19,6 +19,10 @@ class YXMLItem;
 
 // "int" and "int32": YIntSetting, 0 ... 1 at 0.
 std::unique_ptr<YSetting> CreateIntSetting(YXMLItem& element);
+// "int64": YInt64Setting, 0 ... 1 at 0.
+std::unique_ptr<YSetting> CreateInt64Setting(YXMLItem& element);
+// "int16": YInt16Setting, 0 ... 1 at 0.
+std::unique_ptr<YSetting> CreateInt16Setting(YXMLItem& element);
 // "float": YFloatSetting, 0 ... 1 at 0.
 std::unique_ptr<YSetting> CreateFloatSetting(YXMLItem& element);
 // "double": YValueSetting, 0 ... 1 at 0.

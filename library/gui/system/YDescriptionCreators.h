@@ -280,14 +280,14 @@ class YIntValueCreator final : public YValueCreatorOf<&CreateIntSetting> {
   using YValueCreatorOf::YValueCreatorOf;
 };
 // "int64"
-class YInt64ValueCreator final : public YPendingValueCreator {
+class YInt64ValueCreator final : public YValueCreatorOf<&CreateInt64Setting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "int16"
-class YInt16ValueCreator final : public YPendingValueCreator {
+class YInt16ValueCreator final : public YValueCreatorOf<&CreateInt16Setting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "float"
 class YFloatValueCreator final : public YValueCreatorOf<&CreateFloatSetting> {

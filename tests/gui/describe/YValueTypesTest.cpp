@@ -80,6 +80,62 @@ TEST(YValueTypesTest, TheElementSetsRangeDefaultValueAndFormat) {
   EXPECT_NEAR(Number(*frequency), 20.0, 1e-12);
 }
 
+TEST(YValueTypesTest, TheIntegerWidthsShareOneRule) {
+  const auto int16 = Make("int16", {{"min", "-5"}, {"max", "5"}, {"value", "7"}});
+  ASSERT_NE(dynamic_cast<YInt16Setting*>(int16.get()), nullptr);
+  EXPECT_EQ(Text(*int16), "5");
+  EXPECT_EQ(dynamic_cast<YInt16Setting&>(*int16).GetDefault(), 7);
+  EXPECT_FALSE(int16->IsDefault());
+  int16->ResetToDefault();
+  EXPECT_EQ(Text(*int16), "5");
+
+  const struct {
+    const char* maximum;
+    int64_t fine;
+    int64_t coarse;
+  } steps[] = {{"100000", 25, 250}, {"7999", 1, 10}, {"8000", 2, 20}, {"9223372036854775807", 2305843009213694, 23058430092136940}};
+  for (const auto& c : steps) {
+    const auto int64 = Make("int64", {{"max", c.maximum}});
+    auto& setting = dynamic_cast<YInt64Setting&>(*int64);
+    EXPECT_EQ(setting.GetStep(), c.fine) << c.maximum;
+    EXPECT_EQ(setting.GetBigStep(), c.coarse) << c.maximum;
+  }
+  EXPECT_NE(dynamic_cast<YIntSetting*>(Make("INT32").get()), nullptr);
+}
+
+// Texts beyond the width saturate instead of overflowing while their digits are read.
+TEST(YValueTypesTest, IntegerTextsSaturateAtTheWidth) {
+  const struct {
+    const char* type;
+    const char* minimum;
+    const char* maximum;
+    const char* text;
+    const char* value;
+  } cases[] = {{"int16", "-32768", "32767", "99999", "32767"},
+               {"int16", "-32768", "32767", "-99999", "-32768"},
+               {"int", "-2147483648", "2147483647", "99999999999", "2147483647"},
+               {"int64", "-9223372036854775808", "9223372036854775807", "-99999999999999999999", "-9223372036854775808"},
+               {"int64", "-9223372036854775808", "9223372036854775807", "99999999999999999999", "9223372036854775807"}};
+  for (const auto& c : cases) {
+    const auto value = Make(c.type, {{"min", c.minimum}, {"max", c.maximum}});
+    value->SetValueText(YString::FromUTF8(c.text));
+    EXPECT_EQ(Text(*value), c.value) << c.type << " " << c.text;
+    value->SetValueText(YString("0"));
+    value->ParseText(YString::FromUTF8(c.text));
+    EXPECT_EQ(Text(*value), c.value) << c.type << " typed " << c.text;
+  }
+  // The whole 64-bit range: positions, steps and the count stay in range.
+  const auto wide = Make("int64", {{"min", "-9223372036854775808"}, {"max", "9223372036854775807"}});
+  wide->SetNormalized(1.0);
+  EXPECT_EQ(Text(*wide), "9223372036854775807");
+  wide->Step(1, 64);
+  EXPECT_EQ(Text(*wide), "9223372036854775807");
+  wide->SetNormalized(0.0);
+  wide->Nudge(-400);
+  EXPECT_EQ(Text(*wide), "-9223372036854775808");
+  EXPECT_EQ(wide->GetIndexCount(), 2147483647);
+}
+
 TEST(YValueTypesTest, IntegerStepsWheelPositionsAndTexts) {
   const auto value = Make("int", {{"max", "1000"}, {"value", "500"}});
   value->Step(1, 2);

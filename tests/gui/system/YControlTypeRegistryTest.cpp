@@ -168,7 +168,7 @@ TEST(YControlTypeRegistryTest, CreateValueUsesTheTypeAttribute) {
   typed.SetAttribute(type, YVariant(YString("INT32")));
   EXPECT_NE(dynamic_cast<YIntSetting*>(registry->CreateValue(typed).get()), nullptr);
   // A value type whose class is not there yet makes nothing, as an unknown one.
-  for (const char* name : {"int64", "stdicon", "knob"}) {
+  for (const char* name : {"stdicon", "language", "knob"}) {
     YXMLItem other(YString("maxvalue"));
     other.SetAttribute(type, YVariant(YString(name)));
     EXPECT_EQ(registry->CreateValue(other), nullptr) << name;
