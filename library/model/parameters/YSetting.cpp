@@ -336,10 +336,11 @@ bool YIntegerSetting<T>::ParseText(const YString& text) {
 
 template <typename T>
 void YIntegerSetting<T>::Clamp() {
-  const T low = std::min(minimum_, maximum_);
-  const T high = std::max(minimum_, maximum_);
-  const T clamped = std::clamp(LoadRelaxed(*value_), low, high);
-  if (clamped != LoadRelaxed(*value_)) {
+  // The maximum first, then the minimum: a range given upside down ends at its minimum.
+  const T value = LoadRelaxed(*value_);
+  T clamped = value > maximum_ ? maximum_ : value;
+  if (clamped < minimum_) clamped = minimum_;
+  if (clamped != value) {
     StoreRelaxed(*value_, clamped);
     changed_ = true;
   }

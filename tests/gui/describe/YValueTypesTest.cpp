@@ -67,6 +67,10 @@ TEST(YValueTypesTest, TheElementSetsRangeDefaultValueAndFormat) {
   value->ResetToDefault();
   EXPECT_EQ(Text(*value), "5");
 
+  const auto upsideDown = Make("int", {{"min", "5"}, {"max", "3"}, {"value", "4"}});
+  EXPECT_EQ(Text(*upsideDown), "5");
+  EXPECT_EQ(dynamic_cast<YIntSetting&>(*upsideDown).GetStep(), 1);
+
   const auto withDefault = Make("double", {{"max", "10"}, {"default", "2"}, {"value", "3"}});
   EXPECT_EQ(Text(*withDefault), "3.0000");
   withDefault->ResetToDefault();
