@@ -94,9 +94,8 @@ std::unique_ptr<YSetting> CreatePanoramaSetting(YXMLItem& element) {
 }
 
 std::unique_ptr<YSetting> CreatePitchSetting(YXMLItem& element) {
-  auto setting = std::make_unique<YSignedValueSetting>(nullptr, -12.0, 12.0);
-  setting->SetReferenceFraction(kMiddle);
-  return Define(std::move(setting), element);
+  // The signed setting brings its own "{0;+.02}" and the middle as its origin.
+  return Define(std::make_unique<YSignedValueSetting>(nullptr, -12.0, 12.0), element);
 }
 
 std::unique_ptr<YSetting> CreateTimeMsSetting(YXMLItem& element) {
