@@ -22,6 +22,7 @@ class YTempDataFolders {
     table.entries[YFile::kFolderCommonData] = YString::FromUTF8(dir + "/common");
     table.entries[YFile::kFolderUserData] = YString::FromUTF8(dir + "/user");
     table.entries[YFile::kFolderDocuments] = YString::FromUTF8(dir + "/Documents");
+    table.entries[YFile::kFolderPrivateTemp] = YString::FromUTF8(dir + "/user/!temp");
     YFile::OverrideSpecialFolders(&table);
   }
   ~YTempDataFolders() {

@@ -107,6 +107,27 @@ int32_t YStringArray::FindSorted(int32_t first, int32_t last, const YString& tex
   return -1;
 }
 
+int32_t YStringArray::InsertSorted(const YString& text) {
+  int32_t first = 0;
+  int32_t last = count_;
+  while (first < last) {
+    const int32_t middle = first + (last - first) / 2;
+    if (CompareStringsFolded(items_[middle], text) <= 0) {
+      first = middle + 1;
+    } else {
+      last = middle;
+    }
+  }
+  Add(text);
+  // The records are relocatable: the new one moves down to its place as raw bytes.
+  alignas(YString) unsigned char added[sizeof(YString)];
+  std::memcpy(added, static_cast<const void*>(items_ + count_ - 1), sizeof(YString));
+  std::memmove(static_cast<void*>(items_ + first + 1), static_cast<const void*>(items_ + first),
+               static_cast<size_t>(count_ - 1 - first) * sizeof(YString));
+  std::memcpy(static_cast<void*>(items_ + first), added, sizeof(YString));
+  return first;
+}
+
 YString YStringArray::Concatenate() const {
   // Appending in slices keeps the number of appends (and block growths) low for many short entries.
   constexpr int32_t kSlice = 255;

@@ -57,6 +57,9 @@ class YStringArray {
   // Binary search of text among the entries first ... last, which must be in ascending
   // CompareStringsFolded order: the index of an equal entry, or -1 (also for last < first).
   [[nodiscard]] int32_t FindSorted(int32_t first, int32_t last, const YString& text) const noexcept;
+  // Puts a copy of text in at its place in CompareStringsFolded order (after the equal entries) and
+  // returns that index; the entries must be in that order. Throws std::bad_alloc, array unchanged.
+  int32_t InsertSorted(const YString& text);
   // All entries joined without separator.
   [[nodiscard]] YString Concatenate() const;
   // Similarity of this word list and other (see core/text/YMatchScore.h).

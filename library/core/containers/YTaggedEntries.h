@@ -17,6 +17,16 @@ class YTaggedObject {
   virtual ~YTaggedObject() = default;
 };
 
+// A plain number hung on a tag (a button's direction, an item's id), owned by its holder.
+class YTaggedNumber final : public YTaggedObject {
+ public:
+  explicit YTaggedNumber(int64_t value) noexcept : value_(value) {}
+  int64_t GetValue() const noexcept { return value_; }
+
+ private:
+  int64_t value_;
+};
+
 struct YTaggedEntry {
   int32_t tag = -1;
   YObjectKind kind = YObjectKind::Borrowed;

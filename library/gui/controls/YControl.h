@@ -51,6 +51,7 @@ class YXMLItem;
 class YDrawer;
 class YFont;
 class YLayout;
+class YManualWriter;
 class YPaintDispatcher;
 class YStyle;
 class YWindowSystem;
@@ -840,7 +841,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Nothing else changes when type is the current one and text equals Title ignoring case and
   // accents. A native window gets the new title.
   void SetCaption(const YString& text, int32_t type);
-  void SetFontNumber(int32_t font) noexcept { font_ = font; }
+  // The style's font number: 0 normal, 1 bold, 2 italic, 3 small, 4 to 7 large1 to large4.
+  void SetFont(int32_t font) noexcept { font_ = font; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
   // The style's frame record is looked up by these two: the frame type (what kind of control the
   // frame is drawn for: 9 a caption button, 1 a plain one) and the frame kind (0: no frame record).
@@ -931,12 +933,33 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // deselected (OnBarCheckButton), any other runs its click event. A button without entry does
   // nothing.
   void OnCaptionButtonEntry(const YControlArgs& args);
-  // The modified click on a window's title (Ctrl and Shift held, with Alt as well the control
-  // structure) exports the window's description. Only a native window takes part; no export
-  // writer is attached yet, so it stops there.
+  // The developers' gesture on a window's title (the collapse button's second click, a click on
+  // the title area): with Control and Shift held, Alt as well exports the control structure,
+  // otherwise the installed manual writer documents the window. Only a native window takes part.
   void ExportOnModifiedClick(const YControlArgs& args);
   // A click on the title area: ExportOnModifiedClick.
   void OnCaptionClick(const YControlClickArgs& args);
+
+  // ---- control-structure export (YControlStructure.cpp) ----
+  // A diagnostic dump of a live window for the authors of GUI descriptions: every control's name,
+  // state flags that differ from the usual, geometry and layout membership, as a text XML file.
+  //
+  //   window->ExportControlStructure();   // <private temp>/ControlStructure_Main.xml
+  //
+  // GUI thread only.
+  // Writes "ControlStructure_" + Name + ".xml" at GetControlStructurePath under the busy cursor.
+  // A YException is shown in an error box over the window; the cursor is restored in every case.
+  void ExportControlStructure();
+  // This control's entry into item: the attributes ("ID", "SUBCONTROLS", the flags that differ
+  // from their implied value, "Pos", "MinSize", "Size", "TotalPos", "LayoutRatio", "ClientLayout"),
+  // one "layout" item per layout naming its controls, then one "control" item per child.
+  void WriteControlStructure(YXMLItem& item);
+  // Documents this dialog as a sub-window of the manual writer's pages: shown without closing on
+  // deactivation or touching its stored state, handed to the writer, closed with its owned windows.
+  void ExportSubWindowToManual(YManualWriter* writer, const YString& text, int32_t number);
+  // The named controls from the outermost ancestor down to this one, each name cut to
+  // maximumPartLength, joined by "_"; unnamed controls add nothing.
+  YString GetPathName(int32_t maximumPartLength) const;
   // Closes the owned windows first, then the window: a running modal one ends with 2 through its
   // loop, an open modeless one and any other closes now (result 2 for an open one).
   void CloseWindowTree();

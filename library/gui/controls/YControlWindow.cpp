@@ -9,6 +9,7 @@
 #include "core/system/YPrompts.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YControlStructure.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
@@ -366,9 +367,13 @@ void YControl::OnCloseButton() {
 void YControl::ExportOnModifiedClick(const YControlArgs&) {
   if (!HasFlag(YControlFlag::NativeWindow)) return;
   constexpr uint8_t kExportKeys = kKeyModifierControl | kKeyModifierShift;
-  if ((GetKeyModifiers() & kExportKeys) != kExportKeys) return;
-  // Neither the structure export nor the manual writer is part of the toolkit yet: the click is
-  // recognised and nothing is written.
+  const uint8_t modifiers = GetKeyModifiers();
+  if ((modifiers & kExportKeys) != kExportKeys) return;
+  if ((modifiers & kKeyModifierAlt) != 0) {
+    ExportControlStructure();
+  } else {
+    WriteWindowManual(*this);
+  }
 }
 
 void YControl::OnCaptionClick(const YControlClickArgs& args) { ExportOnModifiedClick({nullptr, args.control, 0}); }

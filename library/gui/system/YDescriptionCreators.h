@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "gui/describe/YValueTypes.h"
 #include "gui/system/YControlTypeRegistry.h"
 
 // Builds nothing: the element and its subtree are left alone.
@@ -23,6 +24,14 @@ class YPendingValueCreator : public YValueTypeCreator {
  public:
   using YValueTypeCreator::YValueTypeCreator;
   [[nodiscard]] std::unique_ptr<YSetting> Create(YXMLItem& element) override;
+};
+
+// Makes its value with Make (gui/describe/YValueTypes.h).
+template <std::unique_ptr<YSetting> (*Make)(YXMLItem&)>
+class YValueCreatorOf : public YValueTypeCreator {
+ public:
+  using YValueTypeCreator::YValueTypeCreator;
+  [[nodiscard]] std::unique_ptr<YSetting> Create(YXMLItem& element) override { return Make(element); }
 };
 
 // Layouts.
@@ -266,79 +275,79 @@ class YVector2DEditorElementCreator final : public YPendingElementCreator {
 
 // Value types.
 // "int" and "int32"
-class YIntValueCreator final : public YPendingValueCreator {
+class YIntValueCreator final : public YValueCreatorOf<&CreateIntSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "int64"
-class YInt64ValueCreator final : public YPendingValueCreator {
+class YInt64ValueCreator final : public YValueCreatorOf<&CreateInt64Setting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "int16"
-class YInt16ValueCreator final : public YPendingValueCreator {
+class YInt16ValueCreator final : public YValueCreatorOf<&CreateInt16Setting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "float"
-class YFloatValueCreator final : public YPendingValueCreator {
+class YFloatValueCreator final : public YValueCreatorOf<&CreateFloatSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "double"
-class YDoubleValueCreator final : public YPendingValueCreator {
+class YDoubleValueCreator final : public YValueCreatorOf<&CreateDoubleSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "stepdouble"
-class YStepDoubleValueCreator final : public YPendingValueCreator {
+class YStepDoubleValueCreator final : public YValueCreatorOf<&CreateStepDoubleSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "percents"
-class YPercentsValueCreator final : public YPendingValueCreator {
+class YPercentsValueCreator final : public YValueCreatorOf<&CreatePercentsSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "signalgeneratorshape"
-class YSignalGeneratorShapeValueCreator final : public YPendingValueCreator {
+class YSignalGeneratorShapeValueCreator final : public YValueCreatorOf<&CreateSignalGeneratorShapeSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "frequency"
-class YFrequencyValueCreator final : public YPendingValueCreator {
+class YFrequencyValueCreator final : public YValueCreatorOf<&CreateFrequencySetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "frequencylog"
-class YFrequencyLogValueCreator final : public YPendingValueCreator {
+class YFrequencyLogValueCreator final : public YValueCreatorOf<&CreateFrequencyLogSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "frequencylinear"
-class YFrequencyLinearValueCreator final : public YPendingValueCreator {
+class YFrequencyLinearValueCreator final : public YValueCreatorOf<&CreateFrequencyLinearSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "volume"
-class YVolumeValueCreator final : public YPendingValueCreator {
+class YVolumeValueCreator final : public YValueCreatorOf<&CreateVolumeSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "panorama"
-class YPanoramaValueCreator final : public YPendingValueCreator {
+class YPanoramaValueCreator final : public YValueCreatorOf<&CreatePanoramaSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "pitch"
-class YPitchValueCreator final : public YPendingValueCreator {
+class YPitchValueCreator final : public YValueCreatorOf<&CreatePitchSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "timems"
-class YTimeMsValueCreator final : public YPendingValueCreator {
+class YTimeMsValueCreator final : public YValueCreatorOf<&CreateTimeMsSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "stdicon"
 class YStdIconValueCreator final : public YPendingValueCreator {

@@ -5,6 +5,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "model/generator/YGeneratorShapes.h"
+#include "model/generator/YSteppedValueSetting.h"
 
 YShapeMixSetting::YShapeMixSetting(double* bound) : YValueSetting(bound, 0.0, kMaximumShape) {
   SetID(YString("value"));
@@ -35,8 +36,9 @@ void YShapeMixSetting::LoadDefinition(const YXMLItem& item) {
 }
 
 void YShapeMixSetting::Quantize() {
-  const double quantized = std::floor(LoadRelaxed(*value_) / quantizationStep_ + 0.5) * quantizationStep_;
-  StoreRelaxed(*value_, std::isnan(quantized) ? GetDefault() : std::clamp(quantized, 0.0, kMaximumShape));
+  const double value = LoadRelaxed(*value_);
+  const double quantized = std::isnan(value) ? GetDefault() : SnapToStep(value, quantizationStep_, inverseQuantizationStep_);
+  StoreRelaxed(*value_, std::clamp(quantized, 0.0, kMaximumShape));
   changed_ = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/text/YValueText.h"
 #include "model/generator/YSignalGenerator.h"
+#include "model/parameters/YEntryPanels.h"
 
 void InitFourDecimals(YValueSetting& setting, double minimum, double maximum) {
   setting.SetID(YString("value"));
@@ -71,6 +72,10 @@ bool YLinearGainSetting::ReadText(const YString& text, double& value) const {
 }
 
 // ---- log frequency ----
+
+void YLogFrequencySetting::CreateEntryPanel(YEditDialog& dialog) const {
+  CreateNoteToFrequencyPanelLog(dialog, minimum_, maximum_);
+}
 
 bool YLogFrequencySetting::SetFromSeconds(double seconds) {
   if (!(seconds - 1e-10 > 0.0) || !std::isfinite(seconds)) return false;

@@ -120,6 +120,8 @@ class YLogFrequencySetting : public YValueSetting {
 
   // value := log10(1 / seconds); false, and nothing changes, for a period not above 1e-10 s.
   bool SetFromSeconds(double seconds) override;
+  // The note-to-frequency piano when 10^range reaches into 20 Hz ... 20 kHz.
+  void CreateEntryPanel(YEditDialog& dialog) const override;
 
  protected:
   // FormatFrequency(10^value).

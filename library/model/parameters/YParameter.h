@@ -252,6 +252,10 @@ class YParameter : public YParameterInterface {
   virtual double GetMaximum() const { return 1.7e308; }
   // The number of steps of the value, as its setting gives it; 0 or less: a value without steps.
   virtual int32_t GetStepCount() const { return 0; }
+  // The entry panel of the value's type in the value entry dialog; none without a setting.
+  void CreateEntryPanel(YEditDialog& dialog) {
+    if (const YValueSettingBase* setting = GetSetting()) setting->CreateEntryPanel(dialog);
+  }
   // Gives the parameter a modulation over these sources (once; later calls return the one it has).
   // Null for a kind that cannot be modulated.
   virtual YParameterModulation* CreateModulation(YModulationSourceList& sources) {

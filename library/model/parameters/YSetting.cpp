@@ -14,6 +14,7 @@
 #include "core/text/YValueText.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/parameters/YEntryPanels.h"
 #include "model/parameters/YSettingDetail.h"
 
 namespace {
@@ -29,15 +30,17 @@ int64_t ReadDecimal(const YString& text) noexcept {
   const int32_t n = text.Length();
   const bool negative = i < n && text.At(i) == u'-';
   if (negative) ++i;
-  int64_t value = 0;
+  // The magnitude saturates at 2^63: every digit is read, none can overflow.
+  constexpr uint64_t kLimit = uint64_t{1} << 63;
+  uint64_t magnitude = 0;
   for (; i < n && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
-    value = value * 10 + (text.At(i) - u'0');
-    if (value > (int64_t{1} << 40)) break;  // far past int32 already; the caller saturates
+    const uint64_t digit = static_cast<uint64_t>(text.At(i) - u'0');
+    magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
   }
-  return negative ? -value : value;
+  if (negative) return magnitude >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+  return magnitude >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
 }
 
-YString DecimalText(int32_t value) { return IntegerToString(value); }
 
 YHashedName KeyOf(const YTinyString& id) { return YHashedName(id.ToString()); }
 
@@ -232,58 +235,85 @@ void YValueSetting::ValuesAtFloat(float* values, int32_t n) const {
                                      static_cast<float>(minimum_));
 }
 
-// ---- YIntSetting ----
+// ---- YIntegerSetting ----
 
-YIntSetting::YIntSetting(int32_t* bound, int32_t minimum, int32_t maximum)
+namespace {
+
+using WideInteger = __int128;
+
+template <typename T>
+T SaturateInteger(WideInteger value) noexcept {
+  if (value < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+  if (value > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+  return static_cast<T>(value);
+}
+
+}  // namespace
+
+template <typename T>
+YIntegerSetting<T>::YIntegerSetting(T* bound, T minimum, T maximum)
     : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
   default_ = LoadRelaxed(*value_);
-  YIntSetting::UpdateSteps();
+  YIntegerSetting::UpdateSteps();
 }
 
-YIntSetting::YIntSetting(const YIntSetting& binding, int32_t minimum, int32_t maximum)
+template <typename T>
+YIntegerSetting<T>::YIntegerSetting(const YIntegerSetting& binding, T minimum, T maximum)
     : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
   default_ = LoadRelaxed(*value_);
-  YIntSetting::UpdateSteps();
+  YIntegerSetting::UpdateSteps();
 }
 
-YString YIntSetting::GetValueText() const { return DecimalText(LoadRelaxed(*value_)); }
+template <typename T>
+YString YIntegerSetting<T>::GetValueText() const {
+  return IntegerToString(LoadRelaxed(*value_));
+}
 
-void YIntSetting::SetValueText(const YString& text) {
-  StoreRelaxed(*value_, Clamp32(ReadDecimal(text)));
+template <typename T>
+void YIntegerSetting<T>::SetValueText(const YString& text) {
+  StoreRelaxed(*value_, SaturateInteger<T>(ReadDecimal(text)));
   changed_ = true;
   Clamp();
 }
 
-bool YIntSetting::ResetToDefault() {
-  const int32_t old = LoadRelaxed(*value_);
+template <typename T>
+bool YIntegerSetting<T>::ResetToDefault() {
+  const T old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, default_);
   changed_ = true;
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
 
-void YIntSetting::Store(const YStoreContext& context) {
+template <typename T>
+void YIntegerSetting<T>::Store(const YStoreContext& context) {
   YSetting::Store(context);
   Clamp();
 }
 
-void YIntSetting::LoadDefinition(const YXMLItem& item) {
+template <typename T>
+void YIntegerSetting<T>::LoadDefinition(const YXMLItem& item) {
   LoadID(item);
   LoadNumericDefinition(item, minimum_, maximum_, default_, *value_, changed_, format_,
-                        [](const YVariant& v) { return v.ToInt32(); });
+                        [](const YVariant& v) { return SaturateInteger<T>(v.ToInt64()); });
   UpdateSteps();
 }
 
-const YCharacterFilter& YIntSetting::GetInputFilter() const { return YIntegerFilter::Instance(); }
+template <typename T>
+const YCharacterFilter& YIntegerSetting<T>::GetInputFilter() const {
+  return YIntegerFilter::Instance();
+}
 
-YString YIntSetting::FormatValueOf(int32_t value) const {
-  if (format_.IsEmpty()) return DecimalText(value);
+template <typename T>
+YString YIntegerSetting<T>::FormatValueOf(T value) const {
+  if (format_.IsEmpty()) return IntegerToString(value);
   YFormat format(format_.ToString());
   format.AddInteger(value);
   return format.GetResult();
 }
 
-bool YIntSetting::ReadText(const YString& text, int64_t& value) const {
+template <typename T>
+bool YIntegerSetting<T>::ReadText(const YString& text, int64_t& value) const {
   if (format_.IsEmpty()) {
     value = ReadDecimal(text);
     return true;
@@ -297,101 +327,129 @@ bool YIntSetting::ReadText(const YString& text, int64_t& value) const {
   return true;
 }
 
-bool YIntSetting::ParseText(const YString& text) {
+template <typename T>
+bool YIntegerSetting<T>::ParseText(const YString& text) {
   int64_t value;
   if (!ReadText(text, value)) return false;
   return SetValue(value);
 }
 
-void YIntSetting::Clamp() {
-  const int32_t low = std::min(minimum_, maximum_);
-  const int32_t high = std::max(minimum_, maximum_);
-  const int32_t clamped = std::clamp(LoadRelaxed(*value_), low, high);
-  if (clamped != LoadRelaxed(*value_)) {
+template <typename T>
+void YIntegerSetting<T>::Clamp() {
+  // The maximum first, then the minimum: a range given upside down ends at its minimum.
+  const T value = LoadRelaxed(*value_);
+  T clamped = value > maximum_ ? maximum_ : value;
+  if (clamped < minimum_) clamped = minimum_;
+  if (clamped != value) {
     StoreRelaxed(*value_, clamped);
     changed_ = true;
   }
 }
 
-bool YIntSetting::SetValue(int64_t value) {
-  const int32_t old = LoadRelaxed(*value_);
-  StoreRelaxed(*value_, Clamp32(value));
+template <typename T>
+bool YIntegerSetting<T>::SetValue(int64_t value) {
+  const T old = LoadRelaxed(*value_);
+  StoreRelaxed(*value_, SaturateInteger<T>(value));
   changed_ = true;
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
 
-bool YIntSetting::Step(int32_t n, int32_t shift) {
+template <typename T>
+bool YIntegerSetting<T>::Step(int32_t n, int32_t shift) {
   const double scaled = std::ldexp(static_cast<double>(step_), std::clamp(shift, -64, 64));
-  const int64_t amount = static_cast<int64_t>(std::min(scaled, static_cast<double>(bigStep_)));
-  return SetValue(LoadRelaxed(*value_) + static_cast<int64_t>(n) * amount);
+  const WideInteger amount = static_cast<WideInteger>(std::min(scaled, static_cast<double>(bigStep_)));
+  return SetValue(SaturateInteger<int64_t>(WideInteger{LoadRelaxed(*value_)} + WideInteger{n} * amount));
 }
 
-bool YIntSetting::Nudge(int32_t n) {
+template <typename T>
+bool YIntegerSetting<T>::Nudge(int32_t n) {
   const int64_t magnitude = std::max<int64_t>(std::llabs(static_cast<int64_t>(n)) / 4, 1);
   const int64_t sign = n < 0 ? -1 : (n > 0 ? 1 : 0);
-  return SetValue(LoadRelaxed(*value_) + sign * magnitude * step_);
+  return SetValue(SaturateInteger<int64_t>(WideInteger{LoadRelaxed(*value_)} + WideInteger{sign * magnitude} * step_));
 }
 
-double YIntSetting::PositionOf(double value) const {
-  const double range = static_cast<double>(maximum_) - minimum_;
+template <typename T>
+double YIntegerSetting<T>::PositionOf(double value) const {
+  const double range = static_cast<double>(maximum_) - static_cast<double>(minimum_);
   if (range == 0.0) return InverseShape(0.0);
-  return InverseShape(Clamp01((value - minimum_) / range));
+  return InverseShape(Clamp01((value - static_cast<double>(minimum_)) / range));
 }
 
-double YIntSetting::GetNormalized() const { return maximum_ == minimum_ ? 0.0 : PositionOf(LoadRelaxed(*value_)); }
+template <typename T>
+double YIntegerSetting<T>::GetNormalized() const {
+  return maximum_ == minimum_ ? 0.0 : PositionOf(static_cast<double>(LoadRelaxed(*value_)));
+}
 
-bool YIntSetting::SetNormalized(double position) {
+template <typename T>
+bool YIntegerSetting<T>::SetNormalized(double position) {
   if (!SanePosition(position)) return false;
   return SetValue(ValueAt(position));
 }
 
-YString YIntSetting::FormatNormalized(double position) const {
+template <typename T>
+YString YIntegerSetting<T>::FormatNormalized(double position) const {
   if (!SanePosition(position)) position = 0.0;
   return FormatValueOf(ValueAt(position));
 }
 
-double YIntSetting::ParseNormalized(const YString& text) const {
+template <typename T>
+double YIntegerSetting<T>::ParseNormalized(const YString& text) const {
   int64_t value;
   return ReadText(text, value) ? PositionOf(static_cast<double>(value)) : 0.0;
 }
 
-int32_t YIntSetting::GetIndexCount() const {
-  return Clamp32(static_cast<int64_t>(maximum_) - minimum_ + 1);
+template <typename T>
+int32_t YIntegerSetting<T>::GetIndexCount() const {
+  return SaturateInteger<int32_t>(WideInteger{maximum_} - minimum_ + 1);
 }
 
-void YIntSetting::UpdateSteps() {
+template <typename T>
+void YIntegerSetting<T>::UpdateSteps() {
   Clamp();
-  const int64_t range = static_cast<int64_t>(maximum_) - minimum_;
-  const int64_t step = static_cast<int64_t>(static_cast<double>(range) * 0.00025);
-  step_ = step < 2 ? 1 : Clamp32(step);
-  bigStep_ = Clamp32(int64_t{10} * step_);
+  const double range = static_cast<double>(WideInteger{maximum_} - minimum_);
+  const WideInteger step = static_cast<WideInteger>(range * 0.00025);
+  step_ = step < 2 ? 1 : SaturateInteger<T>(step);
+  bigStep_ = SaturateInteger<T>(WideInteger{10} * step_);
 }
 
-void YIntSetting::SetRange(int32_t minimum, int32_t maximum) {
+template <typename T>
+void YIntegerSetting<T>::SetRange(T minimum, T maximum) {
   minimum_ = minimum;
   maximum_ = maximum;
   UpdateSteps();
 }
 
-int32_t YIntSetting::ValueAt(double position) const {
-  const double range = static_cast<double>(maximum_) - minimum_;
+template <typename T>
+T YIntegerSetting<T>::ValueAt(double position) const {
+  const double range = static_cast<double>(WideInteger{maximum_} - minimum_);
   const double offset = std::trunc(range * Shape(position) + 0.5);
-  return Clamp32(static_cast<int64_t>(minimum_) + static_cast<int64_t>(offset));
+  // A position outside 0 ... 1 (or not a number) can ask for an offset no integer holds.
+  if (!(std::fabs(offset) < 0x1p100)) return offset > 0 ? maximum_ : minimum_;
+  return SaturateInteger<T>(WideInteger{minimum_} + static_cast<WideInteger>(offset));
 }
 
-void YIntSetting::ValuesAt(double* values, int32_t n) const {
+template <typename T>
+void YIntegerSetting<T>::ValuesAt(double* values, int32_t n) const {
   if (n <= 0) return;
   ShapeBlock(values, n);
-  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n, static_cast<double>(maximum_) - minimum_, minimum_);
+  YVectorKernelTable::ScaleAndOffsetDouble(values, values, n,
+                                           static_cast<double>(maximum_) - static_cast<double>(minimum_),
+                                           static_cast<double>(minimum_));
 }
 
-void YIntSetting::ValuesAtFloat(float* values, int32_t n) const {
+template <typename T>
+void YIntegerSetting<T>::ValuesAtFloat(float* values, int32_t n) const {
   if (n <= 0) return;
   ShapeBlockFloat(values, n);
-  YVectorKernelTable::ScaleAndOffset(values, values, n, static_cast<float>(static_cast<double>(maximum_) - minimum_),
+  YVectorKernelTable::ScaleAndOffset(values, values, n,
+                                     static_cast<float>(static_cast<double>(maximum_) - static_cast<double>(minimum_)),
                                      static_cast<float>(minimum_));
 }
+
+template class YIntegerSetting<int16_t>;
+template class YIntegerSetting<int32_t>;
+template class YIntegerSetting<int64_t>;
 
 // ---- YEnumSetting ----
 
@@ -505,6 +563,10 @@ bool YEnumSetting::SetIndex(int32_t index) {
 }
 
 // ---- YFrequencySetting ----
+
+void YFrequencySetting::CreateEntryPanel(YEditDialog& dialog) const {
+  CreateNoteToFrequencyPanel(dialog, minimum_, maximum_);
+}
 
 YFrequencySetting::YFrequencySetting(double* bound, double minimum, double maximum)
     : YValueSetting(bound, minimum, maximum) {

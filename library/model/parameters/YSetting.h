@@ -28,6 +28,7 @@
 
 class YXMLItem;
 class YCharacterFilter;
+class YEditDialog;
 
 // A position from outside made usable: false for NaN, ±inf taken as 1 and 0.
 inline bool SanePosition(double& position) noexcept {
@@ -103,6 +104,9 @@ class YValueSettingBase : public YSetting {
   virtual int32_t GetIndexCount() const = 0;
   virtual YShortString GetIndexText(int32_t index) const;
   virtual bool SetIndex(int32_t index);
+  // Adds the panel that helps entering this kind of value to the value entry dialog (the GUI's,
+  // through model/parameters/YEntryPanels.h); the base adds none.
+  virtual void CreateEntryPanel(YEditDialog& dialog) const { (void)dialog; }
 
   // Set by every write of the value.
   bool WasChanged() const noexcept { return changed_; }
@@ -209,13 +213,16 @@ class YValueSetting : public YValueSettingBase {
   YTinyString format_;
 };
 
-// A value in [minimum, maximum] as an int32; ranges and steps are computed in 64 bits, so the
-// whole int32 range works.
-class YIntSetting : public YValueSettingBase {
+// An integer value in [minimum, maximum] of T's width (int16_t, int32_t, int64_t): one
+// implementation for the three integer settings. Ranges, steps and sums are computed wider than T
+// and saturated into it, so every range of T works and nothing overflows: texts beyond T's range
+// read as its nearest end.
+template <typename T>
+class YIntegerSetting : public YValueSettingBase {
  public:
-  YIntSetting(int32_t* bound, int32_t minimum, int32_t maximum);
+  YIntegerSetting(T* bound, T minimum, T maximum);
   // Bound like binding (see YValueSetting).
-  YIntSetting(const YIntSetting& binding, int32_t minimum, int32_t maximum);
+  YIntegerSetting(const YIntegerSetting& binding, T minimum, T maximum);
 
   YString GetValueText() const override;
   void SetValueText(const YString& text) override;
@@ -235,43 +242,67 @@ class YIntSetting : public YValueSettingBase {
   YString FormatNormalized(double position) const override;
   double ParseNormalized(const YString& text) const override;
   double GetReferencePosition() const override { return InverseShape(referenceFraction_); }
+  // max - min + 1, saturated to int32.
   int32_t GetIndexCount() const override;
 
   virtual void UpdateSteps();
-  virtual int32_t ValueAt(double position) const;
+  virtual T ValueAt(double position) const;
   virtual void ValuesAt(double* values, int32_t n) const;
   virtual void ValuesAtFloat(float* values, int32_t n) const;
 
-  int32_t GetValue() const noexcept { return LoadRelaxed(*value_); }
+  T GetValue() const noexcept { return LoadRelaxed(*value_); }
+  // Saturated into T, clamped; true when it changed.
   bool SetValue(int64_t value);
   // Writes the value as given, outside the range too (marked changed); for keyed stores.
-  void WriteValue(int32_t value) noexcept {
+  void WriteValue(T value) noexcept {
     StoreRelaxed(*value_, value);
     changed_ = true;
   }
-  int32_t GetMinimum() const noexcept { return minimum_; }
-  int32_t GetMaximum() const noexcept { return maximum_; }
-  void SetRange(int32_t minimum, int32_t maximum);
-  int32_t GetStep() const noexcept { return step_; }
-  int32_t GetBigStep() const noexcept { return bigStep_; }
-  int32_t GetDefault() const noexcept { return default_; }
-  void SetDefault(int32_t value) noexcept { default_ = value; }
+  T GetMinimum() const noexcept { return minimum_; }
+  T GetMaximum() const noexcept { return maximum_; }
+  void SetRange(T minimum, T maximum);
+  T GetStep() const noexcept { return step_; }
+  T GetBigStep() const noexcept { return bigStep_; }
+  T GetDefault() const noexcept { return default_; }
+  void SetDefault(T value) noexcept { default_ = value; }
   void SetFormat(const YString& format) { format_ = YTinyString(format); }
   void SetReferenceFraction(double fraction) noexcept { referenceFraction_ = fraction; }
 
  protected:
   bool ReadText(const YString& text, int64_t& value) const;
-  YString FormatValueOf(int32_t value) const;
+  YString FormatValueOf(T value) const;
 
-  int32_t local_ = 0;
-  int32_t* value_;
-  int32_t minimum_;
-  int32_t maximum_;
-  int32_t step_ = 1;
-  int32_t bigStep_ = 10;
-  int32_t default_ = 0;
+  T local_ = 0;
+  T* value_;
+  T minimum_;
+  T maximum_;
+  T step_ = 1;
+  T bigStep_ = 10;
+  T default_ = 0;
   double referenceFraction_ = 0.0;
   YTinyString format_;
+};
+
+extern template class YIntegerSetting<int16_t>;
+extern template class YIntegerSetting<int32_t>;
+extern template class YIntegerSetting<int64_t>;
+
+// A value in [minimum, maximum] as an int32 ("int", "int32").
+class YIntSetting : public YIntegerSetting<int32_t> {
+ public:
+  using YIntegerSetting::YIntegerSetting;
+};
+
+// The same as a signed 64-bit number ("int64").
+class YInt64Setting : public YIntegerSetting<int64_t> {
+ public:
+  using YIntegerSetting::YIntegerSetting;
+};
+
+// The same as a signed 16-bit number ("int16").
+class YInt16Setting : public YIntegerSetting<int16_t> {
+ public:
+  using YIntegerSetting::YIntegerSetting;
 };
 
 // An index into a table of names. The setting keeps the address of a variable that holds the
@@ -332,6 +363,9 @@ class YEnumSetting : public YValueSettingBase {
 class YFrequencySetting : public YValueSetting {
  public:
   YFrequencySetting(double* bound, double minimum, double maximum);
+
+  // The note-to-frequency piano when the range reaches into 20 Hz ... 20 kHz.
+  void CreateEntryPanel(YEditDialog& dialog) const override;
 
   bool Nudge(int32_t n) override;
   // value := 1 / seconds; nothing below 1e-10 s.

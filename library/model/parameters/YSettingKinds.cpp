@@ -7,6 +7,7 @@
 #include "core/text/YValueText.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"
+#include "model/parameters/YEntryPanels.h"
 #include "model/parameters/YSettingDetail.h"
 
 namespace {
@@ -44,6 +45,29 @@ YString YPercentSetting::FormatValueOf(double value) const { return FormatPercen
 bool YPercentSetting::ReadText(const YString& text, double& value) const { return ReadNumber(text, 0.01, value); }
 
 // ---- YTimeSetting ----
+
+bool YLinearFrequencySetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n / 4000.0))); }
+
+bool YLinearFrequencySetting::SetFromSeconds(double seconds) {
+  if (!(seconds > 1e-10)) return false;
+  SetValue(1.0 / seconds);
+  return true;
+}
+
+void YLinearFrequencySetting::CreateEntryPanel(YEditDialog& dialog) const {
+  CreateNoteToFrequencyPanel(dialog, minimum_, maximum_);
+}
+
+YString YLinearFrequencySetting::FormatValueOf(double value) const { return FormatFrequency(value); }
+
+bool YLinearFrequencySetting::ReadText(const YString& text, double& value) const {
+  const double read = ParseFrequency(text);
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+void YTimeSetting::CreateEntryPanel(YEditDialog& dialog) const { CreateTempoSyncPanel(dialog); }
 
 bool YTimeSetting::Nudge(int32_t n) { return SetValue(ValueAt(Clamp01(GetNormalized() + n * 0.00025))); }
 

@@ -90,6 +90,24 @@ class YPercentSetting : public YValueSetting {
   bool ReadText(const YString& text, double& value) const override;
 };
 
+// A frequency in Hz on a linear scale: shown by FormatFrequency, typed through ParseFrequency
+// ("1.5 kHz"), the wheel moving it by 1/4000 of the range per unit.
+class YLinearFrequencySetting : public YValueSetting {
+ public:
+  YLinearFrequencySetting(double* bound, double minimum, double maximum) : YValueSetting(bound, minimum, maximum) {}
+
+  // The position moves by n / 4000, limited to 0 ... 1.
+  bool Nudge(int32_t n) override;
+  // value := 1 / seconds; false, and nothing changes, for a period not above 1e-10 s.
+  bool SetFromSeconds(double seconds) override;
+  // The note-to-frequency piano when the range reaches into 20 Hz ... 20 kHz.
+  void CreateEntryPanel(YEditDialog& dialog) const override;
+
+ protected:
+  YString FormatValueOf(double value) const override;
+  bool ReadText(const YString& text, double& value) const override;
+};
+
 // Seconds, p^4.
 class YTimeSetting : public YShapedSetting<YValueSetting, YFourthPowerShape> {
  public:
@@ -98,6 +116,8 @@ class YTimeSetting : public YShapedSetting<YValueSetting, YFourthPowerShape> {
   bool Nudge(int32_t n) override;
   // value := seconds.
   bool SetFromSeconds(double seconds) override { return SetValue(seconds); }
+  // A note length at the host's tempo, or tapped.
+  void CreateEntryPanel(YEditDialog& dialog) const override;
 
  protected:
   YString FormatValueOf(double value) const override;

@@ -123,6 +123,16 @@ TEST(YStringArrayTest, SortWithTakesTheRightStringOnlyWhenTheComparisonIsPositiv
   EXPECT_EQ(Entries(one), (std::vector<std::string>{"x"}));
 }
 
+TEST(YStringArrayTest, InsertSortedPutsTheTextAfterItsEquals) {
+  YStringArray array;
+  const struct {
+    const char* text;
+    int32_t index;
+  } inserts[] = {{"mp3", 0}, {"aiff", 0}, {"wav", 2}, {"FLAC", 1}, {"flac", 2}, {"", 0}, {"zz", 6}};
+  for (const auto& insert : inserts) EXPECT_EQ(array.InsertSorted(Text(insert.text)), insert.index) << insert.text;
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"", "aiff", "FLAC", "flac", "mp3", "wav", "zz"}));
+}
+
 TEST(YStringArrayTest, FindSortedSearchesTheRangeFoldedAndCaseBlind) {
   YStringArray array = Of({"", "aiff", "flac", "mp3", "wav"});
   for (int32_t i = 0; i < array.Count(); ++i) EXPECT_EQ(array.FindSorted(0, array.Count() - 1, array[i]), i);

@@ -83,7 +83,7 @@ TEST_F(YControlPropertiesTest, NoAttributesLeaveTheConstructedFieldsAndStillBuil
   // A derived class's constructor changes fields before the description is read.
   auto* control = new YControl(window_.get(), YString("Gain"));
   control->SetControlType(14);
-  control->SetFontNumber(3);
+  control->SetFont(3);
   control->SetFlag(YControlFlag::TabStop, false);
   control->SetFlag(YControlFlag::Plastic, true);
   control->SetLayoutRatio({100, 0});

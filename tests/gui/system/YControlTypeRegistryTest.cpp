@@ -163,8 +163,12 @@ TEST(YControlTypeRegistryTest, CreateValueUsesTheTypeAttribute) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(static_cast<TestValue&>(*made).Made(), "testvalue from value");
 
+  // A built value type makes its setting whatever the case of its name ("INT32" is "int").
+  YXMLItem typed(YString("value"));
+  typed.SetAttribute(type, YVariant(YString("INT32")));
+  EXPECT_NE(dynamic_cast<YIntSetting*>(registry->CreateValue(typed).get()), nullptr);
   // A value type whose class is not there yet makes nothing, as an unknown one.
-  for (const char* name : {"INT32", "frequency", "knob"}) {
+  for (const char* name : {"stdicon", "language", "knob"}) {
     YXMLItem other(YString("maxvalue"));
     other.SetAttribute(type, YVariant(YString(name)));
     EXPECT_EQ(registry->CreateValue(other), nullptr) << name;
