@@ -59,7 +59,7 @@ TEST(YDrawerToYBitmapTest, LookUpsAskTheStyleForThePaintedControlAndItsState) {
   YAskedStyle style;
   drawer.SetStyle(&style);
   YControl control;
-  control.SetFontNumber(3);
+  control.SetFont(3);
   drawer.SetPaintedControl(&control);
   drawer.SetControlState(5);
   EXPECT_EQ(drawer.GetFont(-1), &style.font);
@@ -162,7 +162,7 @@ TEST(YMeasuringDrawerTest, WithoutAPaintDispatcherASoftwareDrawerAnswersForTheCo
   YControl window;
   window.SetStyle(&style);
   YControl* child = new YControl(&window, YString("Child"));
-  child->SetFontNumber(2);
+  child->SetFont(2);
   YMeasuringDrawer measuring(*child);
   EXPECT_FALSE(measuring.IsLent());
   EXPECT_EQ(measuring.Get().GetFont(-1), &style.font);
