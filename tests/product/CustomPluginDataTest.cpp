@@ -109,6 +109,7 @@ TEST(CustomPluginDataTest, TheChainPlacesItsSlotsWithTheirRoutingAndModulators) 
   const YAudioPlugin::YLFO& drift = *plugin->GetModulator(0);
   EXPECT_TRUE(drift.Enabled.GetValue());
   EXPECT_EQ(drift.Mode, YLFOMode::Random);
+  EXPECT_TRUE(drift.Randomizer.TrueRandom);  // its drift follows the shared random state
   EXPECT_EQ(drift.Frequency.GetValueText().ToUTF8(), "0.2500 Hz");
   ASSERT_EQ(drift.GetLinks().Count(), 1);
   EXPECT_EQ(plugin->GetParameterKey(drift.GetLinks()[0]->GetTargetIndex()).ToUTF8(), "Preamp - Pre Mojo - Threshold");

@@ -217,6 +217,13 @@ TEST_F(RenderCommandTest, TheSameSeedRendersBitForBit) {
   ASSERT_EQ(Render({"take.wav", "a.wav", "--seed", "7", "--quiet"}).code, 0);
   ASSERT_EQ(Render({"take.wav", "b.wav", "--seed", "7", "--quiet"}).code, 0);
   EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "b.wav"));
+  // Offline the modulators move their targets once per 256 frames (the chain's offline modulator
+  // block) inside any larger block, so blocks of 256 and 512 frames render alike.
+  ASSERT_EQ(Render({"take.wav", "c.wav", "--seed", "7", "--quiet", "--block", "256"}).code, 0);
+  EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "c.wav"));
+  // The chain's drift draws from the seeded state, so another seed drifts another way.
+  ASSERT_EQ(Render({"take.wav", "d.wav", "--seed", "99", "--quiet"}).code, 0);
+  EXPECT_FALSE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "d.wav"));
 }
 
 TEST_F(RenderCommandTest, ListAndJsonReport) {
