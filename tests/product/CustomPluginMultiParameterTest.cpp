@@ -301,6 +301,17 @@ TEST_P(CustomPluginLevelTest, AllDryPlaysTheUncompressedBusTimesTheOutputVolume)
   EXPECT_NEAR(ToneLevelDb(*dry) - reference, -6.0, 0.05);
 }
 
+// The stored module settings are the MultiParameters' defaults: pushing every public one at its
+// default (as a state or preset load does) keeps the chain at its level.
+TEST_P(CustomPluginLevelTest, TheDefaultsPropagatedKeepTheChainAtItsLevel) {
+  auto plugin = ProductAt48k();
+  const double stored = ToneLevelDb(*plugin);
+  for (int32_t n = 1; n <= 47; ++n) Move(*plugin, n, plugin->GetMultiParameter(n - 1)->GetValueParameter().GetSetting()->GetDefault());
+  const double propagated = ToneLevelDb(*plugin);
+  EXPECT_NEAR(propagated, 0.0, 0.5);
+  EXPECT_NEAR(propagated, stored, 0.05);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, CustomPluginLevelTest, testing::ValuesIn(kTierLevels), TierName);
 
 // ---- the product state of the public MultiParameters ----
