@@ -36,6 +36,11 @@ void BM_MultiParameterSweep(benchmark::State& state) {
   std::vector<float*> inputs, outputs;
   for (auto& channel : in) inputs.push_back(channel.data());
   for (auto& channel : out) outputs.push_back(channel.data());
+  // The first blocks size the engine's buffers; a sweep's allocations are counted from then on.
+  for (int32_t warm = 0; warm < 4; ++warm) {
+    YAudioPluginBase::AudioThreadScope audio;
+    plugin->ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
+  }
   int64_t audioAllocations = 0;
   int64_t sweepAllocations = 0;
   int64_t sweep = 0;

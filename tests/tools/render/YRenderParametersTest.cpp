@@ -76,6 +76,7 @@ TEST_F(YRenderParametersTest, APositionAndTheKnobsTextReachTheSameValue) {
 }
 
 TEST_F(YRenderParametersTest, StyleSelectsTheBankOfEachSwitcher) {
+  const char* const styles[] = {"British", "American", "German"};
   for (const auto& [text, bank] : {std::pair{"british", 0}, {"German", 2}, {"american", 1}}) {
     SCOPED_TRACE(text);
     SetConsoleStyle(*plugin_, ParseConsoleStyle(text));
@@ -83,6 +84,11 @@ TEST_F(YRenderParametersTest, StyleSelectsTheBankOfEachSwitcher) {
       const int32_t span = std::max(Mp(number).GetBankCount() - 1, 1);
       EXPECT_NEAR(Position(number) * span, std::min(bank, span), 1e-12) << "MultiParameter " << number;
     }
+    // The product's own banks: the style's name on the preamp and equalizer switchers, the
+    // compressor of that style on the compressor's.
+    EXPECT_EQ(Mp(4).GetValueText(Position(4)).ToUTF8(), styles[bank]);
+    EXPECT_EQ(Mp(5).GetValueText(Position(5)).ToUTF8(), styles[bank]);
+    EXPECT_EQ(Mp(35).GetValueText(Position(35)).ToUTF8(), std::string(styles[bank]) + " Compressor");
   }
   EXPECT_EQ(MessageOf([] { ParseConsoleStyle("french"); }), "unknown style \"french\"; british, american or german");
 }
