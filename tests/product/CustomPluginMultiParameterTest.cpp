@@ -143,8 +143,12 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
     const ChainTarget target = resolver.Resolve(YString(address));
     EXPECT_EQ(plugin->GetHostParameter(target.Row), target.Parameter);
   }
-  EXPECT_GE(plugin->GetParameterIndex(YString("Comp BR - Meters - Gain reduction")), 0);
-  EXPECT_GE(plugin->GetParameterIndex(YString("Comp GE - Follower 1 - EQ 1 - Frequency")), 0);
+  for (const char* lane : {"BR", "US", "GE"}) {
+    for (const char* row : {" - Meters - Gain reduction", " - Follower 1 - EQ 1 - Frequency"}) {
+      const std::string key = std::string("Comp ") + lane + row;
+      EXPECT_GE(plugin->GetParameterIndex(YString::FromUTF8(key)), 0) << key;
+    }
+  }
 }
 
 double Normalized(CustomPlugin& plugin, const char* slot, const char* id) {
