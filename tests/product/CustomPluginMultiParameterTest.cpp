@@ -235,7 +235,10 @@ TEST(CustomPluginMultiParameterTest, TheCompressorSwitchAndInputSetTheVolumeStag
 
 TEST(CustomPluginMultiParameterTest, ThePublicMultiParametersAreTheAutomatableOnesOnOneBusWithoutACeiling) {
   auto plugin = Product();
-  EXPECT_EQ(plugin->GetAutomatableParameterCount(), 47);
+  ASSERT_EQ(plugin->GetAutomatableParameterCount(), 47);
+  for (int32_t n = 0; n < 47; ++n) {
+    EXPECT_EQ(plugin->GetHostParameter(n), &plugin->GetMultiParameter(n)->GetValueParameter()) << n + 1;
+  }
   EXPECT_EQ(plugin->GetInputBusCount(), 1);
   EXPECT_EQ(plugin->GetOutputBusCount(), 1);
   EXPECT_EQ(plugin->GetOutputClipLevel(), -1.0);  // no ceiling
