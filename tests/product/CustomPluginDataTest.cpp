@@ -192,7 +192,7 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
                                      {"PeakAnalog", 1000.0, 1.0},
                                      {"PeakAnalog", 3000.0, 1.0},
                                      {"PeakAnalog", 7000.0, 1.0},
-                                     {"HighShelf", 10000.0, 1.0 / std::sqrt(2.0)}});
+                                     {"HighShelf", 3000.0 * std::pow(5.0, 0.75), 1.0 / std::sqrt(2.0)}});  // a step of 3 ... 15 kHz
   }
   {
     SCOPED_TRACE("EQ BR");
@@ -202,7 +202,7 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
   {
     SCOPED_TRACE("EQ GE");
     ExpectBands(equalizer("EQ GE"),
-                {{"LowShelfHO", 60.0, firstOrder}, {"PeakAnalog", 2700.0, 0.6}, {"HighShelfHO", 10000.0, firstOrder}});
+                {{"LowShelfHO", 60.0, firstOrder}, {"PeakAnalog", 700.0 * std::pow(8.0, 0.75), 0.6}, {"HighShelfHO", 10000.0, firstOrder}});  // a step of 0.7 ... 5.6 kHz
   }
   for (const char* slot : {"Comp BR", "Comp US", "Comp GE"}) {
     SCOPED_TRACE(slot);
@@ -384,7 +384,7 @@ TEST_P(CustomPluginDataTierTest, EachConsoleEqualizerAloneIsUnityWithFlatBands) 
     SCOPED_TRACE(equalizer);
     auto plugin = ProductAtRate();
     for (const char* other : {"Preamp", "EQ US", "EQ BR", "EQ GE"}) {
-      if (std::string(other) != equalizer) ChainSlot(*plugin, other)->Module->GetBypassParameter().SetValue(true);
+      ChainSlot(*plugin, other)->Module->GetBypassParameter().SetValue(std::string(other) != equalizer);
     }
     StoredParameter(*ChainSlot(*plugin, "Comp Mix")->Module, "Ratio")->SetCurrentNormalized(0.0);
     const auto out = RunBlocks(*plugin, Sine(kQuiet), 50);
