@@ -316,7 +316,7 @@ TEST_P(CustomPluginLevelTest, TheDefaultsPropagatedKeepTheChainAtItsLevel) {
   for (int32_t n = 1; n <= 47; ++n) Move(*plugin, n, plugin->GetMultiParameter(n - 1)->GetValueParameter().GetSetting()->GetDefault());
   const double propagated = ToneLevelDb(*plugin);
   EXPECT_NEAR(propagated, 0.0, 0.5);
-  EXPECT_NEAR(propagated, stored, 0.05);
+  EXPECT_NEAR(propagated, stored, 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, CustomPluginLevelTest, testing::ValuesIn(kTierLevels), TierName);
