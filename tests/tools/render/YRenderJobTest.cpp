@@ -1,5 +1,5 @@
-// A whole render run in this process, on the product with an outline of its own for the
-// MultiParameters the tests name: the output volume moves the level decibel for decibel.
+// A whole render run in this process, on the product: the output volume moves the level decibel
+// for decibel.
 #include "render/YRenderJob.h"
 
 #include <gtest/gtest.h>
@@ -11,57 +11,22 @@
 
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
-#include "model/multiparameters/YMultiParameter.h"
-#include "model/multiparameters/YParameterLink.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/core/YProductIdentity.h"
 #include "plugin/modulators/YLFO.h"
-#include "product/ChainLinkResolver.h"
 #include "product/CustomPlugin.h"
 #include "render/YTestSignal.h"
 #include "render/YWaveWriter.h"
-#include "product/CustomPluginTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The product class on a signal chain of one output stage, with MultiParameter 47 as the product's
-// outline describes it ("Volume OUT" in "None": the output stage's gain from -24 to +12 dB, shown
-// in that gain's text). The product's own chain still sums placeholder paths beside its output
-// stage, and its data holds no MultiParameter outline yet.
-const std::vector<uint8_t>& OutputStageChain() {
-  static const std::vector<uint8_t> chain = CompileProductData(
-      R"(<YQRSsettings Version="983552"><Plugins><Plugin X="0" Y="0" Name="VolPan" FullName="Output"/></Plugins></YQRSsettings>)");
-  return chain;
-}
-
-class OutlinedProduct final : public CustomPlugin {
- public:
-  explicit OutlinedProduct(const YPluginCreateInfo& info) : CustomPlugin(info) {
-    UseSignalChain(OutputStageChain().data(), static_cast<int64_t>(OutputStageChain().size()));
-  }
-  void Initialize() override {
-    CustomPlugin::Initialize();
-    YMultiParameter& volume = *GetMultiParameter(46);
-    volume.name = YString("Volume OUT");
-    volume.group = YString("None");
-    volume.valueMode = 2;  // by the first link's target
-    const ChainTarget gain = ChainLinkResolver(*this).Resolve(YString("Output/param:Gain"));
-    auto* link = new YParameterLink(this);
-    link->SetParameterName(gain.Key);
-    link->ResolveTarget();
-    link->SetRangeMode(4);
-    link->SetBaseValue(ChainLinkResolver::ParsePosition(gain, YString("-24 dB")));
-    link->SetMaxValue(ChainLinkResolver::ParsePosition(gain, YString("12 dB")));
-    volume.GetLinks().Append(link);
-    volume.AttachLinks();
-  }
-};
-
-YAudioPlugin* MakeOutlinedProduct(const YPluginCreateInfo& info) {
+// The product itself: "Volume OUT" (47) is the output stage's gain from -24 to +12 dB, after every
+// other stage, so it moves the rendered level decibel for decibel.
+YAudioPlugin* MakeProduct(const YPluginCreateInfo& info) {
   RegisterCatalogueModules();
-  return new OutlinedProduct(info);
+  return new CustomPlugin(info);
 }
 
 // The product's own chain with its drift modulator switched off.
@@ -87,7 +52,7 @@ class YRenderJobTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Renders the input (the signal unless given) with the extra arguments into name; the exit code.
-  int Render(const std::string& name, std::vector<std::string> extra, const YRenderPluginFactory& factory = &MakeOutlinedProduct,
+  int Render(const std::string& name, std::vector<std::string> extra, const YRenderPluginFactory& factory = &MakeProduct,
              const std::string& input = std::string()) {
     std::vector<std::string> arguments = {input.empty() ? input_ : input, (dir_ / name).string(), "--quiet"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
