@@ -50,7 +50,7 @@ int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(lengt
 
 void YStyle::BeforePaint(YControl&) {}
 bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
-YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
+YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
 YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
   float alpha = static_cast<float>(colour >> 24);
   if ((state & 1) == 0) alpha *= stateFactors_[0];
@@ -109,7 +109,7 @@ YFont& YStyle::GetBaseFont(int32_t number) noexcept {
   return baseFonts_[number];
 }
 
-YAlphaMask* YStyle::GetStandardIcon(int32_t number) noexcept {
+YAlphaMask* YStyle::GetIconTableEntry(int32_t number) noexcept {
   assert(number >= 0 && number < kStandardIconCount);
   return icons_ != nullptr ? &icons_[number] : nullptr;
 }
@@ -124,7 +124,7 @@ int32_t YStyle::GetMetric(int32_t number) {
   if (number == kMetricAutoColorInvertPhysical) return 255;
   return 0;
 }
-const YAlphaMask* YStyle::GetStyleIcon(int32_t, const YControl*, uint8_t) { return nullptr; }
+const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }
 const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
 uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 
