@@ -9,6 +9,7 @@
 #include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YParameterControl.h"
 #include "core/system/YClamp32.h"
 
 namespace {
@@ -125,6 +126,14 @@ int32_t YStyle::GetMetric(int32_t number) {
   return 0;
 }
 const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }
+YColor YStyle::GetValueControlColor(const YParameterControl& control) {
+  const YColor colour = GetColor(1, &control, control.GetPaintState());
+  const int32_t p = control.GetValueBarAlpha();
+  if (p == 0) return colour;
+  const uint32_t d = static_cast<uint32_t>(p < 0 ? GetMetric(kMetricValueButtonAlpha) : p) & 0xFF;
+  const uint32_t alpha = (((colour >> 24) + 1) * d) >> 8;
+  return (colour & 0x00FFFFFFu) | alpha << 24;
+}
 const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
 uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 

@@ -23,6 +23,7 @@
 #include "core/text/YString.h"
 
 class YControl;
+class YParameterControl;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -128,6 +129,12 @@ class YStyle {
   static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
   static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);
+  static constexpr int32_t kMetricValueButtonAlpha = 36;     // "ValueButtonAlpha"
+  static constexpr int32_t kMetricValueButtonColorize = 37;  // "ValueButtonColorize"
+  // The colour of a value control's bar: colour 1 for the control in its paint state, its alpha
+  // scaled by ((alpha + 1) x d) >> 8 for a value-bar alpha p other than 0 (d = p, or metric 36 for
+  // p below 0). The base tints nothing; styles with colorize amounts apply them.
+  virtual YColor GetValueControlColor(const YParameterControl& control);
   virtual const YAlphaMask* GetStandardIcon(int32_t number);
   virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
   // The alpha of the shadow under a control's texts; 0 draws none.

@@ -103,6 +103,10 @@ class YValueSettingBase : public YSetting {
   virtual int32_t GetIndexCount() const = 0;
   virtual YShortString GetIndexText(int32_t index) const;
   virtual bool SetIndex(int32_t index);
+  // The columns of the value chooser's panel of buttons; 0 chooses from a menu.
+  virtual int32_t GetChooserColumns() const { return 0; }
+  // 1 for settings whose values form a list of named items (the enumerated kinds), else 0.
+  uint8_t GetListFlag() const noexcept { return listFlag_; }
 
   // Set by every write of the value.
   bool WasChanged() const noexcept { return changed_; }
@@ -122,6 +126,7 @@ class YValueSettingBase : public YSetting {
   }
 
   bool changed_ = false;
+  uint8_t listFlag_ = 0;
 };
 
 // A value in [minimum, maximum] as a double.
