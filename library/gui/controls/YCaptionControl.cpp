@@ -156,8 +156,8 @@ void YCaptionControl::PaintContent(YDrawer& drawer) {
   drawer.SetClipRect(area);
   {
     YScopedLock hold(captionLock_);
-    RenderRotatedText();
-    const YCaptionRef caption = GetCaption();
+    if (!rotatedText_.IsEmpty() && rotatedMask_ == nullptr) RenderRotatedText();
+    const YCaptionRef& caption = caption_;  // held under the lock for the whole paint
     if (!caption.IsNull()) caption.Get().Paint(caption, drawer, GetClientArea(), nullptr, opacity_);
   }
   drawer.SetClipRect(previous);
