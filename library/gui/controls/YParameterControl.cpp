@@ -64,7 +64,9 @@ YColor MixToward(YColor text, YColor bar, uint32_t alpha) noexcept {
 int32_t BarEdge(int32_t origin, int32_t end, double p, int32_t direction) noexcept {
   const double length = std::fabs(static_cast<double>(end) - origin);
   const double edge = origin + direction * std::rint(p * length);
-  return static_cast<int32_t>(std::clamp(edge, static_cast<double>(std::min(origin, end)), static_cast<double>(std::max(origin, end))));
+  const double low = std::min(origin, end);
+  const double high = std::max(origin, end);
+  return static_cast<int32_t>(std::clamp(edge, low, high));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST(YParameterControlTest, StepItemWrapsAroundAListBothWays) {
   EXPECT_EQ(index, 0);
   EXPECT_EQ(changes.Immediate(), 2);
   EXPECT_EQ(CaptionText(*control), "a");
+  EXPECT_EQ(MakeStepCaption(list, 3).GetText().ToUTF8(), "d");
+  EXPECT_EQ(MakeValueCaption(list).Get().GetAlignment(), YParameterControl::kValueCaptionAlignment);
 
   double plain = 0.0;
   YValueSetting continuous(&plain, 0.0, 1.0);  // not a list: nothing
@@ -251,7 +253,8 @@ TEST(YParameterControlTest, AValueElementMakesAnOwnedValueObjectAndSetValueObjec
     registry.RegisterValueType(std::make_unique<YTestValueCreator>());
   auto* control = new YParameterControl(&window.Root(), YString("V"), nullptr, false);
   YXMLItem element(YString("valuebutton"));
-  element.AppendSubitem(YString("value")).SetAttribute(YHashedName(YString("type")), YVariant(YString("paramcontroltestvalue")));
+  YXMLItem& valueElement = element.AppendSubitem(YString("value"));
+  valueElement.SetAttribute(YHashedName(YString("type")), YVariant(YString("paramcontroltestvalue")));
   control->ReadProperties(element);
   ASSERT_NE(control->GetValueObject(), nullptr);
   EXPECT_NE(control->GetParameterFlags() & YParameterControl::kOwnsValue, 0);
