@@ -28,8 +28,6 @@ constinit YKeywordSet<kStandardIconCount> gStandardIconSet(kStandardIconNames);
 
 int32_t FindStandardIcon(const YString& name) noexcept { return gStandardIconSet.Find(name); }
 
-// The entry after the table names the control-item picture, which descriptions never ask for by name.
 const char* GetStandardIconName(int32_t number) noexcept {
-  if (number == kStandardIconCount) return "controlitem";
   return number >= 0 && number < kStandardIconCount ? kStandardIconNames[number] : "";
 }

@@ -454,6 +454,7 @@ template class YIntegerSetting<int64_t>;
 YEnumSetting::YEnumSetting(int32_t* bound, const NameTable* names, int32_t count)
     : value_(bound != nullptr ? bound : &local_), names_(names), count_(count < 0 ? 0 : count) {
   default_ = LoadRelaxed(*value_);
+  listFlag_ = 1;
 }
 
 YString YEnumSetting::NameAt(int32_t index) const {
