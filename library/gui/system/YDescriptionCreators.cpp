@@ -42,9 +42,8 @@ void BuildLayoutElement(YLayout& layout, YControl& parent, YXMLItem& element) {
 }
 
 // The control is parent's child already: its description, then its place in parent's last layout
-// unless "clientlayout" made it parent's client control. The layout is the last one now, after the
-// control's own subtree was built: the control's children belong to the control, so parent's list
-// is the one it had when the control was created.
+// unless "clientlayout" made it parent's client control. Reading the description builds layouts on
+// the control, never on parent, so parent's last layout is still the one it had at creation.
 void BuildControlElement(YControl& control, YControl& parent, YXMLItem& element, bool addToLayout) {
   control.ReadProperties(element);
   if (!addToLayout || parent.GetClientControl() == &control || parent.GetLayouts().empty()) return;
