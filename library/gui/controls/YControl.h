@@ -927,6 +927,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Sizes and places the window beside anchor (below it or level with it), centred on it and kept
   // on the anchor's monitor; it does not show it.
   void ShowAsPopup(YControl& anchor, bool below);
+  // The flags every popup window (menus, popup panels) takes: it closes when it loses the activation
+  // and on Escape, and it is not dragged around by its body.
+  void SetPopupWindowFlags() noexcept;
   // The title bar's close button: CloseWindowTree when QueryClose allows it.
   void OnCloseButton();
   // The click of a title-bar button made for one of this control's YBarButton entries (the

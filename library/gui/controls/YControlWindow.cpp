@@ -261,6 +261,12 @@ void YControl::PlaceNativeWindowAt(YPoint point) {
   if (HasFlag(YControlFlag::NativeWindow)) system->SetPosition(*this, {Clamp32(x), Clamp32(y)});
 }
 
+void YControl::SetPopupWindowFlags() noexcept {
+  SetFlag(YControlFlag::CloseOnDeactivate, true);
+  SetFlag(YControlFlag::CloseOnEscape, true);
+  SetFlag(YControlFlag::Movable, false);
+}
+
 void YControl::ShowAsPopup(YControl& anchor, bool below) {
   SetFlag(YControlFlag::MoveToScreenCenter, false);
   SetFlag(YControlFlag::SaveWindowPos, false);

@@ -1,5 +1,8 @@
 #include "gui/controls/YPanel.h"
 
 YPanel::YPanel(YControl* parent, const YString& name, bool framed) : YControl(parent, name), framed_(framed) {
-  SetControlType(kControlType);
+  SetControlType(framed ? kControlType : kFramelessControlType);
+  SetFlag(YControlFlag::TabStop, false);
+  SetFlag(YControlFlag::Passive, true);
+  if (!framed) SetFlag(YControlFlag::UseParentHelp, true);
 }

@@ -44,6 +44,7 @@ YPopupMenu::YPopupMenu(YControl& parent, const YString& name)
   // A menu lives for one choice: it has no window state to keep.
   SetFlag(YControlFlag::AutoSaveState, false);
   if (GetWindowSystem() != nullptr) InitWindow(&parent, name, false, {}, {}, false);
+  SetPopupWindowFlags();
 }
 
 int32_t YPopupMenu::GetChosenId() const noexcept {

@@ -1,7 +1,134 @@
 #include "gui/system/YDescriptionCreators.h"
 
+#include "core/settings/YXMLItem.h"
+#include "gui/controls/YButton.h"
+#include "gui/controls/YCaption.h"
+#include "gui/controls/YCaptionRef.h"
+#include "gui/controls/YCheckBox.h"
+#include "gui/controls/YControl.h"
+#include "gui/controls/YDragControl.h"
+#include "gui/controls/YEditorPanel.h"
+#include "gui/controls/YMenuBar.h"
+#include "gui/controls/YPanel.h"
+#include "gui/controls/YProgressBar.h"
+#include "gui/layout/YBorderLayout.h"
+#include "gui/layout/YCornerLayout.h"
+#include "gui/layout/YGridLayout.h"
+#include "gui/layout/YLinearLayout.h"
+#include "gui/layout/YOverlayLayout.h"
+#include "gui/layout/YSideLayout.h"
 #include "model/parameters/YSetting.h"
 
 void YPendingElementCreator::Create(YControl&, YXMLItem&, bool) {}
 
 std::unique_ptr<YSetting> YPendingValueCreator::Create(YXMLItem&) { return nullptr; }
+
+namespace {
+
+// The control types descriptions give the plain controls and the rotator.
+constexpr int32_t kDisplayControlType = 5;
+constexpr int32_t kRotatorControlType = 13;
+// The style's font "large1".
+constexpr int32_t kFontLarge1 = 4;
+
+// The layout was just appended to parent: its attributes, then the known children, all built for
+// parent (a layout is never a parent) and joining its last layout.
+void BuildLayoutElement(YLayout& layout, YControl& parent, YXMLItem& element) {
+  layout.ReadProperties(element);
+  YControlTypeRegistry& registry = GetControlTypeRegistry();
+  for (YXMLItem* child = element.GetFirstSubitem(); child != nullptr; child = child->GetNext()) {
+    if (YControlTypeCreator* creator = registry.Find(*child)) creator->Create(parent, *child, true);
+  }
+}
+
+// The control is parent's child already: its description, then its place in parent's last layout
+// unless "clientlayout" made it parent's client control. Reading the description builds layouts on
+// the control, never on parent, so parent's last layout is still the one it had at creation.
+void BuildControlElement(YControl& control, YControl& parent, YXMLItem& element, bool addToLayout) {
+  control.ReadProperties(element);
+  if (!addToLayout || parent.GetClientControl() == &control || parent.GetLayouts().empty()) return;
+  YLayout& layout = *parent.GetLayouts().back();
+  layout.AddControlNoSpace(control);
+  layout.ReadChildProperties(control, element);
+}
+
+}  // namespace
+
+// ---- layouts ----
+
+void YGridElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YGridLayout(parent, 1), parent, element);
+}
+void YTopElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YSideLayout(parent, YSideLayout::kTop), parent, element);
+}
+void YLeftElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YSideLayout(parent, YSideLayout::kLeft), parent, element);
+}
+void YRightElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YSideLayout(parent, YSideLayout::kRight), parent, element);
+}
+void YBottomElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YSideLayout(parent, YSideLayout::kBottom), parent, element);
+}
+void YCornerElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YCornerLayout(parent), parent, element);
+}
+void YVerticalElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YLinearLayout(parent, YLinearLayout::kVertical), parent, element);
+}
+void YHorizontalElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YLinearLayout(parent, YLinearLayout::kHorizontal), parent, element);
+}
+void YOverlayElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YOverlayLayout(parent), parent, element);
+}
+void YOccupyBorderElementCreator::Create(YControl& parent, YXMLItem& element, bool) {
+  BuildLayoutElement(*new YBorderLayout(parent, 0, 0, 0, 0), parent, element);
+}
+
+// ---- controls ----
+
+void YControlElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YControl(&parent, YString()), parent, element, addToLayout);
+}
+void YPanelElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YPanel(&parent, YString(), true), parent, element, addToLayout);
+}
+void YDisplayElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* display = new YControl(&parent, YString());
+  display->SetControlType(kDisplayControlType);
+  BuildControlElement(*display, parent, element, addToLayout);
+}
+void YEditorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YEditorPanel(&parent, YString()), parent, element, addToLayout);
+}
+void YContainerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YContainer(&parent, YString()), parent, element, addToLayout);
+}
+void YButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent, element,
+                      addToLayout);
+}
+void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), nullptr);
+  BuildControlElement(*box, parent, element, addToLayout);
+}
+void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YMenuBar(&parent, YString()), parent, element, addToLayout);
+}
+void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);
+}
+void YRotatorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* knob = new YKnob(&parent, YString(), nullptr, 0);
+  knob->SetControlType(kRotatorControlType);
+  knob->SetFont(kFontLarge1);
+  BuildControlElement(*knob, parent, element, addToLayout);
+}
+void YKnobElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YKnob(&parent, YString(), nullptr, 0), parent, element, addToLayout);
+}
+void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);
+}

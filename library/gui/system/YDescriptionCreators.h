@@ -1,6 +1,13 @@
 // The creators of the GUI description's element names and value types, one class per name ("int"
 // and "int32" share one), registered by the YControlTypeRegistry constructor.
 //
+// A layout creator appends its layout to the parent, reads the layout's attributes and builds every
+// known child element for the same parent, each joining the parent's last layout at that moment (so
+// a layout element nested directly in another appends a newer layout that later siblings join). A
+// control creator builds the control with an empty name in parent, reads its description and, when
+// asked to and it did not become the parent's client control, adds it to the parent's last layout
+// with that layout's per-child attributes. Exceptions pass up; what was built before stays attached.
+//
 // A name whose layout, control or value class does not exist yet has a creator that builds nothing:
 // its element is skipped as an unknown element is, and its value type gives no value. Each such
 // creator derives from YPendingElementCreator or YPendingValueCreator until its class joins; the
@@ -36,81 +43,96 @@ class YValueCreatorOf : public YValueTypeCreator {
 
 // Layouts.
 // "grid"
-class YGridElementCreator final : public YPendingElementCreator {
+class YGridElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "top"
-class YTopElementCreator final : public YPendingElementCreator {
+class YTopElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "left"
-class YLeftElementCreator final : public YPendingElementCreator {
+class YLeftElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "right"
-class YRightElementCreator final : public YPendingElementCreator {
+class YRightElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "bottom"
-class YBottomElementCreator final : public YPendingElementCreator {
+class YBottomElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "corner"
-class YCornerElementCreator final : public YPendingElementCreator {
+class YCornerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "vertical"
-class YVerticalElementCreator final : public YPendingElementCreator {
+class YVerticalElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "horizontal"
-class YHorizontalElementCreator final : public YPendingElementCreator {
+class YHorizontalElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "overlay"
-class YOverlayElementCreator final : public YPendingElementCreator {
+class YOverlayElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "occupyborder"
-class YOccupyBorderElementCreator final : public YPendingElementCreator {
+class YOccupyBorderElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 
 // Controls.
 // "control"
-class YControlElementCreator final : public YPendingElementCreator {
+class YControlElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "panel"
-class YPanelElementCreator final : public YPendingElementCreator {
+class YPanelElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "display"
-class YDisplayElementCreator final : public YPendingElementCreator {
+class YDisplayElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "editor"
-class YEditorElementCreator final : public YPendingElementCreator {
+class YEditorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "container"
-class YContainerElementCreator final : public YPendingElementCreator {
+class YContainerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "static"
 class YStaticElementCreator final : public YPendingElementCreator {
@@ -128,9 +150,10 @@ class YMultiLineStaticElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "button"
-class YButtonElementCreator final : public YPendingElementCreator {
+class YButtonElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "repeaterbutton"
 class YRepeaterButtonElementCreator final : public YPendingElementCreator {
@@ -138,9 +161,10 @@ class YRepeaterButtonElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "checkbox"
-class YCheckBoxElementCreator final : public YPendingElementCreator {
+class YCheckBoxElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "comboedit"
 class YComboEditElementCreator final : public YPendingElementCreator {
@@ -173,14 +197,16 @@ class YTreeControlElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "menubar"
-class YMenuBarElementCreator final : public YPendingElementCreator {
+class YMenuBarElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "progressbar"
-class YProgressBarElementCreator final : public YPendingElementCreator {
+class YProgressBarElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "scrollbar"
 class YScrollBarElementCreator final : public YPendingElementCreator {
@@ -198,19 +224,22 @@ class YVTrackerElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "rotator"
-class YRotatorElementCreator final : public YPendingElementCreator {
+class YRotatorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "knob"
-class YKnobElementCreator final : public YPendingElementCreator {
+class YKnobElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "valuebutton"
-class YValueButtonElementCreator final : public YPendingElementCreator {
+class YValueButtonElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "zoomer"
 class YZoomerElementCreator final : public YPendingElementCreator {

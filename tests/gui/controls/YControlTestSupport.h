@@ -155,6 +155,12 @@ class YFakeWindowSystem : public YWindowSystem {
   void Minimize(YControl& window) override { minimized.push_back(&window); }
   YPoint GetCursorPosOnScreen() override { return screenCursor; }
   void Update(YControl&) override { ++updates; }
+  // The modal loop of a test: what onModalLoop does with the window (sets its result, say) is all
+  // that runs; without it the loop returns at once.
+  void RunModalLoop(YControl& window) override {
+    ++modalLoops;
+    if (onModalLoop) onModalLoop(window);
+  }
 
   YRect workArea{0, 0, 1919, 1079};
   YRect rect;
@@ -170,6 +176,8 @@ class YFakeWindowSystem : public YWindowSystem {
   std::vector<int32_t> sizeSteps;
   std::function<void()> onSetRect;  // runs inside SetRect, as a native size notification would
   std::vector<YPoint> positions;
+  int modalLoops = 0;
+  std::function<void(YControl&)> onModalLoop;
   bool maximized = false;
   int maximizes = 0;
   int restores = 0;

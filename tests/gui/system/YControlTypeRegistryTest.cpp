@@ -207,8 +207,9 @@ TEST(YControlTypeRegistryTest, EveryNameHasACreatorClassOfItsOwn) {
   EXPECT_EQ(typeid(*int32), typeid(*plain));
   EXPECT_NE(typeid(*int64), typeid(*plain));
 
+  // A name whose class does not exist yet builds nothing, not even its known children.
   YControl parent;
-  YXMLItem element(YString("button"));
+  YXMLItem element(YString("tabset"));
   element.AppendSubitem(YString("knob"));
   registry->Find(element)->Create(parent, element, true);
   EXPECT_TRUE(parent.GetChildren().empty());
