@@ -121,9 +121,10 @@ int32_t YDrawerOpenGL::PrepareFramebuffer() {
   YOpenGLProcess& process = GetOpenGLProcess();
   YGLApi& gl = process.Api();
   gl.BindFramebuffer(YGLFramebufferTarget::Framebuffer, framebuffer_);
-  // An empty frame (a collapsed or minimised window) has nothing to keep pixels for: a texture of
-  // size 0 would be incomplete and cost the window its framebuffer for good.
-  if (logicalWidth_ <= 0 || logicalHeight_ <= 0) return 1;
+  // An empty frame (a collapsed or minimised window, or the attach before the first frame) keeps
+  // the texture as it is: one of size 0 would be incomplete and cost the window its framebuffer for
+  // good. Pixels kept from an earlier frame still count as kept.
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0) return framebufferWidth_ > 0 ? 1 : 0;
   int32_t width = logicalWidth_;
   int32_t height = logicalHeight_;
   if (!process.nonPowerOfTwo) {
