@@ -50,13 +50,13 @@ configure() { # dir, extra cmake args...
 }
 
 run_tests() { # dir
-  # Everything but the X11 tests, then those on a virtual X server of their own (xvfb-run -a picks a
-  # free display number, so parallel runs do not meet). One at a time: they read back pixels that
-  # another test's window would cover, and one sets the server's resources. Their waits are bounded;
-  # the timeout is the last guard against a hang.
-  (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE x11)
+  # Everything but the X11 and OpenGL tests, then those on a virtual X server of their own (xvfb-run
+  # -a picks a free display number, so parallel runs do not meet). One at a time: they read back
+  # pixels that another test's window would cover, and one sets the server's resources. Their waits
+  # are bounded; the timeout is the last guard against a hang.
+  (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE 'x11|gl')
   (cd "$ROOT/$1" && xvfb-run -a -s "-screen 0 1280x800x24" \
-     ctest --output-on-failure -j 1 --timeout 120 -L x11)
+     ctest --output-on-failure -j 1 --timeout 120 -L 'x11|gl')
 }
 
 guards() { # dir: the layer guard on the sources, the tier guards on the built objects
