@@ -87,8 +87,10 @@ case "$cmd" in
     # intercept_tls_get_addr=0: the leak checker keeps its own record of each module's dynamic TLS,
     # and after the module tests unload a plug-in module that record can point at a freed vector, so
     # the final leak scan crashes instead of reporting. Leaks are still found everywhere else.
+    # llvmpipe renders on the calling thread alone (LP_NUM_THREADS=0), and Mesa's own process-wide
+    # allocations are left out of the leak report by library name (tools/lsan-mesa.supp).
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      run_tests build-sanitize ;;
+      LSAN_OPTIONS=suppressions="$ROOT/tools/lsan-mesa.supp" LP_NUM_THREADS=0 run_tests build-sanitize ;;
   tsan)
     # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt).
     deps
