@@ -16,7 +16,7 @@ PACKAGES=(
   libflac-dev libmad0-dev pkg-config
   fonts-roboto-unhinted
   libx11-dev libxext-dev xvfb xauth
-  libgl-dev libglx-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 libglew-dev
+  libgl-dev libglx-dev libgl1-mesa-dri libglx-mesa0 libglew-dev
 )
 
 # The real host of the host check (Debian's ardour, 7.3 on bookworm). Only ./build.sh hostcheck

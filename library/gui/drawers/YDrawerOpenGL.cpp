@@ -406,9 +406,7 @@ void ShutdownOpenGL() {
         entry->bitmap.SetDerivedObject(nullptr);
     }
   }
-  const std::vector<YOpenGLTexture*>& registry = YOpenGLTexture::GetRegistry();
-  while (!registry.empty()) {
-    YOpenGLTexture* texture = registry.back();
+  while (YOpenGLTexture* texture = YOpenGLTexture::LastRegistered()) {
     YImageBase* owner = texture->GetSourceBitmap() != nullptr ? static_cast<YImageBase*>(texture->GetSourceBitmap())
                                                               : static_cast<YImageBase*>(texture->GetSourceMask());
     if (owner != nullptr && dynamic_cast<YOpenGLTexture*>(owner->GetDerivedObject()) != nullptr) {

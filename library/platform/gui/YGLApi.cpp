@@ -1,7 +1,6 @@
 // The system table: the one file that includes GLEW. Contexts are made elsewhere (YGLXProvider,
 // with <GL/glx.h>): glxew turns the GLX calls into pointers that stay null until glxewInit.
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <GL/glxew.h>
 
 #include "platform/gui/YGLApi.h"
@@ -72,9 +71,18 @@ class YGLSystemApi final : public YGLApi {
   }
 
   uint32_t GetError() override { return glGetError(); }
+  // Our own texts, the same on every system.
   std::string GetErrorText(uint32_t error) override {
-    const GLubyte* text = gluErrorString(error);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    switch (error) {
+      case GL_INVALID_ENUM: return "invalid enumerant";
+      case GL_INVALID_VALUE: return "invalid value";
+      case GL_INVALID_OPERATION: return "invalid operation";
+      case GL_STACK_OVERFLOW: return "stack overflow";
+      case GL_STACK_UNDERFLOW: return "stack underflow";
+      case GL_OUT_OF_MEMORY: return "out of memory";
+      case GL_INVALID_FRAMEBUFFER_OPERATION: return "invalid framebuffer operation";
+      default: return "unknown error";
+    }
   }
   int32_t GetMaxTextureSize() override {
     GLint size = 0;

@@ -47,7 +47,8 @@ class YGLApi {
   virtual bool HasFramebufferObject() = 0;
 
   // ---- state queries ----
-  // The next recorded error (0: none) and its text.
+  // The next recorded error (0: none) and its text ("invalid value" ...; "unknown error" for a
+  // number GL does not define).
   virtual uint32_t GetError() = 0;
   virtual std::string GetErrorText(uint32_t error) = 0;
   virtual int32_t GetMaxTextureSize() = 0;

@@ -399,11 +399,11 @@ TEST_F(YDrawerOpenGLTest, TeardownDeletesEveryTextureNameAndTheGlobalContext) {
   drawer.BeginFrame({20, 20}, 1.0, 1.0);
   drawer.Present();
   EXPECT_EQ(Api().deleted, (std::vector<uint32_t>{earlyName}));
-  ASSERT_EQ(YOpenGLTexture::GetRegistry().size(), 3u);
+  ASSERT_EQ(YOpenGLTexture::CopyRegistry().size(), 3u);
 
   Provider().calls.clear();
   ShutdownOpenGL();
-  EXPECT_TRUE(YOpenGLTexture::GetRegistry().empty());
+  EXPECT_TRUE(YOpenGLTexture::CopyRegistry().empty());
   EXPECT_EQ(bitmap.GetDerivedObject(), nullptr);
   EXPECT_EQ(mask.GetDerivedObject(), nullptr);
   std::vector<uint32_t> deleted(Api().deleted.begin() + 1, Api().deleted.end());

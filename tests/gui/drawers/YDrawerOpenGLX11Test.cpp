@@ -268,7 +268,7 @@ TEST_F(YDrawerOpenGLX11Test, TeardownDeletesLiveTexturesAndLeavesNoContextCurren
   new YOpenGLTexture(nullptr, nullptr);
   drawer.Present();
   ShutdownOpenGL();
-  EXPECT_TRUE(YOpenGLTexture::GetRegistry().empty());
+  EXPECT_TRUE(YOpenGLTexture::CopyRegistry().empty());
   EXPECT_EQ(YOpenGLTexture::GetPendingNameCount(), 0);
   EXPECT_EQ(bitmap.GetDerivedObject(), nullptr);
   EXPECT_FALSE(provider_->HasGlobal());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,9 +27,29 @@ class YRecordingGLApi final : public YGLApi {
   // ReadPixelsBgra fills the buffer with this (row 0 is the bottom row, as OpenGL counts).
   std::function<uint32_t(int32_t x, int32_t y)> readPixel = [](int32_t, int32_t) { return 0u; };
 
+  // Uploads of a size that is not a power of two fail (GL_INVALID_VALUE), as without the support.
+  bool rejectNonPowerOfTwo = false;
+
+  // One texture upload: its texture, format, size and bytes.
+  struct Upload {
+    uint32_t texture = 0;
+    YGLTexelFormat format = YGLTexelFormat::Rgb;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes;
+    uint32_t Texel(int32_t x, int32_t y) const {
+      uint32_t texel = 0;
+      std::memcpy(&texel, bytes.data() + (int64_t{y} * width + x) * 4, 4);
+      return texel;
+    }
+    uint8_t Byte(int32_t x, int32_t y) const { return bytes[static_cast<size_t>(int64_t{y} * width + x)]; }
+  };
+  std::vector<Upload> uploads;
+
   std::vector<std::string> calls;
   std::vector<uint32_t> deleted;  // every texture name deleted
   uint32_t nextName = 1;
+  uint32_t bound = 0;
 
   int32_t Count(const std::string& call) const {
     int32_t n = 0;
@@ -50,7 +71,7 @@ class YRecordingGLApi final : public YGLApi {
     pendingError_ = 0;
     return error;
   }
-  std::string GetErrorText(uint32_t) override { return "scripted error"; }
+  std::string GetErrorText(uint32_t error) override { return error == 0x501 ? "invalid value" : "scripted error"; }
   int32_t GetMaxTextureSize() override { return maxTextureSize; }
   uint32_t GenFramebuffer() override {
     Log("GenFramebuffer");
@@ -74,10 +95,22 @@ class YRecordingGLApi final : public YGLApi {
     Log("DeleteTextures(" + N(count) + ")");
     deleted.insert(deleted.end(), names, names + count);
   }
-  void BindTexture(uint32_t texture) override { Log("BindTexture(" + N(texture) + ")"); }
-  void TexImage2D(YGLTexelFormat format, int32_t width, int32_t height, const void*) override {
+  void BindTexture(uint32_t texture) override {
+    bound = texture;
+    Log("BindTexture(" + N(texture) + ")");
+  }
+  void TexImage2D(YGLTexelFormat format, int32_t width, int32_t height, const void* data) override {
     lastWidth_ = width;
     lastHeight_ = height;
+    const auto powerOfTwo = [](int32_t v) { return v > 0 && (v & (v - 1)) == 0; };
+    if (width > maxTextureSize || height > maxTextureSize ||
+        (rejectNonPowerOfTwo && (!powerOfTwo(width) || !powerOfTwo(height)))) {
+      pendingError_ = 0x501;
+    } else if (data != nullptr) {
+      const size_t size = static_cast<size_t>(int64_t{width} * height * (format == YGLTexelFormat::Alpha ? 1 : format == YGLTexelFormat::Rgb ? 3 : 4));
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      uploads.push_back({bound, format, width, height, std::vector<uint8_t>(bytes, bytes + size)});
+    }
     const char* name = format == YGLTexelFormat::Rgb ? "Rgb" : format == YGLTexelFormat::Bgra ? "Bgra" : "Alpha";
     Log(std::string("TexImage2D(") + name + "," + N(width) + "," + N(height) + ")");
   }
