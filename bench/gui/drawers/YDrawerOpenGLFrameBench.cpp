@@ -5,9 +5,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x800x24" corvane_bench --benchmark_filter=Frame
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "core/image/YBitmap.h"
 #include "gui/controls/YControl.h"
@@ -23,21 +21,13 @@ namespace {
 constexpr int32_t kFrameWidth = 1920;
 constexpr int32_t kFrameHeight = 1080;
 
-// Xvfb now and then refuses a connection made right after the last one closed: a few tries.
-std::unique_ptr<YX11WindowBackEnd> OpenBackEnd() {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (auto backEnd = YX11WindowBackEnd::Open()) return backEnd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
 
 // A drawer with a context on an X window of the pixel format's visual, attached and past its first
 // frame; the process's provider put back at the end.
 class YGLBenchWindow {
  public:
   explicit YGLBenchWindow(benchmark::State& state) : saved_(GetOpenGLProcess()) {
-    backEnd_ = OpenBackEnd();
+    backEnd_ = YX11WindowBackEnd::Open();
     if (backEnd_ == nullptr) {
       state.SkipWithError("no X display (DISPLAY)");
       return;
@@ -104,7 +94,7 @@ void BM_OpenGLFrameReadBack(benchmark::State& state) {
 BENCHMARK(BM_OpenGLFrameReadBack)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFramePaintAndCopy(benchmark::State& state) {
-  std::unique_ptr<YX11WindowBackEnd> backEnd = OpenBackEnd();
+  std::unique_ptr<YX11WindowBackEnd> backEnd = YX11WindowBackEnd::Open();
   if (backEnd == nullptr) {
     state.SkipWithError("no X display (DISPLAY)");
     return;

@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,7 +152,16 @@ void* YPlatformX11Display::GetNativeDisplay() const noexcept { return native_->d
 std::unique_ptr<YPlatformX11Display> YPlatformX11Display::Open(const char* name) {
   const char* where = name != nullptr ? name : std::getenv("DISPLAY");
   if (where == nullptr || *where == '\0') return nullptr;
-  Display* display = XOpenDisplay(where);
+  // A server busy with a client that just left (Xvfb after an OpenGL client) may reset or refuse a
+  // new connection for a moment: a few tries for those, none for a server that is not there.
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < 5 && display == nullptr; ++attempt) {
+    errno = 0;
+    display = XOpenDisplay(where);
+    if (display != nullptr || (errno != EAGAIN && errno != ECONNRESET)) break;
+    const timespec pause{0, 10000000L * (attempt + 1)};
+    nanosleep(&pause, nullptr);
+  }
   if (display == nullptr) return nullptr;
   const int screen = DefaultScreen(display);
   XVisualInfo info{};
