@@ -143,6 +143,7 @@ int32_t YDrawerOpenGL::PrepareFramebuffer() {
   gl.DeleteFramebuffer(framebuffer_);
   const uint32_t texture = framebufferTexture_;
   gl.DeleteTextures(1, &texture);
+  CountTextureName(-1);
   framebuffer_ = framebufferTexture_ = 0;
   framebufferWidth_ = framebufferHeight_ = 0;
   gl.BindFramebuffer(YGLFramebufferTarget::Framebuffer, 0);
@@ -174,7 +175,12 @@ void AttachOpenGLDrawer(YDrawerOpenGL& drawer, YControl& window) {
     if (framebuffer != 0) {
       gl.BindFramebuffer(YGLFramebufferTarget::Framebuffer, framebuffer);
       texture = gl.GenTexture();
+      if (texture != 0) CountTextureName(1);
       if (gl.GetError() != 0) {
+        if (texture != 0) {
+          gl.DeleteTextures(1, &texture);
+          CountTextureName(-1);
+        }
         gl.BindFramebuffer(YGLFramebufferTarget::Framebuffer, 0);
         gl.DeleteFramebuffer(framebuffer);
         framebuffer = 0;

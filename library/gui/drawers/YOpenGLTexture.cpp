@@ -321,6 +321,12 @@ YOpenGLTexture* YOpenGLTexture::LastRegistered() noexcept {
   return lists.registry.empty() ? nullptr : lists.registry.back();
 }
 
+void CountTextureName(int32_t delta) noexcept {
+  YTextureLists& lists = Lists();
+  YScopedLock hold(lists.lock);
+  lists.liveNames += delta;
+}
+
 void QueueTextureName(uint32_t name) noexcept {
   if (name == 0) return;
   YTextureLists& lists = Lists();

@@ -107,6 +107,9 @@ class YOpenGLTexture final : public YTaggedObject {
 
 // Deletes the queued names in one call; only with a context current.
 void PurgeDeletedTextures();
+// The live-name count of names made outside a texture (the framebuffer's colour texture): +1 when
+// made, -1 when deleted straight away.
+void CountTextureName(int32_t delta) noexcept;
 // Queues a texture name for the next purge while the global context exists (the names die with the
 // contexts otherwise). Any thread; a queue that cannot grow loses the name, never the caller.
 void QueueTextureName(uint32_t name) noexcept;

@@ -19,6 +19,7 @@
 #include "platform/gui/YPlatformX11Display.h"
 
 // GLX last: its macros (None, Status ...) must not meet the framework's headers.
+#include <GL/gl.h>
 #include <GL/glx.h>
 
 namespace {
@@ -273,6 +274,85 @@ TEST_F(YDrawerOpenGLX11Test, TeardownDeletesLiveTexturesAndLeavesNoContextCurren
   EXPECT_EQ(bitmap.GetDerivedObject(), nullptr);
   EXPECT_FALSE(provider_->HasGlobal());
   EXPECT_EQ(glXGetCurrentContext(), nullptr);
+}
+
+// The texture cache on llvmpipe: its real limits and errors, and textures shared between windows.
+class YOpenGLTextureX11Test : public YOpenGLX11TestBase {
+ protected:
+  void OpenWindow(YPaintProbe& window, YSize size) {
+    Open(window, size);
+    ASSERT_TRUE(DrawerOf(window).HasContext());
+  }
+};
+
+TEST_F(YOpenGLTextureX11Test, ABitmapBeyondTheMaximumIsDrawnInPartsAndNeverWhole) {
+  YPaintProbe window(&Root(), kRed, {}, {});
+  OpenWindow(window, {40, 30});
+  const int32_t maximum = GetOpenGLProcess().maxTextureSize;
+  ASSERT_GE(maximum, 4097);
+  YDrawerOpenGL& drawer = DrawerOf(window);
+  drawer.BeginFrame({40, 30}, 1.0, 1.0);
+  YBitmap wide(YSize{maximum + 1, 1});
+  wide.Fill(0xFF112233);
+  YRect part{100, 0, 199, 0};
+  YOpenGLTexture* sub = YOpenGLTexture::Get(&wide, part, false);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetImageSize(), (YSize{100, 1}));
+  EXPECT_EQ(part, (YRect{0, 0, 99, 0}));
+  YOpenGLTexture* whole = YOpenGLTexture::GetForBitmap(&wide, false);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(whole->IsUploaded());
+  // What the guard swallowed:
+  try {
+    YOpenGLTexture::Upload(*whole, wide, false);
+    ADD_FAILURE() << "the upload of a bitmap beyond the maximum did not fail";
+  } catch (const YException& error) {
+    EXPECT_EQ(error.GetMessage().ToUTF8(), "Error loading OpenGL texture: invalid value");
+  }
+  // Too large is this bitmap's alone: others keep their own sizes.
+  EXPECT_TRUE(GetOpenGLProcess().nonPowerOfTwo);
+  YBitmap next(YSize{100, 30});
+  next.Fill(0xFF445566);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&next, false);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetTextureSize(), (YSize{100, 30}));
+  drawer.Present();
+}
+
+TEST_F(YOpenGLTextureX11Test, ATextureUploadedInOneWindowServesAnother) {
+  YPaintProbe first(&Root(), kRed, {}, {});
+  YPaintProbe second(&Root(), kBlue, {}, {});
+  OpenWindow(first, {40, 30});
+  OpenWindow(second, {40, 30});
+  YBitmap bitmap(YSize{64, 16});
+  bitmap.Fill(0xFF778899);
+  DrawerOf(first).BeginFrame({40, 30}, 1.0, 1.0);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  ASSERT_NE(texture, nullptr);
+  const uint32_t name = texture->GetName();
+  EXPECT_EQ(glIsTexture(name), GL_TRUE);
+  DrawerOf(first).Present();
+  DrawerOf(second).BeginFrame({40, 30}, 1.0, 1.0);
+  EXPECT_EQ(glIsTexture(name), GL_TRUE);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, false), texture);
+  EXPECT_FALSE(bitmap.IsChanged());
+  DrawerOf(second).Present();
+  // A bitmap gone outside a frame: its name waits for the next frame of any window.
+  auto gone = std::make_unique<YBitmap>(YSize{8, 8});
+  DrawerOf(first).BeginFrame({40, 30}, 1.0, 1.0);
+  const uint32_t goneName = YOpenGLTexture::GetForBitmap(gone.get(), false)->GetName();
+  DrawerOf(first).Present();
+  gone.reset();
+  EXPECT_EQ(YOpenGLTexture::GetPendingNameCount(), 1);
+  DrawerOf(second).BeginFrame({40, 30}, 1.0, 1.0);
+  EXPECT_EQ(YOpenGLTexture::GetPendingNameCount(), 0);
+  EXPECT_EQ(glIsTexture(goneName), GL_FALSE);
+  DrawerOf(second).Present();
+  // The windows' framebuffers go with their windows, the rest with the teardown.
+  system_->DestroyNativeWindow(first);
+  system_->DestroyNativeWindow(second);
+  ShutdownOpenGL();
+  EXPECT_EQ(YOpenGLTexture::GetLiveNameCount(), 0);
 }
 
 TEST(YGLXProviderX11Test, OnePixelFormatAndOneGlobalContextServeEveryWindow) {
