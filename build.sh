@@ -18,6 +18,7 @@ PACKAGES=(
   libflac-dev libmad0-dev pkg-config
   fonts-roboto-unhinted
   libx11-dev libxext-dev xvfb xauth
+  libgl-dev libglx-dev libgl1-mesa-dri libglx-mesa0 libglew-dev
 )
 
 # The real host of the host check (Debian's ardour, 7.3 on bookworm). Only ./build.sh hostcheck
@@ -52,14 +53,15 @@ configure() { # dir, extra cmake args...
   cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
 }
 
-run_tests() { # dir
-  # Everything but the X11 tests, then those on a virtual X server of their own (xvfb-run -a picks a
-  # free display number, so parallel runs do not meet). One at a time: they read back pixels that
-  # another test's window would cover, and one sets the server's resources. Their waits are bounded;
-  # the timeout is the last guard against a hang.
-  (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE x11)
-  (cd "$ROOT/$1" && xvfb-run -a -s "-screen 0 1280x800x24" \
-     ctest --output-on-failure -j 1 --timeout 120 -L x11)
+run_tests() { # dir [environment for the X11 pass...]
+  # Everything but the X11 and OpenGL tests, then those on a virtual X server of their own (xvfb-run
+  # -a picks a free display number, so parallel runs do not meet). One at a time: they read back
+  # pixels that another test's window would cover, and one sets the server's resources. Their waits
+  # are bounded; the timeout is the last guard against a hang.
+  (cd "$ROOT/$1" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE 'x11|gl')
+  local dir=$1; shift
+  (cd "$ROOT/$dir" && env "$@" xvfb-run -a -s "-screen 0 1280x800x24" \
+     ctest --output-on-failure -j 1 --timeout 120 -L 'x11|gl')
 }
 
 guards() { # dir: the layer guard on the sources, the tier guards on the built objects
@@ -90,8 +92,12 @@ case "$cmd" in
     # intercept_tls_get_addr=0: the leak checker keeps its own record of each module's dynamic TLS,
     # and after the module tests unload a plug-in module that record can point at a freed vector, so
     # the final leak scan crashes instead of reporting. Leaks are still found everywhere else.
+    # llvmpipe renders on the calling thread alone (LP_NUM_THREADS=0), and Mesa's own process-wide
+    # allocations are left out of the leak report by library name (tools/lsan-mesa.supp).
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      run_tests build-sanitize ;;
+      LSAN_OPTIONS=suppressions="$ROOT/tools/lsan-mesa.supp" LP_NUM_THREADS=0 run_tests build-sanitize \
+      LD_PRELOAD="$ROOT/build-sanitize/tests/libcorvane_no_dlclose.so" \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:verify_asan_link_order=0 ;;
   tsan)
     # ThreadSanitizer over the tests labelled "threaded" (the list is in tests/CMakeLists.txt).
     deps

@@ -73,6 +73,8 @@ void YAlphaMask::Create(YSize size) {
 void YAlphaMask::Fill(uint8_t value) noexcept {
   if (mask_ != nullptr) std::memset(mask_, value, static_cast<size_t>(Width()) * static_cast<size_t>(Height()));
   DropDerived();
+  // Its texture showed the old coverage.
+  DeleteDerivedObject();
 }
 
 void YAlphaMask::Load(YStream& stream) {

@@ -48,10 +48,16 @@ class YImageBase {
     flags_ = static_cast<uint8_t>(changed ? flags_ | kFlagChanged : flags_ & ~kFlagChanged);
   }
   // Whether the image's size follows the interface scale when it is drawn (on for a new image).
-  bool FollowsInterfaceScale() const noexcept { return (flags_ & kScaleFieldMask) == kScaleFollows; }
+  bool FollowsInterfaceScale() const noexcept { return (flags_ & kScaleFollows) != 0; }
   // Cleared by the style code on images it has already scaled to their final pixel size.
   void SetFollowsInterfaceScale(bool follows) noexcept {
-    flags_ = static_cast<uint8_t>((flags_ & ~kScaleFieldMask) | (follows ? kScaleFollows : 0));
+    flags_ = static_cast<uint8_t>(follows ? flags_ | kScaleFollows : flags_ & ~kScaleFollows);
+  }
+  // Whether the image is drawn unfiltered when it is enlarged in both directions (off for a new
+  // image); its texture copies it at each upload.
+  bool IsUnfilteredWhenEnlarged() const noexcept { return (flags_ & kFlagUnfiltered) != 0; }
+  void SetUnfilteredWhenEnlarged(bool unfiltered) noexcept {
+    flags_ = static_cast<uint8_t>(unfiltered ? flags_ | kFlagUnfiltered : flags_ & ~kFlagUnfiltered);
   }
 
   YTaggedEntries<kTaggedEntryCount>& Entries() noexcept { return entries_; }
@@ -67,8 +73,8 @@ class YImageBase {
 
  protected:
   static constexpr uint8_t kFlagChanged = 1;
-  static constexpr uint8_t kScaleFieldMask = 6;  // a two-bit field in bits 1 and 2
-  static constexpr uint8_t kScaleFollows = 4;    // the field's value 2
+  static constexpr uint8_t kFlagUnfiltered = 2;
+  static constexpr uint8_t kScaleFollows = 4;
 
   YImageBase() noexcept = default;
   // Entries first, then the derived object, then the entries once more: an owned object's destructor

@@ -11,6 +11,7 @@
 
 #include "core/containers/YTaggedEntries.h"
 #include "core/image/YBitmap.h"
+#include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/system/YMessageQueue.h"
 
@@ -47,6 +48,8 @@ class YWin32WindowData final : public YTaggedObject {
   // Answers the style look-ups of the back-buffer drawer for the window being painted.
   YDrawerToYBitmap styleDrawer{backBuffer};
   YBackBufferDrawer drawer{styleDrawer, backBuffer};
+  // The window's OpenGL drawer; the window is drawn with it while it holds a context.
+  YDrawerOpenGL glDrawer;
   YWindowHandle nativeWindow = 0;
   uint64_t hostWindow = 0;
   double scaleFactor = 1.0;

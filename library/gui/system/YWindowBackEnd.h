@@ -121,6 +121,11 @@ class YWindowBackEnd {
   virtual uint64_t GetForeground() = 0;
   // Puts area (inclusive, inside the buffer) of the window's back buffer on the screen.
   virtual void Present(YWindowHandle window, const YBitmap& buffer, const YRect& area) = 0;
+  // The system's own window an OpenGL context draws into (an X window id); 0 when there is none.
+  virtual uint64_t GetNativeDrawable(YWindowHandle window) {
+    (void)window;
+    return 0;
+  }
 
   // ---- pointer ----
   virtual YPoint GetPointerPosition() = 0;

@@ -77,6 +77,9 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   // the process and tells the user.
   using GLStartHook = void (*)(YControl& window);
   void SetGLStartHook(GLStartHook hook) noexcept { glStart_ = hook; }
+  // The OpenGL drawer's start: the window's drawer gets a context on the back end's drawable, or
+  // throws its error text. A window that has one is then drawn with it (AttachOpenGLDrawer).
+  static void StartOpenGL(YControl& window);
   // The window procedure's part of the model: shows and hides, the DPI timer, painting. Derived
   // systems add the input handling and call this.
   virtual int64_t HandleWindowMessage(YControl& window, const YMessage& message);

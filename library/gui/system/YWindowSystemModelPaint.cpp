@@ -47,6 +47,12 @@ void YWindowSystemModel::PaintWindow(YControl& window, const YRect& update) {
     if (!FullRepaint().load(std::memory_order_relaxed)) return;
     area = {0, 0, extent.width - 1, extent.height - 1};
   }
+  if (data->glDrawer.HasContext()) {
+    data->glDrawer.BeginFrame(extent, 1.0, 1.0);
+    window.PerformPaintDispatch(data->glDrawer);
+    data->glDrawer.Present();
+    return;
+  }
   YBitmap& buffer = data->backBuffer;
   if (buffer.Width() != extent.width || buffer.Height() != extent.height) {
     buffer.SetSizeDirect(extent);
@@ -82,16 +88,24 @@ void YWindowSystemModel::Update(YControl& control) {
 YDrawer* YWindowSystemModel::GetDrawer(YControl& window) {
   YWin32WindowData* data = FindWindowData(window);
   if (data == nullptr) return nullptr;
+  if (data->glDrawer.HasContext()) {
+    data->glDrawer.SetClipRect({0, 0, data->glDrawer.GetWidth() - 1, data->glDrawer.GetHeight() - 1});
+    return &data->glDrawer;
+  }
   data->drawer.SetClipRect({0, 0, data->drawer.GetWidth() - 1, data->drawer.GetHeight() - 1});
   return &data->drawer;
 }
 
 bool YWindowSystemModel::GetScreenShot(YControl& window, YBitmap& bitmap) {
-  const YWin32WindowData* data = CheckedData(window);
+  YWin32WindowData* data = CheckedData(window);
   if (data == nullptr) return false;
   // Twice: what the first paint changes (a layout settling, a cache filled) shows in the second.
   window.PaintAtOnce(*this);
   window.PaintAtOnce(*this);
+  if (data->glDrawer.HasContext()) {
+    data->glDrawer.GetScreenShot(bitmap);
+    return true;
+  }
   bitmap.Assign(data->backBuffer);
   bitmap.SetAlpha(255);
   return true;

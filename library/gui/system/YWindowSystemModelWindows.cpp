@@ -7,6 +7,7 @@
 #include "core/system/YModule.h"
 #include "core/system/YSystem.h"
 #include "gui/controls/YControl.h"
+#include "gui/drawers/YPaintDispatcher.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YWin32WindowData.h"
@@ -114,6 +115,11 @@ void YWindowSystemModel::CreateNativeWindow(YControl& window, const YString& tit
   if (GUIOptions::Enable.load(std::memory_order_relaxed) != 0 && glStart_ != nullptr) {
     try {
       glStart_(window);
+      if (record.glDrawer.HasContext()) {
+        window.SetPaintDispatcher(new YPaintDispatcher(true));
+        AttachOpenGLDrawer(record.glDrawer, window);
+        return;
+      }
     } catch (const YException& error) {
       GUIOptions::Enable.store(0, std::memory_order_relaxed);
       ShowSystemWarningBox(YString(
@@ -123,6 +129,13 @@ void YWindowSystemModel::CreateNativeWindow(YControl& window, const YString& tit
     }
   }
   window.CreatePaintDispatcher(record.drawer);
+}
+
+void YWindowSystemModel::StartOpenGL(YControl& window) {
+  YWin32WindowData* data = FindWindowData(window);
+  if (data == nullptr || data->nativeWindow == 0) return;
+  const uint64_t drawable = data->procedure.GetSystem().GetBackEnd().GetNativeDrawable(data->nativeWindow);
+  if (!data->glDrawer.Initialize(drawable)) throw YException(data->glDrawer.GetErrorText(), 0);
 }
 
 // The record's destructor gives the native window back: whether the control is destroyed or the
@@ -377,5 +390,7 @@ int64_t YWin32WindowData::Procedure::HandleMessage(const YMessage& message) {
 }
 
 YWin32WindowData::~YWin32WindowData() {
+  // The context goes before its window.
+  if (glDrawer.HasContext()) glDrawer.ReleaseContext();
   if (nativeWindow != 0) procedure.GetSystem().ForgetNativeWindow(nativeWindow);
 }

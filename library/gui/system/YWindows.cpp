@@ -13,12 +13,14 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "dsp/kit/YSignalKit.h"
 #include "gui/controls/YControl.h"
+#include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowsModule.h"
 #include "gui/system/YX11WindowBackEnd.h"
+#include "platform/gui/YGLXProvider.h"
 
 namespace {
 // Written under the windows lock; read without it by Get.
@@ -48,6 +50,15 @@ YWindows::YWindows(const YModule* mainModule)
 YWindows::~YWindows() {
   timer_.Stop();
   DisconnectAll();
+  // OpenGL goes while our display is open: the textures and the global context first, then the
+  // windows' records with their contexts, then the provider; the back end closes the display last.
+  if (glProvider_ != nullptr) {
+    ShutdownOpenGL();
+    ownWindowSystem_.reset();
+    windowSystem_ = nullptr;
+    if (GetOpenGLProcess().provider == glProvider_.get()) GetOpenGLProcess().provider = nullptr;
+    glProvider_.reset();
+  }
 }
 
 YWindows& YWindows::AddReference(const YModule* mainModule) {
@@ -138,9 +149,22 @@ void YWindows::TickLocked() {
 void YWindows::MakeOwnWindowSystem() {
   if (ownWindowSystem_ != nullptr) return;
   const char* forced = std::getenv("CORVANE_WINDOW_SYSTEM");
-  if (forced == nullptr || std::strcmp(forced, "headless") != 0) ownBackEnd_ = YX11WindowBackEnd::Open();
+  std::unique_ptr<YX11WindowBackEnd> x11;
+  if (forced == nullptr || std::strcmp(forced, "headless") != 0) x11 = YX11WindowBackEnd::Open();
+  if (x11 != nullptr) {
+    // The pixel format is chosen before the first window, which takes its visual. A process that
+    // has its OpenGL platform already (a test's) keeps it.
+    if (GetOpenGLProcess().provider == nullptr) {
+      glProvider_ = std::make_unique<YGLXProvider>(x11->GetDisplay());
+      glProvider_->ChooseVisual();
+      GetOpenGLProcess().provider = glProvider_.get();
+    }
+    ownBackEnd_ = std::move(x11);
+  }
   ownWindowSystem_ = ownBackEnd_ != nullptr ? std::make_unique<YWindowSystemModel>(*ownBackEnd_)
                                             : std::make_unique<YWindowSystemModel>();
+  // The headless system draws in software without a word.
+  if (ownBackEnd_ != nullptr) ownWindowSystem_->SetGLStartHook(&YWindowSystemModel::StartOpenGL);
 }
 
 YWindowSystem& YWindows::GetWindowSystem() noexcept {
@@ -149,6 +173,8 @@ YWindowSystem& YWindows::GetWindowSystem() noexcept {
       MakeOwnWindowSystem();
     } catch (...) {
       // Without memory for a native one the headless system is the last resort.
+      if (GetOpenGLProcess().provider == glProvider_.get()) GetOpenGLProcess().provider = nullptr;
+      glProvider_.reset();
       ownBackEnd_.reset();
       if (ownWindowSystem_ == nullptr) ownWindowSystem_ = std::make_unique<YWindowSystemModel>();
     }

@@ -31,6 +31,7 @@
 class YControl;
 class YModule;
 class YStyle;
+class YGLContextProvider;
 class YWindowsModule;
 class YXMLItem;
 
@@ -172,6 +173,8 @@ class YWindows : public YEventReceiver {
   // (unless CORVANE_WINDOW_SYSTEM is "headless"), else headless. The back end outlives the system.
   void MakeOwnWindowSystem();
   std::unique_ptr<YWindowBackEnd> ownBackEnd_;
+  // OpenGL on the own back end's display: made after it, gone before it.
+  std::unique_ptr<YGLContextProvider> glProvider_;
   std::unique_ptr<YWindowSystemModel> ownWindowSystem_;
   std::vector<YControl*> repaintQueue_;  // under queueLock_
   std::vector<YControl*> takenRepaints_;  // the tick's copy, kept for its capacity

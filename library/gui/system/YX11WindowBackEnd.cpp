@@ -238,7 +238,9 @@ void YX11WindowBackEnd::ApplyFreeHints(const Window& window) {
 YWindowHandle YX11WindowBackEnd::CreateNativeWindow(YWindowProcedure& procedure, const YString& className,
                                                     const YString& title, uint32_t flags, const YRect& rect) {
   (void)className;
-  const uint64_t xid = display_->CreateWindow(0, rect.left, rect.top, WidthOf(rect), HeightOf(rect));
+  // While GPU drawing is on, windows take the OpenGL visual (when one was chosen).
+  const bool openGL = GUIOptions::Enable.load(std::memory_order_relaxed) != 0;
+  const uint64_t xid = display_->CreateWindow(0, rect.left, rect.top, WidthOf(rect), HeightOf(rect), openGL);
   if (xid == 0) return 0;
   const YWindowHandle handle = YMessageQueue::CreateWindow(&procedure, YWindowKind::Mapped);
   Window& window = windows_[handle];

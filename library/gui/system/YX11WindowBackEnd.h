@@ -64,6 +64,7 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   void SetForeground(YWindowHandle window) override;
   uint64_t GetForeground() override { return foreground_; }
   void Present(YWindowHandle window, const YBitmap& buffer, const YRect& area) override;
+  uint64_t GetNativeDrawable(YWindowHandle window) override { return GetXWindow(window); }
   YPoint GetPointerPosition() override;
   void WarpPointer(YPoint screen) override;
   void SetCapture(YWindowHandle window) override;

@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,11 +24,15 @@ YPlatformX11Display* gBatchOwner = nullptr;
 Display* gBatchDisplay = nullptr;
 XErrorHandler gPreviousHandler = nullptr;
 int32_t* gErrorCount = nullptr;
+std::string* gErrorText = nullptr;
 std::set<uint64_t>* gGoneWindows = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error) {
   if (display == gBatchDisplay && gBatchOwner != nullptr) {
     ++*gErrorCount;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    *gErrorText = text;
     if (error->error_code == BadWindow || error->error_code == BadDrawable) gGoneWindows->insert(error->resourceid);
     return 0;
   }
@@ -94,6 +99,9 @@ struct YPlatformX11Display::Native {
   Display* display = nullptr;
   Visual* visual = nullptr;
   Colormap colormap = 0;
+  // The OpenGL pixel format's visual and a colormap for it, once chosen.
+  Visual* glVisual = nullptr;
+  Colormap glColormap = 0;
   GC gc = nullptr;
   XIM im = nullptr;
   XIC ic = nullptr;
@@ -120,36 +128,40 @@ struct YPlatformX11Display::Native {
 // Our error handler for the calls of one batch, closed by a synchronisation so that every error the
 // batch caused is seen while the handler is ours. A batch that sends no request (reading events,
 // flushing) needs no round trip: sync false leaves it out.
-class YPlatformX11Display::Batch {
- public:
-  explicit Batch(YPlatformX11Display& owner, bool sync = true) : owner_(owner), sync_(sync) {
-    if (owner_.batchDepth_++ > 0) return;
-    gBatchOwner = &owner_;
-    gBatchDisplay = owner_.native_->display;
-    gErrorCount = &owner_.errors_;
-    gGoneWindows = &owner_.gone_;
-    gPreviousHandler = XSetErrorHandler(&OnXError);
-  }
-  ~Batch() {
-    if (--owner_.batchDepth_ > 0) return;
-    if (sync_) XSync(owner_.native_->display, False);
-    XSetErrorHandler(gPreviousHandler);
-    gBatchOwner = nullptr;
-    gBatchDisplay = nullptr;
-    gPreviousHandler = nullptr;
-  }
-  Batch(const Batch&) = delete;
-  Batch& operator=(const Batch&) = delete;
+YPlatformX11Display::Batch::Batch(YPlatformX11Display& owner, bool sync) : owner_(owner), sync_(sync) {
+  if (owner_.batchDepth_++ > 0) return;
+  gBatchOwner = &owner_;
+  gBatchDisplay = owner_.native_->display;
+  gErrorCount = &owner_.errors_;
+  gErrorText = &owner_.lastError_;
+  gGoneWindows = &owner_.gone_;
+  gPreviousHandler = XSetErrorHandler(&OnXError);
+}
 
- private:
-  YPlatformX11Display& owner_;
-  bool sync_;
-};
+YPlatformX11Display::Batch::~Batch() {
+  if (--owner_.batchDepth_ > 0) return;
+  if (sync_) XSync(owner_.native_->display, False);
+  XSetErrorHandler(gPreviousHandler);
+  gBatchOwner = nullptr;
+  gBatchDisplay = nullptr;
+  gPreviousHandler = nullptr;
+}
+
+void* YPlatformX11Display::GetNativeDisplay() const noexcept { return native_->display; }
 
 std::unique_ptr<YPlatformX11Display> YPlatformX11Display::Open(const char* name) {
   const char* where = name != nullptr ? name : std::getenv("DISPLAY");
   if (where == nullptr || *where == '\0') return nullptr;
-  Display* display = XOpenDisplay(where);
+  // A server busy with a client that just left (Xvfb after an OpenGL client) may reset or refuse a
+  // new connection for a moment: a few tries for those, none for a server that is not there.
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < 5 && display == nullptr; ++attempt) {
+    errno = 0;
+    display = XOpenDisplay(where);
+    if (display != nullptr || (errno != EAGAIN && errno != ECONNRESET)) break;
+    const timespec pause{0, 10000000L * (attempt + 1)};
+    nanosleep(&pause, nullptr);
+  }
   if (display == nullptr) return nullptr;
   const int screen = DefaultScreen(display);
   XVisualInfo info{};
@@ -217,6 +229,7 @@ YPlatformX11Display::~YPlatformX11Display() {
     if (n.im != nullptr) XCloseIM(n.im);
     if (n.gc != nullptr) XFreeGC(n.display, n.gc);
     if (selectionWindow_ != 0) XDestroyWindow(n.display, selectionWindow_);
+    if (n.glColormap != 0) XFreeColormap(n.display, n.glColormap);
     XFreeColormap(n.display, n.colormap);
   }
   XCloseDisplay(n.display);
@@ -265,18 +278,21 @@ void YPlatformX11Display::GetWorkArea(int32_t& x, int32_t& y, int32_t& width, in
 
 // ---- windows ----
 
-uint64_t YPlatformX11Display::CreateWindow(uint64_t parent, int32_t x, int32_t y, int32_t width, int32_t height) {
+uint64_t YPlatformX11Display::CreateWindow(uint64_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+                                           bool openGL) {
   Batch batch(*this);
   Native& n = *native_;
+  const bool gl = openGL && n.glVisual != nullptr;
   XSetWindowAttributes attributes{};
-  attributes.colormap = n.colormap;
+  attributes.colormap = gl ? n.glColormap : n.colormap;
   attributes.border_pixel = 0;
   attributes.background_pixmap = None;  // our paint covers it: no flash of a background colour
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                           LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
   const Window made = XCreateWindow(n.display, parent != 0 ? parent : root_, x, y,
                                     static_cast<unsigned>(ClampLength(width)),
-                                    static_cast<unsigned>(ClampLength(height)), 0, 24, InputOutput, n.visual,
+                                    static_cast<unsigned>(ClampLength(height)), 0, 24, InputOutput,
+                                    gl ? n.glVisual : n.visual,
                                     CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
   if (made == 0) return 0;
   // An identifier the server hands out again is a new window.
@@ -286,6 +302,46 @@ uint64_t YPlatformX11Display::CreateWindow(uint64_t parent, int32_t x, int32_t y
   XSync(n.display, False);
   if (gone_.count(made) != 0) return 0;
   return made;
+}
+
+bool YPlatformX11Display::SetOpenGLVisual(uint64_t visualId) {
+  Native& n = *native_;
+  if (n.glVisual != nullptr && glVisual_ == visualId) return true;
+  XVisualInfo wanted{};
+  wanted.visualid = visualId;
+  wanted.screen = DefaultScreen(n.display);
+  wanted.depth = 24;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* found =
+      XGetVisualInfo(n.display, VisualIDMask | VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+  if (found == nullptr || count < 1) {
+    if (found != nullptr) XFree(found);
+    return false;
+  }
+  // The software path puts 32-bit pixels on these windows too: the layout must be ours.
+  const bool layout = found[0].red_mask == 0xFF0000 && found[0].green_mask == 0xFF00 && found[0].blue_mask == 0xFF;
+  Visual* visual = found[0].visual;
+  XFree(found);
+  if (!layout) return false;
+  Batch batch(*this);
+  if (n.glColormap != 0) XFreeColormap(n.display, n.glColormap);
+  n.glColormap = XCreateColormap(n.display, root_, visual, AllocNone);
+  n.glVisual = visual;
+  glVisual_ = visualId;
+  return true;
+}
+
+uint64_t YPlatformX11Display::GetWindowVisual(uint64_t window) {
+  if (window == 0 || IsGone(window)) return 0;
+  XWindowAttributes attributes{};
+  Status got = 0;
+  {
+    Batch batch(*this);
+    got = XGetWindowAttributes(native_->display, window, &attributes);
+  }
+  if (got == 0 || IsGone(window) || attributes.visual == nullptr) return 0;
+  return XVisualIDFromVisual(attributes.visual);
 }
 
 void YPlatformX11Display::DestroyWindow(uint64_t window) {

@@ -69,7 +69,15 @@ class YPlatformX11Display {
 
   // ---- windows ----
   // A depth-24 TrueColor window inside parent (0: the root), unmapped; 0 when it cannot be made.
-  uint64_t CreateWindow(uint64_t parent, int32_t x, int32_t y, int32_t width, int32_t height);
+  // With openGL, and an OpenGL visual chosen (SetOpenGLVisual), the window has that visual and its
+  // colormap, so an OpenGL context can draw into it.
+  uint64_t CreateWindow(uint64_t parent, int32_t x, int32_t y, int32_t width, int32_t height, bool openGL = false);
+  // The visual (by id) of the OpenGL pixel format; false, and none kept, when the screen has no
+  // depth-24 TrueColor visual of that id.
+  bool SetOpenGLVisual(uint64_t visualId);
+  bool HasOpenGLVisual() const noexcept { return glVisual_ != 0; }
+  // The id of the window's visual; 0 when the window is gone.
+  uint64_t GetWindowVisual(uint64_t window);
   void DestroyWindow(uint64_t window);
   // False when the server refused (a parent that is gone).
   bool Reparent(uint64_t window, uint64_t parent, int32_t x, int32_t y);
@@ -90,8 +98,9 @@ class YPlatformX11Display {
   void Raise(uint64_t window);
   void SetInputFocus(uint64_t window);
   bool IsGone(uint64_t window) const { return gone_.count(window) != 0; }
-  // X errors met on our connection so far.
+  // X errors met on our connection so far, and the text of the last one (empty before any).
   int32_t GetErrorCount() const noexcept { return errors_; }
+  const std::string& GetLastErrorText() const noexcept { return lastError_; }
 
   // ---- painting ----
   // Puts area (x, y, width, height, inside the buffer) of pixels (width x height, 32-bit B, G, R, A)
@@ -133,9 +142,23 @@ class YPlatformX11Display {
   void Flush();
 
  private:
+  friend class YGLXProvider;
   struct Native;
-  class Batch;
+  // Our error handler for the calls of one batch (see the .cpp).
+  class Batch {
+   public:
+    explicit Batch(YPlatformX11Display& owner, bool sync = true);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    YPlatformX11Display& owner_;
+    bool sync_;
+  };
   YPlatformX11Display() = default;
+  // The Xlib display, for the OpenGL provider.
+  void* GetNativeDisplay() const noexcept;
   void ServeSelection(const void* request);
   // The largest property one request can set.
   size_t MaxPropertyBytes() const noexcept;
@@ -146,6 +169,8 @@ class YPlatformX11Display {
   bool shmAvailable_ = false;
   bool shmAllowed_ = true;
   int32_t errors_ = 0;
+  std::string lastError_;
+  uint64_t glVisual_ = 0;
   int32_t batchDepth_ = 0;
   std::set<uint64_t> gone_;
   std::string clipboard_;

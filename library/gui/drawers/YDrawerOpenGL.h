@@ -1,0 +1,122 @@
+// YDrawerOpenGL: the OpenGL drawer of one native window. It holds the window's context (shared with
+// one hidden global context, so textures serve every window), the offscreen framebuffer the frame is
+// drawn into (its pixels survive between frames, so only dirty controls repaint) and the frame state
+// (sizes, scale, clip). A frame is BeginFrame, the paint of the controls, Present.
+//
+//   if (drawer.Initialize(xWindow)) AttachOpenGLDrawer(drawer, window);   // the window system
+//   drawer.BeginFrame({640, 480}, 1.0, 1.0);
+//   window.PerformPaintDispatch(drawer);
+//   drawer.Present();
+//
+// Everything OpenGL goes through the process's YGLApi and YGLContextProvider (platform layer); tests
+// replace both. A context is current only inside a frame, during attach and a read-back. GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/image/YRect.h"
+#include "core/text/YString.h"
+#include "gui/drawers/YDrawer.h"
+
+class YBitmap;
+class YControl;
+class YGLApi;
+class YGLContextProvider;
+
+// What all windows share: the platform's tables, the limits read at the first attach.
+struct YOpenGLProcess {
+  YGLApi* api = nullptr;                    // null: the system's
+  YGLContextProvider* provider = nullptr;   // null: none (every start fails)
+  int32_t maxTextureSize = 2147483647;      // no limit until a drawer is attached
+  bool nonPowerOfTwo = true;                // textures of any size may be uploaded
+  // Test hooks, applied at attach: the flag cleared, the maximum held below a limit (0: none).
+  bool forceNoNonPowerOfTwo = false;
+  int32_t maxTextureSizeLimit = 0;
+
+  YGLApi& Api() const noexcept;
+  YGLContextProvider& Provider() const noexcept;
+};
+YOpenGLProcess& GetOpenGLProcess() noexcept;
+
+class YDrawerOpenGL final : public YDrawer {
+ public:
+  YDrawerOpenGL() = default;
+  ~YDrawerOpenGL() override;
+
+  // The window system's entry for a new native window (an X window id): CreateContext.
+  bool Initialize(uint64_t window) { return CreateContext(window); }
+  // The global objects when missing, then the window's context sharing theirs. False with the
+  // failing step's message and the system's text in GetErrorText; the window keeps no context.
+  bool CreateContext(uint64_t window);
+  // Sizes and the framebuffer forgotten, no context current, the window's context deleted.
+  void ReleaseContext() noexcept;
+  bool HasContext() const noexcept { return context_ != 0; }
+  const YString& GetErrorText() const noexcept { return errorText_; }
+
+  // 0 no framebuffer (or it just proved incomplete), 1 unchanged, 2 colour texture allocated anew.
+  int32_t PrepareFramebuffer();
+  void BeginFrame(YSize size, double scaleX, double scaleY);
+  void Present();
+  // The picture now shown, top row first, alpha 255. A YException ends it quietly.
+  void GetScreenShot(YBitmap& bitmap);
+
+  int32_t GetWidth() const override { return physicalWidth_; }
+  int32_t GetHeight() const override { return physicalHeight_; }
+  YRect GetClipRect() const override { return clip_; }
+  // A different rectangle is stored and marks the scissor box stale; an equal one changes nothing.
+  void SetClipRect(const YRect& clip) override;
+  void FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) override;
+
+  // ---- what the primitives share ----
+  // The scissor box from the clip rectangle when it is stale.
+  void RefreshScissor();
+  void SetBlendForDrawMode(YDrawMode mode);
+  // The colour as R, G, B, A bytes.
+  void SetColor(YColor colour);
+
+  // ---- state, for the window system and tests ----
+  uint64_t GetWindow() const noexcept { return window_; }
+  uint64_t GetContext() const noexcept { return context_; }
+  YControl* GetWindowControl() const noexcept { return windowControl_; }
+  void SetWindowControl(YControl* window) noexcept { windowControl_ = window; }
+  YSize GetLogicalSize() const noexcept { return {logicalWidth_, logicalHeight_}; }
+  bool IsScaled() const noexcept { return scaled_; }
+  bool IsScissorStale() const noexcept { return scissorStale_; }
+  uint32_t GetFramebuffer() const noexcept { return framebuffer_; }
+  uint32_t GetFramebufferTexture() const noexcept { return framebufferTexture_; }
+  YSize GetFramebufferTextureSize() const noexcept { return {framebufferWidth_, framebufferHeight_}; }
+  // Attach's framebuffer set-up (AttachOpenGLDrawer); names 0 leave none.
+  void SetFramebuffer(uint32_t framebuffer, uint32_t texture) noexcept {
+    framebuffer_ = framebuffer;
+    framebufferTexture_ = texture;
+  }
+
+ private:
+  uint64_t window_ = 0;
+  uint64_t context_ = 0;
+  int32_t physicalWidth_ = 0;
+  int32_t physicalHeight_ = 0;
+  int32_t logicalWidth_ = 0;
+  int32_t logicalHeight_ = 0;
+  double scaleX_ = 1.0;
+  double scaleY_ = 1.0;
+  bool scaled_ = false;
+  YControl* windowControl_ = nullptr;
+  YRect clip_{0, 0, -1, -1};
+  bool scissorStale_ = false;
+  int32_t openStripCount_ = 0;
+  uint32_t framebuffer_ = 0;
+  uint32_t framebufferTexture_ = 0;
+  int32_t framebufferWidth_ = 0;
+  int32_t framebufferHeight_ = 0;
+  YString errorText_;
+};
+
+// Records window in drawer, reads the texture limits and makes the framebuffer (only with a maximum
+// texture size of 4097 or more, the framebuffer extension and GPU drawing not 2); the window's
+// repaint-all flag stays set unless the framebuffer's pixels are there to keep. Ends with no context
+// current.
+void AttachOpenGLDrawer(YDrawerOpenGL& drawer, YControl& window);
+// Every texture destroyed, their names and the global context deleted, the hidden window gone.
+// Called by the window manager's destructor while the display is still open.
+void ShutdownOpenGL();
