@@ -51,6 +51,7 @@ void YFXMultiband::ConstructCompressorGate(const YPluginCreateInfo& info) {
   blockConfiguration |= kBlockCaptureBits;
   SetModulatorCount(kModulatorCount);
   SetLegacyModulatorCount(0);
+  multiParameterCount = kMultiParameterCount;
 }
 
 void YFXMultiband::ConstructSaturator() {
@@ -66,6 +67,7 @@ void YFXMultiband::ConstructRatioBlendMultiband() {
   YFXRatioBlend::CreateBandModules(*this, kBandCount, false);
   SetInputBusCount(2);
   SetModulatorCount(kModulatorCount);
+  multiParameterCount = kMultiParameterCount;
   blockConfiguration |= kBlockCaptureBits;
 }
 

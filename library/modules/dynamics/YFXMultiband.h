@@ -23,6 +23,9 @@ class YFXMultiband : public YAudioPluginMB {
   enum class Form : uint8_t { CompressorGate, Saturator, RatioBlend };
   static constexpr int32_t kBandCount = 6;
   static constexpr int32_t kModuleMultiParameterCount = 64;
+  // The plain MultiParameter count of the compressor-gate and ratio blend forms (the override above
+  // decides while the form is not a catalogue module).
+  static constexpr int32_t kMultiParameterCount = 32;
   static constexpr int32_t kModulatorCount = 4;
 
   YFXMultiband(const YPluginCreateInfo& info, Form form);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/utility/YFXRatioBlend.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 
@@ -150,6 +152,9 @@ TEST(YFXMultibandTest, CompressorGateBandsFollowTheCreationId) {
     EXPECT_TRUE(form->Options.HasTempGain);
     EXPECT_TRUE(form->ReportsGainReduction);
     EXPECT_EQ(form->GetInputBusCount(), 2);
+    // The plain count before the parameter creation takes the override.
+    EXPECT_EQ(YFXMultiband::CreateCompressorGate(MultibandInfo(id))->multiParameterCount, 32);
+    EXPECT_FALSE(form->IsCatalogueModule);
     for (int32_t b = 0; b < 6; ++b) {
       YFXCompressorGate& gate = Gate(*form, b);
       EXPECT_TRUE(gate.processors[0].panel.GetValue());
@@ -244,6 +249,7 @@ TEST(YFXMultibandTest, RatioBlendFormHoldsSixNestedSingleBlends) {
   EXPECT_EQ(form->GetModulatorCount(), 4);
   ASSERT_EQ(form->GetBandPluginCount(), 6);
   EXPECT_EQ(form->Features.captureInput, form->BandPlugins.front()->Features.captureInput);
+  EXPECT_EQ(form->multiParameterCount, 32);
   form->Initialize();
   EXPECT_EQ(form->GetMultiParameterCount(), 64);
   EXPECT_EQ(form->GetInputBusCount(), 2);
@@ -302,4 +308,36 @@ TEST(YFXMultibandTest, ThreadsMoveBandRatiosAgainstBlocks) {
   form->UpdateModulatorBlockSize();
   // Last round: ratios 1 + (49 + b) % 8 = 2, 3, 4, 5, 6, 7: mean 4.5.
   EXPECT_NEAR(form->TempGainCompensation, 1.0 / 4.5, 1e-12);
+}
+
+// After one warm-up block no form allocates, whatever its bands do ("Analog" 24 dB/oct, six bands,
+// the core's road).
+TEST(YFXMultibandTest, BlocksAfterTheFirstAllocateNothingInAnyForm) {
+  for (int form = 0; form < 3; ++form) {
+    SCOPED_TRACE(form);
+    std::unique_ptr<YFXMultiband> layer =
+        form == 0 ? YFXMultiband::CreateCompressorGate(MultibandInfo("CompGateMB"))
+                  : (form == 1 ? YFXMultiband::CreateSaturator(MultibandInfo("SatMB"))
+                               : CreateRatioBlendMultiband(MultibandInfo("RatioBlendMB")));
+    layer->hostSampleRate = 48000.0;
+    layer->hostChannels = 2;
+    layer->channelCount = 2;
+    layer->blockSizes[0] = 512;
+    layer->Initialize();
+    layer->PluginSwitches.SleepOnSilence = false;
+    layer->SetBandCount(6);
+    layer->CrossoverType.GetSetting()->SetIndex(YAudioPluginMB::kCrossoverAnalog);
+    layer->CrossoverMode.GetSetting()->SetIndex(3);
+    ASSERT_TRUE(layer->Setup());
+    std::vector<float> left(512), right(512), outLeft(512), outRight(512);
+    for (int i = 0; i < 512; ++i) left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.8f * std::sin(0.01f * i);
+    float* inputs[4] = {left.data(), right.data(), right.data(), left.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    YAudioPluginBase::AudioThreadScope audio;
+    layer->ProcessDispatch(inputs, outputs, 512, YPlaybackInfo{});
+    const int64_t allocations = test_support::CountAllocations([&] {
+      for (int block = 0; block < 4; ++block) layer->ProcessDispatch(inputs, outputs, 512, YPlaybackInfo{});
+    });
+    EXPECT_EQ(allocations, 0);
+  }
 }
