@@ -17,17 +17,17 @@
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kCatalogueBlock = 512;
 // Enough buses for every row: a main input, a side chain and the multi-input blend's inputs.
-constexpr int32_t kChannelPointers = 16;
+constexpr int32_t kCatalogueChannelPointers = 16;
 
-settings_test::Bytes SavedSettings(YAudioPlugin& module) {
+settings_test::Bytes SavedModuleSettings(YAudioPlugin& module) {
   YXMLItem root(YString("PluginSettings"));
   module.Store(YStoreContext{YStoreContext::kSaving, &root});
   return settings_test::SavedAs(root, settings_test::Form::kYBX);
 }
 
-void LoadSettings(YAudioPlugin& module, const settings_test::Bytes& bytes) {
+void LoadModuleSettings(YAudioPlugin& module, const settings_test::Bytes& bytes) {
   YMemoryStream stream;
   core_test::Load(stream, bytes);
   YXMLItem root;
@@ -35,14 +35,14 @@ void LoadSettings(YAudioPlugin& module, const settings_test::Bytes& bytes) {
   module.Store(YStoreContext{0, &root});
 }
 
-std::unique_ptr<YAudioPlugin> MakeRunnable(const YModuleCatalogueEntry& entry) {
+std::unique_ptr<YAudioPlugin> MakeRunnableModule(const YModuleCatalogueEntry& entry) {
   YPluginCreateInfo info;
   info.creationId = entry.Id;
   std::unique_ptr<YAudioPlugin> module = entry.Factory(info);
   module->hostSampleRate = 48000.0;
   module->hostChannels = 2;
   module->channelCount = 2;
-  module->blockSizes[0] = kBlock;
+  module->blockSizes[0] = kCatalogueBlock;
   module->Initialize();
   module->PluginSwitches.SleepOnSilence = false;
   EXPECT_TRUE(module->Setup());
@@ -58,21 +58,21 @@ TEST(YModuleCatalogueTest, EveryRowMakesARunningModuleThatKeepsItsDefaults) {
     const YModuleCatalogueEntry& entry = engine.GetCatalogueEntry(static_cast<YModuleKind>(k));
     SCOPED_TRACE(entry.Id.ToUTF8());
     ASSERT_NE(entry.Factory, &YModuleFactoryRegistry::MissingModule);
-    std::unique_ptr<YAudioPlugin> module = MakeRunnable(entry);
+    std::unique_ptr<YAudioPlugin> module = MakeRunnableModule(entry);
     ASSERT_NE(module, nullptr);
 
-    std::vector<std::vector<float>> in(kChannelPointers, std::vector<float>(kBlock));
-    std::vector<std::vector<float>> out(kChannelPointers, std::vector<float>(kBlock, 0.0f));
+    std::vector<std::vector<float>> in(kCatalogueChannelPointers, std::vector<float>(kCatalogueBlock));
+    std::vector<std::vector<float>> out(kCatalogueChannelPointers, std::vector<float>(kCatalogueBlock, 0.0f));
     std::vector<float*> inputs;
     std::vector<float*> outputs;
-    for (int32_t c = 0; c < kChannelPointers; ++c) {
+    for (int32_t c = 0; c < kCatalogueChannelPointers; ++c) {
       for (float& x : in[static_cast<size_t>(c)]) x = noise(random);
       inputs.push_back(in[static_cast<size_t>(c)].data());
       outputs.push_back(out[static_cast<size_t>(c)].data());
     }
     {
       YAudioPluginBase::AudioThreadScope audio;
-      module->ProcessDispatch(inputs.data(), outputs.data(), kBlock, YPlaybackInfo{});
+      module->ProcessDispatch(inputs.data(), outputs.data(), kCatalogueBlock, YPlaybackInfo{});
     }
     bool finite = true;
     for (int32_t c = 0; c < 2; ++c) {
@@ -80,10 +80,10 @@ TEST(YModuleCatalogueTest, EveryRowMakesARunningModuleThatKeepsItsDefaults) {
     }
     EXPECT_TRUE(finite);
 
-    const settings_test::Bytes saved = SavedSettings(*module);
-    std::unique_ptr<YAudioPlugin> reloaded = MakeRunnable(entry);
-    LoadSettings(*reloaded, saved);
-    EXPECT_EQ(SavedSettings(*reloaded), saved);
+    const settings_test::Bytes saved = SavedModuleSettings(*module);
+    std::unique_ptr<YAudioPlugin> reloaded = MakeRunnableModule(entry);
+    LoadModuleSettings(*reloaded, saved);
+    EXPECT_EQ(SavedModuleSettings(*reloaded), saved);
   }
 }
 

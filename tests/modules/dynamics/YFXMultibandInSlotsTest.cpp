@@ -21,16 +21,16 @@
 namespace {
 
 using Slot = YAudioPluginModular::Slot;
-constexpr int32_t kBlock = 512;
+constexpr int32_t kSlotBlock = 512;
 
-void SetRange(YRangeParameter& parameter, double value) {
+void SetSlotValue(YRangeParameter& parameter, double value) {
   const double position = parameter.GetSetting()->PositionOf(value);
   parameter.SetNormalized(position);
   parameter.SetCurrentNormalized(position);
 }
 
-struct Engine {
-  explicit Engine(YModuleKind kind) {
+struct SlotEngine {
+  explicit SlotEngine(YModuleKind kind) {
     engine.Initialize();
     engine.hostSampleRate = 48000.0;
     engine.hostChannels = 2;
@@ -54,33 +54,33 @@ TEST(YFXMultibandTest, FormsRunInASlotReportTheirGainAndStoreBitExactly) {
   RegisterCatalogueModules();
   for (YModuleKind kind : {YModuleKind::CompressorGateMultiband, YModuleKind::SaturatorMultiband,
                            YModuleKind::RatioBlendMultiband}) {
-    Engine host(kind);
+    SlotEngine host(kind);
     YAudioPlugin* form = host.slot->Module.get();
     SCOPED_TRACE(form->GetCreateInfo().creationId.ToUTF8());
     if (kind == YModuleKind::CompressorGateMultiband) {
       for (auto& band : dynamic_cast<YFXMultiband&>(*form).BandPlugins) {
         auto& gate = static_cast<YFXCompressorGate&>(*band);
-        SetRange(gate.processors[0].threshold, 0.05);
-        SetRange(gate.processors[0].ratio, 10.0);
+        SetSlotValue(gate.processors[0].threshold, 0.05);
+        SetSlotValue(gate.processors[0].ratio, 10.0);
         gate.SetProcessingUpdatePending(true);
       }
     } else if (kind == YModuleKind::SaturatorMultiband) {
       // Driven 18 dB into the curve: every band limits.
       for (auto& band : dynamic_cast<YFXMultiband&>(*form).BandPlugins) {
-        SetRange(static_cast<YFXSaturatorLimiter&>(*band).inputGain, 18.0);
+        SetSlotValue(static_cast<YFXSaturatorLimiter&>(*band).inputGain, 18.0);
       }
     }
     host.Start();
     bool finite = true;
     for (int32_t block = 0; block < 8; ++block) {
-      std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
-      for (int32_t i = 0; i < kBlock; ++i) {
-        left[static_cast<size_t>(i)] = static_cast<float>(0.9 * std::sin(0.05 * (block * kBlock + i)));
+      std::vector<float> left(kSlotBlock), right(kSlotBlock), outLeft(kSlotBlock), outRight(kSlotBlock);
+      for (int32_t i = 0; i < kSlotBlock; ++i) {
+        left[static_cast<size_t>(i)] = static_cast<float>(0.9 * std::sin(0.05 * (block * kSlotBlock + i)));
         right[static_cast<size_t>(i)] = left[static_cast<size_t>(i)];
       }
       float* inputs[2] = {left.data(), right.data()};
       float* outputs[2] = {outLeft.data(), outRight.data()};
-      host.engine.ProcessBasicPlugin(inputs, outputs, kBlock);
+      host.engine.ProcessBasicPlugin(inputs, outputs, kSlotBlock);
       for (float x : outLeft) finite = finite && std::isfinite(x);
     }
     EXPECT_TRUE(finite);
@@ -95,7 +95,7 @@ TEST(YFXMultibandTest, FormsRunInASlotReportTheirGainAndStoreBitExactly) {
     // and the first save writes it as it is: the reload is compared with the settled second save.
     (void)host.Saved();
     const settings_test::Bytes saved = host.Saved();
-    Engine reloaded(YModuleKind::Utility);
+    SlotEngine reloaded(YModuleKind::Utility);
     YMemoryStream stream;
     core_test::Load(stream, saved);
     YXMLItem root;

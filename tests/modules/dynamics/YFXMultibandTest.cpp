@@ -32,7 +32,7 @@ YPluginCreateInfo MultibandInfo(const char* id) {
 
 using FormTexts = YPluginComponentHost::YPluginText;
 
-bool HasRow(const YAudioPlugin& plugin, const char* id) {
+bool HasMultibandRow(const YAudioPlugin& plugin, const char* id) {
   for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i) {
     const auto* parameter = dynamic_cast<const YParameter*>(plugin.GetHostParameter(i));
     if (parameter != nullptr && YString::FromTinyString(parameter->GetID()).ToUTF8() == id) return true;
@@ -40,12 +40,12 @@ bool HasRow(const YAudioPlugin& plugin, const char* id) {
   return false;
 }
 
-void Set(YRangeParameter& parameter, double value) {
+void SetMultibandValue(YRangeParameter& parameter, double value) {
   parameter.SetNormalized(parameter.GetSetting()->PositionOf(value));
   ASSERT_TRUE(parameter.SetCurrentNormalized(parameter.GetSetting()->PositionOf(value)));
 }
 
-YFXCompressorGate& Gate(YFXMultiband& form, int32_t band) {
+YFXCompressorGate& MultibandGate(YFXMultiband& form, int32_t band) {
   return dynamic_cast<YFXCompressorGate&>(*form.BandPlugins[static_cast<size_t>(band)]);
 }
 
@@ -156,22 +156,22 @@ TEST(YFXMultibandTest, CompressorGateBandsFollowTheCreationId) {
     EXPECT_EQ(YFXMultiband::CreateCompressorGate(MultibandInfo(id))->multiParameterCount, 32);
     EXPECT_FALSE(form->IsCatalogueModule);
     for (int32_t b = 0; b < 6; ++b) {
-      YFXCompressorGate& gate = Gate(*form, b);
+      YFXCompressorGate& gate = MultibandGate(*form, b);
       EXPECT_TRUE(gate.processors[0].panel.GetValue());
       EXPECT_DOUBLE_EQ(gate.processors[0].ratio.GetCurrentValue(), 1.0);
-      EXPECT_EQ(HasRow(gate, "usesecondarychannel"), large);
+      EXPECT_EQ(HasMultibandRow(gate, "usesecondarychannel"), large);
       EXPECT_EQ((gate.processors[1].panel.GetFlagByte(YFlagByte::F) & YFXCompressorGate::kSecondaryProcessorAttribute) != 0,
                 !large);
     }
     form->SetBandCount(3);
     form->UpdateModulatorBlockSize();
     EXPECT_FALSE(form->SideChainInUse);
-    Gate(*form, 2).useSideChainInput.SetValue(true);
+    MultibandGate(*form, 2).useSideChainInput.SetValue(true);
     form->UpdateModulatorBlockSize();
     EXPECT_EQ(form->SideChainInUse, large);
     // A band beyond the band count does not count.
-    Gate(*form, 2).useSideChainInput.SetValue(false);
-    Gate(*form, 4).useSideChainInput.SetValue(true);
+    MultibandGate(*form, 2).useSideChainInput.SetValue(false);
+    MultibandGate(*form, 4).useSideChainInput.SetValue(true);
     form->UpdateModulatorBlockSize();
     EXPECT_FALSE(form->SideChainInUse);
   }
@@ -198,11 +198,11 @@ TEST(YFXMultibandTest, TemporaryGainIsTakenBackByTheMeanProcessorOneRatio) {
     std::unique_ptr<YFXMultiband> form = YFXMultiband::CreateCompressorGate(MultibandInfo("CompGateMB"));
     form->Initialize();
     EXPECT_EQ(form->TempGainCompensation, 1.0);
-    Set(form->TempGain, c.tempGain);
+    SetMultibandValue(form->TempGain, c.tempGain);
     for (int32_t b = 0; b < 6; ++b) {
-      YFXCompressorGate& gate = Gate(*form, b);
+      YFXCompressorGate& gate = MultibandGate(*form, b);
       gate.processors[0].panel.SetValue(c.ratios[b] >= -1.0);
-      if (c.ratios[b] >= -1.0) Set(gate.processors[0].ratio, c.ratios[b]);
+      if (c.ratios[b] >= -1.0) SetMultibandValue(gate.processors[0].ratio, c.ratios[b]);
     }
     form->UpdateModulatorBlockSize();
     EXPECT_NEAR(form->TempGainCompensation, c.factor, 1e-12);
@@ -278,7 +278,7 @@ TEST(YFXMultibandTest, ThreadsMoveBandRatiosAgainstBlocks) {
   form->blockSizes[0] = 256;
   form->Initialize();
   form->PluginSwitches.SleepOnSilence = false;
-  Set(form->TempGain, 6.0);
+  SetMultibandValue(form->TempGain, 6.0);
   ASSERT_TRUE(form->Setup());
   std::atomic<bool> done{false};
   std::atomic<int32_t> blocks{0};
@@ -295,7 +295,7 @@ TEST(YFXMultibandTest, ThreadsMoveBandRatiosAgainstBlocks) {
   while (blocks.load() < 2) std::this_thread::yield();
   for (int32_t round = 0; round < 50; ++round) {
     for (int32_t b = 0; b < 6; ++b) {
-      YRatioParameter& ratio = Gate(*form, b).processors[0].ratio;
+      YRatioParameter& ratio = MultibandGate(*form, b).processors[0].ratio;
       const double position = ratio.GetSetting()->PositionOf(1.0 + (round + b) % 8);
       ratio.SetNormalized(position);
       ratio.SetCurrentNormalized(position);
