@@ -14,6 +14,7 @@
 #include "core/settings/YXMLItem.h"
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXMultiband.h"
+#include "modules/dynamics/YFXSaturatorLimiter.h"
 
 namespace {
 
@@ -107,5 +108,77 @@ void BM_MB_Compressor4BandsAlone(benchmark::State& state) {
   SetMBNsPerFrame(state);
 }
 BENCHMARK(BM_MB_Compressor4BandsAlone);
+
+
+// Six bands at 24 dB/oct "Analog" on the same blocks. The compressor bands run as
+// BM_CompressorGate/Proc1Linked does (4:1 from 0.4), the saturator bands at their defaults; the goal
+// is 6 x the module alone plus BM_MB_Process's layer with unity bands, within 10 %.
+void SetBenchValue(YRangeParameter& parameter, double value) {
+  const double position = parameter.GetSetting()->PositionOf(value);
+  parameter.SetNormalized(position);
+  parameter.SetCurrentNormalized(position);
+}
+
+template <class Form>
+void RunSixBands(benchmark::State& state, std::unique_ptr<Form> form) {
+  form->Initialize();
+  form->SetBandCount(6);
+  form->CrossoverType.GetSetting()->SetIndex(YAudioPluginMB::kCrossoverAnalog);
+  form->CrossoverMode.GetSetting()->SetIndex(3);
+  form->hostSampleRate = 48000.0;
+  form->hostChannels = 2;
+  form->channelCount = 2;
+  form->blockSizes[0] = kCompressorFrames;
+  form->Setup();
+  MBCompressorBlock block;
+  for (int i = 0; i < 4; ++i) form->ProcessBasicPlugin(block.inputs, block.outputs, kCompressorFrames);
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    form->ProcessBasicPlugin(block.inputs, block.outputs, kCompressorFrames);
+    benchmark::DoNotOptimize(block.outLeft.data());
+  }
+  ReportAllocations(state, before);
+  SetMBNsPerFrame(state);
+}
+
+void BM_MultibandCompressorGate(benchmark::State& state) {
+  const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
+  std::unique_ptr<YFXMultiband> form = YFXMultiband::CreateCompressorGate(info);
+  form->Initialize();
+  for (auto& plugin : form->BandPlugins) {
+    auto& gate = static_cast<YFXCompressorGate&>(*plugin);
+    SetBenchValue(gate.processors[0].ratio, 4.0);
+    SetBenchValue(gate.processors[0].threshold, 0.4);
+    gate.SetProcessingUpdatePending(true);
+  }
+  RunSixBands(state, std::move(form));
+}
+BENCHMARK(BM_MultibandCompressorGate)->Name("BM_MultibandCompressorGate/6Bands");
+
+void BM_MultibandSaturator(benchmark::State& state) {
+  const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
+  RunSixBands(state, YFXMultiband::CreateSaturator(info));
+}
+BENCHMARK(BM_MultibandSaturator)->Name("BM_MultibandSaturator/6Bands");
+
+// The saturator-limiter alone at its defaults, for the sum above.
+void BM_MultibandSaturatorOneModule(benchmark::State& state) {
+  const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
+  std::unique_ptr<YFXSaturatorLimiter> module = YFXSaturatorLimiter::CreateModule(info);
+  module->Initialize();
+  module->hostSampleRate = 48000.0;
+  module->hostChannels = 2;
+  module->blockSizes[0] = kCompressorFrames;
+  module->Setup();
+  module->UpdateProcessing();
+  MBCompressorBlock block;
+  module->ProcessBasicPlugin(block.inputs, block.outputs, kCompressorFrames);
+  for (auto _ : state) {
+    module->ProcessBasicPlugin(block.inputs, block.outputs, kCompressorFrames);
+    benchmark::DoNotOptimize(block.outLeft.data());
+  }
+  SetMBNsPerFrame(state);
+}
+BENCHMARK(BM_MultibandSaturatorOneModule)->Name("BM_MultibandSaturator/OneModule");
 
 }  // namespace

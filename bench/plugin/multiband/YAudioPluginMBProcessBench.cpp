@@ -38,13 +38,12 @@ class ProcessBenchLayer : public YAudioPluginMB {
   }
 };
 
-// state.range(0): crossover type; state.range(1): slope.
-void BM_MB_Process(benchmark::State& state) {
+void RunProcess(benchmark::State& state, int32_t type, int32_t slope, int32_t bands) {
   ProcessBenchLayer layer;
   layer.Initialize();
-  layer.SetBandCount(3);
-  layer.CrossoverType.GetSetting()->SetIndex(static_cast<int32_t>(state.range(0)));
-  layer.CrossoverMode.GetSetting()->SetIndex(static_cast<int32_t>(state.range(1)));
+  layer.SetBandCount(bands);
+  layer.CrossoverType.GetSetting()->SetIndex(type);
+  layer.CrossoverMode.GetSetting()->SetIndex(slope);
   layer.hostSampleRate = 48000.0;
   layer.hostChannels = 2;
   layer.channelCount = 2;
@@ -67,11 +66,20 @@ void BM_MB_Process(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations()) * kProcessFrames;
   state.counters["ns/frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// state.range(0): crossover type; state.range(1): slope.
+void BM_MB_Process(benchmark::State& state) {
+  RunProcess(state, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), 3);
+}
 BENCHMARK(BM_MB_Process)
     ->ArgNames({"type", "slope"})
     ->Args({YAudioPluginMB::kCrossoverAnalog, 3})
     ->Args({YAudioPluginMB::kCrossoverLinearPhase, 3})
     ->Args({YAudioPluginMB::kCrossoverLevel, 3})
     ->Args({YAudioPluginMB::kCrossoverPanorama, 3});
+
+// Six identity bands at 24 dB/oct "Analog": the layer's share of the six-band module forms
+// (BM_MultibandCompressorGate/6Bands, BM_MultibandSaturator/6Bands).
+void BM_MB_Process6Bands(benchmark::State& state) { RunProcess(state, YAudioPluginMB::kCrossoverAnalog, 3, 6); }
+BENCHMARK(BM_MB_Process6Bands)->Name("BM_MB_Process/Analog6Bands");
 
 }  // namespace

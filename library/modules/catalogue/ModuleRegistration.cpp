@@ -5,6 +5,7 @@
 
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
+#include "modules/dynamics/YFXMultiband.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/utility/YFXAutomaticGainControl.h"
@@ -26,6 +27,10 @@ void RegisterEveryLandedModule() {
   using R = YModuleFactoryRegistry;
   R::Register(YModuleKind::CompressorGate, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::CreateModule>);
   R::Register(YModuleKind::CompressorGateExtended, &MakeCatalogueModule<YFXCompressorGate, &YFXCompressorGate::Create>);
+  R::Register(YModuleKind::CompressorGateMultiband,
+              &MakeCatalogueModule<YFXMultiband, &YFXMultiband::CreateCompressorGate>);
+  R::Register(YModuleKind::SaturatorMultiband, &MakeCatalogueModule<YFXMultiband, &YFXMultiband::CreateSaturator>);
+  R::Register(YModuleKind::RatioBlendMultiband, &MakeCatalogueModule<YFXMultiband, &CreateRatioBlendMultiband>);
   R::Register(YModuleKind::MultiFollowerCompressor,
               &MakeCatalogueModule<YFXMultiFollowerCompressor, &YFXMultiFollowerCompressor::Create>);
   using EQ = YFXDynamicBandEqualizer;

@@ -74,6 +74,11 @@ class YFXCompressorGate : public YAudioPlugin {
 
   // 2 while the secondary (side-chain) input drives the detector, else 1.
   int32_t GetActiveInputBusCount() const noexcept { return activeInputBusCount_; }
+  // Whether the detector reads the secondary input: the side-chain rows exist and "Use secondary
+  // input channel" is on. Read from the current value, so a switch counts before the next update.
+  bool UsesSecondaryInput() const noexcept {
+    return GetInputBusCount() >= 2 && sideChainRegistered_ && useSideChainInput.GetValue();
+  }
   // What UpdateProcessing derived last: the linear input and output gains handed to the detector.
   double GetAppliedInputGain() const noexcept { return settings_.DetectorGain; }
   double GetAppliedOutputGain() const noexcept { return settings_.MakeupGain; }

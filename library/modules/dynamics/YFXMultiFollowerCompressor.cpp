@@ -274,6 +274,8 @@ YFXMultiFollowerCompressor::YFXMultiFollowerCompressor(const YPluginCreateInfo& 
   ReportsDetectorLevel = true;
   Features.storeAuditionDifference = true;
 
+  // "Source" 3 reads the input and the output: both offered, or the first save would set it to 0.
+  analyzer.settings.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered | YSpectrumAnalyzerSettings::kSideChainOffered;
   analyzer.settings.source = 3;
   analyzer.settings.SetAlpha(0.4f);
   analyzer.settings.normalize = false;

@@ -11,6 +11,7 @@
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "modules/utility/YUtilityDetail.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
+#include "plugin/multiband/YAudioPluginMB.h"
 
 namespace {
 
@@ -219,6 +220,19 @@ YFXRatioBlend::~YFXRatioBlend() = default;
 
 std::unique_ptr<YFXRatioBlend> YFXRatioBlend::Create(const YPluginCreateInfo& info) {
   return MakeCatalogueModule<YFXRatioBlend>(info);
+}
+
+void YFXRatioBlend::CreateBandModules(YAudioPluginMB& layer, int32_t count, bool offersOnlyMultiParameters) {
+  for (int32_t i = 0; i < count; ++i) {
+    // Owned from its construction on: a later failure frees it with the bands before it.
+    auto band = std::make_unique<YFXRatioBlend>(layer.GetCreateInfo());
+    band->IsCatalogueModule = true;
+    band->nested = true;
+    band->SetParentPlugin(&layer);
+    if (offersOnlyMultiParameters) band->Features.nestedOffersOnlyMultiParameters = true;
+    layer.BandPlugins.push_back(std::move(band));
+  }
+  if (!layer.BandPlugins.empty() && layer.BandPlugins.front()->Features.captureInput) layer.Features.captureInput = true;
 }
 
 void YFXRatioBlend::CreateParameters() {

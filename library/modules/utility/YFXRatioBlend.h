@@ -28,6 +28,8 @@
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YModulationContext.h"
 
+class YAudioPluginMB;
+
 class YFXRatioBlend : public YAudioPlugin {
  public:
   static constexpr int32_t kLawCount = 8;
@@ -39,6 +41,11 @@ class YFXRatioBlend : public YAudioPlugin {
   // The catalogue factory: marked IsCatalogueModule.
   [[nodiscard]] static std::unique_ptr<YFXRatioBlend> Create(const YPluginCreateInfo& info);
   [[nodiscard]] static std::unique_ptr<YFXRatioBlend> CreateModule(const YPluginCreateInfo& info) { return Create(info); }
+  // The bands of the multiband form: count single-form blends made with the layer's creation record,
+  // marked catalogue and nested (so Ratio, Gain, Volume and Panorama get modulations), parented to
+  // the layer and appended to its band list. With offersOnlyMultiParameters a band offers only its
+  // MultiParameters to the layer's table. The layer then captures its input when the first band does.
+  static void CreateBandModules(YAudioPluginMB& layer, int32_t count, bool offersOnlyMultiParameters);
 
   // The block forms of CrossfadeLaw: gs (towards) and gm (away) for positions start + k x step
   // (accumulated in double), or for positions taken from an array (which may be gs itself). An

@@ -196,6 +196,9 @@ class YAudioPluginMB : public YAudioPlugin {
   // enabled master using more than one, a running modulator following the side chain, or a band in
   // use with two or more input buses.
   void UpdateModulatorBlockSize(int32_t length = 0) override;
+  // Whether a band in use reads the side-chain input: by default any band with two or more input
+  // buses; a form whose bands switch their secondary input says so itself.
+  virtual bool BandUsesSideChain(const YAudioPlugin& band) const { return band.GetInputBusCount() >= 2; }
   // The bands' latencies (summed for "Serial", else the largest), the enabled master's and the
   // crossover's.
   int32_t GetPluginLatency() const override;

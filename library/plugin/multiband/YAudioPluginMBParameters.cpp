@@ -118,6 +118,8 @@ void YAudioPluginMB::CreateParameters() {
   YAudioPlugin& first = *BandPlugins.front();
   SetInputBusCount(std::max(GetInputBusCount(), first.GetInputBusCount()));
   if (first.Features.captureInput) Features.captureInput = true;
+  // The host shows a gain-reduction meter for the layer when its bands report one.
+  if (first.ReportsGainReduction) ReportsGainReduction = true;
 
   YSpectrumAnalyzerSettings& analyzer = Analyzer.settings;
   const bool sideChain = GetInputBusCount() >= 2;

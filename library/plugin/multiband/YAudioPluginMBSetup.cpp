@@ -52,7 +52,7 @@ void YAudioPluginMB::UpdateModulatorBlockSize(int32_t length) {
       }
     }
     for (int32_t i = 0; i < BandsInUse() && !inUse; ++i) {
-      inUse = BandPlugins[static_cast<size_t>(i)]->GetInputBusCount() >= 2;
+      inUse = BandUsesSideChain(*BandPlugins[static_cast<size_t>(i)]);
     }
   }
   StoreRelaxed(SideChainInUse, inUse);

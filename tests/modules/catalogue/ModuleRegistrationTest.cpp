@@ -9,6 +9,7 @@
 #include "modules/catalogue/ModuleRegistration.h"
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
+#include "modules/dynamics/YFXMultiband.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
 #include "modules/equalizer/YFXDynamicBandEqualizer.h"
 #include "modules/utility/YFXAutomaticGainControl.h"
@@ -52,6 +53,12 @@ TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
        [](const YAudioPlugin& m) { return dynamic_cast<const YFXDynamicBandEqualizer*>(&m) != nullptr; }},
       {YModuleKind::ConsoleEqualizer, false,
        [](const YAudioPlugin& m) { return dynamic_cast<const YFXDynamicBandEqualizer*>(&m) != nullptr; }},
+      {YModuleKind::CompressorGateMultiband, false,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXMultiband*>(&m) != nullptr; }},
+      {YModuleKind::SaturatorMultiband, false,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXMultiband*>(&m) != nullptr; }},
+      {YModuleKind::RatioBlendMultiband, false,
+       [](const YAudioPlugin& m) { return dynamic_cast<const YFXMultiband*>(&m) != nullptr; }},
       {YModuleKind::Saturator, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXSaturatorLimiter*>(&m) != nullptr; }},
       {YModuleKind::Utility, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXUtility*>(&m) != nullptr; }},
       {YModuleKind::VolumeAndPan, true, [](const YAudioPlugin& m) { return dynamic_cast<const YFXVolumeAndPan*>(&m) != nullptr; }},
@@ -76,9 +83,6 @@ TEST(ModuleRegistrationTest, RegistersOnceAndTheLandedRowsMakeTheirModules) {
     EXPECT_EQ(module->IsCatalogueModule, c.lean);
     EXPECT_EQ(module->GetCreateInfo().creationId.ToUTF8(), entry.Id.ToUTF8());
   }
-  // Rows whose modules are still to come keep their entry and the throwing factory.
-  EXPECT_FALSE(YModuleFactoryRegistry::IsRegistered(YModuleKind::RatioBlendMultiband));
-  EXPECT_EQ(engine.GetCatalogueEntry(YModuleKind::RatioBlendMultiband).Factory, &YModuleFactoryRegistry::MissingModule);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // tier (gains, serial input gain, panorama shares, analog signs and sums, pan, level gains, side
 // chain copies), the band runs (mute, bypass, serial chain, master), the aligned sum of delayed
 // bands, the reported latency of a linear-phase layer, the failure guard, the bypassed channel,
-// the update and blocks that allocate nothing after the first.
+// the update and blocks that allocate nothing after the first; the analyzer's feed, the separate
+// "Wet" and "Dry" mix and the spectral band input.
 #include "plugin/multiband/YAudioPluginMB.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/system/YException.h"
+#include "analysis/spectrum/YSpectrumTrace.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -611,3 +613,154 @@ TEST(YAudioPluginMBProcessTest, BlocksAfterTheFirstAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the analyzer's trace holds last: the newest sample of its first level, 0 while nothing came.
+float LastTraced(YAudioPluginMB& layer, int trace) {
+  YSpectrumTrace::Level& level = layer.Analyzer.Source(trace).GetLevel(0);
+  return level.fill > 0 ? level.samples[static_cast<size_t>(level.fill - 1)] : 0.0f;
+}
+
+class SilentAnalyzerView : public YSpectrumAnalyzerView {
+ public:
+  void SetLevelAxisStart(int32_t, double) override {}
+  void AttachLevelValues(int32_t, const YSpectrumLevelValues&) override {}
+  void SetColors(uint32_t, uint32_t) override {}
+  void Refresh() override {}
+};
+
+}  // namespace
+
+// The analyzer hears the input and the output only for a layer with its own bands and with the
+// editor shown or "EnableWhenHidden"; with two input buses its side chain is bus 1.
+TEST(YAudioPluginMBProcessTest, TheAnalyzerIsFedOnlyWhenShownOrEnabledWhenHidden) {
+  plugin_test::RecordingWindowOperations operations;
+  struct Case {
+    bool bandsFromPlugins, editor, whenHidden, fed;
+  };
+  const Case cases[] = {{false, false, false, false}, {false, false, true, true}, {false, true, false, true},
+                        {true, false, true, false}, {true, true, false, false}};
+  for (const Case& c : cases) {
+    for (int source : {3, 4}) {
+      SCOPED_TRACE(::testing::Message() << c.bandsFromPlugins << c.editor << c.whenHidden << " source " << source);
+      auto layer = std::make_unique<ProcessLayer>(false, false);
+      layer->Options.BandsFromPlugins = c.bandsFromPlugins;
+      layer->Initialize();
+      layer->SetInputBusCount(2);
+      layer->SetBandCount(1);
+      layer->Band(0).mode = BandMode::Gain;
+      layer->Band(0).gain = 3.0f;
+      layer->hostSampleRate = 48000.0;
+      layer->hostChannels = 2;
+      layer->channelCount = 2;
+      ASSERT_TRUE(layer->Setup());
+      YSpectrumAnalyzerSettings& analyzer = layer->Analyzer.settings;
+      analyzer.sourceFlags |= YSpectrumAnalyzerSettings::kInputOffered | YSpectrumAnalyzerSettings::kSideChainOffered;
+      analyzer.source = source;  // 3: input and output; 4: input and side chain
+      analyzer.enableWhenHidden = c.whenHidden;
+      // A view is attached throughout, so the analyzer itself would take every block: what decides
+      // is the layer.
+      SilentAnalyzerView view;
+      layer->Analyzer.AttachView(&view);
+      int window = 0;
+      if (c.editor) {
+        layer->SetPluginWindow(plugin_test::FakeWindow(window), &operations);
+        layer->GetPrimarySettings().EditorShown = 1;
+      }
+      const int n = 64;
+      Buffers in(2, 2, 2, n), out(1, 2, 2, n);
+      for (size_t ch : {0u, 1u}) std::fill(in[ch].begin(), in[ch].end(), 0.5f);
+      for (size_t ch : {2u, 3u}) std::fill(in[ch].begin(), in[ch].end(), 0.25f);
+      layer->ProcessBasicPlugin(in.get(), out.get(), n);
+      ASSERT_FLOAT_EQ(out[0][n - 1], 1.5f);
+      const float first = LastTraced(*layer, 0);
+      const float second = LastTraced(*layer, 1);
+      if (!c.fed) {
+        EXPECT_EQ(first, 0.0f);
+        EXPECT_EQ(second, 0.0f);
+      } else {
+        // Whatever the channel mix scales by: the output is 3 x the input, the side chain half of it.
+        ASSERT_NE(first, 0.0f);
+        EXPECT_FLOAT_EQ(second / first, source == 3 ? 3.0f : 0.5f);
+      }
+      if (c.editor) layer->SetPluginWindow(nullptr, &operations);
+      layer->Analyzer.DetachView(&view);
+    }
+  }
+}
+
+// "Wet" and "Dry": out = wet x band + dry x band input, steady, with a moving "Dry" ramped over the
+// block, and through the dry delay lines of a compensated layer.
+TEST(YAudioPluginMBProcessTest, SeparateDryMixesWetAndDryOnEveryPath) {
+  for (bool compensate : {false, true}) {
+    SCOPED_TRACE(compensate);
+    auto layer = std::make_unique<ProcessLayer>(false, compensate);
+    layer->Options.HasSeparateDry = true;
+    layer->Initialize();
+    layer->SetBandCount(1);
+    layer->CrossoverType.GetSetting()->SetIndex(YAudioPluginMB::kCrossoverParallel);
+    layer->hostSampleRate = 48000.0;
+    layer->hostChannels = 2;
+    layer->channelCount = 2;
+    ASSERT_TRUE(layer->Setup());
+    layer->Band(0).mode = BandMode::Gain;
+    layer->Band(0).gain = 2.0f;
+    layer->DryWet.WriteLoaded(0.5);
+    layer->DryWet.StartRamp();
+    layer->DryWet2.WriteLoaded(0.25);
+    layer->DryWet2.StartRamp();
+    const int n = 64;
+    const std::vector<float> x(static_cast<size_t>(n), 0.5f);
+    std::vector<float> y = RunLayer(*layer, x, n);
+    for (int i = 0; i < n; ++i) ASSERT_NEAR(y[static_cast<size_t>(i)], 0.5f * (0.5f * 2.0f + 0.25f), 1e-6) << i;
+    layer->DryWet2.WriteLoaded(0.75);
+    y = RunLayer(*layer, x, n);
+    for (int i = 0; i < n; ++i) {
+      const double dry = 0.25 + 0.5 * i / n;
+      ASSERT_NEAR(y[static_cast<size_t>(i)], 0.5 * (0.5 * 2.0 + dry), 1e-6) << i;
+    }
+    y = RunLayer(*layer, x, n);
+    EXPECT_NEAR(y[0], 0.5f * (0.5f * 2.0f + 0.75f), 1e-6);
+  }
+}
+
+// "Spectrum": the main bus goes through the splitter and lags it (silence for the first frame), a
+// side chain with FilterSideChain off is copied and gained, with it on it lags as well.
+TEST(YAudioPluginMBProcessTest, SpectralBandInputLagsAndTheSideChainFollowsFilterSideChain) {
+  for (bool filter : {false, true}) {
+    SCOPED_TRACE(filter);
+    auto layer = std::make_unique<ProcessLayer>(false, false);
+    layer->Initialize();
+    layer->SetInputBusCount(2);
+    layer->SetBandCount(2);
+    layer->Band(1).SetInputBusCount(2);
+    layer->FilterSideChain = filter;
+    layer->CrossoverType.GetSetting()->SetIndex(YAudioPluginMB::kCrossoverSpectrum);
+    layer->hostSampleRate = 48000.0;
+    layer->hostChannels = 2;
+    layer->channelCount = 2;
+    ASSERT_TRUE(layer->Setup());
+    layer->UpdateModulatorBlockSize();
+    ASSERT_TRUE(layer->SideChainInUse);
+    layer->ReInitializeCrossover(true);
+    ASSERT_EQ(layer->SpectralCrossovers.size(), 2u);
+    const int frame = layer->CrossoverLatency;
+    ASSERT_GT(frame, 64);
+    layer->BandGains[1]->WriteLoaded(-6.0);
+    layer->BandGains[1]->StartRamp();
+    layer->DryWetAffectsInputGain = false;
+    const int n = 64;
+    Buffers source(2, 2, 2, n), band0(2, 2, 2, n), band1(2, 2, 2, n);
+    source.Set(0, LayerNoise(n, 21));
+    source.Set(2, LayerNoise(n, 22));
+    layer->PrepareBandInput(UnityGains(), 0, source.get(), band0.get(), n, nullptr);
+    layer->PrepareBandInput(UnityGains(), 1, source.get(), band1.get(), n, nullptr);
+    const auto g = static_cast<float>(std::exp(-6.0 * 0.11512925464970228));
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(band0[0][i], 0.0f) << i;
+      ASSERT_EQ(band1[0][i], 0.0f) << i;
+      ASSERT_EQ(band1[2][i], filter ? 0.0f : source[2][i] * g) << i;
+    }
+  }
+}
