@@ -17,6 +17,7 @@
 #include "core/image/YRect.h"
 #include "core/text/YString.h"
 #include "gui/drawers/YDrawer.h"
+#include "gui/drawers/YForwardingDrawer.h"
 
 class YBitmap;
 class YControl;
@@ -38,9 +39,12 @@ struct YOpenGLProcess {
 };
 YOpenGLProcess& GetOpenGLProcess() noexcept;
 
-class YDrawerOpenGL final : public YDrawer {
+// Draws with OpenGL, but its style look-ups (icons, fonts, colours, metrics, scaling, the control
+// state) go to the window's software drawer, so a control measures and colours itself the same
+// whichever drawer paints it.
+class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
  public:
-  YDrawerOpenGL() = default;
+  explicit YDrawerOpenGL(YDrawer* styleDrawer = nullptr) : YForwardingDrawer<YDrawer>(styleDrawer) {}
   ~YDrawerOpenGL() override;
 
   // The window system's entry for a new native window (an X window id): CreateContext.

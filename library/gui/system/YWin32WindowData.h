@@ -49,7 +49,7 @@ class YWin32WindowData final : public YTaggedObject {
   YDrawerToYBitmap styleDrawer{backBuffer};
   YBackBufferDrawer drawer{styleDrawer, backBuffer};
   // The window's OpenGL drawer; the window is drawn with it while it holds a context.
-  YDrawerOpenGL glDrawer;
+  YDrawerOpenGL glDrawer{&styleDrawer};
   YWindowHandle nativeWindow = 0;
   uint64_t hostWindow = 0;
   double scaleFactor = 1.0;

@@ -11,6 +11,7 @@
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
 #include "gui/drawers/YDrawerOpenGL.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/drawers/YOpenGLTexture.h"
 #include "gui/drawers/YGLTestSupport.h"
 #include "gui/style/YStyle.h"
@@ -414,6 +415,21 @@ TEST_F(YDrawerOpenGLTest, TeardownDeletesEveryTextureNameAndTheGlobalContext) {
   // The window's context goes with its drawer; the colour texture's name died with the contexts.
   drawer.ReleaseContext();
   EXPECT_EQ(YOpenGLTexture::GetPendingNameCount(), 0);
+}
+
+TEST_F(YDrawerOpenGLTest, StyleLookUpsGoToTheSoftwareDrawerItWraps) {
+  YBitmap bitmap;
+  YDrawerToYBitmap software(bitmap);
+  YDrawerOpenGL drawer(&software);
+  EXPECT_EQ(drawer.Forward(), &software);
+  drawer.SetControlState(5);
+  uint8_t state = 0;
+  EXPECT_EQ(software.GetControlState(state), 5);
+  YColor viaGL = 0;
+  YColor direct = 0;
+  EXPECT_EQ(drawer.GetColor(viaGL, 3), software.GetColor(direct, 3));
+  EXPECT_EQ(drawer.GetFont(0), software.GetFont(0));
+  EXPECT_EQ(drawer.GetMetric(4), software.GetMetric(4));
 }
 
 }  // namespace
