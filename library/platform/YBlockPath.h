@@ -6,4 +6,23 @@
 // .text.hot), so the block's code spans a few pages instead of one page per source file.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #define Y_BLOCK_PATH [[gnu::hot]]
+
+// The process-wide words every block reads, kept in one record instead of one per owning module:
+// each module's own data would put every one of them on a cold page of its own. The owners reach
+// their field under their own names (the block-thread slots of YAudioPluginBase, the clock
+// override of YModule, the sleep-on-silence switch of YGlobalOptions, CurrentTempo).
+struct alignas(128) YBlockPathShared {
+  static constexpr int32_t kBlockThreadSlots = 8;
+  // Thread tokens of the threads inside a block, 0 for a free slot: the first line.
+  std::atomic<uintptr_t> blockThreads[kBlockThreadSlots] = {};
+  // The second line.
+  std::atomic<double> currentTempo{120.0};
+  std::atomic<uint32_t (*)() noexcept> millisecondTimerOverride{nullptr};
+  std::atomic<uint8_t> pluginSleepOnSilence{1};
+};
+
+inline constinit YBlockPathShared gBlockPathShared;

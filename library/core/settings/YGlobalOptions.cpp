@@ -12,7 +12,7 @@
 
 namespace {
 constinit std::atomic<uint8_t> gSaturationAntialiasing{1};
-constinit std::atomic<uint8_t> gPluginSleepOnSilence{1};
+constexpr std::atomic<uint8_t>& gPluginSleepOnSilence = gBlockPathShared.pluginSleepOnSilence;
 static_assert(std::atomic<uint8_t>::is_always_lock_free);
 }  // namespace
 

@@ -205,7 +205,7 @@ void ShowSystemWarningBox(const YString& text) {
 }
 
 namespace {
-std::atomic<YMillisecondTimer> gMillisecondTimerOverride{nullptr};
+constexpr std::atomic<YMillisecondTimer>& gMillisecondTimerOverride = gBlockPathShared.millisecondTimerOverride;
 }  // namespace
 
 Y_BLOCK_PATH

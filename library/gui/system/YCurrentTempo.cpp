@@ -1,5 +1,3 @@
 #include "gui/system/YCurrentTempo.h"
 
 static_assert(std::atomic<double>::is_always_lock_free);
-
-std::atomic<double> CurrentTempo{120.0};

@@ -9,4 +9,6 @@
 
 #include <atomic>
 
-extern std::atomic<double> CurrentTempo;
+#include "platform/YBlockPath.h"
+
+inline constexpr std::atomic<double>& CurrentTempo = gBlockPathShared.currentTempo;

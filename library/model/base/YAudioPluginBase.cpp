@@ -557,17 +557,14 @@ namespace {
 // a thread-local variable through the dynamic loader, which would cost every block a few cold pages.
 // A thread finds and clears only its own slot. More blocks at once than slots fall back to the
 // thread-local flag, counted so that the others need not look at it.
-constexpr int32_t kBlockThreadSlots = 8;
-struct alignas(64) BlockThreads {
-  std::atomic<uintptr_t> slots[kBlockThreadSlots] = {};
-};
-BlockThreads gBlockThreads;
+constexpr int32_t kBlockThreadSlots = YBlockPathShared::kBlockThreadSlots;
+constexpr std::atomic<uintptr_t> (&gBlockThreadSlots)[kBlockThreadSlots] = gBlockPathShared.blockThreads;
 std::atomic<int32_t> gFlaggedBlockThreads{0};
 thread_local bool tOnAudioThread = false;
 
 int32_t BlockThreadSlotOf(uintptr_t token) noexcept {
   for (int32_t i = 0; i < kBlockThreadSlots; ++i) {
-    if (gBlockThreads.slots[i].load(std::memory_order_relaxed) == token) return i;
+    if (gBlockThreadSlots[i].load(std::memory_order_relaxed) == token) return i;
   }
   return -1;
 }
@@ -580,7 +577,7 @@ YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept {
   if (BlockThreadSlotOf(token) >= 0) return;  // inside an outer scope: that one marks the thread
   for (int32_t i = 0; i < kBlockThreadSlots; ++i) {
     uintptr_t expected = 0;
-    if (gBlockThreads.slots[i].compare_exchange_strong(expected, token, std::memory_order_relaxed)) {
+    if (gBlockThreadSlots[i].compare_exchange_strong(expected, token, std::memory_order_relaxed)) {
       slot_ = static_cast<int8_t>(i);
       return;
     }
@@ -594,7 +591,7 @@ YAudioPluginBase::AudioThreadScope::AudioThreadScope() noexcept {
 Y_BLOCK_PATH
 YAudioPluginBase::AudioThreadScope::~AudioThreadScope() {
   if (slot_ >= 0) {
-    gBlockThreads.slots[slot_].store(0, std::memory_order_relaxed);
+    gBlockThreadSlots[slot_].store(0, std::memory_order_relaxed);
   } else if (slot_ == kFlagged) {
     tOnAudioThread = previous_;
     if (!previous_) gFlaggedBlockThreads.fetch_sub(1, std::memory_order_relaxed);

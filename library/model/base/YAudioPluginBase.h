@@ -580,6 +580,7 @@ class YAudioPluginBase : public YPluginComponentHost {
   mutable YReadMostlyLock parameterTableLock_;
   YScheduledAutomationList scheduledAutomation_;
   int32_t nextAutomationDistance_ = 0;
+  uint8_t endOfBlockAutomation_ = 0;
   std::atomic<bool> anyHostSetPending_{false};
 
  public:
@@ -742,7 +743,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   mutable YString signatureOfKeys_;
   YPointerArray<YParameterProvider> firstProviders_;  // collected before providers_; no writer yet
   YScheduledAutomationList freeAutomation_;
-  uint8_t endOfBlockAutomation_ = 0;
 
  public:
   // ---- the audio thread's marker ----

@@ -66,10 +66,18 @@ class YPluginLock final : public YLockable {
   ~YPluginLock() override;
 
   // Every block takes both plug-in locks: laid out with the block's code (platform/YBlockPath.h).
+  // The plain kind is called directly (YLock is final): a cold block then reads no second table
+  // of virtual functions, on a page of its own, for each hold.
   Y_BLOCK_PATH bool Lock(bool wait = true, int32_t mode = 1, bool spin = false) override {
-    return current_->Lock(wait, mode, spin);
+    return current_ == &section_ ? section_.Lock(wait, mode, spin) : current_->Lock(wait, mode, spin);
   }
-  Y_BLOCK_PATH void Unlock(int32_t mode = 1) override { current_->Unlock(mode); }
+  Y_BLOCK_PATH void Unlock(int32_t mode = 1) override {
+    if (current_ == &section_) {
+      section_.Unlock(mode);
+    } else {
+      current_->Unlock(mode);
+    }
+  }
   // Whether the calling thread holds the lock (exclusively, for the recursive kind).
   bool IsHeldByCaller() const noexcept;
   bool IsRecursive() const noexcept { return recursive_ != nullptr; }

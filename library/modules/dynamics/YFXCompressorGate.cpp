@@ -239,7 +239,9 @@ void YFXCompressorGate::CreateParameters() {
                                   "<reference>Dry/Wet</reference> can then be used to invert the transfer shape. It "
                                   "can be used to convert a gate into a ducker for example, dry/wet can then serve "
                                   "as amount of ducking."),
-                      false, kInvertTag, 0);
+                      false, 0, 0);
+  // The numeric tag is the stamp every parameter carries; the on/off kind's style value stays 0
+  // (only push buttons set it).
   invert.SetVersion(kInvertTag);
   DefineCompGateRange(linkChannels, this, "Link channels", "LinkChannels", KeyHelp("D_LinkChannels"), 0.0, 1.0, 1.0);
   DefineSwitchParameterOff(detectorPanel, this, name("Dynamic detection"), name("Detector"),

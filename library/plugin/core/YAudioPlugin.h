@@ -552,6 +552,34 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
     YAlignedArray<LimiterChannel> channels;      // one per processed channel
   };
   OutputLimiterState Limiter;
+  // The rest of what every block reads, kept here for the same reason: the capture bits, the sleep
+  // switches, the parent test, the bypass lines' count and whether an analyzer block is fed.
+  uint16_t blockConfiguration = 0;  // bits: kBlockCaptureBits
+  // The sleep and set-up flags (bit 5 is outputClipLevelValid).
+  struct SleepSetupFlags {
+    bool showReplacementLog = true;    // bit 1: a flush may show the replacement log
+    bool keepSleepState = true;        // bit 2: ResetSleepState only copies this into sleepStateKept
+    bool sleepStateKept = true;        // bit 3
+    bool resetSleepEverySetup = false; // bit 4: a nested plug-in runs ResetSleepState in its set-up
+    bool chooseOversampling = false;   // bit 6: pick the factor from the rate once
+    bool oversamplingChosen = false;   // bit 7: that pick was made, or a state was loaded
+  };
+  SleepSetupFlags SleepSetup;
+  // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
+  std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
+  bool processingFlag1 = false;             // bit 1 and
+  bool processingFlag2 = false;             // bit 2: cleared by every set-up
+  std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
+
+ private:
+  YAudioPlugin* parentPlugin_ = nullptr;
+  // analyzerBlock_.get(), beside the block's other fields (the owner lies with the editor's members).
+  YAnalyzerBlock* analyzerFeed_ = nullptr;
+  YDelayLineArray bypassDelays_;
+  // One of the built-in parameters (with the oversampling lists below); its value is read by every block.
+  YBoolParameter bypass_;
+
+ public:
 
   // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
   // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).
@@ -807,8 +835,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YListParameter oversamplingNormal_{&kOversamplingNames, kOversamplingEntryCount};
   YListParameter oversamplingOffline_{&kOversamplingNames, kOversamplingEntryCount};
   YBoolParameter hqOversampling_;
-  YBoolParameter bypass_;
-  YAudioPlugin* parentPlugin_ = nullptr;
   int32_t indexInParent_ = 0;
   std::vector<YAlignedArray<float>> captureBuffers_;
   YEvent<ParameterChangedArgs> parameterChangedEvent_;
@@ -899,23 +925,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // on a host or GUI thread holding ProcessingLock, then PluginLock, so a block arriving meanwhile is
   // passed through; everything here allocates only on that path.
 
-  // The sleep and set-up flags (bit 5 is outputClipLevelValid).
-  struct SleepSetupFlags {
-    bool showReplacementLog = true;    // bit 1: a flush may show the replacement log
-    bool keepSleepState = true;        // bit 2: ResetSleepState only copies this into sleepStateKept
-    bool sleepStateKept = true;        // bit 3
-    bool resetSleepEverySetup = false; // bit 4: a nested plug-in runs ResetSleepState in its set-up
-    bool chooseOversampling = false;   // bit 6: pick the factor from the rate once
-    bool oversamplingChosen = false;   // bit 7: that pick was made, or a state was loaded
-  };
-  SleepSetupFlags SleepSetup;
-
-  // The processing flags. The tail phase (bit 0) is read and written by the audio thread.
-  std::atomic<bool> tailPhase{false};       // bit 0: the hold ran out, the tail is counting
-  bool processingFlag1 = false;             // bit 1 and
-  bool processingFlag2 = false;             // bit 2: cleared by every set-up
-  std::atomic<bool> settingUp{false};       // bit 3: Setup is running Setup_Locked
-
   // Set-up entry points. UpdateLatency (declared above) is the callback of the three oversampling
   // parameters: "Oversampling (normal)" and "HQ oversampling" only online, "Oversampling (offline)"
   // only offline.
@@ -955,7 +964,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   YLoudnessMatcher& GetAutomaticGain() noexcept { return automaticGain_; }
 
   // The editor's analyzer block, owned from here on (null: none).
-  void SetAnalyzerBlock(std::unique_ptr<YAnalyzerBlock> block) noexcept { analyzerBlock_ = std::move(block); }
+  void SetAnalyzerBlock(std::unique_ptr<YAnalyzerBlock> block) noexcept {
+    analyzerBlock_ = std::move(block);
+    analyzerFeed_ = analyzerBlock_.get();
+  }
   YAnalyzerBlock* GetAnalyzerBlock() const noexcept { return analyzerBlock_.get(); }
 
  private:
@@ -984,7 +996,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   std::unique_ptr<YOversampler> oversampler_ = std::make_unique<YOversampler>();
   std::vector<std::unique_ptr<YOversampler::ChannelState>> oversamplerStates_;
   YDelayLineArray outsideDelays_;
-  YDelayLineArray bypassDelays_;
   YDelayLineArray channelModeDelays_;
   YDelayLineArray auditionDelays_;
   YLoudnessMatcher automaticGain_;
@@ -1099,7 +1110,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // Bits 12-13 of the block configuration: the capture buffers and the nested plug-in's
   // AfterAnalyzerFeed run per block.
   static constexpr uint16_t kBlockCaptureBits = 0x3000;
-  uint16_t blockConfiguration = 0;
 
   // The common closing step: the phase-sync groups start a new round when the plug-in synchronises
   // its phases (Features.synchronizePhase); a nested plug-in with capture runs AfterAnalyzerFeed

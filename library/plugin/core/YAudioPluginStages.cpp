@@ -58,7 +58,7 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
     });
   }
 
-  if (analyzerBlock_ != nullptr) YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
+  if (analyzerFeed_ != nullptr) YGuarded("YAudioPlugin::FeedAnalyzers", [&] { FeedAnalyzers(); });
 }
 
 void YAudioPlugin::FeedAnalyzers() {

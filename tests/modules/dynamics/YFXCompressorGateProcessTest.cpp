@@ -194,8 +194,8 @@ TEST(YFXCompressorGateTest, TheRowsInOrderWithTheirValues) {
   EXPECT_EQ(m.sideChainHighPass.GetDisplayName(YNameForm::Short).ToUTF8(), "Min freq");
   EXPECT_EQ(m.sideChainLowPass.GetDisplayName(YNameForm::Short).ToUTF8(), "Max freq");
   EXPECT_EQ(m.useSideChainInput.GetDisplayName(YNameForm::Short).ToUTF8(), "Use side-chain input");
-  EXPECT_EQ(m.invert.GetExtra(), 110600);
   EXPECT_EQ(m.invert.GetVersion(), 110600);
+  EXPECT_EQ(m.invert.GetExtra(), 0);  // a switch, not a push button
   EXPECT_EQ(m.sideChainGain.GetVersion(), 110000);
   EXPECT_EQ(m.detectorPanel.GetControlColour(), 0xff007f7du);
   EXPECT_EQ(m.sideChainPanel.GetControlColour(), 0xff007f1bu);
