@@ -140,21 +140,37 @@ TEST_F(ChainLinkResolverTest, EveryFollowerBandIsReachedByAKeyOfItsOwn) {
   }
 }
 
-// A saturator's switch and its input gain are both defined with the short name "Input": a link by
-// that key reaches only one of them, so the other is refused as a target.
+// Each saturator's switch and its gain of the same short name have rows of their own: a link to
+// either reaches that one.
+TEST_F(ChainLinkResolverTest, ASaturatorsSwitchAndItsNamesakeGainHaveKeysOfTheirOwn) {
+  ChainLinkResolver resolver(*plugin_);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Comp BR/param:Saturator0", "Comp BR - Input saturator - Input"},
+      {"Comp BR/param:SGainIn0", "Comp BR - Input saturator - Input gain"},
+      {"Comp BR/param:Saturator1", "Comp BR - Output saturator - Output"},
+      {"Comp BR/param:SGainOut1", "Comp BR - Output saturator - Output gain"},
+  };
+  for (const auto& [address, key] : cases) {
+    SCOPED_TRACE(address);
+    const ChainTarget target = resolver.Resolve(YString(address));
+    EXPECT_EQ(target.Key.ToUTF8(), key);
+    EXPECT_EQ(plugin_->FindParameterByTarget(target.Key), target.Row);
+  }
+}
+
+// The two saturators' harmonic levels are keyed alike ("Harmonics - 2nd"): a link by that key
+// reaches only one of them, so the other is refused as a target.
 TEST_F(ChainLinkResolverTest, AKeyTwoRowsShareReachesOnlyOneOfThem) {
   ChainLinkResolver resolver(*plugin_);
   int32_t refused = 0;
-  for (const char* address : {"Comp BR/param:Saturator0", "Comp BR/param:SGainIn0"}) {
+  for (const char* address : {"Comp BR/param:SH2L0", "Comp BR/param:SH2L1"}) {
     SCOPED_TRACE(address);
     try {
       const ChainTarget target = resolver.Resolve(YString(address));
-      EXPECT_EQ(target.Key.ToUTF8(), "Comp BR - Input saturator - Input");
+      EXPECT_EQ(target.Key.ToUTF8(), "Comp BR - Harmonics - 2nd");
     } catch (const YException& e) {
       ++refused;
-      EXPECT_EQ(e.GetMessage().ToUTF8().rfind(std::string("'") + address +
-                                                  "' shares its key 'Comp BR - Input saturator - Input' with row ",
-                                              0),
+      EXPECT_EQ(e.GetMessage().ToUTF8().rfind(std::string("'") + address + "' shares its key 'Comp BR - Harmonics - 2nd' with row ", 0),
                 0u)
           << e.GetMessage().ToUTF8();
     }

@@ -80,7 +80,7 @@ const Expected kExpected[] = {
     {27, "Low shelf gain 60 Hz", "German", M::Normal, 1, {}},
     {29, "Prasenz", "German", M::Normal, 1, {}},
     {30, "Prasenz kHz", "German", M::Normal, 1, {}},
-    {31, "Input", "Compressor", M::Normal, 6, {}},
+    {31, "Input", "Compressor", M::Normal, 9, {}},
     {32, "Output", "Compressor", M::Normal, 3, {}},
     {33, "DRY/WET", "Compressor", M::Normal, 1, {}},
     {34, "Enable", "Compressor", M::Switch, 12, {}},
@@ -135,7 +135,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 116);
+  EXPECT_EQ(links, 119);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {
@@ -199,7 +199,8 @@ TEST(CustomPluginMultiParameterTest, TheEqualizerSwitchesRunExactlyTheSelectedEq
 }
 
 // The compressor section's switch (34) and input (31): off bypasses the three compressors, brings
-// their volume stages to unity and disables 31 to 33; on gives the input gain and its make-up.
+// their volume stages to unity and disables 31 to 33; on gives the input gain (also into each
+// input saturator) and its make-up.
 TEST(CustomPluginMultiParameterTest, TheCompressorSwitchAndInputSetTheVolumeStages) {
   struct Case {
     double input;  // position of 31
@@ -227,6 +228,11 @@ TEST(CustomPluginMultiParameterTest, TheCompressorSwitchAndInputSetTheVolumeStag
         const ChainTarget out = resolver.Resolve(YString::FromUTF8(slot + " Out/param:Gain"));
         EXPECT_NEAR(in.Parameter->GetNormalized(), ChainLinkResolver::ParsePosition(in, YString::FromUTF8(std::to_string(c.inDb) + " dB")), 1e-6);
         EXPECT_NEAR(out.Parameter->GetNormalized(), ChainLinkResolver::ParsePosition(out, YString::FromUTF8(std::to_string(-c.inDb / 2.0) + " dB")), 1e-6);
+        // Off, the bypassed compressor's saturator is not heard: only its gain when on is checked.
+        const ChainTarget saturator = resolver.Resolve(YString::FromUTF8(slot + "/param:SGainIn0"));
+        if (c.on) {
+          EXPECT_NEAR(saturator.Parameter->GetNormalized(), ChainLinkResolver::ParsePosition(saturator, YString::FromUTF8(std::to_string(c.inDb) + " dB")), 1e-6);
+        }
       }
       for (int32_t n : {31, 32, 33}) EXPECT_EQ(plugin->GetMultiParameter(n - 1)->GetEnabledParameter().GetValue(), c.on) << n;
     }

@@ -498,6 +498,11 @@ void YFXMultiFollowerCompressor::DefineSaturator(int32_t t) {
   s.inputGain.SetShortName(YString::FromStaticText("Input"));
   range(s.outputGain, "Output gain", "SGainOut", kMFCHelpSaturatorOutput, -40.0, 40.0, 0.0, kMFCNoUpdate);
   s.outputGain.SetShortName(YString::FromStaticText("Output"));
+  // The switch's row is keyed "<saturator> - <short name>" too: the gain of the same short name
+  // keys its row by its display name instead, so the host, the links and the state reach each one.
+  // Its short name stays as defined.
+  YGainParameter& namesake = t == 0 ? s.inputGain : s.outputGain;
+  namesake.SetFlag(YParameterFlag::HasShortName, false);
   range(s.threshold, "Threshold", "SThreshold", kMFCHelpSaturatorThreshold, 1e-40, 1.0, 1e-40,
         kMFCFine | kMFCPresentation);
   range(s.evenHarmonics, "Even harmonics", "SEvenHarmonics", kMFCHelpSaturatorAnalog, 0.0, 5.0, 0.1,

@@ -65,13 +65,12 @@ const Form kForms[] = {
 };
 
 // Rows whose own definitions give them one key twice, outside the side-chain bands: a modulator
-// envelope's detector attack and release beside its envelope's, a saturator's switch beside its
-// gain of the same short name, and the two saturators' harmonics panels. A key ending in one of
-// these may name two rows; any other key names one.
+// envelope's detector attack and release beside its envelope's, and the two saturators' harmonics
+// panels. A key ending in one of these may name two rows; any other key names one (a saturator's
+// switch and its gain of the same short name included).
 const char* const kKeysDefinedTwice[] = {
-    " - Envelope - Attack",  " - Envelope - Release", "Input saturator - Input", "Output saturator - Output",
-    "Harmonics - Harmonics", "Harmonics - 2nd",       "Harmonics - 3rd",         "Harmonics - 4th",
-    "Harmonics - 5th",
+    " - Envelope - Attack", " - Envelope - Release", "Harmonics - Harmonics", "Harmonics - 2nd",
+    "Harmonics - 3rd",      "Harmonics - 4th",       "Harmonics - 5th",
 };
 
 bool DefinedTwice(const std::string& key) {
