@@ -3,5 +3,3 @@
 #include "model/parameters/YSetting.h"
 
 void YPendingElementCreator::Create(YControl&, YXMLItem&, bool) {}
-
-std::unique_ptr<YSetting> YPendingValueCreator::Create(YXMLItem&) { return nullptr; }
