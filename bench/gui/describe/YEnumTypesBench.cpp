@@ -55,16 +55,16 @@ BENCHMARK(BM_CountrySetFind)->Arg(1)->Arg(0);
 void BM_CountryLinearFind(benchmark::State& state) { LookUp<true>(state); }
 BENCHMARK(BM_CountryLinearFind)->Arg(1)->Arg(0);
 
-void SetText(YXMLItem& element, const char* key, const char* text) {
+void SetEnumAttribute(YXMLItem& element, const char* key, const char* text) {
   element.SetAttribute(YHashedName(YString::FromStaticText(key)), YVariant(YString::FromStaticText(text)));
 }
 
 void BM_CreateCountryValue(benchmark::State& state) {
   YXMLItem element(YString("value"));
-  SetText(element, "type", "country");
-  SetText(element, "id", "Country");
-  SetText(element, "default", "UnitedKingdom");
-  SetText(element, "value", "Germany");
+  SetEnumAttribute(element, "type", "country");
+  SetEnumAttribute(element, "id", "Country");
+  SetEnumAttribute(element, "default", "UnitedKingdom");
+  SetEnumAttribute(element, "value", "Germany");
   YControlTypeRegistry& registry = GetControlTypeRegistry();
   for (auto _ : state) {
     std::unique_ptr<YSetting> value = registry.CreateValue(element);
