@@ -208,12 +208,18 @@ ChainTarget ChainLinkResolver::Resolve(const YString& address) const {
 }
 
 double ChainLinkResolver::ParsePosition(const ChainTarget& target, const YString& text) {
+  // The target's own text at an end is that end, also where the parser reads it otherwise (a
+  // switch's parser takes only "0" for off).
+  const std::string folded = Folded(text.ToUTF8());
+  for (const double end : {0.0, 1.0}) {
+    if (!folded.empty() && folded == Folded(target.Parameter->ValueToText(end).ToUTF8())) return end;
+  }
   const double position = target.Parameter->TextToValue(text);
   // The parser answers 0 for a text it does not take and clamps one beyond the range to an end, so
   // an end is taken only when the text reads as the target's own text there.
   if (!std::isfinite(position)) ThrowNotAValue(target, text);
   if (position != 0.0 && position != 1.0) return position;
-  const std::string given = Folded(text.ToUTF8());
+  const std::string& given = folded;
   const std::string atEnd = Folded(target.Parameter->ValueToText(position).ToUTF8());
   bool taken = !given.empty() && given == atEnd;
   if (!taken) {

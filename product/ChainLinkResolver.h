@@ -47,7 +47,8 @@ class ChainLinkResolver {
   // <n>, …" when the key a link would store finds another row.
   ChainTarget Resolve(const YString& address) const;
 
-  // The normalized position of text in the target's units, read by the target's own text parser.
+  // The normalized position of text in the target's units, read by the target's own text parser;
+  // the target's own text at 0 or at 1 ("Off", "On" of a switch) is that end.
   // The parser answers 0 for a text it does not take and clamps a value beyond the range to an end,
   // so a 0 or a 1 is taken only when the text reads as the target's text there (ignoring case and
   // blanks) or as the same number with the same unit; otherwise "'<text>' is not a value of

@@ -1,7 +1,10 @@
 #include "product/ChainLinkWriter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -115,6 +118,50 @@ class LinkRewriter {
 
   const std::vector<WrittenLink>& GetWritten() const noexcept { return written_; }
 
+  // "Default" of a MultiParameter item: its default and current value, written as "DefaultValue"
+  // and "Value". A bank's name, "On" or "Off" for a switch, a percentage for a Percents value, and
+  // otherwise a value in the units of the first link's target inside that link's From-To range
+  // (the range mode the writer writes, read without the link's expression).
+  void WriteDefault(YXMLItem& owner, YMultiParameter& multi) {
+    std::string text;
+    if (!Take(owner, "Default", text)) return;
+    double position = 0.0;
+    if (multi.mode == YMultiParameterMode::Banks) {
+      const int32_t count = multi.GetBankCount();
+      int32_t bank = -1;
+      for (int32_t e = 0; e < count; ++e) {
+        if (multi.GetBankNames()[e].ToUTF8() == text) bank = e;
+      }
+      if (bank < 0) throw YException(YString::FromUTF8("'Default' names no bank: '" + text + "'"), 0);
+      position = count > 1 ? static_cast<double>(bank) / (count - 1) : 0.0;
+    } else if (multi.mode == YMultiParameterMode::Switch) {
+      if (text != "On" && text != "Off") throw YException(YString::FromUTF8("'Default' of a switch is On or Off, not '" + text + "'"), 0);
+      position = text == "On" ? 1.0 : 0.0;
+    } else if (owner.GetAttributeText(YHashedName(YString("ValueMode")), YString()).ToUTF8() == "Percents") {
+      char* end = nullptr;
+      const double percent = std::strtod(text.c_str(), &end);
+      while (end != nullptr && *end == ' ') ++end;
+      if (end == text.c_str() || end == nullptr || std::string(end) != "%") {
+        throw YException(YString::FromUTF8("'Default' of a Percents value is a percentage, not '" + text + "'"), 0);
+      }
+      position = percent / 100.0;
+    } else {
+      YXMLItem* link = owner.FindSubitem(YString("Parameter"));
+      if (link == nullptr || firstTargets_.count(&owner) == 0) throw YException(YString("'Default' in units needs a first link"), 0);
+      const double target = ChainLinkResolver::ParsePosition(firstTargets_.at(&owner), YString::FromUTF8(text));
+      const double from = link->GetAttributeText(YHashedName(YString("Value")), YString("0")).ToDouble();
+      const double to = link->GetAttributeText(YHashedName(YString("MaxValue")), YString("1")).ToDouble();
+      if (from == to) throw YException(YString("'Default' in units needs a first link with a range"), 0);
+      position = (target - from) / (to - from);
+    }
+    if (!(position >= -1e-9 && position <= 1.0 + 1e-9)) {
+      throw YException(YString::FromUTF8("'Default' '" + text + "' lies outside the MultiParameter's range"), 0);
+    }
+    position = std::clamp(position, 0.0, 1.0) + 0.0;  // no "-0"
+    Set(owner, "DefaultValue", ExactNumberText(position));
+    Set(owner, "Value", ExactNumberText(position));
+  }
+
   // Every link item of an owner item; multi is null for a modulator.
   void RewriteOwner(YXMLItem& owner, const char* kind, int32_t number, YMultiParameter* multi) {
     int32_t link = 0;
@@ -123,6 +170,7 @@ class LinkRewriter {
       ++link;
       try {
         written_.push_back(WrittenLink{multi != nullptr, number, link, Rewrite(*item, multi)});
+        if (link == 1) firstTargets_[&owner] = lastTarget_;
       } catch (const YException& error) {
         throw AtLink(multi != nullptr, number, link, error.GetMessage().ToUTF8());
       }
@@ -152,6 +200,7 @@ class LinkRewriter {
       throw YException(YString("no 'Target' (a link names its target by address, never by its host key)"), 0);
     }
     const ChainTarget target = resolver_.Resolve(YString::FromUTF8(address));
+    lastTarget_ = target;
     Set(item, "ParameterName", target.Key.ToUTF8());
 
     std::string from;
@@ -217,6 +266,8 @@ class LinkRewriter {
   std::string& table_;
   std::string row_;
   std::vector<WrittenLink> written_;
+  ChainTarget lastTarget_;
+  std::map<const YXMLItem*, ChainTarget> firstTargets_;
 };
 
 // The written chain loaded as the product loads it: every link must have found the row of the key
@@ -261,6 +312,11 @@ ChainLinkWriter::Result ChainLinkWriter::Write(const std::string& source) {
         throw YException(YString::FromUTF8("'" + item->GetName().ToUTF8() + "' names no MultiParameter of the engine"), 0);
       }
       rewriter.RewriteOwner(*item, "mp", index + 1, multi);
+      try {
+        rewriter.WriteDefault(*item, *multi);
+      } catch (const YException& error) {
+        throw YException(YString::FromUTF8("MultiParameter " + std::to_string(index + 1) + ": " + error.GetMessage().ToUTF8()), 0);
+      }
     }
   }
   if (YXMLItem* modulators = root.FindSubitem(YString("LFOs"))) {

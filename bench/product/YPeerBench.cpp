@@ -5,7 +5,8 @@
 // 512-frame blocks of pink noise at -20 dBFS with comparable work engaged on the peers: four EQ
 // bands at +-6 dB and a compressor at -20 dB, 4:1, set by their VST2 parameter names (the tables
 // below). Rounds alternate between the chains, 7 rounds; the table gives the median ns per frame
-// and the ratio to ours. A peer that is not installed is reported as such and skipped.
+// and the ratio to ours, under the processor tier the kernels run. A peer that is not installed is
+// reported as such and skipped.
 //
 //   YPeerBench <Corvane.so>                   the comparison
 //   YPeerBench <Corvane.so> --list            every chain's parameters: index, name, display text
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/runtime/YProcessorLevel.h"
 #include "hosts/Vst2TestHost.h"
 #include "vst2/VST2Interface.h"
 
@@ -302,6 +304,9 @@ int main(int argc, char** argv) {
     return v[v.size() / 2];
   };
   const double ours = median(runners.front().rounds);
+  // The tier this process's dispatch picks is the one Corvane.so picks: both detect the same processor.
+  const int32_t level = GetInstructionSetLevel();
+  std::printf("processor tier %s (instruction-set level %d)\n", GetTierName(level), level);
   std::printf("%-40s %12s %10s\n", "chain (stereo, 48 kHz, 512 frames)", "ns/frame", "ratio");
   for (const Runner& r : runners) {
     const double m = median(r.rounds);

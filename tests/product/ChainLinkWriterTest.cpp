@@ -233,6 +233,52 @@ TEST_F(ChainLinkWriterTest, UnitsBecomeTheTargetsOwnPositions) {
   EXPECT_NEAR(panorama->GetNormalized(), 1.0, 1e-12);
 }
 
+// "Default" in each form becomes the MultiParameter's default and value; a switch's own "On" and
+// "Off" texts are its ends (its parser reads only "0" as off).
+TEST_F(ChainLinkWriterTest, ADefaultIsWrittenFromItsOwnForm) {
+  constexpr char kDefaults[] = R"xml(<YQRSsettings #="1" Version="983552">
+  <Plugins>
+    <Plugin X="0" Y="0" Name="ConsoleEQ" FullName="EQ BR"/>
+    <Plugin X="0" Y="1" Name="VolPan" FullName="Out"/>
+  </Plugins>
+  <MultiParameters>
+    <MultiParameter0 Name="Gain" Speed="0" Default="0 dB"><Parameter Target="Out/param:Gain" From="-24 dB" To="12 dB"/></MultiParameter0>
+    <MultiParameter1 Name="Style" Mode="Banks" BankCount="3" BankName0="A" BankName1="B" BankName2="C" Default="C" Speed="0">
+      <Parameter Target="EQ BR/bypass" Banks="Off;On;Off" Interp="0"/>
+    </MultiParameter1>
+    <MultiParameter2 Name="Enable" Mode="Switch" Default="Off" Speed="0"><Parameter Target="EQ BR/bypass" From="On" To="Off"/></MultiParameter2>
+    <MultiParameter3 Name="Mix" ValueMode="Percents" Default="25 %" Speed="0"><Parameter Target="Out/param:Gain"/></MultiParameter3>
+  </MultiParameters>
+</YQRSsettings>)xml";
+  std::unique_ptr<CustomPlugin> plugin = Load(ChainLinkWriter::Write(kDefaults).Chain);
+  const double expected[] = {2.0 / 3.0, 1.0, 0.0, 0.25};
+  for (int32_t n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n + 1);
+    YMultiParameterValue& value = plugin->GetMultiParameter(n)->GetValueParameter();
+    EXPECT_NEAR(value.GetNormalized(), expected[n], 1e-12);
+    EXPECT_NEAR(value.GetSetting()->GetDefault(), expected[n], 1e-12);  // the range is 0 ... 1
+  }
+  EXPECT_EQ(Link(*plugin, 2, 1).GetBankValues()[0], 0.0);
+  EXPECT_EQ(Link(*plugin, 2, 1).GetBankValues()[1], 1.0);
+  EXPECT_EQ(Link(*plugin, 3, 1).GetBaseValue(), 1.0);
+  EXPECT_EQ(Link(*plugin, 3, 1).GetMaxValue(), 0.0);
+
+  const auto fault = [&kDefaults](const std::string& from, const std::string& to) {
+    std::string text = kDefaults;
+    text.replace(text.find(from), from.size(), to);
+    try {
+      ChainLinkWriter::Write(text);
+    } catch (const YException& e) {
+      return e.GetMessage().ToUTF8();
+    }
+    return std::string("(no exception)");
+  };
+  EXPECT_EQ(fault("Default=\"0 dB\"", "Default=\"20 dB\""), "MultiParameter 1: 'Default' '20 dB' lies outside the MultiParameter's range");
+  EXPECT_EQ(fault("Default=\"C\"", "Default=\"D\""), "MultiParameter 2: 'Default' names no bank: 'D'");
+  EXPECT_EQ(fault("Default=\"Off\"", "Default=\"1\""), "MultiParameter 3: 'Default' of a switch is On or Off, not '1'");
+  EXPECT_EQ(fault("Default=\"25 %\"", "Default=\"0.25\""), "MultiParameter 4: 'Default' of a Percents value is a percentage, not '0.25'");
+}
+
 TEST_F(ChainLinkWriterTest, TheStoredBankValuesAreLittleEndianDoubles) {
   const ChainLinkWriter::Result result = ChainLinkWriter::Write(kSource);
   YMemoryStream text;

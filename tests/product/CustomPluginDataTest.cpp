@@ -109,6 +109,7 @@ TEST(CustomPluginDataTest, TheChainPlacesItsSlotsWithTheirRoutingAndModulators) 
   const YAudioPlugin::YLFO& drift = *plugin->GetModulator(0);
   EXPECT_TRUE(drift.Enabled.GetValue());
   EXPECT_EQ(drift.Mode, YLFOMode::Random);
+  EXPECT_TRUE(drift.Randomizer.TrueRandom);  // its drift follows the shared random state
   EXPECT_EQ(drift.Frequency.GetValueText().ToUTF8(), "0.2500 Hz");
   ASSERT_EQ(drift.GetLinks().Count(), 1);
   EXPECT_EQ(plugin->GetParameterKey(drift.GetLinks()[0]->GetTargetIndex()).ToUTF8(), "Preamp - Pre Mojo - Threshold");
@@ -132,7 +133,7 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
   const std::vector<Setting> settings = {
       {preamp, "Pre Dynamics", "kneesize1", "50.0%"},   {preamp, "Pre Dynamics", "Release", "200 ms"},
       {preamp, "Pre Dynamics", "RMSLength", "10 ms"},   {preamp, "Pre Dynamics", "Processor1", "On"},
-      {preamp, "Pre Mojo", "depth", "50.0%"},           {preamp, "Pre Mojo", "evenharmonics", "14.0%"},
+      {preamp, "Pre Mojo", "depth", "50.0%"},           {preamp, "Pre Mojo", "evenharmonics", "35.0%"},
       {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "16.4%"},
       {root, "EQ US", "SoftSaturation", "1.2%"},        {root, "EQ US", "HPType", "HP 12"},
       {root, "EQ BR", "HPType", "HP 24"},               {root, "EQ GE", "High-pass", "Off"},
@@ -192,17 +193,17 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
                                      {"PeakAnalog", 1000.0, 1.0},
                                      {"PeakAnalog", 3000.0, 1.0},
                                      {"PeakAnalog", 7000.0, 1.0},
-                                     {"HighShelf", 10000.0, 1.0 / std::sqrt(2.0)}});
+                                     {"HighShelf", 3000.0 * std::pow(5.0, 0.75), 1.0 / std::sqrt(2.0)}});  // a step of 3 ... 15 kHz
   }
   {
     SCOPED_TRACE("EQ BR");
     ExpectBands(equalizer("EQ BR"),
-                {{"LowShelf", 100.0, 0.9}, {"PeakAnalog", 1500.0, 1.0}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
+                {{"LowShelf", 100.0, 0.9}, {"PeakAnalog", 1600.0, 1.0}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
   }
   {
     SCOPED_TRACE("EQ GE");
     ExpectBands(equalizer("EQ GE"),
-                {{"LowShelfHO", 60.0, firstOrder}, {"PeakAnalog", 2700.0, 0.6}, {"HighShelfHO", 10000.0, firstOrder}});
+                {{"LowShelfHO", 60.0, firstOrder}, {"PeakAnalog", 700.0 * std::pow(8.0, 0.75), 0.6}, {"HighShelfHO", 10000.0, firstOrder}});  // a step of 0.7 ... 5.6 kHz
   }
   for (const char* slot : {"Comp BR", "Comp US", "Comp GE"}) {
     SCOPED_TRACE(slot);
@@ -384,7 +385,7 @@ TEST_P(CustomPluginDataTierTest, EachConsoleEqualizerAloneIsUnityWithFlatBands) 
     SCOPED_TRACE(equalizer);
     auto plugin = ProductAtRate();
     for (const char* other : {"Preamp", "EQ US", "EQ BR", "EQ GE"}) {
-      if (std::string(other) != equalizer) ChainSlot(*plugin, other)->Module->GetBypassParameter().SetValue(true);
+      ChainSlot(*plugin, other)->Module->GetBypassParameter().SetValue(std::string(other) != equalizer);
     }
     StoredParameter(*ChainSlot(*plugin, "Comp Mix")->Module, "Ratio")->SetCurrentNormalized(0.0);
     const auto out = RunBlocks(*plugin, Sine(kQuiet), 50);

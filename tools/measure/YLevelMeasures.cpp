@@ -1,8 +1,11 @@
 #include "measure/YLevelMeasures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#include "dsp/kit/YSignalKit.h"
 
 namespace {
 
@@ -16,6 +19,24 @@ struct Biquad {
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   double Run(double x) noexcept {
     const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// The same biquad on two channels at once, one lane each: the same operations in the same order as
+// Biquad, so each lane's result is Biquad's.
+using Pair = double __attribute__((vector_size(16)));
+struct PairBiquad {
+  Pair b0, b1, b2, a1, a2;
+  Pair x1 = {0.0, 0.0}, x2 = {0.0, 0.0}, y1 = {0.0, 0.0}, y2 = {0.0, 0.0};
+  explicit PairBiquad(const Biquad& q) noexcept
+      : b0{q.b0, q.b0}, b1{q.b1, q.b1}, b2{q.b2, q.b2}, a1{q.a1, q.a1}, a2{q.a2, q.a2} {}
+  Pair Run(Pair x) noexcept {
+    const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
     x2 = x1;
     x1 = x;
     y2 = y1;
@@ -54,19 +75,64 @@ void DesignKWeighting(double rate, Biquad& shelf, Biquad& highPass) {
   }
 }
 
+// The sum of squares in double over four running sums: one sum is a chain of dependent additions,
+// four let them overlap.
+double SumOfSquares(const float* x, int64_t n) noexcept {
+  double s[4] = {};
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (int k = 0; k < 4; ++k) s[k] += static_cast<double>(x[i + k]) * x[i + k];
+  }
+  for (; i < n; ++i) s[0] += static_cast<double>(x[i]) * x[i];
+  return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// Two channels' K-weighting filters run in one pass, one lane of a pair each: two cost about what
+// one does. b is null for one channel. power[s] gets wa (wb) times each channel's sum of
+// squared weighted samples over step s.
+void AddWeightedPowers(const float* a, double wa, const float* b, double wb, int64_t steps, int64_t step, double rate,
+                       std::vector<double>& power) {
+  Biquad shelfA;
+  Biquad highPassA;
+  DesignKWeighting(rate, shelfA, highPassA);
+  PairBiquad shelfPair(shelfA);
+  PairBiquad highPassPair(highPassA);
+  for (int64_t s = 0; s < steps; ++s) {
+    double sumA = 0.0;
+    double sumB = 0.0;
+    if (b != nullptr) {
+      Pair sums = {0.0, 0.0};
+      for (int64_t i = s * step; i < (s + 1) * step; ++i) {
+        const Pair y = highPassPair.Run(shelfPair.Run(Pair{a[i], b[i]}));
+        sums += y * y;
+      }
+      sumA = sums[0];
+      sumB = sums[1];
+    } else {
+      for (int64_t i = s * step; i < (s + 1) * step; ++i) {
+        const double ya = highPassA.Run(shelfA.Run(a[i]));
+        sumA += ya * ya;
+      }
+    }
+    power[static_cast<size_t>(s)] += wa * sumA + wb * sumB;
+  }
+}
+
 }  // namespace
 
 double PeakDbfs(const float* samples, int64_t n) noexcept {
-  double peak = 0.0;
-  for (int64_t i = 0; i < n; ++i) peak = std::max(peak, static_cast<double>(std::fabs(samples[i])));
+  // The kernel takes counts of int32 and passes NaN over, as a running maximum from 0 would.
+  float peak = 0.0f;
+  constexpr int64_t kChunk = int64_t{1} << 30;
+  for (int64_t i = 0; i < n; i += kChunk) {
+    peak = std::max(peak, YSignalKit::MaximumAbsolute(samples + i, static_cast<int32_t>(std::min(kChunk, n - i))));
+  }
   return ToDb(peak);
 }
 
 double RmsDbfs(const float* samples, int64_t n) noexcept {
   if (n <= 0) return kMinusInfinity;
-  double sum = 0.0;
-  for (int64_t i = 0; i < n; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-  return ToDb(std::sqrt(sum / static_cast<double>(n)));
+  return ToDb(std::sqrt(SumOfSquares(samples, n) / static_cast<double>(n)));
 }
 
 double CrestFactorDb(const float* samples, int64_t n) noexcept {
@@ -94,9 +160,7 @@ double RmsDbfs(const std::vector<const float*>& channels, int64_t n) noexcept {
     double weight = 0.0;
     for (const float* other : channels) weight += other == channels[ci] ? 1.0 : 0.0;
     if (seen) continue;
-    double channelSum = 0.0;
-    for (int64_t i = 0; i < n; ++i) channelSum += static_cast<double>(channels[ci][i]) * channels[ci][i];
-    sum += weight * channelSum;
+    sum += weight * SumOfSquares(channels[ci], n);
   }
   return ToDb(std::sqrt(sum / static_cast<double>(n) / static_cast<double>(channels.size())));
 }
@@ -107,26 +171,22 @@ double IntegratedLoudness(const std::vector<const float*>& channels, int64_t n, 
   if (step <= 0 || channels.empty()) return kMinusInfinity;
   const int64_t steps = n / step;
   if (steps < 4) return kMinusInfinity;
-  std::vector<double> power(static_cast<size_t>(steps), 0.0);
-  for (size_t ci = 0; ci < channels.size(); ++ci) {
-    const float* c = channels[ci];
-    // A channel given twice (a mono signal on both sides) is weighted twice, filtered once.
-    bool seen = false;
-    for (size_t cj = 0; cj < ci; ++cj) seen = seen || channels[cj] == c;
-    if (seen) continue;
-    double weight = 0.0;
-    for (const float* other : channels) weight += other == c ? 1.0 : 0.0;
-    Biquad shelf;
-    Biquad highPass;
-    DesignKWeighting(rate, shelf, highPass);
-    for (int64_t s = 0; s < steps; ++s) {
-      double sum = 0.0;
-      for (int64_t i = s * step; i < (s + 1) * step; ++i) {
-        const double y = highPass.Run(shelf.Run(c[i]));
-        sum += y * y;
-      }
-      power[static_cast<size_t>(s)] += weight * sum;
+  // A channel given twice (a mono signal on both sides) is weighted twice, filtered once.
+  std::vector<const float*> unique;
+  std::vector<double> weights;
+  for (const float* c : channels) {
+    size_t k = 0;
+    while (k < unique.size() && unique[k] != c) ++k;
+    if (k == unique.size()) {
+      unique.push_back(c);
+      weights.push_back(0.0);
     }
+    weights[k] += 1.0;
+  }
+  std::vector<double> power(static_cast<size_t>(steps), 0.0);
+  for (size_t k = 0; k < unique.size(); k += 2) {
+    const bool pair = k + 1 < unique.size();
+    AddWeightedPowers(unique[k], weights[k], pair ? unique[k + 1] : nullptr, pair ? weights[k + 1] : 0.0, steps, step, rate, power);
   }
   const int64_t blocks = steps - 3;
   std::vector<double> z(static_cast<size_t>(blocks));

@@ -1,7 +1,7 @@
 // Level measures of the render report: peak, RMS and crest factor in dBFS, and the integrated
 // loudness of ITU-R BS.1770 (K-weighting, 400 ms blocks with 75 % overlap, an absolute gate at
 // -70 LUFS and a relative gate 10 LU below). Plain sample arrays in, numbers out; nothing reads
-// files and nothing allocates more than the filter state of one pass.
+// files; the loudness keeps one number per 100 ms besides its filter states.
 //
 //   double peak = PeakDbfs(samples, n);                       // -inf for silence, never NaN
 //   double lufs = IntegratedLoudness({left, right}, n, 48000.0);

@@ -1,7 +1,6 @@
 #include "measure/YToneMeasures.h"
 
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <numbers>
 
@@ -35,6 +34,28 @@ bool Solve3(const double m[3][3], const double r[3], double v[3]) noexcept {
   return true;
 }
 
+// A unit phasor turned by a fixed step each sample, in plain real arithmetic: the complex product
+// of the standard library checks every result for NaN and infinity through a library call, which
+// here costs more than the fit itself.
+struct Rotor {
+  double re = 1.0;
+  double im = 0.0;
+  double stepRe = 1.0;
+  double stepIm = 0.0;
+  explicit Rotor(double w) noexcept : stepRe(std::cos(w)), stepIm(std::sin(w)) {}
+  void Advance(int64_t i) noexcept {
+    const double r = re * stepRe - im * stepIm;
+    im = re * stepIm + im * stepRe;
+    re = r;
+    // Renormalised now and then, against the drift of the rounding.
+    if ((i & 1023) == 1023) {
+      const double m = std::hypot(re, im);
+      re /= m;
+      im /= m;
+    }
+  }
+};
+
 }  // namespace
 
 double YSineFit::Db() const noexcept { return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : kMinusInfinity; }
@@ -42,21 +63,18 @@ double YSineFit::Db() const noexcept { return amplitude > 0.0 ? 20.0 * std::log1
 YSineFit FitSine(const float* x, int64_t n, double frequency, double rate) noexcept {
   YSineFit fit;
   if (n < 3 || !(rate > 0.0)) return fit;
-  // cos and sin by rotation: one complex multiply a sample, renormalised now and then.
-  const double w = 2.0 * std::numbers::pi * frequency / rate;
-  const std::complex<double> step(std::cos(w), std::sin(w));
-  std::complex<double> z(1.0, 0.0);
+  // cos and sin by rotation: one complex multiply a sample.
+  Rotor z(2.0 * std::numbers::pi * frequency / rate);
   double m[3][3] = {};
   double r[3] = {};
   for (int64_t i = 0; i < n; ++i) {
-    const double basis[3] = {z.real(), z.imag(), 1.0};
+    const double basis[3] = {z.re, z.im, 1.0};
     const double v = x[i];
     for (int a = 0; a < 3; ++a) {
       r[a] += basis[a] * v;
       for (int b = a; b < 3; ++b) m[a][b] += basis[a] * basis[b];
     }
-    z *= step;
-    if ((i & 1023) == 1023) z /= std::abs(z);
+    z.Advance(i);
   }
   m[1][0] = m[0][1];
   m[2][0] = m[0][2];
@@ -84,26 +102,35 @@ YHarmonics MeasureHarmonics(const float* x, int64_t n, double frequency, double 
   YHarmonics h;
   if (n < 16) return h;
   h.amplitude[1] = FitSine(x, n, frequency, rate).amplitude;
-  std::vector<double> window(static_cast<size_t>(n));
+  std::vector<double> windowed(static_cast<size_t>(n));
   double windowSum = 0.0;
   for (int64_t i = 0; i < n; ++i) {
-    window[static_cast<size_t>(i)] = BlackmanHarris(i, n) * x[i];
-    windowSum += BlackmanHarris(i, n);
+    const double w = BlackmanHarris(i, n);
+    windowed[static_cast<size_t>(i)] = w * x[i];
+    windowSum += w;
+  }
+  // Every harmonic below the Nyquist rate in one pass over the samples: their rotations are
+  // independent chains that overlap.
+  int32_t last = 1;
+  while (last < YHarmonics::kCount && frequency * (last + 1) < rate * 0.5) ++last;
+  std::vector<Rotor> rotors;
+  for (int32_t k = 2; k <= last; ++k) {
+    const double f = frequency * k;
+    rotors.emplace_back(-(2.0 * std::numbers::pi * f / rate));
+  }
+  double sumRe[YHarmonics::kCount + 1] = {};
+  double sumIm[YHarmonics::kCount + 1] = {};
+  for (int64_t i = 0; i < n; ++i) {
+    const double v = windowed[static_cast<size_t>(i)];
+    for (size_t k = 0; k < rotors.size(); ++k) {
+      sumRe[k] += rotors[k].re * v;
+      sumIm[k] += rotors[k].im * v;
+      rotors[k].Advance(i);
+    }
   }
   double power = 0.0;
-  for (int32_t k = 2; k <= YHarmonics::kCount; ++k) {
-    const double f = frequency * k;
-    if (f >= rate * 0.5) break;
-    const double w = 2.0 * std::numbers::pi * f / rate;
-    const std::complex<double> step(std::cos(w), -std::sin(w));
-    std::complex<double> z(1.0, 0.0);
-    std::complex<double> sum(0.0, 0.0);
-    for (int64_t i = 0; i < n; ++i) {
-      sum += z * window[static_cast<size_t>(i)];
-      z *= step;
-      if ((i & 1023) == 1023) z /= std::abs(z);
-    }
-    h.amplitude[k] = 2.0 * std::abs(sum) / windowSum;
+  for (int32_t k = 2; k <= last; ++k) {
+    h.amplitude[k] = 2.0 * std::hypot(sumRe[k - 2], sumIm[k - 2]) / windowSum;
     power += h.amplitude[k] * h.amplitude[k];
   }
   h.thdRatio = h.amplitude[1] > 0.0 ? std::sqrt(power) / h.amplitude[1] : 0.0;

@@ -9,7 +9,8 @@
 // is written to "render-out/testsignal.wav" and rendered to "render-out/testsignal.corvane.wav".
 // The output is 32-bit float stereo WAV at the input's rate and length (YWaveWriter.h). --preset,
 // then --style, then each --set in order change the plug-in before it renders; --seed seeds the
-// program-wide random state before the plug-in is made, so renders repeat bit for bit.
+// program-wide random state before the plug-in is made, so renders repeat bit for bit at one block
+// size (the modulators move their targets once per modulator block, which a smaller block shortens).
 //
 // Exit codes: 0 done, 2 a bad command or input, 1 a failure while rendering. Every error is one line
 // on the error stream beginning "render: "; nothing is written on an error, and an existing OUT stays

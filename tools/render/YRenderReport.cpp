@@ -65,13 +65,12 @@ YRenderReport MeasureRender(const YTestSignal* signal, const std::vector<const f
   r.peakOut = PeakDbfs(outputs, frames);
   r.loudnessIn = IntegratedLoudness(inputs, frames, rate);
   r.loudnessOut = IntegratedLoudness(outputs, frames, rate);
-  const auto crest = [&](const std::vector<const float*>& c) {
-    const double peak = PeakDbfs(c, frames);
+  const auto crest = [&](const std::vector<const float*>& c, double peak) {
     const double rms = RmsDbfs(c, frames);
     return std::isfinite(peak) && std::isfinite(rms) ? peak - rms : 0.0;
   };
-  r.crestIn = crest(inputs);
-  r.crestOut = crest(outputs);
+  r.crestIn = crest(inputs, r.peakIn);
+  r.crestOut = crest(outputs, r.peakOut);
 
   if (signal != nullptr && signal->Length() == frames && signal->rate == rate) {
     // The tone sections are the same on both channels; the left one is measured.

@@ -12,12 +12,12 @@
 #include "model/YModelBenchSupport.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/multiparameters/YParameterLink.h"
 
 namespace {
 
-class NullControl : public YParameterControl {
+class NullControl : public YParameterControlBase {
  public:
   void SetEnabled(bool on) override { enabled_ = on; }
   bool SetVisible(bool on) override {

@@ -2,8 +2,9 @@
 // of 512 frames at 48 kHz per iteration (pink-ish noise at about -20 dBFS, the default preset),
 // ns per frame; beside it BM_RenderProductVst2, the same product and block through the in-process
 // VST2 adapter's processReplacing with a host that renders offline too, for what the render host
-// adds. Both report operator new calls
-// per block after eight warm-up blocks ("allocations").
+// adds. Both report operator new calls per block after eight warm-up blocks ("allocations") and
+// carry the processor tier as their label. BM_MeasureRender: the render report's measures of the
+// built-in test signal (48 kHz, no plots), ns per frame of the signal, for their share of the render.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,12 +12,15 @@
 
 #include "YBenchAllocations.h"
 #include "core/system/YModule.h"
+#include "dsp/runtime/YProcessorLevel.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/YRoadBenchSupport.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "product/CustomPlugin.h"
 #include "render/YRenderHost.h"
+#include "render/YRenderReport.h"
+#include "render/YTestSignal.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
@@ -49,6 +53,7 @@ void ReportPerFrame(benchmark::State& state, int64_t allocationsBefore) {
                                                      benchmark::Counter::kAvgIterations);
   state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(GetTierName(GetInstructionSetLevel()));
 }
 
 void BM_RenderProduct(benchmark::State& state) {
@@ -115,5 +120,24 @@ void BM_RenderProductVst2(benchmark::State& state) {
   SetSystemWarningBoxHook(previous);
 }
 BENCHMARK(BM_RenderProductVst2);
+
+void BM_MeasureRender(benchmark::State& state) {
+  const YTestSignal signal = MakeTestSignal(48000.0);
+  // A stereo output a little quieter than the input, as a render writes it (two arrays): every
+  // measure runs, none finds compression.
+  std::vector<float> left(signal.samples);
+  for (float& v : left) v *= 0.9f;
+  const std::vector<float> right(left);
+  const std::vector<const float*> inputs = {signal.samples.data(), signal.samples.data()};
+  const std::vector<const float*> outputs = {left.data(), right.data()};
+  for (auto _ : state) {
+    const YRenderReport report = MeasureRender(&signal, inputs, outputs, signal.Length(), 48000.0, false);
+    benchmark::DoNotOptimize(report.loudnessOut);
+  }
+  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(signal.Length()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(GetTierName(GetInstructionSetLevel()));
+}
+BENCHMARK(BM_MeasureRender)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -100,6 +100,11 @@ int32_t GetInstructionSetLevel() {
   return level;
 }
 
+const char* GetTierName(int32_t level) noexcept {
+  if (level >= kLevelAvx512) return "AVX-512";
+  return level >= kLevelAvx2 ? "AVX2" : "SSE";
+}
+
 void ForceInstructionSetLevelForTesting(int32_t level) {
   if (level < -1 || level > kLevelAvx512) {
     throw YException("Instruction set level out of range.", kErrorInvalidArgument);

@@ -15,6 +15,10 @@ inline constexpr int32_t kLevelAvx512 = 9;
 // detect and agree).
 int32_t GetInstructionSetLevel();
 
+// The name of the tier a level runs: "SSE", "AVX2" or "AVX-512" (what benchmarks print beside
+// their figures).
+const char* GetTierName(int32_t level) noexcept;
+
 // One CPUID answer.
 struct YCpuidResult {
   uint32_t eax = 0;

@@ -51,7 +51,7 @@ YCaptionTitleArea::YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, con
 void YCaptionTitleArea::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
   int32_t width = 0;
   YStyle* style = framed_->GetStyle();
-  YFont* font = style != nullptr ? style->GetFont(frame_->GetCaptionFont(), framed_, 0) : nullptr;
+  YFont* font = style != nullptr ? style->GetFont(frame_->GetCaptionFont(), framed_) : nullptr;
   // Without a drawer the title is measured with the style font the frame names.
   if (font != nullptr) {
     const YCaptionRef own = framed_->GetTitleCaption();

@@ -28,6 +28,9 @@ class YCaptionRef {
   static YCaptionRef FromFormat(const YFormat& text, uint8_t alignment);
   // A new caption showing standard icon number with the picture-alignment flags. Throws std::bad_alloc.
   static YCaptionRef FromIcon(int32_t number, uint8_t pictureAlignment);
+  // A new caption showing mask (not owned: the caller keeps it alive, or makes it the caption's
+  // owned object) in the style's colour colorIndex with the picture-alignment flags.
+  static YCaptionRef FromMask(const YAlphaMask* mask, int32_t colorIndex, uint8_t pictureAlignment);
 
   YCaptionRef(const YCaptionRef& other) noexcept;
   YCaptionRef(YCaptionRef&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
@@ -45,6 +48,9 @@ class YCaptionRef {
   // The text to show: the caption's text provider's answer when it has one, else its text (empty
   // for a null handle).
   YString GetText() const;
+  // Makes the caption this handle's own (a new empty one for a null handle) and reads the caption
+  // attributes of a description element into it (YCaption::ReadProperties, whose exceptions pass).
+  void ReadProperties(YXMLItem& element) { Edit().ReadProperties(element); }
   // Replaces the text of this handle's own caption (Edit first); a text provider stays in place.
   void SetText(const YString& text);
   // Holders of this handle's block (0 for a null handle); for diagnostics and tests.

@@ -93,6 +93,7 @@ enum class YControlFlag : uint16_t {
   UsesLayouts = 0x0401,
   NoDisplacement = 0x0402,
   OverlayControl = 0x0404,
+  Background = 0x0408,  // a caption control without a style frame fills its area (YCaptionControl)
   Plastic = 0x0410,
   PlasticAdaptSize = 0x0420,
   PartOfParent = 0x0440,
@@ -570,7 +571,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YEvent<YControlClickArgs> RightDoubleClicked;
   YEvent<YControlClickArgs> MiddleDoubleClicked;
   YEvent<YControlArgs> Changed;
-  YEvent<YControlArgs> Activated;
+  YEvent<YControlArgs> Restored;  // a value control took its value from a saved state or its default
   YEvent<YControlArgs> Closed;
   // Executed by the destructor with the control.
   YEvent<YControlArgs> Destroyed;

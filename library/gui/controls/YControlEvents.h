@@ -28,7 +28,7 @@ struct YControlClickArgs {
   void* detail = nullptr;
 };
 
-// A notification about control (Changed, Activated, Closed, Destroyed, a timer's tick and the
+// A notification about control (Changed, Restored, Closed, Destroyed, a timer's tick and the
 // standard controls' own); value is 0 unless the event says otherwise.
 struct YControlArgs {
   void* queue;

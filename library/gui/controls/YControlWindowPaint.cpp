@@ -207,7 +207,7 @@ bool YControl::PaintFrame(YDrawer& drawer) {
 
 YFont* YControl::GetFont() {
   YStyle* style = GetPaintingStyle();
-  return style != nullptr ? style->GetFont(font_, this, GetPaintState()) : nullptr;
+  return style != nullptr ? style->GetFont(font_, this) : nullptr;
 }
 
 YColor YControl::GetStyleColor(int32_t index) {

@@ -11,7 +11,10 @@ constexpr uint8_t kCaptionCentredSingleLine = kTextAlignCenter | kTextAlignVCent
 }  // namespace
 
 YDragControl::YDragControl(YControl* parent, const YString& name, YParameter* value, int32_t flag)
-    : YCaptionControl(parent, name, YCaptionRef()), value_(value), flag_(flag), dragStep_(DragStepFor(value)) {}
+    : YParameterControl(parent, name, value != nullptr ? value->GetSetting() : nullptr, false),
+      value_(value),
+      flag_(flag),
+      dragStep_(DragStepFor(value)) {}
 
 int32_t YDragControl::DragStepFor(const YParameter* value) noexcept {
   const int32_t steps = value != nullptr ? value->GetStepCount() : 0;

@@ -1,5 +1,5 @@
 // YDragControl: the base of the controls that edit a parameter by dragging (knobs, value buttons).
-// It is the GUI side of the model's YParameterControl: the parameter pushes its enabled, visible
+// It is the GUI side of the model's YParameterControlBase: the parameter pushes its enabled, visible
 // and help state through it. A drag moves the value by DragStep thousandths per step of the value,
 // so a value of few steps moves a step at a time.
 //
@@ -8,15 +8,14 @@
 // GUI thread only.
 #pragma once
 
-#include "gui/controls/YCaptionControl.h"
-#include "model/parameters/YParameterControl.h"
+#include "gui/controls/YParameterControl.h"
 
 class YParameter;
 
-class YDragControl : public YCaptionControl, public YParameterControl {
+class YDragControl : public YParameterControl {
  public:
-  // value (not owned, may be null) is the parameter the control edits; flag is kept for the
-  // controls built on this one.
+  // value (not owned, may be null) is the parameter the control edits, its setting the control's
+  // value object; flag is kept for the controls built on this one.
   YDragControl(YControl* parent, const YString& name, YParameter* value, int32_t flag);
 
   YParameter* GetValue() const noexcept { return value_; }
@@ -33,12 +32,6 @@ class YDragControl : public YCaptionControl, public YParameterControl {
   void SetDisplayField(uint16_t field) noexcept { displayField_ = field; }
   YPoint GetDisplayStyles() const noexcept { return displayStyles_; }
   void SetDisplayStyles(YPoint styles) noexcept { displayStyles_ = styles; }
-
-  // ---- YParameterControl ----
-  void SetEnabled(bool enabled) override { YControl::SetEnabled(enabled); }
-  bool SetVisible(bool visible) override { return YControl::SetVisible(visible); }
-  void SetChecked(bool checked) override { (void)checked; }
-  void SetHelp(const YString& help) override { YControl::SetHelp(help); }
 
  private:
   YParameter* value_;

@@ -29,8 +29,6 @@ constinit YKeywordSet<kStandardIconCount> gStandardIconKeywords(kStandardIconNam
 
 int32_t FindStandardIcon(const YString& name) noexcept { return gStandardIconKeywords.Find(name); }
 
-// The entry after the table names the control-item picture, which descriptions never ask for by name.
 const char* GetStandardIconName(int32_t number) noexcept {
-  if (number == kStandardIconCount) return "controlitem";
   return number >= 0 && number < kStandardIconCount ? kStandardIconNames[number] : "";
 }

@@ -19,6 +19,5 @@ extern YKeywordSet<kStandardIconCount> gStandardIconKeywords;
 
 // The icon's number (ASCII case ignored), or -1 for a name that is none of them (also empty names).
 int32_t FindStandardIcon(const YString& name) noexcept;
-// The name of icon number (0 to 137; 138 is the "controlitem" entry no name look-up finds); an
-// empty text for any other number, which then shows no icon.
+// The name of icon number 0 to 137; an empty text for any other number, which then shows no icon.
 const char* GetStandardIconName(int32_t number) noexcept;

@@ -14,6 +14,7 @@
 // variable is not owned: it must outlive every holder bound to it. One thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>

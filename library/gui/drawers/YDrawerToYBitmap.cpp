@@ -18,7 +18,7 @@ YStyle& BaseStyle() {
 YStyle& YDrawerToYBitmap::LookUpStyle() const { return style_ != nullptr ? *style_ : BaseStyle(); }
 
 const YAlphaMask* YDrawerToYBitmap::GetStyleIcon(int32_t number) {
-  return LookUpStyle().GetStyleIcon(number, control_, controlState_);
+  return LookUpStyle().GetStandardIcon(number);
 }
 
 const YBitmap* YDrawerToYBitmap::GetStyleRecord(int32_t number) {
@@ -27,7 +27,7 @@ const YBitmap* YDrawerToYBitmap::GetStyleRecord(int32_t number) {
 
 YFont* YDrawerToYBitmap::GetFont(int32_t number) {
   if (number == -1) number = control_ != nullptr ? control_->GetFontNumber() : 0;
-  return LookUpStyle().GetFont(number, control_, controlState_);
+  return LookUpStyle().GetFont(number, control_);
 }
 
 YColor& YDrawerToYBitmap::GetColor(YColor& out, int32_t number) {

@@ -39,7 +39,7 @@ int32_t YOffsetDrawer::GetHeight() const {
 // ---- look-ups ----
 
 const YAlphaMask* YOffsetDrawer::GetStyleIcon(int32_t number) {
-  return style_ != nullptr ? style_->GetStyleIcon(number, control_, state_) : nullptr;
+  return style_ != nullptr ? style_->GetStandardIcon(number) : nullptr;
 }
 
 const YBitmap* YOffsetDrawer::GetStyleRecord(int32_t number) {
@@ -48,7 +48,7 @@ const YBitmap* YOffsetDrawer::GetStyleRecord(int32_t number) {
 
 YFont* YOffsetDrawer::GetFont(int32_t number) {
   if (number == -1) number = control_ != nullptr ? control_->GetControlType() : 0;
-  return style_ != nullptr ? style_->GetFont(number, control_, state_) : nullptr;
+  return style_ != nullptr ? style_->GetFont(number, control_) : nullptr;
 }
 
 YColor& YOffsetDrawer::GetColor(YColor& out, int32_t number) {

@@ -9,6 +9,7 @@
 #include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YParameterControl.h"
 #include "core/system/YClamp32.h"
 
 namespace {
@@ -50,7 +51,7 @@ int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(lengt
 
 void YStyle::BeforePaint(YControl&) {}
 bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
-YFont* YStyle::GetFont(int32_t, const YControl*, uint8_t) { return nullptr; }
+YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
 YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
   float alpha = static_cast<float>(colour >> 24);
   if ((state & 1) == 0) alpha *= stateFactors_[0];
@@ -109,7 +110,7 @@ YFont& YStyle::GetBaseFont(int32_t number) noexcept {
   return baseFonts_[number];
 }
 
-YAlphaMask* YStyle::GetStandardIcon(int32_t number) noexcept {
+YAlphaMask* YStyle::GetIconTableEntry(int32_t number) noexcept {
   assert(number >= 0 && number < kStandardIconCount);
   return icons_ != nullptr ? &icons_[number] : nullptr;
 }
@@ -124,7 +125,15 @@ int32_t YStyle::GetMetric(int32_t number) {
   if (number == kMetricAutoColorInvertPhysical) return 255;
   return 0;
 }
-const YAlphaMask* YStyle::GetStyleIcon(int32_t, const YControl*, uint8_t) { return nullptr; }
+const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }
+YColor YStyle::GetValueControlColor(const YParameterControl& control) {
+  const YColor colour = GetColor(1, &control, control.GetPaintState());
+  const int32_t p = control.GetValueBarAlpha();
+  if (p == 0) return colour;
+  const uint32_t d = static_cast<uint32_t>(p < 0 ? GetMetric(kMetricValueButtonAlpha) : p) & 0xFF;
+  const uint32_t alpha = (((colour >> 24) + 1) * d) >> 8;
+  return (colour & 0x00FFFFFFu) | alpha << 24;
+}
 const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
 uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 

@@ -23,6 +23,7 @@
 #include "core/text/YString.h"
 
 class YControl;
+class YParameterControl;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -106,7 +107,7 @@ class YStyle {
   virtual void BeforePaint(YControl& control);
   // Paints control's frame through drawer (control coordinates); true: the content is painted too.
   virtual bool PaintFrame(YControl& control, YDrawer& drawer);
-  virtual YFont* GetFont(int32_t number, const YControl* control, uint8_t state);
+  virtual YFont* GetFont(int32_t number, const YControl* control);
   // Colour number of the paint table (0 for a number outside it; 5 to 9 are the inverted ones).
   virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
   // colour with its alpha scaled as GetColor scales it, then kept readable on the style's
@@ -128,7 +129,13 @@ class YStyle {
   static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
   static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);
-  virtual const YAlphaMask* GetStyleIcon(int32_t number, const YControl* control, uint8_t state);
+  static constexpr int32_t kMetricValueButtonAlpha = 36;     // "ValueButtonAlpha"
+  static constexpr int32_t kMetricValueButtonColorize = 37;  // "ValueButtonColorize"
+  // The colour of a value control's bar: colour 1 for the control in its paint state, its alpha
+  // scaled by ((alpha + 1) x d) >> 8 for a value-bar alpha p other than 0 (d = p, or metric 36 for
+  // p below 0). The base tints nothing; styles with colorize amounts apply them.
+  virtual YColor GetValueControlColor(const YParameterControl& control);
+  virtual const YAlphaMask* GetStandardIcon(int32_t number);
   virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
   // The alpha of the shadow under a control's texts; 0 draws none.
   virtual uint8_t GetTextShadowAlpha(const YControl& control);
@@ -184,8 +191,8 @@ class YStyle {
   // Indexes outside the tables are the caller's error (asserted).
   YTaggedEntries<kControlKindEntryCount>& GetControlKindEntries(int32_t kind) noexcept;
   YFont& GetBaseFont(int32_t number) noexcept;
-  // Null once DestroyIconTable ran.
-  YAlphaMask* GetStandardIcon(int32_t number) noexcept;
+  // The icon table entry the style readers fill; null once DestroyIconTable ran.
+  YAlphaMask* GetIconTableEntry(int32_t number) noexcept;
   YBitmap& GetBaseBitmap(int32_t number) noexcept;
   // Frees the standard icons; later look-ups give null.
   void DestroyIconTable() noexcept { icons_.reset(); }

@@ -33,7 +33,7 @@
 class YMultiParameter;
 class YOrderControlBase;
 class YEnvelopeSegmentTable;
-class YParameterControl;
+class YParameterControlBase;
 class YParameterLink;
 class YValueModeExpression;
 class YXMLItem;
@@ -221,7 +221,7 @@ class YMultiParameter : public YPluginComponent {
   void ReleaseChoiceSetting() noexcept;
   // The panels of the value edit control: tempo sync for a time ("250 ms"), the piano keyboard from
   // 20 to 20000 Hz for a frequency ("440 Hz", "2.5 kHz"), through the installed editor factory.
-  void AddInputPanels(YParameterControl& control);
+  void AddInputPanels(YParameterControlBase& control);
   // Stepped values count as continuous (GUIAllowSteppedContinous and the plug-in's option).
   bool IsSteppedContinuous() const noexcept;
   int32_t GetStepCount() const noexcept;
@@ -330,7 +330,7 @@ class YMultiParameter : public YPluginComponent {
 
   // The editor attachment block, filled by the editor builder and emptied by ReleaseGUI (the choice
   // captions and setting are the two members above).
-  std::vector<YParameterControl*> controls;               // not owned
+  std::vector<YParameterControlBase*> controls;               // not owned
   YMultiParameter* controllerMultiParameter = nullptr;    // enables this one's controls
   uint8_t hideOnBypass = 0;                               // the controls hide while bypassed
 

@@ -15,7 +15,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YMultiParameterDetail.h"
 #include "model/multiparameters/YOrderControlBase.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 
 using ymultiparameter_detail::FindUnit;
 
@@ -103,7 +103,7 @@ void YMultiParameter::UpdateControls() {
   const bool shown = !hidden && !(hideOnBypass != 0 && plugin != nullptr && plugin->IsBypassed());
 
   bool relayout = false;
-  for (YParameterControl* control : controls) {
+  for (YParameterControlBase* control : controls) {
     if (control == nullptr) continue;
     control->SetEnabled(enabled);
     if (control->SetVisible(shown)) relayout = true;
@@ -245,7 +245,7 @@ bool YMultiParameter::SetupOrderControl(YOrderControlBase& control) {
 }
 
 void YMultiParameter::ReleaseGUI() noexcept {
-  std::vector<YParameterControl*>().swap(controls);
+  std::vector<YParameterControlBase*>().swap(controls);
   controllerMultiParameter = nullptr;
   hideOnBypass = 0;
   // The setting reads the captions: it goes first.

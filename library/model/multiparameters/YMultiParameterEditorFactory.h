@@ -16,7 +16,7 @@
 #include "core/text/YString.h"
 
 class YCaptionContent;
-class YParameterControl;
+class YParameterControlBase;
 
 class YMultiParameterEditorFactory {
  public:
@@ -25,9 +25,9 @@ class YMultiParameterEditorFactory {
   // The content of a caption made from rich-text markup (may be empty).
   virtual std::shared_ptr<YCaptionContent> MakeRichTextCaption(const YString& markup) = 0;
   // The tempo-sync panel ("Sync") under the edit control of a time value.
-  virtual void AddTempoSyncPanel(YParameterControl& control) = 0;
+  virtual void AddTempoSyncPanel(YParameterControlBase& control) = 0;
   // The piano-keyboard panel under the edit control of a frequency value, over the range in hertz.
-  virtual void AddPianoPanel(YParameterControl& control, double minimumHertz, double maximumHertz) = 0;
+  virtual void AddPianoPanel(YParameterControlBase& control, double minimumHertz, double maximumHertz) = 0;
 };
 
 namespace ymodel_detail {

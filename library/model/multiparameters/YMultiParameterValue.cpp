@@ -46,7 +46,7 @@ bool YMultiParameterValueSetting::ParseText(const YString& text) {
   return true;
 }
 
-void YMultiParameterValueSetting::AddInputPanels(YParameterControl& control) {
+void YMultiParameterValueSetting::AddInputPanels(YParameterControlBase& control) {
   if (multiParameter_ != nullptr) multiParameter_->AddInputPanels(control);
 }
 

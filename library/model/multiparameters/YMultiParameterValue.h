@@ -20,7 +20,7 @@
 #include "model/parameters/YSetting.h"
 
 class YMultiParameter;
-class YParameterControl;
+class YParameterControlBase;
 
 class YMultiParameterValueSetting : public YValueSetting {
  public:
@@ -34,7 +34,7 @@ class YMultiParameterValueSetting : public YValueSetting {
   // changed and limited to the range (true); otherwise nothing changes (false).
   bool ParseText(const YString& text) override;
   // The input panels of the edit control of this value.
-  void AddInputPanels(YParameterControl& control);
+  void AddInputPanels(YParameterControlBase& control);
 
   YMultiParameter* GetMultiParameter() const noexcept { return multiParameter_; }
   void SetMultiParameter(YMultiParameter* owner) noexcept { multiParameter_ = owner; }

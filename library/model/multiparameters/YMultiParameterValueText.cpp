@@ -419,7 +419,7 @@ void YMultiParameter::ReleaseChoiceSetting() noexcept {
   choiceCaptions.clear();
 }
 
-void YMultiParameter::AddInputPanels(YParameterControl& control) {
+void YMultiParameter::AddInputPanels(YParameterControlBase& control) {
   const YString text = value_.GetSetting()->FormatValue();
   int32_t blank = -1;
   for (int32_t i = text.Length() - 1; i >= 0 && blank < 0; --i) {

@@ -21,7 +21,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "model/parameters/YCaptionListSetting.h"
 #include "model/parameters/YParameter.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 
 // The order of an order control's items: count items, order[position] = item.
 class YPermutation {
@@ -46,7 +46,7 @@ class YPermutation {
   std::array<int32_t, kMaxCount> order_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 };
 
-class YOrderControlBase : public YParameterControl {
+class YOrderControlBase : public virtual YParameterControlBase {
  public:
   YOrderControlBase() noexcept : watcher_(*this) {}
   ~YOrderControlBase() override { watcher_.DisconnectAll(); }

@@ -81,13 +81,10 @@ class YCaptionListSetting : public YEnumSetting {
   [[nodiscard]] YListCaptionRef GetCaption(int32_t index) const { return (*captions_)[static_cast<size_t>(index)]; }
   const YListCaptionArray* GetCaptions() const noexcept { return captions_; }
   int32_t GetCount() const noexcept { return GetIndexCount(); }
-  // The list flag of choice settings (1 for the settings a MultiParameter makes).
-  uint8_t GetListFlag() const noexcept { return listFlag_; }
 
  private:
   int32_t FindCaption(const YString& text) const;
   bool HasEntries() const noexcept { return GetIndexCount() > 0 && captions_ != nullptr && !captions_->empty(); }
 
   const YListCaptionArray* captions_;
-  uint8_t listFlag_ = 1;
 };

@@ -18,7 +18,6 @@ namespace {
 
 using ysetting_detail::Clamp01;
 using ysetting_detail::FindValue;
-using ysetting_detail::YScannedFields;
 using ystore_detail::CarriesExclusionMark;
 
 // A double narrowed to float without the undefined conversion of values beyond the float range.
@@ -81,7 +80,7 @@ YString YFloatSetting::FormatValueOf(double value) const { return ysetting_detai
 
 // Exactly one field: a format with two placeholders, or a text that fills none, is no value.
 bool YFloatSetting::ReadText(const YString& text, double& value) const {
-  return ysetting_detail::ReadNumberText(format_, text, YScannedFields::ExactlyOne, value);
+  return ysetting_detail::ReadNumberText(format_, text, value);
 }
 
 bool YFloatSetting::ParseText(const YString& text) {

@@ -4,7 +4,7 @@
 
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/base/YPluginComponentHost.h"
 #include "dsp/runtime/YVectorKernelTable.h"
 #include "dsp/kit/YSignalKit.h"

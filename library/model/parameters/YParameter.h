@@ -40,7 +40,7 @@
 #include "model/parameters/YSetting.h"
 
 class YParameterInterface;
-class YParameterControl;
+class YParameterControlBase;
 class YParameterModulation;
 class YAudioPluginBase;
 class YModulationSourceList;
@@ -244,7 +244,7 @@ class YParameter : public YParameterInterface {
   // shortName when the short form is asked and HasShortName is set, else displayName.
   YString GetDisplayName(YNameForm form) const override;
 
-  virtual YParameterControl* CreateEditorControl() { return nullptr; }
+  virtual YParameterControlBase* CreateEditorControl() { return nullptr; }
   virtual void DetachControl() { control_ = nullptr; }
   // Pushes Enabled and Visible to the bound control, when there is one.
   virtual void UpdateControl();
@@ -284,8 +284,8 @@ class YParameter : public YParameterInterface {
   void SetShortName(const YString& name);
   // The short name as set, whatever HasShortName says (empty when none was set).
   YString GetShortName() const { return YString::FromTinyString(shortName_); }
-  YParameterControl* GetControl() const noexcept { return control_; }
-  void SetControl(YParameterControl* control) noexcept { control_ = control; }
+  YParameterControlBase* GetControl() const noexcept { return control_; }
+  void SetControl(YParameterControlBase* control) noexcept { control_ = control; }
   // How the editor lays the parameter's control out; the switch definitions set 2, owners adjust it.
   uint8_t GetLayout() const noexcept { return layout_; }
   void SetLayout(uint8_t layout) noexcept { layout_ = layout; }
@@ -297,7 +297,7 @@ class YParameter : public YParameterInterface {
  private:
   YTinyString displayName_;
   YTinyString shortName_;
-  YParameterControl* control_ = nullptr;
+  YParameterControlBase* control_ = nullptr;
   uint8_t layout_ = 0;
   uint32_t controlColour_ = 0x00808080;
 };

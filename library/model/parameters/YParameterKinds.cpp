@@ -4,7 +4,7 @@
 
 #include "core/system/YRandom.h"
 #include "core/text/YValueText.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 
 // ---- YBoolParameter ----
 
@@ -43,7 +43,7 @@ void YSwitchParameter::Randomize() {
 }
 
 void YSwitchParameter::UpdateControl() {
-  YParameterControl* control = GetControl();
+  YParameterControlBase* control = GetControl();
   if (control == nullptr) return;
   if ((switchFlags_ & kStoresValue) != 0) control->SetChecked(GetValue());
   control->SetEnabled(HasFlag(YParameterFlag::Enabled));

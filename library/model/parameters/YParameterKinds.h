@@ -119,15 +119,15 @@ class YSwitchParameter : public YBoolParameter {
   void SetCollapsed(bool collapsed) noexcept { collapsed_ = collapsed; }
   YPresetManager* GetPresetManager() const noexcept { return presetManager_.get(); }
   void SetPresetManager(std::unique_ptr<YPresetManager> manager) noexcept { presetManager_ = std::move(manager); }
-  YParameterControl* GetSecondControl() const noexcept { return secondControl_; }
-  void SetSecondControl(YParameterControl* control) noexcept { secondControl_ = control; }
+  YParameterControlBase* GetSecondControl() const noexcept { return secondControl_; }
+  void SetSecondControl(YParameterControlBase* control) noexcept { secondControl_ = control; }
 
  private:
   uint8_t collapseOptions_ = 0;
   uint8_t switchFlags_ = 0;
   bool collapsed_ = false;
   std::unique_ptr<YPresetManager> presetManager_;
-  YParameterControl* secondControl_ = nullptr;
+  YParameterControlBase* secondControl_ = nullptr;
 };
 
 // ---- integer ----

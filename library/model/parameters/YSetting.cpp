@@ -22,7 +22,6 @@ namespace {
 using ysetting_detail::Clamp01;
 using ysetting_detail::FindValue;
 using ysetting_detail::LoadNumericDefinition;
-using ysetting_detail::YScannedFields;
 
 // An optional '-' and decimal digits up to the first other unit; saturates instead of wrapping.
 int64_t ReadDecimal(const YString& text) noexcept {
@@ -133,7 +132,7 @@ const YCharacterFilter& YValueSetting::GetInputFilter() const { return YDecimalF
 YString YValueSetting::FormatValueOf(double value) const { return ysetting_detail::FormatNumberText(format_, value); }
 
 bool YValueSetting::ReadText(const YString& text, double& value) const {
-  return ysetting_detail::ReadNumberText(format_, text, YScannedFields::AtLeastOne, value);
+  return ysetting_detail::ReadNumberText(format_, text, value);
 }
 
 bool YValueSetting::ParseText(const YString& text) {
@@ -319,10 +318,9 @@ bool YIntegerSetting<T>::ReadText(const YString& text, int64_t& value) const {
     return true;
   }
   YScanner scanner(format_.ToString(), text);
-  if (!ysetting_detail::ScannedNumber(scanner, YScannedFields::AtLeastOne)) return false;
+  if (!ysetting_detail::ScannedNumber(scanner)) return false;
   int64_t read = 0;
   scanner.GetInt64(&read);
-  if (scanner.GetFieldCount() < 1) return false;
   value = read;
   return true;
 }
@@ -456,6 +454,7 @@ template class YIntegerSetting<int64_t>;
 YEnumSetting::YEnumSetting(int32_t* bound, const NameTable* names, int32_t count)
     : value_(bound != nullptr ? bound : &local_), names_(names), count_(count < 0 ? 0 : count) {
   default_ = LoadRelaxed(*value_);
+  listFlag_ = 1;
 }
 
 YString YEnumSetting::NameAt(int32_t index) const {

@@ -107,6 +107,10 @@ class YValueSettingBase : public YSetting {
   // Adds the panel that helps entering this kind of value to the value entry dialog (the GUI's,
   // through model/parameters/YEntryPanels.h); the base adds none.
   virtual void CreateEntryPanel(YEditDialog& dialog) const { (void)dialog; }
+  // The columns of the value chooser's panel of buttons; 0 chooses from a menu.
+  virtual int32_t GetChooserColumns() const { return 0; }
+  // 1 for settings whose values form a list of named items (the enumerated kinds), else 0.
+  uint8_t GetListFlag() const noexcept { return listFlag_; }
 
   // Set by every write of the value.
   bool WasChanged() const noexcept { return changed_; }
@@ -126,6 +130,7 @@ class YValueSettingBase : public YSetting {
   }
 
   bool changed_ = false;
+  uint8_t listFlag_ = 0;
 };
 
 // A value in [minimum, maximum] as a double.

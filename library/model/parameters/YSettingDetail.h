@@ -44,14 +44,12 @@ void LoadNumericDefinition(const YXMLItem& item, T& minimum, T& maximum, T& byDe
   if (const YVariant* v = FindValue(item, "format")) format = YTinyString(v->ToString());
 }
 
-// How many fields a format's scan must capture for the text to be a value.
-enum class YScannedFields { AtLeastOne, ExactlyOne };
-
-// A scanned field counts only when it starts with a number (after blanks and a sign): the scanner
-// captures whatever text stands where the placeholder is, and "loud" for "{0} dB" is no value.
-inline bool ScannedNumber(const YScanner& scanner, YScannedFields fields) {
-  const int32_t count = scanner.GetFieldCount();
-  if (fields == YScannedFields::ExactlyOne ? count != 1 : count < 1) return false;
+// A pattern's text is a value only when the scan captured exactly one field (a pattern of two
+// placeholders says nothing of which one is the value) and that field starts with a number (after
+// blanks and a sign): the scanner captures whatever text stands where the placeholder is, and
+// "loud" for "{0} dB" is no value.
+inline bool ScannedNumber(const YScanner& scanner) {
+  if (scanner.GetFieldCount() != 1) return false;
   const YString& field = scanner.GetField(0);
   int32_t i = 0;
   const int32_t n = field.Length();
@@ -63,13 +61,13 @@ inline bool ScannedNumber(const YScanner& scanner, YScannedFields fields) {
 
 // The text as a number: by the format when there is one (false when the scan fails), else
 // YString::ToDouble; false for a non-finite result, which leaves value as it was.
-inline bool ReadNumberText(const YTinyString& format, const YString& text, YScannedFields fields, double& value) {
+inline bool ReadNumberText(const YTinyString& format, const YString& text, double& value) {
   double read = 0.0;
   if (format.IsEmpty()) {
     read = text.ToDouble();
   } else {
     YScanner scanner(format.ToString(), text);
-    if (!ScannedNumber(scanner, fields)) return false;
+    if (!ScannedNumber(scanner)) return false;
     scanner.GetDouble(&read);
   }
   if (!std::isfinite(read)) return false;

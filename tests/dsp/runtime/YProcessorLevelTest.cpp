@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/runtime/YProcessorLevel.h"
@@ -191,4 +192,9 @@ TEST(YProcessorLevelTest, TestHookForcesAndRestoresDetection) {
   EXPECT_ANY_THROW(ForceInstructionSetLevelForTesting(10));
   EXPECT_ANY_THROW(ForceInstructionSetLevelForTesting(-2));
   EXPECT_EQ(GetInstructionSetLevel(), detected);
+}
+
+TEST(YProcessorLevelTest, TierNamesFollowTheLevelsThatChooseThem) {
+  const std::pair<int32_t, const char*> cases[] = {{0, "SSE"}, {2, "SSE"}, {7, "SSE"}, {8, "AVX2"}, {9, "AVX-512"}};
+  for (const auto& [level, name] : cases) EXPECT_STREQ(GetTierName(level), name) << level;
 }

@@ -1,5 +1,5 @@
 // The drag controls built on a parameter: knob and value button construction, the drag step from
-// the value's steps, the knob's caption, and the YParameterControl side a parameter talks to.
+// the value's steps, the knob's caption, and the YParameterControlBase side a parameter talks to.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,7 +61,7 @@ TEST_F(YKnobTest, KnobsAndValueButtonsStartWithTheirPresentation) {
 TEST_F(YKnobTest, AParameterTalksToTheKnobThroughItsControlInterface) {
   YControl panel(&Root(), YString("Panel"));
   auto* knob = new YKnob(&panel, YString("Gain"), nullptr, 0);
-  YParameterControl& control = *knob;
+  YParameterControlBase& control = *knob;
   control.SetHelp(YString("Input gain"));
   EXPECT_EQ(knob->GetHelpText().ToUTF8(), "Input gain");
   control.SetEnabled(false);

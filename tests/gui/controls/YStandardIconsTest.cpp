@@ -16,12 +16,11 @@ TEST(YStandardIconsTest, NamesFindTheirNumbersInAnyCase) {
   for (int32_t n = 0; n < kStandardIconCount; ++n) {
     EXPECT_EQ(FindStandardIcon(YString(GetStandardIconName(n))), n) << n;
   }
-  EXPECT_EQ(std::string(GetStandardIconName(kStandardIconCount)), "controlitem");
 }
 
 TEST(YStandardIconsTest, NumbersGiveTheirNamesAndNumbersOutsideTheTableNone) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0, "left"}, {63, "clipboardcopy"}, {113, "process"}, {137, "stepsequencer"}, {-1, ""}, {139, ""}, {1000, ""},
+      {0, "left"}, {63, "clipboardcopy"}, {113, "process"}, {137, "stepsequencer"}, {-1, ""}, {138, ""}, {139, ""}, {1000, ""},
   };
   for (const auto& [number, name] : cases) EXPECT_EQ(std::string(GetStandardIconName(number)), name) << number;
 }

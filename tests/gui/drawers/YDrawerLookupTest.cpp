@@ -25,8 +25,8 @@ class YAskedStyle : public YStyle {
     const YControl* control = nullptr;
     uint8_t state = 0;
   };
-  YFont* GetFont(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"font", number, control, state};
+  YFont* GetFont(int32_t number, const YControl* control) override {
+    asked = {"font", number, control, 0};
     return &font;
   }
   YColor GetColor(int32_t number, const YControl* control, uint8_t state) override {
@@ -37,8 +37,8 @@ class YAskedStyle : public YStyle {
     asked = {"adjust", 0, control, state};
     return colour ^ state;
   }
-  const YAlphaMask* GetStyleIcon(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"icon", number, control, state};
+  const YAlphaMask* GetStandardIcon(int32_t number) override {
+    asked = {"icon", number, nullptr, 0};
     return &icon;
   }
   const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state) override {
@@ -65,7 +65,6 @@ TEST(YDrawerToYBitmapTest, LookUpsAskTheStyleForThePaintedControlAndItsState) {
   EXPECT_EQ(drawer.GetFont(-1), &style.font);
   EXPECT_EQ(style.asked.number, 3);  // the control's font
   EXPECT_EQ(style.asked.control, &control);
-  EXPECT_EQ(style.asked.state, 5);
   EXPECT_EQ(drawer.GetStyleIcon(7), &style.icon);
   EXPECT_EQ(style.asked.what, "icon");
   EXPECT_EQ(drawer.GetStyleRecord(2), &style.record);
@@ -168,6 +167,8 @@ TEST(YMeasuringDrawerTest, WithoutAPaintDispatcherASoftwareDrawerAnswersForTheCo
   EXPECT_EQ(measuring.Get().GetFont(-1), &style.font);
   EXPECT_EQ(style.asked.number, 2);
   EXPECT_EQ(style.asked.control, child);
+  YColor colour = 0;
+  measuring.Get().GetColor(colour, 1);
   EXPECT_EQ(style.asked.state, child->GetPaintState());
 }
 

@@ -36,8 +36,8 @@ class EchoStyle : public YStyle {
     const YControl* control = nullptr;
     uint8_t state = 0;
   };
-  YFont* GetFont(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"font", number, control, state};
+  YFont* GetFont(int32_t number, const YControl* control) override {
+    asked = {"font", number, control, 0};
     return &font;
   }
   YColor GetColor(int32_t number, const YControl* control, uint8_t state) override {
@@ -48,8 +48,8 @@ class EchoStyle : public YStyle {
     asked = {"adjust", 0, control, state};
     return colour ^ state;
   }
-  const YAlphaMask* GetStyleIcon(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"icon", number, control, state};
+  const YAlphaMask* GetStandardIcon(int32_t number) override {
+    asked = {"icon", number, nullptr, 0};
     return nullptr;
   }
   const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state) override {
@@ -267,7 +267,6 @@ TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) 
   EXPECT_EQ(drawer->GetFont(-1), &style.font);
   EXPECT_EQ(style.asked.number, 14);
   EXPECT_EQ(style.asked.control, red_);
-  EXPECT_EQ(style.asked.state, state);
   drawer->GetFont(3);
   EXPECT_EQ(style.asked.number, 3);
 
@@ -279,7 +278,6 @@ TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) 
   drawer->GetStyleIcon(4);
   EXPECT_EQ(style.asked.what, "icon");
   EXPECT_EQ(style.asked.number, 4);
-  EXPECT_EQ(style.asked.state, 6);
   drawer->GetStyleRecord(5);
   EXPECT_EQ(style.asked.what, "record");
   EXPECT_EQ(style.asked.number, 5);

@@ -31,7 +31,7 @@ bool YKitStyle::PaintFrame(YControl& control, YDrawer& drawer) {
   return true;
 }
 
-YFont* YKitStyle::GetFont(int32_t, const YControl*, uint8_t) { return &font_->font; }
+YFont* YKitStyle::GetFont(int32_t, const YControl*) { return &font_->font; }
 
 YColor YKitStyle::GetColor(int32_t number, const YControl*, uint8_t) {
   static constexpr YColor kColors[] = {kColorFace, kColorText, 0xFF3060C0, 0xFF404040, 0xFFFFFFFF};

@@ -51,7 +51,7 @@ class YKitStyle : public YStyle {
   ~YKitStyle() override;
 
   bool PaintFrame(YControl& control, YDrawer& drawer) override;
-  YFont* GetFont(int32_t number, const YControl* control, uint8_t state) override;
+  YFont* GetFont(int32_t number, const YControl* control) override;
   // Colour 0 the face, 1 the text, 2 the selection, 3 the frame, 4 the highlight; others black.
   YColor GetColor(int32_t number, const YControl* control, uint8_t state) override;
   // The table's value when the test set one (SetMetric), else the base style's.

@@ -60,11 +60,11 @@ TEST(YStyleTest, TheBaseGivesItsTablesAndNeutralLookUpsAndCannotBeCloned) {
   YBitmap target(YSize{4, 4});
   YDrawerToYBitmap drawer(target);
   EXPECT_TRUE(style.PaintFrame(control, drawer));
-  EXPECT_EQ(style.GetFont(1, &control, 1), nullptr);
+  EXPECT_EQ(style.GetFont(1, &control), nullptr);
   EXPECT_EQ(style.GetColor(3, &control, 1), 0xFFFFFFFFu);  // the paint table until a style loads it
   EXPECT_EQ(style.AdjustColor(0x80F0E0D0, &control, 1), 0x80F0E0D0u);  // light on light: kept
   EXPECT_EQ(style.GetMetric(16), 0);
-  EXPECT_EQ(style.GetStyleIcon(2, &control, 1), nullptr);
+  EXPECT_EQ(style.GetStandardIcon(2), nullptr);
   EXPECT_EQ(style.GetStyleRecord(2, &control, 1), nullptr);
   YXMLItem settings(YString("StyleConfiguration"));
   EXPECT_FALSE(style.MatchesSettings(settings));
@@ -123,10 +123,10 @@ TEST(YStyleTest, ANewStyleStartsFromAnEmptyBaseState) {
     for (int32_t i = 0; i < YStyle::kControlKindEntryCount; ++i) EXPECT_TRUE(style.GetControlKindEntries(kind)[i].IsFree());
   for (int32_t i = 0; i < YStyle::kBaseFontCount; ++i) EXPECT_EQ(style.GetBaseFont(i).GetFace(), nullptr);
   for (int32_t i = 0; i < YStyle::kBaseBitmapCount; ++i) EXPECT_EQ(style.GetBaseBitmap(i).Width(), 0);
-  ASSERT_NE(style.GetStandardIcon(YStyle::kStandardIconCount - 1), nullptr);
-  EXPECT_EQ(style.GetStandardIcon(0)->Width(), 0);
+  ASSERT_NE(style.GetIconTableEntry(YStyle::kStandardIconCount - 1), nullptr);
+  EXPECT_EQ(style.GetIconTableEntry(0)->Width(), 0);
   style.DestroyIconTable();
-  EXPECT_EQ(style.GetStandardIcon(0), nullptr);
+  EXPECT_EQ(style.GetIconTableEntry(0), nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "model/parameters/YCaptionListSetting.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YOrderControlBase.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/multiparameters/YParameterLink.h"
 
 namespace {
@@ -39,7 +39,7 @@ class RecordingPlugin : public YAudioPluginBase {
   int32_t undoDepthAtStore = -1;
 };
 
-class FakeControl : public YParameterControl {
+class FakeControl : public YParameterControlBase {
  public:
   void SetEnabled(bool on) override {
     enabled = on;

@@ -23,7 +23,7 @@
 #include "model/parameters/YCaptionListSetting.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YMultiParameterEditorFactory.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/multiparameters/YParameterLink.h"
 
 namespace {
@@ -120,15 +120,15 @@ class RecordingFactory : public YMultiParameterEditorFactory {
     asked.push_back("caption " + S(markup));
     return std::make_shared<Content>(markup);
   }
-  void AddTempoSyncPanel(YParameterControl&) override { asked.push_back("sync"); }
-  void AddPianoPanel(YParameterControl&, double minimumHertz, double maximumHertz) override {
+  void AddTempoSyncPanel(YParameterControlBase&) override { asked.push_back("sync"); }
+  void AddPianoPanel(YParameterControlBase&, double minimumHertz, double maximumHertz) override {
     asked.push_back("piano " + std::to_string(static_cast<int>(minimumHertz)) + "-" +
                     std::to_string(static_cast<int>(maximumHertz)));
   }
   std::vector<std::string> asked;
 };
 
-class NullControl : public YParameterControl {
+class NullControl : public YParameterControlBase {
  public:
   void SetEnabled(bool) override {}
   bool SetVisible(bool) override { return false; }

@@ -13,7 +13,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
 #include "model/YModelTestSupport.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/base/YPluginComponentHost.h"
 
 namespace {
@@ -42,7 +42,7 @@ class RecordingManager : public YPresetManager {
   std::string& log_;
 };
 
-class StateRecordingControl : public YParameterControl {
+class StateRecordingControl : public YParameterControlBase {
  public:
   void SetEnabled(bool enabled) override { log += enabled ? "enabled;" : "disabled;"; }
   bool SetVisible(bool visible) override {

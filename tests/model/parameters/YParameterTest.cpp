@@ -14,7 +14,7 @@
 #include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/base/YPluginComponentHost.h"
 
 namespace {
@@ -50,7 +50,7 @@ class RecordingPlugin : public YAudioPluginBase {
   void ParameterChanged(int32_t, double) override { ++changes; }
 };
 
-class RecordingControl : public YParameterControl {
+class RecordingControl : public YParameterControlBase {
  public:
   void SetEnabled(bool enabled) override { log += enabled ? "enabled;" : "disabled;"; }
   bool SetVisible(bool visible) override {

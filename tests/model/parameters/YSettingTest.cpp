@@ -78,6 +78,9 @@ TEST(YValueSettingTest, TextsAndFormats) {
   EXPECT_EQ(v, -6.5);
   EXPECT_EQ(s.ParseNormalized(YString("loud")), 0.0);
   EXPECT_DOUBLE_EQ(s.ParseNormalized(YString("50 dB")), 0.75);
+  s.SetFormat(YString("{0} to {1}"));
+  EXPECT_FALSE(s.ParseText(YString("2 to 3")));
+  EXPECT_EQ(v, -6.5);
 }
 
 TEST(YValueSettingTest, StoresTenDigitsAndSkipsTheDefault) {
@@ -180,6 +183,11 @@ TEST(YIntSettingTest, FormatAndIndices) {
   EXPECT_EQ(v, 8);
   EXPECT_FALSE(s.ParseText(YString("many")));
   EXPECT_EQ(v, 8);
+  // A pattern of two placeholders does not say which field is the value: the text is refused.
+  s.SetFormat(YString("{0} of {1}"));
+  EXPECT_FALSE(s.ParseText(YString("3 of 4")));
+  EXPECT_EQ(v, 8);
+  s.SetFormat(YString("{0} voices"));
   EXPECT_EQ(s.GetIndexCount(), 16);
   EXPECT_TRUE(s.SetIndex(15));
   EXPECT_EQ(v, 16);

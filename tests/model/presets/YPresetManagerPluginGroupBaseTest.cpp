@@ -11,7 +11,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "core/threads/YLock.h"
 #include "model/YModelTestSupport.h"
-#include "model/parameters/YParameterControl.h"
+#include "model/parameters/YParameterControlBase.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/base/YPluginComponentHost.h"
 #include "model/presets/YPresetManagerPluginGroupBase.h"
@@ -66,7 +66,7 @@ std::vector<std::string>& Reports() {
 void CollectReport(const YString& text) { Reports().push_back(text.ToUTF8()); }
 
 // Counts what the switch pushes to its control.
-struct SwitchControl : YParameterControl {
+struct SwitchControl : YParameterControlBase {
   void SetEnabled(bool on) override { calls.push_back(on ? "enabled" : "disabled"); }
   bool SetVisible(bool on) override {
     calls.push_back(on ? "shown" : "hidden");

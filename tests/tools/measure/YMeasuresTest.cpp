@@ -158,6 +158,8 @@ TEST(YMeasuresTest, LevelsAndLoudness) {
   EXPECT_NEAR(IntegratedLoudness({tone.data(), tone.data()}, static_cast<int64_t>(tone.size()), kRate), -20.0, 0.1);
   const std::vector<float> copy = tone;
   EXPECT_NEAR(IntegratedLoudness({tone.data(), copy.data()}, static_cast<int64_t>(tone.size()), kRate), -20.0, 0.1);
+  // Channels are filtered two at a time; a third one alone after the pair.
+  EXPECT_NEAR(IntegratedLoudness({tone.data(), silence.data(), copy.data()}, static_cast<int64_t>(tone.size()), kRate), -20.0, 0.1);
   EXPECT_NEAR(RmsDbfs({tone.data(), tone.data()}, static_cast<int64_t>(tone.size())), -23.0103, 1e-3);
   const std::vector<float> tone44 = Sine(1000.0, 0.1, 5.0, 44100.0);
   EXPECT_NEAR(IntegratedLoudness({tone44.data()}, static_cast<int64_t>(tone44.size()), 44100.0), -23.0, 0.1);

@@ -217,6 +217,13 @@ TEST_F(RenderCommandTest, TheSameSeedRendersBitForBit) {
   ASSERT_EQ(Render({"take.wav", "a.wav", "--seed", "7", "--quiet"}).code, 0);
   ASSERT_EQ(Render({"take.wav", "b.wav", "--seed", "7", "--quiet"}).code, 0);
   EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "b.wav"));
+  // Offline the modulators move their targets once per 256 frames (the chain's offline modulator
+  // block) inside any larger block, so blocks of 256 and 512 frames render alike.
+  ASSERT_EQ(Render({"take.wav", "c.wav", "--seed", "7", "--quiet", "--block", "256"}).code, 0);
+  EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "c.wav"));
+  // The chain's drift draws from the seeded state, so another seed drifts another way.
+  ASSERT_EQ(Render({"take.wav", "d.wav", "--seed", "99", "--quiet"}).code, 0);
+  EXPECT_FALSE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "d.wav"));
 }
 
 TEST_F(RenderCommandTest, ListAndJsonReport) {
@@ -279,8 +286,8 @@ TEST_F(RenderCommandTest, ErrorsAreOneLineWithTheirCodeAndWriteNothing) {
       {{"three.wav"}, 2, "render: 3 channels; only mono and stereo are supported\n"},
       {{"take.wav", "kept.wav", "--set", "Volume=-6 dB"}, 2, "render: unknown parameter \"Volume\"; see --list\n"},
       {{"take.wav", "kept.wav", "--set", "53=@0.5"}, 2, "render: unknown parameter \"53\"; see --list\n"},
-      {{"take.wav", "kept.wav", "--set", "47=abc"}, 2, "render: \"abc\" is not a value of \"47\"\n"},
-      {{"take.wav", "kept.wav", "--set", "47=@2"}, 2, "render: \"@2\" is not a position of \"47\" (@0 ... @1)\n"},
+      {{"take.wav", "kept.wav", "--set", "47=abc"}, 2, "render: \"abc\" is not a value of \"Volume OUT\"\n"},
+      {{"take.wav", "kept.wav", "--set", "47=@2"}, 2, "render: \"@2\" is not a position of \"Volume OUT\" (@0 ... @1)\n"},
       {{"take.wav", "kept.wav", "--preset", "./Warm.preset"}, 2, "render: cannot open..."},
       {{"take.wav", "kept.wav", "--preset", "notes.txt/../x.preset"}, 2, "render: cannot open..."},
       {{"--style", "french"}, 2, "render: unknown style \"french\"; british, american or german\n"},

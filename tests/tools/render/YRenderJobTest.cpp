@@ -1,5 +1,5 @@
-// A whole render run in this process, on the product with an outline of its own for the
-// MultiParameters the tests name: the output volume moves the level decibel for decibel.
+// A whole render run in this process, on the product: the output volume moves the level decibel
+// for decibel.
 #include "render/YRenderJob.h"
 
 #include <gtest/gtest.h>
@@ -11,56 +11,33 @@
 
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
-#include "model/multiparameters/YMultiParameter.h"
-#include "model/multiparameters/YParameterLink.h"
 #include "modules/catalogue/ModuleRegistration.h"
-#include "product/ChainLinkResolver.h"
+#include "plugin/core/YProductIdentity.h"
+#include "plugin/modulators/YLFO.h"
 #include "product/CustomPlugin.h"
 #include "render/YTestSignal.h"
 #include "render/YWaveWriter.h"
-#include "product/CustomPluginTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The product class on a signal chain of one output stage, with MultiParameter 47 as the product's
-// outline describes it ("Volume OUT" in "None": the output stage's gain from -24 to +12 dB, shown
-// in that gain's text). The product's own chain still sums placeholder paths beside its output
-// stage, and its data holds no MultiParameter outline yet.
-const std::vector<uint8_t>& OutputStageChain() {
-  static const std::vector<uint8_t> chain = CompileProductData(
-      R"(<YQRSsettings Version="983552"><Plugins><Plugin X="0" Y="0" Name="VolPan" FullName="Output"/></Plugins></YQRSsettings>)");
-  return chain;
+// The product itself: "Volume OUT" (47) is the output stage's gain from -24 to +12 dB, after every
+// other stage, so it moves the rendered level decibel for decibel.
+YAudioPlugin* MakeProduct(const YPluginCreateInfo& info) {
+  RegisterCatalogueModules();
+  return new CustomPlugin(info);
 }
 
-class OutlinedProduct final : public CustomPlugin {
+// The product's own chain with its drift modulator switched off.
+class ProductWithoutDrift final : public CustomPlugin {
  public:
-  explicit OutlinedProduct(const YPluginCreateInfo& info) : CustomPlugin(info) {
-    UseSignalChain(OutputStageChain().data(), static_cast<int64_t>(OutputStageChain().size()));
-  }
+  using CustomPlugin::CustomPlugin;
   void Initialize() override {
     CustomPlugin::Initialize();
-    YMultiParameter& volume = *GetMultiParameter(46);
-    volume.name = YString("Volume OUT");
-    volume.group = YString("None");
-    volume.valueMode = 2;  // by the first link's target
-    const ChainTarget gain = ChainLinkResolver(*this).Resolve(YString("Output/param:Gain"));
-    auto* link = new YParameterLink(this);
-    link->SetParameterName(gain.Key);
-    link->ResolveTarget();
-    link->SetRangeMode(4);
-    link->SetBaseValue(ChainLinkResolver::ParsePosition(gain, YString("-24 dB")));
-    link->SetMaxValue(ChainLinkResolver::ParsePosition(gain, YString("12 dB")));
-    volume.GetLinks().Append(link);
-    volume.AttachLinks();
+    GetModulator(0)->Enabled.SetValue(false);
   }
 };
-
-YAudioPlugin* MakeOutlinedProduct(const YPluginCreateInfo& info) {
-  RegisterCatalogueModules();
-  return new OutlinedProduct(info);
-}
 
 class YRenderJobTest : public ::testing::Test {
  protected:
@@ -74,17 +51,23 @@ class YRenderJobTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Renders the signal with the extra arguments into name; the exit code.
-  int Render(const std::string& name, std::vector<std::string> extra) {
-    std::vector<std::string> arguments = {input_, (dir_ / name).string(), "--quiet"};
+  // Renders the input (the signal unless given) with the extra arguments into name; the exit code.
+  int Render(const std::string& name, std::vector<std::string> extra, const YRenderPluginFactory& factory = &MakeProduct,
+             const std::string& input = std::string()) {
+    std::vector<std::string> arguments = {input.empty() ? input_ : input, (dir_ / name).string(), "--quiet"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     FILE* sink = std::tmpfile();
-    const int code = RunRender(arguments, sink, sink, &MakeOutlinedProduct);
+    const int code = RunRender(arguments, sink, sink, factory);
     std::rewind(sink);
     char line[512] = {};
     if (code != 0 && std::fgets(line, sizeof line, sink) != nullptr) ADD_FAILURE() << line;
     std::fclose(sink);
     return code;
+  }
+  std::vector<float> Samples(const std::string& name) {
+    YSampleBuffer out;
+    LoadAudioFile(out, YString::FromUTF8((dir_ / name).string()));
+    return std::vector<float>(out.Channel(0), out.Channel(0) + out.Length());
   }
   // RMS in dB of the left channel over the calibration tone after its first 0.25 s.
   double CalibrationRms(const std::string& name) {
@@ -110,6 +93,25 @@ TEST_F(YRenderJobTest, TheOutputVolumeMovesTheLevelDecibelForDecibel) {
   // Later settings win: the order of --set is kept.
   ASSERT_EQ(Render("again.wav", {"--set", "Volume OUT=-6 dB", "--set", "47=0 dB"}), 0);
   EXPECT_NEAR(CalibrationRms("again.wav"), CalibrationRms("unity.wav"), 1e-6);
+}
+
+TEST_F(YRenderJobTest, SeedsDifferOnlyWhereTheDriftRuns) {
+  // The first second of the calibration tone (-18 dBFS), where the preamp saturator works.
+  const std::string tone = (dir_ / "tone.wav").string();
+  SaveFloatWave(YString::FromUTF8(tone), {signal_.samples.data()}, 48000, 48000.0);
+  const YRenderPluginFactory product = [](const YPluginCreateInfo& info) { return CreateProductInstance(info); };
+  const YRenderPluginFactory still = [](const YPluginCreateInfo& info) -> YAudioPlugin* {
+    RegisterCatalogueModules();
+    return new ProductWithoutDrift(info);
+  };
+  ASSERT_EQ(Render("drift7.wav", {"--seed", "7"}, product, tone), 0);
+  ASSERT_EQ(Render("drift99.wav", {"--seed", "99"}, product, tone), 0);
+  ASSERT_EQ(Render("still7.wav", {"--seed", "7"}, still, tone), 0);
+  ASSERT_EQ(Render("still99.wav", {"--seed", "99"}, still, tone), 0);
+  EXPECT_NE(Samples("drift7.wav"), Samples("drift99.wav"));
+  EXPECT_EQ(Samples("still7.wav"), Samples("still99.wav"));
+  // Without the drift the saturator sits at its stored threshold, which each drift moves away from.
+  EXPECT_NE(Samples("drift7.wav"), Samples("still7.wav"));
 }
 
 }  // namespace

@@ -38,20 +38,13 @@ class YRenderParametersTest : public ::testing::Test {
     }
     return "(no exception)";
   }
-  // Names as the product's outline gives them, on the MultiParameters these tests look up.
-  void Name(int32_t number, const char* group, const char* name) {
-    Mp(number).group = YString::FromUTF8(group);
-    Mp(number).name = YString::FromUTF8(name);
-  }
 
   YRenderHost host_;
   YAudioPlugin* plugin_ = nullptr;
 };
 
+// The product's own names: "Input" and "Output" are in "PREAMP" and in "Compressor".
 TEST_F(YRenderParametersTest, NamesFindTheirMultiParameter) {
-  Name(1, "PREAMP", "Input");
-  Name(31, "Compressor", "Input");
-  Name(47, "None", "Volume OUT");
   EXPECT_EQ(&FindRenderParameter(*plugin_, "47"), &Mp(47));
   EXPECT_EQ(&FindRenderParameter(*plugin_, " volume out "), &Mp(47));
   EXPECT_EQ(&FindRenderParameter(*plugin_, "None/Volume OUT"), &Mp(47));
@@ -59,7 +52,8 @@ TEST_F(YRenderParametersTest, NamesFindTheirMultiParameter) {
   EXPECT_EQ(&FindRenderParameter(*plugin_, "PREAMP/Input"), &Mp(1));
   EXPECT_EQ(MessageOf([&] { FindRenderParameter(*plugin_, "Input"); }),
             "\"Input\" is ambiguous: 1 PREAMP/Input, 31 Compressor/Input");
-  for (const char* unknown : {"Volume", "0", "53", "", "Compressor/Output", "99999999999"}) {
+  EXPECT_EQ(&FindRenderParameter(*plugin_, "Compressor/Output"), &Mp(32));
+  for (const char* unknown : {"Volume", "0", "53", "", "Compressor/Gain", "None/Input", "99999999999"}) {
     EXPECT_EQ(MessageOf([&] { FindRenderParameter(*plugin_, unknown); }),
               std::string("unknown parameter \"") + unknown + "\"; see --list");
   }
@@ -75,13 +69,14 @@ TEST_F(YRenderParametersTest, APositionAndTheKnobsTextReachTheSameValue) {
   SetRenderParameter(*plugin_, "47 = " + Mp(47).GetValueText(0.0).ToUTF8());
   EXPECT_EQ(Position(47), 0.0);
   SetRenderParameter(*plugin_, "47=@1");
-  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47=abc"); }), "\"abc\" is not a value of \"47\"");
-  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47=@1.5"); }), "\"@1.5\" is not a position of \"47\" (@0 ... @1)");
+  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47=abc"); }), "\"abc\" is not a value of \"Volume OUT\"");
+  EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47=@1.5"); }), "\"@1.5\" is not a position of \"Volume OUT\" (@0 ... @1)");
   EXPECT_EQ(MessageOf([&] { SetRenderParameter(*plugin_, "47"); }), "--set takes \"NAME=VALUE\", not \"47\"");
   EXPECT_EQ(Position(47), 1.0);  // a refused value changes nothing
 }
 
 TEST_F(YRenderParametersTest, StyleSelectsTheBankOfEachSwitcher) {
+  const char* const styles[] = {"British", "American", "German"};
   for (const auto& [text, bank] : {std::pair{"british", 0}, {"German", 2}, {"american", 1}}) {
     SCOPED_TRACE(text);
     SetConsoleStyle(*plugin_, ParseConsoleStyle(text));
@@ -89,6 +84,11 @@ TEST_F(YRenderParametersTest, StyleSelectsTheBankOfEachSwitcher) {
       const int32_t span = std::max(Mp(number).GetBankCount() - 1, 1);
       EXPECT_NEAR(Position(number) * span, std::min(bank, span), 1e-12) << "MultiParameter " << number;
     }
+    // The product's own banks: the style's name on the preamp and equalizer switchers, the
+    // compressor of that style on the compressor's.
+    EXPECT_EQ(Mp(4).GetValueText(Position(4)).ToUTF8(), styles[bank]);
+    EXPECT_EQ(Mp(5).GetValueText(Position(5)).ToUTF8(), styles[bank]);
+    EXPECT_EQ(Mp(35).GetValueText(Position(35)).ToUTF8(), std::string(styles[bank]) + " Compressor");
   }
   EXPECT_EQ(MessageOf([] { ParseConsoleStyle("french"); }), "unknown style \"french\"; british, american or german");
 }
@@ -133,7 +133,6 @@ TEST_F(YRenderParametersTest, APresetNameIsLookedUpInTheProductsFolder) {
 }
 
 TEST_F(YRenderParametersTest, TheListShowsEveryMultiParameter) {
-  Name(47, "None", "Volume OUT");
   const std::string list = ListRenderParameters(*plugin_);
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 52);
   EXPECT_NE(list.find("\n47\tNone\tVolume OUT\t"), std::string::npos) << list;

@@ -1,6 +1,6 @@
-// YParameterControl: what a parameter needs of the editor control bound to it. The controls live in
+// YParameterControlBase: what a parameter needs of the editor control bound to it. The controls live in
 // library/gui, above this layer, so the parameter sees them only through this interface; the GUI's
-// control base implements it.
+// value control base (YParameterControl) implements it.
 //
 //   parameter.SetControl(&knob);   // the editor binds the control
 //   parameter.UpdateControl();     // pushes Enabled and Visible to it
@@ -10,9 +10,9 @@
 
 #include "core/text/YString.h"
 
-class YParameterControl {
+class YParameterControlBase {
  public:
-  virtual ~YParameterControl() = default;
+  virtual ~YParameterControlBase() = default;
 
   virtual void SetEnabled(bool enabled) = 0;
   // True when the visibility changed (the caller then lays the editor out again).

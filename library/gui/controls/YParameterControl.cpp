@@ -1,0 +1,318 @@
+#include "gui/controls/YParameterControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings/YStoreContext.h"
+#include "core/system/YModule.h"
+#include "core/settings/YXMLItem.h"
+#include "gui/controls/YControlEvents.h"
+#include "gui/drawers/YDrawer.h"
+#include "gui/style/YStyle.h"
+#include "gui/system/YControlTypeRegistry.h"
+#include "model/parameters/YCaptionListSetting.h"
+#include "model/parameters/YSetting.h"
+
+namespace {
+
+// The one tap all value controls share: started on one control, it may be finished on another.
+struct YTapClock {
+  uint32_t time = 0;
+  bool pending = false;
+};
+YTapClock gTap;
+
+YCaptionRef CaptionOfListEntry(const YListCaption& entry) {
+  YCaptionRef caption(entry.GetText(), entry.GetAlignment());
+  if (entry.IsRichText()) caption.Edit().SetMarkup(entry.GetMarkup());
+  return caption;
+}
+
+// A value object from a "value" or "maxvalue" child of the element, or null without one.
+std::unique_ptr<YValueSettingBase> CreateValueObject(YXMLItem& element, const char* name) {
+  YXMLItem* child = element.FindSubitem(YString(name));
+  if (child == nullptr) return nullptr;
+  std::unique_ptr<YSetting> created = GetControlTypeRegistry().CreateValue(*child);
+  if (auto* value = dynamic_cast<YValueSettingBase*>(created.get())) {
+    created.release();
+    return std::unique_ptr<YValueSettingBase>(value);
+  }
+  return nullptr;
+}
+
+// Saves setting into item's child name, removed again when the setting wrote nothing into it.
+void SaveValueInto(YXMLItem& item, const char* name, YValueSettingBase& setting) {
+  YXMLItem& child = item.GetSubitem(YString(name));
+  setting.Store(YStoreContext{YStoreContext::kSaving, &child});
+  if (child.GetAttributeCount() == 0 && child.GetSubitemCount() == 0) item.RemoveSubitem(&child, false);
+}
+
+YColor MixToward(YColor text, YColor bar, uint32_t alpha) noexcept {
+  if (alpha == 0) return text;
+  if (alpha >= 255) return (text & 0xFF000000u) | (bar & 0x00FFFFFFu);
+  YColor mixed = text & 0xFF000000u;
+  for (int32_t shift = 0; shift <= 16; shift += 8) {
+    const uint32_t t = (text >> shift) & 0xFF;
+    const uint32_t b = (bar >> shift) & 0xFF;
+    mixed |= ((t * (255 - alpha) + b * alpha) >> 8) << shift;
+  }
+  return mixed;
+}
+
+// The bar edge of position p on an axis from origin toward end (direction 1 or -1): origin +
+// direction x rint(p x length), kept on the axis.
+int32_t BarEdge(int32_t origin, int32_t end, double p, int32_t direction) noexcept {
+  const double length = std::fabs(static_cast<double>(end) - origin);
+  const double edge = origin + direction * std::rint(p * length);
+  const double low = std::min(origin, end);
+  const double high = std::max(origin, end);
+  return static_cast<int32_t>(std::clamp(edge, low, high));
+}
+
+}  // namespace
+
+YCaptionRef MakeValueCaption(const YValueSettingBase& value) {
+  if (const auto* list = dynamic_cast<const YCaptionListSetting*>(&value)) {
+    if (list->GetCount() > 0 && list->GetCaptions() != nullptr && !list->GetCaptions()->empty())
+      return CaptionOfListEntry(*list->GetValueCaption());
+  }
+  return YCaptionRef(value.FormatValue(), YParameterControl::kValueCaptionAlignment);
+}
+
+YCaptionRef MakeStepCaption(const YValueSettingBase& value, int32_t index) {
+  if (const auto* list = dynamic_cast<const YCaptionListSetting*>(&value)) {
+    const YListCaptionArray* captions = list->GetCaptions();
+    if (captions != nullptr && index >= 0 && index < static_cast<int32_t>(captions->size()))
+      return CaptionOfListEntry(*list->GetCaption(index));
+  }
+  return YCaptionRef(value.GetIndexText(index).ToString(), YParameterControl::kValueCaptionAlignment);
+}
+
+YParameterControl::YParameterControl(YControl* parent, const YString& name, YValueSettingBase* value, bool ownsValue,
+                                     YValueSettingBase* maximum, bool ownsMaximum)
+    : YCaptionControl(parent, name, YCaptionRef(YString(), kValueCaptionAlignment)),
+      value_(value),
+      maximum_(maximum),
+      flags_(static_cast<uint8_t>(kDefaultFlags | (ownsValue ? kOwnsValue : 0) | (ownsMaximum ? kOwnsMaximum : 0))) {
+  if (value_ != nullptr) UpdateFromValue();
+}
+
+YParameterControl::~YParameterControl() {
+  if ((flags_ & kOwnsValue) != 0) delete value_;
+  if ((flags_ & kOwnsMaximum) != 0) delete maximum_;
+}
+
+void YParameterControl::SetValueObject(YValueSettingBase* value, bool owned) {
+  if ((flags_ & kOwnsValue) != 0 && value_ != value) delete value_;
+  value_ = value;
+  flags_ = static_cast<uint8_t>(owned ? flags_ | kOwnsValue : flags_ & ~kOwnsValue);
+  Actualise();
+}
+
+void YParameterControl::SetMaximumObject(YValueSettingBase* maximum, bool owned) {
+  if ((flags_ & kOwnsMaximum) != 0 && maximum_ != maximum) delete maximum_;
+  maximum_ = maximum;
+  flags_ = static_cast<uint8_t>(owned ? flags_ | kOwnsMaximum : flags_ & ~kOwnsMaximum);
+  Actualise();
+}
+
+void YParameterControl::GetLabel(YCaptionRef& out) { out = YCaptionRef(YString(), kValueCaptionAlignment); }
+
+void YParameterControl::GetValueName(YString& out, int32_t which) {
+  (void)which;
+  YCaptionRef label;
+  GetLabel(label);
+  out = label.GetText();
+}
+
+// ---- editing ----
+
+void YParameterControl::FinishEdit(bool changed) {
+  if (changed) Actualise();
+  ExecuteOnChange(*this);
+}
+
+void YParameterControl::StepBy(int32_t steps, bool which) {
+  YValueSettingBase* target = Target(which);
+  if (target == nullptr || steps == 0) return;
+  FinishEdit(target->Nudge(steps));
+}
+
+void YParameterControl::SetNormalized(double position, bool which) {
+  YValueSettingBase* target = Target(which);
+  if (target == nullptr) return;
+  FinishEdit(target->SetNormalized(std::clamp(position, 0.0, 1.0)));
+}
+
+void YParameterControl::Tap(bool start, bool which) {
+  YValueSettingBase* target = Target(which);
+  if (target == nullptr) return;
+  if (start) {
+    gTap = {GetMillisecondTimer(), true};
+    return;
+  }
+  if (!gTap.pending) return;
+  const uint32_t elapsed = GetMillisecondTimer() - gTap.time;  // unsigned: a wrapped clock still subtracts
+  gTap = {};
+  FinishEdit(target->SetFromSeconds(elapsed * 0.001));
+}
+
+void YParameterControl::StepItem(int32_t delta) {
+  if (value_ == nullptr || maximum_ != nullptr || value_->GetListFlag() == 0) return;
+  const int32_t count = value_->GetIndexCount();
+  if (count < 1) return;
+  const int32_t index = count >= 2 ? static_cast<int32_t>(std::rint((count - 1) * value_->GetNormalized())) : 0;
+  const int64_t moved = (int64_t{delta} + index) % count;
+  value_->SetIndex(static_cast<int32_t>(moved < 0 ? moved + count : moved));
+  ExecuteOnChange(*this);
+  if (!GetWindow()->HasFlag(YControlFlag::WindowShown)) return;
+  if (IsWindow()) {
+    UpdateLayoutTree();
+  } else if (IsShown()) {
+    InvalidateSelf();
+    UpdateAppearance();
+  }
+}
+
+void YParameterControl::ResetToDefaults() {
+  bool changed = false;
+  if (value_ != nullptr) changed = value_->ResetToDefault();
+  if (maximum_ != nullptr) changed = maximum_->ResetToDefault() || changed;
+  ExecuteOnChange(*this);
+  if (changed) Actualise();
+}
+
+// ---- the caption from the model ----
+
+void YParameterControl::ApplyTextLook(YCaption& caption) {
+  YStyle* style = GetStyle();
+  const uint8_t alpha = textAlphaMetric_ >= 0 && style != nullptr
+                            ? static_cast<uint8_t>(style->GetMetric(textAlphaMetric_))
+                            : fixedTextAlpha_;
+  caption.SetTextAlpha(alpha);
+  caption.SetPictureAlpha(alpha);
+  if (textColorizeMetric_ < 0 || style == nullptr) return;
+  const YColor text = GetStyleColor(1);
+  const YColor bar = style->GetValueControlColor(*this);
+  const uint32_t amount = static_cast<uint32_t>(style->GetMetric(textColorizeMetric_));
+  const uint32_t barAlpha = (((bar >> 24) + 1) * amount) >> 8;
+  caption.SetTextColor(MixToward(text, bar, barAlpha));
+  caption.SetColorIndex(kCaptionColorExplicit);
+}
+
+void YParameterControl::UpdateFromValue() {
+  if (value_ == nullptr) {
+    InstallCaption(YCaptionRef(YString(), kValueCaptionAlignment));
+    return;
+  }
+  if (maximum_ != nullptr) {
+    const double low = value_->GetNormalized();
+    const double high = maximum_->GetNormalized();
+    if (low > high && (flags_ & kUnorderedRange) == 0) {
+      value_->SetNormalized(high);
+      maximum_->SetNormalized(low);
+      ExecuteOnChange(*this);
+    }
+    YString text = value_->FormatValue();
+    text += YString(" .. ");
+    text += maximum_->FormatValue();
+    MakeCaptionPrivate().SetText(text);
+  } else {
+    InstallCaption(MakeValueCaption(*value_));
+  }
+  YCaption& caption = MakeCaptionPrivate();
+  if ((styleFlags_ & kStyleTextLook) != 0) ApplyTextLook(caption);
+  caption.SetAlignment(kShownAlignment);
+}
+
+void YParameterControl::ReadProperties(YXMLItem& element) {
+  YCaptionControl::ReadProperties(element);
+  if (std::unique_ptr<YValueSettingBase> value = CreateValueObject(element, "value")) {
+    if ((flags_ & kOwnsValue) != 0) delete value_;
+    value_ = value.release();
+    flags_ |= kOwnsValue;
+  }
+  if (std::unique_ptr<YValueSettingBase> maximum = CreateValueObject(element, "maxvalue")) {
+    if ((flags_ & kOwnsMaximum) != 0) delete maximum_;
+    maximum_ = maximum.release();
+    flags_ |= kOwnsMaximum;
+  }
+  Actualise();
+}
+
+void YParameterControl::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
+  UpdateFromValue();
+  YCaptionControl::GetMinimumContentSize(minimum, preferred);
+}
+
+void YParameterControl::UpdateAppearance() {
+  YControl::UpdateAppearance();
+  Actualise();
+}
+
+void YParameterControl::Actualise() {
+  InvalidateSelf();
+  UpdateFromValue();
+}
+
+void YParameterControl::PaintContent(YDrawer& drawer) {
+  UpdateFromValue();
+  if (value_ != nullptr && valueBarAlpha_ != 0) {
+    const YRect client = GetClientArea();
+    const double reference = value_->GetReferencePosition();
+    const double position = value_->GetNormalizedQuantized();
+    YRect bar = client;
+    if ((flags_ & kHorizontalBar) != 0) {
+      const int32_t g = BarEdge(client.left, client.right, reference, 1);
+      const int32_t h = BarEdge(client.left, client.right, position, 1);
+      bar.left = std::min(g, h);
+      bar.right = std::max(g, h);
+    } else {
+      const int32_t g = BarEdge(client.bottom, client.top, reference, -1);
+      const int32_t h = BarEdge(client.bottom, client.top, position, -1);
+      bar.top = std::min(g, h);
+      bar.bottom = std::max(g, h);
+    }
+    if (YStyle* style = GetStyle()) drawer.FillRectangle(bar, style->GetValueControlColor(*this), kDrawAlphaBlend);
+  }
+  // The style reads this flag while it paints the caption; the value text must not carry it.
+  const bool held = HasFlag(YControlFlag::FocusHold);
+  SetFlag(YControlFlag::FocusHold, false);
+  YCaptionControl::PaintContent(drawer);
+  SetFlag(YControlFlag::FocusHold, held);
+}
+
+// ---- state ----
+
+bool YParameterControl::SaveState(YXMLItem& item) {
+  const bool stored = YControl::SaveState(item);
+  if (value_ != nullptr) SaveValueInto(item, "Value", *value_);
+  if (maximum_ != nullptr) SaveValueInto(item, "MaxValue", *maximum_);
+  return stored || value_ != nullptr || maximum_ != nullptr;
+}
+
+void YParameterControl::LoadState(YXMLItem& item) {
+  YControl::LoadState(item);
+  if (const YXMLAttribute* selected = item.FindAttribute(YHashedName(YString("selected")))) {
+    if (value_ != nullptr) value_->SetIndex(selected->GetValue().ToInt32());
+  } else {
+    if (value_ != nullptr) {
+      YXMLItem* child = item.FindSubitem(YString("Value"));
+      value_->Store(YStoreContext{0, child != nullptr ? child : &item});
+    }
+    // Without a stored maximum the maximum keeps its value.
+    if (YXMLItem* child = maximum_ != nullptr ? item.FindSubitem(YString("MaxValue")) : nullptr)
+      maximum_->Store(YStoreContext{0, child});
+  }
+  Actualise();
+  Restored.ExecuteImmediately({nullptr, this, 0});
+}
+
+void YParameterControl::LoadDefaultState() {
+  for (YControl* child : GetChildren())
+    if (child->HasFlag(YControlFlag::EnableSaveState) && !child->GetName().IsEmpty()) child->LoadDefaultState();
+  if (value_ != nullptr) value_->ResetToDefault();
+  if (maximum_ != nullptr) maximum_->ResetToDefault();
+  Actualise();
+  Restored.ExecuteImmediately({nullptr, this, 0});
+}

@@ -1,0 +1,151 @@
+// YParameterControl: the base of every control that edits a value (knobs, value buttons, sliders,
+// switchers, selectors). It is bound to a value object of the setting family, and optionally to a
+// maximum object that makes it edit a range from the value up to the maximum. The value object is
+// the model: the control keeps no copy, shows the value's text as its caption and a bar from the
+// default toward the value, stores the value in its saved state and announces every edit with one
+// immediate change event (ExecuteOnChange). A change made elsewhere reaches the screen through
+// Actualise.
+//
+//   YValueSetting gain(&gainDb, -24.0, 24.0);
+//   auto* control = new YParameterControl(panel, YString("Gain"), &gain, false);
+//   control->StepBy(1, false);   // one step up, the caption re-read, Changed run once
+//
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/controls/YCaptionControl.h"
+#include "model/parameters/YParameterControlBase.h"
+
+class YValueSettingBase;
+
+class YParameterControl : public YCaptionControl, public virtual YParameterControlBase {
+ public:
+  // The flag bits (GetParameterFlags).
+  static constexpr uint8_t kHorizontalBar = 0x01;      // the bar runs from the left; clear: from the bottom
+  static constexpr uint8_t kOwnsValue = 0x02;
+  static constexpr uint8_t kOwnsMaximum = 0x04;
+  static constexpr uint8_t kChooseFromList = 0x08;     // list values may be picked from the value chooser
+  static constexpr uint8_t kTextEntry = 0x10;          // the value may be typed
+  static constexpr uint8_t kSliderStyle = 0x20;        // read by the style's slider painters
+  static constexpr uint8_t kUnorderedRange = 0x40;     // the value may pass the maximum
+  static constexpr uint8_t kChooserPanel = 0x80;       // long lists may be chosen from a panel of buttons
+  static constexpr uint8_t kDefaultFlags = 0xB9;
+  // Style flag bit 0: the value text's alpha and colour come from the style.
+  static constexpr uint8_t kStyleTextLook = 0x01;
+  // The text alignment of value captions (one line, vertically centred) and of the shown one
+  // (centred both ways too).
+  static constexpr uint8_t kValueCaptionAlignment = kTextAlignVCenter | kTextAlignSingleLine;
+  static constexpr uint8_t kShownAlignment = kValueCaptionAlignment | kTextAlignCenter;
+
+  // value and maximum may be null; the owned flags say whether the control deletes them.
+  YParameterControl(YControl* parent, const YString& name, YValueSettingBase* value, bool ownsValue,
+                    YValueSettingBase* maximum = nullptr, bool ownsMaximum = false);
+  ~YParameterControl() override;
+
+  YValueSettingBase* GetValueObject() const noexcept { return value_; }
+  YValueSettingBase* GetMaximumObject() const noexcept { return maximum_; }
+  // Deletes an owned predecessor (not when it is value itself), binds value, then Actualise.
+  virtual void SetValueObject(YValueSettingBase* value, bool owned);
+  void SetMaximumObject(YValueSettingBase* maximum, bool owned);
+  // The label caption of the value; the base answers an empty text.
+  virtual void GetLabel(YCaptionRef& out);
+  // The name dialogs and menus show for the value (which 0) or the maximum (1): the label's text.
+  virtual void GetValueName(YString& out, int32_t which);
+
+  uint8_t GetParameterFlags() const noexcept { return flags_; }
+  void SetParameterFlags(uint8_t flags) noexcept { flags_ = flags; }
+  uint8_t GetStyleFlags() const noexcept { return styleFlags_; }
+  void SetStyleFlags(uint8_t flags) noexcept { styleFlags_ = flags; }
+  // 0 no bar, -1 the style's "ValueButtonAlpha", else the alpha itself.
+  int16_t GetValueBarAlpha() const noexcept { return valueBarAlpha_; }
+  void SetValueBarAlpha(int16_t alpha) noexcept { valueBarAlpha_ = alpha; }
+  // -1 the style's "ValueButtonColorize", 0 none, above 0 the amount.
+  int16_t GetValueBarColorize() const noexcept { return valueBarColorize_; }
+  void SetValueBarColorize(int16_t amount) noexcept { valueBarColorize_ = amount; }
+  uint8_t GetFixedTextAlpha() const noexcept { return fixedTextAlpha_; }
+  void SetFixedTextAlpha(uint8_t alpha) noexcept { fixedTextAlpha_ = alpha; }
+  // Style metric numbers of the text alpha and of the text colorize amount; -1 none.
+  int32_t GetTextAlphaMetric() const noexcept { return textAlphaMetric_; }
+  int32_t GetTextColorizeMetric() const noexcept { return textColorizeMetric_; }
+  void SetTextMetrics(int32_t alphaMetric, int32_t colorizeMetric) noexcept {
+    textAlphaMetric_ = alphaMetric;
+    textColorizeMetric_ = colorizeMetric;
+  }
+  // The value chooser's last menu and the open text-entry dialog, owned; a new one replaces (and
+  // deletes) the previous one.
+  void SetValueChooserMenu(std::unique_ptr<YControl> menu) noexcept { chooserMenu_ = std::move(menu); }
+  YControl* GetValueChooserMenu() const noexcept { return chooserMenu_.get(); }
+  void SetValueEntryDialog(std::unique_ptr<YControl> dialog) noexcept { entryDialog_ = std::move(dialog); }
+  YControl* GetValueEntryDialog() const noexcept { return entryDialog_.get(); }
+
+  // ---- editing, for the subclasses' input handlers ----
+  // The target is the value object, or the maximum object for which true; nothing happens without
+  // one. An operation that reaches the target ends with one ExecuteOnChange, also when the value
+  // stayed; Actualise runs just before it when the value changed.
+  void StepBy(int32_t steps, bool which);
+  // position clamped to 0 ... 1.
+  void SetNormalized(double position, bool which);
+  // start: remembers the millisecond clock in the one tap time all controls share. Otherwise, with
+  // a tap pending, the target is set from the seconds since it (a wrapped clock still gives the
+  // interval) and the tap is cleared; without one nothing happens.
+  void Tap(bool start, bool which);
+  // Steps a list value without maximum by delta items, wrapping around both ends; then one change
+  // event and, in a shown window, a new layout (the window's root) or a repaint and appearance
+  // update.
+  void StepItem(int32_t delta);
+  // Value and maximum to their defaults, one change event, then Actualise when either changed.
+  void ResetToDefaults();
+  // Rebuilds the caption from the model: the value's caption, or "value .. maximum" for a range
+  // (swapping the two first when the value passed the maximum, unless kUnorderedRange is set, and
+  // then telling the change), the text look from the style, centred on one line.
+  void UpdateFromValue();
+
+  void ReadProperties(YXMLItem& element) override;
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
+  void UpdateAppearance() override;
+  // The bar from the default toward the quantised position, then the caption.
+  void PaintContent(YDrawer& drawer) override;
+  // A repaint, then UpdateFromValue.
+  void Actualise() override;
+  // "Value" and "MaxValue" children (left out when the setting wrote nothing into them).
+  bool SaveState(YXMLItem& item) override;
+  // The older "selected" index, else "Value" (or the item itself) and "MaxValue"; then Actualise
+  // and Restored.
+  void LoadState(YXMLItem& item) override;
+  // The named children's defaults, then value and maximum to theirs without a change event;
+  // Actualise and Restored.
+  void LoadDefaultState() override;
+
+  // ---- what a parameter pushes to its control ----
+  void SetEnabled(bool enabled) override { YControl::SetEnabled(enabled); }
+  bool SetVisible(bool visible) override { return YControl::SetVisible(visible); }
+  void SetChecked(bool checked) override { (void)checked; }
+  void SetHelp(const YString& help) override { YControl::SetHelp(help); }
+
+ private:
+  YValueSettingBase* Target(bool which) const noexcept { return which ? maximum_ : value_; }
+  void FinishEdit(bool changed);
+  void ApplyTextLook(YCaption& caption);
+
+  YValueSettingBase* value_ = nullptr;
+  YValueSettingBase* maximum_ = nullptr;
+  std::unique_ptr<YControl> chooserMenu_;
+  uint8_t flags_ = kDefaultFlags;
+  uint8_t styleFlags_ = kStyleTextLook;
+  int16_t valueBarAlpha_ = 0;
+  int16_t valueBarColorize_ = -1;
+  uint8_t fixedTextAlpha_ = 255;
+  int32_t textAlphaMetric_ = -1;
+  int32_t textColorizeMetric_ = -1;
+  std::unique_ptr<YControl> entryDialog_;
+};
+
+// The caption a value shows: its text on one line, vertically centred; a caption list setting's
+// own caption (its text, or its mark-up).
+YCaptionRef MakeValueCaption(const YValueSettingBase& value);
+// The caption of the value's item index: a caption list setting's own caption, else the item's
+// text.
+YCaptionRef MakeStepCaption(const YValueSettingBase& value, int32_t index);
