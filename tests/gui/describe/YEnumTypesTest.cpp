@@ -80,6 +80,9 @@ TEST(YEnumTypeSettingTest, ElementsGiveTheirValueAndDefault) {
     EXPECT_EQ(ValueName(*value), c.text) << label;
     EXPECT_EQ(value->GetID().ToString().ToUTF8(), "value") << label;
     EXPECT_TRUE(value->WasChanged()) << label;
+    // Chosen from a menu of the names.
+    EXPECT_EQ(value->GetListFlag(), 1) << label;
+    EXPECT_EQ(value->GetChooserColumns(), 0) << label;
   }
 }
 
