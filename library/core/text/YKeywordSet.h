@@ -78,6 +78,9 @@ class YKeywordSet {
   int32_t Count() const noexcept { return N; }
   // Key i, for writing a value back as its text.
   const char* Key(int32_t index) const noexcept { return keys_[index]; }
+  // The variable that holds the key array, for settings that name their values by the keys and keep
+  // the address of their name table (YEnumSetting).
+  constexpr const char* const* const& KeyTable() const noexcept { return keys_; }
 
   // Inspection of the table (each builds it first).
   int32_t PrefixLength() const noexcept { return Built().prefixLength_; }

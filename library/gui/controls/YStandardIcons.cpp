@@ -22,11 +22,12 @@ constexpr const char* kStandardIconNames[kStandardIconCount] = {
     "search", "dragndrop", "keyboard", "tap", "eq", "graph", "clock", "layout", "morphing", "network", "link",
     "bypass", "user", "signal", "pin", "bell", "stepsequencer",
 };
-constinit YKeywordSet<kStandardIconCount> gStandardIconSet(kStandardIconNames);
 
 }  // namespace
 
-int32_t FindStandardIcon(const YString& name) noexcept { return gStandardIconSet.Find(name); }
+constinit YKeywordSet<kStandardIconCount> gStandardIconKeywords(kStandardIconNames);
+
+int32_t FindStandardIcon(const YString& name) noexcept { return gStandardIconKeywords.Find(name); }
 
 const char* GetStandardIconName(int32_t number) noexcept {
   return number >= 0 && number < kStandardIconCount ? kStandardIconNames[number] : "";

@@ -7,9 +7,15 @@
 
 #include <cstdint>
 
+#include "core/text/YKeywordSet.h"
+
 class YString;
 
 inline constexpr int32_t kStandardIconCount = 138;
+
+// The name set behind FindStandardIcon, shared with the "stdicon" value type so that a name means
+// one icon wherever it is read.
+extern YKeywordSet<kStandardIconCount> gStandardIconKeywords;
 
 // The icon's number (ASCII case ignored), or -1 for a name that is none of them (also empty names).
 int32_t FindStandardIcon(const YString& name) noexcept;

@@ -21,8 +21,6 @@
 
 void YPendingElementCreator::Create(YControl&, YXMLItem&, bool) {}
 
-std::unique_ptr<YSetting> YPendingValueCreator::Create(YXMLItem&) { return nullptr; }
-
 namespace {
 
 // The control types descriptions give the plain controls and the rotator.

@@ -8,14 +8,14 @@
 // asked to and it did not become the parent's client control, adds it to the parent's last layout
 // with that layout's per-child attributes. Exceptions pass up; what was built before stays attached.
 //
-// A name whose layout, control or value class does not exist yet has a creator that builds nothing:
-// its element is skipped as an unknown element is, and its value type gives no value. Each such
-// creator derives from YPendingElementCreator or YPendingValueCreator until its class joins; the
-// set of names never changes.
+// A name whose layout or control class does not exist yet has a creator that builds nothing: its
+// element is skipped as an unknown element is. Each such creator derives from YPendingElementCreator
+// until its class joins; the set of names never changes.
 #pragma once
 
 #include <memory>
 
+#include "gui/describe/YEnumTypes.h"
 #include "gui/describe/YValueTypes.h"
 #include "gui/system/YControlTypeRegistry.h"
 
@@ -26,14 +26,7 @@ class YPendingElementCreator : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 
-// Makes no value: CreateValue answers null, as for an unknown type.
-class YPendingValueCreator : public YValueTypeCreator {
- public:
-  using YValueTypeCreator::YValueTypeCreator;
-  [[nodiscard]] std::unique_ptr<YSetting> Create(YXMLItem& element) override;
-};
-
-// Makes its value with Make (gui/describe/YValueTypes.h).
+// Makes its value with Make (gui/describe/YValueTypes.h, gui/describe/YEnumTypes.h).
 template <std::unique_ptr<YSetting> (*Make)(YXMLItem&)>
 class YValueCreatorOf : public YValueTypeCreator {
  public:
@@ -379,72 +372,72 @@ class YTimeMsValueCreator final : public YValueCreatorOf<&CreateTimeMsSetting> {
   using YValueCreatorOf::YValueCreatorOf;
 };
 // "stdicon"
-class YStdIconValueCreator final : public YPendingValueCreator {
+class YStdIconValueCreator final : public YValueCreatorOf<&CreateStdIconSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "stdbitmap"
-class YStdBitmapValueCreator final : public YPendingValueCreator {
+class YStdBitmapValueCreator final : public YValueCreatorOf<&CreateStdBitmapSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "stdcursor"
-class YStdCursorValueCreator final : public YPendingValueCreator {
+class YStdCursorValueCreator final : public YValueCreatorOf<&CreateStdCursorSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "stdfont"
-class YStdFontValueCreator final : public YPendingValueCreator {
+class YStdFontValueCreator final : public YValueCreatorOf<&CreateStdFontSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "stdcolor"
-class YStdColorValueCreator final : public YPendingValueCreator {
+class YStdColorValueCreator final : public YValueCreatorOf<&CreateStdColorSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "horizontalobjectlayout"
-class YHorizontalObjectLayoutValueCreator final : public YPendingValueCreator {
+class YHorizontalObjectLayoutValueCreator final : public YValueCreatorOf<&CreateHorizontalObjectLayoutSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "verticalobjectlayout"
-class YVerticalObjectLayoutValueCreator final : public YPendingValueCreator {
+class YVerticalObjectLayoutValueCreator final : public YValueCreatorOf<&CreateVerticalObjectLayoutSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "language"
-class YLanguageValueCreator final : public YPendingValueCreator {
+class YLanguageValueCreator final : public YValueCreatorOf<&CreateLanguageSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "country"
-class YCountryValueCreator final : public YPendingValueCreator {
+class YCountryValueCreator final : public YValueCreatorOf<&CreateCountrySetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "threadpriority"
-class YThreadPriorityValueCreator final : public YPendingValueCreator {
+class YThreadPriorityValueCreator final : public YValueCreatorOf<&CreateThreadPrioritySetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "controltype"
-class YControlTypeValueCreator final : public YPendingValueCreator {
+class YControlTypeValueCreator final : public YValueCreatorOf<&CreateControlTypeSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "captiontype"
-class YCaptionTypeValueCreator final : public YPendingValueCreator {
+class YCaptionTypeValueCreator final : public YValueCreatorOf<&CreateCaptionTypeSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "modalvalue"
-class YModalValueValueCreator final : public YPendingValueCreator {
+class YModalValueValueCreator final : public YValueCreatorOf<&CreateModalValueSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };
 // "checkboxstate"
-class YCheckBoxStateValueCreator final : public YPendingValueCreator {
+class YCheckBoxStateValueCreator final : public YValueCreatorOf<&CreateCheckBoxStateSetting> {
  public:
-  using YPendingValueCreator::YPendingValueCreator;
+  using YValueCreatorOf::YValueCreatorOf;
 };

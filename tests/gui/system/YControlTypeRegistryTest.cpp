@@ -13,6 +13,7 @@
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
 #include "gui/controls/YControl.h"
+#include "gui/describe/YEnumTypes.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -167,12 +168,16 @@ TEST(YControlTypeRegistryTest, CreateValueUsesTheTypeAttribute) {
   YXMLItem typed(YString("value"));
   typed.SetAttribute(type, YVariant(YString("INT32")));
   EXPECT_NE(dynamic_cast<YIntSetting*>(registry->CreateValue(typed).get()), nullptr);
-  // A value type whose class is not there yet makes nothing, as an unknown one.
-  for (const char* name : {"stdicon", "language", "knob"}) {
-    YXMLItem other(YString("maxvalue"));
-    other.SetAttribute(type, YVariant(YString(name)));
-    EXPECT_EQ(registry->CreateValue(other), nullptr) << name;
-  }
+  // The enumerated types make theirs too; an element name is no value type and makes nothing.
+  YXMLItem icon(YString("maxvalue"));
+  icon.SetAttribute(type, YVariant(YString("StdIcon")));
+  EXPECT_NE(dynamic_cast<YStdIconSetting*>(registry->CreateValue(icon).get()), nullptr);
+  YXMLItem language(YString("maxvalue"));
+  language.SetAttribute(type, YVariant(YString("language")));
+  EXPECT_NE(dynamic_cast<YLanguageSetting*>(registry->CreateValue(language).get()), nullptr);
+  YXMLItem knob(YString("maxvalue"));
+  knob.SetAttribute(type, YVariant(YString("knob")));
+  EXPECT_EQ(registry->CreateValue(knob), nullptr);
 
   YXMLItem untyped(YString("value"));
   untyped.SetAttribute(YHashedName(YString("id")), YVariant(YString("int")));
