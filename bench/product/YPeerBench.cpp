@@ -28,6 +28,7 @@
 
 #include "dsp/runtime/YProcessorLevel.h"
 #include "hosts/Vst2TestHost.h"
+#include "measure/YPinkNoise.h"
 #include "vst2/VST2Interface.h"
 
 namespace {
@@ -187,31 +188,6 @@ bool Open(Loaded& l, const std::string& path) {
   return true;
 }
 
-// Pink noise at -20 dBFS RMS, one block repeated with a new start each round would favour caches
-// alike; one long stretch is fed in order instead.
-std::vector<float> PinkNoise(size_t n) {
-  std::vector<float> out(n);
-  uint64_t state = 0x9E3779B97F4A7C15ULL;
-  double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, sum = 0;
-  std::vector<double> v(n);
-  for (size_t i = 0; i < n; ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const double white = static_cast<double>(state >> 11) * 0x1.0p-53 * 2.0 - 1.0;
-    b0 = 0.99886 * b0 + white * 0.0555179;
-    b1 = 0.99332 * b1 + white * 0.0750759;
-    b2 = 0.96900 * b2 + white * 0.1538520;
-    b3 = 0.86650 * b3 + white * 0.3104856;
-    b4 = 0.55000 * b4 + white * 0.5329522;
-    b5 = -0.7616 * b5 - white * 0.0168980;
-    v[i] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
-    b6 = white * 0.115926;
-    sum += v[i] * v[i];
-  }
-  const double scale = 0.1 / std::sqrt(sum / static_cast<double>(n));
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(v[i] * scale);
-  return out;
-}
-
 struct Runner {
   std::string name;
   std::vector<Loaded> stages;
@@ -277,7 +253,10 @@ int main(int argc, char** argv) {
   if (list) return 0;
   if (runners.size() == 1) std::printf("no peer is installed (./build.sh peers installs them): Corvane alone\n");
 
-  const std::vector<float> noise = PinkNoise(static_cast<size_t>(kBlock) * kBlocksPerRound);
+  // Pink noise at -20 dBFS RMS: one block repeated with a new start each round would favour caches
+  // alike, so one long stretch is fed in order instead.
+  std::vector<float> noise;
+  AppendPinkNoise(noise, 0.1, static_cast<int64_t>(kBlock) * kBlocksPerRound);
   std::vector<float> a(kBlock), b(kBlock), c(kBlock), d(kBlock);
   for (int32_t round = 0; round < rounds; ++round) {
     for (Runner& r : runners) {
