@@ -6,13 +6,15 @@
 //
 // An error prints "<source>: error: <message>" ("MultiParameter 12 link 1: no target '…'") and exits
 // with 1, which fails the build; the outputs are written only when everything before succeeded and
-// each goes to a temporary sibling renamed over it, so a failed run leaves no half file behind.
+// each whole or not at all (WriteFileReplacing), so a failed run leaves no half file behind.
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "core/files/YFileReplace.h"
+#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "product/ChainLinkWriter.h"
 #include "product/CorvaneProductData.h"
@@ -21,28 +23,6 @@
 // builds loads the source instead, and the product's default chain is left empty here.
 alignas(16) const unsigned char kProductChain[] = {0};
 const int64_t kProductChainSize = 0;
-
-namespace {
-
-bool WriteWholeFile(const std::string& path, const std::string& data) {
-  const std::string staged = path + ".part";
-  {
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    out << data;
-    out.close();
-    if (!out) {
-      std::remove(staged.c_str());
-      return false;
-    }
-  }
-  if (std::rename(staged.c_str(), path.c_str()) != 0) {
-    std::remove(staged.c_str());
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -58,12 +38,11 @@ int main(int argc, char** argv) {
     }
     const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const ChainLinkWriter::Result result = ChainLinkWriter::Write(source);
-    for (const auto& [path, data] : {std::pair<std::string, const std::string&>(argv[2], result.Chain),
-                                     std::pair<std::string, const std::string&>(argv[3], result.SideTable)}) {
-      if (!WriteWholeFile(path, data)) {
-        std::fprintf(stderr, "%s: error: cannot be written\n", path.c_str());
-        return 1;
-      }
+    for (const auto& [path, data] : {std::pair<const char*, const std::string&>(argv[2], result.Chain),
+                                     std::pair<const char*, const std::string&>(argv[3], result.SideTable)}) {
+      YMemoryStream staged;
+      staged.Write(data.data(), static_cast<int64_t>(data.size()));
+      WriteFileReplacing(YString::FromUTF8(path), staged);
     }
   } catch (const YException& error) {
     std::fprintf(stderr, "%s: error: %s\n", input.c_str(), error.GetMessage().ToUTF8().c_str());

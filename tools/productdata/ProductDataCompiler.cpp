@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/codecs/YTextCodec.h"
+#include "core/files/YFileReplace.h"
 #include "core/settings/YXMLItem.h"
 #include "core/settings/YXMLReader.h"
 #include "core/settings/YXMLTreeBuilder.h"
@@ -87,14 +88,9 @@ int main(int argc, char** argv) {
     YMemoryStream packed;
     root.SaveToStream(packed, /*compress=*/true);
     const std::string source = ArraySource(symbol, packed.GetData(), packed.Size());
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << source;
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "%s: error: cannot be written\n", output.c_str());
-      std::remove(output.c_str());
-      return 1;
-    }
+    YMemoryStream staged;
+    staged.Write(source.data(), static_cast<int64_t>(source.size()));
+    WriteFileReplacing(YString::FromUTF8(output), staged);
   } catch (const YException& error) {
     std::fprintf(stderr, "%s: error: %s\n", input.c_str(), error.GetMessage().ToUTF8().c_str());
     return 1;
