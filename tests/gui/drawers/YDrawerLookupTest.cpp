@@ -10,53 +10,17 @@
 #include "core/image/YBitmap.h"
 #include "gui/controls/YControl.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/YEchoStyle.h"
 #include "gui/drawers/YForwardingDrawer.h"
 #include "gui/drawers/YMeasuringDrawer.h"
 #include "gui/style/YStyle.h"
 
 namespace {
 
-// Answers every look-up with what it was asked, and remembers the question.
-class YAskedStyle : public YStyle {
- public:
-  struct Asked {
-    std::string what;
-    int32_t number = 0;
-    const YControl* control = nullptr;
-    uint8_t state = 0;
-  };
-  YFont* GetFont(int32_t number, const YControl* control) override {
-    asked = {"font", number, control, 0};
-    return &font;
-  }
-  YColor GetColor(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"colour", number, control, state};
-    return 0xFF000000u | (static_cast<uint32_t>(number) << 8) | state;
-  }
-  YColor AdjustColor(YColor colour, const YControl* control, uint8_t state) override {
-    asked = {"adjust", 0, control, state};
-    return colour ^ state;
-  }
-  const YAlphaMask* GetStandardIcon(int32_t number) override {
-    asked = {"icon", number, nullptr, 0};
-    return &icon;
-  }
-  const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"record", number, control, state};
-    return &record;
-  }
-  int32_t GetMetric(int32_t number) override { return number * 10; }
-
-  Asked asked;
-  YFont font;
-  YAlphaMask icon;
-  YBitmap record;
-};
-
 TEST(YDrawerToYBitmapTest, LookUpsAskTheStyleForThePaintedControlAndItsState) {
   YBitmap bitmap;
   YDrawerToYBitmap drawer(bitmap);
-  YAskedStyle style;
+  YEchoStyle style;
   drawer.SetStyle(&style);
   YControl control;
   control.SetFont(3);
@@ -103,7 +67,7 @@ TEST(YForwardingDrawerTest, EveryLookUpIsTheWrappedDrawersAndDrawingStaysOwn) {
   YBitmap inner, own;
   inner.SetSize(2, 2);
   own.SetSize(4, 3);
-  YAskedStyle style;
+  YEchoStyle style;
   YControl control;
   YDrawerToYBitmap wrapped(inner);
   wrapped.SetStyle(&style);
@@ -157,7 +121,7 @@ TEST(YStyleTest, BaseColoursFollowInversionStateFactorsAndAdjustment) {
 }
 
 TEST(YMeasuringDrawerTest, WithoutAPaintDispatcherASoftwareDrawerAnswersForTheControl) {
-  YAskedStyle style;
+  YEchoStyle style;
   YControl window;
   window.SetStyle(&style);
   YControl* child = new YControl(&window, YString("Child"));

@@ -13,6 +13,7 @@
 #include "core/font/YFontEngine.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/threads/YLock.h"
+#include "gui/drawers/YEchoStyle.h"
 #include "gui/drawers/YOffsetDrawer.h"
 #include "gui/drawers/YPaintDispatcher.h"
 #include "gui/drawers/YRecordingDrawer.h"
@@ -25,42 +26,6 @@ using gui_test::YPaintProbe;
 
 constexpr YColor kBackground = 0xFF202020;
 constexpr YColor kProbeRed = 0xFFFF0000;
-
-// Answers every look-up with its arguments, so a drawer's look-up can be seen to pass the number,
-// the control and the state it holds; the text-shadow alpha is 77.
-class EchoStyle : public YStyle {
- public:
-  struct Asked {
-    std::string what;
-    int32_t number = 0;
-    const YControl* control = nullptr;
-    uint8_t state = 0;
-  };
-  YFont* GetFont(int32_t number, const YControl* control) override {
-    asked = {"font", number, control, 0};
-    return &font;
-  }
-  YColor GetColor(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"colour", number, control, state};
-    return 0xFF000000u | (static_cast<uint32_t>(number) << 8) | state;
-  }
-  YColor AdjustColor(YColor colour, const YControl* control, uint8_t state) override {
-    asked = {"adjust", 0, control, state};
-    return colour ^ state;
-  }
-  const YAlphaMask* GetStandardIcon(int32_t number) override {
-    asked = {"icon", number, nullptr, 0};
-    return nullptr;
-  }
-  const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"record", number, control, state};
-    return nullptr;
-  }
-  int32_t GetMetric(int32_t number) override { return number * 10; }
-  uint8_t GetTextShadowAlpha(const YControl&) override { return 77; }
-  Asked asked;
-  YFont font;
-};
 
 // Notes its frame and content paints with the drawer's extent and text-shadow alpha; its frame
 // answers frameAnswer.
@@ -232,7 +197,7 @@ TEST_F(YPaintDispatcherTest, TheFrameDecidesTheContentAndACollapsedControlGetsOn
 }
 
 TEST_F(YPaintDispatcherTest, TheControlsDrawerHasItsExtentClipAndTextShadow) {
-  EchoStyle style;
+  YEchoStyle style;
   module_->SetGlobalStyle(&style);
   auto* framed = new FramedProbe(window_.get(), {100, 50}, {40, 20});
   window_->RecalculateWindowLayout();
@@ -250,7 +215,7 @@ TEST_F(YPaintDispatcherTest, TheControlsDrawerHasItsExtentClipAndTextShadow) {
 }
 
 TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) {
-  EchoStyle style;
+  YEchoStyle style;
   style.SetResizeFactor(2.0);
   module_->SetGlobalStyle(&style);
   red_->SetControlType(14);
