@@ -3,17 +3,14 @@
 // paragraph into a mask. The steady state must allocate nothing (counted around each loop).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "YBenchAllocations.h"
 #include "core/font/YFont.h"
-#include "core/font/YFontEngine.h"
 #include "core/font/YTextLayout.h"
 #include "core/font/YTextSource.h"
 #include "core/image/YAlphaMask.h"
-#include "core/streams/YMemoryStream.h"
+#include "support/YRobotoTestFont.h"
 
 namespace {
 
@@ -21,18 +18,8 @@ constexpr int32_t kWrapWidth = 300;
 
 // Roboto Regular at 12 read from the installed file; the engine stays started for the whole run.
 const YFont& Roboto12() {
-  static YFont* font = [] {
-    YFontEngineStart();
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    auto* made = new YFont;
-    made->SelectFromStream(stream, false, false, 12.0, 0.0);
-    return made;
-  }();
-  return *font;
+  static const YRobotoTestFont* roboto = new YRobotoTestFont(12.0);
+  return roboto->font;
 }
 
 YString Paragraph() {

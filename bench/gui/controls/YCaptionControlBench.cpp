@@ -4,22 +4,19 @@
 // text rebuilt from its setting), with its allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "YBenchAllocations.h"
 #include "core/font/YFont.h"
-#include "core/font/YFontEngine.h"
 #include "core/image/YBitmap.h"
-#include "core/streams/YMemoryStream.h"
 #include "gui/controls/YCaptionControl.h"
 #include "gui/controls/YParameterControl.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/parameters/YSetting.h"
+#include "support/YRobotoTestFont.h"
 
 namespace {
 
@@ -38,14 +35,7 @@ class CaptionControlBenchWorld {
  public:
   static constexpr const char* kText = "Output gain (dB) 12x";  // 20 characters
 
-  CaptionControlBenchWorld() : style_(font_), target_(YSize{200, 40}), drawer_(target_), measuring_(empty_) {
-    YFontEngineStart();
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    font_.SelectFromStream(stream, false, false, 13.0, 0.0);
+  CaptionControlBenchWorld() : style_(roboto_.font), target_(YSize{200, 40}), drawer_(target_), measuring_(empty_) {
     module_.SetGlobalStyle(&style_);
     window_ = std::make_unique<YControl>(&module_.GetRootControl(), YString("Window"));
     window_->SetFlag(YControlFlag::AutoSaveState, false);
@@ -68,11 +58,9 @@ class CaptionControlBenchWorld {
   ~CaptionControlBenchWorld() {
     window_.reset();
     value_.reset();
-    font_.Clear();
-    YFontEngineRelease();
   }
 
-  YFont font_;
+  YRobotoTestFont roboto_{13.0};
   CaptionControlBenchStyle style_;
   YWindowsModule module_;
   YBitmap target_;

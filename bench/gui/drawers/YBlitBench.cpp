@@ -5,20 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/font/YFont.h"
-#include "core/font/YFontEngine.h"
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
-#include "core/streams/YMemoryStream.h"
 #include "core/text/YString.h"
 #include "dsp/YDspBenchSupport.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "support/YRobotoTestFont.h"
 
 namespace {
 
@@ -102,15 +99,9 @@ void BM_AlphaMaskGlyph(benchmark::State& state) {
 BENCHMARK(BM_AlphaMaskGlyph)->Arg(7)->Arg(8)->Arg(9);
 
 void BM_AlignedTextOut(benchmark::State& state) {
-  YFontEngineStart();
   {
-    std::ifstream in(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    YMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.Seek(0, kSeekStart);
-    YFont font;
-    font.SelectFromStream(stream, false, false, 13.0, 0.0);
+    YRobotoTestFont roboto(13.0);
+    YFont& font = roboto.font;
     YBitmap target(YSize{800, 40});
     YDrawerToYBitmap drawer(target);
     const YString line("The quick brown fox jumps over the lazy dog, 0123456789 time");
@@ -118,9 +109,7 @@ void BM_AlignedTextOut(benchmark::State& state) {
       drawer.AlignedTextOut(&font, {4, 4, 795, 35}, line, 0, 0xFF202020u, kDrawAlphaBlend);
       benchmark::ClobberMemory();
     }
-    font.Clear();
   }
-  YFontEngineRelease();
 }
 BENCHMARK(BM_AlignedTextOut)->Unit(benchmark::kMicrosecond);
 
