@@ -581,7 +581,9 @@ class YAudioPluginBase : public YPluginComponentHost {
   YScheduledAutomationList scheduledAutomation_;
   int32_t nextAutomationDistance_ = 0;
   uint8_t endOfBlockAutomation_ = 0;
-  std::atomic<bool> anyHostSetPending_{false};
+  // Its own 8 bytes: the block tests the two fields above together, and the optimiser may read them
+  // as one 8-byte word, which must not take in this flag that host threads write.
+  alignas(8) std::atomic<bool> anyHostSetPending_{false};
 
  public:
   // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are
