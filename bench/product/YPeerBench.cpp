@@ -64,14 +64,18 @@ struct Stage {
 };
 
 // Our share of the work: the American equalizer (four of its bands at +-6 dB, at 100 Hz, 250 Hz,
-// 1 kHz and 10 kHz) and the British compressor at -20 dB, 4:1, switched on. The switchers go
-// first: a switcher's links may move the MultiParameters of its banks.
+// 1 kHz and 10 kHz) and the British compressor at -20 dB, 4:1. The switchers go first: a
+// switcher's links may move the MultiParameters of its banks. "Compressor/Enable" keeps its
+// default: rendered, the compressor takes 14 dB off the staircase's top there and under 3 dB at "On".
 const std::vector<std::string>& OurWork() {
   static const std::vector<std::string> work = {
-      "EQ switcher=American",          "Compressor/Switcher=British Compressor",
-      "Compressor/Enable=On",          "American EQ/Low shelf gain=+6 dB",
-      "American EQ/Peak 1 gain=-6 dB", "American EQ/Peak 2 gain=+6 dB",
-      "American EQ/High shelf gain=-6 dB", "British Comp/Treshold=-20 dB",
+      "EQ switcher=American",
+      "Compressor/Switcher=British Compressor",
+      "American EQ/Low shelf gain=+6 dB",
+      "American EQ/Peak 1 gain=-6 dB",
+      "American EQ/Peak 2 gain=+6 dB",
+      "American EQ/High shelf gain=-6 dB",
+      "British Comp/Treshold=-20 dB",
       "British Comp/Ratio=4 : 1",
   };
   return work;
