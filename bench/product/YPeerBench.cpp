@@ -2,9 +2,11 @@
 // through one VST2 host (tests/hosts/Vst2TestHost): our Corvane.so; LSP's 16-band parametric
 // equalizer followed by its compressor; ZamEQ2 followed by ZamCompX2 (the Debian packages'
 // modules, found with dpkg -L; ./build.sh peers installs them). Each chain runs stereo, 48 kHz,
-// 512-frame blocks of pink noise at -20 dBFS with comparable work engaged on the peers: four EQ
-// bands at +-6 dB and a compressor at -20 dB, 4:1, set by their VST2 parameter names (the tables
-// below). Rounds alternate between the chains, 7 rounds; the table gives the median ns per frame
+// 512-frame blocks of pink noise at -20 dBFS with comparable work engaged on every chain: four EQ
+// bands at +-6 dB and a compressor at -20 dB, 4:1. The peers' are set by their VST2 parameter
+// names (the tables below); ours by MultiParameter names and value texts, as the render tool's
+// --set reads them, resolved on an instance of the product made in this process: the module's
+// VST2 parameters carry no names, only the MultiParameters' order. Rounds alternate between the chains, 7 rounds; the table gives the median ns per frame
 // and the ratio to ours, under the processor tier the kernels run. A peer that is not installed is
 // reported as such and skipped.
 //
@@ -26,9 +28,16 @@
 #include <string>
 #include <vector>
 
+#include "core/system/YException.h"
 #include "dsp/runtime/YProcessorLevel.h"
 #include "hosts/Vst2TestHost.h"
 #include "measure/YPinkNoise.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YProductIdentity.h"
+#include "render/YRenderHost.h"
+#include "render/YRenderParameters.h"
 #include "vst2/VST2Interface.h"
 
 namespace {
@@ -51,7 +60,26 @@ struct Stage {
   const char* package;  // the Debian package that holds it, empty for ours
   const char* file;     // the module's file name in the package (or the path given for ours)
   std::vector<Setting> settings;
+  std::vector<std::string> assignments = {};  // ours: "NAME=VALUE" as the render tool's --set
 };
+
+// Our share of the work: the American equalizer (four of its bands at +-6 dB, at 100 Hz, 250 Hz,
+// 1 kHz and 10 kHz) and the British compressor at -20 dB, 4:1. The switchers go first: a
+// switcher's links may move the MultiParameters of its banks. "Compressor/Enable" keeps its
+// default: rendered, the compressor takes 14 dB off the staircase's top there and under 3 dB at "On".
+const std::vector<std::string>& OurWork() {
+  static const std::vector<std::string> work = {
+      "EQ switcher=American",
+      "Compressor/Switcher=British Compressor",
+      "American EQ/Low shelf gain=+6 dB",
+      "American EQ/Peak 1 gain=-6 dB",
+      "American EQ/Peak 2 gain=+6 dB",
+      "American EQ/High shelf gain=-6 dB",
+      "British Comp/Treshold=-20 dB",
+      "British Comp/Ratio=4 : 1",
+  };
+  return work;
+}
 
 struct Chain {
   std::string name;
@@ -160,6 +188,42 @@ void Apply(vst2::Effect* e, const Stage& stage) {
   }
 }
 
+// Each assignment resolved on an instance of the product in this process (name and text as the
+// render tool reads them) and sent to the loaded module as the VST2 parameter of that
+// MultiParameter's index; what the module then shows must be what the instance shows.
+bool ApplyOurs(vst2::Effect* e, const Stage& stage) {
+  YRenderHost reference;
+  try {
+    reference.Attach(CreateProductInstance(YPluginCreateInfo{nullptr, YString("Corvane"), YString()}));
+    YAudioPlugin& plugin = *reference.GetPlugin();
+    for (const std::string& assignment : stage.assignments) {
+      SetRenderParameter(plugin, assignment);
+      YMultiParameter& mp = FindRenderParameter(plugin, assignment.substr(0, assignment.find('=')));
+      const int32_t index = mp.GetIndex();
+      if (index >= e->numParams) {
+        std::printf("  note: %s: \"%s\" is no VST2 parameter of the module\n", stage.file, assignment.c_str());
+        return false;
+      }
+      e->setParameter(e, index, static_cast<float>(mp.GetValueParameter().GetNormalized()));
+    }
+    // Links may have moved others: every parameter the module has must now read as the instance.
+    bool same = true;
+    for (int32_t i = 0; i < e->numParams && i < plugin.GetMultiParameterCount(); ++i) {
+      YMultiParameter& mp = *plugin.GetMultiParameter(i);
+      const std::string want = mp.GetValueText(mp.GetValueParameter().GetNormalized()).ToUTF8();
+      const std::string got = ParameterText(e, vst2::kEffectGetParamDisplay, i);
+      if (got != want) {
+        std::printf("  note: %s: parameter %d reads \"%s\", the product \"%s\"\n", stage.file, i + 1, got.c_str(), want.c_str());
+        same = false;
+      }
+    }
+    return same;
+  } catch (const YException& ex) {
+    std::printf("  %s: %s\n", stage.file, ex.GetMessage().ToUTF8().c_str());
+    return false;
+  }
+}
+
 struct Loaded {
   std::unique_ptr<Vst2TestHost> host;
   vst2::Effect* effect = nullptr;
@@ -217,7 +281,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::vector<Chain> chains = {{"Corvane (defaults)", {{"", argv[1], {}}}}};
+  std::vector<Chain> chains = {{"Corvane (American EQ + British comp)", {{"", argv[1], {}, OurWork()}}}};
   for (Chain& peer : Peers()) chains.push_back(peer);
 
   std::vector<Runner> runners;
@@ -245,7 +309,14 @@ int main(int argc, char** argv) {
                       ParameterText(loaded.effect, vst2::kEffectGetParamLabel, i).c_str());
         }
       }
-      Apply(loaded.effect, stage);
+      if (ours) {
+        if (!ApplyOurs(loaded.effect, stage)) {
+          std::printf("%s: its work could not be set; not measured\n", chain.name.c_str());
+          return 1;
+        }
+      } else {
+        Apply(loaded.effect, stage);
+      }
       runner.stages.push_back(std::move(loaded));
     }
     if (ok) runners.push_back(std::move(runner));

@@ -167,6 +167,40 @@ TEST_F(RenderCommandTest, WithoutInputRendersTheTestSignal) {
   EXPECT_EQ(rendered.BitsPerSample(), 32);
 }
 
+// The first line names the bank of each of the product's three switchers; the meter line reads the
+// product's five meters where the staircase ends, its last step at 0 dBFS on the input meter.
+TEST_F(RenderCommandTest, TheSwitchersBanksAndTheMetersAreReported) {
+  const struct {
+    const char* style;
+    const char* detail;
+  } cases[] = {
+      {"british", "preset \"Default\" (Preamp British, EQ British, Compressor British)\n"},
+      {"american", "preset \"Default\" (Preamp American, EQ American, Compressor American)\n"},
+      {"german", "preset \"Default\" (Preamp German, EQ German, Compressor German)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    const Outcome run = Render({"--style", c.style, "--quiet"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(c.detail), std::string::npos) << run.out;
+    const size_t line = run.out.find("\nmeters        MP48 ");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    const std::string meters = run.out.substr(line + 1, run.out.find('\n', line + 1) - line - 1);
+    size_t at = 0;
+    for (int32_t number = 48; number <= 52; ++number) {
+      const std::string key = " MP" + std::to_string(number) + " ";
+      at = meters.find(key, at);
+      ASSERT_NE(at, std::string::npos) << meters;
+      char* end = nullptr;
+      const double db = std::strtod(meters.c_str() + at + key.size(), &end);
+      EXPECT_EQ(std::string(end, 3), " dB") << meters;
+      if (number == 48) {
+        EXPECT_NEAR(db, 0.0, 0.1) << meters;
+      }
+    }
+  }
+}
+
 TEST_F(RenderCommandTest, FileTwinsRenderAlikeAtTheirOwnRateAndLength) {
   const std::vector<int32_t> sine = Sine24();
   WriteBytes(dir_ / "take.wav", Wav24(sine));
