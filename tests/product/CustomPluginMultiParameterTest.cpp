@@ -264,9 +264,9 @@ std::unique_ptr<CustomPlugin> ProductAt48k() {
   return plugin;
 }
 
-// The 1 kHz level, dB relative to the input, of the last of 100 blocks of a -30 dBFS tone.
-double ToneLevelDb(CustomPlugin& plugin) {
-  const double amplitude = std::pow(10.0, -30.0 / 20.0);
+// The 1 kHz level, dB relative to the input, of the last of 100 blocks of a tone (-30 dBFS unless told).
+double ToneLevelDb(CustomPlugin& plugin, double inputDb = -30.0) {
+  const double amplitude = std::pow(10.0, inputDb / 20.0);
   std::vector<std::vector<float>> in(12, std::vector<float>(kLevelFrames, 0.0f));
   std::vector<std::vector<float>> out(12, std::vector<float>(kLevelFrames, 0.0f));
   for (int32_t i = 0; i < kLevelFrames; ++i) {
@@ -323,6 +323,27 @@ TEST_P(CustomPluginLevelTest, TheDefaultsPropagatedKeepTheChainAtItsLevel) {
   const double propagated = ToneLevelDb(*plugin);
   EXPECT_NEAR(propagated, 0.0, 0.5);
   EXPECT_NEAR(propagated, stored, 0.005);
+}
+
+// The section switches read as what they do: 34 "Off" bypasses the compressor lanes (a tone plays
+// as the dry bus does), "On" with a -20 dB threshold reduces a tone 10 dB above it.
+TEST_P(CustomPluginLevelTest, TheCompressorSwitchReadsOnWhereItCompresses) {
+  auto plugin = ProductAt48k();
+  YMultiParameter& enable = *plugin->GetMultiParameter(33);
+  YMultiParameter& equalizer = *plugin->GetMultiParameter(5);
+  for (YMultiParameter* mp : {&enable, &equalizer}) {
+    EXPECT_EQ(mp->GetValueText(0.0).ToUTF8(), "Off") << mp->GetIndex() + 1;
+    EXPECT_EQ(mp->GetValueText(1.0).ToUTF8(), "On") << mp->GetIndex() + 1;
+  }
+  EXPECT_EQ(enable.GetValueText(enable.GetValueParameter().GetSetting()->GetDefault()).ToUTF8(), "On");
+  auto dry = ProductAt48k();
+  Move(*dry, 33, 0.0);
+  const double uncompressed = ToneLevelDb(*dry, -10.0);
+  Move(*plugin, 36, 0.5);  // British threshold -20 dB
+  Move(*plugin, 34, 0.0);
+  EXPECT_NEAR(ToneLevelDb(*plugin, -10.0), uncompressed, 0.1);
+  Move(*plugin, 34, 1.0);
+  EXPECT_LT(ToneLevelDb(*plugin, -10.0), uncompressed - 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, CustomPluginLevelTest, testing::ValuesIn(kTierLevels), TierName);

@@ -116,6 +116,13 @@ double ParseRenderValue(YMultiParameter& mp, const std::string& given) {
     }
     return x;
   }
+  // A switch shows its first target's on/off text, and that target reads every text but "0" as on:
+  // its two positions are found by the texts it shows there.
+  if (mp.mode == YMultiParameterMode::Switch || mp.mode == YMultiParameterMode::Trigger) {
+    for (const double position : {0.0, 1.0}) {
+      if (Squeezed(text) == Squeezed(mp.GetValueText(position).ToUTF8())) return position;
+    }
+  }
   const double x = mp.ParseValueText(YString::FromUTF8(text));
   // The parser answers 0 for a text it cannot read; 0 stands for the text only where the
   // MultiParameter itself shows that text at 0.

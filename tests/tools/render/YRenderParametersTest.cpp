@@ -75,6 +75,20 @@ TEST_F(YRenderParametersTest, APositionAndTheKnobsTextReachTheSameValue) {
   EXPECT_EQ(Position(47), 1.0);  // a refused value changes nothing
 }
 
+// The section switches take "On" and "Off" as they show them: on runs the section, off bypasses it.
+TEST_F(YRenderParametersTest, TheSectionSwitchesTakeOnAndOff) {
+  for (const char* name : {"Equalizer/Enable", "Compressor/Enable"}) {
+    SCOPED_TRACE(name);
+    YMultiParameter& mp = FindRenderParameter(*plugin_, name);
+    SetRenderParameter(*plugin_, std::string(name) + "=Off");
+    EXPECT_EQ(mp.GetValueParameter().GetNormalized(), 0.0);
+    EXPECT_EQ(mp.GetValueText(0.0).ToUTF8(), "Off");
+    SetRenderParameter(*plugin_, std::string(name) + "= on ");
+    EXPECT_EQ(mp.GetValueParameter().GetNormalized(), 1.0);
+    EXPECT_EQ(mp.GetValueText(1.0).ToUTF8(), "On");
+  }
+}
+
 TEST_F(YRenderParametersTest, StyleSelectsTheBankOfEachSwitcher) {
   const char* const styles[] = {"British", "American", "German"};
   for (const auto& [text, bank] : {std::pair{"british", 0}, {"German", 2}, {"american", 1}}) {
