@@ -63,11 +63,11 @@ void SetMBNsPerFrame(benchmark::State& state) {
   state.counters["ns/frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_MB_Compressor4(benchmark::State& state) {
-  const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
-  std::unique_ptr<YFXMultiband> form = YFXMultiband::CreateCompressorGate(info);
+// A form with bands analog crossovers (24 dB/oct), warmed up, then its blocks; ns per frame.
+template <class Form>
+void RunBands(benchmark::State& state, std::unique_ptr<Form> form, int32_t bands) {
   form->Initialize();
-  form->SetBandCount(4);
+  form->SetBandCount(bands);
   form->CrossoverType.GetSetting()->SetIndex(YAudioPluginMB::kCrossoverAnalog);
   form->CrossoverMode.GetSetting()->SetIndex(3);
   form->hostSampleRate = 48000.0;
@@ -84,6 +84,11 @@ void BM_MB_Compressor4(benchmark::State& state) {
   }
   ReportAllocations(state, before);
   SetMBNsPerFrame(state);
+}
+
+void BM_MB_Compressor4(benchmark::State& state) {
+  const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
+  RunBands(state, YFXMultiband::CreateCompressorGate(info), 4);
 }
 BENCHMARK(BM_MB_Compressor4);
 
@@ -109,38 +114,15 @@ void BM_MB_Compressor4BandsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MB_Compressor4BandsAlone);
 
-
-// Six bands at 24 dB/oct "Analog" on the same blocks. The compressor bands run as
-// BM_CompressorGate/Proc1Linked does (4:1 from 0.4), the saturator bands at their defaults; the goal
-// is 6 x the module alone plus BM_MB_Process's layer with unity bands, within 10 %.
 void SetBenchValue(YRangeParameter& parameter, double value) {
   const double position = parameter.GetSetting()->PositionOf(value);
   parameter.SetNormalized(position);
   parameter.SetCurrentNormalized(position);
 }
 
-template <class Form>
-void RunSixBands(benchmark::State& state, std::unique_ptr<Form> form) {
-  form->Initialize();
-  form->SetBandCount(6);
-  form->CrossoverType.GetSetting()->SetIndex(YAudioPluginMB::kCrossoverAnalog);
-  form->CrossoverMode.GetSetting()->SetIndex(3);
-  form->hostSampleRate = 48000.0;
-  form->hostChannels = 2;
-  form->channelCount = 2;
-  form->blockSizes[0] = kCompressorFrames;
-  form->Setup();
-  MBCompressorBlock block;
-  for (int i = 0; i < 4; ++i) form->ProcessBasicPlugin(block.inputs, block.outputs, kCompressorFrames);
-  const int64_t before = BenchAllocationCount();
-  for (auto _ : state) {
-    form->ProcessBasicPlugin(block.inputs, block.outputs, kCompressorFrames);
-    benchmark::DoNotOptimize(block.outLeft.data());
-  }
-  ReportAllocations(state, before);
-  SetMBNsPerFrame(state);
-}
-
+// Six bands at 24 dB/oct "Analog" on the same blocks. The compressor bands run as
+// BM_CompressorGate/Proc1Linked does (4:1 from 0.4), the saturator bands at their defaults; the goal
+// is 6 x the module alone plus BM_MB_Process's layer with unity bands, within 10 %.
 void BM_MultibandCompressorGate(benchmark::State& state) {
   const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
   std::unique_ptr<YFXMultiband> form = YFXMultiband::CreateCompressorGate(info);
@@ -151,13 +133,13 @@ void BM_MultibandCompressorGate(benchmark::State& state) {
     SetBenchValue(gate.processors[0].threshold, 0.4);
     gate.SetProcessingUpdatePending(true);
   }
-  RunSixBands(state, std::move(form));
+  RunBands(state, std::move(form), 6);
 }
 BENCHMARK(BM_MultibandCompressorGate)->Name("BM_MultibandCompressorGate/6Bands");
 
 void BM_MultibandSaturator(benchmark::State& state) {
   const YPluginCreateInfo info{nullptr, YString("Module"), YString()};
-  RunSixBands(state, YFXMultiband::CreateSaturator(info));
+  RunBands(state, YFXMultiband::CreateSaturator(info), 6);
 }
 BENCHMARK(BM_MultibandSaturator)->Name("BM_MultibandSaturator/6Bands");
 

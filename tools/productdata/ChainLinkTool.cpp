@@ -8,14 +8,11 @@
 // with 1, which fails the build; the outputs are written only when everything before succeeded and
 // each whole or not at all (WriteFileReplacing), so a failed run leaves no half file behind.
 #include <cstdio>
-#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "core/files/YFileReplace.h"
-#include "core/streams/YMemoryStream.h"
-#include "core/system/YException.h"
+#include "ProductDataTool.h"
 #include "product/ChainLinkWriter.h"
 #include "product/CorvaneProductData.h"
 
@@ -30,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string input = argv[1];
-  try {
+  return RunProductDataTool(input, [&] {
     std::ifstream in(input, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "%s: error: cannot be read\n", input.c_str());
@@ -38,18 +35,8 @@ int main(int argc, char** argv) {
     }
     const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const ChainLinkWriter::Result result = ChainLinkWriter::Write(source);
-    for (const auto& [path, data] : {std::pair<const char*, const std::string&>(argv[2], result.Chain),
-                                     std::pair<const char*, const std::string&>(argv[3], result.SideTable)}) {
-      YMemoryStream staged;
-      staged.Write(data.data(), static_cast<int64_t>(data.size()));
-      WriteFileReplacing(YString::FromUTF8(path), staged);
-    }
-  } catch (const YException& error) {
-    std::fprintf(stderr, "%s: error: %s\n", input.c_str(), error.GetMessage().ToUTF8().c_str());
-    return 1;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: error: %s\n", input.c_str(), error.what());
-    return 1;
-  }
-  return 0;
+    WriteWholeText(argv[2], result.Chain);
+    WriteWholeText(argv[3], result.SideTable);
+    return 0;
+  });
 }

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "core/codecs/YTextCodec.h"
-#include "core/files/YFileReplace.h"
 #include "core/settings/YXMLItem.h"
 #include "core/settings/YXMLReader.h"
 #include "core/settings/YXMLTreeBuilder.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
+#include "ProductDataTool.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   const std::string input = argv[1];
   const std::string output = argv[2];
   const std::string symbol = argv[3];
-  try {
+  return RunProductDataTool(input, [&] {
     std::vector<char> text;
     if (!ReadWholeFile(input, text)) {
       std::fprintf(stderr, "%s: error: cannot be read\n", input.c_str());
@@ -88,15 +88,7 @@ int main(int argc, char** argv) {
     YMemoryStream packed;
     root.SaveToStream(packed, /*compress=*/true);
     const std::string source = ArraySource(symbol, packed.GetData(), packed.Size());
-    YMemoryStream staged;
-    staged.Write(source.data(), static_cast<int64_t>(source.size()));
-    WriteFileReplacing(YString::FromUTF8(output), staged);
-  } catch (const YException& error) {
-    std::fprintf(stderr, "%s: error: %s\n", input.c_str(), error.GetMessage().ToUTF8().c_str());
-    return 1;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: error: %s\n", input.c_str(), error.what());
-    return 1;
-  }
-  return 0;
+    WriteWholeText(output, source);
+    return 0;
+  });
 }

@@ -331,17 +331,7 @@ void YGridLayout::Measure(YControl&, MeasureTotals& totals, const YSizeMeasure& 
   for (int32_t c = 0; c < columns; ++c)
     if (ratio[c] > 0) width[c] = layout_detail::MulDivSaturated(ratio[c], flexible, totalRatio);
 
-  if (anyMarked)
-    for (int32_t r = 0; r < rowCount; ++r) {
-      YRow& row = rows_[static_cast<size_t>(r)];
-      if (!row.plasticOnly) continue;
-      row.height = 0;
-      for (int32_t c = 0; c < columns; ++c) {
-        YControl* cell = CellAt(r, c);
-        if (!GridCellVisible(cell) || GetRowSpan(*cell) > 1 || !cell->HasFlag(YControlFlag::Plastic)) continue;
-        row.height = std::max(row.height, GridPlasticHeight(*cell, width[c]));
-      }
-    }
+  if (anyMarked) SizePlasticOnlyRows(width, columns, rowCount);
 
   const int32_t rowGap = GetGap();
   const int32_t columnGap = GetColumnGap();
@@ -498,17 +488,7 @@ YRect YGridLayout::Arrange(YRect& rect, YControl&) {
     totalRatio -= ratio[c];
   }
 
-  if (anyMarked)
-    for (int32_t r = 0; r < rowCount; ++r) {
-      YRow& row = rows_[static_cast<size_t>(r)];
-      if (!row.plasticOnly) continue;
-      row.height = 0;
-      for (int32_t c = 0; c < columns; ++c) {
-        YControl* cell = CellAt(r, c);
-        if (!GridCellVisible(cell) || GetRowSpan(*cell) > 1 || !cell->HasFlag(YControlFlag::Plastic)) continue;
-        row.height = std::max(row.height, GridPlasticHeight(*cell, width[c]));
-      }
-    }
+  if (anyMarked) SizePlasticOnlyRows(width, columns, rowCount);
 
   // Every covered column ends with a column gap, the last one too (no cell reaches into it).
   int64_t end = rect.left;
@@ -550,4 +530,17 @@ uint8_t YGridLayout::GetResizableFlags() const {
     if (verticalFill_ && ratio.height > 0) flags |= cell->GetResizableAxes() & 2;
   }
   return flags;
+}
+
+void YGridLayout::SizePlasticOnlyRows(const int32_t* widths, int32_t columns, int32_t rowCount) {
+  for (int32_t r = 0; r < rowCount; ++r) {
+    YRow& row = rows_[static_cast<size_t>(r)];
+    if (!row.plasticOnly) continue;
+    row.height = 0;
+    for (int32_t c = 0; c < columns; ++c) {
+      YControl* cell = CellAt(r, c);
+      if (!GridCellVisible(cell) || GetRowSpan(*cell) > 1 || !cell->HasFlag(YControlFlag::Plastic)) continue;
+      row.height = std::max(row.height, GridPlasticHeight(*cell, widths[c]));
+    }
+  }
 }

@@ -108,6 +108,8 @@ class YGridLayout : public YLayout {
   // min(column span, columns left): how many columns the cell anchored at column covers.
   int32_t SpanAt(const YControl& control, int32_t column) const noexcept;
   int32_t GetColumnGap() const;
+  // Rows of plastic labels only take the height their single-row cells need at the column widths.
+  void SizePlasticOnlyRows(const int32_t* widths, int32_t columns, int32_t rowCount);
   bool Holds(const YControl& control) const noexcept;
 
   int32_t columns_;

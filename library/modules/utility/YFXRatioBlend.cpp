@@ -135,7 +135,7 @@ void YFXRatioBlend::PositionGains(int32_t law, const float* positions, int32_t n
     lowest = std::min(lowest, positions[k]);
     highest = std::max(highest, positions[k]);
   }
-  if (!(lowest >= 0.0f && highest <= 1.0f)) {  // beyond 0 ... 1: the plain law, sample by sample
+  auto plain = [&] {
     for (int32_t k = 0; k < n; ++k) {
       float a;
       float b;
@@ -143,6 +143,9 @@ void YFXRatioBlend::PositionGains(int32_t law, const float* positions, int32_t n
       gs[k] = a;
       gm[k] = b;
     }
+  };
+  if (!(lowest >= 0.0f && highest <= 1.0f)) {  // beyond 0 ... 1: the plain law, sample by sample
+    plain();
     return;
   }
   // Within 0 ... 1 every sine the laws take has its argument within a quarter turn either way, where
@@ -192,13 +195,7 @@ void YFXRatioBlend::PositionGains(int32_t law, const float* positions, int32_t n
       });
       return;
     default:
-      for (int32_t k = 0; k < n; ++k) {
-        float a;
-        float b;
-        LawAt(law, positions[k], a, b);
-        gs[k] = a;
-        gm[k] = b;
-      }
+      plain();
       return;
   }
 }
