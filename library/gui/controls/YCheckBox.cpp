@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/text/YFormat.h"
-#include "gui/text/YRichText.h"
+#include "gui/text/YFormattedText.h"
 
 namespace {
 // Vertically centred, one line: the plain caption the labelled box starts from.
@@ -20,7 +20,7 @@ YCheckBox::YCheckBox(YControl* parent, const YString& name, const YString& title
     : YCheckBox(parent, name, YCaptionRef(YString(), kLabelledBoxAlignment), ChangeCallback(callback)) {
   YFormat label("<b>{0}</b><p>{1}");
   label.AddString(title).AddString(description);
-  auto document = std::make_unique<YRichText>(false);
+  auto document = std::make_unique<YFormattedText>(false);
   document->SetMarkup(label.GetResult());
   {
     YCaptionRef caption;
