@@ -19,7 +19,7 @@ void ParseEach(benchmark::State& state, const YString& markup) {
 void BM_FormattedTextParseHelpPage(benchmark::State& state) { ParseEach(state, bench_text::HelpPage()); }
 void BM_FormattedTextParseMenuRow(benchmark::State& state) { ParseEach(state, bench_text::MenuRow()); }
 
-BENCHMARK(BM_FormattedTextParseHelpPage);
-BENCHMARK(BM_FormattedTextParseMenuRow);
+BENCHMARK(BM_FormattedTextParseHelpPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormattedTextParseMenuRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
