@@ -171,6 +171,10 @@ class YFormattedTextCell final : public YFormattedTextBlock {
   int16_t border = 0;
   int32_t valign = 0;  // 0 top, 1 centre, 2 bottom
   uint8_t autosize = 0;
+  // The height an autosize cell measured at its natural width in the row's last width pass; its
+  // column is at least that wide, so the row takes it instead of measuring the cell a second time
+  // (which would double the work at every nested autosize row).
+  int32_t autosizeHeight = 0;
 };
 
 // A table row: its children are cells, laid side by side.

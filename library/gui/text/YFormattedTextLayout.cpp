@@ -324,7 +324,7 @@ int32_t YFormattedTextRow::ComputeFixedWidths(const YFormattedTextPaintContext& 
     const int64_t frame = 2 * int64_t{drawer.Scale(cell.padding)} + 2 * int64_t{drawer.Scale(cell.border)};
     if (cell.autosize != 0) {
       int32_t measured = 0;
-      cell.Measure(context, INT32_MAX, &measured);
+      cell.autosizeHeight = cell.Measure(context, INT32_MAX, &measured);
       cell.columnWidth = SaturateToInt32(measured + frame);
     } else if (cell.widthSize.kind != YFormattedTextSize::kPercent) {
       const int32_t w = cell.widthSize.kind == YFormattedTextSize::kMetric ? drawer.GetMetric(cell.widthSize.metric)
@@ -399,7 +399,8 @@ int32_t YFormattedTextRow::Measure(const YFormattedTextPaintContext& context, in
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     YFormattedTextCell& cell = GetCell(i);
     int32_t w = 0;
-    tallest = std::max(tallest, cell.Measure(context, cell.columnWidth, &w));
+    const int32_t h = cell.autosize != 0 ? cell.autosizeHeight : cell.Measure(context, cell.columnWidth, &w);
+    tallest = std::max(tallest, h);
     if (!cell.TakesPercentage()) {
       wide += cell.columnWidth;
     } else if (cell.widthSize.value > 0) {

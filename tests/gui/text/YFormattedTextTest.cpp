@@ -302,6 +302,24 @@ TEST(YFormattedTextTest, SelfNamingTagSetsAndDeepRowsAreBounded) {
   document.Paint(context, {0, 0, 399, 299}, 0);
 }
 
+// Autosize cells measure their content once per row operation, so nesting them costs no more than
+// nesting plain cells.
+TEST(YFormattedTextTest, NestedAutosizeCellsMeasureOnceALevel) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "<tr><td autosize=1>";
+  deep += "x";
+  YFormattedText document(false);
+  document.SetMarkup(YString(deep.c_str()));
+  formatted_test::YStyleDrawer drawer;
+  const YFormattedTextPaintContext context{&document, &drawer, 0, 0xFF000000u};
+  int32_t widest = 0;
+  EXPECT_GT(document.Measure(context, 400, &widest), 0);
+  EXPECT_GT(widest, 0);
+  EXPECT_GT(document.GetMinimumWidth(context), 0);
+  EXPECT_GT(document.Layout(context, 400, 300), 0);
+  document.Paint(context, {0, 0, 399, 299}, 0);
+}
+
 TEST(YFormattedTextTest, FailuresKeepWhatWasRead) {
   YFormattedText document(false);
   try {
