@@ -3,7 +3,7 @@
 // aligned items of the mark-up's "img", "hline", "rectangle" and "indicator" tags.
 //
 //   YFormattedTextRectangle box;                     // 1 x 1, opaque red, no border
-//   box.ReadAttributes(attributes);                  // "width=100% color=00FF00"
+//   box.ReadAttributes(attributes);                  // width=100% height=100% color=00FF00
 //   const YFormattedTextPaintContext context{&document, &drawer, 0, textColour};
 //   box.Layout(context, 30, 10);
 //   box.Paint(context, {0, 0, 29, 9}, 0);            // fills the cell green
