@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/system/YPrompts.h"
+#include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPanel.h"
@@ -16,8 +17,9 @@ using gui_test::YControlWorld;
 class YClickProbe : public YEventReceiver {
  public:
   ~YClickProbe() override { DisconnectAll(); }
-  void OnClick(const YControlArgs& args) { clicks.push_back(args.control); }
+  void OnClick(const YControlClickArgs& args) { clicks.push_back(args.control); }
   void OnSecond(const YControlArgs& args) { seconds.push_back(args.control); }
+  void OnCaption(const YControlArgs& args) { clicks.push_back(args.control); }
   std::vector<YControl*> clicks;
   std::vector<YControl*> seconds;
 };
@@ -30,11 +32,13 @@ TEST(YButtonTest, ClickRunsTheClickOrWithModifiersTheSecondEvent) {
   EXPECT_EQ(button->GetCaptionRef().Get().GetPictureNumber(), 26);
   YClickProbe probe;
   button->ButtonClicked.AddCallback(&probe, &YClickProbe::OnClick);
-  button->Click(0);
-  button->Click(kKeyModifierControl);  // no second callback: the plain click runs
+  button->ClickWithModifiers(0);
+  button->ClickWithModifiers(kKeyModifierControl);  // no second callback: the plain click runs
+  GetDeferredCallQueue().Flush();
   EXPECT_EQ(probe.clicks.size(), 2u);
   button->SecondClicked.AddCallback(&probe, &YClickProbe::OnSecond);
-  button->Click(kKeyModifierShift);
+  button->ClickWithModifiers(kKeyModifierShift);
+  GetDeferredCallQueue().Flush();
   EXPECT_EQ(probe.clicks.size(), 2u);
   EXPECT_EQ(probe.seconds, std::vector<YControl*>{button});
 }
@@ -46,13 +50,24 @@ TEST(YButtonTest, ReleaseClicksOnlyOverTheButton) {
   button->ApplySizePolicy({10, 10, 29, 19});
   YClickProbe probe;
   button->ButtonClicked.AddCallback(&probe, &YClickProbe::OnClick);
-  YInputEvent release;
+  YInputEvent press;
+  press.kind = YInputEvent::kLeftPress;
+  press.x = 12;
+  press.y = 12;
+  YInputEvent release = press;
   release.kind = YInputEvent::kLeftRelease;
   release.x = 50;
-  release.y = 12;
-  EXPECT_EQ(button->HandleEvent(release), 0);
-  release.x = 12;
+  // Pressed, then released off the button: swallowed, no click.
+  EXPECT_EQ(button->HandleEvent(press), 1);
   EXPECT_EQ(button->HandleEvent(release), 1);
+  release.x = 12;
+  // A release without a press on the button clicks nothing either.
+  EXPECT_EQ(button->HandleEvent(release), 1);
+  GetDeferredCallQueue().Flush();
+  EXPECT_TRUE(probe.clicks.empty());
+  EXPECT_EQ(button->HandleEvent(press), 1);
+  EXPECT_EQ(button->HandleEvent(release), 1);
+  GetDeferredCallQueue().Flush();
   EXPECT_EQ(probe.clicks.size(), 1u);
 }
 
@@ -73,8 +88,10 @@ TEST(YButtonTest, SetCaptionSharesTheHandleAndNotifies) {
   std::unique_ptr<YPanel> window(new YPanel(&world.Root(), YString("W"), false));
   auto* button = new YButton(window.get(), YString("B"), YCaptionRef());
   YClickProbe probe;
-  button->CaptionChanged.AddCallback(&probe, &YClickProbe::OnClick);
-  const YCaptionRef shared(YString("Shared"), 0);
+  button->CaptionChanged.AddCallback(&probe, &YClickProbe::OnCaption);
+  // A button centres its captions: one centred already is shown as it is, shared.
+  YCaptionRef shared(YString("Shared"), 0);
+  shared.Edit().SetBoxAlignment(kCaptionBoxCenter);
   button->SetCaption(shared);
   EXPECT_EQ(shared.UseCount(), 2);
   EXPECT_EQ(probe.clicks.size(), 1u);
