@@ -13,7 +13,9 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlTestSupport.h"
+#include "gui/controls/YLabel.h"
 #include "gui/controls/YPanel.h"
+#include "gui/controls/YStatic.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/drawers/YMeasuringDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
@@ -540,6 +542,34 @@ TEST(YButtonTest, AColouredSwitchTintsItsFrameGreenWhenOnAndRedWhenOff) {
   YDrawerToYBitmap drawer(bitmap);
   base.PaintFrame(*button, drawer);
   EXPECT_EQ(bitmap.Pixel(5, 5), 0xFF00FF00u);
+}
+
+// Text placement is the caption's business, so one picture shows it: a label, a static, a framed
+// button (focused, to show its face) and a hovered flat button, in a row.
+TEST(YButtonTest, ARowOfALabelAStaticAndTwoButtonsMatchesItsReference) {
+  YControlTestWindow window({260, 30});
+  const struct {
+    YCaptionControl* control;
+    int32_t x, width;
+  } row[] = {
+      {new YLabel(&window.Root(), YString("Label"), YCaptionRef(YString("Gain"), 24)), 4, 40},
+      {new YStatic(&window.Root(), YString("Static"), YCaptionRef(YString("-6 dB"), 24), false), 48, 50},
+      {new YButton(&window.Root(), YString("Framed"), YStandardButton::Ok), 102, 70},
+      {new YButton(&window.Root(), YString("Flat"), YCaptionRef(YString("Reset"), 24)), 176, 70},
+  };
+  for (const auto& r : row) {
+    r.control->SetPosition({r.x, 4});
+    r.control->SetSize({r.width, 22});
+    r.control->MakeCaptionPrivate().SetColorIndex(1);  // the kit's text colour (its colour 0 is the face)
+  }
+  auto& flat = static_cast<YButton&>(*row[3].control);
+  flat.SetFramed(false);
+  flat.SetHighlightColor(0xFF2060C0);
+  window.Layout();
+  row[2].control->SetFocus();
+  window.Move(200, 15);
+  window.Tick();
+  window.ExpectMatchesReference("controls-row");
 }
 
 TEST(YButtonTest, TheClickableControlRunsItsResetAndNotificationEvents) {
