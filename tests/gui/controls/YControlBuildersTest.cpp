@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YButton.h"
@@ -132,6 +133,32 @@ TEST_F(YControlBuildersTest, AClickOnAButtonWithAModalValueEndsItsWindowAfterThe
   ASSERT_FALSE(listener.heard.empty());
   EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), std::make_pair<YControl*, int32_t>(apply, 0)), 1);
   EXPECT_EQ(std::count_if(listener.heard.begin(), listener.heard.end(), [&](const auto& h) { return h.first == plain; }), 1);
+}
+
+// A "cancel" button read from a description and the standard "Close" both run their callbacks at
+// once and then end the running modal loop with 2.
+TEST_F(YControlBuildersTest, CancelAndCloseButtonsEndAModalLoopWithTwoAfterTheirCallbacks) {
+  for (int round = 0; round < 2; ++round) {
+    auto dialog = MakeDialog();
+    YButton* button = nullptr;
+    if (round == 0) {
+      button = new YButton(dialog.get(), YString("Cancel"), YCaptionRef(YString("Cancel"), 24));
+      YXMLItem element(YString("button"));
+      element.SetAttribute(YHashedName(YString("modalvalue")), YVariant(YString("cancel")));
+      button->ReadProperties(element);
+    } else {
+      button = new YButton(dialog.get(), YString("Close"), YStandardButton::Close);
+    }
+    struct Listener : YEventReceiver {
+      void OnClick(const YControlClickArgs& args) { running.push_back(args.control->GetWindow()->HasFlag(YControlFlag::WindowOpen)); }
+      std::vector<bool> running;
+    } listener;
+    button->ButtonClicked.AddCallback(&listener, &Listener::OnClick);
+    source_->AddStep([&] { button->ClickWithModifiers(0); });
+    EXPECT_EQ(dialog->ShowModal(), 2) << round;
+    EXPECT_EQ(listener.running, std::vector<bool>{true}) << round;  // while the loop still ran
+    Pump();
+  }
 }
 
 // Enter on a default button: the key-down presses it, the key-up clicks it (a key-up alone too: the
