@@ -478,7 +478,7 @@ TEST(YButtonTest, CaptionsArePickedWideAlternateSwitchedThenMain) {
 }
 
 // The face of the kit's window with colour filled over it at alpha, as a drawer blends it.
-uint32_t Blended(YColor colour, uint32_t alpha) {
+uint32_t FlatHighlightOverFace(YColor colour, uint32_t alpha) {
   YBitmap bitmap(YSize{1, 1});
   bitmap.Fill(YKitStyle::kColorFace);
   YDrawerToYBitmap drawer(bitmap);
@@ -501,7 +501,7 @@ TEST(YButtonTest, AFlatButtonPaintsItsHighlightFromItsState) {
   button->SetHighlightColor(0x80FF0000);
   window.Move(30, 15);
   window.Tick();
-  EXPECT_EQ(window.Pixel(30, 15), Blended(0xFFFF0000, 15));
+  EXPECT_EQ(window.Pixel(30, 15), FlatHighlightOverFace(0xFFFF0000, 15));
   EXPECT_EQ(window.Pixel(10, 5), YKitStyle::kColorFace);
 
   // Down with the style's colour 1 (the kit's black): the contrast tint makes it white, alpha
@@ -509,7 +509,7 @@ TEST(YButtonTest, AFlatButtonPaintsItsHighlightFromItsState) {
   button->SetHighlightColor(0);
   window.Press(30, 15);
   window.Tick();
-  EXPECT_EQ(window.Pixel(30, 15), Blended(0xFFFFFFFF, 230));
+  EXPECT_EQ(window.Pixel(30, 15), FlatHighlightOverFace(0xFFFFFFFF, 230));
   EXPECT_TRUE(button->HasFlag(YControlFlag::Background));  // on level 255: follows down
   window.Release(30, 15);
 
