@@ -12,6 +12,8 @@ constexpr uint8_t kLabelledBoxAlignment = kTextAlignVCenter | kTextAlignSingleLi
 
 YCheckBox::YCheckBox(YControl* parent, const YString& name, const YCaptionRef& caption, ChangeCallback callback)
     : YButton(parent, name, caption), callback_(std::move(callback)) {
+  // The button part centred a copy of its own; the box shows the caption it was given.
+  InstallCaption(caption);
   SetControlType(kControlType);
 }
 
@@ -44,7 +46,7 @@ void YCheckBox::SetValue(const YBoolRef& value) {
   Invalidate();
 }
 
-void YCheckBox::Click(uint8_t) {
+void YCheckBox::Click(YPoint) {
   SetChecked(!IsChecked());
   if (callback_) callback_(*this);
   Changed.ExecuteImmediately({nullptr, this, IsChecked() ? 1 : 0});

@@ -10,9 +10,16 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
+#include "gui/controls/YProgressBar.h"
+#include "gui/drawers/YDrawer.h"
 #include "core/system/YClamp32.h"
 
 namespace {
+
+constexpr int32_t kControlTypeButton = 8;
+constexpr int32_t kControlTypeProgressBar = 21;
+// The selection colour fills the bar, so the percentage (colour 1) stays readable on it.
+constexpr int32_t kProgressBarColor = 2;
 
 // Halves go to the even neighbour (the default rounding mode), as every style length is rounded.
 int32_t ScaleLength(int32_t length, double factor) noexcept {
@@ -50,7 +57,25 @@ int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(lengt
 int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
 
 void YStyle::BeforePaint(YControl&) {}
-bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
+bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
+  const YSize size = control.GetSize();
+  if (size.width <= 0 || size.height <= 0) return true;
+  if (control.GetControlType() == kControlTypeButton) {
+    // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
+    const YColor tint = control.GetBackgroundColor();
+    if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
+  } else if (control.GetControlType() == kControlTypeProgressBar) {
+    if (const auto* bar = dynamic_cast<const YProgressBar*>(&control)) {
+      // The control shows values beyond its range as a percentage; the bar stops at its ends.
+      const double shown = std::clamp(bar->GetNormalized(bar->GetValue()), 0.0, 1.0);
+      const int32_t length = Clamp32(std::nearbyint(shown * size.width));
+      if (length > 0)
+        drawer.FillRectangle({0, 0, length - 1, size.height - 1}, GetColor(kProgressBarColor, &control, control.GetPaintState()),
+                             kDrawAlphaBlend);
+    }
+  }
+  return true;
+}
 YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
 YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
   float alpha = static_cast<float>(colour >> 24);

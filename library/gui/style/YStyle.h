@@ -106,6 +106,9 @@ class YStyle {
   // Told before control is painted, each paint.
   virtual void BeforePaint(YControl& control);
   // Paints control's frame through drawer (control coordinates); true: the content is painted too.
+  // The base draws no frame; it fills a "button" with its "colorize" colour (when that is not
+  // transparent) and a "progressbar" from the left with colour 2 as far as its normalized value,
+  // clipped to 0..1.
   virtual bool PaintFrame(YControl& control, YDrawer& drawer);
   virtual YFont* GetFont(int32_t number, const YControl* control);
   // Colour number of the paint table (0 for a number outside it; 5 to 9 are the inverted ones).

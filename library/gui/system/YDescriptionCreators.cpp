@@ -8,9 +8,11 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YDragControl.h"
 #include "gui/controls/YEditorPanel.h"
+#include "gui/controls/YLabel.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YStatic.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -107,6 +109,18 @@ void YContainerElementCreator::Create(YControl& parent, YXMLItem& element, bool 
 void YButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent, element,
                       addToLayout);
+}
+void YStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), false),
+                      parent, element, addToLayout);
+}
+void YLabelElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YLabel(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine)),
+                      parent, element, addToLayout);
+}
+void YMultiLineStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*CreateMultiLineStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent,
+                      element, addToLayout);
 }
 void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), nullptr);

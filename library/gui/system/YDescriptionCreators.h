@@ -128,19 +128,22 @@ class YContainerElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "static"
-class YStaticElementCreator final : public YPendingElementCreator {
+class YStaticElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "label"
-class YLabelElementCreator final : public YPendingElementCreator {
+class YLabelElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "multilinestatic"
-class YMultiLineStaticElementCreator final : public YPendingElementCreator {
+class YMultiLineStaticElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "button"
 class YButtonElementCreator final : public YControlTypeCreator {

@@ -40,16 +40,16 @@ TEST_F(YCheckBoxTest, ClickTogglesTheBoundBooleanAndReports) {
   box->SetValue(YBoolRef::Bind(locked));
   EXPECT_TRUE(box->IsChecked());
   EXPECT_TRUE(box->IsSwitched());
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_FALSE(locked);
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_TRUE(locked);
   EXPECT_EQ(reported, (std::vector<bool>{false, true}));
   box->SetChecked(false);  // no click: no report
   EXPECT_FALSE(locked);
   EXPECT_EQ(reported.size(), 2u);
   box->SetValue(YBoolRef::Unbind());
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_FALSE(locked);
   EXPECT_TRUE(box->IsChecked());
 }
@@ -65,7 +65,7 @@ TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
   EXPECT_FALSE(document.IsSingleLine());
   EXPECT_EQ(static_cast<const YFormattedTextParagraph&>(document.GetChild(0)).GetRuns().front().font, 1);  // bold
   EXPECT_EQ(static_cast<const YFormattedTextParagraph&>(document.GetChild(1)).GetRuns().front().font, -1);
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_EQ(reported, std::vector<bool>{true});
 }
 

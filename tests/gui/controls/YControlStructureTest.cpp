@@ -120,18 +120,18 @@ TEST_F(YControlStructureTest, TheCollapseButtonsModifiedClickExportsOrStartsTheM
   window->SetFlag(YControlFlag::NativeWindow, true);
   for (uint8_t modifiers : modifierCases) {
     world.system.modifiers = modifiers;
-    collapse->Click(modifiers | kKeyModifierShift);
+    collapse->ClickWithModifiers(modifiers | kKeyModifierShift);
   }
   EXPECT_FALSE(Exported());
   EXPECT_TRUE(YDeveloperProbe::manuals.empty());
 
   world.system.modifiers = kKeyModifierControl | kKeyModifierShift;
-  collapse->Click(world.system.modifiers);
+  collapse->ClickWithModifiers(world.system.modifiers);
   EXPECT_EQ(YDeveloperProbe::manuals, std::vector<YControl*>{window.get()});
   EXPECT_FALSE(Exported());
 
   world.system.modifiers = kKeyModifierControl | kKeyModifierShift | kKeyModifierAlt;
-  collapse->Click(world.system.modifiers);
+  collapse->ClickWithModifiers(world.system.modifiers);
   ASSERT_TRUE(Exported());
   std::string firstLine;
   std::getline(std::ifstream(ExportPath()), firstLine);
