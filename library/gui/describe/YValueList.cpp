@@ -203,7 +203,7 @@ void YValueList::BuildTimeScale(double start, double end, double step, double en
     return;
   }
   // Each value from the start rather than by adding steps up, so that a step too small to move a
-  // large start still ends; at most one entry per millisecond of the range can be distinct anyway.
+  // large start by itself still reaches the end.
   for (int64_t i = 0;; ++i) {
     const double x = start + static_cast<double>(i) * step;
     if (!(x <= end)) break;
