@@ -218,6 +218,41 @@ TEST_F(YControlStructureTest, FlagsAreWrittenWhereTheyDifferFromTheImpliedValue)
   EXPECT_EQ(Attr(t, "VisibleControl"), "-");
 }
 
+TEST_F(YControlStructureTest, EnablingFollowsTheParentExceptForPartsOfAnEnabledParent) {
+  struct Case {
+    bool parentEnabled, childrenEnabled, partOfParent;
+    const char* expected;  // the child's "Enabled"
+  };
+  const Case cases[] = {{true, false, false, "0"}, {true, false, true, "-"}, {false, false, true, "0"},
+                        {false, true, false, "0"}, {true, true, false, "-"}};
+  for (const Case& c : cases) {
+    auto* parent = new YControl(window.get(), YString("Parent"));
+    auto* child = new YControl(parent, YString("Child"));
+    parent->SetEnabled(c.parentEnabled);
+    parent->SetFlag(YControlFlag::ChildrenEnabled, c.childrenEnabled);
+    child->SetFlag(YControlFlag::PartOfParent, c.partOfParent);
+    child->SetFlag(YControlFlag::UseParentHelp, true);
+    YXMLItem item(YString("control"));
+    parent->WriteControlStructure(item);
+    const YXMLItem& written = Entry(item, "Child");
+    EXPECT_EQ(Attr(written, "Enabled"), c.expected) << c.parentEnabled << c.childrenEnabled << c.partOfParent;
+    EXPECT_EQ(Attr(written, "UseParentHelp"), "1");
+    EXPECT_EQ(Attr(item, "Enabled"), c.parentEnabled ? "-" : "0");
+    delete parent;
+  }
+}
+
+TEST_F(YControlStructureTest, ALayoutOfTwoControlsReadsTheirNamesEachWithASeparator) {
+  auto* layout = new YTestLayout(*window);
+  layout->AddControl(*new YControl(window.get(), YString("a")));
+  layout->AddControl(*new YControl(window.get(), YString("b")));
+  YXMLItem root(YString("ControlStructure"));
+  window->WriteControlStructure(root);
+  const YString text = Subitems(root)[0]->GetValue().ToString();
+  EXPECT_EQ(text.Length(), 6);
+  EXPECT_EQ(text.ToUTF8(), "a, b, ");
+}
+
 TEST_F(YControlStructureTest, LayoutItemsNameTheirControlsBeforeTheChildren) {
   auto* a = new YControl(window.get(), YString("a"));
   auto* b = new YControl(window.get(), YString("b"));
