@@ -23,6 +23,7 @@ class YBitmap;
 class YControl;
 class YGLApi;
 class YGLContextProvider;
+class YOpenGLTexture;
 
 // What all windows share: the platform's tables, the limits read at the first attach.
 struct YOpenGLProcess {
@@ -70,6 +71,40 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   // A different rectangle is stored and marks the scissor box stale; an equal one changes nothing.
   void SetClipRect(const YRect& clip) override;
   void FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) override;
+
+  // ---- images and text (YDrawerOpenGLBlits.cpp, YDrawerOpenGLText.cpp) ----
+  // Each is textured geometry through the images' textures, blended by the mode's factors (see
+  // SetBlendForDrawMode); a missing texture draws nothing.
+  void PatBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+              YDrawMode mode) override;
+  void BitBlt(const YRect& destination, const YBitmap* source, YPoint sourcePos, uint8_t alpha,
+              YDrawMode mode) override;
+  void AlphaMask(const YRect& destination, const YAlphaMask* mask, YPoint maskPos, const YColor& colour,
+                 YDrawMode mode) override;
+  void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+                  YDrawMode mode) override;
+  // The destination is not rounded: the quad lands between pixels.
+  void StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
+                   const YRect& sourceRect, uint8_t alpha, YDrawMode mode) override;
+  void StretchBltH(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+                   YDrawMode mode) override;
+  void StretchBltV(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
+                   YDrawMode mode) override;
+  void RotatedBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, float angle,
+                  uint8_t alpha, YDrawMode mode) override;
+  // Angle 0 at the bottom middle, growing clockwise on the screen.
+  void StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a, double b,
+                     uint8_t alpha, YDrawMode mode) override;
+  // Every glyph's mask through AlphaMask (virtual), so each gets its clip test and cached texture.
+  void AlignedTextOut(const YFont* font, const YRect& rectangle, const YString& text, uint8_t flags,
+                      const YColor& colour, YDrawMode mode) override;
+  // Always alpha-blended, whatever mode the last primitive used.
+  void SetPixel(YPoint point, const YColor& colour) override;
+
+  // One textured quad covering destination (left - 0.5 to right + 0.5), showing textureRect (in
+  // texels of the texture's image); the colour is the caller's. No texture: nothing.
+  void PaintGLTexture(const YRect& destination, const YRect& textureRect, YOpenGLTexture* texture, YDrawMode mode);
+  void PaintGLTexture(const YRectF& destination, const YRect& textureRect, YOpenGLTexture* texture, YDrawMode mode);
 
   // ---- what the primitives share ----
   // The scissor box from the clip rectangle when it is stale.

@@ -180,6 +180,7 @@ class YGLSystemApi final : public YGLApi {
   void Begin(YGLPrimitive primitive) override { glBegin(PrimitiveOf(primitive)); }
   void End() override { glEnd(); }
   void TexCoord2d(double s, double t) override { glTexCoord2d(s, t); }
+  void TexCoord2f(float s, float t) override { glTexCoord2f(s, t); }
   void Vertex2i(int32_t x, int32_t y) override { glVertex2i(x, y); }
   void Vertex2f(float x, float y) override { glVertex2f(x, y); }
   void Flush() override { glFlush(); }

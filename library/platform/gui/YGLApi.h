@@ -98,6 +98,7 @@ class YGLApi {
   virtual void Begin(YGLPrimitive primitive) = 0;
   virtual void End() = 0;
   virtual void TexCoord2d(double s, double t) = 0;
+  virtual void TexCoord2f(float s, float t) = 0;
   virtual void Vertex2i(int32_t x, int32_t y) = 0;
   virtual void Vertex2f(float x, float y) = 0;
   virtual void Flush() = 0;

@@ -148,6 +148,7 @@ class YRecordingGLApi final : public YGLApi {
   void Begin(YGLPrimitive primitive) override { Log("Begin(" + N(static_cast<int32_t>(primitive)) + ")"); }
   void End() override { Log("End"); }
   void TexCoord2d(double s, double t) override { Log("TexCoord(" + D(s) + "," + D(t) + ")"); }
+  void TexCoord2f(float s, float t) override { Log("TexCoordF(" + D(s) + "," + D(t) + ")"); }
   void Vertex2i(int32_t x, int32_t y) override { Log("Vertex(" + N(x) + "," + N(y) + ")"); }
   void Vertex2f(float x, float y) override { Log("VertexF(" + D(x) + "," + D(y) + ")"); }
   void Flush() override { Log("Flush"); }
