@@ -13,13 +13,12 @@
 #include "core/image/YBitmap.h"
 #include "core/text/YString.h"
 #include "gui/drawers/YDrawerOpenGL.h"
+#include "gui/drawers/YGLFrameTestSupport.h"
 #include "gui/drawers/YGLTestSupport.h"
 #include "gui/drawers/YOpenGLTexture.h"
 #include "support/YRobotoTestFont.h"
 
 namespace {
-
-using Calls = std::vector<std::string>;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -31,42 +30,7 @@ std::string VertexF(double x, double y) {
   return text;
 }
 
-// A drawer with a context of the scripted provider, inside a 100 x 100 frame without framebuffer.
-class YDrawerOpenGLBlitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform_ = std::make_unique<gui_test::YGLTestPlatform>();
-    ASSERT_TRUE(drawer_.CreateContext(7));
-    drawer_.BeginFrame({100, 100}, 1.0, 1.0);
-    Api().calls.clear();
-  }
-  void TearDown() override {
-    drawer_.ReleaseContext();
-    ShutdownOpenGL();
-    platform_.reset();
-  }
-  gui_test::YRecordingGLApi& Api() { return platform_->api; }
-  // The calls of the last primitive: from its Begin up to its End.
-  Calls Primitive() const {
-    const Calls& calls = platform_->api.calls;
-    size_t begin = calls.size();
-    while (begin > 0 && calls[begin - 1].rfind("Begin(", 0) != 0) --begin;
-    if (begin == 0) return {};
-    Calls out;
-    for (size_t i = begin - 1; i < calls.size() && calls[i] != "End"; ++i) out.push_back(calls[i]);
-    return out;
-  }
-  // The last call starting with prefix, or "".
-  std::string Last(const std::string& prefix) const {
-    const Calls& calls = platform_->api.calls;
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-      if (it->rfind(prefix, 0) == 0) return *it;
-    return "";
-  }
-
-  std::unique_ptr<gui_test::YGLTestPlatform> platform_;
-  YDrawerOpenGL drawer_;
-};
+class YDrawerOpenGLBlitTest : public gui_test::YGLFrameTest {};
 
 YBitmap Opaque(int32_t width, int32_t height, bool unfiltered = false) {
   YBitmap bitmap(YSize{width, height});
@@ -79,7 +43,7 @@ TEST_F(YDrawerOpenGLBlitTest, BitBltDrawsOnlyWhatTheImageHoldsFromTheSourcePoint
   YBitmap bitmap = Opaque(10, 10);
   drawer_.BitBlt({0, 0, 99, 99}, &bitmap, {4, 0}, 128, kDrawAlphaBlend);
   EXPECT_EQ(Last("Color"), "Color(255,255,255,128)");
-  EXPECT_EQ(Primitive(), (Calls{"Begin(7)", "TexCoordF(0.4,0)", "VertexF(-0.5,-0.5)", "TexCoordF(1,0)",
+  EXPECT_EQ(Primitive(), (std::vector<std::string>{"Begin(7)", "TexCoordF(0.4,0)", "VertexF(-0.5,-0.5)", "TexCoordF(1,0)",
                                 "VertexF(5.5,-0.5)", "TexCoordF(1,1)", "VertexF(5.5,9.5)", "TexCoordF(0.4,1)",
                                 "VertexF(-0.5,9.5)"}));
   EXPECT_EQ(Api().calls.back(), "BindTexture(0)");
@@ -94,7 +58,7 @@ TEST_F(YDrawerOpenGLBlitTest, PatternsRepeatFromTheDestinationCornerAndAxisStret
     const char* name;
     void (YDrawerOpenGL::*blit)(const YRect&, const YBitmap*, const YRect&, uint8_t, YDrawMode);
     YRect destination;
-    Calls coordinates;
+    std::vector<std::string> coordinates;
   };
   // Source: the right half, 16 x 16.
   const Case cases[] = {
@@ -107,7 +71,7 @@ TEST_F(YDrawerOpenGLBlitTest, PatternsRepeatFromTheDestinationCornerAndAxisStret
     Api().calls.clear();
     YBitmap bitmap = Opaque(32, 16);
     (drawer_.*c.blit)(c.destination, &bitmap, {16, 0, 31, 15}, 255, kDrawAlphaBlend);
-    Calls coordinates;
+    std::vector<std::string> coordinates;
     for (const std::string& call : Primitive())
       if (call.rfind("TexCoordF", 0) == 0) coordinates.push_back(call);
     EXPECT_EQ(coordinates, c.coordinates);
@@ -174,7 +138,7 @@ TEST_F(YDrawerOpenGLBlitTest, ARotatedQuadTurnsCounterClockwiseAboutTheDestinati
   YBitmap bitmap = Opaque(20, 10);
   drawer_.RotatedBlt({0, 0, 19, 9}, &bitmap, {0, 0, 19, 9}, static_cast<float>(kPi / 2), 255, kDrawAlphaBlend);
   // The picture's top-right corner (uR, vT) at the turned quad's top-left; 10 wide, 20 high about (9.5, 4.5).
-  EXPECT_EQ(Primitive(), (Calls{"Begin(7)", "TexCoordF(0,0)", "VertexF(4.5,14.5)", "TexCoordF(1,0)",
+  EXPECT_EQ(Primitive(), (std::vector<std::string>{"Begin(7)", "TexCoordF(0,0)", "VertexF(4.5,14.5)", "TexCoordF(1,0)",
                                 "VertexF(4.5,-5.5)", "TexCoordF(1,1)", "VertexF(14.5,-5.5)", "TexCoordF(0,1)",
                                 "VertexF(14.5,14.5)"}));
   Api().calls.clear();
@@ -187,25 +151,25 @@ TEST_F(YDrawerOpenGLBlitTest, AnArcFansFromTheCentreThroughTheBorderPointsOfItsS
   YBitmap bitmap = Opaque(41, 21);
   const YRect d{0, 0, 40, 20};
   const auto vertices = [&] {
-    Calls out;
+    std::vector<std::string> out;
     for (const std::string& call : Primitive())
       if (call.rfind("VertexF", 0) == 0) out.push_back(call);
     return out;
   };
   drawer_.StretchBltArc(d, &bitmap, {0, 0, 40, 20}, 0.0, 2 * kPi, 255, kDrawAlphaBlend);
   EXPECT_EQ(Primitive().front(), "Begin(5)");
-  EXPECT_EQ(vertices(), (Calls{"VertexF(20,10)", "VertexF(20.5,20.5)", "VertexF(-0.5,20.5)", "VertexF(-0.5,10)",
+  EXPECT_EQ(vertices(), (std::vector<std::string>{"VertexF(20,10)", "VertexF(20.5,20.5)", "VertexF(-0.5,20.5)", "VertexF(-0.5,10)",
                                "VertexF(-0.5,-0.5)", "VertexF(20,-0.5)", "VertexF(40.5,-0.5)", "VertexF(40.5,10)",
                                "VertexF(40.5,20.5)", "VertexF(20.5,20.5)"}));
   // The left half, the angles either way round.
   drawer_.StretchBltArc(d, &bitmap, {0, 0, 40, 20}, kPi, 0.0, 255, kDrawAlphaBlend);
-  EXPECT_EQ(vertices(), (Calls{"VertexF(20,10)", "VertexF(20.5,20.5)", "VertexF(-0.5,20.5)", "VertexF(-0.5,10)",
+  EXPECT_EQ(vertices(), (std::vector<std::string>{"VertexF(20,10)", "VertexF(20.5,20.5)", "VertexF(-0.5,20.5)", "VertexF(-0.5,10)",
                                "VertexF(-0.5,-0.5)", "VertexF(20,-0.5)", "VertexF(19.5,-0.5)"}));
   // An end point inside an octant follows its edge: 3pi/8 on the left edge, 9pi/8 on the top.
   const double fy = 0.5 + std::cos(3 * kPi / 8) / std::sin(3 * kPi / 8) / 2;
   const double fx = 0.5 - std::sin(9 * kPi / 8) / std::fabs(std::cos(9 * kPi / 8)) / 2;
   drawer_.StretchBltArc(d, &bitmap, {0, 0, 40, 20}, 3 * kPi / 8, 9 * kPi / 8, 255, kDrawAlphaBlend);
-  EXPECT_EQ(vertices(), (Calls{"VertexF(20,10)", VertexF(-0.5, fy * 20 + 0.5), "VertexF(-0.5,10)",
+  EXPECT_EQ(vertices(), (std::vector<std::string>{"VertexF(20,10)", VertexF(-0.5, fy * 20 + 0.5), "VertexF(-0.5,10)",
                                "VertexF(-0.5,-0.5)", "VertexF(20,-0.5)", VertexF(fx * 40 - 0.5, -0.5)}));
   Api().calls.clear();
   drawer_.StretchBltArc(d, &bitmap, {0, 0, 40, 20}, 1.0, 1.0, 255, kDrawAlphaBlend);
@@ -225,7 +189,7 @@ TEST_F(YDrawerOpenGLBlitTest, AnAlphaMaskOutsideTheClipMakesNoTexture) {
   drawer_.AlphaMask({15, 15, 40, 40}, &mask, {2, 4}, 0x80FF0000, kDrawAlphaBlend);
   EXPECT_EQ(Last("Color"), "Color(255,0,0,128)");
   EXPECT_EQ(Last("TexImage2D"), "TexImage2D(Alpha,8,8)");
-  EXPECT_EQ(Primitive(), (Calls{"Begin(7)", "TexCoordF(0.25,0.5)", "VertexF(14.5,14.5)", "TexCoordF(1,0.5)",
+  EXPECT_EQ(Primitive(), (std::vector<std::string>{"Begin(7)", "TexCoordF(0.25,0.5)", "VertexF(14.5,14.5)", "TexCoordF(1,0.5)",
                                 "VertexF(20.5,14.5)", "TexCoordF(1,1)", "VertexF(20.5,18.5)", "TexCoordF(0.25,1)",
                                 "VertexF(14.5,18.5)"}));
   // The scissor box from the new clip, refreshed before the quad; rows counted from the bottom.
@@ -237,7 +201,7 @@ TEST_F(YDrawerOpenGLBlitTest, APartOfAnOversizedBitmapIsDrawnFromItsOwnSubTextur
   YBitmap wide = Opaque(100, 10);
   drawer_.BitBlt({0, 0, 19, 9}, &wide, {70, 0}, 255, kDrawCopy);
   EXPECT_EQ(Last("TexImage2D"), "TexImage2D(Bgra,20,10)");
-  EXPECT_EQ(Primitive(), (Calls{"Begin(7)", "TexCoordF(0,0)", "VertexF(-0.5,-0.5)", "TexCoordF(1,0)",
+  EXPECT_EQ(Primitive(), (std::vector<std::string>{"Begin(7)", "TexCoordF(0,0)", "VertexF(-0.5,-0.5)", "TexCoordF(1,0)",
                                 "VertexF(19.5,-0.5)", "TexCoordF(1,1)", "VertexF(19.5,9.5)", "TexCoordF(0,1)",
                                 "VertexF(-0.5,9.5)"}));
 }
@@ -263,7 +227,7 @@ TEST_F(YDrawerOpenGLBlitTest, APixelIsAlwaysAlphaBlendedWhateverTheLastMode) {
   drawer_.StretchBlt({0, 0, 7, 7}, &bitmap, {0, 0, 3, 3}, 255, kDrawCopy);
   Api().calls.clear();
   drawer_.SetPixel({3, 4}, 0x40010203);
-  EXPECT_EQ(Api().calls, (Calls{"Color(1,2,3,64)", "BlendFunc(4,5)", "Begin(0)", "Vertex(3,4)", "End"}));
+  EXPECT_EQ(Api().calls, (std::vector<std::string>{"Color(1,2,3,64)", "BlendFunc(4,5)", "Begin(0)", "Vertex(3,4)", "End"}));
 }
 
 }  // namespace

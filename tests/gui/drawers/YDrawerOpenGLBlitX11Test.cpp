@@ -7,43 +7,18 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include "core/image/YBitmap.h"
 #include "core/text/YString.h"
-#include "gui/controls/YControl.h"
 #include "gui/drawers/YDrawerOpenGL.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/YGLX11TestSupport.h"
 #include "gui/drawers/YOpenGLTexture.h"
-#include "gui/system/YX11WindowBackEnd.h"
-#include "platform/gui/YGLXProvider.h"
-#include "platform/gui/YPlatformX11Display.h"
 #include "support/YRobotoTestFont.h"
 
 namespace {
 
 constexpr int32_t kSide = 64;
 constexpr double kPi = 3.14159265358979323846;
-
-// One X window with an attached OpenGL drawer of kSide x kSide.
-struct YGLTestWindow {
-  YGLTestWindow(YPlatformX11Display& display, bool& ok) : display_(display) {
-    xWindow = display.CreateWindow(0, 0, 0, kSide, kSide, true);
-    display.SetMapped(xWindow, true);
-    ok = drawer.CreateContext(xWindow);
-    if (ok) AttachOpenGLDrawer(drawer, control);
-  }
-  ~YGLTestWindow() {
-    drawer.ReleaseContext();
-    display_.DestroyWindow(xWindow);
-  }
-  YPlatformX11Display& display_;
-  uint64_t xWindow = 0;
-  YControl control;
-  YDrawerOpenGL drawer;
-};
-
-using YScene = std::function<void(YDrawer&)>;
 
 // Smooth colours over the whole scene, opaque.
 YBitmap Background() {
@@ -79,78 +54,18 @@ YBitmap GentlePicture() {
   return bitmap;
 }
 
-struct YCompared {
-  int32_t maxDifference = 0;  // over the compared pixels
-  int32_t over = 0;           // pixels beyond the tolerance
-};
-
-// Red, green and blue of a and b inside area, leaving out the pixels within band of its edges.
-YCompared Compare(const YBitmap& a, const YBitmap& b, int32_t tolerance, const YRect& area = {0, 0, kSide - 1, kSide - 1},
-                  int32_t band = 0) {
-  YCompared out;
-  for (int32_t y = area.top + band; y <= area.bottom - band; ++y)
-    for (int32_t x = area.left + band; x <= area.right - band; ++x) {
-      const uint32_t p = a.Pixel(x, y);
-      const uint32_t q = b.Pixel(x, y);
-      int32_t worst = 0;
-      for (int shift = 0; shift <= 16; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int32_t>((p >> shift) & 255) - static_cast<int32_t>((q >> shift) & 255)));
-      out.maxDifference = std::max(out.maxDifference, worst);
-      if (worst > tolerance) ++out.over;
-    }
-  return out;
-}
-
-class YDrawerOpenGLBlitX11Test : public ::testing::Test {
+class YDrawerOpenGLBlitX11Test : public gui_test::YGLX11SceneTest {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY";
-    saved_ = GetOpenGLProcess();
-    backEnd_ = YX11WindowBackEnd::Open();
-    ASSERT_NE(backEnd_, nullptr);
-    provider_ = std::make_unique<YGLXProvider>(backEnd_->GetDisplay());
-    ASSERT_TRUE(provider_->ChooseVisual());
-    GetOpenGLProcess() = YOpenGLProcess{};
-    GetOpenGLProcess().provider = provider_.get();
-    bool ok = false;
-    window_ = std::make_unique<YGLTestWindow>(backEnd_->GetDisplay(), ok);
-    ASSERT_TRUE(ok) << window_->drawer.GetErrorText().ToUTF8();
-    started_ = true;
+  YDrawerOpenGLBlitX11Test() : YGLX11SceneTest(kSide) { background_ = Background(); }
+  static gui_test::YCompared Compare(const YBitmap& a, const YBitmap& b, int32_t tolerance,
+                                     const YRect& area = {0, 0, kSide - 1, kSide - 1}, int32_t band = 0) {
+    return gui_test::CompareRgb(a, b, tolerance, area, band);
   }
-  void TearDown() override {
-    if (!started_) return;
-    window_.reset();
-    ShutdownOpenGL();
-    GetOpenGLProcess() = saved_;
-    provider_.reset();
-    backEnd_.reset();
-  }
-  // The scene over the background in drawer's frame, read back.
-  YBitmap DrawWithOpenGL(YDrawerOpenGL& drawer, const YScene& scene) {
-    drawer.BeginFrame({kSide, kSide}, 1.0, 1.0);
-    drawer.BitBlt({0, 0, kSide - 1, kSide - 1}, &background_, {0, 0}, 255, kDrawCopy);
-    scene(drawer);
-    YBitmap shot;
-    drawer.GetScreenShot(shot);
-    return shot;
-  }
-  YBitmap DrawWithSoftware(const YScene& scene) {
-    YBitmap target(YSize{kSide, kSide});
-    YDrawerToYBitmap drawer(target);
-    drawer.SetClipRect({0, 0, kSide - 1, kSide - 1});
-    drawer.BitBlt({0, 0, kSide - 1, kSide - 1}, &background_, {0, 0}, 255, kDrawCopy);
-    scene(drawer);
-    return target;
-  }
-
-  bool started_ = false;
-  YOpenGLProcess saved_;
-  std::unique_ptr<YX11WindowBackEnd> backEnd_;
-  std::unique_ptr<YGLXProvider> provider_;
-  std::unique_ptr<YGLTestWindow> window_;
-  YBitmap background_ = Background();
 };
+
+using gui_test::YCompared;
+using gui_test::YGLTestWindow;
+using gui_test::YScene;
 
 TEST_F(YDrawerOpenGLBlitX11Test, UnscaledBlitsMatchTheSoftwareDrawerWithinEachModesTolerance) {
   const YBitmap opaque = Picture(false);
@@ -251,7 +166,7 @@ TEST_F(YDrawerOpenGLBlitX11Test, CopyReplacesAddAddsAndOverlayBlendsLikeAlphaBle
 
 TEST_F(YDrawerOpenGLBlitX11Test, ATextureUploadedInOneWindowDrawsIdenticallyInAnother) {
   bool ok = false;
-  YGLTestWindow second(backEnd_->GetDisplay(), ok);
+  YGLTestWindow second(backEnd_->GetDisplay(), kSide, ok);
   ASSERT_TRUE(ok);
   const YBitmap picture = Picture(true);
   const YScene scene = [&](YDrawer& g) { g.StretchBlt({4, 4, 59, 40}, &picture, {0, 0, 15, 15}, 200, kDrawAlphaBlend); };
