@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/font/YFont.h"
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
+#include "core/system/YException.h"
 #include "core/text/YString.h"
 #include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/drawers/YGLFrameTestSupport.h"
@@ -220,6 +222,37 @@ TEST_F(YDrawerOpenGLBlitTest, TextIsOneMaskQuadPerVisibleGlyphAndNothingWithoutA
   EXPECT_EQ(Api().CountPrefix("TexImage2D(Alpha"), 2);
   EXPECT_EQ(Api().Count("Color(16,32,48,255)"), 3);
   EXPECT_EQ(Last("BlendFunc"), "BlendFunc(4,1)");
+}
+
+std::vector<std::string> gBlitReports;
+void RecordBlitReport(const YString& text) { gBlitReports.push_back(text.ToUTF8()); }
+
+TEST_F(YDrawerOpenGLBlitTest, AFailureEndsTheOperationQuietlyOrIsReportedWithItsName) {
+  const YSystemExceptionHook old = SetSystemExceptionHook(RecordBlitReport);
+  YBitmap bitmap = Opaque(16, 16);
+  struct Case {
+    const char* report;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      // The quad's own guard catches what the blit's would.
+      {"YDrawerOpenGL::PaintGLTexture", [&] { drawer_.StretchBlt({0, 0, 9, 9}, &bitmap, {0, 0, 15, 15}, 255, kDrawAlphaBlend); }},
+      {"YDrawerOpenGL::RotatedBlt", [&] { drawer_.RotatedBlt({0, 0, 9, 9}, &bitmap, {0, 0, 15, 15}, 1.0f, 255, kDrawAlphaBlend); }},
+      {"YDrawerOpenGL::StretchBltArc", [&] { drawer_.StretchBltArc({0, 0, 9, 9}, &bitmap, {0, 0, 15, 15}, 0.0, 1.0, 255, kDrawAlphaBlend); }},
+      {"YDrawerOpenGL::SetPixel", [&] { drawer_.SetPixel({1, 1}, 0xFF000000); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    gBlitReports.clear();
+    Api().throwAtDraw = 1;
+    c.call();
+    EXPECT_TRUE(gBlitReports.empty());
+    Api().throwAtDraw = 2;
+    c.call();
+    EXPECT_EQ(gBlitReports, (std::vector<std::string>{std::string("SYSTEM EXCEPTION! ") + c.report}));
+  }
+  Api().throwAtDraw = 0;
+  SetSystemExceptionHook(old);
 }
 
 TEST_F(YDrawerOpenGLBlitTest, APixelIsAlwaysAlphaBlendedWhateverTheLastMode) {

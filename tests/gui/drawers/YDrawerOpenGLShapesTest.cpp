@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/image/YAlphaMask.h"
+#include "core/system/YException.h"
+#include "core/text/YString.h"
 #include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/drawers/YGLFrameTestSupport.h"
 #include "gui/drawers/YGraphColors.h"
@@ -334,6 +336,44 @@ TEST_F(YDrawerOpenGLShapesTest, ScratchArraysGrowToPowersOfTwoAndNeverShrink) {
   EXPECT_EQ(drawer_.GetVertices().Count(), 20);
   EXPECT_EQ(drawer_.GetVertices().Capacity(), 32);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(drawer_.GetVertices().Data()) % 32, 0u);
+}
+
+std::vector<std::string> gShapeReports;
+void RecordShapeReport(const YString& text) { gShapeReports.push_back(text.ToUTF8()); }
+
+TEST_F(YDrawerOpenGLShapesTest, AFailureEndsTheOperationQuietlyOrIsReportedWithItsName) {
+  const YSystemExceptionHook old = SetSystemExceptionHook(RecordShapeReport);
+  YPoints curve{{0, 0}, {1, 5}, {2, 3}, {3, 4}};
+  YInlineAlignedArray<YPoint> integers;
+  for (YPoint p : {YPoint{0, 0}, YPoint{9, 0}, YPoint{9, 9}, YPoint{0, 9}}) integers.Add(p);
+  const YLineStyle pen{0xFF000000, 3, kDrawAlphaBlend};
+  const YGraphColors colours(0xFF000000, 0xFF000000);
+  struct Case {
+    const char* report;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"YDrawerOpenGL::LineToF", [&] { drawer_.LineToF({0, 0}, {5, 5}, pen); }},
+      {"YDrawerOpenGL::FillRectangleGradient", [&] { drawer_.FillRectangleGradient({0, 0, 5, 5}, 0, 0, 1, kDrawAlphaBlend); }},
+      {"YDrawerOpenGL::RoundRectangle", [&] { YRect r{0, 0, 20, 20}; drawer_.RoundRectangle(r, 4, 0xFF000000, kDrawAlphaBlend); }},
+      {"YDrawerOpenGL::FillCircle", [&] { drawer_.FillCircle({50, 50}, 70, 0xFF000000, kDrawAlphaBlend); }},
+      {"YDrawerOpenGL::FillPolygon", [&] { drawer_.FillPolygon(integers, 0xFF000000, kDrawAlphaBlend, {}); }},
+      {"YDrawerOpenGL::PolyLineF", [&] { drawer_.PolyLineF(curve.array, pen, {}); }},
+      {"YDrawerOpenGL::PaintHorizontalPolyLine", [&] { drawer_.PaintHorizontalPolyLine(curve.array, pen, {}); }},
+      {"YDrawerOpenGL::PaintHorizontalGraph", [&] { drawer_.PaintHorizontalGraph(curve.array, 9, colours, kDrawAlphaBlend, {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    gShapeReports.clear();
+    Api().throwAtDraw = 1;
+    c.call();
+    EXPECT_TRUE(gShapeReports.empty());
+    Api().throwAtDraw = 2;
+    c.call();
+    EXPECT_EQ(gShapeReports, (Strings{std::string("SYSTEM EXCEPTION! ") + c.report}));
+  }
+  Api().throwAtDraw = 0;
+  SetSystemExceptionHook(old);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/system/YException.h"
+#include "core/text/YString.h"
 #include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/drawers/YOpenGLTexture.h"
 #include "platform/gui/YGLApi.h"
@@ -30,6 +33,8 @@ class YRecordingGLApi final : public YGLApi {
 
   // Uploads of a size that is not a power of two fail (GL_INVALID_VALUE), as without the support.
   bool rejectNonPowerOfTwo = false;
+  // Begin and DrawArrays throw: 1 a YException, 2 anything else (how tests reach the guards).
+  int32_t throwAtDraw = 0;
 
   // One texture upload: its texture, format, size and bytes.
   struct Upload {
@@ -148,7 +153,10 @@ class YRecordingGLApi final : public YGLApi {
   }
   void LineWidth(float width) override { Log("LineWidth(" + D(width) + ")"); }
   void Color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { Log("Color" + Four(r, g, b, a)); }
-  void Begin(YGLPrimitive primitive) override { Log("Begin(" + N(static_cast<int32_t>(primitive)) + ")"); }
+  void Begin(YGLPrimitive primitive) override {
+    ThrowIfScripted();
+    Log("Begin(" + N(static_cast<int32_t>(primitive)) + ")");
+  }
   void End() override { Log("End"); }
   void TexCoord2d(double s, double t) override { Log("TexCoord(" + D(s) + "," + D(t) + ")"); }
   void TexCoord2f(float s, float t) override { Log("TexCoordF(" + D(s) + "," + D(t) + ")"); }
@@ -166,6 +174,7 @@ class YRecordingGLApi final : public YGLApi {
   }
   // The arrays as they were at the draw: vertices, and the colours while the colour array is on.
   void DrawArrays(YGLPrimitive primitive, int32_t count) override {
+    ThrowIfScripted();
     Draw draw;
     draw.primitive = primitive;
     const int32_t step = stride_ == 0 ? 8 : stride_;
@@ -198,6 +207,10 @@ class YRecordingGLApi final : public YGLApi {
 
  private:
   void Log(const std::string& call) { calls.push_back(call); }
+  void ThrowIfScripted() const {
+    if (throwAtDraw == 1) throw YException(YString(), YString("scripted"), 0);
+    if (throwAtDraw == 2) throw std::runtime_error("scripted");
+  }
   static std::string N(int64_t v) { return std::to_string(v); }
   static std::string D(double v) {
     char text[32];
