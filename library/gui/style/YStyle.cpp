@@ -10,6 +10,8 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
+#include "gui/controls/YScrollBar.h"
+#include "gui/drawers/YDrawer.h"
 #include "core/system/YClamp32.h"
 
 namespace {
@@ -50,7 +52,49 @@ int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(lengt
 int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
 
 void YStyle::BeforePaint(YControl&) {}
-bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
+bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
+  const int32_t type = control.GetControlType();
+  if (type != YScrollBar::kHorizontalType && type != YScrollBar::kVerticalType) return true;
+  auto* bar = dynamic_cast<YScrollBar*>(&control);
+  if (bar == nullptr) return true;
+  PaintScrollBarFrame(*bar, drawer);
+  return false;
+}
+
+// ---- scroll bars ----
+
+void YStyle::GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) {
+  arrowLength = std::max(bar.GetCrossLength(), 0);
+  minimumThumb = arrowLength;
+}
+
+int32_t YStyle::HandleScrollBarClick(YScrollBar& bar, YInputEvent& event) {
+  int32_t arrow = 0, thumb = 0;
+  GetScrollBarLengths(bar, arrow, thumb);
+  bar.HandleTrackInput(arrow, event);
+  return 1;
+}
+
+int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
+  int32_t arrow = 0, thumb = 0;
+  GetScrollBarLengths(bar, arrow, thumb);
+  if (bar.IsDragging()) return 9;
+  const int32_t c = bar.AxisCoordinate(point);
+  if (c < arrow || c > bar.GetLength() - arrow) return 4;
+  return bar.GetThumbFirst() <= c && c <= bar.GetThumbLast() ? 9 : 0;
+}
+
+void YStyle::PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer) {
+  int32_t arrow = 0, thumb = 0;
+  GetScrollBarLengths(bar, arrow, thumb);
+  bar.UpdateThumb(arrow, thumb);
+  const YSize extent = bar.GetEffectiveExtent();
+  const uint8_t state = bar.GetPaintState();
+  drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, GetColor(0, &bar, state), kDrawCopy);
+  const YRect knob = bar.IsHorizontal() ? YRect{bar.GetThumbFirst(), 0, bar.GetThumbLast(), extent.height - 1}
+                                        : YRect{0, bar.GetThumbFirst(), extent.width - 1, bar.GetThumbLast()};
+  drawer.FillRectangle(knob, GetColor(2, &bar, state), kDrawCopy);
+}
 YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
 YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
   float alpha = static_cast<float>(colour >> 24);

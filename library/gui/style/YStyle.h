@@ -24,6 +24,7 @@
 
 class YControl;
 class YParameterControl;
+class YScrollBar;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -156,6 +157,21 @@ class YStyle {
     return nullptr;
   }
 
+  // ---- scroll bars ----
+  // The scroll bar's mouse events and cursor. The base hands the arrow length to the bar's track
+  // input and answers 9 "move" while dragging or over the thumb, 4 "link" over an arrow (c below
+  // the arrow length a or above the bar's length less a) and 0 elsewhere; its "hscrollbar" and
+  // "vscrollbar" frame updates the thumb and fills track and thumb flatly (colours 0 and 2).
+  virtual int32_t HandleScrollBarClick(YScrollBar& bar, YInputEvent& event);
+  virtual int32_t GetScrollBarCursorKind(YScrollBar& bar, YPoint point);
+  // The arrow length and the minimum thumb length the base uses: both the bar's cross length.
+  virtual void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb);
+
+ protected:
+  // The base's scroll-bar frame, for styles that keep it.
+  void PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer);
+
+ public:
   // ---- sharing and settings ----
   // Styles shared by several modules live in YWindows' list with a count of their users; the count
   // changes only under the system's windows lock (YWindows takes it).

@@ -11,6 +11,7 @@
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -117,6 +118,9 @@ void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
 }
 void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);
+}
+void YScrollBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YScrollBar(&parent, YString(), 2, 0, 100, 0, 10), parent, element, addToLayout);
 }
 void YRotatorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   auto* knob = new YKnob(&parent, YString(), nullptr, 0);

@@ -202,9 +202,10 @@ class YProgressBarElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "scrollbar"
-class YScrollBarElementCreator final : public YPendingElementCreator {
+class YScrollBarElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tracker"
 class YTrackerElementCreator final : public YPendingElementCreator {
