@@ -8,7 +8,11 @@
 #include "gui/layout/YSideLayout.h"
 #include "gui/style/YStyle.h"
 
-YListControl::YListControl(YControl* parent, const YString& name) : YControl(parent, name) {
+YListControl::YListControl(YControl* parent, const YString& name) : YControl(parent, name) { AttachScrollBar(); }
+
+YListControl::YListControl(YControlOperations& operations) : YControl(operations) { AttachScrollBar(); }
+
+void YListControl::AttachScrollBar() {
   // Children and layouts belong to the control part: a throw below leaves them to its destructor.
   scrollBar_ = new YScrollBar(this, YString("VScrollBar"), 2, 0, 100, 0, 10);
   auto* side = new YSideLayout(*this, YSideLayout::kRight);

@@ -32,6 +32,9 @@ class YListControl : public YControl {
   // The bar (vertical, 0 to 100 at 0 with page 10) in a right side layout of its own, without
   // layout space. Throws std::bad_alloc; what was built is destroyed again.
   YListControl(YControl* parent, const YString& name);
+  // The same as a window of its own, outside any tree (menus built without a GUI); operations must
+  // outlive it.
+  explicit YListControl(YControlOperations& operations);
   // The events go first (activate, second, change), then the control with the bar and its layout.
   ~YListControl() override;
 
@@ -70,6 +73,8 @@ class YListControl : public YControl {
   YEvent<YControlArgs> Activated;
 
  private:
+  void AttachScrollBar();
+
   int32_t itemHeight_ = 0;
   YScrollBar* scrollBar_ = nullptr;  // a child: the control tree owns it
   uint8_t listFlags_ = 0;

@@ -10,6 +10,7 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
+#include "gui/controls/YListBox.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
 #include "core/system/YClamp32.h"
@@ -82,6 +83,27 @@ int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
   const int32_t c = bar.AxisCoordinate(point);
   if (c < arrow || c > bar.GetLength() - arrow) return 4;
   return bar.GetThumbFirst() <= c && c <= bar.GetThumbLast() ? 9 : 0;
+}
+
+// ---- list rows ----
+
+void YStyle::PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current) {
+  const uint8_t state = list.GetPaintState();
+  if ((rowState & YListItem::kSelected) != 0)
+    drawer.FillRectangle(rectangle, GetColor(2, &list, state), kDrawCopy);
+  else if (current)
+    drawer.Rectangle(rectangle, GetColor(3, &list, state), kDrawCopy);
+}
+
+void YStyle::PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle) {
+  if (rectangle.IsEmpty()) return;
+  const uint8_t state = list.GetPaintState();
+  drawer.Rectangle(rectangle, GetColor(3, &list, state), kDrawCopy);
+  const uint32_t check = rowState & YListItem::kCheckMask;
+  if (check == 0) return;
+  YRect mark{rectangle.left + 2, rectangle.top + 2, rectangle.right - 2, rectangle.bottom - 2};
+  if (check == 2) mark.top = mark.top + (mark.bottom - mark.top) / 2;
+  if (!mark.IsEmpty()) drawer.FillRectangle(mark, GetColor(1, &list, state), kDrawCopy);
 }
 
 void YStyle::PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer) {

@@ -25,6 +25,7 @@
 class YControl;
 class YParameterControl;
 class YScrollBar;
+class YListBox;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -166,6 +167,14 @@ class YStyle {
   virtual int32_t GetScrollBarCursorKind(YScrollBar& bar, YPoint point);
   // The arrow length and the minimum thumb length the base uses: both the bar's cross length.
   virtual void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb);
+
+  // ---- list rows ----
+  // A row's background (row state bits of YListItem: 8 selected) and the check box of a row
+  // (states 1 and 2 marked). The base fills a selected row with colour 2 and outlines the current
+  // one in colour 3; the box is an outline in colour 3, filled with colour 1 for state 1 and half
+  // filled for state 2.
+  virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
+  virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
 
  protected:
   // The base's scroll-bar frame, for styles that keep it.

@@ -180,9 +180,10 @@ class YTabSetElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "listbox"
-class YListBoxElementCreator final : public YPendingElementCreator {
+class YListBoxElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "treecontrol"
 class YTreeControlElementCreator final : public YPendingElementCreator {
