@@ -179,7 +179,8 @@ class YListBox : public YListControl {
   YEvent<YListMoveArgs> MoveFinished;
 
  private:
-  void Initialise();
+  // The control type, and the bar's moves repainting the rows.
+  void ConnectScrollBar();
   void OnScrolled(const YControlArgs& args);
   void PostChange();
   void PostMoveFinished();
