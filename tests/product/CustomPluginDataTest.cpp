@@ -377,7 +377,7 @@ TEST_P(CustomPluginDataTierTest, AQuietToneLeavesTheChainAtItsLevel) {
   }
 }
 
-// "#GainOut" of the console equalizers is their measured make-up (product/TUNING.md): each one
+// "#GainOut" of the console equalizers is their measured make-up (product/data/TUNING.md): each one
 // alone, with its flat bands, passes the quiet tone at unity. The others and the preamp are
 // bypassed and the mix plays the dry bus only.
 TEST_P(CustomPluginDataTierTest, EachConsoleEqualizerAloneIsUnityWithFlatBands) {
