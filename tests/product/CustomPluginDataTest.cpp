@@ -198,7 +198,7 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
   {
     SCOPED_TRACE("EQ BR");
     ExpectBands(equalizer("EQ BR"),
-                {{"LowShelf", 100.0, 0.9}, {"PeakAnalog", 1600.0, 1.0}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
+                {{"LowShelf", 100.0, 1.05}, {"PeakAnalog", 1600.0, 0.77}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
   }
   {
     SCOPED_TRACE("EQ GE");

@@ -1,5 +1,6 @@
 #include "product/sound/CorvaneSoundSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/system/YRandom.h"
@@ -52,15 +53,17 @@ std::vector<float> SoundSine(double frequency, double dbfs, double seconds) {
   return sine;
 }
 
-YSteppedSines SteppedSines(double from, double to, int32_t stepsPerOctave, double dbfs, int64_t stepFrames) {
+YSteppedSines SteppedSines(double from, double to, int32_t stepsPerOctave, double dbfs, int64_t stepFrames,
+                           double minPeriods) {
   YSteppedSines sweep;
   const double amplitude = SoundAmplitude(dbfs);
   for (int32_t k = 0;; ++k) {
     const double frequency = from * std::pow(2.0, static_cast<double>(k) / stepsPerOctave);
     if (frequency > to * (1.0 + 1e-9)) break;
     const auto start = static_cast<int64_t>(sweep.samples.size());
-    sweep.steps.push_back(YToneStep{start, stepFrames, frequency});
-    for (int64_t i = 0; i < stepFrames; ++i) {
+    const int64_t length = std::max(stepFrames, static_cast<int64_t>(std::ceil(minPeriods * kSoundRate / frequency)));
+    sweep.steps.push_back(YToneStep{start, length, frequency});
+    for (int64_t i = 0; i < length; ++i) {
       sweep.samples.push_back(
           static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / kSoundRate)));
     }

@@ -70,12 +70,13 @@ double SoundAmplitude(double dbfs) noexcept;
 std::vector<float> SoundSine(double frequency, double dbfs, double seconds);
 
 // Stepped sines from `from` to at most `to` Hz at stepsPerOctave steps an octave, each stepFrames
-// long at one level, every step from phase 0.
+// long (or minPeriods of its own tone, where that is longer) at one level, every step from phase 0.
 struct YSteppedSines {
   std::vector<float> samples;
   std::vector<YToneStep> steps;
 };
-YSteppedSines SteppedSines(double from, double to, int32_t stepsPerOctave, double dbfs, int64_t stepFrames);
+YSteppedSines SteppedSines(double from, double to, int32_t stepsPerOctave, double dbfs, int64_t stepFrames,
+                           double minPeriods = 0.0);
 
 // The sound tests' per-tier suite (instantiated once, in CorvaneSoundSupport.cpp, for every file).
 class CorvaneSoundTierTest : public YTierTest {};
