@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/YLevelMeasures.h"
 #include "measure/YToneMeasures.h"
 #include "product/sound/CorvaneSoundSupport.h"
 
@@ -322,6 +323,57 @@ TEST_P(CorvaneSoundTierTest, EqualizerHighBands) {
                     }});
   }
   RunRows(rows);
+}
+
+// Colour at level: each style's bell at its full boost (the German one reaches +10 dB) on a tone
+// at its centre, at -6 dBFS; the harmonics of the analog stage show, the response barely moves.
+TEST_P(CorvaneSoundTierTest, EqualizerColourAtLevel) {
+  struct Colour {
+    YConsoleStyle style;
+    std::vector<std::string> sets;
+    double centre;
+  };
+  const std::vector<Colour> colours = {
+      {kBritish, {"British/Peak  gain=+12 dB"}, 1600.0},
+      {kAmerican, {"American EQ/Peak 2 gain=+12 dB"}, 1000.0},
+      {kGerman, {"German/Prasenz=+10 dB", "German/Prasenz kHz=@0.25"}, 1180.0},
+  };
+  for (const Colour& c : colours) {
+    SCOPED_TRACE(c.sets.front());
+    CorvaneSound strip(c.style, {.compressor = false, .mojo0 = true});
+    for (const std::string& s : c.sets) strip.Set(s);
+    // 1.5 s: the harmonics over the second after the first half second.
+    const std::vector<float>& out = strip.Render(SoundSine(c.centre, -6.0, 1.5));
+    const YHarmonics h = MeasureHarmonics(out.data() + 24000, 48000, c.centre, kSoundRate);
+    EXPECT_GE(h.ThdPercent(), 0.05);
+    EXPECT_LE(h.ThdPercent(), 0.5);
+
+    const Response loud = MeasureResponse(c.style, c.sets, 40.0, 16000.0, -6.0);
+    const Response quiet = MeasureResponse(c.style, c.sets, 40.0, 16000.0, -30.0);
+    for (size_t i = 0; i < loud.gain.size(); ++i) EXPECT_NEAR(loud.gain[i], quiet.gain[i], 1.0) << loud.frequency[i] << " Hz";
+  }
+}
+
+// A change of the equalizer's style with every gain at 0 dB, on the calibration tone (1 kHz,
+// -18 dBFS), against the same strip left British: the level stays and the change leaves no click.
+TEST_P(CorvaneSoundTierTest, EqualizerStyleChangeIsSilent) {
+  const std::vector<float> tone = SoundSine(1000.0, -18.0, 0.5);
+  CorvaneSound kept(kBritish, {.compressor = false, .mojo0 = true});
+  CorvaneSound changed(kBritish, {.compressor = false, .mojo0 = true});
+  kept.Render(tone);
+  changed.Render(tone);
+  for (const char* style : {"American", "German", "British"}) {
+    SCOPED_TRACE(style);
+    changed.Set(std::string("EQ switcher=") + style);
+    const std::vector<float>& reference = kept.Render(tone);
+    const std::vector<float>& out = changed.Render(tone);
+    EXPECT_LT(std::fabs(RmsDbfs(out.data(), static_cast<int64_t>(out.size())) -
+                        RmsDbfs(reference.data(), static_cast<int64_t>(reference.size()))),
+              0.1);
+    std::vector<float> difference(out.size());
+    for (size_t i = 0; i < out.size(); ++i) difference[i] = out[i] - reference[i];
+    EXPECT_LE(PeakDbfs(difference.data(), static_cast<int64_t>(difference.size())), -60.0);
+  }
 }
 
 }  // namespace
