@@ -170,8 +170,8 @@ TEST_P(CorvaneSoundTierTest, EqualizerHighAndLowPasses) {
                       ExpectCurve(r, [corner](double f) { return HighPassDb(f, corner, 4); }, corner / 2.0, corner * 4.0, 0.5);
                     }});
   }
-  // Second order over 20 ... 300 Hz (the knob sweeps 20 x 15^x Hz; its first 1 % still reads
-  // Off in the filter): 12 dB more cut each octave further down.
+  // Second order over 20 ... 300 Hz (the knob sweeps 20 x 15^x Hz; below 21 Hz, its first 1.8 %,
+  // the equalizer leaves its high-pass off): 12 dB more cut each octave further down.
   for (const double position : {0.02, 0.5, 1.0}) {
     const double corner = 20.0 * std::pow(15.0, position);
     rows.push_back({"high-pass: American 20-300 Hz, 12 dB per octave", kAmerican,
