@@ -10,12 +10,9 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
-<<<<<<< HEAD
-#include "gui/controls/YProgressBar.h"
-=======
 #include "gui/controls/YListBox.h"
+#include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
->>>>>>> h7
 #include "gui/drawers/YDrawer.h"
 #include "core/system/YClamp32.h"
 
@@ -63,7 +60,14 @@ int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(lengt
 
 void YStyle::BeforePaint(YControl&) {}
 bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
-<<<<<<< HEAD
+  const int32_t type = control.GetControlType();
+  if (type == YScrollBar::kHorizontalType || type == YScrollBar::kVerticalType) {
+    if (auto* bar = dynamic_cast<YScrollBar*>(&control)) {
+      PaintScrollBarFrame(*bar, drawer);
+      return false;
+    }
+    return true;
+  }
   const YSize size = control.GetSize();
   if (size.width <= 0 || size.height <= 0) return true;
   if (control.GetControlType() == kControlTypeButton) {
@@ -81,13 +85,6 @@ bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     }
   }
   return true;
-=======
-  const int32_t type = control.GetControlType();
-  if (type != YScrollBar::kHorizontalType && type != YScrollBar::kVerticalType) return true;
-  auto* bar = dynamic_cast<YScrollBar*>(&control);
-  if (bar == nullptr) return true;
-  PaintScrollBarFrame(*bar, drawer);
-  return false;
 }
 
 // ---- scroll bars ----
@@ -144,7 +141,6 @@ void YStyle::PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer) {
   const YRect knob = bar.IsHorizontal() ? YRect{bar.GetThumbFirst(), 0, bar.GetThumbLast(), extent.height - 1}
                                         : YRect{0, bar.GetThumbFirst(), extent.width - 1, bar.GetThumbLast()};
   drawer.FillRectangle(knob, GetColor(2, &bar, state), kDrawCopy);
->>>>>>> h7
 }
 YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
 YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
