@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/YButton.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/style/YStyle.h"
+#include "gui/system/YWindowSystemNativeTestSupport.h"
+#include "platform/gui/YPlatformEventSource.h"
 #include "gui/text/YFormattedTextTestSupport.h"
 
 namespace {
@@ -350,6 +353,105 @@ TEST_F(YPopupMenuTest, TheCursorIsAHandOverRowsOnly) {
   YStyleCursor* cursor = nullptr;
   EXPECT_EQ(top->GetCursorKind({5, 5}, cursor), 4);
   EXPECT_EQ(top->GetCursorKind({5, 150}, cursor), 5);
+}
+
+// Menus as windows of a module, run by the headless source's script.
+class YPopupMenuWindowTest : public gui_test::YGuiKitTest {
+ protected:
+  void SetUp() override {
+    YGuiKitTest::SetUp();
+    module_->SetGlobalStyle(&style_);
+    queue_.SetEventSource(source_);
+    owner_ = std::make_unique<YControl>(&Root(), YString("Owner"));
+    owner_->InitWindow(nullptr, YString("Owner"), false, {100, 100}, {200, 100}, false);
+    owner_->Open();
+  }
+  void TearDown() override {
+    owner_.reset();
+    GetDeferredCallQueue().Flush();
+    YGuiKitTest::TearDown();
+    queue_.SetEventSource(nullptr);
+  }
+  static YButton* CloseButton(YPopupMenu& menu) {
+    for (YControl* child : menu.GetChildren())
+      if (auto* button = dynamic_cast<YButton*>(child); button != nullptr && button->GetName().ToUTF8() == "Close")
+        return button;
+    return nullptr;
+  }
+
+  YMessageQueue& queue_ = YMessageQueue::ForCurrentThread();
+  std::shared_ptr<YPlatformHeadlessEventSource> source_ = std::make_shared<YPlatformHeadlessEventSource>();
+  YStyle style_;
+  std::unique_ptr<YControl> owner_;
+};
+
+TEST_F(YPopupMenuWindowTest, ShowModalAnswersTheChoiceOrTwo) {
+  struct Receiver : YEventReceiver {
+    int calls = 0;
+    void On(const YMenuItemChosenArgs&) { ++calls; }
+  };
+  const struct {
+    const char* how;
+    int32_t result;
+    int64_t value;
+  } cases[] = {{"escape", 2, -1}, {"outside", 2, -1}, {"close", 2, -1}, {"release", 1, 7}};
+  for (const auto& c : cases) {
+    YPopupMenu menu(*owner_, YString("M"));
+    Receiver receiver;
+    AddRow(menu, "first", 0);
+    AddRow(menu, "second", 7).chosen.AddCallback(&receiver, &Receiver::On);
+    const std::string how = c.how;
+    source_->AddStep([&] {
+      ASSERT_TRUE(menu.HasFlag(YControlFlag::WindowOpen));
+      if (how == "escape") {
+        YInputEvent event = Key(YInputEvent::kKeyDown, 27);
+        menu.HandleEvent(event);
+      } else if (how == "outside") {
+        YInputEvent event;
+        event.kind = YInputEvent::kActivation;
+        event.active = false;
+        event.otherWindow = owner_.get();
+        menu.HandleEvent(event);
+      } else if (how == "close") {
+        ASSERT_NE(CloseButton(menu), nullptr);
+        CloseButton(menu)->Click({});
+      } else {
+        menu.Select(1);
+        YInputEvent event;
+        event.kind = YInputEvent::kLeftRelease;
+        menu.ActivateItem(event, 1);
+      }
+    });
+    EXPECT_EQ(menu.ShowModal(), c.result) << c.how;
+    EXPECT_EQ(menu.GetChosenValue(), c.value) << c.how;
+    EXPECT_EQ(source_->GetPendingStepCount(), 0u);
+    GetDeferredCallQueue().Flush();
+    EXPECT_EQ(receiver.calls, c.result == 1 ? 1 : 0) << c.how;
+  }
+}
+
+TEST_F(YPopupMenuWindowTest, TheMenuIsAPopupWindowOfItsOwner) {
+  YPopupMenu menu(*owner_, YString("M"));
+  EXPECT_EQ(menu.GetControlType(), YPopupMenu::kControlType);
+  EXPECT_TRUE(menu.HasFlag(YControlFlag::CloseOnDeactivate));
+  EXPECT_FALSE(menu.HasFlag(YControlFlag::AutoSaveState));
+  EXPECT_EQ(menu.GetMinimumClientSize().width, YPopupMenu::kMinimumClientWidth);
+  ASSERT_NE(CloseButton(menu), nullptr);
+  EXPECT_EQ(menu.GetMinimumVisibleRows(), 0);
+  EXPECT_FALSE(menu.GetScrollBar().HasFlag(YControlFlag::Visible));
+}
+
+TEST_F(YPopupMenuWindowTest, MoreRowsThanTheScreenHoldsGiveColumns) {
+  backEnd_.SetScreens({{{0, 0, 999, 199}, {0, 0, 999, 199}, 96}});
+  YPopupMenu menu(*owner_, YString("M"));
+  for (int i = 0; i < 30; ++i) AddRow(menu, "row", i);
+  YSize minimum, preferred;
+  menu.GetMinimumContentSize(minimum, preferred);
+  const int32_t rowHeight = menu.GetItemHeight();
+  ASSERT_GT(rowHeight, 0);
+  const int32_t fit = 200 / rowHeight;
+  EXPECT_EQ(menu.GetColumnCount(), (29 + fit) / fit);
+  EXPECT_LE(minimum.height, 200);
 }
 
 }  // namespace
