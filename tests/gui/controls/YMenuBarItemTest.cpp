@@ -157,7 +157,7 @@ TEST_F(YMenuBarTest, ItemsOwnTheirPopupsAndAClickPostsTheActivatedEvent) {
     popup->GetTaggedEntries().Set(0, YTag("mark"), new YCountedObject(&destroyed), YObjectKind::Owned);
     YMenuBarItem& file = bar.AddItem(Caption("File"), std::move(popup));
     YMenuBarItem& help = bar.AddItem(Caption("Help"), nullptr);
-    EXPECT_EQ(file.GetFlags(), YMenuBarItem::kOwnsPopup | YMenuBarItem::kSecondFlag);
+    EXPECT_EQ(file.GetFlags(), YMenuBarItem::kOwnsPopup | YMenuBarItem::kEnabled);
     EXPECT_EQ(file.GetPopup(), popupAddress);
     EXPECT_EQ(help.GetPopup(), nullptr);
     file.activated.AddCallback(&log, &ActivationLog::OnActivated);
