@@ -15,6 +15,9 @@
 #include "gui/style/YStyle.h"
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YMemoryStream.h"
+#include <cstring>
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include <string>
 
@@ -370,6 +373,30 @@ TEST_F(YMenuBarTest, ClicksOpenMenusAndPostTheChoices) {
   ASSERT_EQ(log.choices.size(), 2u);
   EXPECT_EQ(log.choices[1].first, nullptr);
   EXPECT_EQ(log.choices[1].second, &bar.GetItem(2));
+}
+
+TEST_F(YMenuBarTest, ADescriptionBuildsTitlesWithOwnedPopups) {
+  const char* xml =
+      "<menubar><item text=\"File\"><item text=\"Open\" id=\"1\"/><item text=\"Recent\"><item text=\"a\"/></item>"
+      "</item><item text=\"About\"/></menubar>";
+  YMemoryStream stream;
+  stream.Write(xml, static_cast<int64_t>(std::strlen(xml)));
+  stream.Seek(0, kSeekStart);
+  YXMLItem element;
+  ASSERT_TRUE(element.ParseText(stream).IsComplete());
+  YMenuBar described;
+  described.ReadProperties(element);
+  ASSERT_EQ(described.GetItemCount(), 2);
+  EXPECT_EQ(described.GetItem(0).GetCaption().Get().GetText().ToUTF8(), "File");
+  EXPECT_EQ(described.GetItem(1).GetCaption().Get().GetText().ToUTF8(), "About");
+  EXPECT_EQ(described.GetItem(0).GetFlags(), YMenuBarItem::kOwnsPopup | YMenuBarItem::kEnabled);
+  YPopupMenu* file = described.GetItem(0).GetPopup();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(described.GetItem(1).GetPopup(), nullptr);
+  ASSERT_EQ(file->GetItemCount(), 2);
+  EXPECT_EQ(file->GetMenuItem(0).GetValue(), 1);
+  ASSERT_NE(file->GetMenuItem(1).GetSubmenu(), nullptr);
+  EXPECT_EQ(file->GetMenuItem(1).GetSubmenu()->GetItemCount(), 1);
 }
 
 }  // namespace
