@@ -136,6 +136,33 @@ void YPopupMenu::Open() {
   YControl::Open();
 }
 
+// ---- provider menus ----
+
+void YPopupMenu::ShowProviderMenu(YMenuProvider& provider, YControl& control) {
+  provider.control_ = &control;
+  auto menu = std::make_unique<YPopupMenu>(control, YString());
+  provider.closed_.reset();
+  provider.menu_ = std::move(menu);
+  YPopupMenu& shown = *provider.menu_;
+  provider.FillMenu(shown);
+  if (shown.GetItemCount() == 0) return;
+  shown.Closed.AddCallback(&provider, &YMenuProvider::ProviderMenuClosed);
+  shown.Open();
+}
+
+YMenuProvider::~YMenuProvider() {
+  DisconnectAll();
+  menu_.reset();
+  closed_.reset();
+}
+
+void YMenuProvider::ProviderMenuClosed(const YControlArgs&) {
+  if (!menu_) return;
+  MenuClosed(*menu_, static_cast<int32_t>(menu_->GetChosenValue()), control_);
+  // The menu's own event is running this call: the menu goes at the next menu or with the provider.
+  closed_ = std::move(menu_);
+}
+
 // ---- the chain ----
 
 void YPopupMenu::Select(int32_t index) {

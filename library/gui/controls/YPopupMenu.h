@@ -16,11 +16,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuItem.h"
 
 class YButton;
+class YMenuProvider;
 class YXMLItem;
 
 class YPopupMenu : public YListBox {
@@ -70,6 +72,10 @@ class YPopupMenu : public YListBox {
   int32_t ShowModal();
   // Places the menu at the pointer and shows it modelessly.
   void Open();
+
+  // A modeless context menu for control filled by provider: the provider's previous menu goes, the
+  // new one is filled and, with at least one row, opened; its close reaches ProviderMenuClosed.
+  static void ShowProviderMenu(YMenuProvider& provider, YControl& control);
 
   using YListBox::Select;
   // Makes index the current row and opens its sub-menu; -1 leaves no current row and the chain as
@@ -123,4 +129,28 @@ class YPopupMenu : public YListBox {
   YPopupMenu* parentMenu_ = nullptr;
   YControl* owner_ = nullptr;
   int32_t arrowGap_ = kDefaultArrowGap;
+};
+
+// The source of a modeless context menu (YPopupMenu::ShowProviderMenu): it fills the menu and hears
+// how it closed. It owns the menu it made last; a closed menu is deleted at the next menu or with the
+// provider, never inside its own close event.
+class YMenuProvider : public YEventReceiver {
+ public:
+  ~YMenuProvider() override;
+
+  virtual void FillMenu(YPopupMenu& menu) = 0;
+  // chosenValue: -1 when nothing was chosen.
+  virtual void MenuClosed(YPopupMenu& menu, int32_t chosenValue, YControl* control) = 0;
+
+  YPopupMenu* GetMenu() const noexcept { return menu_.get(); }
+  YControl* GetControl() const noexcept { return control_; }
+  // The close event's callback: MenuClosed with the menu, its chosen value and the control, then the
+  // menu is retired.
+  void ProviderMenuClosed(const YControlArgs& args);
+
+ private:
+  friend class YPopupMenu;
+  std::unique_ptr<YPopupMenu> menu_;
+  std::unique_ptr<YPopupMenu> closed_;
+  YControl* control_ = nullptr;
 };

@@ -454,4 +454,42 @@ TEST_F(YPopupMenuWindowTest, MoreRowsThanTheScreenHoldsGiveColumns) {
   EXPECT_LE(minimum.height, 200);
 }
 
+// A provider that fills two rows (or none) and notes how its menus closed.
+class YTestMenuProvider : public YMenuProvider {
+ public:
+  void FillMenu(YPopupMenu& menu) override {
+    for (int32_t i = 0; i < rows; ++i) AddRow(menu, "row", 40 + i);
+  }
+  void MenuClosed(YPopupMenu& menu, int32_t chosenValue, YControl* control) override {
+    closed.push_back(std::to_string(chosenValue) + (control == expected ? " control" : " other") +
+                     (&menu == GetMenu() ? " own" : " foreign"));
+  }
+  int32_t rows = 2;
+  YControl* expected = nullptr;
+  std::vector<std::string> closed;
+};
+
+TEST_F(YPopupMenuWindowTest, AProviderMenuOpensModelesslyAndReportsItsClose) {
+  YTestMenuProvider provider;
+  provider.expected = owner_.get();
+  YPopupMenu::ShowProviderMenu(provider, *owner_);
+  YPopupMenu* menu = provider.GetMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->HasFlag(YControlFlag::Modeless));
+  EXPECT_EQ(provider.GetControl(), owner_.get());
+  menu->Select(1);
+  menu->ChooseCurrent();
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(provider.closed, (std::vector<std::string>{"41 control own"}));
+  EXPECT_EQ(provider.GetMenu(), nullptr);
+
+  // A provider that fills nothing keeps its menu, unopened.
+  provider.rows = 0;
+  YPopupMenu::ShowProviderMenu(provider, *owner_);
+  ASSERT_NE(provider.GetMenu(), nullptr);
+  EXPECT_FALSE(provider.GetMenu()->HasFlag(YControlFlag::WindowOpen));
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(provider.closed.size(), 1u);
+}
+
 }  // namespace
