@@ -344,11 +344,14 @@ TEST_F(YMenuBarTest, ClicksOpenMenusAndPostTheChoices) {
   left.kind = YInputEvent::kKeyDown;
   left.keyCode = 37;
   popups[1]->HandleEvent(left);
+  EXPECT_EQ(bar.GetHighlight(), 0);
+  EXPECT_TRUE(popups[0]->IsVisible());
   YInputEvent escape;
   escape.kind = YInputEvent::kKeyDown;
   escape.keyCode = 27;
-  popups[1]->HandleEvent(escape);
+  popups[0]->HandleEvent(escape);
   EXPECT_FALSE(bar.IsMenuMode());
+  EXPECT_EQ(bar.GetHighlight(), 0);
   GetDeferredCallQueue().Flush();
   EXPECT_TRUE(log.choices.empty());
 

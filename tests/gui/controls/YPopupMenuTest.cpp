@@ -280,6 +280,28 @@ TEST_F(YPopupMenuTest, LeftAndRightMoveBetweenTheMenusOfAChain) {
   EXPECT_TRUE(Take().empty());
 }
 
+// The activation moving between the menus of one chain keeps them open; anywhere else the root
+// ends with nothing chosen, unless an owner (the menu bar) closes its menus itself.
+TEST_F(YPopupMenuTest, LosingTheActivationOutsideTheChainCloses) {
+  top->Select(1);
+  a->Select(0);
+  Take();
+  a->CloseIfFocusLeft(a1);
+  a->CloseIfFocusLeft(top.get());
+  a1->CloseIfFocusLeft(a);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(a->GetOpenSubmenu(), a1);
+  YEventProbe owner(ops);
+  top->SetOwner(&owner);
+  a->CloseIfFocusLeft(b);
+  EXPECT_TRUE(Take().empty());
+  top->SetOwner(nullptr);
+  a->CloseIfFocusLeft(b);
+  EXPECT_EQ(Take(), (Log{"OnClose a", "OnClose a1"}));
+  EXPECT_EQ(a->GetChosenValue(), -1);
+  EXPECT_EQ(top->GetOpenSubmenu(), nullptr);
+}
+
 TEST_F(YPopupMenuTest, SeparatorsFollowRowsOnly) {
   YPopupMenu menu(ops);
   menu.AddSeparator();
