@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YScrollBar.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/kit/YControlTestWindow.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "platform/gui/YPlatformEventSource.h"
@@ -512,6 +515,66 @@ TEST_F(YPopupMenuWindowTest, AProviderMenuOpensModelesslyAndReportsItsClose) {
   EXPECT_FALSE(provider.GetMenu()->HasFlag(YControlFlag::WindowOpen));
   GetDeferredCallQueue().Flush();
   EXPECT_EQ(provider.closed.size(), 1u);
+}
+
+// The kit's look with standard icons: each a 12 x 12 mask, icon 1 (the sub-menu arrow) a
+// triangle, the others a square frame.
+class YIconKitStyle : public gui_kit::YKitStyle {
+ public:
+  YIconKitStyle() {
+    // "MaxStdIconSizeX" and "MaxStdIconSizeY": the icon cell's width.
+    SetMetric(18, 12);
+    SetMetric(19, 12);
+    arrow_.Create(YSize{12, 12});
+    frame_.Create(YSize{12, 12});
+    for (int32_t y = 0; y < 12; ++y)
+      for (int32_t x = 0; x < 12; ++x) {
+        arrow_.Mask()[y * 12 + x] = x <= 6 - std::abs(y - 6) + 3 && x >= 3 ? 255 : 0;
+        frame_.Mask()[y * 12 + x] = x == 1 || x == 10 || y == 1 || y == 10 ? 255 : 0;
+      }
+  }
+  const YAlphaMask* GetStandardIcon(int32_t number) override { return number == 1 ? &arrow_ : &frame_; }
+  // Formatted text and its pictures draw in colour 0: the kit's text colour here.
+  YColor GetColor(int32_t number, const YControl* control, uint8_t state) override {
+    return number == 0 ? kColorText : YKitStyle::GetColor(number, control, state);
+  }
+
+ private:
+  YAlphaMask arrow_;
+  YAlphaMask frame_;
+};
+
+// Three rows with an icon, a bold title and a half-opacity description, a separator and a row that
+// opens a sub-menu, painted as the list paints them.
+TEST(YPopupMenuPictureTest, RowsSeparatorAndArrowMatchTheReference) {
+  gui_kit::YControlTestWindow window({200, 100});
+  YIconKitStyle style;
+  YPopupMenu menu(window.Root(), YString("Menu"));
+  menu.SetStyle(&style);
+  new YMenuItem(menu, YString("Open"), YString("Loads a preset."), 35, 1);
+  new YMenuItem(menu, YString("Save & close"), YString("Stores <b>it</b>."), 36, 2);
+  new YMenuItem(menu, YString("Help"), YString(), 30, 3);
+  menu.AddSeparator();
+  YMenuItem& more = *new YMenuItem(menu, YString("More"), YString(), YMenuItem::kNoIcon, 4);
+  auto* submenu = new YPopupMenu(window.Root(), YString("More"));
+  new YMenuItem(*submenu, YString("Deep"), YString(), YMenuItem::kNoIcon, 5);
+  more.SetSubmenu(submenu, true);
+  YSize minimum, preferred;
+  menu.GetMinimumContentSize(minimum, preferred);
+  ASSERT_TRUE(menu.HasSubmenus());
+  menu.SetFlag(YControlFlag::Visible, true);
+  menu.SetSize(preferred);
+  menu.UpdateGeometry();
+  menu.UpdateItems();
+  menu.Select(2);  // the pointer over "Help"
+  YBitmap picture(preferred);
+  picture.Fill(gui_kit::YKitStyle::kColorFace);
+  YDrawerToYBitmap drawer(picture);
+  drawer.SetStyle(&style);
+  drawer.SetPaintedControl(&menu);
+  drawer.SetClipRect({0, 0, preferred.width - 1, preferred.height - 1});
+  menu.PaintContent(drawer);
+  gui_kit::YControlTestWindow::ExpectBitmapMatchesReference(picture, "popup-menu");
 }
 
 }  // namespace
