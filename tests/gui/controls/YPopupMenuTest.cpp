@@ -577,4 +577,26 @@ TEST(YPopupMenuPictureTest, RowsSeparatorAndArrowMatchTheReference) {
   gui_kit::YControlTestWindow::ExpectBitmapMatchesReference(picture, "popup-menu");
 }
 
+// A row wider than the screen is wrapped to the screen's width: taller rows, one narrow column.
+TEST(YPopupMenuPictureTest, ARowWiderThanTheScreenWraps) {
+  gui_kit::YControlTestWindow window({200, 100});
+  const auto measure = [&](int32_t screenWidth, int32_t& rowHeight) {
+    window.BackEnd().SetScreens({{{0, 0, screenWidth - 1, 999}, {0, 0, screenWidth - 1, 999}, 96}});
+    YPopupMenu menu(window.Root(), YString("Menu"));
+    auto* row = new YMenuItem();
+    row->InitFromCaption(YCaptionRef(YString("A title long enough to need several lines on a narrow screen"), 0), 1);
+    menu.AppendItem(row);
+    YSize minimum, preferred;
+    menu.GetMinimumContentSize(minimum, preferred);
+    rowHeight = menu.GetItemHeight();
+    return minimum.width;
+  };
+  int32_t wideRow = 0, narrowRow = 0;
+  const int32_t wide = measure(1920, wideRow);
+  const int32_t narrow = measure(160, narrowRow);
+  EXPECT_GT(wide, 160);
+  EXPECT_LE(narrow, 160 + 4);
+  EXPECT_GT(narrowRow, wideRow);
+}
+
 }  // namespace
