@@ -11,6 +11,7 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
 #include "gui/controls/YListBox.h"
+#include "gui/controls/YMenuBar.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
@@ -62,18 +63,19 @@ void YStyle::BeforePaint(YControl&) {}
 bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
   const int32_t type = control.GetControlType();
   if (type == YScrollBar::kHorizontalType || type == YScrollBar::kVerticalType) {
-    auto* bar = dynamic_cast<YScrollBar*>(&control);
-    if (bar == nullptr) return true;
-    PaintScrollBarFrame(*bar, drawer);
-    return false;
+    if (auto* bar = dynamic_cast<YScrollBar*>(&control)) {
+      PaintScrollBarFrame(*bar, drawer);
+      return false;
+    }
+    return true;
   }
   const YSize size = control.GetSize();
   if (size.width <= 0 || size.height <= 0) return true;
-  if (type == kControlTypeButton) {
+  if (control.GetControlType() == kControlTypeButton) {
     // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
     const YColor tint = control.GetBackgroundColor();
     if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
-  } else if (type == kControlTypeProgressBar) {
+  } else if (control.GetControlType() == kControlTypeProgressBar) {
     if (const auto* bar = dynamic_cast<const YProgressBar*>(&control)) {
       // The control shows values beyond its range as a percentage; the bar stops at its ends.
       const double shown = std::clamp(bar->GetNormalized(bar->GetValue()), 0.0, 1.0);
@@ -107,6 +109,12 @@ int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
   const int32_t c = bar.AxisCoordinate(point);
   if (c < arrow || c > bar.GetLength() - arrow) return 4;
   return bar.GetThumbFirst() <= c && c <= bar.GetThumbLast() ? 9 : 0;
+}
+
+// ---- menu bars ----
+
+void YStyle::PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled) {
+  if (highlighted && enabled) drawer.FillRectangle(cell, GetColor(2, &bar, bar.GetPaintState()), kDrawCopy);
 }
 
 // ---- list rows ----

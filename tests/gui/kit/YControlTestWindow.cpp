@@ -265,7 +265,11 @@ uint32_t YControlTestWindow::Pixel(int32_t x, int32_t y) const {
 }
 
 void YControlTestWindow::ExpectMatchesReference(const std::string& name, int32_t tolerance, int32_t maxDiff) const {
-  const YBitmap actual = Capture();
+  ExpectBitmapMatchesReference(Capture(), name, tolerance, maxDiff);
+}
+
+void YControlTestWindow::ExpectBitmapMatchesReference(const YBitmap& actual, const std::string& name, int32_t tolerance,
+                                                      int32_t maxDiff) {
   const std::filesystem::path path = std::filesystem::path(CORVANE_GUI_REFERENCE_DIR) / (name + ".png");
   const char* update = std::getenv("CORVANE_UPDATE_REFERENCES");
   if (update != nullptr && std::string(update) == "1") {

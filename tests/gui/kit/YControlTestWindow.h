@@ -179,6 +179,9 @@ class YControlTestWindow {
   // than tolerance in a channel. On a mismatch (or a missing reference) the test fails and the
   // actual picture and the difference are written beside the other test output.
   void ExpectMatchesReference(const std::string& name, int32_t tolerance = 2, int32_t maxDiff = 0) const;
+  // The same for a picture painted elsewhere (a popup's own window, a drawer's bitmap).
+  static void ExpectBitmapMatchesReference(const YBitmap& actual, const std::string& name, int32_t tolerance = 2,
+                                           int32_t maxDiff = 0);
 
  private:
   void Pump();
