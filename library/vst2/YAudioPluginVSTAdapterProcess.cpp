@@ -84,7 +84,7 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     const int32_t p = std::max(plugin->channelPointerCount, 2);
     const bool single = plugin->GetInputBusCount() == 1 && plugin->GetOutputBusCount() == 1;
     if (arrangementExact_ && (h == p || single)) {
-      ProcessAudio(inputs, outputs, frames);
+      if (!ProcessPlainAudio(inputs, outputs, frames)) ProcessAudio(inputs, outputs, frames);
     } else {
       ProcessRemapped(inputs, outputs, frames);
     }

@@ -212,7 +212,8 @@ void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
   };
   take(inputs, inputBuses, data.inputs, data.numInputs);
   take(outputs, outputBuses, data.outputs, data.numOutputs);
-  ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputs, data.numSamples);
+  float** processed = inputBuses > 0 ? inputs : nullptr;
+  if (!ProcessPlainAudio(processed, outputs, data.numSamples)) ProcessAudio(processed, outputs, data.numSamples);
 }
 
 void YAudioPluginVST3Adapter::PassThroughWhileBusy(const vst3::ProcessData& data) noexcept {

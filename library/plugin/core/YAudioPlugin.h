@@ -1273,6 +1273,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // at the end. Also the entry of nested plug-ins, with their parent's transport. A YException of
   // the processing ends the block with the locks released; the countdown still runs.
   void ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+  // The same block where every stage between the locks and the sub-blocks has nothing to do (awake,
+  // no bypass or crossfade, no channel mode, oversampling, automatic gain, limiter, audition, queued
+  // MIDI or channels outside the processed set; separate input and output buffers): one road without
+  // the stages' tests and calls, with the same results. False, having done nothing, when the block
+  // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it.
+  bool ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The latency check proper: the latency is stored and reported when it moved (or force asks); with
   // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and
   // sizes the delay lines under ProcessingLock and PluginLock, waited for. Ends with
@@ -1327,6 +1333,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n, float level) const noexcept;
   // One dry channel: input to output through line when there is one, else copied where they differ.
   static void PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept;
+  // Whether every stage ProcessPlainBlock leaves out would do nothing for this block (under the locks).
+  bool IsPlainBlock(float* const* inputs, float* const* outputs) noexcept;
   // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
   bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                       bool sleepAllowed);
