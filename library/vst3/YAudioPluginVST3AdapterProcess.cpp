@@ -47,8 +47,8 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
     // scheduled MIDI, channel counts, the sleep state) under the ProcessingLock. The block holds it
     // shared from the start and never waits for it: while it is busy the audio passes through and
     // the block's changes are dropped, since the load sets every value anyway.
-    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), kShared);
-    if (!processing) {
+    const YPluginLockHold processing(plugin->GetProcessingLock(), false, kShared);
+    if (!processing.IsHeld()) {
       PassThroughWhileBusy(data);
       return;
     }

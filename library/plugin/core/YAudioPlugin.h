@@ -58,7 +58,11 @@ class YControl;
 // The plug-in is also a MIDI processor: the host's events reach its controllers, note controllers and
 // arpeggiator through the processor's operations, and its children (modulators, nested plug-ins)
 // through the forwarding defaults.
-class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
+// Page-aligned: the fields every block reads (the locks and the engine settings at the start, the
+// base's group and the plug-in's group) then lie on three pages of the object, wherever it is made,
+// instead of on whichever four or five its start makes them cross; a paced host's block pays a
+// translation walk for each page it reaches.
+class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // As with an empty creation info.
   YAudioPlugin();

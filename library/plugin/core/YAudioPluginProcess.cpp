@@ -179,9 +179,9 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
   if (inputs == nullptr || outputs == nullptr || sleeping.load(std::memory_order_relaxed)) return false;
   const bool sleepAllowed = IsSleepAllowed();
   try {
-    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
-    if (!processing) return false;
-    YScopedLock plugin(GetPluginLock(), true, kShared);
+    const YPluginLockHold processing(GetProcessingLock(), false, kShared);
+    if (!processing.IsHeld()) return false;
+    const YPluginLockHold plugin(GetPluginLock(), true, kShared);
     if (!IsPlainBlock(inputs, outputs)) return false;
     // ProcessOversampled, ProcessAtHostRate and ProcessSubBlocks where each of their stages is idle.
     UpdatePlaybackInfo(info);
