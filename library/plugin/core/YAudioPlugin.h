@@ -1279,8 +1279,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The same block where every stage between the locks and the sub-blocks has nothing to do (awake,
   // no bypass or crossfade, no channel mode, oversampling, automatic gain, limiter, audition, queued
-  // MIDI or channels outside the processed set; separate input and output buffers): one road without
-  // the stages' tests and calls, with the same results. False, having done nothing, when the block
+  // MIDI or channels outside the processed set): one road without the stages' tests and calls, with
+  // the same results; a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
   // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it.
   bool ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The latency check proper: the latency is stored and reported when it moved (or force asks); with
@@ -1410,6 +1410,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // ProcessAtHostRate runs. Apart, so that the pointer array it needs is no part of every block's
   // stack: a block's each distinct stack page is a miss when a host calls once per audio cycle.
   void ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n, int32_t p);
+  // The plain road's sub-blocks on that working copy, for a block written in place.
+  void ProcessPlainFromInputCopy(float* const* inputs, float* const* outputs, int32_t n);
+  // The working copy itself: then runs with the pointer array whose first p channels of each input
+  // bus point into the copy (YAudioPluginOversampledProcess.cpp only).
+  template <typename Then>
+  void WithInputCopy(float* const* inputs, int32_t n, int32_t p, Then&& then);
+  // ProcessSubBlocks of the plain road: every stage idle, no queued MIDI.
+  void ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
   // The oversampler or the sub-blocks, the automatic gain, the limiter and the bypass paths; p is
   // the processed channel count the block started with.
   void ProcessAtHostRate(float* const* inputs, float* const* outputs, int32_t n, int32_t p);

@@ -163,7 +163,9 @@ Y_BLOCK_PATH
 bool YAudioPlugin::IsPlainBlock(float* const* inputs, float* const* outputs) noexcept {
   const int32_t stride = channelPointerCount;
   const int32_t inputBuses = GetInputBusCount();
-  return inputBuses > 0 && inputs[0] != outputs[0] && !sleeping.load(std::memory_order_relaxed) &&
+  // In place, ProcessOversampled copies the input when there are channels to copy.
+  return inputBuses > 0 && (inputs[0] != outputs[0] || std::min(processedChannels, stride) > 0) &&
+         !sleeping.load(std::memory_order_relaxed) &&
          effectiveChannelMode == 0 && !bypassApplied &&
          !bypass_.GetValue() && (!PluginSwitches.SmartBypass || bypassCrossfade >= kCrossfadeSettled) &&
          hostChannels <= processedChannels && bypassDelays_.Count() == 0 && !Limiter.agcInUse &&
@@ -188,24 +190,11 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     lastBlockLength = n;
     if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
     UpdateModulatorBlockSize(n);
-    if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
-      CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
-    }
-    MarkBlockProcessed(n);
-    OpenHostSetQueue();
-    setUpOnce = false;
-    BeforeSubBlocks();
-    // RunSubBlocks without queued MIDI.
-    int32_t limit = modulatorSubBlockLimit;
-    const int32_t first = std::max(InterpolationPrepare(n, limit, modulatorGranularity), 1);
-    subBlockStart = 0;
-    if (first >= n) {
-      if (HasScheduledAutomation()) InterpolationProcess(n, n);
-      ProcessAudio(inputs, outputs, n);
+    if (inputs[0] == outputs[0]) {
+      ProcessPlainFromInputCopy(inputs, outputs, n);
     } else {
-      RunSplitSubBlocks(inputs, outputs, n, first, kNoEventAhead, limit);
+      ProcessPlainSubBlocks(inputs, outputs, n);
     }
-    if (HasScheduledAutomation()) InterpolationFinish();
     LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, kOutputLimit);
     if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   } catch (const YException&) {
@@ -213,6 +202,28 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
   }
   if (GetLatencyCheckCountdown() >= 0) CountDownLatencyCheck(n);
   return true;
+}
+
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+  if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
+    CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  }
+  MarkBlockProcessed(n);
+  OpenHostSetQueue();
+  setUpOnce = false;
+  BeforeSubBlocks();
+  // RunSubBlocks without queued MIDI.
+  int32_t limit = modulatorSubBlockLimit;
+  const int32_t first = std::max(InterpolationPrepare(n, limit, modulatorGranularity), 1);
+  subBlockStart = 0;
+  if (first >= n) {
+    if (HasScheduledAutomation()) InterpolationProcess(n, n);
+    ProcessAudio(inputs, outputs, n);
+  } else {
+    RunSplitSubBlocks(inputs, outputs, n, first, kNoEventAhead, limit);
+  }
+  if (HasScheduledAutomation()) InterpolationFinish();
 }
 
 Y_BLOCK_PATH
