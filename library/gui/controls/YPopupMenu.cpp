@@ -37,6 +37,11 @@ YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& helpT
   menu.AppendItem(this);
 }
 
+YMenuItem::YMenuItem(YPopupMenu& menu, const YCaptionRef& caption, int32_t id)
+    : YPopupMenuItem(caption, 0, nullptr), text_(caption.Get().GetText()), icon_(-1), id_(id) {
+  menu.AppendItem(this);
+}
+
 YPopupMenu::YPopupMenu(YControl& parent, const YString& name)
     : YControl(ModuleRootOf(parent), name), list_(std::make_unique<YListBox>(YHeadlessOperations::Shared())) {
   list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);

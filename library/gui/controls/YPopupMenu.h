@@ -56,6 +56,8 @@ class YMenuItem : public YPopupMenuItem {
  public:
   // Built with new: the row appends itself to menu, which owns it from then on.
   YMenuItem(YPopupMenu& menu, const YString& text, const YString& helpText, int32_t icon, int32_t id);
+  // A row showing caption as it is (the value chooser's items), without help text or icon.
+  YMenuItem(YPopupMenu& menu, const YCaptionRef& caption, int32_t id);
 
   const YString& GetText() const noexcept { return text_; }
   const YString& GetHelpText() const noexcept { return helpText_; }
@@ -86,6 +88,9 @@ class YPopupMenu : public YControl {
   // std::bad_alloc with the menu unchanged and the item still the caller's.
   void AppendItem(YPopupMenuItem* item);
   int32_t GetItemCount() const noexcept { return items_.Count(); }
+  // The columns the rows are spread over; 1 unless set (values below 1 count as 1).
+  int32_t GetColumns() const noexcept { return columns_; }
+  void SetColumns(int32_t columns) noexcept { columns_ = columns < 1 ? 1 : columns; }
   YPopupMenuItem& GetItem(int32_t index) const noexcept { return *items_[index]; }
   YListBox& GetList() noexcept { return *list_; }
   const YListBox& GetList() const noexcept { return *list_; }
@@ -124,4 +129,5 @@ class YPopupMenu : public YControl {
   YPopupMenu* openChild_ = nullptr;
   YPopupMenu* parent_ = nullptr;
   YPopupMenuItem* chosen_ = nullptr;
+  int32_t columns_ = 1;
 };
