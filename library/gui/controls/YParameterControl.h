@@ -20,9 +20,22 @@
 #include "gui/controls/YCaptionControl.h"
 #include "model/parameters/YParameterControlBase.h"
 
+class YEditorPanel;
+class YPopupMenu;
 class YValueSettingBase;
 struct YEditDialogArgs;
 struct YInputEvent;
+
+// A value chooser built and not shown yet: the menu, or the panel (a grid, or grouped buttons);
+// neither for no chooser.
+struct YValueChooser {
+  YValueChooser() noexcept;
+  YValueChooser(YValueChooser&&) noexcept;
+  ~YValueChooser();
+  std::unique_ptr<YPopupMenu> menu;
+  std::unique_ptr<YEditorPanel> panel;
+  bool grouped = false;  // the panel of grouped buttons
+};
 
 class YParameterControl : public YCaptionControl, public virtual YParameterControlBase {
  public:
@@ -126,6 +139,8 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   // (kChooserPanel), else a modeless menu kept as the chooser menu. A value of more than
   // kMaxChooserItems steps opens none.
   void ShowValueChooser();
+  // What ShowValueChooser shows, made without showing it (the menu not yet kept).
+  YValueChooser BuildValueChooser();
   static constexpr int32_t kMaxChooserItems = 4096;
   // The chooser menu closed: a chosen item id of 0 or more selects that item, then the change event
   // and the refresh (a shown window laid out again, a shown control repainted and updated).
@@ -163,7 +178,7 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   void OnEntryTextEntered(YValueSettingBase* target, const YString& text);
   void RefreshAfterChoice();
   void ApplyChoice(int32_t result);
-  void ShowChooserGrid(int32_t count, int32_t columns);
+  void BuildChooserGrid(YValueChooser& chooser, int32_t count, int32_t columns);
   void ApplyTextLook(YCaption& caption);
 
   YValueSettingBase* value_ = nullptr;

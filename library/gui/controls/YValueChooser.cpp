@@ -115,34 +115,52 @@ void YParameterControl::OnValueChosen(const YControlArgs& args) {
   if (id >= 0) ApplyChoice(id + kChoiceBase);
 }
 
-void YParameterControl::ShowChooserGrid(int32_t count, int32_t columns) {
+YValueChooser::YValueChooser() noexcept = default;
+YValueChooser::YValueChooser(YValueChooser&&) noexcept = default;
+YValueChooser::~YValueChooser() = default;
+
+void YParameterControl::BuildChooserGrid(YValueChooser& chooser, int32_t count, int32_t columns) {
   YString name = GetName();
   name += YString("Menu");
-  std::unique_ptr<YEditorPanel> panel(YEditorPanel::CreatePopup(*this, name));
+  chooser.panel.reset(YEditorPanel::CreatePopup(*this, name));
+  YEditorPanel& panel = *chooser.panel;
   YSideLayout* row = nullptr;
   int32_t placed = 0;
   for (int32_t j = 0; j < count; ++j) {
     YChooserItem item{MakeStepCaption(*value_, j), j, YString()};
     if (IsEmptyItem(item.caption.Get())) continue;
-    if (placed % columns == 0) row = new YSideLayout(*panel, YSideLayout::kTop);
-    row->AddControl(*AddItemButton(*panel, item));
+    if (placed % columns == 0) row = new YSideLayout(panel, YSideLayout::kTop);
+    row->AddControl(*AddItemButton(panel, item));
     ++placed;
   }
-  const int32_t result = panel->ShowFitted();
-  panel.reset();
-  ApplyChoice(result);
 }
 
 void YParameterControl::ShowValueChooser() {
-  if (value_ == nullptr || (flags_ & kChooseFromList) == 0) return;
+  YValueChooser chooser = BuildValueChooser();
+  if (chooser.menu != nullptr) {
+    YPopupMenu& shown = *chooser.menu;
+    SetValueChooserMenu(std::move(chooser.menu));
+    shown.Open();
+    return;
+  }
+  if (chooser.panel == nullptr) return;
+  const int32_t result = chooser.panel->ShowFitted();
+  chooser.panel.reset();
+  ApplyChoice(result);
+  if (chooser.grouped && result >= kChoiceBase) Invalidate();
+}
+
+YValueChooser YParameterControl::BuildValueChooser() {
+  YValueChooser chooser;
+  if (value_ == nullptr || (flags_ & kChooseFromList) == 0) return chooser;
   const int32_t count = value_->GetIndexCount();
   // One row per step: a value of millions of steps would build millions of controls.
-  if (count > kMaxChooserItems) return;
+  if (count > kMaxChooserItems) return chooser;
   const int32_t current = count >= 2 ? static_cast<int32_t>(std::rint((count - 1) * value_->GetNormalized())) : 0;
   const int32_t columns = value_->GetChooserColumns();
   if (columns > 0) {
-    ShowChooserGrid(count, columns);
-    return;
+    BuildChooserGrid(chooser, count, columns);
+    return chooser;
   }
 
   // The item's caption, the current one in the chooser's own font and colour.
@@ -181,10 +199,8 @@ void YParameterControl::ShowValueChooser() {
     for (const YChooserItem& item : items) new YMenuItem(*menu, item.caption, item.index);
     if (menu->GetItemCount() > kMenuRowsPerColumn) menu->SetColumns(menu->GetItemCount() / kMenuRowsPerColumn);
     menu->Closed.AddCallback(this, &YParameterControl::OnValueChosen);
-    YPopupMenu& shown = *menu;
-    SetValueChooserMenu(std::move(menu));
-    shown.Open();
-    return;
+    chooser.menu = std::move(menu);
+    return chooser;
   }
 
   // The panel: each item's shown text and group.
@@ -209,7 +225,9 @@ void YParameterControl::ShowValueChooser() {
 
   YString name = GetName();
   name += YString("Menu");
-  std::unique_ptr<YEditorPanel> popup(YEditorPanel::CreatePopup(*this, name));
+  chooser.panel.reset(YEditorPanel::CreatePopup(*this, name));
+  chooser.grouped = true;
+  YEditorPanel* popup = chooser.panel.get();
   YSideLayout* column = nullptr;
   int32_t inColumn = 0;
   YString previousGroup;
@@ -227,7 +245,7 @@ void YParameterControl::ShowValueChooser() {
       column = new YSideLayout(*popup, YSideLayout::kLeft);
       inColumn = 0;
       const bool alone = !grouped && (next == nullptr || !SameKey(next->group, item.group));
-      auto* label = new YStatic(popup.get(), YString(), YCaptionRef(alone ? YString() : item.group, kChooserLabelAlignment),
+      auto* label = new YStatic(popup, YString(), YCaptionRef(alone ? YString() : item.group, kChooserLabelAlignment),
                                 false);
       label->SetControlType(kLabelType);
       label->SetOpacity(180);
@@ -244,10 +262,5 @@ void YParameterControl::ShowValueChooser() {
     ++inColumn;
     previousGroup = item.group;
   }
-  const int32_t result = popup->ShowFitted();
-  popup.reset();
-  if (result >= kChoiceBase) {
-    ApplyChoice(result);
-    Invalidate();
-  }
+  return chooser;
 }
