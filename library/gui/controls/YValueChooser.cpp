@@ -111,8 +111,8 @@ void YParameterControl::ApplyChoice(int32_t result) {
 void YParameterControl::OnValueChosen(const YControlArgs& args) {
   auto* menu = dynamic_cast<YPopupMenu*>(args.control);
   if (menu == nullptr || value_ == nullptr) return;
-  const int32_t id = menu->GetChosenId();
-  if (id >= 0) ApplyChoice(id + kChoiceBase);
+  const int64_t id = menu->GetChosenValue();
+  if (id >= 0 && id < value_->GetIndexCount()) ApplyChoice(static_cast<int32_t>(id) + kChoiceBase);
 }
 
 YValueChooser::YValueChooser() noexcept = default;
@@ -196,8 +196,13 @@ YValueChooser YParameterControl::BuildValueChooser() {
     YString name = GetName();
     name += YString("Menu");
     auto menu = std::make_unique<YPopupMenu>(*this, name);
-    for (const YChooserItem& item : items) new YMenuItem(*menu, item.caption, item.index);
-    if (menu->GetItemCount() > kMenuRowsPerColumn) menu->SetColumns(menu->GetItemCount() / kMenuRowsPerColumn);
+    for (const YChooserItem& item : items) {
+      auto row = std::make_unique<YMenuItem>();
+      row->InitFromCaption(item.caption, item.index);
+      menu->AppendItem(row.get());
+      row.release();
+    }
+    if (menu->GetItemCount() > kMenuRowsPerColumn) menu->SetColumnCount(menu->GetItemCount() / kMenuRowsPerColumn);
     menu->Closed.AddCallback(this, &YParameterControl::OnValueChosen);
     chooser.menu = std::move(menu);
     return chooser;
