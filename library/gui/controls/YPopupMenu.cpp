@@ -118,6 +118,13 @@ void YPopupMenu::PlaceAtPointer() {
   owner_ = nullptr;
 }
 
+void YPopupMenu::PrepareForOwner(YControl* owner) noexcept {
+  chosenItem_ = nullptr;
+  chosenValue_ = -1;
+  parentMenu_ = nullptr;
+  owner_ = owner;
+}
+
 int32_t YPopupMenu::ShowModal() {
   PlaceAtPointer();
   YControl::ShowModal();

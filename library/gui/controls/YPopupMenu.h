@@ -64,6 +64,8 @@ class YPopupMenu : public YListBox {
   // The chosen row's value; -1 while nothing is chosen.
   int64_t GetChosenValue() const noexcept { return chosenValue_; }
 
+  // Before an owner shows the menu itself: nothing chosen, no parent, owner reported to.
+  void PrepareForOwner(YControl* owner) noexcept;
   // Places the menu at the pointer and runs it modally: 1 when a row was chosen, else 2.
   int32_t ShowModal();
   // Places the menu at the pointer and shows it modelessly.
