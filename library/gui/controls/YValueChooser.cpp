@@ -50,6 +50,13 @@ YString Trimmed(YString text) {
   return text;
 }
 
+// The chooser's window is named after its control.
+YString ChooserName(const YControl& control) {
+  YString name = control.GetName();
+  name += YString("Menu");
+  return name;
+}
+
 YString IndexName(int32_t index) { return YString::FromUTF8(std::to_string(index)); }
 
 struct YChooserItem {
@@ -120,9 +127,7 @@ YValueChooser::YValueChooser(YValueChooser&&) noexcept = default;
 YValueChooser::~YValueChooser() = default;
 
 void YParameterControl::BuildChooserGrid(YValueChooser& chooser, int32_t count, int32_t columns) {
-  YString name = GetName();
-  name += YString("Menu");
-  chooser.panel.reset(YEditorPanel::CreatePopup(*this, name));
+  chooser.panel.reset(YEditorPanel::CreatePopup(*this, ChooserName(*this)));
   YEditorPanel& panel = *chooser.panel;
   YSideLayout* row = nullptr;
   int32_t placed = 0;
@@ -193,9 +198,7 @@ YValueChooser YParameterControl::BuildValueChooser() {
   const bool panel = (flags_ & kChooserPanel) != 0 &&
                      (grouped || (items.size() >= kPanelMinimumItems && HasFamilyRun(items)));
   if (!panel) {
-    YString name = GetName();
-    name += YString("Menu");
-    auto menu = std::make_unique<YPopupMenu>(*this, name);
+    auto menu = std::make_unique<YPopupMenu>(*this, ChooserName(*this));
     for (const YChooserItem& item : items) {
       auto row = std::make_unique<YMenuItem>();
       row->InitFromCaption(item.caption, item.index);
@@ -228,9 +231,7 @@ YValueChooser YParameterControl::BuildValueChooser() {
     listed.push_back(std::move(item));
   }
 
-  YString name = GetName();
-  name += YString("Menu");
-  chooser.panel.reset(YEditorPanel::CreatePopup(*this, name));
+  chooser.panel.reset(YEditorPanel::CreatePopup(*this, ChooserName(*this)));
   chooser.grouped = true;
   YEditorPanel* popup = chooser.panel.get();
   YSideLayout* column = nullptr;
