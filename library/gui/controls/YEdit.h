@@ -150,12 +150,13 @@ class YEdit : public YControl, public YGUITimer {
   void PasteFromClipboard();
 
   // ---- context menu and caret ----
-  // The right-button menu beside point (window coordinates): it replaces the previous one.
-  void OpenContextMenu(YPoint point);
+  // The right-button menu, modeless at the pointer: Copy, Paste, Cut, Clear and Select all as far
+  // as the edit allows them; it replaces the previous one.
+  void OpenContextMenu();
   YPopupMenu* GetContextMenu() const noexcept { return contextMenu_.get(); }
   // The menu's close event: runs the chosen row's command.
   void OnContextMenuCommand(const YControlArgs& args);
-  void RunContextCommand(int32_t command);
+  void RunContextCommand(int64_t command);
   bool IsCaretShown() const noexcept { return caretShown_; }
   // The caret timer's tick: toggles the caret and repaints the text at once.
   void OnCaretTimer();

@@ -13,6 +13,7 @@
 #include "core/text/YCharacterFilter.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YEdit.h"
+#include "gui/controls/YMenuItem.h"
 #include "gui/controls/YPopupMenu.h"
 #include "gui/controls/YScrollBar.h"
 
@@ -71,12 +72,6 @@ void DropControlUnits(YString& text) {
   }
   if (dropped) text = std::move(kept);
 }
-
-struct YEditMenuRow {
-  const char* text;
-  int32_t icon;
-  int32_t command;
-};
 
 }  // namespace
 
@@ -228,18 +223,30 @@ void YEdit::PasteFromClipboard() {
 
 // ---- context menu ----
 
-void YEdit::OpenContextMenu(YPoint) {
-  static const YEditMenuRow kRows[] = {{"Copy", 63, kCommandCopy},
-                                       {"Paste", 64, kCommandPaste},
-                                       {"Cut", 13, kCommandCut},
-                                       {"Clear", 50, kCommandClear},
-                                       {"Select all", 49, kCommandSelectAll}};
+void YEdit::OpenContextMenu() {
+  const bool clipboard = IsClipboardAllowed();
+  const bool selectable = HasSelection() && !ShowsMask();
+  const bool editable = !IsReadOnly();
+  const struct {
+    const char* text;
+    int32_t icon;
+    int32_t command;
+    bool present, enabled;
+  } rows[] = {{"Copy", 63, kCommandCopy, true, clipboard && selectable},
+              {"Paste", 64, kCommandPaste, editable, clipboard},
+              {"Cut", 13, kCommandCut, editable, selectable},
+              {"Clear", 50, kCommandClear, editable, !text_.IsEmpty()},
+              {"Select all", 49, kCommandSelectAll, true, true}};
+  // The previous menu goes first: one menu of the edit's is open at a time.
   contextMenu_.reset();
   auto menu = std::make_unique<YPopupMenu>(*this, YString("EditMenu"));
-  for (const YEditMenuRow& row : kRows) {
-    const bool editing = row.command == kCommandPaste || row.command == kCommandCut || row.command == kCommandClear;
-    if (editing && IsReadOnly()) continue;
-    new YMenuItem(*menu, YString::FromStaticText(row.text), YString(), row.icon, row.command);
+  for (const auto& row : rows) {
+    if (!row.present) continue;
+    auto item = std::make_unique<YMenuItem>();
+    item->InitFromText(YString::FromStaticText(row.text), row.icon, row.command, false);
+    item->SetEnabled(row.enabled);
+    menu->AppendItem(item.get());
+    item.release();
   }
   menu->Closed.AddCallback(this, &YEdit::OnContextMenuCommand);
   contextMenu_ = std::move(menu);
@@ -247,10 +254,10 @@ void YEdit::OpenContextMenu(YPoint) {
 }
 
 void YEdit::OnContextMenuCommand(const YControlArgs&) {
-  if (contextMenu_ != nullptr) RunContextCommand(contextMenu_->GetChosenId());
+  if (contextMenu_ != nullptr) RunContextCommand(contextMenu_->GetChosenValue());
 }
 
-void YEdit::RunContextCommand(int32_t command) {
+void YEdit::RunContextCommand(int64_t command) {
   switch (command) {
     case kCommandCopy:
       CopyToClipboard();
@@ -310,7 +317,7 @@ int32_t YEdit::HandleEvent(YInputEvent& event) {
     case YInputEvent::kRightPress:
       return 1;
     case YInputEvent::kRightRelease:
-      OpenContextMenu({event.x, event.y});
+      OpenContextMenu();
       return 1;
     case YInputEvent::kLeftDoubleClick:
       SelectWordAt(point);

@@ -781,6 +781,68 @@ TEST(YEditTest, MenuCommandsCutClearAndPaste) {
   EXPECT_EQ(changes.Deferred(), 3);
 }
 
+// The rows of the edit's open menu as (value, enabled).
+std::vector<std::pair<int64_t, bool>> MenuRows(const YEdit& edit) {
+  std::vector<std::pair<int64_t, bool>> rows;
+  if (YPopupMenu* menu = edit.GetContextMenu())
+    for (int32_t i = 0; i < menu->GetItemCount(); ++i) rows.emplace_back(menu->GetMenuItem(i).GetValue(), menu->GetMenuItem(i).IsEnabled());
+  return rows;
+}
+
+TEST(YEditTest, TheRightButtonMenuOffersWhatTheEditAllows) {
+  using Rows = std::vector<std::pair<int64_t, bool>>;
+  const struct Case {
+    const char* name;
+    const char* text;
+    bool selected, readOnly, masked, clipboard;
+    Rows rows;
+  } cases[] = {
+      {"plain", "abc", false, false, false, true, {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}}},
+      {"selected", "abc", true, false, false, true, {{0, true}, {1, true}, {2, true}, {3, true}, {4, true}}},
+      {"empty", "", false, false, false, true, {{0, false}, {1, true}, {2, false}, {3, false}, {4, true}}},
+      {"masked", "abc", true, false, true, true, {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}}},
+      {"no clipboard", "abc", true, false, false, false, {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}}},
+      {"read-only", "abc", true, true, false, true, {{0, true}, {4, true}}},
+  };
+  for (const Case& c : cases) {
+    YEditWindow fixture(c.text);
+    YEdit& edit = *fixture.edit;
+    if (c.selected) edit.SetSelection(0, 2);
+    edit.SetReadOnly(c.readOnly);
+    edit.SetMaskChar(c.masked ? u'*' : 0);
+    edit.SetClipboardAllowed(c.clipboard);
+    fixture.window.Click(30, 15, YMouseButton::Right);
+    ASSERT_NE(edit.GetContextMenu(), nullptr) << c.name;
+    EXPECT_TRUE(edit.GetContextMenu()->HasFlag(YControlFlag::WindowOpen)) << c.name;
+    EXPECT_TRUE(edit.GetContextMenu()->HasFlag(YControlFlag::Modeless)) << c.name;
+    EXPECT_EQ(MenuRows(edit), c.rows) << c.name;
+  }
+}
+
+TEST(YEditTest, AChosenMenuRowRunsItsCommandWhenTheMenuCloses) {
+  YEditWindow fixture("abcdef");
+  YEdit& edit = *fixture.edit;
+  YChangeProbe changes(edit);
+  edit.SetSelection(1, 3);
+  fixture.window.Click(30, 15, YMouseButton::Right);
+  YPopupMenu* first = edit.GetContextMenu();
+  ASSERT_NE(first, nullptr);
+  first->Select(2);
+  first->ChooseCurrent();
+  // The close event runs at one tick, the change it posts at the next.
+  fixture.window.Tick(2);
+  EXPECT_EQ(fixture.Text(), "adef");
+  EXPECT_EQ(fixture.ClipboardText(), u"bc");
+  EXPECT_EQ(changes.Deferred(), 1);
+  // The next menu replaces this one; cancelling it runs nothing.
+  fixture.window.Click(30, 15, YMouseButton::Right);
+  ASSERT_NE(edit.GetContextMenu(), nullptr);
+  edit.GetContextMenu()->Cancel();
+  fixture.window.Tick(2);
+  EXPECT_EQ(fixture.Text(), "adef");
+  EXPECT_EQ(changes.Deferred(), 1);
+}
+
 // ---- caret ----
 
 TEST(YEditTest, TheCaretBlinksWhileTheEditHasTheFocus) {
