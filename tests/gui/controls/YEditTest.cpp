@@ -615,6 +615,33 @@ TEST(YEditTest, UpAndDownMoveTheFocusInALineAndTheCursorInLines) {
   EXPECT_TRUE(lines->HasFocus());
 }
 
+TEST(YEditTest, KeyUpsAreConsumedUnlessTheyBelongToTheWindow) {
+  struct Listener : YEventReceiver {
+    ~Listener() override { DisconnectAll(); }
+    void OnEnter(const YControlArgs&) {}
+  } listener;
+  const struct Case {
+    const char* name;
+    bool multiLine, readOnly, listened;
+    int32_t key, result;
+  } cases[] = {{"enter, single, unheard", false, false, false, 13, 0}, {"enter, single, heard", false, false, true, 13, 1},
+               {"enter, multi", true, false, false, 13, 1},           {"escape", false, false, false, 27, 0},
+               {"letter", false, false, false, 65, 1},                {"letter, read-only", false, true, false, 65, 0},
+               {"enter, read-only multi", true, true, false, 13, 0}};
+  for (const Case& c : cases) {
+    YEdit edit(nullptr, YString("E"), YString("x"), false);
+    edit.SetMultiLine(c.multiLine);
+    edit.SetReadOnly(c.readOnly);
+    // The edit is a window of its own here: Escape is left to nobody.
+    edit.SetFlag(YControlFlag::CloseOnEscape, false);
+    if (c.listened) edit.EnterPressed.AddCallback(&listener, &Listener::OnEnter);
+    YInputEvent up;
+    up.kind = YInputEvent::kKeyUp;
+    up.keyCode = c.key;
+    EXPECT_EQ(edit.HandleEvent(up), c.result) << c.name;
+  }
+}
+
 // ---- mouse ----
 
 TEST(YEditTest, ClicksPlaceTheCursorAndDragsAndDoubleClicksSelect) {
