@@ -896,6 +896,10 @@ TEST(YEditTest, TheCaretBlinksWhileTheEditHasTheFocus) {
   // The first phase began inside the focusing tick.
   const uint32_t phase = (200 + period - 1) / period * period;
   EXPECT_EQ(std::vector<uint32_t>(lengths.begin() + 1, lengths.end()), (std::vector<uint32_t>{phase, phase, phase}));
+  // A toggle paints the edit at once, without waiting for the window's next tick.
+  const int32_t painted = fixture.window.Style().GetFramePaintCount(YEdit::kControlType);
+  edit.OnCaretTimer();
+  EXPECT_GT(fixture.window.Style().GetFramePaintCount(YEdit::kControlType), painted);
   fixture.window.Root().SetFocusedControl(nullptr);
   YInputEvent lost;
   lost.kind = YInputEvent::kFocusLost;
