@@ -24,9 +24,9 @@ constexpr int32_t kNoBackgroundType = 1;
 // The caption colour of the picture and its alignment (centred).
 constexpr int32_t kKeyPictureColor = 1;
 constexpr uint8_t kKeyPictureAlignment = 0;
-// FitLine measures whole texts: lines are searched in growing pieces of the rest, so laying out a
+// FitLine measures whole texts: lines are searched in growing chunks of the rest, so laying out a
 // long text costs its length, not its length times its lines.
-constexpr int32_t kFirstWrapPiece = 256;
+constexpr int32_t kFirstWrapChunk = 256;
 
 bool EqualsIgnoringCase(const YString& a, const char* b) {
   const YString other = YString::FromStaticText(b);
@@ -36,13 +36,13 @@ bool EqualsIgnoringCase(const YString& a, const char* b) {
 // The units of one line fitting width at p, as FitLine counts them on the whole rest.
 int32_t WrapLengthAt(const YFont& font, const YString& text, int32_t p, int32_t width) {
   const int32_t rest = text.Length() - p;
-  int32_t piece = std::min(rest, kFirstWrapPiece);
+  int32_t chunk = std::min(rest, kFirstWrapChunk);
   for (;;) {
     int32_t lineWidth = 0;
-    const int32_t n = font.FitLine(text.Substring(p, piece), width, lineWidth);
-    // Stopped inside the piece: the rest beyond it cannot change the answer.
-    if (n < piece || piece == rest) return n;
-    piece = piece > rest / 2 ? rest : piece * 2;
+    const int32_t n = font.FitLine(text.Substring(p, chunk), width, lineWidth);
+    // Stopped inside the chunk: the rest beyond it cannot change the answer.
+    if (n < chunk || chunk == rest) return n;
+    chunk = chunk > rest / 2 ? rest : chunk * 2;
   }
 }
 
