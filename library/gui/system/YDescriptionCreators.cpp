@@ -7,6 +7,7 @@
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YDragControl.h"
+#include "gui/controls/YEdit.h"
 #include "gui/controls/YEditorPanel.h"
 #include "gui/controls/YLabel.h"
 #include "gui/controls/YListBox.h"
@@ -137,6 +138,17 @@ void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
 }
 void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);
+}
+void YEditElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YEdit(&parent, YString(), YString(), true), parent, element, addToLayout);
+}
+void YMultiLineEditElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* edit = new YEdit(&parent, YString(), YString(), true);
+  // Before the element's keys, so that they win.
+  edit->SetMultiLine(true);
+  edit->SetLayoutRatio({edit->GetLayoutRatio().width, 100});
+  edit->SetRows(5);
+  BuildControlElement(*edit, parent, element, addToLayout);
 }
 void YListBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   auto* list = new YListBox(&parent, YString());

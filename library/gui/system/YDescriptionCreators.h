@@ -168,14 +168,16 @@ class YComboEditElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "edit"
-class YEditElementCreator final : public YPendingElementCreator {
+class YEditElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "multilineedit"
-class YMultiLineEditElementCreator final : public YPendingElementCreator {
+class YMultiLineEditElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tabset"
 class YTabSetElementCreator final : public YPendingElementCreator {

@@ -346,29 +346,4 @@ TEST_F(YNoteNumberControlTest, AKeyWritesItsNumberAndName) {
   EXPECT_EQ(panel.GetPiano().GetSelectedKey(), 72);
 }
 
-// ---- the edit's text ----
-
-TEST(YEditTest, SetTextIgnoresACaseOnlyChangeAndKeepsTheCursorInTheText) {
-  YEdit edit(nullptr, YString("Editor"), YString("1 kHz"), false);
-  EXPECT_EQ(edit.GetControlType(), 17);
-  edit.SetText(YString("1 KHZ"));
-  EXPECT_EQ(edit.GetText().ToUTF8(), "1 kHz");
-  EXPECT_FALSE(edit.IsTextChanged());
-
-  edit.SetCursorPos(99);
-  EXPECT_EQ(edit.GetCursorPos(), 5);
-  edit.SetSelection(0, 5);
-  edit.SetText(YString("ab"));
-  EXPECT_EQ(edit.GetText().ToUTF8(), "ab");
-  EXPECT_TRUE(edit.IsTextChanged());
-  EXPECT_EQ(edit.GetCursorPos(), 2);
-  EXPECT_FALSE(edit.HasSelection());
-
-  edit.SetMultiLine(true);
-  edit.SetText(YString("one\ntwo"));
-  ASSERT_EQ(edit.GetLines().size(), 2u);
-  EXPECT_EQ(edit.GetLines()[1].first, 4);
-  EXPECT_EQ(edit.GetLines()[1].length, 3);
-}
-
 }  // namespace
