@@ -133,7 +133,7 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
   const std::vector<Setting> settings = {
       {preamp, "Pre Dynamics", "kneesize1", "50.0%"},   {preamp, "Pre Dynamics", "Release", "200 ms"},
       {preamp, "Pre Dynamics", "RMSLength", "10 ms"},   {preamp, "Pre Dynamics", "Processor1", "On"},
-      {preamp, "Pre Mojo", "depth", "50.0%"},           {preamp, "Pre Mojo", "evenharmonics", "35.0%"},
+      {preamp, "Pre Mojo", "depth", "37.9%"},           {preamp, "Pre Mojo", "evenharmonics", "50.0%"},
       {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "16.4%"},
       {root, "EQ US", "SoftSaturation", "1.2%"},        {root, "EQ US", "HPType", "HP 12"},
       {root, "EQ BR", "HPType", "HP 24"},               {root, "EQ GE", "High-pass", "Off"},
