@@ -137,13 +137,13 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
       {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "16.4%"},
       {root, "EQ US", "SoftSaturation", "1.2%"},        {root, "EQ US", "HPType", "HP 12"},
       {root, "EQ BR", "HPType", "HP 24"},               {root, "EQ GE", "High-pass", "Off"},
-      {root, "Comp BR", "RMSLength1", "2.0 ms"},        {root, "Comp BR", "Knee1", "10.0%"},
+      {root, "Comp BR", "RMSLength1", "2.0 ms"},        {root, "Comp BR", "Knee1", "14.0%"},
       {root, "Comp BR", "SMode1", "Soft 2"},            {root, "Comp BR", "LookAhead", "Off"},
       {root, "Comp US", "RMSLength1", "Peak"},          {root, "Comp US", "Ratio1", "4.00 : 1"},
       {root, "Comp US", "Attack1", "0.80 ms"},          {root, "Comp US", "SMode1", "Clip 1"},
       {root, "Comp GE", "Threshold1", "-24.0 dB"},      {root, "Comp GE", "Ratio1", "3.00 : 1"},
-      {root, "Comp GE", "Knee1", "100.0%"},             {root, "Comp GE", "ReleaseMode1", "Opto"},
-      {root, "Comp GE", "Saturator0", "On"},            {root, "Comp GE", "SEvenHarmonics0", "80.0%"},
+      {root, "Comp GE", "Knee1", "60.0%"},              {root, "Comp GE", "ReleaseMode1", "Opto"},
+      {root, "Comp GE", "Saturator0", "On"},            {root, "Comp GE", "SEvenHarmonics0", "150.0%"},
       {root, "Comp Select", "Mode", "Linear"},          {root, "Comp Mix", "Mode", "Linear"},
   };
   for (const Setting& s : settings) {
