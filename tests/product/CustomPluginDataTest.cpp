@@ -198,7 +198,7 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
   {
     SCOPED_TRACE("EQ BR");
     ExpectBands(equalizer("EQ BR"),
-                {{"LowShelf", 100.0, 0.9}, {"PeakAnalog", 1600.0, 1.0}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
+                {{"LowShelf", 100.0, 1.05}, {"PeakAnalog", 1600.0, 0.77}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
   }
   {
     SCOPED_TRACE("EQ GE");
@@ -377,7 +377,7 @@ TEST_P(CustomPluginDataTierTest, AQuietToneLeavesTheChainAtItsLevel) {
   }
 }
 
-// "#GainOut" of the console equalizers is their measured make-up (product/TUNING.md): each one
+// "#GainOut" of the console equalizers is their measured make-up (product/data/TUNING.md): each one
 // alone, with its flat bands, passes the quiet tone at unity. The others and the preamp are
 // bypassed and the mix plays the dry bus only.
 TEST_P(CustomPluginDataTierTest, EachConsoleEqualizerAloneIsUnityWithFlatBands) {
