@@ -142,7 +142,7 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
       {root, "Comp US", "RMSLength1", "Peak"},          {root, "Comp US", "Ratio1", "4.00 : 1"},
       {root, "Comp US", "Attack1", "0.80 ms"},          {root, "Comp US", "SMode1", "Clip 1"},
       {root, "Comp GE", "Threshold1", "-24.0 dB"},      {root, "Comp GE", "Ratio1", "3.00 : 1"},
-      {root, "Comp GE", "Knee1", "60.0%"},              {root, "Comp GE", "ReleaseMode1", "Opto"},
+      {root, "Comp GE", "Knee1", "60.0%"},              {root, "Comp GE", "ReleaseMode1", "Automatic fast"},
       {root, "Comp GE", "Saturator0", "On"},            {root, "Comp GE", "SEvenHarmonics0", "150.0%"},
       {root, "Comp Select", "Mode", "Linear"},          {root, "Comp Mix", "Mode", "Linear"},
   };
