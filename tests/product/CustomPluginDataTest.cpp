@@ -209,7 +209,13 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
     SCOPED_TRACE(slot);
     auto& compressor = dynamic_cast<YFXMultiFollowerCompressor&>(*ChainSlot(*plugin, slot)->Module);
     EXPECT_TRUE(compressor.preprocessors[0].SideChainEqEnabled);
-    ExpectBands(compressor.preprocessors[0].Equalizer, {{"HighPass", 20.0, 1.0 / std::sqrt(2.0)}});
+    // The American and German side-chain high-passes are two sections at one corner: 24 dB per octave.
+    const Band section{"HighPass", 20.0, 1.0 / std::sqrt(2.0)};
+    if (std::string(slot) == "Comp BR") {
+      ExpectBands(compressor.preprocessors[0].Equalizer, {section});
+    } else {
+      ExpectBands(compressor.preprocessors[0].Equalizer, {section, section});
+    }
   }
 }
 
