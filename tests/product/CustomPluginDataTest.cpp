@@ -209,12 +209,18 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
     SCOPED_TRACE(slot);
     auto& compressor = dynamic_cast<YFXMultiFollowerCompressor&>(*ChainSlot(*plugin, slot)->Module);
     EXPECT_TRUE(compressor.preprocessors[0].SideChainEqEnabled);
-    // The American and German side-chain high-passes are two sections at one corner: 24 dB per octave.
-    const Band section{"HighPass", 20.0, 1.0 / std::sqrt(2.0)};
-    if (std::string(slot) == "Comp BR") {
-      ExpectBands(compressor.preprocessors[0].Equalizer, {section});
-    } else {
-      ExpectBands(compressor.preprocessors[0].Equalizer, {section, section});
+    // The high-pass is off ("OFF") until its switch picks a corner; the American and German ones
+    // are two sections at one corner: 24 dB per octave.
+    const YEqualizer& sideChain = compressor.preprocessors[0].Equalizer;
+    const int32_t sections = std::string(slot) == "Comp BR" ? 1 : 2;
+    for (int32_t i = 0; i < sideChain.bands.Count(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const YEqualizerBand& band = sideChain.bands[i];
+      EXPECT_FALSE(band.Enabled);
+      if (i >= sections) continue;
+      EXPECT_STREQ(YEqualizerBand::TypeNameOf(band.Kind(), band.Type), "HighPass");
+      EXPECT_NEAR(std::pow(10.0, band.X), 20.0, 1e-4);
+      EXPECT_NEAR(YEqualizerBand::QualityOf(band.Q), 1.0 / std::sqrt(2.0), 1e-4);
     }
   }
 }
