@@ -132,6 +132,7 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
   YAudioPluginModular* root = plugin.get();
   const std::vector<Setting> settings = {
       {preamp, "Pre Dynamics", "kneesize1", "50.0%"},   {preamp, "Pre Dynamics", "Release", "200 ms"},
+      {preamp, "Pre Dynamics", "Attack", "10 ms"},
       {preamp, "Pre Dynamics", "RMSLength", "10 ms"},   {preamp, "Pre Dynamics", "Processor1", "On"},
       {preamp, "Pre Mojo", "depth", "37.9%"},           {preamp, "Pre Mojo", "evenharmonics", "50.0%"},
       {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "16.4%"},
