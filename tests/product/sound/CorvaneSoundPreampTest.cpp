@@ -71,9 +71,10 @@ TEST_P(CorvaneSoundTierTest, PreampMeetsItsBrief) {
                     EXPECT_LE(std::fabs(tone.Dbc(2) - tone.Dbc(3)), 4.0);
                     EXPECT_LE(tone.Dbc(5), tone.Dbc(3) - 10.0);
                   }});
-  rows.push_back({"Mojo 100 %, Input +12 dB: American H3 >= H2 + 6 dB", [] {
+  rows.push_back({"Mojo 100 %, Input +12 dB: American H3 >= H2 + 6 dB, H5 within 15 dB of H3", [] {
                     const PreampTone tone = PreampMeasure(YConsoleStyle::American, "100 %", "12 dB");
                     EXPECT_GE(tone.Dbc(3), tone.Dbc(2) + 6.0);
+                    EXPECT_GE(tone.Dbc(5), tone.Dbc(3) - 15.0);
                   }});
   rows.push_back({"Mojo 100 %, Input +12 dB: German H2 >= H3 + 8 dB, H4 above H5, H5 below -70 dBc", [] {
                     const PreampTone tone = PreampMeasure(YConsoleStyle::German, "100 %", "12 dB");
