@@ -60,10 +60,12 @@ TEST_P(CorvaneSoundTierTest, PreampMeetsItsBrief) {
   for (size_t s = 0; s < 3; ++s) {
     const YConsoleStyle style = kPreampStyles[s];
     const std::string name = kPreampStyleNames[s];
-    rows.push_back({name + ": Mojo 0 %: unity +-0.05 dB, THD below 0.005 %", [style] {
-                      const PreampTone tone = PreampMeasure(style, "0 %", "0 dB");
-                      EXPECT_NEAR(tone.gainDb, 0.0, 0.05);
-                      EXPECT_LT(tone.Thd(), 0.005);
+    rows.push_back({name + ": Mojo 0 %: unity +-0.05 dB, THD below 0.005 %, at -18 and -1 dBFS", [style] {
+                      for (const double dbfs : {kPreampLevel, -1.0}) {
+                        const PreampTone tone = PreampMeasure(style, "0 %", "0 dB", dbfs);
+                        EXPECT_NEAR(tone.gainDb, 0.0, 0.05) << dbfs;
+                        EXPECT_LT(tone.Thd(), 0.005) << dbfs;
+                      }
                     }});
   }
   rows.push_back({"Mojo 100 %, Input +12 dB: British H2 and H3 within 4 dB, H5 at least 10 dB below H3", [] {
