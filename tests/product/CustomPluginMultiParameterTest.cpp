@@ -69,7 +69,7 @@ const Expected kExpected[] = {
     {1, "Input", "PREAMP", M::Normal, 1, {}},
     {2, "Mojo", "PREAMP", M::Normal, 3, {}},
     {3, "Output", "PREAMP", M::Normal, 1, {}},
-    {4, "Mojo Style", "PREAMP", M::Banks, 5, kStyles},
+    {4, "Mojo Style", "PREAMP", M::Banks, 6, kStyles},
     {5, "EQ switcher", "Equalizer", M::Banks, 27, kStyles},
     {6, "Enable", "Equalizer", M::Switch, 3, {}},
     {7, "High pass cut freq", "British", M::Banks, 1, {"OFF", "45", "70", "160", "350"}},
@@ -135,7 +135,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 131);
+  EXPECT_EQ(links, 132);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {

@@ -60,10 +60,12 @@ TEST_P(CorvaneSoundTierTest, PreampMeetsItsBrief) {
   for (size_t s = 0; s < 3; ++s) {
     const YConsoleStyle style = kPreampStyles[s];
     const std::string name = kPreampStyleNames[s];
-    rows.push_back({name + ": Mojo 0 %: unity +-0.05 dB, THD below 0.005 %", [style] {
-                      const PreampTone tone = PreampMeasure(style, "0 %", "0 dB");
-                      EXPECT_NEAR(tone.gainDb, 0.0, 0.05);
-                      EXPECT_LT(tone.Thd(), 0.005);
+    rows.push_back({name + ": Mojo 0 %: unity +-0.05 dB, THD below 0.005 %, at -18 and -1 dBFS", [style] {
+                      for (const double dbfs : {kPreampLevel, -1.0}) {
+                        const PreampTone tone = PreampMeasure(style, "0 %", "0 dB", dbfs);
+                        EXPECT_NEAR(tone.gainDb, 0.0, 0.05) << dbfs;
+                        EXPECT_LT(tone.Thd(), 0.005) << dbfs;
+                      }
                     }});
   }
   rows.push_back({"Mojo 100 %, Input +12 dB: British H2 and H3 within 4 dB, H5 at least 10 dB below H3", [] {
@@ -71,9 +73,10 @@ TEST_P(CorvaneSoundTierTest, PreampMeetsItsBrief) {
                     EXPECT_LE(std::fabs(tone.Dbc(2) - tone.Dbc(3)), 4.0);
                     EXPECT_LE(tone.Dbc(5), tone.Dbc(3) - 10.0);
                   }});
-  rows.push_back({"Mojo 100 %, Input +12 dB: American H3 >= H2 + 6 dB", [] {
+  rows.push_back({"Mojo 100 %, Input +12 dB: American H3 >= H2 + 6 dB, H5 within 15 dB of H3", [] {
                     const PreampTone tone = PreampMeasure(YConsoleStyle::American, "100 %", "12 dB");
                     EXPECT_GE(tone.Dbc(3), tone.Dbc(2) + 6.0);
+                    EXPECT_GE(tone.Dbc(5), tone.Dbc(3) - 15.0);
                   }});
   rows.push_back({"Mojo 100 %, Input +12 dB: German H2 >= H3 + 8 dB, H4 above H5, H5 below -70 dBc", [] {
                     const PreampTone tone = PreampMeasure(YConsoleStyle::German, "100 %", "12 dB");
