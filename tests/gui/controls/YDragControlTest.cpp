@@ -149,6 +149,28 @@ TEST_F(YDragControlTest, WithoutAWarpTheStartPointFollowsThePointer) {
   EXPECT_EQ(value.steps, 3 * 4 * 16);
 }
 
+// A touch contact's events (pointer number above 0) never move the pointer.
+TEST_F(YDragControlTest, TouchInputNeverWarps) {
+  Make(0);
+  const auto touch = [this](int32_t kind, int32_t y) {
+    YInputEvent event;
+    event.kind = kind;
+    event.x = 60;
+    event.y = y;
+    event.contact = 1;
+    (void)window.Root().DispatchInputEvent(event);
+  };
+  touch(YInputEvent::kLeftPress, 50);
+  ASSERT_TRUE(knob->IsDragging());
+  const size_t warps = window.BackEnd().GetWarps().size();
+  touch(YInputEvent::kMove, 47);
+  EXPECT_EQ(value.steps, 3 * 16);
+  EXPECT_EQ(knob->GetDragStart(), (YPoint{10, 7}));
+  EXPECT_EQ(window.BackEnd().GetWarps().size(), warps);
+  touch(YInputEvent::kLeftRelease, 47);
+  EXPECT_FALSE(knob->IsDragging());
+}
+
 TEST_F(YDragControlTest, TheWheelStepsFourPerNotch) {
   Make(0);
   const struct Case {
