@@ -198,15 +198,14 @@ bool YParameterControl::ResetToDefaults() {
 bool YParameterControl::ShowParameterMenu() {
   constexpr int32_t kDefaultValueId = 1;
   constexpr int32_t kHelpId = 2;
-  int32_t chosen = -1;
+  int64_t chosen = -1;
   {
     YPopupMenu menu(*this, YString("ParameterMenu"));
     new YMenuItem(menu, YString("Default value"), YString("Resets the parameter to its default value."), 116,
                   kDefaultValueId);
     if (!GetHelpText().IsEmpty())
       new YMenuItem(menu, YString("Help"), YString("Displays information about the parameter."), 30, kHelpId);
-    menu.ShowModal();
-    chosen = menu.GetChosenId();
+    if (menu.ShowModal() == 1) chosen = menu.GetChosenValue();
   }
   if (chosen == kDefaultValueId) {
     ResetToDefaults();

@@ -50,6 +50,13 @@ YString Trimmed(YString text) {
   return text;
 }
 
+// The chooser's window is named after its control.
+YString ChooserName(const YControl& control) {
+  YString name = control.GetName();
+  name += YString("Menu");
+  return name;
+}
+
 YString IndexName(int32_t index) { return YString::FromUTF8(std::to_string(index)); }
 
 struct YChooserItem {
@@ -111,8 +118,8 @@ void YParameterControl::ApplyChoice(int32_t result) {
 void YParameterControl::OnValueChosen(const YControlArgs& args) {
   auto* menu = dynamic_cast<YPopupMenu*>(args.control);
   if (menu == nullptr || value_ == nullptr) return;
-  const int32_t id = menu->GetChosenId();
-  if (id >= 0) ApplyChoice(id + kChoiceBase);
+  const int64_t id = menu->GetChosenValue();
+  if (id >= 0 && id < value_->GetIndexCount()) ApplyChoice(static_cast<int32_t>(id) + kChoiceBase);
 }
 
 YValueChooser::YValueChooser() noexcept = default;
@@ -120,9 +127,7 @@ YValueChooser::YValueChooser(YValueChooser&&) noexcept = default;
 YValueChooser::~YValueChooser() = default;
 
 void YParameterControl::BuildChooserGrid(YValueChooser& chooser, int32_t count, int32_t columns) {
-  YString name = GetName();
-  name += YString("Menu");
-  chooser.panel.reset(YEditorPanel::CreatePopup(*this, name));
+  chooser.panel.reset(YEditorPanel::CreatePopup(*this, ChooserName(*this)));
   YEditorPanel& panel = *chooser.panel;
   YSideLayout* row = nullptr;
   int32_t placed = 0;
@@ -193,11 +198,14 @@ YValueChooser YParameterControl::BuildValueChooser() {
   const bool panel = (flags_ & kChooserPanel) != 0 &&
                      (grouped || (items.size() >= kPanelMinimumItems && HasFamilyRun(items)));
   if (!panel) {
-    YString name = GetName();
-    name += YString("Menu");
-    auto menu = std::make_unique<YPopupMenu>(*this, name);
-    for (const YChooserItem& item : items) new YMenuItem(*menu, item.caption, item.index);
-    if (menu->GetItemCount() > kMenuRowsPerColumn) menu->SetColumns(menu->GetItemCount() / kMenuRowsPerColumn);
+    auto menu = std::make_unique<YPopupMenu>(*this, ChooserName(*this));
+    for (const YChooserItem& item : items) {
+      auto row = std::make_unique<YMenuItem>();
+      row->InitFromCaption(item.caption, item.index);
+      menu->AppendItem(row.get());
+      row.release();
+    }
+    if (menu->GetItemCount() > kMenuRowsPerColumn) menu->SetColumnCount(menu->GetItemCount() / kMenuRowsPerColumn);
     menu->Closed.AddCallback(this, &YParameterControl::OnValueChosen);
     chooser.menu = std::move(menu);
     return chooser;
@@ -223,9 +231,7 @@ YValueChooser YParameterControl::BuildValueChooser() {
     listed.push_back(std::move(item));
   }
 
-  YString name = GetName();
-  name += YString("Menu");
-  chooser.panel.reset(YEditorPanel::CreatePopup(*this, name));
+  chooser.panel.reset(YEditorPanel::CreatePopup(*this, ChooserName(*this)));
   chooser.grouped = true;
   YEditorPanel* popup = chooser.panel.get();
   YSideLayout* column = nullptr;

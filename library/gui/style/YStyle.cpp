@@ -11,6 +11,7 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
 #include "gui/controls/YListBox.h"
+#include "gui/controls/YMenuBar.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
@@ -164,6 +165,12 @@ int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
   const int32_t c = bar.AxisCoordinate(point);
   if (c < arrow || c > bar.GetLength() - arrow) return 4;
   return bar.GetThumbFirst() <= c && c <= bar.GetThumbLast() ? 9 : 0;
+}
+
+// ---- menu bars ----
+
+void YStyle::PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled) {
+  if (highlighted && enabled) drawer.FillRectangle(cell, GetColor(2, &bar, bar.GetPaintState()), kDrawCopy);
 }
 
 // ---- list rows ----

@@ -26,6 +26,7 @@ class YControl;
 class YParameterControl;
 class YScrollBar;
 class YListBox;
+class YMenuBar;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -188,6 +189,9 @@ class YStyle {
   // (states 1 and 2 marked). The base fills a selected row with colour 2 and outlines the current
   // one in colour 3; the box is an outline in colour 3, filled with colour 1 for state 1 and half
   // filled for state 2.
+  // A menu bar's title cell under its caption: the flat look fills a highlighted enabled title
+  // with colour 2.
+  virtual void PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled);
   virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
   virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
 

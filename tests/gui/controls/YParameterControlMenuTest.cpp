@@ -15,6 +15,7 @@
 #include "gui/controls/YParameterControl.h"
 #include "gui/controls/YPopupMenu.h"
 #include "gui/kit/YControlTestWindow.h"
+#include "gui/text/YFormattedTextTestSupport.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -62,11 +63,16 @@ class YMenuWorld {
     world.system.onModalLoop = [this, row](YControl& window) {
       auto& menu = dynamic_cast<YPopupMenu&>(window);
       for (int32_t i = 0; i < menu.GetItemCount(); ++i) {
-        const auto& item = dynamic_cast<const YMenuItem&>(menu.GetItem(i));
-        rows.push_back(item.GetText().ToUTF8() + "|" + item.GetHelpText().ToUTF8() + "|" +
-                       std::to_string(item.GetIcon()) + "|" + std::to_string(item.GetId()));
+        const YMenuItem& item = menu.GetMenuItem(i);
+        rows.push_back(formatted_test::DumpChildren(*item.GetOwnCaption().Get().GetRichText()) + "|" +
+                       std::to_string(item.GetValue()));
       }
-      menu.Choose(row);
+      if (row < 0) {
+        menu.Cancel();
+        return;
+      }
+      menu.Select(row);
+      menu.ChooseCurrent();
     };
   }
 
@@ -83,8 +89,9 @@ class YMenuWorld {
   const YPromptHooks* previous_ = nullptr;
 };
 
-const std::string kDefaultRow = "Default value|Resets the parameter to its default value.|116|1";
-const std::string kHelpRow = "Help|Displays information about the parameter.|30|2";
+const std::string kDefaultRow =
+    "R(C(P1(' 'Img1:116,'')) C(P('Default value'f1,'') P('Resets the parameter to its default value.'a128)))|1";
+const std::string kHelpRow = "R(C(P1(' 'Img1:30,'')) C(P('Help'f1,'') P('Displays information about the parameter.'a128)))|2";
 
 TEST(YParameterControlTest, TheParameterMenuResetsBothObjectsOrShowsHelp) {
   struct Case {

@@ -92,8 +92,8 @@ class YChooserWorld {
   std::vector<std::string> MenuRows() const {
     std::vector<std::string> rows;
     for (int32_t i = 0; i < Menu()->GetItemCount(); ++i) {
-      const auto& item = dynamic_cast<const YMenuItem&>(Menu()->GetItem(i));
-      rows.push_back(std::to_string(item.GetId()) + "=" + item.GetCaption().GetText().ToUTF8());
+      const YMenuItem& item = Menu()->GetMenuItem(i);
+      rows.push_back(std::to_string(item.GetValue()) + "=" + item.GetOwnCaption().GetText().ToUTF8());
     }
     return rows;
   }
@@ -210,12 +210,12 @@ TEST(YParameterControlTest, OtherListsOpenAMenuSpreadOverColumnsOf32Rows) {
     YChooserWorld w;
     const YListCaptionArray captions = Captions(c.texts);
     w.Bind(new YCaptionListSetting(&captions, 0, 0)).SetParameterFlags(c.flags);
-    w.control->ShowValueChooser();
-    ASSERT_NE(w.Menu(), nullptr) << c.what;
-    EXPECT_EQ(w.Menu()->GetItemCount(), c.rows) << c.what;
-    EXPECT_EQ(w.Menu()->GetColumns(), c.columns) << c.what;
-    EXPECT_TRUE(w.Menu()->HasFlag(YControlFlag::Modeless)) << c.what;
-    EXPECT_EQ(w.world.system.modalLoops, 0) << c.what;
+    // Built, before the screen may ask for more columns.
+    YValueChooser chooser = w.control->BuildValueChooser();
+    ASSERT_NE(chooser.menu, nullptr) << c.what;
+    EXPECT_EQ(chooser.panel, nullptr) << c.what;
+    EXPECT_EQ(chooser.menu->GetItemCount(), c.rows) << c.what;
+    EXPECT_EQ(chooser.menu->GetColumnCount(), c.columns) << c.what;
   }
 }
 
@@ -226,12 +226,14 @@ TEST(YParameterControlTest, TheMenuMarksTheCurrentItemAndItsCloseSelectsTheChose
   YChangeProbe changes(w.Bind(value));
   w.control->ShowValueChooser();
   EXPECT_EQ(w.MenuRows(), (std::vector<std::string>{"0=Sine", "2=Saw", "3=Square"}));
-  const YCaption& current = w.Menu()->GetItem(1).GetCaption().Get();
+  const YCaption& current = w.Menu()->GetMenuItem(1).GetOwnCaption().Get();
   EXPECT_EQ(current.GetFontNumber(), 1);
   EXPECT_EQ(current.GetColorIndex(), 2);
-  EXPECT_NE(w.Menu()->GetItem(0).GetCaption().Get().GetFontNumber(), 1);
+  EXPECT_NE(w.Menu()->GetMenuItem(0).GetOwnCaption().Get().GetFontNumber(), 1);
+  EXPECT_TRUE(w.Menu()->HasFlag(YControlFlag::Modeless));
 
-  w.Menu()->Choose(2);
+  w.Menu()->Select(2);
+  w.Menu()->ChooseCurrent();
   GetDeferredCallQueue().Flush();
   EXPECT_EQ(value->GetValue(), 3);
   EXPECT_EQ(changes.Immediate(), 1);
@@ -240,7 +242,7 @@ TEST(YParameterControlTest, TheMenuMarksTheCurrentItemAndItsCloseSelectsTheChose
   YPopupMenu* first = w.Menu();
   w.control->ShowValueChooser();
   EXPECT_NE(w.Menu(), first);
-  w.Menu()->Choose(-1);
+  w.Menu()->Cancel();
   GetDeferredCallQueue().Flush();
   EXPECT_EQ(value->GetValue(), 3);
   EXPECT_EQ(changes.Immediate(), 1);

@@ -170,7 +170,7 @@ TEST_F(YDescriptionCreatorsTest, ControlCreatorsGiveTheirClassesSettings) {
   EXPECT_NE(dynamic_cast<YValueButton*>(Child(9)), nullptr);
   auto* bar = dynamic_cast<YMenuBar*>(Child(10));
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetItemIndex(), -1);
+  EXPECT_EQ(bar->GetHighlight(), -1);
   EXPECT_EQ(bar->GetLayoutRatio().height, 0);
   EXPECT_TRUE(bar->HasFlag(YControlFlag::ShowsPressed));
   auto* progress = dynamic_cast<YProgressBar*>(Child(11));
