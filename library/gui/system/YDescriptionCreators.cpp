@@ -13,6 +13,7 @@
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YTracker.h"
@@ -116,6 +117,10 @@ void YContainerElementCreator::Create(YControl& parent, YXMLItem& element, bool 
 void YButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent, element,
                       addToLayout);
+}
+void YRepeaterButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YRepeaterButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine)),
+                      parent, element, addToLayout);
 }
 void YStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), false),
