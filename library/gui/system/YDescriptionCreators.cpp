@@ -135,7 +135,7 @@ void YMultiLineStaticElementCreator::Create(YControl& parent, YXMLItem& element,
                       element, addToLayout);
 }
 void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
-  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), nullptr);
+  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine));
   BuildControlElement(*box, parent, element, addToLayout);
 }
 void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
