@@ -16,6 +16,7 @@
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YSwitcher.h"
 #include "gui/controls/YTracker.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
@@ -167,6 +168,9 @@ void YTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
 }
 void YVTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YVerticalSlider(&parent, YString(), nullptr, false), parent, element, addToLayout);
+}
+void YSwitcherElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YSwitcher(&parent, YString(), nullptr, false, true), parent, element, addToLayout);
 }
 void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);

@@ -253,9 +253,10 @@ class YSplitterElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "switcher"
-class YSwitcherElementCreator final : public YPendingElementCreator {
+class YSwitcherElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "selector"
 class YSelectorElementCreator final : public YPendingElementCreator {
