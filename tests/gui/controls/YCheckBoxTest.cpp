@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
@@ -13,6 +14,8 @@
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YPopupMenu.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/style/YStyle.h"
 #include "gui/text/YFormattedText.h"
 
 namespace {
@@ -260,6 +263,55 @@ TEST_F(YCheckBoxTest, StatesSaveLoadAndFallBackToTheDefault) {
     EXPECT_EQ(box->GetState(), loaded) << stored;
     EXPECT_NO_THROW(box->GetStateCaption(box->GetState()));
   }
+}
+
+// The base style's look of a 40 x 20 box: the square (2, 2) - (17, 17), the circle centred at
+// (10, 10) of radius 8. Probes: ground 0, frame 3, mark 1 colours.
+TEST_F(YCheckBoxTest, TheBaseStyleDrawsTheBoxOrTheRadioMarkByState) {
+  constexpr YColor kGround = 0xFF000000, kFrame = 0xFFFF0000, kMark = 0xFF0000FF;
+  YStyle style;
+  style.SetPaintColor(3, kFrame);
+  style.SetPaintColor(1, kMark);
+  struct Probe {
+    int32_t x, y;
+    YColor colour;
+  };
+  const struct {
+    bool radio;
+    int8_t state;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {false, 0, {{2, 9, kFrame}, {17, 17, kFrame}, {9, 9, kGround}}},
+      {false, 1, {{2, 9, kFrame}, {3, 3, kGround}, {4, 4, kMark}, {9, 9, kMark}, {15, 15, kMark}, {16, 16, kGround}}},
+      {false, 2, {{9, 6, kGround}, {9, 12, kMark}}},
+      {true, 0, {{2, 2, kGround}, {10, 10, kGround}}},
+      {true, 1, {{2, 2, kGround}, {10, 10, kMark}, {10, 5, kMark}}},
+      {true, 2, {{10, 10, kMark}, {10, 5, kGround}}},
+  };
+  for (const auto& c : cases) {
+    YCheckBox* box = Make(YCheckBox::StateLink::Assign(c.state), true);
+    box->SetOptions(static_cast<uint8_t>(box->GetOptions() | (c.radio ? YCheckBox::kRadioLook : 0)));
+    YBitmap target(YSize{40, 20});
+    target.Fill(kGround);
+    YDrawerToYBitmap drawer(target);
+    EXPECT_TRUE(style.PaintFrame(*box, drawer));
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(target.Pixels()[p.y * 40 + p.x], p.colour) << c.radio << " " << int(c.state) << " at " << p.x << "," << p.y;
+  }
+  // A state caption replaces the mark (an empty one paints nothing), and so does a loaded state
+  // that a damaged file gave out of range: it is painted as its normalised state.
+  YCheckBox* box = Make(YCheckBox::StateLink::Assign(1));
+  box->SetStateCaption(1, YCaptionRef(YString(), 0));
+  YBitmap target(YSize{40, 20});
+  target.Fill(kGround);
+  YDrawerToYBitmap drawer(target);
+  style.PaintFrame(*box, drawer);
+  EXPECT_EQ(target.Pixels()[9 * 40 + 9], kGround);
+  YCheckBox* loaded = Make();
+  YXMLItem damaged(YString("Box"));
+  damaged.SetAttribute(YHashedName(YString("check")), YVariant(3));
+  loaded->LoadState(damaged);
+  EXPECT_NO_THROW(style.PaintFrame(*loaded, drawer));
 }
 
 TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
