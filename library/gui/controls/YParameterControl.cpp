@@ -309,6 +309,15 @@ void YParameterControl::UpdateFromValue() {
     text += YString(" .. ");
     text += maximum_->FormatValue();
     MakeCaptionPrivate().SetText(text);
+  } else if (dynamic_cast<const YCaptionListSetting*>(value_) == nullptr && !GetCaptionRef().IsNull() &&
+             GetCaptionRef().UseCount() == 1) {
+    // The shown caption is this control's alone: made anew in place, so that an edit (every step of
+    // a drag) allocates nothing.
+    YScopedLock hold(GetCaptionLock());
+    YCaption& fresh = MakeCaptionPrivate();
+    fresh = YCaption();
+    fresh.SetText(value_->FormatValue());
+    fresh.SetAlignment(kValueCaptionAlignment);
   } else {
     InstallCaption(MakeValueCaption(*value_));
   }

@@ -152,9 +152,10 @@ class YButtonElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "repeaterbutton"
-class YRepeaterButtonElementCreator final : public YPendingElementCreator {
+class YRepeaterButtonElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "checkbox"
 class YCheckBoxElementCreator final : public YControlTypeCreator {
@@ -214,14 +215,16 @@ class YScrollBarElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tracker"
-class YTrackerElementCreator final : public YPendingElementCreator {
+class YTrackerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "vtracker"
-class YVTrackerElementCreator final : public YPendingElementCreator {
+class YVTrackerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "rotator"
 class YRotatorElementCreator final : public YControlTypeCreator {
@@ -252,9 +255,10 @@ class YSplitterElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "switcher"
-class YSwitcherElementCreator final : public YPendingElementCreator {
+class YSwitcherElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "selector"
 class YSelectorElementCreator final : public YPendingElementCreator {
