@@ -23,11 +23,11 @@ int32_t ListAttributeInt(const YXMLItem& item, const char* name, int32_t fallbac
 
 }  // namespace
 
-YListBox::YListBox(YControlOperations& operations) : YListControl(operations) { Initialise(); }
+YListBox::YListBox(YControlOperations& operations) : YListControl(operations) { ConnectScrollBar(); }
 
-YListBox::YListBox(YControl* parent, const YString& name) : YListControl(parent, name) { Initialise(); }
+YListBox::YListBox(YControl* parent, const YString& name) : YListControl(parent, name) { ConnectScrollBar(); }
 
-void YListBox::Initialise() {
+void YListBox::ConnectScrollBar() {
   SetControlType(kControlType);
   GetScrollBar().Changed.AddCallback(this, &YListBox::OnScrolled);
 }

@@ -127,10 +127,10 @@ class YListBox : public YListControl {
   void ScrollToItem(int32_t index);
 
   // ---- geometry ----
-  // The cell of index (control coordinates), or (0, 0, -1, -1) outside the rows.
-  virtual YRect GetItemRect(int32_t index);
   // The row under point (control coordinates); -1 for none.
   virtual int32_t ItemAtPoint(YPoint point);
+  // The cell of index (control coordinates), or (0, 0, -1, -1) outside the rows.
+  virtual YRect GetItemRect(int32_t index);
   // The check box of index's cell, as painting, hits and the cursor use it; empty for an empty cell.
   YRect GetCheckBoxRect(int32_t index);
   // True while the style paints the current row under kMarkCurrent.
@@ -179,7 +179,8 @@ class YListBox : public YListControl {
   YEvent<YListMoveArgs> MoveFinished;
 
  private:
-  void Initialise();
+  // The control type, and the bar's moves repainting the rows.
+  void ConnectScrollBar();
   void OnScrolled(const YControlArgs& args);
   void PostChange();
   void PostMoveFinished();

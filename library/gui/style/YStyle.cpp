@@ -63,19 +63,18 @@ void YStyle::BeforePaint(YControl&) {}
 bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
   const int32_t type = control.GetControlType();
   if (type == YScrollBar::kHorizontalType || type == YScrollBar::kVerticalType) {
-    if (auto* bar = dynamic_cast<YScrollBar*>(&control)) {
-      PaintScrollBarFrame(*bar, drawer);
-      return false;
-    }
-    return true;
+    auto* bar = dynamic_cast<YScrollBar*>(&control);
+    if (bar == nullptr) return true;
+    PaintScrollBarFrame(*bar, drawer);
+    return false;
   }
   const YSize size = control.GetSize();
   if (size.width <= 0 || size.height <= 0) return true;
-  if (control.GetControlType() == kControlTypeButton) {
+  if (type == kControlTypeButton) {
     // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
     const YColor tint = control.GetBackgroundColor();
     if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
-  } else if (control.GetControlType() == kControlTypeProgressBar) {
+  } else if (type == kControlTypeProgressBar) {
     if (const auto* bar = dynamic_cast<const YProgressBar*>(&control)) {
       // The control shows values beyond its range as a percentage; the bar stops at its ends.
       const double shown = std::clamp(bar->GetNormalized(bar->GetValue()), 0.0, 1.0);
