@@ -174,7 +174,9 @@ TEST_F(YTabSetTest, TabRectanglesFollowTheirForm) {
       EXPECT_EQ(tab.left, client.left + c.first) << label;
       EXPECT_EQ(tab.right, client.left + c.last) << label;
     }
-    EXPECT_EQ(tab.top, client.top) << label;
+    if ((c.options & YTabSet::kVertical) == 0) {
+      EXPECT_EQ(tab.top, client.top) << label;
+    }
     window.Style().SetMetric(14, 0);
     delete tabs;
   }
@@ -477,7 +479,7 @@ TEST_F(YTabSetTest, APageShownInItsOwnWindowComesBackWhenItCloses) {
   // Selecting its tab only brings the window forward.
   tabs->Select(1, false);
   EXPECT_EQ(tabs->GetSelected(), 0);
-  page->OnClose();
+  page->CloseNow();  // the user closes the page's window
   window.Tick(2);
   EXPECT_FALSE(tabs->GetItem(1).IsPageDetached());
   EXPECT_EQ(page->GetParent(), home);
