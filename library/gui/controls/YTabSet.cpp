@@ -102,7 +102,6 @@ void YTabSet::EnsureTabContainer(YTabSetItem& item) {
   auto* container = new YContainer(this, YString("TabContainer"));
   container->SetFlag(YControlFlag::OverlayControl, true);
   container->SetFlag(YControlFlag::Passive, true);
-  container->SetFlag(YControlFlag::InParentHelpPage, false);
   item.container_ = container;
   item.containerLayout_ = new YLinearLayout(*container, YLinearLayout::kHorizontal);
 }
