@@ -14,6 +14,7 @@
 #include "gui/controls/YTabSet.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YTracker.h"
@@ -118,6 +119,10 @@ void YButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool add
   BuildControlElement(*new YButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent, element,
                       addToLayout);
 }
+void YRepeaterButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YRepeaterButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine)),
+                      parent, element, addToLayout);
+}
 void YStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), false),
                       parent, element, addToLayout);
@@ -131,7 +136,7 @@ void YMultiLineStaticElementCreator::Create(YControl& parent, YXMLItem& element,
                       element, addToLayout);
 }
 void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
-  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), nullptr);
+  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine));
   BuildControlElement(*box, parent, element, addToLayout);
 }
 void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
