@@ -10,6 +10,7 @@
 #include "gui/controls/YControlEvents.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YPopupMenu.h"
+#include "gui/controls/YRepeaterButton.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/drawers/YMeasuringDrawer.h"
 #include "gui/layout/YLinearLayout.h"
@@ -61,9 +62,10 @@ YTabSet::YTabSet(YControl* parent, const YString& name, bool fitAll) : YControl(
   right_ = MakeScrollButton("Right", kRightIcon, YSideLayout::kRight, &YTabSet::OnRightClicked);
 }
 
-YButton* YTabSet::MakeScrollButton(const char* name, int32_t icon, int32_t side,
-                                   void (YTabSet::*click)(const YControlClickArgs&)) {
-  auto* button = new YButton(this, YString(name), YCaptionRef::FromIcon(icon, 0), this, click);
+YRepeaterButton* YTabSet::MakeScrollButton(const char* name, int32_t icon, int32_t side,
+                                           void (YTabSet::*click)(const YControlClickArgs&)) {
+  auto* button = new YRepeaterButton(this, YString(name), YCaptionRef::FromIcon(icon, 0));
+  button->ButtonClicked.AddCallback(this, click);
   button->UpdateLayoutTree();
   button->SetFlag(YControlFlag::TabStop, false);
   button->SetFlag(YControlFlag::UseParentHelp, true);

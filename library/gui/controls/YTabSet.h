@@ -28,6 +28,7 @@
 class YButton;
 class YLinearLayout;
 class YPopupMenu;
+class YRepeaterButton;
 class YTabSet;
 
 // The enable and move events' argument: the position of the toggled tab, or the old and new
@@ -145,8 +146,8 @@ class YTabSet : public YControl {
   void OnLeftClicked(const YControlClickArgs& args);
   void OnRightClicked(const YControlClickArgs& args);
   void LayOutTabs();
-  YButton& GetLeftButton() const noexcept { return *left_; }
-  YButton& GetRightButton() const noexcept { return *right_; }
+  YRepeaterButton& GetLeftButton() const noexcept { return *left_; }
+  YRepeaterButton& GetRightButton() const noexcept { return *right_; }
 
   // ---- enable flags ----
   void OnTabEnableToggled(int32_t position);
@@ -189,7 +190,7 @@ class YTabSet : public YControl {
   Metrics GetMetrics();
   int32_t ContainerWidth(const YTabSetItem& item) const;
   int32_t ItemIndex(int32_t position) const noexcept;
-  YButton* MakeScrollButton(const char* name, int32_t icon, int32_t side, void (YTabSet::*click)(const YControlClickArgs&));
+  YRepeaterButton* MakeScrollButton(const char* name, int32_t icon, int32_t side, void (YTabSet::*click)(const YControlClickArgs&));
   void MakeEnableButton(YTabSetItem& item, int32_t position);
   void RelayoutWindowAfterSelection();
 
@@ -201,8 +202,8 @@ class YTabSet : public YControl {
   int32_t scrollOffset_ = 0;
   int32_t actualiseDepth_ = 0;
   int32_t drag_ = -1;
-  YButton* left_ = nullptr;
-  YButton* right_ = nullptr;
+  YRepeaterButton* left_ = nullptr;
+  YRepeaterButton* right_ = nullptr;
   std::unique_ptr<YPopupMenu> contextMenu_;
   uint8_t options_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPopupMenu.h"
+#include "gui/controls/YRepeaterButton.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/layout/YLinearLayout.h"
 
@@ -114,6 +115,7 @@ TEST_F(YTabSetTest, StartsWithTheFirstTabAndItsScrollButtons) {
   EXPECT_EQ(tabs->GetLeftButton().GetCaptionRef().Get().GetPictureNumber(), YTabSet::kLeftIcon);
   EXPECT_EQ(tabs->GetRightButton().GetCaptionRef().Get().GetPictureNumber(), YTabSet::kRightIcon);
   EXPECT_EQ(tabs->GetLayouts().size(), 2u);
+  EXPECT_EQ(tabs->GetLeftButton().GetCurrentPeriod(), YRepeaterButton::kInitialDelay);
   const YTabSet fitting(&window.Root(), YString("Fit"), true);
   EXPECT_EQ(fitting.GetOptions(), YTabSet::kEnableButtons | YTabSet::kFitAll);
   EXPECT_EQ(const_cast<YTabSet&>(fitting).GetResizableAxes(), 0);
@@ -215,6 +217,11 @@ TEST_F(YTabSetTest, ScrollingKeepsTheSelectedTabInViewAndTheButtonsFollow) {
   // Left at offset 0 does nothing.
   tabs->OnLeftClicked({});
   EXPECT_EQ(tabs->GetScrollOffset(), 0);
+  // The Right button's press scrolls one tab on.
+  tabs->GetRightButton().Press({0, 0});
+  tabs->GetRightButton().ReleaseAt({0, 0});
+  window.Tick();
+  EXPECT_GT(tabs->GetScrollOffset(), 0);
   tabs->Select(5, false);
   EXPECT_GT(tabs->GetScrollOffset(), 0);
   EXPECT_EQ(tabs->GetTabRect(5).right, client.right);
