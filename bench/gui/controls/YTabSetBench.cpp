@@ -44,8 +44,9 @@ class TabSetBenchWorld {
     }
     window_->UpdateLayoutTreePass();
     window_->SetSize({640, 200});
-    tabs_->SetSize({600, 24});
-    window_->UpdateAppearanceTree();
+    tabs_->ApplySizePolicy({20, 10, 619, 33});
+    tabs_->UpdateGeometry();
+    tabs_->LayOutTabs();
   }
   ~TabSetBenchWorld() {
     window_.reset();
@@ -75,6 +76,7 @@ BENCHMARK(BM_TabSetMinimumContentSize50)->Unit(benchmark::kMicrosecond);
 
 void BM_TabSetLayOutTabs50(benchmark::State& state) {
   TabSetBenchWorld world(50);
+  if (world.Tabs().GetChildArea().IsEmpty()) state.SkipWithError("the tab set was not laid out");
   for (auto _ : state) {
     world.Tabs().LayOutTabs();
     benchmark::DoNotOptimize(world.Tabs().GetItem(49).GetTabContainer()->GetPosition());
