@@ -13,6 +13,7 @@
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YParameterControl.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/controls/YTabSet.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
@@ -214,6 +215,15 @@ void YStyle::PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell,
   if (highlighted && enabled) drawer.FillRectangle(cell, GetColor(2, &bar, bar.GetPaintState()), kDrawCopy);
 }
 
+// ---- tab sets ----
+
+void YStyle::PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected) {
+  if (rectangle.IsEmpty()) return;
+  const uint8_t state = tabSet.GetPaintState();
+  if (selected) drawer.FillRectangle(rectangle, GetColor(2, &tabSet, state), kDrawCopy);
+  drawer.Rectangle(rectangle, GetColor(3, &tabSet, state), kDrawCopy);
+}
+
 // ---- list rows ----
 
 void YStyle::PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current) {
@@ -318,6 +328,7 @@ YBitmap& YStyle::GetBaseBitmap(int32_t number) noexcept {
 int32_t YStyle::GetMetric(int32_t number) {
   if (number == kMetricAutoColorInvertLimit) return 128;
   if (number == kMetricAutoColorInvertPhysical) return 255;
+  if (number == kMetricTabSetLeftSize || number == kMetricTabSetRightSize) return 12;
   return 0;
 }
 const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }

@@ -28,6 +28,7 @@ class YParameterControl;
 class YScrollBar;
 class YListBox;
 class YMenuBar;
+class YTabSet;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -134,6 +135,9 @@ class YStyle {
   // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
   static constexpr int32_t kMetricLayoutSpacing = 4;            // pixels between laid-out controls
   static constexpr int32_t kMetricGridColumns = 5;
+  static constexpr int32_t kMetricTabSetLeftSize = 12;     // "TabSetLeftSize", 12
+  static constexpr int32_t kMetricTabSetRightSize = 13;    // "TabSetRightSize", 12
+  static constexpr int32_t kMetricTabSetOverlapSize = 14;  // "TabSetOverlapSize", 0
   static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
   static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);
@@ -193,6 +197,9 @@ class YStyle {
   // A menu bar's title cell under its caption: the flat look fills a highlighted enabled title
   // with colour 2.
   virtual void PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled);
+  // One tab of a tab set into rectangle: the flat look outlines every tab in colour 3 and fills the
+  // selected one with colour 2 first.
+  virtual void PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected);
   virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
   virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
 

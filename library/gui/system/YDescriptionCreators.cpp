@@ -12,6 +12,7 @@
 #include "gui/controls/YLabel.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
+#include "gui/controls/YTabSet.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
@@ -142,6 +143,9 @@ void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool a
 }
 void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YMenuBar(&parent, YString()), parent, element, addToLayout);
+}
+void YTabSetElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YTabSet(&parent, YString(), true), parent, element, addToLayout);
 }
 void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);

@@ -181,9 +181,10 @@ class YMultiLineEditElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tabset"
-class YTabSetElementCreator final : public YPendingElementCreator {
+class YTabSetElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "listbox"
 class YListBoxElementCreator final : public YControlTypeCreator {
