@@ -134,7 +134,7 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
       {preamp, "Pre Dynamics", "kneesize1", "50.0%"},   {preamp, "Pre Dynamics", "Release", "200 ms"},
       {preamp, "Pre Dynamics", "RMSLength", "10 ms"},   {preamp, "Pre Dynamics", "Processor1", "On"},
       {preamp, "Pre Mojo", "depth", "50.0%"},           {preamp, "Pre Mojo", "evenharmonics", "35.0%"},
-      {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "16.4%"},
+      {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "0.00%"},
       {root, "EQ US", "SoftSaturation", "1.2%"},        {root, "EQ US", "HPType", "HP 12"},
       {root, "EQ BR", "HPType", "HP 24"},               {root, "EQ GE", "High-pass", "Off"},
       {root, "Comp BR", "RMSLength1", "2.0 ms"},        {root, "Comp BR", "Knee1", "10.0%"},
@@ -198,7 +198,7 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
   {
     SCOPED_TRACE("EQ BR");
     ExpectBands(equalizer("EQ BR"),
-                {{"LowShelf", 100.0, 0.9}, {"PeakAnalog", 1600.0, 1.0}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
+                {{"LowShelf", 100.0, 1.05}, {"PeakAnalog", 1600.0, 0.77}, {"HighShelf", 12000.0, 1.0 / std::sqrt(2.0)}});
   }
   {
     SCOPED_TRACE("EQ GE");
@@ -377,7 +377,7 @@ TEST_P(CustomPluginDataTierTest, AQuietToneLeavesTheChainAtItsLevel) {
   }
 }
 
-// "#GainOut" of the console equalizers is their measured make-up (product/TUNING.md): each one
+// "#GainOut" of the console equalizers is their measured make-up (product/data/TUNING.md): each one
 // alone, with its flat bands, passes the quiet tone at unity. The others and the preamp are
 // bypassed and the mix plays the dry bus only.
 TEST_P(CustomPluginDataTierTest, EachConsoleEqualizerAloneIsUnityWithFlatBands) {

@@ -84,7 +84,7 @@ const Expected kExpected[] = {
     {32, "Output", "Compressor", M::Normal, 3, {}},
     {33, "DRY/WET", "Compressor", M::Normal, 1, {}},
     {34, "Enable", "Compressor", M::Switch, 12, {}},
-    {35, "Switcher", "Compressor", M::Banks, 15, {"British Compressor", "American Compressor", "German Compressor"}},
+    {35, "Switcher", "Compressor", M::Banks, 18, {"British Compressor", "American Compressor", "German Compressor"}},
     {36, "Treshold", "British Comp", M::Normal, 1, {}},
     {40, "S/C HPF", "British Comp", M::Banks, 1, {"OFF", "250 HZ"}},
     {43, "S/C HPF", "American Comp", M::Banks, 1, {"OFF", "60 Hz", "120 Hz", "300 Hz"}},
@@ -135,7 +135,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 119);
+  EXPECT_EQ(links, 122);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {
@@ -198,6 +198,28 @@ TEST(CustomPluginMultiParameterTest, TheEqualizerSwitchesRunExactlyTheSelectedEq
   }
 }
 
+// The same over the compressor's style (35) and section switch (34): only the selected lane's
+// compressor runs, so the two lanes the selector drops cost nothing.
+TEST(CustomPluginMultiParameterTest, TheCompressorSwitchesRunExactlyTheSelectedCompressor) {
+  const char* const compressors[] = {"Comp BR", "Comp US", "Comp GE"};
+  for (const bool styleFirst : {true, false}) {
+    for (int32_t style = 0; style < 3; ++style) {
+      for (const bool on : {true, false}) {
+        SCOPED_TRACE(std::to_string(style) + (on ? " on" : " off") + (styleFirst ? " style first" : " switch first"));
+        auto plugin = Product();
+        if (styleFirst) {
+          Move(*plugin, 35, style / 2.0);
+          Move(*plugin, 34, on ? 1.0 : 0.0);
+        } else {
+          Move(*plugin, 34, on ? 1.0 : 0.0);
+          Move(*plugin, 35, style / 2.0);
+        }
+        for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(Bypassed(*plugin, compressors[e]), !(on && e == style)) << compressors[e];
+      }
+    }
+  }
+}
+
 // The compressor section's switch (34) and input (31): off bypasses the three compressors, brings
 // their volume stages to unity and disables 31 to 33; on gives the input gain (also into each
 // input saturator) and its make-up.
@@ -223,7 +245,8 @@ TEST(CustomPluginMultiParameterTest, TheCompressorSwitchAndInputSetTheVolumeStag
       for (const char* lane : {"BR", "US", "GE"}) {
         SCOPED_TRACE(lane);
         const std::string slot = std::string("Comp ") + lane;
-        EXPECT_EQ(Bypassed(*plugin, slot.c_str()), !c.on);
+        // On, the default style's lane (British) is the one that runs.
+        EXPECT_EQ(Bypassed(*plugin, slot.c_str()), !c.on || std::string(lane) != "BR");
         const ChainTarget in = resolver.Resolve(YString::FromUTF8(slot + " In/param:Gain"));
         const ChainTarget out = resolver.Resolve(YString::FromUTF8(slot + " Out/param:Gain"));
         EXPECT_NEAR(in.Parameter->GetNormalized(), ChainLinkResolver::ParsePosition(in, YString::FromUTF8(std::to_string(c.inDb) + " dB")), 1e-6);

@@ -5,9 +5,15 @@
 // adds. Both report operator new calls per block after eight warm-up blocks ("allocations") and
 // carry the processor tier as their label. BM_MeasureRender: the render report's measures of the
 // built-in test signal (48 kHz, no plots), ns per frame of the signal, for their share of the render.
+// BM_RenderProductSlot/<slot>: the strip as the peer comparison engages it (bench/product/YPeerBench.cpp:
+// the American equalizer's four bands at +-6 dB, the British compressor at -20 dB, 4:1, the drift
+// modulator on) with every slot of the chain bypassed but one, by its index in the chain (the
+// label names it); -1 leaves every slot as the strip has it, 99 bypasses them all. A slot's cost is
+// its row less the row of 99.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "YBenchAllocations.h"
@@ -17,8 +23,11 @@
 #include "plugin/YRoadBenchSupport.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "modules/catalogue/ModuleRegistration.h"
+#include "plugin/modular/YAudioPluginModular.h"
+#include "plugin/modulators/YLFO.h"
 #include "product/CustomPlugin.h"
 #include "render/YRenderHost.h"
+#include "render/YRenderParameters.h"
 #include "render/YRenderReport.h"
 #include "render/YTestSignal.h"
 #include "vst2/VST2Interface.h"
@@ -78,6 +87,50 @@ void BM_RenderProduct(benchmark::State& state) {
   SetSystemWarningBoxHook(previous);
 }
 BENCHMARK(BM_RenderProduct);
+
+constexpr int32_t kAllSlots = -1;
+constexpr int32_t kNoSlot = 99;
+
+void BM_RenderProductSlot(benchmark::State& state) {
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
+  {
+    YRenderHost host;
+    auto* product = static_cast<CustomPlugin*>(MakeProduct());
+    host.Attach(product);
+    for (const char* assignment : {"EQ switcher=American", "Compressor/Switcher=British Compressor",
+                                   "American EQ/Low shelf gain=+6 dB", "American EQ/Peak 1 gain=-6 dB",
+                                   "American EQ/Peak 2 gain=+6 dB", "American EQ/High shelf gain=-6 dB",
+                                   "British Comp/Treshold=-20 dB", "British Comp/Ratio=4 : 1"}) {
+      SetRenderParameter(*product, assignment);
+    }
+    product->GetModulator(0)->Enabled.SetValue(true);
+    const auto kept = static_cast<int32_t>(state.range(0));
+    std::string label = kept == kAllSlots ? "strip" : kept == kNoSlot ? "none" : "";
+    if (kept != kAllSlots) {
+      for (int32_t i = 0; i < product->GetSlotCount(); ++i) {
+        auto* slot = static_cast<YAudioPluginModular::Slot*>(product->GetSlot(i));
+        slot->Module->GetBypassParameter().SetValue(i != kept);
+        if (i == kept) label = slot->FullName.ToUTF8();
+      }
+    }
+    host.Prepare({48000.0, kBlock, 1});
+    const std::vector<float> noise = NoiseBlock();
+    std::vector<float> left(kBlock), right(kBlock);
+    const float* inputs[2] = {noise.data(), noise.data()};
+    float* outputs[2] = {left.data(), right.data()};
+    const YRenderHost::Progress none;
+    for (int32_t warm = 0; warm < 8; ++warm) host.Render(inputs, 2, kBlock, outputs, none);
+    const int64_t before = BenchAllocationCount();
+    for (auto _ : state) {
+      host.Render(inputs, 2, kBlock, outputs, none);
+      benchmark::DoNotOptimize(left[0]);
+    }
+    ReportPerFrame(state, before);
+    state.SetLabel(label + " " + GetTierName(GetInstructionSetLevel()));
+  }
+  SetSystemWarningBoxHook(previous);
+}
+BENCHMARK(BM_RenderProductSlot)->Arg(kAllSlots)->DenseRange(0, 16)->Arg(kNoSlot);
 
 vst2::TimeInfo gStoppedTime{};
 

@@ -119,6 +119,18 @@ class YAlphaMask : public YImageBase {
   uint8_t* mask_ = nullptr;
   ScratchRecord* scratch_ = nullptr;
 
+  // ---- shapes (YAlphaMaskShapes.cpp) ----
+ public:
+  // Stores (never blends) an anti-aliased rounded rectangle of value into rect (inclusive, corners in
+  // order), each byte tested against the clip rectangle. The radius is held to half of each side
+  // (rounded toward zero); 0 fills the rectangle. The corner rows shade only their outermost pixel,
+  // the top and bottom rows every corner pixel.
+  void FillRoundRectangle(const YRect& rect, int32_t radius, uint8_t value) noexcept;
+  // Stores an anti-aliased disc of value around centre, clipped; nothing when its square misses the
+  // clip rectangle or the radius is below 1. The first and last rows shade every pixel, the others
+  // their outermost pixel on each side; inner pixels get ((value + 1) x 255) / 256.
+  void FillCircle(YPoint centre, int32_t radius, uint8_t value) noexcept;
+
   // ---- adding coverage, text and rotations ----
  public:
   // Adds src's coverage into rect of this mask: src pixel (offset.x + x - left, offset.y + y - top)

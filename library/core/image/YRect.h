@@ -42,3 +42,13 @@ struct YRect {
   }
   friend bool operator==(const YRect&, const YRect&) = default;
 };
+
+// The same inclusive rectangle in doubles, where a destination falls between pixels.
+struct YRectF {
+  double left = 0.0;
+  double top = 0.0;
+  double right = -1.0;
+  double bottom = -1.0;
+
+  friend bool operator==(const YRectF&, const YRectF&) = default;
+};

@@ -5,7 +5,7 @@
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
 #include "gui/controls/YCaptionRef.h"
-#include "gui/text/YRichText.h"
+#include "gui/text/YFormattedText.h"
 
 YCaption::YCaption() noexcept = default;
 
@@ -45,7 +45,7 @@ void YCaption::CopyFrom(const YCaption& other) {
   textProvider_ = other.textProvider_;
   paintHook_ = other.paintHook_;
   ownedObject_ = other.ownedObject_;
-  if (other.richText_ != nullptr) richText_ = std::make_unique<YRichText>(*other.richText_);
+  if (other.richText_ != nullptr) richText_ = std::make_unique<YFormattedText>(*other.richText_);
   if (other.painter_ != nullptr && (other.flags_ & kCaptionOwnsPainter) != 0) {
     painter_ = other.painter_->Clone();
   } else {
@@ -151,14 +151,14 @@ void YCaption::SetPictureProvider(PictureProvider provider) noexcept {
 
 void YCaption::SetMarkup(const YString& markup) {
   const bool singleLine = (textAlignment_ & kTextAlignSingleLine) != 0;
-  auto document = std::make_unique<YRichText>(singleLine);  // before the clear: a failure changes nothing
+  auto document = std::make_unique<YFormattedText>(singleLine);  // before the clear: a failure changes nothing
   Clear();
   flags_ |= kCaptionHasRichText;
   richText_ = std::move(document);
   richText_->SetMarkup(markup);
 }
 
-void YCaption::SetRichText(std::unique_ptr<YRichText> document) noexcept {
+void YCaption::SetRichText(std::unique_ptr<YFormattedText> document) noexcept {
   Clear();
   flags_ |= kCaptionHasRichText;
   richText_ = std::move(document);

@@ -33,7 +33,7 @@ class YCaption;
 class YCaptionRef;
 class YDrawer;
 class YImageBase;
-class YRichText;
+class YFormattedText;
 class YXMLItem;
 
 // Text-alignment flags of the text layout (bits of one byte).
@@ -167,8 +167,8 @@ class YCaption {
   // document as far as it was read.
   void SetMarkup(const YString& markup);
   // Starts from a cleared caption holding document (taken over; null leaves no document).
-  void SetRichText(std::unique_ptr<YRichText> document) noexcept;
-  const YRichText* GetRichText() const noexcept { return richText_.get(); }
+  void SetRichText(std::unique_ptr<YFormattedText> document) noexcept;
+  const YFormattedText* GetRichText() const noexcept { return richText_.get(); }
 
   // Custom content: the hook, when set, paints in place of the painter.
   void SetPaintHook(PaintHook hook);
@@ -242,10 +242,10 @@ class YCaption {
 
   // The rich-content functions: colour 0 (any alpha-0 colour) paints in the style's colour 0, font
   // number -1 is read as 0.
-  static void PaintRichText(YRichText& document, YDrawer& drawer, const YRect& rectangle, uint8_t state,
+  static void PaintRichText(YFormattedText& document, YDrawer& drawer, const YRect& rectangle, uint8_t state,
                             int32_t fontNumber, const YColor* colour);
   // The narrowest width at which the document's blocks fit into height (a binary search).
-  static int32_t RichTextWidthForHeight(YRichText& document, YDrawer& drawer, int32_t height, int32_t fontNumber);
+  static int32_t RichTextWidthForHeight(YFormattedText& document, YDrawer& drawer, int32_t height, int32_t fontNumber);
 
   // ---- GUI descriptions (YCaptionProperties.cpp) ----
   // Adds the caption attributes of a description element: "stml", "text", "icon" or "bitmap",
@@ -281,7 +281,7 @@ class YCaption {
   int32_t textPictureSpacing_ = 0;
   PaintHook paintHook_;
   YCaptionPainter* painter_ = nullptr;
-  std::unique_ptr<YRichText> richText_;
+  std::unique_ptr<YFormattedText> richText_;
   int16_t borderX_ = 0;
   int16_t borderY_ = 0;
   uint8_t boxAlignment_ = kCaptionBoxWhole;

@@ -4,6 +4,7 @@
 
 #include "core/font/YFont.h"
 #include "core/image/YAlphaMask.h"
+#include "core/system/YClamp32.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/drawers/YMeasuringDrawer.h"
 #include "gui/style/YStyle.h"
@@ -157,7 +158,9 @@ void YCaptionControl::PaintContent(YDrawer& drawer) {
   {
     YScopedLock hold(captionLock_);
     if (!rotatedText_.IsEmpty() && rotatedMask_ == nullptr) RenderRotatedText();
-    const YCaptionRef& caption = caption_;  // held under the lock for the whole paint
+    const YRect& client = GetClientArea();
+    // Held under the lock for the whole paint.
+    const YCaptionRef& caption = GetCaption(&drawer, {Clamp32(client.Width()), Clamp32(client.Height())});
     if (!caption.IsNull()) caption.Get().Paint(caption, drawer, GetClientArea(), nullptr, opacity_);
   }
   drawer.SetClipRect(previous);

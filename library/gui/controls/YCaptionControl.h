@@ -40,6 +40,13 @@ class YCaptionControl : public YControl {
   void ReplaceCaption(const YCaptionRef& caption);
   // Told after the control took a new caption; empty here.
   virtual void OnCaptionChanged() {}
+  // The caption painted into an area of the available size, under the caption lock (drawer null:
+  // nothing may be measured). The control's caption here; a button picks among its captions.
+  virtual const YCaptionRef& GetCaption(YDrawer* drawer, YSize available) {
+    (void)drawer;
+    (void)available;
+    return caption_;
+  }
   // Guards the caption handle and the rotated text against readers on other threads.
   YLock& GetCaptionLock() const noexcept { return captionLock_; }
   // The control's own caption to change in place: a new empty one when it has none, a copy when

@@ -11,7 +11,7 @@
 #include "gui/controls/YCaptionRef.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/drawers/YDrawerClipGuard.h"
-#include "gui/text/YRichText.h"
+#include "gui/text/YFormattedText.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ int32_t CaptionGapOf(const YCaption& caption, YDrawer& drawer) {
   return std::max(caption.GetTextPictureSpacing(), metric);
 }
 
-YRichTextContext MeasureContext(const YRichText& document, YDrawer& drawer, int32_t fontNumber) {
+YFormattedTextPaintContext MeasureContext(const YFormattedText& document, YDrawer& drawer, int32_t fontNumber) {
   YColor colour = 0;
   drawer.GetColor(colour, 0);
-  return YRichTextContext{&document, &drawer, fontNumber < 0 ? 0 : fontNumber, colour};
+  return YFormattedTextPaintContext{&document, &drawer, fontNumber < 0 ? 0 : fontNumber, colour};
 }
 
 // Products of alpha bytes, as the colour rules state them.
@@ -92,7 +92,7 @@ void YCaption::GetSize(const YCaptionRef& handle, YDrawer& drawer, int32_t& widt
     if (!paintHook_ && painter_ != nullptr) painter_->GetSize(handle, drawer, w, h);
   } else if ((flags_ & kCaptionHasRichText) != 0) {
     if (richText_ != nullptr) {
-      h = richText_->GetNaturalHeight(MeasureContext(*richText_, drawer, fontNumber_));
+      h = richText_->Measure(MeasureContext(*richText_, drawer, fontNumber_), INT32_MAX, nullptr);
       w = RichTextWidthForHeight(*richText_, drawer, h, fontNumber_);
     }
   } else if ((flags_ & kCaptionHasText) != 0) {
@@ -140,7 +140,7 @@ int32_t YCaption::GetHeightForWidth(const YCaptionRef& handle, YDrawer& drawer, 
     }
     h = painter_->GetHeightForWidth(handle, drawer, available, &out);
   } else if ((flags_ & kCaptionHasRichText) != 0) {
-    if (richText_ != nullptr) h = richText_->GetHeightForWidth(MeasureContext(*richText_, drawer, fontNumber_), available, &out);
+    if (richText_ != nullptr) h = richText_->Measure(MeasureContext(*richText_, drawer, fontNumber_), available, &out);
   } else {
     const YString text = (flags_ & kCaptionHasText) != 0 ? ShownCaptionText(*this, handle) : YString();
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
@@ -235,7 +235,7 @@ int32_t YCaption::GetMinimumHeight(const YCaptionRef& handle, YDrawer& drawer) c
     if (paintHook_ || painter_ == nullptr) return 0;
     h = painter_->GetMinimumHeight(handle, drawer);
   } else if ((flags_ & kCaptionHasRichText) != 0) {
-    if (richText_ != nullptr) h = richText_->GetNaturalHeight(MeasureContext(*richText_, drawer, fontNumber_));
+    if (richText_ != nullptr) h = richText_->Measure(MeasureContext(*richText_, drawer, fontNumber_), INT32_MAX, nullptr);
   } else {
     const YString text = (flags_ & kCaptionHasText) != 0 ? ShownCaptionText(*this, handle) : YString();
     const YCaptionPicture picture = (flags_ & kCaptionHasPicture) != 0 ? GetPicture(handle, drawer) : YCaptionPicture{};
@@ -260,7 +260,7 @@ int32_t YCaption::GetMinimumHeight(const YCaptionRef& handle, YDrawer& drawer) c
 
 bool YCaption::CanWrap(const YCaptionRef& handle) const {
   if ((flags_ & kCaptionHasPainter) != 0) return !paintHook_ && painter_ != nullptr && painter_->CanWrap(handle);
-  if ((flags_ & kCaptionHasRichText) != 0) return richText_ != nullptr && richText_->CanWrap();
+  if ((flags_ & kCaptionHasRichText) != 0) return richText_ != nullptr && richText_->Wraps();
   if ((flags_ & kCaptionHasText) != 0) return (textAlignment_ & kTextAlignSingleLine) == 0;
   return false;
 }
@@ -382,9 +382,9 @@ void YCaption::PaintPicture(YDrawer& drawer, const YRect& rectangle, const YCapt
   }
 }
 
-void YCaption::PaintRichText(YRichText& document, YDrawer& drawer, const YRect& rectangle, uint8_t state,
+void YCaption::PaintRichText(YFormattedText& document, YDrawer& drawer, const YRect& rectangle, uint8_t,
                              int32_t fontNumber, const YColor* colour) {
-  YRichTextContext context{&document, &drawer, fontNumber < 0 ? 0 : fontNumber, 0};
+  YFormattedTextPaintContext context{&document, &drawer, fontNumber < 0 ? 0 : fontNumber, 0};
   if (colour != nullptr && (*colour >> 24) != 0) {
     context.colour = *colour;
   } else {
@@ -393,25 +393,18 @@ void YCaption::PaintRichText(YRichText& document, YDrawer& drawer, const YRect& 
   const int32_t width = rectangle.right - rectangle.left + 1;
   const int32_t height = rectangle.bottom - rectangle.top + 1;
   document.Layout(context, width, height);
-  const YColor resolved = YRichText::ResolveTextColor(context, rectangle, state, 0, 255);
-  int32_t top = rectangle.top;
-  for (int32_t i = 0; i < document.GetBlockCount(); ++i) {
-    YRichTextBlock& block = document.GetBlock(i);
-    const int32_t blockHeight = block.GetLaidOutHeight();
-    block.Paint(context, YRect{rectangle.left, top, rectangle.right, top + blockHeight - 1}, resolved);
-    top += blockHeight;
-  }
+  document.Paint(context, rectangle, 0);
 }
 
-int32_t YCaption::RichTextWidthForHeight(YRichText& document, YDrawer& drawer, int32_t height, int32_t fontNumber) {
-  if (document.GetBlockCount() == 0) return 0;
-  const YRichTextContext context = MeasureContext(document, drawer, fontNumber);
+int32_t YCaption::RichTextWidthForHeight(YFormattedText& document, YDrawer& drawer, int32_t height, int32_t fontNumber) {
+  if (document.GetChildCount() == 0) return 0;
+  const YFormattedTextPaintContext context = MeasureContext(document, drawer, fontNumber);
   int32_t lo = document.GetMinimumWidth(context);
   int32_t hi = 0;
-  document.GetHeightForWidth(context, INT32_MAX, &hi);
+  document.Measure(context, INT32_MAX, &hi);
   while (int64_t{hi} - lo > 1) {
     const int32_t mid = static_cast<int32_t>((int64_t{lo} + hi) / 2);
-    if (document.GetHeightForWidth(context, mid, nullptr) <= height) {
+    if (document.Measure(context, mid, nullptr) <= height) {
       hi = mid;
     } else {
       lo = mid;

@@ -202,7 +202,7 @@ void YCaptionPanelRecord::PlaceEntries() {
   }
 }
 
-void YCaptionPanelRecord::PlaceStandardButton(Slot slot, bool show, void (YCaptionPanelRecord::*click)(const YControlArgs&)) {
+void YCaptionPanelRecord::PlaceStandardButton(Slot slot, bool show, void (YCaptionPanelRecord::*click)(const YControlClickArgs&)) {
   if (!PlaceButton(buttons_[slot], show, StandardName(slot), icons_[slot], false, nullptr)) return;
   buttons_[slot]->ButtonClicked.AddCallback(this, click);
   // The modified click on "Collapse" is the title's own: it exports the window.
@@ -265,15 +265,15 @@ void YCaptionPanelRecord::OnCaptionDoubleClick(const YControlArgs&) {
   c.Invalidate();
 }
 
-void YCaptionPanelRecord::OnCollapse(const YControlArgs&) { framed_->ToggleCollapsed(); }
-void YCaptionPanelRecord::OnMinimize(const YControlArgs&) { framed_->MinimizeWindow(); }
-void YCaptionPanelRecord::OnMaximize(const YControlArgs&) {
+void YCaptionPanelRecord::OnCollapse(const YControlClickArgs&) { framed_->ToggleCollapsed(); }
+void YCaptionPanelRecord::OnMinimize(const YControlClickArgs&) { framed_->MinimizeWindow(); }
+void YCaptionPanelRecord::OnMaximize(const YControlClickArgs&) {
   if (framed_->IsWindowMaximized())
     framed_->RestoreWindow();
   else
     framed_->MaximizeWindow();
 }
-void YCaptionPanelRecord::OnClose(const YControlArgs&) { framed_->OnCloseButton(); }
+void YCaptionPanelRecord::OnClose(const YControlClickArgs&) { framed_->OnCloseButton(); }
 
 YCaptionPanelRecord* AttachCaptionPanel(YStyle& style, YControl& control) {
   auto* record = dynamic_cast<YCaptionPanelRecord*>(control.GetTaggedValue(kCaptionPanelTag));

@@ -115,11 +115,11 @@ class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
   bool PlaceButton(YCaptionButton*& slot, bool show, const YString& name, const YCaptionRef& caption, bool separator,
                    const YBarButton* entry);
   void PlaceEntries();
-  void PlaceStandardButton(Slot slot, bool show, void (YCaptionPanelRecord::*click)(const YControlArgs&));
-  void OnCollapse(const YControlArgs&);
-  void OnMinimize(const YControlArgs&);
-  void OnMaximize(const YControlArgs&);
-  void OnClose(const YControlArgs&);
+  void PlaceStandardButton(Slot slot, bool show, void (YCaptionPanelRecord::*click)(const YControlClickArgs&));
+  void OnCollapse(const YControlClickArgs&);
+  void OnMinimize(const YControlClickArgs&);
+  void OnMaximize(const YControlClickArgs&);
+  void OnClose(const YControlClickArgs&);
 
   YControl* framed_;
   YCaptionPanel* panel_;

@@ -19,6 +19,10 @@ YCaptionRef::YCaptionRef(const YString& text, uint8_t alignment) {
   block_ = NewBlock(caption);
 }
 
+YCaptionRef YSharedCaption::FromText(const char* text, uint8_t alignment) {
+  return YCaptionRef(YString(text), alignment);
+}
+
 YCaptionRef YCaptionRef::FromFormat(const YFormat& text, uint8_t alignment) {
   return YCaptionRef(text.GetResult(), alignment);
 }

@@ -69,3 +69,10 @@ class YCaptionRef {
 
   Block* block_ = nullptr;
 };
+
+// The factory of shared captions from 8-bit text, which scales and menus label their entries with.
+struct YSharedCaption {
+  // A new caption (count 1) with the zero-terminated Latin-1 text copied and the text-alignment
+  // flags. Throws std::bad_alloc.
+  static YCaptionRef FromText(const char* text, uint8_t alignment);
+};

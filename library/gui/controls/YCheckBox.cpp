@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/text/YFormat.h"
-#include "gui/text/YRichText.h"
+#include "gui/text/YFormattedText.h"
 
 namespace {
 // Vertically centred, one line: the plain caption the labelled box starts from.
@@ -12,6 +12,8 @@ constexpr uint8_t kLabelledBoxAlignment = kTextAlignVCenter | kTextAlignSingleLi
 
 YCheckBox::YCheckBox(YControl* parent, const YString& name, const YCaptionRef& caption, ChangeCallback callback)
     : YButton(parent, name, caption), callback_(std::move(callback)) {
+  // The button part centred a copy of its own; the box shows the caption it was given.
+  InstallCaption(caption);
   SetControlType(kControlType);
 }
 
@@ -20,7 +22,7 @@ YCheckBox::YCheckBox(YControl* parent, const YString& name, const YString& title
     : YCheckBox(parent, name, YCaptionRef(YString(), kLabelledBoxAlignment), ChangeCallback(callback)) {
   YFormat label("<b>{0}</b><p>{1}");
   label.AddString(title).AddString(description);
-  auto document = std::make_unique<YRichText>(false);
+  auto document = std::make_unique<YFormattedText>(false);
   document->SetMarkup(label.GetResult());
   {
     YCaptionRef caption;
@@ -44,7 +46,7 @@ void YCheckBox::SetValue(const YBoolRef& value) {
   Invalidate();
 }
 
-void YCheckBox::Click(uint8_t) {
+void YCheckBox::Click(YPoint) {
   SetChecked(!IsChecked());
   if (callback_) callback_(*this);
   Changed.ExecuteImmediately({nullptr, this, IsChecked() ? 1 : 0});

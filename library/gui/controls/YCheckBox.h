@@ -35,7 +35,9 @@ class YCheckBox : public YButton {
   void SetValue(const YBoolRef& value);
   const YBoolRef& GetValue() const noexcept { return value_; }
 
-  void Click(uint8_t modifiers) override;
+  void Click(YPoint point) override;
+  // A check box shows its caption as given: neither made its own nor centred as a button's.
+  void OnCaptionChanged() override {}
 
  private:
   YBoolRef value_;

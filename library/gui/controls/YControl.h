@@ -207,6 +207,7 @@ class YAppearanceListener;
 class YBarButton;
 class YBorderLayout;
 class YButton;
+enum class YStandardButton : int32_t;
 class YKnob;
 class YParameter;
 class YSideLayout;
@@ -625,6 +626,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual void Actualise() { InvalidateSelf(); }
   // Brings the control and its subtree back to the initial state (see the visibility section).
   virtual void ResetState();
+  // A message from the control's owner with value (what it means is the control class's); true when
+  // someone heard it. The base hears nothing.
+  virtual bool Notify(void* value) {
+    (void)value;
+    return false;
+  }
   // True for controls the user works with directly (drag controls, edits, lists, tab sets,
   // splitters); false in the base.
   virtual bool IsInteractive() const { return false; }
@@ -936,7 +943,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // button's kCaptionButtonTag value leads to the entry): a toggle entry is selected or
   // deselected (OnBarCheckButton), any other runs its click event. A button without entry does
   // nothing.
-  void OnCaptionButtonEntry(const YControlArgs& args);
+  void OnCaptionButtonEntry(const YControlClickArgs& args);
   // The developers' gesture on a window's title (the collapse button's second click, a click on
   // the title area): with Control and Shift held, Alt as well exports the control structure,
   // otherwise the installed manual writer documents the window. Only a native window takes part.
@@ -1080,7 +1087,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // subtree.
   void DispatchPaint();
   // 1 enabled (with every ancestor), 2 focused, 4 hovered (ShowsHover), 8 pressed (ShowsPressed).
-  uint8_t GetPaintState() const noexcept;
+  virtual uint8_t GetPaintState() const noexcept;
   // Lets the style paint the frame; true: the content is painted too.
   virtual bool PaintFrame(YDrawer& drawer);
   // The control's own picture, in its coordinates; the base paints nothing.
@@ -1243,7 +1250,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
  private:
   // The standard row of AddOkCancelButtons and AddCloseButton: a bottom side layout.
   YSideLayout& AddButtonRow();
-  YButton* AddRowButton(const YString& text, const YCaptionRef& replacement, int32_t modalValue, bool isDefault);
+  YButton* AddRowButton(YStandardButton kind, const YCaptionRef& replacement, int32_t modalValue, bool isDefault);
   // Refreshes the control as a changed caption type asks.
   void RefreshCaption();
 };

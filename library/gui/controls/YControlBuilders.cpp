@@ -66,26 +66,31 @@ void YControl::MakeDefaultButton() {
 
 YSideLayout& YControl::AddButtonRow() { return *new YSideLayout(*this, YSideLayout::kBottom); }
 
-YButton* YControl::AddRowButton(const YString& text, const YCaptionRef& replacement, int32_t modalValue,
+YButton* YControl::AddRowButton(YStandardButton kind, const YCaptionRef& replacement, int32_t modalValue,
                                 bool isDefault) {
-  YButton* button = AddButton(YCaptionRef(text, kStandardCaptionAlignment), modalValue, isDefault);
+  YLayout& layout = LastLayoutOf(*this);
+  auto button = std::make_unique<YButton>(this, YString(), kind);
+  button->SetModalValue(modalValue);
+  if (isDefault) button->MakeDefaultButton();
   if (ShowsAnything(replacement)) button->ReplaceCaption(replacement);
-  return button;
+  return PlaceOrDestroy(std::move(button), layout);
 }
 
 YButton* YControl::AddOkCancelButtons(int32_t defaultIndex, YButton** ok, const YCaptionRef& okCaption,
                                       const YCaptionRef& cancelCaption) {
   YSideLayout& row = AddButtonRow();
-  YButton* okButton = AddRowButton(YString("Ok"), okCaption, kOkResult, defaultIndex == 0);
+  YButton* okButton = AddRowButton(YStandardButton::Ok, okCaption, kOkResult, defaultIndex == 0);
   if (ok != nullptr) *ok = okButton;
-  YButton* cancel = AddRowButton(YString("Cancel"), cancelCaption, kCancelResult, defaultIndex == 1);
+  YButton* cancel = AddRowButton(YStandardButton::Cancel, cancelCaption, kCancelResult, defaultIndex == 1);
   MoveLayoutToFront(row);
   return cancel;
 }
 
+// The standard "Close" button ends a window as a cancel does; the row's one confirms it (1), as the
+// windows that close with it expect.
 YButton* YControl::AddCloseButton(const YCaptionRef& caption) {
   YSideLayout& row = AddButtonRow();
-  YButton* close = AddRowButton(YString("Close"), caption, kOkResult, true);
+  YButton* close = AddRowButton(YStandardButton::Close, caption, kOkResult, true);
   MoveLayoutToFront(row);
   return close;
 }

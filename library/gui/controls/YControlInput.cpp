@@ -576,7 +576,7 @@ void YControl::OnBarCheckButton(YBarButton& button, bool selected) {
   button.Clicked.ExecuteImmediately({nullptr, &button});
 }
 
-void YControl::OnCaptionButtonEntry(const YControlArgs& args) {
+void YControl::OnCaptionButtonEntry(const YControlClickArgs& args) {
   if (args.control == nullptr) return;
   auto* entry = dynamic_cast<YBarButton*>(args.control->GetTaggedValue(YBarButton::kCaptionButtonTag));
   if (entry == nullptr) return;

@@ -70,7 +70,7 @@ YLayout& LastLayoutOrColumn(YControl& owner) {
 
 // A button with text under owner, in owner's last layout, clicks going to handler.
 template <typename R>
-YButton* AddPanelButton(YControl& owner, const char* text, R* receiver, void (R::*handler)(const YControlArgs&)) {
+YButton* AddPanelButton(YControl& owner, const char* text, R* receiver, void (R::*handler)(const YControlClickArgs&)) {
   auto button = std::make_unique<YButton>(&owner, YString(), YCaptionRef(YString(text), kPanelCaptionAlignment));
   LastLayoutOrColumn(owner).AddControlNoSpace(*button);
   YButton* placed = button.release();
@@ -157,7 +157,7 @@ void YNoteToFrequencyControl::OnPianoKey(const YControlArgs&) {
   WriteFrequency(*dialog_, tuning * std::exp2((piano_->GetSelectedKey() - kTuningKey) / 12.0));
 }
 
-void YNoteToFrequencyControl::OnOctaveButton(const YControlArgs& args) {
+void YNoteToFrequencyControl::OnOctaveButton(const YControlClickArgs& args) {
   if (args.control == nullptr) return;
   const auto* direction = dynamic_cast<const YTaggedNumber*>(args.control->GetTaggedValue(kDirectionTag));
   if (direction == nullptr) return;
@@ -220,7 +220,7 @@ void YTempoSyncControl::OnSyncChanged(const YControlArgs&) {
   dialog_->GetEditor().SetText(DoubleToString(NoteDuration(index, bpm), kFrequencyDecimals));
 }
 
-void YTempoSyncControl::OnTap(const YControlArgs&) {
+void YTempoSyncControl::OnTap(const YControlClickArgs&) {
   const uint64_t now = GetMillisecondTimer();
   const uint64_t pause = lastTapTime_ > now ? lastTapTime_ - now : now - lastTapTime_;
   if (pause > kTapSeriesPause) {

@@ -49,7 +49,7 @@ class YNoteToFrequencyControl : public YControl {
   void OnPianoKey(const YControlArgs& args);
   // The field's frequency doubled by a button whose direction (tagged value 0) is above 0, else
   // halved; not limited.
-  void OnOctaveButton(const YControlArgs& args);
+  void OnOctaveButton(const YControlClickArgs& args);
   // The base state, then the key of the field's frequency marked.
   void LoadState(YXMLItem& item) override;
 
@@ -83,7 +83,7 @@ class YTempoSyncControl : public YControl {
   void OnSyncChanged(const YControlArgs& args);
   // One tap: after a pause of more than 2000 ms a new series starts; otherwise the average interval
   // of the series is written as whole milliseconds + " ms".
-  void OnTap(const YControlArgs& args);
+  void OnTap(const YControlClickArgs& args);
 
  private:
   YEditDialog* dialog_;

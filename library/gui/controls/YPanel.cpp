@@ -6,3 +6,5 @@ YPanel::YPanel(YControl* parent, const YString& name, bool framed) : YControl(pa
   SetFlag(YControlFlag::Passive, true);
   if (!framed) SetFlag(YControlFlag::UseParentHelp, true);
 }
+
+void YPanel::OnCollapsedChanged() { PostControlChangeEvent(*this); }

@@ -1,6 +1,7 @@
-// YPanel: a plain container control, with or without the style's panel frame. The caption panel's
-// strip and its title area are panels without a frame; YContainer ("container" in a description) is
-// the frameless panel under a class of its own.
+// YPanel: a plain container control, with or without the style's panel frame (control type
+// "panel", or "empty" for a frameless one). The caption panel's strip and its title area are panels
+// without a frame; YContainer ("container" in a description) is the frameless panel under a class of
+// its own. A collapse or expansion is posted to the owners as a change.
 //
 //   auto* strip = new YPanel(window, YString("Strip"), false);
 //   new YLinearLayout(*strip, YLinearLayout::kHorizontal);
@@ -22,6 +23,9 @@ class YPanel : public YControl {
   YPanel(YControl* parent, const YString& name, bool framed);
 
   bool IsFramed() const noexcept { return framed_; }
+
+  // A collapse or expansion tells the owners at the next tick (Changed, deferred).
+  void OnCollapsedChanged() override;
 
  private:
   bool framed_;

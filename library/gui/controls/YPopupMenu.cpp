@@ -1,5 +1,6 @@
 #include "gui/controls/YPopupMenu.h"
 
+#include <memory>
 #include <utility>
 
 #include "gui/system/YWindowsModule.h"
@@ -9,9 +10,19 @@ YPopupMenuItem::YPopupMenuItem(YCaptionRef caption, uint32_t flags, std::unique_
 
 YPopupMenuItem::~YPopupMenuItem() = default;
 
+// The list lives outside the menu's window operations: its repaints are its own.
 YPopupMenu::YPopupMenu(YControlOperations& operations)
-    : YControl(operations), list_(std::make_unique<YListBox>(operations)) {
-  list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
+    : YControl(operations), list_(std::make_unique<YListBox>(YHeadlessOperations::Shared())) {
+  AttachRows();
+}
+
+void YPopupMenu::AttachRows() {
+  auto rows = std::make_unique<YListItemStore>(true);
+  list_->SetSource(rows.get(), true);
+  rows_ = rows.release();
+  // A menu opens with no row chosen.
+  list_->GetSelectionLink().Set(-1);
+  list_->ListChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
 }
 
 namespace {
@@ -39,7 +50,7 @@ YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& helpT
 
 YPopupMenu::YPopupMenu(YControl& parent, const YString& name)
     : YControl(ModuleRootOf(parent), name), list_(std::make_unique<YListBox>(YHeadlessOperations::Shared())) {
-  list_->selectionChanged.AddCallback(this, &YPopupMenu::OnSelectionChanged);
+  AttachRows();
   SetControlType(kMenuControlType);
   // A menu lives for one choice: it has no window state to keep.
   SetFlag(YControlFlag::AutoSaveState, false);
@@ -67,17 +78,34 @@ YPopupMenu::~YPopupMenu() {
 
 YPopupMenuItem& YPopupMenu::AddItem(YCaptionRef caption, uint32_t flags, std::unique_ptr<YPopupMenu> submenu) {
   auto item = std::make_unique<YPopupMenuItem>(std::move(caption), flags, std::move(submenu));
-  items_.Add(item.get());
-  list_->SetItemCount(items_.Count());
+  AppendItem(item.get());
   return *item.release();
 }
 
 void YPopupMenu::AppendItem(YPopupMenuItem* item) {
+  auto row = std::make_unique<YPlainListItem>(item->GetCaption());
   items_.Add(item);
-  list_->SetItemCount(items_.Count());
+  try {
+    rows_->Add(row.get());
+  } catch (...) {
+    items_.RemoveAt(items_.Count() - 1, YShrink::No);
+    throw;
+  }
+  row.release();
 }
 
-void YPopupMenu::OnSelectionChanged(const YListSelectionArgs&) { OpenSubmenuOfItem(list_->GetSelectedIndex()); }
+void YPopupMenu::Select(int32_t index) {
+  if (index == -1) {
+    list_->GetSelectionLink().Set(-1);
+    return;
+  }
+  const int32_t before = list_->GetSelectedIndex();
+  list_->Select(index, true);
+  // The menu follows its own selection at once; the posted change finds the chain in place.
+  if (list_->GetSelectedIndex() != before) OpenSubmenuOfItem(index);
+}
+
+void YPopupMenu::OnSelectionChanged(const YControlArgs&) { OpenSubmenuOfItem(list_->GetSelectedIndex()); }
 
 void YPopupMenu::OpenSubmenuOfItem(int32_t index) {
   if (index < 0 || index >= items_.Count()) return;

@@ -28,6 +28,7 @@
 #include "gui/controls/YCaptionRef.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YListBox.h"
+#include "gui/controls/YListItem.h"
 
 class YPopupMenu;
 
@@ -91,8 +92,9 @@ class YPopupMenu : public YControl {
   const YListBox& GetList() const noexcept { return *list_; }
 
   int32_t GetSelectedIndex() const noexcept { return list_->GetSelectedIndex(); }
-  // Moves the list's selection, which opens the item's submenu (OnSelectionChanged).
-  void Select(int32_t index) { list_->SetSelectedIndex(index); }
+  // Moves the list's selection to a row and opens its submenu; -1 leaves the list without a current
+  // row and the chain as it is; other indexes outside the rows change nothing.
+  void Select(int32_t index);
   // The right-arrow key: opens the selected item's submenu.
   void OnRightArrow() { OpenSubmenuOfItem(GetSelectedIndex()); }
 
@@ -106,8 +108,8 @@ class YPopupMenu : public YControl {
   // the menu's window ends, with 1 for a row and 2 for none.
   void Choose(int32_t index);
 
-  // The list's selection moved: opens the submenu of the selected item.
-  void OnSelectionChanged(const YListSelectionArgs& args);
+  // The list's selection moved (its posted change event): opens the submenu of the selected item.
+  void OnSelectionChanged(const YControlArgs& args);
   // Opens the submenu of item index (none closes the open chain); an index outside the items does
   // nothing.
   void OpenSubmenuOfItem(int32_t index);
@@ -116,10 +118,13 @@ class YPopupMenu : public YControl {
   void OpenSubmenu(YPopupMenu* submenu, int32_t index);
 
  private:
+  // The list's source, owned by the list.
+  void AttachRows();
   // Closes every popup below this one and unlinks them.
   void CloseChain();
 
   std::unique_ptr<YListBox> list_;
+  YListItemStore* rows_ = nullptr;  // the list's source: one plain row per item, with its caption
   YPointerArray<YPopupMenuItem> items_;
   YPopupMenu* openChild_ = nullptr;
   YPopupMenu* parent_ = nullptr;

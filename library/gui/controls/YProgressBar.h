@@ -1,9 +1,10 @@
 // YProgressBar: a bar that shows how far a task has come, between a minimum and a maximum
-// ("progressbar" in a description, with "min", "max" and "value"). So far: its range, value and
-// start time and the description attributes; painting and the percentage text come with the full
-// control.
+// ("progressbar" in a description, with "min", "max" and "value"). The style draws the bar at
+// GetNormalized(value); the control writes the percentage over it, centred. It takes no input: the
+// code running the task sets the value and repaints it.
 //
 //   auto* bar = new YProgressBar(dialog, YString("Progress"));   // 0 to 100, at 0
+//   bar->SetValue(37.5);                                          // "38%" at the next paint
 //
 // GUI thread only, except the pending-step counter, which workers may write.
 #pragma once
@@ -29,8 +30,30 @@ class YProgressBar : public YControl {
   uint64_t GetStartTime() const noexcept { return startTime_; }
   int32_t GetPendingSteps() const noexcept { return pendingSteps_.load(); }
 
+  void SetRange(double minimum, double maximum) noexcept {
+    minimum_ = minimum;
+    maximum_ = maximum;
+  }
+  // Stores the value and repaints.
+  void SetValue(double value);
+  // (x - minimum) / (maximum - minimum); 1 for a range narrower than 1e-10. Not clipped.
+  double GetNormalized(double x) const noexcept;
+  // The percentage shown: the value's place in the range times 100 (100 for an empty range),
+  // rounded half to even and kept inside the 64-bit range, so a value far beyond the range shows
+  // the extreme instead of an undefined conversion.
+  int64_t GetPercent() const noexcept;
+
   // The base attributes, then "min", "max" and "value" as numbers.
   void ReadProperties(YXMLItem& element) override;
+  // The size of "100%" in the control's style font.
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
+  // Only horizontally.
+  uint8_t GetResizableAxes() override { return 1; }
+  // "{p}%" centred on one line in the style's colour 1, its alpha scaled by the style's
+  // "UnitAlphaProgressBar" (metric 46).
+  void PaintContent(YDrawer& drawer) override;
+  // The base's help, then the control's name and description.
+  void GetHelp(YXMLItem& item) override;
 
  private:
   double minimum_ = 0.0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YException.h"
@@ -73,6 +74,8 @@ YGLContextProvider& YOpenGLProcess::Provider() const noexcept {
 }
 
 // ---- context ----
+
+YDrawerOpenGL::YDrawerOpenGL(YDrawer* styleDrawer) : YForwardingDrawer<YDrawer>(styleDrawer) {}
 
 YDrawerOpenGL::~YDrawerOpenGL() { ReleaseContext(); }
 
@@ -378,25 +381,6 @@ void YDrawerOpenGL::SetBlendForDrawMode(YDrawMode mode) {
 void YDrawerOpenGL::SetColor(YColor colour) {
   GetOpenGLProcess().Api().Color4ub(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                                     static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 24));
-}
-
-void YDrawerOpenGL::FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) {
-  RefreshScissor();
-  SetColor(colour);
-  SetBlendForDrawMode(mode);
-  if (rectangle.right < rectangle.left) std::swap(rectangle.left, rectangle.right);
-  if (rectangle.bottom < rectangle.top) std::swap(rectangle.top, rectangle.bottom);
-  YGLApi& gl = GetOpenGLProcess().Api();
-  const float left = static_cast<float>(rectangle.left) - 0.5f;
-  const float top = static_cast<float>(rectangle.top) - 0.5f;
-  const float right = static_cast<float>(rectangle.right) + 0.5f;
-  const float bottom = static_cast<float>(rectangle.bottom) + 0.5f;
-  gl.Begin(YGLPrimitive::Quads);
-  gl.Vertex2f(left, top);
-  gl.Vertex2f(right, top);
-  gl.Vertex2f(right, bottom);
-  gl.Vertex2f(left, bottom);
-  gl.End();
 }
 
 // ---- teardown ----

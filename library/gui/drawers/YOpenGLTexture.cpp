@@ -118,7 +118,20 @@ YOpenGLTexture* YOpenGLTexture::GetForBitmap(YBitmap* bitmap, bool tiled) {
   YOpenGLTexture* texture = nullptr;
   const bool upload = CreateDescriptor(*bitmap, texture);
   if (texture == nullptr) return nullptr;
-  if (!upload && texture->IsUploaded()) return texture;
+  if (!upload && texture->IsUploaded()) {
+    if (texture->IsTiled() == tiled) return texture;
+    // One picture blitted both ways: its wrap follows the use at hand, or a pattern drawn after a
+    // plain blit would smear its last column instead of repeating. Without padding (same sizes) the
+    // texels serve both; a padded or resampled texture is uploaded again in the other form.
+    if (texture->GetImageSize() == texture->GetTextureSize()) {
+      YGLApi& gl = GetOpenGLProcess().Api();
+      gl.BindTexture(texture->name_);
+      gl.SetTextureWrap(tiled ? YGLWrap::Repeat : YGLWrap::ClampToEdge);
+      gl.BindTexture(0);
+      texture->flags_ = static_cast<uint8_t>(tiled ? texture->flags_ | kTiled : texture->flags_ & ~kTiled);
+      return texture;
+    }
+  }
   texture->bitmap_ = bitmap;
   YGuarded("YOpenGLTexture::Get (create texture)", [&] { Upload(*texture, *bitmap, tiled); });
   return texture;
@@ -259,12 +272,13 @@ void YOpenGLTexture::UploadAlpha(YOpenGLTexture& texture, const YAlphaMask& mask
   FinishUpload(texture, false);
 }
 
-void YOpenGLTexture::FinishUpload(YOpenGLTexture&, bool tiled) {
+void YOpenGLTexture::FinishUpload(YOpenGLTexture& texture, bool tiled) {
   YGLApi& gl = GetOpenGLProcess().Api();
   if (const uint32_t error = gl.GetError(); error != 0) {
     throw YException(YString(), YString("Error loading OpenGL texture: ") + YString::FromUTF8(gl.GetErrorText(error)),
                      0);
   }
+  texture.flags_ = static_cast<uint8_t>(tiled ? texture.flags_ | kTiled : texture.flags_ & ~kTiled);
   gl.SetTextureFilter(YGLFilter::Linear);
   gl.SetTextureWrap(tiled ? YGLWrap::Repeat : YGLWrap::ClampToEdge);
   gl.BindTexture(0);

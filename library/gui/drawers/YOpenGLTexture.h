@@ -41,7 +41,8 @@ class YOpenGLTexture final : public YTaggedObject {
   // sub-texture). A sub-texture returned untiled rewrites rect to its own whole image, so the
   // caller's texture coordinates stay right.
   static YOpenGLTexture* Get(YBitmap* bitmap, YRect& rect, bool tiled);
-  // The whole-bitmap texture, uploaded when needed; returned even when the upload failed.
+  // The whole-bitmap texture, uploaded when needed; returned even when the upload failed. An
+  // uploaded texture asked for the other wrap gets it (uploaded again when its texels differ).
   static YOpenGLTexture* GetForBitmap(YBitmap* bitmap, bool tiled);
   // The whole-mask alpha texture, uploaded when needed.
   static YOpenGLTexture* GetForAlphaMask(YAlphaMask* mask);
@@ -64,6 +65,8 @@ class YOpenGLTexture final : public YTaggedObject {
   bool IsUploaded() const noexcept { return (flags_ & kUploaded) != 0; }
   // Copied from the image at each upload: draw it unfiltered when it is enlarged.
   bool IsUnfilteredWhenEnlarged() const noexcept { return (flags_ & kUnfiltered) != 0; }
+  // Uploaded for repeating (GL_REPEAT), else clamped to its edges.
+  bool IsTiled() const noexcept { return (flags_ & kTiled) != 0; }
   YSize GetImageSize() const noexcept { return {imageWidth_, imageHeight_}; }
   YSize GetTextureSize() const noexcept { return {textureWidth_, textureHeight_}; }
   // The texture coordinate of one image width (height).
@@ -87,6 +90,7 @@ class YOpenGLTexture final : public YTaggedObject {
  private:
   static constexpr uint8_t kUploaded = 1;
   static constexpr uint8_t kUnfiltered = 2;
+  static constexpr uint8_t kTiled = 4;
   // Whole rectangle, not uploaded, the sub-textures destroyed.
   void Reset(int32_t width, int32_t height) noexcept;
   void DestroySubTextures() noexcept;

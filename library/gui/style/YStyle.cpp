@@ -10,9 +10,18 @@
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
+#include "gui/controls/YListBox.h"
+#include "gui/controls/YProgressBar.h"
+#include "gui/controls/YScrollBar.h"
+#include "gui/drawers/YDrawer.h"
 #include "core/system/YClamp32.h"
 
 namespace {
+
+constexpr int32_t kControlTypeButton = 8;
+constexpr int32_t kControlTypeProgressBar = 21;
+// The selection colour fills the bar, so the percentage (colour 1) stays readable on it.
+constexpr int32_t kProgressBarColor = 2;
 
 // Halves go to the even neighbour (the default rounding mode), as every style length is rounded.
 int32_t ScaleLength(int32_t length, double factor) noexcept {
@@ -50,7 +59,88 @@ int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(lengt
 int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
 
 void YStyle::BeforePaint(YControl&) {}
-bool YStyle::PaintFrame(YControl&, YDrawer&) { return true; }
+bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
+  const int32_t type = control.GetControlType();
+  if (type == YScrollBar::kHorizontalType || type == YScrollBar::kVerticalType) {
+    auto* bar = dynamic_cast<YScrollBar*>(&control);
+    if (bar == nullptr) return true;
+    PaintScrollBarFrame(*bar, drawer);
+    return false;
+  }
+  const YSize size = control.GetSize();
+  if (size.width <= 0 || size.height <= 0) return true;
+  if (type == kControlTypeButton) {
+    // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
+    const YColor tint = control.GetBackgroundColor();
+    if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
+  } else if (type == kControlTypeProgressBar) {
+    if (const auto* bar = dynamic_cast<const YProgressBar*>(&control)) {
+      // The control shows values beyond its range as a percentage; the bar stops at its ends.
+      const double shown = std::clamp(bar->GetNormalized(bar->GetValue()), 0.0, 1.0);
+      const int32_t length = Clamp32(std::nearbyint(shown * size.width));
+      if (length > 0)
+        drawer.FillRectangle({0, 0, length - 1, size.height - 1}, GetColor(kProgressBarColor, &control, control.GetPaintState()),
+                             kDrawAlphaBlend);
+    }
+  }
+  return true;
+}
+
+// ---- scroll bars ----
+
+void YStyle::GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) {
+  arrowLength = std::max(bar.GetCrossLength(), 0);
+  minimumThumb = arrowLength;
+}
+
+int32_t YStyle::HandleScrollBarClick(YScrollBar& bar, YInputEvent& event) {
+  int32_t arrow = 0, thumb = 0;
+  GetScrollBarLengths(bar, arrow, thumb);
+  bar.HandleTrackInput(arrow, event);
+  return 1;
+}
+
+int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
+  int32_t arrow = 0, thumb = 0;
+  GetScrollBarLengths(bar, arrow, thumb);
+  if (bar.IsDragging()) return 9;
+  const int32_t c = bar.AxisCoordinate(point);
+  if (c < arrow || c > bar.GetLength() - arrow) return 4;
+  return bar.GetThumbFirst() <= c && c <= bar.GetThumbLast() ? 9 : 0;
+}
+
+// ---- list rows ----
+
+void YStyle::PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current) {
+  const uint8_t state = list.GetPaintState();
+  if ((rowState & YListItem::kSelected) != 0)
+    drawer.FillRectangle(rectangle, GetColor(2, &list, state), kDrawCopy);
+  else if (current)
+    drawer.Rectangle(rectangle, GetColor(3, &list, state), kDrawCopy);
+}
+
+void YStyle::PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle) {
+  if (rectangle.IsEmpty()) return;
+  const uint8_t state = list.GetPaintState();
+  drawer.Rectangle(rectangle, GetColor(3, &list, state), kDrawCopy);
+  const uint32_t check = rowState & YListItem::kCheckMask;
+  if (check == 0) return;
+  YRect mark{rectangle.left + 2, rectangle.top + 2, rectangle.right - 2, rectangle.bottom - 2};
+  if (check == 2) mark.top = mark.top + (mark.bottom - mark.top) / 2;
+  if (!mark.IsEmpty()) drawer.FillRectangle(mark, GetColor(1, &list, state), kDrawCopy);
+}
+
+void YStyle::PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer) {
+  int32_t arrow = 0, thumb = 0;
+  GetScrollBarLengths(bar, arrow, thumb);
+  bar.UpdateThumb(arrow, thumb);
+  const YSize extent = bar.GetEffectiveExtent();
+  const uint8_t state = bar.GetPaintState();
+  drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, GetColor(0, &bar, state), kDrawCopy);
+  const YRect knob = bar.IsHorizontal() ? YRect{bar.GetThumbFirst(), 0, bar.GetThumbLast(), extent.height - 1}
+                                        : YRect{0, bar.GetThumbFirst(), extent.width - 1, bar.GetThumbLast()};
+  drawer.FillRectangle(knob, GetColor(2, &bar, state), kDrawCopy);
+}
 YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
 YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
   float alpha = static_cast<float>(colour >> 24);

@@ -24,6 +24,8 @@
 
 class YControl;
 class YParameterControl;
+class YScrollBar;
+class YListBox;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
@@ -106,6 +108,9 @@ class YStyle {
   // Told before control is painted, each paint.
   virtual void BeforePaint(YControl& control);
   // Paints control's frame through drawer (control coordinates); true: the content is painted too.
+  // The base draws no frame; it fills a "button" with its "colorize" colour (when that is not
+  // transparent) and a "progressbar" from the left with colour 2 as far as its normalized value,
+  // clipped to 0..1.
   virtual bool PaintFrame(YControl& control, YDrawer& drawer);
   virtual YFont* GetFont(int32_t number, const YControl* control);
   // Colour number of the paint table (0 for a number outside it; 5 to 9 are the inverted ones).
@@ -156,6 +161,29 @@ class YStyle {
     return nullptr;
   }
 
+  // ---- scroll bars ----
+  // The scroll bar's mouse events and cursor. The base hands the arrow length to the bar's track
+  // input and answers 9 "move" while dragging or over the thumb, 4 "link" over an arrow (c below
+  // the arrow length a or above the bar's length less a) and 0 elsewhere; its "hscrollbar" and
+  // "vscrollbar" frame updates the thumb and fills track and thumb flatly (colours 0 and 2).
+  virtual int32_t HandleScrollBarClick(YScrollBar& bar, YInputEvent& event);
+  virtual int32_t GetScrollBarCursorKind(YScrollBar& bar, YPoint point);
+  // The arrow length and the minimum thumb length the base uses: both the bar's cross length.
+  virtual void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb);
+
+  // ---- list rows ----
+  // A row's background (row state bits of YListItem: 8 selected) and the check box of a row
+  // (states 1 and 2 marked). The base fills a selected row with colour 2 and outlines the current
+  // one in colour 3; the box is an outline in colour 3, filled with colour 1 for state 1 and half
+  // filled for state 2.
+  virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
+  virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
+
+ protected:
+  // The base's scroll-bar frame, for styles that keep it.
+  void PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer);
+
+ public:
   // ---- sharing and settings ----
   // Styles shared by several modules live in YWindows' list with a count of their users; the count
   // changes only under the system's windows lock (YWindows takes it).

@@ -8,9 +8,13 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YDragControl.h"
 #include "gui/controls/YEditorPanel.h"
+#include "gui/controls/YLabel.h"
+#include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YScrollBar.h"
+#include "gui/controls/YStatic.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -42,12 +46,16 @@ void BuildLayoutElement(YLayout& layout, YControl& parent, YXMLItem& element) {
 // The control is parent's child already: its description, then its place in parent's last layout
 // unless "clientlayout" made it parent's client control. Reading the description builds layouts on
 // the control, never on parent, so parent's last layout is still the one it had at creation.
-void BuildControlElement(YControl& control, YControl& parent, YXMLItem& element, bool addToLayout) {
-  control.ReadProperties(element);
+void PlaceControlElement(YControl& control, YControl& parent, YXMLItem& element, bool addToLayout) {
   if (!addToLayout || parent.GetClientControl() == &control || parent.GetLayouts().empty()) return;
   YLayout& layout = *parent.GetLayouts().back();
   layout.AddControlNoSpace(control);
   layout.ReadChildProperties(control, element);
+}
+
+void BuildControlElement(YControl& control, YControl& parent, YXMLItem& element, bool addToLayout) {
+  control.ReadProperties(element);
+  PlaceControlElement(control, parent, element, addToLayout);
 }
 
 }  // namespace
@@ -108,6 +116,18 @@ void YButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool add
   BuildControlElement(*new YButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent, element,
                       addToLayout);
 }
+void YStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), false),
+                      parent, element, addToLayout);
+}
+void YLabelElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YLabel(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine)),
+                      parent, element, addToLayout);
+}
+void YMultiLineStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*CreateMultiLineStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent,
+                      element, addToLayout);
+}
 void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), nullptr);
   BuildControlElement(*box, parent, element, addToLayout);
@@ -117,6 +137,15 @@ void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
 }
 void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);
+}
+void YListBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* list = new YListBox(&parent, YString());
+  list->SetSource(new YListItemStore(true), true);
+  list->ReadDescription(element);
+  PlaceControlElement(*list, parent, element, addToLayout);
+}
+void YScrollBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YScrollBar(&parent, YString(), 2, 0, 100, 0, 10), parent, element, addToLayout);
 }
 void YRotatorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   auto* knob = new YKnob(&parent, YString(), nullptr, 0);

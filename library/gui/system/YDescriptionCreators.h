@@ -128,19 +128,22 @@ class YContainerElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "static"
-class YStaticElementCreator final : public YPendingElementCreator {
+class YStaticElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "label"
-class YLabelElementCreator final : public YPendingElementCreator {
+class YLabelElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "multilinestatic"
-class YMultiLineStaticElementCreator final : public YPendingElementCreator {
+class YMultiLineStaticElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "button"
 class YButtonElementCreator final : public YControlTypeCreator {
@@ -180,9 +183,10 @@ class YTabSetElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "listbox"
-class YListBoxElementCreator final : public YPendingElementCreator {
+class YListBoxElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "treecontrol"
 class YTreeControlElementCreator final : public YPendingElementCreator {
@@ -202,9 +206,10 @@ class YProgressBarElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "scrollbar"
-class YScrollBarElementCreator final : public YPendingElementCreator {
+class YScrollBarElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tracker"
 class YTrackerElementCreator final : public YPendingElementCreator {

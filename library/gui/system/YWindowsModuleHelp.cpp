@@ -4,16 +4,9 @@
 #include "core/system/YPrompts.h"
 #include "gui/controls/YControl.h"
 #include "gui/system/YWindowsModule.h"
+#include "gui/text/YFormattedText.h"
 
 namespace {
-
-// The named tag sets every help text may use, defined ahead of the text.
-constexpr char kHelpTagSets[] =
-    "<tagset name=\"name\"><l1><cred></tagset><tagset name=\"shortcut\"><p><cgreen></tagset>"
-    "<tagset name=\"shortcutnop\"><cgreen></tagset><tagset name=\"control\"><cgreen></tagset>"
-    "<tagset name=\"value\"><cgreen></tagset><tagset name=\"reference\"><cred><i></tagset>"
-    "<tagset name=\"symbol\"><cgreen></tagset><tagset name=\"example\"><i></tagset>"
-    "<tagset name=\"range\"><cgreen></tagset><tagset name=\"module\"><b><cred></tagset>";
 
 constexpr char kHelpHint[] =
     "<p/><p><i><cgreen>Move mouse cursor on a control and press F1 to get detailed info about it. If the F1 key "
@@ -31,7 +24,7 @@ YString YWindowsModule::BuildHelpDocument(YControl& control) {
   const YXMLAttribute* info = help.FindAttribute(YHashedName(YString("info")));
   const YString page = control.BuildHelpPage();
   if (info == nullptr && page.IsEmpty()) return YString();
-  YString document(kHelpTagSets);
+  YString document(kFormattedTextHelpTagSets);
   if (info != nullptr) {
     document += YString("<p><s/>");
     document += info->GetValue().ToString();

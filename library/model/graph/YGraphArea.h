@@ -23,11 +23,11 @@
 #include "core/containers/YPointerArray.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "model/graph/YListItem.h"
+#include "model/graph/YListItemState.h"
 #include "model/parameters/YSetting.h"
 #include "model/graph/YGraphObject.h"
 
-class YGraphArea : public YListItem {
+class YGraphArea : public YListItemState {
  public:
   static constexpr double kMinimumX = 1.3010299956639813;  // 20 Hz
   static constexpr double kMaximumX = 4.301029995663981;   // 20 kHz

@@ -137,7 +137,6 @@ YFXSaturatorLimiter::YFXSaturatorLimiter(const YPluginCreateInfo& info)
     : YAudioPlugin(info), mode(&gSaturatorModes, kModeCount), context_(this) {
   for (YGainParameter* gain : {&inputGain, &outputGain, &harmonicsGain}) gain->SetCentredRange(24.0);
   companderOutputGain.SetCentredRange(20.0);
-  YValueList::BuildDecibelScale(levelScale, 0);
   const YString limiter = YString::FromStaticText(YModuleCatalogueIds::kLimiter);
   SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kSaturator), YString::FromStaticText("Distortion"));
   SetPluginText(YPluginText::Name2, limiter);

@@ -36,7 +36,7 @@
 #include "model/dynamics/YTransferCurve.h"
 #include "model/dynamics/YTransferSettings.h"
 #include "model/graph/YGraphLink.h"
-#include "model/graph/YValueList.h"
+#include "gui/describe/YValueList.h"
 #include "model/graph/YValueMarkerGraph.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YProcessContext.h"
@@ -171,7 +171,7 @@ class YFXSaturatorLimiter : public YAudioPlugin {
   // scale ("silence", -90 dB ... 0 dB). Bound to the module only with HasTransferDisplay.
   YSaturatorCurveGraph transferGraph;
   YValueMarkerGraph levelMarker{1, 0.5f};
-  YValueList levelScale;
+  YValueList levelScale = YValueList::BuildDecibelScale(0);
 
   // The graph control that shows the two graphs (not owned; null while none does, and headless).
   void SetGraphLink(YGraphLink* link) noexcept { graphLink_ = link; }

@@ -44,6 +44,7 @@ GLenum PrimitiveOf(YGLPrimitive primitive) noexcept {
     case YGLPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
     case YGLPrimitive::TriangleStrip: return GL_TRIANGLE_STRIP;
     case YGLPrimitive::Quads: return GL_QUADS;
+    case YGLPrimitive::Polygon: return GL_POLYGON;
   }
   return GL_POINTS;
 }
@@ -180,6 +181,10 @@ class YGLSystemApi final : public YGLApi {
   void Begin(YGLPrimitive primitive) override { glBegin(PrimitiveOf(primitive)); }
   void End() override { glEnd(); }
   void TexCoord2d(double s, double t) override { glTexCoord2d(s, t); }
+  void TexCoord2f(float s, float t) override { glTexCoord2f(s, t); }
+  void VertexPointer(const float* vertices, int32_t stride) override { glVertexPointer(2, GL_FLOAT, stride, vertices); }
+  void ColorPointer(const void* colours) override { glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours); }
+  void DrawArrays(YGLPrimitive primitive, int32_t count) override { glDrawArrays(PrimitiveOf(primitive), 0, count); }
   void Vertex2i(int32_t x, int32_t y) override { glVertex2i(x, y); }
   void Vertex2f(float x, float y) override { glVertex2f(x, y); }
   void Flush() override { glFlush(); }

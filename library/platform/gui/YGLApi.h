@@ -18,7 +18,7 @@ enum class YGLBlendFactor : uint8_t { Zero, One, SrcColor, OneMinusSrcColor, Src
                                       OneMinusDstColor };
 enum class YGLMatrix : uint8_t { Projection, Modelview };
 enum class YGLPrimitive : uint8_t { Points, Lines, LineStrip, LineLoop, Triangles, TriangleFan, TriangleStrip,
-                                    Quads };
+                                    Quads, Polygon };
 enum class YGLFilter : uint8_t { Nearest, Linear };
 enum class YGLWrap : uint8_t { Repeat, ClampToEdge };
 // What a texture holds, with the matching layout of the data handed over: Rgb 3 bytes a texel
@@ -98,9 +98,18 @@ class YGLApi {
   virtual void Begin(YGLPrimitive primitive) = 0;
   virtual void End() = 0;
   virtual void TexCoord2d(double s, double t) = 0;
+  virtual void TexCoord2f(float s, float t) = 0;
   virtual void Vertex2i(int32_t x, int32_t y) = 0;
   virtual void Vertex2f(float x, float y) = 0;
   virtual void Flush() = 0;
+
+  // ---- client arrays (the vertex array is enabled for the whole frame) ----
+  // Vertices of 2 floats, stride bytes apart (0: tightly packed).
+  virtual void VertexPointer(const float* vertices, int32_t stride) = 0;
+  // Colours of 4 bytes R, G, B, A, tightly packed.
+  virtual void ColorPointer(const void* colours) = 0;
+  // count vertices from the first of the arrays as primitive.
+  virtual void DrawArrays(YGLPrimitive primitive, int32_t count) = 0;
 
   // ---- read-back ----
   virtual void SetPackAlignment(int32_t alignment) = 0;

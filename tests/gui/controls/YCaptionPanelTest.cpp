@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/system/YPrompts.h"
+#include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YBarButton.h"
 #include "gui/controls/YCaptionPanel.h"
 #include "gui/controls/YControlTestSupport.h"
@@ -182,10 +183,12 @@ TEST_F(YCaptionPanelTest, ButtonsRunTheirWindowOperations) {
   window->SetFlag(YControlFlag::Collapsable, true);
   window->SetTitleButtons(0x15);
   YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
-  record->GetButton(YCaptionPanelRecord::kCollapse)->Click(0);
+  record->GetButton(YCaptionPanelRecord::kCollapse)->ClickWithModifiers(0);
+  GetDeferredCallQueue().Flush();
   EXPECT_TRUE(window->IsCollapsed());
   window->SetVisible(true);
-  record->GetButton(YCaptionPanelRecord::kClose)->Click(0);
+  record->GetButton(YCaptionPanelRecord::kClose)->ClickWithModifiers(0);
+  GetDeferredCallQueue().Flush();
   EXPECT_FALSE(window->IsVisible());  // closed through QueryClose and the window tree
 }
 
@@ -198,7 +201,8 @@ TEST_F(YCaptionPanelTest, MinimizeTakesTheOpenOwnersAlongAndAnEmbeddedOneBlocksI
   window->SetTitleButtons(0x04);
   YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
   EXPECT_EQ(Row(*record), std::vector<std::string>{"Minimize"});
-  record->GetButton(YCaptionPanelRecord::kMinimize)->Click(0);
+  record->GetButton(YCaptionPanelRecord::kMinimize)->ClickWithModifiers(0);
+  GetDeferredCallQueue().Flush();
   EXPECT_EQ(world.system.minimized, (std::vector<YControl*>{window.get(), owner.get()}));
 
   owner->SetFlag(YControlFlag::EmbeddedInHost, true);  // the host minimizes its own window
@@ -264,8 +268,10 @@ TEST_F(YCaptionPanelTest, EntryButtonsFollowTheirEntriesAndRunThem) {
   EXPECT_EQ(soloButton->GetStyleFrameType(), YCaptionButton::kPlainFrameType);
   EXPECT_EQ(soloButton->GetCaptionOpacity(), 255);
 
-  helpButton->Click(0);
-  soloButton->Click(0);
+  helpButton->ClickWithModifiers(0);
+  GetDeferredCallQueue().Flush();
+  soloButton->ClickWithModifiers(0);
+  GetDeferredCallQueue().Flush();
   EXPECT_EQ(probe.clicks, (std::vector<std::string>{"Help", "Solo"}));
   EXPECT_TRUE(soloed);
   EXPECT_TRUE(soloButton->IsSwitched());  // shows the entry's boolean
@@ -307,9 +313,11 @@ TEST_F(YCaptionPanelTest, CollapseCarriesTheModifiedClickAndTheTitleAreaItsClick
   window->SetTitleButtons(0x10);
   YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
   YCaptionButton* collapse = record->GetButton(YCaptionPanelRecord::kCollapse);
-  collapse->Click(kKeyModifierControl | kKeyModifierShift);  // the export's keys: no toggle
+  collapse->ClickWithModifiers(kKeyModifierControl | kKeyModifierShift);  // the export's keys: no toggle
+  GetDeferredCallQueue().Flush();
   EXPECT_FALSE(window->IsCollapsed());
-  collapse->Click(0);
+  collapse->ClickWithModifiers(0);
+  GetDeferredCallQueue().Flush();
   EXPECT_TRUE(window->IsCollapsed());
   EXPECT_FALSE(record->GetPanel().GetTitleArea().Clicked.IsCertainlyUnheard());
 }

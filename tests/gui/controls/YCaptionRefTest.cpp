@@ -46,6 +46,14 @@ TEST_F(YCaptionRefTest, NewCaptionHasTheTextAndAlignment) {
   const YCaptionRef formatted = YCaptionRef::FromFormat(format, kTextAlignVCenter);
   EXPECT_EQ(formatted.Get().GetText().ToUTF8(), "6 dB");
   EXPECT_EQ(formatted.Get().GetAlignment(), 8);
+
+  // From run-time 8-bit text, which is copied: the buffer may change afterwards.
+  char buffer[] = "-12 dB";
+  const YCaptionRef shared = YSharedCaption::FromText(buffer, 24);
+  buffer[0] = '+';
+  EXPECT_EQ(shared.UseCount(), 1);
+  EXPECT_EQ(shared.Get().GetText().ToUTF8(), "-12 dB");
+  EXPECT_EQ(shared.Get().GetAlignment(), 24);
 }
 
 TEST_F(YCaptionRefTest, TheLastHandleDestroysTheCaption) {

@@ -22,7 +22,7 @@
 #include "gui/controls/YCaptionRef.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
 #include "gui/drawers/YRecordingDrawer.h"
-#include "gui/text/YRichText.h"
+#include "gui/text/YFormattedText.h"
 #include "support/YImageTestSupport.h"
 
 namespace {
@@ -381,8 +381,13 @@ TEST_F(YCaptionPaintTest, TextColourAlphaAndFallbacks) {
   rich.SetColorIndex(kCaptionColorExplicit);
   rich.SetTextColor(0x00FFFFFFu);
   rich.Paint(none, drawer, {0, 0, 99, 19}, nullptr, 255);
-  const int32_t h = font.MeasureText(YString("Gain")).height;
-  EXPECT_EQ(drawer.Drawn(), (Calls{"Text 4,1,95," + std::to_string(h) + " 'Gain' f0 FF112233 m1"}));
+  // One glyph mask per letter, each in the style's colour.
+  const Calls drawn = drawer.Drawn();
+  ASSERT_EQ(drawn.size(), 4u);
+  for (const std::string& call : drawn) {
+    EXPECT_EQ(call.rfind("AlphaMask ", 0), 0u) << call;
+    EXPECT_NE(call.find(" FF112233 m1"), std::string::npos) << call;
+  }
 }
 
 TEST_F(YCaptionPaintTest, TextAndPictureSplitTheRectangleAndMissedClipsPaintNothing) {
@@ -483,15 +488,15 @@ TEST_F(YCaptionPaintTest, RunsAreMeasuredAndPaintedInTheirOwnFonts) {
     YFont& bold_;
   } drawer(font, large);
 
-  YRichText document(false);
+  YFormattedText document(false);
   document.SetMarkup(YString("a<b>b</b>"));
-  const YRichTextContext context{&document, &drawer, 0, 0};
+  const YFormattedTextPaintContext context{&document, &drawer, 0, 0xFF112233u};
   int32_t widest = 0;
-  document.GetHeightForWidth(context, INT32_MAX, &widest);
+  document.Measure(context, INT32_MAX, &widest);
   EXPECT_EQ(widest, Measure("a").width + large.MeasureText(YString("b")).width);
-  EXPECT_EQ(document.GetNaturalHeight(context), large.GetFace()->lineHeight);
+  EXPECT_EQ(document.Measure(context, INT32_MAX, nullptr), large.GetFace()->lineHeight);
 
-  document.GetBlock(0).Paint(context, {0, 0, 199, 49}, 0xFF112233u);
+  document.GetChild(0).Paint(context, {0, 0, 199, 49}, 0);
   const Calls drawn = drawer.Drawn();
   ASSERT_EQ(drawn.size(), 2u);  // one mask per glyph, no text call
   EXPECT_EQ(drawn[0].rfind("AlphaMask ", 0), 0u);
@@ -567,7 +572,7 @@ TEST(YCaptionTest, CopiesCloneOwnedPaintersAndShareTheOwnedObject) {
   const YCaption richCopy(rich);
   ASSERT_NE(richCopy.GetRichText(), nullptr);
   EXPECT_NE(richCopy.GetRichText(), rich.GetRichText());
-  EXPECT_EQ(richCopy.GetRichText()->GetBlockCount(), 1);
+  EXPECT_EQ(richCopy.GetRichText()->GetChildCount(), 1);
 }
 
 TEST(YCaptionTest, ReadPropertiesOfADescriptionElement) {

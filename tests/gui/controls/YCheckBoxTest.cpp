@@ -8,7 +8,7 @@
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPanel.h"
-#include "gui/text/YRichText.h"
+#include "gui/text/YFormattedText.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ struct YCheckBoxTest : ::testing::Test {
   }
   // The paragraphs of the label, joined by '|'.
   static YString Paragraphs(const YCheckBox& box) {
-    const YRichText* document = box.GetCaptionRef().Get().GetRichText();
+    const YFormattedText* document = box.GetCaptionRef().Get().GetRichText();
     EXPECT_NE(document, nullptr);
     YString text;
-    for (int32_t i = 0; document != nullptr && i < document->GetBlockCount(); ++i) {
+    for (int32_t i = 0; document != nullptr && i < document->GetChildCount(); ++i) {
       if (i > 0) text.Append(YString("|"));
-      text.Append(static_cast<const YRichTextParagraph&>(document->GetBlock(i)).GetText());
+      text.Append(static_cast<const YFormattedTextParagraph&>(document->GetChild(i)).GetText());
     }
     return text;
   }
@@ -40,16 +40,16 @@ TEST_F(YCheckBoxTest, ClickTogglesTheBoundBooleanAndReports) {
   box->SetValue(YBoolRef::Bind(locked));
   EXPECT_TRUE(box->IsChecked());
   EXPECT_TRUE(box->IsSwitched());
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_FALSE(locked);
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_TRUE(locked);
   EXPECT_EQ(reported, (std::vector<bool>{false, true}));
   box->SetChecked(false);  // no click: no report
   EXPECT_FALSE(locked);
   EXPECT_EQ(reported.size(), 2u);
   box->SetValue(YBoolRef::Unbind());
-  box->Click(0);
+  box->ClickWithModifiers(0);
   EXPECT_FALSE(locked);
   EXPECT_TRUE(box->IsChecked());
 }
@@ -61,11 +61,11 @@ TEST_F(YCheckBoxTest, TitleAndDescriptionBecomeAPrivateMultiLineLabel) {
   EXPECT_FALSE(box->HasFlag(YControlFlag::SingleLineCaption));
   EXPECT_TRUE(window->HasFlag(YControlFlag::SingleLineCaption));
   EXPECT_EQ(Paragraphs(*box), YString("Locked|Stops editing"));
-  const YRichText& document = *box->GetCaptionRef().Get().GetRichText();
+  const YFormattedText& document = *box->GetCaptionRef().Get().GetRichText();
   EXPECT_FALSE(document.IsSingleLine());
-  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(0)).GetRuns().front().font, 1);  // bold
-  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(1)).GetRuns().front().font, -1);
-  box->Click(0);
+  EXPECT_EQ(static_cast<const YFormattedTextParagraph&>(document.GetChild(0)).GetRuns().front().font, 1);  // bold
+  EXPECT_EQ(static_cast<const YFormattedTextParagraph&>(document.GetChild(1)).GetRuns().front().font, -1);
+  box->ClickWithModifiers(0);
   EXPECT_EQ(reported, std::vector<bool>{true});
 }
 
@@ -75,11 +75,11 @@ TEST_F(YCheckBoxTest, MarkupInTheTitleIsParsed) {
   // Tags need not close: the open "<i>" makes the title italic, and the pattern's "</b>" then
   // ends the italic instead of the bold, which stays in force for the description.
   auto* open = new YCheckBox(window.get(), YString("Open"), YString("<i>Open"), YString("ended"), Recorder());
-  const YRichText& document = *open->GetCaptionRef().Get().GetRichText();
-  const auto& title = static_cast<const YRichTextParagraph&>(document.GetBlock(0)).GetRuns();
+  const YFormattedText& document = *open->GetCaptionRef().Get().GetRichText();
+  const auto& title = static_cast<const YFormattedTextParagraph&>(document.GetChild(0)).GetRuns();
   EXPECT_EQ(title.front().text, YString("Open"));
   EXPECT_EQ(title.front().font, 2);
-  EXPECT_EQ(static_cast<const YRichTextParagraph&>(document.GetBlock(1)).GetRuns().front().font, 1);
+  EXPECT_EQ(static_cast<const YFormattedTextParagraph&>(document.GetChild(1)).GetRuns().front().font, 1);
   EXPECT_THROW(new YCheckBox(window.get(), YString("Bad"), YString("<i x>"), YString("open"), Recorder()), YException);
   EXPECT_EQ(window->GetChildren().size(), 2u);  // the refused one left nothing behind
 }

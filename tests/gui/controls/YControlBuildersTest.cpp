@@ -3,10 +3,13 @@
 // value-button constructors and the title setter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YButton.h"
@@ -79,6 +82,9 @@ TEST_F(YControlBuildersTest, OkCancelRowsMakeTheChosenButtonTheEnterButton) {
     }
     EXPECT_EQ(dialog->GetHookControls().size(), c.result != 0 ? 1u : 0u);
 
+    // No button holds the focus, so Enter is left to the window's default button (a focused button
+    // takes Enter itself).
+    for (YButton* button : {ok, cancel}) button->SetFlag(YControlFlag::TabStop, false);
     const YWindowHandle handle = system_.GetNativeHandle(*dialog);
     int32_t resultAfterEnter = -1;
     source_->AddStep([&] {
@@ -108,25 +114,55 @@ TEST_F(YControlBuildersTest, AClickOnAButtonWithAModalValueEndsItsWindowAfterThe
   YButton* plain = dialog->AddButton(YCaptionRef(YString("Test"), 24), 0, false);
   EXPECT_EQ(dialog->GetLayouts()[0]->GetControls(), (std::vector<YControl*>{apply, plain}));
   struct Listener : YEventReceiver {
-    void OnClick(const YControlArgs& args) {
-      heard.push_back(args.control->GetWindow()->GetModalResult());
+    void OnClick(const YControlClickArgs& args) {
+      heard.emplace_back(args.control, args.control->GetWindow()->GetModalResult());
     }
-    std::vector<int32_t> heard;
+    std::vector<std::pair<YControl*, int32_t>> heard;
   } listener;
   apply->ButtonClicked.AddCallback(&listener, &Listener::OnClick);
   plain->ButtonClicked.AddCallback(&listener, &Listener::OnClick);
   source_->AddStep([&] {
-    plain->Click(0);
+    plain->ClickWithModifiers(0);
     EXPECT_EQ(dialog->GetModalResult(), 0);
-    apply->Click(0);
+    apply->ClickWithModifiers(0);
   });
   EXPECT_EQ(dialog->ShowModal(), 5);
-  EXPECT_EQ(listener.heard, (std::vector<int32_t>{0, 0}));  // the callbacks ran before the end
   Pump();
+  GetDeferredCallQueue().Flush();
+  // The modal button's callbacks ran at once, before the end; the plain one's click was posted.
+  ASSERT_FALSE(listener.heard.empty());
+  EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), std::make_pair<YControl*, int32_t>(apply, 0)), 1);
+  EXPECT_EQ(std::count_if(listener.heard.begin(), listener.heard.end(), [&](const auto& h) { return h.first == plain; }), 1);
 }
 
-// Enter on a default button: the key-down presses it, the key-up clicks it; a key-up alone clicks
-// nothing, and a disabled button takes no key.
+// A "cancel" button read from a description and the standard "Close" both run their callbacks at
+// once and then end the running modal loop with 2.
+TEST_F(YControlBuildersTest, CancelAndCloseButtonsEndAModalLoopWithTwoAfterTheirCallbacks) {
+  for (int round = 0; round < 2; ++round) {
+    auto dialog = MakeDialog();
+    YButton* button = nullptr;
+    if (round == 0) {
+      button = new YButton(dialog.get(), YString("Cancel"), YCaptionRef(YString("Cancel"), 24));
+      YXMLItem element(YString("button"));
+      element.SetAttribute(YHashedName(YString("modalvalue")), YVariant(YString("cancel")));
+      button->ReadProperties(element);
+    } else {
+      button = new YButton(dialog.get(), YString("Close"), YStandardButton::Close);
+    }
+    struct Listener : YEventReceiver {
+      void OnClick(const YControlClickArgs& args) { running.push_back(args.control->GetWindow()->HasFlag(YControlFlag::WindowOpen)); }
+      std::vector<bool> running;
+    } listener;
+    button->ButtonClicked.AddCallback(&listener, &Listener::OnClick);
+    source_->AddStep([&] { button->ClickWithModifiers(0); });
+    EXPECT_EQ(dialog->ShowModal(), 2) << round;
+    EXPECT_EQ(listener.running, std::vector<bool>{true}) << round;  // while the loop still ran
+    Pump();
+  }
+}
+
+// Enter on a default button: the key-down presses it, the key-up clicks it (a key-up alone too: the
+// press may have gone to another window), and a disabled button takes no key.
 TEST_F(YControlBuildersTest, ADefaultButtonTakesEnterPressedThenReleased) {
   YControl panel(&Root(), YString("Panel"));
   new gui_test::YTestLayout(panel);
@@ -134,7 +170,7 @@ TEST_F(YControlBuildersTest, ADefaultButtonTakesEnterPressedThenReleased) {
   EXPECT_EQ(panel.GetHookControls(), std::vector<YControl*>{button});
   int clicks = 0;
   struct Listener : YEventReceiver {
-    void OnClick(const YControlArgs&) { ++*clicks; }
+    void OnClick(const YControlClickArgs&) { ++*clicks; }
     int* clicks = nullptr;
   } listener;
   listener.clicks = &clicks;
@@ -145,18 +181,23 @@ TEST_F(YControlBuildersTest, ADefaultButtonTakesEnterPressedThenReleased) {
     event.keyCode = code;
     return button->HandleWindowEvent(event);
   };
-  EXPECT_EQ(key(YInputEvent::kKeyUp, kKeyEnter), 0);
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(key(YInputEvent::kKeyUp, kKeyEnter), 1);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(clicks, 1);
   EXPECT_EQ(key(YInputEvent::kKeyDown, kKeyEnter), 1);
   EXPECT_TRUE(button->IsKeyPressed());
-  EXPECT_EQ(clicks, 0);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(clicks, 1);
   EXPECT_EQ(key(YInputEvent::kKeyUp, kKeyEnter), 1);
   EXPECT_FALSE(button->IsKeyPressed());
-  EXPECT_EQ(clicks, 1);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(clicks, 2);
   EXPECT_EQ(key(YInputEvent::kKeyDown, 32), 0);
   button->SetEnabled(false);
   EXPECT_EQ(key(YInputEvent::kKeyDown, kKeyEnter), 0);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(key(YInputEvent::kKeyUp, kKeyEnter), 0);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(clicks, 2);
   // A default button that goes leaves the hook controls: no key reaches it afterwards.
   YButton* second = panel.AddButton(YCaptionRef(YString("Also"), 24), 0, true);
   EXPECT_EQ(panel.GetHookControls(), (std::vector<YControl*>{button, second}));
@@ -195,7 +236,7 @@ TEST_F(YControlBuildersTest, AGivenCaptionReplacesTheStandardOneWhenItShowsAnyth
     bool replaces;
     std::string text;
   };
-  const Case cases[] = {
+  Case cases[] = {
       {"none", YCaptionRef(), false, "Ok"},
       {"empty text", YCaptionRef(YString(), 24), false, "Ok"},
       {"cleared", cleared, false, "Ok"},
@@ -204,7 +245,9 @@ TEST_F(YControlBuildersTest, AGivenCaptionReplacesTheStandardOneWhenItShowsAnyth
       {"provider", provided, true, "Apply"},
       {"picture only", YCaptionRef::FromIcon(45, 0), true, ""},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
+    // A button shows its captions centred: a caption centred already stays shared.
+    if (!c.caption.IsNull()) c.caption.Edit().SetBoxAlignment(kCaptionBoxCenter);
     YControl panel(&Root(), YString("Panel"));
     YButton* ok = nullptr;
     YButton* cancel = panel.AddOkCancelButtons(0, &ok, c.caption, c.caption);

@@ -120,18 +120,18 @@ TEST_F(YControlStructureTest, TheCollapseButtonsModifiedClickExportsOrStartsTheM
   window->SetFlag(YControlFlag::NativeWindow, true);
   for (uint8_t modifiers : modifierCases) {
     world.system.modifiers = modifiers;
-    collapse->Click(modifiers | kKeyModifierShift);
+    collapse->ClickWithModifiers(modifiers | kKeyModifierShift);
   }
   EXPECT_FALSE(Exported());
   EXPECT_TRUE(YDeveloperProbe::manuals.empty());
 
   world.system.modifiers = kKeyModifierControl | kKeyModifierShift;
-  collapse->Click(world.system.modifiers);
+  collapse->ClickWithModifiers(world.system.modifiers);
   EXPECT_EQ(YDeveloperProbe::manuals, std::vector<YControl*>{window.get()});
   EXPECT_FALSE(Exported());
 
   world.system.modifiers = kKeyModifierControl | kKeyModifierShift | kKeyModifierAlt;
-  collapse->Click(world.system.modifiers);
+  collapse->ClickWithModifiers(world.system.modifiers);
   ASSERT_TRUE(Exported());
   std::string firstLine;
   std::getline(std::ifstream(ExportPath()), firstLine);
@@ -216,6 +216,41 @@ TEST_F(YControlStructureTest, FlagsAreWrittenWhereTheyDifferFromTheImpliedValue)
   const YXMLItem& t = Entry(root, "Thin");
   EXPECT_EQ(Attr(t, "Visible"), "0");
   EXPECT_EQ(Attr(t, "VisibleControl"), "-");
+}
+
+TEST_F(YControlStructureTest, EnablingFollowsTheParentExceptForPartsOfAnEnabledParent) {
+  struct Case {
+    bool parentEnabled, childrenEnabled, partOfParent;
+    const char* expected;  // the child's "Enabled"
+  };
+  const Case cases[] = {{true, false, false, "0"}, {true, false, true, "-"}, {false, false, true, "0"},
+                        {false, true, false, "0"}, {true, true, false, "-"}};
+  for (const Case& c : cases) {
+    auto* parent = new YControl(window.get(), YString("Parent"));
+    auto* child = new YControl(parent, YString("Child"));
+    parent->SetEnabled(c.parentEnabled);
+    parent->SetFlag(YControlFlag::ChildrenEnabled, c.childrenEnabled);
+    child->SetFlag(YControlFlag::PartOfParent, c.partOfParent);
+    child->SetFlag(YControlFlag::UseParentHelp, true);
+    YXMLItem item(YString("control"));
+    parent->WriteControlStructure(item);
+    const YXMLItem& written = Entry(item, "Child");
+    EXPECT_EQ(Attr(written, "Enabled"), c.expected) << c.parentEnabled << c.childrenEnabled << c.partOfParent;
+    EXPECT_EQ(Attr(written, "UseParentHelp"), "1");
+    EXPECT_EQ(Attr(item, "Enabled"), c.parentEnabled ? "-" : "0");
+    delete parent;
+  }
+}
+
+TEST_F(YControlStructureTest, ALayoutOfTwoControlsReadsTheirNamesEachWithASeparator) {
+  auto* layout = new YTestLayout(*window);
+  layout->AddControl(*new YControl(window.get(), YString("a")));
+  layout->AddControl(*new YControl(window.get(), YString("b")));
+  YXMLItem root(YString("ControlStructure"));
+  window->WriteControlStructure(root);
+  const YString text = Subitems(root)[0]->GetValue().ToString();
+  EXPECT_EQ(text.Length(), 6);
+  EXPECT_EQ(text.ToUTF8(), "a, b, ");
 }
 
 TEST_F(YControlStructureTest, LayoutItemsNameTheirControlsBeforeTheChildren) {

@@ -138,7 +138,8 @@ TEST_F(YNoteToFrequencyControlTest, OctaveButtonsDoubleOrHalveTheFieldUnlimited)
   for (const auto& c : cases) {
     YNoteToFrequencyControl& panel = Make(c.text);
     EXPECT_EQ(panel.GetPiano().GetSelectedKey(), c.markedKey) << c.text;
-    Button(c.button).Click(0);
+    Button(c.button).ClickWithModifiers(0);
+    GetDeferredCallQueue().Flush();  // a click reaches its callbacks at the next tick
     EXPECT_EQ(Field(), c.written) << c.text;
   }
 }
@@ -221,7 +222,8 @@ struct YTempoSyncControlTest : YEntryPanelFixture {
   YSelector& Selector() const { return *dynamic_cast<YSelector*>(panel->GetLayouts()[0]->GetControls()[1]); }
   void Tap(uint32_t at) {
     gNow = at;
-    Button("Tap", panel).Click(0);
+    Button("Tap", panel).ClickWithModifiers(0);
+    GetDeferredCallQueue().Flush();
   }
 
   YMillisecondTimer previousClock = nullptr;

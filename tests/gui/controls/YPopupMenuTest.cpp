@@ -9,12 +9,19 @@
 #include <vector>
 
 #include "YControlTestSupport.h"
+#include "gui/controls/YScrollBar.h"
 
 namespace {
 
 using gui_test::Caption;
 using gui_test::YRecordingOperations;
 using Log = std::vector<std::string>;
+
+// The menu's list is never laid out here: its rows get their height and a page that shows them all.
+void ShowRows(YPopupMenu& menu, int32_t height) {
+  menu.GetList().SetItemHeight(height);
+  menu.GetList().GetScrollBar().SetRange(0, 9999, 0, 10000, false);
+}
 
 // top: 0 "plain", 1 "A" -> a (whose row 0 opens a1), 2 "B" -> b, 3 "C" holding c without the flag.
 // The top window is (100, 50) to (299, 249), rows 20 high.
@@ -23,7 +30,7 @@ class YPopupMenuTest : public ::testing::Test {
   void SetUp() override {
     top = std::make_unique<YPopupMenu>(ops);
     top->SetWindowRect({100, 50, 299, 249});
-    top->GetList().SetRowHeight(20);
+    ShowRows(*top, 20);
     auto subA = std::make_unique<YPopupMenu>(ops);
     auto subA1 = std::make_unique<YPopupMenu>(ops);
     auto subB = std::make_unique<YPopupMenu>(ops);
@@ -33,7 +40,7 @@ class YPopupMenuTest : public ::testing::Test {
     b = subB.get();
     c = subC.get();
     a->SetWindowRect({0, 0, 79, 59});
-    a->GetList().SetRowHeight(10);
+    ShowRows(*a, 10);
     a->AddItem(Caption("A1"), YPopupMenuItem::kHasSubmenu, std::move(subA1));
     top->AddItem(Caption("plain"));
     top->AddItem(Caption("A"), YPopupMenuItem::kHasSubmenu | 1, std::move(subA));
@@ -77,7 +84,7 @@ TEST_F(YPopupMenuTest, SelectingAnItemOpensItsSubmenuBesideItsRow) {
 
 TEST_F(YPopupMenuTest, PlacementUsesTheOuterFrameAndTheScrolledRow) {
   top->SetOuterSize(260, 0);
-  top->GetList().SetScrollOffset({0, 30});
+  top->GetList().GetScrollBar().StoreFields(0, 9999, 30, 10000);
   top->Select(2);
   EXPECT_EQ(ops.Take(), Opening("b", "top", "360,60"));  // x 100 + 260, y 50 + 40 - 30
 }
@@ -86,7 +93,7 @@ TEST_F(YPopupMenuTest, SelectingTheSameItemAgainDoesNotReopenItsSubmenu) {
   top->Select(1);
   ops.Take();
   top->OpenSubmenuOfItem(1);
-  top->OnSelectionChanged({nullptr, 1});
+  top->OnSelectionChanged({nullptr, &top->GetList(), 0});
   top->OnRightArrow();
   EXPECT_TRUE(ops.Take().empty());
   EXPECT_EQ(top->GetOpenChild(), a);

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/system/YException.h"
+#include "core/text/YString.h"
 #include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/drawers/YOpenGLTexture.h"
 #include "platform/gui/YGLApi.h"
@@ -29,6 +33,8 @@ class YRecordingGLApi final : public YGLApi {
 
   // Uploads of a size that is not a power of two fail (GL_INVALID_VALUE), as without the support.
   bool rejectNonPowerOfTwo = false;
+  // Begin and DrawArrays throw: 1 a YException, 2 anything else (how tests reach the guards).
+  int32_t throwAtDraw = 0;
 
   // One texture upload: its texture, format, size and bytes.
   struct Upload {
@@ -135,9 +141,11 @@ class YRecordingGLApi final : public YGLApi {
   void Disable(YGLCapability capability) override { Log("Disable(" + Cap(capability) + ")"); }
   void SetSmoothingHintsNicest() override { Log("HintsNicest"); }
   void EnableClientArray(YGLClientArray array) override {
+    if (array == YGLClientArray::Color) colourArray_ = true;
     Log(array == YGLClientArray::Vertex ? "EnableArray(Vertex)" : "EnableArray(Color)");
   }
   void DisableClientArray(YGLClientArray array) override {
+    if (array == YGLClientArray::Color) colourArray_ = false;
     Log(array == YGLClientArray::Vertex ? "DisableArray(Vertex)" : "DisableArray(Color)");
   }
   void BlendFunc(YGLBlendFactor source, YGLBlendFactor destination) override {
@@ -145,12 +153,50 @@ class YRecordingGLApi final : public YGLApi {
   }
   void LineWidth(float width) override { Log("LineWidth(" + D(width) + ")"); }
   void Color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { Log("Color" + Four(r, g, b, a)); }
-  void Begin(YGLPrimitive primitive) override { Log("Begin(" + N(static_cast<int32_t>(primitive)) + ")"); }
+  void Begin(YGLPrimitive primitive) override {
+    ThrowIfScripted();
+    Log("Begin(" + N(static_cast<int32_t>(primitive)) + ")");
+  }
   void End() override { Log("End"); }
   void TexCoord2d(double s, double t) override { Log("TexCoord(" + D(s) + "," + D(t) + ")"); }
+  void TexCoord2f(float s, float t) override { Log("TexCoordF(" + D(s) + "," + D(t) + ")"); }
   void Vertex2i(int32_t x, int32_t y) override { Log("Vertex(" + N(x) + "," + N(y) + ")"); }
   void Vertex2f(float x, float y) override { Log("VertexF(" + D(x) + "," + D(y) + ")"); }
   void Flush() override { Log("Flush"); }
+  void VertexPointer(const float* vertices, int32_t stride) override {
+    vertices_ = vertices;
+    stride_ = stride;
+    Log("VertexPointer(" + N(stride) + ")");
+  }
+  void ColorPointer(const void* colours) override {
+    colours_ = static_cast<const uint8_t*>(colours);
+    Log("ColorPointer");
+  }
+  // The arrays as they were at the draw: vertices, and the colours while the colour array is on.
+  void DrawArrays(YGLPrimitive primitive, int32_t count) override {
+    ThrowIfScripted();
+    Draw draw;
+    draw.primitive = primitive;
+    const int32_t step = stride_ == 0 ? 8 : stride_;
+    for (int32_t i = 0; i < count; ++i) {
+      float xy[2];
+      std::memcpy(xy, reinterpret_cast<const uint8_t*>(vertices_) + int64_t{i} * step, sizeof xy);
+      draw.vertices.push_back({xy[0], xy[1]});
+      if (colourArray_) {
+        uint32_t c = 0;
+        std::memcpy(&c, colours_ + int64_t{i} * 4, 4);
+        draw.colours.push_back(c);
+      }
+    }
+    draws.push_back(draw);
+    Log("DrawArrays(" + N(static_cast<int32_t>(primitive)) + "," + N(count) + ")");
+  }
+  struct Draw {
+    YGLPrimitive primitive = YGLPrimitive::Points;
+    std::vector<std::pair<float, float>> vertices;
+    std::vector<uint32_t> colours;  // bytes R, G, B, A in memory order
+  };
+  std::vector<Draw> draws;
   void SetPackAlignment(int32_t alignment) override { Log("PackAlignment(" + N(alignment) + ")"); }
   void ReadPixelsBgra(int32_t x, int32_t y, int32_t w, int32_t h, void* pixels) override {
     Log("ReadPixels" + Four(x, y, w, h));
@@ -161,6 +207,10 @@ class YRecordingGLApi final : public YGLApi {
 
  private:
   void Log(const std::string& call) { calls.push_back(call); }
+  void ThrowIfScripted() const {
+    if (throwAtDraw == 1) throw YException(YString(), YString("scripted"), 0);
+    if (throwAtDraw == 2) throw std::runtime_error("scripted");
+  }
   static std::string N(int64_t v) { return std::to_string(v); }
   static std::string D(double v) {
     char text[32];
@@ -178,6 +228,10 @@ class YRecordingGLApi final : public YGLApi {
     return names[static_cast<int>(capability)];
   }
   uint32_t pendingError_ = 0;
+  const float* vertices_ = nullptr;
+  int32_t stride_ = 0;
+  const uint8_t* colours_ = nullptr;
+  bool colourArray_ = false;
   int32_t lastWidth_ = -1;
   int32_t lastHeight_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -46,6 +47,32 @@ class YOpenGLTextureTest : public ::testing::Test {
 
   std::unique_ptr<gui_test::YGLTestPlatform> platform_;
 };
+
+TEST_F(YOpenGLTextureTest, AWholeBitmapTakesTheWrapOfEachUse) {
+  YBitmap bitmap = Numbered(16, 16);
+  YOpenGLTexture* texture = YOpenGLTexture::GetForBitmap(&bitmap, false);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_FALSE(texture->IsTiled());
+  Api().calls.clear();
+  // With equal sizes the texels serve both: only the wrap changes.
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, true), texture);
+  EXPECT_TRUE(texture->IsTiled());
+  EXPECT_EQ(Api().calls, (std::vector<std::string>{"BindTexture(" + std::to_string(texture->GetName()) + ")",
+                                                   "Wrap(Repeat)", "BindTexture(0)"}));
+  Api().calls.clear();
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&bitmap, true), texture);
+  EXPECT_TRUE(Api().calls.empty());
+  // Padded untiled, resampled tiled: the other use uploads again.
+  WithoutNonPowerOfTwo();
+  YBitmap odd = Numbered(10, 6);
+  YOpenGLTexture* padded = YOpenGLTexture::GetForBitmap(&odd, false);
+  ASSERT_NE(padded, nullptr);
+  EXPECT_EQ(padded->GetUScale(), 10.0 / 16);
+  EXPECT_EQ(YOpenGLTexture::GetForBitmap(&odd, true), padded);
+  EXPECT_TRUE(padded->IsTiled());
+  EXPECT_EQ(padded->GetUScale(), 1.0);
+  EXPECT_EQ(Api().uploads.size(), 3u);
+}
 
 TEST_F(YOpenGLTextureTest, WithoutNonPowerOfTwoAnUntiledBitmapIsPaddedWithItsLastColumnAndRow) {
   WithoutNonPowerOfTwo();

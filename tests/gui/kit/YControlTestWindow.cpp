@@ -25,6 +25,8 @@ YKitStyle::~YKitStyle() = default;
 
 bool YKitStyle::PaintFrame(YControl& control, YDrawer& drawer) {
   ++framePaints_[control.GetControlType()];
+  if (control.GetControlType() == YScrollBar::kHorizontalType || control.GetControlType() == YScrollBar::kVerticalType)
+    return YStyle::PaintFrame(control, drawer);
   const YSize extent = control.GetEffectiveExtent();
   const YColor face = !control.IsEnabled() ? kColorFaceDisabled : control.HasFocus() ? kColorFaceFocused : kColorFace;
   drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, face, kDrawCopy);
@@ -41,6 +43,12 @@ YColor YKitStyle::GetColor(int32_t number, const YControl*, uint8_t) {
 int32_t YKitStyle::GetMetric(int32_t number) {
   const auto found = metrics_.find(number);
   return found != metrics_.end() ? found->second : YStyle::GetMetric(number);
+}
+
+void YKitStyle::GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) {
+  YStyle::GetScrollBarLengths(bar, arrowLength, minimumThumb);
+  if (scrollArrow_ >= 0) arrowLength = scrollArrow_;
+  if (scrollThumb_ >= 0) minimumThumb = scrollThumb_;
 }
 
 int32_t YKitStyle::GetFramePaintCount(int32_t controlType) const {

@@ -11,9 +11,10 @@
 //
 // The style (YKitStyle) paints every control flat: the frame painter fills the control's extent
 // with colour kColorFace (kColorFaceDisabled when disabled, kColorFaceFocused when focused) and
-// draws nothing else, counting its calls per control type; colours and metrics come from fixed
-// tables; every font is Roboto Regular of kFontPixels pixels. References are regenerated only when
-// CORVANE_UPDATE_REFERENCES=1 is set in the environment.
+// draws nothing else, counting its calls per control type (scroll bars keep the base style's look:
+// track and thumb); colours and metrics come from fixed tables; every font is Roboto Regular of
+// kFontPixels pixels. References are regenerated only when CORVANE_UPDATE_REFERENCES=1 is set in
+// the environment.
 //
 // One window per test; GUI thread only (the test thread).
 #pragma once
@@ -28,6 +29,7 @@
 #include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
@@ -60,11 +62,20 @@ class YKitStyle : public YStyle {
 
   // Frame painter calls per control type since construction.
   int32_t GetFramePaintCount(int32_t controlType) const;
+  // Scroll bars keep the base style's frame (track colour 0, thumb colour 2) with these lengths
+  // once set; the base's (the bar's cross length) before.
+  void SetScrollBarLengths(int32_t arrowLength, int32_t minimumThumb) {
+    scrollArrow_ = arrowLength;
+    scrollThumb_ = minimumThumb;
+  }
+  void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) override;
 
  private:
   std::unique_ptr<YRobotoTestFont> font_;
   std::map<int32_t, int32_t> metrics_;
   std::map<int32_t, int32_t> framePaints_;
+  int32_t scrollArrow_ = -1;
+  int32_t scrollThumb_ = -1;
 };
 
 // The prompt table of a test: every question, choice and text entry is answered from a script in

@@ -11,11 +11,14 @@
 #include "core/system/YException.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/controls/YColorSwatch.h"
 #include "gui/controls/YDragControl.h"
 #include "gui/controls/YEditorPanel.h"
+#include "gui/controls/YLabel.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YStatic.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
@@ -183,6 +186,52 @@ TEST_F(YDescriptionCreatorsTest, TheProgressBarReadsItsRange) {
   EXPECT_EQ(progress.GetMinimum(), -5.0);
   EXPECT_EQ(progress.GetMaximum(), 5.5);
   EXPECT_EQ(progress.GetValue(), 2.25);
+}
+
+// The passive controls' construction settings, row by row: the keywords' controls and the swatch
+// and plain panel made in code.
+TEST_F(YDescriptionCreatorsTest, PassiveControlsTakeTheirConstructionSettings) {
+  Apply("<window><vertical><static/><multilinestatic/><label/><panel/></vertical></window>");
+  ASSERT_EQ(Window().GetChildren().size(), 4u);
+  auto* swatch = new YColorSwatch(&Window(), YString("Swatch"));
+  auto* plain = new YPanel(&Window(), YString("Plain"), false);
+  constexpr int kSame = -2;  // left as YControl sets it
+  const struct {
+    const char* name;
+    YControl* control;
+    int32_t type;
+    int32_t opacity;  // -1: not a caption control
+    YSize ratio;
+    int32_t placement;
+    int32_t alignment;  // of the caption; -1: none
+  } rows[] = {
+      {"static", Child(0), 7, 180, {0, 100}, kSame, 24},
+      {"multilinestatic", Child(1), 7, 180, {100, 100}, kSame, 8},
+      {"label", Child(2), 7, 180, {0, 0}, 1, 24},
+      {"swatch", swatch, 1, 255, {100, 100}, kSame, 24},
+      {"framed panel", Child(3), 3, -1, {100, 100}, kSame, -1},
+      {"plain panel", plain, 0, -1, {100, 100}, kSame, -1},
+  };
+  const YControl reference(&Window(), YString("Reference"));
+  for (const auto& row : rows) {
+    YControl& c = *row.control;
+    EXPECT_EQ(c.GetControlType(), row.type) << row.name;
+    EXPECT_FALSE(c.HasFlag(YControlFlag::TabStop)) << row.name;
+    EXPECT_TRUE(c.HasFlag(YControlFlag::Passive)) << row.name;
+    EXPECT_EQ(c.GetLayoutRatio(), row.ratio) << row.name;
+    EXPECT_EQ(c.GetLayoutPlacement(), row.placement == kSame ? reference.GetLayoutPlacement() : row.placement) << row.name;
+    EXPECT_EQ(c.HasFlag(YControlFlag::UseParentHelp), row.control == plain) << row.name;
+    auto* captioned = dynamic_cast<YCaptionControl*>(&c);
+    ASSERT_EQ(captioned != nullptr, row.opacity >= 0) << row.name;
+    if (captioned != nullptr) {
+      EXPECT_EQ(captioned->GetOpacity(), row.opacity) << row.name;
+      EXPECT_EQ(captioned->GetCaptionRef().Get().GetAlignment(), row.alignment) << row.name;
+    }
+  }
+  EXPECT_NE(dynamic_cast<YStatic*>(Child(0)), nullptr);
+  EXPECT_EQ(dynamic_cast<YStatic*>(Child(1)), nullptr);  // a plain caption control with the settings
+  EXPECT_NE(dynamic_cast<YLabel*>(Child(2)), nullptr);
+  EXPECT_TRUE(dynamic_cast<YPanel&>(*Child(3)).IsFramed());
 }
 
 TEST_F(YDescriptionCreatorsTest, ACornerChildWithABadTargetStaysAttachedAndTheErrorReachesTheCaller) {

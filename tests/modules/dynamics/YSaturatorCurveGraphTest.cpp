@@ -243,7 +243,7 @@ TEST(YSaturatorCurveGraphTest, ModuleBindsTheDisplayOnlyWithTheTransferDisplay) 
   single->InputPeak.store(0.375);
   EXPECT_EQ(single->levelMarker.GetWatchedValue(0), 0.375);
   EXPECT_EQ(single->levelScale.Count(), 92);
-  EXPECT_EQ(single->levelScale[91].Caption.ToUTF8(), "0 dB");
+  EXPECT_EQ(single->levelScale[91].Caption.GetText().ToUTF8(), "0 dB");
 
   YAudioPlugin owner(Info("SatMB"));
   std::unique_ptr<YFXSaturatorLimiter> band = YFXSaturatorLimiter::CreateModule(Info("Saturator"));

@@ -1,9 +1,9 @@
-// YListItem: the base of the entries of item lists that menus and graphs show (graph areas here;
-// menu items in the GUI derive from it too): an enabled state, two further state bytes, an integer
-// of the owner's choice and state bits, each behind a virtual accessor so that an entry can answer
-// from elsewhere.
+// YListItemState: the state of the entries of item lists that menus, list boxes and graphs show
+// (graph areas here; the GUI's list rows derive from it too): an enabled state, two further state
+// bytes, an integer of the owner's choice and state bits, each behind a virtual accessor so that an
+// entry can answer from elsewhere.
 //
-//   YGraphArea area;                      // a YListItem
+//   YGraphArea area;                      // a YListItemState
 //   area.SetEnabledState(0);              // drawn greyed, stored as "Enabled" = 0
 //
 // Threads: the thread that owns the list.
@@ -13,14 +13,15 @@
 
 #include "core/text/YString.h"
 
-class YListItem {
+class YListItemState {
  public:
-  YListItem() noexcept = default;
-  YListItem(const YListItem&) = delete;
-  YListItem& operator=(const YListItem&) = delete;
-  virtual ~YListItem() = default;
+  YListItemState() noexcept = default;
+  YListItemState(const YListItemState&) = delete;
+  YListItemState& operator=(const YListItemState&) = delete;
+  virtual ~YListItemState() = default;
 
   virtual uint32_t GetStateBits() const { return stateBits_; }
+  virtual void SetStateBits(uint32_t bits) { stateBits_ = bits; }
   virtual int32_t GetInteger() const { return integer_; }
   virtual void SetInteger(int32_t value) { integer_ = value; }
   // 1 for enabled (the start), 0 for disabled; other values are kept as given.

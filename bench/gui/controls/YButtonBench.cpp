@@ -1,0 +1,136 @@
+// Buttons: a press and release routed through a shown native window of the headless system until
+// the deferred click has run, beside the change event run at once (ExecuteOnChange) alone; a flat
+// button's highlight (PaintFrame, hovered) beside one FillRectangle of its size.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/image/YBitmap.h"
+#include "core/text/YString.h"
+#include "core/threads/YDeferredCallQueue.h"
+#include "gui/controls/YButton.h"
+#include "gui/controls/YControlEvents.h"
+#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/system/YHeadlessWindowBackEnd.h"
+#include "gui/system/YWindowSystemModel.h"
+#include "gui/system/YWindows.h"
+#include "gui/system/YWindowsModule.h"
+
+namespace {
+
+constexpr YPoint kButtonPoint{40, 15};
+constexpr YSize kButtonSize{80, 24};
+
+// Counts the calls it gets.
+class YButtonBenchListener : public YEventReceiver {
+ public:
+  ~YButtonBenchListener() override { DisconnectAll(); }
+  void OnClick(const YControlClickArgs&) { ++clicks; }
+  void OnChanged(const YControlArgs&) { ++changes; }
+  int64_t clicks = 0;
+  int64_t changes = 0;
+};
+
+struct YButtonBenchWindow {
+  YButtonBenchWindow() {
+    windows = YWindows::Get();
+    windows->SetWindowSystem(&system);
+    window = std::make_unique<YControl>(&module.GetRootControl(), YString("Dialog"));
+    window->SetSize({200, 60});
+    button = new YButton(window.get(), YString("Ok"), YCaptionRef(YString("Ok"), 24));
+    button->SetPosition({10, 5});
+    button->SetSize(kButtonSize);
+    system.CreateNativeWindow(*window, YString("Bench"), false, {}, {200, 60}, false);
+    window->SetFlag(YControlFlag::NativeWindow, true);
+    system.ShowFromAnyThread(*window);
+    windows->RegisterWindow(window.get());
+    window->RecalculateWindowLayout();
+    system.Activate(*window);
+    system.ProcessPendingMessages();
+  }
+  ~YButtonBenchWindow() {
+    window.reset();
+    system.ProcessPendingMessages();
+    GetDeferredCallQueue().Flush();
+  }
+  void Send(int32_t kind) {
+    YInputEvent event;
+    event.kind = kind;
+    event.control = window.get();
+    event.x = kButtonPoint.x;
+    event.y = kButtonPoint.y;
+    window->DispatchInputEvent(event);
+  }
+
+  YHeadlessWindowBackEnd backEnd;
+  YWindowSystemModel system{backEnd};
+  YWindowsModule module;  // goes before the system it was handed
+  YWindows* windows = nullptr;
+  std::unique_ptr<YControl> window;
+  YButton* button = nullptr;
+};
+
+void BM_ButtonPressReleaseUntilTheClickRan(benchmark::State& state) {
+  YButtonBenchWindow bench;
+  YButtonBenchListener listener;
+  bench.button->ButtonClicked.AddCallback(&listener, &YButtonBenchListener::OnClick);
+  bench.button->Changed.AddCallback(&listener, &YButtonBenchListener::OnChanged);
+  bench.Send(YInputEvent::kMove);
+  bench.system.ProcessPendingMessages();
+  int64_t n = 0;
+  for (auto _ : state) {
+    bench.Send(YInputEvent::kLeftPress);
+    bench.Send(YInputEvent::kLeftRelease);
+    GetDeferredCallQueue().Flush();  // what the window manager's tick does
+    if ((++n & 1023) == 0) bench.system.ProcessPendingMessages();
+  }
+  if (listener.clicks != state.iterations() || listener.changes != state.iterations())
+    state.SkipWithError("not every press and release clicked");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ButtonPressReleaseUntilTheClickRan);
+
+void BM_ButtonExecuteOnChange(benchmark::State& state) {
+  YButtonBenchWindow bench;
+  YButtonBenchListener listener;
+  bench.button->Changed.AddCallback(&listener, &YButtonBenchListener::OnChanged);
+  for (auto _ : state) benchmark::DoNotOptimize(ExecuteOnChange(*bench.button));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ButtonExecuteOnChange);
+
+// The flat button hovered, so its highlight is filled: alpha ((255 + 1) x 30) >> 8 = 30.
+struct YFlatButtonBench {
+  YFlatButtonBench() : bitmap(kButtonSize), drawer(bitmap) {
+    button.SetFramed(false);
+    button.SetHighlightColor(0xFF2060C0);
+    button.SetSize(kButtonSize);
+    button.SetFlag(YControlFlag::MouseInside, true);
+    bitmap.Fill(0xFFC0C0C0);
+  }
+  YControl window;
+  YButton button{&window, YString("Flat"), YCaptionRef()};
+  YBitmap bitmap;
+  YDrawerToYBitmap drawer;
+};
+
+void BM_FlatButtonPaintFrame(benchmark::State& state) {
+  YFlatButtonBench bench;
+  if ((bench.button.GetPaintState() & 4) == 0) state.SkipWithError("the button is not hovered");
+  for (auto _ : state) benchmark::DoNotOptimize(bench.button.PaintFrame(bench.drawer));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FlatButtonPaintFrame);
+
+void BM_FlatButtonFillRectangleAlone(benchmark::State& state) {
+  YFlatButtonBench bench;
+  const YRect rect{0, 0, kButtonSize.width - 1, kButtonSize.height - 1};
+  for (auto _ : state) {
+    bench.drawer.FillRectangle(rect, 0x1E2060C0, kDrawAlphaBlend);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FlatButtonFillRectangleAlone);
+
+}  // namespace

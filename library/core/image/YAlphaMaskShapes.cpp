@@ -1,0 +1,105 @@
+// The mask's stored shapes: the rounded rectangle of the OpenGL drawer's corner masks and the disc
+// of its disc masks. Both store, never blend, and test every byte against the clip rectangle.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/image/YAlphaMask.h"
+
+namespace {
+
+// A writer of single bytes inside the clip.
+struct YMaskStore {
+  uint8_t* bytes;
+  int64_t width;
+  YRect clip;
+  void operator()(int64_t x, int64_t y, uint8_t value) const noexcept {
+    if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
+    bytes[y * width + x] = value;
+  }
+};
+
+YMaskStore StoreOf(YAlphaMask& mask, uint8_t* bytes) noexcept {
+  const YRect whole{0, 0, mask.Width() - 1, mask.Height() - 1};
+  return {bytes, mask.Width(), Intersect(mask.GetClipRect(), whole)};
+}
+
+// The coverage byte of a pixel at distance from the centre of a shape of radius: full up to radius,
+// fading to 0 at radius + 1, weighted by value + 1.
+uint8_t ShapeCoverage(float distance, float radius, uint8_t value) noexcept {
+  const float c = std::max(0.0f, std::min(1.0f, radius + 1.0f - distance));
+  return static_cast<uint8_t>(((int32_t{value} + 1) * static_cast<int32_t>(std::lround(255.0f * c))) / 256);
+}
+
+float MaskDistance(float dx, float dy) noexcept { return std::sqrt(dx * dx + dy * dy); }
+
+}  // namespace
+
+void YAlphaMask::FillRoundRectangle(const YRect& rect, int32_t radius, uint8_t value) noexcept {
+  if (Mask() == nullptr || rect.right < rect.left || rect.bottom < rect.top) return;
+  const YMaskStore put = StoreOf(*this, Mask());
+  const int64_t L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
+  const int64_t rad = std::min<int64_t>({radius, (R - L) / 2, (B - T) / 2});
+  const auto span = [&](int64_t y, int64_t from, int64_t to, uint8_t v) {
+    for (int64_t x = std::max(from, int64_t{put.clip.left}); x <= std::min(to, int64_t{put.clip.right}); ++x)
+      put(x, y, v);
+  };
+  if (rad <= 0) {
+    for (int64_t y = T; y <= B; ++y) span(y, L, R, value);
+    return;
+  }
+  const int64_t u = L + rad;
+  const int64_t w = R - rad;
+  for (int64_t y = T; y <= T + rad - 1; ++y) span(y, u, w - 1, value);
+  for (int64_t y = B - rad; y <= B; ++y) span(y, u, w - 1, value);
+  for (int64_t y = T + rad; y <= B - rad - 1; ++y) span(y, L, R, value);
+  const float fr = static_cast<float>(rad);
+  const auto halfWidth = [&](int64_t dy) {
+    const float a = std::fabs(static_cast<float>(dy)) - 0.5f;
+    return static_cast<int64_t>(std::floor(std::sqrt(std::max(0.0f, fr * fr - a * a)) + 0.99f));
+  };
+  // The top and bottom rows: every corner pixel shaded.
+  const int64_t n = halfWidth(rad);
+  for (const int64_t dy : {-rad, rad}) {
+    const int64_t y = dy < 0 ? T : B;
+    for (int64_t x = u - n; x <= u - 1; ++x)
+      put(x, y, ShapeCoverage(MaskDistance(static_cast<float>(x - u), static_cast<float>(dy)), fr, value));
+    for (int64_t x = w; x <= w + n; ++x)
+      put(x, y, ShapeCoverage(MaskDistance(static_cast<float>(x - w), static_cast<float>(dy)), fr, value));
+  }
+  // The other corner rows: only the outermost pixel shaded.
+  const auto cornerRow = [&](int64_t y, int64_t dy) {
+    const int64_t s = halfWidth(dy);
+    const uint8_t edge = ShapeCoverage(MaskDistance(static_cast<float>(s), static_cast<float>(dy)), fr, value);
+    put(u - s, y, edge);
+    put(w + s, y, edge);
+    span(y, u - s + 1, u - 1, value);
+    span(y, w, w + s - 1, value);
+  };
+  for (int64_t dy = -rad + 1; dy <= -1; ++dy) cornerRow(T + rad + dy, dy);
+  for (int64_t dy = 0; dy <= rad - 1; ++dy) cornerRow(B - rad + dy, dy);
+}
+
+void YAlphaMask::FillCircle(YPoint centre, int32_t radius, uint8_t value) noexcept {
+  if (Mask() == nullptr || radius < 1) return;
+  const YMaskStore put = StoreOf(*this, Mask());
+  const int64_t cx = centre.x, cy = centre.y, r = radius;
+  if (cx + r < put.clip.left || cx - r > put.clip.right || cy + r < put.clip.top || cy - r > put.clip.bottom) return;
+  const float fr = static_cast<float>(radius);
+  const uint8_t inner = static_cast<uint8_t>(((int32_t{value} + 1) * 255) / 256);
+  for (int64_t dy = -r; dy <= r; ++dy) {
+    const double a = std::fabs(static_cast<double>(dy)) - 0.5;
+    const int64_t s = static_cast<int64_t>(std::floor(std::sqrt(std::max(0.0, static_cast<double>(r * r) - a * a)) + 0.5));
+    const int64_t y = cy + dy;
+    const auto shade = [&](int64_t x) {
+      put(x, y, ShapeCoverage(MaskDistance(static_cast<float>(x - cx), static_cast<float>(dy)), fr, value));
+    };
+    if (dy == -r || dy == r) {
+      for (int64_t x = cx - s; x <= cx + s; ++x) shade(x);
+      continue;
+    }
+    shade(cx - s);
+    shade(cx + s);
+    for (int64_t x = cx - s + 1; x <= cx + s - 1; ++x) put(x, y, inner);
+  }
+}
