@@ -437,7 +437,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YPoint GetCursorPosOnScreen();
   uint8_t GetKeyModifiers();
   // Moves the pointer to point (control coordinates) and answers it; answers fallback instead, the
-  // pointer left alone, with keep, in tablet mode, without a native window or when the window system
+  // pointer left alone, with keep, in tablet mode, while the host keeps the pointer
+  // (GUIOptions::HostKeepsPointer), without a native window or when the window system
   // refuses.
   YPoint SetCursorPos(YPoint point, YPoint fallback, bool keep = false);
 

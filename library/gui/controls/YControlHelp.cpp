@@ -87,7 +87,7 @@ int32_t YControl::HandleEvent(YInputEvent& event) {
       YPopupMenu menu(*this, YString("HelpMenu"));
       new YMenuItem(menu, YString("Help"), YString("Displays information about the control."), kHelpIcon, kHelpMenuId);
       menu.ShowModal();
-      if (menu.GetChosenId() == kHelpMenuId) ShowHelpOf(*this, this);
+      if (menu.GetChosenValue() == kHelpMenuId) ShowHelpOf(*this, this);
       return 1;
     }
     case YInputEvent::kKeyDown:

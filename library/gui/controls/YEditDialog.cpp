@@ -19,13 +19,16 @@ YControl* ModuleRootOf(YControl* owner) {
 
 }  // namespace
 
-YEditDialog::YEditDialog(YControl* owner, const YString& name, const YString& title, const YString& text)
-    : YControl(ModuleRootOf(owner), name) {
+YEditDialog::YEditDialog(YControl* owner, const YString& name, const YString& title, const YString& text,
+                         bool oneLine, const YCharacterFilter* filter)
+    : YControl(ModuleRootOf(owner), name), filter_(filter), oneLine_(oneLine) {
+  if (ModuleRootOf(owner) != nullptr) InitWindow(owner->GetWindow(), title, false, {}, {}, false);
   SetCaption(title, title.IsEmpty() ? 0 : kWindowCaptionType);
   auto* panelRow = new YSideLayout(*this, YSideLayout::kBottom);
   auto* editorRow = new YSideLayout(*this, YSideLayout::kTop);
   editor_ = new YEdit(this, YString("Editor"), text, false);
   editor_->SetLayoutBorder({kEditorBorder, kEditorBorder});
+  editor_->SetMultiLine(!oneLine);
   editor_->SetSelection(0, text.Length());
   editorRow->AddControlNoSpace(*editor_);
   panel_ = new YPanel(this, YString(), false);
@@ -36,4 +39,10 @@ YEditDialog::YEditDialog(YControl* owner, const YString& name, const YString& ti
 void YEditDialog::AddEntryPanelFor(const YValueSettingBase& value) {
   InstallEntryPanels();
   value.CreateEntryPanel(*this);
+}
+
+void YEditDialog::Confirm() {
+  const YString text = editor_->GetText();
+  Confirmed.ExecuteImmediately({nullptr, this, &text}, "YEditDialog::Confirm");
+  EndWindow(1);
 }

@@ -6,20 +6,51 @@
 //   dialog.AddEntryPanelFor(setting);        // a frequency gets its note-to-frequency piano
 //   YString typed = dialog.GetEditor().GetText();
 //
+// Opened with Open it stays up after the call; Confirm (the user's Enter or "Ok") tells the
+// confirmation event the entered text, and the owner that opened it keeps and deletes it:
+//
+//   entry_.reset(ShowEditDialog(knob, YString("Enter new maximum value"), text, this, &YKnobOwner::OnTyped, 0, nullptr));
+//
 // GUI thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include "core/threads/YEvent.h"
 #include "gui/controls/YControl.h"
 
+class YCharacterFilter;
 class YEdit;
 class YPanel;
 class YValueSettingBase;
 
+class YEditDialog;
+
+// The confirmation of an edit dialog: the text as the user left it (valid during the call).
+struct YEditDialogArgs {
+  void* queue;
+  YEditDialog* dialog;
+  const YString* text;
+};
+
 class YEditDialog : public YControl {
  public:
-  // A window of owner's windows module (none without an owner), titled title, its editor holding
-  // text, all of it selected.
-  YEditDialog(YControl* owner, const YString& name, const YString& title, const YString& text);
+  // ShowEditDialog's flags: the entry takes several lines.
+  static constexpr uint32_t kMultiLine = 0x01;
+
+  // A window of owner's windows module, owned by owner's window (a plain control without an owner
+  // or outside a module), titled title, its editor holding text, all of it selected; filter (kept,
+  // not owned: the value objects' filters live as long as they do) tells which characters the entry
+  // accepts, null all.
+  YEditDialog(YControl* owner, const YString& name, const YString& title, const YString& text, bool oneLine = true,
+              const YCharacterFilter* filter = nullptr);
+
+  const YCharacterFilter* GetFilter() const noexcept { return filter_; }
+  bool IsOneLine() const noexcept { return oneLine_; }
+  // The user confirmed: Confirmed hears the editor's text at once, then the window ends with 1.
+  void Confirm();
+  YEvent<YEditDialogArgs> Confirmed;
 
   YEdit& GetEditor() const noexcept { return *editor_; }
   // The area below the editor that receives an entry panel.
@@ -30,4 +61,19 @@ class YEditDialog : public YControl {
  private:
   YEdit* editor_ = nullptr;
   YPanel* panel_ = nullptr;
+  const YCharacterFilter* filter_ = nullptr;
+  bool oneLine_ = true;
 };
+
+// The standard edit dialog: a YEditDialog named "EditDialog" for owner (one line unless flags hold
+// kMultiLine), method of receiver on its confirmation, opened modelessly. The caller owns it.
+template <class R>
+YEditDialog* ShowEditDialog(YControl* owner, const YString& title, const YString& text, R* receiver,
+                            void (R::*method)(const YEditDialogArgs&), uint32_t flags,
+                            const YCharacterFilter* filter) {
+  auto dialog = std::make_unique<YEditDialog>(owner, YString("EditDialog"), title, text,
+                                              (flags & YEditDialog::kMultiLine) == 0, filter);
+  dialog->Confirmed.AddCallback(receiver, method);
+  dialog->Open();
+  return dialog.release();
+}

@@ -22,9 +22,9 @@ class YEditorPanel : public YControl {
 
   // A popup window owned by owner's window (none when owner is its module's root), made under the
   // module's root control so that it belongs to no control of that window (the caller deletes it):
-  // no title, no state saved, not centred, the popup window flags, no caption strip, drawn as a
-  // menu. Throws YException when owner is in no windows module.
-  static YEditorPanel* CreatePopup(YControl& owner);
+  // named name, no title, no state saved, not centred, the popup window flags, no caption strip,
+  // drawn as a menu. Throws YException when owner is in no windows module.
+  static YEditorPanel* CreatePopup(YControl& owner, const YString& name = YString());
 
   // Lays the panel out, puts its top-left corner at the mouse, moved left and up just enough to
   // keep it in the work area there (never left of or above the area), and runs it modally. Without

@@ -23,7 +23,7 @@ class YMenuBarItem::Link : public YTaggedObject {
   YMenuBarItem* item_;
 };
 
-YMenuBarItem::YMenuBarItem(YCaptionRef caption, YPopupMenu* popup, bool ownsPopup, bool secondFlag)
+YMenuBarItem::YMenuBarItem(YCaptionRef caption, YPopupMenu* popup, bool ownsPopup, bool enabled)
     : caption_(std::move(caption)) {
   if (popup != nullptr) {
     YTaggedEntries<YControl::kTaggedEntryCount>& entries = popup->GetTaggedEntries();
@@ -35,7 +35,7 @@ YMenuBarItem::YMenuBarItem(YCaptionRef caption, YPopupMenu* popup, bool ownsPopu
     link_ = link.release();
     popup_ = popup;
   }
-  flags_ = static_cast<uint8_t>((ownsPopup ? kOwnsPopup : 0) | (secondFlag ? kSecondFlag : 0));
+  flags_ = static_cast<uint8_t>((ownsPopup ? kOwnsPopup : 0) | (enabled ? kEnabled : 0));
 }
 
 YMenuBarItem::~YMenuBarItem() {

@@ -6,7 +6,13 @@
 #include "core/settings/YStoreContext.h"
 #include "core/system/YModule.h"
 #include "core/settings/YXMLItem.h"
+#include "core/settings/YGlobalOptions.h"
+#include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/YControlEvents.h"
+#include "gui/controls/YEditDialog.h"
+#include "gui/controls/YModalMarkerGuard.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YControlTypeRegistry.h"
@@ -165,6 +171,10 @@ void YParameterControl::StepItem(int32_t delta) {
   const int64_t moved = (int64_t{delta} + index) % count;
   value_->SetIndex(static_cast<int32_t>(moved < 0 ? moved + count : moved));
   ExecuteOnChange(*this);
+  RefreshAfterChoice();
+}
+
+void YParameterControl::RefreshAfterChoice() {
   if (!GetWindow()->HasFlag(YControlFlag::WindowShown)) return;
   if (IsWindow()) {
     UpdateLayoutTree();
@@ -174,13 +184,95 @@ void YParameterControl::StepItem(int32_t delta) {
   }
 }
 
-void YParameterControl::ResetToDefaults() {
+bool YParameterControl::ResetToDefaults() {
   bool changed = false;
   if (value_ != nullptr) changed = value_->ResetToDefault();
   if (maximum_ != nullptr) changed = maximum_->ResetToDefault() || changed;
   ExecuteOnChange(*this);
   if (changed) Actualise();
+  return changed;
 }
+
+// ---- the context menu and typed entry ----
+
+bool YParameterControl::ShowParameterMenu() {
+  constexpr int32_t kDefaultValueId = 1;
+  constexpr int32_t kHelpId = 2;
+  int64_t chosen = -1;
+  {
+    YPopupMenu menu(*this, YString("ParameterMenu"));
+    new YMenuItem(menu, YString("Default value"), YString("Resets the parameter to its default value."), 116,
+                  kDefaultValueId);
+    if (!GetHelpText().IsEmpty())
+      new YMenuItem(menu, YString("Help"), YString("Displays information about the parameter."), 30, kHelpId);
+    if (menu.ShowModal() == 1) chosen = menu.GetChosenValue();
+  }
+  if (chosen == kDefaultValueId) {
+    ResetToDefaults();
+    return true;
+  }
+  if (chosen == kHelpId) {
+    ShowHelpOf(*this, this);
+    return true;
+  }
+  return false;
+}
+
+bool YParameterControl::ResetOrMenu(const YInputEvent* event) {
+  if (event != nullptr && value_ != nullptr) {
+    constexpr uint8_t kHeld = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
+    const bool ctrl = (event->modifiers & kHeld) == kKeyModifierControl;
+    if (ctrl == GUIOptions::CtrlSwapOption.load(std::memory_order_relaxed)) {
+      ShowParameterMenu();
+      return true;
+    }
+  }
+  return ResetToDefaults();
+}
+
+void YParameterControl::ShowValueEntry(bool which) {
+  YModalMarkerGuard guard(*this);
+  YString suffix;
+  YString name;
+  GetValueName(name, which ? 1 : 0);
+  if (!name.IsEmpty()) {
+    suffix = YString(" : ");
+    suffix += name;
+  }
+  if (!which) {
+    if (value_ == nullptr) return;
+    YString title("Enter new value");
+    title += suffix;
+    auto dialog = std::make_unique<YEditDialog>(this, YString("ValueByText"), title, value_->GetText(), true,
+                                                &value_->GetInputFilter());
+    YEditDialog& shown = *dialog;
+    entryDialog_ = std::move(dialog);
+    shown.AddEntryPanelFor(*value_);
+    if (shown.IsWindow()) shown.ShowAsPopup(*this, false);
+    shown.Confirmed.AddCallback(this, &YParameterControl::OnValueTextEntered);
+    shown.Open();
+    return;
+  }
+  if (maximum_ == nullptr) return;
+  YString title("Enter new maximum value");
+  title += suffix;
+  // Made before the previous one goes: a failure leaves the open entry as it was.
+  std::unique_ptr<YControl> dialog(ShowEditDialog(this, title, maximum_->GetText(), this,
+                                                  &YParameterControl::OnMaxTextEntered, 0, &maximum_->GetInputFilter()));
+  entryDialog_ = std::move(dialog);
+}
+
+void YParameterControl::OnEntryTextEntered(YValueSettingBase* target, const YString& text) {
+  if (target == nullptr) return;
+  target->ParseText(text);
+  target->Clamp();
+  ExecuteOnChange(*this);
+  Actualise();
+}
+
+void YParameterControl::OnValueTextEntered(const YEditDialogArgs& args) { OnEntryTextEntered(value_, *args.text); }
+
+void YParameterControl::OnMaxTextEntered(const YEditDialogArgs& args) { OnEntryTextEntered(maximum_, *args.text); }
 
 // ---- the caption from the model ----
 
@@ -217,6 +309,15 @@ void YParameterControl::UpdateFromValue() {
     text += YString(" .. ");
     text += maximum_->FormatValue();
     MakeCaptionPrivate().SetText(text);
+  } else if (dynamic_cast<const YCaptionListSetting*>(value_) == nullptr && !GetCaptionRef().IsNull() &&
+             GetCaptionRef().UseCount() == 1) {
+    // The shown caption is this control's alone: made anew in place, so that an edit (every step of
+    // a drag) allocates nothing.
+    YScopedLock hold(GetCaptionLock());
+    YCaption& fresh = MakeCaptionPrivate();
+    fresh = YCaption();
+    fresh.SetText(value_->FormatValue());
+    fresh.SetAlignment(kValueCaptionAlignment);
   } else {
     InstallCaption(MakeValueCaption(*value_));
   }

@@ -15,11 +15,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gui/controls/YCaptionControl.h"
 #include "model/parameters/YParameterControlBase.h"
 
+class YEditorPanel;
+class YPopupMenu;
 class YValueSettingBase;
+struct YEditDialogArgs;
+struct YInputEvent;
+
+// A value chooser built and not shown yet: the menu, or the panel (a grid, or grouped buttons);
+// neither for no chooser.
+struct YValueChooser {
+  YValueChooser() noexcept;
+  YValueChooser(YValueChooser&&) noexcept;
+  ~YValueChooser();
+  std::unique_ptr<YPopupMenu> menu;
+  std::unique_ptr<YEditorPanel> panel;
+  bool grouped = false;  // the panel of grouped buttons
+};
 
 class YParameterControl : public YCaptionControl, public virtual YParameterControlBase {
  public:
@@ -96,8 +112,39 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   // event and, in a shown window, a new layout (the window's root) or a repaint and appearance
   // update.
   void StepItem(int32_t delta);
-  // Value and maximum to their defaults, one change event, then Actualise when either changed.
-  void ResetToDefaults();
+  // Value and maximum to their defaults, one change event, then Actualise when either changed;
+  // true when either changed.
+  bool ResetToDefaults();
+
+  // ---- menus, typed entry and the value chooser (GUI thread; the modal ones run the window
+  // system's loop inside the call) ----
+  // The context menu, modal: "Default value" (ResetToDefaults) and, with a help text, "Help" (the
+  // help window of the top-most window above the control). True when one of them was chosen.
+  bool ShowParameterMenu();
+  // The right click: with an event and a value object, Ctrl alone (neither Alt nor Shift) resets
+  // the value unless CtrlSwapOption is set, which swaps the two; the other case opens the menu and
+  // answers true. Without either, a reset. A reset takes the maximum to its default too, then the
+  // change event and Actualise when anything changed; it answers whether anything did.
+  bool ResetOrMenu(const YInputEvent* event);
+  // The text entry of the value (which false) or the maximum, modeless, titled "Enter new value"
+  // (or "Enter new maximum value") with " : " and the value's name when it has one; it replaces the
+  // previous entry. Nothing without the object concerned.
+  void ShowValueEntry(bool which);
+  // The entry's confirmation: the text read into the object (a text that does not parse leaves it),
+  // clamped, then the change event and Actualise, always.
+  void OnValueTextEntered(const YEditDialogArgs& args);
+  void OnMaxTextEntered(const YEditDialogArgs& args);
+  // Lists every item of a list value at once (kChooseFromList and a value object needed): a grid of
+  // buttons when the value asks for columns, a panel of grouped buttons for long lists of families
+  // (kChooserPanel), else a modeless menu kept as the chooser menu. A value of more than
+  // kMaxChooserItems steps opens none.
+  void ShowValueChooser();
+  // What ShowValueChooser shows, made without showing it (the menu not yet kept).
+  YValueChooser BuildValueChooser();
+  static constexpr int32_t kMaxChooserItems = 4096;
+  // The chooser menu closed: a chosen item id of 0 or more selects that item, then the change event
+  // and the refresh (a shown window laid out again, a shown control repainted and updated).
+  void OnValueChosen(const YControlArgs& args);
   // Rebuilds the caption from the model: the value's caption, or "value .. maximum" for a range
   // (swapping the two first when the value passed the maximum, unless kUnorderedRange is set, and
   // then telling the change), the text look from the style, centred on one line.
@@ -128,6 +175,10 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
  private:
   YValueSettingBase* Target(bool which) const noexcept { return which ? maximum_ : value_; }
   void FinishEdit(bool changed);
+  void OnEntryTextEntered(YValueSettingBase* target, const YString& text);
+  void RefreshAfterChoice();
+  void ApplyChoice(int32_t result);
+  void BuildChooserGrid(YValueChooser& chooser, int32_t count, int32_t columns);
   void ApplyTextLook(YCaption& caption);
 
   YValueSettingBase* value_ = nullptr;
@@ -142,6 +193,9 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   int32_t textColorizeMetric_ = -1;
   std::unique_ptr<YControl> entryDialog_;
 };
+
+// Releases every caption of array; the storage goes too unless keepStorage. The count is 0 after.
+void ClearSharedCaptionArray(std::vector<YCaptionRef>& array, bool keepStorage);
 
 // The caption a value shows: its text on one line, vertically centred; a caption list setting's
 // own caption (its text, or its mark-up).

@@ -11,15 +11,22 @@
 #include "gui/controls/YControl.h"
 #include "gui/controls/YParameterControl.h"
 #include "gui/controls/YListBox.h"
+#include "gui/controls/YMenuBar.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
+#include "model/parameters/YSetting.h"
 #include "core/system/YClamp32.h"
 
 namespace {
 
 constexpr int32_t kControlTypeButton = 8;
 constexpr int32_t kControlTypeProgressBar = 21;
+constexpr int32_t kControlTypeTracker = 11;
+constexpr int32_t kControlTypeVTracker = 12;
+constexpr int32_t kControlTypeRotator = 13;
+constexpr int32_t kControlTypeKnob = 14;
+constexpr int32_t kControlTypeValue = 19;
 // The selection colour fills the bar, so the percentage (colour 1) stays readable on it.
 constexpr int32_t kProgressBarColor = 2;
 
@@ -73,6 +80,8 @@ bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
     const YColor tint = control.GetBackgroundColor();
     if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
+  } else if (IsValueControlType(type)) {
+    if (auto* value = dynamic_cast<YParameterControl*>(&control)) PaintValueFrame(*value, drawer, type);
   } else if (type == kControlTypeProgressBar) {
     if (const auto* bar = dynamic_cast<const YProgressBar*>(&control)) {
       // The control shows values beyond its range as a percentage; the bar stops at its ends.
@@ -84,6 +93,55 @@ bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     }
   }
   return true;
+}
+
+// ---- value controls ----
+
+bool YStyle::IsValueControlType(int32_t type) noexcept {
+  return type == kControlTypeTracker || type == kControlTypeVTracker || type == kControlTypeRotator ||
+         type == kControlTypeKnob || type == kControlTypeValue;
+}
+
+// A flat face with a bar as far as the value: from the left, or from the bottom for a vertical
+// slider.
+void YStyle::PaintValueFrame(YParameterControl& control, YDrawer& drawer, int32_t type) {
+  const YSize size = control.GetSize();
+  const uint8_t state = control.GetPaintState();
+  drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, GetColor(0, &control, state), kDrawAlphaBlend);
+  const YValueSettingBase* value = control.GetValueObject();
+  if (value == nullptr) return;
+  const double shown = std::clamp(value->GetNormalizedQuantized(), 0.0, 1.0);
+  const YColor bar = GetColor(kProgressBarColor, &control, state);
+  if (type == kControlTypeVTracker) {
+    const int32_t length = Clamp32(std::nearbyint(shown * size.height));
+    if (length > 0) drawer.FillRectangle({0, size.height - length, size.width - 1, size.height - 1}, bar, kDrawAlphaBlend);
+    return;
+  }
+  const int32_t length = Clamp32(std::nearbyint(shown * size.width));
+  if (length > 0) drawer.FillRectangle({0, 0, length - 1, size.height - 1}, bar, kDrawAlphaBlend);
+}
+
+double YStyle::TrackerPositionToValue(YParameterControl& control, int32_t x) {
+  const YRect& client = control.GetClientArea();
+  const int32_t span = client.right - client.left;  // the client width less one
+  if (span <= 0) return 0.0;
+  return std::clamp(static_cast<double>(x - client.left) / span, 0.0, 1.0);
+}
+
+YRect YStyle::GetTrackerValueButtonRect(YParameterControl& control) {
+  (void)control;
+  return {0, 0, -1, -1};
+}
+
+YRect YStyle::GetVTrackerValueButtonRect(YParameterControl& control) {
+  (void)control;
+  return {0, 0, -1, -1};
+}
+
+void YStyle::GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) {
+  (void)knob;
+  width = 0;
+  height = 0;
 }
 
 // ---- scroll bars ----
@@ -107,6 +165,12 @@ int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
   const int32_t c = bar.AxisCoordinate(point);
   if (c < arrow || c > bar.GetLength() - arrow) return 4;
   return bar.GetThumbFirst() <= c && c <= bar.GetThumbLast() ? 9 : 0;
+}
+
+// ---- menu bars ----
+
+void YStyle::PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled) {
+  if (highlighted && enabled) drawer.FillRectangle(cell, GetColor(2, &bar, bar.GetPaintState()), kDrawCopy);
 }
 
 // ---- list rows ----

@@ -26,12 +26,14 @@ class YControl;
 class YParameterControl;
 class YScrollBar;
 class YListBox;
+class YMenuBar;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
 class YStyleCursor;
 class YXMLItem;
 struct YInputEvent;
+class YKnob;
 
 struct YStyleFrame;
 
@@ -171,15 +173,31 @@ class YStyle {
   // The arrow length and the minimum thumb length the base uses: both the bar's cross length.
   virtual void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb);
 
+  // ---- value controls ----
+  // The tracker's value at x (control coordinates): the share of the client width left of x,
+  // (x - client left) / (client width - 1), clamped to 0..1; 0 for a client one pixel wide.
+  virtual double TrackerPositionToValue(YParameterControl& control, int32_t x);
+  // Where a tracker and a vertical slider show their value text (control coordinates, inclusive);
+  // the base shows none: the empty rectangle (0, 0, -1, -1).
+  virtual YRect GetTrackerValueButtonRect(YParameterControl& control);
+  virtual YRect GetVTrackerValueButtonRect(YParameterControl& control);
+  // The size a knob needs for its value text and label; the base measures nothing (0 x 0).
+  virtual void GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height);
+
   // ---- list rows ----
   // A row's background (row state bits of YListItem: 8 selected) and the check box of a row
   // (states 1 and 2 marked). The base fills a selected row with colour 2 and outlines the current
   // one in colour 3; the box is an outline in colour 3, filled with colour 1 for state 1 and half
   // filled for state 2.
+  // A menu bar's title cell under its caption: the flat look fills a highlighted enabled title
+  // with colour 2.
+  virtual void PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled);
   virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
   virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
 
  protected:
+  static bool IsValueControlType(int32_t type) noexcept;
+  void PaintValueFrame(YParameterControl& control, YDrawer& drawer, int32_t type);
   // The base's scroll-bar frame, for styles that keep it.
   void PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer);
 

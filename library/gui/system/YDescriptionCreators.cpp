@@ -15,6 +15,7 @@
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YTracker.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -155,6 +156,12 @@ void YRotatorElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
 }
 void YKnobElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YKnob(&parent, YString(), nullptr, 0), parent, element, addToLayout);
+}
+void YTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YTracker(&parent, YString(), nullptr, false), parent, element, addToLayout);
+}
+void YVTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YVerticalSlider(&parent, YString(), nullptr, false), parent, element, addToLayout);
 }
 void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);

@@ -212,14 +212,16 @@ class YScrollBarElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tracker"
-class YTrackerElementCreator final : public YPendingElementCreator {
+class YTrackerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "vtracker"
-class YVTrackerElementCreator final : public YPendingElementCreator {
+class YVTrackerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "rotator"
 class YRotatorElementCreator final : public YControlTypeCreator {

@@ -132,6 +132,12 @@ class YWindows : public YEventReceiver {
   void SetForcedCursorKind(int32_t kind) noexcept { forcedCursorKind_ = kind; }
   // Back to -1; the control under the pointer chooses the shape again at its next move.
   void ResetForcedCursor() noexcept { forcedCursorKind_ = -1; }
+
+  // ---- modal marker ----
+  // The window manager's mark of the modal window in charge; -1 none. A popup of a control saves it
+  // and clears it while the popup asks (YModalMarkerGuard).
+  int32_t GetModalMarker() const noexcept { return modalMarker_; }
+  void SetModalMarker(int32_t marker) noexcept { modalMarker_ = marker; }
   // The one drag of the process: the control it started from (null: none) and what it carries.
   YControl* GetDragSource() const noexcept { return dragSource_; }
   void SetDragSource(YControl* source) noexcept { dragSource_ = source; }
@@ -168,6 +174,7 @@ class YWindows : public YEventReceiver {
   YWindowSystem* windowSystem_ = nullptr;
   std::vector<YControl*> windows_;
   int32_t forcedCursorKind_ = -1;
+  int32_t modalMarker_ = -1;
   std::vector<YStyle*> styles_;  // under the windows lock
   // The own window system, made on first need: on the X server when DISPLAY names one that opens
   // (unless CORVANE_WINDOW_SYSTEM is "headless"), else headless. The back end outlives the system.

@@ -15,6 +15,7 @@
 #include "gui/controls/YPopupMenu.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "gui/system/YWindows.h"
+#include "gui/text/YFormattedTextTestSupport.h"
 #include "platform/gui/YPlatformEventSource.h"
 
 namespace {
@@ -243,19 +244,21 @@ TEST_F(YControlHelpTest, TheRightButtonMenuOffersHelp) {
     YPopupMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 1);
-    const auto& row = dynamic_cast<const YMenuItem&>(menu->GetItem(0));
-    rows.push_back(row.GetText().ToUTF8() + "|" + row.GetHelpText().ToUTF8() + "|" + std::to_string(row.GetIcon()) +
-                   "|" + std::to_string(row.GetId()));
-    menu->Choose(0);
+    const YMenuItem& row = menu->GetMenuItem(0);
+    rows.push_back(formatted_test::DumpChildren(*row.GetOwnCaption().Get().GetRichText()) + "|" +
+                   std::to_string(row.GetValue()));
+    menu->Select(0);
+    menu->ChooseCurrent();
   });
   EXPECT_EQ(Send(*knob, YInputEvent::kRightRelease), 1);
-  EXPECT_EQ(rows, std::vector<std::string>{"Help|Displays information about the control.|30|2"});
+  EXPECT_EQ(rows, std::vector<std::string>{
+                      "R(C(P1(' 'Img1:30,'')) C(P('Help'f1,'') P('Displays information about the control.'a128)))|2"});
   EXPECT_EQ(gShown.boxes, std::vector<std::string>{"Help|" + kPrefix + "<p><s/>Gain"});
   EXPECT_EQ(OpenMenu(), nullptr);
 
   // Closed without a choice: nothing shown.
   gShown = {};
-  source_->AddStep([&] { OpenMenu()->Choose(-1); });
+  source_->AddStep([&] { OpenMenu()->Cancel(); });
   EXPECT_EQ(Send(*knob, YInputEvent::kRightRelease), 1);
   EXPECT_TRUE(gShown.boxes.empty());
   EXPECT_EQ(source_->GetPendingStepCount(), 0u);

@@ -13,6 +13,7 @@
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YColorSwatch.h"
 #include "gui/controls/YDragControl.h"
+#include "gui/controls/YTracker.h"
 #include "gui/controls/YEditorPanel.h"
 #include "gui/controls/YLabel.h"
 #include "gui/controls/YMenuBar.h"
@@ -169,7 +170,7 @@ TEST_F(YDescriptionCreatorsTest, ControlCreatorsGiveTheirClassesSettings) {
   EXPECT_NE(dynamic_cast<YValueButton*>(Child(9)), nullptr);
   auto* bar = dynamic_cast<YMenuBar*>(Child(10));
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetItemIndex(), -1);
+  EXPECT_EQ(bar->GetHighlight(), -1);
   EXPECT_EQ(bar->GetLayoutRatio().height, 0);
   EXPECT_TRUE(bar->HasFlag(YControlFlag::ShowsPressed));
   auto* progress = dynamic_cast<YProgressBar*>(Child(11));
@@ -287,6 +288,25 @@ TEST_F(YDescriptionCreatorsTest, OnePassBuildsATreeOfNestedLayoutsAndControls) {
   EXPECT_EQ(named(*inner, "IL")->GetLayout(), inner->GetLayouts()[0]);
   EXPECT_EQ(named(*inner, "IH")->GetLayout(), inner->GetLayouts()[1]);
   EXPECT_NE(dynamic_cast<YKnob*>(named(*inner, "IH")), nullptr);
+}
+
+TEST_F(YDescriptionCreatorsTest, ValueControlCreatorsBuildTrackersSlidersAndLabelledKnobs) {
+  Apply("<window><tracker/><vtracker/><knob label=\"Drive\"/><rotator label=\"Tone\"/></window>");
+  ASSERT_EQ(Window().GetChildren().size(), 4u);
+  auto* tracker = dynamic_cast<YTracker*>(Child(0));
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->GetControlType(), 11);
+  EXPECT_EQ(tracker->GetValueObject(), nullptr);
+  auto* slider = dynamic_cast<YVerticalSlider*>(Child(1));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->GetControlType(), 12);
+  for (size_t i = 2; i < 4; ++i) {
+    auto* knob = dynamic_cast<YKnob*>(Child(i));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetLabelRef().GetText().ToUTF8(), i == 2 ? "Drive" : "Tone");
+    EXPECT_EQ(knob->GetLabelRef().Get().GetAlignment(), 25);
+  }
+  EXPECT_EQ(Child(3)->GetControlType(), 13);
 }
 
 // Enabled when the last control class lands: then no name is left building nothing.

@@ -3,7 +3,10 @@
 // colour adjustment that changes nothing. Masks are recorded as well as shapes and blits.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "gui/text/YFormattedText.h"
 
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
@@ -81,6 +84,48 @@ inline YXMLAttributeList Attributes(std::initializer_list<std::pair<const char*,
   YXMLAttributeList list;
   for (const auto& [name, value] : pairs) list.Add(YHashedName(YString(name)), YVariant(YString(value)));
   return list;
+}
+
+inline std::string Hex8(uint32_t v) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%08X", v);
+  return buffer;
+}
+
+// The tree as text: P<flags>(runs) with each run 'text' and its attributes that are not the
+// defaults (f font, k colour kind, c colour, a alpha, i ci, an image as Img<kind>:<value>);
+// R(cells), C(children), H a line, Rect, Ind; items separated by blanks.
+std::string Dump(const YFormattedTextItem& item);
+
+inline std::string DumpChildren(const YFormattedTextBlock& block) {
+  std::string out;
+  for (int32_t i = 0; i < block.GetChildCount(); ++i) out += (i > 0 ? " " : "") + Dump(block.GetChild(i));
+  return out;
+}
+
+inline std::string Dump(const YFormattedTextItem& item) {
+  if (const auto* p = dynamic_cast<const YFormattedTextParagraph*>(&item)) {
+    std::string out = "P" + (p->GetFlags() != 0 ? std::to_string(p->GetFlags()) : std::string()) + "(";
+    for (size_t r = 0; r < p->GetRuns().size(); ++r) {
+      const YFormattedTextRun& run = p->GetRuns()[r];
+      out += (r > 0 ? "," : "") + ("'" + run.text.ToUTF8() + "'");
+      if (run.element != nullptr) out += "Img" + std::to_string(run.element->kind) + ":" + std::to_string(run.element->value);
+      if (run.font != -1) out += "f" + std::to_string(run.font);
+      if (run.colourKind != -1) out += "k" + std::to_string(run.colourKind);
+      if (run.colour != 0) out += "c" + Hex8(run.colour);
+      if (run.alpha != 255) out += "a" + std::to_string(run.alpha);
+      if (run.ci != 0) out += "i";
+    }
+    return out + ")";
+  }
+  if (const auto* image = dynamic_cast<const YFormattedTextImage*>(&item))
+    return "Img" + std::to_string(image->kind) + ":" + std::to_string(image->value);
+  if (dynamic_cast<const YFormattedTextHLine*>(&item) != nullptr) return "H";
+  if (dynamic_cast<const YFormattedTextRectangle*>(&item) != nullptr) return "Rect";
+  if (dynamic_cast<const YFormattedTextIndicator*>(&item) != nullptr) return "Ind";
+  if (const auto* row = dynamic_cast<const YFormattedTextRow*>(&item)) return "R(" + DumpChildren(*row) + ")";
+  if (const auto* cell = dynamic_cast<const YFormattedTextCell*>(&item)) return "C(" + DumpChildren(*cell) + ")";
+  return "B(" + DumpChildren(static_cast<const YFormattedTextBlock&>(item)) + ")";
 }
 
 }  // namespace formatted_test
