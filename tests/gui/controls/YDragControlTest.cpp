@@ -252,4 +252,42 @@ TEST_F(YDragControlTest, TheHelpListsTheBindingsAndTextEntryOnlyWhenAllowed) {
   EXPECT_TRUE(knob->IsInteractive());
 }
 
+// In the click-steps mode a left click steps on and Ctrl+right press back, wrapping around.
+TEST_F(YDragControlTest, AClickStepsThroughAListInTheClickStepsMode) {
+  static const char* const kNames[] = {"a", "b", "c"};
+  static const YEnumSetting::NameTable kTable = kNames;
+  int32_t index = 0;
+  YEnumSetting list(&index, &kTable, 3);
+  auto* button = new YValueButton(&window.Root(), YString("Mode"), &list, false);
+  button->SetPosition({10, 10});
+  button->SetSize({30, 20});
+  button->SetDragFlags(YDragControl::kClickSteps);
+  window.Layout();
+  window.Click(20, 20);
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(button->IsDragging());
+  YControlTestWindow::Advance(1000);
+  window.Press(20, 20, YMouseButton::Right, kCtrl);
+  EXPECT_EQ(index, 0);
+  window.Release(20, 20, YMouseButton::Right, kCtrl);
+  YControlTestWindow::Advance(1000);
+  window.Press(20, 20, YMouseButton::Right, kCtrl);
+  EXPECT_EQ(index, 2);
+}
+
+// Without a value object the events keep their answers and change nothing.
+TEST_F(YDragControlTest, WithoutAValueObjectInputChangesNothing) {
+  auto* bare = new YKnob(&window.Root(), YString("Bare"), static_cast<YValueSettingBase*>(nullptr), false);
+  bare->SetPosition({10, 10});
+  bare->SetSize({30, 30});
+  window.Layout();
+  YChangeProbe changes(*bare);
+  window.Press(20, 20);
+  window.Move(20, 10);
+  window.Key(38);
+  window.Key(27);
+  window.Release(20, 10);
+  EXPECT_EQ(changes.Immediate(), 0);
+}
+
 }  // namespace

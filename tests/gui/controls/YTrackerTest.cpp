@@ -154,7 +154,7 @@ TEST(YTrackerMenuTest, WithoutAMaximumARightPressOpensTheParameterMenuAndRightDr
   int32_t menus = 0;
   world.system.onModalLoop = [&menus](YControl& shown) {
     ++menus;
-    dynamic_cast<YPopupMenu&>(shown).Choose(-1);
+    dynamic_cast<YPopupMenu&>(shown).Cancel();
   };
   YInputEvent event;
   event.kind = YInputEvent::kRightPress;
