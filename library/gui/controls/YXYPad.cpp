@@ -45,6 +45,8 @@ YXYPad::YXYPad(YControl* parent, const YString& name, const YString& xName, YVal
                const YString& yName, YValueSettingBase* y, bool ownsX, bool ownsY, int32_t pointCount)
     : YParameterControl(parent, name, x, ownsX, y, ownsY), xName_(xName), yName_(yName) {
   SetControlType(kControlType);
+  // Two independent coordinates, not a range: X may pass Y.
+  SetParameterFlags(GetParameterFlags() | kUnorderedRange);
   SetPointCount(pointCount);
 }
 

@@ -52,7 +52,7 @@ class YXYPad : public YParameterControl {
   int32_t GetPointCount() const noexcept { return pointCount_; }
   std::vector<YCaptionRef>& GetPointCaptions() noexcept { return pointCaptions_; }
   const std::vector<YColor>& GetPointColors() const noexcept { return pointColors_; }
-  void SetExponentLink(const YValueLink<double>& link) noexcept { exponent_.Assign(link); }
+  void SetExponentLink(const YValueLink<double>& link) noexcept { (void)exponent_.Receive(link); }
   double GetExponent() const noexcept { return exponent_.Get(); }
   const YString& GetXName() const noexcept { return xName_; }
   const YString& GetYName() const noexcept { return yName_; }
