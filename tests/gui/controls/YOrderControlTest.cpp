@@ -144,6 +144,9 @@ TEST_F(YOrderControlTest, ADoubleClickTogglesTheEnableParameterOrActsAsAPress) {
   EXPECT_FALSE(order->IsCellEnabled(1));
   EXPECT_TRUE(order->IsCellEnabled(0));
   EXPECT_TRUE(order->IsCellEnabled(2));
+  EXPECT_TRUE(order->SetCellEnabled(0, false));   // no parameter: success, nothing to change
+  EXPECT_TRUE(order->IsCellEnabled(0));
+  EXPECT_FALSE(order->SetCellEnabled(2, false));  // beyond the array
   EXPECT_FALSE(order->SetCellEnabled(1, false));  // already so
   EXPECT_TRUE(order->SetCellEnabled(1, true));
   EXPECT_GT(changes.Deferred(), 0);

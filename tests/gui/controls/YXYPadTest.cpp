@@ -21,7 +21,7 @@ using gui_kit::YChangeProbe;
 using gui_kit::YControlTestWindow;
 using gui_kit::YKitStyle;
 
-constexpr uint8_t kPadCtrl = 0x10, kPadAlt = 0x20;
+constexpr uint8_t kPadCtrl = 0x10, kPadAlt = 0x20, kPadShift = 0x40;
 
 class YXYPadTest : public ::testing::Test {
  public:
@@ -172,6 +172,20 @@ TEST_F(YXYPadTest, TheHalvesChooseTheValueOfHomeEndAndTheWheel) {
   window.Key(37);  // Left: X ten steps down, wherever the pointer
   EXPECT_LT(x, 0.5);
   EXPECT_DOUBLE_EQ(y, afterWheel);
+}
+
+TEST_F(YXYPadTest, ShiftClickOpensTheEntryInsteadOfADrag) {
+  Make({150, 150});
+  EXPECT_EQ(pad->GetValueEntryDialog(), nullptr);
+  window.Press(UpperLeft().x, UpperLeft().y, YMouseButton::Left, kPadShift);
+  EXPECT_EQ(pad->GetStateA() & YXYPad::kDragging, 0);
+  window.Release(UpperLeft().x, UpperLeft().y, YMouseButton::Left, kPadShift);
+  EXPECT_NE(pad->GetValueEntryDialog(), nullptr);
+  pad->SetParameterFlags(pad->GetParameterFlags() & ~YParameterControl::kTextEntry);
+  YControlTestWindow::Advance(1000);
+  window.Press(UpperLeft().x, UpperLeft().y, YMouseButton::Left, kPadShift);
+  EXPECT_NE(pad->GetStateA() & YXYPad::kDragging, 0);  // without entry a Shift press drags
+  window.Release(UpperLeft().x, UpperLeft().y);
 }
 
 TEST_F(YXYPadTest, ARightClickResetsByTheOptionAndAlwaysTellsTheChange) {
