@@ -12,6 +12,7 @@
 #include "gui/controls/YParameterControl.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
+#include "gui/controls/YCheckBox.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int32_t kControlTypeButton = 8;
+constexpr int32_t kControlTypeCheckBox = 10;
+constexpr int32_t kControlTypeSwitcher = 18;
 constexpr int32_t kControlTypeProgressBar = 21;
 constexpr int32_t kControlTypeTracker = 11;
 constexpr int32_t kControlTypeVTracker = 12;
@@ -80,6 +83,12 @@ bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
     const YColor tint = control.GetBackgroundColor();
     if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
+  } else if (type == kControlTypeCheckBox) {
+    if (auto* box = dynamic_cast<YCheckBox*>(&control)) PaintCheckBoxFrame(*box, drawer);
+  } else if (type == kControlTypeSwitcher) {
+    // Flat: the face only; the arrows and the value text paint themselves.
+    drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, GetColor(0, &control, control.GetPaintState()),
+                         kDrawAlphaBlend);
   } else if (IsValueControlType(type)) {
     if (auto* value = dynamic_cast<YParameterControl*>(&control)) PaintValueFrame(*value, drawer, type);
   } else if (type == kControlTypeProgressBar) {
@@ -119,6 +128,37 @@ void YStyle::PaintValueFrame(YParameterControl& control, YDrawer& drawer, int32_
   }
   const int32_t length = Clamp32(std::nearbyint(shown * size.width));
   if (length > 0) drawer.FillRectangle({0, 0, length - 1, size.height - 1}, bar, kDrawAlphaBlend);
+}
+
+// ---- check boxes ----
+
+void YStyle::PaintCheckBoxFrame(YCheckBox& box, YDrawer& drawer) {
+  const YSize size = box.GetSize();
+  const int32_t side = std::min(size.width, size.height) - 4;
+  if (side < 3) return;
+  const int32_t top = (size.height - side) / 2;
+  const YRect square{2, top, 2 + side - 1, top + side - 1};
+  const int8_t check = box.GetState();
+  if (const YCaptionRef* caption = box.GetStateCaption(check)) {
+    caption->Get().Paint(*caption, drawer, square, nullptr, 255);
+    return;
+  }
+  const uint8_t state = box.GetPaintState();
+  const YColor frame = GetColor(3, &box, state);
+  const YColor mark = GetColor(1, &box, state);
+  if (box.HasRadioLook()) {
+    const YPoint centre{square.left + side / 2, square.top + side / 2};
+    const int32_t radius = side / 2;
+    drawer.Circle(centre, radius, frame, kDrawCopy);
+    if (check == 1 && radius > 2) drawer.FillCircle(centre, radius - 2, mark, kDrawCopy);
+    if (check == 2 && radius >= 3) drawer.FillCircle(centre, radius / 3, mark, kDrawCopy);
+    return;
+  }
+  drawer.Rectangle(square, frame, kDrawCopy);
+  if (check == 0) return;
+  YRect inner{square.left + 2, square.top + 2, square.right - 2, square.bottom - 2};
+  if (check == 2) inner.top += (inner.bottom - inner.top + 1) / 2;
+  if (!inner.IsEmpty()) drawer.FillRectangle(inner, mark, kDrawCopy);
 }
 
 double YStyle::TrackerPositionToValue(YParameterControl& control, int32_t x) {

@@ -22,6 +22,7 @@
 #include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
 
+class YCheckBox;
 class YControl;
 class YParameterControl;
 class YScrollBar;
@@ -198,6 +199,11 @@ class YStyle {
  protected:
   static bool IsValueControlType(int32_t type) noexcept;
   void PaintValueFrame(YParameterControl& control, YDrawer& drawer, int32_t type);
+  // A check box's square (a circle with the radio look) at its left end, centred vertically and
+  // 2 pixels in: an outline in colour 3, for state 1 filled with colour 1 inside a 2-pixel margin,
+  // for state 2 its lower half filled (the radio look: a dot a third of the circle). The state's
+  // caption, when one is set, is painted into the square instead.
+  void PaintCheckBoxFrame(YCheckBox& box, YDrawer& drawer);
   // The base's scroll-bar frame, for styles that keep it.
   void PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer);
 

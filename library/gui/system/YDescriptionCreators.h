@@ -152,9 +152,10 @@ class YButtonElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "repeaterbutton"
-class YRepeaterButtonElementCreator final : public YPendingElementCreator {
+class YRepeaterButtonElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "checkbox"
 class YCheckBoxElementCreator final : public YControlTypeCreator {
@@ -252,9 +253,10 @@ class YSplitterElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "switcher"
-class YSwitcherElementCreator final : public YPendingElementCreator {
+class YSwitcherElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "selector"
 class YSelectorElementCreator final : public YPendingElementCreator {

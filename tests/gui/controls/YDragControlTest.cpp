@@ -119,6 +119,23 @@ TEST_F(YDragControlTest, DragsTurnQuarterPixelsIntoStepsAndCarryTheRemainder) {
   }
 }
 
+// The quarter pixels are screen pixels: at scale 2 a window pixel is half as many.
+TEST_F(YDragControlTest, TheDisplayScaleDividesTheDistance) {
+  Make(101);
+  window.BackEnd().InjectDpiChanged(window.Handle(), 192);
+  window.Tick();
+  const YPoint origin = knob->GetWindowOrigin();
+  YControlTestWindow::Advance(1000);
+  window.Press(origin.x + 10, origin.y + 10);
+  ASSERT_TRUE(knob->IsDragging());
+  window.Move(origin.x + 10, origin.y + 1);  // 9 pixels: 18 units, 2 steps of 9
+  EXPECT_EQ(value.steps, 2);
+  EXPECT_EQ(knob->GetRemainder(), 0);
+  window.Move(origin.x + 10, origin.y + 7);  // 3 more: 6 units
+  EXPECT_EQ(value.steps, 2);
+  EXPECT_EQ(knob->GetRemainder(), 6);
+}
+
 TEST_F(YDragControlTest, TheMiddleButtonDragsFinely) {
   Make(0);
   window.Press(60, 50, YMouseButton::Middle);

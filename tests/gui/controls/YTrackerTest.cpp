@@ -81,6 +81,14 @@ TEST_F(YTrackerTest, TheHandleFollowsTheLeftButtonAndEscapeRestoresThePressValue
   EXPECT_DOUBLE_EQ(low, 0.5);  // the value before the press
   window.Release(500, 25);
   EXPECT_EQ(tracker->GetTrackerState(), 0);
+  // Not dragging, Esc is the base's (which closes a window that closes on Esc): not the tracker's.
+  window.Root().SetFlag(YControlFlag::CloseOnEscape, false);
+  low = 0.9;
+  YInputEvent escape;
+  escape.kind = YInputEvent::kKeyDown;
+  escape.keyCode = 27;
+  EXPECT_EQ(tracker->HandleEvent(escape), 0);
+  EXPECT_DOUBLE_EQ(low, 0.9);
 }
 
 TEST_F(YTrackerTest, TheWheelStepsFourPerNotch) {

@@ -11,6 +11,8 @@
 #include "core/system/YException.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/controls/YRepeaterButton.h"
+#include "gui/controls/YSwitcher.h"
 #include "gui/controls/YColorSwatch.h"
 #include "gui/controls/YDragControl.h"
 #include "gui/controls/YTracker.h"
@@ -307,6 +309,29 @@ TEST_F(YDescriptionCreatorsTest, ValueControlCreatorsBuildTrackersSlidersAndLabe
     EXPECT_EQ(knob->GetLabelRef().Get().GetAlignment(), 25);
   }
   EXPECT_EQ(Child(3)->GetControlType(), 13);
+}
+
+TEST_F(YDescriptionCreatorsTest, SteppingControlCreatorsBuildRepeatersSwitchersAndCheckBoxes) {
+  Apply(
+      "<window><repeaterbutton text=\"+\"/><switcher/><checkbox threestate=\"1\" check=\"2\" default=\"1\" "
+      "radiobutton=\"1\"/></window>");
+  // The switcher's arrows are its own children, not the window's.
+  ASSERT_EQ(Window().GetChildren().size(), 3u);
+  auto* repeater = dynamic_cast<YRepeaterButton*>(Child(0));
+  ASSERT_NE(repeater, nullptr);
+  EXPECT_EQ(repeater->GetCaptionRef().GetText(), YString("+"));
+  EXPECT_EQ(repeater->GetCaptionRef().Get().GetAlignment(), 24);
+  auto* switcher = dynamic_cast<YSwitcher*>(Child(1));
+  ASSERT_NE(switcher, nullptr);
+  EXPECT_EQ(switcher->GetValueObject(), nullptr);
+  EXPECT_NE(switcher->GetRightButton(), nullptr);
+  EXPECT_NE(switcher->GetLeftButton(), nullptr);
+  auto* box = dynamic_cast<YCheckBox*>(Child(2));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetState(), 2);
+  EXPECT_EQ(box->GetDefaultState(), 1);
+  EXPECT_EQ(box->GetOptions(), YCheckBox::kThreeState | YCheckBox::kRadioLook);
+  EXPECT_EQ(box->GetCaptionRef().Get().GetAlignment(), 24);
 }
 
 // Enabled when the last control class lands: then no name is left building nothing.
