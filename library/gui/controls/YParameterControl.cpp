@@ -77,6 +77,8 @@ int32_t BarEdge(int32_t origin, int32_t end, double p, int32_t direction) noexce
 
 }  // namespace
 
+YCaptionRef MakeListEntryCaption(const YListCaption& entry) { return CaptionOfListEntry(entry); }
+
 YCaptionRef MakeValueCaption(const YValueSettingBase& value) {
   if (const auto* list = dynamic_cast<const YCaptionListSetting*>(&value)) {
     if (list->GetCount() > 0 && list->GetCaptions() != nullptr && !list->GetCaptions()->empty())
