@@ -10,6 +10,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPanel.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using gui_test::YControlWorld;
-constexpr uint8_t kCtrl = 0x10, kShift = 0x40;
 
 // Counts a control's change events.
 struct YChangeCounter : YEventReceiver {
@@ -146,7 +146,7 @@ TEST_F(YCheckBoxTest, RightReleasesResetOrOpenTheMenuAsTheCtrlSwapOptionSays) {
     bool swap;
     uint8_t mods;
     bool menu;
-  } cases[] = {{false, 0, true}, {false, kCtrl, false}, {true, 0, false}, {true, kCtrl, true}, {false, kCtrl | kShift, true}};
+  } cases[] = {{false, 0, true}, {false, kKeyModifierControl, false}, {true, 0, false}, {true, kKeyModifierControl, true}, {false, kKeyModifierControl | kKeyModifierShift, true}};
   for (const auto& c : cases) {
     GUIOptions::CtrlSwapOption.store(c.swap);
     YCheckBox* box = Make();

@@ -9,6 +9,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/YDragControl.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
@@ -19,7 +20,6 @@ namespace {
 using gui_kit::YChangeProbe;
 using gui_kit::YControlTestWindow;
 
-constexpr uint8_t kCtrl = 0x10, kAlt = 0x20, kShift = 0x40;
 
 // Sums the steps it is nudged by.
 class YCountingSetting : public YValueSetting {
@@ -90,7 +90,7 @@ TEST_F(YDragControlTest, DragsTurnQuarterPixelsIntoStepsAndCarryTheRemainder) {
   } cases[] = {
       {101, 9, {{9, 0, 4, 0}}},
       {101, 9, {{2, 0, 0, 8}, {1, 0, 1, 3}}},
-      {0, 1, {{1, 0, 16, 0}, {1, kCtrl, 4, 0}, {-1, 0, -16, 0}}},
+      {0, 1, {{1, 0, 16, 0}, {1, kKeyModifierControl, 4, 0}, {-1, 0, -16, 0}}},
       {600, 1, {{1, 0, 16, 0}}},
   };
   for (const Case& c : cases) {
@@ -221,7 +221,7 @@ TEST_F(YDragControlTest, EscapeRestoresThePressValueAndTheDragGoesOn) {
   EXPECT_DOUBLE_EQ(stored, 0.0);
   window.Key(35);
   EXPECT_DOUBLE_EQ(stored, 1.0);
-  window.Key(37, kCtrl);
+  window.Key(37, kKeyModifierControl);
   EXPECT_EQ(value.steps, 25);
 }
 
@@ -232,10 +232,10 @@ TEST_F(YDragControlTest, AnAltPressAndReleaseTapTheTime) {
   tap->SetPosition({10, 10});
   tap->SetSize({30, 30});
   window.Layout();
-  window.Press(20, 20, YMouseButton::Left, kAlt);
+  window.Press(20, 20, YMouseButton::Left, kKeyModifierAlt);
   EXPECT_FALSE(tap->IsDragging());
   YControlTestWindow::Advance(500);
-  window.Release(20, 20, YMouseButton::Left, kAlt);
+  window.Release(20, 20, YMouseButton::Left, kKeyModifierAlt);
   EXPECT_NEAR(seconds, 0.5, 1e-9);
 }
 
@@ -284,11 +284,11 @@ TEST_F(YDragControlTest, AClickStepsThroughAListInTheClickStepsMode) {
   EXPECT_EQ(index, 1);
   EXPECT_FALSE(button->IsDragging());
   YControlTestWindow::Advance(1000);
-  window.Press(20, 20, YMouseButton::Right, kCtrl);
+  window.Press(20, 20, YMouseButton::Right, kKeyModifierControl);
   EXPECT_EQ(index, 0);
-  window.Release(20, 20, YMouseButton::Right, kCtrl);
+  window.Release(20, 20, YMouseButton::Right, kKeyModifierControl);
   YControlTestWindow::Advance(1000);
-  window.Press(20, 20, YMouseButton::Right, kCtrl);
+  window.Press(20, 20, YMouseButton::Right, kKeyModifierControl);
   EXPECT_EQ(index, 2);
 }
 

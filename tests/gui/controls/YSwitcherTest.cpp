@@ -9,6 +9,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YRepeaterButton.h"
@@ -23,7 +24,6 @@ namespace {
 
 using gui_kit::YChangeProbe;
 using gui_kit::YControlTestWindow;
-constexpr uint8_t kCtrl = 0x10;
 constexpr int32_t kUp = 38, kDown = 40, kRight = 39;
 
 // Logs the single steps and nudges it is given.
@@ -119,7 +119,7 @@ TEST_F(YSwitcherTest, TheWheelStepsANotchAnIncrement) {
     int32_t delta;
     uint8_t mods;
     std::vector<int32_t> nudges;
-  } cases[] = {{120, 0, {1}}, {360, 0, {3}}, {60, 0, {1}}, {-30, 0, {-1}}, {-240, 0, {-2}}, {0, 0, {}}, {120, kCtrl, {}}};
+  } cases[] = {{120, 0, {1}}, {360, 0, {3}}, {60, 0, {1}}, {-30, 0, {-1}}, {-240, 0, {-2}}, {0, 0, {}}, {120, kKeyModifierControl, {}}};
   for (const auto& c : cases) {
     value.nudges.clear();
     YInputEvent wheel;
@@ -253,7 +253,7 @@ TEST(YSwitcherMenuTest, ARightReleaseResetsWithCtrlAndOpensTheMenuWithout) {
   EXPECT_EQ(switcher->HandleEvent(event), 1);
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(level, moved);
-  event.modifiers = kCtrl;
+  event.modifiers = kKeyModifierControl;
   EXPECT_EQ(switcher->HandleEvent(event), 1);
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(level, 0.5);

@@ -2,6 +2,7 @@
 // sizes, selection and its events, saved state, enable switches, Actualise's guard, then the input
 // (clicks, Ctrl+click, double clicks, drags, keys, the tab list, forwarded shortcuts), pages in
 // windows of their own, painting and the help text.
+#include "core/system/YPrompts.h"
 #include "gui/controls/YTabSet.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ namespace {
 using gui_kit::YChangeProbe;
 using gui_kit::YControlTestWindow;
 
-constexpr uint8_t kCtrl = 0x10;
 
 YCaptionRef Caption(const char* text) { return YCaptionRef(YString(text), kTextAlignVCenter | kTextAlignSingleLine); }
 
@@ -398,12 +398,12 @@ TEST_F(YTabSetTest, ClicksSelectTabsAndKeysStepWithinTheRow) {
 TEST_F(YTabSetTest, CtrlClickSelectsATabWithoutAPageAndLeavesAPagedOneWithoutThePopupOption) {
   Make(false, 2);
   const YPoint origin = tabs->GetWindowOrigin();
-  EXPECT_EQ(Send(YInputEvent::kLeftPress, {origin.x + Centre(1).x, origin.y + Centre(1).y}, kCtrl), 1);
+  EXPECT_EQ(Send(YInputEvent::kLeftPress, {origin.x + Centre(1).x, origin.y + Centre(1).y}, kKeyModifierControl), 1);
   EXPECT_EQ(tabs->GetSelected(), 1);
   Send(YInputEvent::kLeftRelease, {});
   YControl page(&window.Root(), YString("Page"));
   tabs->GetItem(0).SetPage(&page);
-  EXPECT_EQ(Send(YInputEvent::kLeftPress, {origin.x + Centre(0).x, origin.y + Centre(0).y}, kCtrl), 1);
+  EXPECT_EQ(Send(YInputEvent::kLeftPress, {origin.x + Centre(0).x, origin.y + Centre(0).y}, kKeyModifierControl), 1);
   EXPECT_EQ(tabs->GetSelected(), 1);
   EXPECT_FALSE(tabs->GetItem(0).IsPageDetached());
   tabs->GetItem(0).SetPage(nullptr);
@@ -479,7 +479,7 @@ TEST_F(YTabSetTest, APageShownInItsOwnWindowComesBackWhenItCloses) {
   YControl* page = tabs->GetItem(1).GetPage();
   YControl* home = page->GetParent();
   const YPoint origin = tabs->GetWindowOrigin();
-  EXPECT_EQ(Send(YInputEvent::kLeftPress, {origin.x + Centre(1).x, origin.y + Centre(1).y}, kCtrl), 1);
+  EXPECT_EQ(Send(YInputEvent::kLeftPress, {origin.x + Centre(1).x, origin.y + Centre(1).y}, kKeyModifierControl), 1);
   ASSERT_TRUE(tabs->GetItem(1).IsPageDetached());
   EXPECT_TRUE(page->IsWindow());
   EXPECT_EQ(tabs->GetSelected(), 0);
@@ -493,7 +493,7 @@ TEST_F(YTabSetTest, APageShownInItsOwnWindowComesBackWhenItCloses) {
   // And once more through Ctrl+click twice.
   EXPECT_TRUE(tabs->ShowTabWindow(1));
   EXPECT_TRUE(tabs->GetItem(1).IsPageDetached());
-  Send(YInputEvent::kLeftPress, {origin.x + Centre(1).x, origin.y + Centre(1).y}, kCtrl);
+  Send(YInputEvent::kLeftPress, {origin.x + Centre(1).x, origin.y + Centre(1).y}, kKeyModifierControl);
   EXPECT_FALSE(tabs->GetItem(1).IsPageDetached());
   EXPECT_EQ(page->GetParent(), home);
 }
@@ -501,12 +501,12 @@ TEST_F(YTabSetTest, APageShownInItsOwnWindowComesBackWhenItCloses) {
 TEST_F(YTabSetTest, TheSelectedPagesShortcutsFireThroughTheTabSet) {
   Make(false, 2, true);
   tabs->Select(1, false);
-  tabs->GetItem(1).GetPage()->KeyPressed.AddBinding({'S', kCtrl, false, false}, &events, &YTabEvents::OnKey);
-  tabs->GetItem(0).GetPage()->KeyPressed.AddBinding({'T', kCtrl, false, false}, &events, &YTabEvents::OnKey);
+  tabs->GetItem(1).GetPage()->KeyPressed.AddBinding({'S', kKeyModifierControl, false, false}, &events, &YTabEvents::OnKey);
+  tabs->GetItem(0).GetPage()->KeyPressed.AddBinding({'T', kKeyModifierControl, false, false}, &events, &YTabEvents::OnKey);
   YInputEvent down;
   down.kind = YInputEvent::kKeyDown;
   down.keyCode = 'S';
-  down.modifiers = kCtrl;
+  down.modifiers = kKeyModifierControl;
   EXPECT_EQ(tabs->PreviewInput(nullptr, down), 1);
   down.keyCode = 'T';
   EXPECT_EQ(tabs->PreviewInput(nullptr, down), 0);

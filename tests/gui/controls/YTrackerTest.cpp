@@ -8,6 +8,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPopupMenu.h"
 #include "gui/controls/YTracker.h"
@@ -19,7 +20,6 @@ namespace {
 using gui_kit::YChangeProbe;
 using gui_kit::YControlTestWindow;
 
-constexpr uint8_t kShift = 0x40;
 
 class YCountingSetting : public YValueSetting {
  public:
@@ -130,11 +130,11 @@ TEST_F(YTrackerTest, AFineDragStepsByQuarterPixelsOfTheScreen) {
 
 TEST_F(YTrackerTest, AShiftPressLeavesTheValueAndTheReleaseOpensTheEntry) {
   Make(false);
-  window.Press(30, 20, YMouseButton::Left, kShift);
+  window.Press(30, 20, YMouseButton::Left, kKeyModifierShift);
   EXPECT_DOUBLE_EQ(low, 0.5);
   EXPECT_EQ(tracker->GetTrackerState(), 0);
   EXPECT_EQ(tracker->GetValueEntryDialog(), nullptr);
-  window.Release(30, 20, YMouseButton::Left, kShift);
+  window.Release(30, 20, YMouseButton::Left, kKeyModifierShift);
   EXPECT_NE(tracker->GetValueEntryDialog(), nullptr);
 }
 
