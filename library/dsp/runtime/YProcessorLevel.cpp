@@ -6,6 +6,7 @@
 
 #include "core/system/YException.h"
 #include "dsp/runtime/YVectorKernelTable.h"
+#include "platform/YBlockPath.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ int32_t ComputeInstructionSetLevel(YProcessorQuery& query) {
   return 9;
 }
 
+// With the block path's code: the output limit that ends every audio block asks for the level.
+Y_BLOCK_PATH
 int32_t GetInstructionSetLevel() {
   const int32_t cached = gLevel.load(std::memory_order_acquire);
   if (cached >= 0) return cached;
