@@ -73,16 +73,27 @@ using PacedBlock = void (*)(void* self, float** inputs, float** outputs, int32_t
   for (int32_t c = 0; c < 2; ++c) std::memcpy(outputs[c], inputs[c], static_cast<size_t>(frames) * sizeof(float));
 }
 
+inline double MedianOf(std::vector<double>& values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
 // One benchmark's host loop: warm-up cycles, then state's iterations (kPacedCycles), each one cache
-// eviction, a sleep until the cycle is due and one timed call of block.
+// eviction, a sleep until the cycle is due and one timed call of block. With beside, every iteration
+// also runs the pass-through in a cycle of its own, on buffers of its own: the two then share the
+// machine's moments (other work, frequency), and pass_median_us and ratio compare them in one run.
 template <typename Block>
-void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block) {
+void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block, bool beside = false) {
   using Clock = std::chrono::steady_clock;
   CacheEvictor evictor;
+  PacedBuffers passBuffers(frames);
+  PacedBlock volatile pass = &PassThroughBlock;
   const auto cycle = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / kPacedRate));
   for (int32_t warm = 0; warm < 8; ++warm) block();
   std::vector<double> calls;
+  std::vector<double> passCalls;
   calls.reserve(static_cast<size_t>(state.max_iterations));
+  passCalls.reserve(static_cast<size_t>(state.max_iterations));
   Clock::time_point due = Clock::now();
   for (auto _ : state) {
     evictor.Evict();
@@ -94,12 +105,22 @@ void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block) {
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     calls.push_back(seconds);
+    if (!beside) continue;
+    evictor.Evict();
+    due += cycle;
+    std::this_thread::sleep_until(due);
+    const Clock::time_point passStart = Clock::now();
+    pass(nullptr, passBuffers.inputs, passBuffers.outputs, frames);
+    passCalls.push_back(std::chrono::duration<double>(Clock::now() - passStart).count());
   }
   if (calls.empty()) return;
-  std::nth_element(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(calls.size() / 2), calls.end());
-  const double median = calls[calls.size() / 2];
+  const double median = MedianOf(calls);
   state.counters["median_us"] = median * 1e6;
   state.counters["median_ns_per_frame"] = median * 1e9 / frames;
+  if (passCalls.empty()) return;
+  const double passMedian = MedianOf(passCalls);
+  state.counters["pass_median_us"] = passMedian * 1e6;
+  state.counters["ratio"] = median / passMedian;
 }
 
 }  // namespace bench_plugin

@@ -2,7 +2,9 @@
 // or 512 frames at 48 kHz, sleeping between cycles, with 16 MB written before each call so the block
 // starts with cold caches (YPacedHostBenchSupport.h). The host answers the time request from a
 // playing transport that advances by one block per cycle. PacedPassThrough is the same loop around
-// a function that only copies the inputs to the outputs: the goal is a block within 1.5x of it.
+// a function that only copies the inputs to the outputs: the goal is a block within 1.5x of it. Each
+// cycle of Vst2PacedHost is followed by one of that pass-through, so its ratio counter compares the
+// two under the same load.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -74,7 +76,7 @@ void Vst2PacedHost(benchmark::State& state) {
     gPacedTime.samplePos += frames;
     gPacedTime.ppqPos += beatsPerBlock;
     gPacedTime.barStartPos = 4.0 * static_cast<double>(static_cast<int64_t>(gPacedTime.ppqPos / 4.0));
-  });
+  }, true);
   effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
   host.Unload();

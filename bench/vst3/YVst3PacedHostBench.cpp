@@ -2,7 +2,8 @@
 // 256 or 512 frames at 48 kHz, sleeping between cycles, with 16 MB written before each call
 // (YPacedHostBenchSupport.h), with a playing transport that advances by one block per cycle and no
 // parameter changes or events. Compare with PacedPassThrough (bench/vst2) of the same frames: the
-// goal is a block within 1.5x of it.
+// goal is a block within 1.5x of it; each cycle is followed by one of the pass-through, whose median
+// the ratio counter compares under the same load.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,7 +47,7 @@ void Vst3PacedHost(benchmark::State& state) {
     host.processor->process(data);
     context.projectTimeSamples += frames;
     context.projectTimeMusic += beatsPerBlock;
-  });
+  }, true);
   host.processor->setProcessing(0);
   host.component->setActive(0);
   host.Close();

@@ -13,6 +13,7 @@
 YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(vst2::HostCallback host, YAudioPlugin* plugin, int32_t uniqueId)
     : YVST2EffectBase(host, kProgramCount, 0) {
   GetEffect()->setParameter = &SetParameterFromHost;
+  GetEffect()->processReplacing = &ProcessFromHost;
   ReserveMIDIStorage();
   try {
     SetPlugin(plugin, YString("VST"));

@@ -183,6 +183,9 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   // The record's setParameter entry: the base's entry without its virtual step, so the host's call
   // reaches the queue in one indirect call.
   static void SetParameterFromHost(vst2::Effect* effect, int32_t index, float value);
+  // The record's processReplacing entry, the same way: the block without the base's virtual step
+  // (a table read on a page of its own) and without its guard (processReplacing has its own).
+  static void ProcessFromHost(vst2::Effect* effect, float** inputs, float** outputs, int32_t frames);
   // The value and the texts hold the table shared and read the parameter's atomic cells: they wait
   // only for a rebuild (YAudioPluginBase::HoldParameterTableForReading), never for a block or a
   // host set, and never answer a made-up 0.0 or "".

@@ -68,8 +68,8 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     // here (channel counts, layout, offline mode, the scheduled MIDI) under the ProcessingLock. The
     // block holds it shared from the start instead of only around the plug-in's part, and never
     // waits for it.
-    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), kShared);
-    if (!processing) {
+    const YPluginLockHold processing(plugin->GetProcessingLock(), false, kShared);
+    if (!processing.IsHeld()) {
       PassThroughWhileBusy(inputs, outputs, frames);
       return;
     }
@@ -84,12 +84,20 @@ void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     const int32_t p = std::max(plugin->channelPointerCount, 2);
     const bool single = plugin->GetInputBusCount() == 1 && plugin->GetOutputBusCount() == 1;
     if (arrangementExact_ && (h == p || single)) {
-      ProcessAudio(inputs, outputs, frames);
+      if (!ProcessPlainAudio(inputs, outputs, frames)) ProcessAudio(inputs, outputs, frames);
     } else {
       ProcessRemapped(inputs, outputs, frames);
     }
     if (outgoingMIDIWaiting_.load(std::memory_order_acquire)) SendOutgoingMIDI();
   });
+}
+
+Y_BLOCK_PATH
+void YAudioPluginVSTAdapter::ProcessFromHost(vst2::Effect* effect, float** inputs, float** outputs, int32_t frames) {
+  // Installed by an adapter only; its block guards itself, so the base's guard would catch nothing.
+  YVST2EffectBase* base = FromEffect(effect);
+  if (base == nullptr) return;
+  static_cast<YAudioPluginVSTAdapter*>(base)->YAudioPluginVSTAdapter::processReplacing(inputs, outputs, frames);
 }
 
 void YAudioPluginVSTAdapter::ProcessRemapped(float** inputs, float** outputs, int32_t frames) {

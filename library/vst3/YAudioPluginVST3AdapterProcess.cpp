@@ -47,8 +47,8 @@ vst3::tresult YAudioPluginVST3Adapter::process(vst3::ProcessData& data) {
     // scheduled MIDI, channel counts, the sleep state) under the ProcessingLock. The block holds it
     // shared from the start and never waits for it: while it is busy the audio passes through and
     // the block's changes are dropped, since the load sets every value anyway.
-    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), kShared);
-    if (!processing) {
+    const YPluginLockHold processing(plugin->GetProcessingLock(), false, kShared);
+    if (!processing.IsHeld()) {
       PassThroughWhileBusy(data);
       return;
     }
@@ -212,7 +212,8 @@ void YAudioPluginVST3Adapter::ProcessBuses(vst3::ProcessData& data) {
   };
   take(inputs, inputBuses, data.inputs, data.numInputs);
   take(outputs, outputBuses, data.outputs, data.numOutputs);
-  ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputs, data.numSamples);
+  float** processed = inputBuses > 0 ? inputs : nullptr;
+  if (!ProcessPlainAudio(processed, outputs, data.numSamples)) ProcessAudio(processed, outputs, data.numSamples);
 }
 
 void YAudioPluginVST3Adapter::PassThroughWhileBusy(const vst3::ProcessData& data) noexcept {

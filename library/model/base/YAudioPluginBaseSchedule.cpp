@@ -129,6 +129,7 @@ void YAudioPluginBase::ApplyHostValue(YParameterInterface& parameter, int32_t of
   }
 }
 
+Y_BLOCK_PATH
 void YAudioPluginBase::ApplyPendingHostSets() noexcept {
   if (!anyHostSetPending_.load(std::memory_order_relaxed)) return;
   TriedLock table(GetParameterTableLock(), kSharedHold);

@@ -11,6 +11,8 @@
 YPluginLock::YPluginLock() : current_(&section_) {}
 YPluginLock::~YPluginLock() = default;
 
+void YPluginLockHold::ThrowNotAcquired() { throw YException("Could not acquire lock.", kErrorGeneral); }
+
 bool YPluginLock::IsHeldByCaller() const noexcept {
   return recursive_ != nullptr ? recursive_->IsHeldExclusivelyByCaller() : section_.IsHeldByCaller();
 }

@@ -93,6 +93,29 @@ class YPluginLock final : public YLockable {
   YLockable* current_;
 };
 
+// A hold of a plug-in lock through its own final type, for the block's road: a hold through
+// YLockable (YScopedLock) reads the lock's table of virtual functions, a cold page of its own.
+// Tried (wait false: IsHeld tells) or waited for; a wait that fails throws as YScopedLock does.
+class YPluginLockHold {
+ public:
+  Y_BLOCK_PATH YPluginLockHold(YPluginLock& lock, bool wait, int32_t mode) : lock_(&lock), mode_(mode) {
+    if (lock.Lock(wait, mode, false)) return;
+    lock_ = nullptr;
+    if (wait) ThrowNotAcquired();
+  }
+  Y_BLOCK_PATH ~YPluginLockHold() {
+    if (lock_ != nullptr) lock_->Unlock(mode_);
+  }
+  YPluginLockHold(const YPluginLockHold&) = delete;
+  YPluginLockHold& operator=(const YPluginLockHold&) = delete;
+  bool IsHeld() const noexcept { return lock_ != nullptr; }
+
+ private:
+  [[noreturn, gnu::cold]] static void ThrowNotAcquired();
+  YPluginLock* lock_;
+  int32_t mode_;
+};
+
 // One of a plug-in's eight attachment slots. An object of kind 2 is owned by the plug-in.
 class YPluginAttachment {
  public:

@@ -58,7 +58,11 @@ class YControl;
 // The plug-in is also a MIDI processor: the host's events reach its controllers, note controllers and
 // arpeggiator through the processor's operations, and its children (modulators, nested plug-ins)
 // through the forwarding defaults.
-class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
+// Page-aligned: the fields every block reads (the locks and the engine settings at the start, the
+// base's group and the plug-in's group) then lie on three pages of the object, wherever it is made,
+// instead of on whichever four or five its start makes them cross; a paced host's block pays a
+// translation walk for each page it reaches.
+class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
  public:
   // As with an empty creation info.
   YAudioPlugin();
@@ -1273,6 +1277,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // at the end. Also the entry of nested plug-ins, with their parent's transport. A YException of
   // the processing ends the block with the locks released; the countdown still runs.
   void ProcessDispatch(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
+  // The same block where every stage between the locks and the sub-blocks has nothing to do (awake,
+  // no bypass or crossfade, no channel mode, oversampling, automatic gain, limiter, audition, queued
+  // MIDI or channels outside the processed set): one road without the stages' tests and calls, with
+  // the same results; a block written in place runs on a copy of its input, as ProcessOversampled's. False, having done nothing, when the block
+  // is not of that kind or the ProcessingLock is busy: ProcessDispatch then runs it.
+  bool ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info);
   // The latency check proper: the latency is stored and reported when it moved (or force asks); with
   // withLocks (the block road) it first asks IsLatencyCheckAllowed, which may decline (false), and
   // sizes the delay lines under ProcessingLock and PluginLock, waited for. Ends with
@@ -1327,6 +1337,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   void LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n, float level) const noexcept;
   // One dry channel: input to output through line when there is one, else copied where they differ.
   static void PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept;
+  // Whether every stage ProcessPlainBlock leaves out would do nothing for this block (under the locks).
+  bool IsPlainBlock(float* const* inputs, float* const* outputs) noexcept;
   // Steps 2 to 4 of the dispatch; false when step 5 must be skipped.
   bool DispatchLocked(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info,
                       bool sleepAllowed);
@@ -1398,6 +1410,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMIDIProcessor {
   // ProcessAtHostRate runs. Apart, so that the pointer array it needs is no part of every block's
   // stack: a block's each distinct stack page is a miss when a host calls once per audio cycle.
   void ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n, int32_t p);
+  // The plain road's sub-blocks on that working copy, for a block written in place.
+  void ProcessPlainFromInputCopy(float* const* inputs, float* const* outputs, int32_t n);
+  // The working copy itself: then runs with the pointer array whose first p channels of each input
+  // bus point into the copy (YAudioPluginOversampledProcess.cpp only).
+  template <typename Then>
+  void WithInputCopy(float* const* inputs, int32_t n, int32_t p, Then&& then);
+  // ProcessSubBlocks of the plain road: every stage idle, no queued MIDI.
+  void ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
   // The oversampler or the sub-blocks, the automatic gain, the limiter and the bypass paths; p is
   // the processed channel count the block started with.
   void ProcessAtHostRate(float* const* inputs, float* const* outputs, int32_t n, int32_t p);

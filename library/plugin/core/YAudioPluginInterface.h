@@ -214,6 +214,11 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // EXCEPTION! YAudioPluginInterface::ProcessAudio" for a foreign one). A null first output skips
   // the block entirely.
   void ProcessAudio(float** inputs, float** outputs, int32_t n);
+  // ProcessAudio for the block that needs none of its preparation (one input and one output bus of
+  // the plug-in's channels, none missing, no runaway input, no host latency, scratch grown to the
+  // block) and whose plug-in stages are idle (YAudioPlugin::ProcessPlainBlock): the same results on a
+  // shorter road. False, having done nothing, for any other block: the caller runs ProcessAudio.
+  bool ProcessPlainAudio(float** inputs, float** outputs, int32_t n);
   // Fills the null entries of a channel array: hostChannels given by the host, for buses buses.
   // Channels the host does not give read the zeroed input scratch or write the output scratch; a
   // mono input feeds both channels of a stereo plug-in.

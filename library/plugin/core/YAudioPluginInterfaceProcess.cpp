@@ -63,6 +63,29 @@ void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
 }
 
 Y_BLOCK_PATH
+bool YAudioPluginInterface::ProcessPlainAudio(float** inputs, float** outputs, int32_t n) {
+  YAudioPlugin* plugin = plugin_;
+  if (plugin == nullptr || inputs == nullptr || outputs == nullptr || n <= 0) return false;
+  // Where CompleteChannelPointers would leave both arrays as they are, the runaway guard finds
+  // nothing and the transport needs no shift.
+  const int32_t stride = plugin->channelPointerCount;
+  if (plugin->GetInputBusCount() != 1 || plugin->GetOutputBusCount() != 1 || inputChannels_ != stride ||
+      outputChannels_ != stride || plugin->hostChannels != stride || n > inputScratch_.GetCapacity() ||
+      n > outputScratch_.GetCapacity() || hostLatency_.load(std::memory_order_relaxed) != 0) {
+    return false;
+  }
+  for (int32_t c = 0; c < stride; ++c) {
+    if (inputs[c] == nullptr || outputs[c] == nullptr || std::fabs(inputs[c][0]) > kRunawayLevel) return false;
+  }
+  const YAudioPluginBase::AudioThreadScope marker;
+  const YFlushToZeroGuard flushToZero;
+  // Whatever escapes the plug-in's road has run its block: the caller must not run it again.
+  bool plain = true;
+  YGuarded("YAudioPluginInterface::ProcessAudio", [&] { plain = plugin->ProcessPlainBlock(inputs, outputs, n, playbackInfo); });
+  return plain;
+}
+
+Y_BLOCK_PATH
 void YAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
                                                     int32_t n) {
   const int32_t h = hostChannels;

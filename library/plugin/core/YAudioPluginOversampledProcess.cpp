@@ -80,8 +80,8 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   ProcessAtHostRate(inputs, outputs, n, p);
 }
 
-[[gnu::noinline]] void YAudioPlugin::ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n,
-                                                         int32_t p) {
+template <typename Then>
+void YAudioPlugin::WithInputCopy(float* const* inputs, int32_t n, int32_t p, Then&& then) {
   const int32_t stride = channelPointerCount;
   const int32_t inputBuses = GetInputBusCount();
   float* working[kMaxStackChannels];
@@ -97,7 +97,17 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
       entry = target;
     }
   }
-  ProcessAtHostRate(working, outputs, n, p);
+  then(working);
+}
+
+[[gnu::noinline]] void YAudioPlugin::ProcessFromInputCopy(float* const* inputs, float* const* outputs, int32_t n,
+                                                         int32_t p) {
+  WithInputCopy(inputs, n, p, [&](float* const* working) { ProcessAtHostRate(working, outputs, n, p); });
+}
+
+[[gnu::noinline]] void YAudioPlugin::ProcessPlainFromInputCopy(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t p = std::min(processedChannels, channelPointerCount);
+  WithInputCopy(inputs, n, p, [&](float* const* working) { ProcessPlainSubBlocks(working, outputs, n); });
 }
 
 Y_BLOCK_PATH

@@ -38,6 +38,8 @@ int32_t RoundHold(double samples) noexcept {
 constexpr float kOutputLimit = 100000.0f;
 constexpr int32_t kShared = 0;
 constexpr int32_t kExclusive = 1;
+// The offset of the next queued MIDI event when none lies ahead.
+constexpr int32_t kNoEventAhead = 2147483647;
 
 }  // namespace
 
@@ -155,6 +157,73 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   LimitBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
   if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   return true;
+}
+
+Y_BLOCK_PATH
+bool YAudioPlugin::IsPlainBlock(float* const* inputs, float* const* outputs) noexcept {
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = GetInputBusCount();
+  // In place, ProcessOversampled copies the input when there are channels to copy.
+  return inputBuses > 0 && (inputs[0] != outputs[0] || std::min(processedChannels, stride) > 0) &&
+         !sleeping.load(std::memory_order_relaxed) &&
+         effectiveChannelMode == 0 && !bypassApplied &&
+         !bypass_.GetValue() && (!PluginSwitches.SmartBypass || bypassCrossfade >= kCrossfadeSettled) &&
+         hostChannels <= processedChannels && bypassDelays_.Count() == 0 && !Limiter.agcInUse &&
+         !Limiter.limiterInUse && (appliedOversamplingFactor < 2 || oversamplingFactor < 2) &&
+         !PluginSwitches.AuditionDifference && GetScheduledMIDIEventCount() == 0 &&
+         inputBuses * stride <= kMaxStackChannels && GetOutputBusCount() * stride <= kMaxStackChannels;
+}
+
+// The stages' own functions of this file are laid into it, so the block runs one stretch of code.
+[[gnu::flatten]] Y_BLOCK_PATH
+bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs, int32_t n, const YPlaybackInfo& info) {
+  // What the dispatch tests before its locks.
+  if (inputs == nullptr || outputs == nullptr || sleeping.load(std::memory_order_relaxed)) return false;
+  const bool sleepAllowed = IsSleepAllowed();
+  try {
+    const YPluginLockHold processing(GetProcessingLock(), false, kShared);
+    if (!processing.IsHeld()) return false;
+    const YPluginLockHold plugin(GetPluginLock(), true, kShared);
+    if (!IsPlainBlock(inputs, outputs)) return false;
+    // ProcessOversampled, ProcessAtHostRate and ProcessSubBlocks where each of their stages is idle.
+    UpdatePlaybackInfo(info);
+    lastBlockLength = n;
+    if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
+    UpdateModulatorBlockSize(n);
+    if (inputs[0] == outputs[0]) {
+      ProcessPlainFromInputCopy(inputs, outputs, n);
+    } else {
+      ProcessPlainSubBlocks(inputs, outputs, n);
+    }
+    LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, kOutputLimit);
+    if (sleepAllowed) FinishSleepState(inputs, outputs, n);
+  } catch (const YException&) {
+    // As in the dispatch: the locks went with their holders; the countdown below still runs.
+  }
+  if (GetLatencyCheckCountdown() >= 0) CountDownLatencyCheck(n);
+  return true;
+}
+
+Y_BLOCK_PATH
+void YAudioPlugin::ProcessPlainSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+  if (CurrentTempo.load(std::memory_order_relaxed) != playbackInfo.Tempo) {
+    CurrentTempo.store(playbackInfo.Tempo, std::memory_order_relaxed);
+  }
+  MarkBlockProcessed(n);
+  OpenHostSetQueue();
+  setUpOnce = false;
+  BeforeSubBlocks();
+  // RunSubBlocks without queued MIDI.
+  int32_t limit = modulatorSubBlockLimit;
+  const int32_t first = std::max(InterpolationPrepare(n, limit, modulatorGranularity), 1);
+  subBlockStart = 0;
+  if (first >= n) {
+    if (HasScheduledAutomation()) InterpolationProcess(n, n);
+    ProcessAudio(inputs, outputs, n);
+  } else {
+    RunSplitSubBlocks(inputs, outputs, n, first, kNoEventAhead, limit);
+  }
+  if (HasScheduledAutomation()) InterpolationFinish();
 }
 
 Y_BLOCK_PATH
@@ -366,7 +435,7 @@ void YAudioPlugin::RunSubBlocks(float* const* input, float* const* outputs, int3
   int32_t first = InterpolationPrepare(n, limit, modulatorGranularity);
   if (first < 1) first = 1;
   if (GetScheduledMIDIEventCount() > 1) SortScheduledMIDIEvents();
-  int32_t eventAhead = 2147483647;
+  int32_t eventAhead = kNoEventAhead;
   for (int32_t i = 0; i < GetScheduledMIDIEventCount(); ++i) {
     if (GetScheduledMIDIEvent(i).offset > 0) {
       eventAhead = GetScheduledMIDIEvent(i).offset;
