@@ -12,8 +12,9 @@ namespace {
 
 // -1 until detected. An atomic, so that threads detecting at the same time do not race; each one
 // computes the whole ladder and they all store the same final level, so no caller ever sees a rung
-// between.
-constinit std::atomic<int32_t> gLevel{-1};
+// between. It sits on a line the block reads anyway (platform/YBlockPath.h): the output limit asks
+// for it at the end of every block.
+constexpr std::atomic<int32_t>& gLevel = gBlockPathShared.instructionSetLevel;
 constinit std::atomic<uint64_t> gCpuidExecutions{0};
 
 class YHardwareQuery final : public YProcessorQuery {
