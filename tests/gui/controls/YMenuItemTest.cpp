@@ -18,9 +18,9 @@ std::string RowTree(const YMenuItem& row) {
 }
 
 // A row that counts its destruction.
-struct YCountedRow : YMenuItem {
-  explicit YCountedRow(int* deaths) : YMenuItem(YString("x"), YString(), YMenuItem::kNoIcon, 0), deaths_(deaths) {}
-  ~YCountedRow() override { ++*deaths_; }
+struct YCountedMenuRow : YMenuItem {
+  explicit YCountedMenuRow(int* deaths) : YMenuItem(YString("x"), YString(), YMenuItem::kNoIcon, 0), deaths_(deaths) {}
+  ~YCountedMenuRow() override { ++*deaths_; }
   int* deaths_;
 };
 
@@ -85,7 +85,7 @@ TEST(YMenuItemTest, TheTextFormShowsItsTitleBoldWhenAsked) {
 TEST(YMenuItemTest, AnOwningRowDeletesItsSubmenuWithItsRows) {
   int deaths = 0;
   auto* kept = new YPopupMenu();
-  kept->AppendItem(new YCountedRow(&deaths));
+  kept->AppendItem(new YCountedMenuRow(&deaths));
   {
     YMenuItem borrowing;
     borrowing.SetSubmenu(kept, false);
@@ -94,7 +94,7 @@ TEST(YMenuItemTest, AnOwningRowDeletesItsSubmenuWithItsRows) {
   EXPECT_EQ(kept->GetItemCount(), 1);
   {
     YMenuItem owning;
-    kept->AppendItem(new YCountedRow(&deaths));
+    kept->AppendItem(new YCountedMenuRow(&deaths));
     owning.SetSubmenu(kept, true);
   }
   EXPECT_EQ(deaths, 2);
