@@ -12,6 +12,8 @@
 #include "gui/controls/YButton.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/layout/YSideLayout.h"
+#include "gui/style/YStyle.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/system/YControlTypeRegistry.h"
 
 namespace {
@@ -131,6 +133,35 @@ TEST(YComboEditTest, TheKeyboardAndMenuButtonsSitAtTheRightEdge) {
       for (YControl* control : side->GetControls()) right.push_back(control);
   EXPECT_EQ(right, (std::vector<YControl*>{&fixture.combo->GetVerticalScrollBar(), key, menu}));
   EXPECT_EQ(fixture.combo->GetPopupList().GetControlType(), 23);
+}
+
+// The list's geometry is the menu's: rows wrapped into columns that fit the work area, a row at
+// least 1 pixel high under a style of zero metrics.
+class YComboZeroStyle : public YStyle {
+ public:
+  int32_t GetMetric(int32_t) override { return 0; }
+};
+
+TEST(YComboEditTest, TheListWrapsItsRowsIntoColumnsThatFitTheWorkArea) {
+  YComboWindow fixture;
+  YComboEdit::YPopupList& list = fixture.combo->GetPopupList();
+  fixture.window.BackEnd().SetScreens({{{0, 0, 1999, 499}, {0, 0, 1999, 499}, 96}});
+  fixture.window.Style().SetMetric(YListBox::kMetricDefaultListBoxItemHeight, 20);
+  YSize minimum, preferred;
+  list.GetMinimumContentSize(minimum, preferred);
+  EXPECT_EQ(list.GetColumnCount(), 1);
+  EXPECT_FALSE(list.GetScrollBar().IsVisible());
+  fixture.combo->SetItems(std::vector<YString>(60, YString("row")));
+  list.GetMinimumContentSize(minimum, preferred);
+  ASSERT_EQ(list.GetItemHeight(), 20);
+  EXPECT_EQ(list.GetColumnCount(), 3);
+
+  YComboZeroStyle zero;
+  list.SetStyle(&zero);
+  fixture.combo->SetItems(std::vector<YString>(3, YString()));
+  list.GetMinimumContentSize(minimum, preferred);
+  EXPECT_GE(list.GetItemHeight(), 1);
+  list.SetStyle(nullptr);
 }
 
 TEST(YComboEditTest, HelpAddsTheMenuLineAfterTheEditsKeys) {
