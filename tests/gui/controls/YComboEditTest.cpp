@@ -94,6 +94,23 @@ TEST(YComboEditTest, AChosenRowReplacesTheWholeTextWithoutAChangeEvent) {
   EXPECT_EQ(fixture.Text(), "beta");
 }
 
+TEST(YComboEditTest, EnterOnADisabledRowChoosesNothing) {
+  YComboWindow fixture;
+  YComboEdit::YPopupList& list = fixture.combo->GetPopupList();
+  fixture.window.Key(kComboDown);
+  ASSERT_TRUE(fixture.ListShown());
+  list.GetRows().GetMenuItem(1).SetEnabled(false);
+  list.GetSelectionLink().Set(1);
+  YInputEvent enter;
+  enter.kind = YInputEvent::kKeyDown;
+  enter.keyCode = 13;
+  EXPECT_EQ(list.HandleEvent(enter), 1);
+  fixture.window.Tick(2);
+  EXPECT_TRUE(fixture.ListShown());
+  EXPECT_EQ(list.GetChosenValue(), -1);
+  EXPECT_EQ(fixture.Text(), "12");
+}
+
 TEST(YComboEditTest, RowsComeFromItemsAndAMissingTextKeepsTheOldRows) {
   YControlTestWindow window({260, 100});
   YXMLItem bare(YString("comboedit"));
