@@ -182,12 +182,24 @@ class YEdit : public YControl, public YGUITimer {
   int32_t HandleEvent(YInputEvent& event) override;
   int32_t GetCursorKind(YPoint point, YStyleCursor*& cursor) override;
   bool IsInteractive() const override { return true; }
+  // The text, the selection inverted and the caret inverted; a single-line edit first scrolls so
+  // the cursor is in view.
+  void PaintContent(YDrawer& drawer) override;
+  // The base's help, the edit's name and description and its keys.
+  void GetHelp(YXMLItem& item) override;
+  // The base's state and the text, unless a mask hides it; answers true.
+  bool SaveState(YXMLItem& item) override;
+  // The saved text, when there is one, replaces the text as it is (no layout, clamp or repaint);
+  // then the restore event runs at once.
+  void LoadState(YXMLItem& item) override;
 
   // (queue, edit, 0): Enter in a single-line edit.
   YEvent<YControlArgs> EnterPressed;
 
  protected:
   void OnTimerTick() override { OnCaretTimer(); }
+  // The edit's key lines of help, for controls that build on it.
+  static void AppendEditHelpLines(YXMLItem& item);
 
  private:
   void SetEditFlag(uint8_t flag, bool on) noexcept {
@@ -201,6 +213,8 @@ class YEdit : public YControl, public YGUITimer {
   static int32_t RangeWidth(const YFont* font, const YString& text, int32_t first, int32_t count);
   void LayoutWrapped(const YFont& font, int32_t width);
   void LayoutUnwrapped(const YFont* font);
+  // A single-line edit's offset raised or lowered until the cursor is in area (painting).
+  void ScrollToCursor(const YFont* font, const YString& shown, const YRect& area);
 
   // Input (YEditInput.cpp).
   void Collapse();

@@ -95,6 +95,12 @@ YTextMenuItem::YTextMenuItem(const YString& text, int64_t value) : text_(text) {
   InitFromCaption(YCaptionRef(text, kTextAlignVCenter | kTextAlignSingleLine), value);
 }
 
+void YMenuItemStore::Clear() noexcept {
+  if (owns_)
+    for (YMenuItem* row : rows_) delete row;
+  rows_.clear();
+}
+
 YMenuItemStore::~YMenuItemStore() {
   if (owns_)
     for (YMenuItem* row : rows_) delete row;

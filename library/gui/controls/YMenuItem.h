@@ -99,6 +99,8 @@ class YMenuItemStore : public YListItemSource {
   // row still the caller's.
   void Add(YMenuItem* row) { rows_.push_back(row); }
   bool OwnsRows() const noexcept { return owns_; }
+  // Deletes the rows it owns and empties the store.
+  void Clear() noexcept;
   YMenuItem& GetMenuItem(int32_t index) const { return *rows_[static_cast<size_t>(index)]; }
 
   int32_t GetCount() const override { return static_cast<int32_t>(rows_.size()); }

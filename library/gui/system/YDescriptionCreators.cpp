@@ -7,6 +7,7 @@
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YControl.h"
 #include "gui/controls/YDragControl.h"
+#include "gui/controls/YComboEdit.h"
 #include "gui/controls/YEdit.h"
 #include "gui/controls/YEditorPanel.h"
 #include "gui/controls/YLabel.h"
@@ -149,6 +150,9 @@ void YTabSetElementCreator::Create(YControl& parent, YXMLItem& element, bool add
 }
 void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);
+}
+void YComboEditElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YComboEdit(&parent, YString(), YString()), parent, element, addToLayout);
 }
 void YEditElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YEdit(&parent, YString(), YString(), true), parent, element, addToLayout);

@@ -164,9 +164,10 @@ class YCheckBoxElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "comboedit"
-class YComboEditElementCreator final : public YPendingElementCreator {
+class YComboEditElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "edit"
 class YEditElementCreator final : public YControlTypeCreator {

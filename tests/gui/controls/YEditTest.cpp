@@ -1,6 +1,6 @@
 // The edit: text model, properties and the line layout with its scroll bars; then input through the
-// kit's window: keys, typed characters, the mouse, the clipboard, the right-button menu, the caret.
-#include "core/system/YPrompts.h"
+// kit's window: keys, typed characters, the mouse, the clipboard, the right-button menu, the caret;
+// then the painting probed by pixels, the help and the saved state.
 #include "gui/controls/YEdit.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YClipboard.h"
+#include "core/system/YPrompts.h"
 #include "core/text/YCharacterFilter.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YButton.h"
@@ -27,6 +28,7 @@ namespace {
 
 using gui_kit::YChangeProbe;
 using gui_kit::YControlTestWindow;
+using gui_kit::YKitStyle;
 using gui_kit::YScriptedPrompts;
 
 
@@ -905,6 +907,201 @@ TEST(YEditTest, TheCaretBlinksWhileTheEditHasTheFocus) {
   edit.HandleEvent(lost);
   EXPECT_FALSE(edit.IsCaretShown());
   EXPECT_FALSE(edit.IsRunning());
+}
+
+// ---- painting, help and state ----
+
+using gui_kit::YKitStyle;
+
+constexpr YColor kFocusedFace = YKitStyle::kColorFaceFocused;
+constexpr YColor kInvertedFace = (kFocusedFace & 0xFF000000u) | (~kFocusedFace & 0x00FFFFFFu);
+
+// A focused single- or multi-line edit at (10, 10) with black text, painted once.
+struct YPaintedEdit {
+  explicit YPaintedEdit(const char* text, bool multiLine = false, YSize size = {120, 20}) : window({size.width + 20, size.height + 20}) {
+    edit = new YEdit(&window.Root(), YString("Edit"), YString::FromUTF8(text), false);
+    edit->SetMultiLine(multiLine);
+    edit->SetTextColor(1);
+    edit->SetPosition({10, 10});
+    edit->SetSize(size);
+    window.Layout();
+    edit->SetFocus();
+    window.Tick();
+  }
+  // Repaints with the caret in the given phase.
+  void Paint(bool caret = true) {
+    if (edit->IsCaretShown() != caret) edit->OnCaretTimer();
+    edit->InvalidateSelf();
+    window.Tick();
+  }
+  YRect Area() const {
+    const YRect area = edit->GetChildArea();
+    return {area.left + 10, area.top + 10, area.right + 10, area.bottom + 10};
+  }
+  // The columns of the text rectangle holding a pixel other than the focused face.
+  std::vector<int32_t> MarkedColumns() const {
+    const YRect area = Area();
+    std::vector<int32_t> columns;
+    for (int32_t x = area.left; x <= area.right; ++x)
+      for (int32_t y = area.top; y <= area.bottom; ++y)
+        if (window.Pixel(x, y) != kFocusedFace) {
+          columns.push_back(x);
+          break;
+        }
+    return columns;
+  }
+  int32_t Width(const char* text) const { return edit->GetFont()->GetTextWidth(YString(text)); }
+  YControlTestWindow window;
+  YEdit* edit = nullptr;
+};
+
+struct YRestoreProbe : YEventReceiver {
+  explicit YRestoreProbe(YEdit& edit) { edit.Restored.AddCallback(this, &YRestoreProbe::OnRestored); }
+  ~YRestoreProbe() override { DisconnectAll(); }
+  void OnRestored(const YControlArgs& args) {
+    ++count;
+    EXPECT_EQ(args.value, 0);
+  }
+  int count = 0;
+};
+
+TEST(YEditTest, AnEmptyFocusedEditShowsOnlyTheCaret) {
+  YPaintedEdit fixture("");
+  fixture.edit->SetSelection(0, 0);
+  fixture.Paint();
+  const YRect area = fixture.Area();
+  EXPECT_EQ(fixture.MarkedColumns(), std::vector<int32_t>{area.left});
+  EXPECT_EQ(fixture.window.Pixel(area.left, area.top), kInvertedFace);
+  EXPECT_EQ(fixture.window.Pixel(area.left, area.bottom), kInvertedFace);
+  // Painting an empty text drops the selection.
+  EXPECT_FALSE(fixture.edit->HasSelection());
+  fixture.Paint(false);
+  EXPECT_TRUE(fixture.MarkedColumns().empty());
+}
+
+TEST(YEditTest, AReadOnlyEditNeverShowsACaret) {
+  YPaintedEdit fixture("");
+  fixture.edit->SetReadOnly(true);
+  fixture.Paint(true);
+  EXPECT_TRUE(fixture.edit->IsCaretShown());
+  EXPECT_TRUE(fixture.MarkedColumns().empty());
+}
+
+TEST(YEditTest, ASingleLineEditScrollsToTheCursorWhilePainting) {
+  // Digits share one advance: the offset is found exactly.
+  const std::string digits = "01234567890123456789012345678901234567890123456789";
+  YPaintedEdit fixture(digits.c_str());
+  YEdit& edit = *fixture.edit;
+  const YRect area = edit.GetChildArea();
+  const int32_t room = area.right - area.left;
+  const int32_t advance = fixture.Width("0");
+  ASSERT_GT(advance, 0);
+  const int32_t length = static_cast<int32_t>(digits.size());
+  // The offset that lets the units before the cursor fit.
+  const auto fitting = [&](int32_t cursor) {
+    int32_t o = 0;
+    while ((cursor - o) * advance > room) ++o;
+    return o;
+  };
+  edit.SetCursorPos(length);
+  fixture.Paint();
+  EXPECT_EQ(edit.GetHorizontalOffset(), fitting(length));
+  // Left of the first visible unit: the cursor's unit becomes the first one.
+  const int32_t back = fitting(length) - 3;
+  edit.SetCursorPos(back);
+  fixture.Paint();
+  EXPECT_EQ(edit.GetHorizontalOffset(), back);
+  // Right past the edge: one unit at a time.
+  const int32_t edge = back + room / advance;
+  edit.SetCursorPos(edge);
+  fixture.Paint();
+  EXPECT_EQ(edit.GetHorizontalOffset(), back);
+  edit.SetCursorPos(edge + 1);
+  fixture.Paint();
+  EXPECT_EQ(edit.GetHorizontalOffset(), back + 1);
+  // The first visible unit's ink starts at the rectangle's left: the text is drawn from the offset.
+  const std::vector<int32_t> shifted = fixture.MarkedColumns();
+  // A text that fits starts at its first unit whatever the offset was.
+  edit.SetText(YString("01"));
+  fixture.Paint(false);
+  EXPECT_EQ(edit.GetHorizontalOffset(), 0);
+  const std::vector<int32_t> columns = fixture.MarkedColumns();
+  ASSERT_FALSE(columns.empty());
+  EXPECT_LT(columns.back(), fixture.Area().left + 2 * advance);
+  EXPECT_FALSE(shifted.empty());
+}
+
+TEST(YEditTest, ASelectionInvertsThePixelsUnderItAndTheCaretStaysVisibleOnIt) {
+  YPaintedEdit fixture("mmmm");
+  YEdit& edit = *fixture.edit;
+  const YRect area = fixture.Area();
+  const int32_t w1 = fixture.Width("m"), w3 = fixture.Width("mmm");
+  edit.SetSelection(1, 3);
+  edit.SetCursorPos(2);
+  fixture.Paint(false);
+  // The top row holds no ink: the selected span is inverted face, the rest face.
+  EXPECT_EQ(fixture.window.Pixel(area.left + w1 - 1, area.top), kFocusedFace);
+  EXPECT_EQ(fixture.window.Pixel(area.left + w1, area.top), kInvertedFace);
+  EXPECT_EQ(fixture.window.Pixel(area.left + w3 - 1, area.bottom), kInvertedFace);
+  EXPECT_EQ(fixture.window.Pixel(area.left + w3, area.top), kFocusedFace);
+  fixture.Paint(true);
+  const int32_t caret = area.left + fixture.Width("mm");
+  EXPECT_EQ(fixture.window.Pixel(caret, area.top), kFocusedFace);
+  EXPECT_EQ(fixture.window.Pixel(caret + 1, area.top), kInvertedFace);
+}
+
+TEST(YEditTest, AtASoftWrapTheCaretIsDrawnOnceAtTheEndOfTheUpperLine) {
+  YPaintedEdit fixture("", true, {60, 60});
+  YEdit& edit = *fixture.edit;
+  edit.SetText(YString("abc abc abc abc"));
+  const std::vector<YEdit::YLine> lines = edit.GetLines();
+  ASSERT_GE(lines.size(), 2u);
+  edit.SetCursorPos(lines[1].first);
+  ASSERT_EQ(edit.GetCursorLine(), 0);
+  fixture.Paint(true);
+  const YRect area = fixture.Area();
+  const int32_t height = edit.GetFont()->GetFace()->lineHeight;
+  const int32_t upper = area.left + edit.GetFont()->GetTextWidth(edit.GetText().Substring(0, lines[0].length));
+  EXPECT_EQ(fixture.window.Pixel(upper, area.top), kInvertedFace);
+  EXPECT_EQ(fixture.window.Pixel(upper, area.top + height - 1), kInvertedFace);
+  EXPECT_EQ(fixture.window.Pixel(area.left, area.top + height), kFocusedFace);
+  fixture.Paint(false);
+  EXPECT_EQ(fixture.window.Pixel(upper, area.top), kFocusedFace);
+}
+
+TEST(YEditTest, HelpNamesTheEditAndItsKeys) {
+  YPaintedEdit fixture("");
+  YXMLItem help(YString("help"));
+  fixture.edit->GetHelp(help);
+  EXPECT_EQ(help.GetAttributeText(YHashedName(YString("controlname")), YString()).ToUTF8(), "Edit");
+  EXPECT_EQ(help.GetAttributeText(YHashedName(YString("control")), YString()).ToUTF8().rfind("Edit control provides", 0), 0u);
+  std::vector<std::string> lines;
+  for (YXMLItem* line = help.GetFirstSubitem(); line != nullptr; line = line->GetNext()) lines.push_back(line->GetValue().ToString().ToUTF8());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "<control>Shift+arrows/Home/End</control> modifies selection.");
+  EXPECT_EQ(lines[3], "<control>Ctrl+A</control> selects the whole text.");
+}
+
+TEST(YEditTest, StateKeepsTheTextUnlessMaskedAndLoadingRunsTheRestoreEvent) {
+  YPaintedEdit fixture("secret");
+  YEdit& edit = *fixture.edit;
+  YRestoreProbe probe(edit);
+  YXMLItem saved(YString("state"));
+  EXPECT_TRUE(edit.SaveState(saved));
+  EXPECT_EQ(saved.GetAttributeText(YHashedName(YString("text")), YString()).ToUTF8(), "secret");
+  edit.SetText(YString("other"));
+  edit.LoadState(saved);
+  EXPECT_EQ(edit.GetText().ToUTF8(), "secret");
+  EXPECT_EQ(probe.count, 1);
+  // Without a saved text the text stays; the restore event still runs.
+  YXMLItem empty(YString("state"));
+  edit.LoadState(empty);
+  EXPECT_EQ(edit.GetText().ToUTF8(), "secret");
+  EXPECT_EQ(probe.count, 2);
+  edit.SetMaskChar(u'*');
+  YXMLItem masked(YString("state"));
+  EXPECT_TRUE(edit.SaveState(masked));
+  EXPECT_EQ(masked.FindAttribute(YHashedName(YString("text"))), nullptr);
 }
 
 }  // namespace

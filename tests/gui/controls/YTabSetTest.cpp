@@ -2,7 +2,6 @@
 // sizes, selection and its events, saved state, enable switches, Actualise's guard, then the input
 // (clicks, Ctrl+click, double clicks, drags, keys, the tab list, forwarded shortcuts), pages in
 // windows of their own, painting and the help text.
-#include "core/system/YPrompts.h"
 #include "gui/controls/YTabSet.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/YPopupMenu.h"
