@@ -73,7 +73,12 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   virtual void GetValueName(YString& out, int32_t which);
 
   uint8_t GetParameterFlags() const noexcept { return flags_; }
-  void SetParameterFlags(uint8_t flags) noexcept { flags_ = flags; }
+  // The ownership bits say what the destructor deletes, so only SetValueObject and SetMaximumObject
+  // change them; a caller setting the options cannot leak or double-delete a value.
+  void SetParameterFlags(uint8_t flags) noexcept {
+    constexpr uint8_t kOwnership = kOwnsValue | kOwnsMaximum;
+    flags_ = static_cast<uint8_t>((flags & ~kOwnership) | (flags_ & kOwnership));
+  }
   uint8_t GetStyleFlags() const noexcept { return styleFlags_; }
   void SetStyleFlags(uint8_t flags) noexcept { styleFlags_ = flags; }
   // 0 no bar, -1 the style's "ValueButtonAlpha", else the alpha itself.

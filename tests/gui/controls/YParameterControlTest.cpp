@@ -86,6 +86,26 @@ TEST(YParameterControlTest, ConstructionSetsTheListedDefaults) {
   EXPECT_EQ(bare->GetCaptionRef().Get().GetAlignment(), YParameterControl::kValueCaptionAlignment);
 }
 
+TEST(YParameterControlTest, SettingTheOptionsKeepsWhatTheControlOwns) {
+  int deleted = 0;
+  {
+    YControlTestWindow window({40, 40});
+    auto* control = new YParameterControl(&window.Root(), YString("Owned"), new YTapSetting(&deleted), true,
+                                          new YTapSetting(&deleted), true);
+    control->SetParameterFlags(YParameterControl::kChooseFromList);  // the ownership bits not among them
+    EXPECT_EQ(control->GetParameterFlags(), YParameterControl::kChooseFromList | YParameterControl::kOwnsValue |
+                                                YParameterControl::kOwnsMaximum);
+    auto* borrowed = new YParameterControl(&window.Root(), YString("Borrowed"), nullptr, false);
+    YTapSetting outside(&deleted);
+    borrowed->SetValueObject(&outside, false);
+    borrowed->SetParameterFlags(0xFF);  // asking for ownership this way takes none
+    EXPECT_EQ(borrowed->GetParameterFlags() & YParameterControl::kOwnsValue, 0);
+    delete borrowed;
+    EXPECT_EQ(deleted, 0);
+  }
+  EXPECT_EQ(deleted, 3);  // both owned values, then the outside one at the end of its scope
+}
+
 TEST(YParameterControlTest, StepItemWrapsAroundAListBothWays) {
   static const char* const kNames[] = {"a", "b", "c", "d", "e"};
   static const YEnumSetting::NameTable kTable = kNames;
