@@ -371,6 +371,12 @@ void YTabSet::Actualise() {
 void YTabSet::RelayoutWindowAfterSelection() {
   YControl* window = GetWindow();
   if (window == nullptr) return;
+  if (window->HasFlag(YControlFlag::AutoSize)) {
+    // The new page may need more or less room than the old one: the window follows it both ways.
+    window->FitToContent(YControl::YFitMode::Exact);
+    window->InvalidateSelf();
+    return;
+  }
   const bool shown = window->HasFlag(YControlFlag::WindowShown);
   window->SetFlag(YControlFlag::WindowShown, false);
   try {
@@ -401,7 +407,8 @@ void YTabSet::SetSelected(const YValueLink<int32_t>& link, bool notify) {
   if (window != nullptr) window->SetFlag(YControlFlag::WindowShown, shown);
   RelayoutWindowAfterSelection();
   if (notify) PostControlChangeEvent(*this);
-  if (window != nullptr) window->InvalidateSelf();
+  // A refit window (its sizes no longer detected) is painted again after the owner was told.
+  if (window != nullptr && !window->HasFlag(YControlFlag::SizesDetected)) window->InvalidateSelf();
 }
 
 void YTabSet::OnTabEnableToggled(int32_t position) {

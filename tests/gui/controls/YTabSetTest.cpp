@@ -53,10 +53,13 @@ class YFailingPage : public YControl {
   bool failOnHide = false;
 };
 
-// A tab set of 300 x 30 at the window's top left with tabs "A", "B", "C" of extents 40, 60 and 80.
+// A tab set of 300 x 30 at the fixed window's top left with tabs "A", "B", "C" of extents 40, 60 and 80.
 class YTabSetTest : public ::testing::Test {
  protected:
   void Make(bool fitAll, int32_t count = 3, bool pages = false) {
+    // A window of fixed size: a selection refitting it would measure the tabs again over the
+    // extents the tests set.
+    window.Root().SetFlag(YControlFlag::AutoSize, false);
     tabs = new YTabSet(&window.Root(), YString("Tabs"), fitAll);
     tabs->SetPosition({0, 0});
     tabs->SetSize({300, 30});
@@ -553,6 +556,61 @@ TEST_F(YTabSetTest, TheHelpNamesTheTabSetAndItsGestures) {
   EXPECT_EQ(lines[2], "<control>Left and Right arrows</control> select the neighbouring tab.");
   EXPECT_EQ(lines[3], "Click on one of the buttons on the border to scroll the control and show tabs that are currently "
                       "invisible.");
+}
+
+// A window that counts its own invalidations.
+class YCountingWindow : public YControl {
+ public:
+  using YControl::YControl;
+  void InvalidateSelf() override {
+    ++invalidations;
+    YControl::InvalidateSelf();
+  }
+  int32_t invalidations = 0;
+};
+
+TEST(YTabSetWindowTest, ASelectionRefitsAnAutoSizeWindowAndRepaintsAnUndetectedOneAgain) {
+  struct Case {
+    const char* name;
+    bool autoSize, sizesDetected;
+    bool followsPage;
+    int32_t invalidations;
+  };
+  const Case cases[] = {
+      {"an auto-size window follows the bigger page", true, true, true, 2},
+      {"a fixed window keeps its size", false, true, false, 1},
+      {"a fixed window whose sizes are undetected is painted twice", false, false, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui_test::YControlWorld world;
+    std::unique_ptr<YCountingWindow> window(new YCountingWindow(&world.Root(), YString("Window")));
+    gui_test::Plain(window.get());
+    auto* column = new YLinearLayout(*window, YLinearLayout::kVertical);
+    auto* tabs = new YTabSet(window.get(), YString("Tabs"), true);
+    column->AddControl(*tabs);
+    const YSize pageSizes[] = {{100, 50}, {200, 80}};
+    for (const YSize& size : pageSizes) {
+      YControl* page = gui_test::Plain(new YControl(window.get(), YString("Page")));
+      page->SetMinimumClientSize(size);
+      column->AddControl(*page);
+      tabs->AddItem(Caption("T"), page);
+    }
+    window->SetFlag(YControlFlag::AutoSize, c.autoSize);
+    window->SetSize({150, 120});
+    window->SetFlag(YControlFlag::SizesDetected, c.sizesDetected);
+    window->SetFlag(YControlFlag::WindowShown, true);
+    window->invalidations = 0;
+    tabs->Select(1, true);
+    EXPECT_EQ(window->invalidations, c.invalidations);
+    EXPECT_TRUE(window->HasFlag(YControlFlag::WindowShown));
+    if (c.followsPage) {
+      EXPECT_GE(window->GetSize().width, 200);
+      EXPECT_GE(window->GetSize().height, 80);
+    } else {
+      EXPECT_EQ(window->GetSize(), (YSize{150, 120}));
+    }
+  }
 }
 
 TEST(YTabSetDescriptionTest, TheKeywordMakesAFittingTabSetOfItsItems) {
