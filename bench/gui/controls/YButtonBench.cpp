@@ -15,15 +15,7 @@ namespace {
 constexpr YPoint kButtonPoint{40, 15};
 constexpr YSize kButtonSize{80, 24};
 
-// Counts the calls it gets.
-class YButtonBenchListener : public YEventReceiver {
- public:
-  ~YButtonBenchListener() override { DisconnectAll(); }
-  void OnClick(const YControlClickArgs&) { ++clicks; }
-  void OnChanged(const YControlArgs&) { ++changes; }
-  int64_t clicks = 0;
-  int64_t changes = 0;
-};
+using bench_gui::YControlEventCounter;
 
 struct YButtonBenchWindow : bench_gui::YShownBenchWindow {
   YButtonBenchWindow() : YShownBenchWindow("Dialog", {200, 60}) {
@@ -37,9 +29,9 @@ struct YButtonBenchWindow : bench_gui::YShownBenchWindow {
 
 void BM_ButtonPressReleaseUntilTheClickRan(benchmark::State& state) {
   YButtonBenchWindow bench;
-  YButtonBenchListener listener;
-  bench.button->ButtonClicked.AddCallback(&listener, &YButtonBenchListener::OnClick);
-  bench.button->Changed.AddCallback(&listener, &YButtonBenchListener::OnChanged);
+  YControlEventCounter listener;
+  bench.button->ButtonClicked.AddCallback(&listener, &YControlEventCounter::OnClick);
+  bench.button->Changed.AddCallback(&listener, &YControlEventCounter::OnChanged);
   bench.Hover(kButtonPoint);
   for (auto _ : state) {
     bench.PressAndRelease(kButtonPoint);
@@ -54,8 +46,8 @@ BENCHMARK(BM_ButtonPressReleaseUntilTheClickRan);
 
 void BM_ButtonExecuteOnChange(benchmark::State& state) {
   YButtonBenchWindow bench;
-  YButtonBenchListener listener;
-  bench.button->Changed.AddCallback(&listener, &YButtonBenchListener::OnChanged);
+  YControlEventCounter listener;
+  bench.button->Changed.AddCallback(&listener, &YControlEventCounter::OnChanged);
   for (auto _ : state) benchmark::DoNotOptimize(ExecuteOnChange(*bench.button));
   state.SetItemsProcessed(state.iterations());
 }

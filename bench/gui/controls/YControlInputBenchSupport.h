@@ -10,6 +10,7 @@
 #include "core/text/YString.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YControlEvents.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
@@ -84,6 +85,16 @@ class YShownBenchWindow {
  private:
   YSize size_;
   int64_t pumpCalls_ = 0;
+};
+
+// Counts the click and change events it is connected to.
+class YControlEventCounter : public YEventReceiver {
+ public:
+  ~YControlEventCounter() override { DisconnectAll(); }
+  void OnClick(const YControlClickArgs&) { ++clicks; }
+  void OnChanged(const YControlArgs&) { ++changes; }
+  int64_t clicks = 0;
+  int64_t changes = 0;
 };
 
 }  // namespace bench_gui

@@ -16,14 +16,7 @@ namespace {
 
 constexpr YPoint kBoxPoint{20, 15};
 
-class YRepeatBenchListener : public YEventReceiver {
- public:
-  ~YRepeatBenchListener() override { DisconnectAll(); }
-  void OnClick(const YControlClickArgs&) { ++clicks; }
-  void OnChanged(const YControlArgs&) { ++changes; }
-  int64_t clicks = 0;
-  int64_t changes = 0;
-};
+using bench_gui::YControlEventCounter;
 
 struct YRepeatBenchWindow : bench_gui::YShownBenchWindow {
   YRepeatBenchWindow() : YShownBenchWindow("Panel", {200, 60}) {
@@ -41,8 +34,8 @@ struct YRepeatBenchWindow : bench_gui::YShownBenchWindow {
 
 void BM_RepeaterTickUntilTheClickRan(benchmark::State& state) {
   YRepeatBenchWindow bench;
-  YRepeatBenchListener listener;
-  bench.repeater->ButtonClicked.AddCallback(&listener, &YRepeatBenchListener::OnClick);
+  YControlEventCounter listener;
+  bench.repeater->ButtonClicked.AddCallback(&listener, &YControlEventCounter::OnClick);
   for (auto _ : state) {
     bench.repeater->Repeat();
     GetDeferredCallQueue().Flush();  // what the window manager's tick does
@@ -73,8 +66,8 @@ BENCHMARK(BM_RadioGroupUpdateOver100Members);
 
 void BM_CheckBoxToggleThroughTheRouting(benchmark::State& state) {
   YRepeatBenchWindow bench;
-  YRepeatBenchListener listener;
-  bench.box->Changed.AddCallback(&listener, &YRepeatBenchListener::OnChanged);
+  YControlEventCounter listener;
+  bench.box->Changed.AddCallback(&listener, &YControlEventCounter::OnChanged);
   for (auto _ : state) {
     bench.PressAndRelease(kBoxPoint);
     bench.PumpNowAndThen();
@@ -86,8 +79,8 @@ BENCHMARK(BM_CheckBoxToggleThroughTheRouting);
 
 void BM_CheckBoxToggleCalledDirectly(benchmark::State& state) {
   YRepeatBenchWindow bench;
-  YRepeatBenchListener listener;
-  bench.box->Changed.AddCallback(&listener, &YRepeatBenchListener::OnChanged);
+  YControlEventCounter listener;
+  bench.box->Changed.AddCallback(&listener, &YControlEventCounter::OnChanged);
   for (auto _ : state) bench.box->Toggle();
   if (listener.changes != state.iterations()) state.SkipWithError("not every call toggled");
   state.SetItemsProcessed(state.iterations());
