@@ -3,86 +3,40 @@
 // button's highlight (PaintFrame, hovered) beside one FillRectangle of its size.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
+#include "YControlInputBenchSupport.h"
 #include "core/image/YBitmap.h"
 #include "core/text/YString.h"
-#include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlEvents.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
-#include "gui/system/YHeadlessWindowBackEnd.h"
-#include "gui/system/YWindowSystemModel.h"
-#include "gui/system/YWindows.h"
-#include "gui/system/YWindowsModule.h"
 
 namespace {
 
 constexpr YPoint kButtonPoint{40, 15};
 constexpr YSize kButtonSize{80, 24};
 
-// Counts the calls it gets.
-class YButtonBenchListener : public YEventReceiver {
- public:
-  ~YButtonBenchListener() override { DisconnectAll(); }
-  void OnClick(const YControlClickArgs&) { ++clicks; }
-  void OnChanged(const YControlArgs&) { ++changes; }
-  int64_t clicks = 0;
-  int64_t changes = 0;
-};
+using bench_gui::YControlEventCounter;
 
-struct YButtonBenchWindow {
-  YButtonBenchWindow() {
-    windows = YWindows::Get();
-    windows->SetWindowSystem(&system);
-    window = std::make_unique<YControl>(&module.GetRootControl(), YString("Dialog"));
-    window->SetSize({200, 60});
+struct YButtonBenchWindow : bench_gui::YShownBenchWindow {
+  YButtonBenchWindow() : YShownBenchWindow("Dialog", {200, 60}) {
     button = new YButton(window.get(), YString("Ok"), YCaptionRef(YString("Ok"), 24));
     button->SetPosition({10, 5});
     button->SetSize(kButtonSize);
-    system.CreateNativeWindow(*window, YString("Bench"), false, {}, {200, 60}, false);
-    window->SetFlag(YControlFlag::NativeWindow, true);
-    system.ShowFromAnyThread(*window);
-    windows->RegisterWindow(window.get());
-    window->RecalculateWindowLayout();
-    system.Activate(*window);
-    system.ProcessPendingMessages();
+    Show();
   }
-  ~YButtonBenchWindow() {
-    window.reset();
-    system.ProcessPendingMessages();
-    GetDeferredCallQueue().Flush();
-  }
-  void Send(int32_t kind) {
-    YInputEvent event;
-    event.kind = kind;
-    event.control = window.get();
-    event.x = kButtonPoint.x;
-    event.y = kButtonPoint.y;
-    window->DispatchInputEvent(event);
-  }
-
-  YHeadlessWindowBackEnd backEnd;
-  YWindowSystemModel system{backEnd};
-  YWindowsModule module;  // goes before the system it was handed
-  YWindows* windows = nullptr;
-  std::unique_ptr<YControl> window;
   YButton* button = nullptr;
 };
 
 void BM_ButtonPressReleaseUntilTheClickRan(benchmark::State& state) {
   YButtonBenchWindow bench;
-  YButtonBenchListener listener;
-  bench.button->ButtonClicked.AddCallback(&listener, &YButtonBenchListener::OnClick);
-  bench.button->Changed.AddCallback(&listener, &YButtonBenchListener::OnChanged);
-  bench.Send(YInputEvent::kMove);
-  bench.system.ProcessPendingMessages();
-  int64_t n = 0;
+  YControlEventCounter listener;
+  bench.button->ButtonClicked.AddCallback(&listener, &YControlEventCounter::OnClick);
+  bench.button->Changed.AddCallback(&listener, &YControlEventCounter::OnChanged);
+  bench.Hover(kButtonPoint);
   for (auto _ : state) {
-    bench.Send(YInputEvent::kLeftPress);
-    bench.Send(YInputEvent::kLeftRelease);
+    bench.PressAndRelease(kButtonPoint);
     GetDeferredCallQueue().Flush();  // what the window manager's tick does
-    if ((++n & 1023) == 0) bench.system.ProcessPendingMessages();
+    bench.PumpNowAndThen();
   }
   if (listener.clicks != state.iterations() || listener.changes != state.iterations())
     state.SkipWithError("not every press and release clicked");
@@ -92,8 +46,8 @@ BENCHMARK(BM_ButtonPressReleaseUntilTheClickRan);
 
 void BM_ButtonExecuteOnChange(benchmark::State& state) {
   YButtonBenchWindow bench;
-  YButtonBenchListener listener;
-  bench.button->Changed.AddCallback(&listener, &YButtonBenchListener::OnChanged);
+  YControlEventCounter listener;
+  bench.button->Changed.AddCallback(&listener, &YControlEventCounter::OnChanged);
   for (auto _ : state) benchmark::DoNotOptimize(ExecuteOnChange(*bench.button));
   state.SetItemsProcessed(state.iterations());
 }

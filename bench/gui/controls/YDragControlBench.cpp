@@ -7,40 +7,25 @@
 #include <memory>
 
 #include "YBenchAllocations.h"
+#include "YControlInputBenchSupport.h"
 #include "core/text/YString.h"
 #include "gui/controls/YControlEvents.h"
 #include "gui/controls/YDragControl.h"
-#include "gui/system/YHeadlessWindowBackEnd.h"
-#include "gui/system/YWindowSystemModel.h"
-#include "gui/system/YWindows.h"
-#include "gui/system/YWindowsModule.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
 
-struct KnobWindow {
-  KnobWindow() {
-    windows = YWindows::Get();
-    windows->SetWindowSystem(&system);
-    window = std::make_unique<YControl>(&module.GetRootControl(), YString("Editor"));
-    window->SetSize({400, 300});
+struct KnobWindow : bench_gui::YShownBenchWindow {
+  KnobWindow() : YShownBenchWindow("Editor", {400, 300}) {
     knob = new YKnob(window.get(), YString("Gain"), &value, false);
     knob->SetPosition(YPoint{100, 100});
     knob->SetSize({40, 40});
-    system.CreateNativeWindow(*window, YString("Bench"), false, {}, {400, 300}, false);
-    handle = system.GetNativeHandle(*window);
-    window->SetFlag(YControlFlag::NativeWindow, true);
-    system.ShowFromAnyThread(*window);
-    windows->RegisterWindow(window.get());
-    window->RecalculateWindowLayout();
-    system.Activate(*window);
-    system.ProcessPendingMessages();
+    Show();
     changes.reset(new KnobChangeCounter(*knob));
   }
   ~KnobWindow() {
     changes.reset();
-    window.reset();
-    system.ProcessPendingMessages();
+    Close();  // the knob goes before the value it steps
   }
   struct KnobChangeCounter : YEventReceiver {
     explicit KnobChangeCounter(YControl& control) { control.Changed.AddCallback(this, &KnobChangeCounter::OnChanged); }
@@ -49,15 +34,9 @@ struct KnobWindow {
     int64_t count = 0;
   };
 
-  YHeadlessWindowBackEnd backEnd;
-  YWindowSystemModel system{backEnd};
-  YWindowsModule module;  // goes before the system it was handed
-  YWindows* windows = nullptr;
-  std::unique_ptr<YControl> window;
   double gain = 0.5;
   YValueSetting value{&gain, 0.0, 1.0};
   YKnob* knob = nullptr;
-  YWindowHandle handle = 0;
   std::unique_ptr<KnobChangeCounter> changes;
 };
 

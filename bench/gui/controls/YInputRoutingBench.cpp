@@ -5,14 +5,9 @@
 // each hit test scans all 50 siblings.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
+#include "YControlInputBenchSupport.h"
 #include "core/text/YString.h"
 #include "gui/controls/YControl.h"
-#include "gui/system/YHeadlessWindowBackEnd.h"
-#include "gui/system/YWindowSystemModel.h"
-#include "gui/system/YWindows.h"
-#include "gui/system/YWindowsModule.h"
 
 namespace {
 
@@ -27,12 +22,8 @@ YControl* RoutedChild(YControl* parent, YPoint at, YSize size) {
   return control;
 }
 
-struct RoutedTree {
-  RoutedTree() {
-    windows = YWindows::Get();
-    windows->SetWindowSystem(&system);
-    window = std::make_unique<YControl>(&module.GetRootControl(), YString("Editor"));
-    window->SetSize({1000, 800});
+struct RoutedTree : bench_gui::YShownBenchWindow {
+  RoutedTree() : YShownBenchWindow("Editor", {1000, 800}) {
     YControl* parent = window.get();
     YSize size{1000, 800};
     for (int level = 0; level < kLevels; ++level) {
@@ -42,40 +33,15 @@ struct RoutedTree {
       parent = RoutedChild(parent, {10, 10}, size);
     }
     leaf = parent;
-    system.CreateNativeWindow(*window, YString("Bench"), false, {}, {1000, 800}, false);
-    window->SetFlag(YControlFlag::NativeWindow, true);
-    system.ShowFromAnyThread(*window);
-    windows->RegisterWindow(window.get());
-    window->RecalculateWindowLayout();
-    system.Activate(*window);
-    system.ProcessPendingMessages();
+    Show();
   }
-  ~RoutedTree() {
-    window.reset();
-    system.ProcessPendingMessages();
-  }
-  int32_t Send(int32_t kind, YPoint at) {
-    YInputEvent event;
-    event.kind = kind;
-    event.control = window.get();
-    event.x = at.x;
-    event.y = at.y;
-    return window->DispatchInputEvent(event);
-  }
-
-  YHeadlessWindowBackEnd backEnd;
-  YWindowSystemModel system{backEnd};
-  YWindowsModule module;  // goes before the system it was handed
-  YWindows* windows = nullptr;
-  std::unique_ptr<YControl> window;
   YControl* leaf = nullptr;
 };
 
 void BM_InputRoutingMove(benchmark::State& state) {
   RoutedTree tree;
   if (tree.window->DeepestChildAt(kTarget, true) != tree.leaf) state.SkipWithError("the target is not the leaf");
-  tree.Send(YInputEvent::kMove, kTarget);  // hover settled before the loop
-  tree.system.ProcessPendingMessages();
+  tree.Hover(kTarget);
   int32_t x = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(tree.Send(YInputEvent::kMove, {kTarget.x + (x ^= 1), kTarget.y}));
@@ -86,13 +52,11 @@ BENCHMARK(BM_InputRoutingMove);
 
 void BM_InputRoutingPressAndRelease(benchmark::State& state) {
   RoutedTree tree;
-  tree.Send(YInputEvent::kMove, kTarget);
-  tree.system.ProcessPendingMessages();
-  int64_t n = 0;
+  tree.Hover(kTarget);
   for (auto _ : state) {
     benchmark::DoNotOptimize(tree.Send(YInputEvent::kLeftPress, kTarget));
     benchmark::DoNotOptimize(tree.Send(YInputEvent::kLeftRelease, kTarget));
-    if ((++n & 1023) == 0) tree.system.ProcessPendingMessages();  // anything the window system queued
+    tree.PumpNowAndThen();
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }
