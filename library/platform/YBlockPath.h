@@ -14,7 +14,8 @@
 // The process-wide words every block reads, kept in one record instead of one per owning module:
 // each module's own data would put every one of them on a cold page of its own. The owners reach
 // their field under their own names (the block-thread slots of YAudioPluginBase, the clock
-// override of YModule, the sleep-on-silence switch of YGlobalOptions, CurrentTempo).
+// override of YModule, the sleep-on-silence switch of YGlobalOptions, CurrentTempo, the cached
+// instruction-set level that picks the output limit's tier).
 struct alignas(128) YBlockPathShared {
   static constexpr int32_t kBlockThreadSlots = 8;
   // Thread tokens of the threads inside a block, 0 for a free slot: the first line.
@@ -23,6 +24,8 @@ struct alignas(128) YBlockPathShared {
   std::atomic<double> currentTempo{120.0};
   std::atomic<uint32_t (*)() noexcept> millisecondTimerOverride{nullptr};
   std::atomic<uint8_t> pluginSleepOnSilence{1};
+  // -1 until detected.
+  std::atomic<int32_t> instructionSetLevel{-1};
 };
 
 inline constinit YBlockPathShared gBlockPathShared;

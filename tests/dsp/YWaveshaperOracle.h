@@ -25,7 +25,7 @@ inline void Block(const YWaveshaper& w, YWaveshaper::ChannelState* state, const 
   }
 }
 
-// Variant: 0 plain, 1 threshold, 2 fold, 3 threshold and fold, 4 anti-aliased; curve 0-6.
+// Variant: 0 plain, 1 threshold, 2 fold, 3 threshold and fold, 4 anti-aliased; curve 0-7 (7: type 9).
 inline void Run(int32_t curve, int32_t variant, const YWaveshaper& w, YWaveshaper::ChannelState& state,
                 const float* in, float* out, int32_t count) {
   using namespace waveshaper;
@@ -34,7 +34,7 @@ inline void Run(int32_t curve, int32_t variant, const YWaveshaper& w, YWaveshape
   { &Block<C, kPlain>, &Block<C, kThreshold>, &Block<C, kFold>, &Block<C, kThresholdFold>, &Block<C, kAntiAliased> }
   static constexpr Fn kTable[kCurveCount][kVariantCount] = {Y_ORACLE_ROW(0), Y_ORACLE_ROW(1), Y_ORACLE_ROW(2),
                                                             Y_ORACLE_ROW(3), Y_ORACLE_ROW(4), Y_ORACLE_ROW(5),
-                                                            Y_ORACLE_ROW(6)};
+                                                            Y_ORACLE_ROW(6), Y_ORACLE_ROW(7)};
 #undef Y_ORACLE_ROW
   kTable[curve][variant](w, &state, in, out, count);
 }

@@ -132,18 +132,19 @@ TEST(CustomPluginDataTest, TheModulesCarryTheChainsSettings) {
   YAudioPluginModular* root = plugin.get();
   const std::vector<Setting> settings = {
       {preamp, "Pre Dynamics", "kneesize1", "50.0%"},   {preamp, "Pre Dynamics", "Release", "200 ms"},
+      {preamp, "Pre Dynamics", "Attack", "10 ms"},
       {preamp, "Pre Dynamics", "RMSLength", "10 ms"},   {preamp, "Pre Dynamics", "Processor1", "On"},
-      {preamp, "Pre Mojo", "depth", "50.0%"},           {preamp, "Pre Mojo", "evenharmonics", "35.0%"},
+      {preamp, "Pre Mojo", "depth", "37.9%"},           {preamp, "Pre Mojo", "evenharmonics", "50.0%"},
       {preamp, "Pre Mojo", "threshold", "-52.8 dB"},    {root, "EQ US", "Analog", "0.00%"},
       {root, "EQ US", "SoftSaturation", "1.2%"},        {root, "EQ US", "HPType", "HP 12"},
       {root, "EQ BR", "HPType", "HP 24"},               {root, "EQ GE", "High-pass", "Off"},
-      {root, "Comp BR", "RMSLength1", "2.0 ms"},        {root, "Comp BR", "Knee1", "10.0%"},
+      {root, "Comp BR", "RMSLength1", "2.0 ms"},        {root, "Comp BR", "Knee1", "14.0%"},
       {root, "Comp BR", "SMode1", "Soft 2"},            {root, "Comp BR", "LookAhead", "Off"},
       {root, "Comp US", "RMSLength1", "Peak"},          {root, "Comp US", "Ratio1", "4.00 : 1"},
       {root, "Comp US", "Attack1", "0.80 ms"},          {root, "Comp US", "SMode1", "Clip 1"},
       {root, "Comp GE", "Threshold1", "-24.0 dB"},      {root, "Comp GE", "Ratio1", "3.00 : 1"},
-      {root, "Comp GE", "Knee1", "100.0%"},             {root, "Comp GE", "ReleaseMode1", "Opto"},
-      {root, "Comp GE", "Saturator0", "On"},            {root, "Comp GE", "SEvenHarmonics0", "80.0%"},
+      {root, "Comp GE", "Knee1", "60.0%"},              {root, "Comp GE", "ReleaseMode1", "Automatic fast"},
+      {root, "Comp GE", "Saturator0", "On"},            {root, "Comp GE", "SEvenHarmonics0", "150.0%"},
       {root, "Comp Select", "Mode", "Linear"},          {root, "Comp Mix", "Mode", "Linear"},
   };
   for (const Setting& s : settings) {
@@ -209,7 +210,19 @@ TEST(CustomPluginDataTest, TheEqualizersAndSideChainsCarryTheirBands) {
     SCOPED_TRACE(slot);
     auto& compressor = dynamic_cast<YFXMultiFollowerCompressor&>(*ChainSlot(*plugin, slot)->Module);
     EXPECT_TRUE(compressor.preprocessors[0].SideChainEqEnabled);
-    ExpectBands(compressor.preprocessors[0].Equalizer, {{"HighPass", 20.0, 1.0 / std::sqrt(2.0)}});
+    // The high-pass is off ("OFF") until its switch picks a corner; the American and German ones
+    // are two sections at one corner: 24 dB per octave.
+    const YEqualizer& sideChain = compressor.preprocessors[0].Equalizer;
+    const int32_t sections = std::string(slot) == "Comp BR" ? 1 : 2;
+    for (int32_t i = 0; i < sideChain.bands.Count(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const YEqualizerBand& band = sideChain.bands[i];
+      EXPECT_FALSE(band.Enabled);
+      if (i >= sections) continue;
+      EXPECT_STREQ(YEqualizerBand::TypeNameOf(band.Kind(), band.Type), "HighPass");
+      EXPECT_NEAR(std::pow(10.0, band.X), 20.0, 1e-4);
+      EXPECT_NEAR(YEqualizerBand::QualityOf(band.Q), 1.0 / std::sqrt(2.0), 1e-4);
+    }
   }
 }
 

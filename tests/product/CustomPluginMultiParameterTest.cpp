@@ -67,9 +67,9 @@ const std::vector<std::string> kStyles = {"British", "American", "German"};
 
 const Expected kExpected[] = {
     {1, "Input", "PREAMP", M::Normal, 1, {}},
-    {2, "Mojo", "PREAMP", M::Normal, 2, {}},
+    {2, "Mojo", "PREAMP", M::Normal, 3, {}},
     {3, "Output", "PREAMP", M::Normal, 1, {}},
-    {4, "Mojo Style", "PREAMP", M::Banks, 4, kStyles},
+    {4, "Mojo Style", "PREAMP", M::Banks, 6, kStyles},
     {5, "EQ switcher", "Equalizer", M::Banks, 27, kStyles},
     {6, "Enable", "Equalizer", M::Switch, 3, {}},
     {7, "High pass cut freq", "British", M::Banks, 1, {"OFF", "45", "70", "160", "350"}},
@@ -86,9 +86,9 @@ const Expected kExpected[] = {
     {34, "Enable", "Compressor", M::Switch, 12, {}},
     {35, "Switcher", "Compressor", M::Banks, 18, {"British Compressor", "American Compressor", "German Compressor"}},
     {36, "Treshold", "British Comp", M::Normal, 1, {}},
-    {40, "S/C HPF", "British Comp", M::Banks, 1, {"OFF", "250 HZ"}},
-    {43, "S/C HPF", "American Comp", M::Banks, 1, {"OFF", "60 Hz", "120 Hz", "300 Hz"}},
-    {46, "S/CHPF", "German Comp", M::Banks, 1, {"OFF", "120 Hz", "300 Hz"}},
+    {40, "S/C HPF", "British Comp", M::Banks, 2, {"OFF", "250 HZ"}},
+    {43, "S/C HPF", "American Comp", M::Banks, 4, {"OFF", "60 Hz", "120 Hz", "300 Hz"}},
+    {46, "S/CHPF", "German Comp", M::Banks, 4, {"OFF", "120 Hz", "300 Hz"}},
     {47, "Volume OUT", "None", M::Normal, 1, {}},
     {48, "Meter INPUT", "None", M::Meter, 1, {}},
     {52, "GER GR meter", "None", M::Meter, 1, {}},
@@ -135,7 +135,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 122);
+  EXPECT_EQ(links, 132);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {

@@ -6,7 +6,7 @@
 //    (sample by sample), with the set-up call the owners make every block;
 //  - YHarmonicsGenerator::Process of order 5 on 512-sample blocks;
 //  - BM_Waveshaper/<kernel>/<tier>/512: each named tier kernel in place on a 512-sample block
-//    (the four sine kernels at threshold 0.3 where they take one, the seven anti-aliased ones);
+//    (the four sine kernels at threshold 0.3 where they take one, the eight anti-aliased ones);
 //  - BM_WaveshaperTierTable/<kernel>/<n>: the same kernels at 64 and 512 samples with the three
 //    tiers timed side by side, round after round in a fresh random order (per-call medians and the
 //    ratios AVX2/SSE and AVX512/AVX2, as the tier table of bench/dsp/tier).
@@ -164,6 +164,11 @@ const NamedKernel kNamedKernels[] = {
     Y_BENCH_KERNEL(ShapeTanhADAA, 4, false, false, true),
     Y_BENCH_KERNEL(ShapeRationalTanhADAA, 5, false, false, true),
     Y_BENCH_KERNEL(ShapeAtanADAA, 6, false, false, true),
+    Y_BENCH_KERNEL(ShapeKnee, 9, false, false, false),
+    Y_BENCH_KERNEL(ShapeKneeFold, 9, false, true, false),
+    Y_BENCH_KERNEL(ShapeKneeThreshold, 9, true, false, false),
+    Y_BENCH_KERNEL(ShapeKneeThresholdFold, 9, true, true, false),
+    Y_BENCH_KERNEL(ShapeKneeADAA, 9, false, false, true),
 };
 #undef Y_BENCH_KERNEL
 

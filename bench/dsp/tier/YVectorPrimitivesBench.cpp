@@ -16,6 +16,7 @@
 #include "dsp/YDspBenchSupport.h"
 #include "dsp/runtime/YProcessorLevel.h"
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/tier/YLimitKernels.h"
 #include "dsp/tier/YTierKernels.h"
 
 namespace {
@@ -375,16 +376,20 @@ const bool gCombinesRegistered = (RegisterCombines(), true);
 
 }  // namespace
 
-// The tier table: every kernel above at 64, 512 and 1M floats with its three tiers timed side by
-// side in one benchmark. Each iteration is one round that times a batch of calls of each tier, in a
-// fresh random order; the counters are per-call medians over the rounds and their ratios (AVX2/SSE,
-// AVX512/AVX2; below 1 the wider tier is faster). The separate benchmarks above run seconds apart,
-// and on a machine shared with other builds one of them may meet a burst of memory traffic that the
-// next one misses: between identical code that moved a 1M-float ratio by a fifth. A round's batches
-// meet the same load. Run with --benchmark_filter=TierTable.
+// The tier table: every kernel above and the kit's output limit at 64, 512 and 1M floats, with its
+// three tiers timed side by side in one benchmark. Each iteration is one round that times a batch of
+// calls of each tier, in a fresh random order; the counters are per-call medians over the rounds and
+// their ratios (AVX2/SSE, AVX512/AVX2; below 1 the wider tier is faster). The separate benchmarks
+// above run seconds apart, and on a machine shared with other builds one of them may meet a burst of
+// memory traffic that the next one misses: between identical code that moved a 1M-float ratio by a
+// fifth. A round's batches meet the same load. Run with --benchmark_filter=TierTable.
 namespace {
 
 using TableBody = void (*)(int32_t tier, Arrays& x, int32_t n);
+
+// The kit's output limit, which picks its tier itself (no slot of the table).
+decltype(&tier_sse::LimitInPlace) const kLimitTiers[] = {tier_sse::LimitInPlace, tier_avx2::LimitInPlace,
+                                                         tier_avx512::LimitInPlace};
 
 struct TableKernel {
   const char* name;
@@ -419,6 +424,8 @@ const TableKernel kTableKernels[] = {
     {"GatherStrided2", [](int32_t t, Arrays& x, int32_t n) { kCombineTiers[t].gatherStrided(x.a, x.dst, n, 2); }},
     {"AnyMagnitudeAtLeast",
      [](int32_t t, Arrays& x, int32_t n) { benchmark::DoNotOptimize(kScanTiers[t].anyMagnitudeAtLeast(x.dst, n, 1e3f)); }},
+    // The plug-in core's case: bounds centred on zero, every element within, so the array is only read.
+    {"LimitInPlace", [](int32_t t, Arrays& x, int32_t n) { kLimitTiers[t](x.a, -1.0f, 1.0f, n); }},
 };
 
 void RegisterTierTable() {

@@ -143,6 +143,7 @@ void ResetGUIOptions() {
   GUIOptions::ParallelLoadingThreads.store(4);
   SetSampleRoot(YString());
   GUIOptions::TabletMode.store(false);
+  GUIOptions::HostKeepsPointer.store(false);
   GUIOptions::CtrlSwapOption.store(false);
   GUIOptions::RightClickResetsValue.store(false);
 }

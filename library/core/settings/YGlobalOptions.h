@@ -45,6 +45,9 @@ inline constinit std::atomic<int32_t> SampleMaxMemory{10000};         // 10000 -
 inline constinit std::atomic<bool> SampleMinimizeSize{true};          // true -> true; stored only
 inline constinit std::atomic<int32_t> ParallelLoadingThreads{4};      // 4 -> 4; stored only
 inline constinit std::atomic<bool> TabletMode{false};                 // false -> false
+// Set by the plug-in interface for hosts that cannot live with a moved pointer; never stored. While
+// it (or TabletMode) is set, no control moves the pointer.
+inline constinit std::atomic<bool> HostKeepsPointer{false};
 // Process-wide switches of the value controls, false at load and never stored: CtrlSwapOption
 // exchanges what a plain and a Ctrl right click do (menu and reset to the default);
 // RightClickResetsValue makes a plain right click reset the value.

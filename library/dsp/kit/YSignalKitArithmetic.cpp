@@ -1,8 +1,11 @@
-// The kit's element-wise arithmetic on float arrays, four lanes at a time; every lane computes what
-// the scalar remainder does, so results never depend on where a block starts.
+// The kit's element-wise arithmetic on float arrays, four lanes at a time (the output limit on the
+// widest registers the processor has); every lane computes what the scalar remainder does, so
+// results never depend on where a block starts.
 #include <emmintrin.h>
 
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/tier/YLimitKernels.h"
 #include "platform/YBlockPath.h"
 
 void YSignalKit::Sqrt(float* dst, const float* src, int32_t count) {
@@ -28,39 +31,13 @@ void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t c
 
 Y_BLOCK_PATH
 void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
-  // min(x, hi) answers its second operand when either is NaN: a NaN element becomes hi. An element
-  // within lo to hi comes out as it went in (-0 included), so a run of sixteen of them is only read:
-  // the plug-in core limits every output of every block, and outputs nearly always are within.
-  const __m128 low = _mm_set1_ps(lo);
-  const __m128 high = _mm_set1_ps(hi);
-  auto limit = [&](__m128 x) { return _mm_max_ps(_mm_min_ps(x, high), low); };
-  // Not-a-number compares as outside, as do all elements when lo > hi.
-  auto outside = [&](__m128 x) { return _mm_or_ps(_mm_cmpnge_ps(x, low), _mm_cmpnle_ps(x, high)); };
-  // Bounds centred on zero (the core's case) first test a run by its magnitudes' bits ORed together:
-  // read as integers they order non-negative floats, NaN above infinity, and the OR is at least the
-  // largest of them, so at most hi's bits every element is within. A negative hi fails every run.
-  // Otherwise, or when the OR overshoots, the exact test decides.
-  const bool centred = lo == -hi;
-  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
-  const __m128i highBits = _mm_castps_si128(high);
-  int32_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m128 a = _mm_loadu_ps(dst + i), b = _mm_loadu_ps(dst + i + 4);
-    const __m128 c = _mm_loadu_ps(dst + i + 8), d = _mm_loadu_ps(dst + i + 12);
-    if (centred) {
-      const __m128i any = _mm_and_si128(_mm_castps_si128(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d))), magnitude);
-      if (_mm_movemask_epi8(_mm_cmpgt_epi32(any, highBits)) == 0) continue;
-    }
-    if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(outside(a), outside(b)), _mm_or_ps(outside(c), outside(d)))) == 0) continue;
-    _mm_storeu_ps(dst + i, limit(a));
-    _mm_storeu_ps(dst + i + 4, limit(b));
-    _mm_storeu_ps(dst + i + 8, limit(c));
-    _mm_storeu_ps(dst + i + 12, limit(d));
-  }
-  for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, limit(_mm_loadu_ps(dst + i)));
-  for (; i < count; ++i) {
-    const float u = dst[i] < hi ? dst[i] : hi;
-    dst[i] = u > lo ? u : lo;
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) {
+    tier_avx512::LimitInPlace(dst, lo, hi, count);
+  } else if (level >= kLevelAvx2) {
+    tier_avx2::LimitInPlace(dst, lo, hi, count);
+  } else {
+    tier_sse::LimitInPlace(dst, lo, hi, count);
   }
 }
 

@@ -6,13 +6,15 @@
 
 #include "core/system/YException.h"
 #include "dsp/runtime/YVectorKernelTable.h"
+#include "platform/YBlockPath.h"
 
 namespace {
 
 // -1 until detected. An atomic, so that threads detecting at the same time do not race; each one
 // computes the whole ladder and they all store the same final level, so no caller ever sees a rung
-// between.
-constinit std::atomic<int32_t> gLevel{-1};
+// between. It sits on a line the block reads anyway (platform/YBlockPath.h): the output limit asks
+// for it at the end of every block.
+constexpr std::atomic<int32_t>& gLevel = gBlockPathShared.instructionSetLevel;
 constinit std::atomic<uint64_t> gCpuidExecutions{0};
 
 class YHardwareQuery final : public YProcessorQuery {
@@ -91,6 +93,8 @@ int32_t ComputeInstructionSetLevel(YProcessorQuery& query) {
   return 9;
 }
 
+// With the block path's code: the output limit that ends every audio block asks for the level.
+Y_BLOCK_PATH
 int32_t GetInstructionSetLevel() {
   const int32_t cached = gLevel.load(std::memory_order_acquire);
   if (cached >= 0) return cached;

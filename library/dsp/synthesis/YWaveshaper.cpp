@@ -63,7 +63,7 @@ void CopyKernel(const void*, void*, const float* in, float* out, int32_t count) 
         &AntiAliasedSampleOf<C>                                                                        \
   }
 constexpr YWaveshaper::SampleFunction kSampleFunctions[kCurveCount][kVariantCount] = {
-    Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3), Y_ROW(4), Y_ROW(5), Y_ROW(6)};
+    Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3), Y_ROW(4), Y_ROW(5), Y_ROW(6), Y_ROW(7)};
 #undef Y_ROW
 
 #define Y_ROW(C)                                                                                   \
@@ -72,18 +72,18 @@ constexpr YWaveshaper::SampleFunction kSampleFunctions[kCurveCount][kVariantCoun
         &BlockOf<C, kAntiAliased>                                                                  \
   }
 constexpr YWaveshaper::BlockFunction kBlockFunctions[kCurveCount][kVariantCount] = {
-    Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3), Y_ROW(4), Y_ROW(5), Y_ROW(6)};
+    Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3), Y_ROW(4), Y_ROW(5), Y_ROW(6), Y_ROW(7)};
 #undef Y_ROW
 
 #define Y_ROW(C) \
   { &CurveOf<C>, &AntiAliasedCurveOf<C> }
 constexpr YWaveshaper::SampleFunction kCurveFunctions[kCurveCount][2] = {Y_ROW(0), Y_ROW(1), Y_ROW(2), Y_ROW(3),
-                                                                         Y_ROW(4), Y_ROW(5), Y_ROW(6)};
+                                                                         Y_ROW(4), Y_ROW(5), Y_ROW(6), Y_ROW(7)};
 #undef Y_ROW
 
 using ShapeFunction = float (*)(const Settings&, float);
 constexpr ShapeFunction kShapes[kCurveCount] = {&Shape<0>, &Shape<1>, &Shape<2>, &Shape<3>,
-                                                &Shape<4>, &Shape<5>, &Shape<6>};
+                                                &Shape<4>, &Shape<5>, &Shape<6>, &Shape<7>};
 
 // The base drive K of each curve and its reciprocal, as the float pairs the curves were tuned with.
 struct DrivePair {
@@ -92,7 +92,11 @@ struct DrivePair {
 };
 constexpr DrivePair kDrivePairs[kCurveCount] = {
     {1.5707964f, 0.63661975f}, {1.1941919f, 0.83738637f}, {1.0f, 0.5f}, {1.0f, 1.0f}, {3.1415927f, 0.31830987f},
-    {3.0f, 0.33333334f},       {6.2831855f, 0.15915494f}};
+    {3.0f, 0.33333334f},       {6.2831855f, 0.15915494f}, {1.0f, 1.0f}};
+
+// The curve of a type 0-9: the folders bend with curves 1 and 6, type 9 is curve 7.
+constexpr int32_t CurveOfType(int32_t type) { return type == 7 ? 1 : type == 8 ? 6 : type == 9 ? 7 : type; }
+constexpr bool Folds(int32_t type) { return type == 7 || type == 8; }
 
 constexpr double kLinearLimit = 1e-8;            // thresholds up to this select the plain forms
 constexpr double kFullThreshold = 0.9999999999;  // from here the knee vanishes: linear, then 1
@@ -125,7 +129,8 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
   // A NaN threshold would give NaN scales and an output of NaN; it counts as no threshold.
   if (std::isnan(newThreshold)) newThreshold = 0.0;
   const bool thresholded = newThreshold > kLinearLimit;
-  const bool aa = IsSaturationAntialiasingOn() && newAntialias && newType < 7 && !thresholded;
+  const bool aa = IsSaturationAntialiasingOn() && newAntialias && !Folds(newType) &&
+                  static_cast<uint32_t>(newType) <= 9u && !thresholded;
   const float floatThreshold = static_cast<float>(newThreshold);
   if (newType == type && aa == antialias && newNormalize == normalize &&
       std::fabs(static_cast<double>(threshold) - static_cast<double>(floatThreshold)) < kUnchanged) {
@@ -147,7 +152,7 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
     curveScale = 1.0f;
   }
 
-  if (static_cast<uint32_t>(type) > 8u) {
+  if (static_cast<uint32_t>(type) > 9u) {
     sampleFunction = &Identity;
     curveFunction = &Identity;
     blockFunction = &CopyBlockFunction;
@@ -156,11 +161,11 @@ void YWaveshaper::Setup(int32_t newType, double newThreshold, bool newNormalize,
     return;
   }
 
-  const int32_t curve = type == 7 ? 1 : type == 8 ? 6 : type;
+  const int32_t curve = CurveOfType(type);
   drive *= kDrivePairs[curve].drive;
   curveScale *= kDrivePairs[curve].scale;
 
-  const bool fold = type >= 7;
+  const bool fold = Folds(type);
   const int32_t variant = aa ? kAntiAliased : (thresholded ? kThreshold : kPlain) + (fold ? kFold : 0);
   sampleFunction = kSampleFunctions[curve][variant];
   blockFunction = kBlockFunctions[curve][variant];

@@ -1,4 +1,4 @@
-// YWaveshaper: the memoryless saturation stage. Each sample is bent through one of nine transfer
+// YWaveshaper: the memoryless saturation stage. Each sample is bent through one of ten transfer
 // curves, blended with the dry sample by mix, and given an even-order term weighted by evenAmount:
 //
 //   s = the shaped value (sign of x), e = s - x, y = x + mix * (e + evenAmount * min(|e|, |s|)^2)
@@ -8,11 +8,16 @@
 //   1     "Soft 2"    u - (0.15 u^3 + 0.15 u^2)       6     "Clip 3"    atan u
 //   2     "Soft 3"    1 - (u - 1)^2                   7     "Folder 1"  type 1 of the folded input
 //   3     "Soft 4"    u / (u^2 + 1)                   8     "Folder 2"  type 6 of the folded input
-//   4     "Clip 1"    tanh u                          other "Disabled"  identity
+//   4     "Clip 1"    tanh u                          9     "Soft 5"    u - (0.05 u^2 + 0.1125 u^8)
+//                                                     other "Disabled"  identity
+//
+// "Soft 5" is the hard knee: its square term alone shapes low levels (the parabola's harmonic
+// balance, H5 a seventh of H3), while near full scale the eighth power bends it flat at 1, so a
+// loud tone gains a fifth harmonic nearer its third.
 //
 // Setup turns (type, threshold, normalize, anti-aliasing request) into the derived constants and the
 // four entry points of the chosen variant: plain, threshold (linear below the threshold, the curve
-// squeezed into [threshold, 1]), folding (types 7, 8), or anti-aliased (types 0-6 at threshold 0,
+// squeezed into [threshold, 1]), folding (types 7, 8), or anti-aliased (types 0-6 and 9 at threshold 0,
 // while the process-wide "SaturationAntialiasing" option is on: the output is the mean of the curve
 // between the previous and the current input, from the curve's antiderivative, which suppresses
 // much of the aliasing a hard curve causes). With normalize every variant reaches exactly 1 at
@@ -50,10 +55,10 @@ class YWaveshaper {
   // mix 1, threshold 0, evenAmount 0, then Setup(0, 0, true, false): type 0, plain, normalized.
   YWaveshaper();
 
-  // Derives the constants and entry points. type 0-8 (anything else is "Disabled"); threshold in
+  // Derives the constants and entry points. type 0-9 (anything else is "Disabled"); threshold in
   // [0, 1) as a fraction of full scale (NaN counts as 0). Returns at once when type, the effective
   // anti-aliasing, normalize and the float threshold are unchanged. Anti-aliasing is used only while
-  // IsSaturationAntialiasingOn(), for types 0-6 and a threshold of at most 1e-8.
+  // IsSaturationAntialiasingOn(), for types 0-6 and 9 and a threshold of at most 1e-8.
   void Setup(int32_t type, double threshold, bool normalize, bool antialias);
 
   // One channel with a linear mix ramp (mixStart + i * mixStep). With a step below 1e-10 the block
@@ -74,7 +79,7 @@ class YWaveshaper {
   float mix;          // wet/dry blend; written by the owner or the drivers, never by Setup
   float threshold;    // knee start as a fraction of full scale, as float
   float evenAmount;   // weight of the even-order term
-  int32_t type;       // 0-8, anything else "Disabled"
+  int32_t type;       // 0-9, anything else "Disabled"
   bool antialias;     // anti-aliased variant in force
   bool normalize;     // the curve reaches 1 at full scale
   float kneeEnd;      // h(1 - threshold)

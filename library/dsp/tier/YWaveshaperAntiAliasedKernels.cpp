@@ -17,11 +17,11 @@ namespace {
 using waveshaper_lanes::MulAddScalarD;
 using waveshaper_lanes::MulAddScalarF;
 
-enum Family : int32_t { kSine, kCubic, kQuadratic, kRational, kTanh, kRationalTanh, kAtan };
+enum Family : int32_t { kSine, kCubic, kQuadratic, kRational, kTanh, kRationalTanh, kAtan, kKnee };
 
-// K of each family; the quadratic and rational families use the input itself.
+// K of each family; the quadratic, rational and knee families use the input itself.
 constexpr double kDrive[] = {1.5707963267948966, 1.1941918983186133, 1.0, 1.0,
-                             3.141592653589793,  3.0,                6.283185307179586};
+                             3.141592653589793,  3.0,                6.283185307179586, 1.0};
 
 // F_in(d) for |x| <= 1, F_out(|d|) beyond.
 template <int32_t C>
@@ -43,9 +43,13 @@ template <int32_t C>
     return inside ? MulAddScalarD(log(MulAddScalarD(d2, 9.0, 27.0)), 1.3333333333333333,
                                   MulAddScalarD(d2, 0.05555555555555555, -4.394449155))
                   : a + -0.651607518834374;
-  } else {
+  } else if constexpr (C == kAtan) {
     return inside ? MulAddScalarD(atan(a), a, log(MulAddScalarD(d, d, 1.0)) * -0.5)
                   : MulAddScalarD(a, 1.4129651365067377, -1.8503844667068492);
+  } else {
+    const double a7 = (d2 * d2) * (d2 * a);
+    return inside ? d2 * MulAddScalarD(a7, -0.0125, MulAddScalarD(a, -0.016666666666666666, 0.5))
+                  : MulAddScalarD(a, 0.8375, -0.36666666666666664);
   }
 }
 
@@ -62,7 +66,7 @@ void Run(const void* waveshaper, void* channelState, const float* in, float* out
   for (int32_t i = 0; i < count; ++i) {
     const float x = in[i];
     const double wide = static_cast<double>(x);
-    const double d = (C == kQuadratic || C == kRational) ? wide : wide * kDrive[C];
+    const double d = (C == kQuadratic || C == kRational || C == kKnee) ? wide : wide * kDrive[C];
     const double f = Antiderivative<C>(d, __builtin_fabs(wide) <= 1.0);
     const double step = d - previousInput;
     if (__builtin_fabs(step) > 1e-10) ratio = (f - previousF) / step;
@@ -101,5 +105,6 @@ void ShapeRationalTanhADAA(const void* w, void* s, const float* in, float* out, 
   Run<kRationalTanh>(w, s, in, out, n);
 }
 void ShapeAtanADAA(const void* w, void* s, const float* in, float* out, int32_t n) { Run<kAtan>(w, s, in, out, n); }
+void ShapeKneeADAA(const void* w, void* s, const float* in, float* out, int32_t n) { Run<kKnee>(w, s, in, out, n); }
 
 }  // namespace Y_TIER_NS

@@ -15,9 +15,10 @@ namespace waveshaper {
 
 #define Y_WAVESHAPER_INLINE [[gnu::always_inline]] inline
 
-// The variants of one curve. A curve is a type 0-6; types 7 and 8 are curves 1 and 6 folded.
+// The variants of one curve. Curves 0-6 are types 0-6, curve 7 is type 9; types 7 and 8 are
+// curves 1 and 6 folded.
 enum Variant : int32_t { kPlain = 0, kThreshold = 1, kFold = 2, kThresholdFold = 3, kAntiAliased = 4 };
-inline constexpr int32_t kCurveCount = 7;
+inline constexpr int32_t kCurveCount = 8;
 inline constexpr int32_t kVariantCount = 5;
 
 // The settings a kernel reads, copied once per block so that stores to out cannot force reloads.
@@ -48,8 +49,13 @@ Y_WAVESHAPER_INLINE float Bend(float u) {
   } else if constexpr (C == 5) {
     const float u2 = u * u;
     return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
-  } else {
+  } else if constexpr (C == 6) {
     return __builtin_atanf(u);
+  } else {
+    // The knee: nearly linear (a gentle square term) until the eighth power bends it flat at 1.
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
+    return u - (0.05f * u2 + 0.1125f * (u4 * u4));
   }
 }
 
@@ -125,7 +131,7 @@ Y_WAVESHAPER_INLINE float Sample(const Settings& s, float x) {
 
 // K of the anti-aliased form in double precision.
 inline constexpr double kAntiAliasDrive[kCurveCount] = {
-    1.5707963267948966, 1.1941918983186133, 1.0, 1.0, 3.141592653589793, 3.0, 6.283185307179586};
+    1.5707963267948966, 1.1941918983186133, 1.0, 1.0, 3.141592653589793, 3.0, 6.283185307179586, 1.0};
 
 // F(u), the antiderivative of the odd extension of curve C at threshold 0 (curve 2 doubled, which
 // the normalization's curveScale factor undoes); past full scale the continuation with the curve's
@@ -147,9 +153,12 @@ Y_WAVESHAPER_INLINE double Antiderivative(double u, bool inside) {
   } else if constexpr (C == 5) {
     return inside ? u2 * 0.05555555555555555 - 4.394449155 + 1.3333333333333333 * __builtin_log(9.0 * u2 + 27.0)
                   : au - 0.651607518834374;
-  } else {
+  } else if constexpr (C == 6) {
     return inside ? au * __builtin_atan(au) - 0.5 * __builtin_log(u2 + 1.0)
                   : au * 1.4129651365067377 - 1.8503844667068492;
+  } else {
+    const double u7 = (u2 * u2) * (u2 * au);
+    return inside ? u2 * (0.5 - au * 0.016666666666666666 - 0.0125 * u7) : au * 0.8375 - 0.36666666666666664;
   }
 }
 

@@ -1,7 +1,7 @@
-// Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-8 the plain,
-// threshold, folding and threshold-folding kernels and, for types 0-6, the anti-aliased kernel.
+// Slot 147's selector of this tier (SelectWaveshaperKernel): for each curve type 0-9 the plain,
+// threshold, folding and threshold-folding kernels and, for types 0-6 and 9, the anti-aliased kernel.
 // Every family is this tier's own (YWaveshaper{Sine,Cubic,Quadratic,Rational,Tanh,RationalTanh,Atan,
-// AntiAliased}Kernels.cpp); the AVX-512 table takes the AVX2 sine and rational anti-aliased kernels,
+// Knee,AntiAliased}Kernels.cpp); the AVX-512 table takes the AVX2 sine and rational anti-aliased kernels,
 // which gain nothing from the wider registers.
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YWaveshaperCurves.h"
@@ -29,14 +29,15 @@ constexpr YWaveshaperBlockKernel kKernels[kCurveCount][kVariantCount] = {
     {&ShapeTanh, &ShapeTanhThreshold, &ShapeTanhFold, &ShapeTanhThresholdFold, &ShapeTanhADAA},
     {&ShapeRationalTanh, &ShapeRationalTanhThreshold, &ShapeRationalTanhFold, &ShapeRationalTanhThresholdFold,
      &ShapeRationalTanhADAA},
-    {&ShapeAtan, &ShapeAtanThreshold, &ShapeAtanFold, &ShapeAtanThresholdFold, &ShapeAtanADAA}};
+    {&ShapeAtan, &ShapeAtanThreshold, &ShapeAtanFold, &ShapeAtanThresholdFold, &ShapeAtanADAA},
+    {&ShapeKnee, &ShapeKneeThreshold, &ShapeKneeFold, &ShapeKneeThresholdFold, &ShapeKneeADAA}};
 
 }  // namespace
 
 YWaveshaperBlockKernel SelectWaveshaperKernel(uint8_t antiAliased, uint8_t threshold, uint8_t fold, int32_t type) {
-  if (static_cast<uint32_t>(type) > 8u) return nullptr;
-  // The folders bend with the curves of types 1 and 6.
-  const int32_t curve = type == 7 ? 1 : type == 8 ? 6 : type;
+  if (static_cast<uint32_t>(type) > 9u) return nullptr;
+  // The folders bend with the curves of types 1 and 6; type 9 is curve 7.
+  const int32_t curve = type == 7 ? 1 : type == 8 ? 6 : type == 9 ? 7 : type;
   if (antiAliased != 0) return kKernels[curve][kAntiAliased];
   return kKernels[curve][(threshold != 0 ? kThreshold : kPlain) + (fold != 0 ? kFold : 0)];
 }

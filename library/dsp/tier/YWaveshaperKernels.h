@@ -16,7 +16,7 @@
   X(ShapeRationalTanh) X(ShapeRationalTanhFold) X(ShapeRationalTanhThreshold)                           \
   X(ShapeRationalTanhThresholdFold)                                                                     \
   X(ShapeCubicADAA) X(ShapeQuadraticADAA) X(ShapeRationalADAA) X(ShapeTanhADAA) X(ShapeRationalTanhADAA) \
-  X(ShapeAtanADAA)
+  X(ShapeAtanADAA) X(ShapeKnee) X(ShapeKneeFold) X(ShapeKneeThreshold) X(ShapeKneeThresholdFold) X(ShapeKneeADAA)
 
 #define Y_WAVESHAPER_DECLARE(Name) \
   void Name(const void* waveshaper, void* state, const float* in, float* out, int32_t count);

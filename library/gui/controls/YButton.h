@@ -222,6 +222,10 @@ class YButton : public YClickableControl {
   YEvent<YControlClickArgs> ButtonClicked;
   YEvent<YControlArgs> SecondClicked;
 
+ protected:
+  // True while the button repaints a change input made: the press in progress stays.
+  bool IsRefreshingAppearance() const noexcept { return refreshing_; }
+
  private:
   static void SetBit(uint8_t& byte, uint8_t bit, bool on) noexcept {
     byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);

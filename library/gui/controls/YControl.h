@@ -437,7 +437,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YPoint GetCursorPosOnScreen();
   uint8_t GetKeyModifiers();
   // Moves the pointer to point (control coordinates) and answers it; answers fallback instead, the
-  // pointer left alone, with keep, in tablet mode, without a native window or when the window system
+  // pointer left alone, with keep, in tablet mode, while the host keeps the pointer
+  // (GUIOptions::HostKeepsPointer), without a native window or when the window system
   // refuses.
   YPoint SetCursorPos(YPoint point, YPoint fallback, bool keep = false);
 
@@ -1235,10 +1236,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
                               const YCaptionRef& cancelCaption);
   // A bottom row with the default button "Close" (1).
   YButton* AddCloseButton(const YCaptionRef& caption);
-  // A knob with caption in the last layout (a two-column grid made when there is none), spanning
-  // both columns of a grid.
+  // A knob with caption, also as its label, in the last layout (a two-column grid made when there
+  // is none), spanning both columns of a grid.
   YKnob* AddKnob(const YCaptionRef& caption, const YString& name, YParameter* value, int32_t flag);
-  // A knob under parent captioned with text (centred, single line), not placed.
+  // A knob under parent captioned and labelled with text (centred, single line), not placed.
   static YKnob* CreateKnob(YControl& parent, const YString& text, const YString& name, YParameter* value,
                            int32_t flag);
   // CreateKnob here, then into the last layout. Throws "Index out of range." (kErrorIndex), adding

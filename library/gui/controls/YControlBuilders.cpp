@@ -98,6 +98,7 @@ YButton* YControl::AddCloseButton(const YCaptionRef& caption) {
 YKnob* YControl::AddKnob(const YCaptionRef& caption, const YString& name, YParameter* value, int32_t flag) {
   auto knob = std::make_unique<YKnob>(this, name, value, flag);
   knob->SetCaption(caption);
+  knob->SetLabel(caption);
   YLayout* layout = layouts_.empty() ? new YGridLayout(*this, 2) : layouts_.back();
   YKnob* placed = PlaceOrDestroy(std::move(knob), *layout);
   if (auto* grid = dynamic_cast<YGridLayout*>(layout)) grid->SetColumnSpan(*placed, 2, true);
@@ -107,7 +108,9 @@ YKnob* YControl::AddKnob(const YCaptionRef& caption, const YString& name, YParam
 YKnob* YControl::CreateKnob(YControl& parent, const YString& text, const YString& name, YParameter* value,
                             int32_t flag) {
   auto knob = std::make_unique<YKnob>(&parent, name, value, flag);
-  knob->SetCaption(YCaptionRef(text, kStandardCaptionAlignment));
+  YCaptionRef label(text, kStandardCaptionAlignment);
+  knob->SetCaption(label);
+  knob->SetLabel(label);
   return knob.release();
 }
 

@@ -173,7 +173,8 @@ uint8_t YControl::GetKeyModifiers() {
 
 YPoint YControl::SetCursorPos(YPoint point, YPoint fallback, bool keep) {
   YWindowSystem* system = GetWindowSystem();
-  if (keep || GUIOptions::TabletMode.load(std::memory_order_relaxed) || system == nullptr ||
+  if (keep || GUIOptions::TabletMode.load(std::memory_order_relaxed) ||
+      GUIOptions::HostKeepsPointer.load(std::memory_order_relaxed) || system == nullptr ||
       !window_->HasFlag(YControlFlag::NativeWindow))
     return fallback;
   return system->SetCursorPos(*window_, Offset(point, windowOrigin_, 1)) ? point : fallback;

@@ -77,6 +77,8 @@ int32_t BarEdge(int32_t origin, int32_t end, double p, int32_t direction) noexce
 
 }  // namespace
 
+YCaptionRef MakeListEntryCaption(const YListCaption& entry) { return CaptionOfListEntry(entry); }
+
 YCaptionRef MakeValueCaption(const YValueSettingBase& value) {
   if (const auto* list = dynamic_cast<const YCaptionListSetting*>(&value)) {
     if (list->GetCount() > 0 && list->GetCaptions() != nullptr && !list->GetCaptions()->empty())
@@ -309,6 +311,15 @@ void YParameterControl::UpdateFromValue() {
     text += YString(" .. ");
     text += maximum_->FormatValue();
     MakeCaptionPrivate().SetText(text);
+  } else if (dynamic_cast<const YCaptionListSetting*>(value_) == nullptr && !GetCaptionRef().IsNull() &&
+             GetCaptionRef().UseCount() == 1) {
+    // The shown caption is this control's alone: made anew in place, so that an edit (every step of
+    // a drag) allocates nothing.
+    YScopedLock hold(GetCaptionLock());
+    YCaption& fresh = MakeCaptionPrivate();
+    fresh = YCaption();
+    fresh.SetText(value_->FormatValue());
+    fresh.SetAlignment(kValueCaptionAlignment);
   } else {
     InstallCaption(MakeValueCaption(*value_));
   }

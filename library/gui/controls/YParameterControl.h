@@ -21,6 +21,7 @@
 #include "model/parameters/YParameterControlBase.h"
 
 class YEditorPanel;
+class YListCaption;
 class YPopupMenu;
 class YValueSettingBase;
 struct YEditDialogArgs;
@@ -197,6 +198,8 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
 // Releases every caption of array; the storage goes too unless keepStorage. The count is 0 after.
 void ClearSharedCaptionArray(std::vector<YCaptionRef>& array, bool keepStorage);
 
+// The caption of one entry of a caption list: its text, or its mark-up.
+YCaptionRef MakeListEntryCaption(const YListCaption& entry);
 // The caption a value shows: its text on one line, vertically centred; a caption list setting's
 // own caption (its text, or its mark-up).
 YCaptionRef MakeValueCaption(const YValueSettingBase& value);

@@ -12,15 +12,25 @@
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YParameterControl.h"
+#include "gui/controls/YCheckBox.h"
+#include "gui/controls/YTabSet.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/drawers/YDrawer.h"
+#include "model/parameters/YSetting.h"
 #include "core/system/YClamp32.h"
 
 namespace {
 
 constexpr int32_t kControlTypeButton = 8;
+constexpr int32_t kControlTypeCheckBox = 10;
+constexpr int32_t kControlTypeSwitcher = 18;
 constexpr int32_t kControlTypeProgressBar = 21;
+constexpr int32_t kControlTypeTracker = 11;
+constexpr int32_t kControlTypeVTracker = 12;
+constexpr int32_t kControlTypeRotator = 13;
+constexpr int32_t kControlTypeKnob = 14;
+constexpr int32_t kControlTypeValue = 19;
 // The selection colour fills the bar, so the percentage (colour 1) stays readable on it.
 constexpr int32_t kProgressBarColor = 2;
 
@@ -75,6 +85,14 @@ bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     // The button's "colorize" colour tints it; an invisible one leaves the frame bare.
     const YColor tint = control.GetBackgroundColor();
     if ((tint >> 24) != 0) drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, tint, kDrawAlphaBlend);
+  } else if (type == kControlTypeCheckBox) {
+    if (auto* box = dynamic_cast<YCheckBox*>(&control)) PaintCheckBoxFrame(*box, drawer);
+  } else if (type == kControlTypeSwitcher) {
+    // Flat: the face only; the arrows and the value text paint themselves.
+    drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, GetColor(0, &control, control.GetPaintState()),
+                         kDrawAlphaBlend);
+  } else if (IsValueControlType(type)) {
+    if (auto* value = dynamic_cast<YParameterControl*>(&control)) PaintValueFrame(*value, drawer, type);
   } else if (type == kControlTypeProgressBar) {
     if (const auto* bar = dynamic_cast<const YProgressBar*>(&control)) {
       // The control shows values beyond its range as a percentage; the bar stops at its ends.
@@ -86,6 +104,86 @@ bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
     }
   }
   return true;
+}
+
+// ---- value controls ----
+
+bool YStyle::IsValueControlType(int32_t type) noexcept {
+  return type == kControlTypeTracker || type == kControlTypeVTracker || type == kControlTypeRotator ||
+         type == kControlTypeKnob || type == kControlTypeValue;
+}
+
+// A flat face with a bar as far as the value: from the left, or from the bottom for a vertical
+// slider.
+void YStyle::PaintValueFrame(YParameterControl& control, YDrawer& drawer, int32_t type) {
+  const YSize size = control.GetSize();
+  const uint8_t state = control.GetPaintState();
+  drawer.FillRectangle({0, 0, size.width - 1, size.height - 1}, GetColor(0, &control, state), kDrawAlphaBlend);
+  const YValueSettingBase* value = control.GetValueObject();
+  if (value == nullptr) return;
+  const double shown = std::clamp(value->GetNormalizedQuantized(), 0.0, 1.0);
+  const YColor bar = GetColor(kProgressBarColor, &control, state);
+  if (type == kControlTypeVTracker) {
+    const int32_t length = Clamp32(std::nearbyint(shown * size.height));
+    if (length > 0) drawer.FillRectangle({0, size.height - length, size.width - 1, size.height - 1}, bar, kDrawAlphaBlend);
+    return;
+  }
+  const int32_t length = Clamp32(std::nearbyint(shown * size.width));
+  if (length > 0) drawer.FillRectangle({0, 0, length - 1, size.height - 1}, bar, kDrawAlphaBlend);
+}
+
+// ---- check boxes ----
+
+void YStyle::PaintCheckBoxFrame(YCheckBox& box, YDrawer& drawer) {
+  const YSize size = box.GetSize();
+  const int32_t side = std::min(size.width, size.height) - 4;
+  if (side < 3) return;
+  const int32_t top = (size.height - side) / 2;
+  const YRect square{2, top, 2 + side - 1, top + side - 1};
+  const int8_t check = box.GetState();
+  if (const YCaptionRef* caption = box.GetStateCaption(check)) {
+    caption->Get().Paint(*caption, drawer, square, nullptr, 255);
+    return;
+  }
+  const uint8_t state = box.GetPaintState();
+  const YColor frame = GetColor(3, &box, state);
+  const YColor mark = GetColor(1, &box, state);
+  if (box.HasRadioLook()) {
+    const YPoint centre{square.left + side / 2, square.top + side / 2};
+    const int32_t radius = side / 2;
+    drawer.Circle(centre, radius, frame, kDrawCopy);
+    if (check == 1 && radius > 2) drawer.FillCircle(centre, radius - 2, mark, kDrawCopy);
+    if (check == 2 && radius >= 3) drawer.FillCircle(centre, radius / 3, mark, kDrawCopy);
+    return;
+  }
+  drawer.Rectangle(square, frame, kDrawCopy);
+  if (check == 0) return;
+  YRect inner{square.left + 2, square.top + 2, square.right - 2, square.bottom - 2};
+  if (check == 2) inner.top += (inner.bottom - inner.top + 1) / 2;
+  if (!inner.IsEmpty()) drawer.FillRectangle(inner, mark, kDrawCopy);
+}
+
+double YStyle::TrackerPositionToValue(YParameterControl& control, int32_t x) {
+  const YRect& client = control.GetClientArea();
+  const int32_t span = client.right - client.left;  // the client width less one
+  if (span <= 0) return 0.0;
+  return std::clamp(static_cast<double>(x - client.left) / span, 0.0, 1.0);
+}
+
+YRect YStyle::GetTrackerValueButtonRect(YParameterControl& control) {
+  (void)control;
+  return {0, 0, -1, -1};
+}
+
+YRect YStyle::GetVTrackerValueButtonRect(YParameterControl& control) {
+  (void)control;
+  return {0, 0, -1, -1};
+}
+
+void YStyle::GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) {
+  (void)knob;
+  width = 0;
+  height = 0;
 }
 
 // ---- scroll bars ----
@@ -115,6 +213,15 @@ int32_t YStyle::GetScrollBarCursorKind(YScrollBar& bar, YPoint point) {
 
 void YStyle::PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled) {
   if (highlighted && enabled) drawer.FillRectangle(cell, GetColor(2, &bar, bar.GetPaintState()), kDrawCopy);
+}
+
+// ---- tab sets ----
+
+void YStyle::PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected) {
+  if (rectangle.IsEmpty()) return;
+  const uint8_t state = tabSet.GetPaintState();
+  if (selected) drawer.FillRectangle(rectangle, GetColor(2, &tabSet, state), kDrawCopy);
+  drawer.Rectangle(rectangle, GetColor(3, &tabSet, state), kDrawCopy);
 }
 
 // ---- list rows ----
@@ -221,6 +328,7 @@ YBitmap& YStyle::GetBaseBitmap(int32_t number) noexcept {
 int32_t YStyle::GetMetric(int32_t number) {
   if (number == kMetricAutoColorInvertLimit) return 128;
   if (number == kMetricAutoColorInvertPhysical) return 255;
+  if (number == kMetricTabSetLeftSize || number == kMetricTabSetRightSize) return 12;
   return 0;
 }
 const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }

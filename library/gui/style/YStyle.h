@@ -22,17 +22,20 @@
 #include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
 
+class YCheckBox;
 class YControl;
 class YParameterControl;
 class YScrollBar;
 class YListBox;
 class YMenuBar;
+class YTabSet;
 class YDrawer;
 class YResourceLibrary;
 class YWindowsModule;
 class YStyleCursor;
 class YXMLItem;
 struct YInputEvent;
+class YKnob;
 
 struct YStyleFrame;
 
@@ -132,6 +135,9 @@ class YStyle {
   // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
   static constexpr int32_t kMetricLayoutSpacing = 4;            // pixels between laid-out controls
   static constexpr int32_t kMetricGridColumns = 5;
+  static constexpr int32_t kMetricTabSetLeftSize = 12;     // "TabSetLeftSize", 12
+  static constexpr int32_t kMetricTabSetRightSize = 13;    // "TabSetRightSize", 12
+  static constexpr int32_t kMetricTabSetOverlapSize = 14;  // "TabSetOverlapSize", 0
   static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
   static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
   virtual int32_t GetMetric(int32_t number);
@@ -172,6 +178,17 @@ class YStyle {
   // The arrow length and the minimum thumb length the base uses: both the bar's cross length.
   virtual void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb);
 
+  // ---- value controls ----
+  // The tracker's value at x (control coordinates): the share of the client width left of x,
+  // (x - client left) / (client width - 1), clamped to 0..1; 0 for a client one pixel wide.
+  virtual double TrackerPositionToValue(YParameterControl& control, int32_t x);
+  // Where a tracker and a vertical slider show their value text (control coordinates, inclusive);
+  // the base shows none: the empty rectangle (0, 0, -1, -1).
+  virtual YRect GetTrackerValueButtonRect(YParameterControl& control);
+  virtual YRect GetVTrackerValueButtonRect(YParameterControl& control);
+  // The size a knob needs for its value text and label; the base measures nothing (0 x 0).
+  virtual void GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height);
+
   // ---- list rows ----
   // A row's background (row state bits of YListItem: 8 selected) and the check box of a row
   // (states 1 and 2 marked). The base fills a selected row with colour 2 and outlines the current
@@ -180,10 +197,20 @@ class YStyle {
   // A menu bar's title cell under its caption: the flat look fills a highlighted enabled title
   // with colour 2.
   virtual void PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled);
+  // One tab of a tab set into rectangle: the flat look outlines every tab in colour 3 and fills the
+  // selected one with colour 2 first.
+  virtual void PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected);
   virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
   virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
 
  protected:
+  static bool IsValueControlType(int32_t type) noexcept;
+  void PaintValueFrame(YParameterControl& control, YDrawer& drawer, int32_t type);
+  // A check box's square (a circle with the radio look) at its left end, centred vertically and
+  // 2 pixels in: an outline in colour 3, for state 1 filled with colour 1 inside a 2-pixel margin,
+  // for state 2 its lower half filled (the radio look: a dot a third of the circle). The state's
+  // caption, when one is set, is painted into the square instead.
+  void PaintCheckBoxFrame(YCheckBox& box, YDrawer& drawer);
   // The base's scroll-bar frame, for styles that keep it.
   void PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer);
 

@@ -13,10 +13,14 @@
 #include "gui/controls/YLabel.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
+#include "gui/controls/YTabSet.h"
 #include "gui/controls/YPanel.h"
 #include "gui/controls/YProgressBar.h"
+#include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YSwitcher.h"
+#include "gui/controls/YTracker.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -118,6 +122,10 @@ void YButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool add
   BuildControlElement(*new YButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter)), parent, element,
                       addToLayout);
 }
+void YRepeaterButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YRepeaterButton(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine)),
+                      parent, element, addToLayout);
+}
 void YStaticElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YStatic(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), false),
                       parent, element, addToLayout);
@@ -131,11 +139,14 @@ void YMultiLineStaticElementCreator::Create(YControl& parent, YXMLItem& element,
                       element, addToLayout);
 }
 void YCheckBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
-  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine), nullptr);
+  auto* box = new YCheckBox(&parent, YString(), YCaptionRef(YString(), kTextAlignVCenter | kTextAlignSingleLine));
   BuildControlElement(*box, parent, element, addToLayout);
 }
 void YMenuBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YMenuBar(&parent, YString()), parent, element, addToLayout);
+}
+void YTabSetElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YTabSet(&parent, YString(), true), parent, element, addToLayout);
 }
 void YProgressBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YProgressBar(&parent, YString()), parent, element, addToLayout);
@@ -171,6 +182,15 @@ void YRotatorElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
 }
 void YKnobElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YKnob(&parent, YString(), nullptr, 0), parent, element, addToLayout);
+}
+void YTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YTracker(&parent, YString(), nullptr, false), parent, element, addToLayout);
+}
+void YVTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YVerticalSlider(&parent, YString(), nullptr, false), parent, element, addToLayout);
+}
+void YSwitcherElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YSwitcher(&parent, YString(), nullptr, false, true), parent, element, addToLayout);
 }
 void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);

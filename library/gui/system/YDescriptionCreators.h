@@ -152,9 +152,10 @@ class YButtonElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "repeaterbutton"
-class YRepeaterButtonElementCreator final : public YPendingElementCreator {
+class YRepeaterButtonElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "checkbox"
 class YCheckBoxElementCreator final : public YControlTypeCreator {
@@ -181,9 +182,10 @@ class YMultiLineEditElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tabset"
-class YTabSetElementCreator final : public YPendingElementCreator {
+class YTabSetElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "listbox"
 class YListBoxElementCreator final : public YControlTypeCreator {
@@ -215,14 +217,16 @@ class YScrollBarElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "tracker"
-class YTrackerElementCreator final : public YPendingElementCreator {
+class YTrackerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "vtracker"
-class YVTrackerElementCreator final : public YPendingElementCreator {
+class YVTrackerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "rotator"
 class YRotatorElementCreator final : public YControlTypeCreator {
@@ -253,9 +257,10 @@ class YSplitterElementCreator final : public YPendingElementCreator {
   using YPendingElementCreator::YPendingElementCreator;
 };
 // "switcher"
-class YSwitcherElementCreator final : public YPendingElementCreator {
+class YSwitcherElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "selector"
 class YSelectorElementCreator final : public YPendingElementCreator {

@@ -132,9 +132,11 @@ void YGainComputer::MapThroughCurve(float* q, float* work, int32_t n) noexcept {
       YSignalKit::Square(t, t, n);
       break;
     case static_cast<int32_t>(YTransferMode::Logarithmic):
+      // Both ends by the kit's polynomials (2e-7 relative, some 1e-6 dB of gain): the run-time
+      // library's exponential, one sample at a time, cost the compressor more than its curve.
       YSignalKit::Log(u, q, n);
       Curve.Evaluate(t, u, n);
-      YSignalKit::Exp(t, t, n);
+      YSignalKit::ExpPolynomial(t, t, n);
       break;
     default:
       Curve.Evaluate(t, q, n);

@@ -8,6 +8,7 @@
 #include "dsp/filters/YButterworth.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterKinds.h"
+#include "model/parameters/YSettingKinds.h"
 #include "model/parameters/YValueStore.h"
 
 static_assert(YEqualizer::kPassTypeCount - 2 <= kButterworthMaxSections);
@@ -23,12 +24,17 @@ constinit YKeywordSet<YEqualizer::kPassTypeCount> gLowPassTypeKeywords(kLowPassT
 
 constexpr double kFirstOrderQ = 0.7071067811865476;
 
-// One cascade from its frequency and type parameters; secondOrder and firstOrder are the filter
-// types of its sections. Returns whether the cascade is active.
+// One cascade from its frequency and type parameters. Returns whether the cascade is active: off
+// exactly where its frequency reads "Off" (the low end of a high-pass, the high end of a low-pass),
+// at any frequency it shows otherwise.
 bool DesignCascade(const YRangeParameter& frequencyParameter, const YListParameter* typeParameter, double rate,
                    bool isLowPass, YFilterSection* sections, int32_t& count) {
-  const double f = std::pow(10.0, frequencyParameter.GetCurrentValue());
-  if (isLowPass ? !(f <= 19999.0) : !(f >= 21.0)) return false;
+  const YValueSetting& range = *frequencyParameter.GetSetting();
+  const double x = frequencyParameter.GetCurrentValue();
+  if (isLowPass ? !(x + kSpecialTextReach < range.GetMaximum()) : !(x > range.GetMinimum() + kSpecialTextReach)) {
+    return false;
+  }
+  const double f = std::pow(10.0, x);
   if (!(0.499 * rate >= f)) return false;
   const int32_t n = typeParameter != nullptr ? typeParameter->GetSetting()->GetValue() : 0;
   if (n <= 0 || n >= YEqualizer::kPassTypeCount) {

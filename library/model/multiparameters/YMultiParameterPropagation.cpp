@@ -13,7 +13,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YMultiParameterDetail.h"
 #include "model/multiparameters/YParameterLink.h"
-#include "model/multiparameters/YXYPadWeights.h"
+#include "model/multiparameters/YVectorWeights.h"
 
 using ymultiparameter_detail::kTolerance;
 
@@ -128,10 +128,10 @@ void YMultiParameter::PushToLinks(bool immediate) {
   YParameterLinkList& links = GetLinks();
   const int32_t count = links.Count();
   if (IsXYPad()) {
-    double weights[kXYPadWeightCount];
+    double weights[kVectorWeightCount];
     const double x = value_.GetCurrentValue();
     const double y = 1.0 - plugin->GetMultiParameter(index_ + 1)->value_.GetCurrentValue();
-    ComputeXYPadWeights(bankCount_, x, y, xyRatioPower, weights);
+    ComputeVectorWeights(bankCount_, {x, y}, weights, nullptr, xyRatioPower);
     for (int32_t i = 0; i < count; ++i) {
       YParameterLink* link = links[i];
       if (link == nullptr || !link->IsEnabled()) continue;

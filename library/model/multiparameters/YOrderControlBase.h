@@ -14,37 +14,14 @@
 // Threads: the editor thread only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/threads/YEventReceiver.h"
+#include "model/multiparameters/YPermutation.h"
 #include "model/parameters/YCaptionListSetting.h"
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YParameterControlBase.h"
-
-// The order of an order control's items: count items, order[position] = item.
-class YPermutation {
- public:
-  static constexpr int32_t kMaxCount = 12;
-
-  // count := n (kept within 0 ... kMaxCount), the order index back to 0: items in their own order.
-  void SetCount(int32_t n) noexcept {
-    count_ = n < 0 ? 0 : (n > kMaxCount ? kMaxCount : n);
-    index_ = 0;
-    for (int32_t i = 0; i < kMaxCount; ++i) order_[static_cast<size_t>(i)] = i;
-  }
-  int32_t GetCount() const noexcept { return count_; }
-  // The permutation index of the order.
-  int32_t GetIndex() const noexcept { return index_; }
-  // The item at a position (0 ... kMaxCount - 1).
-  int32_t GetItem(int32_t position) const noexcept { return order_[static_cast<size_t>(position)]; }
-
- private:
-  int32_t count_ = 0;
-  int32_t index_ = 0;
-  std::array<int32_t, kMaxCount> order_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-};
 
 class YOrderControlBase : public virtual YParameterControlBase {
  public:

@@ -55,8 +55,12 @@ class YShapedSetting : public Base {
 // Where a special text replaces the number.
 enum class YSpecialTextEnd : uint8_t { Minimum, Maximum };
 
-// Base with one special text at one end of the range: at the minimum (value <= minimum + 1e-10,
-// position <= 1e-10) or at the maximum (maximum <= value + 1e-10, position + 1e-10 >= 1).
+// How near its end of the range a value or position shows the special text. What the text stands
+// for (a filter "Off") holds exactly as far: a user who reads a number gets that number.
+inline constexpr double kSpecialTextReach = 1e-10;
+
+// Base with one special text at one end of the range: at the minimum (value <= minimum + reach,
+// position <= reach) or at the maximum (maximum <= value + reach, position + reach >= 1).
 template <class Base, YSpecialTextEnd End>
 class YSpecialTextSetting : public Base {
  public:
@@ -64,7 +68,8 @@ class YSpecialTextSetting : public Base {
 
   YString FormatNormalized(double position) const override {
     if (!SanePosition(position)) position = 0.0;
-    const bool special = End == YSpecialTextEnd::Minimum ? position <= 1e-10 : position + 1e-10 >= 1.0;
+    const bool special =
+        End == YSpecialTextEnd::Minimum ? position <= kSpecialTextReach : position + kSpecialTextReach >= 1.0;
     return special ? specialText_ : Base::FormatNormalized(position);
   }
   const YString& GetSpecialText() const noexcept { return specialText_; }
@@ -72,8 +77,8 @@ class YSpecialTextSetting : public Base {
 
  protected:
   YString FormatValueOf(double value) const override {
-    const bool special = End == YSpecialTextEnd::Minimum ? value <= this->minimum_ + 1e-10
-                                                         : this->maximum_ <= value + 1e-10;
+    const bool special = End == YSpecialTextEnd::Minimum ? value <= this->minimum_ + kSpecialTextReach
+                                                         : this->maximum_ <= value + kSpecialTextReach;
     return special ? specialText_ : Base::FormatValueOf(value);
   }
 

@@ -23,9 +23,9 @@ const char* const kMFCReleaseModes[] = {"Manual", "Automatic", "Automatic fast",
 const char* const* const gMFCReleaseModes = kMFCReleaseModes;
 const char* const kMFCOperations[] = {"Ratio", "Add", "Add (log)", "Subtract", "Subtract (log)", "Maximize", "Minimize"};
 const char* const* const gMFCOperations = kMFCOperations;
-// The waveshaper types; the last, "Disabled", is not offered by the saturators' "Mode".
-const char* const kMFCSaturationModes[] = {"Soft 1", "Soft 2", "Soft 3",   "Soft 4",   "Clip 1",
-                                           "Clip 2", "Clip 3", "Folder 1", "Folder 2", "Disabled"};
+// The waveshaper types; the saturators' "Mode" offers the first nine.
+const char* const kMFCSaturationModes[] = {"Soft 1", "Soft 2",   "Soft 3",   "Soft 4", "Clip 1",  "Clip 2",
+                                           "Clip 3", "Folder 1", "Folder 2", "Soft 5", "Disabled"};
 const char* const* const gMFCSaturationModes = kMFCSaturationModes;
 constexpr int32_t kMFCOfferedSaturationModes = 9;
 

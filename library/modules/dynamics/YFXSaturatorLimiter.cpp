@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kSaturatorModes[] = {"Soft 1", "Soft 2", "Soft 3", "Soft 4", "Clip 1",
-                                       "Clip 2", "Clip 3", "Folder 1", "Folder 2", "Disabled"};
+const char* const kSaturatorModes[] = {"Soft 1", "Soft 2", "Soft 3",   "Soft 4", "Clip 1",  "Clip 2",
+                                       "Clip 3", "Folder 1", "Folder 2", "Soft 5", "Disabled"};
 const char* const* const gSaturatorModes = kSaturatorModes;
 
 constexpr double kSatLimTolerance = 1e-10;

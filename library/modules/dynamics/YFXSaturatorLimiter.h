@@ -84,8 +84,8 @@ class YSaturatorModulationContext : public YModulationContext {
 class YFXSaturatorLimiter : public YAudioPlugin {
  public:
   // The Mode index that switches the saturation off.
-  static constexpr int32_t kDisabledMode = 9;
-  static constexpr int32_t kModeCount = 10;
+  static constexpr int32_t kDisabledMode = 10;
+  static constexpr int32_t kModeCount = 11;
   // Numeric tags of the parameter rows.
   static constexpr int32_t kBandInputGainTag = 90000;
   static constexpr int32_t kBandClipTag = 712;

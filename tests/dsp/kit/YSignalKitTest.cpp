@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/YTierTestSupport.h"
 
 namespace {
 
@@ -215,3 +216,41 @@ TEST(YSignalKitTest, SquaresProductsConstantsAndAccurateSums) {
   EXPECT_EQ(YSignalKit::SumAccurate(terms.data(), 0), 0.0f);
   EXPECT_EQ(YSignalKit::SumAccurate(terms.data() + 1, 7), 7.0f);
 }
+
+// The limit on each tier against min(x, hi) then max(.., lo) element by element, bit for bit: every
+// count to 150 meets each tier's runs, single registers and tail, at an aligned and an unaligned
+// start, with one element outside (or NaN) at the start, middle or end; bounds centred on zero, not
+// centred, and the wrong way round. Nothing outside the array is written.
+class YSignalKitLimitInPlaceTest : public YTierTest {};
+
+TEST_P(YSignalKitLimitInPlaceTest, MatchesMinThenMaxOnEveryTier) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float lo, hi;
+  } bounds[] = {{-1.0f, 1.0f}, {-0.5f, 2.0f}, {1.0f, -1.0f}, {-0.0f, 0.0f}};
+  const float strays[] = {3.0f, -7.5f, nan, 1.0f};
+  for (const auto& b : bounds) {
+    for (int32_t count = 0; count <= 150; ++count) {
+      std::vector<float> within(static_cast<size_t>(count));
+      for (int32_t i = 0; i < count; ++i) within[static_cast<size_t>(i)] = (i % 3 == 0 ? -0.0f : 0.0f) + 0.013f * static_cast<float>((i * 37) % 150 - 75);
+      for (int32_t p = 0; p < 3; ++p) {
+        std::vector<float> in = within;
+        if (count > 0) in[static_cast<size_t>(p == 0 ? 0 : p == 1 ? count / 2 : count - 1)] = strays[(count + p) % 4];
+        for (int32_t offset : kOffsets) {
+          GuardedArray x(in, offset);
+          YSignalKit::LimitInPlace(x.data(), b.lo, b.hi, count);
+          ASSERT_TRUE(x.GuardsIntact()) << count;
+          const std::vector<float> got = x.Values();
+          for (int32_t i = 0; i < count; ++i) {
+            const float v = in[static_cast<size_t>(i)];
+            const float u = v < b.hi ? v : b.hi;
+            const float want = u > b.lo ? u : b.lo;
+            ASSERT_EQ(BitsOf(got[static_cast<size_t>(i)]), BitsOf(want)) << "count " << count << " at " << i << " lo " << b.lo;
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLimitInPlaceTest, testing::ValuesIn(kTierLevels), ::TierName);

@@ -31,7 +31,7 @@ class SaturationAntialiasingGuard {
   bool saved_;
 };
 
-// p(u), u >= 0, of curve 0-6, in double.
+// p(u), u >= 0, of curve 0-7 (7: type 9), in double.
 double Bend(int curve, double u) {
   switch (curve) {
     case 0:
@@ -46,11 +46,14 @@ double Bend(int curve, double u) {
       return std::tanh(u);
     case 5:
       return u * (u * u + 27.0) / (9.0 * u * u + 27.0);
-    default:
+    case 6:
       return std::atan(u);
+    default:
+      return u - (0.05 * u * u + 0.1125 * std::pow(u, 8.0));
   }
 }
-int CurveOf(int type) { return type == 7 ? 1 : type == 8 ? 6 : type; }
+int CurveOf(int type) { return type == 7 ? 1 : type == 8 ? 6 : type == 9 ? 7 : type; }
+bool Folds(int type) { return type == 7 || type == 8; }
 
 // h(a) from the shaper's own drive and curveScale.
 double Shape(const YWaveshaper& w, int curve, double a) {
@@ -68,7 +71,7 @@ double Fold(double a) {
 // The stateless output of the plain, threshold and folding variants, from the Part's formulas.
 double Reference(const YWaveshaper& w, double x) {
   const int curve = CurveOf(w.type);
-  const bool fold = w.type >= 7;
+  const bool fold = Folds(w.type);
   const double a = std::fabs(x), t = w.threshold;
   double s;
   if (t <= 1e-8) {
@@ -106,13 +109,13 @@ struct Variant {
   bool antialias;
 };
 
-// Every type with and without threshold, and the anti-aliased form of types 0-6.
+// Every type with and without threshold, and the anti-aliased form of types 0-6 and 9.
 std::vector<Variant> AllVariants() {
   std::vector<Variant> v;
-  for (int32_t type = 0; type <= 8; ++type) {
+  for (int32_t type = 0; type <= 9; ++type) {
     v.push_back({type, 0.0, false});
     v.push_back({type, 0.3, false});
-    if (type < 7) v.push_back({type, 0.0, true});
+    if (!Folds(type)) v.push_back({type, 0.0, true});
   }
   return v;
 }
@@ -150,7 +153,7 @@ TEST_P(YWaveshaperTest, StatelessVariantsMatchTheFormulas) {
 
 TEST_P(YWaveshaperTest, NormalizedVariantsReachOneAtFullScaleAndHoldIt) {
   for (const Variant& v : AllVariants()) {
-    if (v.type >= 7) continue;
+    if (Folds(v.type)) continue;
     SCOPED_TRACE(testing::Message() << "type " << v.type << " threshold " << v.threshold << (v.antialias ? " aa" : ""));
     YWaveshaper w;
     w.Setup(v.type, v.threshold, true, v.antialias);
@@ -216,7 +219,7 @@ TEST_P(YWaveshaperTest, ZeroMixAndZeroEvenAndSilence) {
 }
 
 TEST_P(YWaveshaperTest, DisabledTypesPassTheInput) {
-  for (const int32_t type : {9, -1, 100, std::numeric_limits<int32_t>::min()}) {
+  for (const int32_t type : {10, -1, 100, std::numeric_limits<int32_t>::min()}) {
     SCOPED_TRACE(type);
     YWaveshaper w;
     w.Setup(type, 0.4, true, true);
@@ -254,7 +257,8 @@ TEST_P(YWaveshaperTest, SetupConstants) {
                         {5, 3.0f, 0.33333334f},
                         {6, 6.2831855f, 0.15915494f},
                         {7, 1.1941919f, 0.83738637f},
-                        {8, 6.2831855f, 0.15915494f}};
+                        {8, 6.2831855f, 0.15915494f},
+                        {9, 1.0f, 1.0f}};
   for (const Pair& p : pairs) {
     for (const double t : {0.0, 1e-8, -0.5, std::numeric_limits<double>::quiet_NaN()}) {
       SCOPED_TRACE(testing::Message() << p.type << " threshold " << t);
@@ -327,7 +331,8 @@ TEST_P(YWaveshaperTest, AntialiasingOnlyWhereAllowed) {
     bool expected;
   };
   const Case cases[] = {{0, 0.0, true, true},  {6, 1e-8, true, true},  {7, 0.0, true, false},
-                        {8, 0.0, true, false}, {0, 0.01, true, false}, {3, 0.0, false, false}};
+                        {8, 0.0, true, false}, {0, 0.01, true, false}, {3, 0.0, false, false},
+                        {9, 0.0, true, true},  {9, 0.01, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.threshold << " " << c.flag);
     SetSaturationAntialiasing(c.flag);
@@ -370,12 +375,13 @@ TEST_P(YWaveshaperTest, FoldingTriangle) {
 // across full scale is the curve's peak value (a jump of 1e-7 in F would show as 5e-4 in q).
 TEST_P(YWaveshaperTest, AntiderivativesAreContinuousAtFullScale) {
   EXPECT_NEAR(std::log(std::cosh(kPi)), kPi * 0.99627207622075 - 0.6795698613736127, 1e-13);
-  const double drives[] = {kPi / 2, 1.1941918983186133, 1.0, 1.0, kPi, 3.0, 2 * kPi};
-  for (int32_t type = 0; type < 7; ++type) {
+  const double drives[] = {kPi / 2, 1.1941918983186133, 1.0, 1.0, kPi, 3.0, 2 * kPi, 1.0};
+  for (const int32_t type : {0, 1, 2, 3, 4, 5, 6, 9}) {
     SCOPED_TRACE(type);
+    const int32_t curve = CurveOf(type);
     YWaveshaper w;
     w.Setup(type, 0.0, true, true);
-    const double peak = Bend(type, drives[type]);
+    const double peak = Bend(curve, drives[curve]);
     for (const float sign : {1.0f, -1.0f}) {
       for (const auto& [from, to] : {std::pair{0.9999f, 1.0f}, {1.0f, 1.0001f}, {0.9999f, 1.0001f}}) {
         State s{};
@@ -385,13 +391,13 @@ TEST_P(YWaveshaperTest, AntiderivativesAreContinuousAtFullScale) {
       // Inside, the mean over a small step is the curve at the midpoint.
       State s{};
       (void)w.curveFunction(w, s, sign * 0.5f);
-      EXPECT_NEAR(w.curveFunction(w, s, sign * 0.5001f), sign * Bend(type, drives[type] * 0.50005), 1e-4);
+      EXPECT_NEAR(w.curveFunction(w, s, sign * 0.5001f), sign * Bend(curve, drives[curve] * 0.50005), 1e-4);
     }
   }
 }
 
 TEST_P(YWaveshaperTest, AntiAliasedStateBehaviour) {
-  for (int32_t type = 0; type < 7; ++type) {
+  for (const int32_t type : {0, 1, 2, 3, 4, 5, 6, 9}) {
     SCOPED_TRACE(type);
     YWaveshaper w;
     w.Setup(type, 0.0, true, true);
@@ -440,7 +446,7 @@ TEST_P(YWaveshaperTest, AntiAliasingRemovesAliasesOfALoudSine) {
   std::vector<float> sine(2 * kLength);
   for (int32_t i = 0; i < 2 * kLength; ++i)
     sine[static_cast<size_t>(i)] = static_cast<float>(4.0 * std::sin(2.0 * kPi * 5000.0 * i / 48000.0));
-  for (int32_t type = 0; type < 7; ++type) {
+  for (const int32_t type : {0, 1, 2, 3, 4, 5, 6, 9}) {
     SCOPED_TRACE(type);
     Spectrum results[2];
     for (const bool aa : {false, true}) {
@@ -468,7 +474,7 @@ TEST_P(YWaveshaperTest, BlockFormsEqualThePerSampleOperation) {
     w.mix = 0.8f;
     w.evenAmount = 0.4f;
     EXPECT_EQ(w.kernel,
-              YVectorKernelTable::SelectWaveshaperKernel(v.antialias, v.threshold > 1e-8, v.type >= 7, v.type));
+              YVectorKernelTable::SelectWaveshaperKernel(v.antialias, v.threshold > 1e-8, Folds(v.type), v.type));
     for (int32_t count : {0, 1, 7, 16, 33, kMaxCount}) {
       for (int32_t offset : kOffsets) {
         const std::vector<float> part(in.begin(), in.begin() + count);
@@ -510,7 +516,7 @@ TEST_P(YWaveshaperTest, BlockFormsEqualThePerSampleOperation) {
 
 // The selector gives every tier the same kernels' results.
 TEST_P(YWaveshaperTest, SelectorCoversEveryVariant) {
-  for (int32_t type = 0; type <= 8; ++type) {
+  for (int32_t type = 0; type <= 9; ++type) {
     for (int32_t bits = 0; bits < 8; ++bits) {
       const YWaveshaperBlockKernel k =
           YVectorKernelTable::SelectWaveshaperKernel(bits & 1, (bits >> 1) & 1, (bits >> 2) & 1, type);

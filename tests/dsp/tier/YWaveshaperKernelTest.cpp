@@ -41,14 +41,14 @@ INSTANTIATE_TEST_SUITE_P(Tiers, YWaveshaperKernelTest, testing::ValuesIn(kTierLe
 
 struct NamedKernels {
   YWaveshaperBlockKernel sine[4];  // plain, fold, threshold, threshold and fold
-  YWaveshaperBlockKernel antiAliased[7];
+  YWaveshaperBlockKernel antiAliased[8];  // by curve: types 0-6, then type 9
 };
 
 #define Y_NAMED(ns)                                                                                      \
   NamedKernels {                                                                                         \
     {&ns::ShapeSine, &ns::ShapeSineFold, &ns::ShapeSineThreshold, &ns::ShapeSineThresholdFold},          \
         {&ns::ShapeSineADAA,  &ns::ShapeCubicADAA,        &ns::ShapeQuadraticADAA, &ns::ShapeRationalADAA, \
-         &ns::ShapeTanhADAA, &ns::ShapeRationalTanhADAA, &ns::ShapeAtanADAA}                              \
+         &ns::ShapeTanhADAA, &ns::ShapeRationalTanhADAA, &ns::ShapeAtanADAA, &ns::ShapeKneeADAA}         \
   }
 
 NamedKernels ExpectedKernels(int32_t level) {
@@ -67,7 +67,7 @@ TEST_P(YWaveshaperKernelTest, SelectionFollowsTheTable) {
       GetParam().level < kLevelAvx2     ? &tier_sse::SelectWaveshaperKernel
       : GetParam().level == kLevelAvx2 ? &tier_avx2::SelectWaveshaperKernel
                                         : &tier_avx512::SelectWaveshaperKernel;
-  for (int32_t type = 0; type <= 8; ++type) {
+  for (int32_t type = 0; type <= 9; ++type) {
     for (int32_t bits = 0; bits < 8; ++bits) {
       SCOPED_TRACE(testing::Message() << "type " << type << " flags " << bits);
       // Any non-zero byte is true.
@@ -75,8 +75,8 @@ TEST_P(YWaveshaperKernelTest, SelectionFollowsTheTable) {
       const YWaveshaperBlockKernel k = YVectorKernelTable::SelectWaveshaperKernel(aa, threshold, fold, type);
       ASSERT_NE(k, nullptr);
       EXPECT_EQ(k, tierSelect(aa, threshold, fold, type));
-      const int32_t curve = type == 7 ? 1 : type == 8 ? 6 : type;
-      if (type >= 7) {
+      const int32_t curve = type == 7 ? 1 : type == 8 ? 6 : type == 9 ? 7 : type;
+      if (type == 7 || type == 8) {
         EXPECT_EQ(k, YVectorKernelTable::SelectWaveshaperKernel(aa, threshold, fold, curve));
       }
       if (aa != 0) {
@@ -86,7 +86,7 @@ TEST_P(YWaveshaperKernelTest, SelectionFollowsTheTable) {
       }
     }
   }
-  for (const int32_t type : {9, -1, 1000}) {
+  for (const int32_t type : {10, -1, 1000}) {
     for (int32_t bits = 0; bits < 8; ++bits) {
       EXPECT_EQ(YVectorKernelTable::SelectWaveshaperKernel(bits & 1, (bits >> 1) & 1, (bits >> 2) & 1, type), nullptr);
     }
@@ -408,8 +408,10 @@ TEST_P(YWaveshaperKernelTest, GroupSineWithinOneUlpOverTheQuarterWave) {
 // ---------------------------------------------------------------------------------------------------
 // Anti-aliased kernels
 
-const char* const kFamilyNames[] = {"sine", "cubic", "quadratic", "rational", "tanh", "rational tanh", "atan"};
-constexpr double kDrives[] = {kPi / 2, 1.1941918983186133, 1.0, 1.0, kPi, 3.0, 2 * kPi};
+// The families by curve: types 0-6, then the knee (type 9).
+const char* const kFamilyNames[] = {"sine", "cubic", "quadratic", "rational", "tanh", "rational tanh", "atan", "knee"};
+constexpr double kDrives[] = {kPi / 2, 1.1941918983186133, 1.0, 1.0, kPi, 3.0, 2 * kPi, 1.0};
+constexpr int32_t kFamilyCount = 8;
 
 double FModel(int32_t family, double d, bool inside) {
   const double a = std::fabs(d), d2 = d * d;
@@ -426,14 +428,16 @@ double FModel(int32_t family, double d, bool inside) {
       return inside ? std::log(std::cosh(a)) : a * 0.99627207622075 - 0.6795698613736127;
     case 5:
       return inside ? d2 / 18 - 4.394449155 + 4.0 / 3 * std::log(9 * d2 + 27) : a - 0.651607518834374;
-    default:
+    case 6:
       return inside ? a * std::atan(a) - 0.5 * std::log1p(d2) : a * 1.4129651365067377 - 1.8503844667068492;
+    default:  // the integral of d - 0.05 d^2 - 0.1125 d^8, continued with slope 0.8375 from 1
+      return inside ? d2 / 2 - a * d2 / 60 - 0.0125 * std::pow(a, 9.0) : a * 0.8375 - (0.8375 - (0.5 - 1.0 / 60 - 0.0125));
   }
 }
 
 YWaveshaper AntiAliasedShaper(int32_t family, float mix, float even) {
   YWaveshaper w;
-  w.Setup(family, 0.0, true, true);
+  w.Setup(family == 7 ? 9 : family, 0.0, true, true);
   w.mix = mix;
   w.evenAmount = even;
   return w;
@@ -453,7 +457,7 @@ TEST_P(YWaveshaperKernelTest, AntiAliasedKernelsFollowTheOracle) {
   for (int32_t i = 201; i < 210; ++i) in[static_cast<size_t>(i)] = 0.0f;
   in[250] = -kInf;
   in[260] = kNaN;
-  for (int32_t family = 0; family < 7; ++family) {
+  for (int32_t family = 0; family < kFamilyCount; ++family) {
     SCOPED_TRACE(kFamilyNames[family]);
     ASSERT_TRUE(IsSaturationAntialiasingOn());
     // mix 1 and e 0: the output is the shaped value s = R·g itself, so the comparison sees the
@@ -474,7 +478,7 @@ TEST_P(YWaveshaperKernelTest, AntiAliasedKernelsFollowTheOracle) {
 }
 
 TEST_P(YWaveshaperKernelTest, AntiAliasedAnalyticValues) {
-  for (int32_t family = 0; family < 7; ++family) {
+  for (int32_t family = 0; family < kFamilyCount; ++family) {
     SCOPED_TRACE(kFamilyNames[family]);
     const YWaveshaper w = AntiAliasedShaper(family, 1.0f, 0.0f);
     const double k = kDrives[family], g = w.outputScale;

@@ -306,6 +306,8 @@ TEST_F(YControlBuildersTest, KnobsFillTheRowsOfATwoColumnGrid) {
   EXPECT_EQ(shared.Get().GetAlignment(), 0);
   EXPECT_EQ(shared.UseCount(), 1);
   EXPECT_EQ(gain->GetName().ToUTF8(), "gain");
+  EXPECT_EQ(gain->GetLabelRef().GetText().ToUTF8(), "Gain");
+  EXPECT_EQ(gain->GetLabelRef().Get().GetAlignment(), 25);
 
   // Into a layout that is there: no span for a knob of AddKnobToLastLayout.
   YKnob* width = panel.AddKnobToLastLayout(YString("Width"), YString("width"), nullptr, 0);
@@ -313,6 +315,7 @@ TEST_F(YControlBuildersTest, KnobsFillTheRowsOfATwoColumnGrid) {
   EXPECT_EQ(grid->GetCell(2, 0).columnSpan, 1);
   EXPECT_EQ(TextOf(*width), "Width");
   EXPECT_EQ(width->GetCaptionRef().Get().GetAlignment(), 25);
+  EXPECT_EQ(width->GetLabelRef().GetText().ToUTF8(), "Width");
   YKnob* loose = YControl::CreateKnob(panel, YString("Loose"), YString("loose"), nullptr, 0);
   EXPECT_EQ(loose->GetParent(), &panel);
   EXPECT_EQ(loose->GetLayout(), nullptr);

@@ -1,6 +1,7 @@
 // The edit: text model, properties and the line layout with its scroll bars; then input through the
 // kit's window: keys, typed characters, the mouse, the clipboard, the right-button menu, the caret;
 // then the painting probed by pixels, the help and the saved state.
+#include "core/system/YPrompts.h"
 #include "gui/controls/YEdit.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,6 @@ using gui_kit::YControlTestWindow;
 using gui_kit::YKitStyle;
 using gui_kit::YScriptedPrompts;
 
-constexpr uint8_t kCtrl = 0x10;
-constexpr uint8_t kShift = 0x40;
 
 // An edit whose text rectangle is fixed, so line widths can be chosen exactly.
 class YFixedRectEdit : public YEdit {
@@ -488,8 +487,8 @@ TEST(YEditTest, ArrowsMoveByUnitsOrWordsAndShiftExtends) {
     int32_t key;
     uint8_t mods;
     int32_t from, to;
-  } cases[] = {{37, 0, 3, 2},      {39, 0, 3, 4},      {37, kCtrl, 5, 4},  {37, kCtrl, 4, 0},  {37, kCtrl, 9, 8},
-               {37, kCtrl, 1, 0},  {39, kCtrl, 0, 3},  {39, kCtrl, 4, 7},  {39, kCtrl, 8, 11}, {39, kCtrl, 11, 11},
+  } cases[] = {{37, 0, 3, 2},      {39, 0, 3, 4},      {37, kKeyModifierControl, 5, 4},  {37, kKeyModifierControl, 4, 0},  {37, kKeyModifierControl, 9, 8},
+               {37, kKeyModifierControl, 1, 0},  {39, kKeyModifierControl, 0, 3},  {39, kKeyModifierControl, 4, 7},  {39, kKeyModifierControl, 8, 11}, {39, kKeyModifierControl, 11, 11},
                {36, 0, 6, 0},      {35, 0, 2, 11},     {37, 0, 0, 0},      {39, 0, 11, 11}};
   for (const Case& c : cases) {
     YEditWindow fixture("one two six");
@@ -504,8 +503,8 @@ TEST(YEditTest, ArrowsMoveByUnitsOrWordsAndShiftExtends) {
   fixture.Focus();
   edit.SetCursorPos(4);
   edit.SetSelection(4, -1);
-  fixture.window.Key(39, kShift);
-  fixture.window.Key(39, kShift);
+  fixture.window.Key(39, kKeyModifierShift);
+  fixture.window.Key(39, kKeyModifierShift);
   EXPECT_EQ(edit.GetSelectionAnchor(), 4);
   EXPECT_EQ(edit.GetSelectionEnd(), 6);
   // Without Shift the cursor goes to the selection's edge, not one unit from where it was.
@@ -528,7 +527,7 @@ TEST(YEditTest, CtrlAAndSelectAllSelectTheWholeText) {
   EXPECT_EQ(edit.GetSelectionAnchor(), 0);
   EXPECT_EQ(edit.GetSelectionEnd(), 2147483647);
   edit.SetSelection(0, -1);
-  fixture.window.Key(65, kCtrl);
+  fixture.window.Key(65, kKeyModifierControl);
   EXPECT_EQ(edit.GetCursorPos(), 5);
   EXPECT_EQ(edit.GetSelectionAnchor(), 0);
   EXPECT_EQ(edit.GetSelectionEnd(), 5);
@@ -579,7 +578,7 @@ TEST(YEditTest, TabMovesTheFocusAndCtrlTabInsertsATab) {
   fixture.window.Layout();
   fixture.Focus();
   fixture.edit->SetCursorPos(2);
-  fixture.window.Key(9, kCtrl);
+  fixture.window.Key(9, kKeyModifierControl);
   EXPECT_EQ(fixture.Text(), "ab\t");
   EXPECT_TRUE(fixture.edit->HasFocus());
   fixture.window.Key(9);
@@ -604,7 +603,7 @@ TEST(YEditTest, UpAndDownMoveTheFocusInALineAndTheCursorInLines) {
   EXPECT_EQ(lines->GetCursorPos(), 10);
   fixture.window.Key(40);
   EXPECT_EQ(lines->GetCursorPos(), 10);  // the last line: nothing moves
-  fixture.window.Key(38, kShift);
+  fixture.window.Key(38, kKeyModifierShift);
   EXPECT_EQ(lines->GetCursorPos(), 7);
   EXPECT_EQ(lines->GetSelectionAnchor(), 10);
   EXPECT_EQ(lines->GetSelectionEnd(), 7);
@@ -657,7 +656,7 @@ TEST(YEditTest, ClicksPlaceTheCursorAndDragsAndDoubleClicksSelect) {
   EXPECT_FALSE(edit.HasSelection());
   // Shift extends from the anchor.
   YControlTestWindow::Advance(1000);
-  fixture.window.Click(x0 + fixture.Width("ab_c"), 15, YMouseButton::Left, kShift);
+  fixture.window.Click(x0 + fixture.Width("ab_c"), 15, YMouseButton::Left, kKeyModifierShift);
   EXPECT_EQ(edit.GetSelectionAnchor(), 1);
   EXPECT_EQ(edit.GetSelectionEnd(), 4);
   // A drag selects from the press to the pointer.
@@ -693,16 +692,16 @@ TEST(YEditTest, CopyPutsTheSelectionOnTheClipboardUnlessMasked) {
   YEdit& edit = *fixture.edit;
   fixture.Focus();
   edit.SetSelection(1, 4);
-  fixture.window.Key(67, kCtrl);
+  fixture.window.Key(67, kKeyModifierControl);
   EXPECT_EQ(fixture.ClipboardText(), u"ecr");
   edit.SetSelection(0, 6);
   edit.SetMaskChar(u'*');
-  fixture.window.Key(67, kCtrl);
+  fixture.window.Key(67, kKeyModifierControl);
   EXPECT_EQ(fixture.ClipboardText(), u"ecr");
   // No clipboard for this edit: Ctrl+C is consumed and copies nothing.
   edit.SetMaskChar(0);
   edit.SetClipboardAllowed(false);
-  fixture.window.Key(67, kCtrl);
+  fixture.window.Key(67, kKeyModifierControl);
   EXPECT_EQ(fixture.ClipboardText(), u"ecr");
 }
 
@@ -733,7 +732,7 @@ TEST(YEditTest, PasteFitsTheTextToTheEditsRules) {
     fixture.PutOnClipboard(c.pasted);
     YChangeProbe changes(edit);
     fixture.Focus();
-    fixture.window.Key(86, kCtrl);
+    fixture.window.Key(86, kKeyModifierControl);
     fixture.window.Tick();
     EXPECT_EQ(fixture.Text(), c.text) << fixture.Text();
     EXPECT_EQ(edit.GetCursorPos(), c.cursor) << c.text;
@@ -747,7 +746,7 @@ TEST(YEditTest, PasteReplacesTheSelectionAndStopsAtTheLimitOfOnePaste) {
   fixture.Focus();
   edit.SetSelection(1, 5);
   fixture.PutOnClipboard(u"XY");
-  fixture.window.Key(86, kCtrl);
+  fixture.window.Key(86, kKeyModifierControl);
   EXPECT_EQ(fixture.Text(), "aXYf");
   EXPECT_EQ(edit.GetCursorPos(), 3);
   // 65,536 units at most, and the cut moves back before a split pair.
@@ -755,12 +754,12 @@ TEST(YEditTest, PasteReplacesTheSelectionAndStopsAtTheLimitOfOnePaste) {
   huge += u"\U0001F600tail";
   fixture.PutOnClipboard(huge);
   edit.SetText(YString());
-  fixture.window.Key(86, kCtrl);
+  fixture.window.Key(86, kKeyModifierControl);
   EXPECT_EQ(edit.GetText().Length(), 65535);
   // Read-only: Ctrl+V is consumed and pastes nothing.
   edit.SetText(YString());
   edit.SetReadOnly(true);
-  fixture.window.Key(86, kCtrl);
+  fixture.window.Key(86, kKeyModifierControl);
   EXPECT_EQ(fixture.Text(), "");
 }
 
@@ -771,8 +770,8 @@ TEST(YEditTest, ClipboardFailuresAreShownAndChangeNothing) {
   fixture.Focus();
   edit.SetSelection(0, 3);
   fixture.window.Clipboard().SetHeldByAnotherProgram(true);
-  fixture.window.Key(67, kCtrl);
-  fixture.window.Key(86, kCtrl);
+  fixture.window.Key(67, kKeyModifierControl);
+  fixture.window.Key(86, kKeyModifierControl);
   fixture.window.Clipboard().SetHeldByAnotherProgram(false);
   ASSERT_EQ(prompts.Log().size(), 2u);
   EXPECT_EQ(prompts.Log()[0].rfind("message: Error opening system clipboard. ", 0), 0u) << prompts.Log()[0];

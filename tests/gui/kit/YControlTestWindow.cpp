@@ -45,6 +45,13 @@ int32_t YKitStyle::GetMetric(int32_t number) {
   return found != metrics_.end() ? found->second : YStyle::GetMetric(number);
 }
 
+YRect YKitStyle::GetTrackerValueButtonRect(YParameterControl&) { return trackerRect_; }
+YRect YKitStyle::GetVTrackerValueButtonRect(YParameterControl&) { return verticalRect_; }
+void YKitStyle::GetKnobTextSize(YKnob&, int32_t& width, int32_t& height) {
+  width = knobSize_.width;
+  height = knobSize_.height;
+}
+
 void YKitStyle::GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) {
   YStyle::GetScrollBarLengths(bar, arrowLength, minimumThumb);
   if (scrollArrow_ >= 0) arrowLength = scrollArrow_;

@@ -70,7 +70,21 @@ class YKitStyle : public YStyle {
   }
   void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) override;
 
+  // Value controls: the base style's linear tracker mapping; the value rectangles and the knob's
+  // text size the test chose (the base's empty rectangle and 0 x 0 until then).
+  void SetValueTextRects(YRect tracker, YRect verticalSlider) {
+    trackerRect_ = tracker;
+    verticalRect_ = verticalSlider;
+  }
+  void SetKnobTextSize(YSize size) { knobSize_ = size; }
+  YRect GetTrackerValueButtonRect(YParameterControl& control) override;
+  YRect GetVTrackerValueButtonRect(YParameterControl& control) override;
+  void GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) override;
+
  private:
+  YRect trackerRect_{0, 0, -1, -1};
+  YRect verticalRect_{0, 0, -1, -1};
+  YSize knobSize_;
   std::unique_ptr<YRobotoTestFont> font_;
   std::map<int32_t, int32_t> metrics_;
   std::map<int32_t, int32_t> framePaints_;
@@ -144,6 +158,8 @@ class YControlTestWindow {
   YControl& Root() noexcept { return *window_; }
   YKitStyle& Style() noexcept { return style_; }
   YHeadlessWindowBackEnd& BackEnd() noexcept { return backEnd_; }
+  // The window system over the back end (SetPointerMovesAllowed(false) refuses pointer warps).
+  YWindowSystemModel& System() noexcept { return system_; }
   YWindowHandle Handle() const noexcept { return handle_; }
   // The clipboard's test store, installed while the window lives.
   yplatform::YInProcessClipboard& Clipboard() noexcept { return clipboard_; }

@@ -8,7 +8,11 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "gui/controls/YControl.h"
+#include "gui/controls/YDragControl.h"
+#include "gui/controls/YTracker.h"
 #include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/kit/YControlTestWindow.h"
+#include "model/parameters/YSetting.h"
 
 namespace {
 
@@ -127,6 +131,47 @@ TEST(YStyleTest, ANewStyleStartsFromAnEmptyBaseState) {
   EXPECT_EQ(style.GetIconTableEntry(0)->Width(), 0);
   style.DestroyIconTable();
   EXPECT_EQ(style.GetIconTableEntry(0), nullptr);
+}
+
+// The value controls' services: a linear mapping over the client width, no value rectangles, no
+// knob text; the frames a flat face with a bar as far as the value.
+TEST(YStyleTest, TheBaseMapsTrackersLinearlyAndPaintsValueFramesFlat) {
+  gui_kit::YControlTestWindow window({200, 100});
+  double low = 0.5;
+  YValueSetting value(&low, 0.0, 1.0);
+  auto* tracker = new YTracker(&window.Root(), YString("T"), &value, false);
+  tracker->SetPosition({0, 0});
+  tracker->SetSize({41, 10});
+  auto* slider = new YVerticalSlider(&window.Root(), YString("S"), &value, false);
+  slider->SetPosition({50, 0});
+  slider->SetSize({10, 40});
+  auto* knob = new YKnob(&window.Root(), YString("K"), &value, false);
+  window.Layout();
+  YStyle style;
+  for (const auto& [x, at] : {std::pair{-5, 0.0}, std::pair{0, 0.0}, std::pair{10, 0.25}, std::pair{40, 1.0}, std::pair{90, 1.0}})
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(*tracker, x), at) << x;
+  EXPECT_EQ(style.GetTrackerValueButtonRect(*tracker), (YRect{0, 0, -1, -1}));
+  EXPECT_EQ(style.GetVTrackerValueButtonRect(*slider), (YRect{0, 0, -1, -1}));
+  int32_t width = 7, height = 7;
+  style.GetKnobTextSize(*knob, width, height);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+
+  style.SetPaintColor(0, 0xFF000000);
+  style.SetPaintColor(2, 0xFFFF0000);
+  const auto paint = [&style](YControl& control) {
+    YBitmap target(control.GetSize());
+    YDrawerToYBitmap drawer(target);
+    EXPECT_TRUE(style.PaintFrame(control, drawer));
+    return target;
+  };
+  const auto pixel = [](const YBitmap& bitmap, int32_t x, int32_t y) { return bitmap.Pixels()[y * bitmap.Width() + x]; };
+  const YBitmap across = paint(*tracker);  // half of 41 pixels: 20 or 21 of them
+  EXPECT_EQ(pixel(across, 19, 5), 0xFFFF0000u);
+  EXPECT_EQ(pixel(across, 21, 5), 0xFF000000u);
+  const YBitmap up = paint(*slider);  // the lower 20 of 40 rows
+  EXPECT_EQ(pixel(up, 5, 20), 0xFFFF0000u);
+  EXPECT_EQ(pixel(up, 5, 19), 0xFF000000u);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "core/system/YException.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/controls/YRepeaterButton.h"
+#include "gui/controls/YSwitcher.h"
 #include "gui/controls/YColorSwatch.h"
 #include "gui/controls/YDragControl.h"
+#include "gui/controls/YTracker.h"
 #include "gui/controls/YEditorPanel.h"
 #include "gui/controls/YLabel.h"
 #include "gui/controls/YMenuBar.h"
@@ -287,6 +290,48 @@ TEST_F(YDescriptionCreatorsTest, OnePassBuildsATreeOfNestedLayoutsAndControls) {
   EXPECT_EQ(named(*inner, "IL")->GetLayout(), inner->GetLayouts()[0]);
   EXPECT_EQ(named(*inner, "IH")->GetLayout(), inner->GetLayouts()[1]);
   EXPECT_NE(dynamic_cast<YKnob*>(named(*inner, "IH")), nullptr);
+}
+
+TEST_F(YDescriptionCreatorsTest, ValueControlCreatorsBuildTrackersSlidersAndLabelledKnobs) {
+  Apply("<window><tracker/><vtracker/><knob label=\"Drive\"/><rotator label=\"Tone\"/></window>");
+  ASSERT_EQ(Window().GetChildren().size(), 4u);
+  auto* tracker = dynamic_cast<YTracker*>(Child(0));
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->GetControlType(), 11);
+  EXPECT_EQ(tracker->GetValueObject(), nullptr);
+  auto* slider = dynamic_cast<YVerticalSlider*>(Child(1));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->GetControlType(), 12);
+  for (size_t i = 2; i < 4; ++i) {
+    auto* knob = dynamic_cast<YKnob*>(Child(i));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetLabelRef().GetText().ToUTF8(), i == 2 ? "Drive" : "Tone");
+    EXPECT_EQ(knob->GetLabelRef().Get().GetAlignment(), 25);
+  }
+  EXPECT_EQ(Child(3)->GetControlType(), 13);
+}
+
+TEST_F(YDescriptionCreatorsTest, SteppingControlCreatorsBuildRepeatersSwitchersAndCheckBoxes) {
+  Apply(
+      "<window><repeaterbutton text=\"+\"/><switcher/><checkbox threestate=\"1\" check=\"2\" default=\"1\" "
+      "radiobutton=\"1\"/></window>");
+  // The switcher's arrows are its own children, not the window's.
+  ASSERT_EQ(Window().GetChildren().size(), 3u);
+  auto* repeater = dynamic_cast<YRepeaterButton*>(Child(0));
+  ASSERT_NE(repeater, nullptr);
+  EXPECT_EQ(repeater->GetCaptionRef().GetText(), YString("+"));
+  EXPECT_EQ(repeater->GetCaptionRef().Get().GetAlignment(), 24);
+  auto* switcher = dynamic_cast<YSwitcher*>(Child(1));
+  ASSERT_NE(switcher, nullptr);
+  EXPECT_EQ(switcher->GetValueObject(), nullptr);
+  EXPECT_NE(switcher->GetRightButton(), nullptr);
+  EXPECT_NE(switcher->GetLeftButton(), nullptr);
+  auto* box = dynamic_cast<YCheckBox*>(Child(2));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetState(), 2);
+  EXPECT_EQ(box->GetDefaultState(), 1);
+  EXPECT_EQ(box->GetOptions(), YCheckBox::kThreeState | YCheckBox::kRadioLook);
+  EXPECT_EQ(box->GetCaptionRef().Get().GetAlignment(), 24);
 }
 
 // Enabled when the last control class lands: then no name is left building nothing.

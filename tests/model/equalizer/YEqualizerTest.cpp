@@ -20,6 +20,8 @@
 #include "model/YModelTestSupport.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/equalizer/YSideChainEqualizer.h"
+#include "model/equalizer/YEqualizerBand.h"
+#include "model/parameters/YModulatorParameter.h"
 #include "model/parameters/YParameterKinds.h"
 #include "support/YLockHolder.h"
 
@@ -118,18 +120,18 @@ TEST_F(YEqualizerTest, HighPassCascadesMatchTheirAnalyticResponses) {
   EXPECT_EQ(eq.highPassSections[0].Type, static_cast<int32_t>(YFilterType::OnePoleHighPass));
   EXPECT_NEAR(CascadeGainDb(eq.highPassSections, 1, 1000.0), -2.99792, 1e-5);
 
-  SetCascades(20.0, 3, 20000.0, 0);  // 20 Hz: below 21 Hz, inactive with the count as it was
+  SetCascades(20.0, 3, 20000.0, 0);  // 20 Hz ("Off"): inactive with the count as it was
   eq.Update();
   EXPECT_FALSE(eq.highPassActive);
   EXPECT_EQ(eq.highPassSectionCount, 1);
 }
 
-TEST_F(YEqualizerTest, LowPassIsActiveOnlyBelow19999HzAndTheRatesLimit) {
+TEST_F(YEqualizerTest, LowPassIsActiveBelow20kHzWithinTheRatesLimit) {
   const struct {
     double rate, hz;
     bool active;
   } cases[] = {
-      {48000.0, 20000.0, false},  // above 19999 Hz
+      {48000.0, 20000.0, false},  // 20 kHz: "Off"
       {44100.0, 10000.0, true},
       {32000.0, 18000.0, false},  // above 0.499 x 32 kHz = 15968 Hz
       {32000.0, 15000.0, true},
@@ -142,6 +144,45 @@ TEST_F(YEqualizerTest, LowPassIsActiveOnlyBelow19999HzAndTheRatesLimit) {
     if (c.active) {
       ASSERT_EQ(eq.lowPassSectionCount, 3);
       EXPECT_NEAR(CascadeGainDb(eq.lowPassSections, 3, c.hz), -3.0102999566, 1e-8) << c.hz;
+    }
+  }
+}
+
+// The knobs of the equalizers read "Off" at their end of the range and a frequency everywhere else:
+// the cascade is off exactly there, and at the frequency it reads next to it.
+TEST_F(YEqualizerTest, ACascadeIsOffExactlyWhereItsFrequencyReadsOff) {
+  auto high = std::make_unique<YLogFrequencyParameterWithMinText>();
+  auto low = std::make_unique<YLogFrequencyParameterWithMaxText>();
+  high->GetSetting()->SetRange(YEqualizerBandList::kMinimumX, YEqualizerBandList::kMaximumX);
+  low->GetSetting()->SetRange(YEqualizerBandList::kMinimumX, YEqualizerBandList::kMaximumX);
+  YRangeParameter& highRef = *high;
+  YRangeParameter& lowRef = *low;
+  eq.highPassFrequencyParameter = std::move(high);
+  eq.lowPassFrequencyParameter = std::move(low);
+  eq.SetSampleRate(1, 48000.0);
+  const struct {
+    bool lowPass;
+    double x;  // log10 Hz
+    bool active;
+  } cases[] = {
+      {false, YEqualizerBandList::kMinimumX, false},           // 20 Hz: "Off"
+      {false, YEqualizerBandList::kMinimumX + 5e-11, false},  // still "Off"
+      {false, std::log10(20.05), true},                   // reads 20.1 Hz
+      {false, std::log10(20.6), true},
+      {true, YEqualizerBandList::kMaximumX, false},           // 20 kHz: "Off"
+      {true, std::log10(19999.5), true},                  // reads 20.0 kHz
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::pow(10.0, c.x));
+    YRangeParameter& frequency = c.lowPass ? lowRef : highRef;
+    SetCascades(20.0, 2, 20000.0, 2);
+    frequency.WriteLoaded(c.x);
+    eq.Update();
+    EXPECT_EQ(c.lowPass ? eq.lowPassActive : eq.highPassActive, c.active);
+    EXPECT_EQ(frequency.GetValueText().ToUTF8() == "Off", !c.active) << frequency.GetValueText().ToUTF8();
+    if (c.active) {
+      const YFilterSection* sections = c.lowPass ? eq.lowPassSections : eq.highPassSections;
+      EXPECT_NEAR(CascadeGainDb(sections, 1, std::pow(10.0, c.x)), -3.0102999566, 1e-6);
     }
   }
 }

@@ -18,7 +18,7 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
-#include "model/multiparameters/YXYPadWeights.h"
+#include "model/multiparameters/YVectorWeights.h"
 
 namespace {
 
@@ -338,9 +338,9 @@ TEST_F(YMultiParameterPropagationTest, TheXYPadBlendsFourCornersThroughTheXAxis)
   EXPECT_EQ(targets[1].sets, 0);  // the Y axis's own links never receive values
 }
 
-TEST(YXYPadWeightsTest, WeightsSumToOneAndFavourTheNearestBank) {
-  double w[kXYPadWeightCount];
-  ComputeXYPadWeights(4, 0.25, 0.5, 3.0, w);
+TEST(YVectorWeightsTest, WeightsSumToOneAndFavourTheNearestBank) {
+  double w[kVectorWeightCount];
+  ComputeVectorWeights(4, {0.25, 0.5}, w, nullptr, 3.0);
   EXPECT_DOUBLE_EQ(w[0], 0.375);
   EXPECT_DOUBLE_EQ(w[1], 0.125);
   EXPECT_DOUBLE_EQ(w[2], 0.375);
@@ -357,7 +357,7 @@ TEST(YXYPadWeightsTest, WeightsSumToOneAndFavourTheNearestBank) {
       {5, 0.3, 0.9, 4.0, -1}, {5, 0.5, 0.5, 2.5, -1}, {6, 0.0, 0.5, 3.0, 3},  {128, 0.9, 0.1, 1.0, -1},
   };
   for (const Case& c : cases) {
-    ComputeXYPadWeights(c.n, c.x, c.y, c.power, w);
+    ComputeVectorWeights(c.n, {c.x, c.y}, w, nullptr, c.power);
     double sum = 0.0;
     for (int32_t k = 0; k < c.n; ++k) {
       EXPECT_GE(w[k], 0.0);
@@ -369,14 +369,53 @@ TEST(YXYPadWeightsTest, WeightsSumToOneAndFavourTheNearestBank) {
     }
   }
   // The centre is equally far from every bank of the circle.
-  ComputeXYPadWeights(5, 0.5, 0.5, 3.0, w);
+  ComputeVectorWeights(5, {0.5, 0.5}, w, nullptr, 3.0);
   for (int32_t k = 0; k < 5; ++k) EXPECT_NEAR(w[k], 0.2, 1e-12);
   // The exact powers agree with the general one.
   for (double power : {0.5, 1.0, 2.0, 3.0, 4.0}) {
-    double near[kXYPadWeightCount];
-    ComputeXYPadWeights(5, 0.3, 0.8, power, w);
-    ComputeXYPadWeights(5, 0.3, 0.8, power * (1.0 + 1e-12), near);
+    double near[kVectorWeightCount];
+    ComputeVectorWeights(5, {0.3, 0.8}, w, nullptr, power);
+    ComputeVectorWeights(5, {0.3, 0.8}, near, nullptr, power * (1.0 + 1e-12));
     for (int32_t k = 0; k < 5; ++k) EXPECT_NEAR(w[k], near[k], 1e-9) << power;
+  }
+}
+
+TEST(YVectorWeightsTest, PointsAndTheirWeightsAsThePadDrawsThem) {
+  YVectorPoint points[kVectorWeightCount];
+  double w[kVectorWeightCount];
+  // Three points: the first at the top centre, then anticlockwise on screen.
+  ComputeVectorWeights(3, {0.5, 0.0}, w, &points, 2.0);
+  EXPECT_NEAR(points[0].x, 0.5, 1e-12);
+  EXPECT_NEAR(points[0].y, 0.0, 1e-12);
+  EXPECT_NEAR(points[1].x, 0.5 - std::sqrt(3.0) / 4.0, 1e-12);
+  EXPECT_NEAR(points[1].y, 0.75, 1e-12);
+  EXPECT_NEAR(w[0], 1.0, 1e-9);
+  EXPECT_NEAR(w[1], 0.0, 1e-9);
+  EXPECT_NEAR(w[2], 0.0, 1e-9);
+  for (double exponent : {0.5, 1.0, 2.7, 3.0}) {
+    ComputeVectorWeights(3, {0.5, 0.5}, w, nullptr, exponent);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_NEAR(w[k], 1.0 / 3.0, 1e-12) << exponent;
+  }
+  // Exponent 0 weighs every point alike, wherever the position.
+  ComputeVectorWeights(7, {0.9, 0.2}, w, nullptr, 0.0);
+  for (int32_t k = 0; k < 7; ++k) EXPECT_NEAR(w[k], 1.0 / 7.0, 1e-12);
+  // Four points are the corners; the weights ignore the exponent.
+  ComputeVectorWeights(4, {0.25, 0.5}, w, &points, 0.0);
+  EXPECT_DOUBLE_EQ(w[0], 0.375);
+  EXPECT_DOUBLE_EQ(points[3].x, 1.0);
+  EXPECT_DOUBLE_EQ(points[3].y, 1.0);
+  YVectorPoint alone[kVectorWeightCount];
+  ComputeVectorPoints(8, alone);
+  ComputeVectorWeights(8, {0.3, 0.6}, w, &points, 3.0);
+  for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(points[k].x, alone[k].x) << k;
+  EXPECT_NEAR(alone[2].x, 0.5, 1e-12);  // a quarter turn on: the bottom centre
+  EXPECT_NEAR(alone[2].y, 1.0, 1e-12);
+  // The exact exponents, and those within 1e-10 of them, agree with the general power.
+  for (double exponent : {0.5, 1.0, 2.0, 3.0, 4.0}) {
+    double exact[kVectorWeightCount], general[kVectorWeightCount];
+    ComputeVectorWeights(5, {0.3, 0.8}, exact, nullptr, exponent + 5e-11);
+    ComputeVectorWeights(5, {0.3, 0.8}, general, nullptr, exponent + 1e-9);
+    for (int32_t k = 0; k < 5; ++k) EXPECT_NEAR(exact[k], general[k], 1e-8) << exponent;
   }
 }
 

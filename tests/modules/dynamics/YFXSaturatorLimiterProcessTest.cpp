@@ -131,7 +131,7 @@ TEST(YFXSaturatorLimiterTest, VariantsFollowThePlaceIdsAndBits) {
     EXPECT_EQ(module->HasTransferDisplay, c.display) << c.name;
     EXPECT_EQ(module->HasClipping, c.clipping) << c.name;
     EXPECT_EQ(module->HasCompander, c.compander) << c.name;
-    EXPECT_EQ(module->mode.GetSetting()->GetIndexCount(), 10) << c.name;
+    EXPECT_EQ(module->mode.GetSetting()->GetIndexCount(), YFXSaturatorLimiter::kModeCount) << c.name;
     const YParameter* input = FindById(*module, c.inputId);
     ASSERT_EQ(input, &module->inputGain) << c.name;
     EXPECT_EQ(input->GetVersion(), c.inputTag) << c.name;
@@ -222,7 +222,7 @@ Model RunModel(const BlockSettings& s, const Channels& in, double mix0, double d
       for (int32_t i = 0; i < kBlock; ++i) u = std::max(u, std::fabs(static_cast<double>(in[c][k * kBlock + i])));
     }
     u *= driveStart;
-    if (s.mode < 9) {
+    if (s.mode < YFXSaturatorLimiter::kDisabledMode) {
       rampFlag = ramp(evenPrev, evenNow, evenStart, evenStep) || rampFlag;
     } else {
       evenStart = evenPrev;
@@ -233,7 +233,7 @@ Model RunModel(const BlockSettings& s, const Channels& in, double mix0, double d
       for (int32_t i = 0; i < kBlock; ++i) {
         const double x = in[c][k * kBlock + i];
         double y = x;
-        if (s.mode < 9) {
+        if (s.mode < YFXSaturatorLimiter::kDisabledMode) {
           const double mix = rampFlag ? mixStart + i * mixStep : mixStart;
           const double even = rampFlag ? evenStart + i * evenStep : evenStart;
           const double v = (driveStart + i * driveStep) * x;
@@ -280,7 +280,7 @@ Model RunModel(const BlockSettings& s, const Channels& in, double mix0, double d
     }
     mixPrev = mixNow;
     drivePrev = driveNow;
-    evenPrev = s.mode < 9 ? evenNow : evenPrev;
+    evenPrev = s.mode < YFXSaturatorLimiter::kDisabledMode ? evenNow : evenPrev;
   }
   return model;
 }
@@ -292,7 +292,7 @@ TEST_P(YFXSaturatorLimiterTierTest, BlocksFollowTheModelOfTheCoresSteps) {
       {"soft full mix", 0, {1, 1}, {6, 6}, {0, 0}, 0.3, true, false, false, 0, {0, 0, 0, 0}, 0.9},
       {"product preset", 0, {0.5, 0.5}, {0, 0}, {0.14, 0.14}, 0.0479972533761, true, false, false, 0, {0, 0, 0, 0}, 1.2},
       {"dry/wet 0 is the driven input", 4, {0, 0}, {3, 3}, {0.5, 0.5}, 0.2, true, false, false, 0, {0, 0, 0, 0}, 0.5},
-      {"disabled keeps harmonics and the end clip", 9, {1, 1}, {6, 6}, {0.5, 0.5}, 0.2, true, true, true, 6,
+      {"disabled keeps harmonics and the end clip", YFXSaturatorLimiter::kDisabledMode, {1, 1}, {6, 6}, {0.5, 0.5}, 0.2, true, true, true, 6,
        {0.3, 0.2, 0.1, 0.05}, 0.9},
       {"clip at the end", 4, {0.7, 0.7}, {6, 6}, {0.5, 0.5}, 0.2, true, true, true, 3, {0.4, 0, 0, 0}, 0.9},
       {"clip switched off", 5, {0.7, 0.7}, {6, 6}, {0.5, 0.5}, 0.2, false, false, true, 3, {0.4, 0, 0, 0}, 0.9},
@@ -449,7 +449,7 @@ TEST(YFXSaturatorLimiterTest, CompanderCurveOutputGainAndExpansion) {
   // Saturation off, the expansion undoes the compression; silence stays finite zeros.
   std::unique_ptr<YFXSaturatorLimiter> module = MakeModule();
   module->companderPanel.SetValue(true);
-  module->mode.GetSetting()->SetIndex(9);
+  module->mode.GetSetting()->SetIndex(YFXSaturatorLimiter::kDisabledMode);
   module->UpdateProcessing();
   const Channels in = Signal(2, 4 * kBlock, 0.8);
   Channels out = in;
@@ -523,7 +523,7 @@ TEST(YFXSaturatorLimiterTest, SetupSizesTheChannelArrays) {
   }
   // The output stage ramps "Output gain".
   std::unique_ptr<YFXSaturatorLimiter> module = MakeModule();
-  module->mode.GetSetting()->SetIndex(9);
+  module->mode.GetSetting()->SetIndex(YFXSaturatorLimiter::kDisabledMode);
   module->UpdateProcessing();
   Set(module->outputGain, -6.0);
   Channels ones(2, std::vector<float>(kBlock, 0.25f));

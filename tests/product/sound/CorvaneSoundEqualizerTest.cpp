@@ -170,9 +170,9 @@ TEST_P(CorvaneSoundTierTest, EqualizerHighAndLowPasses) {
                       ExpectCurve(r, [corner](double f) { return HighPassDb(f, corner, 4); }, corner / 2.0, corner * 4.0, 0.5);
                     }});
   }
-  // Second order over 20 ... 300 Hz (the knob sweeps 20 x 15^x Hz; below 21 Hz, its first 1.8 %,
-  // the equalizer leaves its high-pass off): 12 dB more cut each octave further down.
-  for (const double position : {0.02, 0.5, 1.0}) {
+  // Second order over 20 ... 300 Hz (the knob sweeps 20 x 15^x Hz, "Off" only at its left end):
+  // 12 dB more cut each octave further down.
+  for (const double position : {0.002, 0.5, 1.0}) {
     const double corner = 20.0 * std::pow(15.0, position);
     rows.push_back({"high-pass: American 20-300 Hz, 12 dB per octave", kAmerican,
                     {"American EQ/High pass freq=@" + std::to_string(position)}, std::max(corner / 4.5, 10.0), corner * 4.0,

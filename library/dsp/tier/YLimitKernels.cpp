@@ -1,0 +1,112 @@
+// The output limit on each tier's registers. The plug-in core limits every output of every block, and
+// outputs nearly always are within the bounds, so the work is a read of the block and one test per
+// run of four registers; a run that holds an element outside is limited and written back whole.
+//
+// Bounds centred on zero (the core's case) first test a run by its magnitudes' bits ORed together:
+// read as integers they order non-negative floats, NaN above infinity, and the OR is at least the
+// largest of them, so at most hi's bits every element is within. A negative hi fails every run.
+// Otherwise, or when the OR overshoots, the exact test decides: not-a-number compares as outside, as
+// do all elements when lo > hi.
+//
+// min(x, hi) answers its second operand when either is NaN, on every tier: a NaN element becomes hi.
+#include "dsp/tier/YLimitKernels.h"
+
+#include "dsp/tier/YTierVector.h"
+
+namespace Y_TIER_NS {
+
+namespace {
+
+Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
+  const float u = x < hi ? x : hi;
+  return u > lo ? u : lo;
+}
+
+}  // namespace
+
+[[gnu::hot]] void LimitInPlace(float* dst, float lo, float hi, int32_t count) {
+  const bool centred = lo == -hi;
+  int32_t i = 0;
+#if defined(Y_TIER_avx512)
+  const __m512 low = _mm512_set1_ps(lo);
+  const __m512 high = _mm512_set1_ps(hi);
+  const __m512i magnitude = _mm512_set1_epi32(0x7fffffff);
+  const __m512i highBits = _mm512_castps_si512(high);
+  auto limit = [&](__m512 x) { return _mm512_max_ps(_mm512_min_ps(x, high), low); };
+  auto outside = [&](__m512 x) {
+    return static_cast<__mmask16>(_mm512_cmp_ps_mask(x, low, _CMP_NGE_UQ) | _mm512_cmp_ps_mask(x, high, _CMP_NLE_UQ));
+  };
+  for (; i + 64 <= count; i += 64) {
+    const __m512 a = _mm512_loadu_ps(dst + i), b = _mm512_loadu_ps(dst + i + 16);
+    const __m512 c = _mm512_loadu_ps(dst + i + 32), d = _mm512_loadu_ps(dst + i + 48);
+    if (centred) {
+      const __m512i any = _mm512_and_si512(
+          _mm512_or_si512(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)),
+                          _mm512_or_si512(_mm512_castps_si512(c), _mm512_castps_si512(d))),
+          magnitude);
+      if (_mm512_cmpgt_epi32_mask(any, highBits) == 0) continue;
+    }
+    if ((outside(a) | outside(b) | outside(c) | outside(d)) == 0) continue;
+    _mm512_storeu_ps(dst + i, limit(a));
+    _mm512_storeu_ps(dst + i + 16, limit(b));
+    _mm512_storeu_ps(dst + i + 32, limit(c));
+    _mm512_storeu_ps(dst + i + 48, limit(d));
+  }
+  for (; i + 16 <= count; i += 16) _mm512_storeu_ps(dst + i, limit(_mm512_loadu_ps(dst + i)));
+  if (i < count) {
+    const __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1u);
+    _mm512_mask_storeu_ps(dst + i, rest, limit(_mm512_maskz_loadu_ps(rest, dst + i)));
+    i = count;
+  }
+#elif defined(Y_TIER_avx2)
+  const __m256 low = _mm256_set1_ps(lo);
+  const __m256 high = _mm256_set1_ps(hi);
+  const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+  const __m256i highBits = _mm256_castps_si256(high);
+  auto limit = [&](__m256 x) { return _mm256_max_ps(_mm256_min_ps(x, high), low); };
+  auto outside = [&](__m256 x) {
+    return _mm256_or_ps(_mm256_cmp_ps(x, low, _CMP_NGE_UQ), _mm256_cmp_ps(x, high, _CMP_NLE_UQ));
+  };
+  for (; i + 32 <= count; i += 32) {
+    const __m256 a = _mm256_loadu_ps(dst + i), b = _mm256_loadu_ps(dst + i + 8);
+    const __m256 c = _mm256_loadu_ps(dst + i + 16), d = _mm256_loadu_ps(dst + i + 24);
+    if (centred) {
+      const __m256i any =
+          _mm256_and_si256(_mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(a, b), _mm256_or_ps(c, d))), magnitude);
+      const __m256i over = _mm256_cmpgt_epi32(any, highBits);
+      if (_mm256_testz_si256(over, over) != 0) continue;
+    }
+    const __m256 any = _mm256_or_ps(_mm256_or_ps(outside(a), outside(b)), _mm256_or_ps(outside(c), outside(d)));
+    if (_mm256_testz_ps(any, any) != 0) continue;
+    _mm256_storeu_ps(dst + i, limit(a));
+    _mm256_storeu_ps(dst + i + 8, limit(b));
+    _mm256_storeu_ps(dst + i + 16, limit(c));
+    _mm256_storeu_ps(dst + i + 24, limit(d));
+  }
+  for (; i + 8 <= count; i += 8) _mm256_storeu_ps(dst + i, limit(_mm256_loadu_ps(dst + i)));
+#else
+  const __m128 low = _mm_set1_ps(lo);
+  const __m128 high = _mm_set1_ps(hi);
+  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i highBits = _mm_castps_si128(high);
+  auto limit = [&](__m128 x) { return _mm_max_ps(_mm_min_ps(x, high), low); };
+  auto outside = [&](__m128 x) { return _mm_or_ps(_mm_cmpnge_ps(x, low), _mm_cmpnle_ps(x, high)); };
+  for (; i + 16 <= count; i += 16) {
+    const __m128 a = _mm_loadu_ps(dst + i), b = _mm_loadu_ps(dst + i + 4);
+    const __m128 c = _mm_loadu_ps(dst + i + 8), d = _mm_loadu_ps(dst + i + 12);
+    if (centred) {
+      const __m128i any = _mm_and_si128(_mm_castps_si128(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d))), magnitude);
+      if (_mm_movemask_epi8(_mm_cmpgt_epi32(any, highBits)) == 0) continue;
+    }
+    if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(outside(a), outside(b)), _mm_or_ps(outside(c), outside(d)))) == 0) continue;
+    _mm_storeu_ps(dst + i, limit(a));
+    _mm_storeu_ps(dst + i + 4, limit(b));
+    _mm_storeu_ps(dst + i + 8, limit(c));
+    _mm_storeu_ps(dst + i + 12, limit(d));
+  }
+#endif
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_max_ps(_mm_min_ps(_mm_loadu_ps(dst + i), _mm_set1_ps(hi)), _mm_set1_ps(lo)));
+  for (; i < count; ++i) dst[i] = LimitScalar(dst[i], lo, hi);
+}
+
+}  // namespace Y_TIER_NS
