@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "gui/style/YStyle.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/system/YControlTypeRegistry.h"
+#include "gui/system/YMessageQueue.h"
+#include "platform/gui/YPlatformEventSource.h"
 
 namespace {
 
@@ -179,6 +182,59 @@ TEST(YComboEditTest, TheListWrapsItsRowsIntoColumnsThatFitTheWorkArea) {
   list.GetMinimumContentSize(minimum, preferred);
   EXPECT_GE(list.GetItemHeight(), 1);
   list.SetStyle(nullptr);
+}
+
+TEST(YComboEditTest, AListOpenedNearTheFarCornerMovesUpAndLeftIntoTheWorkArea) {
+  YComboWindow fixture;
+  fixture.window.BackEnd().SetScreens({{{0, 0, 999, 499}, {0, 0, 999, 499}, 96}});
+  // A list of a fixed 120 x 80, so only the placing is under test.
+  YComboEdit::YPopupList& list = fixture.combo->GetPopupList();
+  list.SetFlag(YControlFlag::AutoMinimumWidth, false);
+  list.SetFlag(YControlFlag::AutoMinimumHeight, false);
+  list.SetMinimumSize({120, 80});
+  list.SetSize({120, 80});
+  fixture.window.BackEnd().SetPointerPosition({990, 490});
+  fixture.window.Key(kComboDown);
+  ASSERT_TRUE(fixture.ListShown());
+  const auto* native = fixture.window.BackEnd().FindWindow(fixture.window.System().GetNativeHandle(list));
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ((YPoint{native->rect.left, native->rect.top}), (YPoint{1000 - 120, 500 - 80}));
+}
+
+TEST(YComboEditTest, EscInTheModalListAnswersTwoAndKeepsTheText) {
+  YComboWindow fixture;
+  YComboEdit::YPopupList& list = fixture.combo->GetPopupList();
+  auto source = std::make_shared<YPlatformHeadlessEventSource>();
+  YMessageQueue& queue = YMessageQueue::ForCurrentThread();
+  queue.SetEventSource(source);
+  source->AddStep([&] {
+    ASSERT_TRUE(fixture.ListShown());
+    YInputEvent escape;
+    escape.kind = YInputEvent::kKeyDown;
+    escape.keyCode = kComboEscape;
+    list.HandleEvent(escape);
+  });
+  const int32_t result = list.ShowModal();
+  queue.SetEventSource(nullptr);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(source->GetPendingStepCount(), 0u);
+  fixture.window.Tick(2);
+  EXPECT_FALSE(fixture.ListShown());
+  EXPECT_EQ(list.GetChosenValue(), -1);
+  EXPECT_EQ(fixture.Text(), "12");
+}
+
+// A work area lower than one row: still one row in each column, never none.
+TEST(YComboEditTest, ARowTallerThanTheWorkAreaGivesOneRowPerColumn) {
+  YComboWindow fixture;
+  YComboEdit::YPopupList& list = fixture.combo->GetPopupList();
+  fixture.window.BackEnd().SetScreens({{{0, 0, 1999, 9}, {0, 0, 1999, 9}, 96}});
+  fixture.window.Style().SetMetric(YListBox::kMetricDefaultListBoxItemHeight, 20);
+  fixture.combo->SetItems(std::vector<YString>(4, YString("row")));
+  YSize minimum, preferred;
+  list.GetMinimumContentSize(minimum, preferred);
+  ASSERT_GT(list.GetItemHeight(), 10);
+  EXPECT_EQ(list.GetColumnCount(), 4);
 }
 
 TEST(YComboEditTest, HelpAddsTheMenuLineAfterTheEditsKeys) {
