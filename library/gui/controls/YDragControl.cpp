@@ -210,16 +210,7 @@ int32_t YDragControl::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
 void YDragControl::GetHelp(YXMLItem& item) {
   YControl::GetHelp(item);
   const auto line = [&item](const char* text) { item.AppendSubitem(YString("controlitem")).SetValue(YVariant(YString(text))); };
-  line("<control>Click and drag using the left mouse button</control> to change the value.");
-  line("<control>Right mouse button</control> shows a menu with additional options. Hold <control>ctrl/cmd</control> "
-       "to select the default value.");
-  line("<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using <control>middle mouse "
-       "button</control> or using <control>left mouse button while holding Ctrl</control> modifies the value more "
-       "precisely.");
-  line("<control>Home key</control> configures the minimal possible value, conversely <control>end key</control> "
-       "setups the maximal one.");
-  line("<control>Esc or Backspace keys</control> restore the original value when either one is pressed during "
-       "dragging.");
+  AppendDragHelp(item);
   if ((GetParameterFlags() & kTextEntry) != 0)
     line("<control>Shift + left mouse button</control> or <control>double-click using left mouse button</control> "
          "lets you edit the value as text. You can use the virtual keyboard or type on your computer keyboard. In "

@@ -239,6 +239,20 @@ double YParameterControl::GetScreenScale() {
   return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
 }
 
+void YParameterControl::AppendDragHelp(YXMLItem& item) {
+  const auto line = [&item](const char* text) { item.AppendSubitem(YString("controlitem")).SetValue(YVariant(YString(text))); };
+  line("<control>Click and drag using the left mouse button</control> to change the value.");
+  line("<control>Right mouse button</control> shows a menu with additional options. Hold <control>ctrl/cmd</control> "
+       "to select the default value.");
+  line("<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using <control>middle mouse "
+       "button</control> or using <control>left mouse button while holding Ctrl</control> modifies the value more "
+       "precisely.");
+  line("<control>Home key</control> configures the minimal possible value, conversely <control>end key</control> "
+       "setups the maximal one.");
+  line("<control>Esc or Backspace keys</control> restore the original value when either one is pressed during "
+       "dragging.");
+}
+
 bool YParameterControl::ShowsTextEntryCursor(bool onValueText) {
   if ((GetParameterFlags() & kTextEntry) == 0) return false;
   const bool native = GetWindow() != nullptr && GetWindow()->HasFlag(YControlFlag::NativeWindow);

@@ -191,6 +191,9 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   // Whether the pointer shows the link cursor for typed entry: kTextEntry set and either Shift held
   // in a native window or the point on the value text.
   bool ShowsTextEntryCursor(bool onValueText);
+  // The help lines of a dragged single value: dragging, the right-button menu, the precise ways,
+  // Home and End, and restoring with Esc or Backspace.
+  static void AppendDragHelp(YXMLItem& item);
 
  private:
   YValueSettingBase* Target(bool which) const noexcept { return which ? maximum_ : value_; }

@@ -194,13 +194,7 @@ void YTracker::GetHelp(YXMLItem& item) {
       "<control>Esc or Backspace keys</control> restore the original value when either one is pressed during dragging.";
   if (GetMaximumObject() == nullptr) {
     item.SetAttribute(YHashedName(YString("controlname")), YVariant(YString("Tracker")));
-    line("<control>Click and drag using the left mouse button</control> to change the value.");
-    line("<control>Right mouse button</control> shows a menu with additional options. Hold <control>ctrl/cmd</control> "
-         "to select the default value.");
-    line((YString(kMoreExactly) + YString("value more precisely.")).ToUTF8().c_str());
-    line("<control>Home key</control> configures the minimal possible value, conversely <control>end key</control> "
-         "setups the maximal one.");
-    line(kRestore);
+    AppendDragHelp(item);
     if (editable)
       line("<control>Shift + left mouse button or double-click</control> lets you edit the value as text. You can use "
            "the virtual keyboard or type on your computer keyboard.");
