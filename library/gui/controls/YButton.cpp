@@ -255,11 +255,8 @@ int32_t YButton::HandleEvent(YInputEvent& event) {
     }
     case YInputEvent::kLeftRelease:
       if ((flags_ & kMousePressed) != 0) {
-        flags_ &= static_cast<uint8_t>(~kMousePressed);
-        RefreshAppearance();
-        clickModifiers_ = event.modifiers;
-        ReleaseAt(point);
-        clickModifiers_ = 0;
+        Unpress(kMousePressed);
+        ReleaseWith(&YButton::ReleaseAt, point, event.modifiers);
       }
       return 1;
     case YInputEvent::kKeyDown:
@@ -270,13 +267,8 @@ int32_t YButton::HandleEvent(YInputEvent& event) {
       return 1;
     case YInputEvent::kKeyUp:
       if (event.keyCode != kButtonKeyEnter) break;
-      if ((flags_ & kKeyPressed) != 0) {
-        flags_ &= static_cast<uint8_t>(~kKeyPressed);
-        RefreshAppearance();
-      }
-      clickModifiers_ = event.modifiers;
-      KeyRelease(point);
-      clickModifiers_ = 0;
+      if ((flags_ & kKeyPressed) != 0) Unpress(kKeyPressed);
+      ReleaseWith(&YButton::KeyRelease, point, event.modifiers);
       return 1;
     default: break;
   }
@@ -295,12 +287,20 @@ int32_t YButton::HandleWindowEvent(YInputEvent& event) {
     RefreshAppearance();
     return 1;
   }
-  flags_ &= static_cast<uint8_t>(~kKeyPressed);
-  RefreshAppearance();
-  clickModifiers_ = event.modifiers;
-  KeyRelease(point);
-  clickModifiers_ = 0;
+  Unpress(kKeyPressed);
+  ReleaseWith(&YButton::KeyRelease, point, event.modifiers);
   return 1;
+}
+
+void YButton::Unpress(uint8_t pressedBit) {
+  flags_ &= static_cast<uint8_t>(~pressedBit);
+  RefreshAppearance();
+}
+
+void YButton::ReleaseWith(void (YButton::*release)(YPoint), YPoint point, uint8_t modifiers) {
+  clickModifiers_ = modifiers;
+  (this->*release)(point);
+  clickModifiers_ = 0;
 }
 
 int32_t YButton::GetCursorKind(YPoint, YStyleCursor*&) { return kCursorLink; }

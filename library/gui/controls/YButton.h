@@ -235,6 +235,10 @@ class YButton : public YClickableControl {
   // A shown window lays itself out again, a shown button repaints and updates its appearance; the
   // pressed flags input just set stay.
   void RefreshAppearance();
+  // The pressed bit cleared, then RefreshAppearance.
+  void Unpress(uint8_t pressedBit);
+  // One of the release handlers, with modifiers held for the click it may give.
+  void ReleaseWith(void (YButton::*release)(YPoint), YPoint point, uint8_t modifiers);
   bool PaintFlat(YDrawer& drawer);
 
   YCaptionRef switchedCaption_;

@@ -1,10 +1,15 @@
 #include "gui/controls/YCaptionControl.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/font/YFont.h"
 #include "core/image/YAlphaMask.h"
+#include "core/settings/YGlobalOptions.h"
 #include "core/system/YClamp32.h"
+#include "core/system/YInputEvent.h"
+#include "gui/controls/YMenuItem.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/drawers/YMeasuringDrawer.h"
 #include "gui/style/YStyle.h"
@@ -164,4 +169,28 @@ void YCaptionControl::PaintContent(YDrawer& drawer) {
     if (!caption.IsNull()) caption.Get().Paint(caption, drawer, GetClientArea(), nullptr, opacity_);
   }
   drawer.SetClipRect(previous);
+}
+
+bool YCaptionControl::RightClickWantsMenu(const YInputEvent& event) noexcept {
+  constexpr uint8_t kHeld = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
+  const bool ctrl = (event.modifiers & kHeld) == kKeyModifierControl;
+  return ctrl == GUIOptions::CtrlSwapOption.load(std::memory_order_relaxed);
+}
+
+YCaptionControl::ValueMenuChoice YCaptionControl::ShowValueMenu() {
+  constexpr int32_t kDefaultValueId = 1;
+  constexpr int32_t kHelpId = 2;
+  int64_t chosen = -1;
+  {
+    YPopupMenu menu(*this, YString("ParameterMenu"));
+    new YMenuItem(menu, YString("Default value"), YString("Resets the parameter to its default value."), 116,
+                  kDefaultValueId);
+    if (!GetHelpText().IsEmpty())
+      new YMenuItem(menu, YString("Help"), YString("Displays information about the parameter."), 30, kHelpId);
+    if (menu.ShowModal() == 1) chosen = menu.GetChosenValue();
+  }
+  if (chosen == kDefaultValueId) return ValueMenuChoice::DefaultValue;
+  if (chosen != kHelpId) return ValueMenuChoice::None;
+  ShowHelpOf(*this, this);
+  return ValueMenuChoice::Help;
 }

@@ -98,6 +98,13 @@ class YCaptionControl : public YControl {
   YEvent<YControlArgs> CaptionChanged;
 
  protected:
+  // The right click of a value control: Ctrl alone (neither Alt nor Shift) asks for the reset
+  // unless CtrlSwapOption is set, which swaps the two; true for the context menu.
+  static bool RightClickWantsMenu(const YInputEvent& event) noexcept;
+  // A value's context menu, modal: "Default value" and, with a help text, "Help", which shows the
+  // help window of the top-most window above the control. What was chosen.
+  enum class ValueMenuChoice : uint8_t { None, DefaultValue, Help };
+  ValueMenuChoice ShowValueMenu();
   // Takes a share of caption under the caption lock, telling nobody and asking no repaint (value
   // controls rebuild theirs from the model at every paint).
   void InstallCaption(const YCaptionRef& caption);

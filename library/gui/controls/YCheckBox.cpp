@@ -11,8 +11,6 @@
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
 #include "gui/controls/YControlEvents.h"
-#include "gui/controls/YMenuItem.h"
-#include "gui/controls/YPopupMenu.h"
 #include "gui/text/YFormattedText.h"
 
 namespace {
@@ -127,31 +125,15 @@ bool YCheckBox::Reset() {
 }
 
 bool YCheckBox::ResetOrMenu(const YInputEvent* event) {
-  if (event != nullptr) {
-    constexpr uint8_t kHeld = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
-    const bool ctrl = (event->modifiers & kHeld) == kKeyModifierControl;
-    if (ctrl == GUIOptions::CtrlSwapOption.load(std::memory_order_relaxed)) {
-      ShowMenu();
-      return false;
-    }
+  if (event != nullptr && RightClickWantsMenu(*event)) {
+    ShowMenu();
+    return false;
   }
   return Reset();
 }
 
 void YCheckBox::ShowMenu() {
-  constexpr int32_t kDefaultValueId = 1;
-  constexpr int32_t kHelpId = 2;
-  int64_t chosen = -1;
-  {
-    YPopupMenu menu(*this, YString("ParameterMenu"));
-    new YMenuItem(menu, YString("Default value"), YString("Resets the parameter to its default value."), 116,
-                  kDefaultValueId);
-    if (!GetHelpText().IsEmpty())
-      new YMenuItem(menu, YString("Help"), YString("Displays information about the parameter."), 30, kHelpId);
-    if (menu.ShowModal() == 1) chosen = menu.GetChosenValue();
-  }
-  if (chosen == kDefaultValueId) Reset();
-  if (chosen == kHelpId) ShowHelpOf(*this, this);
+  if (ShowValueMenu() == ValueMenuChoice::DefaultValue) Reset();
 }
 
 // ---- input ----

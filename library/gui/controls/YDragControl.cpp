@@ -7,7 +7,6 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
-#include "gui/system/YWindowSystem.h"
 #include "gui/style/YStyle.h"
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YSetting.h"
@@ -155,14 +154,10 @@ int32_t YDragControl::HandleEvent(YInputEvent& event) {
       if (!IsDragging()) break;
       DragTo(event, point);
       return 1;
-    case YInputEvent::kWheel: {
+    case YInputEvent::kWheel:
       if (keys != 0) break;
-      const int32_t d = event.wheelDelta;
-      if (d == 0) return 1;
-      const int32_t notches = std::abs(d) < 120 ? (d > 0 ? 1 : -1) : d / 120;
-      StepBy(4 * notches, false);
+      StepByWheel(event.wheelDelta);
       return 1;
-    }
     case YInputEvent::kLeave:
     case YInputEvent::kFocusLost:
       EndDrag();
@@ -178,31 +173,21 @@ int32_t YDragControl::HandleEvent(YInputEvent& event) {
 }
 
 int32_t YDragControl::HandleKey(YInputEvent& event, bool down) {
-  constexpr int32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39,
-                    kDown = 40;
+  constexpr int32_t kBackspace = 8, kEscape = 27;
   const int32_t key = event.keyCode;
   if (key == kBackspace || key == kEscape) {
     if (!IsDragging()) return 0;
     if (down) SetNormalized(savedPosition_, false);
     return 1;
   }
-  if (key < kEnd || key > kDown) return 0;
-  if (!down) return 1;
-  const int32_t size = (event.modifiers & kKeyModifierControl) != 0 ? 1 : 10;
-  if (key == kEnd) SetNormalized(1.0, false);
-  if (key == kHome) SetNormalized(0.0, false);
-  if (key == kLeft || key == kDown) StepBy(-size, false);
-  if (key == kUp || key == kRight) StepBy(size, false);
-  return 1;
+  return HandleNavigationKey(event, down, false);
 }
 
 // Quarter pixels in screen units, carried over between moves so that slow drags still step.
 void YDragControl::DragTo(const YInputEvent& event, YPoint point) {
   const bool horizontal = (dragFlags_ & kHorizontalDrag) != 0;
   const int32_t distance = horizontal ? point.x - dragStart_.x : dragStart_.y - point.y;
-  YWindowSystem* system = GetWindowSystem();
-  double scale = system != nullptr ? system->GetScaleFactor(*this) : 1.0;
-  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+  const double scale = GetScreenScale();
   const int64_t units = std::llround(distance * 4.0 / scale) + remainder_;
   remainder_ = static_cast<int32_t>(units % dragStep_);
   int64_t steps = units / dragStep_;
@@ -217,11 +202,7 @@ int32_t YDragControl::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
   (void)cursor;
   constexpr int32_t kLink = 4, kHollow = 13, kArrowLeftRight = 12, kArrowUpDown = 11;
   if ((dragFlags_ & (kClickChooses | kClickSteps)) != 0) return kLink;
-  if ((GetParameterFlags() & kTextEntry) != 0) {
-    const bool native = GetWindow() != nullptr && GetWindow()->HasFlag(YControlFlag::NativeWindow);
-    if (native && (GetKeyModifiers() & kKeyModifierShift) != 0) return kLink;
-    if (IsOnValueText(point)) return kLink;
-  }
+  if (ShowsTextEntryCursor(IsOnValueText(point))) return kLink;
   if (IsDragging()) return kHollow;
   return (dragFlags_ & kHorizontalDrag) != 0 ? kArrowLeftRight : kArrowUpDown;
 }
@@ -229,16 +210,7 @@ int32_t YDragControl::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
 void YDragControl::GetHelp(YXMLItem& item) {
   YControl::GetHelp(item);
   const auto line = [&item](const char* text) { item.AppendSubitem(YString("controlitem")).SetValue(YVariant(YString(text))); };
-  line("<control>Click and drag using the left mouse button</control> to change the value.");
-  line("<control>Right mouse button</control> shows a menu with additional options. Hold <control>ctrl/cmd</control> "
-       "to select the default value.");
-  line("<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using <control>middle mouse "
-       "button</control> or using <control>left mouse button while holding Ctrl</control> modifies the value more "
-       "precisely.");
-  line("<control>Home key</control> configures the minimal possible value, conversely <control>end key</control> "
-       "setups the maximal one.");
-  line("<control>Esc or Backspace keys</control> restore the original value when either one is pressed during "
-       "dragging.");
+  AppendDragHelp(item);
   if ((GetParameterFlags() & kTextEntry) != 0)
     line("<control>Shift + left mouse button</control> or <control>double-click using left mouse button</control> "
          "lets you edit the value as text. You can use the virtual keyboard or type on your computer keyboard. In "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/settings/YStoreContext.h"
 #include "core/system/YModule.h"
@@ -12,10 +13,10 @@
 #include "gui/controls/YControlEvents.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YModalMarkerGuard.h"
-#include "gui/controls/YPopupMenu.h"
 #include "gui/drawers/YDrawer.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YControlTypeRegistry.h"
+#include "gui/system/YWindowSystem.h"
 #include "model/parameters/YCaptionListSetting.h"
 #include "model/parameters/YSetting.h"
 
@@ -198,38 +199,64 @@ bool YParameterControl::ResetToDefaults() {
 // ---- the context menu and typed entry ----
 
 bool YParameterControl::ShowParameterMenu() {
-  constexpr int32_t kDefaultValueId = 1;
-  constexpr int32_t kHelpId = 2;
-  int64_t chosen = -1;
-  {
-    YPopupMenu menu(*this, YString("ParameterMenu"));
-    new YMenuItem(menu, YString("Default value"), YString("Resets the parameter to its default value."), 116,
-                  kDefaultValueId);
-    if (!GetHelpText().IsEmpty())
-      new YMenuItem(menu, YString("Help"), YString("Displays information about the parameter."), 30, kHelpId);
-    if (menu.ShowModal() == 1) chosen = menu.GetChosenValue();
-  }
-  if (chosen == kDefaultValueId) {
-    ResetToDefaults();
-    return true;
-  }
-  if (chosen == kHelpId) {
-    ShowHelpOf(*this, this);
-    return true;
-  }
-  return false;
+  const ValueMenuChoice chosen = ShowValueMenu();
+  if (chosen == ValueMenuChoice::DefaultValue) ResetToDefaults();
+  return chosen != ValueMenuChoice::None;
 }
 
 bool YParameterControl::ResetOrMenu(const YInputEvent* event) {
-  if (event != nullptr && value_ != nullptr) {
-    constexpr uint8_t kHeld = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
-    const bool ctrl = (event->modifiers & kHeld) == kKeyModifierControl;
-    if (ctrl == GUIOptions::CtrlSwapOption.load(std::memory_order_relaxed)) {
-      ShowParameterMenu();
-      return true;
-    }
+  if (event != nullptr && value_ != nullptr && RightClickWantsMenu(*event)) {
+    ShowParameterMenu();
+    return true;
   }
   return ResetToDefaults();
+}
+
+// ---- input rules of the dragged controls ----
+
+void YParameterControl::StepByWheel(int32_t delta) {
+  if (delta == 0) return;
+  const int32_t notches = std::abs(delta) < 120 ? (delta > 0 ? 1 : -1) : delta / 120;
+  StepBy(4 * notches, false);
+}
+
+int32_t YParameterControl::HandleNavigationKey(const YInputEvent& event, bool down, bool which) {
+  constexpr int32_t kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  const int32_t key = event.keyCode;
+  if (key < kEnd || key > kDown) return 0;
+  if (!down) return 1;
+  const int32_t size = (event.modifiers & kKeyModifierControl) != 0 ? 1 : 10;
+  if (key == kEnd) SetNormalized(1.0, which);
+  if (key == kHome) SetNormalized(0.0, which);
+  if (key == kLeft || key == kDown) StepBy(-size, which);
+  if (key == kUp || key == kRight) StepBy(size, which);
+  return 1;
+}
+
+double YParameterControl::GetScreenScale() {
+  YWindowSystem* system = GetWindowSystem();
+  const double scale = system != nullptr ? system->GetScaleFactor(*this) : 1.0;
+  return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
+}
+
+void YParameterControl::AppendDragHelp(YXMLItem& item) {
+  const auto line = [&item](const char* text) { item.AppendSubitem(YString("controlitem")).SetValue(YVariant(YString(text))); };
+  line("<control>Click and drag using the left mouse button</control> to change the value.");
+  line("<control>Right mouse button</control> shows a menu with additional options. Hold <control>ctrl/cmd</control> "
+       "to select the default value.");
+  line("<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using <control>middle mouse "
+       "button</control> or using <control>left mouse button while holding Ctrl</control> modifies the value more "
+       "precisely.");
+  line("<control>Home key</control> configures the minimal possible value, conversely <control>end key</control> "
+       "setups the maximal one.");
+  line("<control>Esc or Backspace keys</control> restore the original value when either one is pressed during "
+       "dragging.");
+}
+
+bool YParameterControl::ShowsTextEntryCursor(bool onValueText) {
+  if ((GetParameterFlags() & kTextEntry) == 0) return false;
+  const bool native = GetWindow() != nullptr && GetWindow()->HasFlag(YControlFlag::NativeWindow);
+  return (native && (GetKeyModifiers() & kKeyModifierShift) != 0) || onValueText;
 }
 
 void YParameterControl::ShowValueEntry(bool which) {

@@ -178,6 +178,23 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   void SetChecked(bool checked) override { (void)checked; }
   void SetHelp(const YString& help) override { YControl::SetHelp(help); }
 
+ protected:
+  // The input rules the dragged value controls share.
+  // A wheel turn of delta (120 a notch; less still counts as one) steps the value 4 per notch.
+  void StepByWheel(int32_t delta);
+  // End, Home, the arrows (Ctrl: 1 step, else 10) on the target; 1 for one of those keys (its
+  // release does nothing), else 0.
+  int32_t HandleNavigationKey(const YInputEvent& event, bool down, bool which);
+  // The window system's scale factor for this control, 1 without one or for a scale not positive
+  // and finite.
+  double GetScreenScale();
+  // Whether the pointer shows the link cursor for typed entry: kTextEntry set and either Shift held
+  // in a native window or the point on the value text.
+  bool ShowsTextEntryCursor(bool onValueText);
+  // The help lines of a dragged single value: dragging, the right-button menu, the precise ways,
+  // Home and End, and restoring with Esc or Backspace.
+  static void AppendDragHelp(YXMLItem& item);
+
  private:
   YValueSettingBase* Target(bool which) const noexcept { return which ? maximum_ : value_; }
   void FinishEdit(bool changed);

@@ -1,13 +1,11 @@
 #include "gui/controls/YTracker.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
 #include "gui/style/YStyle.h"
-#include "gui/system/YWindowSystem.h"
 #include "model/parameters/YSetting.h"
 
 YTracker::YTracker(YControl* parent, const YString& name, YValueSettingBase* value, bool ownsValue,
@@ -137,14 +135,10 @@ int32_t YTracker::HandleEvent(YInputEvent& event) {
         return 1;
       }
       break;
-    case YInputEvent::kWheel: {
+    case YInputEvent::kWheel:
       if (keys != 0) break;
-      const int32_t d = event.wheelDelta;
-      if (d == 0) return 1;
-      const int32_t notches = std::abs(d) < 120 ? (d > 0 ? 1 : -1) : d / 120;
-      StepBy(4 * notches, false);
+      StepByWheel(event.wheelDelta);
       return 1;
-    }
     case YInputEvent::kKeyDown:
     case YInputEvent::kKeyUp:
       if (HandleKey(event, event.kind == YInputEvent::kKeyDown) != 0) return 1;
@@ -156,8 +150,7 @@ int32_t YTracker::HandleEvent(YInputEvent& event) {
 }
 
 int32_t YTracker::HandleKey(YInputEvent& event, bool down) {
-  constexpr int32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39,
-                    kDown = 40;
+  constexpr int32_t kBackspace = 8, kEscape = 27;
   const int32_t key = event.keyCode;
   const bool top = (event.modifiers & kKeyModifierAlt) != 0 && GetMaximumObject() != nullptr;
   if (key == kBackspace || key == kEscape) {
@@ -166,21 +159,12 @@ int32_t YTracker::HandleKey(YInputEvent& event, bool down) {
     SetNormalized(savedValue_, top);
     return 1;
   }
-  if (key < kEnd || key > kDown) return 0;
-  if (!down) return 1;
-  const int32_t size = (event.modifiers & kKeyModifierControl) != 0 ? 1 : 10;
-  if (key == kEnd) SetNormalized(1.0, top);
-  if (key == kHome) SetNormalized(0.0, top);
-  if (key == kLeft || key == kDown) StepBy(-size, top);
-  if (key == kUp || key == kRight) StepBy(size, top);
-  return 1;
+  return HandleNavigationKey(event, down, top);
 }
 
 // Vertical distance in quarter pixels of the screen, one step each; the pointer is held in place.
 void YTracker::FineDragTo(const YInputEvent& event, YPoint point) {
-  YWindowSystem* system = GetWindowSystem();
-  double scale = system != nullptr ? system->GetScaleFactor(*this) : 1.0;
-  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+  const double scale = GetScreenScale();
   const int64_t steps = std::llround((lastPoint_.y - point.y) * 4.0 / scale);
   const bool top = (event.modifiers & kKeyModifierAlt) != 0 && GetMaximumObject() != nullptr;
   if (steps != 0) StepBy(static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX)), top);
@@ -189,11 +173,7 @@ void YTracker::FineDragTo(const YInputEvent& event, YPoint point) {
 
 int32_t YTracker::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
   constexpr int32_t kArrow = 0, kLink = 4, kHollow = 13;
-  if ((GetParameterFlags() & kTextEntry) != 0) {
-    const bool native = GetWindow() != nullptr && GetWindow()->HasFlag(YControlFlag::NativeWindow);
-    if (native && (GetKeyModifiers() & kKeyModifierShift) != 0) return kLink;
-    if (IsOnValueText(point)) return kLink;
-  }
+  if (ShowsTextEntryCursor(IsOnValueText(point))) return kLink;
   if ((state_ & kFineDrag) != 0) return kHollow;
   if ((state_ & kHandleDrag) != 0) return kArrow;
   return YControl::GetCursorKind(point, cursor);
@@ -214,13 +194,7 @@ void YTracker::GetHelp(YXMLItem& item) {
       "<control>Esc or Backspace keys</control> restore the original value when either one is pressed during dragging.";
   if (GetMaximumObject() == nullptr) {
     item.SetAttribute(YHashedName(YString("controlname")), YVariant(YString("Tracker")));
-    line("<control>Click and drag using the left mouse button</control> to change the value.");
-    line("<control>Right mouse button</control> shows a menu with additional options. Hold <control>ctrl/cmd</control> "
-         "to select the default value.");
-    line((YString(kMoreExactly) + YString("value more precisely.")).ToUTF8().c_str());
-    line("<control>Home key</control> configures the minimal possible value, conversely <control>end key</control> "
-         "setups the maximal one.");
-    line(kRestore);
+    AppendDragHelp(item);
     if (editable)
       line("<control>Shift + left mouse button or double-click</control> lets you edit the value as text. You can use "
            "the virtual keyboard or type on your computer keyboard.");
