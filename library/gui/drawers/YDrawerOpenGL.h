@@ -170,6 +170,8 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   void SetBlendForDrawMode(YDrawMode mode);
   // The colour as R, G, B, A bytes.
   void SetColor(YColor colour);
+  // What every flat primitive does first: the scissor, its colour and its blend, in that order.
+  YGLApi& BeginGLPaint(YColor colour, YDrawMode mode);
 
   // ---- state, for the window system and tests ----
   uint64_t GetWindow() const noexcept { return window_; }

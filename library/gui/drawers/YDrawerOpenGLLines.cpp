@@ -62,10 +62,7 @@ void YDrawerOpenGL::LineToF() {
 
 void YDrawerOpenGL::Line(const YPoint& from, const YPoint& to, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::Line", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(style.colour);
-    SetBlendForDrawMode(style.mode);
+    YGLApi& gl = BeginGLPaint(style.colour, style.mode);
     gl.LineWidth(GLPenWidth(style));
     gl.Begin(YGLPrimitive::Lines);
     gl.Vertex2i(from.x, from.y);
@@ -76,10 +73,7 @@ void YDrawerOpenGL::Line(const YPoint& from, const YPoint& to, const YLineStyle&
 
 void YDrawerOpenGL::LineToF(const YPointF& from, const YPointF& to, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::LineToF", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(style.colour);
-    SetBlendForDrawMode(style.mode);
+    YGLApi& gl = BeginGLPaint(style.colour, style.mode);
     gl.LineWidth(GLPenWidth(style));
     gl.Begin(YGLPrimitive::Lines);
     gl.Vertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
@@ -92,10 +86,7 @@ void YDrawerOpenGL::LineToF(const YPointF& from, const YPointF& to, const YLineS
 
 void YDrawerOpenGL::Rectangle(YRect rectangle, YColor colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::Rectangle", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     OrderCorners(rectangle);
     gl.LineWidth(1.0f);
     gl.Begin(YGLPrimitive::LineLoop);
@@ -109,10 +100,7 @@ void YDrawerOpenGL::Rectangle(YRect rectangle, YColor colour, YDrawMode mode) {
 
 void YDrawerOpenGL::FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::FillRectangle", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     OrderCorners(rectangle);
     const float left = static_cast<float>(rectangle.left) - 0.5f;
     const float top = static_cast<float>(rectangle.top) - 0.5f;
