@@ -71,6 +71,13 @@ constexpr YColor WhiteWithAlpha(uint8_t alpha) noexcept { return (YColor{alpha} 
 // The textures are a cache owned by the images: looking one up changes no picture.
 YBitmap* Cached(const YBitmap* bitmap) noexcept { return const_cast<YBitmap*>(bitmap); }
 
+// A blit's picture under white at its alpha: GL_MODULATE then keeps the pixels' own colours.
+YOpenGLTexture* TintedGLTexture(YDrawerOpenGL& drawer, const YBitmap* source, YRect& rect, uint8_t alpha,
+                                bool tiled) {
+  drawer.SetColor(WhiteWithAlpha(alpha));
+  return YOpenGLTexture::Get(Cached(source), rect, tiled);
+}
+
 // One pair of an arc's end point: the point on the destination's border at angle (0 at the bottom
 // middle, clockwise on the screen) as fractions of the rectangle, and its octant.
 struct YArcEnd {
@@ -161,9 +168,8 @@ void YDrawerOpenGL::PaintGLTexture(const YRectF& destination, const YRect& textu
 void YDrawerOpenGL::PatBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                            YDrawMode mode) {
   YGuarded("YDrawerOpenGL::PatBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, true);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, true);
     // The tiled texture repeats from the destination's corner.
     const YRect repeat{0, 0, destination.right - destination.left, destination.bottom - destination.top};
     PaintGLTexture(destination, repeat, texture, mode);
@@ -211,9 +217,8 @@ void YDrawerOpenGL::AlphaMask(const YRect& destination, const YAlphaMask* mask, 
 void YDrawerOpenGL::StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     PaintGLTexture(destination, rect, texture, mode);
   });
 }
@@ -221,9 +226,8 @@ void YDrawerOpenGL::StretchBlt(const YRect& destination, const YBitmap* source, 
 void YDrawerOpenGL::StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
                                 const YRect& sourceRect, uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     PaintGLTexture(YRectF{left, top, right, bottom}, rect, texture, mode);
   });
 }
@@ -231,9 +235,8 @@ void YDrawerOpenGL::StretchBltF(double left, double top, double right, double bo
 void YDrawerOpenGL::StretchBltH(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                 uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBltH", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, true);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, true);
     // The width stretched across, the rows repeating downwards.
     const YRect repeat{0, 0, sourceRect.right - sourceRect.left, destination.bottom - destination.top};
     PaintGLTexture(destination, repeat, texture, mode);
@@ -243,9 +246,8 @@ void YDrawerOpenGL::StretchBltH(const YRect& destination, const YBitmap* source,
 void YDrawerOpenGL::StretchBltV(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                 uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBltV", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, true);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, true);
     const YRect repeat{0, 0, destination.right - destination.left, sourceRect.bottom - sourceRect.top};
     PaintGLTexture(destination, repeat, texture, mode);
   });
@@ -254,9 +256,8 @@ void YDrawerOpenGL::StretchBltV(const YRect& destination, const YBitmap* source,
 void YDrawerOpenGL::RotatedBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, float angle,
                                uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::RotatedBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     if (texture == nullptr) return;
     YGLApi& gl = GetOpenGLProcess().Api();
     RefreshScissor();
@@ -285,9 +286,8 @@ void YDrawerOpenGL::RotatedBlt(const YRect& destination, const YBitmap* source, 
 void YDrawerOpenGL::StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a,
                                   double b, uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBltArc", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     if (texture == nullptr) return;
     YGLApi& gl = GetOpenGLProcess().Api();
     RefreshScissor();

@@ -17,18 +17,21 @@ void OrderCorners(YRect& rectangle) noexcept {
 
 // ---- the running line ----
 
+YGLApi& YDrawerOpenGL::OpenGLStripFor(const YLineStyle& style) {
+  if (openStripCount_ != 0) {
+    YGLApi& gl = GetOpenGLProcess().Api();
+    SetColor(style.colour);
+    return gl;
+  }
+  YGLApi& gl = BeginGLPaint(style.colour, style.mode);
+  gl.LineWidth(GLPenWidth(style));
+  gl.Begin(YGLPrimitive::LineStrip);
+  return gl;
+}
+
 void YDrawerOpenGL::LineTo(const YPoint& point, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::LineTo", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    if (openStripCount_ == 0) {
-      RefreshScissor();
-      SetColor(style.colour);
-      SetBlendForDrawMode(style.mode);
-      gl.LineWidth(GLPenWidth(style));
-      gl.Begin(YGLPrimitive::LineStrip);
-    } else {
-      SetColor(style.colour);
-    }
+    YGLApi& gl = OpenGLStripFor(style);
     gl.Vertex2i(point.x, point.y);
     ++openStripCount_;
   });
@@ -36,16 +39,7 @@ void YDrawerOpenGL::LineTo(const YPoint& point, const YLineStyle& style) {
 
 void YDrawerOpenGL::LineToF(const YPointF& point, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::LineToF", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    if (openStripCount_ == 0) {
-      RefreshScissor();
-      SetColor(style.colour);
-      SetBlendForDrawMode(style.mode);
-      gl.LineWidth(GLPenWidth(style));
-      gl.Begin(YGLPrimitive::LineStrip);
-    } else {
-      SetColor(style.colour);
-    }
+    YGLApi& gl = OpenGLStripFor(style);
     gl.Vertex2f(static_cast<float>(point.x), static_cast<float>(point.y));
     ++openStripCount_;
   });
