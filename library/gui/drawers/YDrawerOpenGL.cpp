@@ -349,6 +349,14 @@ void YDrawerOpenGL::RefreshScissor() {
                                    narrow(std::max<int64_t>(bottom - top + 1, 0)));
 }
 
+YGLApi& YDrawerOpenGL::BeginGLPaint(YColor colour, YDrawMode mode) {
+  YGLApi& gl = GetOpenGLProcess().Api();
+  RefreshScissor();
+  SetColor(colour);
+  SetBlendForDrawMode(mode);
+  return gl;
+}
+
 void YDrawerOpenGL::SetBlendForDrawMode(YDrawMode mode) {
   YGLBlendFactor source = YGLBlendFactor::SrcAlpha;
   YGLBlendFactor destination = YGLBlendFactor::OneMinusSrcAlpha;

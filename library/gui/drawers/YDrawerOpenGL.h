@@ -170,6 +170,10 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   void SetBlendForDrawMode(YDrawMode mode);
   // The colour as R, G, B, A bytes.
   void SetColor(YColor colour);
+  // What every flat primitive does first: the scissor, its colour and its blend, in that order.
+  YGLApi& BeginGLPaint(YColor colour, YDrawMode mode);
+  // The running line's strip, begun in the style's pen when none is open; its colour follows the style.
+  YGLApi& OpenGLStripFor(const YLineStyle& style);
 
   // ---- state, for the window system and tests ----
   uint64_t GetWindow() const noexcept { return window_; }

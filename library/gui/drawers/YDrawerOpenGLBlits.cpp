@@ -46,10 +46,37 @@ void GLTexVertex(YGLApi& gl, double u, double v, double x, double y) {
   gl.Vertex2f(static_cast<float>(x), static_cast<float>(y));
 }
 
+// Binds the texture with the filter its scale wants; the coordinates of textureRect come back.
+YGLTexCoords BindGLTexture(YGLApi& gl, const YOpenGLTexture& texture, const YRect& textureRect, bool enlarged) {
+  gl.BindTexture(texture.GetName());
+  SetGLFilterFor(gl, texture, enlarged);
+  return TexCoordsOf(texture, textureRect);
+}
+
+// The quad covers whole pixels: its edges lie half a pixel outside the destination's centres.
+void PaintGLTextureQuad(YGLApi& gl, const YOpenGLTexture& texture, const YRect& textureRect, bool enlarged,
+                        double left, double top, double right, double bottom) {
+  const YGLTexCoords t = BindGLTexture(gl, texture, textureRect, enlarged);
+  gl.Begin(YGLPrimitive::Quads);
+  GLTexVertex(gl, t.uL, t.vT, left - 0.5, top - 0.5);
+  GLTexVertex(gl, t.uR, t.vT, right + 0.5, top - 0.5);
+  GLTexVertex(gl, t.uR, t.vB, right + 0.5, bottom + 0.5);
+  GLTexVertex(gl, t.uL, t.vB, left - 0.5, bottom + 0.5);
+  gl.End();
+  gl.BindTexture(0);
+}
+
 constexpr YColor WhiteWithAlpha(uint8_t alpha) noexcept { return (YColor{alpha} << 24) | 0xFFFFFFu; }
 
 // The textures are a cache owned by the images: looking one up changes no picture.
 YBitmap* Cached(const YBitmap* bitmap) noexcept { return const_cast<YBitmap*>(bitmap); }
+
+// A blit's picture under white at its alpha: GL_MODULATE then keeps the pixels' own colours.
+YOpenGLTexture* TintedGLTexture(YDrawerOpenGL& drawer, const YBitmap* source, YRect& rect, uint8_t alpha,
+                                bool tiled) {
+  drawer.SetColor(WhiteWithAlpha(alpha));
+  return YOpenGLTexture::Get(Cached(source), rect, tiled);
+}
 
 // One pair of an arc's end point: the point on the destination's border at angle (0 at the bottom
 // middle, clockwise on the screen) as fractions of the rectangle, and its octant.
@@ -116,20 +143,8 @@ void YDrawerOpenGL::PaintGLTexture(const YRect& destination, const YRect& textur
     YGLApi& gl = GetOpenGLProcess().Api();
     RefreshScissor();
     SetBlendForDrawMode(mode);
-    gl.BindTexture(texture->GetName());
-    SetGLFilterFor(gl, *texture, EnlargesInteger(destination, textureRect));
-    const YGLTexCoords t = TexCoordsOf(*texture, textureRect);
-    const double left = destination.left - 0.5;
-    const double top = destination.top - 0.5;
-    const double right = destination.right + 0.5;
-    const double bottom = destination.bottom + 0.5;
-    gl.Begin(YGLPrimitive::Quads);
-    GLTexVertex(gl, t.uL, t.vT, left, top);
-    GLTexVertex(gl, t.uR, t.vT, right, top);
-    GLTexVertex(gl, t.uR, t.vB, right, bottom);
-    GLTexVertex(gl, t.uL, t.vB, left, bottom);
-    gl.End();
-    gl.BindTexture(0);
+    PaintGLTextureQuad(gl, *texture, textureRect, EnlargesInteger(destination, textureRect), destination.left,
+                       destination.top, destination.right, destination.bottom);
   });
 }
 
@@ -140,23 +155,11 @@ void YDrawerOpenGL::PaintGLTexture(const YRectF& destination, const YRect& textu
     YGLApi& gl = GetOpenGLProcess().Api();
     RefreshScissor();
     SetBlendForDrawMode(mode);
-    gl.BindTexture(texture->GetName());
     // No + 1 on the destination, and strictly larger: a quad of the source's own size stays filtered.
     const bool enlarged = destination.right - destination.left > static_cast<double>(textureRect.right) - textureRect.left + 1 &&
                           destination.bottom - destination.top > static_cast<double>(textureRect.bottom) - textureRect.top + 1;
-    SetGLFilterFor(gl, *texture, enlarged);
-    const YGLTexCoords t = TexCoordsOf(*texture, textureRect);
-    const double left = destination.left - 0.5;
-    const double top = destination.top - 0.5;
-    const double right = destination.right + 0.5;
-    const double bottom = destination.bottom + 0.5;
-    gl.Begin(YGLPrimitive::Quads);
-    GLTexVertex(gl, t.uL, t.vT, left, top);
-    GLTexVertex(gl, t.uR, t.vT, right, top);
-    GLTexVertex(gl, t.uR, t.vB, right, bottom);
-    GLTexVertex(gl, t.uL, t.vB, left, bottom);
-    gl.End();
-    gl.BindTexture(0);
+    PaintGLTextureQuad(gl, *texture, textureRect, enlarged, destination.left, destination.top, destination.right,
+                       destination.bottom);
   });
 }
 
@@ -165,9 +168,8 @@ void YDrawerOpenGL::PaintGLTexture(const YRectF& destination, const YRect& textu
 void YDrawerOpenGL::PatBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                            YDrawMode mode) {
   YGuarded("YDrawerOpenGL::PatBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, true);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, true);
     // The tiled texture repeats from the destination's corner.
     const YRect repeat{0, 0, destination.right - destination.left, destination.bottom - destination.top};
     PaintGLTexture(destination, repeat, texture, mode);
@@ -215,9 +217,8 @@ void YDrawerOpenGL::AlphaMask(const YRect& destination, const YAlphaMask* mask, 
 void YDrawerOpenGL::StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     PaintGLTexture(destination, rect, texture, mode);
   });
 }
@@ -225,9 +226,8 @@ void YDrawerOpenGL::StretchBlt(const YRect& destination, const YBitmap* source, 
 void YDrawerOpenGL::StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
                                 const YRect& sourceRect, uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     PaintGLTexture(YRectF{left, top, right, bottom}, rect, texture, mode);
   });
 }
@@ -235,9 +235,8 @@ void YDrawerOpenGL::StretchBltF(double left, double top, double right, double bo
 void YDrawerOpenGL::StretchBltH(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                 uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBltH", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, true);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, true);
     // The width stretched across, the rows repeating downwards.
     const YRect repeat{0, 0, sourceRect.right - sourceRect.left, destination.bottom - destination.top};
     PaintGLTexture(destination, repeat, texture, mode);
@@ -247,9 +246,8 @@ void YDrawerOpenGL::StretchBltH(const YRect& destination, const YBitmap* source,
 void YDrawerOpenGL::StretchBltV(const YRect& destination, const YBitmap* source, const YRect& sourceRect,
                                 uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBltV", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, true);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, true);
     const YRect repeat{0, 0, destination.right - destination.left, sourceRect.bottom - sourceRect.top};
     PaintGLTexture(destination, repeat, texture, mode);
   });
@@ -258,16 +256,13 @@ void YDrawerOpenGL::StretchBltV(const YRect& destination, const YBitmap* source,
 void YDrawerOpenGL::RotatedBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, float angle,
                                uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::RotatedBlt", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     if (texture == nullptr) return;
     YGLApi& gl = GetOpenGLProcess().Api();
     RefreshScissor();
     SetBlendForDrawMode(mode);
-    gl.BindTexture(texture->GetName());
-    SetGLFilterFor(gl, *texture, EnlargesInteger(destination, rect));
-    const YGLTexCoords t = TexCoordsOf(*texture, rect);
+    const YGLTexCoords t = BindGLTexture(gl, *texture, rect, EnlargesInteger(destination, rect));
     const double c = std::cos(static_cast<double>(angle));
     const double n = std::sin(static_cast<double>(angle));
     const double cx = (static_cast<double>(destination.left) + destination.right) / 2.0;
@@ -291,9 +286,8 @@ void YDrawerOpenGL::RotatedBlt(const YRect& destination, const YBitmap* source, 
 void YDrawerOpenGL::StretchBltArc(const YRect& destination, const YBitmap* source, const YRect& sourceRect, double a,
                                   double b, uint8_t alpha, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::StretchBltArc", [&] {
-    SetColor(WhiteWithAlpha(alpha));
     YRect rect = sourceRect;
-    YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
+    YOpenGLTexture* texture = TintedGLTexture(*this, source, rect, alpha, false);
     if (texture == nullptr) return;
     YGLApi& gl = GetOpenGLProcess().Api();
     RefreshScissor();
@@ -303,9 +297,7 @@ void YDrawerOpenGL::StretchBltArc(const YRect& destination, const YBitmap* sourc
     if (!(std::fabs(lo - hi) >= 1e-10)) return;
     const YArcEnd first = ArcEndOf(lo);
     const YArcEnd last = ArcEndOf(hi);
-    gl.BindTexture(texture->GetName());
-    SetGLFilterFor(gl, *texture, EnlargesInteger(destination, rect));
-    const YGLTexCoords t = TexCoordsOf(*texture, rect);
+    const YGLTexCoords t = BindGLTexture(gl, *texture, rect, EnlargesInteger(destination, rect));
     const double du = t.uR - t.uL;
     const double dv = t.vB - t.vT;
     const double w = static_cast<double>(destination.right) - destination.left;

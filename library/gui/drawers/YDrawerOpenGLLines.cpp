@@ -17,18 +17,21 @@ void OrderCorners(YRect& rectangle) noexcept {
 
 // ---- the running line ----
 
+YGLApi& YDrawerOpenGL::OpenGLStripFor(const YLineStyle& style) {
+  if (openStripCount_ != 0) {
+    YGLApi& gl = GetOpenGLProcess().Api();
+    SetColor(style.colour);
+    return gl;
+  }
+  YGLApi& gl = BeginGLPaint(style.colour, style.mode);
+  gl.LineWidth(GLPenWidth(style));
+  gl.Begin(YGLPrimitive::LineStrip);
+  return gl;
+}
+
 void YDrawerOpenGL::LineTo(const YPoint& point, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::LineTo", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    if (openStripCount_ == 0) {
-      RefreshScissor();
-      SetColor(style.colour);
-      SetBlendForDrawMode(style.mode);
-      gl.LineWidth(GLPenWidth(style));
-      gl.Begin(YGLPrimitive::LineStrip);
-    } else {
-      SetColor(style.colour);
-    }
+    YGLApi& gl = OpenGLStripFor(style);
     gl.Vertex2i(point.x, point.y);
     ++openStripCount_;
   });
@@ -36,16 +39,7 @@ void YDrawerOpenGL::LineTo(const YPoint& point, const YLineStyle& style) {
 
 void YDrawerOpenGL::LineToF(const YPointF& point, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::LineToF", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    if (openStripCount_ == 0) {
-      RefreshScissor();
-      SetColor(style.colour);
-      SetBlendForDrawMode(style.mode);
-      gl.LineWidth(GLPenWidth(style));
-      gl.Begin(YGLPrimitive::LineStrip);
-    } else {
-      SetColor(style.colour);
-    }
+    YGLApi& gl = OpenGLStripFor(style);
     gl.Vertex2f(static_cast<float>(point.x), static_cast<float>(point.y));
     ++openStripCount_;
   });
@@ -62,10 +56,7 @@ void YDrawerOpenGL::LineToF() {
 
 void YDrawerOpenGL::Line(const YPoint& from, const YPoint& to, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::Line", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(style.colour);
-    SetBlendForDrawMode(style.mode);
+    YGLApi& gl = BeginGLPaint(style.colour, style.mode);
     gl.LineWidth(GLPenWidth(style));
     gl.Begin(YGLPrimitive::Lines);
     gl.Vertex2i(from.x, from.y);
@@ -76,10 +67,7 @@ void YDrawerOpenGL::Line(const YPoint& from, const YPoint& to, const YLineStyle&
 
 void YDrawerOpenGL::LineToF(const YPointF& from, const YPointF& to, const YLineStyle& style) {
   YGuarded("YDrawerOpenGL::LineToF", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(style.colour);
-    SetBlendForDrawMode(style.mode);
+    YGLApi& gl = BeginGLPaint(style.colour, style.mode);
     gl.LineWidth(GLPenWidth(style));
     gl.Begin(YGLPrimitive::Lines);
     gl.Vertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
@@ -92,10 +80,7 @@ void YDrawerOpenGL::LineToF(const YPointF& from, const YPointF& to, const YLineS
 
 void YDrawerOpenGL::Rectangle(YRect rectangle, YColor colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::Rectangle", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     OrderCorners(rectangle);
     gl.LineWidth(1.0f);
     gl.Begin(YGLPrimitive::LineLoop);
@@ -109,10 +94,7 @@ void YDrawerOpenGL::Rectangle(YRect rectangle, YColor colour, YDrawMode mode) {
 
 void YDrawerOpenGL::FillRectangle(YRect rectangle, YColor colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::FillRectangle", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     OrderCorners(rectangle);
     const float left = static_cast<float>(rectangle.left) - 0.5f;
     const float top = static_cast<float>(rectangle.top) - 0.5f;

@@ -70,10 +70,7 @@ void YDrawerOpenGL::ComputeNormals(const YPointArray& points, double scale) {
 
 void YDrawerOpenGL::FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::FillTriangle", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     double abx, aby, bcx, bcy, cax, cay;
     UnitEdge(p1, p2, abx, aby);
     UnitEdge(p2, p3, bcx, bcy);
@@ -90,10 +87,7 @@ void YDrawerOpenGL::FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour,
 void YDrawerOpenGL::PolyLine(const YInlineAlignedArray<YPoint>& points, const YLineStyle& style, const YPoint& offset) {
   if (points.Count() < 3) return;
   YGuarded("YDrawerOpenGL::PolyLine", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(style.colour);
-    SetBlendForDrawMode(style.mode);
+    YGLApi& gl = BeginGLPaint(style.colour, style.mode);
     gl.LineWidth(GLPenWidth(style));
     gl.Begin(YGLPrimitive::LineStrip);
     for (int32_t i = 0; i < points.Count(); ++i)
@@ -154,10 +148,7 @@ void YDrawerOpenGL::FillPolygon(const YInlineAlignedArray<YPoint>& points, YColo
                                 const YPoint& offset) {
   if (points.Count() < 4) return;
   YGuarded("YDrawerOpenGL::FillPolygon", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     gl.Begin(YGLPrimitive::Polygon);
     for (int32_t i = 0; i < points.Count(); ++i)
       gl.Vertex2i(ShiftedCoordinate(points[i].x, offset.x), ShiftedCoordinate(points[i].y, offset.y));
@@ -168,10 +159,7 @@ void YDrawerOpenGL::FillPolygon(const YInlineAlignedArray<YPoint>& points, YColo
 void YDrawerOpenGL::FillPolygon(const YPointArray& points, YColor colour, YDrawMode mode, const YPoint& offset) {
   if (points.Count() < 4) return;
   YGuarded("YDrawerOpenGL::FillPolygon", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     gl.Begin(YGLPrimitive::Polygon);
     for (int32_t i = 0; i < points.Count(); ++i) {
       const YGLVertex v = VertexAt(points[i], offset);
@@ -189,10 +177,7 @@ void YDrawerOpenGL::PaintHorizontalPolyLine(const YPointArray& points, const YLi
     return;
   }
   YGuarded("YDrawerOpenGL::PaintHorizontalPolyLine", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(style.colour);
-    SetBlendForDrawMode(style.mode);
+    YGLApi& gl = BeginGLPaint(style.colour, style.mode);
     YGLVertex* band = vertices_.Reserve(2 * n);
     YGLVertex* fringe = secondVertices_.Reserve(2 * n);
     uint32_t* c = colours_.Reserve(2 * n);
@@ -286,10 +271,7 @@ void YDrawerOpenGL::PaintHorizontalIntervalGraph(YPointArray& first, const YPoin
   const int32_t n = std::min(first.Count(), second.Count());
   if (n < 3) return;
   YGuarded("YDrawerOpenGL::PaintHorizontalIntervalGraph", [&] {
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     YGLVertex* v = vertices_.Reserve(2 * n);
     for (int32_t i = 0; i < n; ++i) {
       v[2 * i] = VertexAt(first[i], offset);

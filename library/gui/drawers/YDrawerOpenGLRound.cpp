@@ -65,10 +65,7 @@ void YDrawerOpenGL::RoundRectangle(YRect& rectangle, int32_t radius, const YColo
       Rectangle(d, colour, mode);
       return;
     }
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     gl.LineWidth(1.0f);
     PrepareArcTable(r, r, YArcForm::Corner);
     const double* P = arcP_.Data();
@@ -124,10 +121,7 @@ void YDrawerOpenGL::FillRoundRectangle(YRect& rectangle, int32_t radius, const Y
       FillRectangle(YRect{L, T + r, R, B - r}, colour, mode);
       return;
     }
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     PrepareArcTable(r, r, YArcForm::Corner);
     const double* P = arcP_.Data();
     const double* Q = arcQ_.Data();
@@ -182,10 +176,7 @@ void YDrawerOpenGL::Circle(YPoint centre, int32_t radius, const YColor& colour, 
       SetPixel(centre, colour);
       return;
     }
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     gl.LineWidth(1.0f);
     PrepareArcTable(radius, radius, YArcForm::Circle);
     const int32_t count = 4 * radius + 4;
@@ -214,10 +205,7 @@ void YDrawerOpenGL::FillCircle(YPoint centre, int32_t radius, const YColor& colo
       AlphaMask(YRect{centre.x - r, centre.y - r, centre.x + r, centre.y + r}, &mask, YPoint{0, 0}, colour, mode);
       return;
     }
-    YGLApi& gl = GetOpenGLProcess().Api();
-    RefreshScissor();
-    SetColor(colour);
-    SetBlendForDrawMode(mode);
+    YGLApi& gl = BeginGLPaint(colour, mode);
     const double inner = r - 0.5;
     const double outer = r + 0.5;
     PrepareArcTable(inner, r, YArcForm::Circle);
