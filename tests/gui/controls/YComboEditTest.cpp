@@ -11,6 +11,8 @@
 #include "core/system/YException.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/controls/YButton.h"
+#include "gui/controls/YControlTestSupport.h"
+#include "gui/controls/YPanel.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/layout/YSideLayout.h"
 #include "gui/style/YStyle.h"
@@ -246,6 +248,47 @@ TEST(YComboEditTest, HelpAddsTheMenuLineAfterTheEditsKeys) {
   for (YXMLItem* line = help.GetFirstSubitem(); line != nullptr; line = line->GetNext()) lines.push_back(line->GetValue().ToString().ToUTF8());
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[5], "<control>Up, Down or Space key</control> or a click on the button shows the menu.");
+}
+
+// A test style whose standard icons are all one 9 x 5 triangle.
+class YComboIconStyle : public gui_test::YTestStyle {
+ public:
+  YComboIconStyle() {
+    icon_.Create(YSize{9, 5});
+    for (int32_t y = 0; y < 5; ++y)
+      for (int32_t x = 0; x < 9; ++x) icon_.Mask()[y * 9 + x] = x >= y && x <= 8 - y ? 255 : 0;
+  }
+  const YAlphaMask* GetStandardIcon(int32_t) override { return &icon_; }
+
+ private:
+  YAlphaMask icon_;
+};
+
+// The layout pass of a shown window measuring its controls: the keyboard button takes its glyph's
+// 16 x 11 at the right end, the "Menu" button its icon's size just left of it, both centred.
+TEST(YComboEditTest, TheWindowLayoutSizesTheButtonsAndPutsThemAtTheRightEnd) {
+  YComboIconStyle style;  // outlives the world that uses it
+  gui_test::YControlWorld world;
+  world.module.SetGlobalStyle(&style);
+  std::unique_ptr<YPanel> window(new YPanel(&world.Root(), YString("W"), false));
+  window->SetSize({300, 60});
+  auto* combo = new YComboEdit(window.get(), YString("Combo"), YString("12"));
+  combo->SetPosition({10, 10});
+  combo->SetSize({200, 24});
+  YButton* key = combo->GetKeyboardButton();
+  YButton* menu = combo->GetMenuButton();
+  // Controls made in code measure themselves only when asked to, as a description's
+  // "autodetectminimalsize" asks.
+  for (YControl* c : std::vector<YControl*>{window.get(), combo, key, menu}) {
+    c->SetFlag(YControlFlag::AutoMinimumWidth, true);
+    c->SetFlag(YControlFlag::AutoMinimumHeight, true);
+  }
+  window->RecalculateWindowLayout();
+  ASSERT_TRUE(window->HasFlag(YControlFlag::WindowShown));
+  EXPECT_EQ(key->GetSize(), (YSize{16, 11}));
+  EXPECT_EQ(key->GetPosition(), (YPoint{184, 5}));
+  EXPECT_EQ(menu->GetSize(), (YSize{9, 5}));
+  EXPECT_EQ(menu->GetPosition(), (YPoint{175, 8}));
 }
 
 }  // namespace
