@@ -48,6 +48,7 @@ class YXYPadTest : public ::testing::Test {
   double x = 0.5, y = 0.5;
   YValueSetting xValue{&x, 0.0, 1.0};
   YValueSetting yValue{&y, 0.0, 1.0};
+  double exponent = 1.5;                  // a bound exponent, read by every paint
   YControlTestWindow window{{400, 400}};  // after the values: it goes first
   YXYPad* pad = nullptr;
   YRect rect;
@@ -77,7 +78,6 @@ TEST_F(YXYPadTest, StartsWithReadoutLabelsAndAxesAndCountsItsPoints) {
   pad->SetPointCount(4);
   EXPECT_EQ(pad->GetStateB() & YXYPad::kCircular, 0);
   EXPECT_EQ(pad->GetPointCaptions().size(), 4u);
-  double exponent = 1.5;
   pad->SetExponentLink(YValueLink<double>::Bind(exponent));
   exponent = 2.0;
   EXPECT_DOUBLE_EQ(pad->GetExponent(), 2.0);
