@@ -128,8 +128,8 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
       !AnyChannelLoud(inputs, inputBuses, processed, n)) {
     ClearBusChannels(outputs, outputBuses, std::max(channelPointerCount, processed), n);
     // Asleep, only what moves by itself advances, and the PluginLock is not needed for it.
-    std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
-    if (processing) {
+    const YPluginLockHold processing(GetProcessingLock(), false, kShared);
+    if (processing.IsHeld()) {
       UpdatePlaybackInfo(info);
       const int32_t k = oversamplingFactor * n;
       UpdateModulatorBlockSize(k);
@@ -138,11 +138,11 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
     }
     return true;
   }
-  std::optional<YScopedLock> processing = YScopedLock::TryAcquireOptional(&GetProcessingLock(), kShared);
+  const YPluginLockHold processing(GetProcessingLock(), false, kShared);
   // Waking writes the sleep fields a set-up writes too: only under the lock. A busy block passes
   // through and the next one wakes the plug-in.
-  if (processing && sleeping.load(std::memory_order_relaxed)) WakeFromSleep();
-  if (!processing) {
+  if (processing.IsHeld() && sleeping.load(std::memory_order_relaxed)) WakeFromSleep();
+  if (!processing.IsHeld()) {
     // A set-up, a load or a rebuild holds the plug-in: the block must not wait for it.
     if (outputs == nullptr || outputs[0] == nullptr) return false;
     if (inputBuses > 0) {
@@ -152,7 +152,7 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
     }
     return true;
   }
-  YScopedLock plugin(GetPluginLock(), true, kShared);
+  const YPluginLockHold plugin(GetPluginLock(), true, kShared);
   ProcessOversampled(inputs, outputs, n, info);
   LimitBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
   if (sleepAllowed) FinishSleepState(inputs, outputs, n);
