@@ -304,14 +304,7 @@ void YListBox::ReadProperties(YXMLItem& element) {
   if (element.HasAttribute(kColumnsKey)) columnCount_ = element.GetAttribute().ToInt32();
   if (element.HasAttribute(kColumnWidthKey)) columnWidth_ = element.GetAttribute().ToInt32();
   if (element.HasAttribute(kComputeKey)) flag(kComputeColumnCount, element.GetAttribute().ToBool());
-  if (element.HasAttribute(kSelectedKey)) {
-    const int32_t index = element.GetAttribute().ToInt32();
-    if (index >= 0 && index < GetCount() && selection_.Receive(YValueLink<int32_t>::Assign(index))) {
-      anchor_ = index;
-      InvalidateSelf();
-      ScrollToItem(index);
-    }
-  }
+  if (element.HasAttribute(kSelectedKey)) Select(element.GetAttribute().ToInt32(), false);
 }
 
 void YListBox::ReadDescription(YXMLItem& element) {
@@ -331,14 +324,7 @@ void YListBox::ReadDescription(YXMLItem& element) {
   }
   static const YHashedName kSelectedKey(YString::FromStaticText("selected"));
   static const YHashedName kCheckBoxesKey(YString::FromStaticText("checkboxes"));
-  if (element.HasAttribute(kSelectedKey)) {
-    const int32_t index = element.GetAttribute().ToInt32();
-    if (index >= 0 && index < GetCount() && selection_.Receive(YValueLink<int32_t>::Assign(index))) {
-      anchor_ = index;
-      InvalidateSelf();
-      ScrollToItem(index);
-    }
-  }
+  if (element.HasAttribute(kSelectedKey)) Select(element.GetAttribute().ToInt32(), false);
   if (element.HasAttribute(kCheckBoxesKey)) SetItemChecks((element.GetAttribute().ToInt32() & 1) != 0);
 }
 
