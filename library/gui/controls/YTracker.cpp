@@ -51,7 +51,8 @@ int32_t YTracker::HandleEvent(YInputEvent& event) {
   const uint8_t keys = event.modifiers & (kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift);
   const bool alt = (keys & kKeyModifierAlt) != 0;
   const bool editable = (GetParameterFlags() & kTextEntry) != 0;
-  const bool onText = editable && ((keys & kKeyModifierShift) != 0 || IsOnValueText(point));
+  // Hit-testing the value text asks the style, so only the presses and releases that need it pay.
+  const auto onText = [&] { return editable && ((keys & kKeyModifierShift) != 0 || IsOnValueText(point)); };
   const bool maximum = GetMaximumObject() != nullptr;
   const auto clearFine = [this] { state_ &= static_cast<uint8_t>(~kFineDrag); };
   switch (event.kind) {
@@ -84,7 +85,7 @@ int32_t YTracker::HandleEvent(YInputEvent& event) {
       clearFine();
       if (keys == kKeyModifierAlt) {
         Tap(true, true);
-      } else if (onText) {
+      } else if (onText()) {
       } else if (maximum) {
         state_ = kHandleDrag;
         SetNormalized(ValueAt(point.x), true);
@@ -100,7 +101,7 @@ int32_t YTracker::HandleEvent(YInputEvent& event) {
       if (!HasFlag(YControlFlag::MousePressed)) return 1;
       if ((state_ & kHandleDrag) != 0) {
         state_ &= static_cast<uint8_t>(~kHandleDrag);
-      } else if ((state_ & kFineDrag) == 0 && onText) {
+      } else if ((state_ & kFineDrag) == 0 && onText()) {
         ShowValueEntry(false);
       } else if (alt) {
         Tap(false, false);
@@ -114,7 +115,7 @@ int32_t YTracker::HandleEvent(YInputEvent& event) {
         state_ &= static_cast<uint8_t>(~kHandleDrag);
       } else if (keys == kKeyModifierAlt) {
         Tap(false, true);
-      } else if (onText) {
+      } else if (onText()) {
         ShowValueEntry(true);
       }
       return 1;
