@@ -71,6 +71,16 @@ constexpr YColor WhiteWithAlpha(uint8_t alpha) noexcept { return (YColor{alpha} 
 // The textures are a cache owned by the images: looking one up changes no picture.
 YBitmap* Cached(const YBitmap* bitmap) noexcept { return const_cast<YBitmap*>(bitmap); }
 
+// Cuts the destination to what the picture holds past the source point and gives the matching source rect.
+// False when nothing is left: a reversed quad would cover pixels.
+bool ClipToPicture(YRect& dest, YRect& rect, int64_t width, int64_t height, YPoint sourcePos) {
+  dest.right = static_cast<int32_t>(std::min<int64_t>(dest.right, int64_t{dest.left} + width - sourcePos.x - 1));
+  dest.bottom = static_cast<int32_t>(std::min<int64_t>(dest.bottom, int64_t{dest.top} + height - sourcePos.y - 1));
+  if (dest.IsEmpty()) return false;
+  rect = YRect{sourcePos.x, sourcePos.y, sourcePos.x + (dest.right - dest.left), sourcePos.y + (dest.bottom - dest.top)};
+  return true;
+}
+
 // A blit's picture under white at its alpha: GL_MODULATE then keeps the pixels' own colours.
 YOpenGLTexture* TintedGLTexture(YDrawerOpenGL& drawer, const YBitmap* source, YRect& rect, uint8_t alpha,
                                 bool tiled) {
@@ -182,13 +192,8 @@ void YDrawerOpenGL::BitBlt(const YRect& destination, const YBitmap* source, YPoi
     SetColor(WhiteWithAlpha(alpha));
     if (source == nullptr) return;
     YRect dest = destination;
-    dest.right = static_cast<int32_t>(
-        std::min<int64_t>(dest.right, int64_t{dest.left} + source->Width() - sourcePos.x - 1));
-    dest.bottom = static_cast<int32_t>(
-        std::min<int64_t>(dest.bottom, int64_t{dest.top} + source->Height() - sourcePos.y - 1));
-    // Nothing of the picture is left from the source point: a reversed quad would cover pixels.
-    if (dest.IsEmpty()) return;
-    YRect rect{sourcePos.x, sourcePos.y, sourcePos.x + (dest.right - dest.left), sourcePos.y + (dest.bottom - dest.top)};
+    YRect rect;
+    if (!ClipToPicture(dest, rect, source->Width(), source->Height(), sourcePos)) return;
     YOpenGLTexture* texture = YOpenGLTexture::Get(Cached(source), rect, false);
     PaintGLTexture(dest, rect, texture, mode);
   });
@@ -204,11 +209,8 @@ void YDrawerOpenGL::AlphaMask(const YRect& destination, const YAlphaMask* mask, 
         std::min(destination.bottom, clip_.bottom) < std::max(destination.top, clip_.top))
       return;
     YRect dest = destination;
-    dest.right = static_cast<int32_t>(std::min<int64_t>(dest.right, int64_t{dest.left} + mask->Width() - maskPos.x - 1));
-    dest.bottom =
-        static_cast<int32_t>(std::min<int64_t>(dest.bottom, int64_t{dest.top} + mask->Height() - maskPos.y - 1));
-    if (dest.IsEmpty()) return;
-    const YRect rect{maskPos.x, maskPos.y, maskPos.x + (dest.right - dest.left), maskPos.y + (dest.bottom - dest.top)};
+    YRect rect;
+    if (!ClipToPicture(dest, rect, mask->Width(), mask->Height(), maskPos)) return;
     YOpenGLTexture* texture = YOpenGLTexture::GetForAlphaMask(const_cast<YAlphaMask*>(mask));
     PaintGLTexture(dest, rect, texture, mode);
   });
