@@ -65,24 +65,29 @@ void ReportPerFrame(benchmark::State& state, int64_t allocationsBefore) {
   state.SetLabel(GetTierName(GetInstructionSetLevel()));
 }
 
+// Noise blocks through a prepared host: a few to settle, then the measured ones.
+void RenderNoiseBlocks(benchmark::State& state, YRenderHost& host) {
+  const std::vector<float> noise = NoiseBlock();
+  std::vector<float> left(kBlock), right(kBlock);
+  const float* inputs[2] = {noise.data(), noise.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  const YRenderHost::Progress none;
+  for (int32_t warm = 0; warm < 8; ++warm) host.Render(inputs, 2, kBlock, outputs, none);
+  const int64_t before = BenchAllocationCount();
+  for (auto _ : state) {
+    host.Render(inputs, 2, kBlock, outputs, none);
+    benchmark::DoNotOptimize(left[0]);
+  }
+  ReportPerFrame(state, before);
+}
+
 void BM_RenderProduct(benchmark::State& state) {
   const YWarningBoxHook previous = SetSystemWarningBoxHook(&IgnoreWarning);
   {
     YRenderHost host;
     host.Attach(MakeProduct());
     host.Prepare({48000.0, kBlock, 1});
-    const std::vector<float> noise = NoiseBlock();
-    std::vector<float> left(kBlock), right(kBlock);
-    const float* inputs[2] = {noise.data(), noise.data()};
-    float* outputs[2] = {left.data(), right.data()};
-    const YRenderHost::Progress none;
-    for (int32_t warm = 0; warm < 8; ++warm) host.Render(inputs, 2, kBlock, outputs, none);
-    const int64_t before = BenchAllocationCount();
-    for (auto _ : state) {
-      host.Render(inputs, 2, kBlock, outputs, none);
-      benchmark::DoNotOptimize(left[0]);
-    }
-    ReportPerFrame(state, before);
+    RenderNoiseBlocks(state, host);
   }
   SetSystemWarningBoxHook(previous);
 }
@@ -114,18 +119,7 @@ void BM_RenderProductSlot(benchmark::State& state) {
       }
     }
     host.Prepare({48000.0, kBlock, 1});
-    const std::vector<float> noise = NoiseBlock();
-    std::vector<float> left(kBlock), right(kBlock);
-    const float* inputs[2] = {noise.data(), noise.data()};
-    float* outputs[2] = {left.data(), right.data()};
-    const YRenderHost::Progress none;
-    for (int32_t warm = 0; warm < 8; ++warm) host.Render(inputs, 2, kBlock, outputs, none);
-    const int64_t before = BenchAllocationCount();
-    for (auto _ : state) {
-      host.Render(inputs, 2, kBlock, outputs, none);
-      benchmark::DoNotOptimize(left[0]);
-    }
-    ReportPerFrame(state, before);
+    RenderNoiseBlocks(state, host);
     state.SetLabel(label + " " + GetTierName(GetInstructionSetLevel()));
   }
   SetSystemWarningBoxHook(previous);

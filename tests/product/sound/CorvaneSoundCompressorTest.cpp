@@ -91,24 +91,12 @@ double CompressorMeter(CorvaneSound& strip, int32_t number) {
   return std::stod(mp.GetValueText(mp.GetValueParameter().GetCurrentNormalized()).ToUTF8());
 }
 
-struct CompressorRow {
-  std::string line;  // the brief's line, as the failure shows it
-  std::function<void()> check;
-};
-
-void RunCompressorRows(const std::vector<CompressorRow>& rows) {
-  for (const CompressorRow& row : rows) {
-    SCOPED_TRACE(row.line);
-    row.check();
-  }
-}
-
 std::string CompressorSet(const CompressorLane& lane, const std::string& name, const std::string& value) {
   return std::string(lane.group) + "/" + name + "=" + value;
 }
 
 TEST_P(CorvaneSoundTierTest, CompressorStaticCurves) {
-  std::vector<CompressorRow> rows;
+  std::vector<YSoundRow> rows;
   // British: the threshold's and the ratio's ends, the knee at the defaults.
   struct Setting {
     double threshold, ratio;
@@ -147,7 +135,7 @@ TEST_P(CorvaneSoundTierTest, CompressorStaticCurves) {
                     EXPECT_GE(curve.knee, 12.0);
                     EXPECT_LE(curve.knee, 15.0);
                   }});
-  RunCompressorRows(rows);
+  RunSoundRows(rows);
 }
 
 // A sine and a square wave of one RMS level (-10 dBFS), the reduction read from the lane's meter (the
@@ -155,7 +143,7 @@ TEST_P(CorvaneSoundTierTest, CompressorStaticCurves) {
 // detector the sine by its 3.01 dB more peak times (1 - 1 / ratio) more. Linked: a tone on the left
 // alone reduces the quiet right channel as much.
 TEST_P(CorvaneSoundTierTest, CompressorDetection) {
-  std::vector<CompressorRow> rows;
+  std::vector<YSoundRow> rows;
   for (const CompressorLane* lane : kCompressorLanes) {
     rows.push_back({std::string(lane->name) + (lane->rms ? ": RMS detection" : ": peak detection"), [lane] {
                       const double a = SoundAmplitude(-10.0);
@@ -187,7 +175,7 @@ TEST_P(CorvaneSoundTierTest, CompressorDetection) {
                       EXPECT_NEAR(rightGain, leftGain, 0.5);  // ... and the quiet one with it
                     }});
   }
-  RunCompressorRows(rows);
+  RunSoundRows(rows);
 }
 
 // A tone at the threshold steps up by 20 dB, holds, and steps back (phase continuous): the attack
@@ -208,7 +196,7 @@ YTimings CompressorStep(const CompressorLane& lane, const std::vector<std::strin
 }
 
 TEST_P(CorvaneSoundTierTest, CompressorAttackAndRelease) {
-  std::vector<CompressorRow> rows;
+  std::vector<YSoundRow> rows;
   for (const double attack : {10.0, 30.0}) {
     rows.push_back({"British: attack as set +-20 %, " + std::to_string(attack) + " ms", [attack] {
                       const YTimings t = CompressorStep(kBritishLane, {CompressorSet(kBritishLane, "Attack", std::to_string(attack) + " ms")}, 1.0, 2.0);
@@ -243,7 +231,7 @@ TEST_P(CorvaneSoundTierTest, CompressorAttackAndRelease) {
                     const double longBurst = CompressorStep(kGermanLane, {}, 2.0, 5.0).releaseMs;
                     EXPECT_LE(2.0 * shortBurst, longBurst);
                   }});
-  RunCompressorRows(rows);
+  RunSoundRows(rows);
 }
 
 // The position of the MultiParameter named that gives 6 dB of reduction to a tone at -10 dBFS, by
@@ -328,7 +316,7 @@ TEST_P(CorvaneSoundTierTest, CompressorSideChainHighPass) {
 
 // The section's controls on a tone of -20 dBFS (at the British threshold's knee) and -10 dBFS.
 TEST_P(CorvaneSoundTierTest, CompressorSectionControls) {
-  std::vector<CompressorRow> rows;
+  std::vector<YSoundRow> rows;
   for (const CompressorLane* lane : kCompressorLanes) {
     rows.push_back({std::string(lane->name) + ": 31 at +12 dB deepens the reduction by 6-12 dB, the output moves less than 6 dB", [lane] {
                       const double deeper = CompressorReduction(*lane, {"Compressor/Input=12 dB"}, -20.0) - CompressorReduction(*lane, {}, -20.0);
@@ -356,11 +344,11 @@ TEST_P(CorvaneSoundTierTest, CompressorSectionControls) {
                       EXPECT_NEAR(RmsDbfs(outs[2].data() + 48000, 24000), RmsDbfs(blend.data() + 48000, 24000), 0.1);
                     }});
   }
-  RunCompressorRows(rows);
+  RunSoundRows(rows);
 }
 
 TEST_P(CorvaneSoundTierTest, CompressorMeters) {
-  std::vector<CompressorRow> rows;
+  std::vector<YSoundRow> rows;
   for (const CompressorLane* lane : kCompressorLanes) {
     for (const double dbfs : {-20.0, -10.0, -6.0}) {
       rows.push_back({std::string(lane->name) + ": its reduction meter reads the reduction within 1 dB on a steady tone at " +
@@ -381,7 +369,7 @@ TEST_P(CorvaneSoundTierTest, CompressorMeters) {
                       EXPECT_NEAR(CompressorMeter(*strip, 49), PeakDbfs(out.data() + 24000, 24000), 1.0);
                     }});
   }
-  RunCompressorRows(rows);
+  RunSoundRows(rows);
 }
 
 }  // namespace

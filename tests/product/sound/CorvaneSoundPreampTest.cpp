@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,20 +42,8 @@ PreampTone PreampMeasure(YConsoleStyle style, const std::string& mojo, const std
 // THD in dB, to compare two settings.
 double ThdDb(const PreampTone& tone) { return 20.0 * std::log10(tone.harmonics.thdRatio); }
 
-struct PreampRow {
-  std::string line;  // the brief's line, as the failure shows it
-  std::function<void()> check;
-};
-
-void RunPreampRows(const std::vector<PreampRow>& rows) {
-  for (const PreampRow& row : rows) {
-    SCOPED_TRACE(row.line);
-    row.check();
-  }
-}
-
 TEST_P(CorvaneSoundTierTest, PreampMeetsItsBrief) {
-  std::vector<PreampRow> rows;
+  std::vector<YSoundRow> rows;
   for (size_t s = 0; s < 3; ++s) {
     const YConsoleStyle style = kPreampStyles[s];
     const std::string name = kPreampStyleNames[s];
@@ -113,7 +100,7 @@ TEST_P(CorvaneSoundTierTest, PreampMeetsItsBrief) {
                       EXPECT_LE(compression, hi);
                     }});
   }
-  RunPreampRows(rows);
+  RunSoundRows(rows);
 }
 
 // The drift (LFO0) moves the saturator's threshold slowly: at Mojo 100 % the level stays within

@@ -71,4 +71,11 @@ YSteppedSines SteppedSines(double from, double to, int32_t stepsPerOctave, doubl
   return sweep;
 }
 
+void RunSoundRows(const std::vector<YSoundRow>& rows) {
+  for (const YSoundRow& row : rows) {
+    SCOPED_TRACE(row.line);
+    row.check();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, CorvaneSoundTierTest, testing::ValuesIn(kTierLevels), TierName);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,13 @@ struct YSteppedSines {
 };
 YSteppedSines SteppedSines(double from, double to, int32_t stepsPerOctave, double dbfs, int64_t stepFrames,
                            double minPeriods = 0.0);
+
+// One line of a brief as a check: the line shows in the failure it traces.
+struct YSoundRow {
+  std::string line;
+  std::function<void()> check;
+};
+void RunSoundRows(const std::vector<YSoundRow>& rows);
 
 // The sound tests' per-tier suite (instantiated once, in CorvaneSoundSupport.cpp, for every file).
 class CorvaneSoundTierTest : public YTierTest {};
