@@ -30,10 +30,13 @@ YColor YFormattedTextItem::GradientShade(YColor colour) noexcept {
   return alpha | ((r * to / k) << 16) | ((g * to / k) << 8) | (b * to / k);
 }
 
-bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept {
-  const YString own(attribute.GetName().GetName());
+bool IsFormattedTextName(const YString& text, const char* name) noexcept {
   const YString other(name);
-  return own.Length() == other.Length() && own.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
+  return text.Length() == other.Length() && text.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
+}
+
+bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept {
+  return IsFormattedTextName(YString(attribute.GetName().GetName()), name);
 }
 
 // ---- element ----

@@ -58,6 +58,8 @@ double ReadFormattedReal(const YVariant& value);
 template <int32_t N>
 int32_t ReadFormattedKeyword(const YKeywordSet<N>& names, const YVariant& value, int32_t fallback);
 
+// Whether the text is that name (ASCII case and accents ignored).
+bool IsFormattedTextName(const YString& text, const char* name) noexcept;
 // Whether the attribute has that name (ASCII case and accents ignored).
 bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept;
 
