@@ -253,8 +253,6 @@ YColor Adjusted(YDrawer& drawer, YColor colour) {
   return out;
 }
 
-YRect Shrunk(const YRect& r) { return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; }
-
 }  // namespace
 
 std::unique_ptr<YFormattedTextItem> YFormattedTextRectangle::Clone() const {
@@ -274,7 +272,7 @@ void YFormattedTextRectangle::PaintContent(const YFormattedTextPaintContext& con
   YRect r = rectangle;
   if ((borderColour >> 24) != 0) {
     drawer.Rectangle(r, Adjusted(drawer, borderColour), kDrawAlphaBlend);
-    r = Shrunk(r);
+    r = InsetFormattedRect(r, 1);
   }
   if ((fillColour >> 24) != 0) drawer.FillRectangle(r, Adjusted(drawer, fillColour), kDrawAlphaBlend);
 }
@@ -327,7 +325,7 @@ void YFormattedTextIndicator::PaintContent(const YFormattedTextPaintContext& con
   }
   if ((borderColour >> 24) != 0) {
     const YColor c = Adjusted(drawer, borderColour);
-    const YRect inner = Shrunk(rectangle);
+    const YRect inner = InsetFormattedRect(rectangle, 1);
     drawer.Rectangle(inner, c, kDrawAlphaBlend);
     drawer.FillRectangle(YRect{mx - 1, inner.top + 1, mx + 1, inner.bottom - 1}, c, kDrawAlphaBlend);
   }
