@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsTagName(const YString& name, const char* tag) {
-  const YString other(tag);
-  return name.Length() == other.Length() && name.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
-}
-
 // The last attribute of that name, or null.
 const YXMLAttribute* LastAttribute(const YXMLAttributeList& attributes, const char* name) {
   const YXMLAttribute* found = nullptr;
@@ -192,7 +187,7 @@ void YFormattedText::BeginParse() {
 }
 
 bool YFormattedText::OnElement(YString name, YXMLAttributeList& attributes, bool end) {
-  if (IsTagName(name, "tagset")) {
+  if (IsFormattedTextName(name, "tagset")) {
     if (end) {
       currentTagSet_ = -1;
     } else {
@@ -243,7 +238,7 @@ void YFormattedText::ReplayTagSets(const YString& name, bool end) {
 bool YFormattedText::OnBuiltInTag(const YString& name, const YXMLAttributeList& attributes, bool end) {
   const YTagEntry* entry = nullptr;
   for (const YTagEntry& e : kTags) {
-    if (IsTagName(name, e.name)) {
+    if (IsFormattedTextName(name, e.name)) {
       entry = &e;
       break;
     }

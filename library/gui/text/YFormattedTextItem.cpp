@@ -30,10 +30,13 @@ YColor YFormattedTextItem::GradientShade(YColor colour) noexcept {
   return alpha | ((r * to / k) << 16) | ((g * to / k) << 8) | (b * to / k);
 }
 
-bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept {
-  const YString own(attribute.GetName().GetName());
+bool IsFormattedTextName(const YString& text, const char* name) noexcept {
   const YString other(name);
-  return own.Length() == other.Length() && own.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
+  return text.Length() == other.Length() && text.CompareRangeNoCase(0, other, 0, other.Length()) == 0;
+}
+
+bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept {
+  return IsFormattedTextName(YString(attribute.GetName().GetName()), name);
 }
 
 // ---- element ----
@@ -250,8 +253,6 @@ YColor Adjusted(YDrawer& drawer, YColor colour) {
   return out;
 }
 
-YRect Shrunk(const YRect& r) { return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; }
-
 }  // namespace
 
 std::unique_ptr<YFormattedTextItem> YFormattedTextRectangle::Clone() const {
@@ -271,7 +272,7 @@ void YFormattedTextRectangle::PaintContent(const YFormattedTextPaintContext& con
   YRect r = rectangle;
   if ((borderColour >> 24) != 0) {
     drawer.Rectangle(r, Adjusted(drawer, borderColour), kDrawAlphaBlend);
-    r = Shrunk(r);
+    r = InsetFormattedRect(r, 1);
   }
   if ((fillColour >> 24) != 0) drawer.FillRectangle(r, Adjusted(drawer, fillColour), kDrawAlphaBlend);
 }
@@ -324,7 +325,7 @@ void YFormattedTextIndicator::PaintContent(const YFormattedTextPaintContext& con
   }
   if ((borderColour >> 24) != 0) {
     const YColor c = Adjusted(drawer, borderColour);
-    const YRect inner = Shrunk(rectangle);
+    const YRect inner = InsetFormattedRect(rectangle, 1);
     drawer.Rectangle(inner, c, kDrawAlphaBlend);
     drawer.FillRectangle(YRect{mx - 1, inner.top + 1, mx + 1, inner.bottom - 1}, c, kDrawAlphaBlend);
   }

@@ -26,11 +26,6 @@ int32_t LineHeightOf(const YFont* font) noexcept {
   return font != nullptr && font->GetFace() != nullptr ? font->GetFace()->lineHeight : 0;
 }
 
-YRect Inset(const YRect& r, int64_t by) {
-  return {SaturateToInt32(r.left + by), SaturateToInt32(r.top + by), SaturateToInt32(r.right - by),
-          SaturateToInt32(r.bottom - by)};
-}
-
 // A paragraph's runs as one text for the layout; a run holding an element is one object.
 class YFormattedTextRunSource final : public YTextSource {
  public:
@@ -187,7 +182,7 @@ uint32_t YFormattedTextBlock::PaintBackgroundOf(const YFormattedTextItem& item, 
     const YColor outline = ScaleAlpha(text, borderAlpha);
     for (int32_t i = 0; i < n && r.left <= r.right && r.top <= r.bottom; ++i) {
       drawer.Rectangle(r, outline, kDrawAlphaBlend);
-      r = Inset(r, 1);
+      r = InsetFormattedRect(r, 1);
     }
     if (item.fillAlpha != 0) {
       base = ScaleAlpha(text, item.fillAlpha);
@@ -304,7 +299,7 @@ void YFormattedTextCell::Paint(const YFormattedTextPaintContext& context, const 
   YDrawer& drawer = *context.drawer;
   const uint32_t f = PaintBackground(context, rectangle, flags, drawer.Scale(border), borderAlpha);
   const int32_t d = Frame(drawer);
-  const YRect content = Inset(rectangle, d);
+  const YRect content = InsetFormattedRect(rectangle, d);
   const int64_t c = int64_t{height} - 2 * int64_t{d} - 1;
   int64_t top = content.top;
   if (valign == 2) top = std::max<int64_t>(top, content.bottom - c);
@@ -438,7 +433,7 @@ void YFormattedTextRow::Paint(const YFormattedTextPaintContext& context, const Y
   YDrawer& drawer = *context.drawer;
   const int32_t b = drawer.Scale(border);
   const uint32_t f = PaintBackground(context, rectangle, flags, b, borderAlpha);
-  const YRect content = Inset(rectangle, int64_t{drawer.Scale(padding)} + b);
+  const YRect content = InsetFormattedRect(rectangle, int64_t{drawer.Scale(padding)} + b);
   const int32_t fixed = ComputeFixedWidths(context);
   SetPercentageWidths(int64_t{content.right} - content.left + 1 - Spacing(GetChildCount(), cellSpaces) - fixed);
   int64_t x = content.left;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
 #include "core/text/YKeywordSet.h"
 #include "core/text/YString.h"
@@ -58,12 +59,20 @@ double ReadFormattedReal(const YVariant& value);
 template <int32_t N>
 int32_t ReadFormattedKeyword(const YKeywordSet<N>& names, const YVariant& value, int32_t fallback);
 
+// Whether the text is that name (ASCII case and accents ignored).
+bool IsFormattedTextName(const YString& text, const char* name) noexcept;
 // Whether the attribute has that name (ASCII case and accents ignored).
 bool IsFormattedTextName(const YXMLAttribute& attribute, const char* name) noexcept;
 
 // Saturates a 64-bit pixel figure into the int32 range.
 constexpr int32_t SaturateToInt32(int64_t v) noexcept {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+// r moved in by that many pixels on every side, saturated.
+inline YRect InsetFormattedRect(const YRect& r, int64_t by) noexcept {
+  return {SaturateToInt32(r.left + by), SaturateToInt32(r.top + by), SaturateToInt32(r.right - by),
+          SaturateToInt32(r.bottom - by)};
 }
 
 // ---- implementation ----
