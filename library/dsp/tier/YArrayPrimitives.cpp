@@ -214,6 +214,19 @@ void SwapArrays(float* a, float* b, int32_t count) {
   auto* x = reinterpret_cast<uint32_t*>(a);
   auto* y = reinterpret_cast<uint32_t*>(b);
   int64_t i = 0;
+#if defined(Y_TIER_avx512)
+  // Both short arrays read whole before either is written (see kLoadsFirstFloats); the loop below
+  // then finds no whole block left.
+  if (count <= kLoadsFirstFloats) {
+    i = EachLoadsFirst(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+      FourVectors va = FourVectors::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(a + k * kLanes); });
+      FourVectors vb = FourVectors::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(b + k * kLanes); });
+      FourVectors::Settle(va, vb);
+      va.StoreTo<kBlocks>(b);
+      vb.StoreTo<kBlocks>(a);
+    });
+  }
+#endif
   for (; BlockLeft(i, count); i += kLanes) {
     const VF va = LoadF(a + i);
     const VF vb = LoadF(b + i);

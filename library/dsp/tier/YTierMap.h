@@ -10,9 +10,89 @@
 
 namespace Y_TIER_NS {
 
+#if defined(Y_TIER_avx512)
+// Arrays of up to four registers in the AVX-512 tier: the whole blocks are read before the first of
+// them is written, in straight-line code. Run in place over the same short array again and again (a
+// block's stages on one buffer), the loop form's loads of one pass waited on the stores of the pass
+// before, which the processor took as a dependency although the addresses differ: at 64 floats the
+// AVX-512 loop ran up to 1.3 times its AVX2 form, and this form runs faster than it. The elements
+// after the whole blocks go through the scalar form as in the loops, so every result is the same.
+inline constexpr int32_t kLoadsFirstFloats = 4 * kLanes;
+
+// Up to four registers of values, named rather than in an array (g++ keeps an array of vectors in
+// memory once its vectorizer sees the stores). They pass one empty statement together, so no store
+// (which takes its value from it) is placed above a load (which gives one to it): the compiler's
+// scheduler interleaves them otherwise, where it can prove the addresses apart.
+struct FourVectors {
+  VF v0, v1, v2, v3;
+  Y_TIER_INLINE void Settle() { asm("" : "+v"(v0), "+v"(v1), "+v"(v2), "+v"(v3)); }
+  Y_TIER_INLINE static void Settle(FourVectors& x, FourVectors& y) {
+    asm("" : "+v"(x.v0), "+v"(x.v1), "+v"(x.v2), "+v"(x.v3), "+v"(y.v0), "+v"(y.v1), "+v"(y.v2), "+v"(y.v3));
+  }
+  template <int kBlocks, typename Make>
+  Y_TIER_INLINE static FourVectors From(Make make) {
+    FourVectors f;
+    f.v0 = make(0);
+    f.v1 = kBlocks > 1 ? make(1) : f.v0;
+    f.v2 = kBlocks > 2 ? make(2) : f.v0;
+    f.v3 = kBlocks > 3 ? make(3) : f.v0;
+    return f;
+  }
+  template <int kBlocks>
+  Y_TIER_INLINE void StoreTo(float* dst) const {
+    StoreF(dst, v0);
+    if constexpr (kBlocks > 1) StoreF(dst + kLanes, v1);
+    if constexpr (kBlocks > 2) StoreF(dst + 2 * kLanes, v2);
+    if constexpr (kBlocks > 3) StoreF(dst + 3 * kLanes, v3);
+  }
+};
+
+// Whole blocks 0 .. kBlocks - 1 of dst[i] = op(src[i]), every load before the first store.
+template <int kBlocks, typename VectorOp>
+Y_TIER_INLINE void LoadsFirst1(float* dst, const float* src, VectorOp vectorOp) {
+  FourVectors r = FourVectors::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
+  r.Settle();
+  r.StoreTo<kBlocks>(dst);
+}
+
+template <int kBlocks, typename VectorOp>
+Y_TIER_INLINE void LoadsFirst2(float* dst, const float* a, const float* b, VectorOp vectorOp) {
+  FourVectors r = FourVectors::From<kBlocks>(
+      [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes)); });
+  r.Settle();
+  r.StoreTo<kBlocks>(dst);
+}
+
+// The whole blocks of a count of at most kLoadsFirstFloats through `run` with the block count as a
+// template argument; returns the index of the first element left to the scalar form.
+template <typename Run>
+Y_TIER_INLINE int64_t EachLoadsFirst(int32_t count, Run run) {
+  const int32_t blocks = count / kLanes;
+  if (blocks == 4) {
+    run.template operator()<4>();
+  } else if (blocks == 3) {
+    run.template operator()<3>();
+  } else if (blocks == 2) {
+    run.template operator()<2>();
+  } else if (blocks == 1) {
+    run.template operator()<1>();
+  } else {
+    return 0;
+  }
+  return static_cast<int64_t>(blocks) * kLanes;
+}
+#endif
+
 // dst[i] = op(src[i]); vector and scalar forms of one operation.
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
+#if defined(Y_TIER_avx512)
+  if (count <= kLoadsFirstFloats) {
+    const int64_t first = EachLoadsFirst(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE { LoadsFirst1<kBlocks>(dst, src, vectorOp); });
+    for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
+    return;
+  }
+#endif
   int64_t i = 0;
   for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
     const VF a = LoadOnceF(src + i);
@@ -28,6 +108,13 @@ Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp ve
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
                         ScalarOp scalarOp) {
+#if defined(Y_TIER_avx512)
+  if (count <= kLoadsFirstFloats) {
+    const int64_t first = EachLoadsFirst(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE { LoadsFirst2<kBlocks>(dst, a, b, vectorOp); });
+    for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+    return;
+  }
+#endif
   int64_t i = 0;
   for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
     const VF a0 = LoadOnceF(a + i);

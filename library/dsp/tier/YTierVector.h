@@ -32,6 +32,8 @@
 #endif
 
 #define Y_TIER_INLINE [[gnu::always_inline]] inline
+// The same for a lambda, after its parameter list (g++ leaves a lambda of some size out of line).
+#define Y_TIER_LAMBDA_INLINE __attribute__((always_inline))
 
 namespace Y_TIER_NS {
 
