@@ -62,6 +62,9 @@ Y_TIER_INLINE VF ToFloatF(__m128i v) { return _mm_cvtepi32_ps(v); }
 // v[i] + (m - v[i]) * depth, the product fused into the sum in the wide tiers.
 Y_TIER_INLINE VF MoveToward(VF v, VF m, VF depth) { return MulAdd(SubF(m, v), depth, v); }
 Y_TIER_INLINE float MoveTowardScalar(float v, float m, float depth) { return MulAddScalar(m - v, depth, v); }
+#if defined(Y_TIER_avx512)
+Y_TIER_INLINE VH MoveTowardHalf(VH v, VH m, VH depth) { return MulAddH(SubH(m, v), depth, v); }
+#endif
 
 }  // namespace
 
@@ -218,12 +221,12 @@ void SwapArrays(float* a, float* b, int32_t count) {
   // Both short arrays read whole before either is written (see kLoadsFirstFloats); the loop below
   // then finds no whole block left.
   if (count <= kLoadsFirstFloats) {
-    i = EachLoadsFirst(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
-      FourVectors va = FourVectors::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(a + k * kLanes); });
-      FourVectors vb = FourVectors::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(b + k * kLanes); });
-      FourVectors::Settle(va, vb);
-      va.StoreTo<kBlocks>(b);
-      vb.StoreTo<kBlocks>(a);
+    i = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+      HeldVectors<false> va = HeldVectors<false>::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(a + k * kLanes); });
+      HeldVectors<false> vb = HeldVectors<false>::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(b + k * kLanes); });
+      HeldVectors<false>::SettleFour(va, vb);
+      va.template StoreEach<kBlocks>([&](int k, VF v) Y_TIER_LAMBDA_INLINE { StoreF(b + k * kLanes, v); });
+      vb.template StoreEach<kBlocks>([&](int k, VF v) Y_TIER_LAMBDA_INLINE { StoreF(a + k * kLanes, v); });
     });
   }
 #endif
@@ -310,37 +313,50 @@ void CombineSubtractConstant(float* v, int32_t count, float value, float depth) 
 }
 
 void CombineMaxConstant(float* v, int32_t count, float value, float depth) {
+  const auto scalarOp = [&](float x) { return MoveTowardScalar(x, MaxScalar(value, x), depth); };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMaxConstant(v, count, value, depth);
+  if (count <= kLoadsFirstFloats) {
+    const VH c = Set1H(value);
+    const VH d = Set1H(depth);
+    return MapHalf1(v, v, count, [&](VH x) { return MoveTowardHalf(x, MaxH(c, x), d); }, scalarOp);
+  }
 #endif
   const VF c = Set1F(value);
   const VF d = Set1F(depth);
-  Map1(
-      v, v, count, [&](VF x) { return MoveToward(x, MaxF(c, x), d); },
-      [&](float x) { return MoveTowardScalar(x, MaxScalar(value, x), depth); });
+  Map1(v, v, count, [&](VF x) { return MoveToward(x, MaxF(c, x), d); }, scalarOp);
 }
 
 void CombineMinConstant(float* v, int32_t count, float value, float depth) {
+  const auto scalarOp = [&](float x) { return MoveTowardScalar(x, MinScalar(value, x), depth); };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMinConstant(v, count, value, depth);
+  if (count <= kLoadsFirstFloats) {
+    const VH c = Set1H(value);
+    const VH d = Set1H(depth);
+    return MapHalf1(v, v, count, [&](VH x) { return MoveTowardHalf(x, MinH(c, x), d); }, scalarOp);
+  }
 #endif
   const VF c = Set1F(value);
   const VF d = Set1F(depth);
-  Map1(
-      v, v, count, [&](VF x) { return MoveToward(x, MinF(c, x), d); },
-      [&](float x) { return MoveTowardScalar(x, MinScalar(value, x), depth); });
+  Map1(v, v, count, [&](VF x) { return MoveToward(x, MinF(c, x), d); }, scalarOp);
 }
 
 void CombineMultiply(float* v, const float* w, int32_t count, float depth) {
+  // v + (v * w - v) * depth: both steps fused in the wide tiers.
+  const auto scalarOp = [&](float x, float y) { return MulAddScalar(MulAddScalar(x, y, -x), depth, x); };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMultiply(v, w, count, depth);
+  if (count <= kLoadsFirstFloats) {
+    const VH d = Set1H(depth);
+    const VH negate = Set1H(-0.0f);
+    return MapHalf2(
+        v, v, w, count, [&](VH x, VH y) { return MulAddH(MulAddH(x, y, XorH(x, negate)), d, x); }, scalarOp);
+  }
 #endif
-  // v + (v * w - v) * depth: both steps fused in the wide tiers.
   const VF d = Set1F(depth);
   const VF negate = Set1F(-0.0f);
-  Map2(
-      v, v, w, count, [&](VF x, VF y) { return MulAdd(MulAdd(x, y, XorF(x, negate)), d, x); },
-      [&](float x, float y) { return MulAddScalar(MulAddScalar(x, y, -x), depth, x); });
+  Map2(v, v, w, count, [&](VF x, VF y) { return MulAdd(MulAdd(x, y, XorF(x, negate)), d, x); }, scalarOp);
 }
 
 void CombineSubtract(float* v, const float* w, int32_t count, float depth) {
@@ -354,23 +370,33 @@ void CombineSubtract(float* v, const float* w, int32_t count, float depth) {
 // The per-sample maximum and minimum: the SSE tier takes max(w, v), which keeps v when w is NaN;
 // the wide tiers take the operands the other way round, so a NaN in w reaches v.
 void CombineMax(float* v, const float* w, int32_t count, float depth) {
+  const auto scalarOp = [&](float x, float y) {
+    return MoveTowardScalar(x, kFused ? MaxScalar(x, y) : MaxScalar(y, x), depth);
+  };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMax(v, w, count, depth);
+  if (count <= kLoadsFirstFloats) {
+    const VH d = Set1H(depth);
+    return MapHalf2(v, v, w, count, [&](VH x, VH y) { return MoveTowardHalf(x, MaxH(x, y), d); }, scalarOp);
+  }
 #endif
   const VF d = Set1F(depth);
-  Map2(
-      v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MaxF(x, y) : MaxF(y, x), d); },
-      [&](float x, float y) { return MoveTowardScalar(x, kFused ? MaxScalar(x, y) : MaxScalar(y, x), depth); });
+  Map2(v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MaxF(x, y) : MaxF(y, x), d); }, scalarOp);
 }
 
 void CombineMin(float* v, const float* w, int32_t count, float depth) {
+  const auto scalarOp = [&](float x, float y) {
+    return MoveTowardScalar(x, kFused ? MinScalar(x, y) : MinScalar(y, x), depth);
+  };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMin(v, w, count, depth);
+  if (count <= kLoadsFirstFloats) {
+    const VH d = Set1H(depth);
+    return MapHalf2(v, v, w, count, [&](VH x, VH y) { return MoveTowardHalf(x, MinH(x, y), d); }, scalarOp);
+  }
 #endif
   const VF d = Set1F(depth);
-  Map2(
-      v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MinF(x, y) : MinF(y, x), d); },
-      [&](float x, float y) { return MoveTowardScalar(x, kFused ? MinScalar(x, y) : MinScalar(y, x), depth); });
+  Map2(v, v, w, count, [&](VF x, VF y) { return MoveToward(x, kFused ? MinF(x, y) : MinF(y, x), d); }, scalarOp);
 }
 
 }  // namespace Y_TIER_NS

@@ -15,71 +15,135 @@ namespace Y_TIER_NS {
 // them is written, in straight-line code. Run in place over the same short array again and again (a
 // block's stages on one buffer), the loop form's loads of one pass waited on the stores of the pass
 // before, which the processor took as a dependency although the addresses differ: at 64 floats the
-// AVX-512 loop ran up to 1.3 times its AVX2 form, and this form runs faster than it. The elements
-// after the whole blocks go through the scalar form as in the loops, so every result is the same.
+// AVX-512 loop ran up to 1.1 times its AVX2 form (the array swap 1.3 times), and this form runs
+// faster than it. The elements after the whole blocks go through the scalar form as in the loops,
+// so every result is the same.
 inline constexpr int32_t kLoadsFirstFloats = 4 * kLanes;
 
-// Up to four registers of values, named rather than in an array (g++ keeps an array of vectors in
-// memory once its vectorizer sees the stores). They pass one empty statement together, so no store
-// (which takes its value from it) is placed above a load (which gives one to it): the compiler's
-// scheduler interleaves them otherwise, where it can prove the addresses apart.
-struct FourVectors {
-  VF v0, v1, v2, v3;
-  Y_TIER_INLINE void Settle() { asm("" : "+v"(v0), "+v"(v1), "+v"(v2), "+v"(v3)); }
-  Y_TIER_INLINE static void Settle(FourVectors& x, FourVectors& y) {
+// Up to eight registers of values, named rather than in an array (g++ keeps an array of vectors in
+// memory once its vectorizer sees the stores; unused ones repeat the first). They pass one empty
+// statement together, so no store (which takes its value from it) is placed above a load (which
+// gives one to it): the compiler's scheduler interleaves them otherwise, where it can prove the
+// addresses apart.
+// (The register type is picked by a flag: a vector type as a template argument loses its attributes.)
+template <bool kHalf>
+Y_TIER_INLINE auto HeldRegister() {
+  if constexpr (kHalf) {
+    return VH{};
+  } else {
+    return VF{};
+  }
+}
+template <bool kHalf>
+struct HeldVectors {
+  using V = decltype(HeldRegister<kHalf>());
+  V v0, v1, v2, v3, v4, v5, v6, v7;
+  template <int kBlocks>
+  Y_TIER_INLINE void Settle() {
+    if constexpr (kBlocks <= 4) {
+      asm("" : "+v"(v0), "+v"(v1), "+v"(v2), "+v"(v3));
+    } else {
+      asm("" : "+v"(v0), "+v"(v1), "+v"(v2), "+v"(v3), "+v"(v4), "+v"(v5), "+v"(v6), "+v"(v7));
+    }
+  }
+  // Two groups of up to four blocks each (an asm statement takes at most 30 operands).
+  Y_TIER_INLINE static void SettleFour(HeldVectors& x, HeldVectors& y) {
     asm("" : "+v"(x.v0), "+v"(x.v1), "+v"(x.v2), "+v"(x.v3), "+v"(y.v0), "+v"(y.v1), "+v"(y.v2), "+v"(y.v3));
   }
+  // make(k) gives block k, store(k, value) writes it.
   template <int kBlocks, typename Make>
-  Y_TIER_INLINE static FourVectors From(Make make) {
-    FourVectors f;
-    f.v0 = make(0);
-    f.v1 = kBlocks > 1 ? make(1) : f.v0;
-    f.v2 = kBlocks > 2 ? make(2) : f.v0;
-    f.v3 = kBlocks > 3 ? make(3) : f.v0;
-    return f;
+  Y_TIER_INLINE static HeldVectors From(Make make) {
+    static_assert(kBlocks >= 1 && kBlocks <= 8);
+    HeldVectors h;
+    h.v0 = make(0);
+    h.v1 = kBlocks > 1 ? make(1) : h.v0;
+    h.v2 = kBlocks > 2 ? make(2) : h.v0;
+    h.v3 = kBlocks > 3 ? make(3) : h.v0;
+    h.v4 = kBlocks > 4 ? make(4) : h.v0;
+    h.v5 = kBlocks > 5 ? make(5) : h.v0;
+    h.v6 = kBlocks > 6 ? make(6) : h.v0;
+    h.v7 = kBlocks > 7 ? make(7) : h.v0;
+    return h;
   }
-  template <int kBlocks>
-  Y_TIER_INLINE void StoreTo(float* dst) const {
-    StoreF(dst, v0);
-    if constexpr (kBlocks > 1) StoreF(dst + kLanes, v1);
-    if constexpr (kBlocks > 2) StoreF(dst + 2 * kLanes, v2);
-    if constexpr (kBlocks > 3) StoreF(dst + 3 * kLanes, v3);
+  template <int kBlocks, typename Store>
+  Y_TIER_INLINE void StoreEach(Store store) const {
+    store(0, v0);
+    if constexpr (kBlocks > 1) store(1, v1);
+    if constexpr (kBlocks > 2) store(2, v2);
+    if constexpr (kBlocks > 3) store(3, v3);
+    if constexpr (kBlocks > 4) store(4, v4);
+    if constexpr (kBlocks > 5) store(5, v5);
+    if constexpr (kBlocks > 6) store(6, v6);
+    if constexpr (kBlocks > 7) store(7, v7);
   }
 };
 
-// Whole blocks 0 .. kBlocks - 1 of dst[i] = op(src[i]), every load before the first store.
-template <int kBlocks, typename VectorOp>
-Y_TIER_INLINE void LoadsFirst1(float* dst, const float* src, VectorOp vectorOp) {
-  FourVectors r = FourVectors::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
-  r.Settle();
-  r.StoreTo<kBlocks>(dst);
-}
-
-template <int kBlocks, typename VectorOp>
-Y_TIER_INLINE void LoadsFirst2(float* dst, const float* a, const float* b, VectorOp vectorOp) {
-  FourVectors r = FourVectors::From<kBlocks>(
-      [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes)); });
-  r.Settle();
-  r.StoreTo<kBlocks>(dst);
-}
-
-// The whole blocks of a count of at most kLoadsFirstFloats through `run` with the block count as a
-// template argument; returns the index of the first element left to the scalar form.
-template <typename Run>
-Y_TIER_INLINE int64_t EachLoadsFirst(int32_t count, Run run) {
-  const int32_t blocks = count / kLanes;
-  if (blocks == 4) {
-    run.template operator()<4>();
-  } else if (blocks == 3) {
-    run.template operator()<3>();
-  } else if (blocks == 2) {
-    run.template operator()<2>();
-  } else if (blocks == 1) {
-    run.template operator()<1>();
-  } else {
-    return 0;
+// run.operator()<blocks>() for the count's whole blocks of kWidth floats, at most kMaxBlocks of
+// them; returns the index of the first element left to the scalar form.
+template <int kBlocks, typename Run>
+Y_TIER_INLINE bool RunBlockCount(int32_t blocks, Run& run) {
+  if (blocks == kBlocks) {
+    run.template operator()<kBlocks>();
+    return true;
   }
-  return static_cast<int64_t>(blocks) * kLanes;
+  if constexpr (kBlocks > 1) return RunBlockCount<kBlocks - 1>(blocks, run);
+  return false;
+}
+template <int kMaxBlocks, int kWidth, typename Run>
+Y_TIER_INLINE int64_t EachLoadsFirst(int32_t count, Run run) {
+  const int32_t blocks = count / kWidth;
+  if (!RunBlockCount<kMaxBlocks>(blocks, run)) return 0;
+  return static_cast<int64_t>(blocks) * kWidth;
+}
+
+// dst[i] = op(src[i]) (op on VF) and dst[i] = op(a[i], b[i]) for counts up to kLoadsFirstFloats,
+// every load before the first store; the rest through scalarOp.
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void LoadsFirstMap1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
+  const int64_t first = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+    HeldVectors<false> r = HeldVectors<false>::From<kBlocks>(
+        [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
+    r.template Settle<kBlocks>();
+    r.template StoreEach<kBlocks>([&](int k, VF v) Y_TIER_LAMBDA_INLINE { StoreF(dst + k * kLanes, v); });
+  });
+  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
+}
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
+                                  ScalarOp scalarOp) {
+  const int64_t first = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+    HeldVectors<false> r = HeldVectors<false>::From<kBlocks>(
+        [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes)); });
+    r.template Settle<kBlocks>();
+    r.template StoreEach<kBlocks>([&](int k, VF v) Y_TIER_LAMBDA_INLINE { StoreF(dst + k * kLanes, v); });
+  });
+  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
+}
+
+// The same in 256-bit registers (op on VH), for the in-place combines whose arithmetic is a chain
+// of three or four operations: when the pass runs in place again and again, each element's next
+// pass waits for its result, and that chain measured about 10% shorter through 256-bit registers
+// than through 512-bit ones (the same operations, so the same results).
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void MapHalf1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
+  const int64_t first = EachLoadsFirst<8, kHalfLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+    HeldVectors<true> r =
+        HeldVectors<true>::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadH(src + k * kHalfLanes)); });
+    r.template Settle<kBlocks>();
+    r.template StoreEach<kBlocks>([&](int k, VH v) Y_TIER_LAMBDA_INLINE { StoreH(dst + k * kHalfLanes, v); });
+  });
+  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
+}
+template <typename VectorOp, typename ScalarOp>
+Y_TIER_INLINE void MapHalf2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
+                            ScalarOp scalarOp) {
+  const int64_t first = EachLoadsFirst<8, kHalfLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+    HeldVectors<true> r = HeldVectors<true>::From<kBlocks>(
+        [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadH(a + k * kHalfLanes), LoadH(b + k * kHalfLanes)); });
+    r.template Settle<kBlocks>();
+    r.template StoreEach<kBlocks>([&](int k, VH v) Y_TIER_LAMBDA_INLINE { StoreH(dst + k * kHalfLanes, v); });
+  });
+  for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
 }
 #endif
 
@@ -87,11 +151,7 @@ Y_TIER_INLINE int64_t EachLoadsFirst(int32_t count, Run run) {
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void Map1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
 #if defined(Y_TIER_avx512)
-  if (count <= kLoadsFirstFloats) {
-    const int64_t first = EachLoadsFirst(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE { LoadsFirst1<kBlocks>(dst, src, vectorOp); });
-    for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
-    return;
-  }
+  if (count <= kLoadsFirstFloats) return LoadsFirstMap1(dst, src, count, vectorOp, scalarOp);
 #endif
   int64_t i = 0;
   for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {
@@ -109,11 +169,7 @@ template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void Map2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
                         ScalarOp scalarOp) {
 #if defined(Y_TIER_avx512)
-  if (count <= kLoadsFirstFloats) {
-    const int64_t first = EachLoadsFirst(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE { LoadsFirst2<kBlocks>(dst, a, b, vectorOp); });
-    for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
-    return;
-  }
+  if (count <= kLoadsFirstFloats) return LoadsFirstMap2(dst, a, b, count, vectorOp, scalarOp);
 #endif
   int64_t i = 0;
   for (; BlockLeft(i, count, 2 * kLanes); i += 2 * kLanes) {

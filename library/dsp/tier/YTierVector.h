@@ -72,6 +72,18 @@ Y_TIER_INLINE VF ShuffleF(VF a, VF b) {  // per 128-bit lane, like SHUFPS
   return _mm512_shuffle_ps(a, b, kImm);
 }
 Y_TIER_INLINE VF OddSignMask() { return _mm512_castsi512_ps(_mm512_set1_epi64(INT64_MIN)); }
+// Half-width forms of the same arithmetic in 256-bit registers, for the short in-place combines
+// (MapHalf1 in YTierMap.h).
+using VH = __m256;
+inline constexpr int32_t kHalfLanes = 8;
+Y_TIER_INLINE VH LoadH(const float* p) { return _mm256_loadu_ps(p); }
+Y_TIER_INLINE void StoreH(float* p, VH v) { _mm256_storeu_ps(p, v); }
+Y_TIER_INLINE VH Set1H(float x) { return _mm256_set1_ps(x); }
+Y_TIER_INLINE VH SubH(VH a, VH b) { return _mm256_sub_ps(a, b); }
+Y_TIER_INLINE VH XorH(VH a, VH b) { return _mm256_xor_ps(a, b); }
+Y_TIER_INLINE VH MinH(VH a, VH b) { return _mm256_min_ps(a, b); }
+Y_TIER_INLINE VH MaxH(VH a, VH b) { return _mm256_max_ps(a, b); }
+Y_TIER_INLINE VH MulAddH(VH a, VH b, VH c) { return _mm256_fmadd_ps(a, b, c); }
 
 Y_TIER_INLINE VD Set1D(double x) { return _mm512_set1_pd(x); }
 Y_TIER_INLINE VD AddD(VD a, VD b) { return _mm512_add_pd(a, b); }
