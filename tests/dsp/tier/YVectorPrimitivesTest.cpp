@@ -554,7 +554,8 @@ namespace {
 using Row = std::array<float, 4>;
 using ExpectRow = std::array<Expect, 4>;
 
-const int32_t kArrayCounts[] = {600};
+// Past kMaxCount: arrays of five to eight AVX-512 registers (read whole before written) and a long one.
+const int32_t kArrayCounts[] = {97, 128, 600};
 
 std::vector<float> ArrayValues(int32_t n, uint32_t seed, bool specials, float range = 4.0f) {
   std::vector<float> v = RandomValues(n, seed, range);
@@ -572,7 +573,7 @@ std::vector<float> ArrayValues(int32_t n, uint32_t seed, bool specials, float ra
   return v;
 }
 
-// Runs run(out, in, n) for counts 0-70 and 600, both alignments, plain and special rows and each
+// Runs run(out, in, n) for counts 0-70, 97, 128 and 600, both alignments, plain and special rows and each
 // aliasing (aliasing[k] is the input that output k shares, -1 for an array of its own), and checks
 // every element against ref(i, inputs, outputsBefore). Inputs that are no output stay untouched;
 // no guard word changes.
