@@ -218,9 +218,9 @@ void SwapArrays(float* a, float* b, int32_t count) {
   auto* y = reinterpret_cast<uint32_t*>(b);
   int64_t i = 0;
 #if defined(Y_TIER_avx512)
-  // Both short arrays read whole before either is written (see kLoadsFirstFloats; four registers
-  // each, as many as one empty statement can hold), then the loop below finds no whole block left.
-  if (count <= 4 * kLanes) {
+  // Both short arrays read whole before either is written (see kLoadsFirstFloats); the loop below
+  // then finds no whole block left.
+  if (count <= kLoadsFirstFloats) {
     i = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
       HeldVectors<false> va = HeldVectors<false>::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(a + k * kLanes); });
       HeldVectors<false> vb = HeldVectors<false>::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return LoadF(b + k * kLanes); });
@@ -316,7 +316,7 @@ void CombineMaxConstant(float* v, int32_t count, float value, float depth) {
   const auto scalarOp = [&](float x) { return MoveTowardScalar(x, MaxScalar(value, x), depth); };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMaxConstant(v, count, value, depth);
-  if (count <= kHalfFloats) {
+  if (count <= kLoadsFirstFloats) {
     const VH c = Set1H(value);
     const VH d = Set1H(depth);
     return MapHalf1(v, v, count, [&](VH x) { return MoveTowardHalf(x, MaxH(c, x), d); }, scalarOp);
@@ -331,7 +331,7 @@ void CombineMinConstant(float* v, int32_t count, float value, float depth) {
   const auto scalarOp = [&](float x) { return MoveTowardScalar(x, MinScalar(value, x), depth); };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMinConstant(v, count, value, depth);
-  if (count <= kHalfFloats) {
+  if (count <= kLoadsFirstFloats) {
     const VH c = Set1H(value);
     const VH d = Set1H(depth);
     return MapHalf1(v, v, count, [&](VH x) { return MoveTowardHalf(x, MinH(c, x), d); }, scalarOp);
@@ -347,7 +347,7 @@ void CombineMultiply(float* v, const float* w, int32_t count, float depth) {
   const auto scalarOp = [&](float x, float y) { return MulAddScalar(MulAddScalar(x, y, -x), depth, x); };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMultiply(v, w, count, depth);
-  if (count <= kHalfFloats) {
+  if (count <= kLoadsFirstFloats) {
     const VH d = Set1H(depth);
     const VH negate = Set1H(-0.0f);
     return MapHalf2(
@@ -375,7 +375,7 @@ void CombineMax(float* v, const float* w, int32_t count, float depth) {
   };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMax(v, w, count, depth);
-  if (count <= kHalfFloats) {
+  if (count <= kLoadsFirstFloats) {
     const VH d = Set1H(depth);
     return MapHalf2(v, v, w, count, [&](VH x, VH y) { return MoveTowardHalf(x, MaxH(x, y), d); }, scalarOp);
   }
@@ -390,7 +390,7 @@ void CombineMin(float* v, const float* w, int32_t count, float depth) {
   };
 #if defined(Y_TIER_avx512)
   if (count >= kNarrowStreamFloats) return tier_avx2::CombineMin(v, w, count, depth);
-  if (count <= kHalfFloats) {
+  if (count <= kLoadsFirstFloats) {
     const VH d = Set1H(depth);
     return MapHalf2(v, v, w, count, [&](VH x, VH y) { return MoveTowardHalf(x, MinH(x, y), d); }, scalarOp);
   }

@@ -13,14 +13,14 @@
 namespace Y_TIER_NS {
 
 #if defined(Y_TIER_avx512)
-// Arrays of up to eight registers in the AVX-512 tier: the whole blocks are read before the first
-// of them is written, in straight-line code. Run in place over the same short array again and again
-// (a block's stages on one buffer), the loop form's loads of one pass waited on the stores of the
-// pass before, which the processor took as a dependency although the addresses differ: at 64 floats
-// the AVX-512 loop ran up to 1.1 times its AVX2 form (the array swap 1.3 times), at 128 floats the
-// negation 1.15 times, and this form runs faster than it. The elements after the whole blocks go
-// through the scalar form as in the loops, so every result is the same.
-inline constexpr int32_t kLoadsFirstFloats = 8 * kLanes;
+// Arrays of up to four registers in the AVX-512 tier: the whole blocks are read before the first of
+// them is written, in straight-line code. Run in place over the same short array again and again (a
+// block's stages on one buffer), the loop form's loads of one pass waited on the stores of the pass
+// before, which the processor took as a dependency although the addresses differ: at 64 floats the
+// AVX-512 loop ran up to 1.1 times its AVX2 form (the array swap 1.3 times), and this form runs
+// faster than it. The elements after the whole blocks go through the scalar form as in the loops,
+// so every result is the same.
+inline constexpr int32_t kLoadsFirstFloats = 4 * kLanes;
 
 // Up to eight registers of values, named rather than in an array (g++ keeps an array of vectors in
 // memory once its vectorizer sees the stores; unused ones repeat the first). They pass one empty
@@ -102,7 +102,7 @@ Y_TIER_INLINE int64_t EachLoadsFirst(int32_t count, Run run) {
 // every load before the first store; the rest through scalarOp.
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void LoadsFirstMap1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
-  const int64_t first = EachLoadsFirst<8, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+  const int64_t first = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
     HeldVectors<false> r = HeldVectors<false>::From<kBlocks>(
         [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
     r.template Settle<kBlocks>();
@@ -113,7 +113,7 @@ Y_TIER_INLINE void LoadsFirstMap1(float* dst, const float* src, int32_t count, V
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
                                   ScalarOp scalarOp) {
-  const int64_t first = EachLoadsFirst<8, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+  const int64_t first = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
     HeldVectors<false> r = HeldVectors<false>::From<kBlocks>(
         [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes)); });
     r.template Settle<kBlocks>();
@@ -122,12 +122,10 @@ Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, in
   for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
 }
 
-// The same in 256-bit registers (op on VH) for counts up to kHalfFloats, for the in-place combines
-// whose arithmetic is a chain of three or four operations: when the pass runs in place again and
-// again, each element's next pass waits for its result, and at 64 floats that chain measured about
-// 10% shorter through 256-bit registers than through 512-bit ones (the same operations, so the same
-// results).
-inline constexpr int32_t kHalfFloats = 8 * kHalfLanes;
+// The same in 256-bit registers (op on VH), for the in-place combines whose arithmetic is a chain
+// of three or four operations: when the pass runs in place again and again, each element's next
+// pass waits for its result, and that chain measured about 10% shorter through 256-bit registers
+// than through 512-bit ones (the same operations, so the same results).
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void MapHalf1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
   const int64_t first = EachLoadsFirst<8, kHalfLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {

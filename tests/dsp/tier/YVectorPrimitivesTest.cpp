@@ -554,7 +554,7 @@ namespace {
 using Row = std::array<float, 4>;
 using ExpectRow = std::array<Expect, 4>;
 
-// Past kMaxCount: arrays of five to eight AVX-512 registers (read whole before written) and a long one.
+// Past kMaxCount: a few whole blocks beyond the short forms of the AVX-512 tier, and a long array.
 const int32_t kArrayCounts[] = {97, 128, 600};
 
 std::vector<float> ArrayValues(int32_t n, uint32_t seed, bool specials, float range = 4.0f) {
