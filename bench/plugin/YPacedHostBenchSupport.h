@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace bench_plugin {
@@ -64,8 +66,9 @@ class CacheEvictor {
   unsigned round_ = 0;
 };
 
-// The pass-through a host measures plug-ins against: a call through a pointer that copies each input
-// channel to its output.
+// The pass-through inside the benchmark program: a call through a pointer that copies each input
+// channel to its output. The pass-through a host measures plug-ins against is a module of its own
+// (bench/passthrough), entered the way the block's module is; the benchmarks time both.
 using PacedBlock = void (*)(void* self, float** inputs, float** outputs, int32_t frames);
 
 [[gnu::noinline]] inline void PassThroughBlock(void* self, float** inputs, float** outputs, int32_t frames) {
@@ -82,36 +85,44 @@ inline double MedianOf(std::vector<double>& values) {
 // eviction, a sleep until the cycle is due and one timed call of block. With beside, every iteration
 // also runs the pass-through in a cycle of its own, on buffers of its own: the two then share the
 // machine's moments (other work, frequency), and pass_median_us and ratio compare them in one run.
-template <typename Block>
-void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block, bool beside = false) {
+// With modulePass as well (a call of the pass-through module through the same host code as the
+// block's module), a third cycle times it: module_pass_median_us and module_ratio.
+template <typename Block, typename ModulePass = std::nullptr_t>
+void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block, bool beside = false,
+                  ModulePass&& modulePass = nullptr) {
   using Clock = std::chrono::steady_clock;
+  constexpr bool kWithModule = !std::is_null_pointer_v<std::decay_t<ModulePass>>;
   CacheEvictor evictor;
   PacedBuffers passBuffers(frames);
   PacedBlock volatile pass = &PassThroughBlock;
   const auto cycle = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / kPacedRate));
-  for (int32_t warm = 0; warm < 8; ++warm) block();
+  for (int32_t warm = 0; warm < 8; ++warm) {
+    block();
+    if constexpr (kWithModule) modulePass();
+  }
   std::vector<double> calls;
   std::vector<double> passCalls;
+  std::vector<double> moduleCalls;
   calls.reserve(static_cast<size_t>(state.max_iterations));
   passCalls.reserve(static_cast<size_t>(state.max_iterations));
+  moduleCalls.reserve(static_cast<size_t>(state.max_iterations));
   Clock::time_point due = Clock::now();
-  for (auto _ : state) {
+  // One cycle: the eviction, the sleep until it is due, and the call's own time.
+  auto timedCycle = [&](auto&& call) {
     evictor.Evict();
     due += cycle;
     std::this_thread::sleep_until(due);
     const Clock::time_point start = Clock::now();
-    block();
-    const Clock::time_point end = Clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
+    call();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    const double seconds = timedCycle(block);
     state.SetIterationTime(seconds);
     calls.push_back(seconds);
     if (!beside) continue;
-    evictor.Evict();
-    due += cycle;
-    std::this_thread::sleep_until(due);
-    const Clock::time_point passStart = Clock::now();
-    pass(nullptr, passBuffers.inputs, passBuffers.outputs, frames);
-    passCalls.push_back(std::chrono::duration<double>(Clock::now() - passStart).count());
+    passCalls.push_back(timedCycle([&] { pass(nullptr, passBuffers.inputs, passBuffers.outputs, frames); }));
+    if constexpr (kWithModule) moduleCalls.push_back(timedCycle(modulePass));
   }
   if (calls.empty()) return;
   const double median = MedianOf(calls);
@@ -121,6 +132,10 @@ void RunPacedHost(benchmark::State& state, int32_t frames, Block&& block, bool b
   const double passMedian = MedianOf(passCalls);
   state.counters["pass_median_us"] = passMedian * 1e6;
   state.counters["ratio"] = median / passMedian;
+  if (moduleCalls.empty()) return;
+  const double moduleMedian = MedianOf(moduleCalls);
+  state.counters["module_pass_median_us"] = moduleMedian * 1e6;
+  state.counters["module_ratio"] = median / moduleMedian;
 }
 
 }  // namespace bench_plugin

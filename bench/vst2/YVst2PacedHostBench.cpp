@@ -2,9 +2,10 @@
 // or 512 frames at 48 kHz, sleeping between cycles, with 16 MB written before each call so the block
 // starts with cold caches (YPacedHostBenchSupport.h). The host answers the time request from a
 // playing transport that advances by one block per cycle. PacedPassThrough is the same loop around
-// a function that only copies the inputs to the outputs: the goal is a block within 1.5x of it. Each
-// cycle of Vst2PacedHost is followed by one of that pass-through, so its ratio counter compares the
-// two under the same load.
+// a function that only copies the inputs to the outputs. Each cycle of Vst2PacedHost is followed by
+// one of that pass-through and one of the PassThrough module's processReplacing, entered through the
+// same host code as the CorvaneTest module: ratio and module_ratio compare the block with each under
+// the same load, and the goal is a block within 1.5x of the module.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,13 +50,23 @@ BENCHMARK(PacedPassThrough)
 void Vst2PacedHost(benchmark::State& state) {
   const int32_t frames = static_cast<int32_t>(state.range(0));
   const module_test::TemporaryFolder folder("corvane-bench-");
+  using Entry = vst2::Effect* (*)(vst2::HostCallback);
+  Vst2TestHost passHost;
+  const auto passEntry = passHost.Load(CORVANE_PASS_THROUGH_MODULE, Vst2TestHost::LoadMode::Lazy)
+                             ? reinterpret_cast<Entry>(passHost.Symbol("VSTPluginMain"))
+                             : nullptr;
+  vst2::Effect* passEffect = passEntry != nullptr ? passEntry(&PacedHost) : nullptr;
+  if (passEffect == nullptr) {
+    state.SkipWithError("the pass-through module did not load");
+    return;
+  }
   Vst2TestHost host;
   const CorvaneTestHookTable* hooks = nullptr;
   const std::string problem = corvane_test::LoadModuleWithHooks(host, folder.Path(), hooks);
-  using Entry = vst2::Effect* (*)(vst2::HostCallback);
   const auto entry = reinterpret_cast<Entry>(host.Symbol("VSTPluginMain"));
   vst2::Effect* effect = problem.empty() && entry != nullptr ? entry(&PacedHost) : nullptr;
   if (effect == nullptr) {
+    passEffect->dispatcher(passEffect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
     state.SkipWithError(problem.empty() ? "no instance" : problem.c_str());
     return;
   }
@@ -70,16 +81,19 @@ void Vst2PacedHost(benchmark::State& state) {
   gPacedTime.flags = vst2::kTimeTransportPlaying | vst2::kTimeTempoValid | vst2::kTimePpqPosValid |
                      vst2::kTimeBarsValid | vst2::kTimeSigValid;
   bench_plugin::PacedBuffers buffers(frames);
+  bench_plugin::PacedBuffers passBuffers(frames);
   const double beatsPerBlock = frames * gPacedTime.tempo / (60.0 * bench_plugin::kPacedRate);
   bench_plugin::RunPacedHost(state, frames, [&] {
     effect->processReplacing(effect, buffers.inputs, buffers.outputs, frames);
     gPacedTime.samplePos += frames;
     gPacedTime.ppqPos += beatsPerBlock;
     gPacedTime.barStartPos = 4.0 * static_cast<double>(static_cast<int64_t>(gPacedTime.ppqPos / 4.0));
-  }, true);
+  }, true, [&] { passEffect->processReplacing(passEffect, passBuffers.inputs, passBuffers.outputs, frames); });
   effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
   host.Unload();
+  passEffect->dispatcher(passEffect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  passHost.Unload();
 }
 BENCHMARK(Vst2PacedHost)
     ->ArgName("frames")

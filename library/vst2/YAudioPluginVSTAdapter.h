@@ -143,6 +143,14 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   std::atomic<int32_t> hostOutputTotal_{0};
   bool arrangementExact_ = true;
   bool useProcessLevel_ = true;
+  // Whether the queue holds events, set with each append and cleared with the swap under the
+  // queue's lock: a block without MIDI either way takes neither lock.
+  std::atomic<bool> incomingMIDIWaiting_{false};
+  std::atomic<bool> outgoingMIDIWaiting_{false};
+  // The host's last process-level answer and the blocks since it (IsHostOfflineForBlock). Every
+  // block reads these and the fields above: kept on one line.
+  bool lastLevelOffline_ = false;
+  int32_t blocksSinceLevel_ = 0;
   YStringArray inputPinNames_;
   YStringArray outputPinNames_;
 
@@ -255,13 +263,6 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   // channel by channel, outputs without an input are cleared.
   void PassThroughWhileBusy(float** inputs, float** outputs, int32_t frames);
 
-  // Whether the queue holds events, set with each append and cleared with the swap under the
-  // queue's lock: a block without MIDI either way takes neither lock.
-  std::atomic<bool> incomingMIDIWaiting_{false};
-  std::atomic<bool> outgoingMIDIWaiting_{false};
-  // The host's last process-level answer and the blocks since it (IsHostOfflineForBlock).
-  bool lastLevelOffline_ = false;
-  int32_t blocksSinceLevel_ = 0;
   YVSTMIDIQueue incomingDrain_;  // the block's events, swapped out of incomingMIDI_
   YVSTMIDIQueue outgoingDrain_;  // the events being sent, swapped out of outgoingMIDI_
   std::unique_ptr<uintptr_t[]> eventBlock_;  // header words, then one pointer per event

@@ -22,18 +22,19 @@ constexpr double kWholeNumbers = 0x1p52;
 // std::round without the math library's call, which a block would otherwise reach cold each time:
 // halves away from zero, the sign of a zero result kept; whole numbers, infinities and NaN pass.
 double RoundHalfAway(double x) noexcept {
-  if (!(std::fabs(x) < kWholeNumbers)) return x;
+  if (!(YBlockAbs(x) < YBlockConstant(kWholeNumbers))) return x;
   // Truncation is exact below 2^52, and so is the difference (the two share their leading bits).
   const double whole = static_cast<double>(static_cast<int64_t>(x));
   const double rest = x - whole;
-  if (rest >= 0.5) return whole + 1.0;
-  if (rest <= -0.5) return whole - 1.0;
-  return std::copysign(whole, x);
+  if (rest >= YBlockConstant(0.5)) return whole + YBlockConstant(1.0);
+  if (rest <= YBlockConstant(-0.5)) return whole - YBlockConstant(1.0);
+  return YBlockCopySign(whole, x);
 }
 
 // std::llround the same way; what the conversion cannot hold goes to the library as before.
 int64_t RoundToInteger(double x) noexcept {
-  return std::fabs(x) < kWholeNumbers ? static_cast<int64_t>(RoundHalfAway(x)) : static_cast<int64_t>(std::llround(x));
+  return YBlockAbs(x) < YBlockConstant(kWholeNumbers) ? static_cast<int64_t>(RoundHalfAway(x))
+                                                      : static_cast<int64_t>(std::llround(x));
 }
 
 // Fills count slots of one bus from the host's channel pointers, starting at host channel k. A bus
@@ -131,9 +132,10 @@ void YAudioPluginVSTAdapter::PassThroughWhileBusy(float** inputs, float** output
 Y_BLOCK_PATH
 bool YAudioPluginVSTAdapter::IsHostOfflineForBlock(const vst2::TimeInfo* time) {
   if (!useProcessLevel_) return false;
+  const double epsilon = YBlockConstant(kPositionEpsilon);
   const bool steady = !lastLevelOffline_ && time != nullptr && (time->flags & vst2::kTimeTransportPlaying) != 0 &&
-                      time->samplePos > kPositionEpsilon &&
-                      ((time->flags & vst2::kTimePpqPosValid) == 0 || time->ppqPos > kPositionEpsilon);
+                      time->samplePos > epsilon &&
+                      ((time->flags & vst2::kTimePpqPosValid) == 0 || time->ppqPos > epsilon);
   if (steady && ++blocksSinceLevel_ < kSteadyProcessLevelInterval) return false;
   return AskProcessLevel();
 }
@@ -144,11 +146,12 @@ void YAudioPluginVSTAdapter::ReadTransport(const vst2::TimeInfo* time, bool offl
   info.ResetToUnknown();
   if (time == nullptr) return;
   const int32_t flags = time->flags;
-  if (!(offlineRendering && time->samplePos <= kPositionEpsilon)) {
+  const double epsilon = YBlockConstant(kPositionEpsilon);
+  if (!(offlineRendering && time->samplePos <= epsilon)) {
     info.SamplePosition = RoundToInteger(time->samplePos);
   }
-  if ((flags & vst2::kTimeTempoValid) != 0 && time->tempo > 1.0) info.Tempo = time->tempo;
-  if ((flags & vst2::kTimePpqPosValid) != 0 && !(offlineRendering && time->ppqPos <= kPositionEpsilon)) {
+  if ((flags & vst2::kTimeTempoValid) != 0 && time->tempo > YBlockConstant(1.0)) info.Tempo = time->tempo;
+  if ((flags & vst2::kTimePpqPosValid) != 0 && !(offlineRendering && time->ppqPos <= epsilon)) {
     info.SongPosition = time->ppqPos;
   }
   if ((flags & vst2::kTimeSigValid) != 0 && time->timeSigNumerator != 0) {
@@ -157,11 +160,11 @@ void YAudioPluginVSTAdapter::ReadTransport(const vst2::TimeInfo* time, bool offl
   }
   if ((flags & vst2::kTimeBarsValid) != 0) {
     // Bars start on whole beats of the signature: eighths in 6/8, quarters in 3/4.
-    const int32_t g = std::max(1, info.TimeSignatureDenominator / 4);
+    const int32_t g = std::max(YBlockConstant(int32_t{1}), info.TimeSignatureDenominator / 4);
     info.BarStart = RoundHalfAway(time->barStartPos * g) / g;
   }
   // Hosts disagree on the cycle-active mark; a real range is the loop.
-  if (time->cycleStartPos < time->cycleEndPos - kPositionEpsilon) {
+  if (time->cycleStartPos < time->cycleEndPos - epsilon) {
     info.CycleStart = time->cycleStartPos;
     info.CycleEnd = time->cycleEndPos;
   }

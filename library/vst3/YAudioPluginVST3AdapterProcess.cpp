@@ -27,9 +27,10 @@ constexpr int32_t kShared = 0;
 // which a block would otherwise reach cold each time: adding and taking away 2^52 leaves the
 // nearest whole number; at or above 2^52 every double is one already, and infinities and NaN pass.
 double NearestWhole(double x) noexcept {
-  if (!(std::fabs(x) < 0x1p52)) return x;
-  const double shift = std::copysign(0x1p52, x);
-  return std::copysign((x + shift) - shift, x);
+  const double whole = YBlockConstant(0x1p52);
+  if (!(YBlockAbs(x) < whole)) return x;
+  const double shift = YBlockCopySign(whole, x);
+  return YBlockCopySign((x + shift) - shift, x);
 }
 
 }  // namespace
@@ -170,9 +171,9 @@ void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context)
   YPlaybackInfo& info = playbackInfo;
   const uint32_t state = context->state;
   info.SamplePosition = context->projectTimeSamples;
-  if ((state & vst3::kTempoValid) != 0 && context->tempo > 1.0) info.Tempo = context->tempo;
+  if ((state & vst3::kTempoValid) != 0 && context->tempo > YBlockConstant(1.0)) info.Tempo = context->tempo;
   if ((state & vst3::kProjectTimeMusicValid) != 0) info.SongPosition = context->projectTimeMusic;
-  int32_t denominator = 4;
+  int32_t denominator = YBlockConstant(int32_t{4});
   if ((state & vst3::kTimeSigValid) != 0) {
     info.TimeSignatureNumerator = std::max(context->timeSigNumerator, 1);
     info.TimeSignatureDenominator = std::max(context->timeSigDenominator, 1);
@@ -180,10 +181,11 @@ void YAudioPluginVST3Adapter::ReadTransport(const vst3::ProcessContext* context)
   }
   if ((state & vst3::kBarPositionValid) != 0) {
     // Bars start on the grid of the signature's note value: eighths in 6/8, quarters in 4/4.
-    const double q = std::max(denominator / 4, 1);
+    const double q = std::max(denominator / 4, YBlockConstant(int32_t{1}));
     info.BarStart = NearestWhole(context->barPositionMusic * q) / q;
   }
-  if ((state & vst3::kCycleActive) != 0 && context->cycleStartMusic < context->cycleEndMusic - kLoopEpsilon) {
+  if ((state & vst3::kCycleActive) != 0 &&
+      context->cycleStartMusic < context->cycleEndMusic - YBlockConstant(kLoopEpsilon)) {
     info.CycleStart = context->cycleStartMusic;
     info.CycleEnd = context->cycleEndMusic;
   }

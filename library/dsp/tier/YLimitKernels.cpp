@@ -12,6 +12,7 @@
 #include "dsp/tier/YLimitKernels.h"
 
 #include "dsp/tier/YTierVector.h"
+#include "platform/YBlockPath.h"
 
 namespace Y_TIER_NS {
 
@@ -25,12 +26,12 @@ Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
 }  // namespace
 
 [[gnu::hot]] void LimitInPlace(float* dst, float lo, float hi, int32_t count) {
-  const bool centred = lo == -hi;
+  const bool centred = lo == YBlockNegate(hi);
   int32_t i = 0;
 #if defined(Y_TIER_avx512)
   const __m512 low = _mm512_set1_ps(lo);
   const __m512 high = _mm512_set1_ps(hi);
-  const __m512i magnitude = _mm512_set1_epi32(0x7fffffff);
+  const __m512i magnitude = _mm512_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
   const __m512i highBits = _mm512_castps_si512(high);
   auto limit = [&](__m512 x) { return _mm512_max_ps(_mm512_min_ps(x, high), low); };
   auto outside = [&](__m512 x) {
@@ -61,7 +62,7 @@ Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
 #elif defined(Y_TIER_avx2)
   const __m256 low = _mm256_set1_ps(lo);
   const __m256 high = _mm256_set1_ps(hi);
-  const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+  const __m256i magnitude = _mm256_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
   const __m256i highBits = _mm256_castps_si256(high);
   auto limit = [&](__m256 x) { return _mm256_max_ps(_mm256_min_ps(x, high), low); };
   auto outside = [&](__m256 x) {
@@ -87,7 +88,7 @@ Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
 #else
   const __m128 low = _mm_set1_ps(lo);
   const __m128 high = _mm_set1_ps(hi);
-  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i magnitude = _mm_set1_epi32(YBlockConstant(int32_t{0x7fffffff}));
   const __m128i highBits = _mm_castps_si128(high);
   auto limit = [&](__m128 x) { return _mm_max_ps(_mm_min_ps(x, high), low); };
   auto outside = [&](__m128 x) { return _mm_or_ps(_mm_cmpnge_ps(x, low), _mm_cmpnle_ps(x, high)); };

@@ -396,8 +396,8 @@ void YAudioPluginBase::MarkBlockProcessed(int32_t frames) noexcept {
   MarkBlockProcessed();
   framesSinceClock_ = frames;
   // At the host rate: an oversampled block counts its frames at the higher rate and only reads sooner.
-  const double perInterval = sampleRate_ * (kBlockClockInterval * 0.001);
-  clockFrames_ = perInterval >= 1.0 && perInterval < 1.0e9 ? static_cast<int32_t>(perInterval) : 0;
+  const double perInterval = sampleRate_ * YBlockConstant(kBlockClockInterval * 0.001);
+  clockFrames_ = perInterval >= YBlockConstant(1.0) && perInterval < YBlockConstant(1.0e9) ? static_cast<int32_t>(perInterval) : 0;
 }
 
 int32_t YAudioPluginBase::GetMIDISmoothingLength() const noexcept {

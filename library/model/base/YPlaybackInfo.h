@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/YBlockPath.h"
+
 struct YPlaybackInfo {
   // Flags bit 0: the transport runs (also set while the host renders offline).
   static constexpr uint8_t kPlaying = 0x01;
@@ -31,15 +33,18 @@ struct YPlaybackInfo {
   // What a host that tells nothing reports: no tempo, no positions, no loop, 4/4; flag bits 0-2
   // (playing, position jumped, play state changed) cleared, the others kept. Adapters run it before
   // asking the host for a block's transport, the set-up before the first block.
+  // Every block runs it: the values come from registers, not from the constant pool.
   void ResetToUnknown() noexcept {
-    Tempo = -1.0;
-    SongPosition = -1.0;
-    BarStart = -1.0;
+    const double unknown = YBlockConstant(-1.0);
+    const int32_t quarters = YBlockConstant(int32_t{4});
+    Tempo = unknown;
+    SongPosition = unknown;
+    BarStart = unknown;
     SamplePosition = -1;
-    TimeSignatureNumerator = 4;
-    TimeSignatureDenominator = 4;
-    CycleStart = -1.0;
-    CycleEnd = -1.0;
+    TimeSignatureNumerator = quarters;
+    TimeSignatureDenominator = quarters;
+    CycleStart = unknown;
+    CycleEnd = unknown;
     Flags = static_cast<uint8_t>(Flags & ~0x07u);
   }
 };

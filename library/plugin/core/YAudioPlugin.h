@@ -683,7 +683,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   virtual void RepaintEditor();
   // The shown editor window is laid out again and repainted.
   void RelayoutEditor() override;
-  virtual int32_t GetOutputBusCount() const { return outputBusCount; }
+  // Hidden, as BeforeSubBlocks: the block's road compares a table entry with these two, and a
+  // symbol that could be taken from another module is compared through the module's address table,
+  // one more cold line for every block.
+  [[gnu::visibility("hidden")]] virtual int32_t GetOutputBusCount() const { return outputBusCount; }
   virtual void HostInfoChanged() {}
   virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount);
   virtual int32_t GetPluginLatency() const { return 0; }
@@ -720,7 +723,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   virtual bool IsLatencyCheckAllowed() { return true; }
   virtual double GetOutputClipLevel() const { return outputClipLevelValid ? outputClipLevel : -1.0; }
   virtual void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t sampleCount);
-  Y_BLOCK_PATH virtual void BeforeSubBlocks() {}
+  [[gnu::visibility("hidden")]] Y_BLOCK_PATH virtual void BeforeSubBlocks() {}
   virtual int32_t GetSleepTailLength() const { return 0; }
   virtual bool CanSleep() const { return true; }
   // With a processing update pending: clears it and runs UpdateProcessing.

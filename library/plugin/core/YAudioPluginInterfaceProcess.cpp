@@ -74,8 +74,9 @@ bool YAudioPluginInterface::ProcessPlainAudio(float** inputs, float** outputs, i
       n > outputScratch_.GetCapacity() || hostLatency_.load(std::memory_order_relaxed) != 0) {
     return false;
   }
+  const float runaway = YBlockConstant(kRunawayLevel);
   for (int32_t c = 0; c < stride; ++c) {
-    if (inputs[c] == nullptr || outputs[c] == nullptr || std::fabs(inputs[c][0]) > kRunawayLevel) return false;
+    if (inputs[c] == nullptr || outputs[c] == nullptr || YBlockAbs(inputs[c][0]) > runaway) return false;
   }
   const YAudioPluginBase::AudioThreadScope marker;
   const YFlushToZeroGuard flushToZero;

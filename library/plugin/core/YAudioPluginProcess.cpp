@@ -31,9 +31,11 @@ constexpr int32_t kLoudnessHead = 8;
 // std::lround for the hold lengths, without the math library's call that every sounding block would
 // reach cold: in 0 ... 2^31 the truncation and the rest below are exact; others go to the library.
 int32_t RoundHold(double samples) noexcept {
-  if (!(samples >= 0.0 && samples < 2147483647.0)) return static_cast<int32_t>(std::lround(samples));
+  if (!(samples >= YBlockConstant(0.0) && samples < YBlockConstant(2147483647.0))) {
+    return static_cast<int32_t>(std::lround(samples));
+  }
   const int32_t whole = static_cast<int32_t>(samples);
-  return samples - whole >= 0.5 ? whole + 1 : whole;
+  return samples - whole >= YBlockConstant(0.5) ? whole + 1 : whole;
 }
 constexpr float kOutputLimit = 100000.0f;
 constexpr int32_t kShared = 0;
@@ -80,7 +82,7 @@ void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32
   count = std::min(count, stride);
   for (int32_t bus = 0; bus < buses; ++bus) {
     for (int32_t c = 0; c < count; ++c) {
-      if (float* channel = channels[bus * stride + c]) YSignalKit::LimitInPlace(channel, -level, level, n);
+      if (float* channel = channels[bus * stride + c]) YSignalKit::LimitInPlace(channel, YBlockNegate(level), level, n);
     }
   }
 }
@@ -97,8 +99,9 @@ bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, i
       // A sounding block nearly always answers within its first samples: those are looked at here,
       // so the kernel (and its table and code) is reached only for the rest of a quiet one.
       const int32_t head = std::min(n, kLoudnessHead);
+      const float silence = YBlockConstant(kSilenceLevel);
       for (int32_t i = 0; i < head; ++i) {
-        if (std::fabs(channel[i]) >= kSilenceLevel) return true;
+        if (YBlockAbs(channel[i]) >= silence) return true;
       }
       if (n > head && YVectorKernelTable::AnyMagnitudeAtLeast(channel + head, n - head, kSilenceLevel)) return true;
     }
@@ -167,7 +170,7 @@ bool YAudioPlugin::IsPlainBlock(float* const* inputs, float* const* outputs) noe
   return inputBuses > 0 && (inputs[0] != outputs[0] || std::min(processedChannels, stride) > 0) &&
          !sleeping.load(std::memory_order_relaxed) &&
          effectiveChannelMode == 0 && !bypassApplied &&
-         !bypass_.GetValue() && (!PluginSwitches.SmartBypass || bypassCrossfade >= kCrossfadeSettled) &&
+         !bypass_.GetValue() && (!PluginSwitches.SmartBypass || bypassCrossfade >= YBlockConstant(kCrossfadeSettled)) &&
          hostChannels <= processedChannels && bypassDelays_.Count() == 0 && !Limiter.agcInUse &&
          !Limiter.limiterInUse && (appliedOversamplingFactor < 2 || oversamplingFactor < 2) &&
          !PluginSwitches.AuditionDifference && GetScheduledMIDIEventCount() == 0 &&
@@ -188,14 +191,14 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
     // ProcessOversampled, ProcessAtHostRate and ProcessSubBlocks where each of their stages is idle.
     UpdatePlaybackInfo(info);
     lastBlockLength = n;
-    if (!PluginSwitches.SmartBypass) bypassCrossfade = 1.0;
+    if (!PluginSwitches.SmartBypass) bypassCrossfade = YBlockConstant(1.0);
     UpdateModulatorBlockSize(n);
     if (inputs[0] == outputs[0]) {
       ProcessPlainFromInputCopy(inputs, outputs, n);
     } else {
       ProcessPlainSubBlocks(inputs, outputs, n);
     }
-    LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, kOutputLimit);
+    LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, YBlockConstant(kOutputLimit));
     if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   } catch (const YException&) {
     // As in the dispatch: the locks went with their holders; the countdown below still runs.
@@ -298,7 +301,7 @@ void YAudioPlugin::UpdatePlaybackInfo(const YPlaybackInfo& host) {
   own.CycleEnd = host.CycleEnd;
   const bool playing = (host.Flags & 0x01) != 0;
   const bool playChanged = (host.Flags & 0x04) != 0 || playing != ((own.Flags & 0x01) != 0);
-  const bool jumped = (host.Flags & 0x02) != 0 || std::fabs(own.SongPosition - previousPosition) > 2.0;
+  const bool jumped = (host.Flags & 0x02) != 0 || YBlockAbs(own.SongPosition - previousPosition) > YBlockConstant(2.0);
   own.Flags = static_cast<uint8_t>((own.Flags & ~0x07u) | (playing ? 0x01u : 0u) | (jumped ? 0x02u : 0u) |
                                    (playChanged ? 0x04u : 0u));
   previousPosition = own.SongPosition;
