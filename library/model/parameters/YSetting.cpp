@@ -186,14 +186,15 @@ bool YValueSetting::SetNormalized(double position) {
 
 bool YValueSetting::SetNormalizedDirect(double position) {
   if (!SanePosition(position)) return false;
-  // ValueAt and SetValue of this class, each virtual step its own.
+  // ValueAt, SetValue and Clamp of this class folded into one store of the clamped value: what
+  // they leave in the cell, without the unclamped value in between or reading the cell back.
   const double value = minimum_ + (maximum_ - minimum_) * YValueSetting::Shape(position);
   if (!std::isfinite(value)) return false;
   const double old = LoadRelaxed(*value_);
-  StoreRelaxed(*value_, value);
+  const double clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+  StoreRelaxed(*value_, clamped);
   changed_ = true;
-  YValueSetting::Clamp();
-  return LoadRelaxed(*value_) != old;
+  return clamped != old;
 }
 
 YString YValueSetting::FormatNormalized(double position) const {
