@@ -184,19 +184,6 @@ bool YValueSetting::SetNormalized(double position) {
   return SetValue(ValueAt(position));
 }
 
-bool YValueSetting::SetNormalizedDirect(double position) {
-  if (!SanePosition(position)) return false;
-  // ValueAt, SetValue and Clamp of this class folded into one store of the clamped value: what
-  // they leave in the cell, without the unclamped value in between or reading the cell back.
-  const double value = minimum_ + (maximum_ - minimum_) * YValueSetting::Shape(position);
-  if (!std::isfinite(value)) return false;
-  const double old = LoadRelaxed(*value_);
-  const double clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
-  StoreRelaxed(*value_, clamped);
-  changed_ = true;
-  return clamped != old;
-}
-
 YString YValueSetting::FormatNormalized(double position) const {
   if (!SanePosition(position)) position = 0.0;
   return FormatValueOf(ValueAt(position));
