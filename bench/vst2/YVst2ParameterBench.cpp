@@ -4,13 +4,15 @@
 // alternates between two values so that every call really moves the parameter; every loop derives
 // the value from its integer counter, which stays in a register across the call (a float carried
 // from one call to the next would go through memory, as no vector register survives a call).
-// Reports ns per call; Vst2CallFloor is what the loop costs around an entry that does nothing.
+// Reports ns per call; Vst2CallFloor is what the loop costs around an entry that does nothing. Each
+// runs at the eight loop placements of YBenchLoopPlacement.h: compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <bit>
 #include <cstdint>
 
+#include "YBenchLoopPlacement.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YVst2BenchSupport.h"
 
@@ -25,14 +27,13 @@ inline double AlternatingDouble(uint32_t n) {
 
 void BareAtomicStore(benchmark::State& state) {
   std::atomic<double> cell{0.0};
-  uint32_t n = 0;
-  for (auto _ : state) {
-    cell.store(AlternatingDouble(n++), std::memory_order_relaxed);
+  RunAtLoopPlacement(state, [&cell](uint32_t n) {
+    cell.store(AlternatingDouble(n), std::memory_order_relaxed);
     benchmark::ClobberMemory();
-  }
+  });
   benchmark::DoNotOptimize(cell.load(std::memory_order_relaxed));
 }
-BENCHMARK(BareAtomicStore);
+BENCHMARK(BareAtomicStore)->Apply(YLoopPlacements);
 
 // The loop's own floor: the same call through the record's pointer, to an entry that does nothing.
 void EmptyEntry(vst2::Effect* effect, int32_t index, float value) {
@@ -46,10 +47,9 @@ void Vst2CallFloor(benchmark::State& state) {
   record.setParameter = &EmptyEntry;
   vst2::Effect* effect = &record;
   benchmark::DoNotOptimize(effect);
-  uint32_t n = 0;
-  for (auto _ : state) effect->setParameter(effect, 0, AlternatingValue(n++));
+  RunAtLoopPlacement(state, [effect](uint32_t n) { effect->setParameter(effect, 0, AlternatingValue(n)); });
 }
-BENCHMARK(Vst2CallFloor);
+BENCHMARK(Vst2CallFloor)->Apply(YLoopPlacements);
 
 void Vst2SetParameter(benchmark::State& state) {
   // Running, so the sets take the path of a running plug-in (queued for the block, not applied at once).
@@ -59,10 +59,9 @@ void Vst2SetParameter(benchmark::State& state) {
     state.SkipWithError(running.problem.empty() ? "no instance" : running.problem.c_str());
     return;
   }
-  uint32_t n = 0;
-  for (auto _ : state) effect->setParameter(effect, 0, AlternatingValue(n++));
+  RunAtLoopPlacement(state, [effect](uint32_t n) { effect->setParameter(effect, 0, AlternatingValue(n)); });
   benchmark::DoNotOptimize(effect->getParameter(effect, 0));
 }
-BENCHMARK(Vst2SetParameter);
+BENCHMARK(Vst2SetParameter)->Apply(YLoopPlacements);
 
 }  // namespace

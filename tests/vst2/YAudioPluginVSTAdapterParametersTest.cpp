@@ -8,6 +8,7 @@
 
 #include "YVST2ModuleFixture.h"
 #include "hosts/ParameterRaceHost.h"
+#include "support/YAllocationCounter.h"
 #include "vst2/VST2Interface.h"
 
 namespace {
@@ -163,22 +164,26 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, ValidatorRaceLosesNoSetAndInventsNo
 }
 
 // The host's other thread sets "Gain" nonstop while this one runs blocks: a set waits for the next
-// block start without a lock, so every block plays a value the host sent (never an older one than
-// the block before), and the block after the last set plays the last value, which reads back.
+// block start without a lock and allocates nothing on the host's thread, so every block plays a
+// value the host sent (never an older one than the block before), and the block after the last
+// set plays the last value, which reads back.
 TEST_F(YAudioPluginVSTAdapterParametersTest, SetsFromAnotherThreadReachTheRunningBlocksThreads) {
   ASSERT_NE(Create(), nullptr);
   host_.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, 48000.0f);
   host_.Dispatch(vst2::kEffectMainsChanged, 0, 1);
   host_.Process(64, Vst2TestHost::Buffers::Separate);
   const float initial = host_.Output(0)[0];
-  constexpr int32_t kSets = 3000;
-  auto valueOf = [](int32_t k) { return static_cast<float>(k) / 4096.0f; };
+  constexpr int32_t kSets = 10000;
+  auto valueOf = [](int32_t k) { return static_cast<float>(k) / 16384.0f; };
   std::atomic<bool> done{false};
+  int64_t setterAllocations = -1;
   std::thread setter([&] {
-    for (int32_t k = 1; k <= kSets; ++k) {
-      Set(0, valueOf(k));
-      if (k % 32 == 0) std::this_thread::yield();
-    }
+    setterAllocations = test_support::CountAllocations([&] {
+      for (int32_t k = 1; k <= kSets; ++k) {
+        Set(0, valueOf(k));
+        if (k % 32 == 0) std::this_thread::yield();
+      }
+    });
     done.store(true, std::memory_order_release);
   });
   // Channel 0 carries 1.0 in: the output is the gain the block played.
@@ -195,7 +200,7 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, SetsFromAnotherThreadReachTheRunnin
   int32_t blocks = 0;
   while (!done.load(std::memory_order_acquire)) {
     const float gain = block();
-    const float k = gain * 4096.0f;
+    const float k = gain * 16384.0f;
     const bool sent = k >= 1.0f && k <= kSets && k == std::floor(k);
     // Before the first value arrives the block plays the one it had.
     if (last == initial ? gain != initial && !sent : !sent || gain < last) ++wrong;
@@ -203,6 +208,7 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, SetsFromAnotherThreadReachTheRunnin
     ++blocks;
   }
   setter.join();
+  EXPECT_EQ(setterAllocations, 0);
   EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks";
   RecordProperty("blocks", std::to_string(blocks));
   EXPECT_EQ(block(), valueOf(kSets));

@@ -214,6 +214,13 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     rowRecords_.resize(static_cast<size_t>(count), nullptr);
     runRows_.resize(static_cast<size_t>(count), 0);
     runMarks_.resize(static_cast<size_t>(count), 0);
+    // A record of a row that had no slot becomes its row's hint, as AddAutomationPoint expects of
+    // every record in the schedule.
+    for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
+      if (record->index >= 0 && static_cast<size_t>(record->index) < rowRecords_.size()) {
+        rowRecords_[static_cast<size_t>(record->index)] = record;
+      }
+    }
   }
   tableCount_ = count;
   if (!defaultsChecked_ && count > 0) {

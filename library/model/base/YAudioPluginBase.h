@@ -985,7 +985,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // SettleHostSets(BeforeSave) off the audio thread.
   void SettleHostSetsBeforeSave() noexcept;
   // Each row's ramp record as AddAutomationPoint last saw it (checked before use: the record must
-  // still be in the schedule and the row's); sized by the rebuild under PluginLock.
+  // still be in the schedule and the row's); sized by the rebuild under PluginLock. Every record in
+  // the schedule is its row's entry here, as AddAutomationPoint alone links records in.
   std::vector<YScheduledAutomation*> rowRecords_;
   // The rows a HostPointRun holds the editor's notice of, and a mark per row (PluginLock).
   std::vector<int32_t> runRows_;

@@ -315,8 +315,20 @@ void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double v
     // As ApplyHostValue: a value that leaves the stored one where it is adds no point.
     const bool direct = cells->cells[static_cast<size_t>(index)].direct.load(std::memory_order_relaxed) != 0;
     if (!(direct ? static_cast<YRangeParameter*>(parameter)->SetNormalizedDirect(value) : parameter->SetNormalized(value))) return;
-    p.AddAutomationPoint(ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay), index, *parameter,
-                         value, step);
+    const int32_t position = ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay);
+    // A host gives a row's points in order: the row's record from its last point, and this one past
+    // that point, is AddAutomationPoint's append without its call and its look for the slot.
+    const size_t slot = static_cast<size_t>(index);
+    YScheduledAutomation* record = slot < p.rowRecords_.size() ? p.rowRecords_[slot] : nullptr;
+    if (record != nullptr && !step && record->list == &p.scheduledAutomation_ && record->index == index) {
+      const int32_t count = record->count;
+      if (count > 0 && count < YScheduledAutomation::kMaxPoints && record->points[count - 1].position < position) {
+        record->points[count] = YScheduledAutomation::Point{position, value};
+        record->count = static_cast<int8_t>(count + 1);
+        return;
+      }
+    }
+    p.AddAutomationPoint(position, index, *parameter, value, step);
   });
 }
 
@@ -366,21 +378,22 @@ void YAudioPluginBase::ScheduleSwitch(int32_t offset, int32_t index, double valu
 YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int32_t index, YParameterInterface& parameter,
                                                            double value, bool step) {
   using Point = YScheduledAutomation::Point;
-  // The row's record from the last point, when it still is the row's; else the schedule is walked.
+  // The row's record from the last point, when it still is the row's. Records enter the schedule
+  // only below, which makes each the hint of its row: a row with a hint slot and no valid hint has
+  // no record (the first point of each row and block would otherwise walk every other row's
+  // record). Only a row beyond the slots walks the schedule.
   YScheduledAutomation* found = nullptr;
   const size_t slotOfRow = static_cast<size_t>(index);
   if (slotOfRow < rowRecords_.size()) {
     YScheduledAutomation* hint = rowRecords_[slotOfRow];
     if (hint != nullptr && hint->list == &scheduledAutomation_ && hint->index == index) found = hint;
-  }
-  if (found == nullptr) {
+  } else {
     for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
       if (record->index == index) {
         found = record;
         break;
       }
     }
-    if (found != nullptr && slotOfRow < rowRecords_.size()) rowRecords_[slotOfRow] = found;
   }
   if (YScheduledAutomation* record = found) {
     // The first point at or after the new one: past the last for a host's points in order.

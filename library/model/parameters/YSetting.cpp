@@ -184,18 +184,6 @@ bool YValueSetting::SetNormalized(double position) {
   return SetValue(ValueAt(position));
 }
 
-bool YValueSetting::SetNormalizedDirect(double position) {
-  if (!SanePosition(position)) return false;
-  // ValueAt and SetValue of this class, each virtual step its own.
-  const double value = minimum_ + (maximum_ - minimum_) * YValueSetting::Shape(position);
-  if (!std::isfinite(value)) return false;
-  const double old = LoadRelaxed(*value_);
-  StoreRelaxed(*value_, value);
-  changed_ = true;
-  YValueSetting::Clamp();
-  return LoadRelaxed(*value_) != old;
-}
-
 YString YValueSetting::FormatNormalized(double position) const {
   if (!SanePosition(position)) position = 0.0;
   return FormatValueOf(ValueAt(position));

@@ -18,6 +18,7 @@
 // plug-in's store lock.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -175,8 +176,19 @@ class YValueSetting : public YValueSettingBase {
   bool SetValue(double value);
   // SetNormalized with this class's own steps called directly, not through the table: the same
   // result as SetNormalized for an object that is a YValueSetting itself (no subclass), which the
-  // caller has made sure of. For a host's automation points.
-  bool SetNormalizedDirect(double position);
+  // caller has made sure of. For a host's automation points, which take it per point: ValueAt,
+  // SetValue and Clamp folded into one store of the clamped value (what they leave in the cell,
+  // without the unclamped value in between or reading the cell back).
+  bool SetNormalizedDirect(double position) noexcept {
+    if (!SanePosition(position)) return false;
+    const double value = minimum_ + (maximum_ - minimum_) * YValueSetting::Shape(position);
+    if (!std::isfinite(value)) return false;
+    const double old = LoadRelaxed(*value_);
+    const double clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+    StoreRelaxed(*value_, clamped);
+    changed_ = true;
+    return clamped != old;
+  }
   double GetMinimum() const noexcept { return minimum_; }
   double GetMaximum() const noexcept { return maximum_; }
   void SetRange(double minimum, double maximum);
