@@ -491,11 +491,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   std::atomic<bool> multiParametersMetering_{false};
   double sampleRate_ = 44100.0;
   int32_t inputBusCount_ = 1;
-  const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
-  std::atomic<bool> driftSuppressed_{false};
-  bool modulationSupported_ = false;
-  YPointerArray<YParameterProvider> providers_;  // not owned
-  AutomationTargetOptions automationTargetOptions_{};
   // MIDI messages for the coming block (reserved for kMIDIQueueLimit + 1 at construction).
   std::vector<ScheduledMIDIEvent> scheduledMIDI_;
   std::atomic<uint32_t> lastBlockTime_{0};
@@ -504,21 +499,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   // at the host rate (worked out at each read). Audio thread only.
   int32_t framesSinceClock_ = 0;
   int32_t clockFrames_ = 0;
-  // ADSR parameter sets: the list tells its sets when the plug-in goes.
-  struct ADSRParameterSetList {
-    ADSRParameterSetList() = default;
-    ADSRParameterSetList(const ADSRParameterSetList&) = delete;
-    ADSRParameterSetList& operator=(const ADSRParameterSetList&) = delete;
-    ~ADSRParameterSetList();
-    std::vector<YADSRParameterSet*> sets;  // not owned
-  };
-  ADSRParameterSetList adsrParameterSets_;
-  // MultiParameter editor layout
-  bool multiParametersSameRow_ = false;
-  // Editor state, undo grouping and the processing lock.
-  uint8_t advancedControlsShown_ = 0;
-  std::atomic<bool> bypassed_{false};
-  std::atomic<int32_t> undoGroupDepth_{0};
 
  public:
   // ---- plug-in base: change events, core flags, life cycle ----
@@ -584,6 +564,27 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Its own 8 bytes: the block tests the two fields above together, and the optimiser may read them
   // as one 8-byte word, which must not take in this flag that host threads write.
   alignas(8) std::atomic<bool> anyHostSetPending_{false};
+  // Fields no block reads, kept out of the run of lines above.
+  // ADSR parameter sets: the list tells its sets when the plug-in goes.
+  struct ADSRParameterSetList {
+    ADSRParameterSetList() = default;
+    ADSRParameterSetList(const ADSRParameterSetList&) = delete;
+    ADSRParameterSetList& operator=(const ADSRParameterSetList&) = delete;
+    ~ADSRParameterSetList();
+    std::vector<YADSRParameterSet*> sets;  // not owned
+  };
+  ADSRParameterSetList adsrParameterSets_;
+  const YSharedProcessSettings* sharedProcessSettings_ = nullptr;
+  std::atomic<bool> driftSuppressed_{false};
+  bool modulationSupported_ = false;
+  YPointerArray<YParameterProvider> providers_;  // not owned
+  AutomationTargetOptions automationTargetOptions_{};
+  // MultiParameter editor layout
+  bool multiParametersSameRow_ = false;
+  // Editor state, undo grouping and the processing lock.
+  uint8_t advancedControlsShown_ = 0;
+  std::atomic<bool> bypassed_{false};
+  std::atomic<int32_t> undoGroupDepth_{0};
 
  public:
   // Above 0 while the host table is rebuilt or a value passes between plug-in and host: changes are

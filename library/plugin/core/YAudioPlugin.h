@@ -145,7 +145,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool singleChannel_ = true;
   std::array<int32_t, kMainAssignmentCount> mainAssignments_{1, 2, 11, 135, 135, 135, 135, 135,
                                                              135, 135, 135, 135, 135, 135, 135, 135};
-  int32_t lastNote_ = -1;
 
  public:
   // ---- Deferred latency check ----
@@ -190,8 +189,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     YAudioPlugin& plugin_;
   };
 
-  std::atomic<int32_t> latencyCheckCountdown_{-1};
   LatencyParameterReceiver latencyParameterReceiver_{*this};
+  int32_t lastNote_ = -1;
 
  public:
   // ---- MultiParameter store ----
@@ -265,9 +264,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Every enabled controller of the effective source that passes channel test A gets x.
   void ApplyToControllers(int32_t source, double x, int32_t channel);
 
-  std::unique_ptr<YArp> arpeggiator_;
   int32_t lastNoteOnChannel_ = -1;
   int32_t heldNotes_ = 0;
+  int32_t modulatorCount_ = 0;
+  int32_t legacyModulatorCount_ = INT32_MAX;
+  // From here to the feature flags' first, what every block reads: a paced host's block finds the
+  // plug-in's lines cold, and each line more costs a miss.
+  std::unique_ptr<YArp> arpeggiator_;
 
  public:
   // ---- parameter lock ----
@@ -335,9 +338,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void SetupModulators();
 
  private:
-  int32_t modulatorCount_ = 0;
-  int32_t legacyModulatorCount_ = INT32_MAX;
   std::atomic<bool> anyModulatorActive_{false};
+  std::atomic<int32_t> latencyCheckCountdown_{-1};
   std::vector<std::unique_ptr<YLFO>> modulators_;
 
  public:
@@ -374,6 +376,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   //   | 11   | 7   | storeSinc                        |      |     |                                 |
   // Bits the original sets without giving them behaviour are left out.
   struct FeatureFlags {
+    // First: every block reads it, with the fields just before the flags.
+    bool synchronizePhase = false;
     bool noComponents = false;
     bool componentsCreated = false;
     bool arpeggiatorCreated = false;
@@ -408,7 +412,6 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     bool createParameterLock = true;
     bool offerOversampling = true;
     bool keepOfferedSettings = true;
-    bool synchronizePhase = false;
     bool storeSinc = false;
     bool moreThanTwoChannels = true;
     bool nestedMonoGainsSideChain = true;
@@ -491,39 +494,26 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YBoolParameter& GetHQOversampling() noexcept { return hqOversampling_; }
   YBoolParameter& GetBypassParameter() noexcept { return bypass_; }
 
-  // Host-side fields.
+  // Host-side fields. What every block reads lies together, from the switches above to the limiter's
+  // flags: a paced host's block finds the plug-in's lines cold, and each line more costs a miss.
   double hostSampleRate = 0.0;
   int32_t hostChannels = 2;        // per bus, as the host delivers
   int32_t processedChannels = 2;   // per bus, as the plug-in processes
   int32_t channelMode = 0;         // 0-10 stereo modes, 11 surround, 12 ambisonics
   bool offline = false;            // host flags bit 0
   bool sleepStateReset = false;    // host flags bit 1
-  double outputClipLevel = -1.0;   // valid while outputClipLevelValid
-  bool outputClipLevelValid = false;
   // The host's maximum block size, the effective maximum UpdateMaxBlockSize derives from it, and
   // two limits of the processing road.
   std::array<int32_t, 4> blockSizes{1024, 1024, 1024, 256};
   int32_t GetEffectiveMaxBlockSize() const noexcept { return blockSizes[1]; }
-  int32_t pluginLatencyCopy = 0;
   int32_t subBlockStart = 0;
-  double tail = -1.0;
-  int32_t latency = 0;
   // Samples to go before the tail phase starts, then before sleep; kAsleepHold while asleep.
   static constexpr int32_t kAsleepHold = -100000000;
   int32_t sleepHold = 0;
-  bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
-
-  // What every block reads lies together, from the switches above to the limiter's flags: a paced
-  // host's block finds the plug-in's lines cold, and each line more costs a miss.
-
   // The processed layout the last set-up chose.
   int32_t effectiveChannelMode = 0;   // the channel mode, 0 for modes 11 and 12 at two channels or fewer
-  int32_t processedGroups = 2;
   // Base flags bit 1: set by every set-up, cleared by the first block processed after it.
   bool setUpOnce = false;
-  // The controller state words a set-up resets (first and third).
-  int32_t controllerStateFirst = 0;
-  int32_t controllerStateThird = -1;
   // The factor of the processing road, from the oversampling lists (UpdateOversamplingFactor).
   int32_t oversamplingFactor = 1;
   // The bypass value the crossfade moves towards, and how far it has come (1: settled, which
@@ -541,23 +531,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool modulatorsRunning = false;
   int32_t modulatorSubBlockLimit = 1024;
   int32_t modulatorGranularity = 32;
-  // The output limiter of the processing road; the set-up reinitialises it.
-  struct LimiterChannel {
-    double envelope;
-    double gain;
-  };
-  struct OutputLimiterState {
-    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
-    bool limiterInUse = false;                   // "Limiter"
-    double gain = 1.0;
-    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
-    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
-    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
-    YAlignedArray<LimiterChannel> channels;      // one per processed channel
-  };
-  OutputLimiterState Limiter;
-  // The rest of what every block reads, kept here for the same reason: the capture bits, the sleep
-  // switches, the parent test, the bypass lines' count and whether an analyzer block is fed.
+  // The capture bits, the sleep switches, the parent test, the bypass lines' count and whether an
+  // analyzer block is fed.
   uint16_t blockConfiguration = 0;  // bits: kBlockCaptureBits
   // The sleep and set-up flags (bit 5 is outputClipLevelValid).
   struct SleepSetupFlags {
@@ -579,11 +554,43 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YAudioPlugin* parentPlugin_ = nullptr;
   // analyzerBlock_.get(), beside the block's other fields (the owner lies with the editor's members).
   YAnalyzerBlock* analyzerFeed_ = nullptr;
+  // Its count shares the line of the fields above.
   YDelayLineArray bypassDelays_;
-  // One of the built-in parameters (with the oversampling lists below); its value is read by every block.
+
+ public:
+  // The output limiter of the processing road; the set-up reinitialises it.
+  struct LimiterChannel {
+    double envelope;
+    double gain;
+  };
+  struct OutputLimiterState {
+    bool agcInUse = false;                       // "AGC", copied by UpdateLatencyDelays
+    bool limiterInUse = false;                   // "Limiter"
+    double gain = 1.0;
+    std::array<double, 2> levels{0.0, 0.0};      // zeroed by every set-up with the limiter on
+    double release = 0.9977349953069204;         // e^(-100 / rate): 10 ms at 44100 Hz
+    double slowFactor = 0.9997732683378947;      // 100 ms at 44100 Hz
+    YAlignedArray<LimiterChannel> channels;      // one per processed channel
+  };
+  OutputLimiterState Limiter;
+
+ private:
+  // One of the built-in parameters (with the oversampling lists below); its value is read by every
+  // block. Right after the limiter, its value and the value's pointer share one line.
   YBoolParameter bypass_;
 
  public:
+  // What no block reads.
+  double outputClipLevel = -1.0;   // valid while outputClipLevelValid
+  bool outputClipLevelValid = false;
+  int32_t pluginLatencyCopy = 0;
+  double tail = -1.0;
+  int32_t latency = 0;
+  bool sideChainAdded = false;     // a nested mono plug-in was given a side-chain input
+  int32_t processedGroups = 2;
+  // The controller state words a set-up resets (first and third).
+  int32_t controllerStateFirst = 0;
+  int32_t controllerStateThird = -1;
 
   // Per-channel settings of surround processing. Every per-channel array of the plug-in keeps n
   // entries in storage of n up to 8 and the next power of two above (YAlignedArray::SetLengthAndFit).

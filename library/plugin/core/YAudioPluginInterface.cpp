@@ -215,6 +215,14 @@ float* FitScratch(YAlignedArray<float>& channel, int32_t count) {
 
 }  // namespace
 
-float* YAudioPluginInterface::GetInputScratchChannel(int32_t count) { return FitScratch(inputScratch_, count); }
+float* YAudioPluginInterface::GetInputScratchChannel(int32_t count) {
+  float* data = FitScratch(inputScratch_, count);
+  scratchFrames_ = std::min(inputScratch_.GetCapacity(), outputScratch_.GetCapacity());
+  return data;
+}
 
-float* YAudioPluginInterface::GetOutputScratchChannel(int32_t count) { return FitScratch(outputScratch_, count); }
+float* YAudioPluginInterface::GetOutputScratchChannel(int32_t count) {
+  float* data = FitScratch(outputScratch_, count);
+  scratchFrames_ = std::min(inputScratch_.GetCapacity(), outputScratch_.GetCapacity());
+  return data;
+}

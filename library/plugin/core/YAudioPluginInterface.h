@@ -18,6 +18,7 @@
 // adapter's BeginEdit and EndEdit run while it is held.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -176,12 +177,15 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   int32_t inputChannels_ = 1;
   int32_t outputChannels_ = 1;
   std::atomic<int32_t> hostLatency_{0};  // stored by the interface's tick while the audio thread reads it
+  // The smaller of the two scratch capacities, beside the counts every block tests: FitScratch, the
+  // only place they grow, keeps it.
+  int32_t scratchFrames_ = std::min(inputScratch_.GetCapacity(), outputScratch_.GetCapacity());
+  YAudioPlugin* plugin_ = nullptr;
   std::atomic<int32_t> toldLatency_{0};  // the host's thread and the interface's tick
   int32_t timerLatency_ = 0;
   std::atomic<uint8_t> latencyReportPending_{0};
   YString formatName_;
   YString hostName_;
-  YAudioPlugin* plugin_ = nullptr;
 
  public:
   // ---- automation to the host (YAudioPluginAutomation.cpp) ----

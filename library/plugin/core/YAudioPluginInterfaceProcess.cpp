@@ -70,8 +70,8 @@ bool YAudioPluginInterface::ProcessPlainAudio(float** inputs, float** outputs, i
   // nothing and the transport needs no shift.
   const int32_t stride = plugin->channelPointerCount;
   if (plugin->GetInputBusCount() != 1 || plugin->GetOutputBusCount() != 1 || inputChannels_ != stride ||
-      outputChannels_ != stride || plugin->hostChannels != stride || n > inputScratch_.GetCapacity() ||
-      n > outputScratch_.GetCapacity() || hostLatency_.load(std::memory_order_relaxed) != 0) {
+      outputChannels_ != stride || plugin->hostChannels != stride || n > scratchFrames_ ||
+      hostLatency_.load(std::memory_order_relaxed) != 0) {
     return false;
   }
   const float runaway = YBlockConstant(kRunawayLevel);
