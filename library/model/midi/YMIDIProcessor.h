@@ -205,9 +205,9 @@ class YMIDIProcessor : public YMIDIProcessorBase, public YMIDIOutput {
   // below 1) it is the block position, so no infinite or NaN time reaches the operations.
   double TimeOfOffset(int32_t offset) const noexcept;
 
-  // Host transport, kept current by the plug-in core.
+  // Host transport, kept current by the plug-in core: on one cache line, as every block writes it.
   static constexpr uint8_t kTransportPlaying = 1;
-  double Tempo = 120.0;       // beats per minute
+  alignas(64) double Tempo = 120.0;       // beats per minute
   double Position = 0.0;      // block start in beats
   double BarPosition = 0.0;
   int32_t LoopStart = -1;

@@ -268,9 +268,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   int32_t heldNotes_ = 0;
   int32_t modulatorCount_ = 0;
   int32_t legacyModulatorCount_ = INT32_MAX;
-  // From here to the feature flags' first, what every block reads: a paced host's block finds the
-  // plug-in's lines cold, and each line more costs a miss.
-  std::unique_ptr<YArp> arpeggiator_;
+  // From here to the feature flags' first, what every block reads, on one cache line: a paced host's
+  // block finds the plug-in's lines cold, and each line more costs a miss.
+  alignas(64) std::unique_ptr<YArp> arpeggiator_;
 
  public:
   // ---- parameter lock ----
@@ -483,7 +483,8 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     bool Parallelization = true;
     bool SleepOnSilence = true;
   };
-  Switches PluginSwitches;
+  // The first of the block's fields below, at the start of a cache line.
+  alignas(64) Switches PluginSwitches;
 
   // The built-in parameters; list index i stands for kOversamplingFactors[i].
   static constexpr int32_t kOversamplingEntryCount = 15;

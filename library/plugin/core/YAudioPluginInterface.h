@@ -137,8 +137,9 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   int32_t GetTouchCount() const;
 
   // ---- Host context ----
-  // The transport of the block being processed; the adapter writes it before each block.
-  YPlaybackInfo playbackInfo;
+  // The transport of the block being processed; the adapter writes it before each block, on one
+  // cache line.
+  alignas(64) YPlaybackInfo playbackInfo;
   // Back to "nothing known": no tempo, position, bar start, sample position or loop (-1), 4/4,
   // the transport flags (bits 0 to 2) clear.
   void ResetPlaybackInfo() noexcept;
