@@ -819,6 +819,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool TryQueueUnraisedHostSet(int32_t index, double value) noexcept {
     return QueueHostSetWhenOpen(kHostSetGateShut | kRebuildRaiseField, index, value);
   }
+
+ private:
+  struct HostPointRow;
+
+ public:
   // A run of host values with positions (the points of one VST3 process call): what
   // HostSetParameter takes per value, the table shared, the ProcessingLock and PluginLock, it takes
   // once for the run, with the first value, and lets go in Release or its destructor. A point
@@ -830,11 +835,6 @@ class YAudioPluginBase : public YPluginComponentHost {
   //
   //   YAudioPluginBase::HostPointRun run(plugin);
   //   for (each point) run.Add(offset, row, value, step);
-
- private:
-  struct HostPointRow;
-
- public:
   class HostPointRun {
    public:
     explicit HostPointRun(YAudioPluginBase& plugin) noexcept : plugin_(plugin) {}
@@ -858,12 +858,13 @@ class YAudioPluginBase : public YPluginComponentHost {
     // What every point of the run would otherwise read again: taken once the locks are held, and
     // again after anything that may run code of the plug-in's (a listener, a nested plug-in).
     void Snapshot() noexcept;
-    // A point (offset inside the block, no step) for a row below rowLimit_. False when the row's
-    // first point in this run has not come yet or its parameter wants the general way; then nothing
-    // has changed.
+    // A point (offset inside the block, no step) for a row below rowLimit_; its first in the run
+    // holds the row's edited notice. False when the row's parameter wants the general way; then
+    // nothing has changed.
     bool AddHeld(int32_t offset, int32_t index, double value) noexcept;
-    // Every other value: the row's first point (which holds the row), a step, a value outside the
-    // block, another kind of parameter; or any value while the snapshot says no point ramps.
+    // Every other value: a step, a value outside the block, a row of another kind of parameter (its
+    // first point holds the row), another plug-in's row; or any value while the snapshot says no
+    // point ramps.
     void AddFirst(int32_t offset, int32_t index, double value, bool step) noexcept;
     // AddAutomationPoint under its guard: a row's first point in the block, or one out of order.
     void AddPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value) noexcept;
@@ -1260,13 +1261,18 @@ class YAudioPluginBase : public YPluginComponentHost {
   static constexpr int32_t kHelperStackSamples = 1024;
 };
 
-
 // Every check here is on the run's snapshot and the row's own line: the locks the run holds keep
 // out every writer of what the snapshot took (Snapshot says who writes each and under which lock).
 inline bool YAudioPluginBase::HostPointRun::AddHeld(int32_t offset, int32_t index, double value) noexcept {
-  const HostPointRow& row = rows_[static_cast<size_t>(index)];
+  HostPointRow& row = rows_[static_cast<size_t>(index)];
   YParameterInterface* parameter = row.direct;
-  if (parameter == nullptr || row.held == 0 || parameter->HasFlag(YParameterFlag::Discrete)) return false;
+  if (parameter == nullptr || parameter->HasFlag(YParameterFlag::Discrete)) return false;
+  if (row.held == 0) {
+    // The row's first point in the run: the editor hears of the row once, when the run lets go.
+    row.held = 1;
+    plugin_.runRows_[static_cast<size_t>(plugin_.runRowCount_++)] = index;
+    parameter->HoldEditedNotice();
+  }
   // YRangeParameter::SetNormalizedDirect, whose notice is nothing while the run holds the row's. As
   // ApplyHostValue: a value that leaves the stored one where it is adds no point.
   if (!row.setting->SetNormalizedDirect(value)) return true;
