@@ -858,13 +858,12 @@ class YAudioPluginBase : public YPluginComponentHost {
     // What every point of the run would otherwise read again: taken once the locks are held, and
     // again after anything that may run code of the plug-in's (a listener, a nested plug-in).
     void Snapshot() noexcept;
-    // A point (offset inside the block, no step) for a row below rowLimit_; its first in the run
-    // holds the row's edited notice. False when the row's parameter wants the general way; then
-    // nothing has changed.
+    // A point (offset inside the block, no step) for a row below rowLimit_. False when the row's
+    // first point in this run has not come yet or its parameter wants the general way; then nothing
+    // has changed.
     bool AddHeld(int32_t offset, int32_t index, double value) noexcept;
-    // Every other value: a step, a value outside the block, a row of another kind of parameter (its
-    // first point holds the row), another plug-in's row; or any value while the snapshot says no
-    // point ramps.
+    // Every other value: the row's first point (which holds the row), a step, a value outside the
+    // block, another kind of parameter; or any value while the snapshot says no point ramps.
     void AddFirst(int32_t offset, int32_t index, double value, bool step) noexcept;
     // AddAutomationPoint under its guard: a row's first point in the block, or one out of order.
     void AddPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value) noexcept;
@@ -1264,15 +1263,9 @@ class YAudioPluginBase : public YPluginComponentHost {
 // Every check here is on the run's snapshot and the row's own line: the locks the run holds keep
 // out every writer of what the snapshot took (Snapshot says who writes each and under which lock).
 inline bool YAudioPluginBase::HostPointRun::AddHeld(int32_t offset, int32_t index, double value) noexcept {
-  HostPointRow& row = rows_[static_cast<size_t>(index)];
+  const HostPointRow& row = rows_[static_cast<size_t>(index)];
   YParameterInterface* parameter = row.direct;
-  if (parameter == nullptr || parameter->HasFlag(YParameterFlag::Discrete)) return false;
-  if (row.held == 0) {
-    // The row's first point in the run: the editor hears of the row once, when the run lets go.
-    row.held = 1;
-    plugin_.runRows_[static_cast<size_t>(plugin_.runRowCount_++)] = index;
-    parameter->HoldEditedNotice();
-  }
+  if (parameter == nullptr || row.held == 0 || parameter->HasFlag(YParameterFlag::Discrete)) return false;
   // YRangeParameter::SetNormalizedDirect, whose notice is nothing while the run holds the row's. As
   // ApplyHostValue: a value that leaves the stored one where it is adds no point.
   if (!row.setting->SetNormalizedDirect(value)) return true;
