@@ -206,22 +206,21 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     if (parameter->HasFlag(YParameterFlag::Automatable)) ++automatable;
   }
   automatableCount_ = automatable;
-  // Host sets waiting for a block belonged to the old numbering: the new rows start with none.
-  ResetHostSetCells(count);
-  if (rowRecords_.size() < static_cast<size_t>(count)) {
+  if (pointRows_.size() < static_cast<size_t>(count)) {
     // The block reads the hints under PluginLock.
     YScopedLock hold(GetPluginLock());
-    rowRecords_.resize(static_cast<size_t>(count), nullptr);
+    pointRows_.resize(static_cast<size_t>(count));
     runRows_.resize(static_cast<size_t>(count), 0);
-    runMarks_.resize(static_cast<size_t>(count), 0);
     // A record of a row that had no slot becomes its row's hint, as AddAutomationPoint expects of
     // every record in the schedule.
     for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
-      if (record->index >= 0 && static_cast<size_t>(record->index) < rowRecords_.size()) {
-        rowRecords_[static_cast<size_t>(record->index)] = record;
+      if (record->index >= 0 && static_cast<size_t>(record->index) < pointRows_.size()) {
+        pointRows_[static_cast<size_t>(record->index)].record = record;
       }
     }
   }
+  // Host sets waiting for a block belonged to the old numbering: the new rows start with none.
+  ResetHostSetCells(count);
   tableCount_ = count;
   if (!defaultsChecked_ && count > 0) {
     defaultsChecked_ = true;

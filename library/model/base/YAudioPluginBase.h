@@ -820,6 +820,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   bool TryQueueUnraisedHostSet(int32_t index, double value) noexcept {
     return QueueHostSetWhenOpen(kHostSetGateShut | kRebuildRaiseField, index, value);
   }
+
+ private:
+  struct HostPointRow;
+
+ public:
   // A run of host values with positions (the points of one VST3 process call): what
   // HostSetParameter takes per value, the table shared, the ProcessingLock and PluginLock, it takes
   // once for the run, with the first value, and lets go in Release or its destructor. A point
@@ -837,15 +842,42 @@ class YAudioPluginBase : public YPluginComponentHost {
     HostPointRun(const HostPointRun&) = delete;
     HostPointRun& operator=(const HostPointRun&) = delete;
     ~HostPointRun() { Release(); }
-    void Add(int32_t offset, int32_t index, double value, bool step) noexcept;
+    // Inline for the common point: inside the block, no step, for a row this run already holds.
+    void Add(int32_t offset, int32_t index, double value, bool step) noexcept {
+      if (static_cast<uint32_t>(index) < rowLimit_ && !step &&
+          static_cast<uint32_t>(offset) - 1u < static_cast<uint32_t>(kEndOfBlock - 1) && AddHeld(offset, index, value)) {
+        return;
+      }
+      AddFirst(offset, index, value, step);
+    }
     void Release() noexcept;
 
    private:
     // False when the table or the ProcessingLock is busy: the values then take the long way
     // (refused or queued for the next block, as HostSetParameter does).
     bool Acquire() noexcept;
+    // What every point of the run would otherwise read again: taken once the locks are held, and
+    // again after anything that may run code of the plug-in's (a listener, a nested plug-in).
+    void Snapshot() noexcept;
+    // A point (offset inside the block, no step) for a row below rowLimit_. False when the row's
+    // first point in this run has not come yet or its parameter wants the general way; then nothing
+    // has changed.
+    bool AddHeld(int32_t offset, int32_t index, double value) noexcept;
+    // Every other value: the row's first point (which holds the row), a step, a value outside the
+    // block, another kind of parameter; or any value while the snapshot says no point ramps.
+    void AddFirst(int32_t offset, int32_t index, double value, bool step) noexcept;
+    // AddAutomationPoint under its guard: a row's first point in the block, or one out of order.
+    void AddPoint(int32_t position, int32_t index, YParameterInterface& parameter, double value) noexcept;
 
     YAudioPluginBase& plugin_;
+    // The snapshot (Snapshot): the plug-in's rows, and how many of them a point may take AddHeld's
+    // way (0 while the run is not held or the plug-in takes no point in its schedule); the position
+    // of a host offset.
+    HostPointRow* rows_ = nullptr;
+    uint32_t rowLimit_ = 0;
+    int32_t factor_ = 1;
+    int32_t delay_ = 0;
+    uint8_t plainPositions_ = 1;  // factor 1 and delay 0: the position is the offset
     uint8_t state_ = 0;  // 0 not tried, 1 held, 2 busy
     uint8_t tableHeld_ = 0;
     uint8_t processingHeld_ = 0;
@@ -985,13 +1017,22 @@ class YAudioPluginBase : public YPluginComponentHost {
   void ApplyQueuedHostSets() noexcept;
   // SettleHostSets(BeforeSave) off the audio thread.
   void SettleHostSetsBeforeSave() noexcept;
-  // Each row's ramp record as AddAutomationPoint last saw it (checked before use: the record must
-  // still be in the schedule and the row's); sized by the rebuild under PluginLock. Every record in
-  // the schedule is its row's entry here, as AddAutomationPoint alone links records in.
-  std::vector<YScheduledAutomation*> rowRecords_;
-  // The rows a HostPointRun holds the editor's notice of, and a mark per row (PluginLock).
+  // Per row, what a host point needs, on one line: the row's ramp record as AddAutomationPoint last
+  // saw it (PluginLock; checked before use: the record must still be in the schedule and the row's;
+  // every record in the schedule is its row's entry here, as AddAutomationPoint alone links records
+  // in); for a queued row whose parameter is a YRangeParameterOf<> itself, that parameter and its
+  // own setting (written by the rebuild under the exclusive table hold, ResetHostSetCells); and
+  // whether a HostPointRun holds the row's edited notice (the run's, under the table and PluginLock).
+  struct alignas(32) HostPointRow {
+    YScheduledAutomation* record = nullptr;
+    YParameterInterface* direct = nullptr;
+    YValueSetting* setting = nullptr;
+    uint8_t held = 0;
+  };
+  // Sized by the rebuild under PluginLock and the exclusive table hold.
+  std::vector<HostPointRow> pointRows_;
+  // The rows a HostPointRun holds the editor's notice of (PluginLock).
   std::vector<int32_t> runRows_;
-  std::vector<uint8_t> runMarks_;
   int32_t runRowCount_ = 0;
   std::vector<std::unique_ptr<HostSetTable>> hostSetTables_;  // the newest last
   std::atomic<HostSetTable*> hostSets_{nullptr};
@@ -1220,3 +1261,27 @@ class YAudioPluginBase : public YPluginComponentHost {
   static constexpr int32_t kHelperStackSamples = 1024;
 };
 
+// Every check here is on the run's snapshot and the row's own line: the locks the run holds keep
+// out every writer of what the snapshot took (Snapshot says who writes each and under which lock).
+inline bool YAudioPluginBase::HostPointRun::AddHeld(int32_t offset, int32_t index, double value) noexcept {
+  const HostPointRow& row = rows_[static_cast<size_t>(index)];
+  YParameterInterface* parameter = row.direct;
+  if (parameter == nullptr || row.held == 0 || parameter->HasFlag(YParameterFlag::Discrete)) return false;
+  // YRangeParameter::SetNormalizedDirect, whose notice is nothing while the run holds the row's. As
+  // ApplyHostValue: a value that leaves the stored one where it is adds no point.
+  if (!row.setting->SetNormalizedDirect(value)) return true;
+  const int32_t position = plainPositions_ != 0 ? offset : ProcessingPosition(offset, factor_, delay_);
+  // A host gives a row's points in order: the row's record from its last point, and this one past
+  // that point, is AddAutomationPoint's append without its call and its look for the slot.
+  YScheduledAutomation* record = row.record;
+  if (record != nullptr && record->list == &plugin_.scheduledAutomation_ && record->index == index) {
+    const int32_t count = record->count;
+    if (count > 0 && count < YScheduledAutomation::kMaxPoints && record->points[count - 1].position < position) {
+      record->points[count] = YScheduledAutomation::Point{position, value};
+      record->count = static_cast<int8_t>(count + 1);
+      return true;
+    }
+  }
+  AddPoint(position, index, *parameter, value);
+  return true;
+}

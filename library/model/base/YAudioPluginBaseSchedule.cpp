@@ -111,6 +111,15 @@ void YAudioPluginBase::ResetHostSetCells(int32_t count) {
     cell.group.store(0, std::memory_order_relaxed);
     if (queued && leading == i) leading = i + 1;
   }
+  // The rows' own parameter and setting for the runs' points: the table is held exclusively, so no
+  // run reads them now, and every later run sees them as left here until the next rebuild or clear.
+  for (size_t i = 0; i < pointRows_.size(); ++i) {
+    HostPointRow& row = pointRows_[i];
+    const bool direct = static_cast<int32_t>(i) < table->capacity && table->cells[i].direct.load(std::memory_order_relaxed) != 0;
+    auto* parameter = direct ? static_cast<YRangeParameterOf<>*>(rows_[static_cast<int32_t>(i)]->parameter_) : nullptr;
+    row.direct = parameter;
+    row.setting = parameter != nullptr ? parameter->GetSetting() : nullptr;
+  }
   hostSets_.store(table, std::memory_order_release);
   hostSetCells_.store(table->cells.get(), std::memory_order_release);
   hostSetRows_.store(leading, std::memory_order_release);
@@ -261,18 +270,50 @@ bool YAudioPluginBase::HostPointRun::Acquire() noexcept {
     // Values the queue holds came first.
     if (plugin_.anyHostSetPending_.load(std::memory_order_relaxed)) plugin_.ApplyQueuedHostSets();
   });
-  if (state_ != 1) Release();
-  return state_ == 1;
+  if (state_ != 1) {
+    Release();
+    return false;
+  }
+  Snapshot();
+  return true;
+}
+
+void YAudioPluginBase::HostPointRun::Snapshot() noexcept {
+  // Held now: the table shared, the ProcessingLock, PluginLock exclusively; and between two points
+  // the caller runs nothing of the plug-in's (it releases the run before anything that could).
+  // - the cells (hostSets_, their queued and direct marks, the rows' parameter and setting) and
+  //   tableCount_: only a rebuild or a clear writes them, under the exclusive table hold;
+  // - sampleAccurateEvents: a settings load, which holds the ProcessingLock and PluginLock;
+  // - appliedOversamplingFactor and oversamplerDelay: the set-up (RebuildOversampler), under the
+  //   ProcessingLock and PluginLock;
+  // - noBlockSinceSetup: set by the set-up (both locks), cleared by a block (which only makes the
+  //   snapshot refuse points the plug-in could now take: they go the general way);
+  // - sleeping: set only by a block that finishes under PluginLock (FinishSleepState), cleared by
+  //   the set-up or by a block waking under the ProcessingLock alone (again only on the safe side).
+  // The run's own general way (AddFirst) may reach the plug-in's listeners, which could set up or
+  // load on this thread through the recursive locks: it takes the snapshot again after each value.
+  YAudioPluginBase& p = plugin_;
+  factor_ = p.appliedOversamplingFactor;
+  delay_ = p.oversamplerDelay;
+  plainPositions_ = factor_ == 1 && delay_ == 0 ? 1 : 0;
+  rows_ = p.pointRows_.data();
+  const HostSetTable* cells = p.hostSets_.load(std::memory_order_relaxed);
+  const bool ramps = state_ == 1 && cells != nullptr && p.sampleAccurateEvents && !p.sleeping.load(std::memory_order_relaxed) &&
+                     !p.noBlockSinceSetup.load(std::memory_order_relaxed);
+  const size_t limit = std::min({p.pointRows_.size(), static_cast<size_t>(std::max(p.tableCount_, 0)),
+                                 static_cast<size_t>(cells != nullptr ? cells->capacity : 0)});
+  rowLimit_ = ramps ? static_cast<uint32_t>(limit) : 0;
 }
 
 void YAudioPluginBase::HostPointRun::Release() noexcept {
+  rowLimit_ = 0;
   YGuarded("YAudioPluginBase::HostPointRun", [&] {
     if (state_ == 1) {
       // The editor hears of each row once; the table is still held, so the rows are the run's.
       YAudioPluginBase& p = plugin_;
       for (int32_t i = 0; i < p.runRowCount_; ++i) {
         const int32_t row = p.runRows_[static_cast<size_t>(i)];
-        p.runMarks_[static_cast<size_t>(row)] = 0;
+        p.pointRows_[static_cast<size_t>(row)].held = 0;
         p.rows_[row]->parameter_->ReleaseEditedNotice();
       }
       p.runRowCount_ = 0;
@@ -286,7 +327,12 @@ void YAudioPluginBase::HostPointRun::Release() noexcept {
   processingHeld_ = 0;
 }
 
-void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double value, bool step) noexcept {
+void YAudioPluginBase::HostPointRun::AddPoint(int32_t position, int32_t index, YParameterInterface& parameter,
+                                              double value) noexcept {
+  YGuarded("ScheduleAutomationEvent", [&] { plugin_.AddAutomationPoint(position, index, parameter, value, false); });
+}
+
+void YAudioPluginBase::HostPointRun::AddFirst(int32_t offset, int32_t index, double value, bool step) noexcept {
   YAudioPluginBase& p = plugin_;
   if (state_ != 1 && !Acquire()) {
     // Busy: HostSetParameter refuses the value or keeps it for the next block.
@@ -304,22 +350,24 @@ void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double v
   YParameterInterface* parameter = ramps ? p.rows_[index]->parameter_ : nullptr;
   if (parameter == nullptr || parameter->HasFlag(YParameterFlag::Discrete)) {
     p.HostSetParameterLocked(offset, index, value, step);
+    Snapshot();
     return;
   }
-  if (static_cast<size_t>(index) < p.runMarks_.size() && p.runMarks_[static_cast<size_t>(index)] == 0) {
-    p.runMarks_[static_cast<size_t>(index)] = 1;
+  const size_t slot = static_cast<size_t>(index);
+  HostPointRow* row = slot < p.pointRows_.size() ? &p.pointRows_[slot] : nullptr;
+  if (row != nullptr && row->held == 0) {
+    row->held = 1;
     p.runRows_[static_cast<size_t>(p.runRowCount_++)] = index;
     parameter->HoldEditedNotice();
   }
+  const bool direct = cells->cells[slot].direct.load(std::memory_order_relaxed) != 0;
   YGuarded("ScheduleAutomationEvent", [&] {
     // As ApplyHostValue: a value that leaves the stored one where it is adds no point.
-    const bool direct = cells->cells[static_cast<size_t>(index)].direct.load(std::memory_order_relaxed) != 0;
     if (!(direct ? static_cast<YRangeParameter*>(parameter)->SetNormalizedDirect(value) : parameter->SetNormalized(value))) return;
     const int32_t position = ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay);
     // A host gives a row's points in order: the row's record from its last point, and this one past
     // that point, is AddAutomationPoint's append without its call and its look for the slot.
-    const size_t slot = static_cast<size_t>(index);
-    YScheduledAutomation* record = slot < p.rowRecords_.size() ? p.rowRecords_[slot] : nullptr;
+    YScheduledAutomation* record = row != nullptr ? row->record : nullptr;
     if (record != nullptr && !step && record->list == &p.scheduledAutomation_ && record->index == index) {
       const int32_t count = record->count;
       if (count > 0 && count < YScheduledAutomation::kMaxPoints && record->points[count - 1].position < position) {
@@ -330,6 +378,8 @@ void YAudioPluginBase::HostPointRun::Add(int32_t offset, int32_t index, double v
     }
     p.AddAutomationPoint(position, index, *parameter, value, step);
   });
+  // A parameter of another kind may have run listeners of the plug-in's.
+  if (!direct) Snapshot();
 }
 
 std::optional<YScopedLock> YAudioPluginBase::HoldParameterTableForReading() const {
@@ -384,8 +434,8 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
   // record). Only a row beyond the slots walks the schedule.
   YScheduledAutomation* found = nullptr;
   const size_t slotOfRow = static_cast<size_t>(index);
-  if (slotOfRow < rowRecords_.size()) {
-    YScheduledAutomation* hint = rowRecords_[slotOfRow];
+  if (slotOfRow < pointRows_.size()) {
+    YScheduledAutomation* hint = pointRows_[slotOfRow].record;
     if (hint != nullptr && hint->list == &scheduledAutomation_ && hint->index == index) found = hint;
   } else {
     for (YScheduledAutomation* record = scheduledAutomation_.GetHead(); record != nullptr; record = record->next) {
@@ -444,7 +494,7 @@ YScheduledAutomation* YAudioPluginBase::AddAutomationPoint(int32_t position, int
     record->points[1] = Point{position, value};
   }
   scheduledAutomation_.PushFront(record);
-  if (slotOfRow < rowRecords_.size()) rowRecords_[slotOfRow] = record;
+  if (slotOfRow < pointRows_.size()) pointRows_[slotOfRow].record = record;
   return record;
 }
 

@@ -508,6 +508,57 @@ TEST_F(YAudioPluginBaseScheduleTest, APointRunSchedulesAsSingleSets) {
             0);
 }
 
+// Oversampled, the run's points take the positions single sets give them (offset x factor + delay),
+// on both rows, in order, at a repeated position and out of order.
+TEST_F(YAudioPluginBaseScheduleTest, APointRunPlacesOversampledPointsAsSingleSets) {
+  struct Point {
+    int32_t offset;
+    int32_t row;
+    double value;
+  };
+  const std::vector<Point> points = {{10, 0, 0.5}, {10, 1, 0.7}, {20, 0, 0.6}, {20, 0, 0.65}, {40, 1, 0.3},
+                                     {50, 0, 0.1}, {30, 0, 0.9}, {60, 1, 0.4}, {kEnd - 1, 0, 0.8}};
+  using Schedule = std::vector<std::vector<std::pair<int32_t, double>>>;
+  const auto schedule = [&] {
+    Schedule rows(2);
+    for (const YScheduledAutomation* r = plugin.GetScheduledAutomation().GetHead(); r != nullptr; r = r->next) {
+      for (int32_t i = 0; i < r->count; ++i) rows[static_cast<size_t>(r->index)].emplace_back(r->points[i].position, r->points[i].value);
+    }
+    return rows;
+  };
+  for (const auto& [factor, delay] : {std::pair{2, 5}, std::pair{4, 0}, std::pair{1, 3}}) {
+    plugin.appliedOversamplingFactor = factor;
+    plugin.oversamplerDelay = delay;
+    Schedule seen[2];
+    for (bool run : {false, true}) {
+      for (auto* parameter : {&a, &b}) {
+        parameter->WriteLoaded(0.2);
+        parameter->CommitValue();
+      }
+      {
+        YAudioPluginBase::HostPointRun pointRun(plugin);
+        for (const Point& p : points) {
+          if (run) {
+            pointRun.Add(p.offset, p.row, p.value, false);
+          } else {
+            plugin.HostSetParameter(p.offset, p.row, p.value);
+          }
+        }
+      }
+      seen[run ? 1 : 0] = schedule();
+      EXPECT_NEAR(a.GetNormalized(), 0.8, 1e-12);
+      EXPECT_NEAR(b.GetNormalized(), 0.4, 1e-12);
+      RunBlock(512);
+      plugin.CancelScheduledAutomation(0);
+      plugin.CancelScheduledAutomation(1);
+    }
+    EXPECT_EQ(seen[0], seen[1]) << factor << " " << delay;
+    ASSERT_EQ(seen[1][0].size(), 5u);
+    EXPECT_EQ(seen[1][0][1].first, 10 * factor + delay);
+    EXPECT_EQ(seen[1][0].back().first, kEnd - 1);
+  }
+}
+
 TEST_F(YAudioPluginBaseScheduleTest, MIDIChangesRampWhileBlocksRun) {
   plugin.SetSampleRate(48000.0);
   gNow = 1000 + 1024;
