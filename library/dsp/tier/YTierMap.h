@@ -98,26 +98,39 @@ Y_TIER_INLINE int64_t EachLoadsFirst(int32_t count, Run run) {
   return static_cast<int64_t>(blocks) * kWidth;
 }
 
+// The count's whole blocks (at most four 512-bit or eight 256-bit registers), each the value
+// block(k), every load before the first store; returns the index of the first element left to the
+// scalar form.
+template <bool kHalf, typename Block>
+Y_TIER_INLINE int64_t LoadsFirstBlocks(float* dst, int32_t count, Block block) {
+  using V = typename HeldVectors<kHalf>::V;
+  constexpr int32_t kWidth = kHalf ? kHalfLanes : kLanes;
+  return EachLoadsFirst<kHalf ? 8 : 4, kWidth>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
+    HeldVectors<kHalf> r = HeldVectors<kHalf>::template From<kBlocks>(block);
+    r.template Settle<kBlocks>();
+    r.template StoreEach<kBlocks>([&](int k, V v) Y_TIER_LAMBDA_INLINE {
+      if constexpr (kHalf) {
+        StoreH(dst + k * kWidth, v);
+      } else {
+        StoreF(dst + k * kWidth, v);
+      }
+    });
+  });
+}
+
 // dst[i] = op(src[i]) (op on VF) and dst[i] = op(a[i], b[i]) for counts up to kLoadsFirstFloats,
 // every load before the first store; the rest through scalarOp.
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void LoadsFirstMap1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
-  const int64_t first = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
-    HeldVectors<false> r = HeldVectors<false>::From<kBlocks>(
-        [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
-    r.template Settle<kBlocks>();
-    r.template StoreEach<kBlocks>([&](int k, VF v) Y_TIER_LAMBDA_INLINE { StoreF(dst + k * kLanes, v); });
-  });
+  const int64_t first = LoadsFirstBlocks<false>(
+      dst, count, [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(src + k * kLanes)); });
   for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
 }
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
                                   ScalarOp scalarOp) {
-  const int64_t first = EachLoadsFirst<4, kLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
-    HeldVectors<false> r = HeldVectors<false>::From<kBlocks>(
-        [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes)); });
-    r.template Settle<kBlocks>();
-    r.template StoreEach<kBlocks>([&](int k, VF v) Y_TIER_LAMBDA_INLINE { StoreF(dst + k * kLanes, v); });
+  const int64_t first = LoadsFirstBlocks<false>(dst, count, [&](int k) Y_TIER_LAMBDA_INLINE {
+    return vectorOp(LoadOnceF(a + k * kLanes), LoadOnceF(b + k * kLanes));
   });
   for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
 }
@@ -128,22 +141,15 @@ Y_TIER_INLINE void LoadsFirstMap2(float* dst, const float* a, const float* b, in
 // than through 512-bit ones (the same operations, so the same results).
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void MapHalf1(float* dst, const float* src, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
-  const int64_t first = EachLoadsFirst<8, kHalfLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
-    HeldVectors<true> r =
-        HeldVectors<true>::From<kBlocks>([&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadH(src + k * kHalfLanes)); });
-    r.template Settle<kBlocks>();
-    r.template StoreEach<kBlocks>([&](int k, VH v) Y_TIER_LAMBDA_INLINE { StoreH(dst + k * kHalfLanes, v); });
-  });
+  const int64_t first = LoadsFirstBlocks<true>(
+      dst, count, [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadH(src + k * kHalfLanes)); });
   for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(src[i]);
 }
 template <typename VectorOp, typename ScalarOp>
 Y_TIER_INLINE void MapHalf2(float* dst, const float* a, const float* b, int32_t count, VectorOp vectorOp,
                             ScalarOp scalarOp) {
-  const int64_t first = EachLoadsFirst<8, kHalfLanes>(count, [&]<int kBlocks>() Y_TIER_LAMBDA_INLINE {
-    HeldVectors<true> r = HeldVectors<true>::From<kBlocks>(
-        [&](int k) Y_TIER_LAMBDA_INLINE { return vectorOp(LoadH(a + k * kHalfLanes), LoadH(b + k * kHalfLanes)); });
-    r.template Settle<kBlocks>();
-    r.template StoreEach<kBlocks>([&](int k, VH v) Y_TIER_LAMBDA_INLINE { StoreH(dst + k * kHalfLanes, v); });
+  const int64_t first = LoadsFirstBlocks<true>(dst, count, [&](int k) Y_TIER_LAMBDA_INLINE {
+    return vectorOp(LoadH(a + k * kHalfLanes), LoadH(b + k * kHalfLanes));
   });
   for (int64_t i = first; i < count; ++i) dst[i] = scalarOp(a[i], b[i]);
 }
