@@ -863,6 +863,8 @@ class YAudioPluginBase : public YPluginComponentHost {
     // first point in this run has not come yet or its parameter wants the general way; then nothing
     // has changed.
     bool AddHeld(int32_t offset, int32_t index, double value) noexcept;
+    // The point appended to the row's record when it comes after the record's last point.
+    bool AppendInOrder(YScheduledAutomation* record, int32_t position, int32_t index, double value) noexcept;
     // Every other value: the row's first point (which holds the row), a step, a value outside the
     // block, another kind of parameter; or any value while the snapshot says no point ramps.
     void AddFirst(int32_t offset, int32_t index, double value, bool step) noexcept;
@@ -1271,17 +1273,21 @@ inline bool YAudioPluginBase::HostPointRun::AddHeld(int32_t offset, int32_t inde
   // ApplyHostValue: a value that leaves the stored one where it is adds no point.
   if (!row.setting->SetNormalizedDirect(value)) return true;
   const int32_t position = plainPositions_ != 0 ? offset : ProcessingPosition(offset, factor_, delay_);
-  // A host gives a row's points in order: the row's record from its last point, and this one past
-  // that point, is AddAutomationPoint's append without its call and its look for the slot.
-  YScheduledAutomation* record = row.record;
-  if (record != nullptr && record->list == &plugin_.scheduledAutomation_ && record->index == index) {
-    const int32_t count = record->count;
-    if (count > 0 && count < YScheduledAutomation::kMaxPoints && record->points[count - 1].position < position) {
-      record->points[count] = YScheduledAutomation::Point{position, value};
-      record->count = static_cast<int8_t>(count + 1);
-      return true;
-    }
+  if (!AppendInOrder(row.record, position, index, value)) AddPoint(position, index, *parameter, value);
+  return true;
+}
+
+// A host gives a row's points in order: the row's record from its last point, and this one past
+// that point, is AddAutomationPoint's append without its call and its look for the slot. False
+// when the point must take AddAutomationPoint's way.
+inline bool YAudioPluginBase::HostPointRun::AppendInOrder(YScheduledAutomation* record, int32_t position, int32_t index,
+                                                          double value) noexcept {
+  if (record == nullptr || record->list != &plugin_.scheduledAutomation_ || record->index != index) return false;
+  const int32_t count = record->count;
+  if (count <= 0 || count >= YScheduledAutomation::kMaxPoints || record->points[count - 1].position >= position) {
+    return false;
   }
-  AddPoint(position, index, *parameter, value);
+  record->points[count] = YScheduledAutomation::Point{position, value};
+  record->count = static_cast<int8_t>(count + 1);
   return true;
 }

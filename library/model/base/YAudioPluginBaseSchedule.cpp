@@ -365,17 +365,7 @@ void YAudioPluginBase::HostPointRun::AddFirst(int32_t offset, int32_t index, dou
     // As ApplyHostValue: a value that leaves the stored one where it is adds no point.
     if (!(direct ? static_cast<YRangeParameter*>(parameter)->SetNormalizedDirect(value) : parameter->SetNormalized(value))) return;
     const int32_t position = ProcessingPosition(offset, p.appliedOversamplingFactor, p.oversamplerDelay);
-    // A host gives a row's points in order: the row's record from its last point, and this one past
-    // that point, is AddAutomationPoint's append without its call and its look for the slot.
-    YScheduledAutomation* record = row != nullptr ? row->record : nullptr;
-    if (record != nullptr && !step && record->list == &p.scheduledAutomation_ && record->index == index) {
-      const int32_t count = record->count;
-      if (count > 0 && count < YScheduledAutomation::kMaxPoints && record->points[count - 1].position < position) {
-        record->points[count] = YScheduledAutomation::Point{position, value};
-        record->count = static_cast<int8_t>(count + 1);
-        return;
-      }
-    }
+    if (!step && AppendInOrder(row != nullptr ? row->record : nullptr, position, index, value)) return;
     p.AddAutomationPoint(position, index, *parameter, value, step);
   });
   // A parameter of another kind may have run listeners of the plug-in's.
