@@ -21,6 +21,7 @@
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/base/YPluginCreateInfo.h"
+#include "hosts/YModuleTestSupport.h"
 #include "plugin/core/YAudioPlugin.h"
 
 namespace aax_test {
@@ -119,12 +120,13 @@ inline void RecordWarning(const YString& text) {
 }
 
 // Every special folder below one temporary folder of the process, so nothing touches the real home.
+// Each test runs in a process of its own: the folder goes with the process's statics at exit.
 inline void UseTemporaryFolders() {
+  static const module_test::TemporaryFolder folder("corvane-aax-");
   static const bool done = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "corvane-aax-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return false;
+    if (folder.Path().empty()) return false;
     YFile::SpecialFolderTable table;
-    const YString base = YString::FromUTF8(folder);
+    const YString base = YString::FromUTF8(folder.Path());
     for (int32_t i = 0; i < YFile::kSpecialFolderCount; ++i) {
       table.entries[i] = YFile::CombinePath(base, YString::FromUTF8("folder" + std::to_string(i)));
     }
