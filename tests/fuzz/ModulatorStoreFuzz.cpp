@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   float left[kBlock];
   float right[kBlock];
-  const float* channels[2] = {left, right};
+  // As the plug-in's blocks: the main input's channels, then (with a side chain) the side chain's at
+  // the first side-chain channel; the channel count is per bus.
+  const float* channels[4] = {left, right, left, right};
   for (int32_t block = 0; block < 3; ++block) {
     for (int32_t i = 0; i < kBlock; ++i) {
       const double t = static_cast<double>(block * kBlock + i) / 48000.0;

@@ -8,6 +8,7 @@
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YClamp32.h"
 #include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YPopupMenu.h"
 #include "gui/drawers/YDrawer.h"

@@ -184,6 +184,7 @@ void YFormattedText::BeginParse() {
   alignment_ = 0;
   tagSets_.clear();
   replayDepth_ = 0;
+  replaysLeft_ = kMaxReplayedTags;
 }
 
 bool YFormattedText::OnElement(YString name, YXMLAttributeList& attributes, bool end) {
@@ -222,12 +223,16 @@ void YFormattedText::ReplayTagSets(const YString& name, bool end) {
     const std::vector<YFormattedTextTagEvent>& events = tagSets_[s].events;
     if (!end) {
       for (size_t e = 0; e < events.size(); ++e) {
+        if (replaysLeft_ == 0) return;
+        --replaysLeft_;
         YXMLAttributeList copy(events[e].attributes);
         OnElement(events[e].name, copy, events[e].end != 0);
       }
     } else {
       for (size_t e = events.size(); e-- > 0;) {
         if (events[e].end != 0) continue;
+        if (replaysLeft_ == 0) return;
+        --replaysLeft_;
         YXMLAttributeList copy(events[e].attributes);
         OnElement(events[e].name, copy, true);
       }

@@ -19,7 +19,9 @@
 // replays the tags recorded up to "</tagset>". Unknown tags and attributes are ignored.
 //
 // Hostile text is bounded: replays nest at most kMaxReplayDepth deep and rows kMaxRowDepth deep
-// (deeper ones are ignored), so parsing, layout and painting never run out of stack. A copy is
+// (deeper ones are ignored), so parsing, layout and painting never run out of stack; and one text
+// replays at most kMaxReplayedTags recorded tags in all (later ones are ignored), as a set that
+// names itself twice would otherwise replay 2^depth times. A copy is
 // deep (the tree cloned, the image table and the single-line setting kept, the parse state empty).
 // GUI thread only.
 #pragma once
@@ -226,6 +228,7 @@ class YFormattedText final : public YFormattedTextBlock, public YXMLHandler {
   static constexpr int32_t kImageSlots = 64;
   // Deeper tag-set replays and rows are ignored.
   static constexpr int32_t kMaxReplayDepth = 64;
+  static constexpr int32_t kMaxReplayedTags = 1 << 16;
   static constexpr int32_t kMaxRowDepth = 64;
 
   explicit YFormattedText(bool singleLine) noexcept : singleLine_(singleLine ? 1 : 0) {}
@@ -308,4 +311,5 @@ class YFormattedText final : public YFormattedTextBlock, public YXMLHandler {
   std::vector<YFormattedTextTagSet> tagSets_;
   int32_t currentTagSet_ = -1;  // index into tagSets_, -1: none
   int32_t replayDepth_ = 0;
+  int32_t replaysLeft_ = kMaxReplayedTags;
 };

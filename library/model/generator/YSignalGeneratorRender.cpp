@@ -20,6 +20,18 @@ namespace {
 constexpr int32_t kSize = YSignalGenerator::kTableSize;
 constexpr int32_t kMask = kSize - 1;
 
+// Stored values far beyond any the editor sets (a step value or depth of 1e39, harmonics of 1e38)
+// overflow the float table on the way. Such a table is silenced instead of carrying infinities and
+// NaN into every voice that reads it: a loaded table always renders.
+void SilenceIfNotFinite(float* table) noexcept {
+  for (int32_t i = 0; i < kSize; ++i) {
+    if (!std::isfinite(table[i])) {
+      YSignalKit::Zero(table, kSize);
+      return;
+    }
+  }
+}
+
 // Table x read at the fractional position y, wrapping at the end. Positions are limited to
 // 0..8192 first: a NaN or far-off warp then reads the table's ends instead of foreign memory.
 float Lerp(const float* x, double y) noexcept {
@@ -249,6 +261,8 @@ void YSignalGenerator::RenderShape(YSignalGeneratorSettings& s, float* destinati
     SmoothingFilter.Process(a, a, kSize, true);
   }
 
+  SilenceIfNotFinite(a);
+
   // 10. Normalization; the floor of 0.1 keeps a near-silent table from being blown up more than 10 times.
   if (Normalize != 0) {
     const float peak = std::max(YSignalKit::MaximumAbsolute(a, kSize), 0.1f);
@@ -271,6 +285,8 @@ void YSignalGenerator::RenderShape(YSignalGeneratorSettings& s, float* destinati
     const double add = Finite(s.PostAdd, 0.0);
     YVectorKernelTable::ScaleAndOffset(destination, destination, kSize, static_cast<float>(scale),
                                        static_cast<float>((1.0 + scale) * add));
+    // Before the limit: the tiers' clamps disagree on NaN.
+    SilenceIfNotFinite(destination);
     if (s.PostWrap != 0) {
       for (int32_t i = 0; i < kSize; ++i) {
         const float v = destination[i];
@@ -312,6 +328,8 @@ void YSignalGenerator::RenderHarmonics(const YHarmonicSettings& harmonics, float
     fft.Inverse(spectrum);
     if (fft.HasGain()) YVectorKernelTable::ScaleAndOffset(spectrum, spectrum, kSize, fft.GetGain(), 0.0f);
   }
+
+  SilenceIfNotFinite(spectrum);
 
   // Each harmonic now has amplitude a / 4096.
   const float peak = YSignalKit::MaximumAbsolute(spectrum, kSize);

@@ -495,7 +495,12 @@ YString YPresetManager::GetPresetPath(const YXMLItem& element) {
 }
 
 YString YPresetManager::GetPresetID(const YXMLItem& element, const PresetList& list) {
-  if (element.FindAttribute(NameKey()) != nullptr) return GetPresetPath(element);
+  // A top-level preset with an empty name has an empty path, and an empty ID selects nothing: such a
+  // preset is known by its index, like one without a name.
+  if (element.FindAttribute(NameKey()) != nullptr) {
+    YString path = GetPresetPath(element);
+    if (!path.IsEmpty()) return path;
+  }
   return YString("~") + YString::FromUTF8(std::to_string(IndexIn(list, &element)));
 }
 

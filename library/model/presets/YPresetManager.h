@@ -165,7 +165,7 @@ class YPresetManager : public YEventReceiver {
   static void CollectPresets(YXMLItem& folder, PresetList& list, bool skipRandomizer);
   // The enclosing folders' names and the preset's name, joined by '~'.
   static YString GetPresetPath(const YXMLItem& element);
-  // GetPresetPath for a named preset, else '~' and its index in the list.
+  // GetPresetPath for a named preset whose path is not empty, else '~' and its index in the list.
   static YString GetPresetID(const YXMLItem& element, const PresetList& list);
   // The listed index of the preset with that ID, or -1. An ID in the index form ("~" and a number)
   // or a path that names no preset the forms reach is also looked for among the named presets' paths,

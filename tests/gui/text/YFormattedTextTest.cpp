@@ -238,12 +238,18 @@ TEST(YFormattedTextTest, HelpTagSetsComeBackToTheStackBottoms) {
 }
 
 TEST(YFormattedTextTest, SelfNamingTagSetsAndDeepRowsAreBounded) {
+  // A set naming itself twice would replay 2^depth times: the tags one text replays are bounded
+  // too, and the next text has the whole allowance again.
   const char* loops[] = {"<tagset name=a><b><a></tagset><a>x</a>y",
-                         "<tagset name=a><b><c></tagset><tagset name=c><i><a></tagset><a>x</a>y"};
+                         "<tagset name=a><b><c></tagset><tagset name=c><i><a></tagset><a>x</a>y",
+                         "<tagset name=a><b><a><a></tagset><a>x</a>y",
+                         "<tagset name=a><b><a><><b><a></tagset><a>x</a>"};
   for (const char* markup : loops) {
     YFormattedText document(false);
     document.SetMarkup(YString(markup));
     ASSERT_EQ(document.GetChildCount(), 1) << markup;
+    document.SetMarkup(YString("<tagset name=rb><cred><b></tagset><rb>x</rb>y"));
+    EXPECT_EQ(DumpChildren(document), "P('x'f1k2,'y')") << markup;
   }
   // 100,000 nested rows: the rows beyond the limit are ignored and their cells join the innermost.
   std::string deep;

@@ -366,6 +366,40 @@ TEST_P(YSignalGeneratorRenderTest, NonFiniteAndOutOfRangeSettingsRenderFiniteTab
   EXPECT_TRUE(AllFinite(table.data(), kSize));
 }
 
+// Finite values too large for the float table (a loaded file may hold any): the render would carry
+// infinities and NaN, so the table is silenced instead.
+TEST_P(YSignalGeneratorRenderTest, SettingsThatOverflowTheFloatTableRenderSilence) {
+  struct Case {
+    const char* what;
+    void (*apply)(YSignalGeneratorSettings& s);
+  };
+  const Case cases[] = {
+      {"step depth 1e129", [](YSignalGeneratorSettings& s) { s.StepDepth = 1e129; }},
+      {"step value 1e39", [](YSignalGeneratorSettings& s) { s.StepDepth = 1.0; s.StepValues[0] = 1e39; }},
+      {"harmonics 3e38", [](YSignalGeneratorSettings& s) { s.HarmonicAmount[0] = 3e38; s.HarmonicAmount[1] = 3e38; }},
+      {"post scale 1e39", [](YSignalGeneratorSettings& s) { s.PostEnable = 1; s.PostScale = 1e39; }},
+      {"post wrap of 1e38", [](YSignalGeneratorSettings& s) { s.PostEnable = 1; s.PostWrap = 1; s.PostScale = 1e38; s.PostAdd = 1e38; }},
+  };
+  const std::vector<float> silence(kSize, 0.0f);
+  for (uint8_t normalize : {0, 1}) {
+    generator->Normalize = normalize;
+    for (const Case& c : cases) {
+      YSignalGeneratorSettings s;
+      c.apply(s);
+      std::vector<float> table(kSize, 2.0f);
+      generator->RenderShape(s, table.data(), true);
+      EXPECT_TRUE(TablesNear(table, silence, 0.0)) << c.what << ", normalize " << int{normalize};
+    }
+  }
+  // Magnitudes whose squares overflow float.
+  YHarmonicSettings h{};
+  h.Magnitudes[0] = 1e20f;
+  generator->HarmonicCount = 4;
+  std::vector<float> table(kSize, 2.0f);
+  generator->RenderHarmonics(h, table.data(), true);
+  EXPECT_TRUE(TablesNear(table, silence, 0.0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalGeneratorRenderTest, testing::ValuesIn(kTierLevels), TierName);
 
 }  // namespace

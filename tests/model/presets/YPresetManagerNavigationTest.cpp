@@ -73,14 +73,15 @@ TEST_F(YPresetManagerTest, UnnamedPresetsAreFoundByIndexAndLongNumbersSelectNoth
 }
 
 // IDs that read like another form still find their own preset: a folder without a name makes a path
-// that starts with '~', a folder's name may hold '~'.
+// that starts with '~', a folder's name may hold '~'; a top-level preset with an empty name has no
+// path, and is known by its index.
 TEST_F(YPresetManagerTest, EveryListedPresetIsFoundByItsOwnID) {
   auto tree = ParseXML(
-      "<r><preset/><preset name=\"Top\"/><Directory><preset name=\"Deep\"/></Directory>"
+      "<r><preset/><preset name=\"Top\"/><preset name=\"\"/><Directory><preset name=\"Deep\"/></Directory>"
       "<Directory Name=\"a~b\"><preset name=\"c\"/></Directory><Directory Name=\"a\"><preset name=\"x\"/></Directory></r>");
   YPresetManager::PresetList list;
   YPresetManager::CollectPresets(*tree, list, false);
-  ASSERT_EQ(list.size(), 5u);
+  ASSERT_EQ(list.size(), 6u);
   std::vector<std::string> ids;
   for (size_t i = 0; i < list.size(); ++i) {
     const YString id = YPresetManager::GetPresetID(*list[i], list);
@@ -88,7 +89,7 @@ TEST_F(YPresetManagerTest, EveryListedPresetIsFoundByItsOwnID) {
     EXPECT_EQ(YPresetManager::FindPresetIndexByID(*tree, list, id), static_cast<int32_t>(i)) << id.ToUTF8();
   }
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<std::string>{"Top", "a~b~c", "a~x", "~0", "~Deep"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"Top", "a~b~c", "a~x", "~0", "~2", "~Deep"}));
 }
 
 TEST_F(YPresetManagerTest, NextAndPreviousWrapAndMakeTheElementCurrent) {
