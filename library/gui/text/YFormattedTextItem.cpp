@@ -315,18 +315,23 @@ void YFormattedTextIndicator::PaintContent(const YFormattedTextPaintContext& con
   const int32_t mx = at(middle);
   if ((fillColour >> 24) != 0) {
     const int32_t vx = at(std::clamp(value, std::min(min, max), std::max(min, max)));
-    const int32_t y0 = t < b - 1 ? t + 1 : b - 1;
-    const int32_t y1 = t < b - 1 ? b - 1 : t + 1;
-    const int32_t ym = (y0 + y1) / 2;
+    // A rectangle at the ends of the int32 range is drawn where it can be: the steps saturate.
+    const int64_t top = int64_t{t} + 1, bottom = int64_t{b} - 1;
+    const int32_t y0 = SaturateToInt32(std::min(top, bottom));
+    const int32_t y1 = SaturateToInt32(std::max(top, bottom));
+    const int32_t ym = SaturateToInt32((int64_t{y0} + y1) / 2);
     const YColor shade = GradientShade(fillColour);
     const int32_t left = std::min(mx, vx), right = std::max(mx, vx);
     drawer.FillRectangleGradient(YRect{left, y0, right, ym}, fillColour, shade, 2, kDrawAlphaBlend);
-    drawer.FillRectangleGradient(YRect{left, ym + 1, right, y1}, shade, fillColour, 2, kDrawAlphaBlend);
+    drawer.FillRectangleGradient(YRect{left, SaturateToInt32(int64_t{ym} + 1), right, y1}, shade, fillColour, 2,
+                                 kDrawAlphaBlend);
   }
   if ((borderColour >> 24) != 0) {
     const YColor c = Adjusted(drawer, borderColour);
     const YRect inner = InsetFormattedRect(rectangle, 1);
     drawer.Rectangle(inner, c, kDrawAlphaBlend);
-    drawer.FillRectangle(YRect{mx - 1, inner.top + 1, mx + 1, inner.bottom - 1}, c, kDrawAlphaBlend);
+    const YRect mark{SaturateToInt32(int64_t{mx} - 1), SaturateToInt32(int64_t{inner.top} + 1),
+                     SaturateToInt32(int64_t{mx} + 1), SaturateToInt32(int64_t{inner.bottom} - 1)};
+    drawer.FillRectangle(mark, c, kDrawAlphaBlend);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
 #include "core/settings/YVariant.h"
@@ -282,6 +283,24 @@ TEST_F(YFormattedTextElementTest, AnIndicatorBarRunsFromTheMiddleToTheClampedVal
                                      "Rectangle 1,1,99,8 FF000000 m1", "FillRectangle " + m0 + ",2," + m1 + ",7 FF000000 m1"}))
         << c.value << " " << c.min << " " << c.max;
   }
+}
+
+// A cell at the ends of the int32 range (a huge table) keeps the bar and the mark inside it.
+TEST_F(YFormattedTextElementTest, AnIndicatorAtTheEndsOfTheIntegerRangeSaturates) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  YFormattedTextIndicator indicator;
+  indicator.ReadAttributes(Attributes({{"value", "1"}, {"min", "0"}, {"max", "1"}, {"middle", "1"}}));
+  drawer.calls.clear();
+  indicator.Paint(context, {kMax, kMax, kMax, kMax}, 0);
+  const std::string m = std::to_string(kMax), m1 = std::to_string(kMax - 1), m2 = std::to_string(kMax - 2);
+  EXPECT_EQ(drawer.Drawn(), (Calls{"Gradient " + m + "," + m1 + "," + m + "," + m1 + " FFFF0000>FFEF0000 d2 m1",
+                                   "Gradient " + m + "," + m + "," + m + "," + m + " FFEF0000>FFFF0000 d2 m1",
+                                   "Rectangle " + m + "," + m + "," + m1 + "," + m1 + " FF000000 m1",
+                                   "FillRectangle " + m1 + "," + m + "," + m + "," + m2 + " FF000000 m1"}));
+  drawer.calls.clear();
+  indicator.Paint(context, {kMin, kMin, kMin, kMin}, 0);
+  EXPECT_EQ(drawer.Drawn().size(), 4u);
 }
 
 // The software drawer's pixels: a centred one-pixel rectangle and a line in a 30 x 21 cell.
