@@ -304,7 +304,7 @@ YSize YFormattedTextIndicator::GetNaturalSize(const YFormattedTextPaintContext&)
 void YFormattedTextIndicator::PaintContent(const YFormattedTextPaintContext& context, const YRect& rectangle,
                                            uint32_t) {
   YDrawer& drawer = *context.drawer;
-  const int32_t l = rectangle.left, t = rectangle.top, r = rectangle.right, b = rectangle.bottom;
+  const int32_t l = rectangle.left, r = rectangle.right;
   // A scale without span has no place for any value: everything sits at the left edge.
   const auto at = [&](double p) {
     if (!(max != min)) return l;
@@ -313,13 +313,14 @@ void YFormattedTextIndicator::PaintContent(const YFormattedTextPaintContext& con
     return SaturateToInt32(int64_t{l} + static_cast<int64_t>(std::clamp(offset, -4.0e18, 4.0e18)));
   };
   const int32_t mx = at(middle);
+  // The bar and the frame one pixel in from the cell, the mark two: a cell at the ends of the int32
+  // range (a huge table's) is drawn where it can be, every step saturating.
+  const YRect inner = InsetFormattedRect(rectangle, 1);
   if ((fillColour >> 24) != 0) {
     const int32_t vx = at(std::clamp(value, std::min(min, max), std::max(min, max)));
-    // A rectangle at the ends of the int32 range is drawn where it can be: the steps saturate.
-    const int64_t top = int64_t{t} + 1, bottom = int64_t{b} - 1;
-    const int32_t y0 = SaturateToInt32(std::min(top, bottom));
-    const int32_t y1 = SaturateToInt32(std::max(top, bottom));
-    const int32_t ym = SaturateToInt32((int64_t{y0} + y1) / 2);
+    const int32_t y0 = std::min(inner.top, inner.bottom);
+    const int32_t y1 = std::max(inner.top, inner.bottom);
+    const int32_t ym = static_cast<int32_t>((int64_t{y0} + y1) / 2);
     const YColor shade = GradientShade(fillColour);
     const int32_t left = std::min(mx, vx), right = std::max(mx, vx);
     drawer.FillRectangleGradient(YRect{left, y0, right, ym}, fillColour, shade, 2, kDrawAlphaBlend);
@@ -328,10 +329,9 @@ void YFormattedTextIndicator::PaintContent(const YFormattedTextPaintContext& con
   }
   if ((borderColour >> 24) != 0) {
     const YColor c = Adjusted(drawer, borderColour);
-    const YRect inner = InsetFormattedRect(rectangle, 1);
     drawer.Rectangle(inner, c, kDrawAlphaBlend);
-    const YRect mark{SaturateToInt32(int64_t{mx} - 1), SaturateToInt32(int64_t{inner.top} + 1),
-                     SaturateToInt32(int64_t{mx} + 1), SaturateToInt32(int64_t{inner.bottom} - 1)};
+    const YRect span = InsetFormattedRect(rectangle, 2);
+    const YRect mark{SaturateToInt32(int64_t{mx} - 1), span.top, SaturateToInt32(int64_t{mx} + 1), span.bottom};
     drawer.FillRectangle(mark, c, kDrawAlphaBlend);
   }
 }
