@@ -48,3 +48,25 @@ static void BM_YRecursiveLockSharedThreads(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_YRecursiveLockSharedThreads)->Threads(4);
+
+// The host table's shared hold, as every host read and the block's tried hold take it.
+static void BM_YReadMostlyLockShared(benchmark::State& state) {
+  YReadMostlyLock lock;
+  for (auto _ : state) {
+    lock.Lock(true, 0);
+    lock.Unlock(0);
+  }
+}
+BENCHMARK(BM_YReadMostlyLockShared);
+
+// The same hold asked again inside itself, as a look-up that looks up more does.
+static void BM_YReadMostlyLockSharedNested(benchmark::State& state) {
+  YReadMostlyLock lock;
+  for (auto _ : state) {
+    lock.Lock(true, 0);
+    lock.Lock(true, 0);
+    lock.Unlock(0);
+    lock.Unlock(0);
+  }
+}
+BENCHMARK(BM_YReadMostlyLockSharedNested);

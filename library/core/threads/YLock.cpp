@@ -308,6 +308,15 @@ void YRecursiveLock::Unlock(int32_t mode) {
 
 // ---- YReadMostlyLock ----
 
+namespace {
+// The calling thread's shared holds of read-mostly locks, of all of them together: a thread with
+// one is let past a waiting writer (JoinBeforeWaitingWriter). Initial-exec: a module loaded at run
+// time reaches it through the thread pointer and one word of its own tables, as an executable
+// does, instead of calling into the dynamic loader on every hold. It takes four bytes of the static
+// room the loader keeps for such modules.
+[[gnu::tls_model("initial-exec")]] thread_local constinit int32_t tReadMostlyHolds = 0;
+}  // namespace
+
 uint64_t YReadMostlyLock::CurrentThread() noexcept { return YPlatformGetThreadId(); }
 
 bool YReadMostlyLock::Lock(bool wait, int32_t mode, bool spin) {
@@ -316,16 +325,24 @@ bool YReadMostlyLock::Lock(bool wait, int32_t mode, bool spin) {
 }
 
 bool YReadMostlyLock::LockShared(bool wait) noexcept {
-  // No thread-local state on this path: in a module loaded at run time every such access is a
-  // call, and a host comes here for every value it sets or reads. Whether the caller owns the lock
-  // is asked only while a writer is about.
+  // Whether the caller owns the lock is asked only while a writer is about: the owner's id is a
+  // thread-local the dynamic loader hands out.
   for (int32_t round = 0;; ++round) {
     if ((state_.load(std::memory_order_acquire) & kWriterFlag) == 0 || IsHeldExclusivelyByCaller()) {
       // Counted first, then the writer flag read again: a writer that set its flag meanwhile
       // either sees this count or is seen here (both sequentially consistent).
       readers_.fetch_add(1, std::memory_order_seq_cst);
-      if ((state_.load(std::memory_order_seq_cst) & kWriterFlag) == 0 || IsHeldExclusivelyByCaller()) return true;
+      if ((state_.load(std::memory_order_seq_cst) & kWriterFlag) == 0 || IsHeldExclusivelyByCaller()) {
+        ++tReadMostlyHolds;
+        return true;
+      }
       readers_.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    // A thread that reads already would wait for a writer that waits for it (a look-up that looks
+    // up more, or a reader of this table inside its hold of another's); it goes on instead.
+    if (tReadMostlyHolds > 0 && JoinBeforeWaitingWriter()) {
+      ++tReadMostlyHolds;
+      return true;
     }
     if (!wait) return false;
     if (round < 64) {
@@ -340,6 +357,14 @@ bool YReadMostlyLock::LockShared(bool wait) noexcept {
     if ((state & kWriterFlag) != 0) YPlatformWaitWord(state_, state);
     sleepingReaders_.fetch_sub(1, std::memory_order_seq_cst);
   }
+}
+
+bool YReadMostlyLock::JoinBeforeWaitingWriter() noexcept {
+  // A writer that holds the lock found no reader; one that only waits will wait for this one too.
+  // A thread that holds this very lock never finds kOwned here.
+  if ((readers_.fetch_add(1, std::memory_order_seq_cst) & kOwned) == 0) return true;
+  readers_.fetch_sub(1, std::memory_order_seq_cst);
+  return false;
 }
 
 void YReadMostlyLock::LetReadersIn() noexcept {
@@ -370,20 +395,15 @@ bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
     return false;
   }
   state_.fetch_or(kWriterFlag, std::memory_order_seq_cst);
-  for (uint32_t round = 1; readers_.load(std::memory_order_seq_cst) != 0; ++round) {
+  for (uint32_t round = 1;; ++round) {
+    uint32_t none = 0;
+    if (readers_.compare_exchange_strong(none, kOwned, std::memory_order_seq_cst, std::memory_order_relaxed)) break;
     if (!wait) {
       LetReadersIn();
       writers_.Leave();
       return false;
     }
-    if (round % 4096 == 0) {
-      // Readers are short, but a reader may ask again inside its own hold (a look-up that looks
-      // up more) while this writer holds new readers back: that one would wait for this writer,
-      // which waits for it. So the writer steps aside now and then and lets readers finish.
-      LetReadersIn();
-      YPlatformYield();
-      state_.fetch_or(kWriterFlag, std::memory_order_seq_cst);
-    } else if (round % 64 == 0) {
+    if (round % 64 == 0) {
       YPlatformYield();
     } else {
       YPlatformPause(8);
@@ -396,12 +416,16 @@ bool YReadMostlyLock::LockExclusive(bool wait) noexcept {
 
 void YReadMostlyLock::Unlock(int32_t mode) {
   if (mode == 0) {
+    assert(tReadMostlyHolds > 0 && "a shared hold is released by the thread that took it");
     readers_.fetch_sub(1, std::memory_order_release);
+    --tReadMostlyHolds;
     return;
   }
   assert(IsHeldExclusivelyByCaller() && "only the owner releases an exclusive hold");
   if (--depth_ > 0) return;
   owner_.store(0, std::memory_order_relaxed);
+  // Readers that found kOwned may still be taking their count back: only the bit goes.
+  readers_.fetch_and(~kOwned, std::memory_order_seq_cst);
   LetReadersIn();
   writers_.Leave();
 }

@@ -130,13 +130,16 @@ class YRecursiveLock final : public YLockable {
 
 // A reader/writer lock for data that many threads read all the time and a set-up thread rarely
 // rebuilds (a plug-in's host table, read by every host query and host set). A shared hold costs two
-// atomic operations on one counter (no guard, no reader list), so readers never keep each other out
-// and never wait unless a writer holds the lock or is about to. Exclusive holds are recursive, and
-// shared holds nest freely inside the owner's exclusive hold.
-// A writer holds new readers back while it waits for the present ones, and steps aside now and then
-// so that a reader asking again inside its own hold can finish. A thread that holds the lock shared
-// must not ask for it exclusively: it would wait for itself. Readers wait spinning, then sleeping
-// until the writer lets go; a writer waits spinning and yielding.
+// atomic operations on one counter (no guard, no reader list) and a count of the calling thread's
+// own, so readers never keep each other out and never wait unless a writer holds the lock or is
+// about to. Exclusive holds are recursive, and shared holds nest freely inside the owner's exclusive
+// hold.
+// A writer holds new readers back while it waits for the present ones. A thread that already reads
+// (this lock or another read-mostly lock: the count is the thread's, not the lock's) is never held
+// back by a waiting writer, so a look-up that looks up more inside its own hold, or a reader of one
+// table that reads another, goes on; only a writer that holds the lock keeps it out. A thread that
+// holds the lock shared must not ask for it exclusively: it would wait for itself. Readers wait
+// spinning, then sleeping until the writer lets go; a writer waits spinning and yielding.
 //
 //   YReadMostlyLock table;
 //   { YScopedLock read(table, true, 0); ...read... }       // any thread, any number at once
@@ -155,7 +158,9 @@ class YReadMostlyLock final : public YLockable {
   }
   // Shared holds of every thread, and whether a writer holds the lock or waits for the readers
   // (diagnostics and tests).
-  int32_t GetReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
+  int32_t GetReaderCount() const noexcept {
+    return static_cast<int32_t>(readers_.load(std::memory_order_acquire) & ~kOwned);
+  }
   bool HasWriter() const noexcept { return (GetState() & kWriterFlag) != 0; }
   // Advanced each time an exclusive holder lets go: a reader that never takes the lock (a value
   // queued without it) compares two readings to learn whether a writer came in between. 16 bits:
@@ -183,6 +188,9 @@ class YReadMostlyLock final : public YLockable {
  private:
   static uint64_t CurrentThread() noexcept;
   bool LockShared(bool wait) noexcept;
+  // A reader that already holds a read-mostly lock, admitted past a writer still waiting for the
+  // readers; false once the writer holds the lock.
+  bool JoinBeforeWaitingWriter() noexcept;
   bool LockExclusive(bool wait) noexcept;
   // The writer flag cleared, the epoch advanced and every sleeping reader woken.
   void LetReadersIn() noexcept;
@@ -190,7 +198,11 @@ class YReadMostlyLock final : public YLockable {
   YPlatformCriticalSection writers_;  // orders the exclusive holders
   std::atomic<uint64_t> owner_{0};
   int32_t depth_ = 0;  // the owner's only
-  std::atomic<int32_t> readers_{0};
+  // The shared holds, and kOwned once a writer holds the lock. A writer takes the lock by turning
+  // an empty count into kOwned in one step, so a reader joining past the writer's flag, which
+  // counts itself first, either made that step fail or finds kOwned in what it added to.
+  static constexpr uint32_t kOwned = 0x80000000u;
+  std::atomic<uint32_t> readers_{0};
   // The writer flag (a writer holds the lock or waits for the readers), the user's bits and the
   // epoch, advanced when a writer lets go; readers sleep on the whole word.
   std::atomic<uint32_t> state_{0};

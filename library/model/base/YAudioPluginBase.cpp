@@ -144,8 +144,9 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
     }
     return;
   }
-  GetEngineSettings().Texts[2] = YString();  // the replacement log of this build
   YScopedLock hold(parameterTableLock_);
+  // The replacement log of this build; look-ups append to it holding the table shared.
+  GetEngineSettings().Texts[kReplacementLogText] = YString();
   // Rows appended since the last build change the numbering the look-ups were built from.
   lookups_.Clear();
   if (rows_.Count() == 0) {

@@ -16,6 +16,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "core/system/YSystem.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -657,9 +658,13 @@ TEST(YReadMostlyLockTest, ReadersShareAndAWriterWaitsForEveryOne) {
   });
   WaitUntil([&] { return lock.HasWriter(); });
   EXPECT_FALSE(lock.Lock(false, kShared));  // a new reader is held back
-  // A thread that already reads and asks again gets in: the waiting writer steps aside for it.
+  // A thread that already reads and asks again gets in past the waiting writer, waiting or only
+  // trying: the writer waits for it.
   EXPECT_TRUE(first.Run([&] { return lock.Lock(true, kShared); }));
-  for (Actor* reader : {&first, &first, &second}) {
+  EXPECT_TRUE(second.Run([&] { return lock.Lock(false, kShared); }));
+  EXPECT_EQ(lock.GetReaderCount(), 4);
+  EXPECT_FALSE(lock.Lock(false, kShared));  // still not a thread that holds nothing
+  for (Actor* reader : {&first, &first, &second, &second}) {
     EXPECT_FALSE(IsDone(written));
     reader->Run([&] {
       lock.Unlock(kShared);
@@ -730,4 +735,113 @@ TEST(YReadMostlyLockTest, ExclusiveHoldsNestAndKeepReadersOutUntilTheLastUnlock)
     return 0;
   });
   EXPECT_TRUE(read.get());
+}
+
+// A reader of one read-mostly lock that reads another is not held back by that one's waiting
+// writer either: two tables read crosswise by two threads, each with a writer waiting, would
+// otherwise wait for each other for good. A writer that holds the lock keeps everyone out.
+TEST(YReadMostlyLockTest, AReaderOfAnotherLockGetsPastAWaitingWriterButNotAnOwner) {
+  YReadMostlyLock table, other;
+  Actor reader, writer;
+  ASSERT_TRUE(reader.Run([&] { return table.Lock(false, kShared); }));
+  auto written = writer.Start([&] {
+    table.Lock(true, kExclusive);
+    table.Unlock(kExclusive);
+    return true;
+  });
+  WaitUntil([&] { return table.HasWriter(); });
+  // The reader of the table may read the other lock, and the other lock's readers are let in to
+  // the table while its writer waits.
+  Actor crosswise;
+  ASSERT_TRUE(crosswise.Run([&] { return other.Lock(false, kShared); }));
+  EXPECT_TRUE(crosswise.Run([&] { return table.Lock(false, kShared); }));
+  EXPECT_FALSE(IsDone(written));
+  crosswise.Run([&] {
+    table.Unlock(kShared);
+    other.Unlock(kShared);
+    return 0;
+  });
+  reader.Run([&] {
+    table.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(written.get());
+
+  // Now a writer holds the table: a thread that reads elsewhere waits like any other.
+  ASSERT_TRUE(writer.Run([&] { return table.Lock(true, kExclusive); }));
+  ASSERT_TRUE(crosswise.Run([&] { return other.Lock(false, kShared); }));
+  EXPECT_FALSE(crosswise.Run([&] { return table.Lock(false, kShared); }));
+  auto read = crosswise.Start([&] {
+    const bool taken = table.Lock(true, kShared);
+    if (taken) table.Unlock(kShared);
+    other.Unlock(kShared);
+    return taken;
+  });
+  EXPECT_FALSE(IsDone(read));
+  writer.Run([&] {
+    table.Unlock(kExclusive);
+    return 0;
+  });
+  EXPECT_TRUE(read.get());
+  EXPECT_EQ(table.GetReaderCount(), 0);
+  EXPECT_EQ(other.GetReaderCount(), 0);
+}
+
+// Readers that ask again inside their holds, many times over, against writers that take the lock
+// thousands of times: a writer's claim and a nested reader's entry cross often, and the pair that
+// a writer changes is never seen torn.
+TEST(YReadMostlyLockTest, NestedReadersAndWritersNeverWaitForEachOtherAndNeverOverlap) {
+  constexpr int kReaders = 4;
+  constexpr int kWriters = 2;
+  constexpr int kRounds = 4000;
+  YReadMostlyLock lock;
+  int64_t first = 0, second = 0;  // a writer changes both; a reader must never see them differ
+  std::atomic<int> tornReads{0};
+  std::atomic<bool> writing{true};
+  YProgressWatchdog watchdog("nested readers against writers",
+                             {"writer 1", "writer 2", "reader 1", "reader 2", "reader 3", "reader 4"});
+  std::latch start(kWriters + kReaders);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kRounds; ++i) {
+        lock.Lock(true, kExclusive);
+        ++first;
+        lock.Lock(true, kShared);  // a read inside one's own exclusive hold
+        lock.Unlock(kShared);
+        ++second;
+        lock.Unlock(kExclusive);
+        watchdog.Advance(static_cast<size_t>(w));
+      }
+      watchdog.Done(static_cast<size_t>(w));
+    });
+  }
+  std::atomic<int> writersLeft{kWriters};
+  for (int r = 0; r < kReaders; ++r) {
+    threads.emplace_back([&, r] {
+      start.arrive_and_wait();
+      while (writing.load(std::memory_order_acquire)) {
+        lock.Lock(true, kShared);
+        const int depth = 1 + r % 3;
+        for (int d = 0; d < depth; ++d) ASSERT_TRUE(lock.Lock(d % 2 == 0, kShared));
+        if (first != second) tornReads.fetch_add(1);
+        for (int d = 0; d < depth; ++d) lock.Unlock(kShared);
+        lock.Unlock(kShared);
+        watchdog.Advance(static_cast<size_t>(kWriters + r));
+      }
+      watchdog.Done(static_cast<size_t>(kWriters + r));
+    });
+  }
+  for (int w = 0; w < kWriters; ++w) {
+    threads[static_cast<size_t>(w)].join();
+    writersLeft.fetch_sub(1);
+  }
+  writing.store(false, std::memory_order_release);
+  for (size_t t = kWriters; t < threads.size(); ++t) threads[t].join();
+  EXPECT_EQ(tornReads.load(), 0);
+  EXPECT_EQ(first, int64_t{kWriters} * kRounds);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(lock.GetReaderCount(), 0);
+  EXPECT_FALSE(lock.HasWriter());
 }

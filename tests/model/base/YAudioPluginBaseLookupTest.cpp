@@ -15,6 +15,7 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterIndex.h"
 #include "model/YModelTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ class KeyedPlugin : public YAudioPluginBase {
  private:
   std::vector<const char*> keys_;
 };
+
+// Warnings from several threads at once are only counted.
+std::atomic<int32_t> gCountedWarnings{0};
+void CountWarning(const YString&) { gCountedWarnings.fetch_add(1, std::memory_order_relaxed); }
 
 std::vector<std::string>& Warnings() {
   static std::vector<std::string> warnings;
@@ -299,4 +304,51 @@ TEST_F(YAudioPluginBaseLookupTest, ThreadsLookUpWhileTheTableIsRebuilt) {
   done.store(true);
   reader.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// Look-ups that look up more inside their own holds (a name through its translation, a target
+// through the name look-up and the translation) on several threads, while another thread empties and
+// rebuilds the table again and again under one exclusive hold. None may wait for the rebuild that
+// waits for it, and each finds its row: the table is whole whenever a reader gets in.
+TEST_F(YAudioPluginBaseLookupTest, NestedLookUpsOnSeveralThreadsNeverWaitForARebuild) {
+  KeyedPlugin plugin({"Gain", "Drive", "Band 1 - Mix"});
+  const YWarningBoxHook previous = SetSystemWarningBoxHook(&CountWarning);
+  gCountedWarnings.store(0);
+  constexpr int32_t kReaders = 4;
+  constexpr int32_t kRebuilds = 5000;
+  YProgressWatchdog watchdog("nested look-ups against table rebuilds",
+                             {"rebuilding thread", "reader 1", "reader 2", "reader 3", "reader 4"});
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> wrong{0};
+  std::vector<std::thread> readers;
+  for (int32_t r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&, r] {
+      const YParameterInterface* drive = plugin.parameters[1].get();
+      const auto expect = [&](int32_t found, int32_t row) {
+        if (found != row) wrong.fetch_add(1);
+      };
+      while (!done.load(std::memory_order_acquire)) {
+        expect(plugin.GetParameterIndex(YString("Band 1 - Mix")), 2);
+        expect(plugin.GetParameterIndex(YString("Old Drive")), 1);  // through the translation
+        expect(plugin.FindParameterIndexFast(drive), 1);
+        expect(plugin.FindParameterByTarget(YString("Gain")), 0);
+        expect(plugin.FindParameterByTarget(YString("Old Drive")), 1);
+        watchdog.Advance(static_cast<size_t>(r + 1));
+      }
+      watchdog.Done(static_cast<size_t>(r + 1));
+    });
+  }
+  for (int32_t i = 0; i < kRebuilds; ++i) {
+    YScopedLock rebuild(plugin.GetParameterTableLock());
+    plugin.ClearParameters();
+    plugin.RebuildParameterTable();
+    watchdog.Advance(0);
+  }
+  watchdog.Done(0);
+  done.store(true, std::memory_order_release);
+  for (std::thread& reader : readers) reader.join();
+  SetSystemWarningBoxHook(previous);
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(gCountedWarnings.load(), 0);
+  for (int32_t r = 1; r <= kReaders; ++r) EXPECT_GT(watchdog.GetCount(static_cast<size_t>(r)), 0) << r;
 }
