@@ -156,11 +156,24 @@ aax::Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* i
       return;
     }
     const int32_t index = ParseRow(id);
-    if (index < 0 || index >= plugin->GetHostParameterCount()) return;
+    // A rebuild frees the rows: the row is read and set under the table's shared hold. On the audio
+    // thread that is only tried; a table being rebuilt has no row the index still names.
+    const std::optional<YScopedLock> table = plugin->HoldParameterTableForReading();
+    if (!table || index < 0 || index >= plugin->GetHostParameterCount()) return;
     YParameterInterface* parameter = plugin->GetHostParameter(index);
-    if (parameter != nullptr && parameter->SetNormalized(v) && index < plugin->GetHostParameterCount()) {
-      parameter->SetCurrentNormalized(v);
+    if (parameter == nullptr) return;
+    // The value's listeners may wait for the PluginLock (a MultiParameter's Value pushes to its
+    // links), which a rebuild holds while it waits for the table. Under the table's hold that wait
+    // is safe only with the ProcessingLock, since no writer of the table holds the PluginLock
+    // without it. Without it (a block or a set-up elsewhere) the value waits in the plug-in's queue
+    // for the next block, as every host set does.
+    const std::optional<YScopedLock> processing =
+        YScopedLock::TryAcquireOptional(&plugin->GetProcessingLock(), YAudioPluginBase::kSharedHold);
+    if (!processing) {
+      plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, index, v);
+      return;
     }
+    if (parameter->SetNormalized(v)) parameter->SetCurrentNormalized(v);
   });
   return result;
 }

@@ -10,14 +10,18 @@
 #include "YAAXTestSupport.h"
 #include "aax/YAAXGUI.h"
 #include "aax/YAudioPluginAAXAdapter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
 using aax_test::ComponentDescriptor;
 using aax_test::EffectDescriptor;
 
+// The instances made here run their interface tick on the shared message thread: the watchdog
+// turns a test whose waits for it hang into a failure.
 class YAAXEntryTest : public aax_test::RecordingTest {
  protected:
+  YProgressWatchdog watchdog_{"instances with the shared message thread", {"test thread"}};
   void SetUp() override {
     RecordingTest::SetUp();
     ResetAaxTestProduct();

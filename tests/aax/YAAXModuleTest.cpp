@@ -5,11 +5,15 @@
 
 #include "aax/AAXInterface.h"
 #include "aax/YAAXEntry.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
+// The module's instances run their interface tick on its shared message thread, which goes with
+// them and with the module: the watchdog turns a test whose waits for it hang into a failure.
 class YAAXModuleTest : public ::testing::Test {
  protected:
+  YProgressWatchdog watchdog_{"module instances and unloads", {"test thread"}};
   void SetUp() override {
     handle_ = dlopen(CORVANE_TEST_AAX_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();

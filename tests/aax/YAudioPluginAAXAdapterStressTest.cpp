@@ -11,6 +11,7 @@
 #include "YAAXProcessTestSupport.h"
 #include "YAllocationCounter.h"
 #include "aax/YAAXEntry.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ TEST_F(YAudioPluginAAXAdapterStressTest, ChunksSavedOnTheMainThreadWhileBlocksRu
   std::atomic<bool> done{false};
   std::atomic<int64_t> allocations{0};
   std::atomic<int32_t> blocks{0};
+  YProgressWatchdog watchdog("chunk round trips against blocks", {"audio thread", "main thread"});
   std::thread audio([&] {
     std::mt19937 random(67);
     std::uniform_int_distribution<int32_t> size(1, kMaxFrames);
@@ -131,10 +133,13 @@ TEST_F(YAudioPluginAAXAdapterStressTest, ChunksSavedOnTheMainThreadWhileBlocksRu
       const int32_t frames = size(random);
       counted += test_support::CountAllocations([&] { Block(random, frames); });
       ++blocks;
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
     allocations = counted;
   });
   for (int32_t round = 0; round < 100; ++round) {
+    watchdog.Advance(1);
     for (ProcessInstance* running : Instances()) {
       ASSERT_EQ(RoundTrip(running->Adapter(), idle.Adapter()), aax::kSuccess);
       EXPECT_EQ(idle.Plugin().tone.GetNormalized(), running->Plugin().tone.GetNormalized());
@@ -142,6 +147,7 @@ TEST_F(YAudioPluginAAXAdapterStressTest, ChunksSavedOnTheMainThreadWhileBlocksRu
   }
   done = true;
   audio.join();
+  watchdog.Done(1);
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_TRUE(Reports().empty());
 }

@@ -15,6 +15,8 @@
 #include "aax/YAAXGUI.h"
 #include "core/system/YInputEvent.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "support/YLockHolder.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -22,9 +24,12 @@ using aax_test::AutomationCall;
 using aax_test::FailingParameter;
 
 // An instance of the test product made and initialised through the harness: rows "0" (Gain, a
-// continuous factor with default 1.0) and "1" (On, two values).
+// continuous factor with default 1.0) and "1" (On, two values). Its interface tick runs on the
+// shared message thread: the watchdog turns a test whose waits (for that thread, or for a table
+// held by another) hang into a failure.
 class YAudioPluginAAXAdapterTest : public aax_test::RecordingTest {
  protected:
+  YProgressWatchdog watchdog_{"instances with the shared message thread", {"test thread"}};
   void SetUp() override {
     RecordingTest::SetUp();
     ResetAaxTestProduct();
@@ -449,6 +454,36 @@ TEST_F(YAudioPluginAAXAdapterTest, TableHeldByOtherThreadsDelaysReadsButNeverBla
   release = true;
   holder.join();
   reader.join();
+}
+
+
+// The host's update reads its row under the table's shared hold: on the audio thread, while
+// another thread holds the table (as a rebuild that frees the rows does), it leaves the row alone.
+TEST_F(YAudioPluginAAXAdapterTest, UpdateOnTheAudioThreadLeavesATableHeldByARebuildAlone) {
+  Create();
+  YParameterInterface& gain = *Plugin().GetHostParameter(0);
+  const double before = gain.GetNormalized();
+  {
+    const YLockHolder rebuild(Plugin().GetParameterTableLock());
+    const YAudioPluginBase::AudioThreadScope audio;
+    EXPECT_EQ(adapter_->UpdateParameterNormalizedValue("0", 0.3, aax::UpdateSource::Host), aax::kSuccess);
+    EXPECT_EQ(gain.GetNormalized(), before);
+  }
+  EXPECT_EQ(adapter_->UpdateParameterNormalizedValue("0", 0.3, aax::UpdateSource::Host), aax::kSuccess);
+  EXPECT_DOUBLE_EQ(Gain(), 0.3);
+}
+
+// With the ProcessingLock held elsewhere (a block, a set-up) an update is not applied under the
+// table's hold but kept for the plug-in, and reads answer it meanwhile.
+TEST_F(YAudioPluginAAXAdapterTest, UpdateWhileAnotherThreadHoldsTheProcessingLockIsKeptForTheBlock) {
+  Create();
+  {
+    const YLockHolder block(Plugin().GetProcessingLock());
+    EXPECT_EQ(adapter_->UpdateParameterNormalizedValue("0", 0.6, aax::UpdateSource::Host), aax::kSuccess);
+    EXPECT_DOUBLE_EQ(Value("0"), 0.6);
+  }
+  EXPECT_DOUBLE_EQ(Value("0"), 0.6);
+  EXPECT_DOUBLE_EQ(Gain(), 0.6);
 }
 
 }  // namespace

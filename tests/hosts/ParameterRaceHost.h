@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 
+#include "support/YProgressWatchdog.h"
+
 class ParameterRaceHost {
  public:
   // The value the audio thread sets in block.
@@ -34,25 +36,31 @@ class ParameterRaceHost {
 
   // Starts the reader, waits for its first read (so the two really overlap), runs blocks blocks on
   // this thread, then stops and joins the reader. Keeps going after a complaint, so the reader's
-  // count stays meaningful.
+  // count stays meaningful. Each block and each read round is a step of a watchdog, which fails a
+  // run whose threads are stuck in each other's locks instead of letting it hang.
   template <class SetAndProcess, class ReadOnce>
   void Run(int32_t blocks, SetAndProcess&& setAndProcess, ReadOnce&& readOnce) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> reads{0};
+    YProgressWatchdog watchdog("a validator's race", {"audio thread", "reading thread"});
     std::thread reader([&] {
       while (!stop.load(std::memory_order_acquire)) {
         std::string problem = readOnce();
         if (!problem.empty() && readProblem.empty()) readProblem = std::move(problem);
         reads.fetch_add(1, std::memory_order_release);
+        watchdog.Advance(1);
       }
+      watchdog.Done(1);
     });
     while (reads.load(std::memory_order_acquire) == 0) std::this_thread::yield();
     for (int32_t block = 0; block < blocks; ++block) {
       std::string problem = setAndProcess(block, ValueOfBlock(block));
       if (!problem.empty() && audioProblem.empty()) audioProblem = "block " + std::to_string(block) + ": " + problem;
+      watchdog.Advance(0);
     }
     stop.store(true, std::memory_order_release);
     reader.join();
+    watchdog.Done(0);
     readCount = reads.load(std::memory_order_acquire);
   }
 

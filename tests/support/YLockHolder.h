@@ -1,6 +1,8 @@
 // YLockHolder: another thread holding a lock, for tests of what a thread does when it finds the lock
 // taken. The lock is held by the time the constructor returns and released, with the thread joined,
-// when the holder goes (also when an ASSERT leaves the test early).
+// when the holder goes (also when an ASSERT leaves the test early). A watchdog lives as long as the
+// holder: code under test that waits for the held lock (or a lock that the holder never gets) would
+// hang the test, and fails it instead. A test that does long work under the hold gives a longer limit.
 //
 //   {
 //     YLockHolder busy(plugin->GetProcessingLock());
@@ -8,15 +10,18 @@
 //   }
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "core/threads/YLock.h"
+#include "support/YProgressWatchdog.h"
 
 class YLockHolder {
  public:
-  explicit YLockHolder(YLockable& lock) {
+  explicit YLockHolder(YLockable& lock, std::chrono::milliseconds limit = YProgressWatchdog::kStallLimit)
+      : watchdog_("a lock held by another thread", {"test thread while the lock is held"}, limit) {
     holder_ = std::thread([this, &lock] {
       YScopedLock held(lock);
       std::unique_lock<std::mutex> hold(mutex_);
@@ -39,6 +44,7 @@ class YLockHolder {
   YLockHolder& operator=(const YLockHolder&) = delete;
 
  private:
+  YProgressWatchdog watchdog_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool held_ = false;

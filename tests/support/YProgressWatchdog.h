@@ -37,9 +37,14 @@ class YProgressWatchdog {
                     std::chrono::milliseconds limit = kStallLimit)
       : what_(std::move(what)), limit_(limit) {
     for (const char* name : parties) parties_.push_back(std::make_unique<Party>(name));
-    if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
-      test_ = std::string(test->test_suite_name()) + "." + test->name();
-    thread_ = std::thread([this] { Watch(); });
+    Begin();
+  }
+  // Alike parties, named "<party> 1" to "<party> <count>": the worker threads of a test.
+  YProgressWatchdog(std::string what, size_t count, const char* party, std::chrono::milliseconds limit = kStallLimit)
+      : what_(std::move(what)), limit_(limit) {
+    for (size_t i = 1; i <= count; ++i)
+      parties_.push_back(std::make_unique<Party>(std::string(party) + " " + std::to_string(i)));
+    Begin();
   }
   ~YProgressWatchdog() {
     {
@@ -60,11 +65,17 @@ class YProgressWatchdog {
 
  private:
   struct Party {
-    explicit Party(const char* n) : name(n) {}
+    explicit Party(std::string n) : name(std::move(n)) {}
     std::string name;
     std::atomic<int64_t> count{0};
     std::atomic<bool> done{false};
   };
+
+  void Begin() {
+    if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
+      test_ = std::string(test->test_suite_name()) + "." + test->name();
+    thread_ = std::thread([this] { Watch(); });
+  }
 
   void Watch() {
     using Clock = std::chrono::steady_clock;

@@ -8,6 +8,7 @@
 
 #include "YVST2ModuleFixture.h"
 #include "vst2/VST2Interface.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -84,16 +85,20 @@ TEST_F(YAudioPluginVSTAdapterChunksTest, ASaveHoldsTheValuesSetJustBeforeItWhile
 
   host_.Process(64, Vst2TestHost::Buffers::Separate);
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("a save against blocks", {"audio thread", "host thread"});
   std::thread blocks([&] {
     while (!done.load(std::memory_order_acquire)) {
       host_.Process(64, Vst2TestHost::Buffers::Separate);
+      watchdog.Advance(0);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    watchdog.Done(0);
   });
   Set(0, 0.5f);
   const std::vector<uint8_t> running = Save();
   done.store(true, std::memory_order_release);
   blocks.join();
+  watchdog.Done(1);
   Set(0, 0.75f);
   EXPECT_EQ(Load(running), 1);
   EXPECT_FLOAT_EQ(Get(0), 0.5f);

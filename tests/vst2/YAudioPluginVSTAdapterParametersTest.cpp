@@ -10,6 +10,7 @@
 #include "hosts/ParameterRaceHost.h"
 #include "support/YAllocationCounter.h"
 #include "vst2/VST2Interface.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, HeldParameterLockDelaysReadsButNeve
   const std::string expectedDisplay = Text(vst2::kEffectGetParamDisplay, 0);
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
+  YProgressWatchdog watchdog("reads delayed by a held parameter lock", {"test thread"});
   std::thread holder([&] {
     hooks_->lockParameters(effect_, true);
     held = true;
@@ -114,6 +116,7 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, HeldParameterLockDelaysReadsButNeve
   release = true;
   holder.join();
   reader.join();
+  watchdog.Done(0);
   EXPECT_FLOAT_EQ(value, 0.5f);
   EXPECT_EQ(name, "Gain");
   EXPECT_EQ(display, expectedDisplay);
@@ -177,13 +180,16 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, SetsFromAnotherThreadReachTheRunnin
   auto valueOf = [](int32_t k) { return static_cast<float>(k) / 16384.0f; };
   std::atomic<bool> done{false};
   int64_t setterAllocations = -1;
+  YProgressWatchdog watchdog("sets against blocks", {"setting thread", "audio thread"});
   std::thread setter([&] {
     setterAllocations = test_support::CountAllocations([&] {
       for (int32_t k = 1; k <= kSets; ++k) {
         Set(0, valueOf(k));
         if (k % 32 == 0) std::this_thread::yield();
+        watchdog.Advance(0);
       }
     });
+    watchdog.Done(0);
     done.store(true, std::memory_order_release);
   });
   // Channel 0 carries 1.0 in: the output is the gain the block played.
@@ -206,8 +212,10 @@ TEST_F(YAudioPluginVSTAdapterParametersTest, SetsFromAnotherThreadReachTheRunnin
     if (last == initial ? gain != initial && !sent : !sent || gain < last) ++wrong;
     last = gain;
     ++blocks;
+    watchdog.Advance(1);
   }
   setter.join();
+  watchdog.Done(1);
   EXPECT_EQ(setterAllocations, 0);
   EXPECT_EQ(wrong, 0) << "of " << blocks << " blocks";
   RecordProperty("blocks", std::to_string(blocks));

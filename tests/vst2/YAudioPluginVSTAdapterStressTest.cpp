@@ -14,6 +14,7 @@
 #include "YVST2StressFixture.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 using vst2_stress_test::HostEventBlock;
 using vst2_stress_test::StressFixture;
@@ -22,7 +23,7 @@ class YAudioPluginVSTAdapterStressTest : public StressFixture {
  protected:
   // The host's main thread meanwhile: values in and out of range, texts, and now and then a whole
   // state saved and loaded again, until stop.
-  void Storm(uint32_t seed, const std::atomic<bool>& stop) {
+  void Storm(uint32_t seed, const std::atomic<bool>& stop, YProgressWatchdog& watchdog, size_t party) {
     std::mt19937 random(seed);
     const int32_t count = effect_->numParams;
     std::uniform_int_distribution<int32_t> index(-1, count);
@@ -41,6 +42,7 @@ class YAudioPluginVSTAdapterStressTest : public StressFixture {
         (RoundTripState() ? loads_ : failedLoads_).fetch_add(1, std::memory_order_relaxed);
       }
       if (i % 64 == 0) std::this_thread::yield();
+      watchdog.Advance(party);
     }
   }
 
@@ -83,7 +85,12 @@ TEST_F(YAudioPluginVSTAdapterStressTest, SeededRunStaysFiniteBoundedAndAllocatio
     Process(kMaxFrames, false);
   }
   std::atomic<bool> stop{false};
-  std::thread storm([&] { Storm(seed ^ 0x9E3779B9u, stop); });
+  YProgressWatchdog watchdog("blocks against a parameter storm, seed " + std::to_string(seed),
+                             {"audio thread", "storm thread"});
+  std::thread storm([&] {
+    Storm(seed ^ 0x9E3779B9u, stop, watchdog, 1);
+    watchdog.Done(1);
+  });
 
   float rates[] = {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
   std::shuffle(std::begin(rates), std::end(rates), random);
@@ -120,12 +127,14 @@ TEST_F(YAudioPluginVSTAdapterStressTest, SeededRunStaysFiniteBoundedAndAllocatio
       });
       fault = CheckOutput(frames, channels, inPlace);
       ++blocks;
+      watchdog.Advance(0);
     }
     EXPECT_EQ(fault, "") << "after " << blocks << " blocks";
     if (!fault.empty()) break;
   }
   stop.store(true, std::memory_order_relaxed);
   storm.join();
+  watchdog.Done(0);
 
   EXPECT_EQ(allocations, 0) << "over " << blocks << " blocks";
   EXPECT_EQ(badReads_.load(), 0);

@@ -8,10 +8,16 @@
 #include "YVST2ModuleFixture.h"
 #include "plugin/core/YProductIdentity.h"
 #include "vst2/VST2Interface.h"
+#include "support/YProgressWatchdog.h"
 
 using vst2_test::ReadInt32;
 
-class YAudioPluginVSTAdapterTest : public vst2_test::ModuleFixture {};
+// Each instance's interface tick runs on the module's shared message thread, which goes with the
+// last instance: the watchdog turns a test whose waits for it hang into a failure.
+class YAudioPluginVSTAdapterTest : public vst2_test::ModuleFixture {
+ protected:
+  YProgressWatchdog watchdog_{"instances with the shared message thread", {"test thread"}};
+};
 
 TEST_F(YAudioPluginVSTAdapterTest, HostThatIsNotVST2GetsNothing) {
   host_.version = 0;

@@ -5,27 +5,25 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "YVST2StressFixture.h"
 #include "core/threads/YLock.h"
 #include "support/YLockHolder.h"
+#include "support/YProgressWatchdog.h"
 
 using vst2_stress_test::HostEventBlock;
 using vst2_stress_test::StressFixture;
 
 class YAudioPluginVSTAdapterThreadsTest : public StressFixture {
  protected:
-  // The audio thread: blocks of 1 to 512 frames, separate or in place, with MIDI, until stop.
-  void ProcessUntil(uint32_t seed, const std::atomic<bool>& stop) {
+  // The audio thread: blocks of 1 to 512 frames, separate or in place, with MIDI, until stop; each
+  // block is a step of the watchdog's party.
+  void ProcessUntil(uint32_t seed, const std::atomic<bool>& stop, YProgressWatchdog& watchdog, size_t party) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int32_t> frames(1, 512);
     std::uniform_int_distribution<int32_t> eventCount(0, 6);
@@ -40,12 +38,14 @@ class YAudioPluginVSTAdapterThreadsTest : public StressFixture {
       // The layout may change under way, so both channels are checked whatever was arranged.
       if (!CheckOutput(n, 2, inPlace).empty()) badBlocks_.fetch_add(1, std::memory_order_relaxed);
       blocks_.fetch_add(1, std::memory_order_relaxed);
+      watchdog.Advance(party);
     }
   }
 
   // The host's main thread: rounds of values and texts, with state round trips, arrangement, rate
-  // and offline changes and the interface tick in between.
-  void Control(uint32_t seed, int32_t rounds) {
+  // and offline changes and the interface tick in between; each round is a step of the watchdog's
+  // party.
+  void Control(uint32_t seed, int32_t rounds, YProgressWatchdog& watchdog, size_t party) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     const float rates[] = {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
@@ -81,6 +81,7 @@ class YAudioPluginVSTAdapterThreadsTest : public StressFixture {
           break;
       }
       adapter_->ExpireTouches();
+      watchdog.Advance(party);
     }
   }
 
@@ -95,34 +96,18 @@ TEST_F(YAudioPluginVSTAdapterThreadsTest, HostThreadChangesEverythingWhileTheAud
   SCOPED_TRACE(testing::Message() << "seed " << seed << " (set CORVANE_STRESS_SEED to repeat the run)");
   const int32_t rounds = 20000 / std::min(vst2_stress_test::RunScale(), 10);
 
-  std::mutex mutex;
-  std::condition_variable finished;
-  int32_t done = 0;
-  const auto finish = [&] {
-    std::lock_guard<std::mutex> hold(mutex);
-    ++done;
-    finished.notify_all();
-  };
+  // Threads stuck in each other's locks cannot be joined: the watchdog ends the run instead.
+  YProgressWatchdog watchdog("host and audio threads, seed " + std::to_string(seed), {"audio thread", "control thread"});
   std::atomic<bool> stop{false};
   std::thread audio([&] {
-    ProcessUntil(seed, stop);
-    finish();
+    ProcessUntil(seed, stop, watchdog, 0);
+    watchdog.Done(0);
   });
   std::thread control([&] {
-    Control(seed ^ 0x9E3779B9u, rounds);
+    Control(seed ^ 0x9E3779B9u, rounds, watchdog, 1);
     stop.store(true, std::memory_order_release);
-    finish();
+    watchdog.Done(1);
   });
-  {
-    // The watchdog: threads stuck in each other's locks cannot be joined, so the run ends here.
-    std::unique_lock<std::mutex> hold(mutex);
-    if (!finished.wait_for(hold, std::chrono::seconds(10), [&] { return done == 2; })) {
-      std::fprintf(stderr, "YAudioPluginVSTAdapterThreadsTest: the threads did not finish within 10 s "
-                           "(deadlock?), seed %u\n", seed);
-      std::fflush(stderr);
-      std::abort();
-    }
-  }
   audio.join();
   control.join();
 

@@ -9,6 +9,7 @@
 
 #include "YVST2ModuleFixture.h"
 #include "vst2/VST2Interface.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -54,9 +55,12 @@ TEST(YVST2ModuleTest, TwentyRoundsUnloadAndLeaveNoThread) {
   ASSERT_FALSE(folder.Path().empty());
   const std::string path = Vst2TestHost::ModulePath();
   ASSERT_FALSE(module_test::IsModuleLoaded(path));
+  // Made before the count is taken, so that its own thread is in the count.
+  YProgressWatchdog watchdog("module rounds that end their threads", {"test thread"});
   const int32_t threadsBefore = module_test::BaselineThreadCount();
   for (Vst2TestHost::LoadMode mode : modes) {
     for (int32_t round = 0; round < 20; ++round) {
+      watchdog.Advance(0);
       SCOPED_TRACE(round);
       Vst2TestHost host;
       ASSERT_TRUE(host.Load(path, mode)) << host.LastError();

@@ -10,6 +10,7 @@
 #include "hosts/Vst3TestHostProcess.h"
 #include "model/parameters/YParameter.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ class YAudioPluginVST3AdapterParametersTest : public ProcessFixture {
   // exclusively, as a rebuild does; the holder lets go once the reader has started.
   template <class Body>
   void WithTableHeldElsewhere(Body body) {
+    YProgressWatchdog watchdog("a read against a held table", {"test thread"});
     std::promise<void> taken;
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
@@ -94,6 +96,7 @@ class YAudioPluginVST3AdapterParametersTest : public ProcessFixture {
     done.set_value();
     holder.join();
     reader.join();
+    watchdog.Done(0);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "support/YAllocationCounter.h"
 #include "support/YLockHolder.h"
 #include "vst3/YVST3Entry.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -595,6 +596,7 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, StressThreadsRandomBlocksStormsAndSta
   const double rates[] = {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
 
   std::atomic<bool> stop{false};
+  YProgressWatchdog watchdog("blocks against a controller thread", {"audio thread", "controller thread"});
   std::thread controllerThread([&] {
     std::mt19937 own(5);
     double sink = 0.0;
@@ -603,12 +605,15 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, StressThreadsRandomBlocksStormsAndSta
       controller_->setParamNormalized(id, static_cast<double>(own() % 1000) / 999.0);
       sink += controller_->getParamNormalized(static_cast<vst3::ParamID>(own() % 40));
       sink += controller_->getParamNormalized(32767);
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
     EXPECT_GE(sink, 0.0);
   });
 
   Vst3TestHost::MemoryStream stream;
   for (int32_t block = 0; block < 300; ++block) {
+    watchdog.Advance(0);
     if (block % 50 == 0) {
       vst3::ProcessSetup setup = Vst3TestHost::Setup(rates[random() % 5]);
       processor_->setupProcessing(setup);
@@ -649,6 +654,7 @@ TEST_F(YAudioPluginVST3AdapterProcessTest, StressThreadsRandomBlocksStormsAndSta
   }
   stop.store(true);
   controllerThread.join();
+  watchdog.Done(0);
   EXPECT_TRUE(vst3_test::TakeRecords().empty());
 }
 

@@ -7,11 +7,14 @@
 #include "YVST3TestSupport.h"
 #include "gui/system/YBitwigHostFlag.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
 using vst3_test::AdapterFixture;
 
+// Each instance's interface tick runs on the shared message thread, which goes with the last
+// instance: the watchdog turns a test whose waits for it hang into a failure.
 class YAudioPluginVST3AdapterTest : public AdapterFixture {
  protected:
   CorvaneTestShape Shape(int32_t inputs, int32_t outputs = 1) {
@@ -28,6 +31,8 @@ class YAudioPluginVST3AdapterTest : public AdapterFixture {
   }
   // The plug-in's Gain (host row 0).
   double Gain() { return Plugin()->GetHostParameter(0)->GetNormalized(); }
+
+  YProgressWatchdog watchdog_{"instances with the shared message thread", {"test thread"}};
 };
 
 // ---- identity and reference counting ----

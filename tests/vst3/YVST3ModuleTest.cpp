@@ -12,11 +12,14 @@
 #include "hosts/Vst3TestHost.h"
 #include "hosts/YModuleTestSupport.h"
 #include "vst3/VST3Interface.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
 using module_test::TemporaryFolder;
 
+// A module's shared message thread goes with its last instance and with the unload: the watchdog
+// turns a test whose waits for it hang into a failure (its thread is there before any count).
 class YVST3ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override { Load(Vst3TestHost::DefaultLoadMode()); }
@@ -34,6 +37,7 @@ class YVST3ModuleTest : public ::testing::Test {
     return info;
   }
 
+  YProgressWatchdog watchdog_{"module loads, instances and unloads", {"test thread"}};
   TemporaryFolder folder_{"corvane-vst3-"};
   Vst3TestHost host_;
   const CorvaneTestHookTable* hooks_ = nullptr;

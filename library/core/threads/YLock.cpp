@@ -180,12 +180,19 @@ bool YRecursiveLock::LockExclusive(uint64_t self, bool wait, bool spin) {
       YSRWLockGuard guard(guard_);
       if (ready()) {
         if (counted) waitingWriters_.fetch_sub(1, std::memory_order_acq_rel);
+        if (upgrader_ == self) upgrader_ = 0;
         writerDepth_.store(1, std::memory_order_relaxed);
         owner_.store(self, std::memory_order_release);
         return true;
       }
       if (!wait) return false;
       if (!counted) {
+        // A reader's upgrade waits for every other reader to leave; a second reader waiting for its
+        // own upgrade would never leave, and neither would get the lock. The later one is refused.
+        if (FindReader(self) >= 0) {
+          if (upgrader_ != 0) return false;
+          upgrader_ = self;
+        }
         waitingWriters_.fetch_add(1, std::memory_order_acq_rel);
         counted = true;
       }

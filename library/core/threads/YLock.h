@@ -56,6 +56,10 @@ class YSRWLockGuard {
 // shared hold inside one's own exclusive hold, and the upgrade of a thread's sole shared hold to an
 // exclusive one. Waiting writers hold back new readers, but a thread that already reads is never
 // held back, and a waiting reader still gets in during half of its polls.
+// Two readers that both wait to upgrade would wait for each other's shared hold forever, so only one
+// may: while a thread that reads waits for the exclusive hold, another thread that reads and asks
+// for it waiting gets false (YScopedLock then throws "Could not acquire lock."), and should let its
+// shared hold go. A writer that does not read waits as always.
 // Waiting spins with pause instructions first; when a whole round of polls brings nothing, the
 // waiter sleeps until some hold is released.
 class YRecursiveLock final : public YLockable {
@@ -125,6 +129,7 @@ class YRecursiveLock final : public YLockable {
   std::atomic<uint64_t> owner_{0};
   std::atomic<uint32_t> releaseEpoch_{0};  // advanced by a release that finds sleepers
   std::atomic<uint32_t> sleepers_{0};      // incremented only under the guard
+  uint64_t upgrader_ = 0;                  // a reader waiting for the exclusive hold; under the guard
   ReaderEntry inlineReaders_[kInlineReaders];
 };
 

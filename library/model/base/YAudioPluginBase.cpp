@@ -139,12 +139,12 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
   // (callers that assemble a table themselves).
   if (!hostTableEnabled || (tableCount_ > 0 && rows_.Count() == tableCount_)) {
     if (!retiredRows_.empty()) {
-      YScopedLock hold(parameterTableLock_);
+      TableWriteHold hold(*this);
       DropRetiredRows();
     }
     return;
   }
-  YScopedLock hold(parameterTableLock_);
+  TableWriteHold hold(*this);
   // The replacement log of this build; look-ups append to it holding the table shared.
   GetEngineSettings().Texts[kReplacementLogText] = YString();
   // Rows appended since the last build change the numbering the look-ups were built from.
@@ -234,7 +234,10 @@ void YAudioPluginBase::RebuildParameterTable(bool resolveTargets) {
 
 void YAudioPluginBase::ClearParameters() {
   YGuarded("YAudioPluginBase::ClearParameters", [this] {
-    YScopedLock hold(parameterTableLock_);
+    TableWriteHold hold(*this);
+    // Every row falls silent before any is freed: a call inside one of them that waits for a lock
+    // this thread holds sees it and ends (HoldPluginLockWhileListed), so freeing never waits for it.
+    for (int32_t i = 0; i < rows_.Count(); ++i) rows_[i]->retired_.store(true, std::memory_order_relaxed);
     automatableCount_ = 0;
     ClearScheduledAutomation();
     lookups_.Clear();
@@ -252,7 +255,7 @@ void YAudioPluginBase::ClearParameters() {
 
 void YAudioPluginBase::ClearParametersKeepingRows() {
   YGuarded("YAudioPluginBase::ClearParametersKeepingRows", [this] {
-    YScopedLock hold(parameterTableLock_);
+    TableWriteHold hold(*this);
     // Rows set aside before and never taken back have no place to come back to.
     DropRetiredRows();
     retiredRows_.reserve(static_cast<size_t>(rows_.Count()));
@@ -338,8 +341,8 @@ void YAudioPluginBase::RebuildMultiParameterDependants() {
   for (const auto& multiParameter : multiParameters_) multiParameter->ClearDependants();
   std::vector<YParameterLink*> readers;
   for (const auto& multiParameter : multiParameters_) {
-    // The links are gathered under ComponentLock and registered after it: a propagation takes
-    // component locks while it holds a dependant lock, never the other way round.
+    // The links are gathered under ComponentLock and registered after it: the registration takes
+    // only leaf locks (the link's, then the dependants'), which need no component lock around them.
     readers.clear();
     {
       YScopedLock lock(multiParameter->GetComponentLock());

@@ -17,8 +17,9 @@
 // rows do not own their parameters. A parameter may die before the plug-in: its events then drop the
 // row's callbacks; ClearParameters must not be called after that.
 // Threads: the table is built and cleared under an exclusive hold of its own read-mostly lock
-// (GetParameterTableLock, core/threads/YLock.h) by a non-audio thread; host sets, host reads and look-ups hold it shared, so
-// they never keep each other out (a host set while blocks run takes no lock at all: it queues the
+// (GetParameterTableLock, core/threads/YLock.h) by a non-audio thread, after the ProcessingLock and
+// the PluginLock (the order is in YPluginComponentHost.h); host sets, host reads and look-ups hold
+// it shared, so they never keep each other out, and a look-up inside another never waits (a host set while blocks run takes no lock at all: it queues the
 // value for the next block start, see HostSetParameter). The hooks run on whichever thread changed the parameter (the audio
 // thread for MIDI) and allocate nothing.
 #pragma once
@@ -128,9 +129,11 @@ class YAudioPluginBase : public YPluginComponentHost {
     void OnAutomation(const YParameterEventArgs&) {
       if (!IsRetired()) plugin_->ParameterAutomated(*this);
     }
-    void OnApplyRequest(const YParameterEventArgs&) {
-      if (!IsRetired()) plugin_->ApplyParameterRequest(*this);
-    }
+    void OnApplyRequest(const YParameterEventArgs&);
+    // The PluginLock the request's value goes in under, polled while the row stays in the table:
+    // a writer of the table holds that lock and, freeing the row, waits for this call to end. False
+    // once the row is retired (the writer retires every row before it frees any).
+    bool HoldPluginLockWhileListed();
     bool IsRetired() const noexcept { return retired_.load(std::memory_order_relaxed); }
 
     // What the table connected the row to (listens_), 0 while it is not connected.
@@ -305,8 +308,8 @@ class YAudioPluginBase : public YPluginComponentHost {
   // Enabled, Speed or Switch time changes; the set-up calls it too.
   void UpdateMultiParametersAnimate();
   // After a load: every dependant list emptied, then each link with ExpressionEnabled enters its
-  // MultiParameter as a reader of what its expression reads. Call it without holding the plug-in
-  // lock: a propagation waiting for that lock may hold a dependant lock.
+  // MultiParameter as a reader of what its expression reads. The load calls it under the plug-in
+  // lock; a propagation holds a dependant lock only to copy the list, never while it waits.
   void RebuildMultiParameterDependants();
   // The MultiParameters' share of one processed block, under the plug-in lock (audio thread): when
   // animating, asks each one whether it moves (Moving, Metering; Meter ones always meter), then
@@ -682,8 +685,21 @@ class YAudioPluginBase : public YPluginComponentHost {
   const YString& GetParameterNameSignature() const noexcept { return parameterNameSignature_; }
   // The signature the host was last told of (a restored state brings its own).
   void SetParameterNameSignature(const YString& signature) { parameterNameSignature_ = signature; }
+  // A table writer's holds, in the plug-in's lock order: the ProcessingLock, the PluginLock, then
+  // the table exclusively. Each is recursive, so a caller that holds any of them already may write.
+  class TableWriteHold {
+   public:
+    explicit TableWriteHold(YAudioPluginBase& plugin)
+        : processing_(plugin.GetProcessingLock()), plugin_(plugin.GetPluginLock()), table_(plugin.parameterTableLock_) {}
+
+   private:
+    YScopedLock processing_;
+    YScopedLock plugin_;
+    YScopedLock table_;
+  };
   // Held exclusively while the table is built or cleared (and by a whole-state load that locks the
-  // top level); host sets, host reads and the look-ups hold it shared.
+  // top level), always after the ProcessingLock and the PluginLock; host sets, host reads and the
+  // look-ups hold it shared.
   YReadMostlyLock& GetParameterTableLock() const noexcept { return parameterTableLock_; }
   // The lock mode of a shared hold (YLockable::Lock).
   static constexpr int32_t kSharedHold = 0;

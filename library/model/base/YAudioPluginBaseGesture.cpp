@@ -1,12 +1,15 @@
-// The host table's rows on an edit gesture: what the editor's controls report about a parameter
-// reaches the host interface, the parameter-changed listeners, the undo history and the parameter
-// menu from here.
+// The host table's rows on an edit gesture and on a request to apply an edited value: what the
+// editor's controls report about a parameter reaches the host interface, the parameter-changed
+// listeners, the undo history, the parameter menu and the plug-in's schedule from here.
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
 #include "model/base/YAudioPluginBase.h"
+#include "platform/YPlatformThread.h"
 
 void YAudioPluginBase::Parameter::OnTouch(const YParameterGestureArgs& args) {
   if (IsRetired()) return;
@@ -48,4 +51,31 @@ void YAudioPluginBase::Parameter::TouchAutomation(int32_t index, YInputEvent& ev
         break;
     }
   });
+}
+
+void YAudioPluginBase::Parameter::OnApplyRequest(const YParameterEventArgs&) {
+  if (IsRetired() || !HoldPluginLockWhileListed()) return;
+  // The request's own hold of the lock nests inside this one.
+  YPluginLock& lock = plugin_->GetPluginLock();
+  struct Release {
+    YPluginLock& lock;
+    ~Release() { lock.Unlock(); }
+  } release{lock};
+  if (!IsRetired()) plugin_->ApplyParameterRequest(*this);
+}
+
+bool YAudioPluginBase::Parameter::HoldPluginLockWhileListed() {
+  YPluginLock& lock = plugin_->GetPluginLock();
+  for (int32_t round = 0;; ++round) {
+    if (lock.Lock(false)) return true;
+    if (IsRetired()) return false;
+    // A block or a set-up lets go within a moment; a load may take longer, and is not spun for.
+    if (round < 64) {
+      YPlatformPause(8);
+    } else if (round < 128) {
+      YPlatformYield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
 }

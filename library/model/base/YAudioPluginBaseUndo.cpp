@@ -152,6 +152,21 @@ void YAudioPluginBase::UndoStoreSettings(bool allowDuplicate) {
 
 void YAudioPluginBase::Undo() {
   YGuarded("YAudioPluginBase::Undo", [&] {
+    // When redo's way back to the present has to be the whole settings, they are saved before the
+    // undo lock is taken: a save takes the plug-in's locks, and a thread that holds those records
+    // its value changes under the undo lock.
+    std::unique_ptr<YUndoStep> presentSettings;
+    bool settingsAtTheEnd = false;
+    {
+      YScopedLock hold(undoLock_);
+      const int32_t count = undoBuffer_.GetCount();
+      settingsAtTheEnd = undoBuffer_.CanUndo() && undoBuffer_.GetPosition() == count &&
+                         undoBuffer_.GetStep(count - 1).GetKind() != YUndoStep::kParameters;
+    }
+    if (settingsAtTheEnd && !UndoRecordingSuspended()) {
+      presentSettings = std::make_unique<YUndoStep>(YUndoStep::kSettings);
+      Store(YStoreContext{YStoreContext::kSaving, &presentSettings->GetSettings()});
+    }
     YUndoStep* step = nullptr;
     {
       YScopedLock hold(undoLock_);
@@ -167,8 +182,13 @@ void YAudioPluginBase::Undo() {
             present->Append(q, q >= 0 && q < GetRowCount() ? GetRow(q).GetParameter()->GetNormalized() : 0.0);
           }
           undoBuffer_.Push(std::move(present), YUndoDuplicates::Drop, YUndoBuffer::kMaximumSteps);
-        } else {
-          UndoStoreSettings(true);
+        } else if (presentSettings != nullptr) {
+          // Another thread may have recorded a step since the look above: the present goes on top
+          // of whatever is newest now, as it would have then.
+          undoBuffer_.Push(std::move(presentSettings), YUndoDuplicates::Keep, YUndoBuffer::kMaximumSteps);
+          openStep_ = nullptr;
+          openStepTime_ = 0;
+          UpdateUndoButtons();
         }
       }
       step = &undoBuffer_.Undo();

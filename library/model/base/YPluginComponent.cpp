@@ -95,6 +95,9 @@ bool YPluginComponent::LoadPreset(YXMLItem& element, void* context) {
   // The preset manager calls this from the editor: nothing may leave towards it, whatever the
   // links or the plug-in throw.
   YGuarded("LoadPreset", [&] {
+    // In the plug-in's lock order: the links' target look-ups and what their changes rebuild come
+    // after both plug-in locks.
+    YScopedLock processing = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetProcessingLock() : nullptr);
     YScopedLock hold = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetPluginLock() : nullptr);
     if (plugin != nullptr) plugin->ClearParameterReplacementLog();
     StoreLinks(YStoreContext{0, &element});

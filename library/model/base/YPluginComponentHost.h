@@ -199,9 +199,30 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   void SetProcessingUpdatePending(bool pending) noexcept { updatePending_.store(pending, std::memory_order_release); }
 
   // PluginLock guards set-up and the audio path after ProcessingLock; ProcessingLock is held by
-  // set-up, preset application and table rebuilds and only tried by the audio path. Always in the
-  // order ProcessingLock, PluginLock. EditorLock guards the editor window and stands apart.
+  // set-up, preset application and table rebuilds and only tried by the audio path. EditorLock
+  // guards the editor window and stands apart.
   // Both are the lock owner's: this host's own unless it shares another host's (UseLocksOf).
+  //
+  // The plug-in's lock order. ProcessingLock sits highest; a thread that waits for a lock holds
+  // none that comes after it here:
+  //   1. ProcessingLock
+  //   2. PluginLock
+  //   3. the host table (YAudioPluginBase::GetParameterTableLock): a rebuild, a clear or a load
+  //      holds it exclusively, and takes 1 and 2 first (RebuildParameterTable does)
+  //   4. component locks (YPluginComponent::GetComponentLock); the links' target look-ups read 3
+  //      shared under them, holding 2 or 3 already, which keeps every writer of 3 out
+  //   5. leaf locks that wait for nothing: the look-ups, the undo history, the dependants, the
+  //      link, MIDI-queue and parameter locks
+  //   6. the global lock (core/threads/YLock.h), which nothing waits under
+  // A nested plug-in's locks come after its parent's: the parent's set-up reaches into the
+  // nested one's, never the other way round.
+  // Two kinds of hold stand outside the order because they never wait: a try, and a shared hold of
+  // the host table by a thread that already reads one (YReadMostlyLock lets it past a waiting
+  // writer). So host reads and the block may take the table shared first and then try the
+  // ProcessingLock; having it, they may wait for the PluginLock, since no writer of the table can
+  // hold that without holding the ProcessingLock too. What runs under a lock (an event, a
+  // listener, a virtual) is bound by the same order: a listener that would need an earlier lock
+  // posts its work to the deferred-call queue.
   YPluginLock& GetPluginLock() noexcept { return lockOwner_->pluginLock_; }
   YPluginLock& GetProcessingLock() noexcept { return lockOwner_->processingLock_; }
   YLock& GetEditorLock() noexcept { return editorLock_; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/containers/YStringArray.h"
@@ -151,30 +152,36 @@ void YMultiParameter::PressButton() {
 }
 
 // The randomizer fires at once: one undo step, and no audio block between its propagations. The
-// holders are released in reverse order (undo depth, plug-in lock, processing lock) on every way
-// out, so a target that throws cannot leave the plug-in locked or its undo suppressed.
+// holders are released on every way out (plug-in lock, processing lock, then the undo depth), so a
+// target that throws cannot leave the plug-in locked or its undo suppressed.
 void YMultiParameter::FireRandomizer() {
   YAudioPluginBase* plugin = GetOwner();
-  YScopedLock processing = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetProcessingLock() : nullptr);
-  YScopedLock locked = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetPluginLock() : nullptr);
-  SetValueSilently(0.0);
-  if (plugin != nullptr) plugin->UndoStoreSettings();
-  UndoGroup group(plugin);
-  lastTriggerValue = 0.0;
-  rampPosition = 1.0;
-  if (actLikeRandomizer) {
-    SetValueSilently(1.0);
-    PropagateValue(Propagate::Quietly);
-    lastTriggerValue = 1.0;
-    rampPosition = 0.0;
+  // Open until the deferred calls below have run: what they change follows from this step too.
+  std::optional<UndoGroup> group;
+  {
+    YScopedLock processing = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetProcessingLock() : nullptr);
+    YScopedLock locked = YScopedLock::AcquireOptional(plugin != nullptr ? &plugin->GetPluginLock() : nullptr);
     SetValueSilently(0.0);
-    PropagateValue(Propagate::Quietly);
-  } else {
-    PropagateValue(Propagate::Quietly);
+    if (plugin != nullptr) plugin->UndoStoreSettings();
+    group.emplace(plugin);
     lastTriggerValue = 0.0;
-    rampPosition = 0.0;
-    SetValueSilently(0.0);
+    rampPosition = 1.0;
+    if (actLikeRandomizer) {
+      SetValueSilently(1.0);
+      PropagateValue(Propagate::Quietly);
+      lastTriggerValue = 1.0;
+      rampPosition = 0.0;
+      SetValueSilently(0.0);
+      PropagateValue(Propagate::Quietly);
+    } else {
+      PropagateValue(Propagate::Quietly);
+      lastTriggerValue = 0.0;
+      rampPosition = 0.0;
+      SetValueSilently(0.0);
+    }
   }
+  // The queue is the whole process's: its calls belong to any instance and take whatever locks they
+  // need, so they must not run under this plug-in's ProcessingLock and PluginLock.
   GetDeferredCallQueue().Flush();
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/containers/YInlineArray.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YRandom.h"
@@ -18,6 +19,10 @@
 using ymultiparameter_detail::kTolerance;
 
 namespace {
+
+// The dependants a propagation copies without allocating (a MultiParameter that many others'
+// expressions read has more; the copy then takes the heap).
+constexpr int32_t kInlineDependants = 32;
 
 // A fraction in [0, 1) from the shared generator; the largest draw gives 0 rather than 1.
 double RandomFraction() noexcept {
@@ -92,9 +97,20 @@ bool YMultiParameter::PropagateValue(Propagate how) {
   if (notify) value_.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
   value_.NotifyEdited();
   if (plugin != nullptr) {
-    YSRWLockGuard hold(dependantsLock_);
-    for (int32_t position : dependants_) {
-      if (YMultiParameter* dependant = plugin->GetMultiParameter(position)) dependant->PropagateValue(Propagate::Quietly);
+    // Copied under the dependants lock and propagated after it: a dependant's push waits for the
+    // plug-in lock, under which a load rebuilds these lists. The audio thread's block step
+    // propagates too, so the copy stays on the stack unless an unusual number of expressions read
+    // this MultiParameter.
+    YInlineArray<int32_t, kInlineDependants, false> positions;
+    {
+      YSRWLockGuard hold(dependantsLock_);
+      const int32_t count = static_cast<int32_t>(dependants_.size());
+      positions.SetCapacity(count);
+      if (count > 0) std::copy(dependants_.begin(), dependants_.end(), positions.Items());
+      positions.SetCount(count);
+    }
+    for (int32_t i = 0; i < positions.Count(); ++i) {
+      if (YMultiParameter* dependant = plugin->GetMultiParameter(positions[i])) dependant->PropagateValue(Propagate::Quietly);
     }
   }
   return true;

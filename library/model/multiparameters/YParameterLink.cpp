@@ -151,8 +151,8 @@ bool YParameterLink::ResolveTarget() {
 
 void YParameterLink::RegisterDependencies(int32_t readerPosition, YDependency change) {
   if (owner_ == nullptr) return;
-  // Gathered first and entered after LinkLock is released: a propagation holds a dependant lock
-  // while it takes link locks, so the two must never be held the other way round.
+  // Gathered first and entered after LinkLock is released: both are leaf locks, and neither is
+  // waited for under the other.
   std::vector<int32_t> read;
   {
     YSRWLockGuard guard(linkLock_);

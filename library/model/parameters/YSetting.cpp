@@ -101,14 +101,14 @@ void YValueSetting::SetValueText(const YString& text) {
   const double value = text.ToDouble();
   if (!std::isfinite(value)) return;
   StoreRelaxed(*value_, value);
-  changed_ = true;
+  MarkChanged();
   Clamp();
 }
 
 bool YValueSetting::ResetToDefault() {
   const double old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, default_);
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -140,7 +140,7 @@ bool YValueSetting::ParseText(const YString& text) {
   if (!ReadText(text, value)) return false;
   const double old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, value);
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -149,7 +149,7 @@ void YValueSetting::Clamp() {
   const double clamped = std::clamp(LoadRelaxed(*value_), std::min(minimum_, maximum_), std::max(minimum_, maximum_));
   if (clamped != LoadRelaxed(*value_)) {
     StoreRelaxed(*value_, clamped);
-    changed_ = true;
+    MarkChanged();
   }
 }
 
@@ -157,7 +157,7 @@ bool YValueSetting::SetValue(double value) {
   if (!std::isfinite(value)) return false;
   const double old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, value);
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -259,7 +259,7 @@ YString YIntegerSetting<T>::GetValueText() const {
 template <typename T>
 void YIntegerSetting<T>::SetValueText(const YString& text) {
   StoreRelaxed(*value_, SaturateInteger<T>(ReadDecimal(text)));
-  changed_ = true;
+  MarkChanged();
   Clamp();
 }
 
@@ -267,7 +267,7 @@ template <typename T>
 bool YIntegerSetting<T>::ResetToDefault() {
   const T old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, default_);
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -328,7 +328,7 @@ void YIntegerSetting<T>::Clamp() {
   if (clamped < minimum_) clamped = minimum_;
   if (clamped != value) {
     StoreRelaxed(*value_, clamped);
-    changed_ = true;
+    MarkChanged();
   }
 }
 
@@ -336,7 +336,7 @@ template <typename T>
 bool YIntegerSetting<T>::SetValue(int64_t value) {
   const T old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, SaturateInteger<T>(value));
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -467,7 +467,7 @@ void YEnumSetting::SetValueText(const YString& text) {
 bool YEnumSetting::ResetToDefault() {
   const int32_t old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, default_);
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -486,7 +486,7 @@ bool YEnumSetting::ParseText(const YString& text) {
   if (index < 0) return false;
   const int32_t old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, index);
-  changed_ = true;
+  MarkChanged();
   return index != old;
 }
 
@@ -499,7 +499,7 @@ void YEnumSetting::Clamp() {
   }
   if (clamped != LoadRelaxed(*value_)) {
     StoreRelaxed(*value_, clamped);
-    changed_ = true;
+    MarkChanged();
   }
 }
 
@@ -507,7 +507,7 @@ bool YEnumSetting::Step(int32_t n, int32_t shift) {
   (void)shift;
   const int32_t old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, Clamp32(static_cast<int64_t>(LoadRelaxed(*value_)) + n));
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -532,7 +532,7 @@ bool YEnumSetting::SetNormalized(double position) {
   if (!SanePosition(position)) return false;
   const int32_t old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, IndexAt(position));
-  changed_ = true;
+  MarkChanged();
   Clamp();
   return LoadRelaxed(*value_) != old;
 }
@@ -545,7 +545,7 @@ double YEnumSetting::ParseNormalized(const YString& text) const {
 bool YEnumSetting::SetIndex(int32_t index) {
   const int32_t old = LoadRelaxed(*value_);
   StoreRelaxed(*value_, index);
-  changed_ = true;
+  MarkChanged();
   return index != old;
 }
 

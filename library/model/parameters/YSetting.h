@@ -114,10 +114,11 @@ class YValueSettingBase : public YSetting {
   uint8_t GetListFlag() const noexcept { return listFlag_; }
 
   // Set by every write of the value.
-  bool WasChanged() const noexcept { return changed_; }
-  void ClearChanged() noexcept { changed_ = false; }
+  // A relaxed cell: the host, the editor and a modulator's restore may write one value at once.
+  bool WasChanged() const noexcept { return LoadRelaxed(changed_); }
+  void ClearChanged() noexcept { StoreRelaxed(changed_, false); }
   // For owners that write the bound variable themselves (the equalizer's band parameters).
-  void MarkChanged() noexcept { changed_ = true; }
+  void MarkChanged() noexcept { StoreRelaxed(changed_, true); }
 
  protected:
   // The binding of a constructor given a template: the template's variable, or this setting's own
@@ -186,7 +187,7 @@ class YValueSetting : public YValueSettingBase {
     const double old = LoadRelaxed(*value_);
     const double clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
     StoreRelaxed(*value_, clamped);
-    changed_ = true;
+    MarkChanged();
     return clamped != old;
   }
   double GetMinimum() const noexcept { return minimum_; }
@@ -273,7 +274,7 @@ class YIntegerSetting : public YValueSettingBase {
   // Writes the value as given, outside the range too (marked changed); for keyed stores.
   void WriteValue(T value) noexcept {
     StoreRelaxed(*value_, value);
-    changed_ = true;
+    MarkChanged();
   }
   T GetMinimum() const noexcept { return minimum_; }
   T GetMaximum() const noexcept { return maximum_; }

@@ -1472,9 +1472,10 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // ---- Whole-state loads and saves (YAudioPluginState.cpp) ----
   // Every load of a whole state (the host block, a nested plug-in's part of its parent's tree) and
   // every save of one runs through StoreUnderLock, on the host's main or state thread, never on the
-  // audio thread. A load waits for ParameterLock (only with lockTopLevelOnLoad, on the top-level
-  // plug-in), ProcessingLock and PluginLock, so a block arriving meanwhile is passed through and
-  // never sees half-loaded settings; a save takes no lock and reads values while audio runs.
+  // audio thread. A load waits for ProcessingLock, PluginLock and then (only with
+  // lockTopLevelOnLoad, on the top-level plug-in) the host table, so a block arriving meanwhile is
+  // passed through and never sees half-loaded settings; a save takes no lock and reads values
+  // while audio runs.
 
   // Loads (or saves) the whole plug-in through Store: the replacement log emptied, the automatic
   // oversampling choice counted as made, host-table rebuilds suspended and changes kept from the

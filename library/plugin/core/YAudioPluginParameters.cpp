@@ -90,9 +90,8 @@ int32_t YAudioPlugin::RebuildParameters(bool withLog) {
   };
   {
     RebuildHold counting(top);
-    YScopedLock table(top.GetParameterTableLock());
-    YScopedLock processing(top.GetProcessingLock());
-    YScopedLock locked(top.GetPluginLock());
+    // The table stays whole for readers from the clear to the rebuild.
+    TableWriteHold table(top);
     const YPluginChangeArgs args{nullptr, reinterpret_cast<intptr_t>(this), 0};
     ChangeEvent(kParametersChanging).ExecuteImmediately(args);
     RebuildLinkParameters();

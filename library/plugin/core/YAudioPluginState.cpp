@@ -132,13 +132,13 @@ bool YAudioPlugin::StoreUnderLock(const YStoreContext& context) noexcept {
 
     YAudioPlugin& holder = lockTopLevelOnLoad ? top : *this;
     // A save reads values while the audio thread runs; only a load shuts it out.
-    std::optional<YScopedLock> table;
     std::optional<YScopedLock> processing;
     std::optional<YScopedLock> plugin;
+    std::optional<YScopedLock> table;
     if (loading) {
-      if (lockTopLevelOnLoad) table.emplace(holder.GetParameterTableLock());
       processing.emplace(holder.GetProcessingLock());
       plugin.emplace(holder.GetPluginLock());
+      if (lockTopLevelOnLoad) table.emplace(holder.GetParameterTableLock());
       // Host values set before the load and still queued for a block go in before it, as they
       // would have without the queue; the load then has the last word.
       SettleHostSets(YHostSetSettle::Now);

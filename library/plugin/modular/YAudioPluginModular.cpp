@@ -162,9 +162,7 @@ YAudioPluginModular::Slot& YAudioPluginModular::CreateModuleAt(int32_t bus, int3
     }
   } restore{root, undoRaised};
 
-  YScopedLock table(root.GetParameterTableLock());
-  YScopedLock processing(root.GetProcessingLock());
-  YScopedLock plugin(root.GetPluginLock());
+  TableWriteHold table(root);
   const YPluginChangeArgs args{nullptr, reinterpret_cast<intptr_t>(this), 0};
   if (interactive) modulesChanging_.ExecuteImmediately(args);
   Slot*& cell = Grid[static_cast<size_t>(bus)][static_cast<size_t>(row)];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/containers/YInlineArray.h"
 #include "core/threads/YLock.h"
 #include "model/multiparameters/YParameterLink.h"
 
@@ -204,6 +205,16 @@ bool YAudioPlugin::YLFO::Drives(const YParameterInterface* parameter) {
   return false;
 }
 
+// A modulator has few links: a switch-off, which the host may automate on the audio thread,
+// allocates nothing for them.
+struct YAudioPlugin::YLFO::TargetRestores {
+  struct Entry {
+    YParameterInterface* target;
+    double value;  // the stored position it goes back to
+  };
+  YInlineArray<Entry, 8, false> items;
+};
+
 void YAudioPlugin::YLFO::OnEnabledChanged(const YParameterEventArgs& args) {
   (void)args;
   if (!RestoreWhenDisabled) {
@@ -213,16 +224,27 @@ void YAudioPlugin::YLFO::OnEnabledChanged(const YParameterEventArgs& args) {
     while (EnabledSeen.exchange(on, std::memory_order_acq_rel) != on) on = Enabled.GetValue();
     return;
   }
-  YScopedLock lock(GetComponentLock());
-  // Read, compared and handled under the lock: the states handled follow the real changes in
-  // order, so no change is handled twice, and the thread that made the last change finds it here
-  // after every earlier one.
-  const bool on = Enabled.GetValue();
-  if (EnabledSeen.exchange(on, std::memory_order_acq_rel) == on) return;
-  ApplyEnabledToTargets(on);
+  TargetRestores restores;
+  {
+    YScopedLock lock(GetComponentLock());
+    // Read, compared and handled under the lock: the states handled follow the real changes in
+    // order, so no change is handled twice, and the thread that made the last change finds it here
+    // after every earlier one.
+    const bool on = Enabled.GetValue();
+    if (EnabledSeen.exchange(on, std::memory_order_acq_rel) == on) return;
+    ApplyEnabledToTargets(on, restores);
+  }
+  // Put back after the lock: a target's listeners may wait for the PluginLock or the
+  // ProcessingLock (a MultiParameter's Value pushes to its links), which the audio thread holds
+  // while it waits for this lock to write the targets. A switch-on handled by another thread
+  // before these land remembers the positions they replace.
+  for (int32_t i = 0; i < restores.items.Count(); ++i) {
+    const TargetRestores::Entry& restore = restores.items[i];
+    if (restore.target->SetNormalized(restore.value)) restore.target->SetCurrentNormalized(restore.value);
+  }
 }
 
-void YAudioPlugin::YLFO::ApplyEnabledToTargets(bool on) {
+void YAudioPlugin::YLFO::ApplyEnabledToTargets(bool on, TargetRestores& restores) {
   const int32_t targetCount = owner_.GetHostParameterCount();
   YParameterLinkList& links = GetLinks();
   for (int32_t i = 0; i < links.Count(); ++i) {
@@ -237,7 +259,7 @@ void YAudioPlugin::YLFO::ApplyEnabledToTargets(bool on) {
     // A link made while the modulator was on still holds -1: it has nothing to go back to.
     const double value = link->GetBackupValue();
     if (target == nullptr || !link->IsEnabled() || !(value >= 0.0)) continue;
-    if (target->SetNormalized(value)) target->SetCurrentNormalized(value);
+    restores.items.Add(TargetRestores::Entry{target, value});
   }
 }
 

@@ -229,10 +229,12 @@ class YAudioPlugin::YLFO : public YLFOComponentBase, public YMIDITrigger {
 
  private:
   bool HasInputBus() const noexcept { return owner_.GetInputBusCount() >= 1; }
+  // The targets a switch-off puts back, with their positions (YLFO.cpp).
+  struct TargetRestores;
   // Under the component lock: switched on, each link remembers its target's stored position (0
-  // without a valid target); switched off, enabled links with a remembered position put their
-  // targets back (stored value, then the current value when the stored one moved).
-  void ApplyEnabledToTargets(bool on);
+  // without a valid target); switched off, enabled links with a remembered position enter their
+  // targets and positions in restores, which the caller puts back once it has let the lock go.
+  void ApplyEnabledToTargets(bool on, TargetRestores& restores);
 
   // ---- engine helpers (YLFOEngines.cpp) ----
   // Runs an envelope action (YLFOEnvelopeAction) offset samples into the block.

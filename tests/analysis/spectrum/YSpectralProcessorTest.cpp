@@ -15,6 +15,7 @@
 
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -350,13 +351,16 @@ TEST(YSpectralProcessorTest, ThreadsFeedBothSourcesWhileGuiAndReceiverCompute) {
   const std::vector<float> left = ToneSum({1000.0}, 0.5f, 4096);
   const std::vector<float> right = ToneSum({3000.0}, 0.5f, 4096);
   std::atomic<bool> fed{false};
+  YProgressWatchdog watchdog("feeds against display spectra", {"feeding thread", "GUI thread"});
   std::thread feed([&] {
     for (int32_t round = 0; round < 40; ++round) {
       for (size_t at = 0; at < left.size(); at += 256) {
         const float* channels[2] = {left.data() + at, right.data() + at};
         a.analyzer.Feed(channels, 256, 2, -1);  // stereo: left to A, right to B
+        watchdog.Advance(0);
       }
     }
+    watchdog.Done(0);
     fed.store(true);
   });
   ShownRow gui(kShownPoints);
@@ -366,8 +370,10 @@ TEST(YSpectralProcessorTest, ThreadsFeedBothSourcesWhileGuiAndReceiverCompute) {
       a.analyzer.ComputeDisplaySpectrum(a.analyzer.Source(source), gui.data(), 0, 0.0);
       ++computed;
     }
+    watchdog.Advance(1);
   }
   feed.join();
+  watchdog.Done(1);
   EXPECT_EQ(receiver.frames.load(), a.analyzer.Source(0).analysedFrames[0]);
   EXPECT_GT(receiver.frames.load(), 0);
   a.analyzer.ComputeDisplaySpectrum(a.analyzer.Source(1), gui.data(), 0, 0.0);

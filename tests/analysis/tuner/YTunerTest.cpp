@@ -11,6 +11,7 @@
 #include "analysis/tuner/YTuner.h"
 #include "support/YAllocationCounter.h"
 #include "support/YLockHolder.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST(YTunerThreadsTest, FeedAgainstTheGuiThreadsCalls) {
   const std::vector<float> x = Tone(48000.0, 220.0, 48000);
   std::atomic<int32_t> guiRounds{0};
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("blocks against the GUI thread's calls", {"audio thread", "GUI thread"});
   std::thread gui([&] {
     double f = 0.0, d = 0.0;
     YString text;
@@ -134,16 +136,20 @@ TEST(YTunerThreadsTest, FeedAgainstTheGuiThreadsCalls) {
       (void)tuner.poly.GetDeviation(1);
       ++round;
       guiRounds.store(round);
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
   });
   // feed until the GUI thread went through several reconfigurations
   size_t i = 0;
   while (guiRounds.load() < 40) {
     tuner.FeedBlock(x.data() + i, 512);
     i = (i + 512) % (x.size() - 512);
+    watchdog.Advance(0);
   }
   done.store(true);
   gui.join();
+  watchdog.Done(0);
   SUCCEED();
 }
 

@@ -14,6 +14,7 @@
 #include "core/streams/YStream.h"
 #include "core/codecs/YTextCodecRegistry.h"
 #include "core/codecs/YTextCodec.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -415,6 +416,7 @@ bool ConcurrentLookUpsFillTheMapOnce() {
                             "windows-1252", "IBM866", "ISO-8859-7", "windows-1258"};
   std::atomic<int> ready{0};
   std::atomic<bool> wrong{false};
+  YProgressWatchdog watchdog("first code-page look-ups", 8, "thread");
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
@@ -424,7 +426,9 @@ bool ConcurrentLookUpsFillTheMapOnce() {
       for (int round = 0; round < 50; ++round) {
         const int i = (t + round) % 8;
         if (YTextCodec::FindByName(YString(names[i])).GetName().ToUTF8() != expected[i]) wrong = true;
+        watchdog.Advance(static_cast<size_t>(t));
       }
+      watchdog.Done(static_cast<size_t>(t));
     });
   }
   for (auto& thread : threads) thread.join();

@@ -14,6 +14,7 @@
 #include "core/settings/YXMLAttribute.h"
 #include "core/system/YException.h"
 #include "platform/YAlignedHeap.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -169,9 +170,11 @@ TEST(YRecordPoolTest, ThreadsNeverShareARecord) {
   std::mutex guard;
   std::set<void*> held;
   std::vector<std::string> faults;
+  YProgressWatchdog watchdog("records taken and given back", kThreads, "thread");
   auto worker = [&](int id) {
     std::vector<YBuffer*> mine;
     for (int round = 0; round < kRounds; ++round) {
+      watchdog.Advance(static_cast<size_t>(id));
       const int take = 1 + (round * 7 + id) % 9;
       for (int k = 0; k < take; ++k) {
         YBuffer* r = YBufferPool::Allocate();
@@ -199,6 +202,7 @@ TEST(YRecordPoolTest, ThreadsNeverShareARecord) {
       }
       mine.clear();
     }
+    watchdog.Done(static_cast<size_t>(id));
   };
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) threads.emplace_back(worker, i);

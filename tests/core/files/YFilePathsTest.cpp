@@ -14,6 +14,7 @@
 #include "core/files/YFile.h"
 #include "core/streams/YFileStream.h"
 #include "platform/YPlatformFolders.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -141,15 +142,17 @@ TEST_F(YFilePathTest, ThreadsCreatingTheSamePathAtOnceAllSucceed) {
   for (int round = 0; round < 10; ++round) {
     const YString path = Name("r" + std::to_string(round) + "/a/b/c/d");
     std::atomic<int> failures{0};
+    YProgressWatchdog watchdog("one path made by several threads", 8, "thread");
     std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-      threads.emplace_back([&] {
+    for (size_t t = 0; t < 8; ++t) {
+      threads.emplace_back([&, t] {
         try {
           YFile::CreatePath(path);
           if (!YFile::GetSpecialFolder(YFile::kFolderPrivateTemp).ToUTF8().ends_with("/user/!temp")) ++failures;
         } catch (const YException&) {
           ++failures;
         }
+        watchdog.Done(t);
       });
     }
     for (std::thread& thread : threads) thread.join();

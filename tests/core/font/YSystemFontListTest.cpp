@@ -13,6 +13,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YFileStream.h"
 #include "core/system/YException.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -205,10 +206,12 @@ TEST_F(YSystemFontListTest, ThreadsLookingUpAtOnceShareOneScan) {
   CopyRoboto("Regular", "common/Fonts/Roboto-Regular.ttf");
   CopyRoboto("Bold", "common/Fonts/Roboto-Bold.ttf");
   std::atomic<int32_t> found{0};
+  YProgressWatchdog watchdog("look-ups waiting for one scan", 8, "thread");
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&] {
+  for (size_t i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
       if (Leaf(Find("Roboto", false, false, false)) == "Roboto-Regular.ttf") ++found;
+      watchdog.Done(i);
     });
   }
   for (std::thread& t : threads) t.join();

@@ -21,6 +21,7 @@
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -118,8 +119,10 @@ class YLargeResourceLibraryTest : public ::testing::Test {
     std::ifstream in(Path(leaf), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
-  // Writes the archive "archive.bin" from its start.
+  // Writes the archive "archive.bin" from its start; the write waits for its batches on the
+  // system's worker pool.
   void WriteArchive(YXMLItem& tree, YLargeResourceFileSource& source, int32_t flags) const {
+    YProgressWatchdog watchdog("an archive written on the worker pool", {"writing thread"});
     YFileStream out(Name("archive.bin"), YFileStream::kOpenWrite | YFileStream::kOpenCreate);
     YLargeResourceLibrary::Write(Base(), tree, out, source, flags);
   }

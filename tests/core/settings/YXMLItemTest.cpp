@@ -19,6 +19,7 @@
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/settings/YXMLItemTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -665,11 +666,14 @@ TEST(YXMLItemTest, EightThreadsBuildAndDestroyLargeTreesConcurrently) {
   int32_t attributeChunks[2] = {0, 0};
 
   for (int32_t round = 0; round < 2; ++round) {
+    YProgressWatchdog watchdog("trees built, walked and destroyed", kThreads, "thread");
     std::vector<std::thread> threads;
     for (int32_t t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
+        const size_t party = static_cast<size_t>(t);
         YXMLItem* root = YXMLItem::CreateRoot(S("bank"));
         for (int32_t g = 0; g < kGroups; ++g) {
+          watchdog.Advance(party);
           YXMLItem& group = root->AppendSubitem(S("preset"));
           group.SetAttribute(N("id"), YVariant(g));
           if (g % 100 == 0) group.SetBinaryValue(&g, sizeof g, false);
@@ -691,8 +695,10 @@ TEST(YXMLItemTest, EightThreadsBuildAndDestroyLargeTreesConcurrently) {
         sums[static_cast<size_t>(t)] = sum;
         counts[static_cast<size_t>(t)] = count;
         EXPECT_TRUE(Consistent(*root));
+        watchdog.Advance(party);
         sync.arrive_and_wait();
         YXMLItem::DestroyTree(root);
+        watchdog.Done(party);
       });
     }
     for (std::thread& th : threads) th.join();

@@ -14,6 +14,7 @@
 #include "core/system/YLibraryStatics.h"
 #include "core/system/YModule.h"
 #include "core/threads/YLock.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -155,7 +156,9 @@ TEST_F(YSystemTest, ShutdownStopsThePoolsBeforeClearingTheStartedFlag) {
       Record(observed->IsStarted() ? "still started" : "not started");
     }
   });
+  YProgressWatchdog watchdog("the pools' workers stopped", {"test thread"});
   system.Shutdown();
+  watchdog.Done(0);
   const std::vector<std::string> expected = {
       "stop task pool", "stop high-priority task pool", "clear started flag", "no workers", "still started",
       "delete control-type registry", "registry deleted", "empty settings-tree cache", "clear resource library",

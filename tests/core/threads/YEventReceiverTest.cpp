@@ -9,6 +9,7 @@
 #include "core/threads/YEventTestSupport.h"
 #include "core/threads/YLock.h"
 #include "platform/YPlatformThread.h"
+#include "support/YProgressWatchdog.h"
 
 namespace event_test {
 namespace {
@@ -85,18 +86,21 @@ TEST_F(YEventReceiverTest, FiveSourcesAllocateNothing) {
 TEST_F(YEventReceiverTest, DestroyingWithNoSourcesTakesNoLockWhileOtherThreadsHoldIt) {
   std::atomic<bool> holding{false};
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("a destruction beside a held global lock", {"test thread"});
   std::thread holder([&] {
     YGlobalLockGuard hold;
     holding = true;
     WaitUntil(done);
   });
   WaitUntil(holding);
+  watchdog.Advance(0);
   {
     std::vector<Call> log;
     Recorder recorder("r", log);
   }
   done = true;
   holder.join();
+  watchdog.Done(0);
 }
 
 // A receiver whose callback blocks on another thread until released.
@@ -122,6 +126,7 @@ TEST_F(YEventReceiverTest, DestructionWaitsForACallbackRunningOnOtherThreads) {
   YEvent<Args> event;
   auto* receiver = new BlockingReceiver;
   event.AddCallback(receiver, &BlockingReceiver::OnEvent);
+  YProgressWatchdog watchdog("a destruction against a running callback", {"test thread"});
   std::thread caller([&] { EXPECT_TRUE(event.ExecuteImmediately(MakeArgs(1))); });
   WaitUntil(receiver->entered);
 
@@ -136,11 +141,13 @@ TEST_F(YEventReceiverTest, DestructionWaitsForACallbackRunningOnOtherThreads) {
   // The receiver leaves the event first, then waits for the running callback: once it is off
   // the event, the destructor must still be held until the callback is released.
   while (event.GetCallbackCount() != 0) YPlatformYield();
+  watchdog.Advance(0);
   for (int i = 0; i < 1000; ++i) YPlatformYield();
   EXPECT_FALSE(destroyed.load());  // the callback has not been released yet
   receiver->release = true;
   destroyer.join();
   caller.join();
+  watchdog.Done(0);
   EXPECT_TRUE(destroyed.load());
 }
 
@@ -185,20 +192,33 @@ TEST_F(YEventReceiverTest, DestroyedWhileThreadsPostAndFlushIsNeverCalledAgain) 
   gLateCalls = 0;
 
   std::atomic<bool> stop{false};
+  YProgressWatchdog watchdog("receivers destroyed against posts, flushes and calls",
+                             {"poster 1", "poster 2", "flusher", "caller", "test thread"});
+  constexpr size_t kFlusher = 2, kCaller = 3, kTestThread = 4;
   std::vector<std::thread> threads;
-  for (int i = 0; i < 2; ++i) {
-    threads.emplace_back([&] {
+  for (size_t i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
       while (!stop.load()) {
         if (queue.GetCount() < 64) event.PostPendingEvent(&queue, MakeArgs(1));
         else YPlatformYield();
+        watchdog.Advance(i);
       }
+      watchdog.Done(i);
     });
   }
   threads.emplace_back([&] {
-    while (!stop.load()) queue.Flush();
+    while (!stop.load()) {
+      queue.Flush();
+      watchdog.Advance(kFlusher);
+    }
+    watchdog.Done(kFlusher);
   });
   threads.emplace_back([&] {
-    while (!stop.load()) event.ExecuteImmediately(MakeArgs(2));
+    while (!stop.load()) {
+      event.ExecuteImmediately(MakeArgs(2));
+      watchdog.Advance(kCaller);
+    }
+    watchdog.Done(kCaller);
   });
 
   constexpr int kGenerations = 200;
@@ -211,9 +231,11 @@ TEST_F(YEventReceiverTest, DestroyedWhileThreadsPostAndFlushIsNeverCalledAgain) 
     event.AddCallback(&passer, &Bystander::OnEvent);
     delete victim;
     gDestroyedUpTo = generation;
+    watchdog.Advance(kTestThread);
   }
   stop = true;
   for (std::thread& thread : threads) thread.join();
+  watchdog.Done(kTestThread);
   queue.Flush();
 
   EXPECT_EQ(gLateCalls.load(), 0);

@@ -20,6 +20,20 @@
 
 namespace {
 
+// The watchdog of the test's own thread while it waits on others: one is made by the first helper
+// that waits and shared by all that exist at once (the Actors of a test live as long as the test),
+// and each wait that ends advances it. A test whose threads are stuck in each other's holds fails
+// within the stall limit instead of hanging.
+std::shared_ptr<YProgressWatchdog> SharedWatchdog() {
+  static std::weak_ptr<YProgressWatchdog> current;  // used by the test's thread only
+  std::shared_ptr<YProgressWatchdog> watchdog = current.lock();
+  if (!watchdog) {
+    watchdog.reset(new YProgressWatchdog("waits for the lock's other threads", {"test thread"}));
+    current = watchdog;
+  }
+  return watchdog;
+}
+
 // A thread that runs the calls handed to it, one after another, so a test can place holds on
 // another thread and release them there later.
 class Actor {
@@ -34,6 +48,7 @@ class Actor {
     }
     ready_.notify_one();
     thread_.join();
+    watchdog_->Advance(0);
   }
 
   // Starts fn on the actor's thread and returns at once.
@@ -51,7 +66,9 @@ class Actor {
   // Runs fn on the actor's thread and waits for its result.
   template <typename F>
   auto Run(F fn) {
-    return Start(std::move(fn)).get();
+    auto result = Start(std::move(fn)).get();
+    watchdog_->Advance(0);
+    return result;
   }
 
  private:
@@ -73,13 +90,16 @@ class Actor {
   std::condition_variable ready_;
   std::deque<std::function<void()>> queue_;
   bool stop_ = false;
+  const std::shared_ptr<YProgressWatchdog> watchdog_ = SharedWatchdog();
   std::thread thread_;
 };
 
 // Polls observable state; the other side makes progress on its own, so no timing is involved.
 template <typename Condition>
 void WaitUntil(Condition condition) {
+  const std::shared_ptr<YProgressWatchdog> watchdog = SharedWatchdog();
   while (!condition()) std::this_thread::yield();
+  watchdog->Advance(0);
 }
 
 template <typename Future>
@@ -89,11 +109,13 @@ bool IsDone(const Future& f) {
 
 // Whether another thread could take the lock right now (it releases at once when it could).
 bool OtherThreadCanTake(YLockable& lock, int32_t mode) {
+  const std::shared_ptr<YProgressWatchdog> watchdog = SharedWatchdog();
   bool taken = false;
   std::thread([&] {
     taken = lock.Lock(false, mode);
     if (taken) lock.Unlock(mode);
   }).join();
+  watchdog->Advance(0);
   return taken;
 }
 
@@ -131,10 +153,11 @@ TEST(YLockTest, ContendedHoldsExcludeEachOther) {
   constexpr int kRounds = 20000;
   YLock lock;
   int64_t counter = 0;  // plain on purpose: only the lock protects it
+  YProgressWatchdog watchdog("contended holds", kThreads, "thread");
   std::latch start(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, t] {
       start.arrive_and_wait();
       for (int i = 0; i < kRounds; ++i) {
         lock.Lock();
@@ -142,7 +165,9 @@ TEST(YLockTest, ContendedHoldsExcludeEachOther) {
         ++counter;
         if (i % 7 == 0) lock.Unlock();
         lock.Unlock();
+        watchdog.Advance(static_cast<size_t>(t));
       }
+      watchdog.Done(static_cast<size_t>(t));
     });
   }
   for (auto& t : threads) t.join();
@@ -446,6 +471,8 @@ TEST(YRecursiveLockTest, ReadersAndWritersExcludeEachOtherUnderContention) {
   YRecursiveLock lock;
   int64_t first = 0, second = 0;  // a writer changes both; a reader must never see them differ
   std::atomic<int> tornReads{0};
+  YProgressWatchdog watchdog("readers against writers", {"writer 1", "writer 2", "writer 3", "writer 4", "reader 1",
+                                                         "reader 2", "reader 3", "reader 4"});
   std::latch start(kWriters + kReaders);
   std::vector<std::thread> threads;
   for (int w = 0; w < kWriters; ++w) {
@@ -463,7 +490,9 @@ TEST(YRecursiveLockTest, ReadersAndWritersExcludeEachOtherUnderContention) {
         }
         ++second;
         lock.Unlock(kExclusive);
+        watchdog.Advance(static_cast<size_t>(w));
       }
+      watchdog.Done(static_cast<size_t>(w));
     });
   }
   for (int r = 0; r < kReaders; ++r) {
@@ -475,7 +504,9 @@ TEST(YRecursiveLockTest, ReadersAndWritersExcludeEachOtherUnderContention) {
         if (first != second) tornReads.fetch_add(1);
         if (i % 3 == 0) lock.Unlock(kShared);
         lock.Unlock(kShared);
+        watchdog.Advance(static_cast<size_t>(kWriters + r));
       }
+      watchdog.Done(static_cast<size_t>(kWriters + r));
     });
   }
   for (auto& t : threads) t.join();
@@ -844,4 +875,62 @@ TEST(YReadMostlyLockTest, NestedReadersAndWritersNeverWaitForEachOtherAndNeverOv
   EXPECT_EQ(second, first);
   EXPECT_EQ(lock.GetReaderCount(), 0);
   EXPECT_FALSE(lock.HasWriter());
+}
+
+// Two readers that both wait to upgrade would each wait for the other's shared hold: the second is
+// refused at once, and the first upgrades when the refused one lets its shared hold go. A writer
+// that does not read still waits its turn, and a finished upgrade leaves no claim behind.
+TEST(YRecursiveLockTest, SecondReaderWaitingToUpgradeIsRefusedInsteadOfWaitingForever) {
+  YRecursiveLock lock;
+  Actor first, second, writer;
+  ASSERT_TRUE(first.Run([&] { return lock.Lock(true, kShared); }));
+  ASSERT_TRUE(second.Run([&] { return lock.Lock(true, kShared); }));
+  auto upgraded = first.Start([&] { return lock.Lock(true, kExclusive); });
+  WaitUntil([&] { return lock.GetWaitingWriters() == 1; });
+  auto written = writer.Start([&] {
+    const bool taken = lock.Lock(true, kExclusive);
+    if (taken) lock.Unlock(kExclusive);
+    return taken;
+  });
+  WaitUntil([&] { return lock.GetWaitingWriters() == 2; });
+
+  EXPECT_FALSE(second.Run([&] { return lock.Lock(true, kExclusive); }));
+  second.Run([&] {
+    ExpectCouldNotAcquire([&] { YScopedLock hold(lock); });
+    return 0;
+  });
+  EXPECT_EQ(lock.GetWaitingWriters(), 2);
+  EXPECT_EQ(second.Run([&] { return lock.GetSharedHolds(); }), 1);
+  EXPECT_FALSE(IsDone(upgraded));
+  second.Run([&] {
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(upgraded.get());
+  EXPECT_FALSE(IsDone(written));  // the upgrader still reads
+  first.Run([&] {
+    lock.Unlock(kExclusive);
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(written.get());
+  EXPECT_EQ(lock.GetWaitingWriters(), 0);
+
+  // The roles swapped: the first upgrade's claim is gone, so the other reader may wait to upgrade.
+  ASSERT_TRUE(first.Run([&] { return lock.Lock(true, kShared); }));
+  ASSERT_TRUE(second.Run([&] { return lock.Lock(true, kShared); }));
+  auto swapped = second.Start([&] { return lock.Lock(true, kExclusive); });
+  WaitUntil([&] { return lock.GetWaitingWriters() == 1; });
+  EXPECT_FALSE(first.Run([&] { return lock.Lock(true, kExclusive); }));
+  first.Run([&] {
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(swapped.get());
+  second.Run([&] {
+    lock.Unlock(kExclusive);
+    lock.Unlock(kShared);
+    return 0;
+  });
+  EXPECT_TRUE(OtherThreadCanTake(lock, kExclusive));
 }

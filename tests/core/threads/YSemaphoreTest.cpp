@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "support/YProgressWatchdog.h"
+
 namespace {
 
 TEST(YSemaphoreTest, KernelSemaphoreKeepsItsMaximum) {
@@ -31,14 +33,18 @@ TEST(YFastSemaphoreTest, TokensInTheCountNeedNoKernel) {
 TEST(YFastSemaphoreTest, ReleaseWakesEachWaiter) {
   YFastSemaphore semaphore;
   std::atomic<int> through{0};
+  YProgressWatchdog watchdog("waiters woken by releases", {"test thread"});
   std::thread a([&] { semaphore.Wait(); ++through; });
   std::thread b([&] { semaphore.Wait(); ++through; });
   while (semaphore.GetCount() != -2) std::this_thread::yield();
+  watchdog.Advance(0);
   EXPECT_EQ(through, 0);
   semaphore.Release();
   semaphore.Release();
   a.join();
+  watchdog.Advance(0);
   b.join();
+  watchdog.Done(0);
   EXPECT_EQ(through, 2);
   EXPECT_EQ(semaphore.GetCount(), 0);
 }

@@ -1,6 +1,7 @@
 // Shared by the thread and task pool tests: a fixture that starts the system (the global lock is
 // live), captures the system-exception reports and the thread log, and puts every platform test
-// hook back afterwards.
+// hook back afterwards. Its watchdog turns a test whose joins and waits hang (threads and tasks
+// stuck in each other's locks) into a failure; every test here is done in a moment.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "core/system/YSystem.h"
 #include "core/threads/YThread.h"
 #include "platform/YPlatformThread.h"
+#include "support/YProgressWatchdog.h"
 
 namespace thread_test {
 
@@ -68,6 +70,7 @@ class ThreadFixture : public ::testing::Test {
  private:
   YSystemExceptionHook previousReportHook_ = nullptr;
   YThreadLogHook previousLogHook_ = nullptr;
+  YProgressWatchdog watchdog_{"waits for threads and tasks", {"test thread"}};
 };
 
 }  // namespace thread_test

@@ -12,6 +12,7 @@
 
 #include "dsp/YDspTestSupport.h"
 #include "dsp/memory/YTempBufferPool.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ TEST_F(YTempBufferPoolTest, ThreadsNeitherLoseNorShareBlocks) {
   const int32_t sizes[] = {16, 256, 700, 3000, 9000, 40000, 65536, 70000, 120000};
   std::vector<std::map<YTempBuffer*, int32_t>> seen(kThreads);  // block -> class, per thread
   std::vector<int> failures(kThreads, 0);
+  YProgressWatchdog watchdog("blocks taken and given back", kThreads, "thread");
   std::latch start(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -162,6 +164,7 @@ TEST_F(YTempBufferPoolTest, ThreadsNeitherLoseNorShareBlocks) {
       std::mt19937 rng(static_cast<uint32_t>(t) * 7919u + 1u);
       start.arrive_and_wait();
       for (int it = 0; it < kIterations; ++it) {
+        watchdog.Advance(static_cast<size_t>(t));
         YTempBuffer* held[3];
         const int count = 1 + static_cast<int>(rng() % 3);
         for (int k = 0; k < count; ++k) {
@@ -184,6 +187,7 @@ TEST_F(YTempBufferPoolTest, ThreadsNeitherLoseNorShareBlocks) {
           ReleaseTempBuffer(&held[k]);
         }
       }
+      watchdog.Done(static_cast<size_t>(t));
     });
   }
   for (std::thread& th : threads) th.join();

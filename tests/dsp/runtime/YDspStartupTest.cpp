@@ -12,11 +12,13 @@
 #include "core/system/YSystem.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/kit/YSignalKit.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
 // A module built on the test's own thread switches flush-to-zero on there; the tests that run after
-// these in the same process expect the modes they started with.
+// these in the same process expect the modes they started with. A module that goes stops the
+// system's worker pools: the watchdog turns a start-up or a shutdown that hangs into a failure.
 class YDspStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,6 +33,7 @@ class YDspStartupTest : public ::testing::Test {
 
  private:
   uint32_t savedControl_ = 0;
+  YProgressWatchdog watchdog_{"module start-up and shutdown", {"test thread"}};
 };
 
 TEST_F(YDspStartupTest, LoadTimeStepsIncludeThePoolsAfterCoresOwn) {

@@ -12,6 +12,7 @@
 #include "core/image/YBitmap.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "platform/YPlatformThread.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -19,9 +20,12 @@ using core_test::ExpectThrows;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
+// A render waits for its tasks on the system's worker pool: the watchdog turns one that hangs into a
+// failure.
 class YFrameAnalyzerTest : public ::testing::Test {
  protected:
   void TearDown() override { YPlatformSetHardwareConcurrencyForTest(0); }
+  YProgressWatchdog watchdog_{"renders on the worker pool", {"test thread"}};
 
   template <typename Value>
   static void FillSample(YSampleBuffer& sample, double rate, int32_t length, Value value) {

@@ -17,6 +17,7 @@
 #include "gui/drawers/YDrawerOpenGL.h"
 #include "gui/drawers/YGLTestSupport.h"
 #include "gui/drawers/YOpenGLTexture.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -300,10 +301,13 @@ TEST(YOpenGLTextureThreadsTest, ImagesDyingOnOtherThreadsLeaveNoTextureOrName) {
   std::vector<std::unique_ptr<YBitmap>> handed[kThreads];
   YLock handOver;
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("images dying against frames", {"drawing thread", "thread 1", "thread 2", "thread 3",
+                                                             "thread 4"});
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (;;) {
+        watchdog.Advance(static_cast<size_t>(t + 1));
         std::vector<std::unique_ptr<YBitmap>> mine;
         {
           YScopedLock hold(handOver);
@@ -313,13 +317,17 @@ TEST(YOpenGLTextureThreadsTest, ImagesDyingOnOtherThreadsLeaveNoTextureOrName) {
         mine.clear();  // the bitmaps and their textures die here
         if (last && mine.empty()) {
           YScopedLock hold(handOver);
-          if (handed[t].empty()) return;
+          if (handed[t].empty()) {
+            watchdog.Done(static_cast<size_t>(t + 1));
+            return;
+          }
         }
         std::this_thread::yield();
       }
     });
   }
   for (int frame = 0; frame < kFrames; ++frame) {
+    watchdog.Advance(0);
     PurgeDeletedTextures();
     for (int t = 0; t < kThreads; ++t) {
       auto bitmap = std::make_unique<YBitmap>(YSize{4, 4});
@@ -331,6 +339,7 @@ TEST(YOpenGLTextureThreadsTest, ImagesDyingOnOtherThreadsLeaveNoTextureOrName) {
   }
   done.store(true);
   for (std::thread& thread : threads) thread.join();
+  watchdog.Done(0);
   ShutdownOpenGL();
   EXPECT_TRUE(YOpenGLTexture::CopyRegistry().empty());
   EXPECT_EQ(YOpenGLTexture::GetPendingNameCount(), 0);

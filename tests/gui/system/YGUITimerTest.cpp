@@ -16,6 +16,7 @@
 #include "core/system/YModule.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSteppedClock.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ TEST_F(YGUITimerTest, StopWaitsForATickRunningOnAnotherThreadThreads) {
   };
   timer.Start(10);
   Advance(10);
+  YProgressWatchdog watchdog("a stop against a running tick", {"test thread"});
   std::thread ticker([] { YGUITimer::RunDueTimers(); });
   entered.get_future().wait();
   bool endedWhenStopped = false;
@@ -138,6 +140,7 @@ TEST_F(YGUITimerTest, StopWaitsForATickRunningOnAnotherThreadThreads) {
   release.set_value();
   stopper.join();
   ticker.join();
+  watchdog.Done(0);
   EXPECT_TRUE(endedWhenStopped);
   EXPECT_FALSE(timer.IsRunning());
 }

@@ -9,13 +9,17 @@
 
 #include "core/YCoreTestSupport.h"
 #include "platform/YPlatformThread.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
 using core_test::ExpectThrows;
 
 // Runs body on a thread of its own and waits for it; exceptions come back to the caller.
-void OnOtherThread(const std::function<void()>& body) { std::async(std::launch::async, body).get(); }
+void OnOtherThread(const std::function<void()>& body) {
+  YProgressWatchdog watchdog("a guard on another thread", {"test thread"});
+  std::async(std::launch::async, body).get();
+}
 
 void Check(YWindowSystem& ws) { YMessageLoopCounterGuard check(ws, YLoopGuardKind::Check); }
 

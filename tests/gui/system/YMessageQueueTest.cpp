@@ -15,6 +15,7 @@
 #include "gui/system/YSteppedClock.h"
 #include "platform/gui/YPlatformEventSource.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -241,15 +242,26 @@ TEST_F(YMessageQueueTest, EightThreadsPostWhileTheOwnerWaitsThreads) {
     int count = 0;
   } procedure;
   const YWindowHandle window = MakeWindow(&procedure);
+  YProgressWatchdog watchdog("posts against the owner's waits", {"owner", "poster 1", "poster 2", "poster 3",
+                                                                 "poster 4", "poster 5", "poster 6", "poster 7",
+                                                                 "poster 8"});
   std::vector<std::thread> posters;
   for (int t = 0; t < kThreads; ++t) {
-    posters.emplace_back([window, t] {
-      for (int i = 0; i < kEach; ++i) YMessageQueue::PostMessage(window, kMessageUser, static_cast<uint64_t>(t), i);
+    posters.emplace_back([window, t, &watchdog] {
+      for (int i = 0; i < kEach; ++i) {
+        YMessageQueue::PostMessage(window, kMessageUser, static_cast<uint64_t>(t), i);
+        watchdog.Advance(static_cast<size_t>(t + 1));
+      }
+      watchdog.Done(static_cast<size_t>(t + 1));
     });
   }
   YMessage message;
-  while (procedure.count < kThreads * kEach && queue_.Get(message)) queue_.Dispatch(message);
+  while (procedure.count < kThreads * kEach && queue_.Get(message)) {
+    queue_.Dispatch(message);
+    watchdog.Advance(0);
+  }
   for (std::thread& poster : posters) poster.join();
+  watchdog.Done(0);
   EXPECT_EQ(procedure.count, kThreads * kEach);
   EXPECT_EQ(procedure.outOfOrder, 0);
   EXPECT_FALSE(queue_.Peek(message, false));  // each dispatched once
@@ -273,10 +285,12 @@ TEST_F(YMessageQueueTest, APostWakesABlockedGetThreads) {
         return false;
       },
       &start);
+  YProgressWatchdog watchdog("a get woken by a post", {"test thread"});
   YMessage message;
   ASSERT_TRUE(queue_.Get(message));
   queue_.SetIdleHook(nullptr, nullptr);
   start.poster.join();
+  watchdog.Done(0);
   EXPECT_EQ(message.message, kMessageUser + 4);
 }
 

@@ -18,6 +18,7 @@
 #include "gui/system/YSteppedClock.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "platform/YPlatformThread.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ class RecordingTimer : public YGUITimer {
   std::vector<Tick> ticks_;
 };
 
+// The watchdog turns a test whose waits for the shared thread (its steps, a timer's stop or the
+// thread's end) hang into a failure.
 class YSharedMessageThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,9 +70,11 @@ class YSharedMessageThreadTest : public ::testing::Test {
       gNow += 10;
       YSharedMessageThread::Sync();
       pump_.PumpOnce(0);
+      watchdog_.Advance(0);
     }
   }
 
+  YProgressWatchdog watchdog_{"waits for the shared message thread", {"test thread"}};
   YWindowSystemModel system_;
   YGuiPump pump_{system_};
   YMillisecondTimer previousClock_ = nullptr;

@@ -8,6 +8,7 @@
 #include "core/system/YException.h"
 #include "gui/system/YWindows.h"
 #include "YWindowSystemNativeTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -171,8 +172,10 @@ TEST_F(YWindowSystemModelWindowTest, MaximizeKeepsTheFirstRestoreRectangle) {
 TEST_F(YWindowSystemModelWindowTest, ShowFromAWorkerWaitsForTheGuiThreadsPump) {
   YControl window;
   Create(window, {}, {100, 100});
+  YProgressWatchdog watchdog("a show posted from a worker", {"test thread"});
   std::thread worker([&] { system_.ShowFromAnyThread(window); });
   worker.join();
+  watchdog.Done(0);
   EXPECT_FALSE(system_.IsVisible(window));
   Pump();
   EXPECT_TRUE(system_.IsVisible(window));

@@ -287,6 +287,7 @@ TEST_F(YAudioPluginBaseLookupTest, ThreadsLookUpWhileTheTableIsRebuilt) {
   KeyedPlugin plugin({"Gain", "Drive", "Band 1 - Mix"});
   std::atomic<bool> done{false};
   std::atomic<int32_t> wrong{0};
+  YProgressWatchdog watchdog("look-ups against table rebuilds", {"rebuilding thread", "reader"});
   std::thread reader([&] {
     const YParameterInterface* drive = plugin.parameters[1].get();
     for (int32_t i = 0; i < 2000 && !done.load(); ++i) {
@@ -295,12 +296,16 @@ TEST_F(YAudioPluginBaseLookupTest, ThreadsLookUpWhileTheTableIsRebuilt) {
       const int32_t byTarget = plugin.FindParameterByTarget(YString("Gain"));
       if ((byName != 2 && byName != -1) || (byObject != 1 && byObject != -1) || (byTarget != 0 && byTarget != -1))
         wrong.fetch_add(1);
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
   });
   for (int32_t i = 0; i < 200; ++i) {
     plugin.ClearParameters();
     plugin.RebuildParameterTable();
+    watchdog.Advance(0);
   }
+  watchdog.Done(0);
   done.store(true);
   reader.join();
   EXPECT_EQ(wrong.load(), 0);
@@ -339,7 +344,7 @@ TEST_F(YAudioPluginBaseLookupTest, NestedLookUpsOnSeveralThreadsNeverWaitForAReb
     });
   }
   for (int32_t i = 0; i < kRebuilds; ++i) {
-    YScopedLock rebuild(plugin.GetParameterTableLock());
+    YAudioPluginBase::TableWriteHold rebuild(plugin);
     plugin.ClearParameters();
     plugin.RebuildParameterTable();
     watchdog.Advance(0);

@@ -18,6 +18,7 @@
 #include "model/base/YPluginEngineSettings.h"
 #include "model/midi/YMIDIProcessor.h"
 #include "model/YModelTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -330,6 +331,7 @@ TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
     YLockable* lock;
     bool kept;
   };
+  YProgressWatchdog watchdog("host values against held locks", {"test thread"});
   for (const Case& c : {Case{&plugin.GetParameterTableLock(), false}, Case{&plugin.GetProcessingLock(), true}}) {
     std::promise<void> held;
     std::promise<void> release;
@@ -343,11 +345,13 @@ TEST_F(YAudioPluginBaseScheduleTest, HostValuesNeverWaitForBusyLocksThreads) {
     plugin.HostSetParameter(100, 0, 0.9);
     release.set_value();
     owner.join();
+    watchdog.Advance(0);
     EXPECT_NEAR(a.GetNormalized(), 0.2, 1e-12);  // nothing changes under a running block
     EXPECT_NEAR(a.GetCurrentNormalized(), 0.2, 1e-12);
     EXPECT_EQ(plugin.GetScheduledAutomation().Count(), 0);
     EXPECT_EQ(plugin.GetPendingHostSetCount(), c.kept ? 1 : 0);
   }
+  watchdog.Done(0);
   // The next block ramps to the kept value over the block, as a host set at the block's end does.
   const std::vector<SubBlock> blocks = RunBlock(64);
   EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);
@@ -446,11 +450,14 @@ TEST_F(YAudioPluginBaseScheduleTest, QueuedHostValuesFromAnotherThreadReachTheBl
   plugin.OpenHostSetQueue();
   constexpr int32_t kSets = 4000;
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("queued host values against blocks", {"host thread", "audio thread"});
   std::thread host([&] {
     for (int32_t k = 1; k <= kSets; ++k) {
       plugin.HostSetParameter(kEnd, 1, k / 4096.0);
       if (k % 64 == 0) std::this_thread::yield();
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
     done.store(true, std::memory_order_release);
   });
   auto block = [&] {
@@ -467,8 +474,10 @@ TEST_F(YAudioPluginBaseScheduleTest, QueuedHostValuesFromAnotherThreadReachTheBl
     // Before the first value arrives the block plays the row's own value.
     if (last == 0.2 ? value != 0.2 && !sent : !sent || value < last) ++wrong;
     last = value;
+    watchdog.Advance(1);
   }
   host.join();
+  watchdog.Done(1);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(block(), kSets / 4096.0);
   EXPECT_EQ(plugin.GetPendingHostSetCount(), 0);

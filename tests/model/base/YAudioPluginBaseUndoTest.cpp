@@ -13,6 +13,7 @@
 #include "core/system/YModule.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -250,19 +251,24 @@ TEST_F(YAudioPluginBaseUndoTest, AudioThreadRecordsWhileTheGUIThreadDrains) {
   plugin_.ClearUndoHistory();
 
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("undo records against drains", {"audio thread", "GUI thread"});
   std::thread audio([&] {
     YAudioPluginBase::AudioThreadScope scope;
     for (int32_t i = 0; i < kChanges; ++i) {
       while (plugin_.GetPendingUndoRecords() >= YAudioPluginBase::kUndoRingCapacity) std::this_thread::yield();
       script(i);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
     done = true;
   });
   while (!done) {
     plugin_.DrainUndoRing();  // the interface's tick
     (void)plugin_.CanUndo();
+    watchdog.Advance(1);
   }
   audio.join();
+  watchdog.Done(1);
   plugin_.DrainUndoRing();
   ASSERT_EQ(History().GetCount(), static_cast<int32_t>(expected.size()));
   for (int32_t s = 0; s < History().GetCount(); ++s) {
@@ -279,20 +285,25 @@ TEST_F(YAudioPluginBaseUndoTest, AudioThreadRecordsWhileTheGUIThreadDrains) {
 // Undo and redo on the GUI thread while the audio thread records: the history stays whole.
 TEST_F(YAudioPluginBaseUndoTest, AudioThreadRecordsWhileTheGUIThreadUndoes) {
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("undo records against undo and redo", {"audio thread", "GUI thread"});
   std::thread audio([&] {
     YAudioPluginBase::AudioThreadScope scope;
     for (int32_t i = 0; i < 2000; ++i) {
       gNow += 300;
       plugin_.UndoStore(i % kRows, 0.5);
       if (i % 64 == 0) std::this_thread::yield();
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
     done = true;
   });
   while (!done) {
     plugin_.Undo();
     plugin_.Redo();
+    watchdog.Advance(1);
   }
   audio.join();
+  watchdog.Done(1);
   plugin_.DrainUndoRing();
   EXPECT_LE(History().GetCount(), YUndoBuffer::kMaximumSteps);
   EXPECT_LE(History().GetPosition(), History().GetCount());

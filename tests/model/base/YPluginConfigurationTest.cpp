@@ -16,6 +16,7 @@
 #include "core/system/YModule.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -162,12 +163,14 @@ TEST_F(YPluginConfigurationTest, ThreadsConstructingAtOnceReadTheFileOnce) {
   constexpr int kThreads = 4;
   std::latch start(kThreads);
   std::array<Bytes, kThreads> seen{};
+  YProgressWatchdog watchdog("constructions waiting for one read", kThreads, "thread");
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       start.arrive_and_wait();
       YPluginConfiguration::EnsureLoaded();
       seen[static_cast<size_t>(t)] = SwitchBytes();
+      watchdog.Done(static_cast<size_t>(t));
     });
   }
   for (std::thread& thread : threads) thread.join();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -322,19 +321,15 @@ TEST_F(YBandParameterListTest, AudioThreadChangeNeverWaitsForTheGlobalLockThread
   BandChangeCounter counter;
   eq.changedEvent.AddCallback(&counter, &BandChangeCounter::OnChanged);
   eq.updatePending.store(false);
-  std::atomic<bool> returned{false};
-  std::thread audio;
   {
     YLockHolder busy(GetGlobalLock());
-    audio = std::thread([&] {
+    // A change that waited for the lock would not return while it is held: the holder's watchdog
+    // fails the test.
+    std::thread([&] {
       YAudioPluginBase::AudioThreadScope scope;
       Set(0).Gain.SetCurrentNormalized(0.75);
-      returned.store(true);
-    });
-    for (int32_t k = 0; k < 10000 && !returned.load(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(returned.load());
+    }).join();
   }
-  audio.join();
   EXPECT_EQ(eq.bands[0].AppliedY, 12.0);
   EXPECT_TRUE(eq.updatePending.load());
   EXPECT_EQ(eq.changedEvent.GetPendingCount(), 0);

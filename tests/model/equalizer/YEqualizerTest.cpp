@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -256,22 +255,16 @@ TEST_F(YEqualizerTest, AudioThreadLeavesABusyPostToTheNextRefreshThreads) {
   YLock pluginLock;
   eq.lock = &pluginLock;
   eq.SetSampleRate(1, 48000.0);
-  std::atomic<bool> returned{false};
-  std::thread audio;
   {
     YLockHolder busy(GetGlobalLock());
-    audio = std::thread([&] {
+    // An update that waited for the lock would not return while it is held: the holder's watchdog
+    // fails the test.
+    std::thread([&] {
       YAudioPluginBase::AudioThreadScope scope;
       YScopedLock held(pluginLock);  // the audio thread holds the plug-in lock: Update re-enters it
       eq.Update();
-      returned.store(true);
-    });
-    // An update that waited for the lock would come back only once the holder goes: give it ample
-    // time, then fail instead of hanging.
-    for (int32_t k = 0; k < 10000 && !returned.load(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(returned.load());
+    }).join();
   }
-  audio.join();
   EXPECT_EQ(eq.sectionCount, 1);
   EXPECT_EQ(eq.changedEvent.GetPendingCount(), 0);
   eq.RefreshGraph();

@@ -14,6 +14,7 @@
 #include "model/YModelTestSupport.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/equalizer/YSideChainEqualizer.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -432,14 +433,18 @@ TEST_F(YSideChainEqualizerTest, ParameterChangesWhileUpdatingThreads) {
   eq.lock = &lock;
   eq.SetSampleRate(1, 48000.0);
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("band edits against updates", {"audio thread", "editor thread"});
   std::thread audio([&] {
     int32_t updates = 0;
     while (!done.load() || updates < 50) {
       if (eq.updatePending.exchange(false)) eq.Update();
       ++updates;
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   for (int32_t k = 0; k < 400; ++k) {
+    watchdog.Advance(1);
     YSideChainBandParameters& g = eq.bandParameters.Group(k % 6);
     const double x = (k % 97) / 96.0;
     g.Enable.SetNormalized(1.0);
@@ -454,6 +459,7 @@ TEST_F(YSideChainEqualizerTest, ParameterChangesWhileUpdatingThreads) {
   }
   done.store(true);
   audio.join();
+  watchdog.Done(1);
   eq.Update();
   EXPECT_GE(eq.sectionCount, 6);
   for (int32_t i = 0; i < eq.sectionCount; ++i) EXPECT_TRUE(std::isfinite(eq.sections[i].Filter.B0));

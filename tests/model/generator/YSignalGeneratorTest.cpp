@@ -10,6 +10,7 @@
 #include "core/system/YRandom.h"
 #include "model/YModelTestSupport.h"
 #include "model/generator/YGeneratorTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -257,12 +258,15 @@ TEST_F(YSignalGeneratorTest, UpdatesWhileCommittingOnOtherThreads) {
   const std::vector<float> saw = Shape(kShapeSaw);
   std::atomic<bool> stop{false};
   std::atomic<int32_t> torn{0};
+  YProgressWatchdog watchdog("commits against updates", {"editor thread", "audio thread"});
   std::thread editor([&] {
     for (int32_t i = 0; i < 300; ++i) {
       generator->EditSettings.Shape = (i & 1) != 0 ? kShapeSaw : kShapeSine;
       generator->MarkEdited(YGeneratorEdit::Settings);
       generator->CommitSettings();
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
     stop = true;
   });
   std::thread audio([&] {
@@ -274,7 +278,9 @@ TEST_F(YSignalGeneratorTest, UpdatesWhileCommittingOnOtherThreads) {
         std::memcpy(copy.data(), generator->Wavetable, kSize * sizeof(float));
       }
       if (copy != sine && copy != saw) ++torn;
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
   });
   editor.join();
   audio.join();

@@ -15,6 +15,7 @@
 #include "model/meters/YLevelHistory.h"
 #include "model/meters/YMeterTestSupport.h"
 #include "model/meters/YMeters.h"
+#include "support/YProgressWatchdog.h"
 
 using meter_test::ShowPanel;
 
@@ -114,6 +115,7 @@ TEST(YDynamicsMeterSourceTest, ABusyLockSkipsTheBlockThreads) {
   const GainBlock block(0.5f, 64);
 
   std::atomic<int32_t> stage{0};
+  YProgressWatchdog watchdog("a block against a held lock", {"test thread"});
   std::thread holder([&] {
     lock.Lock();
     stage.store(1);
@@ -125,6 +127,7 @@ TEST(YDynamicsMeterSourceTest, ABusyLockSkipsTheBlockThreads) {
   source.ProcessConstant(0, 0.25, 64);
   stage.store(2);
   holder.join();
+  watchdog.Done(0);
   EXPECT_EQ(source.GetHistory()->GetChannelLevel(0), 1.0);  // skipped
 
   lock.Lock();  // the owner's own hold does not keep its meters out
@@ -146,16 +149,20 @@ TEST(YDynamicsMeterSourceTest, TheAudioThreadFeedsWhileTheGUIReadsThreads) {
   YLevelHistory* history = source.GetHistory();
 
   std::atomic<bool> stop{false};
+  YProgressWatchdog watchdog("meter blocks against reads", {"audio thread", "GUI thread"});
   std::thread audio([&] {
     const GainBlock loud(0.25f, 256);
     const GainBlock quiet(1.0f, 256);
     for (int32_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
       const auto hold = YScopedLock::TryAcquireOptional(&lock);
       if (hold) source.ProcessBlock((i & 1) != 0 ? loud.channels : quiet.channels, 256, 2);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   YAlignedArray<float> copy;
   for (int32_t round = 0; round < 2000; ++round) {
+    watchdog.Advance(1);
     const double readouts[] = {history->GetLevel(), history->GetHold(), history->GetMaximum(),
                                history->GetChannelLevel(1), history->GetChannelHold(0), history->GetChannelMaximum(1)};
     for (const double value : readouts) {
@@ -174,4 +181,5 @@ TEST(YDynamicsMeterSourceTest, TheAudioThreadFeedsWhileTheGUIReadsThreads) {
   }
   stop.store(true);
   audio.join();
+  watchdog.Done(1);
 }

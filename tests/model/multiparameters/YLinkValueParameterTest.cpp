@@ -12,6 +12,7 @@
 #include "model/base/YAudioPluginBase.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/YModelTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ TEST_F(YLinkValueParameterTest, ALockHeldElsewhereGivesTheOwnTextThreads) {
 
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
+  YProgressWatchdog watchdog("texts against a held lock", {"test thread"});
   std::thread holder([&] {
     lock.Lock();
     held = true;
@@ -165,6 +167,7 @@ TEST_F(YLinkValueParameterTest, ALockHeldElsewhereGivesTheOwnTextThreads) {
   EXPECT_NEAR(value.TextToValue(YString("25")), 0.25, 1e-12);
   release = true;
   holder.join();
+  watchdog.Done(0);
 
   // Free again: the target's texts.
   EXPECT_EQ(U(value.GetValueText()), U(cutoff.ValueToText(0.5)));

@@ -394,6 +394,40 @@ TEST_F(YMultiParameterEditorTest, RandomizerPressReleasesEverythingWhenATargetTh
   EXPECT_EQ(target.values, (std::vector<double>{1.0, 0.0}));
 }
 
+// The randomizer runs the deferred calls its propagation posted (the editor's notices) at once, but
+// the queue is the whole process's: its calls run only after both plug-in locks are let go, still
+// inside the randomizer's undo step.
+TEST_F(YMultiParameterEditorTest, RandomizerRunsTheDeferredCallsAfterLettingTheLocksGo) {
+  struct EditedWitness : YEventReceiver {
+    explicit EditedWitness(RecordingPlugin& p) : plugin(p) {}
+    ~EditedWitness() override { DisconnectAll(); }
+    void OnEdited(const YParameterEventArgs&) {
+      ++calls;
+      if (plugin.GetProcessingLock().IsHeldByCaller() || plugin.GetPluginLock().IsHeldByCaller()) ++underLocks;
+      undoDepth = plugin.GetUndoGroupDepth();
+    }
+    RecordingPlugin& plugin;
+    int calls = 0;
+    int underLocks = 0;
+    int32_t undoDepth = -1;
+  };
+  for (const bool actLike : {false, true}) {
+    SCOPED_TRACE(actLike ? "acts like a randomizer" : "trigger randomizer");
+    YMultiParameter* mp = Add(actLike ? YMultiParameterMode::Normal : YMultiParameterMode::Trigger);
+    mp->randomizer = !actLike;
+    mp->actLikeRandomizer = actLike;
+    LinkToTarget(*mp);
+    GetDeferredCallQueue().Flush();
+    EditedWitness witness(plugin);
+    mp->GetValueParameter().EditedEvent().AddCallback(&witness, &EditedWitness::OnEdited);
+    mp->PressButton();
+    EXPECT_EQ(witness.calls, 1);
+    EXPECT_EQ(witness.underLocks, 0);
+    EXPECT_EQ(witness.undoDepth, 1);
+    EXPECT_EQ(plugin.GetUndoGroupDepth(), 0);
+  }
+}
+
 // ---- OnChoiceChanged ----
 
 TEST_F(YMultiParameterEditorTest, ChoiceChangeSetsThePositionAndNotifies) {

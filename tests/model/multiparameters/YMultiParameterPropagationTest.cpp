@@ -19,6 +19,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/multiparameters/YVectorWeights.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -621,8 +622,13 @@ TEST_F(YMultiParameterPropagationTest, EditorAndAudioThreadsPropagateTogetherThr
   plugin.RebuildMultiParameterDependants();
 
   std::atomic<bool> stop{false};
+  YProgressWatchdog watchdog("edits against blocks", {"audio thread", "editor thread"});
   std::thread audio([&] {
-    while (!stop.load(std::memory_order_relaxed)) plugin.ProcessMultiParameters(kBlock);
+    while (!stop.load(std::memory_order_relaxed)) {
+      plugin.ProcessMultiParameters(kBlock);
+      watchdog.Advance(0);
+    }
+    watchdog.Done(0);
   });
   std::thread editor([&] {
     double v = 0.0;
@@ -631,7 +637,9 @@ TEST_F(YMultiParameterPropagationTest, EditorAndAudioThreadsPropagateTogetherThr
       YMultiParameter* mp = mps[static_cast<size_t>(i) % mps.size()];
       YScopedLock hold(plugin.GetPluginLock());
       Edit(*mp, i >= 2996 ? 1.0 : v);
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
   });
   editor.join();
   // Let the glides and the switch ramp arrive.
@@ -641,6 +649,40 @@ TEST_F(YMultiParameterPropagationTest, EditorAndAudioThreadsPropagateTogetherThr
   Blocks(200);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(T(i), 1.0) << i;
   EXPECT_EQ(T(4), 1.0);
+}
+
+
+// A load rebuilds the dependant lists under the plug-in lock while another thread propagates a
+// MultiParameter that has a dependant; the dependant's push waits for the plug-in lock, so the
+// propagation must not hold the dependant lock meanwhile, or the two wait for each other.
+TEST_F(YMultiParameterPropagationTest, DependantsRebuiltUnderThePluginLockWhileAnotherThreadPropagatesThreads) {
+  YMultiParameter* source = AddMultiParameter(YMultiParameterMode::Normal, 0.0);
+  YMultiParameter* reader = AddMultiParameter(YMultiParameterMode::Normal, 0.0);
+  AddLink(*source, "T0");
+  SetExpression(*AddLink(*reader, "T1"), "mp1");
+  plugin.RebuildMultiParameterDependants();
+  ASSERT_EQ(source->GetDependants(), std::vector<int32_t>{1});
+
+  constexpr int kRounds = 2000;
+  YProgressWatchdog watchdog("dependant rebuilds against a propagation", {"loader", "editor"});
+  std::thread editor([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      Edit(*source, (i % 100) / 100.0);
+      watchdog.Advance(1);
+    }
+    watchdog.Done(1);
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    YScopedLock hold(plugin.GetPluginLock());
+    plugin.RebuildMultiParameterDependants();
+    watchdog.Advance(0);
+  }
+  watchdog.Done(0);
+  editor.join();
+  EXPECT_EQ(source->GetDependants(), std::vector<int32_t>{1});
+  Edit(*source, 0.75);
+  EXPECT_DOUBLE_EQ(T(0), 0.75);
+  EXPECT_DOUBLE_EQ(T(1), 0.75);
 }
 
 }  // namespace

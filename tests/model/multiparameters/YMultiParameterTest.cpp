@@ -11,6 +11,7 @@
 #include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YParameterLink.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ TEST_F(YMultiParameterTest, RemoveAllLinksDeletesEveryLinkAndSkipsTheLockWithout
   // Another thread holds both link locks until told to let go.
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
+  YProgressWatchdog watchdog("removals against held link locks", {"test thread"});
   std::thread holder([&] {
     YScopedLock first(empty.GetComponentLock());
     YScopedLock second(linked.GetComponentLock());
@@ -156,6 +158,7 @@ TEST_F(YMultiParameterTest, RemoveAllLinksDeletesEveryLinkAndSkipsTheLockWithout
   EXPECT_EQ(empty.GetLinks().Count(), 0);
   release = true;
   holder.join();
+  watchdog.Done(0);
   linked.RemoveAllLinks();
   EXPECT_EQ(linked.GetLinks().Count(), 0);
   EXPECT_EQ(linked.GetLinks().Capacity(), 0);

@@ -25,6 +25,7 @@
 #include "model/multiparameters/YMultiParameterEditorFactory.h"
 #include "model/parameters/YParameterControlBase.h"
 #include "model/multiparameters/YParameterLink.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -381,6 +382,7 @@ TEST_F(YMultiParameterValueTextTest, ATargetMultiParameterWhoseLockIsHeldGivesIt
   EXPECT_NEAR(reader->ParseValueText(T("d")), 1.0, 1e-9);
 
   std::atomic<int> stage{0};
+  YProgressWatchdog watchdog("texts against a held target lock", {"test thread"});
   std::thread holder([&] {
     YScopedLock hold(target->GetComponentLock());
     stage = 1;
@@ -391,6 +393,7 @@ TEST_F(YMultiParameterValueTextTest, ATargetMultiParameterWhoseLockIsHeldGivesIt
   EXPECT_NEAR(reader->ParseValueText(T("d")), 0.0, 1e-9);
   stage = 2;
   holder.join();
+  watchdog.Done(0);
   EXPECT_EQ(S(reader->GetValueText(0.5)), "C");
   // The outermost text waits rather than giving up.
   EXPECT_EQ(S(target->GetValueText(0.25)), "B");
@@ -408,8 +411,10 @@ TEST_F(YMultiParameterValueTextTest, TextsWhileAnotherThreadReloadsTheLinksThrea
     link->UpdateShape();
   }
   std::atomic<bool> stop{false};
+  YProgressWatchdog watchdog("texts against link reloads", {"loading thread", "test thread"});
   std::thread loader([&] {
     for (int round = 0; round < 300; ++round) {
+      watchdog.Advance(0);
       for (YMultiParameter* mp : {banks, normal}) {
         YScopedLock hold(mp->GetComponentLock());
         mp->GetLinks().Clear();
@@ -423,6 +428,7 @@ TEST_F(YMultiParameterValueTextTest, TextsWhileAnotherThreadReloadsTheLinksThrea
         mp->AttachLinks();
       }
     }
+    watchdog.Done(0);
     stop = true;
   });
   int asked = 0;
@@ -434,8 +440,10 @@ TEST_F(YMultiParameterValueTextTest, TextsWhileAnotherThreadReloadsTheLinksThrea
       EXPECT_TRUE(p >= 0.0 && p <= 1.0) << p;
     }
     ++asked;
+    watchdog.Advance(1);
   }
   loader.join();
+  watchdog.Done(1);
 }
 
 // ---- the Value parameter ----

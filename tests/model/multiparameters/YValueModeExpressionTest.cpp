@@ -14,6 +14,7 @@
 #include "core/text/YValueText.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/multiparameters/YMultiParameter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ TEST_F(YValueModeExpressionTest, ThreadsHoldingTheComponentLockGetThePercentText
   mp.vmExpression = YString("{x*10;1} units");
   mp.vmExpressionToValue = YString("x/10");
   std::atomic<int> stage{0};
+  YProgressWatchdog watchdog("texts against a held component lock", {"test thread"});
   std::thread holder([&] {
     mp.GetComponentLock().Lock();
     stage.store(1);
@@ -207,6 +209,7 @@ TEST_F(YValueModeExpressionTest, ThreadsHoldingTheComponentLockGetThePercentText
   EXPECT_EQ(expression.ParseValue(mp, YString("5")), 0.0);
   stage.store(2);
   holder.join();
+  watchdog.Done(0);
 
   // The caller's own hold is entered again.
   YScopedLock hold(mp.GetComponentLock());
@@ -270,8 +273,10 @@ TEST_F(YValueModeExpressionTest, ThreadsTextsWhileTheTemplatesAreReloaded) {
   mp.vmExpression = YString::FromUTF8(templates[2]);
   std::atomic<bool> stop{false};
   std::atomic<int> rendered{0};
+  YProgressWatchdog watchdog("texts against template reloads", {"loading thread", "worker 1", "worker 2"});
   std::thread loader([&] {
     for (int i = 0; i < 300; ++i) {
+      watchdog.Advance(0);
       {
         YScopedLock hold(mp.GetComponentLock());
         mp.vmExpression = YString::FromUTF8(templates[i % 3]);
@@ -280,9 +285,10 @@ TEST_F(YValueModeExpressionTest, ThreadsTextsWhileTheTemplatesAreReloaded) {
       const int target = rendered.load() + 3;
       while (rendered.load() < target) std::this_thread::yield();
     }
+    watchdog.Done(0);
     stop.store(true);
   });
-  auto worker = [&](std::vector<std::string>& unexpected) {
+  auto worker = [&](std::vector<std::string>& unexpected, size_t party) {
     const std::string allowed[] = {"A 50", "B 5.0 50.0%", "Missing '}'", "50.0%"};
     YString out;
     while (!stop.load()) {
@@ -293,11 +299,13 @@ TEST_F(YValueModeExpressionTest, ThreadsTextsWhileTheTemplatesAreReloaded) {
       if (text != "50.0%") ++rendered;
       const double v = expression.ParseValue(mp, YString("50"));
       if (v != 0.0 && v != 0.5 && v != 50.0) unexpected.push_back("parsed " + std::to_string(v));
+      watchdog.Advance(party);
     }
+    watchdog.Done(party);
   };
   std::vector<std::string> unexpectedA, unexpectedB;
-  std::thread a([&] { worker(unexpectedA); });
-  std::thread b([&] { worker(unexpectedB); });
+  std::thread a([&] { worker(unexpectedA, 1); });
+  std::thread b([&] { worker(unexpectedB, 2); });
   a.join();
   b.join();
   loader.join();

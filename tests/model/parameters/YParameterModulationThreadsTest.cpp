@@ -12,6 +12,7 @@
 #include "core/settings/YXMLItem.h"
 #include "model/YModelTestSupport.h"
 #include "model/parameters/YModulationTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -47,9 +48,11 @@ TEST(YParameterModulationTest, ThreadsEditTransformationsWhileTheAudioThreadRend
   std::atomic<bool> done{false};
   std::atomic<int32_t> blocks{0};
   std::atomic<bool> finite{true};
+  YProgressWatchdog watchdog("transformation edits against blocks", {"audio thread", "editor thread"});
   std::thread audio([&] {
     std::vector<float> values(256);
     while (!done.load(std::memory_order_acquire)) {
+      watchdog.Advance(0);
       f.context.SourceCache.BeginBlock();
       f.gain.PrepareModulationBlock();
       f.gain.RenderValueBlock(f.context, 256, values.data());
@@ -59,9 +62,11 @@ TEST(YParameterModulationTest, ThreadsEditTransformationsWhileTheAudioThreadRend
       }
       blocks.fetch_add(1, std::memory_order_relaxed);
     }
+    watchdog.Done(0);
   });
   std::thread editor([&] {
     for (int32_t round = 0; round < 300; ++round) {
+      watchdog.Advance(1);
       YModulationSourceSlot& slot = m.GetSlot(round % 4, (round / 4) % 4);
       if (round % 7 == 6) {
         slot.RemoveTransformation();
@@ -83,6 +88,7 @@ TEST(YParameterModulationTest, ThreadsEditTransformationsWhileTheAudioThreadRend
       if (round % 50 == 0) std::this_thread::yield();
     }
     while (blocks.load(std::memory_order_relaxed) < 50) std::this_thread::yield();
+    watchdog.Done(1);
     done.store(true, std::memory_order_release);
   });
   editor.join();

@@ -18,6 +18,7 @@
 #include "model/parameters/YParameterKinds.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/base/YPluginComponent.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ class Listener final : public YEventReceiver {
   std::function<void()> action;
 };
 
-// Holds a lock on a thread of its own until released.
+// Holds a lock on a thread of its own until released; its watchdog fails a test whose calls wait
+// for the held lock (or a holder that never gets it) instead of letting it hang.
 class LockHolder {
  public:
   explicit LockHolder(YLock& lock) : thread_([this, &lock] {
@@ -52,6 +54,7 @@ class LockHolder {
   }
 
  private:
+  YProgressWatchdog watchdog_{"a lock held by another thread", {"test thread while the lock is held"}};
   std::atomic<bool> held_{false};
   std::atomic<bool> release_{false};
   std::thread thread_;
@@ -333,14 +336,21 @@ TEST_F(YParameterProxyTest, HostAndAudioThreadsThroughOneProxyDoNotDeadlockThrea
   proxy.ValueEvent().AddCallback(&propagation, &Listener::On);
 
   constexpr int32_t kRounds = 2000;
+  YProgressWatchdog watchdog("host and audio threads through one proxy", {"audio thread", "host thread"});
   std::thread audio([&] {
     for (int32_t i = 0; i < kRounds; ++i) {
       YScopedLock block(pluginLock);
       proxy.SetCurrentNormalized((i % 100) * 0.01);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   std::thread host([&] {
-    for (int32_t i = 0; i < kRounds; ++i) proxy.SetCurrentNormalized((i % 50) * 0.02);
+    for (int32_t i = 0; i < kRounds; ++i) {
+      proxy.SetCurrentNormalized((i % 50) * 0.02);
+      watchdog.Advance(1);
+    }
+    watchdog.Done(1);
   });
   audio.join();
   host.join();
@@ -393,17 +403,22 @@ TEST_F(YParameterProxyTest, TwoComponentsLinkedCrosswiseAnswerTextsThreads) {
 
   // The real race: the editor asks texts of A while the audio thread, holding B's lock, drives A.
   constexpr int32_t kRounds = 2000;
+  YProgressWatchdog watchdog("crosswise texts against values", {"audio thread", "editor thread"});
   std::thread audio([&] {
     for (int32_t i = 0; i < kRounds; ++i) {
       YScopedLock block(b.GetComponentLock());
       proxyA.SetNormalized((i % 100) * 0.01);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   std::thread editor([&] {
     for (int32_t i = 0; i < kRounds; ++i) {
       (void)proxyA.GetValueText();
       (void)valueA.ValueToText(0.25);
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
   });
   audio.join();
   editor.join();

@@ -16,6 +16,7 @@
 #include "model/YModelTestSupport.h"
 #include "model/parameters/YParameterControlBase.h"
 #include "model/base/YPluginComponentHost.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -445,17 +446,24 @@ TEST_F(YParameterTest, ConcurrentEditsPostOneRecordThreads) {
   p.EditedEvent().AddCallback(&editor, &Counter::OnEvent);
   std::atomic<bool> stop{false};
   std::atomic<int> overfull{0};
+  YProgressWatchdog watchdog("edit posts against flushes", {"editor 1", "editor 2", "editor 3", "GUI thread"});
   std::vector<std::thread> editors;
-  for (int t = 0; t < 3; ++t) {
-    editors.emplace_back([&] {
+  for (size_t t = 0; t < 3; ++t) {
+    editors.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i) {
         p.NotifyEdited();
         if (p.EditedEvent().GetPendingCount() > 1) overfull.fetch_add(1);
+        watchdog.Advance(t);
       }
+      watchdog.Done(t);
     });
   }
   std::thread gui([&] {
-    while (!stop.load()) GetDeferredCallQueue().Flush();
+    while (!stop.load()) {
+      GetDeferredCallQueue().Flush();
+      watchdog.Advance(3);
+    }
+    watchdog.Done(3);
   });
   for (std::thread& t : editors) t.join();
   stop.store(true);
@@ -473,21 +481,26 @@ TEST_F(YParameterTest, ValueReceiversChangeDuringCallsThreads) {
   Counter steady;
   p.ValueEvent().AddCallback(&steady, &Counter::OnEvent);
   std::atomic<bool> stop{false};
+  YProgressWatchdog watchdog("receivers changed during calls", {"audio thread", "test thread"});
   std::thread audio([&] {
     double x = 0.0;
     while (!stop.load()) {
       x = x < 1.0 ? x + 0.01 : 0.0;
       p.SetCurrentNormalized(x);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   while (steady.calls.load() == 0) std::this_thread::yield();
   for (int i = 0; i < 200; ++i) {
     auto passing = std::make_unique<Counter>();
     p.ValueEvent().AddCallback(passing.get(), &Counter::OnEvent);
     passing.reset();  // disconnects, waiting for a call in flight
+    watchdog.Advance(1);
   }
   stop.store(true);
   audio.join();
+  watchdog.Done(1);
   EXPECT_EQ(p.ValueEvent().GetCallbackCount(), 1);
   EXPECT_GT(steady.calls.load(), 0);
 }

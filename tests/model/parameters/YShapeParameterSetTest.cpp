@@ -8,6 +8,7 @@
 #include "core/threads/YLock.h"
 #include "model/base/YAudioPluginBase.h"
 #include "model/YModelTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -290,17 +291,24 @@ TEST_F(YShapeParameterSetTest, ThreadsEditAndProcessPoints) {
   envelope.Options &= ~YEnvelope::kOptionQuietPointEdits;
   set.Attach(&plugin, &envelope, YString(), YProviderJoin::No);
   std::atomic<bool> start{false};
+  YProgressWatchdog watchdog("point edits against current values", {"audio thread", "editor thread"});
   std::thread audio([&] {
     while (!start.load()) std::this_thread::yield();
-    for (int32_t i = 0; i < 2000; ++i) set.GetParameter(4 + (i & 3))->SetCurrentNormalized((i % 100) * 0.01);
+    for (int32_t i = 0; i < 2000; ++i) {
+      set.GetParameter(4 + (i & 3))->SetCurrentNormalized((i % 100) * 0.01);
+      watchdog.Advance(0);
+    }
+    watchdog.Done(0);
   });
   start.store(true);
   for (int32_t i = 0; i < 2000; ++i) {
     set.GetParameter(4 + (i & 3))->SetNormalized((i % 50) * 0.02);
     (void)set.GetParameter(5)->GetNormalized();
     (void)set.GetParameter(6)->GetValueText();
+    watchdog.Advance(1);
   }
   audio.join();
+  watchdog.Done(1);
   GetDeferredCallQueue().Flush();
   const double x = envelope.GetPoint(1).X;
   EXPECT_GT(x, 0.0);

@@ -19,6 +19,7 @@
 #include "core/threads/YLock.h"
 #include "modules/YModuleTestSupport.h"
 #include "modules/dynamics/YFXCompressorGate.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -289,6 +290,7 @@ TEST(YFXCompressorGateTest, ResetGraphDrawsTheIdentityLineUnderThePluginLock) {
 TEST(YFXCompressorGateTest, ResetGraphWaitsForOtherThreadsEditUnderThePluginLock) {
   std::unique_ptr<YFXCompressorGate> module = MakeCurveGate();
   std::atomic<bool> entering{false};
+  YProgressWatchdog watchdog("a graph reset waiting for an edit", {"test thread"});
   std::optional<YScopedLock> held;
   held.emplace(module->GetPluginLock());
   std::thread resetter([&] {
@@ -301,6 +303,7 @@ TEST(YFXCompressorGateTest, ResetGraphWaitsForOtherThreadsEditUnderThePluginLock
   graph.Changed();
   held.reset();
   resetter.join();
+  watchdog.Done(0);
   EXPECT_TRUE(HasCurvePoints(graph, {{0.0, 0.0}, {1.0, 1.0}}));
 }
 

@@ -25,6 +25,7 @@
 #include "modules/dynamics/YFXCompressorGate.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -559,8 +560,10 @@ TEST(YFXCompressorGateTest, GraphEditsOnAnotherThreadsRebuildAtTheNextBlock) {
   constexpr int32_t kEdits = 200;
   const auto edited = [](int32_t k) { return 0.3 + 0.001 * k; };
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("graph edits against blocks", {"editor thread", "audio thread"});
   std::thread editor([&] {
     for (int32_t k = 0; k < kEdits; ++k) {
+      watchdog.Advance(0);
       {
         YScopedLock lock(module->GetPluginLock());
         YEnvelope& graph = module->customShape;
@@ -570,6 +573,7 @@ TEST(YFXCompressorGateTest, GraphEditsOnAnotherThreadsRebuildAtTheNextBlock) {
       }
       module->customShape.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, -1, 0, 0});
     }
+    watchdog.Done(0);
     done.store(true);
   });
   const auto block = Noise(2, kBlock);
@@ -580,8 +584,12 @@ TEST(YFXCompressorGateTest, GraphEditsOnAnotherThreadsRebuildAtTheNextBlock) {
     module->ApplyPendingUpdate();
     RunBlocks(*module, block);
   };
-  while (!done.load()) runBlock();
+  while (!done.load()) {
+    runBlock();
+    watchdog.Advance(1);
+  }
   editor.join();
+  watchdog.Done(1);
   runBlock();
   EXPECT_FALSE(module->IsProcessingUpdatePending());
   // The last drawn point (0.5, y) is the curve's (0.25, y^2) in amplitudes: gain 4 y^2 there.

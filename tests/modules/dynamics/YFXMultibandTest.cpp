@@ -17,6 +17,7 @@
 #include "modules/utility/YFXRatioBlend.h"
 #include "plugin/modular/YModuleCatalogueIds.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -282,6 +283,7 @@ TEST(YFXMultibandTest, ThreadsMoveBandRatiosAgainstBlocks) {
   ASSERT_TRUE(form->Setup());
   std::atomic<bool> done{false};
   std::atomic<int32_t> blocks{0};
+  YProgressWatchdog watchdog("band ratios against blocks", {"audio thread", "host thread"});
   std::thread audio([&] {
     YAudioPluginBase::AudioThreadScope scope;
     std::vector<float> left(256, 0.25f), right(256, -0.25f), outLeft(256), outRight(256);
@@ -290,10 +292,13 @@ TEST(YFXMultibandTest, ThreadsMoveBandRatiosAgainstBlocks) {
     while (!done.load()) {
       form->ProcessDispatch(inputs, outputs, 256, YPlaybackInfo{});
       blocks.fetch_add(1);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   while (blocks.load() < 2) std::this_thread::yield();
   for (int32_t round = 0; round < 50; ++round) {
+    watchdog.Advance(1);
     for (int32_t b = 0; b < 6; ++b) {
       YRatioParameter& ratio = MultibandGate(*form, b).processors[0].ratio;
       const double position = ratio.GetSetting()->PositionOf(1.0 + (round + b) % 8);
@@ -305,6 +310,7 @@ TEST(YFXMultibandTest, ThreadsMoveBandRatiosAgainstBlocks) {
   while (blocks.load() < seen + 2) std::this_thread::yield();
   done.store(true);
   audio.join();
+  watchdog.Done(1);
   form->UpdateModulatorBlockSize();
   // Last round: ratios 1 + (49 + b) % 8 = 2, 3, 4, 5, 6, 7: mean 4.5.
   EXPECT_NEAR(form->TempGainCompensation, 1.0 / 4.5, 1e-12);

@@ -13,6 +13,7 @@
 
 #include "modules/YModuleTestSupport.h"
 #include "modules/dynamics/YFXSaturatorLimiter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ TEST(YSaturatorCurveGraphTest, ColumnsWhileBlocksChangeTheCurve) {
   graph.UpdateMapping(CurveView());
   std::atomic<bool> done{false};
   std::atomic<int32_t> audioBlocks{0};
+  YProgressWatchdog watchdog("columns against blocks", {"audio thread", "GUI thread"});
   std::thread audio([&] {
     std::vector<float> left(512, 0.5f), right(512, -0.5f);
     float* channels[2] = {left.data(), right.data()};
@@ -285,10 +287,13 @@ TEST(YSaturatorCurveGraphTest, ColumnsWhileBlocksChangeTheCurve) {
       module->UpdateProcessing();
       module->ProcessBasicPlugin(channels, channels, 512);
       audioBlocks.fetch_add(1);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   while (audioBlocks.load() < 3) std::this_thread::yield();
   for (int32_t repaint = 0; repaint < 200; ++repaint) {
+    watchdog.Advance(1);
     ASSERT_EQ(graph.ComputeColumns(kCurveArea), 201);
     for (int32_t i = 0; i < 201; ++i) {
       const double y = graph.UpperPoints[i].y;
@@ -297,6 +302,7 @@ TEST(YSaturatorCurveGraphTest, ColumnsWhileBlocksChangeTheCurve) {
   }
   done.store(true);
   audio.join();
+  watchdog.Done(1);
   EXPECT_GE(audioBlocks.load(), 3);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <new>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "plugin/modular/YModuleFactoryRegistry.h"
 #include "plugin/modular/YQRSPlugin.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -758,6 +760,9 @@ TEST(YFXDynamicBandEqualizerThreadsTest, EqualizeAndTogglesAgainstBlocks) {
   autoEq.maxAdaptionBars = 2;
   std::atomic<bool> done{false};
   std::atomic<int32_t> blocks{0};
+  // An equalize is one long step: seconds under the thread sanitizer.
+  YProgressWatchdog watchdog("equalize and toggles against blocks", {"audio thread", "editor thread"},
+                             std::chrono::seconds(60));
   std::thread audio([&] {
     YAudioPluginBase::AudioThreadScope scope;
     Signal s(kBlock);
@@ -768,10 +773,13 @@ TEST(YFXDynamicBandEqualizerThreadsTest, EqualizeAndTogglesAgainstBlocks) {
       // The core's road: the processing lock tried, then the plug-in lock, then the block.
       module->ProcessDispatch(p.data(), outputs.data(), kBlock, YPlaybackInfo{});
       blocks.fetch_add(1);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   while (blocks.load() < 2) std::this_thread::yield();
   for (int32_t round = 0; round < 2; ++round) {
+    watchdog.Advance(1);
     module->commandCallbacks.Run(YEqualizerCommandCallbacks::kAnalyseTarget, true);
     module->commandCallbacks.Run(YEqualizerCommandCallbacks::kAnalyseTarget, false);
     autoEq.referenceAnalysisDefined = true;
@@ -784,6 +792,7 @@ TEST(YFXDynamicBandEqualizerThreadsTest, EqualizeAndTogglesAgainstBlocks) {
   while (blocks.load() < seen + 2) std::this_thread::yield();
   done.store(true);
   audio.join();
+  watchdog.Done(1);
   EXPECT_EQ(autoEq.equalizedCount, 2);
 }
 

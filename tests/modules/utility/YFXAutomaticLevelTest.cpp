@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -17,6 +16,7 @@
 
 #include "modules/utility/YFXAutomaticLevel.h"
 #include "modules/utility/YUtilityModuleTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -130,15 +130,13 @@ TEST_F(YFXAutomaticLevelTest, AnOutputNoticeLeftByABusyGlobalLockGoesWithALaterB
   GetDeferredCallQueue().Flush();
   editor.calls = 0;
   auto audioBlock = [&](double peak) {
-    std::atomic<bool> returned{false};
+    // A block that waited would come back only once the holder goes: the watchdog fails it instead.
+    YProgressWatchdog watchdog("a block against a busy global lock", {"audio thread"});
     std::thread audio([&] {
       YAudioPluginBase::AudioThreadScope scope;
       RunBlocks(*level, PeakBlock(peak));
-      returned.store(true);
+      watchdog.Done(0);
     });
-    // A block that waited would come back only once the holder goes: ample time, then fail.
-    for (int32_t k = 0; k < 10000 && !returned.load(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(returned.load());
     audio.join();
   };
   {
@@ -161,6 +159,7 @@ TEST_F(YFXAutomaticLevelTest, AnOutputNoticeLeftByABusyGlobalLockGoesWithALaterB
 TEST_F(YFXAutomaticLevelTest, ResetPressedAgainstRunningBlocksThreads) {
   std::atomic<bool> stop{false};
   std::atomic<int32_t> blocks{0};
+  YProgressWatchdog watchdog("reset presses against blocks", {"audio thread", "editor thread"});
   std::thread audio([&] {
     YAudioPluginBase::AudioThreadScope scope;
     Signal signal = PeakBlock(0.9);
@@ -173,7 +172,9 @@ TEST_F(YFXAutomaticLevelTest, ResetPressedAgainstRunningBlocksThreads) {
       level->ApplyPendingUpdate();
       level->ProcessBasicPlugin(pointers.data(), outPointers.data(), kBlock);
       blocks.fetch_add(1);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
   });
   auto awaitBlocks = [&] {
     const int32_t seen = blocks.load();
@@ -184,10 +185,12 @@ TEST_F(YFXAutomaticLevelTest, ResetPressedAgainstRunningBlocksThreads) {
     SetOn(level->reset);
     EXPECT_TRUE(level->enableAnalysis.GetValue());
     SetOn(level->reset, false);
+    watchdog.Advance(1);
   }
   awaitBlocks();
   stop.store(true);
   audio.join();
+  watchdog.Done(1);
   GetDeferredCallQueue().Flush();
   EXPECT_LT(level->output.GetCurrentValue(), 48.0) << "the blocks after the last press lowered Output";
 }

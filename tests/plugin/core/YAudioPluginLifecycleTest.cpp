@@ -23,6 +23,7 @@
 #include "model/controllers/YNoteController.h"
 #include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -792,6 +793,7 @@ TEST(YAudioPluginLifecycleTest, ForwardToParentLockedSkipsWhileAnotherThreadHold
   MakeLight(child);
   parent.AttachSubPlugin(child, false);
   std::atomic<int> stage{0};
+  YProgressWatchdog watchdog("a forward against a held editor lock", {"test thread"});
   std::thread editor([&] {
     YScopedLock hold(child.GetEditorLock());
     stage.store(1);
@@ -802,6 +804,7 @@ TEST(YAudioPluginLifecycleTest, ForwardToParentLockedSkipsWhileAnotherThreadHold
   EXPECT_TRUE(parent.lockedForwards.empty());
   stage.store(2);
   editor.join();
+  watchdog.Done(0);
   child.ForwardToParentLocked(nullptr, 1, 2, 3);
   EXPECT_EQ(parent.lockedForwards.size(), 1u);
 }

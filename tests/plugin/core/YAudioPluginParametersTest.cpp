@@ -3,7 +3,9 @@
 // taken over from a nested plug-in and the rebuild under the topmost plug-in's locks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "model/controllers/YNoteController.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/modulators/YLFO.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -372,4 +375,69 @@ TEST_F(YAudioPluginParametersTest, ModulatorAndParameterLockLinksFollowTheTable)
   // The lock alone drives it once the modulator's link is gone.
   plugin.GetModulator(0)->GetLinks().Clear();
   EXPECT_TRUE(plugin.IsParameterModulated(&provider.gain));
+}
+
+// The table's writers on two threads: the plug-in's rebuild of its link parameters, and the
+// structural change a module or a load makes (its two change events, which clear and rebuild the
+// table under the ProcessingLock and the PluginLock). Both take the locks in the same order, so
+// neither waits for the other for good.
+TEST_F(YAudioPluginParametersTest, TwoThreadsWritingTheTableNeverWaitForEachOther) {
+  GainProvider provider;
+  YAudioPlugin plugin;
+  plugin.AddParameterProvider(&provider);
+  plugin.RebuildParameterTable();
+  constexpr int32_t kRounds = 2000;
+  YProgressWatchdog watchdog("two writers of the host table", {"rebuilding thread", "changing thread"});
+  std::thread changing([&] {
+    const YPluginChangeArgs args{nullptr, 0, 0};
+    for (int32_t i = 0; i < kRounds; ++i) {
+      plugin.ChangeEvent(YAudioPluginBase::kParametersChanging).ExecuteImmediately(args);
+      plugin.ChangeEvent(YAudioPluginBase::kParametersChanged).ExecuteImmediately(args);
+      watchdog.Advance(1);
+    }
+    watchdog.Done(1);
+  });
+  for (int32_t i = 0; i < kRounds; ++i) {
+    plugin.RebuildParameters(false);
+    watchdog.Advance(0);
+  }
+  watchdog.Done(0);
+  changing.join();
+  EXPECT_EQ(plugin.GetParameterKey(plugin.FindParameterIndexFast(&provider.gain)), YString("Gain"));
+}
+
+// An edit on the editor's thread asks the plug-in to apply the value (its row's apply request,
+// which goes in under the PluginLock) while another thread clears the table under that lock and
+// frees the row: the request gives up once its row is gone instead of holding the clear up, and
+// the clear never waits for it for good.
+TEST_F(YAudioPluginParametersTest, AnEditOnAnotherThreadNeverHoldsUpTheClearThatFreesItsRow) {
+  GainProvider provider;
+  YAudioPlugin plugin;
+  plugin.AddParameterProvider(&provider);
+  plugin.RebuildParameterTable();
+  constexpr int32_t kRounds = 2000;
+  YProgressWatchdog watchdog("edits against table clears", {"editing thread", "clearing thread"});
+  std::atomic<bool> clearing{true};
+  std::thread editing([&] {
+    for (int32_t i = 0; clearing.load(std::memory_order_acquire); ++i) {
+      // As the editor's controls bring an edited value into effect.
+      provider.gain.SetNormalized((i % 2) != 0 ? 0.75 : 0.25);
+      provider.gain.NotifyValueChanged(YValueNotice::ChangeEvent);
+      watchdog.Advance(0);
+    }
+    watchdog.Done(0);
+  });
+  const YPluginChangeArgs args{nullptr, 0, 0};
+  for (int32_t i = 0; i < kRounds; ++i) {
+    plugin.ChangeEvent(YAudioPluginBase::kParametersChanging).ExecuteImmediately(args);
+    plugin.ChangeEvent(YAudioPluginBase::kParametersChanged).ExecuteImmediately(args);
+    watchdog.Advance(1);
+  }
+  watchdog.Done(1);
+  clearing.store(false, std::memory_order_release);
+  editing.join();
+  // The last edit went in whole: the table's row and the parameter agree.
+  const int32_t row = plugin.FindParameterIndexFast(&provider.gain);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(plugin.GetHostParameter(row), &provider.gain);
 }

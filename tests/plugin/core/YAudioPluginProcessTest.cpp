@@ -24,6 +24,7 @@
 #include "model/base/YPluginCreateInfo.h"
 #include "plugin/core/YAudioPluginInterface.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ class RecordingPlugin : public YAudioPlugin {
   bool throwInNested = false;
 };
 
-// Holds a lock on a thread of its own until released, so the audio path sees it busy.
+// Holds a lock on a thread of its own until released, so the audio path sees it busy; its watchdog
+// fails a test whose block waits for the held lock (or a holder that never gets it) instead of
+// letting it hang.
 class LockHolder {
  public:
   explicit LockHolder(YLockable& lock) {
@@ -126,6 +129,7 @@ class LockHolder {
   }
 
  private:
+  YProgressWatchdog watchdog_{"a lock held by another thread", {"test thread while the lock is held"}};
   std::mutex mutex_;
   std::condition_variable changed_;
   bool held_ = false;

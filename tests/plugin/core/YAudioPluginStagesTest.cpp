@@ -25,6 +25,7 @@
 #include "plugin/YPluginTestSupport.h"
 #include "plugin/modulators/YLFO.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -435,6 +436,7 @@ TEST_F(YAudioPluginStagesTest, ANestedPluginRunsAfterAnalyzerFeedUnderAFreeEdito
   // The GUI thread holds the EditorLock: the block goes on without the hook, never waiting.
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
+  YProgressWatchdog watchdog("a block against a held editor lock", {"test thread"});
   std::thread gui([&] {
     child.GetEditorLock().Lock();
     held = true;
@@ -445,6 +447,7 @@ TEST_F(YAudioPluginStagesTest, ANestedPluginRunsAfterAnalyzerFeedUnderAFreeEdito
   child.ProcessAudio(inputs.data(), outputs.data(), kSubBlock);
   release = true;
   gui.join();
+  watchdog.Done(0);
   EXPECT_EQ(childTrace.Take(), "B");
 }
 

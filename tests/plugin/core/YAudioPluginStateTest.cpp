@@ -32,6 +32,7 @@
 #include "plugin/core/YAudioPluginInterface.h"
 #include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -457,7 +458,9 @@ TEST_F(YAudioPluginStateTest, BlockDuringLoadIsPassedThrough) {
     audio.join();
     callsDuringLoad = plugin_->calls.size() - before;
   };
+  YProgressWatchdog watchdog("a block during a load", {"loading thread"});
   ASSERT_TRUE(Load(*adapter_, Bytes(R"(<Roadsettings P0="0.9"/>)")));
+  watchdog.Done(0);
   EXPECT_EQ(callsDuringLoad, 0u);
   EXPECT_FLOAT_EQ(out[0], 0.5f);
   EXPECT_FLOAT_EQ(out2[kPassThroughBlock - 1], 0.5f);

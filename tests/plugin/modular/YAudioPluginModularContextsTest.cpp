@@ -15,6 +15,7 @@
 #include "core/threads/YLock.h"
 #include "plugin/modular/YModularTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ class OwnedContext {
   YModularModulationContext* context_ = nullptr;
 };
 
-// Holds a lock on a thread of its own until destroyed.
+// Holds a lock on a thread of its own until destroyed; its watchdog fails a test whose calls wait for
+// the held lock (or a holder that never gets it) instead of letting it hang.
 class LockHolder {
  public:
   explicit LockHolder(YLockable& lock)
@@ -71,6 +73,7 @@ class LockHolder {
   }
 
  private:
+  YProgressWatchdog watchdog_{"a lock held by another thread", {"test thread while the lock is held"}};
   std::atomic<bool> held_{false};
   std::atomic<bool> release_{false};
   std::thread thread_;
@@ -364,8 +367,9 @@ TEST_F(YAudioPluginModularContextsTest, TwoContextsOnTwoThreadsMatchTheirOneAfte
     float out;
   };
   constexpr int32_t kBlocks = 300;
+  YProgressWatchdog watchdog("two contexts' blocks at once", 2, "thread");
   auto runner = [&](YModularModulationContext* context, OwnedContext* owned, float m, std::vector<Block>* blocks,
-                    std::atomic<int32_t>* ready) {
+                    std::atomic<int32_t>* ready, size_t party) {
     std::vector<float> in(n, m), out0(n, 0.0f), out1(n, 0.0f);
     float* inputs[4] = {in.data(), in.data(), in.data(), in.data()};
     float* outputs[2] = {out0.data(), out1.data()};
@@ -378,7 +382,9 @@ TEST_F(YAudioPluginModularContextsTest, TwoContextsOnTwoThreadsMatchTheirOneAfte
       block.bAfter = owned->Blocks(1);
       block.out = out0[n - 1];
       blocks->push_back(block);
+      watchdog.Advance(party);
     }
+    watchdog.Done(party);
   };
   OwnedContext first(modular);
   OwnedContext second(modular);
@@ -388,8 +394,8 @@ TEST_F(YAudioPluginModularContextsTest, TwoContextsOnTwoThreadsMatchTheirOneAfte
   one.reserve(kBlocks);
   two.reserve(kBlocks);
   std::atomic<int32_t> ready{0};
-  std::thread t1(runner, &*first, &first, 1.0f, &one, &ready);
-  std::thread t2(runner, &*second, &second, 2.0f, &two, &ready);
+  std::thread t1(runner, &*first, &first, 1.0f, &one, &ready, 0);
+  std::thread t2(runner, &*second, &second, 2.0f, &two, &ready, 1);
   t1.join();
   t2.join();
   // What one context's blocks give one after the other, with the modules a block met busy silent.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin/modular/YModularTestSupport.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -346,10 +347,12 @@ TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThrea
   const int32_t generation = modular.RoutingGeneration.load();
   std::atomic<bool> done{false};
   std::atomic<bool> blocksRunning{false};
+  YProgressWatchdog watchdog("routing passes against blocks", {"editor thread", "audio thread"});
   std::thread editor([&] {
     // The passes start once the host's blocks do, so they meet blocks however the threads are run.
     while (!blocksRunning.load()) std::this_thread::yield();
     for (int i = 0; i < 200; ++i) {
+      watchdog.Advance(0);
       if ((i & 1) != 0) {
         // The editor's thread runs the switch's posted routing update itself.
         toggled.Enabled.SetNormalized((i & 2) != 0 ? 1.0 : 0.0);
@@ -358,6 +361,7 @@ TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThrea
         modular.RebuildRouting(false);
       }
     }
+    watchdog.Done(0);
     done.store(true);
   });
   // In 0.25; bus 0 carries 0.5 and, with the switched slot on, bus 1 carries 1.5 (summed in).
@@ -372,8 +376,12 @@ TEST_F(YAudioPluginModularRoutingPassTest, PassesOnAnEditorThreadRaceBlocksThrea
       for (const float x : channel) inRange = inRange && std::isfinite(x) && x >= 0.25f - 1e-5f && x <= 2.0f + 1e-5f;
     }
   };
-  while (!done.load()) block();
+  while (!done.load()) {
+    block();
+    watchdog.Advance(1);
+  }
   editor.join();
+  watchdog.Done(1);
   EXPECT_TRUE(inRange);
   EXPECT_GE(blocks, 1);
   EXPECT_GE(modular.RoutingGeneration.load(), generation + 200);

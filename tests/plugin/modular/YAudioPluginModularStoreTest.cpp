@@ -21,6 +21,7 @@
 #include "plugin/modular/YModularTestSupport.h"
 #include "plugin/modular/YModuleFactoryRegistry.h"
 #include "plugin/modular/YQRSPlugin.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -529,10 +530,15 @@ TEST_F(YAudioPluginModularStoreTest, LoadsOnAHostThreadRaceBlocksOnAnotherThread
   std::vector<float*> inputs{in[0].data(), in[1].data()}, outputs{out[0].data(), out[1].data()};
   std::atomic<bool> done{false};
   std::atomic<bool> blocksRunning{false};
+  YProgressWatchdog watchdog("loads against blocks", {"host thread", "audio thread"});
   std::thread host([&] {
     // The loads start once the blocks do, so they meet blocks however the threads are run.
     while (!blocksRunning.load()) std::this_thread::yield();
-    for (int i = 0; i < 20; ++i) engine.Load(*tree);
+    for (int i = 0; i < 20; ++i) {
+      engine.Load(*tree);
+      watchdog.Advance(0);
+    }
+    watchdog.Done(0);
     done.store(true);
   });
   int blocks = 0;
@@ -541,8 +547,10 @@ TEST_F(YAudioPluginModularStoreTest, LoadsOnAHostThreadRaceBlocksOnAnotherThread
     engine.ProcessDispatch(inputs.data(), outputs.data(), kFrames, YPlaybackInfo{});
     ++blocks;
     blocksRunning.store(true);
+    watchdog.Advance(1);
   }
   host.join();
+  watchdog.Done(1);
   EXPECT_GT(blocks, 0);
   EXPECT_EQ(engine.Cells().size(), 17u);
 }

@@ -17,6 +17,7 @@
 #include "plugin/modular/YModularTestSupport.h"
 #include "support/YAllocationCounter.h"
 #include "support/YLockHolder.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -602,11 +603,14 @@ TEST_F(YAudioPluginModularTest, PlacementsAndSwitchesRaceBlocksOnAnotherThread) 
   ASSERT_TRUE(modular.Setup());
   AddProcessor(modular, running, {0, 1}, {0, 1});
   std::atomic<bool> done{false};
+  YProgressWatchdog watchdog("placements and switches against blocks", {"GUI thread", "audio thread"});
   std::thread gui([&] {
     for (int i = 0; i < 100; ++i) {
       modular.CreateModuleAt(1, i % 3, *entry, (i & 1) != 0);
       running.Enabled.SetNormalized((i & 2) != 0 ? 1.0 : 0.0);
+      watchdog.Advance(0);
     }
+    watchdog.Done(0);
     done.store(true);
   });
   constexpr int32_t kBlock = 64;
@@ -615,8 +619,12 @@ TEST_F(YAudioPluginModularTest, PlacementsAndSwitchesRaceBlocksOnAnotherThread) 
     YAudioPluginBase::AudioThreadScope audio;
     modular.ProcessDispatch(in.pointers.data(), out.pointers.data(), kBlock, YPlaybackInfo{});
   };
-  while (!done.load()) block();
+  while (!done.load()) {
+    block();
+    watchdog.Advance(1);
+  }
   gui.join();
+  watchdog.Done(1);
   for (int i = 0; i < 4; ++i) block();  // uncontended: these run the plan
   EXPECT_EQ(modular.GetSlotCount(), 4);
   EXPECT_GE(TagOf(running).blocks, 1);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,40 +21,44 @@
 #include "model/multiparameters/YParameterLink.h"
 #include "plugin/modulators/YLFOModeTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
 using YLFO = YAudioPlugin::YLFO;
 
 // A host parameter that counts the modulator's reads and writes while armed and records any made
-// without the modulator's component lock.
+// on the wrong side of the modulator's component lock: the positions to go back to are read under
+// it, so they follow the switches in order; the targets are put back after it, since their
+// listeners may wait for the plug-in's locks.
 class ProbeTarget final : public YRangeParameterOf<> {
  public:
   double GetNormalized() const override {
-    Note(reads);
+    Note(reads, true);
     return YRangeParameterOf<>::GetNormalized();
   }
   bool SetNormalized(double position) override {
-    Note(stores);
+    Note(stores, false);
     return YRangeParameterOf<>::SetNormalized(position);
   }
   bool SetCurrentNormalized(double position) override {
-    Note(currents);
+    Note(currents, false);
     return YRangeParameterOf<>::SetCurrentNormalized(position);
   }
 
-  YLock* lock = nullptr;  // the component lock the modulator must hold
+  YLock* lock = nullptr;  // the modulator's component lock
   std::atomic<bool> armed{false};
   mutable std::atomic<int32_t> reads{0};
   mutable std::atomic<int32_t> stores{0};
   mutable std::atomic<int32_t> currents{0};
-  mutable std::atomic<int32_t> unlocked{0};
+  mutable std::atomic<int32_t> misplaced{0};
 
  private:
-  void Note(std::atomic<int32_t>& counter) const {
+  void Note(std::atomic<int32_t>& counter, bool underLock) const {
     if (!armed.load()) return;
     counter.fetch_add(1);
-    if (lock == nullptr || !lock->IsHeldByCaller()) unlocked.fetch_add(1);
+    const bool held = lock != nullptr && lock->IsHeldByCaller();
+    if (held != underLock) misplaced.fetch_add(1);
   }
 };
 
@@ -97,7 +102,7 @@ class YLFOTest : public model_test::YSystemTest {
       target.reads = 0;
       target.stores = 0;
       target.currents = 0;
-      target.unlocked = 0;
+      target.misplaced = 0;
       target.armed = true;
     }
   }
@@ -567,7 +572,7 @@ TEST_F(YLFOTest, SwitchingOffPutsTheTargetsBackWhereTheyWereAtSwitchingOn) {
   EXPECT_EQ(targets[3].currents.load(), 0);
   EXPECT_DOUBLE_EQ(targets[3].GetCurrentValue(), 0.6);
   EXPECT_EQ(targets[1].stores.load() + targets[2].stores.load(), 0);
-  for (const ProbeTarget& target : targets) EXPECT_EQ(target.unlocked.load(), 0);
+  for (const ProbeTarget& target : targets) EXPECT_EQ(target.misplaced.load(), 0);
 
   // The same state delivered again changes nothing.
   Move(targets[0], 0.4);
@@ -606,14 +611,17 @@ TEST_F(YLFOTest, EnabledToggledByTwoThreadsRestoresOncePerChange) {
 
   constexpr int32_t kToggles = 2000;
   std::atomic<int32_t> switchedOff{0};
-  const auto toggle = [&] {
+  YProgressWatchdog watchdog("toggles from two threads", {"editor thread", "host thread"});
+  const auto toggle = [&](size_t party) {
     for (int32_t i = 0; i < kToggles; ++i) {
       lfo.Enabled.SetNormalized(1.0);
       if (lfo.Enabled.SetNormalized(0.0)) switchedOff.fetch_add(1);
+      watchdog.Advance(party);
     }
+    watchdog.Done(party);
   };
-  std::thread editor(toggle);
-  std::thread host(toggle);
+  std::thread editor(toggle, 0);
+  std::thread host(toggle, 1);
   editor.join();
   host.join();
   Disarm();
@@ -624,9 +632,58 @@ TEST_F(YLFOTest, EnabledToggledByTwoThreadsRestoresOncePerChange) {
   EXPECT_FALSE(lfo.EnabledSeen.load());
   EXPECT_EQ(targets[0].stores.load(), targets[0].reads.load());
   EXPECT_LE(targets[0].stores.load(), switchedOff.load());
-  EXPECT_EQ(targets[0].unlocked.load(), 0);
+  EXPECT_EQ(targets[0].misplaced.load(), 0);
   EXPECT_DOUBLE_EQ(targets[0].GetSetting()->GetValue(), 0.25);
   EXPECT_FALSE(plugin.IsAnyModulatorActive());
+}
+
+
+// A switch-off puts its targets back after letting the component lock go. Here a target's listener
+// waits for the PluginLock, as a MultiParameter's Value does, while the audio thread holds the
+// ProcessingLock and the PluginLock and waits for the component lock to write the targets: a
+// restore under the component lock would make the two wait for each other.
+TEST_F(YLFOTest, SwitchOffRestoresWhileTheAudioThreadWaitsToWriteTheTargetsThreads) {
+  plugin.CreateModulators(1);
+  YLFO& lfo = *plugin.GetModulator(0);
+  lfo.RestoreWhenDisabled = true;
+  Link(lfo, plugin, 0);
+  Move(targets[0], 0.25);
+  lfo.Enabled.SetNormalized(1.0);
+  Move(targets[0], 0.8);
+
+  YProgressWatchdog watchdog("a switch-off against the audio thread's target writes", {"switch-off", "audio"});
+  struct PluginLockListener : YEventReceiver {
+    ~PluginLockListener() override { DisconnectAll(); }
+    void OnValue(const YParameterEventArgs&) {
+      if (fired++ == 0) run();
+    }
+    std::function<void()> run;
+    int32_t fired = 0;
+  } listener;
+  std::atomic<bool> audioHolds{false};
+  std::thread audio;
+  listener.run = [&] {
+    audio = std::thread([&] {
+      YScopedLock processing(plugin.GetProcessingLock());
+      YScopedLock locked(plugin.GetPluginLock());
+      audioHolds = true;
+      watchdog.Advance(1);
+      YScopedLock component(lfo.GetComponentLock());
+      watchdog.Advance(1);
+    });
+    while (!audioHolds.load()) std::this_thread::yield();
+    watchdog.Advance(0);
+    YScopedLock locked(plugin.GetPluginLock());
+    watchdog.Advance(0);
+  };
+  targets[0].ValueEvent().AddCallback(&listener, &PluginLockListener::OnValue);
+
+  lfo.Enabled.SetNormalized(0.0);
+  watchdog.Done(0);
+  if (audio.joinable()) audio.join();
+  watchdog.Done(1);
+  EXPECT_EQ(listener.fired, 1);
+  EXPECT_DOUBLE_EQ(targets[0].GetSetting()->GetValue(), 0.25);
 }
 
 }  // namespace

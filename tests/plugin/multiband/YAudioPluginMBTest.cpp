@@ -16,6 +16,7 @@
 #include "core/threads/YLock.h"
 #include "plugin/YPluginTestSupport.h"
 #include "support/YAllocationCounter.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ TEST_F(YAudioPluginMBGainTest, ReportAndFinishAllocateNothingAndSkipABusyEditorL
 
   // Another thread holds the EditorLock: the block's finish leaves the curve as reported.
   std::atomic<bool> held{false}, release{false};
+  YProgressWatchdog watchdog("a finish against a held editor lock", {"test thread"});
   std::thread holder([&] {
     YScopedLock hold(layer->GetEditorLock());
     held = true;
@@ -264,6 +266,7 @@ TEST_F(YAudioPluginMBGainTest, ReportAndFinishAllocateNothingAndSkipABusyEditorL
   layer->ProcessAudio_Finish(kN);
   release = true;
   holder.join();
+  watchdog.Done(0);
   EXPECT_FLOAT_EQ(At(0, 0), 0.25f);
   layer->ProcessAudio_Finish(kN);
   EXPECT_FLOAT_EQ(At(0, 0), 1.0f);
@@ -479,15 +482,24 @@ TEST(YAudioPluginMBParametersTest, CallbacksMarkTheCrossoverDirtyAndArmTheLatenc
 TEST(YAudioPluginMBParametersTest, CallbacksFromAnotherThreadReachTheAudioThreadsExchange) {
   auto layer = MakeLayer();
   layer->SetSampleRate(48000.0);
+  YProgressWatchdog watchdog("callbacks against the audio thread's exchange", {"editor thread", "audio thread"});
   std::thread editor([&] {
-    for (int i = 0; i < 200; ++i) layer->CSSpectralResolution.SetCurrentNormalized((i % 10) / 10.0);
+    for (int i = 0; i < 200; ++i) {
+      layer->CSSpectralResolution.SetCurrentNormalized((i % 10) / 10.0);
+      watchdog.Advance(0);
+    }
+    watchdog.Done(0);
   });
   int seen = 0;
   while (seen == 0 || layer->GetLatencyCheckCountdown() != 12000) {
-    if (layer->TakeCrossoverDirty()) ++seen;
+    if (layer->TakeCrossoverDirty()) {
+      ++seen;
+      watchdog.Advance(1);
+    }
     std::this_thread::yield();
   }
   editor.join();
+  watchdog.Done(1);
   EXPECT_GT(seen, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "model/YModelTestSupport.h"
 #include "model/presets/YPresetManager.h"
+#include "support/YProgressWatchdog.h"
 
 namespace {
 
@@ -350,9 +351,11 @@ TEST_F(YPathParameterTest, HostSetsWhileTheEditorChangesPathThreads) {
   p.EditedEvent().AddCallback(&editor, &EditedCounter::OnEdited);
   std::atomic<bool> stop{false};
   std::atomic<int> bad{0};
+  YProgressWatchdog watchdog("host sets against path changes", {"host thread", "GUI thread"});
 
   std::thread host([&] {
     for (int i = 0; i < 400; ++i) {
+      watchdog.Advance(0);
       p.SetNormalized((i % 5) / 4.0);
       const double position = p.GetNormalized();
       if (!(position >= 0.0 && position <= 1.0)) bad.fetch_add(1);
@@ -360,6 +363,7 @@ TEST_F(YPathParameterTest, HostSetsWhileTheEditorChangesPathThreads) {
       if (text != "x1" && text != "y1") bad.fetch_add(1);
       if (p.EditedEvent().GetPendingCount() > 1) bad.fetch_add(1);
     }
+    watchdog.Done(0);
     stop.store(true);
   });
   std::thread gui([&] {
@@ -367,7 +371,9 @@ TEST_F(YPathParameterTest, HostSetsWhileTheEditorChangesPathThreads) {
       p.SetPathText(Text(i % 2 == 0 ? "y/y2.wav" : "x/x3.wav"));
       (void)p.GetValueText();
       GetDeferredCallQueue().Flush();
+      watchdog.Advance(1);
     }
+    watchdog.Done(1);
   });
   host.join();
   gui.join();

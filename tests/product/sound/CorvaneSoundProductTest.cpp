@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,12 +103,14 @@ TEST(CorvaneSoundTest, TheAudioThreadNeitherAllocatesNorThrowsNorWaitsThreads) {
   CorvaneSound strip(YConsoleStyle::British, {.drift = true});
   engaged(strip);
   strip.Render(warm);
+  // The whole render is one call under the holds: seconds under the thread sanitizer.
+  constexpr std::chrono::seconds kRenderLimit{60};
   std::vector<std::unique_ptr<YLockHolder>> held;
-  held.push_back(std::make_unique<YLockHolder>(GetGlobalLock()));
-  held.push_back(std::make_unique<YLockHolder>(strip.Plugin().GetEditorLock()));
+  held.push_back(std::make_unique<YLockHolder>(GetGlobalLock(), kRenderLimit));
+  held.push_back(std::make_unique<YLockHolder>(strip.Plugin().GetEditorLock(), kRenderLimit));
   for (int32_t i = 0; i < strip.Plugin().GetSlotCount(); ++i) {
     auto* slot = static_cast<YAudioPluginModular::Slot*>(strip.Plugin().GetSlot(i));
-    held.push_back(std::make_unique<YLockHolder>(slot->Module->GetEditorLock()));
+    held.push_back(std::make_unique<YLockHolder>(slot->Module->GetEditorLock(), kRenderLimit));
   }
   // The output array is made before the count starts; Render writes into it whole.
   std::vector<float> left(rest.size()), right(rest.size());
