@@ -377,10 +377,19 @@ TEST_F(YAudioPluginParametersTest, ModulatorAndParameterLockLinksFollowTheTable)
   EXPECT_TRUE(plugin.IsParameterModulated(&provider.gain));
 }
 
+namespace {
+// What a module's insertion or a load does to the table: its two change events, which clear and
+// rebuild it under the ProcessingLock and the PluginLock.
+void ChangeStructure(YAudioPlugin& plugin) {
+  const YPluginChangeArgs args{nullptr, 0, 0};
+  plugin.ChangeEvent(YAudioPluginBase::kParametersChanging).ExecuteImmediately(args);
+  plugin.ChangeEvent(YAudioPluginBase::kParametersChanged).ExecuteImmediately(args);
+}
+}  // namespace
+
 // The table's writers on two threads: the plug-in's rebuild of its link parameters, and the
-// structural change a module or a load makes (its two change events, which clear and rebuild the
-// table under the ProcessingLock and the PluginLock). Both take the locks in the same order, so
-// neither waits for the other for good.
+// structural change a module or a load makes. Both take the locks in the same order, so neither
+// waits for the other for good.
 TEST_F(YAudioPluginParametersTest, TwoThreadsWritingTheTableNeverWaitForEachOther) {
   GainProvider provider;
   YAudioPlugin plugin;
@@ -389,10 +398,8 @@ TEST_F(YAudioPluginParametersTest, TwoThreadsWritingTheTableNeverWaitForEachOthe
   constexpr int32_t kRounds = 2000;
   YProgressWatchdog watchdog("two writers of the host table", {"rebuilding thread", "changing thread"});
   std::thread changing([&] {
-    const YPluginChangeArgs args{nullptr, 0, 0};
     for (int32_t i = 0; i < kRounds; ++i) {
-      plugin.ChangeEvent(YAudioPluginBase::kParametersChanging).ExecuteImmediately(args);
-      plugin.ChangeEvent(YAudioPluginBase::kParametersChanged).ExecuteImmediately(args);
+      ChangeStructure(plugin);
       watchdog.Advance(1);
     }
     watchdog.Done(1);
@@ -427,10 +434,8 @@ TEST_F(YAudioPluginParametersTest, AnEditOnAnotherThreadNeverHoldsUpTheClearThat
     }
     watchdog.Done(0);
   });
-  const YPluginChangeArgs args{nullptr, 0, 0};
   for (int32_t i = 0; i < kRounds; ++i) {
-    plugin.ChangeEvent(YAudioPluginBase::kParametersChanging).ExecuteImmediately(args);
-    plugin.ChangeEvent(YAudioPluginBase::kParametersChanged).ExecuteImmediately(args);
+    ChangeStructure(plugin);
     watchdog.Advance(1);
   }
   watchdog.Done(1);
