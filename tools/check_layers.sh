@@ -6,10 +6,10 @@
 # The build already gives each library only the include roots of its own layer and the layers it
 # links, so such an include fails to compile; this guard names the offending lines plainly, also for
 # tests and benchmarks (which see more than one layer) and for folders that have no target yet.
-# It also keeps the large libraries split by concern: once such a library folder has sub-folders it
-# holds no source of its own at the top, because a file left there sits beside the folder of its
-# concern and the README's folder table, the one map a newcomer has, would no longer say where a class
-# lives or where a new file goes. The platform layer and the host adapters stay flat: their few
+# It also keeps the large libraries split by concern: once such a library folder, or any folder
+# inside one, has sub-folders it holds no source of its own at its top, because a file left there
+# sits beside the folder of its concern and the README's folder table, the one map a newcomer has,
+# would no longer say where a class lives or where a new file goes. The platform layer and the host adapters stay flat: their few
 # sub-folders are roles (the module entries, the VST3 base classes, the window-system back end), not
 # concerns.
 # usage: tools/check_layers.sh [source root]   (default: the checkout holding this script)
@@ -24,10 +24,11 @@ self_test() {
   script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' RETURN
-  mkdir -p "$scratch"/library/{core/text,model/parameters,platform/gui,vst2/module} "$scratch"/tests/model
+  mkdir -p "$scratch"/library/{core/text,model/parameters,platform/gui,vst2/module,gui/controls/base} "$scratch"/tests/model
   echo '#include "core/text/YString.h"' >"$scratch/library/model/parameters/YParameter.h"
   : >"$scratch/library/core/text/YString.h"
   : >"$scratch/library/platform/YPlatformFile.h"
+  : >"$scratch/library/gui/controls/base/YControl.h"
   : >"$scratch/library/vst2/YVST2Entry.h"
   echo '#include "model/parameters/YParameter.h"' >"$scratch/tests/model/YParameterTest.cpp"
   expect() { # pass|fail, what, [text the messages must hold]
@@ -43,6 +44,9 @@ self_test() {
   : >"$scratch/library/model/YStray.cpp"
   expect fail "a loose source at the top of library/model" "library/model/YStray.cpp: loose source"
   rm "$scratch/library/model/YStray.cpp"
+  : >"$scratch/library/gui/controls/YStray.h"
+  expect fail "a loose source at the top of library/gui/controls" "library/gui/controls/YStray.h: loose source"
+  rm "$scratch/library/gui/controls/YStray.h"
   echo '#include "model/parameters/YParameter.h"' >"$scratch/library/core/text/YUp.h"
   expect fail "core including model" "library/core/text/YUp.h:1: 'core' includes"
   rm "$scratch/library/core/text/YUp.h"
@@ -109,17 +113,18 @@ while IFS= read -r -d '' file; do
            sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/' || true)
 done < <(find library product tests bench -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 2>/dev/null)
 
-# Loose sources at the top of a library folder that is split into sub-folders.
+# Loose sources at the top of a library folder, at any depth, that is split into sub-folders.
 split_by_concern=(core dsp model analysis gui plugin modules editor)
 for layer in "${split_by_concern[@]}"; do
-  dir=library/$layer
-  [ -d "$dir" ] || continue
-  [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -type d -print -quit)" ] || continue
-  while IFS= read -r -d '' file; do
-    echo "check_layers: $file: loose source at the top of $dir, which is split into sub-folders;" \
-         "move it into the sub-folder of its concern (README.md, the folder table of library/$layer)" >&2
-    status=1
-  done < <(find "$dir" -mindepth 1 -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
+  [ -d "library/$layer" ] || continue
+  while IFS= read -r -d '' dir; do
+    [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -type d -print -quit)" ] || continue
+    while IFS= read -r -d '' file; do
+      echo "check_layers: $file: loose source at the top of $dir, which is split into sub-folders;" \
+           "move it into the sub-folder of its concern (README.md, the folder table of library/$layer)" >&2
+      status=1
+    done < <(find "$dir" -mindepth 1 -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
+  done < <(find "library/$layer" -type d -print0 | sort -z)
 done
 
 if [ $status -eq 0 ]; then

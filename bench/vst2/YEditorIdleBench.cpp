@@ -7,8 +7,8 @@
 
 #include "core/settings/YGlobalOptions.h"
 #include "core/system/YModule.h"
-#include "gui/controls/YPluginWindowBase.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageQueue.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "core/system/YException.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/system/YException.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YWindowSystem.h"

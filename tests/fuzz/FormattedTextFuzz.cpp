@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/system/YException.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/text/YFormattedText.h"
 #include "YFuzzSupport.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"

@@ -11,7 +11,7 @@
 
 #include "gui/system/YSharedMessageThread.h"
 #include "platform/YPlatformThread.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "plugin/YAudioPluginRoadTestSupport.h"
 #include "vst2/VST2Interface.h"

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "hosts/Vst3TestHost.h"

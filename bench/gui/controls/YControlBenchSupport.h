@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/image/YRect.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayout.h"
 
 namespace bench_gui {

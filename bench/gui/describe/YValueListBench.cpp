@@ -6,7 +6,7 @@
 
 #include "core/image/YBitmap.h"
 #include "gui/describe/YValueList.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "support/YRobotoTestFont.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/text/YString.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlBenchSupport.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"

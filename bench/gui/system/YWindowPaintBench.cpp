@@ -8,8 +8,8 @@
 
 #include "core/settings/YGlobalOptions.h"
 #include "core/text/YString.h"
-#include "gui/controls/YControl.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YWindowSystemModel.h"
 

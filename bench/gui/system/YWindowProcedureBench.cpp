@@ -8,7 +8,7 @@
 
 #include "YBenchAllocations.h"
 #include "core/text/YString.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/system/YGUITimer.h"
 #include "gui/system/YHeadlessWindowBackEnd.h"
 #include "gui/system/YMessageQueue.h"

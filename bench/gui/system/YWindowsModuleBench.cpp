@@ -13,7 +13,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YSystem.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindowSystem.h"

@@ -6,7 +6,7 @@
 
 #include "core/image/YAlphaMask.h"
 #include "core/image/YBitmap.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 
 namespace bench_text {
 

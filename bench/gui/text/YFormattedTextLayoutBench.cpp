@@ -5,7 +5,7 @@
 #include "core/font/YFont.h"
 #include "core/font/YTextLayout.h"
 #include "core/image/YBitmap.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/text/YFormattedText.h"
 #include "gui/text/YFormattedTextBenchSupport.h"
 #include "gui/text/YFormattedTextBenchTexts.h"

@@ -8,7 +8,7 @@
 //   const char* name = kCountryNames[82];                                // "Germany"
 //
 // The lists of the other enumerated types are shared with the control properties, captions and
-// formatted text (core/text/YKeywordSets.h, gui/controls/YStandardIcons.h).
+// formatted text (core/text/YKeywordSets.h, gui/controls/captions/YStandardIcons.h).
 #pragma once
 
 #include <cstdint>

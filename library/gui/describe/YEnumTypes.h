@@ -23,7 +23,7 @@
 #include <type_traits>
 
 #include "core/text/YKeywordSets.h"
-#include "gui/controls/YStandardIcons.h"
+#include "gui/controls/captions/YStandardIcons.h"
 #include "gui/describe/YEnumTypeNames.h"
 #include "model/parameters/YSetting.h"
 
@@ -92,7 +92,7 @@ inline constexpr YEnumTypeList kCaptionTypeList = yenumtype_detail::ListOver<gCa
 inline constexpr YEnumTypeList kModalValueList = yenumtype_detail::ListOver<gModalValueKeywords>(0);
 inline constexpr YEnumTypeList kCheckBoxStateList = yenumtype_detail::ListOver<gCheckBoxStateKeywords>(0);
 
-// "stdicon": the standard icon numbers (gui/controls/YStandardIcons.h), 0 "left" by default.
+// "stdicon": the standard icon numbers (gui/controls/captions/YStandardIcons.h), 0 "left" by default.
 using YStdIconSetting = YEnumTypeSetting<kStdIconList>;
 // "stdbitmap": "yes", "no", "notice", "question", "exclamation"; 0.
 using YStdBitmapSetting = YEnumTypeSetting<kStdBitmapList>;

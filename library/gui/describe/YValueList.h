@@ -27,7 +27,7 @@
 #include "core/image/YRect.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "gui/controls/YCaptionRef.h"
+#include "gui/controls/captions/YCaptionRef.h"
 
 class YDrawer;
 

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/drawers/YDrawer.h"
+#include "gui/drawers/base/YDrawer.h"
 
 namespace {
 

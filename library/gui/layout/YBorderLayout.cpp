@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/settings/YXMLItem.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayoutSupport.h"
 #include "gui/style/YStyle.h"
 

@@ -7,7 +7,7 @@
 #include "core/text/YFormat.h"
 #include "core/system/YException.h"
 #include "core/text/YKeywordSet.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayoutSupport.h"
 #include "gui/layout/YSizeMeasure.h"
 

@@ -8,7 +8,7 @@
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayoutSupport.h"
 #include "gui/layout/YSizeMeasure.h"
 #include "gui/style/YStyle.h"

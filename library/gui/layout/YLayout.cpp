@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "core/settings/YXMLItem.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayoutSupport.h"
 #include "gui/layout/YSizeMeasure.h"
 #include "gui/style/YStyle.h"

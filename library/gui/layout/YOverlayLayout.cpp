@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YSizeMeasure.h"
 #include "gui/style/YStyle.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/system/YException.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/layout/YLayoutSupport.h"
 #include "gui/layout/YSizeMeasure.h"
 #include "gui/style/YStyle.h"

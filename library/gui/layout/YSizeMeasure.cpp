@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/image/YBitmap.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
 
 YStyleImage::~YStyleImage() { ClearStyleImageArray(*this); }

@@ -5,7 +5,7 @@
 
 #include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
-#include "gui/controls/YCaptionPanel.h"
+#include "gui/controls/captions/YCaptionPanel.h"
 
 namespace {
 

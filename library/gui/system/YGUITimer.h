@@ -33,7 +33,7 @@
 #include <cstdint>
 
 #include "core/threads/YEvent.h"
-#include "gui/controls/YControlEvents.h"
+#include "gui/controls/base/YControlEvents.h"
 #include "gui/system/YMessageQueue.h"
 
 class YGUITimer {

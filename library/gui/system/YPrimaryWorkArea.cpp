@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/system/YWindowSystem.h"
 
 namespace {

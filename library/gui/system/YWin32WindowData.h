@@ -11,8 +11,8 @@
 
 #include "core/containers/YTaggedEntries.h"
 #include "core/image/YBitmap.h"
-#include "gui/drawers/YDrawerOpenGL.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/opengl/YDrawerOpenGL.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/system/YMessageQueue.h"
 
 class YControl;

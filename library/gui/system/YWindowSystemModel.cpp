@@ -1,7 +1,7 @@
 #include "gui/system/YWindowSystemModel.h"
 
 #include "core/system/YModule.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YMessageQueue.h"
 #include "platform/YPlatformThread.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/system/YModule.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YWin32WindowData.h"
 #include "gui/system/YWindowMessages.h"

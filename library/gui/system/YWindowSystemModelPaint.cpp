@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/system/YException.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyleCursor.h"
 #include "gui/system/YMessageLoopCounterGuard.h"
 #include "gui/system/YWin32WindowData.h"

@@ -13,7 +13,7 @@
 #include "core/system/YClamp32.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWin32WindowData.h"
 #include "gui/system/YWindowMessages.h"

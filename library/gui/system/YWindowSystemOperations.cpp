@@ -2,7 +2,7 @@
 #include "gui/system/YWindowSystem.h"
 
 #include "core/text/YString.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 
 void YWindowSystem::RegisterWindowClass(YWindows*) {}
 void YWindowSystem::BeginWindowLayout(YControl&) {}

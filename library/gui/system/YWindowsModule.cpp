@@ -10,7 +10,7 @@
 #include "core/system/YPrompts.h"
 #include "core/system/YStartupHooks.h"
 #include "core/system/YSystem.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindowSystem.h"

@@ -2,7 +2,7 @@
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YPrompts.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/system/YWindowsModule.h"
 #include "gui/text/YFormattedText.h"
 

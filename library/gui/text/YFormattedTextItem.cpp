@@ -6,8 +6,8 @@
 #include "core/image/YBitmap.h"
 #include "core/settings/YXMLAttribute.h"
 #include "core/text/YKeywordSets.h"
-#include "gui/controls/YStandardIcons.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/controls/captions/YStandardIcons.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/text/YFormattedText.h"
 
 // ---- shared ----

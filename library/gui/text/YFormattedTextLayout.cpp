@@ -7,7 +7,7 @@
 #include "core/font/YTextLayout.h"
 #include "core/font/YTextSource.h"
 #include "core/image/YAlphaMask.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/text/YFormattedText.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/settings/YVariant.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/drawers/base/YDrawer.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "dsp/filters/YDelayLine.h"
 #include "dsp/dynamics/YLoudnessMatcher.h"
 #include "dsp/filters/YOversampler.h"
-#include "gui/controls/YCaption.h"
+#include "gui/controls/captions/YCaption.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "core/threads/YEventReceiver.h"

@@ -2,7 +2,7 @@
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YWindowsModule.h"
 #include "plugin/core/YAudioPlugin.h"
 

@@ -13,7 +13,7 @@
 #include "core/system/YException.h"
 #include "core/system/YPrompts.h"
 #include "core/text/YFormat.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
 

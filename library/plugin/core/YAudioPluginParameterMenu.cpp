@@ -2,7 +2,7 @@
 #include <atomic>
 
 #include "core/system/YPrompts.h"
-#include "gui/controls/YMenuEntryArray.h"
+#include "gui/controls/menus/YMenuEntryArray.h"
 #include "model/parameters/YParameter.h"
 #include "plugin/core/YAudioPlugin.h"
 

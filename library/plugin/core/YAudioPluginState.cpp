@@ -13,7 +13,7 @@
 #include "core/system/YPrompts.h"
 #include "core/text/YString.h"
 #include "core/threads/YLock.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YPrimaryWorkArea.h"
 #include "model/base/YParameterTableRebuildGuard.h"

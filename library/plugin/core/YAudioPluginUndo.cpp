@@ -1,5 +1,5 @@
 // The editor's undo and redo buttons.
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "plugin/core/YAudioPlugin.h"
 
 void YAudioPlugin::UpdateUndoButtons() {

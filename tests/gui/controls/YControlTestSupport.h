@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/controls/YCaptionRef.h"
-#include "gui/controls/YControl.h"
-#include "gui/drawers/YPaintDispatcher.h"
+#include "gui/controls/captions/YCaptionRef.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/drawers/base/YPaintDispatcher.h"
 #include "gui/layout/YLayout.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"

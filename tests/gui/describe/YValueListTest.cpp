@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/image/YBitmap.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "support/YRobotoTestFont.h"
 
 namespace {

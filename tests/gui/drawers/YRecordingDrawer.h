@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/drawers/YDrawer.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/base/YDrawer.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 
 namespace drawer_test {
 

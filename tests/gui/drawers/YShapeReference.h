@@ -22,7 +22,7 @@
 
 #include "core/image/YBitmap.h"
 #include "gui/drawers/YBlitReference.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "support/YImageTestSupport.h"
 
 namespace shape_test {

@@ -7,7 +7,7 @@
 
 #include "core/settings/YGlobalOptions.h"
 #include "core/threads/YDeferredCallQueue.h"
-#include "gui/drawers/YDrawer.h"
+#include "gui/drawers/base/YDrawer.h"
 #include "gui/system/YGUITimer.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSteppedClock.h"

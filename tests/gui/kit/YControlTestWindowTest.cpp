@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/system/YPrompts.h"
-#include "gui/controls/YControlEvents.h"
+#include "gui/controls/base/YControlEvents.h"
 #include "gui/system/YInputEvent.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YBorderLayout.h"
 

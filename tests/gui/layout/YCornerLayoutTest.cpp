@@ -6,7 +6,7 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YLayoutTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 
 namespace layout_test {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/layout/YLayoutTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YOverlayLayout.h"
 #include "gui/layout/YLayoutTestSupport.h"

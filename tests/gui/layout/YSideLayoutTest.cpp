@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/system/YException.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/layout/YLinearLayout.h"
 #include "gui/layout/YSideLayout.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 
 namespace {
 

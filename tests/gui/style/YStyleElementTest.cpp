@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/image/YBitmap.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YStyleStateImages.h"
 #include "gui/style/YTexturedStyle.h"

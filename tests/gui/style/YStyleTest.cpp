@@ -7,10 +7,10 @@
 
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
-#include "gui/controls/YControl.h"
-#include "gui/controls/YDragControl.h"
-#include "gui/controls/YTracker.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/controls/values/YDragControl.h"
+#include "gui/controls/values/YTracker.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
 

@@ -12,7 +12,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YShortString.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/describe/YEnumTypes.h"
 #include "model/parameters/YSetting.h"
 

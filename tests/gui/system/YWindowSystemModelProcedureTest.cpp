@@ -40,14 +40,14 @@ class RecordingWindow final : public YControl {
   bool throws = false;
 };
 
-std::vector<std::string> gReports;
-void RecordReport(const YString& text) { gReports.push_back(text.ToUTF8()); }
+std::vector<std::string> gProcedureReports;
+void RecordReport(const YString& text) { gProcedureReports.push_back(text.ToUTF8()); }
 
 class YWindowSystemModelProcedureTest : public gui_test::YGuiKitTest {
  protected:
   void SetUp() override {
     YGuiKitTest::SetUp();
-    gReports.clear();
+    gProcedureReports.clear();
     previousReport_ = SetSystemExceptionHook(&RecordReport);
     window_ = std::make_unique<RecordingWindow>(&Root());
     window_->SetMinimumSize({100, 50});
@@ -372,7 +372,7 @@ TEST_F(YWindowSystemModelProcedureTest, AFailingHandlerIsReportedUnderItsMessage
   EXPECT_EQ(Send(kMessageChar, u'a', 1), 0);
   EXPECT_EQ(Send(kMessagePointerDown, 1 | uint64_t{0x0014} << 16, PackMessagePoint(
                      {NativeRect(handle_).left + 5, NativeRect(handle_).top + 5})), 0);
-  EXPECT_EQ(gReports, (std::vector<std::string>{"SYSTEM EXCEPTION! WndProcMouse",
+  EXPECT_EQ(gProcedureReports, (std::vector<std::string>{"SYSTEM EXCEPTION! WndProcMouse",
                                                 "SYSTEM EXCEPTION! Processing keyboard event KeyDown",
                                                 "SYSTEM EXCEPTION! Processing keyboard event KeyUp",
                                                 "SYSTEM EXCEPTION! Processing keyboard event Char",

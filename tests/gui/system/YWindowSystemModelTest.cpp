@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/system/YModule.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSteppedClock.h"

@@ -18,7 +18,7 @@
 #include "core/system/YException.h"
 #include "core/system/YPrompts.h"
 #include "core/system/YSystem.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindows.h"

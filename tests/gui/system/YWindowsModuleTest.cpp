@@ -7,7 +7,7 @@
 
 #include "core/system/YStartupHooks.h"
 #include "core/font/YFontEngine.h"
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YGUITimer.h"
 #include "gui/system/YWindows.h"

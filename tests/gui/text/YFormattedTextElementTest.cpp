@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/settings/YVariant.h"
-#include "gui/drawers/YDrawerToYBitmap.h"
+#include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/text/YFormattedText.h"
 #include "gui/text/YFormattedTextItem.h"
 #include "gui/text/YFormattedTextTestSupport.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/YModelTestSupport.h"
-#include "gui/controls/YMenuEntryArray.h"
+#include "gui/controls/menus/YMenuEntryArray.h"
 #include "model/parameters/YParameterKinds.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/YPromptRecorder.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/YPromptRecorder.h"
 

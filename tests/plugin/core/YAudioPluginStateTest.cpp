@@ -23,7 +23,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "core/system/YPrompts.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YPrimaryWorkArea.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/multiparameters/YParameterLink.h"

@@ -1,7 +1,7 @@
 // The editor's undo and redo buttons follow the plug-in's history.
 #include <gtest/gtest.h>
 
-#include "gui/controls/YControl.h"
+#include "gui/controls/base/YControl.h"
 #include "plugin/core/YAudioPlugin.h"
 
 TEST(YAudioPluginUndoTest, ButtonsFollowAvailability) {

@@ -15,7 +15,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "model/parameters/YSetting.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/YPromptRecorder.h"
 

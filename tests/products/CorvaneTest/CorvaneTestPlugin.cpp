@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/system/YException.h"
-#include "gui/controls/YPluginWindowBase.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
 
 CorvaneTestPlugin::CorvaneTestPlugin(const YPluginCreateInfo& info, const CorvaneTestShape& shape)
     : YAudioPlugin(info), shape_(shape) {

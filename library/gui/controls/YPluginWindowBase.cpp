@@ -1,4 +1,0 @@
-#include "gui/controls/YPluginWindowBase.h"
-
-// Out of line so that the class's virtual table lives in this library only.
-YPluginWindowBase::~YPluginWindowBase() = default;

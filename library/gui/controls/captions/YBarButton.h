@@ -1,0 +1,134 @@
+// YBarButton: a button of a control's title bar (a panel's caption row, a window's caption panel):
+// its name, its captions, whether it toggles, the boolean a toggling one shows and sets, whether it
+// is shown and enabled, its help text and the event its click runs, and how the bar places it (its
+// order key, a separator after it, a plain frame, its caption opacity and size). The control it is
+// added to as an appearance listener owns its place in the bar; the bar makes a YButton for it
+// (GetControl) and the entry itself draws nothing.
+//
+//   bool soloed = false;
+//   YBarButton solo;
+//   solo.SetName(YString("Solo"));
+//   solo.SetToggle(true);
+//   solo.SetValue(YBoolRef::Bind(soloed));
+//   solo.Clicked.AddCallback(editor, &YEditor::OnSolo);
+//   solo.SetCaption(YCaptionRef(YString("Solo"), 24));
+//   solo.SetOrder(20);                       // the bar sorts its entries by this key, stably
+//   panel->AddAppearanceListener(solo);
+//   window->OnBarCheckButton(solo, true);   // soloed = true, then OnSolo at once
+//
+// GUI thread only. The entry must outlive the control it is added to.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/YTaggedEntries.h"
+#include "core/image/YRect.h"
+#include "core/text/YString.h"
+#include "core/threads/YEvent.h"
+#include "core/threads/YEventReceiver.h"
+#include "gui/controls/base/YAppearanceListener.h"
+#include "gui/controls/base/YBoolRef.h"
+#include "gui/controls/captions/YCaptionRef.h"
+
+class YBarButton;
+class YButton;
+class YXMLItem;
+struct YControlArgs;
+
+// The click event's record: the first 8 bytes belong to the event queue.
+struct YBarButtonArgs {
+  void* queue;
+  YBarButton* button;
+};
+
+// A bar button is what the bar's YButton finds through its tagged value kCaptionButtonTag.
+class YBarButton : public YAppearanceListener, public YEventReceiver, public YTaggedObject {
+ public:
+  // The tag of the pointer from a bar's YButton to its entry: "CCBI" in memory order.
+  static constexpr int32_t kCaptionButtonTag = YTag("CCBI");  // 0x49424343
+  // The caption opacity of a bar's buttons unless an entry says otherwise.
+  static constexpr uint8_t kDefaultCaptionOpacity = 180;
+
+  YBarButton() noexcept = default;
+  YBarButton(const YString& name, const YCaptionRef& caption, bool toggle) : name_(name), toggle_(toggle), caption_(caption) {}
+  ~YBarButton() override;
+
+  const YString& GetName() const noexcept { return name_; }
+  void SetName(const YString& name) { name_ = name; }
+  bool IsToggle() const noexcept { return toggle_; }
+  void SetToggle(bool toggle) noexcept { toggle_ = toggle; }
+  // The boolean a toggle button shows; bound, it reads and writes the shared one.
+  const YBoolRef& GetValue() const noexcept { return value_; }
+  YBoolRef& GetValue() noexcept { return value_; }
+  void SetValue(const YBoolRef& value) noexcept { value_ = value; }
+  bool IsVisible() const noexcept { return visible_; }
+  void SetVisible(bool visible) noexcept { visible_ = visible; }
+  const YString& GetHelpText() const noexcept { return helpText_; }
+  void SetHelpText(const YString& text) { helpText_ = text; }
+
+  // What the button shows; a toggle shows its switched caption (when it has one) while selected.
+  const YCaptionRef& GetCaption() const noexcept { return caption_; }
+  void SetCaption(const YCaptionRef& caption) { caption_ = caption; }
+  const YCaptionRef& GetSwitchedCaption() const noexcept { return switchedCaption_; }
+  void SetSwitchedCaption(const YCaptionRef& caption) { switchedCaption_ = caption; }
+  // A boolean the button is drawn marked by (unbound: never).
+  const YBoolRef& GetHighlight() const noexcept { return highlight_; }
+  YBoolRef& GetHighlight() noexcept { return highlight_; }
+  void SetHighlight(const YBoolRef& highlight) noexcept { highlight_ = highlight; }
+  bool IsEnabled() const noexcept { return enabled_; }
+  void SetEnabled(bool enabled) noexcept { enabled_ = enabled; }
+  // With it, the button is enabled only while the owner control is too.
+  bool FollowsOwnerEnabled() const noexcept { return followsOwner_; }
+  void SetFollowsOwnerEnabled(bool follows) noexcept { followsOwner_ = follows; }
+  // Ascending keys from left to right; equal keys keep the order the entries were added in.
+  uint8_t GetOrder() const noexcept { return order_; }
+  void SetOrder(uint8_t order) noexcept { order_ = order; }
+  // The entry ends a group: a separator follows its button (never after the first button).
+  bool EndsGroup() const noexcept { return groupEnd_; }
+  void SetEndsGroup(bool ends) noexcept { groupEnd_ = ends; }
+  // Drawn with the style's plain frame instead of the caption-button frame.
+  bool HasPlainFrame() const noexcept { return plainFrame_; }
+  void SetPlainFrame(bool plain) noexcept { plainFrame_ = plain; }
+  uint8_t GetCaptionOpacity() const noexcept { return opacity_; }
+  void SetCaptionOpacity(uint8_t opacity) noexcept { opacity_ = opacity; }
+  // A length of the button's fixed extent that is not 0 is its minimum on that axis, whatever
+  // its caption measures; 0 leaves the axis at its natural size.
+  YSize GetFixedExtent() const noexcept { return fixedExtent_; }
+  void SetFixedExtent(YSize extent) noexcept { fixedExtent_ = extent; }
+  // The size the button asks for when its caption gives none.
+  YSize GetDefaultSize() const noexcept { return defaultSize_; }
+  void SetDefaultSize(YSize size) noexcept { defaultSize_ = size; }
+
+  // The button the bar made for the entry, or null; forgotten when that button is destroyed.
+  YButton* GetControl() const noexcept { return control_; }
+  void SetControl(YButton* control);
+
+  // The window state part of a toggle button: an attribute named after the button holding its
+  // value (1 or 0). Loading leaves the value alone when the attribute is missing and repaints
+  // nothing. A button that does not toggle stores nothing.
+  bool SaveState(YXMLItem& item) const;
+  void LoadState(YXMLItem& item);
+
+  YEvent<YBarButtonArgs> Clicked;
+
+ private:
+  YString name_;
+  bool toggle_ = false;
+  YBoolRef value_;
+  bool visible_ = true;
+  YString helpText_;
+  YCaptionRef caption_;
+  YCaptionRef switchedCaption_;
+  YBoolRef highlight_;
+  bool enabled_ = true;
+  bool followsOwner_ = false;
+  uint8_t order_ = 0;
+  bool groupEnd_ = false;
+  bool plainFrame_ = false;
+  uint8_t opacity_ = kDefaultCaptionOpacity;
+  YSize fixedExtent_;
+  YSize defaultSize_;
+  YButton* control_ = nullptr;
+
+  void OnControlDestroyed(const YControlArgs& args);
+};

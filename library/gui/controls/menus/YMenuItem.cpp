@@ -1,0 +1,125 @@
+#include "gui/controls/menus/YMenuItem.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/settings/YXMLEntityTable.h"
+#include "core/text/YFormat.h"
+#include "gui/controls/captions/YCaption.h"
+#include "gui/controls/menus/YPopupMenu.h"
+#include "gui/controls/captions/YStandardIcons.h"
+#include "gui/drawers/base/YMeasuringDrawer.h"
+#include "gui/text/YFormattedText.h"
+
+namespace {
+
+// The icon cell is always there and always as wide: rows with and without icons align their titles.
+constexpr const char* kFullRowMarkup =
+    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
+    "<center>{0}</center></td><td valign=center autosize=1><left><b>{1}</b><p><alpha value=128>{2}</td></tr>";
+constexpr const char* kTextRowMarkup =
+    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
+    "<center>{0}</center></td><td valign=center><left>{1}</td></tr>";
+
+YString IconCell(int32_t icon) {
+  if (icon == YMenuItem::kNoIcon) return YString();
+  const char* name = GetStandardIconName(icon);
+  YFormat cell("<img icon={0} align=center valign=center>");
+  cell.AddString(YString(name != nullptr ? name : ""));
+  return cell.GetResult();
+}
+
+YCaptionRef RowCaption(const YString& markup) {
+  auto document = std::make_unique<YFormattedText>(false);
+  document->SetMarkup(markup);
+  YCaptionRef caption;
+  YCaption& edited = caption.Edit();
+  edited.SetRichText(std::move(document));
+  edited.SetBorders(0, 0);
+  return caption;
+}
+
+}  // namespace
+
+YMenuItem::YMenuItem() { SetHasCheckBox(true); }
+
+YMenuItem::YMenuItem(const YString& text, const YString& description, int32_t icon, int64_t value) : value_(value) {
+  SetHasCheckBox(true);
+  YFormat markup(kFullRowMarkup);
+  markup.AddString(IconCell(icon)).AddString(EscapeXMLText(text)).AddString(description);
+  caption_ = RowCaption(markup.GetResult());
+}
+
+YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& description, int32_t icon, int64_t value)
+    : YMenuItem(text, description, icon, value) {
+  // The last step: when it throws, the new-expression frees the row and the menu never held it.
+  menu.AppendItem(this);
+}
+
+YMenuItem::~YMenuItem() { SetSubmenu(nullptr, false); }
+
+void YMenuItem::InitFromText(const YString& text, int32_t icon, int64_t value, bool bold) {
+  YString title = EscapeXMLText(text);
+  if (bold) title = YString("<b>") + title + YString("</b>");
+  YFormat markup(kTextRowMarkup);
+  markup.AddString(IconCell(icon)).AddString(title);
+  caption_ = RowCaption(markup.GetResult());
+  value_ = value;
+}
+
+void YMenuItem::InitFromCaption(YCaptionRef caption, int64_t value) {
+  caption_ = std::move(caption);
+  value_ = value;
+}
+
+void YMenuItem::SetSubmenu(YPopupMenu* submenu, bool owns) noexcept {
+  YPopupMenu* previous = submenu_;
+  const bool ownedBefore = ownsSubmenu_;
+  submenu_ = submenu;
+  ownsSubmenu_ = submenu != nullptr && owns;
+  if (ownedBefore && previous != submenu) delete previous;
+}
+
+int32_t YMenuItem::Measure(YListBox& list, int32_t, uint32_t) {
+  if (caption_.IsNull()) return 0;
+  YMeasuringDrawer measuring(list);
+  int32_t width = 0, height = 0;
+  caption_.Get().GetSize(caption_, measuring.Get(), width, height);
+  return height;
+}
+
+YCaptionRef YMenuItem::GetCaption(YListBox&, uint32_t) { return caption_; }
+
+YTextMenuItem::YTextMenuItem(const YString& text, int64_t value) : text_(text) {
+  InitFromCaption(YCaptionRef(text, kTextAlignVCenter | kTextAlignSingleLine), value);
+}
+
+void YMenuItemStore::Clear() noexcept {
+  if (owns_)
+    for (YMenuItem* row : rows_) delete row;
+  rows_.clear();
+}
+
+YMenuItemStore::~YMenuItemStore() {
+  if (owns_)
+    for (YMenuItem* row : rows_) delete row;
+}
+
+int32_t YMenuItemStore::IndexOf(const YListItem& row) const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (static_cast<const YListItem*>(rows_[i]) == &row) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool YMenuItemStore::MoveItem(int32_t from, int32_t to) {
+  const int32_t last = GetCount() - 1;
+  if (last < 0) return true;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, 0, last);
+  if (from == to) return true;
+  YMenuItem* row = rows_[static_cast<size_t>(from)];
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, row);
+  return true;
+}

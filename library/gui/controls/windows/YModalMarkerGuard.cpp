@@ -1,0 +1,31 @@
+#include "gui/controls/windows/YModalMarkerGuard.h"
+
+#include "core/system/YPrompts.h"
+#include "gui/controls/captions/YCaptionRef.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/system/YWindowSystem.h"
+#include "gui/system/YWindows.h"
+
+YModalMarkerGuard::YModalMarkerGuard(YControl& control) : control_(control) {
+  if (YWindows* windows = YWindows::Get()) {
+    saved_ = windows->GetModalMarker();
+    windows->SetModalMarker(-1);
+  }
+  if (YControl* window = control_.GetWindow()) window->ActivateWindow();
+}
+
+YModalMarkerGuard::~YModalMarkerGuard() {
+  YWindows* windows = YWindows::Get();
+  if (windows == nullptr) return;
+  windows->SetModalMarker(saved_);
+  if (!windows->HasWindowSystem()) return;
+  try {
+    if (YControl* active = windows->GetWindowSystem().GetForegroundWindow()) active->SetFocus();
+  } catch (...) {
+    // The box is over: a focus that cannot move stays where it is.
+  }
+}
+
+void ShowErrorMessage(YControl* parent, const YCaptionRef& caption) {
+  ShowErrorMessage(static_cast<void*>(parent), caption.Get().GetText(), YString("Error"));
+}

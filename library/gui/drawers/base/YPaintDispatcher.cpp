@@ -1,0 +1,63 @@
+#include "gui/drawers/base/YPaintDispatcher.h"
+
+#include "core/system/YClamp32.h"
+#include "gui/controls/base/YControl.h"
+#include "gui/drawers/base/YOffsetDrawer.h"
+#include "gui/style/YStyle.h"
+#include "gui/system/YWindowSystem.h"
+
+namespace {
+
+bool Holds(const YRect& outer, const YRect& r) noexcept {
+  return outer.left <= r.left && outer.top <= r.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// The style the control's window paints with; null outside a module.
+YStyle* WindowStyle(YControl& control) {
+  YStyle* style = control.GetStyle();
+  return style != nullptr ? style->GetStyleForWindow(*control.GetWindow()) : nullptr;
+}
+
+uint8_t TextShadowAlpha(YControl& control, YStyle* style) {
+  return style != nullptr && control.HasFlag(YControlFlag::TextShadow) ? style->GetTextShadowAlpha(control) : 0;
+}
+
+}  // namespace
+
+void YPaintDispatcher::AppearanceChanged(YControl&) {}
+void YPaintDispatcher::VisibilityChanged(YControl&) {}
+void YPaintDispatcher::LayoutChanged(YControl&) noexcept {}
+
+bool YPaintDispatcher::AddDirtyRect(YControl& control, const YRect& rect) {
+  if (Holds(control.GetInvalidRect(), rect)) return false;
+  control.AddInvalidRect(rect);
+  if (propagate_) {
+    YControl& window = *control.GetWindow();
+    const YPoint o = control.GetWindowOrigin();
+    const YRect moved{Clamp32(int64_t{rect.left} + o.x), Clamp32(int64_t{rect.top} + o.y),
+                      Clamp32(int64_t{rect.right} + o.x), Clamp32(int64_t{rect.bottom} + o.y)};
+    const YRect cut = Intersect(moved, window.GetVisibleRect());
+    if (!Holds(window.GetInvalidRect(), cut)) window.AddInvalidRect(cut);
+  }
+  return true;
+}
+
+void YPaintDispatcher::PaintControl(YControl& control, const YRect& rect) {
+  if (control.GetPaintKind() == 0) return;
+  YWindowSystem* system = control.GetWindowSystem();
+  YDrawer* inner = system != nullptr ? system->GetDrawer(*control.GetWindow()) : nullptr;
+  if (inner == nullptr) return;
+  YStyle* style = WindowStyle(control);
+  YOffsetDrawer drawer(inner, control.GetWindowOrigin(), control.GetEffectiveExtent(), &control,
+                       control.GetPaintState(), style, TextShadowAlpha(control, style));
+  drawer.SetClipRect(rect);
+  if (control.PaintFrame(drawer) && !control.IsCollapsed()) control.PaintContent(drawer);
+}
+
+YOffsetDrawer* YPaintDispatcher::CreateDrawer(YControl& control) {
+  YStyle* style = WindowStyle(control);
+  return new YOffsetDrawer(nullptr, {}, {}, &control, control.GetPaintState(), style,
+                           TextShadowAlpha(control, style));
+}
+
+void YPaintDispatcher::ReleaseDrawer(YControl&, YOffsetDrawer* drawer) noexcept { delete drawer; }

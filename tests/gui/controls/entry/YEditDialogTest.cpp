@@ -1,0 +1,98 @@
+// The edit dialog's confirmation and the standard form, the modal-marker guard and the GUI's error
+// box through the prompt table.
+#include "gui/controls/entry/YEditDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/YPrompts.h"
+#include "gui/controls/captions/YCaptionRef.h"
+#include "gui/controls/YControlTestSupport.h"
+#include "gui/controls/text/YEdit.h"
+#include "gui/controls/windows/YModalMarkerGuard.h"
+#include "gui/system/YWindows.h"
+
+namespace {
+
+using gui_test::YControlWorld;
+
+struct YTypedTexts : YEventReceiver {
+  void OnTyped(const YEditDialogArgs& args) {
+    texts.push_back(args.text->ToUTF8());
+    dialogs.push_back(args.dialog);
+  }
+  std::vector<std::string> texts;
+  std::vector<YEditDialog*> dialogs;
+};
+
+class YEditDialogTest : public ::testing::Test {
+ protected:
+  YEditDialogTest() : owner_(std::make_unique<YControl>(&world_.Root(), YString("Owner"))) {
+    owner_->InitWindow(nullptr, YString("Owner"), false, {}, {}, false);
+    child_ = new YControl(owner_.get(), YString("Knob"));
+  }
+
+  YControlWorld world_;
+  std::unique_ptr<YControl> owner_;
+  YControl* child_ = nullptr;
+};
+
+TEST_F(YEditDialogTest, TheStandardFormOpensAnEditDialogThatReportsTheTypedText) {
+  YTypedTexts typed;
+  std::unique_ptr<YEditDialog> dialog(
+      ShowEditDialog(child_, YString("Rename"), YString("Bass"), &typed, &YTypedTexts::OnTyped, 0, nullptr));
+  EXPECT_EQ(dialog->GetName().ToUTF8(), "EditDialog");
+  EXPECT_EQ(dialog->GetTitle().ToUTF8(), "Rename");
+  EXPECT_EQ(dialog->GetOwnerWindow(), owner_.get());
+  EXPECT_TRUE(dialog->IsOneLine());
+  EXPECT_FALSE(dialog->GetEditor().IsMultiLine());
+  EXPECT_TRUE(dialog->HasFlag(YControlFlag::Modeless));
+  dialog->GetEditor().SetText(YString("Bass 2"));
+  dialog->Confirm();
+  EXPECT_EQ(typed.texts, std::vector<std::string>{"Bass 2"});
+  EXPECT_EQ(typed.dialogs, std::vector<YEditDialog*>{dialog.get()});
+
+  std::unique_ptr<YEditDialog> lines(ShowEditDialog(child_, YString("Notes"), YString(), &typed, &YTypedTexts::OnTyped,
+                                                    YEditDialog::kMultiLine, nullptr));
+  EXPECT_FALSE(lines->IsOneLine());
+  EXPECT_TRUE(lines->GetEditor().IsMultiLine());
+}
+
+TEST_F(YEditDialogTest, TheGuardClearsTheModalMarkerAndRestoresItWhateverHappens) {
+  YWindows* windows = YWindows::Get();
+  ASSERT_NE(windows, nullptr);
+  windows->SetModalMarker(7);
+  {
+    YModalMarkerGuard guard(*child_);
+    EXPECT_EQ(windows->GetModalMarker(), -1);
+  }
+  EXPECT_EQ(windows->GetModalMarker(), 7);
+  try {
+    YModalMarkerGuard guard(*child_);
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_EQ(windows->GetModalMarker(), 7);
+  windows->SetModalMarker(-1);
+}
+
+std::vector<std::string> gErrors;
+void RecordError(void* owner, const YString& body, const YString& title) {
+  gErrors.push_back(title.ToUTF8() + "|" + body.ToUTF8() + (owner != nullptr ? "|owned" : ""));
+}
+
+TEST_F(YEditDialogTest, TheErrorBoxGoesThroughThePromptTable) {
+  YPromptHooks hooks;
+  hooks.showErrorMessage = &RecordError;
+  const YPromptHooks* previous = SetPromptHooks(&hooks);
+  gErrors.clear();
+  ShowErrorMessage(owner_.get(), YCaptionRef(YString("No such preset."), 0));
+  ShowErrorMessage(static_cast<YControl*>(nullptr), YCaptionRef(YString("Lost"), 0));
+  SetPromptHooks(previous);
+  EXPECT_EQ(gErrors, (std::vector<std::string>{"Error|No such preset.|owned", "Error|Lost"}));
+}
+
+}  // namespace

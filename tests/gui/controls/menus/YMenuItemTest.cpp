@@ -1,0 +1,133 @@
+// Menu rows: the two-cell row document, the row state, sub-menu ownership and the chosen event.
+#include "gui/controls/menus/YMenuItem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/threads/YDeferredCallQueue.h"
+#include "gui/controls/menus/YPopupMenu.h"
+#include "gui/text/YFormattedTextTestSupport.h"
+
+namespace {
+
+std::string RowTree(const YMenuItem& row) {
+  const YFormattedText* document = row.GetOwnCaption().Get().GetRichText();
+  return document != nullptr ? formatted_test::DumpChildren(*document) : std::string("none");
+}
+
+// A row that counts its destruction.
+struct YCountedMenuRow : YMenuItem {
+  explicit YCountedMenuRow(int* deaths) : YMenuItem(YString("x"), YString(), YMenuItem::kNoIcon, 0), deaths_(deaths) {}
+  ~YCountedMenuRow() override { ++*deaths_; }
+  int* deaths_;
+};
+
+struct YChosenProbe : YEventReceiver {
+  void OnChosen(const YMenuItemChosenArgs& args) {
+    ++calls;
+    last = args.item;
+  }
+  int calls = 0;
+  YMenuItem* last = nullptr;
+};
+
+TEST(YMenuItemTest, ANewRowIsEnabledWithACheckBox) {
+  YMenuItem full(YString("Open"), YString(), YMenuItem::kNoIcon, 7);
+  YMenuItem empty;
+  YTextMenuItem text(YString("Plain"), 3);
+  for (const YMenuItem* row : {static_cast<const YMenuItem*>(&full), static_cast<const YMenuItem*>(&empty), static_cast<const YMenuItem*>(&text)}) {
+    EXPECT_EQ(row->GetRowState(), 36u);
+    EXPECT_EQ(row->GetSubmenu(), nullptr);
+  }
+  EXPECT_EQ(full.GetValue(), 7);
+  EXPECT_EQ(empty.GetValue(), 0);
+  EXPECT_EQ(text.GetText().ToUTF8(), "Plain");
+  EXPECT_EQ(text.GetOwnCaption().Get().GetText().ToUTF8(), "Plain");
+  full.SetCheck(2);
+  full.SetSelected(true);
+  full.SetEnabled(false);
+  EXPECT_EQ(full.GetRowState(), 2u | 8u | 32u);
+}
+
+TEST(YMenuItemTest, TheFullRowEscapesItsTitleAndParsesItsDescription) {
+  const struct {
+    const char* title;
+    const char* description;
+    int32_t icon;
+    std::string tree;
+  } cases[] = {
+      // No icon: the cell stays, empty; the title's mark-up characters are text; an empty paragraph.
+      {"a<b>&c", "", YMenuItem::kNoIcon, "R(C(P1('')) C(P('a<b>&c'f1,'') P(''a128)))"},
+      // Icon 30 ("help") centred in its cell; the description's own mark-up (italic) at half opacity.
+      {"Help", "see <i>this</i>", 30, "R(C(P1(' 'Img1:30,'')) C(P('Help'f1,'') P('see 'a128,'this'f2a128,''a128)))"},
+  };
+  for (const auto& c : cases) {
+    YMenuItem row(YString(c.title), YString(c.description), c.icon, 1);
+    EXPECT_EQ(RowTree(row), c.tree) << c.title;
+    formatted_test::YStyleDrawer drawer;  // its own border metrics are 12 and 13
+    EXPECT_EQ(row.GetOwnCaption().Get().GetBorderX(drawer), 0);
+    EXPECT_EQ(row.GetOwnCaption().Get().GetBorderY(drawer), 0);
+  }
+}
+
+TEST(YMenuItemTest, TheTextFormShowsItsTitleBoldWhenAsked) {
+  for (bool bold : {false, true}) {
+    YMenuItem row;
+    row.InitFromText(YString("x<y"), 0, -5, bold);
+    EXPECT_EQ(row.GetValue(), -5);
+    EXPECT_EQ(RowTree(row), bold ? "R(C(P1(' 'Img1:0,'')) C(P('x<y'f1,'')))" : "R(C(P1(' 'Img1:0,'')) C(P('x<y')))")
+        << bold;
+  }
+}
+
+TEST(YMenuItemTest, AnOwningRowDeletesItsSubmenuWithItsRows) {
+  int deaths = 0;
+  auto* kept = new YPopupMenu();
+  kept->AppendItem(new YCountedMenuRow(&deaths));
+  {
+    YMenuItem borrowing;
+    borrowing.SetSubmenu(kept, false);
+  }
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(kept->GetItemCount(), 1);
+  {
+    YMenuItem owning;
+    kept->AppendItem(new YCountedMenuRow(&deaths));
+    owning.SetSubmenu(kept, true);
+  }
+  EXPECT_EQ(deaths, 2);
+}
+
+TEST(YMenuItemTest, DestroyingARowDropsItsPendingChosenCalls) {
+  YChosenProbe probe;
+  auto row = std::make_unique<YMenuItem>(YString("a"), YString(), YMenuItem::kNoIcon, 1);
+  row->chosen.AddCallback(&probe, &YChosenProbe::OnChosen);
+  ASSERT_TRUE(row->chosen.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, row.get(), 0}));
+  row.reset();
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(probe.calls, 0);
+
+  YMenuItem alive(YString("b"), YString(), YMenuItem::kNoIcon, 1);
+  alive.chosen.AddCallback(&probe, &YChosenProbe::OnChosen);
+  alive.chosen.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, &alive, 0});
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_EQ(probe.last, &alive);
+}
+
+TEST(YMenuItemStoreTest, MovesClampAndLookUpsAnswerMinusOneForStrangers) {
+  YMenuItemStore store(true);
+  YMenuItem* rows[3];
+  for (int64_t i = 0; i < 3; ++i) store.Add(rows[i] = new YMenuItem(YString("r"), YString(), YMenuItem::kNoIcon, i));
+  EXPECT_TRUE(store.MoveItem(-4, 99));
+  EXPECT_EQ(&store.GetMenuItem(2), rows[0]);
+  EXPECT_EQ(store.IndexOf(*rows[1]), 0);
+  YMenuItem stranger;
+  EXPECT_EQ(store.IndexOf(stranger), -1);
+  EXPECT_TRUE(store.MoveItem(1, 1));
+  EXPECT_EQ(YMenuItemStore(false).GetCount(), 0);
+}
+
+}  // namespace
