@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|install|uninstall
 set -euo pipefail
 # The caller's folder: render resolves its files against it, not against the checkout.
 CALLER=$(pwd)
@@ -142,6 +142,18 @@ case "$cmd" in
     configure build-release -DCMAKE_BUILD_TYPE=Release
     cmake --build build-release -j "$JOBS" --target Corvane YPeerBench
     "$ROOT/build-release/bench/YPeerBench" "$ROOT/build-release/product/Corvane.so" ;;
+  install)
+    # The product module in Release, copied where hosts look for plug-ins (tools/install.sh): the
+    # user's ~/.vst and ~/.vst3, or with --system /usr/local/lib/vst and /usr/local/lib/vst3.
+    shift
+    deps
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$JOBS" --target Corvane
+    "$ROOT/tools/install.sh" install "$@" "$ROOT/build-release" ;;
+  uninstall)
+    # Removes exactly what install put there.
+    shift
+    "$ROOT/tools/install.sh" uninstall "$@" ;;
   render)
     # A file (or the built-in test signal) through Corvane, offline: the render program, built in
     # Release (build-release/) when it is missing or out of date, run in the caller's folder with the
@@ -156,5 +168,5 @@ case "$cmd" in
     cd "$CALLER"
     exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|install|uninstall" >&2; exit 2 ;;
 esac
