@@ -64,11 +64,12 @@ run_tests() { # dir [environment for the X11 pass...]
      ctest --output-on-failure -j 1 --timeout 120 -L 'x11|gl')
 }
 
-guards() { # dir: the layer guard on the sources, the tier guards on the built objects
+guards() { # dir: the layer guard on the sources, the tier guards on the built objects, the links of the docs
   "$ROOT/tools/check_layers.sh" "$ROOT"
   if [ -x "$ROOT/tools/check_tiers.sh" ]; then
     "$ROOT/tools/check_tiers.sh" "$ROOT/$1"
   fi
+  "$ROOT/tools/check_docs.sh" "$ROOT"
 }
 
 cmd=${1:-test}

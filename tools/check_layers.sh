@@ -8,10 +8,10 @@
 # tests and benchmarks (which see more than one layer) and for folders that have no target yet.
 # It also keeps the large libraries split by concern: once such a library folder, or any folder
 # inside one, has sub-folders it holds no source of its own at its top, because a file left there
-# sits beside the folder of its concern and the README's folder table, the one map a newcomer has,
-# would no longer say where a class lives or where a new file goes. The platform layer and the host adapters stay flat: their few
-# sub-folders are roles (the module entries, the VST3 base classes, the window-system back end), not
-# concerns.
+# sits beside the folder of its concern and the library's folder table (library/<layer>/README.md),
+# the one map a newcomer has, would no longer say where a class lives or where a new file goes. The
+# platform layer and the host adapters stay flat: their few sub-folders are roles (the module
+# entries, the VST3 base classes, the window-system back end), not concerns.
 # usage: tools/check_layers.sh [source root]   (default: the checkout holding this script)
 #        tools/check_layers.sh --self-test     run the guard on scratch trees it must pass and fail
 set -euo pipefail
@@ -121,7 +121,7 @@ for layer in "${split_by_concern[@]}"; do
     [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -type d -print -quit)" ] || continue
     while IFS= read -r -d '' file; do
       echo "check_layers: $file: loose source at the top of $dir, which is split into sub-folders;" \
-           "move it into the sub-folder of its concern (README.md, the folder table of library/$layer)" >&2
+           "move it into the sub-folder of its concern (library/$layer/README.md)" >&2
       status=1
     done < <(find "$dir" -mindepth 1 -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
   done < <(find "library/$layer" -type d -print0 | sort -z)
