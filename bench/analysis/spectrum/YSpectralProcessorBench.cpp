@@ -39,7 +39,7 @@ void BM_ComputeDisplaySpectrum(benchmark::State& state) {
   YDisplayScratch scratch;
   analyzer.PrepareScratch(scratch);
   std::vector<float> out(YSpectralProcessor::kDisplayPoints);
-  YSpectrumTrace& source = analyzer.Source(0);
+  YAnalyzerSource& source = analyzer.Source(0);
   const int64_t before = BenchAllocationCount();
   for (auto _ : state) {
     if (receiver) {

@@ -1,13 +1,13 @@
 // The analyzer's set-up at 48 kHz with the default settings (4096 points, Kaiser window, one level),
 // in µs per call: "fresh" builds a new analyzer each time (every buffer, window and map allocated),
 // "unchanged" repeats the set-up of one analyzer at the same rate (nothing recomputed beyond the
-// filters and the traces' reset). "allocations" counts operator new calls per iteration (for "fresh"
+// filters and the sources' reset). "allocations" counts operator new calls per iteration (for "fresh"
 // the construction of the analyzer too).
 //
 // The block feed: a stereo input of 512-frame blocks through the input feed, 4096 points with an
 // overlap of 0.75 (or super resolution: 2048 points on five octave levels), in ns per frame
-// ("ns_per_frame"). "mid" mixes both channels onto trace 0; "stereo" analyses each channel on its own
-// trace; "one curve" is the default (the average), "four curves" every accumulator. A steady feed
+// ("ns_per_frame"). "mid" mixes both channels onto source A; "stereo" analyses each channel on its own
+// source; "one curve" is the default (the average), "four curves" every curve slot. A steady feed
 // allocates nothing ("allocations").
 #include <benchmark/benchmark.h>
 

@@ -65,10 +65,10 @@ void BM_AnalyzerUpdateViews(benchmark::State& state) {
   for (size_t i = 0; i < x.size(); ++i) {
     x[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000.0));
   }
-  for (int32_t trace = 0; trace < 2; ++trace) {
+  for (int32_t source = 0; source < 2; ++source) {
     for (size_t at = 0; at < x.size(); at += 512) {
       const float* block = x.data() + at;
-      analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, x.size() - at)), 1, trace);
+      analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, x.size() - at)), 1, source);
     }
   }
   analyzer.UpdateViews();

@@ -154,7 +154,7 @@ void YAnalyzerGraph::ChooseSampler(double xMin, double xMax, double width) noexc
 
 // ---- YSpectrumGraph ----------------------------------------------------------------------------
 
-void YSpectrumGraph::BindSource(YSpectralProcessor* owner, YSpectrumTrace* source, int32_t slot) noexcept {
+void YSpectrumGraph::BindSource(YSpectralProcessor* owner, YAnalyzerSource* source, int32_t slot) noexcept {
   analyzer = owner;
   source_ = source;
   slot_ = slot;

@@ -18,9 +18,9 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/spectrum/YAnalyzerSource.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumSmoother.h"
-#include "analysis/spectrum/YSpectrumTrace.h"
 #include "core/containers/YInlineArray.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "model/graph/YGraphMapping.h"
@@ -119,19 +119,19 @@ class YAnalyzerGraph : public YGraphObject {
 };
 
 // The curve graph: the analyzer's eight (graph 2k + s shows slot k of source s), its comparison
-// graph and the extra traces' graphs. The analyzer's display settings fill the drawing data, the
+// graph and the extra sources' graphs. The analyzer's display settings fill the drawing data, the
 // display options and the graph object's colour (alpha 0: style colour 1) and opacity.
 class YSpectrumGraph final : public YAnalyzerGraph {
  public:
   // Shows curve slot of source, computed by analyzer (source-bound).
-  void BindSource(YSpectralProcessor* owner, YSpectrumTrace* source, int32_t slot) noexcept;
+  void BindSource(YSpectralProcessor* owner, YAnalyzerSource* source, int32_t slot) noexcept;
   // Shows a stored curve of kPoints floats (array-bound); the source binding is dropped.
   void BindCurve(const float* curve) noexcept;
   // Source-bound: the analyzer's display spectrum with the bound deharmonize amount; array-bound:
   // a copy; unbound: zeros.
   void GetSpectrum(float* out) override;
 
-  [[nodiscard]] YSpectrumTrace* GetSource() const noexcept { return source_; }
+  [[nodiscard]] YAnalyzerSource* GetSource() const noexcept { return source_; }
   [[nodiscard]] int32_t GetSlot() const noexcept { return slot_; }
 
   // ---- drawing data ----
@@ -152,7 +152,7 @@ class YSpectrumGraph final : public YAnalyzerGraph {
   YAlignedArray<float> curvePoints;
 
  private:
-  YSpectrumTrace* source_ = nullptr;
+  YAnalyzerSource* source_ = nullptr;
   int32_t slot_ = 0;
   const float* curve_ = nullptr;
 };

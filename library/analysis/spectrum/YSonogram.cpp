@@ -6,7 +6,7 @@
 
 Sonogram::~Sonogram() { LeaveSources(); }
 
-void Sonogram::BindSource(YSpectralProcessor* owner, YSpectrumTrace* source, int32_t slot) noexcept {
+void Sonogram::BindSource(YSpectralProcessor* owner, YAnalyzerSource* source, int32_t slot) noexcept {
   analyzer = owner;
   source_ = source;
   slot_ = slot;
@@ -20,7 +20,7 @@ void Sonogram::GetSpectrum(float* out) {
   }
 }
 
-void Sonogram::ReceiveFrame(YSpectrumTrace& /*source*/) noexcept {
+void Sonogram::ReceiveFrame(YAnalyzerSource& /*source*/) noexcept {
   YScopedLock hold(lock_);
   if (rowCount_ <= 0 || pending_ >= kMaxPending || static_cast<size_t>(pending_) >= queue_.size()) return;
   GetSpectrum(queue_[static_cast<size_t>(pending_)]->data());

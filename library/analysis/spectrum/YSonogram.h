@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "analysis/spectrum/YAnalyzerGraph.h"
-#include "analysis/spectrum/YSpectrumTrace.h"
+#include "analysis/spectrum/YAnalyzerSource.h"
 #include "core/threads/YLock.h"
 
-class Sonogram final : public YAnalyzerGraph, public YSpectrumTraceListener {
+class Sonogram final : public YAnalyzerGraph, public YAnalyzerSourceReceiver {
  public:
   static constexpr int32_t kMaxPending = 256;
   using Row = std::array<float, kPoints>;
@@ -32,13 +32,13 @@ class Sonogram final : public YAnalyzerGraph, public YSpectrumTraceListener {
   ~Sonogram() override;
 
   // The display spectrum of curve slot of source, computed by owner.
-  void BindSource(YSpectralProcessor* owner, YSpectrumTrace* source, int32_t slot) noexcept;
+  void BindSource(YSpectralProcessor* owner, YAnalyzerSource* source, int32_t slot) noexcept;
   // The owner's display spectrum in this receiver's scratch (no allocation once it is sized).
   void GetSpectrum(float* out) override;
 
   // Feeding thread: while the ring has rows and fewer than kMaxPending frames wait, the next queue
   // buffer gets the frame's display spectrum; otherwise the frame is dropped.
-  void ReceiveFrame(YSpectrumTrace& source) noexcept override;
+  void ReceiveFrame(YAnalyzerSource& source) noexcept override;
 
   // GUI thread: n rows (one per pixel line). A changed count starts a silent picture; the first
   // sizing makes all kMaxPending queue buffers, so the feeding thread never allocates.
@@ -67,6 +67,6 @@ class Sonogram final : public YAnalyzerGraph, public YSpectrumTraceListener {
   int32_t rowCount_ = 0;                     // read by the feed under the lock
   int32_t writeIndex_ = 0;
   int32_t pending_ = 0;
-  YSpectrumTrace* source_ = nullptr;
+  YAnalyzerSource* source_ = nullptr;
   int32_t slot_ = 0;
 };

@@ -51,13 +51,13 @@ void YSpectralProcessor::PrepareScratch(YDisplayScratch& scratch) const {
   scratch.stride = std::max(scratch.stride, stride);
 }
 
-void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* out, int32_t curveSlot,
+void YSpectralProcessor::ComputeDisplaySpectrum(YAnalyzerSource& source, float* out, int32_t curveSlot,
                                                 double deharmonize) noexcept {
   const YScopedLock hold(displayLock_);
   ComputeDisplaySpectrum(source, out, curveSlot, deharmonize, guiScratch_);
 }
 
-void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* out, int32_t curveSlot,
+void YSpectralProcessor::ComputeDisplaySpectrum(YAnalyzerSource& source, float* out, int32_t curveSlot,
                                                 double deharmonize, YDisplayScratch& scratch) noexcept {
   const int32_t half = fft_.GetSize() / 2;
   if (curveSlot < 0 || curveSlot >= kCurveSlots || half < 2 || displayMap_.PointCount() != kDisplayPoints) {
@@ -79,7 +79,7 @@ void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* o
     }
   }
 
-  // Only the copies are made under the trace's lock: the feed waits for nothing longer.
+  // Only the copies are made under the source's lock: the feed waits for nothing longer.
   std::array<bool, kLevelCount> present{};
   bool multiResolution = false;
   bool logarithmic = false;
@@ -91,8 +91,8 @@ void YSpectralProcessor::ComputeDisplaySpectrum(YSpectrumTrace& source, float* o
     logarithmic = source.Logarithmic();
     const int32_t levels = multiResolution ? kLevelCount : 1;
     for (int32_t k = 0; k < levels; ++k) {
-      const YSpectrumAccumulator* curve = source.Accumulator(k, curveSlot);
-      // A curve of another frame size belongs to a set-up the trace has not caught up with yet.
+      const YSpectrumCurve* curve = source.Curve(k, curveSlot);
+      // A curve of another frame size belongs to a set-up the source has not caught up with yet.
       if (curve == nullptr || curve->Size() != half) continue;
       curve->Get(curves + static_cast<ptrdiff_t>(k) * stride);
       present[k] = true;

@@ -1,19 +1,19 @@
 // YSpectralProcessor: the spectral half of the spectrum analyzer: FFT, window, frame buffers, the
 // display map and the five octave-level maps with their display ranges and crossovers, the level
-// colour map, and the display computation that turns a trace's curve into a display spectrum:
+// colour map, and the display computation that turns a source's curve into a display spectrum:
 // 1024 linear amplitudes on a log-frequency axis from 20 Hz to 20 kHz (views take 20 log10).
 //
 //   YDisplayScratch scratch;
 //   analyzer.PrepareScratch(scratch);                     // set-up thread: allocates
 //   float display[1024];
-//   analyzer.ComputeDisplaySpectrum(trace, display, 0, 0.0, scratch);   // any thread, no allocation
+//   analyzer.ComputeDisplaySpectrum(source, display, 0, 0.0, scratch);  // any thread, no allocation
 //
-// Several octave levels (the trace's multi-resolution) are mixed in the log domain: each level
+// Several octave levels (the source's multi-resolution) are mixed in the log domain: each level
 // covers its display range, and neighbouring levels cross over geometrically over a band of about
 // two octaves.
 //
 // Threads: the set-up (the analyzer's) rebuilds the maps under the analyzer's lock; a display
-// computation reads them and takes the trace's lock only while it copies the curves out. Each caller
+// computation reads them and takes the source's lock only while it copies the curves out. Each caller
 // brings its own scratch: the GUI views share the analyzer's (the overload without a scratch takes
 // the display lock), every receiver computes in its own.
 #pragma once
@@ -21,7 +21,7 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/spectrum/YSpectrumTrace.h"
+#include "analysis/spectrum/YAnalyzerSource.h"
 #include "core/threads/YEventReceiver.h"
 #include "core/threads/YLock.h"
 #include "dsp/filters/YFilterSection.h"
@@ -33,8 +33,8 @@
 class YSpectralProcessor : public YEventReceiver {
  public:
   static constexpr int32_t kDisplayPoints = 1024;
-  static constexpr int32_t kLevelCount = YSpectrumTrace::kLevelCount;
-  static constexpr int32_t kCurveSlots = kSpectrumAccumulatorKinds;
+  static constexpr int32_t kLevelCount = YAnalyzerSource::kLevelCount;
+  static constexpr int32_t kCurveSlots = kSpectrumCurveSlots;
   static constexpr int32_t kFilterSections = 4;
   // Colours of normalised level 0, 0.2, 0.4, 0.6 and 0.8 and above (0xAARRGGBB).
   static constexpr std::array<uint32_t, 5> kDefaultLevelColors{0x00000000u, 0xff143c78u, 0xffbe6e00u, 0xffffbe00u,
@@ -48,12 +48,12 @@ class YSpectralProcessor : public YEventReceiver {
   // kDisplayPoints linear amplitudes of curve slot 0 .. 3 of source into out, with harmonic
   // suppression of deharmonize (0 .. 1). A slot the configuration left without curves, a slot
   // outside 0 .. 3 or an analysis never set up gives zeros; so do curves of another frame size
-  // than the current one (a trace the set-up has not reached yet). Computes in scratch, which grows
+  // than the current one (a source the set-up has not reached yet). Computes in scratch, which grows
   // only when it was not prepared for the current set-up.
-  virtual void ComputeDisplaySpectrum(YSpectrumTrace& source, float* out, int32_t curveSlot, double deharmonize,
+  virtual void ComputeDisplaySpectrum(YAnalyzerSource& source, float* out, int32_t curveSlot, double deharmonize,
                                       YDisplayScratch& scratch) noexcept;
   // The views' form: in the shared GUI scratch, under the display lock.
-  void ComputeDisplaySpectrum(YSpectrumTrace& source, float* out, int32_t curveSlot, double deharmonize) noexcept;
+  void ComputeDisplaySpectrum(YAnalyzerSource& source, float* out, int32_t curveSlot, double deharmonize) noexcept;
   // Weights kDisplayPoints display values in place; nothing here (the analyzer weights them by its
   // prefilter).
   virtual void ApplyPrefilter(float* values) noexcept;

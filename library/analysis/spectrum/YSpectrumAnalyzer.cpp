@@ -59,16 +59,16 @@ YSpectrumAnalyzer::YSpectrumAnalyzer() {
   for (int32_t slot = 0; slot < kCurveCount; ++slot) {
     for (int32_t source = 0; source < 2; ++source) {
       YSpectrumGraph& graph = curveGraphs_[slot][source];
-      graph.BindSource(this, &mainTraces_[source], slot);
+      graph.BindSource(this, &mainSources_[source], slot);
       BindGraph(graph, true);
     }
   }
   comparisonGraph_.BindCurve(comparisonCurve.data());
   BindGraph(comparisonGraph_, true);
   comparisonGraph_.analyzer = this;
-  sonogramGraph_.BindSource(this, &mainTraces_[0], 0);
+  sonogramGraph_.BindSource(this, &mainSources_[0], 0);
   BindGraph(sonogramGraph_, false);
-  RegisterReceiver(mainTraces_[0], sonogramGraph_);
+  RegisterReceiver(mainSources_[0], sonogramGraph_);
   // The weighting is drawn in dB over the frequency axis, 20 Hz to 20 kHz on a log10 scale; it
   // starts flat at 0 dB.
   prefiltering.SetXRange(std::log10(20.0), std::log10(static_cast<double>(kMaxFrequency)));
@@ -97,7 +97,7 @@ YSpectrumAnalyzer::~YSpectrumAnalyzer() { DisconnectAll(); }
 
 // ---- Set-up --------------------------------------------------------------------------------------
 
-void YSpectrumAnalyzer::Setup(double sampleRate, bool updateTraces) {
+void YSpectrumAnalyzer::Setup(double sampleRate, bool updateSources) {
   if (!(sampleRate >= 1.0) || !std::isfinite(sampleRate)) return;
   // Checked before anything changes, so a corrupt stored type leaves the last good analysis.
   if (!IsWindowType(settings.windowType)) ThrowUnknownWindow();
@@ -111,7 +111,7 @@ void YSpectrumAnalyzer::Setup(double sampleRate, bool updateTraces) {
                                             YSpectrumAnalyzerSettings::kMaxFFTSizePower);
   const int32_t n = settings.superResolution ? 2048 : (int32_t{1} << power);
   SetupAnalysis(sampleRate, n, kMaxFrequency, settings.timeResolution);
-  UpdateConfiguration(updateTraces);
+  UpdateConfiguration(updateSources);
 }
 
 void YSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_t maxFrequency,
@@ -167,18 +167,18 @@ void YSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
 }
 
 void YSpectrumAnalyzer::PrepareReceivers() {
-  auto prepare = [this](YSpectrumTrace& trace) {
-    const YScopedLock hold(trace.GetLock());
-    for (int32_t i = 0; i < trace.ListenerCount(); ++i) PrepareScratch(trace.Listener(i)->Scratch());
+  auto prepare = [this](YAnalyzerSource& source) {
+    const YScopedLock hold(source.GetLock());
+    for (int32_t i = 0; i < source.ReceiverCount(); ++i) PrepareScratch(source.Receiver(i)->Scratch());
   };
-  for (YSpectrumTrace& trace : mainTraces_) prepare(trace);
-  for (const std::unique_ptr<Extra>& extra : extraTraces_) prepare(extra->trace);
+  for (YAnalyzerSource& source : mainSources_) prepare(source);
+  for (const std::unique_ptr<Extra>& extra : extraSources_) prepare(extra->source);
 }
 
-void YSpectrumAnalyzer::RegisterReceiver(YSpectrumTrace& source, YSpectrumTraceListener& receiver) {
+void YSpectrumAnalyzer::RegisterReceiver(YAnalyzerSource& source, YAnalyzerSourceReceiver& receiver) {
   YScopedLock hold = YScopedLock::AcquireOptional(lock_);
   PrepareScratch(receiver.Scratch());
-  source.AddListener(&receiver);
+  source.AddReceiver(&receiver);
 }
 
 void YSpectrumAnalyzer::ApplyPrefilter(float* values) noexcept {
@@ -211,8 +211,8 @@ void YSpectrumAnalyzer::BuildPrefilter() {
   for (float& g : prefilterGains_) g = std::exp(-g * scale * kLn10Over20);
 }
 
-YSpectrumTraceSettings YSpectrumAnalyzer::TraceSettings() const noexcept {
-  YSpectrumTraceSettings record;
+YAnalyzerSourceSettings YSpectrumAnalyzer::SourceSettings() const noexcept {
+  YAnalyzerSourceSettings record;
   // Stored values arrive unchecked: an overlap power beyond 5 would leave a hop of no samples, and
   // a minute of averaging is already more than any display shows.
   record.averageTime = AnalyzerLimited(settings.averageLength, 0.0, 60.0, 0.3);
@@ -237,28 +237,28 @@ int32_t YSpectrumAnalyzer::SourceFigure(bool forColor) const noexcept {
   return forColor ? 0 : 1;
 }
 
-void YSpectrumAnalyzer::UpdateConfiguration(bool updateTraces) {
+void YSpectrumAnalyzer::UpdateConfiguration(bool updateSources) {
   if (sampleRate_ < 1.0) return;
   active_ = IsActive();
   const bool sonogram = settings.sonogramEnabled;
   if (active_ || sonogram) BuildPrefilter();
 
-  if (updateTraces) {
+  if (updateSources) {
     YScopedLock hold = YScopedLock::AcquireOptional(lock_);
-    YSpectrumTraceSettings record = TraceSettings();
+    YAnalyzerSourceSettings record = SourceSettings();
     for (int32_t c = 0; c < kCurveCount; ++c) activeCurves_[c] = record.curves[c];
     if (sonogram) record.curves[0] = true;  // the sonogram draws from the average
     appliedChannelMode_ = settings.channelMode;
     if (sonogram || active_ || settings.enableWhenHidden) {
-      for (YSpectrumTrace& trace : mainTraces_) {
-        trace.Configure(record);
-        trace.ResetAccumulators();
+      for (YAnalyzerSource& source : mainSources_) {
+        source.Configure(record);
+        source.ResetCurves();
       }
     }
-    for (const std::unique_ptr<Extra>& extra : extraTraces_) {
-      YSpectrumTraceSettings own = record;
-      for (int32_t c = 0; c < kCurveCount; ++c) own.curves[c] = extra->kind < 0 || extra->kind == c;
-      extra->trace.Configure(own);
+    for (const std::unique_ptr<Extra>& extra : extraSources_) {
+      YAnalyzerSourceSettings own = record;
+      for (int32_t c = 0; c < kCurveCount; ++c) own.curves[c] = extra->slot < 0 || extra->slot == c;
+      extra->source.Configure(own);
     }
 
     const bool secondsHidden = appliedChannelMode_ != 3 && SourceFigure(false) < 3;
@@ -304,8 +304,8 @@ void YSpectrumAnalyzer::ApplyDisplaySettings() {
     take(curveGraphs_[c][0], record, bothSources ? record.color0 : record.color1, record.peaks);
     take(curveGraphs_[c][1], record, record.color1, false);
   }
-  for (const std::unique_ptr<Extra>& extra : extraTraces_) {
-    const YSpectrumCurveSettings& record = curveSettings[extra->kind < 0 ? 0 : extra->kind];
+  for (const std::unique_ptr<Extra>& extra : extraSources_) {
+    const YSpectrumCurveSettings& record = curveSettings[extra->slot < 0 ? 0 : extra->slot];
     extra->graph.shown = true;
     take(extra->graph, record, record.color1, record.peaks);
   }
@@ -348,7 +348,7 @@ void YSpectrumAnalyzer::UpdateViews() {
       if (graph.shown) update(graph);
     }
   }
-  for (const std::unique_ptr<Extra>& extra : extraTraces_) {
+  for (const std::unique_ptr<Extra>& extra : extraSources_) {
     if (extra->graph.shown) update(extra->graph);
   }
   for (YSpectrumGraph* graph : ownerGraphs_) {
@@ -391,11 +391,11 @@ void YSpectrumAnalyzer::DetachView(YSpectrumAnalyzerView* view) noexcept {
   views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
 }
 
-YSpectrumTrace& YSpectrumAnalyzer::AddExtraTrace(int32_t kind) {
+YAnalyzerSource& YSpectrumAnalyzer::AddExtraSource(int32_t slot) {
   auto extra = std::make_unique<Extra>();
-  extra->kind = kind < 0 ? -1 : std::min(kind, kCurveCount - 1);
-  extra->graph.BindSource(this, &extra->trace, extra->kind < 0 ? 0 : extra->kind);
+  extra->slot = slot < 0 ? -1 : std::min(slot, kCurveCount - 1);
+  extra->graph.BindSource(this, &extra->source, extra->slot < 0 ? 0 : extra->slot);
   BindGraph(extra->graph, true);
-  extraTraces_.push_back(std::move(extra));
-  return extraTraces_.back()->trace;
+  extraSources_.push_back(std::move(extra));
+  return extraSources_.back()->source;
 }

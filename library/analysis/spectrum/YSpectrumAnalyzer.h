@@ -7,7 +7,7 @@
 // creation, hands it the lock its set-up and feed take, and calls Setup with the sample rate from
 // its own set-up. Setup turns the rate and the stored settings into the analysis: the decimation of
 // high rates, the FFT size and window, the frequency maps of the display axis and of five octave
-// levels, the prefilter gain curve, the traces with the accumulators behind each curve, and the
+// levels, the prefilter gain curve, the sources with the curve objects behind each curve, and the
 // display data of the curve graphs that attached views read. On the audio thread the owner's block
 // hands its input, side chain and output to AnalyzeInput and AnalyzeOutput (or, as an analyzer slot
 // of the plug-in core, to FeedBlock); full frames are windowed, transformed and handed to the
@@ -22,7 +22,7 @@
 //   analyzer.AnalyzeInput(inputs, sideChain, n, 2);    // audio thread, inside the owner's lock
 //
 // Threads: the owner's set-up thread writes the settings and calls Setup; the lock given to SetLock
-// (the owner's re-entrant plug-in lock) serialises set-up and the block feed, and each trace's own
+// (the owner's re-entrant plug-in lock) serialises set-up and the block feed, and each source's own
 // lock nests inside it. Set-up allocates and may throw (an unknown window type); the getters never
 // do.
 #pragma once
@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "analysis/spectrum/YAnalyzerGraph.h"
+#include "analysis/spectrum/YAnalyzerSource.h"
 #include "analysis/spectrum/YSonogram.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumSmoother.h"
-#include "analysis/spectrum/YSpectrumTrace.h"
 #include "core/system/YColorConversion.h"
 #include "core/threads/YEvent.h"
 #include "dsp/filters/YFilterSection.h"
@@ -224,7 +224,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   static constexpr int32_t kCurveCount = YSpectrumAnalyzerSettings::kCurveCount;
   static constexpr int32_t kMaxFrequency = 20000;
 
-  // Out of line: the set-up's buffers, FFT and traces join the object here, and their owners must
+  // Out of line: the set-up's buffers, FFT and sources join the object here, and their owners must
   // not be built in every file that holds an analyzer. Builds the smoother's kernels from the
   // default smoothing (allocates; std::bad_alloc).
   YSpectrumAnalyzer();
@@ -249,15 +249,15 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // with "SuperResolution" ? 2048 : 2^"FFTSizePow" points (the power taken within 2 .. 16), then
   // UpdateConfiguration. A rate below 1, infinite or NaN changes nothing. A "WindowType" outside
   // 0 .. 8 throws YException "Unknown signal window type." before anything changes.
-  void Setup(double sampleRate, bool updateTraces);
+  void Setup(double sampleRate, bool updateSources);
   // The rate-dependent part: decimation above 100 kHz, FFT size, window length (20 ms at time
   // resolution 1 up to the whole frame at 0), buffers, the display map (1024 points from 20 Hz to
   // maxFrequency), the half-band filter and the octave-level maps. fftSize is taken as a power of
   // two within 4 .. 65536. A rate below 1, infinite or NaN changes nothing.
   void SetupAnalysis(double sampleRate, int32_t fftSize, int32_t maxFrequency, double timeResolution);
-  // The settings-dependent part: active state, prefilter curve, and (updateTraces) the traces, the
+  // The settings-dependent part: active state, prefilter curve, and (updateSources) the sources, the
   // curve graphs and the sonogram graph; then the display settings. Nothing before the first set-up.
-  void UpdateConfiguration(bool updateTraces);
+  void UpdateConfiguration(bool updateSources);
   // Copies the curve records, "Alpha", "RainbowEnabled" and "RainbowAlpha" into the curve, extra
   // and comparison graphs (each graph's colour chosen by the sources fed), stacks their
   // colour-value strips from the bottom, gives the sonogram its opacity and updates every attached
@@ -270,11 +270,11 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
   // ---- the block feed (audio thread) ----
   //
-  // Every feed allocates nothing once the set-up has sized the analysis (a trace fed before any
-  // set-up of its traces configures itself once with a default record, which allocates). The
+  // Every feed allocates nothing once the set-up has sized the analysis (a source fed before any
+  // set-up of its sources configures itself once with a default record, which allocates). The
   // analyzer's lock is only tried: the owner's block already holds it, and a block that finds
   // another thread in the set-up is skipped rather than waited for. Each analysed frame takes its
-  // trace's lock, which views hold only to copy a curve. Nothing throws.
+  // source's lock, which views hold only to copy a curve. Nothing throws.
 
   // The owner's input feed: input and side chain (each channels buffers of n samples) by the source
   // code that "Source" and the source flags give. Runs with "EnableWhenHidden", or while the
@@ -288,9 +288,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
   // SetLock(&analysisLock), then Setup(sampleRate, true).
   void Setup(YLockable& analysisLock, double sampleRate) override;
-  // count channels of length samples into trace series (0 or 1; -1 trace 0, and with the stereo
-  // channel mode left on trace 0 and right on trace 1), mixed by "AnalyzerChannelMode": 0 left,
-  // 1 right, 2 mid, 3 stereo (a given trace gets the mid). One channel feeds it whatever the mode.
+  // count channels of length samples into source series (0 or 1; -1 source 0, and with the stereo
+  // channel mode left on source 0 and right on source 1), mixed by "AnalyzerChannelMode": 0 left,
+  // 1 right, 2 mid, 3 stereo (a given source gets the mid). One channel feeds it whatever the mode.
   void Feed(const float* const* channels, int32_t length, int32_t count, int32_t series) override;
   // The plug-in core's hand-over: source0 the input, source1 the side chain, source2 the output;
   // AnalyzeInput then AnalyzeOutput.
@@ -306,7 +306,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void UpdateViews();
 
   // The source code the feeds route by: 0 input, 1 output, 2 side chain, 3 input and output,
-  // 4 input and side chain, 5 output and side chain (the first on trace 0, the second on trace 1);
+  // 4 input and side chain, 5 output and side chain (the first on source 0, the second on source 1);
   // -1 when neither input nor side chain is offered; any other value (a "Source" beyond the menu)
   // routes nothing.
   static constexpr int32_t kNoSource = 6;
@@ -317,18 +317,19 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // The display values weighted by the prefilter, in place, while the analysis or the sonogram is
   // active and the set-up found a prefilter to apply.
   void ApplyPrefilter(float* values) noexcept override;
-  // Lists receiver in source's receivers (source A, B or an extra trace) and sizes its scratch for
+  // Lists receiver in source's receivers (source A, B or an extra source) and sizes its scratch for
   // the current set-up; every later set-up sizes it again. Allocates (set-up or GUI thread).
-  void RegisterReceiver(YSpectrumTrace& source, YSpectrumTraceListener& receiver);
+  void RegisterReceiver(YAnalyzerSource& source, YAnalyzerSourceReceiver& receiver);
   // The two analysed signals: source A (0) and source B (1).
-  [[nodiscard]] YSpectrumTrace& Source(int32_t i) noexcept { return mainTraces_[i]; }
+  [[nodiscard]] YAnalyzerSource& Source(int32_t i) noexcept { return mainSources_[i]; }
 
   // Views are not owned; a view detaches before it goes. Both take the analyzer's lock.
   void AttachView(YSpectrumAnalyzerView* view);
   void DetachView(YSpectrumAnalyzerView* view) noexcept;
 
-  // One more analysis path (a comparison source): kind 0 .. 3 its only curve, below 0 all four.
-  YSpectrumTrace& AddExtraTrace(int32_t kind);
+  // One more analysed signal (a comparison source): curve slot 0 .. 3 its only curve, below 0 all
+  // four.
+  YAnalyzerSource& AddExtraSource(int32_t slot);
   // A curve an owner shows beside the analyzer's own (a stored or measured spectrum, array-bound):
   // bound to the display settings like the analyzer's graphs, and updated with them while its shown
   // flag is set. Not owned; listed once; the owner unregisters it (or outlives the analyzer's use of
@@ -337,9 +338,9 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void UnregisterCurveGraph(YSpectrumGraph& graph) noexcept;
   [[nodiscard]] int32_t CurveGraphCount() const noexcept { return static_cast<int32_t>(ownerGraphs_.size()); }
   [[nodiscard]] int32_t ViewCount() const noexcept { return static_cast<int32_t>(views_.size()); }
-  [[nodiscard]] int32_t ExtraTraceCount() const noexcept { return static_cast<int32_t>(extraTraces_.size()); }
-  [[nodiscard]] YSpectrumTrace& ExtraTrace(int32_t i) noexcept { return extraTraces_[i]->trace; }
-  [[nodiscard]] const YSpectrumGraph& ExtraTraceGraph(int32_t i) const noexcept { return extraTraces_[i]->graph; }
+  [[nodiscard]] int32_t ExtraSourceCount() const noexcept { return static_cast<int32_t>(extraSources_.size()); }
+  [[nodiscard]] YAnalyzerSource& ExtraSource(int32_t i) noexcept { return extraSources_[i]->source; }
+  [[nodiscard]] const YSpectrumGraph& ExtraSourceGraph(int32_t i) const noexcept { return extraSources_[i]->graph; }
 
   // The source figure that decides the second graphs and the first graph's colour: from "Source"
   // and the source flags offered. forColor: with neither input nor side chain offered the figure is
@@ -366,7 +367,6 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   [[nodiscard]] bool Active() const noexcept { return active_; }
   [[nodiscard]] bool SonogramActive() const noexcept { return sonogramActive_; }
   [[nodiscard]] int32_t AppliedChannelMode() const noexcept { return appliedChannelMode_; }
-  [[nodiscard]] YSpectrumTrace& MainTrace(int32_t i) noexcept { return mainTraces_[i]; }
   // Curve c's first (second 0) or second (second 1) graph: graph 2c + s shows curve slot c of
   // source s.
   [[nodiscard]] const YSpectrumGraph& CurveGraph(int32_t curve, int32_t second) const noexcept {
@@ -432,7 +432,7 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // Loading: 4096 bytes give the curve; n whole floats of another length are resampled linearly to
   // kCurvePoints; fewer than 4 bytes leave the curve as it was.
   static void StoreComparisonCurve(float* curve, const YStoreContext& context);
-  // Advances the main traces by count samples of silence (the owner sleeps), completing the frames
+  // Advances sources A and B by count samples of silence (the owner sleeps), completing the frames
   // that fill: only while the analyzer is active, shown or enabled when hidden, and not frozen.
   // Audio thread; allocates nothing; only tries the lock.
   void AdvanceIdle(int32_t count) noexcept;
@@ -443,8 +443,8 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
 
  private:
   struct Extra {
-    YSpectrumTrace trace;
-    int32_t kind = -1;
+    YAnalyzerSource source;
+    int32_t slot = -1;
     YSpectrumGraph graph;
   };
 
@@ -455,13 +455,13 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   void PrepareReceivers();
   bool InputFeedRuns() const noexcept;
   bool OutputFeedRuns() const noexcept;
-  void FeedTrace(YSpectrumTrace& trace, const float* x, int32_t n) noexcept;
-  void AppendToFrames(YSpectrumTrace& trace, const float* x, int32_t n) noexcept;
-  bool PrepareTrace(YSpectrumTrace& trace) noexcept;
-  void AnalyzeFrame(YSpectrumTrace& trace, int32_t level) noexcept;
-  void PassDown(YSpectrumTrace& trace, int32_t level) noexcept;
-  void FinishSpectrum(YSpectrumTrace& trace, float* spectrum, int32_t level) noexcept;
-  YSpectrumTraceSettings TraceSettings() const noexcept;
+  void FeedSource(YAnalyzerSource& source, const float* x, int32_t n) noexcept;
+  void AppendToFrames(YAnalyzerSource& source, const float* x, int32_t n) noexcept;
+  bool PrepareSource(YAnalyzerSource& source) noexcept;
+  void AnalyzeFrame(YAnalyzerSource& source, int32_t level) noexcept;
+  void PassDown(YAnalyzerSource& source, int32_t level) noexcept;
+  void FinishSpectrum(YAnalyzerSource& source, float* spectrum, int32_t level) noexcept;
+  YAnalyzerSourceSettings SourceSettings() const noexcept;
 
   YLockable* lock_ = nullptr;
   std::atomic<bool> newData_{false};
@@ -477,8 +477,8 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   bool active_ = false;
   bool sonogramActive_ = false;
   int32_t appliedChannelMode_ = 0;
-  std::array<YSpectrumTrace, 2> mainTraces_;
-  std::vector<std::unique_ptr<Extra>> extraTraces_;
+  std::array<YAnalyzerSource, 2> mainSources_;
+  std::vector<std::unique_ptr<Extra>> extraSources_;
   std::vector<YSpectrumGraph*> ownerGraphs_;  // not owned
 
   std::array<std::array<YSpectrumGraph, 2>, kCurveCount> curveGraphs_{};

@@ -1,6 +1,6 @@
-// The analyzer's block feed on the audio thread: routing the owner's signals to the two traces,
+// The analyzer's block feed on the audio thread: routing the owner's signals to sources A and B,
 // mixing channels, decimating, filling overlapped frames, the octave-level cascade, the windowed
-// FFT and the magnitude spectrum handed to the curve accumulators.
+// FFT and the magnitude spectrum handed to the curve objects.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -50,10 +50,10 @@ void BinMagnitudes(float* magnitude, const float* bins, float scale, int32_t cou
   }
 }
 
-// The default record of a trace fed before any set-up configured it: no averaging, no overlap,
+// The default record of a source fed before any set-up configured it: no averaging, no overlap,
 // every level and every curve.
-YSpectrumTraceSettings FallbackTraceSettings(int32_t fftSize, double analysisRate) {
-  YSpectrumTraceSettings record;
+YAnalyzerSourceSettings FallbackSourceSettings(int32_t fftSize, double analysisRate) {
+  YAnalyzerSourceSettings record;
   record.averageTime = 0.0;
   record.overlap = 0.0;
   record.multiResolution = true;
@@ -145,10 +145,10 @@ void YSpectrumAnalyzer::RefreshViews() {
 
 void YSpectrumAnalyzer::Feed(const float* const* channels, int32_t length, int32_t count, int32_t series) {
   if (channels == nullptr || length <= 0 || count <= 0 || series < -1 || series > 1) return;
-  YSpectrumTrace& trace = mainTraces_[series < 0 ? 0 : series];
+  YAnalyzerSource& source = mainSources_[series < 0 ? 0 : series];
   if (count < 2) {
     // One channel is the signal whatever the channel mode says.
-    if (channels[0] != nullptr) FeedTrace(trace, channels[0], length);
+    if (channels[0] != nullptr) FeedSource(source, channels[0], length);
     return;
   }
   const std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(lock_);
@@ -157,15 +157,15 @@ void YSpectrumAnalyzer::Feed(const float* const* channels, int32_t length, int32
     if (channels[c] == nullptr) return;
   }
   switch (settings.channelMode) {
-    case 0: FeedTrace(trace, channels[0], length); return;
-    case 1: FeedTrace(trace, channels[1], length); return;
+    case 0: FeedSource(source, channels[0], length); return;
+    case 1: FeedSource(source, channels[1], length); return;
     case 2:
     case 3: break;
     default: return;
   }
   if (settings.channelMode == 3 && series < 0) {
-    FeedTrace(mainTraces_[0], channels[0], length);
-    FeedTrace(mainTraces_[1], channels[1], length);
+    FeedSource(mainSources_[0], channels[0], length);
+    FeedSource(mainSources_[1], channels[1], length);
     return;
   }
   try {
@@ -181,55 +181,55 @@ void YSpectrumAnalyzer::Feed(const float* const* channels, int32_t length, int32
       }
       YSignalKit::MultiplyByConstantInPlace(mid, 1.0f / static_cast<float>(count), length);
     }
-    FeedTrace(trace, mid, length);
+    FeedSource(source, mid, length);
   } catch (...) {
     // Only a pool that had to grow and could not: this block is not shown.
   }
 }
 
-// ---- Traces --------------------------------------------------------------------------------------
+// ---- Sources -------------------------------------------------------------------------------------
 
-bool YSpectrumAnalyzer::PrepareTrace(YSpectrumTrace& trace) noexcept {
+bool YSpectrumAnalyzer::PrepareSource(YAnalyzerSource& source) noexcept {
   const int32_t n = fft_.GetSize();
   if (n < 4) return false;  // never set up: there is no frame size to analyse with
-  const YSpectrumTrace::Level& first = trace.GetLevel(0);
+  const YAnalyzerSource::Level& first = source.GetLevel(0);
   if (first.samples.GetLength() == n) return true;
-  // A trace the set-up left alone (the analyzer was off then) or sized for another frame.
+  // A source the set-up left alone (the analyzer was off then) or sized for another frame.
   try {
-    trace.Configure(FallbackTraceSettings(n, analysisRate_));
+    source.Configure(FallbackSourceSettings(n, analysisRate_));
   } catch (...) {
     return false;
   }
-  return trace.GetLevel(0).samples.GetLength() == n;
+  return source.GetLevel(0).samples.GetLength() == n;
 }
 
-void YSpectrumAnalyzer::FeedTrace(YSpectrumTrace& trace, const float* x, int32_t n) noexcept {
-  if (!PrepareTrace(trace)) return;
+void YSpectrumAnalyzer::FeedSource(YAnalyzerSource& source, const float* x, int32_t n) noexcept {
+  if (!PrepareSource(source)) return;
   const int32_t d = decimation_;
   if (d < 2) {
-    AppendToFrames(trace, x, n);
+    AppendToFrames(source, x, n);
     return;
   }
   // The kept phase runs on across blocks: every D-th filtered sample of the stream, whatever the
   // block split (a block that is not a multiple of D would otherwise lose its remainder and sample
   // unevenly).
   alignas(32) float chunk[kFeedChunk];
-  int32_t phase = trace.decimationPhase;
+  int32_t phase = source.decimationPhase;
   for (int32_t start = 0; start < n; start += kFeedChunk) {
     const int32_t count = std::min(kFeedChunk, n - start);
-    YVectorKernelTable::ProcessFilterCascade(decimationFilter_.data(), trace.decimation.data(),
+    YVectorKernelTable::ProcessFilterCascade(decimationFilter_.data(), source.decimation.data(),
                                              decimationSectionCount_, x + start, chunk, count, 0);
     int32_t kept = 0;
     int32_t j = phase;
     for (; j < count; j += d) chunk[kept++] = chunk[j];
     phase = j - count;
-    AppendToFrames(trace, chunk, kept);
+    AppendToFrames(source, chunk, kept);
   }
-  trace.decimationPhase = phase;
+  source.decimationPhase = phase;
 }
 
-void YSpectrumAnalyzer::AppendToFrames(YSpectrumTrace& trace, const float* x, int32_t n) noexcept {
-  YSpectrumTrace::Level& level = trace.GetLevel(0);
+void YSpectrumAnalyzer::AppendToFrames(YAnalyzerSource& source, const float* x, int32_t n) noexcept {
+  YAnalyzerSource::Level& level = source.GetLevel(0);
   const int32_t frame = level.samples.GetLength();
   float* samples = level.samples.GetData();
   int32_t done = 0;
@@ -238,43 +238,43 @@ void YSpectrumAnalyzer::AppendToFrames(YSpectrumTrace& trace, const float* x, in
     YSignalKit::Copy(samples + level.fill, x + done, take);
     level.fill += take;
     done += take;
-    if (level.fill >= frame) AnalyzeFrame(trace, 0);
+    if (level.fill >= frame) AnalyzeFrame(source, 0);
   }
 }
 
 // ---- Frames --------------------------------------------------------------------------------------
 
-void YSpectrumAnalyzer::AnalyzeFrame(YSpectrumTrace& trace, int32_t level) noexcept {
-  const YScopedLock hold(trace.GetLock());
+void YSpectrumAnalyzer::AnalyzeFrame(YAnalyzerSource& source, int32_t level) noexcept {
+  const YScopedLock hold(source.GetLock());
   const int32_t n = fft_.GetSize();
-  YSpectrumTrace::Level& l = trace.GetLevel(level);
+  YAnalyzerSource::Level& l = source.GetLevel(level);
   if (l.samples.GetLength() != n || frameBuffer_.GetLength() != n || powerSpectrum_.GetLength() != n / 2) {
     l.fill = 0;
     return;
   }
   // At least one new sample per frame: an overlap of 1 would never advance.
-  const int32_t keep = std::clamp(trace.KeepCount(), 0, n - 1);
+  const int32_t keep = std::clamp(source.KeepCount(), 0, n - 1);
 
-  if (level + 1 < YSpectrumTrace::kLevelCount && trace.MultiResolution()) PassDown(trace, level);
+  if (level + 1 < YAnalyzerSource::kLevelCount && source.MultiResolution()) PassDown(source, level);
 
   float* frame = frameBuffer_.GetData();
   const int32_t w = std::min(window_.GetLength(), n);
   YSignalKit::Multiply(frame, l.samples.GetData(), window_.GetData(), w);
   YSignalKit::Zero(frame + w, n - w);
   fft_.Forward(frame);
-  FinishSpectrum(trace, frame, level);
+  FinishSpectrum(source, frame, level);
 
   float* samples = l.samples.GetData();
   YSignalKit::Move(samples, samples + (n - keep), keep);
   l.fill = keep;
   l.passed = keep;
-  ++trace.analysedFrames[level];
-  if (level == 0) trace.NotifyListeners();
+  ++source.analysedFrames[level];
+  if (level == 0) source.NotifyReceivers();
 }
 
-void YSpectrumAnalyzer::PassDown(YSpectrumTrace& trace, int32_t level) noexcept {
-  YSpectrumTrace::Level& l = trace.GetLevel(level);
-  YSpectrumTrace::Level& next = trace.GetLevel(level + 1);
+void YSpectrumAnalyzer::PassDown(YAnalyzerSource& source, int32_t level) noexcept {
+  YAnalyzerSource::Level& l = source.GetLevel(level);
+  YAnalyzerSource::Level& next = source.GetLevel(level + 1);
   const int32_t n = l.samples.GetLength();
   if (next.samples.GetLength() != n) return;
   // The half-band low pass runs at a quarter of the rate: the same sections serve every level. A
@@ -295,13 +295,13 @@ void YSpectrumAnalyzer::PassDown(YSpectrumTrace& trace, int32_t level) noexcept 
       YSignalKit::Copy(target + next.fill, chunk + done, take);
       next.fill += take;
       done += take;
-      if (next.fill >= n) AnalyzeFrame(trace, level + 1);
+      if (next.fill >= n) AnalyzeFrame(source, level + 1);
     }
   }
   l.passed = n;
 }
 
-void YSpectrumAnalyzer::FinishSpectrum(YSpectrumTrace& trace, float* spectrum, int32_t level) noexcept {
+void YSpectrumAnalyzer::FinishSpectrum(YAnalyzerSource& source, float* spectrum, int32_t level) noexcept {
   const int32_t n = fft_.GetSize();
   const int32_t bins = n / 2;
   float* p = powerSpectrum_.GetData();
@@ -329,11 +329,11 @@ void YSpectrumAnalyzer::FinishSpectrum(YSpectrumTrace& trace, float* spectrum, i
     YSignalKit::MultiplyByConstantInPlace(p + from, attenuation, bins - from);
   }
 
-  if (trace.Logarithmic()) {
+  if (source.Logarithmic()) {
     YSignalKit::LogAtLeast(p, p, kLogFloor, bins);
   }
 
-  for (int32_t kind = 0; kind < kSpectrumAccumulatorKinds; ++kind) {
-    if (YSpectrumAccumulator* accumulator = trace.Accumulator(level, kind)) accumulator->Add(p);
+  for (int32_t slot = 0; slot < kSpectrumCurveSlots; ++slot) {
+    if (YSpectrumCurve* curve = source.Curve(level, slot)) curve->Add(p);
   }
 }

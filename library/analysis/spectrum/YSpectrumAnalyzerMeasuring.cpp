@@ -182,7 +182,7 @@ void YSpectrumAnalyzer::AdvanceIdle(int32_t count) noexcept {
   static constexpr float kSilence[kMonoChunk] = {};
   for (int32_t done = 0; done < count; done += kMonoChunk) {
     const int32_t n = std::min(kMonoChunk, count - done);
-    for (YSpectrumTrace& trace : mainTraces_) FeedTrace(trace, kSilence, n);
+    for (YAnalyzerSource& source : mainSources_) FeedSource(source, kSilence, n);
   }
 }
 

@@ -87,7 +87,13 @@ void YAlphaMask::FillCircle(YPoint centre, int32_t radius, uint8_t value) noexce
   if (cx + r < put.clip.left || cx - r > put.clip.right || cy + r < put.clip.top || cy - r > put.clip.bottom) return;
   const float fr = static_cast<float>(radius);
   const uint8_t inner = static_cast<uint8_t>(((int32_t{value} + 1) * 255) / 256);
-  for (int64_t dy = -r; dy <= r; ++dy) {
+  // Only the rows and columns inside the clip are walked: every byte outside would be dropped by the
+  // store anyway, and a disc far larger than the mask (a radius up to 2^31 - 1) then costs what its
+  // visible part costs instead of billions of rows.
+  const int64_t firstRow = std::max<int64_t>(-r, put.clip.top - cy);
+  const int64_t lastRow = std::min<int64_t>(r, put.clip.bottom - cy);
+  const int64_t left = put.clip.left, right = put.clip.right;
+  for (int64_t dy = firstRow; dy <= lastRow; ++dy) {
     const double a = std::fabs(static_cast<double>(dy)) - 0.5;
     const int64_t s = static_cast<int64_t>(std::floor(std::sqrt(std::max(0.0, static_cast<double>(r * r) - a * a)) + 0.5));
     const int64_t y = cy + dy;
@@ -95,11 +101,11 @@ void YAlphaMask::FillCircle(YPoint centre, int32_t radius, uint8_t value) noexce
       put(x, y, ShapeCoverage(MaskDistance(static_cast<float>(x - cx), static_cast<float>(dy)), fr, value));
     };
     if (dy == -r || dy == r) {
-      for (int64_t x = cx - s; x <= cx + s; ++x) shade(x);
+      for (int64_t x = std::max(cx - s, left); x <= std::min(cx + s, right); ++x) shade(x);
       continue;
     }
     shade(cx - s);
     shade(cx + s);
-    for (int64_t x = cx - s + 1; x <= cx + s - 1; ++x) put(x, y, inner);
+    for (int64_t x = std::max(cx - s + 1, left); x <= std::min(cx + s - 1, right); ++x) put(x, y, inner);
   }
 }

@@ -77,3 +77,31 @@ bool YStretchMapping::Map(YRect& dest, const YRect& clip, YSize source, float sx
   y0 = sy0;
   return true;
 }
+
+bool YStretchMapping::MapPlaced(YRect& dest, const YRect& clip, double left, double top, double right, double bottom,
+                                int32_t sx0, int32_t sy0, int32_t sx1, int32_t sy1) noexcept {
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return false;
+  if (right < left || bottom < top || sx1 < sx0 || sy1 < sy0) return false;
+  // The first and last pixel centres inside the half-open edges, cut to the clip while still in
+  // doubles (the corners may lie far outside int32). A centre on the left or the lower edge belongs
+  // to the quad, one on the right or the upper edge does not: OpenGL's rule in its window
+  // coordinates, whose y runs upwards, so a picture drawn by both drawers covers the same pixels even
+  // where its edges pass through pixel centres.
+  const double firstX = std::max(std::ceil(left - 0.5), static_cast<double>(clip.left));
+  const double lastX = std::min(std::ceil(right + 0.5) - 1.0, static_cast<double>(clip.right));
+  const double firstY = std::max(std::floor(top - 0.5) + 1.0, static_cast<double>(clip.top));
+  const double lastY = std::min(std::floor(bottom + 0.5), static_cast<double>(clip.bottom));
+  if (!(firstX <= lastX) || !(firstY <= lastY)) return false;
+  // Source pixels per destination pixel. Corners near the ends of the double range may make the
+  // extent infinite: the step is then 0 (every pixel samples one position), never not a number.
+  const double stepX = (static_cast<double>(sx1) - sx0 + 1.0) / (right - left + 1.0);
+  const double stepY = (static_cast<double>(sy1) - sy0 + 1.0) / (bottom - top + 1.0);
+  dest = YRect{static_cast<int32_t>(firstX), static_cast<int32_t>(firstY), static_cast<int32_t>(lastX),
+               static_cast<int32_t>(lastY)};
+  kx = static_cast<float>(stepX);
+  ky = static_cast<float>(stepY);
+  // Source pixel centres sit at whole positions, so the left edge of pixel sx0 is at sx0 - 0.5.
+  x0 = static_cast<float>(sx0 - 0.5 + (firstX - left + 0.5) * stepX);
+  y0 = static_cast<float>(sy0 - 0.5 + (firstY - top + 0.5) * stepY);
+  return true;
+}

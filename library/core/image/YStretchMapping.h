@@ -11,7 +11,8 @@
 // Clipping moves the start positions with the edges, so visible pixels sample what they would
 // unclipped. A source start left of 0 cuts the destination at the first column that maps into the
 // source and restarts there at exactly 0; an end at or past the source's edge cuts the destination
-// where the sampling would leave it. All of it in single precision.
+// where the sampling would leave it. All of it in single precision. MapPlaced maps a destination in
+// doubles the way a textured quad is drawn instead (see there).
 #pragma once
 
 #include <algorithm>
@@ -32,6 +33,18 @@ struct YStretchMapping {
   // for hostile positions (huge or not a number); positions may still fall outside the source, so
   // samplers clamp them.
   bool Map(YRect& dest, const YRect& clip, YSize source, float sx0, float sy0, float sx1, float sy1) noexcept;
+  // The placed form, for a destination (left, top)-(right, bottom) anywhere between pixels: its
+  // edges lie half a pixel outside those corners, as an integer rectangle's lie outside its corner
+  // pixels' centres, and the source rectangle's outer pixel edges (pixels sx0..sx1, sy0..sy1) are
+  // laid onto them, as a texture is laid onto a quad. The pixels drawn are those inside clip whose
+  // centres lie from left - 0.5 (included) to right + 0.5 (excluded) and from top - 0.5 (excluded)
+  // to bottom + 0.5 (included), as OpenGL decides a quad's edges; each samples the source at the
+  // point its centre maps to. Positions are not cut at the source's edges: the samplers clamp them,
+  // as a texture clamps to its edge. Sets dest; false when nothing is to be drawn: a corner that is
+  // not finite, right < left or bottom < top, a reversed source rectangle, or no pixel centre inside
+  // the clip.
+  bool MapPlaced(YRect& dest, const YRect& clip, double left, double top, double right, double bottom, int32_t sx0,
+                 int32_t sy0, int32_t sx1, int32_t sy1) noexcept;
 
   // The source position of destination column x (row y) of the mapped dest: one rounding for the
   // product, one for the sum.

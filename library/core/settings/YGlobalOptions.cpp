@@ -144,7 +144,6 @@ void ResetGUIOptions() {
   SetSampleRoot(YString());
   GUIOptions::TabletMode.store(false);
   GUIOptions::HostKeepsPointer.store(false);
-  GUIOptions::CtrlSwapOption.store(false);
   GUIOptions::RightClickResetsValue.store(false);
 }
 

@@ -48,10 +48,9 @@ inline constinit std::atomic<bool> TabletMode{false};                 // false -
 // Set by the plug-in interface for hosts that cannot live with a moved pointer; never stored. While
 // it (or TabletMode) is set, no control moves the pointer.
 inline constinit std::atomic<bool> HostKeepsPointer{false};
-// Process-wide switches of the value controls, false at load and never stored: CtrlSwapOption
-// exchanges what a plain and a Ctrl right click do (menu and reset to the default);
-// RightClickResetsValue makes a plain right click reset the value.
-inline constinit std::atomic<bool> CtrlSwapOption{false};
+// The one right-click switch of every value control, false at load and never stored: clear, a plain
+// right click opens the control's menu and a Ctrl right click resets the value to its default; set,
+// the two are exchanged (a plain right click resets).
 inline constinit std::atomic<bool> RightClickResetsValue{false};
 }  // namespace GUIOptions
 

@@ -179,3 +179,17 @@ double ParseDecimalPrefix(const char* text, int32_t length, bool commaIsPoint) n
 double ParseDecimalPrefix(const char16_t* text, int32_t length, bool commaIsPoint) noexcept {
   return ParsePrefix(text, length, commaIsPoint);
 }
+
+int64_t ParseIntegerPrefix(const YString& text, int64_t limit) noexcept {
+  if (limit < 0) limit = 0;
+  const int32_t length = text.Length();
+  const bool negative = length > 0 && text.At(0) == u'-';
+  int64_t value = 0;
+  for (int32_t i = negative ? 1 : 0; i < length && IsDigit(text.At(i)); ++i) {
+    const int64_t digit = text.At(i) - u'0';
+    // value * 10 + digit stays within limit exactly when value <= (limit - digit) / 10; testing it
+    // this way round never forms a product beyond the 64-bit range.
+    value = digit <= limit && value <= (limit - digit) / 10 ? value * 10 + digit : limit;
+  }
+  return negative ? -value : value;
+}

@@ -1,4 +1,4 @@
-// Number texts: integers and doubles to YString and decimal text back to double.
+// Number texts: integers and doubles to YString, and decimal text back to a double or an integer.
 //
 // Nothing here consults the process locale: the decimal separator is always '.', whatever a host
 // has set with setlocale, and parsing accepts plain decimal numbers only (no hexadecimal floats,
@@ -23,6 +23,16 @@ YString DoubleToString(double value, int8_t precision);
 // as '.', which is how user text with a decimal comma is parsed.
 double ParseDecimalPrefix(const char* text, int32_t length, bool commaIsPoint = false) noexcept;
 double ParseDecimalPrefix(const char16_t* text, int32_t length, bool commaIsPoint = false) noexcept;
+
+// The integer text starts with: an optional '-' as its first unit, then the decimal digits up to the
+// first other unit; 0 when no digit follows (no blanks are skipped and '+' is not a sign, so "+5" and
+// " 5" read 0). A magnitude above limit reads as limit, keeping the sign, so a run of digits of any
+// length saturates instead of wrapping: the result lies in -limit .. limit. A negative limit counts
+// as 0.
+//
+//   ParseIntegerPrefix(YString("60 (C4)"), 127);  // 60
+//   ParseIntegerPrefix(YString("-999"), 127);     // -127
+[[nodiscard]] int64_t ParseIntegerPrefix(const YString& text, int64_t limit = INT64_MAX) noexcept;
 
 namespace ynumber_detail {
 

@@ -6,6 +6,10 @@
 //
 // Every change happens under the global lock (core/threads/YLock.h); no lock is held while a call
 // runs, so a call may post, remove or flush again. Up to 32 pending calls need no heap.
+// A flush takes an entry off the queue under the lock and runs its call after letting the lock go.
+// Meanwhile the entry is listed as running, so that a source being destroyed on another thread can
+// wait for that call (IsRunningElsewhere, WaitUntilNotRunningElsewhere: YEvent's destructor does)
+// instead of leaving the flush with a freed entry.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,14 @@ class YDeferredCallQueue {
   void Flush();
   // Under the global lock: removes one entry. Throws "Index out of range." (code 0).
   void RemoveAt(int32_t index, YShrink shrink);
+
+  // Under the global lock: true when a flush on another thread (of any queue) took a call of entry
+  // and has not finished running it.
+  [[nodiscard]] static bool IsRunningElsewhere(const YEventSource* entry) noexcept;
+  // Returns once no flush on another thread runs a call of entry. The entry must be out of every
+  // queue already, so that no flush can take it again, and the caller must not hold the global
+  // lock: the call waited for may need it.
+  static void WaitUntilNotRunningElsewhere(const YEventSource* entry) noexcept;
 
   // Observation, under the global lock.
   [[nodiscard]] int32_t GetCount() const;

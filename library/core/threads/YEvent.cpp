@@ -128,7 +128,27 @@ void YCallbackList::Publish(Snapshot* next) noexcept {
   }
 }
 
+void YCallbackList::MarkAllRemoved() noexcept {
+  // Entries that left the current snapshot were marked when they left; every other one belongs to a
+  // receiver listed here, and one pass per receiver marks it in every snapshot.
+  Snapshot* current = current_.load(std::memory_order_relaxed);
+  if (current == nullptr) return;
+  const Entry* entries = current->Entries();
+  for (int32_t i = 0; i < current->count; ++i) {
+    YEventReceiver* receiver = entries[i].receiver;
+    bool seen = false;
+    for (int32_t j = 0; j < i && !seen; ++j) seen = entries[j].receiver == receiver;
+    if (!seen) MarkRemoved(receiver, [receiver](const Entry& entry) { return entry.receiver == receiver; });
+  }
+}
+
 void YCallbackList::Clear() noexcept {
+  // A snapshot can be walked only while it is current or retired, so with neither there is no
+  // dispatch of this thread to stop.
+  if (current_.load(std::memory_order_relaxed) == nullptr && retired_ == nullptr) return;
+  // Calls of this thread running through the list (it is destroyed from inside them) end on their
+  // receivers once the list is gone, so they must have been handed over; an event did so already.
+  if (YEventReceiver::AbandonCallsOf(this)) MarkAllRemoved();
   Snapshot* snapshot = current_.exchange(nullptr, std::memory_order_acq_rel);
   if (snapshot != nullptr) FreeSnapshot(snapshot);
   while (retired_ != nullptr) {
@@ -152,12 +172,19 @@ bool YCallbackList::Dispatch(const void* argument, const char* context) const no
       continue;
     }
     YEventReceiver::CallFrame frame;
-    YEventReceiver::EnterCall(frame, entry.receiver);
+    YEventReceiver::EnterCall(frame, entry.receiver, this);
     YGuarded(context, [&] {
       entry.thunk(entry.receiver, entry.method, argument);
       returned = true;
     });
     YEventReceiver::LeaveCall(frame);
+    if (frame.listGone) {
+      // The call destroyed the list (its owner went: a "close" button deleting its window): the
+      // entries, the snapshot and the counts are freed. Marking every entry removed handed this call
+      // to its receiver, so ending it there is all that is left.
+      if (!frame.released) frame.receiver->EndRemovedCall();
+      return returned;
+    }
     const uint32_t before = entry.state.fetch_sub(kCallUnit, std::memory_order_seq_cst);
     // Removed meanwhile: the removal counted this call on the receiver, which may be waiting for it.
     if ((before & kRemoved) != 0 && !frame.released) entry.receiver->EndRemovedCall();
@@ -220,13 +247,25 @@ int32_t YEventBase::GetCallbackCount() const {
 
 void YEventBase::Unlink() noexcept {
   // The owner destroys the event: no other thread may change it now, so the test needs no lock.
-  if (queue_ == nullptr && callbacks_.Count() == 0) return;
-  YGlobalLockGuard hold;
-  if (queue_ != nullptr) {
-    queue_->Remove(this);
-    queue_ = nullptr;
+  bool flushedElsewhere = false;
+  if (queue_ != nullptr || callbacks_.Count() != 0) {
+    YGlobalLockGuard hold;
+    if (queue_ != nullptr) {
+      queue_->Remove(this);
+      queue_ = nullptr;
+      // Out of the queue, no flush can take the event any more; one that took it before may not
+      // have begun the call yet.
+      flushedElsewhere = YDeferredCallQueue::IsRunningElsewhere(this);
+    }
+    // The calls running now are handed to their receivers, which a receiver destroyed meanwhile
+    // waits for: the event no longer lists it once this section ends.
+    callbacks_.MarkAllRemoved();
+    const int32_t count = callbacks_.Count();
+    for (int32_t i = 0; i < count; ++i) callbacks_.GetReceiver(i)->RemoveSource(this);
+    callbacks_.RetireAll();
   }
-  const int32_t count = callbacks_.Count();
-  for (int32_t i = 0; i < count; ++i) callbacks_.GetReceiver(i)->RemoveSource(this);
+  // Outside the lock, which the flush's call takes to read its argument. Every entry is marked
+  // removed, so the call skips whatever callbacks it has not reached.
+  if (flushedElsewhere) YDeferredCallQueue::WaitUntilNotRunningElsewhere(this);
   callbacks_.Clear();
 }

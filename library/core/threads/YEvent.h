@@ -16,8 +16,13 @@
 // Threads: registration, removal, posting and Detach may come from any thread and change the lists
 // under the global lock. Dispatch (the queue's flush, ExecuteImmediately) takes no lock while the
 // callbacks run: it walks a published snapshot of the callback list that later changes never touch,
-// and skips an entry whose receiver was removed meanwhile. The event must outlive every dispatch
-// running on it.
+// and skips an entry whose receiver was removed meanwhile.
+// Lifetime: a callback may destroy the event it was called through, or the event's owner (a button
+// whose click deletes its window): the dispatch stops when that callback returns, without touching
+// the event again. Destroying an event waits for a queue's flush on another thread that took one of
+// its calls, so a flushing thread never reaches a freed event; the calls still to come are skipped,
+// the one running is waited for. Never destroy an event while holding the global lock (the call
+// waited for reads its argument under it), nor while another thread runs ExecuteImmediately on it.
 // Errors: a callback's YException is dropped, anything else is reported as "SYSTEM EXCEPTION! ..."
 // with the dispatching operation's name; the other callbacks still run.
 #pragma once
@@ -48,7 +53,7 @@ class YCallbackList {
   YCallbackList() noexcept = default;
   YCallbackList(const YCallbackList&) = delete;
   YCallbackList& operator=(const YCallbackList&) = delete;
-  // Frees every snapshot; no dispatch may be running.
+  // Clear.
   ~YCallbackList() { Clear(); }
 
   // Under the global lock, or while one thread alone uses the event.
@@ -69,6 +74,16 @@ class YCallbackList {
   void RemoveAt(int32_t index, YShrink shrink);
   // Removes every entry of the receiver; returns how many there were.
   int32_t RemoveReceiver(YEventReceiver* receiver);
+  // Under the global lock, as the owner takes the list down: marks every entry removed, handing the
+  // calls running through them to their receivers as RemoveReceiver does. Dispatches skip the
+  // entries from then on; they stay listed (Count, GetReceiver) until RetireAll.
+  void MarkAllRemoved() noexcept;
+  // Under the global lock, after MarkAllRemoved: publishes the empty list. Snapshots that a running
+  // dispatch may still walk stay until Clear.
+  void RetireAll() noexcept { Publish(nullptr); }
+  // Frees every snapshot. A dispatch of this thread that is inside one of the list's calls (the
+  // list destroyed from a callback) stops when that call returns, touching the list no more; no
+  // dispatch may be running on another thread.
   void Clear() noexcept;
 
   // Calls every entry with the argument, in order, each inside the error guard named context.

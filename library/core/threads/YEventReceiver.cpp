@@ -56,15 +56,28 @@ void YEventReceiver::DisconnectAll() noexcept {
   WaitForOtherCalls();
 }
 
-YEventReceiver::CallFrame* YEventReceiver::EnterCall(CallFrame& frame, YEventReceiver* receiver) noexcept {
+YEventReceiver::CallFrame* YEventReceiver::EnterCall(CallFrame& frame, YEventReceiver* receiver,
+                                                     const YCallbackList* list) noexcept {
   frame.receiver = receiver;
+  frame.list = list;
   frame.outer = callFrames_;
   frame.released = false;
+  frame.listGone = false;
   callFrames_ = &frame;
   return &frame;
 }
 
 void YEventReceiver::LeaveCall(CallFrame& frame) noexcept { callFrames_ = frame.outer; }
+
+bool YEventReceiver::AbandonCallsOf(const YCallbackList* list) noexcept {
+  bool found = false;
+  for (CallFrame* frame = callFrames_; frame != nullptr; frame = frame->outer) {
+    if (frame->list != list) continue;
+    frame->listGone = true;
+    found = true;
+  }
+  return found;
+}
 
 void YEventReceiver::EndRemovedCall() noexcept {
   const uint32_t before = removedCalls_.fetch_sub(1, std::memory_order_seq_cst);

@@ -24,6 +24,7 @@
 
 #include "core/containers/YInlineArray.h"
 
+class YCallbackList;
 class YEventReceiver;
 
 // An object that holds callbacks of receivers and can be queued for one pending call.
@@ -74,12 +75,17 @@ class YEventReceiver {
   // One callback running on this thread, linked from the innermost outwards.
   struct CallFrame {
     YEventReceiver* receiver;
+    const YCallbackList* list;  // the callback list whose dispatch made the call
     CallFrame* outer;
     bool released;  // the receiver let go of this call (it was disconnected from inside it)
+    bool listGone;  // the list was destroyed from inside this call
   };
   static thread_local CallFrame* callFrames_;  // this thread's callbacks, innermost first
-  static CallFrame* EnterCall(CallFrame& frame, YEventReceiver* receiver) noexcept;
+  static CallFrame* EnterCall(CallFrame& frame, YEventReceiver* receiver, const YCallbackList* list) noexcept;
   static void LeaveCall(CallFrame& frame) noexcept;
+  // The list is being destroyed on this thread: marks the frames of its calls running here, so
+  // that their dispatches stop touching the list once the calls return. True when there was one.
+  static bool AbandonCallsOf(const YCallbackList* list) noexcept;
   // Ends one call counted in removedCalls_; does not touch the receiver afterwards.
   void EndRemovedCall() noexcept;
   void WaitForOtherCalls() noexcept;

@@ -346,7 +346,7 @@ uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 bool YStyle::MatchesSettings(const YXMLItem&) const { return false; }
 void YStyle::LoadSettings(const YXMLItem&) {}
 void YStyle::StoreSettings(YXMLItem&) const {}
-void YStyle::LoadDefinition(YResourceLibrary&) {}
+void YStyle::LoadDefinition(std::shared_ptr<YResourceLibrary>) {}
 
 void YStyle::Initialise(YWindowsModule* module) { module_ = module; }
 

@@ -231,12 +231,14 @@ class YStyle {
   virtual void LoadSettings(const YXMLItem& settings);
   virtual void StoreSettings(YXMLItem& settings) const;
   // Takes the style description of library (its tree, with the settings merged into it before the
-  // next Initialise, and its resources); library outlives the style. The base has none to read.
-  virtual void LoadDefinition(YResourceLibrary& library);
+  // next Initialise, and its resources), keeping a share of it: the library lives as long as the
+  // style or a copy of it needs it, whichever module made it. The base has none to read.
+  virtual void LoadDefinition(std::shared_ptr<YResourceLibrary> library);
   // Prepares the style for module after its settings changed; the base takes the module.
   virtual void Initialise(YWindowsModule* module);
-  // A new style of the same kind, not registered, without settings. The base throws YException
-  // "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
+  // A new style of the same kind, not registered, without settings; one given a definition passes
+  // it on, as LoadDefinition would (a copy of an embedded style has no style file to fall back on).
+  // The base throws YException "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
   virtual YStyle* Clone() const;
 
   // ---- the base state the style readers fill ----

@@ -1,10 +1,12 @@
 #include "gui/style/YTexturedStyle.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
+#include "gui/controls/base/YControl.h"
 #include "gui/controls/captions/YCaptionPanel.h"
 
 namespace {
@@ -53,11 +55,17 @@ void YTexturedStyle::StoreSettings(YXMLItem& item) const {
   item.SetName(name);
 }
 
-YStyle* YTexturedStyle::Clone() const { return new YTexturedStyle; }
+// The definition goes with the copy: a copy made writable for one module keeps the embedded style
+// its original came from, where no style file may ship to stand in for it.
+YStyle* YTexturedStyle::Clone() const {
+  auto copy = std::make_unique<YTexturedStyle>();
+  if (definition_ != nullptr) copy->LoadDefinition(definition_);
+  return copy.release();
+}
 
-void YTexturedStyle::LoadDefinition(YResourceLibrary& library) {
-  definition_ = &library;
-  definitionPending_ = true;
+void YTexturedStyle::LoadDefinition(std::shared_ptr<YResourceLibrary> library) {
+  definition_ = std::move(library);
+  definitionPending_ = definition_ != nullptr;
 }
 
 // The definition's attributes only: its subitems describe the resources, not settings.
@@ -71,8 +79,12 @@ void YTexturedStyle::Initialise(YWindowsModule* module) {
   YStyle::Initialise(module);
 }
 
-YTaggedObject* YTexturedStyle::FindStyleBlock(int32_t, const YTaggedEntries<8>& tags) const noexcept {
-  for (int32_t i = 1; i < 8; ++i)
+// The block is attached to the control, so the search runs over the control's whole table: one
+// of a smaller size would miss a block hung in its upper entries.
+static_assert(YTexturedStyle::kStyleBlockTableSize == YControl::kTaggedEntryCount);
+
+YTaggedObject* YTexturedStyle::FindStyleBlock(int32_t, const YTaggedEntries<kStyleBlockTableSize>& tags) const noexcept {
+  for (int32_t i = 1; i < kStyleBlockTableSize; ++i)
     if (tags[i].tag == kStyleBlockTag) return tags[i].object;
   return tags[0].tag == kStyleBlockTag ? tags[0].object : nullptr;
 }

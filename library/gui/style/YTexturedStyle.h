@@ -10,6 +10,8 @@
 // GUI thread only, like every style.
 #pragma once
 
+#include <memory>
+
 #include "core/containers/YTaggedEntries.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/style/YStyle.h"
@@ -26,12 +28,14 @@ class YTexturedStyle : public YStyle {
   void LoadSettings(const YXMLItem& settings) override;
   // item takes the kept attributes and subitems; its own name stays.
   void StoreSettings(YXMLItem& item) const override;
+  // The clone shares the definition, pending for its first Initialise as after LoadDefinition.
   YStyle* Clone() const override;
-  // Keeps library; the next Initialise takes the attributes of its tree (the definition's defaults
-  // with the product's settings merged in) as the settings, unless settings were loaded since.
-  void LoadDefinition(YResourceLibrary& library) override;
+  // Keeps a share of library; the next Initialise takes the attributes of its tree (the
+  // definition's defaults with the product's settings merged in) as the settings, unless settings
+  // were loaded since. The definition stays through later settings loads.
+  void LoadDefinition(std::shared_ptr<YResourceLibrary> library) override;
   void Initialise(YWindowsModule* module) override;
-  YResourceLibrary* GetDefinition() const noexcept { return definition_; }
+  YResourceLibrary* GetDefinition() const noexcept { return definition_.get(); }
 
   const YXMLItem& GetSettings() const noexcept { return settings_; }
 
@@ -39,14 +43,19 @@ class YTexturedStyle : public YStyle {
   // and re-placed on every layout (AttachCaptionPanel).
   void PrepareControl(YControl& control) override;
 
-  // The tag under which the style hangs its block on an object it annotates: "CSBC" in memory order.
+  // The tag under which the style hangs its block on a control it annotates: "CSBC" in memory order.
   static constexpr int32_t kStyleBlockTag = YTag("CSBC");  // 0x43425343
-  // The block stored under kStyleBlockTag in tags, or null. Entries 1 to 7 are searched before
-  // entry 0, which holds the block only when the others were taken first. unused is not read.
-  virtual YTaggedObject* FindStyleBlock(int32_t unused, const YTaggedEntries<8>& tags) const noexcept;
+  // The table the block hangs in: a control's (YControl::kTaggedEntryCount entries, checked where
+  // the search is defined).
+  static constexpr int32_t kStyleBlockTableSize = 16;
+  // The block stored under kStyleBlockTag in tags (a control's GetTaggedEntries()), or null. Every
+  // entry after entry 0 is searched before entry 0, which holds the block only when the others
+  // were taken first. unused is not read.
+  virtual YTaggedObject* FindStyleBlock(int32_t unused,
+                                        const YTaggedEntries<kStyleBlockTableSize>& tags) const noexcept;
 
  private:
   YXMLItem settings_;
-  YResourceLibrary* definition_ = nullptr;
+  std::shared_ptr<YResourceLibrary> definition_;
   bool definitionPending_ = false;
 };

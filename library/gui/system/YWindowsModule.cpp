@@ -119,13 +119,13 @@ void YWindowsModule::CreateStyle(const YXMLItem* settings) {
   } else {
     try {
       YResourceEntry* entry = GetSystem().GetResourceLibrary().GetResource(YString("ystyle"));
-      styleLibrary_ = std::make_unique<YResourceLibrary>();
+      styleLibrary_ = std::make_shared<YResourceLibrary>();
       styleLibrary_->LoadFromStream(*entry->OpenStream());
       auto style = std::make_unique<YTexturedStyle>();
       style->SetModule(this);
       windows.RegisterStyle(style.get());
       style_ = style.release();
-      style_->LoadDefinition(*styleLibrary_);
+      style_->LoadDefinition(styleLibrary_);
       if (settings != nullptr) styleLibrary_->Merge(*settings);
       style_->Initialise(this);
       return;

@@ -20,6 +20,7 @@
 
 #include "core/image/YRect.h"
 #include "core/system/YModule.h"
+#include "gui/controls/base/YDeletionWatch.h"
 
 class YControl;
 class YResourceLibrary;
@@ -76,9 +77,15 @@ class YWindowsModule : public YModule {
   // Set: InitGUI writes the settings file when none could be read. Cleared whenever one was read.
   bool GetWriteStyleSettingsWhenUnreadable() const noexcept { return writeWhenUnreadable_; }
   void SetWriteStyleSettingsWhenUnreadable(bool write) noexcept { writeWhenUnreadable_ = write; }
-  // While set, only that window accepts input (the control base reads it).
-  YControl* GetInputWindow() const noexcept { return inputWindow_; }
-  void SetInputWindow(YControl* window) noexcept { inputWindow_ = window; }
+  // While set, only that window accepts input: YControl::IsInputAllowed refuses the module's other
+  // windows, so pointer input and the focus go nowhere else. A modal loop of one of the module's
+  // windows clears it while it runs, so that the modal window can be used, and it applies again
+  // afterwards; a window that is deleted stops being the input window. Null: none.
+  YControl* GetInputWindow() const noexcept { return modalLoops_ == 0 ? inputWindow_.Get() : nullptr; }
+  void SetInputWindow(YControl* window) noexcept { inputWindow_.Watch(window); }
+  // Called by YControl::ShowModal around its loop.
+  void EnterModalLoop() noexcept { ++modalLoops_; }
+  void LeaveModalLoop() noexcept { --modalLoops_; }
 
   // ---- controls ----
   // The root control: a control constructed with it as parent becomes a window of this module. It
@@ -127,11 +134,13 @@ class YWindowsModule : public YModule {
   std::unique_ptr<YControl> root_;
   YStyle* style_ = nullptr;
   int32_t styleSettingsSource_ = 0;
-  YControl* inputWindow_ = nullptr;
+  YDeletionWatch inputWindow_;
+  int32_t modalLoops_ = 0;  // ShowModal loops running on the module's windows
   bool perProductStyleSettings_ = true;
   bool writeWhenUnreadable_ = false;
-  // The definition the module's first style was loaded from; it lives as long as that style.
-  std::unique_ptr<YResourceLibrary> styleLibrary_;
+  // The definition the module's first style was loaded from, shared with that style and its
+  // copies, which keep it alive after the module lets go.
+  std::shared_ptr<YResourceLibrary> styleLibrary_;
 };
 
 // Registers the module factory (once; later calls do nothing). Runs at load by itself whenever this library's module class is linked in.

@@ -468,6 +468,12 @@ void YX11WindowBackEnd::DestroyImageCursor(uint64_t cursor) {
   display_->FreeCursor(cursor);
 }
 
+// ---- focus rectangles ----
+
+void YX11WindowBackEnd::DrawFocusRect(const YRect& rect) {
+  display_->InvertFrame(rect.left, rect.top, rect.right, rect.bottom);
+}
+
 int YX11WindowBackEnd::GetEventDescriptor() const { return display_->GetDescriptor(); }
 
 // The old queue keeps a detached source (only its owner may replace it): it reads the connection

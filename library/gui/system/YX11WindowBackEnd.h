@@ -72,8 +72,8 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
   uint64_t CreateImageCursor(const YBitmap& image, YPoint hotSpot) override;
   void SetImageCursor(uint64_t cursor) override;
   void DestroyImageCursor(uint64_t cursor) override;
-  // Windows resize live: there is no drag frame to draw.
-  void DrawFocusRect(const YRect& rect) override { (void)rect; }
+  // A one-pixel inverted frame on the screen, over every window: the same rectangle again removes it.
+  void DrawFocusRect(const YRect& rect) override;
 
  private:
   struct Window {

@@ -84,6 +84,9 @@ bool YValueSettingBase::SetIndex(int32_t index) {
 YValueSetting::YValueSetting(double* bound, double minimum, double maximum)
     : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
   if (!std::isfinite(LoadRelaxed(*value_))) StoreRelaxed(*value_, minimum_);
+  // The default is the value as clamped: one taken before could lie outside the range, where no
+  // value can reach it and IsDefault would never hold.
+  YValueSetting::Clamp();
   default_ = LoadRelaxed(*value_);
   YValueSetting::UpdateSteps();
 }
@@ -91,6 +94,7 @@ YValueSetting::YValueSetting(double* bound, double minimum, double maximum)
 YValueSetting::YValueSetting(const YValueSetting& binding, double minimum, double maximum)
     : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
   if (!std::isfinite(LoadRelaxed(*value_))) StoreRelaxed(*value_, minimum_);
+  YValueSetting::Clamp();  // before the default is taken, as above
   default_ = LoadRelaxed(*value_);
   YValueSetting::UpdateSteps();
 }
@@ -240,6 +244,9 @@ T SaturateInteger(WideInteger value) noexcept {
 template <typename T>
 YIntegerSetting<T>::YIntegerSetting(T* bound, T minimum, T maximum)
     : value_(bound != nullptr ? bound : &local_), minimum_(minimum), maximum_(maximum) {
+  // The default is the value as clamped, so that a bound value outside the range still has a
+  // default the setting can reach.
+  YIntegerSetting::Clamp();
   default_ = LoadRelaxed(*value_);
   YIntegerSetting::UpdateSteps();
 }
@@ -247,6 +254,7 @@ YIntegerSetting<T>::YIntegerSetting(T* bound, T minimum, T maximum)
 template <typename T>
 YIntegerSetting<T>::YIntegerSetting(const YIntegerSetting& binding, T minimum, T maximum)
     : value_(BindLike(binding, binding.value_, binding.local_, local_)), minimum_(minimum), maximum_(maximum) {
+  YIntegerSetting::Clamp();  // before the default is taken, as above
   default_ = LoadRelaxed(*value_);
   YIntegerSetting::UpdateSteps();
 }

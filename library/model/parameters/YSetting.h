@@ -138,8 +138,8 @@ class YValueSettingBase : public YSetting {
 // A value in [minimum, maximum] as a double.
 class YValueSetting : public YValueSettingBase {
  public:
-  // Bound to *bound, or to its own storage when bound is null; the bound value becomes the default
-  // and is clamped into the range.
+  // Bound to *bound, or to its own storage when bound is null; the bound value is clamped into the
+  // range and then becomes the default.
   YValueSetting(double* bound, double minimum, double maximum);
   // Bound like binding: to the variable it is bound to, or, when binding uses its own storage, to
   // this setting's own storage (taking binding's value when binding was changed); binding's
@@ -238,6 +238,7 @@ class YValueSetting : public YValueSettingBase {
 template <typename T>
 class YIntegerSetting : public YValueSettingBase {
  public:
+  // Bound as YValueSetting is: the bound value clamped into the range becomes the default.
   YIntegerSetting(T* bound, T minimum, T maximum);
   // Bound like binding (see YValueSetting).
   YIntegerSetting(const YIntegerSetting& binding, T minimum, T maximum);

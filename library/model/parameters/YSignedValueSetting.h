@@ -20,8 +20,8 @@
 class YSignedValueSetting : public YValueSetting {
  public:
   // Bound to *bound, or to its own storage (then marked changed, as a fresh record is) when bound is
-  // null. The value there becomes the default and is clamped into the range; a clamp marks it
-  // changed too.
+  // null. The value there is clamped into the range and then becomes the default; a clamp marks
+  // it changed too.
   YSignedValueSetting(double* bound, double minimum, double maximum);
 
  protected:

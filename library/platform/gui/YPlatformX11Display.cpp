@@ -103,6 +103,7 @@ struct YPlatformX11Display::Native {
   Visual* glVisual = nullptr;
   Colormap glColormap = 0;
   GC gc = nullptr;
+  GC invertGc = nullptr;  // the root window's, inverting through every window (InvertFrame)
   XIM im = nullptr;
   XIC ic = nullptr;
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, motifHints = 0, windowType = 0, typeUtility = 0,
@@ -228,6 +229,7 @@ YPlatformX11Display::~YPlatformX11Display() {
     if (n.ic != nullptr) XDestroyIC(n.ic);
     if (n.im != nullptr) XCloseIM(n.im);
     if (n.gc != nullptr) XFreeGC(n.display, n.gc);
+    if (n.invertGc != nullptr) XFreeGC(n.display, n.invertGc);
     if (selectionWindow_ != 0) XDestroyWindow(n.display, selectionWindow_);
     if (n.glColormap != 0) XFreeColormap(n.display, n.glColormap);
     XFreeColormap(n.display, n.colormap);
@@ -577,6 +579,39 @@ bool YPlatformX11Display::PutImage(uint64_t window, const uint32_t* pixels, int3
   if (XInitImage(&image) == 0) return false;
   XPutImage(n.display, window, n.gc, &image, x, y, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
   return true;
+}
+
+void YPlatformX11Display::InvertFrame(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (right < left || bottom < top) return;
+  int32_t width = 0, height = 0;
+  GetScreenSize(width, height);
+  // The top and bottom rows whole, the columns only between them: an inverted pixel inverted again
+  // would vanish, so no pixel of the frame may be drawn twice (not even where the sides coincide).
+  const int64_t l = left, t = top, r = right, b = bottom;
+  const int64_t sides[4][4] = {{l, t, r, t}, {l, b, r, b}, {l, t + 1, l, b - 1}, {r, t + 1, r, b - 1}};
+  const int32_t count = b == t ? 1 : r == l ? 3 : 4;
+  XRectangle pieces[4];
+  int visible = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    // Cut to the screen in 64 bits first: X coordinates are 16-bit.
+    const int64_t x0 = std::max<int64_t>(sides[i][0], 0), y0 = std::max<int64_t>(sides[i][1], 0);
+    const int64_t x1 = std::min<int64_t>(sides[i][2], width - 1), y1 = std::min<int64_t>(sides[i][3], height - 1);
+    if (x1 < x0 || y1 < y0) continue;
+    pieces[visible++] = {static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0 + 1),
+                         static_cast<unsigned short>(y1 - y0 + 1)};
+  }
+  if (visible == 0) return;
+  Native& n = *native_;
+  Batch batch(*this);
+  if (n.invertGc == nullptr) {
+    // Drawn on the root through its children, as a system focus rectangle is drawn on the screen.
+    XGCValues values{};
+    values.function = GXinvert;
+    values.subwindow_mode = IncludeInferiors;
+    n.invertGc = XCreateGC(n.display, root_, GCFunction | GCSubwindowMode, &values);
+    if (n.invertGc == nullptr) return;
+  }
+  XFillRectangles(n.display, root_, n.invertGc, pieces, visible);
 }
 
 // ---- pointer ----

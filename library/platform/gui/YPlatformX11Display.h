@@ -1,7 +1,7 @@
 // YPlatformX11Display: our own connection to an X server, in plain types, so nothing above the
 // platform layer sees Xlib. It makes and shapes the windows of the window system, puts pixels on them
-// (MIT-SHM when the server is local and has it), moves and shapes the pointer, reads the screens and
-// turns the connection's events into plain records.
+// (MIT-SHM when the server is local and has it), inverts frames on the screen, moves and shapes the
+// pointer, reads the screens and turns the connection's events into plain records.
 //
 //   auto display = YPlatformX11Display::Open();          // null without a display
 //   uint64_t window = display->CreateWindow(0, 10, 10, 640, 480);
@@ -108,6 +108,10 @@ class YPlatformX11Display {
   bool PutImage(uint64_t window, const uint32_t* pixels, int32_t bufferWidth, int32_t bufferHeight, int32_t x,
                 int32_t y, int32_t width, int32_t height);
   bool HasSharedMemory() const noexcept { return shmAvailable_ && shmAllowed_; }
+  // Inverts the one-pixel frame of the inclusive screen rectangle over whatever shows there (every
+  // window included), each pixel once, so the same frame again restores the screen. The parts off
+  // the screen are left out; a reversed rectangle draws nothing.
+  void InvertFrame(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // Forces the plain path (tests and benchmarks compare both).
   void SetSharedMemoryAllowed(bool allowed) noexcept { shmAllowed_ = allowed; }
 

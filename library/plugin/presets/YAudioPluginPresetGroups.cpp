@@ -8,6 +8,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
+#include "core/text/YNumberText.h"
 #include "plugin/core/YAudioPlugin.h"
 
 namespace {
@@ -26,19 +27,6 @@ std::vector<YString> CommaFields(const YString& text) {
     start = i + 1;
   }
   return fields;
-}
-
-// An optional '-' and decimal digits up to the first other unit (none: 0), saturating far outside
-// any list position rather than wrapping into one.
-int64_t LeadingInteger(const YString& text) noexcept {
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text.At(0) == u'-';
-  if (negative) ++i;
-  int64_t value = 0;
-  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
-    if (value < (int64_t{1} << 40)) value = value * 10 + (text.At(i) - u'0');
-  }
-  return negative ? -value : value;
 }
 
 bool IsDriveSegment(const YString& segment) noexcept {
@@ -125,7 +113,9 @@ void YAudioPlugin::ReadPresetGroups() {
     std::vector<int32_t> positions;
     for (const YString& field : CommaFields(item->GetValue().ToString())) {
       if (field.Length() == 0) continue;
-      const int64_t number = LeadingInteger(field);
+      // Read over the whole 64-bit range (saturating beyond it), so that a number far outside any
+      // list position is refused, never wrapped into one, and the message quotes what was written.
+      const int64_t number = ParseIntegerPrefix(field);
       if (number < 1 || number > GetMultiParameterCount()) {
         YFormat message("Preset ID \"{0}\" names MultiParameter {1}, which the plug-in does not have.");
         message.AddString(id).AddInteger(number);

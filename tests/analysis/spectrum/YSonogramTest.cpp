@@ -2,10 +2,10 @@
 // the ring is sized, and no allocation on the feeding thread.
 #include <gtest/gtest.h>
 
+#include "analysis/spectrum/YAnalyzerSource.h"
 #include "analysis/spectrum/YSonogram.h"
 #include "analysis/spectrum/YSpectralProcessor.h"
 #include "analysis/spectrum/YSpectrumAnalyzer.h"
-#include "analysis/spectrum/YSpectrumTrace.h"
 #include "core/threads/YLock.h"
 #include "support/YAllocationCounter.h"
 
@@ -16,7 +16,7 @@ namespace {
 // Every display spectrum it computes is the number of the call, so the rows show arrival order.
 class CountingProcessor final : public YSpectralProcessor {
  public:
-  void ComputeDisplaySpectrum(YSpectrumTrace&, float* out, int32_t, double, YDisplayScratch&) noexcept override {
+  void ComputeDisplaySpectrum(YAnalyzerSource&, float* out, int32_t, double, YDisplayScratch&) noexcept override {
     ++calls;
     for (int32_t k = 0; k < YAnalyzerGraph::kPoints; ++k) out[k] = static_cast<float>(calls);
   }
@@ -25,13 +25,13 @@ class CountingProcessor final : public YSpectralProcessor {
 
 class YSonogramTest : public ::testing::Test {
  protected:
-  YSonogramTest() { sonogram.BindSource(&processor, &trace, 0); }
+  YSonogramTest() { sonogram.BindSource(&processor, &source, 0); }
   void Receive(int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) sonogram.ReceiveFrame(trace);
+    for (int32_t i = 0; i < frames; ++i) sonogram.ReceiveFrame(source);
   }
 
   CountingProcessor processor;
-  YSpectrumTrace trace;
+  YAnalyzerSource source;
   Sonogram sonogram;
 };
 

@@ -41,15 +41,15 @@ struct ShownAnalyzer {
     tune(analyzer.settings);
     analyzer.Setup(kShownRate, true);
   }
-  void Feed(const std::vector<float>& x, int32_t trace = 0) {
+  void Feed(const std::vector<float>& x, int32_t source = 0) {
     for (size_t at = 0; at < x.size(); at += 512) {
       const float* block = x.data() + at;
-      analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, x.size() - at)), 1, trace);
+      analyzer.Feed(&block, static_cast<int32_t>(std::min<size_t>(512, x.size() - at)), 1, source);
     }
   }
-  ShownRow Compute(int32_t trace, int32_t slot, double deharmonize = 0.0) {
+  ShownRow Compute(int32_t source, int32_t slot, double deharmonize = 0.0) {
     ShownRow out(kShownPoints, -1.0f);
-    analyzer.ComputeDisplaySpectrum(analyzer.Source(trace), out.data(), slot, deharmonize);
+    analyzer.ComputeDisplaySpectrum(analyzer.Source(source), out.data(), slot, deharmonize);
     return out;
   }
   YSpectrumAnalyzer analyzer;
@@ -238,7 +238,7 @@ TEST(YSpectralProcessorTest, BinMapReadsOnlyTheSpectrumAtOddRates) {
     map.Setup(4096, kShownPoints, rate, 20.0, 20000.0);
     std::vector<float> logs(2048);
     for (float& v : logs) v = level(random);
-    logs[100] = YSpectrumAccumulator::kPeakFloor;
+    logs[100] = YSpectrumCurve::kPeakFloor;
     std::vector<float> linear(2048);
     for (size_t i = 0; i < logs.size(); ++i) linear[i] = std::exp(logs[i]);
     ShownRow fromLogs(kShownPoints), fromLinear(kShownPoints);
@@ -282,11 +282,11 @@ TEST(YSpectralProcessorTest, ResampleDisplayCurveStretchesSqueezesAndWorksInPlac
 // ---- Receivers -----------------------------------------------------------------------------------
 
 // A receiver that computes the source's display spectrum on every frame, as a sonogram does.
-class ComputingReceiver final : public YSpectrumTraceListener {
+class ComputingReceiver final : public YAnalyzerSourceReceiver {
  public:
   explicit ComputingReceiver(YSpectralProcessor& processor) : processor_(processor) {}
   ~ComputingReceiver() override { LeaveSources(); }
-  void ReceiveFrame(YSpectrumTrace& source) noexcept override {
+  void ReceiveFrame(YAnalyzerSource& source) noexcept override {
     processor_.ComputeDisplaySpectrum(source, row_.data(), 0, 0.5, Scratch());
     peak = std::max(peak, *std::max_element(row_.begin(), row_.end()));
     frames.fetch_add(1, std::memory_order_relaxed);
@@ -299,32 +299,32 @@ class ComputingReceiver final : public YSpectrumTraceListener {
   std::array<float, kShownPoints> row_{};
 };
 
-TEST(YSpectrumTraceListenerTest, EitherSideGoingFirstLeavesTheOthersList) {
+TEST(YAnalyzerSourceReceiverTest, EitherSideGoingFirstLeavesTheOthersList) {
   YSpectralProcessor processor;
   auto receiver = std::make_unique<ComputingReceiver>(processor);
-  std::vector<std::unique_ptr<YSpectrumTrace>> traces;
+  std::vector<std::unique_ptr<YAnalyzerSource>> sources;
   for (int32_t i = 0; i < 3; ++i) {
-    traces.push_back(std::make_unique<YSpectrumTrace>());
-    traces.back()->AddListener(receiver.get());
+    sources.push_back(std::make_unique<YAnalyzerSource>());
+    sources.back()->AddReceiver(receiver.get());
     EXPECT_EQ(receiver->SourceCapacity(), i + 1) << "the back-references grow one slot at a time";
   }
-  traces[0]->AddListener(receiver.get());
-  EXPECT_EQ(traces[0]->ListenerCount(), 1) << "listed once";
-  traces[1].reset();
+  sources[0]->AddReceiver(receiver.get());
+  EXPECT_EQ(sources[0]->ReceiverCount(), 1) << "listed once";
+  sources[1].reset();
   EXPECT_EQ(receiver->SourceCount(), 2);
   EXPECT_EQ(receiver->SourceCapacity(), 2);
   receiver.reset();
   for (const int32_t i : {0, 2}) {
-    EXPECT_EQ(traces[i]->ListenerCount(), 0);
-    EXPECT_EQ(traces[i]->ListenerCapacity(), 0) << "the storage is given back";
+    EXPECT_EQ(sources[i]->ReceiverCount(), 0);
+    EXPECT_EQ(sources[i]->ReceiverCapacity(), 0) << "the storage is given back";
   }
   ComputingReceiver another(processor);
-  traces[2]->AddListener(&another);
-  traces[2]->RemoveListener(&another);
+  sources[2]->AddReceiver(&another);
+  sources[2]->RemoveReceiver(&another);
   EXPECT_EQ(another.SourceCount(), 0);
 }
 
-TEST(YSpectrumTraceListenerTest, ReceiverComputesOncePerTopFrameWithoutAllocating) {
+TEST(YAnalyzerSourceReceiverTest, ReceiverComputesOncePerTopFrameWithoutAllocating) {
   ShownAnalyzer a([](Settings& s) { s.superResolution = true; });
   ComputingReceiver receiver(a.analyzer);
   a.analyzer.RegisterReceiver(a.analyzer.Source(0), receiver);

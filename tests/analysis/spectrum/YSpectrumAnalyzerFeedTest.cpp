@@ -1,4 +1,4 @@
-// The analyzer's block feed: gating, routing of the owner's signals to the traces, channel modes,
+// The analyzer's block feed: gating, routing of the owner's signals to the sources, channel modes,
 // decimation, frames whatever the block split, the magnitude spectrum with peak detection and
 // logarithm, the analyzer-slot interface, and the audio-thread contract (no allocation, no wait).
 #include <gtest/gtest.h>
@@ -41,9 +41,9 @@ struct FeedFixture {
   explicit FeedFixture(double rate = 48000.0) : FeedFixture(rate, [](Settings&) {}) {}
   ~FeedFixture() { analyzer.DetachView(&view); }
 
-  YSpectrumTrace::Level& Level0(int32_t trace) { return analyzer.MainTrace(trace).GetLevel(0); }
-  int32_t Fill(int32_t trace) { return Level0(trace).fill; }
-  float First(int32_t trace) { return Level0(trace).samples.GetData()[0]; }
+  YAnalyzerSource::Level& Level0(int32_t source) { return analyzer.Source(source).GetLevel(0); }
+  int32_t Fill(int32_t source) { return Level0(source).fill; }
+  float First(int32_t source) { return Level0(source).samples.GetData()[0]; }
 
   YLock lock;
   RefreshCountingView view;
@@ -79,13 +79,13 @@ void FeedInBlocks(YSpectrumAnalyzer& analyzer, const std::vector<float>& x, int3
   }
 }
 
-// Every curve of every level of trace 0, end to end.
+// Every curve of every level of source A, end to end.
 std::vector<float> AllCurves(YSpectrumAnalyzer& analyzer) {
   std::vector<float> all;
-  YSpectrumTrace& trace = analyzer.MainTrace(0);
-  for (int32_t level = 0; level < YSpectrumTrace::kLevelCount; ++level) {
-    for (int32_t kind = 0; kind < kSpectrumAccumulatorKinds; ++kind) {
-      const YSpectrumAccumulator* curve = trace.Accumulator(level, kind);
+  YAnalyzerSource& source = analyzer.Source(0);
+  for (int32_t level = 0; level < YAnalyzerSource::kLevelCount; ++level) {
+    for (int32_t slot = 0; slot < kSpectrumCurveSlots; ++slot) {
+      const YSpectrumCurve* curve = source.Curve(level, slot);
       if (curve == nullptr) continue;
       std::vector<float> values(static_cast<size_t>(curve->Size()));
       curve->Get(values.data());
@@ -163,13 +163,13 @@ TEST(YSpectrumAnalyzerFeedTest, FreezeKeepsTheFramesAsTheyWere) {
 }
 
 TEST(YSpectrumAnalyzerFeedTest, SourceFlagsAndSourceRouteTheBufferSets) {
-  // Input 1, side chain 2, output 3 reach trace 0 and trace 1 (0: nothing).
+  // Input 1, side chain 2, output 3 reach source A and source B (0: nothing).
   struct Case {
     uint32_t flags;
     int32_t source;
     int32_t code;
-    float trace0;
-    float trace1;
+    float sourceA;
+    float sourceB;
   };
   constexpr uint32_t kNone = 0;
   constexpr uint32_t kIn = Settings::kInputOffered;
@@ -204,10 +204,10 @@ TEST(YSpectrumAnalyzerFeedTest, SourceFlagsAndSourceRouteTheBufferSets) {
         f.analyzer.AnalyzeOutput(output.Get(), 16, 1);
       }
       for (int32_t t = 0; t < 2; ++t) {
-        const float expected = t == 0 ? c.trace0 : c.trace1;
-        EXPECT_EQ(f.Fill(t), expected != 0.0f ? 16 : 0) << c.flags << " " << c.source << " trace " << t;
+        const float expected = t == 0 ? c.sourceA : c.sourceB;
+        EXPECT_EQ(f.Fill(t), expected != 0.0f ? 16 : 0) << c.flags << " " << c.source << " into source " << t;
         if (expected != 0.0f) {
-          EXPECT_EQ(f.First(t), expected) << c.flags << " " << c.source << " trace " << t;
+          EXPECT_EQ(f.First(t), expected) << c.flags << " " << c.source << " into source " << t;
         }
       }
     }
@@ -221,8 +221,8 @@ TEST(YSpectrumAnalyzerFeedTest, ChannelModesPickOrMixTheChannels) {
     int32_t mode;
     std::vector<float> channels;
     int32_t series;
-    float trace0;  // 0: nothing
-    float trace1;
+    float sourceA;  // 0: nothing
+    float sourceB;
   };
   const Case cases[] = {
       {0, {1.0f, 2.0f}, -1, 1.0f, 0.0f},
@@ -230,8 +230,8 @@ TEST(YSpectrumAnalyzerFeedTest, ChannelModesPickOrMixTheChannels) {
       {1, {1.0f, 2.0f}, 1, 0.0f, 2.0f},
       {2, {1.0f, 2.0f}, -1, 1.5f, 0.0f},
       {2, {1.0f, 2.0f, 4.0f}, -1, 7.0f * (1.0f / 3.0f), 0.0f},
-      {3, {1.0f, 2.0f}, -1, 1.0f, 2.0f},        // stereo: left and right on their traces
-      {3, {1.0f, 2.0f}, 1, 0.0f, 1.5f},         // a given trace gets the mid
+      {3, {1.0f, 2.0f}, -1, 1.0f, 2.0f},        // stereo: left and right on their sources
+      {3, {1.0f, 2.0f}, 1, 0.0f, 1.5f},         // a given source gets the mid
       {3, {1.0f, 2.0f, 4.0f}, 0, 7.0f * (1.0f / 3.0f), 0.0f},
       {1, {5.0f}, -1, 5.0f, 0.0f},              // one channel whatever the mode
       {7, {1.0f, 2.0f}, -1, 0.0f, 0.0f},        // an unknown mode feeds nothing
@@ -241,10 +241,10 @@ TEST(YSpectrumAnalyzerFeedTest, ChannelModesPickOrMixTheChannels) {
     const ChannelBlock block(c.channels, 10);
     f.analyzer.Feed(block.Get(), 10, block.Count(), c.series);
     for (int32_t t = 0; t < 2; ++t) {
-      const float expected = t == 0 ? c.trace0 : c.trace1;
-      EXPECT_EQ(f.Fill(t), expected != 0.0f ? 10 : 0) << "mode " << c.mode << " trace " << t;
+      const float expected = t == 0 ? c.sourceA : c.sourceB;
+      EXPECT_EQ(f.Fill(t), expected != 0.0f ? 10 : 0) << "mode " << c.mode << " into source " << t;
       if (expected != 0.0f) {
-        EXPECT_FLOAT_EQ(f.First(t), expected) << "mode " << c.mode << " trace " << t;
+        EXPECT_FLOAT_EQ(f.First(t), expected) << "mode " << c.mode << " into source " << t;
       }
     }
   }
@@ -283,19 +283,19 @@ TEST(YSpectrumAnalyzerFeedTest, FramesAndSpectraDoNotDependOnTheBlockSplit) {
     FeedFixture reference(48000.0, tune);
     FeedInBlocks(reference.analyzer, x, length);
     const int32_t n = reference.analyzer.FFTSize();
-    const int32_t hop = n - reference.analyzer.MainTrace(0).KeepCount();
-    EXPECT_EQ(reference.analyzer.MainTrace(0).analysedFrames[0], 1 + (length - n) / hop);
+    const int32_t hop = n - reference.analyzer.Source(0).KeepCount();
+    EXPECT_EQ(reference.analyzer.Source(0).analysedFrames[0], 1 + (length - n) / hop);
     if (superResolution) {
-      EXPECT_GT(reference.analyzer.MainTrace(0).analysedFrames[4], 0);
+      EXPECT_GT(reference.analyzer.Source(0).analysedFrames[4], 0);
     }
     const std::vector<float> curves = AllCurves(reference.analyzer);
     ASSERT_FALSE(curves.empty());
     for (const int32_t block : {1, 7, 64, 4096}) {
       FeedFixture split(48000.0, tune);
       FeedInBlocks(split.analyzer, x, block);
-      for (int32_t level = 0; level < YSpectrumTrace::kLevelCount; ++level) {
-        EXPECT_EQ(split.analyzer.MainTrace(0).analysedFrames[level],
-                  reference.analyzer.MainTrace(0).analysedFrames[level])
+      for (int32_t level = 0; level < YAnalyzerSource::kLevelCount; ++level) {
+        EXPECT_EQ(split.analyzer.Source(0).analysedFrames[level],
+                  reference.analyzer.Source(0).analysedFrames[level])
             << "level " << level << " block " << block;
       }
       const std::vector<float> got = AllCurves(split.analyzer);
@@ -330,8 +330,8 @@ TEST(YSpectrumAnalyzerFeedTest, DecimatedStreamInBlocksOfSevenEqualsTheWholeStre
   FeedInBlocks(whole.analyzer, x, 30000);
   FeedFixture split(192000.0, tune);
   FeedInBlocks(split.analyzer, x, 7);
-  EXPECT_GT(whole.analyzer.MainTrace(0).analysedFrames[0], 3);
-  EXPECT_EQ(split.analyzer.MainTrace(0).analysedFrames[0], whole.analyzer.MainTrace(0).analysedFrames[0]);
+  EXPECT_GT(whole.analyzer.Source(0).analysedFrames[0], 3);
+  EXPECT_EQ(split.analyzer.Source(0).analysedFrames[0], whole.analyzer.Source(0).analysedFrames[0]);
   const std::vector<float> a = AllCurves(whole.analyzer);
   const std::vector<float> b = AllCurves(split.analyzer);
   ASSERT_EQ(a.size(), b.size());
@@ -346,7 +346,7 @@ TEST(YSpectrumAnalyzerFeedTest, OctaveLevelsSeeTheSineAtTheirOwnRate) {
   const int32_t n = f.analyzer.FFTSize();
   FeedInBlocks(f.analyzer, SineWave(1000.0, 48000.0, 1.0f, 20000), 512);
   for (int32_t level = 0; level < 2; ++level) {
-    const YSpectrumAccumulator* peaks = f.analyzer.MainTrace(0).Accumulator(level, 3);
+    const YSpectrumCurve* peaks = f.analyzer.Source(0).Curve(level, 3);
     ASSERT_NE(peaks, nullptr);
     std::vector<float> values(static_cast<size_t>(peaks->Size()));
     peaks->Get(values.data());
@@ -356,29 +356,29 @@ TEST(YSpectrumAnalyzerFeedTest, OctaveLevelsSeeTheSineAtTheirOwnRate) {
   }
 }
 
-TEST(YSpectrumAnalyzerFeedTest, ListenersHearEveryTopLevelFrame) {
-  struct Listener final : YSpectrumTraceListener {
-    void ReceiveFrame(YSpectrumTrace& source) noexcept override {
+TEST(YSpectrumAnalyzerFeedTest, ReceiversHearEveryTopLevelFrame) {
+  struct Receiver final : YAnalyzerSourceReceiver {
+    void ReceiveFrame(YAnalyzerSource& source) noexcept override {
       ++frames;
       from = &source;
     }
     int32_t frames = 0;
-    const YSpectrumTrace* from = nullptr;
+    const YAnalyzerSource* from = nullptr;
   };
   FeedFixture f(48000.0, [](Settings& s) { s.superResolution = true; });
-  Listener listener;
-  YSpectrumTrace& trace = f.analyzer.MainTrace(0);
-  const int32_t own = trace.ListenerCount();  // the analyzer's sonogram listens to source A
-  trace.AddListener(&listener);
-  trace.AddListener(&listener);
-  EXPECT_EQ(trace.ListenerCount(), own + 1);
+  Receiver receiver;
+  YAnalyzerSource& sourceA = f.analyzer.Source(0);
+  const int32_t own = sourceA.ReceiverCount();  // the analyzer's sonogram receives from source A
+  sourceA.AddReceiver(&receiver);
+  sourceA.AddReceiver(&receiver);
+  EXPECT_EQ(sourceA.ReceiverCount(), own + 1);
   FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 12000), 300);
-  EXPECT_EQ(listener.frames, trace.analysedFrames[0]) << "the octave levels' frames are not announced";
-  EXPECT_GT(trace.analysedFrames[1], 0);
-  EXPECT_EQ(listener.from, &trace);
-  trace.RemoveListener(&listener);
+  EXPECT_EQ(receiver.frames, sourceA.analysedFrames[0]) << "the octave levels' frames are not announced";
+  EXPECT_GT(sourceA.analysedFrames[1], 0);
+  EXPECT_EQ(receiver.from, &sourceA);
+  sourceA.RemoveReceiver(&receiver);
   FeedInBlocks(f.analyzer, SineWave(700.0, 48000.0, 0.5f, 4096), 300);
-  EXPECT_LT(listener.frames, trace.analysedFrames[0]);
+  EXPECT_LT(receiver.frames, sourceA.analysedFrames[0]);
 }
 
 // ---- Spectrum ------------------------------------------------------------------------------------
@@ -476,8 +476,8 @@ TEST(YSpectrumAnalyzerFeedTest, SlotSetupTakesTheLockAndRefreshRepaintsOnlyARunn
   analyzer.DetachView(&view);
 }
 
-TEST(YSpectrumAnalyzerFeedTest, TraceFedBeforeItsSetupConfiguresItselfOnce) {
-  // Switched off at set-up, so the traces were left alone; running hidden feeds them anyway.
+TEST(YSpectrumAnalyzerFeedTest, SourceFedBeforeItsSetupConfiguresItselfOnce) {
+  // Switched off at set-up, so the sources were left alone; running hidden feeds them anyway.
   FeedFixture f(48000.0, [](Settings& s) { s.enabled = false; });
   ASSERT_EQ(f.Level0(0).samples.GetLength(), 0);
   f.analyzer.settings.enableWhenHidden = true;
@@ -485,13 +485,13 @@ TEST(YSpectrumAnalyzerFeedTest, TraceFedBeforeItsSetupConfiguresItselfOnce) {
   f.analyzer.settings.sourceFlags = Settings::kInputOffered;
   f.analyzer.settings.source = 0;  // the input
   f.analyzer.AnalyzeInput(block.Get(), block.Get(), 64, 1);
-  YSpectrumTrace& trace = f.analyzer.MainTrace(0);
-  EXPECT_EQ(trace.GetLevel(0).samples.GetLength(), f.analyzer.FFTSize());
-  EXPECT_EQ(trace.GetLevel(0).fill, 64);
-  EXPECT_TRUE(trace.MultiResolution());
-  EXPECT_TRUE(trace.Logarithmic());
-  EXPECT_EQ(trace.KeepCount(), 0);
-  for (int32_t kind = 0; kind < kSpectrumAccumulatorKinds; ++kind) EXPECT_NE(trace.Accumulator(4, kind), nullptr);
+  YAnalyzerSource& source = f.analyzer.Source(0);
+  EXPECT_EQ(source.GetLevel(0).samples.GetLength(), f.analyzer.FFTSize());
+  EXPECT_EQ(source.GetLevel(0).fill, 64);
+  EXPECT_TRUE(source.MultiResolution());
+  EXPECT_TRUE(source.Logarithmic());
+  EXPECT_EQ(source.KeepCount(), 0);
+  for (int32_t slot = 0; slot < kSpectrumCurveSlots; ++slot) EXPECT_NE(source.Curve(4, slot), nullptr);
 }
 
 TEST(YSpectrumAnalyzerFeedTest, FeedsAllocateNothingAfterAWarmUpBlock) {
@@ -517,7 +517,7 @@ TEST(YSpectrumAnalyzerFeedTest, FeedsAllocateNothingAfterAWarmUpBlock) {
         }
       });
       EXPECT_EQ(allocations, 0) << "block " << block << " super resolution " << superResolution;
-      EXPECT_GT(f.analyzer.MainTrace(1).analysedFrames[0], 10);
+      EXPECT_GT(f.analyzer.Source(1).analysedFrames[0], 10);
     }
   }
 }

@@ -1,5 +1,5 @@
 // The analyzer's set-up: FFT size and window from the rate and the stored settings, decimation of
-// high rates, the frequency maps, the prefilter curve, the traces, the curve graphs and the views.
+// high rates, the frequency maps, the prefilter curve, the sources, the curve graphs and the views.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,7 +187,7 @@ TEST(YSpectrumAnalyzerSetupTest, NothingIsConfiguredBeforeTheFirstSetup) {
   YSpectrumAnalyzer analyzer;
   analyzer.UpdateConfiguration(true);
   EXPECT_FALSE(analyzer.Active());
-  EXPECT_EQ(analyzer.MainTrace(0).Accumulator(0, 0), nullptr);
+  EXPECT_EQ(analyzer.Source(0).Curve(0, 0), nullptr);
 }
 
 TEST(YSpectrumAnalyzerSetupTest, SetupTakesTheOwnersLock) {
@@ -248,49 +248,49 @@ TEST(YSpectrumAnalyzerSetupTest, PrefilterCurveFollowsDepthAndEnvelope) {
   }
 }
 
-// ---- Traces and curves ---------------------------------------------------------------------------
+// ---- Sources and curves --------------------------------------------------------------------------
 
-TEST(YSpectrumAnalyzerSetupTest, TracesTakeTheAveragingSettings) {
+TEST(YSpectrumAnalyzerSetupTest, SourcesTakeTheAveragingSettings) {
   YSpectrumAnalyzer analyzer;
   analyzer.settings.overlapPower = 2;
   analyzer.settings.curveEnabled = {true, false, false, true};
   analyzer.Setup(48000.0, true);
   for (int32_t t = 0; t < 2; ++t) {
-    YSpectrumTrace& trace = analyzer.MainTrace(t);
-    EXPECT_EQ(trace.KeepCount(), 3072);
-    EXPECT_NE(trace.Accumulator(0, 0), nullptr);
-    EXPECT_EQ(trace.Accumulator(0, 1), nullptr);
-    EXPECT_NE(trace.Accumulator(0, 3), nullptr);
-    EXPECT_EQ(trace.Accumulator(1, 0), nullptr);
+    YAnalyzerSource& source = analyzer.Source(t);
+    EXPECT_EQ(source.KeepCount(), 3072);
+    EXPECT_NE(source.Curve(0, 0), nullptr);
+    EXPECT_EQ(source.Curve(0, 1), nullptr);
+    EXPECT_NE(source.Curve(0, 3), nullptr);
+    EXPECT_EQ(source.Curve(1, 0), nullptr);
   }
   EXPECT_EQ(analyzer.ActiveCurves(), (std::array<bool, 4>{true, false, false, true}));
 
   analyzer.settings.superResolution = true;  // five octave levels at N = 2048
   analyzer.Setup(48000.0, true);
   for (int32_t k = 0; k < YSpectrumAnalyzer::kLevelCount; ++k) {
-    EXPECT_NE(analyzer.MainTrace(0).Accumulator(k, 3), nullptr) << k;
-    EXPECT_DOUBLE_EQ(analyzer.MainTrace(0).FramesPerSecond(k), 48000.0 / 512.0 / std::ldexp(1.0, k)) << k;
+    EXPECT_NE(analyzer.Source(0).Curve(k, 3), nullptr) << k;
+    EXPECT_DOUBLE_EQ(analyzer.Source(0).FramesPerSecond(k), 48000.0 / 512.0 / std::ldexp(1.0, k)) << k;
   }
 
-  analyzer.settings.enabled = false;  // inactive and hidden: the main traces are left as they were
+  analyzer.settings.enabled = false;  // inactive and hidden: sources A and B are left as they were
   analyzer.Setup(48000.0, true);
   EXPECT_EQ(analyzer.ActiveCurves(), (std::array<bool, 4>{}));
-  EXPECT_NE(analyzer.MainTrace(0).Accumulator(0, 3), nullptr);
+  EXPECT_NE(analyzer.Source(0).Curve(0, 3), nullptr);
   analyzer.settings.sonogramEnabled = true;  // the sonogram needs the average alone
   analyzer.Setup(48000.0, true);
-  EXPECT_NE(analyzer.MainTrace(0).Accumulator(0, 0), nullptr);
-  EXPECT_EQ(analyzer.MainTrace(0).Accumulator(0, 3), nullptr);
+  EXPECT_NE(analyzer.Source(0).Curve(0, 0), nullptr);
+  EXPECT_EQ(analyzer.Source(0).Curve(0, 3), nullptr);
   EXPECT_TRUE(analyzer.SonogramActive());
 }
 
-TEST(YSpectrumAnalyzerSetupTest, ExtraTracesCarryTheirOwnCurve) {
+TEST(YSpectrumAnalyzerSetupTest, ExtraSourcesCarryTheirOwnCurve) {
   YSpectrumAnalyzer analyzer;
-  analyzer.AddExtraTrace(2);
-  analyzer.AddExtraTrace(-1);
+  analyzer.AddExtraSource(2);
+  analyzer.AddExtraSource(-1);
   analyzer.Setup(48000.0, true);
-  for (int32_t kind = 0; kind < 4; ++kind) {
-    EXPECT_EQ(analyzer.ExtraTrace(0).Accumulator(0, kind) != nullptr, kind == 2) << kind;
-    EXPECT_NE(analyzer.ExtraTrace(1).Accumulator(0, kind), nullptr) << kind;
+  for (int32_t slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(analyzer.ExtraSource(0).Curve(0, slot) != nullptr, slot == 2) << slot;
+    EXPECT_NE(analyzer.ExtraSource(1).Curve(0, slot), nullptr) << slot;
   }
 }
 

@@ -2,6 +2,7 @@
 // hand, and their clip, value and store rules.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,32 @@ TEST(YAlphaMaskTest, ADiscShadesItsEndRowsWholeAndOtherRowsAtTheirEnds) {
       if (b == 0) b = 9;
     EXPECT_EQ(BytesOf(disc), expected);
   }
+}
+
+TEST(YAlphaMaskTest, AHugeDiscWalksOnlyTheRowsAndColumnsInsideTheClip) {
+  constexpr int32_t kHuge = 1 << 30;
+  YAlphaMask mask;
+  MakeBlank(mask, 64, 48, 7);
+  // Half-widths sqrt(r^2 - (|dy| - 1/2)^2) round to r itself on every row of the mask, so the right
+  // end of each row (its rim pixel) is column 40: inside left of it, untouched right of it.
+  mask.FillCircle({40 - kHuge, 24}, kHuge, 255);
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      if (x < 40) {
+        EXPECT_EQ(mask.Mask()[y * 64 + x], 255) << x << "," << y;
+      } else if (x > 40) {
+        EXPECT_EQ(mask.Mask()[y * 64 + x], 7) << x << "," << y;
+      }
+    }
+  // The largest radius covers the whole mask: the inner value inside the clip, nothing outside.
+  mask.Fill(7);
+  mask.SetClipRect({10, 5, 30, 20});
+  mask.FillCircle({32, 24}, INT32_MAX, 100);
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const bool inside = x >= 10 && x <= 30 && y >= 5 && y <= 20;
+      EXPECT_EQ(mask.Mask()[y * 64 + x], inside ? (101 * 255) / 256 : 7) << x << "," << y;
+    }
 }
 
 TEST(YAlphaMaskTest, ADiscWhoseSquareMissesTheClipWritesNothing) {

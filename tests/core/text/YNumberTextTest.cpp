@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/text/YFormat.h"
 #include "core/text/YNumberText.h"
@@ -90,6 +91,52 @@ TEST(YNumberTextTest, IntegerToStringExtremesStayInBuffer) {
   EXPECT_EQ(IntegerToString(7, 10, 63, &star).ToUTF8(), std::string(61, '*') + "7");
   EXPECT_EQ(IntegerToString(-7, 10, 255, &star).ToUTF8(), "-" + std::string(61, '*') + "7");
   EXPECT_EQ(IntegerToString(INT64_MIN, 2, 255, &star).Length(), 65);
+}
+
+TEST(YNumberTextTest, ParseIntegerPrefixReadsTheLeadingDigitsOnly) {
+  const struct {
+    const char16_t* text;
+    int64_t expected;
+  } cases[] = {
+      // No digits: 0, whatever stands there; no blanks are skipped and '+' is no sign.
+      {u"", 0}, {u"x12", 0}, {u"-", 0}, {u"-x", 0}, {u"--5", 0}, {u"+5", 0}, {u" 5", 0},
+      // The digits up to the first other unit; only a first '-' is a sign.
+      {u"5-", 5}, {u"007", 7}, {u"-0", 0}, {u"64 (E4)", 64}, {u"-3,4", -3}, {u"12.9", 12},
+      {u"1\u0660", 1},  // a digit of another script ends the number
+  };
+  for (const auto& c : cases) {
+    const YString text = YString::FromUnits(std::u16string_view(c.text));
+    SCOPED_TRACE(text.ToUTF8());
+    EXPECT_EQ(ParseIntegerPrefix(text), c.expected);
+  }
+}
+
+TEST(YNumberTextTest, ParseIntegerPrefixSaturatesAtTheLimitOnBothSides) {
+  const struct {
+    const char* text;
+    int64_t limit;
+    int64_t expected;
+  } cases[] = {
+      {"127", 127, 127},
+      {"128", 127, 127},
+      {"-128", 127, -127},
+      {"99999999999999999999999999", 127, 127},
+      {"-99999999999999999999999999", 127, -127},
+      {"9223372036854775807", INT64_MAX, INT64_MAX},
+      {"9223372036854775808", INT64_MAX, INT64_MAX},
+      {"-9223372036854775807", INT64_MAX, -INT64_MAX},
+      {"-9223372036854775808", INT64_MAX, -INT64_MAX},
+      {"18446744073709551616", INT64_MAX, INT64_MAX},  // would wrap to 0 in 64 bits
+      {"5", 0, 0},
+      {"-5", -3, 0},  // a negative limit reads as 0
+      {"9", 9, 9},
+      {"10", 9, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " within " + std::to_string(c.limit));
+    EXPECT_EQ(ParseIntegerPrefix(YString::FromUTF8(c.text), c.limit), c.expected);
+  }
+  EXPECT_EQ(ParseIntegerPrefix(YString("99999999999999999999")), INT64_MAX) << "the default limit";
 }
 
 TEST(YNumberTextTest, DoubleToStringByPrecision) {

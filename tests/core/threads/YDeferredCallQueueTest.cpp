@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "core/YCoreTestSupport.h"
 #include "core/threads/YEventTestSupport.h"
+#include "platform/YPlatformThread.h"
+#include "support/YProgressWatchdog.h"
 
 namespace event_test {
 namespace {
@@ -135,6 +142,73 @@ TEST_F(YDeferredCallQueueTest, PostingAndFlushingBelowThirtyTwoEntriesAllocateNo
   // The arrays' heap goes through the aligned allocator, which the probe does not see: check
   // that nothing left the inline room instead.
   EXPECT_EQ(queue.GetCapacity(), 31);
+}
+
+// Its callback holds the flushing thread inside the call until the test releases it.
+class HeldReceiver : public YEventReceiver {
+ public:
+  ~HeldReceiver() override {
+    DisconnectAll();
+    EXPECT_TRUE(left_.load());  // the call that was running has ended
+  }
+  void OnEvent(const Args&) {
+    entered = true;
+    WaitUntil(release);
+    left_ = true;
+  }
+  std::atomic<bool> entered{false};
+  std::atomic<bool> release{false};
+
+ private:
+  std::atomic<bool> left_{false};
+};
+
+// A flush on another thread took the event's call and runs it while the owner destroys the event
+// (and another thread the receiver being called). Both destructions wait for the call; the
+// callbacks the call has not reached yet are skipped, and nothing touches the event once it is gone.
+TEST_F(YDeferredCallQueueTest, DestroyingAnEventWaitsForTheCallAFlushOnAnotherThreadRunsThreads) {
+  YDeferredCallQueue queue;
+  std::vector<Call> log;
+  auto event = std::make_unique<YEvent<Args>>();
+  auto* held = new HeldReceiver;
+  Recorder after("after", log);
+  event->AddCallback(held, &HeldReceiver::OnEvent);
+  event->AddCallback(&after, &Recorder::OnEvent);
+  ASSERT_TRUE(event->PostPendingEvent(&queue, MakeArgs(1)));
+
+  YProgressWatchdog watchdog("destructions against a flush's running call", {"test thread"});
+  std::thread flusher([&] { queue.Flush(); });
+  WaitUntil(held->entered);
+  std::atomic<bool> eventGone{false};
+  std::atomic<bool> receiverGone{false};
+  std::thread owner([&] {
+    event.reset();
+    eventGone = true;
+  });
+  // Once the event has let go of its receivers, the receiver's own destruction starts.
+  const auto listed = [&] {
+    YGlobalLockGuard hold;
+    return held->GetSourceCount();
+  };
+  while (listed() != 0) YPlatformYield();
+  std::thread other([&] {
+    delete held;
+    receiverGone = true;
+  });
+  watchdog.Advance(0);
+  for (int i = 0; i < 1000; ++i) YPlatformYield();
+  EXPECT_FALSE(eventGone.load());  // the call has not been released yet
+  EXPECT_FALSE(receiverGone.load());
+  held->release = true;
+  owner.join();
+  other.join();
+  flusher.join();
+  watchdog.Done(0);
+  EXPECT_TRUE(eventGone.load());
+  EXPECT_TRUE(receiverGone.load());
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(after.GetSourceCount(), 0);
+  EXPECT_EQ(queue.GetCount(), 0);
 }
 
 }  // namespace

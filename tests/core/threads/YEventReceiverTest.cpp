@@ -16,10 +16,6 @@ namespace {
 
 using YEventReceiverTest = EventFixture;
 
-void WaitUntil(const std::atomic<bool>& flag) {
-  while (!flag.load()) YPlatformYield();
-}
-
 TEST_F(YEventReceiverTest, TwoCallbacksOnOneEventListItOnceAndDisconnectAllRemovesBoth) {
   std::vector<Call> log;
   Recorder recorder("r", log);

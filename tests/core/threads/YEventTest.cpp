@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/YCoreTestSupport.h"
 #include "core/threads/YEventTestSupport.h"
@@ -201,6 +204,67 @@ TEST_F(YEventTest, CallbacksChangingTheListMidDispatch) {
   EXPECT_EQ(event.GetCallbackCount(), 1);
   EXPECT_EQ(a.GetSourceCount(), 0);
   EXPECT_EQ(b.GetSourceCount(), 0);
+}
+
+// The "close this window" button: a callback deletes the object that owns the event. The dispatch
+// ends with that callback, touching neither the event nor the callbacks after it, whether the call
+// came at once, from the queue, or from a dispatch of the same event nested inside an earlier call.
+TEST_F(YEventTest, ACallbackThatDestroysTheEventEndsItsDispatch) {
+  for (const char* how : {"at once", "from the queue", "nested"}) {
+    SCOPED_TRACE(how);
+    YDeferredCallQueue queue;
+    std::vector<Call> log;
+    auto owned = std::make_unique<YEvent<Args>>();
+    YEvent<Args>* event = owned.get();
+    Recorder before("before", log);
+    Recorder closer("closer", log);
+    Recorder after("after", log);
+    event->AddCallback(&before, &Recorder::OnEvent);
+    event->AddCallback(&closer, &Recorder::OnEvent);
+    event->AddCallback(&after, &Recorder::OnEvent);
+    closer.then = [&](const Args& args) {
+      if (args.value == 1 && std::string(how) == "nested") {
+        event->ExecuteImmediately(MakeArgs(2));
+        return;
+      }
+      owned.reset();
+    };
+    if (std::string(how) == "from the queue") {
+      ASSERT_TRUE(event->PostPendingEvent(&queue, MakeArgs(1)));
+      queue.Flush();
+    } else {
+      EXPECT_TRUE(event->ExecuteImmediately(MakeArgs(1)));
+    }
+    EXPECT_EQ(owned, nullptr);
+    void* const slot = std::string(how) == "from the queue" ? &queue : nullptr;
+    std::vector<Call> expected = {{"before", 1, slot}, {"closer", 1, slot}};
+    if (std::string(how) == "nested") expected = {{"before", 1, nullptr}, {"closer", 1, nullptr}, {"before", 2, nullptr}, {"closer", 2, nullptr}};
+    EXPECT_EQ(log, expected);
+    // The receivers were let go: none is listed anywhere, and each goes without waiting for a call.
+    EXPECT_EQ(before.GetSourceCount(), 0);
+    EXPECT_EQ(closer.GetSourceCount(), 0);
+    EXPECT_EQ(after.GetSourceCount(), 0);
+  }
+}
+
+// A receiver that deletes the event and then itself in one call: both lists let go of the call.
+TEST_F(YEventTest, ACallbackMayDestroyItsEventAndItsReceiver) {
+  std::vector<Call> log;
+  auto event = std::make_unique<YEvent<Args>>();
+  auto* self = new Recorder("self", log);
+  Recorder survivor("survivor", log);
+  event->AddCallback(self, &Recorder::OnEvent);
+  event->AddCallback(&survivor, &Recorder::OnEvent);
+  YEvent<Args> other;
+  other.AddCallback(self, &Recorder::OnEvent);
+  self->then = [&](const Args&) {
+    event.reset();
+    delete self;  // the closure goes with it: the last thing the call does
+  };
+  EXPECT_TRUE(event->ExecuteImmediately(MakeArgs(1)));
+  EXPECT_EQ(log, (std::vector<Call>{{"self", 1, nullptr}}));
+  EXPECT_EQ(other.GetCallbackCount(), 0);
+  EXPECT_EQ(survivor.GetSourceCount(), 0);
 }
 
 TEST_F(YEventTest, PostingAndDeliveringAllocateNothing) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "support/YAllocationCounter.h"
 #include "core/threads/YEvent.h"
+#include "platform/YPlatformThread.h"
 
 namespace event_test {
 
@@ -28,6 +30,11 @@ struct Args {
 static_assert(sizeof(Args) == 24);
 
 inline Args MakeArgs(int64_t value) { return Args{nullptr, value, 0}; }
+
+// For threaded tests: yields until another thread sets the flag (a watchdog guards the wait).
+inline void WaitUntil(const std::atomic<bool>& flag) {
+  while (!flag.load()) YPlatformYield();
+}
 
 // One delivered call: who, which value, and the reserved slot as the receiver saw it.
 struct Call {

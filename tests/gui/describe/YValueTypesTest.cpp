@@ -79,7 +79,7 @@ TEST(YValueTypesTest, TheElementSetsRangeDefaultValueAndFormat) {
 
   const auto frequency = Make("frequency");
   EXPECT_NEAR(Number(*frequency), 20.0, 1e-12);
-  EXPECT_FALSE(frequency->IsDefault());
+  EXPECT_TRUE(frequency->IsDefault());  // its own 0 clamped to 20 before it became the default
   frequency->ResetToDefault();
   EXPECT_NEAR(Number(*frequency), 20.0, 1e-12);
 }

@@ -1,7 +1,7 @@
 // A drawer that writes each shape and blit call, with its arguments, as one line of text in call
 // order, so painters built on the drawer's operations can be checked call by call. Blits (and the
-// clip) go on to an optional target drawer as well, for the pixels. And a bitmap drawer that keeps
-// only where its stretched blits were sent.
+// clip) go on to an optional target drawer as well, for the pixels. And a drawer that keeps only
+// where its stretched blits were sent.
 #pragma once
 
 #include <cstdio>
@@ -117,10 +117,12 @@ class YRecordingDrawer : public YDrawer {
   YDrawer* target_;
 };
 
-// The destination of the last StretchBlt and the number of calls; nothing is drawn.
-class YStretchRecorder : public YDrawerToYBitmap {
+// The destination of the last StretchBlt and the number of calls; nothing is drawn. A plain
+// drawer, so StretchBltF is the interface's own (the rounding form).
+class YStretchRecorder : public YDrawer {
  public:
-  using YDrawerToYBitmap::YDrawerToYBitmap;
+  YRect GetClipRect() const override { return {}; }
+  void SetClipRect(const YRect&) override {}
   void StretchBlt(const YRect& destination, const YBitmap*, const YRect&, uint8_t, YDrawMode) override {
     received = destination;
     ++calls;

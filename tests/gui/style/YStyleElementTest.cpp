@@ -71,21 +71,6 @@ TEST(YStyleElementTest, TheBrightBackgroundFlagFollowsTheElementsMode) {
   }
 }
 
-TEST(YStyleElementTest, AStyleBlockIsFoundInTheLaterEntriesFirstThenInEntryZero) {
-  YTexturedStyle style;
-  YTaggedObject first;
-  YTaggedObject second;
-  YTaggedEntries<8> tags;
-  EXPECT_EQ(style.FindStyleBlock(0, tags), nullptr);
-  EXPECT_EQ(YTexturedStyle::kStyleBlockTag, 0x43425343);
-  tags[0] = {YTexturedStyle::kStyleBlockTag, YObjectKind::Borrowed, &first};
-  EXPECT_EQ(style.FindStyleBlock(0, tags), &first);  // only in entry 0: still found
-  tags[5] = {YTag("xxxx"), YObjectKind::Borrowed, &second};
-  EXPECT_EQ(style.FindStyleBlock(0, tags), &first);
-  tags[3] = {YTexturedStyle::kStyleBlockTag, YObjectKind::Borrowed, &second};
-  EXPECT_EQ(style.FindStyleBlock(0, tags), &second);  // entries 1 to 7 come before entry 0
-}
-
 TEST(YStyleElementTest, AStateImageRecordStartsEmptyAndZeroed) {
   YStyleStateImages record;
   for (const YStyleImage& image : record.images) {

@@ -117,6 +117,34 @@ TEST_F(YGUITimerTest, ATickMayStopItselfOrDestroyATimerDueInTheSameRound) {
   EXPECT_EQ(victim, nullptr);
 }
 
+// A listener of Ticked deletes the timer it hears: the listeners after it are not called, and the
+// timer ticks no more.
+TEST_F(YGUITimerTest, ATickCallbackMayDeleteItsTimer) {
+  struct Listener : YEventReceiver {
+    ~Listener() override { DisconnectAll(); }
+    void OnTick(const YControlArgs&) {
+      ++ticks;
+      if (owned != nullptr) owned->reset();
+    }
+    std::unique_ptr<YGUITimer>* owned = nullptr;
+    int ticks = 0;
+  } deleter, after;
+  CountingTimer keeper;  // the shared window stays while the deleted timer's round ends
+  auto timer = std::make_unique<YGUITimer>();
+  deleter.owned = &timer;
+  timer->Ticked.AddCallback(&deleter, &Listener::OnTick);
+  timer->Ticked.AddCallback(&after, &Listener::OnTick);
+  timer->Start(10);
+  Advance(10);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 1);
+  EXPECT_EQ(timer, nullptr);
+  EXPECT_EQ(deleter.ticks, 1);
+  EXPECT_EQ(after.ticks, 0);
+  Advance(10);
+  EXPECT_EQ(YGUITimer::RunDueTimers(), 0);
+  EXPECT_TRUE(gReports.empty());
+}
+
 TEST_F(YGUITimerTest, StopWaitsForATickRunningOnAnotherThreadThreads) {
   CountingTimer timer;
   std::promise<void> entered, release;

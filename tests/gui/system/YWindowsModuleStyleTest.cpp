@@ -12,6 +12,7 @@
 
 #include "core/YResourceLibraryTestSupport.h"
 #include "core/files/YFile.h"
+#include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
 #include "core/streams/YMemoryStream.h"
@@ -166,6 +167,37 @@ TEST_F(YWindowsModuleStyleTest, TwoModulesShareOneStyleUntilOneAsksToWriteIt) {
   EXPECT_EQ(YWindows::Get()->GetStyles().size(), 1u);
   second.reset();
   EXPECT_EQ(YWindows::Get(), nullptr);
+}
+
+// Only the embedded "ystyle" resource, no style or settings file anywhere: a module that shares the
+// style made from it and asks to write it gets a copy with the same definition, which stays when
+// the module that loaded it goes.
+TEST_F(YWindowsModuleStyleTest, AWritableCopyOfTheEmbeddedStyleKeepsItsDefinition) {
+  RegisterStyleResource("Style=\"Default\" Resize=\"1.25\"");
+  auto first = MakeModule();
+  auto second = MakeModule();
+  first->InitGUI(nullptr, nullptr, &system_);
+  auto* original = dynamic_cast<YTexturedStyle*>(first->GetStyle());
+  ASSERT_NE(original, nullptr);
+  ASSERT_NE(original->GetDefinition(), nullptr);
+  second->InitGUI(nullptr, original, nullptr);  // the two share it
+  EXPECT_EQ(original->GetReferenceCount(), 2);
+  second->CreateStyle(nullptr);  // a writable copy of its own
+  auto* copy = dynamic_cast<YTexturedStyle*>(second->GetStyle());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, original);
+  EXPECT_EQ(copy->GetDefinition(), original->GetDefinition());
+  EXPECT_EQ(Text(SettingsOf(*second), "Style"), "Default");
+  EXPECT_DOUBLE_EQ(copy->GetResizeFactor(), 1.25);
+
+  first.reset();  // the definition's loader goes; the copy keeps its share
+  ASSERT_NE(copy->GetDefinition(), nullptr);
+  EXPECT_EQ(Text(*copy->GetDefinition(), "Style"), "Default");
+  // A copy of the copy, loaded from the definition alone, comes out as the copy is.
+  std::unique_ptr<YStyle> again(copy->Clone());
+  again->Initialise(second.get());
+  EXPECT_TRUE(again->MatchesSettings(copy->GetSettings()));
+  EXPECT_TRUE(gStyleWarnings.empty());
 }
 
 TEST_F(YWindowsModuleStyleTest, TheFirstStyleComesFromTheStyleResourceWithTheProductsItemMerged) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -249,6 +250,88 @@ TEST_P(YX11PresentTest, TheScreenShowsTheBackBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, YX11PresentTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PutImage"; });
+
+// The screen's pixels in area (root coordinates, on the screen), as 0xRRGGBB.
+YBitmap ScreenPixels(Display* display, const YRect& area) {
+  const int32_t width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+  YBitmap pixels(YSize{width, height});
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.left, area.top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return YBitmap();
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      pixels.Pixels()[y * width + x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// What inverting the one-pixel frame of rect (inclusive, root coordinates) does to pixels of area:
+// every pixel on the frame and inside the area inverted once.
+void InvertFrameOf(YBitmap& pixels, const YRect& area, const YRect& rect) {
+  for (int32_t y = std::max(rect.top, area.top); y <= std::min(rect.bottom, area.bottom); ++y)
+    for (int32_t x = std::max(rect.left, area.left); x <= std::min(rect.right, area.right); ++x)
+      if (x == rect.left || x == rect.right || y == rect.top || y == rect.bottom)
+        pixels.Pixels()[(y - area.top) * pixels.Width() + (x - area.left)] ^= 0xFFFFFFu;
+}
+
+int32_t DifferingPixels(const YBitmap& a, const YBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int32_t differing = 0;
+  for (int32_t i = 0; i < a.Width() * a.Height(); ++i) differing += a.Pixels()[i] != b.Pixels()[i];
+  return differing;
+}
+
+TEST_F(YX11WindowBackEndTest, AFocusRectangleInvertsItsFrameOverOurWindowAndTheSameOneRemovesIt) {
+  const Window host = HostWindow(120, 80);
+  YControl editor;
+  const YWindowHandle handle = Embed(editor, host, {64, 48});
+  YBitmap buffer(YSize{64, 48});
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x)
+      buffer.Pixels()[y * 64 + x] =
+          0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 5) << 8 | 0x60u;
+  backEnd_->Present(handle, buffer, {0, 0, 63, 47});
+  int ox = 0, oy = 0;
+  Window child = 0;
+  XTranslateCoordinates(host_, Ours(editor), DefaultRootWindow(host_), 0, 0, &ox, &oy, &child);
+  ASSERT_GE(ox, 0);
+  ASSERT_GE(oy, 0);
+  const YRect area{ox, oy, ox + 63, oy + 47};
+  const YBitmap before = ScreenPixels(host_, area);
+  ASSERT_EQ(before.Width(), 64);
+
+  // A frame inside our window, one a pixel high, one a pixel wide and one reaching off the screen
+  // (when the window sits at its corner): each pixel of each frame once, the sides off the screen
+  // left out.
+  const YRect frames[] = {{ox + 5, oy + 6, ox + 40, oy + 30},
+                          {ox + 2, oy + 44, ox + 50, oy + 44},
+                          {ox + 60, oy + 2, ox + 60, oy + 40},
+                          {ox - 10, oy - 10, ox + 20, oy + 20}};
+  YBitmap expected(before);
+  for (const YRect& frame : frames) {
+    backEnd_->DrawFocusRect(frame);
+    InvertFrameOf(expected, area, frame);
+  }
+  EXPECT_EQ(DifferingPixels(ScreenPixels(host_, area), expected), 0);
+  for (const YRect& frame : frames) backEnd_->DrawFocusRect(frame);
+  EXPECT_EQ(DifferingPixels(ScreenPixels(host_, area), before), 0);
+
+  // The drag frame: four nested focus rectangles, a band four pixels wide; drawn again, gone.
+  system_->DrawDragFrame(editor, ox + 8, oy + 8, 40, 30);
+  expected.Assign(before);
+  for (int32_t i = 0; i < 4; ++i) InvertFrameOf(expected, area, {ox + 8 + i, oy + 8 + i, ox + 48 - i, oy + 38 - i});
+  EXPECT_EQ(DifferingPixels(ScreenPixels(host_, area), expected), 0);
+  system_->DrawDragFrame(editor, ox + 8, oy + 8, 40, 30);
+  EXPECT_EQ(DifferingPixels(ScreenPixels(host_, area), before), 0);
+
+  // Nothing for a reversed rectangle or one wholly off the screen.
+  backEnd_->DrawFocusRect({ox + 30, oy + 30, ox + 10, oy + 10});
+  backEnd_->DrawFocusRect({-40, -40, -20, -20});
+  backEnd_->DrawFocusRect({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+  EXPECT_EQ(DifferingPixels(ScreenPixels(host_, area), before), 0);
+  EXPECT_EQ(backEnd_->GetDisplay().GetErrorCount(), 0);
+  EXPECT_EQ(gHostErrors.load(), 0);
+}
 
 TEST_F(YX11WindowBackEndTest, AnExposeRepaintsTheArea) {
   const Window host = HostWindow(120, 80);

@@ -43,8 +43,8 @@ TEST(YValueSettingTest, StepsFromTheRange) {
 TEST(YValueSettingTest, BindsClampsAndMapsPositions) {
   double gain = 40.0;
   YValueSetting s(&gain, -24.0, 24.0);
-  EXPECT_EQ(gain, 24.0);  // clamped into the range, the original value is the default
-  EXPECT_EQ(s.GetDefault(), 40.0);
+  EXPECT_EQ(gain, 24.0);  // clamped into the range; the clamped value is the default
+  EXPECT_EQ(s.GetDefault(), 24.0);
   EXPECT_TRUE(s.SetNormalized(0.75));
   EXPECT_EQ(gain, 12.0);
   EXPECT_DOUBLE_EQ(s.GetNormalized(), 0.75);
@@ -55,6 +55,32 @@ TEST(YValueSettingTest, BindsClampsAndMapsPositions) {
   s.SetStepCount(3);
   s.SetNormalized(0.3);
   EXPECT_DOUBLE_EQ(s.GetNormalizedQuantized(), 0.5);
+}
+
+// A stored value outside the range (a preset from a wider build, say): the default is where the
+// clamp leaves it, so the setting starts at its default and a reset comes back to it. Both
+// constructors, the one from a variable and the one bound like another setting.
+TEST(YValueSettingTest, ABoundValueOutsideTheRangeIsClampedBeforeItBecomesTheDefault) {
+  struct Case {
+    double stored, expected;
+  };
+  for (const Case c : {Case{12.0, 10.0}, Case{-3.0, 0.0}, Case{4.0, 4.0}}) {
+    double fromVariable = c.stored;
+    YValueSetting direct(&fromVariable, 0.0, 10.0);
+    double shared = c.stored;
+    YValueSetting wider(&shared, -100.0, 100.0);  // keeps the stored value
+    YValueSetting likeWider(wider, 0.0, 10.0);
+    for (YValueSetting* s : {&direct, &likeWider}) {
+      EXPECT_EQ(s->GetValue(), c.expected) << c.stored;
+      EXPECT_EQ(s->GetDefault(), c.expected) << c.stored;
+      EXPECT_TRUE(s->IsDefault()) << c.stored;
+      s->SetValue(7.5);
+      EXPECT_FALSE(s->IsDefault()) << c.stored;
+      s->ResetToDefault();
+      EXPECT_TRUE(s->IsDefault()) << c.stored;
+      EXPECT_EQ(s->GetValue(), c.expected) << c.stored;
+    }
+  }
 }
 
 TEST(YValueSettingTest, TextsAndFormats) {
@@ -141,6 +167,35 @@ TEST(YIntSettingTest, StepsFromTheRange) {
   YIntSetting flat(nullptr, 7, 7);
   EXPECT_EQ(flat.GetNormalized(), 0.0);
   EXPECT_EQ(flat.GetValue(), 7);
+}
+
+// As for the double setting: the clamp comes first, the default is what it leaves, for both
+// constructors and both widths.
+TEST(YIntSettingTest, ABoundValueOutsideTheRangeIsClampedBeforeItBecomesTheDefault) {
+  struct Case {
+    int32_t stored, expected;
+  };
+  for (const Case c : {Case{12, 10}, Case{-3, 0}, Case{4, 4}}) {
+    int32_t fromVariable = c.stored;
+    YIntSetting direct(&fromVariable, 0, 10);
+    int32_t shared = c.stored;
+    YIntSetting wider(&shared, -100, 100);
+    YIntSetting likeWider(wider, 0, 10);
+    for (YIntSetting* s : {&direct, &likeWider}) {
+      EXPECT_EQ(s->GetValue(), c.expected) << c.stored;
+      EXPECT_EQ(s->GetDefault(), c.expected) << c.stored;
+      EXPECT_TRUE(s->IsDefault()) << c.stored;
+      s->SetValue(7);
+      EXPECT_FALSE(s->IsDefault()) << c.stored;
+      s->ResetToDefault();
+      EXPECT_TRUE(s->IsDefault()) << c.stored;
+      EXPECT_EQ(s->GetValue(), c.expected) << c.stored;
+    }
+    int64_t wide = int64_t{c.stored} << 33;  // beyond int32: the 64-bit kind clamps alike
+    YInt64Setting big(&wide, 0, int64_t{10} << 33);
+    EXPECT_EQ(big.GetDefault(), int64_t{c.expected} << 33) << c.stored;
+    EXPECT_TRUE(big.IsDefault()) << c.stored;
+  }
 }
 
 TEST(YIntSettingTest, NudgeMovesByQuarters) {

@@ -11,12 +11,13 @@
 
 namespace {
 
-TEST(YSignedValueSettingTest, ConstructionClampsIntoTheRangeAndKeepsTheBoundValueAsDefault) {
+TEST(YSignedValueSettingTest, ConstructionClampsIntoTheRangeAndTakesTheClampedValueAsDefault) {
   double bound = 5.0;
   YSignedValueSetting setting(&bound, -1.0, 1.0);
   EXPECT_EQ(bound, 1.0);
   EXPECT_TRUE(setting.WasChanged());
-  EXPECT_EQ(setting.GetDefault(), 5.0);
+  EXPECT_EQ(setting.GetDefault(), 1.0);
+  EXPECT_TRUE(setting.IsDefault());
   EXPECT_EQ(YString::FromTinyString(setting.GetID()).ToUTF8(), "value");
   EXPECT_DOUBLE_EQ(setting.GetStep(), 2.0 * 0.00025);
   EXPECT_DOUBLE_EQ(setting.GetBigStep(), 2.0 * 0.0025);

@@ -386,8 +386,8 @@ TEST_F(YAudioPluginStagesTest, SpectrumAnalyzerInASlotIsSetUpAndFedThroughTheSlo
   record.slots[2].channels[1][0] = 1.0f;
   record.slots[2].sampleCount = 48;
   Block();
-  // No source offered: the output (the collected block) on trace 0, both channels mixed.
-  const YSpectrumTrace::Level& level = analyzer.MainTrace(0).GetLevel(0);
+  // No source offered: the output (the collected block) on source A, both channels mixed.
+  const YAnalyzerSource::Level& level = analyzer.Source(0).GetLevel(0);
   EXPECT_EQ(level.fill, 48);
   EXPECT_FLOAT_EQ(level.samples.GetData()[0], 0.75f);
   EXPECT_EQ(record.slots[2].sampleCount, 0);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/spectrum/YAnalyzerSource.h"
 #include "core/system/YException.h"
-#include "analysis/spectrum/YSpectrumTrace.h"
 #include "dsp/YTierTestSupport.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -616,9 +616,9 @@ TEST(YAudioPluginMBProcessTest, BlocksAfterTheFirstAllocateNothing) {
 
 namespace {
 
-// What the analyzer's trace holds last: the newest sample of its first level, 0 while nothing came.
-float LastTraced(YAudioPluginMB& layer, int trace) {
-  YSpectrumTrace::Level& level = layer.Analyzer.Source(trace).GetLevel(0);
+// What an analyzer source holds last: the newest sample of its first level, 0 while nothing came.
+float LastAnalysed(YAudioPluginMB& layer, int source) {
+  YAnalyzerSource::Level& level = layer.Analyzer.Source(source).GetLevel(0);
   return level.fill > 0 ? level.samples[static_cast<size_t>(level.fill - 1)] : 0.0f;
 }
 
@@ -674,8 +674,8 @@ TEST(YAudioPluginMBProcessTest, TheAnalyzerIsFedOnlyWhenShownOrEnabledWhenHidden
       for (size_t ch : {2u, 3u}) std::fill(in[ch].begin(), in[ch].end(), 0.25f);
       layer->ProcessBasicPlugin(in.get(), out.get(), n);
       ASSERT_FLOAT_EQ(out[0][n - 1], 1.5f);
-      const float first = LastTraced(*layer, 0);
-      const float second = LastTraced(*layer, 1);
+      const float first = LastAnalysed(*layer, 0);
+      const float second = LastAnalysed(*layer, 1);
       if (!c.fed) {
         EXPECT_EQ(first, 0.0f);
         EXPECT_EQ(second, 0.0f);

@@ -151,6 +151,11 @@ TEST(YAudioPluginPresetGroupsTest, BadItemsThrowAndKeepEarlierGroups) {
       {"Dyn", "0", nullptr, "Preset ID \"Dyn\" names MultiParameter 0, which the plug-in does not have."},
       {"Dyn", "-3", nullptr, "Preset ID \"Dyn\" names MultiParameter -3, which the plug-in does not have."},
       {"Dyn", "x", nullptr, "Preset ID \"Dyn\" names MultiParameter 0, which the plug-in does not have."},
+      // Long numbers are quoted as written while they fit in 64 bits, and saturate beyond.
+      {"Dyn", "12345678901234", nullptr,
+       "Preset ID \"Dyn\" names MultiParameter 12345678901234, which the plug-in does not have."},
+      {"Dyn", "-99999999999999999999", nullptr,
+       "Preset ID \"Dyn\" names MultiParameter -9223372036854775807, which the plug-in does not have."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

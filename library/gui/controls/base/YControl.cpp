@@ -57,6 +57,21 @@ YHeadlessOperations& YHeadlessOperations::Shared() noexcept {
   return operations;
 }
 
+void YDeletionWatch::Watch(YControl* control) noexcept {
+  if (control_ != nullptr) {
+    for (YDeletionWatch** link = &control_->deletionWatches_; *link != nullptr; link = &(*link)->next_) {
+      if (*link != this) continue;
+      *link = next_;
+      break;
+    }
+  }
+  control_ = control;
+  next_ = nullptr;
+  if (control == nullptr) return;
+  next_ = control->deletionWatches_;
+  control->deletionWatches_ = this;
+}
+
 // Such a window is hidden until its operations show it.
 YControl::YControl(YControlOperations& operations) noexcept : operations_(&operations) {
   SetFlag(YControlFlag::Visible, false);
@@ -80,6 +95,7 @@ void YControl::BecomeModuleRoot(YWindowsModule& module) noexcept {
 }
 
 YControl::~YControl() {
+  for (YDeletionWatch* watch = deletionWatches_; watch != nullptr; watch = watch->next_) watch->control_ = nullptr;
   // Owned objects first: one may be a link that another object follows to this control (a menu
   // item's), and it must be cut before anything else of the control goes.
   tagged_.ReleaseAll();

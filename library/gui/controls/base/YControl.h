@@ -41,6 +41,7 @@
 #include "core/threads/YLock.h"
 #include "gui/controls/base/YBoolRef.h"
 #include "gui/controls/base/YControlEvents.h"
+#include "gui/controls/base/YDeletionWatch.h"
 #include "gui/controls/base/YKeyEvent.h"
 #include "model/presets/YPresetableObject.h"
 
@@ -216,6 +217,7 @@ class YStyleCursor;
 // The text "x,y" of two integers, as the window state stores positions and sizes.
 YVariant FormatIntPair(int32_t x, int32_t y);
 
+
 class YControl : public YEventReceiver, public YPresetableObject {
  public:
   static constexpr int32_t kTaggedEntryCount = 16;
@@ -267,7 +269,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual void Invalidate() { operations_->Invalidate(*this); }
 
  private:
+  friend class YDeletionWatch;
   YControlOperations* operations_;
+  YDeletionWatch* deletionWatches_ = nullptr;  // told first thing by the destructor
   YTaggedEntries<kTaggedEntryCount> tagged_;
   YRect windowRect_;
   int32_t outerWidth_ = 0;
@@ -414,8 +418,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // The capture path cleared from the control up, the native capture released.
   void ReleaseCapture() noexcept { ReleaseWindowCapture(); }
 
-  // True when the window takes pointer input now: not while a window it owns (directly or through
-  // its open owner) is showing above it.
+  // True when the window takes pointer input now: not while its module names another input
+  // window (YWindowsModule::SetInputWindow), nor while a window it owns (directly or through its
+  // open owner) is showing above it.
   bool IsInputAllowed() const noexcept;
   // Shows the cursor of the control under the pointer, or the sizing cursor while a frameless
   // resize runs with the pointer outside. SetCursorFor shows CursorKindFor at point (control

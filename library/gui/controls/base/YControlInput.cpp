@@ -72,6 +72,10 @@ YControl* YControl::FindVisibleOwnedWindow() const noexcept {
 }
 
 bool YControl::IsInputAllowed() const noexcept {
+  if (module_ != nullptr) {
+    const YControl* only = module_->GetInputWindow();
+    if (only != nullptr && only != window_) return false;
+  }
   const YControl* start = this;
   while (!start->HasFlag(YControlFlag::WindowOpen) && start->ownerWindow_ != nullptr) start = start->ownerWindow_;
   const YControl* deepest = nullptr;

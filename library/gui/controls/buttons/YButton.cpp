@@ -210,10 +210,14 @@ void YButton::Click(YPoint point) {
     ButtonClicked.PostPendingEvent(&GetDeferredCallQueue(), args);
     return;
   }
+  // A callback may delete the window (a "close" button whose owner drops the dialog at once),
+  // and with it this button.
+  YControl* const window = GetWindow();
+  const YDeletionWatch watch(*window);
   ButtonClicked.ExecuteImmediately(args, "YButton::Click");
   // EndWindow ends a modal loop through the window system and closes an opened window at once,
   // storing the result; it does nothing for a window without a native one.
-  GetWindow()->EndWindow(result);
+  if (!watch.IsDeleted()) window->EndWindow(result);
 }
 
 bool YButton::Press(YPoint) { return true; }

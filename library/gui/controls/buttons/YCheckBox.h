@@ -93,8 +93,9 @@ class YCheckBox : public YCaptionControl {
 
   // Three-state: 0, 1, 2, 0...; two-state: 1 from 0, else 0. Then the change event, always.
   void Toggle();
-  // With an event whose "Ctrl alone" equals the Ctrl-swap option: the menu; otherwise (or without
-  // an event) the reset to the default state. True when the state changed.
+  // With an event for which RightClickWantsMenu holds (the rule of every value control): the
+  // menu; otherwise (or without an event) the reset to the default state. True when the state
+  // changed.
   bool ResetOrMenu(const YInputEvent* event);
   // Nothing at the default state; otherwise the default, repaint, group update, change event.
   bool Reset();

@@ -2,7 +2,7 @@
 // YParameterControl and steps it by one with its two repeater arrows ("Right" up, "Left" down; held,
 // they repeat), the Up and Down keys and the wheel (a notch a step, not the drag controls' four); a
 // left click on the text lists every value (the value chooser), a right click opens the parameter
-// menu or resets, as the Ctrl-swap option says.
+// menu or resets, as GUIOptions::RightClickResetsValue says.
 //
 //   auto* mode = new YSwitcher(panel, YString("Mode"), &modeSetting, false, true);
 //   mode->Changed.AddCallback(editor, &YEditor::OnModeChanged);   // run at once by every step

@@ -172,10 +172,13 @@ void YCaptionControl::PaintContent(YDrawer& drawer) {
   drawer.SetClipRect(previous);
 }
 
+bool YCaptionControl::RightClickResets(bool ctrl) noexcept {
+  return ctrl != GUIOptions::RightClickResetsValue.load(std::memory_order_relaxed);
+}
+
 bool YCaptionControl::RightClickWantsMenu(const YInputEvent& event) noexcept {
   constexpr uint8_t kHeld = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
-  const bool ctrl = (event.modifiers & kHeld) == kKeyModifierControl;
-  return ctrl == GUIOptions::CtrlSwapOption.load(std::memory_order_relaxed);
+  return !RightClickResets((event.modifiers & kHeld) == kKeyModifierControl);
 }
 
 YCaptionControl::ValueMenuChoice YCaptionControl::ShowValueMenu() {

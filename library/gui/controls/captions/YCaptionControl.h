@@ -98,8 +98,13 @@ class YCaptionControl : public YControl {
   YEvent<YControlArgs> CaptionChanged;
 
  protected:
-  // The right click of a value control: Ctrl alone (neither Alt nor Shift) asks for the reset
-  // unless CtrlSwapOption is set, which swaps the two; true for the context menu.
+  // The one rule of the right click of every value control (check box, knob, tracker, switcher, XY
+  // pad): whether a right click resets the value to its default, ctrl saying whether it counts as a
+  // Ctrl click. Plainly a Ctrl click resets and a plain click asks for the menu;
+  // GUIOptions::RightClickResetsValue exchanges the two.
+  static bool RightClickResets(bool ctrl) noexcept;
+  // The rule for a right click event, Ctrl counting only alone (neither Alt nor Shift); true when
+  // it asks for the context menu instead of the reset.
   static bool RightClickWantsMenu(const YInputEvent& event) noexcept;
   // A value's context menu, modal: "Default value" and, with a help text, "Help", which shows the
   // help window of the top-most window above the control. What was chosen.

@@ -43,6 +43,8 @@ void YEditDialog::AddEntryPanelFor(const YValueSettingBase& value) {
 
 void YEditDialog::Confirm() {
   const YString text = editor_->GetText();
+  // The owner that keeps the dialog may delete it as soon as it has the text.
+  const YDeletionWatch watch(*this);
   Confirmed.ExecuteImmediately({nullptr, this, &text}, "YEditDialog::Confirm");
-  EndWindow(1);
+  if (!watch.IsDeleted()) EndWindow(1);
 }

@@ -7,9 +7,12 @@
 //   YString typed = dialog.GetEditor().GetText();
 //
 // Opened with Open it stays up after the call; Confirm (the user's Enter or "Ok") tells the
-// confirmation event the entered text, and the owner that opened it keeps and deletes it:
+// confirmation event the entered text, and the owner that opened it keeps and deletes it (from
+// inside the confirmation too):
 //
-//   entry_.reset(ShowEditDialog(knob, YString("Enter new maximum value"), text, this, &YKnobOwner::OnTyped, 0, nullptr));
+//   entry_.reset(OpenEditDialog(knob, YString("Enter new maximum value"), text, this, &YKnobOwner::OnTyped, 0, nullptr));
+//
+// The modal prompt that answers at once is ShowEditDialog (core/system/YPrompts.h).
 //
 // GUI thread only.
 #pragma once
@@ -36,7 +39,7 @@ struct YEditDialogArgs {
 
 class YEditDialog : public YControl {
  public:
-  // ShowEditDialog's flags: the entry takes several lines.
+  // OpenEditDialog's flags: the entry takes several lines.
   static constexpr uint32_t kMultiLine = 0x01;
 
   // A window of owner's windows module, owned by owner's window (a plain control without an owner
@@ -48,7 +51,8 @@ class YEditDialog : public YControl {
 
   const YCharacterFilter* GetFilter() const noexcept { return filter_; }
   bool IsOneLine() const noexcept { return oneLine_; }
-  // The user confirmed: Confirmed hears the editor's text at once, then the window ends with 1.
+  // The user confirmed: Confirmed hears the editor's text at once, then the window ends with 1
+  // (unless a callback deleted the dialog).
   void Confirm();
   YEvent<YEditDialogArgs> Confirmed;
 
@@ -66,9 +70,10 @@ class YEditDialog : public YControl {
 };
 
 // The standard edit dialog: a YEditDialog named "EditDialog" for owner (one line unless flags hold
-// kMultiLine), method of receiver on its confirmation, opened modelessly. The caller owns it.
+// kMultiLine), method of receiver on its confirmation, opened modelessly; the answer comes later,
+// through the event. The caller owns it.
 template <class R>
-YEditDialog* ShowEditDialog(YControl* owner, const YString& title, const YString& text, R* receiver,
+YEditDialog* OpenEditDialog(YControl* owner, const YString& title, const YString& text, R* receiver,
                             void (R::*method)(const YEditDialogArgs&), uint32_t flags,
                             const YCharacterFilter* filter) {
   auto dialog = std::make_unique<YEditDialog>(owner, YString("EditDialog"), title, text,

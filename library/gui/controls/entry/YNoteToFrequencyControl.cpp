@@ -82,18 +82,6 @@ void WriteFrequency(YEditDialog& dialog, double frequency) {
   dialog.GetEditor().SetText(DoubleToString(frequency, kFrequencyDecimals));
 }
 
-// The integer the note field starts with: an optional "-" as its first character, then decimal
-// digits up to the first other character; 0 without digits. Saturates instead of overflowing.
-int64_t LeadingInteger(const YString& text) {
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text[0] == u'-';
-  if (negative) i = 1;
-  int64_t value = 0;
-  for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-    value = std::min<int64_t>(value * 10 + (text[i] - u'0'), INT32_MAX);
-  return negative ? -value : value;
-}
-
 const YEntryPanelHooks kEntryPanels{
     [](YEditDialog& dialog, double minimum, double maximum) { MakeNoteToFrequencyPanel(dialog, minimum, maximum); },
     [](YEditDialog& dialog, double minimum, double maximum) {
@@ -191,6 +179,8 @@ YTempoSyncControl::YTempoSyncControl(YEditDialog& dialog)
   auto selector = std::make_unique<YSelector>(this, YString("Sync"), &syncValue_, false, true);
   AddControlWithLabel(*this, YCaptionRef(YString("Sync"), kPanelCaptionAlignment), *selector);
   YSelector* sync = selector.release();
+  // One row per note length: triplet, straight, dotted.
+  sync->SetVerticalMode(true);
   sync->SetColumns(3);
   sync->Changed.AddCallback(this, &YTempoSyncControl::OnSyncChanged);
 
@@ -265,8 +255,10 @@ void YNoteNumberControl::LoadState(YXMLItem& item) {
 }
 
 void YNoteNumberControl::MarkEditKey() {
-  const int64_t key = std::clamp<int64_t>(LeadingInteger(dialog_->GetEditor().GetText()), 0, kHighestKey);
-  piano_->SelectKey(static_cast<int32_t>(key));
+  // The note field starts with the key number ("60 (C4)"); a number beyond the keyboard marks its
+  // nearest end.
+  const int64_t typed = ParseIntegerPrefix(dialog_->GetEditor().GetText(), kHighestKey);
+  piano_->SelectKey(static_cast<int32_t>(std::max<int64_t>(typed, 0)));
   piano_->SetKeepSelectedKeyInView(true);
   piano_->SetFlag(YControlFlag::EnableSaveState, false);
 }

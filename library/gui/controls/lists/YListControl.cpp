@@ -42,5 +42,6 @@ void YListControl::ReadProperties(YXMLItem& element) {
   static const YHashedName kMinimumRowsKey(YString::FromStaticText("minvisiblerows"));
   if (element.HasAttribute(kItemChecksKey)) SetItemChecks(element.GetAttribute().ToBool());
   if (element.HasAttribute(kItemHeightKey)) requestedItemHeight_ = element.GetAttribute().ToInt32();
-  if (element.HasAttribute(kMinimumRowsKey)) minimumVisibleRows_ = element.GetAttribute().ToInt32();
+  // Clamped as the grid's column count is: fewer than no rows would give a negative minimum height.
+  if (element.HasAttribute(kMinimumRowsKey)) SetMinimumVisibleRows(element.GetAttribute().ToInt32());
 }

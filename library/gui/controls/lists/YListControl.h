@@ -13,6 +13,7 @@
 // out. GUI thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gui/controls/base/YControl.h"
@@ -50,7 +51,8 @@ class YListControl : public YControl {
   int32_t GetCheckBoxMargin() const noexcept { return checkBoxMargin_; }
   void SetCheckBoxMargin(int32_t margin) noexcept { checkBoxMargin_ = margin; }
   int32_t GetMinimumVisibleRows() const noexcept { return minimumVisibleRows_; }
-  void SetMinimumVisibleRows(int32_t rows) noexcept { minimumVisibleRows_ = rows; }
+  // Below 0 counts as 0.
+  void SetMinimumVisibleRows(int32_t rows) noexcept { minimumVisibleRows_ = std::max(rows, 0); }
   // 0: the height comes from the rows or the font.
   int32_t GetRequestedItemHeight() const noexcept { return requestedItemHeight_; }
   void SetRequestedItemHeight(int32_t height) noexcept { requestedItemHeight_ = height; }

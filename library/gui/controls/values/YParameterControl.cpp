@@ -286,7 +286,7 @@ void YParameterControl::ShowValueEntry(bool which) {
   YString title("Enter new maximum value");
   title += suffix;
   // Made before the previous one goes: a failure leaves the open entry as it was.
-  std::unique_ptr<YControl> dialog(ShowEditDialog(this, title, maximum_->GetText(), this,
+  std::unique_ptr<YControl> dialog(OpenEditDialog(this, title, maximum_->GetText(), this,
                                                   &YParameterControl::OnMaxTextEntered, 0, &maximum_->GetInputFilter()));
   entryDialog_ = std::move(dialog);
 }

@@ -127,10 +127,11 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   // The context menu, modal: "Default value" (ResetToDefaults) and, with a help text, "Help" (the
   // help window of the top-most window above the control). True when one of them was chosen.
   bool ShowParameterMenu();
-  // The right click: with an event and a value object, Ctrl alone (neither Alt nor Shift) resets
-  // the value unless CtrlSwapOption is set, which swaps the two; the other case opens the menu and
-  // answers true. Without either, a reset. A reset takes the maximum to its default too, then the
-  // change event and Actualise when anything changed; it answers whether anything did.
+  // The right click: with an event and a value object, a reset when RightClickWantsMenu says no
+  // (Ctrl alone resets, RightClickResetsValue exchanges that with the plain click); the other case
+  // opens the menu and answers true. Without either, a reset. A reset takes the maximum to its
+  // default too, then the change event and Actualise when anything changed; it answers whether
+  // anything did.
   bool ResetOrMenu(const YInputEvent* event);
   // The text entry of the value (which false) or the maximum, modeless, titled "Enter new value"
   // (or "Enter new maximum value") with " : " and the value's name when it has one; it replaces the

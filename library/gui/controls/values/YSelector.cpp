@@ -35,6 +35,10 @@ void YSelector::SetSelected(int32_t index, bool notify) {
 
 void YSelector::SetColumns(int32_t count) {
   columns_ = std::max(count, 1);
-  options_ |= kVerticalMode;
+  InvalidateSelf();
+}
+
+void YSelector::SetVerticalMode(bool on) {
+  options_ = on ? static_cast<uint8_t>(options_ | kVerticalMode) : static_cast<uint8_t>(options_ & ~kVerticalMode);
   InvalidateSelf();
 }

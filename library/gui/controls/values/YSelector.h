@@ -3,7 +3,8 @@
 // model: the items, the selection and the grid's columns.
 //
 //   YSelector* sync = new YSelector(panel, YString("Sync"), &noteValue, false, true);
-//   sync->SetColumns(3);                  // a grid of three cells per row
+//   sync->SetVerticalMode(true);          // a grid ...
+//   sync->SetColumns(3);                  // ... of three cells per row
 //   sync->SetSelected(16, true);          // noteValue's index 16; Changed posted
 //
 // GUI thread only.
@@ -38,8 +39,12 @@ class YSelector : public YControl {
   // kNoClamping) is selected, written to the setting and the selector repainted; with notify
   // Changed is posted.
   void SetSelected(int32_t index, bool notify);
-  // count cells per row in a grid (vertical mode); below 1 counts as 1.
+  // count cells per row, for the grid of vertical mode; below 1 counts as 1. The mode stays as it
+  // is: a selector in one row keeps its row, and keeps the count for when the mode is switched on.
   void SetColumns(int32_t count);
+  // On: the cells form a grid of GetColumns() per row; off: they sit side by side in one row.
+  void SetVerticalMode(bool on);
+  bool IsVerticalMode() const noexcept { return (options_ & kVerticalMode) != 0; }
   int32_t GetColumns() const noexcept { return columns_; }
   uint8_t GetOptions() const noexcept { return options_; }
 

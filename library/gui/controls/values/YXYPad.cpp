@@ -6,7 +6,6 @@
 
 #include "core/font/YFont.h"
 #include "core/image/YAlphaMask.h"
-#include "core/settings/YGlobalOptions.h"
 #include "core/settings/YXMLItem.h"
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
@@ -328,8 +327,9 @@ int32_t YXYPad::HandleEvent(YInputEvent& event) {
       return 1;
     case YInputEvent::kRightRelease: {
       endDrag();
-      const bool option = GUIOptions::RightClickResetsValue.load();
-      if (ctrl != option) {
+      // The rule every value control follows. Alt picks the half here, so it does not make the
+      // click a plain one; Shift does, as it does elsewhere.
+      if (RightClickResets(ctrl && !shift)) {
         if (!alt || !upperLeft) (void)GetValueObject()->ResetToDefault();
         if (!alt || upperLeft) (void)GetMaximumObject()->ResetToDefault();
       }

@@ -14,6 +14,7 @@
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
+#include "gui/system/YWindowsModule.h"
 
 namespace {
 
@@ -209,7 +210,18 @@ int32_t YControl::ShowModal() {
   endMessageMissed_ = false;
   Show();
   if (closeOnDeactivate) SetFlag(YControlFlag::CloseOnDeactivate, true);
-  if (system != nullptr) system->RunModalLoop(*this);
+  if (system != nullptr) {
+    // The module's input window must not keep input from the window that runs the loop.
+    YWindowsModule* const module = module_;
+    if (module != nullptr) module->EnterModalLoop();
+    struct Leave {
+      YWindowsModule* module;
+      ~Leave() {
+        if (module != nullptr) module->LeaveModalLoop();
+      }
+    } leave{module};
+    system->RunModalLoop(*this);
+  }
 
   SetFlag(YControlFlag::Showing, false);
   SetFlag(YControlFlag::WindowOpen, false);

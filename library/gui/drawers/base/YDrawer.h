@@ -65,7 +65,8 @@ class YDrawer {
                          YDrawMode mode);
   virtual void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                           YDrawMode mode);
-  // The destination in doubles, each rounded to nearest (halves to even) for StretchBlt.
+  // The destination in doubles, here each rounded to nearest (halves to even) for StretchBlt; the
+  // software and OpenGL drawers place it between pixels instead.
   virtual void StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
                            const YRect& sourceRect, uint8_t alpha, YDrawMode mode);
   // AlphaMask and BitBlt with the rectangle (and colour) taken by value.
@@ -102,6 +103,7 @@ class YDrawer {
   // The rounded shapes order the caller's rectangle (left <= right, top <= bottom), painted or not.
   virtual void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode);
   virtual void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode);
+  // Every drawer draws nothing for a negative radius, outline or disc.
   virtual void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode);
   virtual void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode);
   virtual void FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode);

@@ -201,12 +201,13 @@ void YOffsetDrawer::FillRoundRectangle(YRect& rectangle, int32_t radius, const Y
                std::max(rectangle.left, rectangle.right), std::max(rectangle.top, rectangle.bottom)};
 }
 
+// A negative radius draws nothing on any drawer: it stops here, whatever the inner drawer would do.
 void YOffsetDrawer::Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) {
-  if (inner_ != nullptr) inner_->Circle(Shift(centre), radius, colour, mode);
+  if (inner_ != nullptr && radius >= 0) inner_->Circle(Shift(centre), radius, colour, mode);
 }
 
 void YOffsetDrawer::FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) {
-  if (inner_ != nullptr) inner_->FillCircle(Shift(centre), radius, colour, mode);
+  if (inner_ != nullptr && radius >= 0) inner_->FillCircle(Shift(centre), radius, colour, mode);
 }
 
 void YOffsetDrawer::FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode) {

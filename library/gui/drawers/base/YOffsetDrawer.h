@@ -84,6 +84,7 @@ class YOffsetDrawer final : public YDrawer {
   // The caller's rectangle comes back ordered, in control coordinates.
   void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  // A negative radius is not passed on: it draws nothing.
   void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode) override;

@@ -122,8 +122,11 @@ class YDrawerOpenGL final : public YForwardingDrawer<YDrawer> {
   void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
   // Radii 1 to 64 from the drawer's cached corner masks, larger ones as a hard-edged strip.
   void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
+  // Radius 0: the centre pixel. A negative radius, one above 46,340, or a centre whose bounding
+  // square leaves int32 draws nothing, as in the software drawer.
   void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
-  // Radii 1 to 64 from the drawer's cached disc masks, larger ones a polygon with a one-pixel fading rim.
+  // Radii 1 to 64 from the drawer's cached disc masks, larger ones a polygon with a one-pixel fading
+  // rim; radius 0 and the radii that draw nothing as for Circle.
   void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillTriangle(YPoint p1, YPoint p2, YPoint p3, YColor colour, YDrawMode mode) override;
   void PolyLine(const YInlineAlignedArray<YPoint>& points, const YLineStyle& style, const YPoint& offset) override;

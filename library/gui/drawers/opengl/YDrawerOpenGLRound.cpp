@@ -8,6 +8,7 @@
 #include "core/image/YAlphaMask.h"
 #include "core/system/YException.h"
 #include "gui/drawers/opengl/YDrawerOpenGL.h"
+#include "gui/drawers/shapes/YBitmapCircle.h"
 #include "platform/gui/YGLApi.h"
 
 namespace {
@@ -168,10 +169,18 @@ void PutCircleRing(YDrawerOpenGL::YGLVertex* v, int32_t stride, double cx, doubl
   for (int32_t k = 0; k < r; ++k) put(cx - Q[k], cy - P[k]);
 }
 
+// The software drawer's rule for both circle shapes: nothing for a negative radius, one beyond
+// kCircleMaxRadius or a centre whose bounding square leaves int32. It also keeps the vertex counts
+// (8r + 10 at most) and the mask rectangle's corners inside int32.
+bool CircleDrawable(YPoint centre, int32_t radius) noexcept {
+  return radius >= 0 && circle_detail::CircleInRange(centre.x, centre.y, radius);
+}
+
 }  // namespace
 
 void YDrawerOpenGL::Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::Circle", [&] {
+    if (!CircleDrawable(centre, radius)) return;
     if (radius < 1) {
       SetPixel(centre, colour);
       return;
@@ -189,6 +198,7 @@ void YDrawerOpenGL::Circle(YPoint centre, int32_t radius, const YColor& colour, 
 
 void YDrawerOpenGL::FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) {
   YGuarded("YDrawerOpenGL::FillCircle", [&] {
+    if (!CircleDrawable(centre, radius)) return;
     if (radius < 1) {
       SetPixel(centre, colour);
       return;

@@ -8,8 +8,7 @@
 // The outline: the four axis points at full coverage, then steps h = 1, 2, ... along each octant,
 // where the two pixels straddling the circle at distance e = sqrt(r^2 - h^2) share the coverage
 // (the outer one 255 x frac(e)), up to the diagonal. A radius of 0 hands the centre to the rule four
-// times; a negative radius draws the circle of its magnitude, but only when its whole bounding
-// square lies inside the clip.
+// times; a negative radius draws nothing, as it does for the disc.
 //
 // The disc: rows of the clip from the top, each row a span of half-width h(i) = the disc's extent on
 // the row's centre line rounded half up, full coverage inside and a coverage from the end pixels'
@@ -17,10 +16,10 @@
 // above the centre and the last visible row give every pixel its distance coverage instead. A
 // radius of 0 or less draws nothing.
 //
-// Both draw nothing for a radius above kCircleMaxRadius in magnitude, or a centre so far out that
-// centre +- radius leaves the int32 range. Every pixel lies inside the clip before its mode's rule
-// (pixels of coverage 0 still reach it); no pixel is painted twice for a radius of 1 or more. The
-// bitmap is never marked changed. Nothing allocates or throws.
+// Both draw nothing for a radius above kCircleMaxRadius, or a centre so far out that centre +- radius
+// leaves the int32 range. Every pixel lies inside the clip before its mode's rule (pixels of
+// coverage 0 still reach it); no pixel is painted twice for a radius of 1 or more. The bitmap is
+// never marked changed. Nothing allocates or throws.
 #pragma once
 
 #include <algorithm>
@@ -33,17 +32,16 @@
 #include "gui/drawers/software/YBlitOperators.h"
 #include "gui/drawers/shapes/YRoundShapePainter.h"
 
-// The largest radius in magnitude whose square fits 32 bits, as the circles' arithmetic is defined.
+// The largest radius whose square fits 32 bits, as the circles' arithmetic is defined.
 inline constexpr int64_t kCircleMaxRadius = 46340;
 
 namespace circle_detail {
 
-// Whether a circle of radius r around (x, y) can be drawn at all: |r| within kCircleMaxRadius and
+// Whether a circle of radius r >= 0 around (x, y) can be drawn at all: r within kCircleMaxRadius and
 // its bounding square inside the int32 plane; and then whether that square meets the clip.
 inline bool CircleInRange(int64_t x, int64_t y, int64_t r) noexcept {
-  const int64_t m = r < 0 ? -r : r;
-  return m <= kCircleMaxRadius && x - m >= INT32_MIN && x + m <= INT32_MAX && y - m >= INT32_MIN &&
-         y + m <= INT32_MAX;
+  return r <= kCircleMaxRadius && x - r >= INT32_MIN && x + r <= INT32_MAX && y - r >= INT32_MIN &&
+         y + r <= INT32_MAX;
 }
 inline bool MissesClip(const YRect& clip, int64_t x, int64_t y, int64_t r) noexcept {
   return clip.right < x - r || x + r < clip.left || clip.bottom < y - r || y + r < clip.top;
@@ -90,7 +88,8 @@ template <YDrawMode Mode>
 void PaintCircleOutline(YBitmap& target, YPoint centre, int32_t radius, const YColor& colour) noexcept {
   if (target.Pixels() == nullptr) return;
   const int64_t x = centre.x, y = centre.y, r = radius;
-  if (!circle_detail::CircleInRange(x, y, r)) return;
+  // One rule for both shapes, on every drawer: there is no circle of a negative radius.
+  if (r < 0 || !circle_detail::CircleInRange(x, y, r)) return;
   round_detail::RoundPainter<Mode> paint(target, colour);
   if (circle_detail::MissesClip(paint.Clip(), x, y, r)) return;
   paint.Pixel(x, y + r, 255);

@@ -16,6 +16,10 @@
 // reads nothing outside. A paletted source is read through its palette; a paletted or empty target
 // is never drawn into, and a source that is also the target must not be stretched onto itself.
 // Allocates nothing, throws nothing, leaves the change flag alone.
+//
+// PaintPlaced is the placed stretch's loop (YDrawerToYBitmap::StretchBltF): its dest comes mapped
+// by YStretchMapping::MapPlaced and is sampled by the texture filter (YTextureFilterRuns.h), so its
+// colours agree with the OpenGL drawer's filtered quad; the weights and the modes are as above.
 #pragma once
 
 #include <algorithm>
@@ -24,7 +28,9 @@
 #include "core/image/YBilinearRuns.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YNearestRuns.h"
+#include "core/image/YPixelLerp.h"
 #include "core/image/YStretchMapping.h"
+#include "core/image/YTextureFilterRuns.h"
 #include "gui/drawers/software/YBlitOperators.h"
 
 namespace stretch_detail {
@@ -92,7 +98,37 @@ void PaintStretched(YBitmap& target, YRect& dest, const YBitmap& source, float s
   }
 }
 
-// The same loop with the mode chosen at run time (once per call); a mode outside 1 to 26 draws
+template <YDrawMode Mode>
+void PaintPlaced(YBitmap& target, const YRect& dest, const YBitmap& source, const YStretchMapping& map,
+                 const YColor& call) noexcept {
+  uint32_t* const pixels = target.Pixels();
+  if (pixels == nullptr || (source.Pixels() == nullptr && source.Palette() == nullptr)) return;
+  const uint32_t alpha = call >> 24;
+  const int64_t stride = target.Width();
+  const auto paint = [&](int32_t y, int32_t x, int32_t count, const uint32_t* samples) {
+    uint32_t* const d = pixels + y * stride + x;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t s = samples[i];
+      if constexpr (Mode == kDrawCopy) {
+        d[i] = ScaleAlpha(s, alpha);
+      } else {
+        d[i] = BlitOperator<Mode>(s, d[i], static_cast<int32_t>((((s >> 24) + 1) * alpha) >> 8));
+      }
+    }
+  };
+  // A source of one column or row has nothing to filter across: its nearest pixel is the sample.
+  if (source.Width() < 2 || source.Height() < 2) {
+    ForEachNearestRun(source, map, dest, [&](int32_t y, int32_t x, int32_t count, const uint32_t* samples, bool) {
+      paint(y, x, count, samples);
+    });
+  } else {
+    ForEachTextureFilterRun(source, map, dest, paint);
+  }
+}
+
+// The same loops with the mode chosen at run time (once per call); a mode outside 1 to 26 draws
 // nothing.
+void PaintPlacedInMode(YDrawMode mode, YBitmap& target, const YRect& dest, const YBitmap& source,
+                       const YStretchMapping& map, const YColor& call) noexcept;
 void PaintStretchedInMode(YDrawMode mode, YBitmap& target, YRect& dest, const YBitmap& source, float sx0, float sy0,
                           float sx1, float sy1, const YColor& call, int32_t sampling) noexcept;

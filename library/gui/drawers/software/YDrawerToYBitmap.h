@@ -119,6 +119,17 @@ class YDrawerToYBitmap : public YDrawer {
   // draws only where it maps inside.
   void StretchBlt(const YRect& destination, const YBitmap* source, const YRect& sourceRect, uint8_t alpha,
                   YDrawMode mode) override;
+  // The destination in doubles, not rounded: as the OpenGL drawer lays its textured quad, the
+  // destination's edges lie half a pixel outside its corners and sourceRect's outer pixel edges lie
+  // on them; the pixels whose centres lie from left - 0.5 (included) to right + 0.5 (excluded) and
+  // from top - 0.5 (excluded) to bottom + 0.5 (included) (YStretchMapping::MapPlaced) take the
+  // sample a texture unit's bilinear filter takes at the point their centre maps to
+  // (YTextureFilterRuns.h), positions past the source clamped onto its edge pixels (so pixels around
+  // sourceRect are read near its edges, as a texture's filter reads them). Weights and modes as
+  // StretchBlt. A corner that is not finite, a reversed destination or source rectangle, or a null or
+  // empty source draws nothing.
+  void StretchBltF(double left, double top, double right, double bottom, const YBitmap* source,
+                   const YRect& sourceRect, uint8_t alpha, YDrawMode mode) override;
 
   // ---- lines and polylines ----
  public:
@@ -176,10 +187,9 @@ class YDrawerToYBitmap : public YDrawer {
   // and their coverages. Nothing marks the bitmap changed.
   void RoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillRoundRectangle(YRect& rectangle, int32_t radius, const YColor& colour, YDrawMode mode) override;
-  // The anti-aliased outline of the circle of radius `radius` around centre (a negative radius: that
-  // of its magnitude, drawn only when its bounding square lies inside the clip), and the disc (a
-  // radius of 0 or less draws nothing). A radius above 46,340 in magnitude, or a centre so far out
-  // that centre +- radius leaves the int32 range, draws nothing. See YBitmapCircle.h.
+  // The anti-aliased outline of the circle of radius `radius` around centre, and the disc (a radius
+  // of 0 draws nothing there). A negative radius, a radius above 46,340, or a centre so far out that
+  // centre +- radius leaves the int32 range, draws nothing. See YBitmapCircle.h.
   void Circle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
   void FillCircle(YPoint centre, int32_t radius, const YColor& colour, YDrawMode mode) override;
 

@@ -14,6 +14,7 @@
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/captions/YBarButton.h"
 #include "gui/controls/base/YControl.h"
+#include "gui/kit/YControlTestWindow.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YStyleCursor.h"
 #include "gui/system/YWindowMessages.h"
@@ -533,6 +534,37 @@ TEST(YBarButtonTest, TheCheckButtonWritesTheBoundBooleanAndRunsTheClickAtOnce) {
   EXPECT_FALSE(soloed);
   EXPECT_EQ(listener.seen, (std::vector<bool>{true, false}));
   solo.Clicked.RemoveReceiver(&listener);
+}
+
+// A shortcut whose callback deletes the control that binds it (a "close" key): the dispatch ends
+// with that callback, and the control's other pending shortcut goes with it.
+TEST(YKeyEventTest, AShortcutMayDeleteTheControlThatBindsIt) {
+  gui_kit::YControlTestWindow window({100, 60});
+  auto* panel = new YControl(&window.Root(), YString("Panel"));
+  panel->SetPosition({10, 10});
+  panel->SetSize({40, 20});
+  window.Layout();
+  window.Tick();
+  panel->SetFocus();
+  ASSERT_TRUE(panel->HasFocus());
+  struct Keys : YEventReceiver {
+    ~Keys() override { DisconnectAll(); }
+    void OnKey(const YControlKeyArgs& args) {
+      keys.push_back(args.keyCode);
+      delete owner;
+    }
+    void OnOtherKey(const YControlKeyArgs& args) { keys.push_back(-args.keyCode); }
+    YControl* owner = nullptr;
+    std::vector<int32_t> keys;
+  } keys;
+  keys.owner = panel;
+  panel->KeyPressed.AddBinding({'W', kKeyModifierControl, false, false}, &keys, &Keys::OnKey);
+  panel->KeyPressed.AddBinding({'W', kKeyModifierControl, false, false}, &keys, &Keys::OnOtherKey);
+  window.Key('W', kKeyModifierControl);
+  window.Tick();
+  EXPECT_EQ(keys.keys, std::vector<int32_t>{'W'});
+  EXPECT_TRUE(window.Root().GetChildren().empty());
+  EXPECT_EQ(keys.GetSourceCount(), 0);
 }
 
 TEST(YKeyEventTest, BindingsMatchTheKeyTheEarlyFlagAndTheModifiersWithoutButtons) {

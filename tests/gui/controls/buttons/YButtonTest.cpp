@@ -389,6 +389,38 @@ TEST(YButtonTest, AModalClickRunsItsCallbacksAtOnceThenEndsTheWindowWithTheResul
   }
 }
 
+// The "close this window" button: the click's callback deletes the window, and the button and its
+// event with it. The dispatch ends there: the callbacks after it are not called, and a modal click
+// does not go on to end a window that is gone.
+TEST(YButtonTest, AClickMayDeleteTheButtonsWindow) {
+  for (const bool modal : {false, true}) {
+    SCOPED_TRACE(modal ? "modal" : "plain");
+    YControlWorld world;
+    auto* window = new YPanel(&world.Root(), YString("W"), false);
+    auto* button = modal ? new YButton(window, YString("Close"), YStandardButton::Close)
+                         : new YButton(window, YString("Close"), YCaptionRef(YString("Close"), 0));
+    ASSERT_EQ(button->GetModalValue(), modal ? 2 : 0);
+    struct Closer : YEventReceiver {
+      ~Closer() override { DisconnectAll(); }
+      void OnClick(const YControlClickArgs& args) {
+        clicked.push_back(args.control);
+        delete window;
+      }
+      YControl* window = nullptr;
+      std::vector<YControl*> clicked;
+    } closer;
+    closer.window = window;
+    YClickProbe after;
+    button->ButtonClicked.AddCallback(&closer, &Closer::OnClick);
+    button->ButtonClicked.AddCallback(&after, &YClickProbe::OnClick);
+    button->Click({3, 4});
+    GetDeferredCallQueue().Flush();
+    EXPECT_EQ(closer.clicked, std::vector<YControl*>{button});
+    EXPECT_TRUE(after.clicks.empty());
+    EXPECT_EQ(closer.GetSourceCount(), 0);
+  }
+}
+
 TEST(YButtonTest, StandardButtonsTakeTheirCaptionAndResultByKind) {
   YControlTestWindow window({100, 60});
   const struct {

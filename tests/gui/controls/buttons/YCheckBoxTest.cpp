@@ -31,7 +31,7 @@ struct YChangeCounter : YEventReceiver {
 };
 
 struct YCheckBoxTest : ::testing::Test {
-  ~YCheckBoxTest() override { GUIOptions::CtrlSwapOption.store(false); }
+  ~YCheckBoxTest() override { GUIOptions::RightClickResetsValue.store(false); }
   YControlWorld world;
   std::unique_ptr<YControl> window = [this] {
     auto w = std::make_unique<YPanel>(&world.Root(), YString("W"), false);
@@ -141,14 +141,14 @@ TEST_F(YCheckBoxTest, ClicksStepThroughTheStatesAndAlwaysReport) {
   EXPECT_EQ(box->GetState(), 1);
 }
 
-TEST_F(YCheckBoxTest, RightReleasesResetOrOpenTheMenuAsTheCtrlSwapOptionSays) {
+TEST_F(YCheckBoxTest, RightReleasesResetOrOpenTheMenuAsTheRightClickOptionSays) {
   const struct {
     bool swap;
     uint8_t mods;
     bool menu;
   } cases[] = {{false, 0, true}, {false, kKeyModifierControl, false}, {true, 0, false}, {true, kKeyModifierControl, true}, {false, kKeyModifierControl | kKeyModifierShift, true}};
   for (const auto& c : cases) {
-    GUIOptions::CtrlSwapOption.store(c.swap);
+    GUIOptions::RightClickResetsValue.store(c.swap);
     YCheckBox* box = Make();
     box->SetState(1);
     changes.count = 0;
@@ -161,7 +161,7 @@ TEST_F(YCheckBoxTest, RightReleasesResetOrOpenTheMenuAsTheCtrlSwapOptionSays) {
   }
   // The menu's "Default value" resets; "Help" is offered only with a help text. At the default a
   // reset does nothing and reports nothing.
-  GUIOptions::CtrlSwapOption.store(false);
+  GUIOptions::RightClickResetsValue.store(false);
   YCheckBox* box = Make();
   box->SetHelp(YString("Locks the strip"));
   box->SetState(2);

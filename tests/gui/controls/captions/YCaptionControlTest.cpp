@@ -1,12 +1,24 @@
 // The caption control: the background fill, sharing and replacing its caption, auto-size axes,
-// plastic measures and rotated labels.
+// plastic measures, rotated labels, and the right-click rule every value control shares.
 #include "gui/controls/captions/YCaptionControl.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "core/font/YFont.h"
 #include "core/image/YAlphaMask.h"
+#include "core/settings/YGlobalOptions.h"
+#include "core/system/YInputEvent.h"
+#include "core/system/YPrompts.h"
+#include "gui/controls/YControlTestSupport.h"
+#include "gui/controls/buttons/YCheckBox.h"
+#include "gui/controls/menus/YPopupMenu.h"
+#include "gui/controls/values/YDragControl.h"
+#include "gui/controls/values/YXYPad.h"
 #include "gui/kit/YControlTestWindow.h"
+#include "model/parameters/YSetting.h"
 
 namespace {
 
@@ -141,6 +153,79 @@ TEST(YCaptionControlTest, CenterLabelTakesFreeWidthAndCentresItsCaption) {
   EXPECT_EQ(label->GetLayoutPlacement(), 0);
   ASSERT_FALSE(label->GetCaptionRef().IsNull());
   EXPECT_EQ(label->GetCaptionRef().Get().GetAlignment(), 25);
+}
+
+// Puts the right-click option back however the test ends.
+struct YRightClickOptionGuard {
+  ~YRightClickOptionGuard() { GUIOptions::RightClickResetsValue.store(false); }
+};
+
+// One option and one rule for the right click of every value control, the XY pad's included: the
+// option exchanges what a plain and a Ctrl click do; Ctrl with Shift counts as plain. Where a
+// control does not reset it opens its menu, and the pad, which has none, does nothing.
+TEST(YCaptionControlTest, EveryValueControlsRightClickFollowsTheOneOption) {
+  const YRightClickOptionGuard restore;
+  constexpr uint8_t kCtrl = kKeyModifierControl, kCtrlShift = kKeyModifierControl | kKeyModifierShift;
+  const struct Click {
+    bool option;
+    uint8_t mods;
+    bool resets;
+  } clicks[] = {
+      {false, 0, false}, {false, kCtrl, true}, {false, kCtrlShift, false},
+      {true, 0, true},   {true, kCtrl, false}, {true, kCtrlShift, true},
+  };
+  // A control in a window of its own, moved off its default; atDefault says whether it is back.
+  struct Made {
+    YControl* control;
+    std::function<bool()> atDefault;
+  };
+  struct Kind {
+    const char* name;
+    bool hasMenu;
+    std::function<Made(YControl& window)> make;
+  };
+  double knobValue = 3.0, padX = 0.5, padY = 0.5;
+  YValueSetting knobSetting(&knobValue, 0.0, 10.0);  // default 3
+  YValueSetting padXSetting(&padX, 0.0, 1.0), padYSetting(&padY, 0.0, 1.0);  // defaults 0.5
+  const auto makeBox = [](YControl& window) {
+    auto* box = new YCheckBox(&window, YString("Box"), YCaptionRef(YString("Box"), 24));
+    box->SetState(1);  // default 0
+    return Made{box, [box] { return box->GetState() == 0; }};
+  };
+  const auto makeKnob = [&](YControl& window) {
+    knobSetting.SetValue(8.0);
+    return Made{new YKnob(&window, YString("Knob"), &knobSetting, false), [&] { return knobValue == 3.0; }};
+  };
+  const auto makePad = [&](YControl& window) {
+    padXSetting.SetValue(0.9);
+    padYSetting.SetValue(0.9);
+    auto* pad = new YXYPad(&window, YString("Pad"), YString("X"), &padXSetting, YString("Y"), &padYSetting, false,
+                           false, 4);
+    return Made{pad, [&] { return padX == 0.5 && padY == 0.5; }};
+  };
+  const Kind kinds[] = {{"check box", true, makeBox}, {"knob", true, makeKnob}, {"XY pad", false, makePad}};
+  for (const Kind& kind : kinds) {
+    for (const Click& c : clicks) {
+      SCOPED_TRACE(::testing::Message() << kind.name << " option " << c.option << " modifiers " << int(c.mods));
+      GUIOptions::RightClickResetsValue.store(c.option);
+      gui_test::YControlWorld world;
+      world.system.onModalLoop = [](YControl& shown) {
+        if (auto* menu = dynamic_cast<YPopupMenu*>(&shown)) menu->Cancel();
+      };
+      auto window = std::make_unique<YControl>(&world.Root(), YString("Editor"));
+      window->InitWindow(nullptr, YString("Editor"), false, {}, {}, false);
+      const Made made = kind.make(*window);
+      made.control->SetSize({60, 60});
+      ASSERT_FALSE(made.atDefault());
+      YInputEvent event;
+      event.kind = YInputEvent::kRightRelease;
+      event.x = event.y = 30;
+      event.modifiers = c.mods;
+      EXPECT_EQ(made.control->HandleEvent(event), 1);
+      EXPECT_EQ(made.atDefault(), c.resets);
+      EXPECT_EQ(world.system.modalLoops, !c.resets && kind.hasMenu ? 1 : 0);
+    }
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class YEditDialogTest : public ::testing::Test {
 TEST_F(YEditDialogTest, TheStandardFormOpensAnEditDialogThatReportsTheTypedText) {
   YTypedTexts typed;
   std::unique_ptr<YEditDialog> dialog(
-      ShowEditDialog(child_, YString("Rename"), YString("Bass"), &typed, &YTypedTexts::OnTyped, 0, nullptr));
+      OpenEditDialog(child_, YString("Rename"), YString("Bass"), &typed, &YTypedTexts::OnTyped, 0, nullptr));
   EXPECT_EQ(dialog->GetName().ToUTF8(), "EditDialog");
   EXPECT_EQ(dialog->GetTitle().ToUTF8(), "Rename");
   EXPECT_EQ(dialog->GetOwnerWindow(), owner_.get());
@@ -55,11 +55,44 @@ TEST_F(YEditDialogTest, TheStandardFormOpensAnEditDialogThatReportsTheTypedText)
   EXPECT_EQ(typed.texts, std::vector<std::string>{"Bass 2"});
   EXPECT_EQ(typed.dialogs, std::vector<YEditDialog*>{dialog.get()});
 
-  std::unique_ptr<YEditDialog> lines(ShowEditDialog(child_, YString("Notes"), YString(), &typed, &YTypedTexts::OnTyped,
+  std::unique_ptr<YEditDialog> lines(OpenEditDialog(child_, YString("Notes"), YString(), &typed, &YTypedTexts::OnTyped,
                                                     YEditDialog::kMultiLine, nullptr));
   EXPECT_FALSE(lines->IsOneLine());
   EXPECT_TRUE(lines->GetEditor().IsMultiLine());
 }
+
+// The owner that keeps the dialog deletes it from inside the confirmation, as soon as it has the
+// text: the other callbacks are not called and the dialog is not touched again.
+TEST_F(YEditDialogTest, AConfirmationMayDeleteTheDialog) {
+  struct Closer : YEventReceiver {
+    ~Closer() override { DisconnectAll(); }
+    void OnTyped(const YEditDialogArgs& args) {
+      texts.push_back(args.text->ToUTF8());
+      delete args.dialog;
+    }
+    std::vector<std::string> texts;
+  } closer;
+  YTypedTexts after;
+  YEditDialog* dialog = OpenEditDialog(child_, YString("Rename"), YString("Bass"), &closer, &Closer::OnTyped, 0, nullptr);
+  dialog->Confirmed.AddCallback(&after, &YTypedTexts::OnTyped);
+  dialog->Confirm();
+  EXPECT_EQ(closer.texts, std::vector<std::string>{"Bass"});
+  EXPECT_TRUE(after.texts.empty());
+  EXPECT_EQ(closer.GetSourceCount(), 0);
+}
+
+// The modal prompt and the modeless dialog each take only their own arguments: a call meant for
+// the other one does not compile.
+template <class R>
+concept PromptTakesDialogArguments = requires(YControl* owner, YString text, R* receiver) {
+  ShowEditDialog(owner, YString(), text, receiver, &R::OnTyped, 0u, nullptr);
+};
+template <class R>
+concept DialogTakesPromptArguments = requires(YControl* owner, YString text) {
+  OpenEditDialog<R>(owner, YString(), text, true);
+};
+static_assert(!PromptTakesDialogArguments<YTypedTexts>);
+static_assert(!DialogTakesPromptArguments<YTypedTexts>);
 
 TEST_F(YEditDialogTest, TheGuardClearsTheModalMarkerAndRestoresItWhateverHappens) {
   YWindows* windows = YWindows::Get();

@@ -249,6 +249,7 @@ TEST_F(YTempoSyncControlTest, IsBuiltWithItsSelectorAndTapButton) {
   EXPECT_EQ(row[0]->GetName().ToUTF8(), "SyncLabel");
   EXPECT_EQ(Selector().GetSetting(), &sync);
   EXPECT_EQ(Selector().GetColumns(), 3);
+  EXPECT_TRUE(Selector().IsVerticalMode());  // three per row: a grid, not one long row
   EXPECT_EQ(Selector().GetSelected(), 16);
   YButton& tap = Button("Tap", panel);
   EXPECT_EQ(row[2], &tap);

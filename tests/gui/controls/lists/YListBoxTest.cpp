@@ -578,4 +578,25 @@ TEST(YListBoxTest, ADescriptionListsItsRowsAndChoosesTheCurrentOne) {
   }
 }
 
+// The minimum height is the rows asked for times the row height; a negative count from a
+// description asks for no rows, never for a negative height.
+TEST(YListBoxTest, TheMinimumHeightCountsTheVisibleRowsAndNeverGoesBelowZero) {
+  const struct Case {
+    int32_t rows;
+    int32_t kept;
+  } cases[] = {{3, 3}, {0, 0}, {-3, 0}, {INT_MIN, 0}};
+  for (const Case& c : cases) {
+    YListWindow w(4);
+    YXMLItem element(YString("listbox"));
+    element.SetAttribute(YHashedName(YString("minvisiblerows")), YVariant(c.rows));
+    w.list->ReadProperties(element);
+    EXPECT_EQ(w.list->GetMinimumVisibleRows(), c.kept) << c.rows;
+    YSize minimum, preferred;
+    w.list->GetMinimumContentSize(minimum, preferred);
+    ASSERT_GT(w.list->GetItemHeight(), 0);
+    EXPECT_EQ(minimum.height, c.kept * w.list->GetItemHeight()) << c.rows;
+    EXPECT_EQ(preferred.height, minimum.height) << c.rows;
+  }
+}
+
 }  // namespace

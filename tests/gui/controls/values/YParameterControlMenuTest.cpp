@@ -56,7 +56,7 @@ class YMenuWorld {
   }
   ~YMenuWorld() {
     SetPromptHooks(previous_);
-    GUIOptions::CtrlSwapOption.store(false);
+    GUIOptions::RightClickResetsValue.store(false);
   }
   // The next modal menu answers row (-1: closed without a choice); its rows are logged.
   void ChooseRow(int32_t row) {
@@ -141,7 +141,7 @@ TEST(YParameterControlTest, ResetOrMenuSwapsPlainAndCtrlRightClicksWithTheOption
   };
   for (const Case& c : cases) {
     YMenuWorld w;
-    GUIOptions::CtrlSwapOption.store(c.swap);
+    GUIOptions::RightClickResetsValue.store(c.swap);
     w.value.SetValue(5.0);
     w.ChooseRow(-1);
     YInputEvent event;

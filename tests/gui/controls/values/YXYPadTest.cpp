@@ -200,6 +200,7 @@ TEST_F(YXYPadTest, ARightClickResetsByTheOptionAndAlwaysTellsTheChange) {
   const Case cases[] = {
       {0, &YXYPadTest::Centre, 0.5, 0.5},               // both reset
       {kPadCtrl, &YXYPadTest::Centre, 0.9, 0.9},           // the option swapped: nothing
+      {kPadCtrl | kPadShift, &YXYPadTest::Centre, 0.5, 0.5},  // Shift makes it plain: a reset too
       {kPadAlt, &YXYPadTest::LowerRight, 0.5, 0.9},        // only X
       {kPadAlt, &YXYPadTest::UpperLeft, 0.9, 0.5},         // only Y
   };

@@ -328,6 +328,63 @@ TEST_F(YControlWindowTest, AnOpenWindowClosesAtOnceAndPostsClosed) {
   EXPECT_EQ(counter.closed, (std::vector<YControl*>{window.get()}));
 }
 
+// A listener of Closed deletes the window it hears closing: the other listeners are not called and
+// nothing touches the window or its event afterwards.
+TEST_F(YControlWindowTest, AClosedCallbackMayDeleteItsWindow) {
+  LoggingWindow* window = MakeWindow("W").release();
+  struct Deleter : YEventReceiver {
+    ~Deleter() override { DisconnectAll(); }
+    void OnClosed(const YControlArgs& args) {
+      closed.push_back(args.control);
+      delete args.control;
+    }
+    std::vector<YControl*> closed;
+  } deleter;
+  ClosedCounter after;
+  window->Closed.AddCallback(&deleter, &Deleter::OnClosed);
+  window->Closed.AddCallback(&after, &ClosedCounter::OnClosed);
+  window->Open();
+  window->EndWindow(1);
+  GetDeferredCallQueue().Flush();
+  EXPECT_EQ(deleter.closed, (std::vector<YControl*>{window}));
+  EXPECT_TRUE(after.closed.empty());
+  EXPECT_FALSE(windows_->IsRegisteredWindow(window));
+}
+
+// The module's input window: while it is set, the module's other windows refuse input; a modal loop
+// clears it while it runs, and a deleted window stops being it.
+TEST_F(YControlWindowTest, OnlyTheInputWindowAcceptsInputOutsideModalLoops) {
+  auto first = MakeWindow("First");
+  auto second = MakeWindow("Second");
+  auto* child = new YControl(second.get(), YString("Child"));
+  first->Show();
+  second->Show();
+  EXPECT_TRUE(second->IsInputAllowed());
+  module_->SetInputWindow(first.get());
+  EXPECT_EQ(module_->GetInputWindow(), first.get());
+  EXPECT_TRUE(first->IsInputAllowed());
+  EXPECT_FALSE(second->IsInputAllowed());
+  EXPECT_FALSE(child->IsInputAllowed());
+
+  auto dialog = MakeWindow("Dialog");
+  YControl* inputWindowInLoop = first.get();
+  bool dialogAllowedInLoop = false;
+  source_->AddStep([&] {
+    inputWindowInLoop = module_->GetInputWindow();
+    dialogAllowedInLoop = dialog->IsInputAllowed();
+    dialog->EndWindow(1);
+  });
+  EXPECT_EQ(dialog->ShowModal(), 1);
+  EXPECT_EQ(inputWindowInLoop, nullptr);
+  EXPECT_TRUE(dialogAllowedInLoop);
+  EXPECT_EQ(module_->GetInputWindow(), first.get());
+  EXPECT_FALSE(second->IsInputAllowed());
+
+  first.reset();
+  EXPECT_EQ(module_->GetInputWindow(), nullptr);
+  EXPECT_TRUE(second->IsInputAllowed());
+}
+
 TEST_F(YControlWindowTest, ConfirmCloseAsksBeforeTheCloseButtonCloses) {
   auto window = MakeWindow("W");
   window->Open();

@@ -3,6 +3,7 @@
 // clip are the inner drawer's seen from the origin, and a drawer without an inner one draws nothing.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -274,6 +275,19 @@ TEST(YOffsetDrawerTest, EveryDrawingOperationArrivesMovedByTheOrigin) {
     c.draw(drawer, objects);
     EXPECT_EQ(inner.calls, (drawer_test::Calls{c.received}));
   }
+}
+
+TEST(YOffsetDrawerTest, ANegativeRadiusReachesNoDrawer) {
+  ForwardRecorder inner;
+  YOffsetDrawer drawer(&inner, {100, 50}, {40, 30}, nullptr, 1, nullptr);
+  drawer.Circle({5, 6}, -1, 0xFF010203u, kDrawCopy);
+  drawer.FillCircle({5, 6}, -1, 0xFF010203u, kDrawCopy);
+  drawer.Circle({5, 6}, INT32_MIN, 0xFF010203u, kDrawCopy);
+  drawer.FillCircle({5, 6}, INT32_MIN, 0xFF010203u, kDrawCopy);
+  // Radius 0 is the inner drawer's to draw.
+  drawer.Circle({5, 6}, 0, 0xFF010203u, kDrawCopy);
+  drawer.FillCircle({5, 6}, 0, 0xFF010203u, kDrawCopy);
+  EXPECT_EQ(inner.calls, (drawer_test::Calls{"Circle 105,56 r0 FF010203 m12", "FillCircle 105,56 r0 FF010203 m12"}));
 }
 
 TEST(YOffsetDrawerTest, TheRoundedShapesGiveTheCallerItsRectangleOrderedInItsOwnCoordinates) {

@@ -136,6 +136,35 @@ TEST_F(YDrawerOpenGLBlitX11Test, ResampledBlitsAndTextMatchTheSoftwareDrawerOuts
   }
 }
 
+TEST_F(YDrawerOpenGLBlitX11Test, AStretchPlacedBetweenPixelsMatchesTheSoftwareDrawerWithinOneLevel) {
+  // The picture with the steepest steps (up to 10 a pixel): a placement half a pixel apart shows as
+  // differences of several levels, edges included, so the whole scene is compared.
+  const YBitmap picture = Picture(false);
+  struct Case {
+    const char* name;
+    double left, top, right, bottom;
+    YRect source;
+    YDrawMode mode;
+  };
+  const Case cases[] = {
+      {"enlarged", 3.3, 5.8, 47.6, 41.15, {0, 0, 15, 15}, kDrawCopy},
+      // Every edge through pixel centres: the rasterizer's rule decides which of them are covered.
+      {"edges on pixel centres", 2.5, 3.5, 20.5, 30.5, {0, 0, 15, 15}, kDrawCopy},
+      {"enlarged, blended", 10.2, 2.1, 60.9, 30.7, {0, 0, 15, 15}, kDrawAlphaBlend},
+      {"part of the picture", 1.7, 33.4, 40.35, 62.2, {3, 5, 12, 13}, kDrawCopy},
+      {"reduced", 20.4, 20.9, 27.2, 26.6, {0, 0, 15, 15}, kDrawCopy},
+      {"across the window's edge", -9.3, 40.3, 20.8, 75.2, {0, 0, 15, 15}, kDrawAlphaBlend},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const YScene scene = [&](YDrawer& g) {
+      g.StretchBltF(c.left, c.top, c.right, c.bottom, &picture, c.source, 255, c.mode);
+    };
+    const YCompared result = Compare(DrawWithOpenGL(window_->drawer, scene), DrawWithSoftware(scene), 1);
+    EXPECT_EQ(result.over, 0) << "largest difference " << result.maxDifference;
+  }
+}
+
 TEST_F(YDrawerOpenGLBlitX11Test, CopyReplacesAddAddsAndOverlayBlendsLikeAlphaBlend) {
   YBitmap red(YSize{16, 16});
   red.Fill(0x80FF0000);

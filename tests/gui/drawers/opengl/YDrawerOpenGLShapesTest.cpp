@@ -2,6 +2,7 @@
 // the vertices, counts, colours, widths and masks of each edge case, and the grow-only scratch arrays.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -126,13 +127,27 @@ TEST_F(YDrawerOpenGLShapesTest, RoundOutlinesLimitTheirRadiusAndFallBackToTheRec
   const double s = std::sqrt(0.5);
   EXPECT_EQ(Texts(LastDraw().vertices), (Strings{F(10, 9), F(10 + s, 10 - s), F(11, 10), F(10 + s, 10 + s), F(10, 11),
                                                  F(10 - s, 10 + s), F(9, 10), F(10 - s, 10 - s)}));
-  for (int32_t radius : {0, -4}) {
-    SCOPED_TRACE(radius);
+  // Radius 0: the centre pixel.
+  Api().calls.clear();
+  drawer_.Circle({3, 4}, 0, 0xFF000000, kDrawAlphaBlend);
+  drawer_.FillCircle({3, 4}, 0, 0xFF000000, kDrawAlphaBlend);
+  EXPECT_EQ(All("Vertex"), (Strings{"Vertex(3,4)", "Vertex(3,4)"}));
+  EXPECT_EQ(All("Begin"), (Strings{"Begin(0)", "Begin(0)"}));
+}
+
+TEST_F(YDrawerOpenGLShapesTest, CirclesTheSoftwareDrawerRefusesDrawNothing) {
+  // A negative radius, one beyond 46,340, and a centre whose bounding square leaves int32.
+  const struct {
+    YPoint centre;
+    int32_t radius;
+  } cases[] = {{{3, 4}, -1}, {{3, 4}, -4}, {{3, 4}, INT32_MIN}, {{3, 4}, 46341}, {{INT32_MAX - 2, 4}, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.centre.x << " r " << c.radius);
     Api().calls.clear();
-    drawer_.Circle({3, 4}, radius, 0xFF000000, kDrawAlphaBlend);
-    drawer_.FillCircle({3, 4}, radius, 0xFF000000, kDrawAlphaBlend);
-    EXPECT_EQ(All("Vertex"), (Strings{"Vertex(3,4)", "Vertex(3,4)"}));
-    EXPECT_EQ(All("Begin"), (Strings{"Begin(0)", "Begin(0)"}));
+    drawer_.Circle(c.centre, c.radius, 0xFF000000, kDrawAlphaBlend);
+    drawer_.FillCircle(c.centre, c.radius, 0xFF000000, kDrawAlphaBlend);
+    EXPECT_EQ(All("Begin"), Strings{});
+    EXPECT_EQ(All("DrawArrays"), Strings{});
   }
 }
 

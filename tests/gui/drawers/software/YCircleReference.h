@@ -18,10 +18,11 @@ namespace circle_test {
 using shape_test::Visit;
 using shape_test::Visits;
 
-// Radii above 46,340 in magnitude and bounding squares leaving int32 draw nothing.
+// Negative radii, radii above 46,340 and bounding squares leaving int32 draw nothing.
 inline bool Drawable(YPoint c, int32_t radius) {
-  const int64_t m = std::llabs(int64_t{radius});
-  return m <= 46340 && c.x - m >= INT32_MIN && c.x + m <= INT32_MAX && c.y - m >= INT32_MIN && c.y + m <= INT32_MAX;
+  const int64_t m = radius;
+  return m >= 0 && m <= 46340 && c.x - m >= INT32_MIN && c.x + m <= INT32_MAX && c.y - m >= INT32_MIN &&
+         c.y + m <= INT32_MAX;
 }
 
 inline bool Rejected(const YRect& clip, YPoint c, int64_t r) {

@@ -107,8 +107,6 @@ TEST(YDrawerToYBitmapTest, CircleEdgeCases) {
     int32_t r;
     YRect cutting, missing;
   } cases[] = {
-      // Negative: drawn as its magnitude only while the bounding square (6..14, 4..12) is inside.
-      {"negative radius", {10, 8}, -4, {6, 4, 14, 12}, {7, 0, 23, 15}},
       {"centre off the bitmap", {-10, 20}, 15, {0, 8, 6, 15}, {0, 0, 23, 4}},
       {"larger than the bitmap", {12, 8}, 14, {0, 0, 11, 7}, {3, 3, 20, 12}},
       {"wholly outside", {40, 8}, 6, {0, 0, 23, 15}, {0, 0, 5, 5}},
@@ -119,9 +117,6 @@ TEST(YDrawerToYBitmapTest, CircleEdgeCases) {
     CheckPrimitive(CircleCase(CircleShape::kOutline, k.c, k.r, k.cutting, k.missing));
     if (HasFailure()) return;
   }
-  EXPECT_TRUE(shape_test::SameVisits(circle_test::CircleVisits({10, 8}, -4, kKitBitmap),
-                               circle_test::CircleVisits({10, 8}, 4, kKitBitmap)));
-  EXPECT_TRUE(circle_test::CircleVisits({10, 8}, -4, {6, 4, 14, 11}).empty());
   // From radius 1 on no pixel is visited twice, outline or disc, so blending modes act once per
   // pixel.
   for (int32_t r = 1; r <= 60; ++r) {
@@ -237,7 +232,6 @@ TEST(YDrawerToYBitmapTest, CirclesAtTheLimits) {
   // The largest radius draws; its right end and the arc beside it cross the clip.
   both({8 - 46340, 6}, 46340, true);
   both({8 - 46341, 6}, 46341, false);
-  both({8 + 46340, 6}, -46340, false);  // negative: its bounding square is not inside the clip
   // Centres whose bounding square leaves int32.
   both({INT32_MAX - 5, 0}, 10, false);
   both({0, INT32_MIN + 5}, 10, false);
@@ -253,6 +247,17 @@ TEST(YDrawerToYBitmapTest, CirclesAtTheLimits) {
   const YPoint far{12 - 28284, 12 - 28284};
   CheckCircleInClip({24, 24}, {2, 2, 21, 21}, CircleShape::kDisc, far, 40000,
                     circle_test::DiscVisits(far, 40000, {2, 2, 21, 21}));
+}
+
+TEST(YDrawerToYBitmapTest, ANegativeRadiusDrawsNothingOutlineOrDisc) {
+  // Bounding squares of the magnitude well inside the clip, and the extremes.
+  for (int32_t r : {-1, -4, -46340, INT32_MIN}) {
+    for (CircleShape shape : {CircleShape::kOutline, CircleShape::kDisc}) {
+      SCOPED_TRACE(::testing::Message() << (shape == CircleShape::kDisc ? "disc " : "outline ") << "r " << r);
+      CheckCircleInClip({16, 12}, {0, 0, 15, 11}, shape, {8, 6}, r, {});
+      if (HasFailure()) return;
+    }
+  }
 }
 
 TEST(YDrawerToYBitmapTest, CirclesLeaveTargetsWithoutPixelsAlone) {

@@ -3,8 +3,10 @@
 // double precision, with its own bilinear sampler and the operator table of YBlitReference.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -469,6 +471,7 @@ using drawer_test::YStretchRecorder;
 
 }  // namespace
 
+// The interface's own form, for drawers that only stretch onto whole pixels.
 TEST(YDrawerTest, StretchBltFRoundsIntoTheInt32Range) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const struct {
@@ -484,11 +487,121 @@ TEST(YDrawerTest, StretchBltFRoundsIntoTheInt32Range) {
   };
   YBitmap bitmap(YSize{4, 4});
   for (const auto& c : cases) {
-    YStretchRecorder drawer(bitmap);
+    YStretchRecorder drawer;
     drawer.StretchBltF(c.left, c.top, c.right, c.bottom, &bitmap, {0, 0, 3, 3}, 255, kDrawAlphaBlend);
     EXPECT_EQ(drawer.calls, c.called ? 1 : 0) << c.left;
     if (c.called) {
       EXPECT_EQ(drawer.received, c.rect) << c.left;
     }
   }
+}
+
+namespace {
+
+// 4 x 2: red 80 x column, green 100 x row, blue 0x33, opaque.
+YBitmap PlacedSource() {
+  YBitmap b(YSize{4, 2});
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 4; ++x)
+      b.Pixels()[y * 4 + x] = 0xFF000033u | static_cast<uint32_t>(80 * x) << 16 | static_cast<uint32_t>(100 * y) << 8;
+  return b;
+}
+
+}  // namespace
+
+TEST(YDrawerToYBitmapTest, StretchBltFLaysTheSourceEdgesOnItsFractionalEdges) {
+  const YBitmap source = PlacedSource();
+  YBitmap target(YSize{12, 10});
+  target.Fill(kKeep);
+  YDrawerToYBitmap drawer(target);
+  drawer.StretchBltF(1.25, 2.75, 9.25, 6.25, &source, {0, 0, 3, 1}, 255, kDrawCopy);
+  // Edges at 0.75 and 9.75 across, 2.25 and 6.75 down: columns 1 to 9 and rows 3 to 6. Pixel centre
+  // x maps to source position -0.5 + (x - 0.75) x 4 / 9, y to -0.5 + (y - 2.25) x 2 / 4.5, clamped
+  // onto the source; the texture filter comes within one level of the exact bilinear value.
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 12; ++x) {
+      SCOPED_TRACE(::testing::Message() << x << "," << y);
+      const uint32_t got = target.Pixels()[y * 12 + x];
+      if (x < 1 || x > 9 || y < 3 || y > 6) {
+        EXPECT_EQ(got, kKeep);
+        continue;
+      }
+      const double u = std::clamp(-0.5 + (x - 0.75) * 4.0 / 9.0, 0.0, 3.0);
+      const double v = std::clamp(-0.5 + (y - 2.25) * 2.0 / 4.5, 0.0, 1.0);
+      const auto red = static_cast<uint32_t>(std::lround(80.0 * u));
+      const auto green = static_cast<uint32_t>(std::lround(100.0 * v));
+      EXPECT_TRUE(WithinOne(got, 0xFF000033u | red << 16 | green << 8));
+    }
+  // Clipped, the same pixels keep the same colours.
+  YBitmap clipped(YSize{12, 10});
+  clipped.Fill(kKeep);
+  YDrawerToYBitmap clippedDrawer(clipped);
+  clippedDrawer.SetClipRect({4, 4, 11, 9});
+  clippedDrawer.StretchBltF(1.25, 2.75, 9.25, 6.25, &source, {0, 0, 3, 1}, 255, kDrawCopy);
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 12; ++x)
+      EXPECT_EQ(clipped.Pixels()[y * 12 + x], x >= 4 && y >= 4 ? target.Pixels()[y * 12 + x] : kKeep) << x << "," << y;
+}
+
+TEST(YDrawerToYBitmapTest, StretchBltFCoversTheCentresOnItsLeftAndLowerEdgesAndKeepsAFlatColour) {
+  YBitmap flat(YSize{2, 2});
+  flat.Fill(0xFFC87D2Fu);
+  YBitmap target(YSize{6, 6});
+  target.Fill(kKeep);
+  YDrawerToYBitmap drawer(target);
+  // Edges at 1.0 and 4.0 both ways, through pixel centres: columns 1 to 3, rows 2 to 4.
+  drawer.StretchBltF(1.5, 1.5, 3.5, 3.5, &flat, {0, 0, 1, 1}, 255, kDrawCopy);
+  for (int32_t y = 0; y < 6; ++y)
+    for (int32_t x = 0; x < 6; ++x) {
+      const bool inside = x >= 1 && x <= 3 && y >= 2 && y <= 4;
+      EXPECT_EQ(target.Pixels()[y * 6 + x], inside ? 0xFFC87D2Fu : kKeep) << x << "," << y;
+    }
+}
+
+TEST(YDrawerToYBitmapTest, StretchBltFWithHostileArgumentsDrawsNothingOrStaysInTheClip) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const YBitmap source = PlacedSource();
+  const YBitmap empty;
+  YBitmap target(YSize{12, 10});
+  std::mt19937 random(5);
+  FillRandom(target, random);
+  const YBitmap before(target);
+  YDrawerToYBitmap drawer(target);
+  const struct {
+    double left, top, right, bottom;
+    const YBitmap* picture;
+    YRect sourceRect;
+    YDrawMode mode;
+  } nothing[] = {
+      {kNaN, 0, 5, 5, &source, {0, 0, 3, 1}, kDrawCopy},
+      {0, 0, 5, kNaN, &source, {0, 0, 3, 1}, kDrawAlphaBlend},
+      {-kInf, 0, 5, 5, &source, {0, 0, 3, 1}, kDrawCopy},
+      {0, 0, kInf, 5, &source, {0, 0, 3, 1}, kDrawAlphaBlend},
+      {5, 0, 4.9, 5, &source, {0, 0, 3, 1}, kDrawCopy},  // reversed across
+      {0, 5, 5, 4.9, &source, {0, 0, 3, 1}, kDrawCopy},  // reversed down
+      {0, 0, 5, 5, &source, {3, 0, 0, 1}, kDrawCopy},    // reversed source rectangle
+      {0, 0, 5, 5, nullptr, {0, 0, 3, 1}, kDrawCopy},
+      {0, 0, 5, 5, &empty, {0, 0, 3, 1}, kDrawCopy},
+      {0, 0, 5, 5, &source, {0, 0, 3, 1}, 0},
+      {0, 0, 5, 5, &source, {0, 0, 3, 1}, 27},
+      {20.6, 0, 30, 5, &source, {0, 0, 3, 1}, kDrawCopy},  // right of the bitmap
+  };
+  for (const auto& c : nothing) {
+    SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+    EXPECT_NO_THROW(drawer.StretchBltF(c.left, c.top, c.right, c.bottom, c.picture, c.sourceRect, 255, c.mode));
+    EXPECT_EQ(std::memcmp(target.Pixels(), before.Pixels(), 12 * 10 * 4), 0);
+  }
+  // Corners at the ends of the double range and a source rectangle far outside the picture: samples
+  // clamped onto it, nothing outside the clip.
+  drawer.SetClipRect({2, 3, 8, 7});
+  for (YDrawMode mode : {kDrawCopy, kDrawAlphaBlend}) {
+    drawer.StretchBltF(-1e300, -1e300, 1e300, 1e300, &source, {0, 0, 3, 1}, 255, mode);
+    drawer.StretchBltF(-1.7e308, 0, 1.7e308, 9, &source, {INT32_MIN, -5, INT32_MAX, 5}, 200, mode);
+  }
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 12; ++x)
+      if (x < 2 || x > 8 || y < 3 || y > 7) {
+        EXPECT_EQ(target.Pixels()[y * 12 + x], before.Pixels()[y * 12 + x]) << x << "," << y;
+      }
 }

@@ -35,21 +35,6 @@ TEST(YDrawerToYBitmapTest, EmptyBitmapKeepsAnEmptyClip) {
   EXPECT_TRUE(drawer.GetClipRect().IsEmpty());
 }
 
-namespace {
-
-// Records what StretchBlt receives.
-using drawer_test::YStretchRecorder;
-
-}  // namespace
-
-TEST(YDrawerToYBitmapTest, StretchBltFRoundsHalvesToEven) {
-  YBitmap bitmap;
-  bitmap.SetSize(4, 4);
-  YStretchRecorder drawer(bitmap);
-  drawer.StretchBltF(0.5, 1.5, 2.5, 3.5, &bitmap, {0, 0, 3, 3}, 255, kDrawAlphaBlend);
-  EXPECT_EQ(drawer.received, (YRect{0, 2, 2, 4}));
-}
-
 TEST(YBackBufferDrawerTest, StyleLookUpsGoToTheWrappedDrawer) {
   YBitmap window, other;
   window.SetSize(8, 6);

@@ -1,4 +1,4 @@
-#include "analysis/spectrum/YSpectrumAccumulator.h"
+#include "analysis/spectrum/YSpectrumCurve.h"
 
 #include <emmintrin.h>
 
@@ -163,8 +163,8 @@ void YSpectrumPeakHold::Get(float* out) const noexcept {
   std::memcpy(out, peaks_.GetData(), static_cast<size_t>(size_) * sizeof(float));
 }
 
-std::unique_ptr<YSpectrumAccumulator> CreateSpectrumAccumulator(int32_t kind) {
-  switch (kind) {
+std::unique_ptr<YSpectrumCurve> CreateSpectrumCurve(int32_t slot) {
+  switch (slot) {
     case 0:
       return std::make_unique<YSpectrumAverage>();
     case 1:

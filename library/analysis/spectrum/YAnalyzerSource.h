@@ -1,15 +1,16 @@
-// YSpectrumTrace: one analysis path of the spectrum analyzer: the sample buffers of up to five
-// octave levels (level k analyses the signal at the analysis rate / 2^k, so low frequencies get
-// finer bins from the same FFT size), the half-band filter memories between them, and per level the
-// accumulators of the curves switched on.
+// YAnalyzerSource: one analysed signal of the spectrum analyzer (source A, source B or a further
+// source an owner adds): the sample buffers of up to five octave levels (level k analyses the signal
+// at the analysis rate / 2^k, so low frequencies get finer bins from the same FFT size), the
+// half-band filter memories between them, and per level the curve objects of the curve slots
+// switched on.
 //
-//   YSpectrumTraceSettings record;            // from the analyzer's stored settings
+//   YAnalyzerSourceSettings record;           // from the analyzer's stored settings
 //   record.fftSize = 4096; record.analysisRate = 48000.0; record.curves[0] = true;
-//   trace.Configure(record);                  // set-up: allocates
-//   trace.Accumulator(0, 0)->Add(frame);      // the block feed, under the trace's lock
+//   source.Configure(record);                 // set-up: allocates
+//   source.Curve(0, 0)->Add(frame);           // the block feed, under the source's lock
 //
-// The analyzer's set-up configures and the block feed fills the trace; both hold its lock, which
-// nests inside the analyzer's lock. Configure keeps an accumulator whose sizes did not change, so a
+// The analyzer's set-up configures and the block feed fills the source; both hold its lock, which
+// nests inside the analyzer's lock. Configure keeps a curve object whose sizes did not change, so a
 // set-up that touches nothing the curves depend on keeps what they show.
 #pragma once
 
@@ -18,25 +19,25 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/spectrum/YSpectrumAccumulator.h"
+#include "analysis/spectrum/YSpectrumCurve.h"
 #include "core/containers/YPointerArray.h"
 #include "core/threads/YLock.h"
 #include "dsp/filters/YFilterSection.h"
 #include "dsp/memory/YAlignedArray.h"
 
-// What a trace is configured from.
-struct YSpectrumTraceSettings {
+// What a source is configured from.
+struct YAnalyzerSourceSettings {
   double averageTime = 1.0;       // seconds
   double overlap = 0.75;          // 0 .. 1: the part of a frame kept for the next one
   bool multiResolution = false;   // five octave levels, else level 0 only
   bool logarithmic = true;        // averages of log powers
-  std::array<bool, kSpectrumAccumulatorKinds> curves{};  // which accumulators exist
+  std::array<bool, kSpectrumCurveSlots> curves{};  // which curve slots have curve objects
   int32_t fftSize = 0;            // N
   double analysisRate = 0.0;      // the rate of level 0
 };
 
 // The buffers one caller of a display computation works in (YSpectralProcessor::
-// ComputeDisplaySpectrum): the curves copied out of a trace (one row per octave level), the
+// ComputeDisplaySpectrum): the curves copied out of a source (one row per octave level), the
 // harmonic-suppression copy, the bin maps' work copy and the level row. The GUI views share one;
 // every receiver has its own, so a receiver computing on the feeding thread never meets the views'.
 // Sized on the set-up thread (YSpectralProcessor::PrepareScratch); a prepared scratch is never
@@ -49,40 +50,41 @@ struct YDisplayScratch {
   int32_t stride = 0;
 };
 
-class YSpectrumTrace;
+class YAnalyzerSource;
 
-// A frame receiver: told of every frame the trace's top level analyses (a sonogram fetches a display
-// spectrum per frame). ReceiveFrame runs on the feeding thread under the trace's lock: it must not
-// allocate, block on another lock or throw; it may read the trace's curves (the lock is recursive).
+// A frame receiver: told of every frame the source's top level analyses (a sonogram fetches a
+// display spectrum per frame). ReceiveFrame runs on the feeding thread under the source's lock: it
+// must not allocate, block on another lock or throw; it may read the source's curves (the lock is
+// recursive).
 //
-// A receiver and the traces it is registered in list each other; whichever goes first leaves the
+// A receiver and the sources it is registered in list each other; whichever goes first leaves the
 // other's list. A derived receiver whose ReceiveFrame reads its own members calls LeaveSources
 // first thing in its destructor, before those members go.
-class YSpectrumTraceListener {
+class YAnalyzerSourceReceiver {
  public:
-  YSpectrumTraceListener() = default;
-  YSpectrumTraceListener(const YSpectrumTraceListener&) = delete;
-  YSpectrumTraceListener& operator=(const YSpectrumTraceListener&) = delete;
-  virtual ~YSpectrumTraceListener();
+  YAnalyzerSourceReceiver() = default;
+  YAnalyzerSourceReceiver(const YAnalyzerSourceReceiver&) = delete;
+  YAnalyzerSourceReceiver& operator=(const YAnalyzerSourceReceiver&) = delete;
+  virtual ~YAnalyzerSourceReceiver();
 
-  virtual void ReceiveFrame(YSpectrumTrace& source) noexcept = 0;
+  virtual void ReceiveFrame(YAnalyzerSource& source) noexcept = 0;
   // The receiver's second operation; no source calls it with anything to do yet.
   virtual void ReceiveIdle() noexcept {}
 
-  // Leaves every trace's list (each under its lock, so no ReceiveFrame runs afterwards).
+  // Leaves every source's list (each under its lock, so no ReceiveFrame runs afterwards).
   void LeaveSources() noexcept;
   [[nodiscard]] int32_t SourceCount() const noexcept;
   [[nodiscard]] int32_t SourceCapacity() const noexcept { return sources_.Capacity(); }
-  // This receiver's display scratch (the set-up sizes it for the analyzer it listens to).
+  // This receiver's display scratch (the set-up sizes it for the analyzer it receives from).
   YDisplayScratch& Scratch() noexcept { return scratch_; }
 
  private:
-  friend class YSpectrumTrace;
-  YPointerArray<YSpectrumTrace, YForgetObject> sources_;  // not owned
+  friend class YAnalyzerSource;
+  YPointerArray<YAnalyzerSource, YForgetObject> sources_;  // not owned
   YDisplayScratch scratch_;
 };
 
-class YSpectrumTrace {
+class YAnalyzerSource {
  public:
   static constexpr int32_t kLevelCount = 5;
   static constexpr int32_t kHalfBandSections = 4;
@@ -97,25 +99,25 @@ class YSpectrumTrace {
     // kept ones, before the first frame none, so the next level sees the stream without a gap.
     int32_t passed = 0;
     std::array<YFilterState, kHalfBandSections> halfBand{};
-    std::array<std::unique_ptr<YSpectrumAccumulator>, kSpectrumAccumulatorKinds> accumulators;
+    std::array<std::unique_ptr<YSpectrumCurve>, kSpectrumCurveSlots> curves;
   };
 
-  YSpectrumTrace() = default;
+  YAnalyzerSource() = default;
   // Leaves every receiver's list of sources.
-  ~YSpectrumTrace();
-  YSpectrumTrace(const YSpectrumTrace&) = delete;
-  YSpectrumTrace& operator=(const YSpectrumTrace&) = delete;
+  ~YAnalyzerSource();
+  YAnalyzerSource(const YAnalyzerSource&) = delete;
+  YAnalyzerSource& operator=(const YAnalyzerSource&) = delete;
 
   // Stores the averaging time, the samples kept between frames (N x overlap, down to a multiple of
-  // 4) and the flags; creates the accumulators switched on and deletes the others; sets up every
-  // level in use and releases the rest. Allocates.
-  void Configure(const YSpectrumTraceSettings& settings);
-  // Calls Reset on every accumulator present.
-  void ResetAccumulators();
+  // 4) and the flags; creates the curve objects of the slots switched on and deletes the others;
+  // sets up every level in use and releases the rest. Allocates.
+  void Configure(const YAnalyzerSourceSettings& settings);
+  // Calls Reset on every curve object present.
+  void ResetCurves();
   // Sizes level k's buffer to fftSize samples, clears its count and filter memories, and configures
-  // its accumulators.
+  // its curve objects.
   void SetupLevel(int32_t level, int32_t frames, int32_t fftSize, double framesPerSecond);
-  // Frees level k's buffer and deletes its accumulators.
+  // Frees level k's buffer and deletes its curve objects.
   void ReleaseLevel(int32_t level);
 
   [[nodiscard]] double AverageTime() const noexcept { return averageTime_; }
@@ -124,28 +126,28 @@ class YSpectrumTrace {
   [[nodiscard]] bool Logarithmic() const noexcept { return logarithmic_; }
   [[nodiscard]] Level& GetLevel(int32_t level) noexcept { return levels_[level]; }
   [[nodiscard]] const Level& GetLevel(int32_t level) const noexcept { return levels_[level]; }
-  // The accumulator of curve kind on level, or null when that curve is off there.
-  [[nodiscard]] YSpectrumAccumulator* Accumulator(int32_t level, int32_t kind) const noexcept {
-    return levels_[level].accumulators[kind].get();
+  // The curve object of curve slot on level, or null when that slot is off there.
+  [[nodiscard]] YSpectrumCurve* Curve(int32_t level, int32_t slot) const noexcept {
+    return levels_[level].curves[slot].get();
   }
-  // The frames one accumulator of level averages over, and that level's frame rate, as last set up.
+  // The frames one curve object of level averages over, and that level's frame rate, as last set up.
   [[nodiscard]] int32_t Frames(int32_t level) const noexcept { return frames_[level]; }
   [[nodiscard]] double FramesPerSecond(int32_t level) const noexcept { return framesPerSecond_[level]; }
 
   YLock& GetLock() noexcept { return lock_; }
 
-  // Receivers are not owned. Adding lists the receiver here and the trace in the receiver (each list
-  // growing by one slot at a time; a receiver already listed is not added twice); removing undoes
-  // both, giving storage back. Both take the trace's lock and allocate (the set-up or GUI thread,
+  // Receivers are not owned. Adding lists the receiver here and the source in the receiver (each
+  // list growing by one slot at a time; a receiver already listed is not added twice); removing
+  // undoes both, giving storage back. Both take the source's lock and allocate (the set-up or GUI thread,
   // never the feed); std::bad_alloc leaves both lists as they were.
-  void AddListener(YSpectrumTraceListener* listener);
-  void RemoveListener(YSpectrumTraceListener* listener) noexcept;
-  [[nodiscard]] int32_t ListenerCount() const noexcept { return listeners_.Count(); }
-  [[nodiscard]] int32_t ListenerCapacity() const noexcept { return listeners_.Capacity(); }
-  [[nodiscard]] YSpectrumTraceListener* Listener(int32_t i) const noexcept { return listeners_[i]; }
-  // The feed, under the trace's lock: every receiver in the order they were added.
-  void NotifyListeners() noexcept {
-    for (int32_t i = 0; i < listeners_.Count(); ++i) listeners_[i]->ReceiveFrame(*this);
+  void AddReceiver(YAnalyzerSourceReceiver* receiver);
+  void RemoveReceiver(YAnalyzerSourceReceiver* receiver) noexcept;
+  [[nodiscard]] int32_t ReceiverCount() const noexcept { return receivers_.Count(); }
+  [[nodiscard]] int32_t ReceiverCapacity() const noexcept { return receivers_.Capacity(); }
+  [[nodiscard]] YAnalyzerSourceReceiver* Receiver(int32_t i) const noexcept { return receivers_[i]; }
+  // The feed, under the source's lock: every receiver in the order they were added.
+  void NotifyReceivers() noexcept {
+    for (int32_t i = 0; i < receivers_.Count(); ++i) receivers_[i]->ReceiveFrame(*this);
   }
 
   // The decimation low pass's memories and the phase of the next kept sample (0 .. D - 1), carried
@@ -156,7 +158,7 @@ class YSpectrumTrace {
   std::array<int64_t, kLevelCount> analysedFrames{};
 
  private:
-  friend class YSpectrumTraceListener;
+  friend class YAnalyzerSourceReceiver;
 
   YLock lock_;
   double averageTime_ = 0.0;
@@ -166,5 +168,5 @@ class YSpectrumTrace {
   std::array<Level, kLevelCount> levels_;
   std::array<int32_t, kLevelCount> frames_{};
   std::array<double, kLevelCount> framesPerSecond_{};
-  YPointerArray<YSpectrumTraceListener, YForgetObject> listeners_;
+  YPointerArray<YAnalyzerSourceReceiver, YForgetObject> receivers_;
 };

@@ -1,6 +1,6 @@
-// YSpectrumAccumulator: what one analyzer curve makes of the stream of spectrum frames the block
-// feed produces (each frame fftSize / 2 magnitudes, as natural logarithms with log averaging on).
-// Four kinds, by the curve index that selects them:
+// YSpectrumCurve: the curve object of one curve slot and octave level of an analyzer source, what
+// that curve makes of the stream of spectrum frames the block feed produces (each frame fftSize / 2
+// magnitudes, as natural logarithms with log averaging on). Four kinds, one per curve slot:
 //
 //   0 YSpectrumAverage           the mean of the last `frames` frames (a ring)
 //   1 YSpectrumLongTermAverage   the mean of every frame since the reset whose loudest bin reaches
@@ -8,13 +8,13 @@
 //   2 YSpectrumPeakDecay         the per-bin maximum, falling by 1 (in ln units) per second of frames
 //   3 YSpectrumPeakHold          the per-bin maximum
 //
-//   std::unique_ptr<YSpectrumAccumulator> curve = CreateSpectrumAccumulator(0);
+//   std::unique_ptr<YSpectrumCurve> curve = CreateSpectrumCurve(0);
 //   curve->Configure(46, 4096, 46.875);   // set-up: allocates when a size changed
 //   curve->Add(frame);                    // feed: never allocates
 //   curve->Get(out);                      // 2048 values
 //
 // Configure with unchanged sizes keeps the contents, so a set-up that changes nothing the curve
-// depends on does not blank the display. One owner at a time (the trace's lock); Add and Get never
+// depends on does not blank the display. One owner at a time (the source's lock); Add and Get never
 // allocate, lock or throw.
 #pragma once
 
@@ -23,7 +23,7 @@
 
 #include "dsp/memory/YAlignedArray.h"
 
-class YSpectrumAccumulator {
+class YSpectrumCurve {
  public:
   // What an empty average reads: ln 1e-10.
   static constexpr float kEmptyLevel = -23.02585f;
@@ -33,10 +33,10 @@ class YSpectrumAccumulator {
   // overlap, so a corrupt "AverageLength" cannot take the machine's memory.
   static constexpr int64_t kMaxRingValues = int64_t{1} << 22;
 
-  YSpectrumAccumulator() = default;
-  YSpectrumAccumulator(const YSpectrumAccumulator&) = delete;
-  YSpectrumAccumulator& operator=(const YSpectrumAccumulator&) = delete;
-  virtual ~YSpectrumAccumulator() = default;
+  YSpectrumCurve() = default;
+  YSpectrumCurve(const YSpectrumCurve&) = delete;
+  YSpectrumCurve& operator=(const YSpectrumCurve&) = delete;
+  virtual ~YSpectrumCurve() = default;
 
   // frames: the averaging length in frames (at least 1); fftSize: the frames hold fftSize / 2
   // values; framesPerSecond: the frame rate. May allocate (std::bad_alloc leaves it unusable until
@@ -53,7 +53,7 @@ class YSpectrumAccumulator {
   int32_t size_ = 0;  // fftSize / 2 of the last Configure
 };
 
-class YSpectrumAverage final : public YSpectrumAccumulator {
+class YSpectrumAverage final : public YSpectrumCurve {
  public:
   void Configure(int32_t frames, int32_t fftSize, double framesPerSecond) override;
   void Reset() noexcept override;
@@ -71,7 +71,7 @@ class YSpectrumAverage final : public YSpectrumAccumulator {
   int32_t fill_ = 0;
 };
 
-class YSpectrumLongTermAverage final : public YSpectrumAccumulator {
+class YSpectrumLongTermAverage final : public YSpectrumCurve {
  public:
   // ln 1e-4: a frame whose loudest bin stays below is not counted.
   static constexpr float kThreshold = -9.210340372f;
@@ -88,7 +88,7 @@ class YSpectrumLongTermAverage final : public YSpectrumAccumulator {
   int64_t count_ = 0;
 };
 
-class YSpectrumPeakDecay final : public YSpectrumAccumulator {
+class YSpectrumPeakDecay final : public YSpectrumCurve {
  public:
   void Configure(int32_t frames, int32_t fftSize, double framesPerSecond) override;
   void Reset() noexcept override;
@@ -102,7 +102,7 @@ class YSpectrumPeakDecay final : public YSpectrumAccumulator {
   float decay_ = 0.0f;
 };
 
-class YSpectrumPeakHold final : public YSpectrumAccumulator {
+class YSpectrumPeakHold final : public YSpectrumCurve {
  public:
   void Configure(int32_t frames, int32_t fftSize, double framesPerSecond) override;
   void Reset() noexcept override;
@@ -113,7 +113,7 @@ class YSpectrumPeakHold final : public YSpectrumAccumulator {
   YAlignedArray<float> peaks_;
 };
 
-inline constexpr int32_t kSpectrumAccumulatorKinds = 4;
+inline constexpr int32_t kSpectrumCurveSlots = 4;
 
-// A new accumulator of kind 0 .. 3 (unconfigured); null for any other kind.
-[[nodiscard]] std::unique_ptr<YSpectrumAccumulator> CreateSpectrumAccumulator(int32_t kind);
+// A new curve object for curve slot 0 .. 3 (unconfigured); null for any other slot.
+[[nodiscard]] std::unique_ptr<YSpectrumCurve> CreateSpectrumCurve(int32_t slot);

@@ -1,4 +1,4 @@
-#include "analysis/spectrum/YSpectrumTrace.h"
+#include "analysis/spectrum/YAnalyzerSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 namespace {
 
 // truncate(seconds x fps), at least 1; a NaN or huge product (a corrupt "AverageLength") stays
-// within what an int holds, and the accumulators cap their rings from there.
+// within what an int holds, and the curve objects cap their rings from there.
 int32_t FramesFor(double seconds, double framesPerSecond) {
   const double frames = seconds * framesPerSecond;
   if (!(frames >= 1.0)) return 1;
@@ -16,7 +16,7 @@ int32_t FramesFor(double seconds, double framesPerSecond) {
 
 }  // namespace
 
-void YSpectrumTrace::Configure(const YSpectrumTraceSettings& settings) {
+void YAnalyzerSource::Configure(const YAnalyzerSourceSettings& settings) {
   YScopedLock hold(lock_);
   const int32_t n = settings.fftSize;
   const double overlap = std::clamp(std::isnan(settings.overlap) ? 0.0 : settings.overlap, 0.0, 1.0);
@@ -29,12 +29,12 @@ void YSpectrumTrace::Configure(const YSpectrumTraceSettings& settings) {
 
   const int32_t levels = multiResolution_ ? kLevelCount : 1;
   for (int32_t k = 0; k < levels; ++k) {
-    for (int32_t kind = 0; kind < kSpectrumAccumulatorKinds; ++kind) {
-      std::unique_ptr<YSpectrumAccumulator>& slot = levels_[k].accumulators[kind];
-      if (!settings.curves[kind]) {
-        slot.reset();
-      } else if (slot == nullptr) {
-        slot = CreateSpectrumAccumulator(kind);
+    for (int32_t slot = 0; slot < kSpectrumCurveSlots; ++slot) {
+      std::unique_ptr<YSpectrumCurve>& curve = levels_[k].curves[slot];
+      if (!settings.curves[slot]) {
+        curve.reset();
+      } else if (curve == nullptr) {
+        curve = CreateSpectrumCurve(slot);
       }
     }
   }
@@ -50,17 +50,17 @@ void YSpectrumTrace::Configure(const YSpectrumTraceSettings& settings) {
   for (int32_t k = levels; k < kLevelCount; ++k) ReleaseLevel(k);
 }
 
-void YSpectrumTrace::ResetAccumulators() {
+void YAnalyzerSource::ResetCurves() {
   YScopedLock hold(lock_);
   const int32_t levels = multiResolution_ ? kLevelCount : 1;
   for (int32_t k = 0; k < levels; ++k) {
-    for (const auto& accumulator : levels_[k].accumulators) {
-      if (accumulator != nullptr) accumulator->Reset();
+    for (const auto& curve : levels_[k].curves) {
+      if (curve != nullptr) curve->Reset();
     }
   }
 }
 
-void YSpectrumTrace::SetupLevel(int32_t level, int32_t frames, int32_t fftSize, double framesPerSecond) {
+void YAnalyzerSource::SetupLevel(int32_t level, int32_t frames, int32_t fftSize, double framesPerSecond) {
   if (level < 0 || level >= kLevelCount) return;
   YScopedLock hold(lock_);
   Level& l = levels_[level];
@@ -72,12 +72,12 @@ void YSpectrumTrace::SetupLevel(int32_t level, int32_t frames, int32_t fftSize, 
   analysedFrames[level] = 0;
   frames_[level] = frames;
   framesPerSecond_[level] = framesPerSecond;
-  for (const auto& accumulator : l.accumulators) {
-    if (accumulator != nullptr) accumulator->Configure(frames, fftSize, framesPerSecond);
+  for (const auto& curve : l.curves) {
+    if (curve != nullptr) curve->Configure(frames, fftSize, framesPerSecond);
   }
 }
 
-void YSpectrumTrace::ReleaseLevel(int32_t level) {
+void YAnalyzerSource::ReleaseLevel(int32_t level) {
   if (level < 0 || level >= kLevelCount) return;
   YScopedLock hold(lock_);
   Level& l = levels_[level];
@@ -86,16 +86,16 @@ void YSpectrumTrace::ReleaseLevel(int32_t level) {
   l.passed = 0;
   l.halfBand = {};
   analysedFrames[level] = 0;
-  for (auto& accumulator : l.accumulators) accumulator.reset();
+  for (auto& curve : l.curves) curve.reset();
   frames_[level] = 0;
   framesPerSecond_[level] = 0.0;
 }
 
 // ---- Receivers -----------------------------------------------------------------------------------
 //
-// The two lists of a pair change together under the registry lock, and the trace's list also under
-// the trace's lock, which the feed holds while it walks it. Lock order: registry, then trace; the feed
-// takes only the trace's lock, so it never waits for a registration.
+// The two lists of a pair change together under the registry lock, and the source's list also under
+// the source's lock, which the feed holds while it walks it. Lock order: registry, then source; the
+// feed takes only the source's lock, so it never waits for a registration.
 
 namespace {
 
@@ -106,56 +106,56 @@ YLock& ReceiverRegistryLock() noexcept {
 
 }  // namespace
 
-YSpectrumTrace::~YSpectrumTrace() {
+YAnalyzerSource::~YAnalyzerSource() {
   YScopedLock registry(ReceiverRegistryLock());
   YScopedLock hold(lock_);
-  for (int32_t i = 0; i < listeners_.Count(); ++i) {
-    YPointerArray<YSpectrumTrace, YForgetObject>& sources = listeners_[i]->sources_;
+  for (int32_t i = 0; i < receivers_.Count(); ++i) {
+    YPointerArray<YAnalyzerSource, YForgetObject>& sources = receivers_[i]->sources_;
     const int32_t at = sources.IndexOf(this);
     if (at >= 0) sources.RemoveAt(at, YShrink::Yes);
   }
-  listeners_.Clear(YKeep::Keep, YFreeStorage::Yes);
+  receivers_.Clear(YKeep::Keep, YFreeStorage::Yes);
 }
 
-void YSpectrumTrace::AddListener(YSpectrumTraceListener* listener) {
-  if (listener == nullptr) return;
+void YAnalyzerSource::AddReceiver(YAnalyzerSourceReceiver* receiver) {
+  if (receiver == nullptr) return;
   YScopedLock registry(ReceiverRegistryLock());
   YScopedLock hold(lock_);
-  if (listeners_.IndexOf(listener) >= 0) return;
-  listener->sources_.AddGrowingByOne(this);
+  if (receivers_.IndexOf(receiver) >= 0) return;
+  receiver->sources_.AddGrowingByOne(this);
   try {
-    listeners_.AddGrowingByOne(listener);
+    receivers_.AddGrowingByOne(receiver);
   } catch (...) {
-    listener->sources_.RemoveAt(listener->sources_.Count() - 1, YShrink::Yes);
+    receiver->sources_.RemoveAt(receiver->sources_.Count() - 1, YShrink::Yes);
     throw;
   }
 }
 
-void YSpectrumTrace::RemoveListener(YSpectrumTraceListener* listener) noexcept {
+void YAnalyzerSource::RemoveReceiver(YAnalyzerSourceReceiver* receiver) noexcept {
   YScopedLock registry(ReceiverRegistryLock());
   YScopedLock hold(lock_);
-  const int32_t at = listeners_.IndexOf(listener);
+  const int32_t at = receivers_.IndexOf(receiver);
   if (at < 0) return;
   // Shrinking never grows the storage, so neither removal can fail.
-  listeners_.RemoveAt(at, YShrink::Yes);
-  const int32_t back = listener->sources_.IndexOf(this);
-  if (back >= 0) listener->sources_.RemoveAt(back, YShrink::Yes);
+  receivers_.RemoveAt(at, YShrink::Yes);
+  const int32_t back = receiver->sources_.IndexOf(this);
+  if (back >= 0) receiver->sources_.RemoveAt(back, YShrink::Yes);
 }
 
-YSpectrumTraceListener::~YSpectrumTraceListener() { LeaveSources(); }
+YAnalyzerSourceReceiver::~YAnalyzerSourceReceiver() { LeaveSources(); }
 
-void YSpectrumTraceListener::LeaveSources() noexcept {
+void YAnalyzerSourceReceiver::LeaveSources() noexcept {
   YScopedLock registry(ReceiverRegistryLock());
   while (sources_.Count() > 0) {
-    YSpectrumTrace* source = sources_[sources_.Count() - 1];
+    YAnalyzerSource* source = sources_[sources_.Count() - 1];
     YScopedLock hold(source->lock_);
-    const int32_t at = source->listeners_.IndexOf(this);
-    if (at >= 0) source->listeners_.RemoveAt(at, YShrink::Yes);
+    const int32_t at = source->receivers_.IndexOf(this);
+    if (at >= 0) source->receivers_.RemoveAt(at, YShrink::Yes);
     sources_.RemoveAt(sources_.Count() - 1, YShrink::Yes);
   }
 }
 
-int32_t YSpectrumTraceListener::SourceCount() const noexcept {
+int32_t YAnalyzerSourceReceiver::SourceCount() const noexcept {
   YScopedLock registry(ReceiverRegistryLock());
   return sources_.Count();
 }
