@@ -44,11 +44,14 @@ bool StartNetwork() noexcept { return !gFailNetwork.load(std::memory_order_acqui
 void StopNetwork() noexcept {}
 void SetNetworkStartFailureForTest(bool fail) noexcept { gFailNetwork.store(fail, std::memory_order_release); }
 
-void WriteWarning(const char* utf8Text) noexcept {
+namespace {
+
+// The line is built first and handed over in one write, so that lines of two threads never mix.
+void WriteLine(const char* prefix, const char* utf8Text) noexcept {
   if (utf8Text == nullptr) return;
   std::string line;
   try {
-    line = std::string("Warning: ") + utf8Text + "\n";
+    line = std::string(prefix) + utf8Text + "\n";
   } catch (...) {
     return;
   }
@@ -61,5 +64,11 @@ void WriteWarning(const char* utf8Text) noexcept {
     left -= static_cast<size_t>(written);
   }
 }
+
+}  // namespace
+
+void WriteWarning(const char* utf8Text) noexcept { WriteLine("Warning: ", utf8Text); }
+
+void WriteErrorLine(const char* utf8Text) noexcept { WriteLine("", utf8Text); }
 
 }  // namespace yplatform

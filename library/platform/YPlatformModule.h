@@ -1,5 +1,6 @@
 // The library inside its process: the file it was loaded from, the millisecond timer, the network
-// start-up (a no-op on this system, with a hook that makes it fail for tests) and the warning box.
+// start-up (a no-op on this system, with a hook that makes it fail for tests), the warning box and
+// the plain line on standard error.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,10 @@ bool StartNetwork() noexcept;
 void StopNetwork() noexcept;
 void SetNetworkStartFailureForTest(bool fail) noexcept;
 
-// Writes a warning to standard error in one write; never waits for a user.
+// Writes a warning to standard error in one write, after "Warning: "; never waits for a user.
 void WriteWarning(const char* utf8Text) noexcept;
+// Writes the text as one line to standard error in one write, with nothing in front: for callers
+// whose text already names its kind.
+void WriteErrorLine(const char* utf8Text) noexcept;
 
 }  // namespace yplatform

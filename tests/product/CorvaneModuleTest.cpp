@@ -1,7 +1,8 @@
 // The Corvane module as the hosts load it: the VST2 entry gives an effect with the unique id
-// "CrvC", the VST3 bundle's factory one class whose id ends in the code twice. An instance reads
-// and creates the user's data folder: the password database this program answers with puts the
-// home into a temporary folder, so no test touches the real one.
+// "CrvC", the VST3 bundle's factory one class whose id ends in the code twice; a refused state is
+// reported once; and both entries render one input to the bits the render host gives. An instance
+// reads and creates the user's data folder: the password database this program answers with puts
+// the home into a temporary folder, so no test touches the real one.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -18,6 +19,12 @@
 
 #include "hosts/Vst2TestHost.h"
 #include "hosts/Vst3TestHost.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "product/CorvaneProduct.h"
+#include "render/YRenderHost.h"
+#include "render/YTestSignal.h"
+#include "vst2/VST2Interface.h"
+#include "vst3/VST3Interface.h"
 
 namespace {
 
@@ -113,6 +120,188 @@ TEST_F(CorvaneModuleTest, TheVST3FactoryOffersOneClassWithTheProductsId) {
   EXPECT_EQ(std::string(info.cid, 16), "oxeWpaorCrvCCrvC");
   EXPECT_STREQ(info.name, "Corvane");
   host.Unload();
+}
+
+// A state the product refuses, handed over by each host: the warning names the product, on one
+// line of standard error (no prompt answers in a host process here), its kind said once.
+TEST_F(CorvaneModuleTest, ARefusedStateIsReportedOnceUnderTheProductsName) {
+  const std::string expected = "Warning: Error loading plugin settings for Corvane.\n\nInvalid file contents.\n";
+  std::vector<uint8_t> garbage(256);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+  {
+    SCOPED_TRACE("VST2");
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(CORVANE_PRODUCT_VST2_MODULE, Vst2TestHost::DefaultLoadMode())) << host.LastError();
+    ASSERT_NE(host.Create(), nullptr);
+    host.Dispatch(vst2::kEffectOpen);
+    std::vector<uint8_t> bytes = garbage;
+    ::testing::internal::CaptureStderr();
+    host.Dispatch(vst2::kEffectSetChunk, 0, static_cast<intptr_t>(bytes.size()), bytes.data());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+    host.Close();
+    host.Unload();
+  }
+  {
+    SCOPED_TRACE("VST3");
+    Vst3TestHost host;
+    ASSERT_TRUE(host.Load(std::string(CORVANE_PRODUCT_VST3_BUNDLE) + "/Contents/x86_64-linux/Corvane.so",
+                          Vst3TestHost::DefaultLoadMode()) && host.Create())
+        << host.LastError();
+    Vst3TestHost::MemoryStream stream;
+    stream.bytes = garbage;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(host.component->setState(&stream), vst3::kResultOk);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+    host.Unload();
+  }
+}
+
+// ---- one render through every entry ----
+
+constexpr double kRenderRate = 48000.0;
+constexpr int32_t kRenderBlock = 512;
+
+struct StereoTake {
+  std::vector<float> left;
+  std::vector<float> right;
+};
+
+// Four seconds of the render tool's test signal, where the preamp saturator works and the drift
+// takes eight steps; the right channel at half the level, so that a swap of the channels shows.
+StereoTake RenderInput() {
+  const YTestSignal signal = MakeTestSignal(kRenderRate);
+  StereoTake take;
+  take.left.assign(signal.samples.begin(), signal.samples.begin() + static_cast<std::ptrdiff_t>(4 * kRenderRate));
+  take.right = take.left;
+  for (float& x : take.right) x *= 0.5f;
+  return take;
+}
+
+bool SameBits(const StereoTake& a, const StereoTake& b) {
+  return a.left.size() == b.left.size() && a.right.size() == b.right.size() &&
+         std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)) == 0 &&
+         std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)) == 0;
+}
+
+// Where the two takes first differ, for the failure message.
+std::string FirstDifference(const StereoTake& a, const StereoTake& b) {
+  for (size_t i = 0; i < std::min(a.left.size(), b.left.size()); ++i) {
+    if (std::memcmp(&a.left[i], &b.left[i], sizeof(float)) != 0 || std::memcmp(&a.right[i], &b.right[i], sizeof(float)) != 0) {
+      char text[128];
+      std::snprintf(text, sizeof text, "frame %zu: %.9g %.9g / %.9g %.9g", i, a.left[i], a.right[i], b.left[i], b.right[i]);
+      return text;
+    }
+  }
+  return "lengths " + std::to_string(a.left.size()) + " / " + std::to_string(b.left.size());
+}
+
+// The render host's transport, which the entries get too: 120 bpm, 4/4, the bar at 0 and the
+// positions of the block's first frame; offline. The VST2 adapter takes an offline block for a
+// playing one, the others stay stopped: the drift then follows the song position there and its own
+// count from the first frame here, both two steps a second.
+double SongPosition(int64_t frame) { return static_cast<double>(frame) * 2.0 / kRenderRate; }
+
+StereoTake RenderThroughTheRenderHost(const StereoTake& input) {
+  YRenderHost host;
+  host.Attach(CreateProductInstance(YPluginCreateInfo{nullptr, YString("Corvane"), YString()}));
+  host.Prepare({kRenderRate, kRenderBlock, 1});
+  // Nothing to compensate, so the entries' frame i is the render host's too.
+  EXPECT_EQ(host.GetRenderLatency(), 0);
+  StereoTake out{std::vector<float>(input.left.size()), std::vector<float>(input.left.size())};
+  const float* in[2] = {input.left.data(), input.right.data()};
+  float* to[2] = {out.left.data(), out.right.data()};
+  host.Render(in, 2, static_cast<int64_t>(input.left.size()), to, nullptr);
+  return out;
+}
+
+StereoTake RenderThroughVST2(const StereoTake& input) {
+  Vst2TestHost host;
+  StereoTake out;
+  if (!host.Load(CORVANE_PRODUCT_VST2_MODULE, Vst2TestHost::DefaultLoadMode())) {
+    ADD_FAILURE() << host.LastError();
+    return out;
+  }
+  vst2::Effect* effect = host.Create();
+  if (effect == nullptr || effect->numInputs != 2 || effect->numOutputs != 2) {
+    ADD_FAILURE() << "no stereo effect";
+    return out;
+  }
+  host.processLevel = vst2::kProcessLevelOffline;
+  host.giveTimeInfo = true;
+  host.timeInfo.sampleRate = kRenderRate;
+  host.timeInfo.tempo = 120.0;
+  host.timeInfo.timeSigNumerator = 4;
+  host.timeInfo.timeSigDenominator = 4;
+  host.timeInfo.flags = vst2::kTimeTempoValid | vst2::kTimeSigValid | vst2::kTimePpqPosValid | vst2::kTimeBarsValid;
+  host.Dispatch(vst2::kEffectOpen);
+  host.Dispatch(vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRenderRate));
+  host.Dispatch(vst2::kEffectSetBlockSize, 0, kRenderBlock);
+  host.Dispatch(vst2::kEffectMainsChanged, 0, 1);
+  const size_t frames = input.left.size();
+  out.left.assign(frames, 0.0f);
+  out.right.assign(frames, 0.0f);
+  StereoTake in = input;
+  for (size_t at = 0; at < frames; at += kRenderBlock) {
+    const auto n = static_cast<int32_t>(std::min<size_t>(kRenderBlock, frames - at));
+    host.timeInfo.samplePos = static_cast<double>(at);
+    host.timeInfo.ppqPos = SongPosition(static_cast<int64_t>(at));
+    float* inputs[2] = {in.left.data() + at, in.right.data() + at};
+    float* outputs[2] = {out.left.data() + at, out.right.data() + at};
+    effect->processReplacing(effect, inputs, outputs, n);
+  }
+  host.Close();
+  host.Unload();
+  return out;
+}
+
+StereoTake RenderThroughVST3(const StereoTake& input) {
+  Vst3TestHost host;
+  StereoTake out;
+  if (!host.Load(std::string(CORVANE_PRODUCT_VST3_BUNDLE) + "/Contents/x86_64-linux/Corvane.so", Vst3TestHost::DefaultLoadMode()) ||
+      !host.Create()) {
+    ADD_FAILURE() << host.LastError();
+    return out;
+  }
+  vst3::ProcessSetup setup = Vst3TestHost::Setup(kRenderRate, vst3::kOffline, vst3::kSample32, kRenderBlock);
+  host.processor->setupProcessing(setup);
+  host.component->setActive(1);
+  host.processor->setProcessing(1);
+  const size_t frames = input.left.size();
+  out.left.assign(frames, 0.0f);
+  out.right.assign(frames, 0.0f);
+  StereoTake in = input;
+  vst3::ProcessContext context{};
+  context.state = vst3::kTempoValid | vst3::kTimeSigValid | vst3::kProjectTimeMusicValid | vst3::kBarPositionValid;
+  context.sampleRate = kRenderRate;
+  context.tempo = 120.0;
+  context.timeSigNumerator = 4;
+  context.timeSigDenominator = 4;
+  Vst3StereoBlock block;
+  for (size_t at = 0; at < frames; at += kRenderBlock) {
+    const auto n = static_cast<int32_t>(std::min<size_t>(kRenderBlock, frames - at));
+    context.projectTimeSamples = static_cast<vst3::TSamples>(at);
+    context.projectTimeMusic = SongPosition(static_cast<int64_t>(at));
+    float* inputs[2] = {in.left.data() + at, in.right.data() + at};
+    float* outputs[2] = {out.left.data() + at, out.right.data() + at};
+    vst3::ProcessData& data = block.Reset(inputs, outputs, n);
+    data.processMode = vst3::kOffline;
+    data.processContext = &context;
+    host.processor->process(data);
+  }
+  host.processor->setProcessing(0);
+  host.component->setActive(0);
+  host.Unload();
+  return out;
+}
+
+TEST_F(CorvaneModuleTest, TheEntriesAndTheRenderHostRenderOneInputBitForBit) {
+  const StereoTake input = RenderInput();
+  const StereoTake rendered = RenderThroughTheRenderHost(input);
+  const StereoTake vst2 = RenderThroughVST2(input);
+  const StereoTake vst3 = RenderThroughVST3(input);
+  EXPECT_TRUE(SameBits(vst2, vst3)) << FirstDifference(vst2, vst3);
+  EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
+  EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST(CustomPluginDataTest, TheChainPlacesItsSlotsWithTheirRoutingAndModulators) 
   const YAudioPlugin::YLFO& drift = *plugin->GetModulator(0);
   EXPECT_TRUE(drift.Enabled.GetValue());
   EXPECT_EQ(drift.Mode, YLFOMode::Random);
-  EXPECT_TRUE(drift.Randomizer.TrueRandom);  // its drift follows the shared random state
+  // Its seeds follow the song position, so every render of a session drifts alike.
+  EXPECT_FALSE(drift.Randomizer.TrueRandom);
   EXPECT_EQ(drift.Frequency.GetValueText().ToUTF8(), "0.2500 Hz");
   ASSERT_EQ(drift.GetLinks().Count(), 1);
   EXPECT_EQ(plugin->GetParameterKey(drift.GetLinks()[0]->GetTargetIndex()).ToUTF8(), "Preamp - Pre Mojo - Threshold");

@@ -16,7 +16,6 @@
 #include "core/files/YFileReplace.h"
 #include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
-#include "core/system/YRandom.h"
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/base/YPluginCreateInfo.h"
@@ -169,12 +168,6 @@ YRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
         throw YException(YString::FromUTF8("--rate takes a rate from 8000 to 768000 Hz, not \"" + v + "\""), kErrorInvalidData);
       }
       o.rate = static_cast<double>(n);
-    } else if (a == "--seed") {
-      const std::string& v = value();
-      if (!ParseWhole(v, 0, 999999999999999999LL, n)) {
-        throw YException(YString::FromUTF8("--seed takes a whole number, not \"" + v + "\""), kErrorInvalidData);
-      }
-      o.seed = static_cast<uint64_t>(n);
     } else if (a == "--report") {
       const std::string& v = value();
       if (v != "text" && v != "json") throw YException(YString::FromUTF8("--report takes text or json, not \"" + v + "\""), kErrorInvalidData);
@@ -244,8 +237,6 @@ int RunRender(const std::vector<std::string>& arguments, FILE* out, FILE* err, c
       }
     }
 
-    // The random state first: a plug-in may draw from it while it is made.
-    YRandom::Seed(options.seed);
     YRenderHost host;
     const YPluginCreateInfo info{nullptr, YString("Corvane"), YString()};
     YAudioPlugin* plugin = nullptr;

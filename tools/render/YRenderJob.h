@@ -1,16 +1,17 @@
 // The render command: its options, and one whole run from the command line to the files.
 //
 //   render [IN] [OUT] [--preset NAME|FILE.preset] [--set "NAME=VALUE"]... [--style british|american|german]
-//          [--oversampling 1|2|4|8|16] [--block 512] [--rate 48000] [--seed 1] [--report text|json]
+//          [--oversampling 1|2|4|8|16] [--block 512] [--rate 48000] [--report text|json]
 //          [--plots DIR] [--list] [--quiet]
 //
 // IN is any file LoadAudioFile reads, mono or stereo, at its own rate; OUT defaults to
 // "render-out/<stem>.corvane.wav". Without IN the built-in test signal (YTestSignal.h, at --rate)
 // is written to "render-out/testsignal.wav" and rendered to "render-out/testsignal.corvane.wav".
 // The output is 32-bit float stereo WAV at the input's rate and length (YWaveWriter.h). --preset,
-// then --style, then each --set in order change the plug-in before it renders; --seed seeds the
-// program-wide random state before the plug-in is made, so renders repeat bit for bit at one block
-// size (the modulators move their targets once per modulator block, which a smaller block shortens).
+// then --style, then each --set in order change the plug-in before it renders. Renders repeat bit
+// for bit at one block size (the modulators move their targets once per modulator block, which a
+// smaller block shortens): nothing the product renders draws from the shared random state (its
+// drift modulator follows the position), so the tool leaves that state as the library seeded it.
 //
 // Exit codes: 0 done, 2 a bad command or input, 1 a failure while rendering. Every error is one line
 // on the error stream beginning "render: "; nothing is written on an error, and an existing OUT stays
@@ -38,7 +39,6 @@ struct YRenderOptions {
   int32_t oversampling = 1;
   int32_t block = 512;
   double rate = 48000.0;
-  uint64_t seed = 1;
   bool json = false;
   std::string plots;
   bool list = false;

@@ -10,7 +10,7 @@
 //   6 noise         pink noise at -20 dBFS RMS, 2 s, from a fixed seed of its own
 //
 // Section lengths are whole sample counts of the rate (each rounded on its own), and every tone
-// starts at phase 0 at its section's (or step's) first sample; the noise does not follow --seed.
+// starts at phase 0 at its section's (or step's) first sample; the noise repeats in every render.
 //
 //   YTestSignal signal = MakeTestSignal(48000.0);
 //   signal.Start(YTestSignal::kStaircase);   // first frame of section 3

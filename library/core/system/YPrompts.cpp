@@ -11,12 +11,13 @@ std::atomic<int32_t> gCursorOverride{kCursorOverrideNone};
 
 const YPromptHooks* Hooks() noexcept { return gHooks.load(std::memory_order_acquire); }
 
-// Headless: one line on standard error, never a wait for a user who is not there.
+// Headless: one line on standard error, never a wait for a user who is not there. The title is the
+// line's prefix, so the line goes out as it is: the warning writer's own prefix would repeat it.
 void WriteMessage(const YString& title, const YString& body) {
   YString line = title;
-  line += YString(": ");
+  if (!line.IsEmpty()) line += YString(": ");
   line += body;
-  yplatform::WriteWarning(line.ToUTF8().c_str());
+  yplatform::WriteErrorLine(line.ToUTF8().c_str());
 }
 
 YString TitleOr(const YString& title, const char* fallback) {

@@ -296,7 +296,9 @@ TEST(YModuleWarningTest, TheHookSeesTheTextWhileTheBoxCountsAsOpen) {
     gOpenWhileWarning = IsSystemWarningBoxOpen();
   });
   EXPECT_FALSE(IsSystemWarningBoxOpen());
+  ::testing::internal::CaptureStderr();
   ShowSystemWarningBox(Text("Disk full"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: Disk full\n");  // the standard error's copy
   EXPECT_EQ(gWarned.ToUTF8(), "Disk full");
   EXPECT_TRUE(gOpenWhileWarning);
   EXPECT_FALSE(IsSystemWarningBoxOpen());

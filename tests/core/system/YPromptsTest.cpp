@@ -62,6 +62,30 @@ TEST_F(YPromptsTest, HeadlessAnswersNoAndCancelsLeavingTheTextsAlone) {
   EXPECT_EQ(GetCursorOverride(), kCursorOverrideNone);
 }
 
+// Headless, each message is one line on standard error led by the box's title, once.
+TEST_F(YPromptsTest, HeadlessMessagesAreOneLineLedByTheirTitle) {
+  const struct {
+    void (*show)(void*, const YString&, const YString&);
+    const char* title;
+    const char* line;
+  } cases[] = {
+      {&ShowWarningMessage, "", "Warning: Disk full.\n\nTry again.\n"},
+      {&ShowWarningMessage, "Careful", "Careful: Disk full.\n\nTry again.\n"},
+      {&ShowErrorMessage, "", "Error: Disk full.\n\nTry again.\n"},
+      {&ShowInformationMessage, "", "Information: Disk full.\n\nTry again.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ::testing::internal::CaptureStderr();
+    c.show(nullptr, YString("Disk full.\n\nTry again."), YString(c.title));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+  }
+  // The message dialog has no title of its own: without one the text stands alone.
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ShowMessageDialog(nullptr, YString("Disk full."), YString(), false, YDialogButton{}, YString()));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Disk full.\n");
+}
+
 TEST_F(YPromptsTest, AnInstalledTableAnswersAndItsMissingEntriesStayHeadless) {
   YPromptHooks hooks;
   hooks.showErrorMessage = &RecordError;

@@ -42,7 +42,7 @@ extern "C" void* __cxa_allocate_exception(size_t size) noexcept {
 
 namespace {
 
-// The default preset (drift on, seeded) on the built-in signal, measured as the render report does.
+// The default preset (drift on) on the built-in signal, measured as the render report does.
 TEST_P(CorvaneSoundTierTest, TheDefaultPresetOnTheTestSignal) {
   const YTestSignal signal = MakeTestSignal(kSoundRate);
   CorvaneSound strip(YConsoleStyle::British, {.drift = true});

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/system/YRandom.h"
 #include "model/base/YPluginCreateInfo.h"
 #include "modules/catalogue/ModuleRegistration.h"
 #include "plugin/modulators/YLFO.h"
 #include "product/CustomPlugin.h"
 
 CorvaneSound::CorvaneSound(YConsoleStyle style, const YSoundSections& sections) {
-  // As the render tool does it: the random state first, since the drift draws from it.
-  YRandom::Seed(1);
   RegisterCatalogueModules();
   plugin_ = new CustomPlugin(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
   host_.Attach(plugin_);

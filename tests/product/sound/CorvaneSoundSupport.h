@@ -35,7 +35,7 @@ struct YSoundSections {
   bool equalizer = true;
   bool compressor = true;
   bool mojo0 = false;
-  bool drift = false;  // LFO0; on, it follows the shared random state, seeded with 1 before the plug-in is made
+  bool drift = false;  // LFO0; on, its seeds follow the position
 };
 
 class CorvaneSound {

@@ -246,18 +246,17 @@ TEST_F(RenderCommandTest, FileTwinsRenderAlikeAtTheirOwnRateAndLength) {
   EXPECT_TRUE(fs::exists(dir_ / "render-out/take.corvane.wav"));
 }
 
-TEST_F(RenderCommandTest, TheSameSeedRendersBitForBit) {
+// Each run is a process of its own, its shared random state seeded at load from the clock: what
+// drew from it would tell the runs apart.
+TEST_F(RenderCommandTest, RendersRepeatBitForBit) {
   WriteBytes(dir_ / "take.wav", Wav24(Sine24()));
-  ASSERT_EQ(Render({"take.wav", "a.wav", "--seed", "7", "--quiet"}).code, 0);
-  ASSERT_EQ(Render({"take.wav", "b.wav", "--seed", "7", "--quiet"}).code, 0);
+  ASSERT_EQ(Render({"take.wav", "a.wav", "--quiet"}).code, 0);
+  ASSERT_EQ(Render({"take.wav", "b.wav", "--quiet"}).code, 0);
   EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "b.wav"));
   // Offline the modulators move their targets once per 256 frames (the chain's offline modulator
   // block) inside any larger block, so blocks of 256 and 512 frames render alike.
-  ASSERT_EQ(Render({"take.wav", "c.wav", "--seed", "7", "--quiet", "--block", "256"}).code, 0);
+  ASSERT_EQ(Render({"take.wav", "c.wav", "--quiet", "--block", "256"}).code, 0);
   EXPECT_TRUE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "c.wav"));
-  // The chain's drift draws from the seeded state, so another seed drifts another way.
-  ASSERT_EQ(Render({"take.wav", "d.wav", "--seed", "99", "--quiet"}).code, 0);
-  EXPECT_FALSE(ReadText(dir_ / "a.wav") == ReadText(dir_ / "d.wav"));
 }
 
 TEST_F(RenderCommandTest, ListAndJsonReport) {
@@ -329,6 +328,7 @@ TEST_F(RenderCommandTest, ErrorsAreOneLineWithTheirCodeAndWriteNothing) {
       {{"--block", "0"}, 2, "render: --block takes a number of frames from 1 to 65536, not \"0\"\n"},
       {{"--rate", "48k"}, 2, "render: --rate takes a rate from 8000 to 768000 Hz, not \"48k\"\n"},
       {{"--frobnicate"}, 2, "render: unknown option \"--frobnicate\"\n"},
+      {{"--seed", "7"}, 2, "render: unknown option \"--seed\"\n"},
       {{"--plots"}, 2, "render: --plots needs a value\n"},
       {{"--block"}, 2, "render: --block needs a value\n"},
       {{"a.wav", "b.wav", "c.wav"}, 2, "render: too many files: \"c.wav\"\n"},

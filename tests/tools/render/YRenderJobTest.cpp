@@ -1,5 +1,5 @@
 // A whole render run in this process, on the product: the output volume moves the level decibel
-// for decibel.
+// for decibel, and the render does not follow the shared random state.
 #include "render/YRenderJob.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/system/YRandom.h"
 #include "model/audiofile/YAudioFile.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "modules/catalogue/ModuleRegistration.h"
@@ -36,6 +37,17 @@ class ProductWithoutDrift final : public CustomPlugin {
   void Initialize() override {
     CustomPlugin::Initialize();
     GetModulator(0)->Enabled.SetValue(false);
+  }
+};
+
+// The product's own chain with its drift drawing from the shared random state, as a state of the
+// user's may have it.
+class ProductWithTrueRandomDrift final : public CustomPlugin {
+ public:
+  using CustomPlugin::CustomPlugin;
+  void Initialize() override {
+    CustomPlugin::Initialize();
+    GetModulator(0)->Randomizer.TrueRandom = true;
   }
 };
 
@@ -95,7 +107,8 @@ TEST_F(YRenderJobTest, TheOutputVolumeMovesTheLevelDecibelForDecibel) {
   EXPECT_NEAR(CalibrationRms("again.wav"), CalibrationRms("unity.wav"), 1e-6);
 }
 
-TEST_F(YRenderJobTest, SeedsDifferOnlyWhereTheDriftRuns) {
+// The shared random state set apart before each run: the product's render does not follow it.
+TEST_F(YRenderJobTest, RendersAlikeWhateverTheSharedRandomState) {
   // The first second of the calibration tone (-18 dBFS), where the preamp saturator works.
   const std::string tone = (dir_ / "tone.wav").string();
   SaveFloatWave(YString::FromUTF8(tone), {signal_.samples.data()}, 48000, 48000.0);
@@ -104,14 +117,25 @@ TEST_F(YRenderJobTest, SeedsDifferOnlyWhereTheDriftRuns) {
     RegisterCatalogueModules();
     return new ProductWithoutDrift(info);
   };
-  ASSERT_EQ(Render("drift7.wav", {"--seed", "7"}, product, tone), 0);
-  ASSERT_EQ(Render("drift99.wav", {"--seed", "99"}, product, tone), 0);
-  ASSERT_EQ(Render("still7.wav", {"--seed", "7"}, still, tone), 0);
-  ASSERT_EQ(Render("still99.wav", {"--seed", "99"}, still, tone), 0);
-  EXPECT_NE(Samples("drift7.wav"), Samples("drift99.wav"));
-  EXPECT_EQ(Samples("still7.wav"), Samples("still99.wav"));
-  // Without the drift the saturator sits at its stored threshold, which each drift moves away from.
-  EXPECT_NE(Samples("drift7.wav"), Samples("still7.wav"));
+  const YRenderPluginFactory drawn = [](const YPluginCreateInfo& info) -> YAudioPlugin* {
+    RegisterCatalogueModules();
+    return new ProductWithTrueRandomDrift(info);
+  };
+  const auto renderFrom = [&](uint64_t state, const std::string& name, const YRenderPluginFactory& factory) {
+    YRandom::Seed(state);
+    return Render(name, {}, factory, tone);
+  };
+  ASSERT_EQ(renderFrom(7, "drift7.wav", product), 0);
+  ASSERT_EQ(renderFrom(99, "drift99.wav", product), 0);
+  ASSERT_EQ(renderFrom(7, "still.wav", still), 0);
+  ASSERT_EQ(renderFrom(7, "drawn7.wav", drawn), 0);
+  ASSERT_EQ(renderFrom(99, "drawn99.wav", drawn), 0);
+  // The chain's own drift follows the position.
+  EXPECT_EQ(Samples("drift7.wav"), Samples("drift99.wav"));
+  // Without the drift the saturator sits at its stored threshold, which the drift moves away from.
+  EXPECT_NE(Samples("drift7.wav"), Samples("still.wav"));
+  // A drift that drew from the shared state would have shown above.
+  EXPECT_NE(Samples("drawn7.wav"), Samples("drawn99.wav"));
 }
 
 }  // namespace
