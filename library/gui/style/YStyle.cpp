@@ -12,6 +12,7 @@
 #include "gui/controls/lists/YListBox.h"
 #include "gui/controls/menus/YMenuBar.h"
 #include "gui/controls/values/YParameterControl.h"
+#include "gui/controls/values/YSelector.h"
 #include "gui/controls/buttons/YCheckBox.h"
 #include "gui/controls/panels/YTabSet.h"
 #include "gui/controls/buttons/YProgressBar.h"
@@ -336,6 +337,13 @@ YColor YStyle::GetValueControlColor(const YParameterControl& control) {
   const YColor colour = GetColor(1, &control, control.GetPaintState());
   const int32_t p = control.GetValueBarAlpha();
   if (p == 0) return colour;
+  const uint32_t d = static_cast<uint32_t>(p < 0 ? GetMetric(kMetricValueButtonAlpha) : p) & 0xFF;
+  const uint32_t alpha = (((colour >> 24) + 1) * d) >> 8;
+  return (colour & 0x00FFFFFFu) | alpha << 24;
+}
+YColor YStyle::GetSelectorColor(const YSelector& selector) {
+  const YColor colour = GetColor(1, &selector, selector.GetPaintState());
+  const int32_t p = selector.GetSelectionAlpha();
   const uint32_t d = static_cast<uint32_t>(p < 0 ? GetMetric(kMetricValueButtonAlpha) : p) & 0xFF;
   const uint32_t alpha = (((colour >> 24) + 1) * d) >> 8;
   return (colour & 0x00FFFFFFu) | alpha << 24;

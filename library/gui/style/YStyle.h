@@ -26,6 +26,7 @@ class YCheckBox;
 class YControl;
 class YParameterControl;
 class YScrollBar;
+class YSelector;
 class YListBox;
 class YMenuBar;
 class YTabSet;
@@ -147,6 +148,11 @@ class YStyle {
   // scaled by ((alpha + 1) x d) >> 8 for a value-bar alpha p other than 0 (d = p, or metric 36 for
   // p below 0). The base tints nothing; styles with colorize amounts apply them.
   virtual YColor GetValueControlColor(const YParameterControl& control);
+  // The fill of a selector's selected cell: colour 1 for the selector in its paint state, its alpha
+  // scaled by ((alpha + 1) x d) >> 8 with d the selector's alpha override, or metric 36 for an
+  // override below 0 (an override of 0 makes it transparent). The base tints nothing: a colorize
+  // amount (the selector's, or metric 37 below 0) waits for the styles that apply it.
+  virtual YColor GetSelectorColor(const YSelector& selector);
   virtual const YAlphaMask* GetStandardIcon(int32_t number);
   virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
   // The alpha of the shadow under a control's texts; 0 draws none.

@@ -19,6 +19,7 @@
 #include "gui/controls/buttons/YRepeaterButton.h"
 #include "gui/controls/lists/YScrollBar.h"
 #include "gui/controls/captions/YStatic.h"
+#include "gui/controls/values/YSelector.h"
 #include "gui/controls/buttons/YSwitcher.h"
 #include "gui/controls/values/YTracker.h"
 #include "gui/layout/YBorderLayout.h"
@@ -191,6 +192,9 @@ void YVTrackerElementCreator::Create(YControl& parent, YXMLItem& element, bool a
 }
 void YSwitcherElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YSwitcher(&parent, YString(), nullptr, false, true), parent, element, addToLayout);
+}
+void YSelectorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YSelector(&parent, YString(), nullptr, false, false), parent, element, addToLayout);
 }
 void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);

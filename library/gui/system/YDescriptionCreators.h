@@ -262,10 +262,11 @@ class YSwitcherElementCreator final : public YControlTypeCreator {
   using YControlTypeCreator::YControlTypeCreator;
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "selector"
-class YSelectorElementCreator final : public YPendingElementCreator {
+// "selector" (without a value object; its items from "item" children)
+class YSelectorElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "directorytree"
 class YDirectoryTreeElementCreator final : public YPendingElementCreator {

@@ -30,6 +30,9 @@ bool YKitStyle::PaintFrame(YControl& control, YDrawer& drawer) {
   const YSize extent = control.GetEffectiveExtent();
   const YColor face = !control.IsEnabled() ? kColorFaceDisabled : control.HasFocus() ? kColorFaceFocused : kColorFace;
   drawer.FillRectangle({0, 0, extent.width - 1, extent.height - 1}, face, kDrawCopy);
+  // Frameless groups ("empty") stay unlined, so the outlines show the controls a user works with.
+  if (readable_ && !control.IsWindow() && control.GetControlType() != 0)
+    drawer.Rectangle({0, 0, extent.width - 1, extent.height - 1}, GetColor(3, &control, 0), kDrawCopy);
   return true;
 }
 
@@ -37,6 +40,7 @@ YFont* YKitStyle::GetFont(int32_t, const YControl*) { return &font_->font; }
 
 YColor YKitStyle::GetColor(int32_t number, const YControl*, uint8_t) {
   static constexpr YColor kColors[] = {kColorFace, kColorText, 0xFF3060C0, 0xFF404040, 0xFFFFFFFF};
+  if (readable_ && number == 0) return kColorText;
   return number >= 0 && number < 5 ? kColors[number] : 0xFF000000;
 }
 

@@ -60,6 +60,11 @@ class YKitStyle : public YStyle {
   int32_t GetMetric(int32_t number) override;
   void SetMetric(int32_t number, int32_t value) { metrics_[number] = value; }
 
+  // For pictures people look at: colour 0 (the captions' default) answers the text colour, and
+  // every control but a window and a frameless group ("empty") gets a one-pixel outline in colour 3
+  // over its face. Off by default.
+  void SetReadableLook(bool on) noexcept { readable_ = on; }
+
   // Frame painter calls per control type since construction.
   int32_t GetFramePaintCount(int32_t controlType) const;
   // Scroll bars keep the base style's frame (track colour 0, thumb colour 2) with these lengths
@@ -90,6 +95,7 @@ class YKitStyle : public YStyle {
   std::map<int32_t, int32_t> framePaints_;
   int32_t scrollArrow_ = -1;
   int32_t scrollThumb_ = -1;
+  bool readable_ = false;
 };
 
 // The prompt table of a test: every question, choice and text entry is answered from a script in

@@ -9,6 +9,7 @@
 #include "core/system/YException.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/values/YDragControl.h"
+#include "gui/controls/values/YSelector.h"
 #include "gui/controls/values/YTracker.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
@@ -172,6 +173,29 @@ TEST(YStyleTest, TheBaseMapsTrackersLinearlyAndPaintsValueFramesFlat) {
   const YBitmap up = paint(*slider);  // the lower 20 of 40 rows
   EXPECT_EQ(pixel(up, 5, 20), 0xFFFF0000u);
   EXPECT_EQ(pixel(up, 5, 19), 0xFF000000u);
+}
+
+// Colour 1 of alpha 128 with the controls' alpha overrides: the selector's 0 makes it transparent,
+// a value control's 0 leaves it; -1 takes "ValueButtonAlpha" (0 in the base style).
+TEST(YStyleTest, TheSelectorColourAlwaysTakesItsAlphaAndTheValueBarColourOnlyWithOne) {
+  YStyle style;
+  style.SetPaintColor(1, 0x80204060);
+  YControl window;
+  YSelector selector(&window, YString("S"), nullptr, false, false);
+  double low = 0.5;
+  YValueSetting value(&low, 0.0, 1.0);
+  YParameterControl control(&window, YString("P"), &value, false);
+  const struct {
+    int16_t alpha;
+    YColor selector, valueBar;
+  } cases[] = {{0, 0x00204060, 0x80204060}, {-1, 0x00204060, 0x00204060}, {128, 0x40204060, 0x40204060},
+               {255, 0x80204060, 0x80204060}};
+  for (const auto& c : cases) {
+    selector.SetSelectionAlpha(c.alpha);
+    control.SetValueBarAlpha(c.alpha);
+    EXPECT_EQ(style.GetSelectorColor(selector), c.selector) << c.alpha;
+    EXPECT_EQ(style.GetValueControlColor(control), c.valueBar) << c.alpha;
+  }
 }
 
 }  // namespace

@@ -878,6 +878,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
  private:
   // Where the control's top-left corner lies in its parent's coordinates.
   YPoint GetOriginInParent() const noexcept;
+  // The parent's client control, or a control one of the parent's layouts places.
+  bool IsPlacedByParent() const noexcept {
+    return parent_ != nullptr && (parent_->clientControl_ == this || HasFlag(YControlFlag::IsClientControl));
+  }
   YPoint ComputeWindowOrigin() const noexcept;
   // VisibleRect from the effective extent, cut to what the parent shows of its areas.
   void UpdateVisibleRect() noexcept;

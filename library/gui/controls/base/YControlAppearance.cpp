@@ -49,7 +49,9 @@ void YControl::UpdateVisibleRect() noexcept {
   YRect rect{o.x, o.y, Clamp32(int64_t{o.x} + extent.width - 1), Clamp32(int64_t{o.y} + extent.height - 1)};
   if (HasFlag(YControlFlag::OverlayControl)) {
     // An overlay is not clipped to the parent's areas, only to what the parent shows.
-  } else if (parent_->GetClientControl() == this) {
+  } else if (IsPlacedByParent()) {
+    // Layouts arrange inside the whole inner rectangle: what they place is clipped to it, not to
+    // the rest they leave.
     rect = Intersect(rect, parent_->clientArea_);
   } else {
     rect = Intersect(rect, parent_->childArea_);

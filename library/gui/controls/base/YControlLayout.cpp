@@ -116,7 +116,10 @@ void YControl::UpdateLayoutTreePass() {
 
   if (HasFlag(YControlFlag::SizeToChildren)) {
     for (const YControl* child : children_) {
-      if (!child->HasFlag(YControlFlag::Visible) || child == client || child->HasFlag(YControlFlag::OverlayControl))
+      // What the layouts place they measured already: only the children placed by their own
+      // position count here.
+      if (!child->HasFlag(YControlFlag::Visible) || child->IsPlacedByParent() ||
+          child->HasFlag(YControlFlag::OverlayControl))
         continue;
       const YSize extent = child->GetEffectiveExtent();
       content.width = std::max(content.width, Clamp32(int64_t{child->position_.x} + extent.width));
@@ -197,7 +200,9 @@ uint8_t YControl::GetResizableAxes() {
 YPoint YControl::GetOriginInParent() const noexcept {
   if (parent_ == nullptr) return {};
   if (HasFlag(YControlFlag::OverlayControl)) return position_;
-  if (parent_->clientControl_ == this) {
+  // Placed by the parent (its client control, or a layout's): the position is in the parent's
+  // coordinates already, taken from the inner rectangle the layouts arranged in.
+  if (IsPlacedByParent()) {
     if (HasFlag(YControlFlag::NoDisplacement)) return position_;
     return {Clamp32(int64_t{position_.x} + displacement_.x), Clamp32(int64_t{position_.y} + displacement_.y)};
   }

@@ -45,6 +45,17 @@ YCaptionRef YCaptionRef::FromMask(const YAlphaMask* mask, int32_t colorIndex, ui
   return handle;
 }
 
+YCaptionRef YCaptionRef::FromTextAndMask(const YString& text, const YAlphaMask* mask, int32_t colorIndex,
+                                         uint8_t pictureAlignment) {
+  YCaption caption;
+  caption.SetText(text);
+  caption.SetAlphaMask(mask, colorIndex);
+  caption.SetPictureAlignment(pictureAlignment);
+  YCaptionRef handle;
+  handle.block_ = NewBlock(caption);
+  return handle;
+}
+
 YCaptionRef::YCaptionRef(const YCaptionRef& other) noexcept : block_(other.block_) {
   if (block_ != nullptr) block_->count.fetch_add(1, std::memory_order_relaxed);
 }

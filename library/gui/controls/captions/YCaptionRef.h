@@ -31,6 +31,10 @@ class YCaptionRef {
   // A new caption showing mask (not owned: the caller keeps it alive, or makes it the caption's
   // owned object) in the style's colour colorIndex with the picture-alignment flags.
   static YCaptionRef FromMask(const YAlphaMask* mask, int32_t colorIndex, uint8_t pictureAlignment);
+  // The same picture beside text (the caption's picture position, left unless changed), the text in
+  // the caption's default text alignment. Throws std::bad_alloc.
+  static YCaptionRef FromTextAndMask(const YString& text, const YAlphaMask* mask, int32_t colorIndex,
+                                     uint8_t pictureAlignment);
 
   YCaptionRef(const YCaptionRef& other) noexcept;
   YCaptionRef(YCaptionRef&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }

@@ -10,6 +10,7 @@
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/lists/YScrollBar.h"
+#include "gui/controls/text/YVirtualKeyboard.h"
 #include "gui/layout/YSideLayout.h"
 
 namespace {
@@ -75,6 +76,9 @@ YEdit::YEdit(YControl* parent, const YString& name, const YString& text, bool wi
 YEdit::~YEdit() {
   // The caret's tick reads the edit: no tick may start once the edit begins to go.
   Stop();
+  // The popup's close event reaches this edit: the popup goes while the edit is whole.
+  popupEdit_ = nullptr;
+  keyboardPopup_.reset();
   contextMenu_.reset();
 }
 

@@ -28,6 +28,7 @@ class YButton;
 class YCharacterFilter;
 class YPopupMenu;
 class YScrollBar;
+class YVirtualKeyboard;
 
 // Every unit of 32 or less becomes a space: pasted line ends join a single line.
 void ReplaceControlCharsBySpace(YString& text);
@@ -164,8 +165,19 @@ class YEdit : public YControl, public YGUITimer {
   // ---- keyboard button ----
   YButton* GetKeyboardButton() const noexcept { return keyboardButton_; }
   bool HasKeyboardButton() const noexcept { return keyboardButton_ != nullptr; }
-  // The "Key" button's click: the on-screen keyboard.
+  // The "Key" button's click: a popup window "Keyboard" owned by this edit, replacing (and
+  // deleting) the previous one, with a copy of this edit ("Edit", the focus in it) above the keys
+  // and a "Close" button below; it closes with that button or when it loses the activation.
   void OpenKeyboard(const YControlClickArgs& args);
+  // The popup's close event: the popup edit's text, cursor, selection and settings come back into
+  // this edit, then the change and the enter event are posted (also when nothing changed).
+  void OnKeyboardClosed(const YControlArgs& args);
+  // The popup of the last OpenKeyboard and the copy of this edit it holds; null before.
+  YVirtualKeyboard* GetKeyboardPopup() const noexcept { return keyboardPopup_.get(); }
+  YEdit* GetPopupEdit() const noexcept { return popupEdit_; }
+  // A keyboard "Keyboard" in parent typing into this edit (its filter and multi-line flag); the
+  // caller places it, and this edit must outlive its use.
+  YVirtualKeyboard* CreateKeyboard(YControl* parent);
 
   // The other edit takes this one's text, font, cursor, selection, limits, mask, rows, flags and
   // minimum client size.
@@ -255,5 +267,7 @@ class YEdit : public YControl, public YGUITimer {
   int32_t textColor_ = 0;
   uint8_t editFlags_ = kWrapLines | kClipboardAllowed;
   std::unique_ptr<YPopupMenu> contextMenu_;
+  std::unique_ptr<YVirtualKeyboard> keyboardPopup_;
+  YEdit* popupEdit_ = nullptr;  // a child of the popup
   bool textChanged_ = false;
 };

@@ -16,6 +16,9 @@
 #include "gui/controls/menus/YMenuItem.h"
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/controls/lists/YScrollBar.h"
+#include "gui/controls/buttons/YButton.h"
+#include "gui/controls/text/YVirtualKeyboard.h"
+#include "gui/system/YWindowsModule.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ constexpr int32_t kEditKeyA = 65;
 constexpr int32_t kEditKeyC = 67;
 constexpr int32_t kEditKeyV = 86;
 constexpr int32_t kEditKeyF1 = 112;
+// The keyboard popup's control type: a window's.
+constexpr int32_t kWindowControlType = 2;
 
 bool EditCtrl(const YInputEvent& event) noexcept { return (event.modifiers & kKeyModifierControl) != 0; }
 bool EditShift(const YInputEvent& event) noexcept { return (event.modifiers & kKeyModifierShift) != 0; }
@@ -290,7 +295,57 @@ void YEdit::RunContextCommand(int64_t command) {
   }
 }
 
-void YEdit::OpenKeyboard(const YControlClickArgs&) {}
+// ---- on-screen keyboard ----
+
+void YEdit::OpenKeyboard(const YControlClickArgs&) {
+  // The previous popup goes first: an edit has one keyboard at a time.
+  popupEdit_ = nullptr;
+  keyboardPopup_.reset();
+  YWindowsModule* module = GetModule();
+  YControl* root = module != nullptr && module->HasRootControl() ? &module->GetRootControl() : nullptr;
+  auto keyboard = std::make_unique<YVirtualKeyboard>(root, YString("Keyboard"), filter_, IsMultiLine());
+  keyboard->SetControlType(kWindowControlType);
+  auto* edit = new YEdit(keyboard.get(), YString("Edit"), text_, false);
+  CopySettingsTo(*edit);
+  // A multi-line copy takes the height the keys leave; a single line keeps its own.
+  edit->SetLayoutRatio({edit->GetLayoutRatio().width, IsMultiLine() ? 100 : 0});
+  keyboard->GetContentLayout()->AddControlNoSpace(*edit);
+  keyboard->SetTargetEdit(edit);
+  auto* close = new YButton(keyboard.get(), YString("Close"), YStandardButton::Close);
+  close->SetFlag(YControlFlag::TabStop, false);
+  keyboard->GetBottomLayout()->AddControl(*close);
+  // Made in code, the popup's parts measure themselves only when asked: the keyboard's do.
+  for (YControl* part : {static_cast<YControl*>(edit), static_cast<YControl*>(close)}) {
+    part->SetFlag(YControlFlag::AutoMinimumWidth, true);
+    part->SetFlag(YControlFlag::AutoMinimumHeight, true);
+  }
+  if (root != nullptr && keyboard->GetWindowSystem() != nullptr)
+    keyboard->InitWindow(this, YString("Keyboard"), false, {}, {}, false);
+  keyboard->SetCaptionType(0);
+  keyboard->SetFlag(YControlFlag::AutoSaveState, false);
+  // Clicking back into the edit's window ends the popup as its "Close" button does.
+  keyboard->SetFlag(YControlFlag::CloseOnDeactivate, true);
+  keyboard->InvalidateSelf();
+  keyboard->ShowAsPopup(*this, true);
+  keyboard->Closed.AddCallback(this, &YEdit::OnKeyboardClosed);
+  keyboardPopup_ = std::move(keyboard);
+  popupEdit_ = edit;
+  edit->SetFocus();
+  keyboardPopup_->Open();
+}
+
+void YEdit::OnKeyboardClosed(const YControlArgs&) {
+  if (popupEdit_ == nullptr) return;
+  popupEdit_->CopySettingsTo(*this);
+  PostChange();
+  EnterPressed.PostPendingEvent(&GetDeferredCallQueue(), {nullptr, this, 0});
+}
+
+YVirtualKeyboard* YEdit::CreateKeyboard(YControl* parent) {
+  auto* keyboard = new YVirtualKeyboard(parent, YString("Keyboard"), filter_, IsMultiLine());
+  keyboard->SetTargetEdit(this);
+  return keyboard;
+}
 
 // ---- input ----
 

@@ -12,6 +12,7 @@
 #include "gui/controls/base/YAppearanceListener.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
+#include "gui/layout/YSideLayout.h"
 
 namespace {
 
@@ -449,6 +450,30 @@ TEST(YControlTest, AppearanceTreeRealizesAndClipsVisibleRectangles) {
   // At (85, 15) in the window, cut at the child area's right edge 94.
   EXPECT_EQ(child->GetWindowOrigin(), (YPoint{85, 15}));
   EXPECT_EQ(child->GetVisibleRect(), (YRect{0, 0, 9, 19}));
+}
+
+// A layout places its controls in the parent's coordinates, inside the whole inner rectangle:
+// they are not moved again by the rest the layouts leave, not clipped to it, and not counted a
+// second time by a parent that sizes itself to its children.
+TEST(YControlTest, AControlALayoutPlacesIsMeasuredOnceAndShownWhereTheLayoutPutIt) {
+  YControlWorld world;
+  world.style.frameInset = 5;
+  std::unique_ptr<YControl> w(Plain(new YControl(&world.Root(), YString("W"))));
+  w->SetFlag(YControlFlag::SizeToChildren, true);
+  w->SetSize({100, 80});
+  auto* strip = new YSideLayout(*w, YSideLayout::kTop);
+  YControl* child = Child(w.get(), {20, 10});
+  strip->AddControl(*child);
+  w->SetFlag(YControlFlag::WindowShown, true);
+  for (int pass = 0; pass < 2; ++pass) {  // the second one with the child placed
+    w->UpdateLayoutTreePass();
+    w->UpdateAppearanceTree();
+    EXPECT_EQ(w->GetMinimumSize(), (YSize{40, 30})) << pass;  // the framed child (30 x 20) once, and the frame
+  }
+  EXPECT_EQ(w->GetChildArea(), (YRect{5, 25, 94, 74}));  // what the strip left
+  EXPECT_EQ(child->GetWindowOrigin(), (YPoint{5, 5}));
+  EXPECT_EQ(child->GetSize(), (YSize{90, 20}));
+  EXPECT_EQ(child->GetVisibleRect(), (YRect{0, 0, 89, 19}));
 }
 
 TEST(YControlTest, PlasticAdaptSizeOfAFixedShapeTakesTheLarger) {

@@ -247,7 +247,7 @@ TEST_F(YTempoSyncControlTest, IsBuiltWithItsSelectorAndTapButton) {
   const auto& row = panel->GetLayouts()[0]->GetControls();
   ASSERT_EQ(row.size(), 3u);
   EXPECT_EQ(row[0]->GetName().ToUTF8(), "SyncLabel");
-  EXPECT_EQ(Selector().GetSetting(), &sync);
+  EXPECT_EQ(Selector().GetValueObject(), &sync);
   EXPECT_EQ(Selector().GetColumns(), 3);
   EXPECT_TRUE(Selector().IsVerticalMode());  // three per row: a grid, not one long row
   EXPECT_EQ(Selector().GetSelected(), 16);
