@@ -130,12 +130,13 @@ case "$cmd" in
     cmake --build build-fuzz -j "$JOBS" --target corvane_fuzz_targets
     if [ -x "$ROOT/tools/run_fuzzers.sh" ]; then "$ROOT/tools/run_fuzzers.sh" "$ROOT/build-fuzz"; fi ;;
   hostcheck)
-    # The CorvaneTest module through Ardour's own scanner and plug-in list (tools/host-check.sh).
+    # The CorvaneTest module through Ardour's own scanners and plug-in list, then the product module:
+    # its records, and its sessions exported against ./build.sh render (tools/host-check.sh).
     EXTRA_PACKAGES=("${HOSTCHECK_PACKAGES[@]}")
     deps
     configure build -DCMAKE_BUILD_TYPE=RelWithAssert
-    cmake --build build -j "$JOBS" --target CorvaneTest
-    "$ROOT/tools/host-check.sh" "$ROOT/build/tests/CorvaneTest.so" ;;
+    cmake --build build -j "$JOBS" --target CorvaneTest Corvane
+    "$ROOT/tools/host-check.sh" --product "$ROOT/build/tests/CorvaneTest.so" ;;
   peers)
     # Corvane beside the peer plug-ins (bench/product/YPeerBench.cpp), all in Release.
     EXTRA_PACKAGES=("${PEER_PACKAGES[@]}")

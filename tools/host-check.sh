@@ -3,8 +3,14 @@
 # only know what we wrote into them; a real host's scanner and plug-in list catch what they cannot
 # (an export missing, a record field read differently, a module that crashes a scanner).
 #
-# usage: tools/host-check.sh [MODULE.so]   check the module (default: build/tests/CorvaneTest.so)
-#        tools/host-check.sh --self-test    check this script's record checks on written samples
+# usage: tools/host-check.sh [--product] [MODULE.so]   check the module (default:
+#                                                      build/tests/CorvaneTest.so)
+#        tools/host-check.sh --self-test               check this script's record checks on
+#                                                      written samples
+# --product: the same build's product module too (product/Corvane.so beside the tests folder):
+# its scanner record here and in tools/host-check-vst3.sh, then its sessions in
+# tools/host-check-product.sh. `./build.sh hostcheck` passes it; CTest does not, since the
+# sessions compare with the render program of a Release build.
 #
 # Exit 0 passed, 1 failed, 77 skipped (Ardour's scanners are not installed: `./build.sh hostcheck`
 # installs them; nothing else does). Each scanner run gets a scratch HOME and caches of its own,
@@ -24,6 +30,12 @@ readonly -a EXPECTED_RECORD=(
   n_midi_inputs=0 n_midi_outputs=0
 )
 readonly MIDI_IN_SHAPE="midi-in=1"
+# The product module's record: its unique id is "CrvC" (product/CorvaneProduct.h); no editor, as
+# the adapter declares one only when the product has it and the product's is still to come.
+readonly -a PRODUCT_RECORD=(
+  id=1131574851 name=Corvane n_inputs=2 n_outputs=2 can_process_replace=1 has_editor=0
+  n_midi_inputs=0 n_midi_outputs=0
+)
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -141,6 +153,11 @@ Done'
   expect "no record" fail check_record "Scanning: CorvaneTest.so" "${plain[@]}"
   expect "two records" fail check_record "$printed$printed" "${plain[@]}"
   expect "an empty value is a value" fail check_record "${printed/name=\"CorvaneTest\"/name=\"\"}" "${plain[@]}"
+  local product_printed=${printed/1131574868/1131574851}
+  product_printed=${product_printed/name=\"CorvaneTest\"/name=\"Corvane\"}
+  product_printed=${product_printed/has_editor=\"1\"/has_editor=\"0\"}
+  expect "the product's record" pass check_record "$product_printed" "${PRODUCT_RECORD[@]}"
+  expect "the test module's record is not the product's" fail check_record "$printed" "${PRODUCT_RECORD[@]}"
   local found
   found=$(error_lines "$printed")
   [ -z "$found" ] || { echo "self-test: error line found in a clean printout" >&2; failures=$((failures + 1)); }
@@ -166,11 +183,11 @@ package_file() {
   dpkg -L "$1" 2>/dev/null | grep -E "/$2\$" | head -n 1 || true
 }
 
-# Runs the scanner on the module with the given shape in a fresh scratch home; checks its exit,
-# its printout and its cache against the expected pairs. Leaves the home's path in scan_home.
+# Runs the scanner on a module with the given shape in a fresh scratch home; checks its exit, its
+# printout and its cache against the expected pairs. Leaves the home's path in scan_home.
 scan() {
-  local shape=$1
-  shift
+  local module=$1 shape=$2
+  shift 2
   scan_home=$(mktemp -d "$scratch/home.XXXXXX")
   local output status=0
   output=$(env HOME="$scan_home" XDG_CACHE_HOME="$scan_home/.cache" XDG_CONFIG_HOME="$scan_home/.config" \
@@ -188,7 +205,7 @@ scan() {
   local cached
   cached=$(find "$cache_dir" -type f -exec cat {} +)
   check_record "$cached" "$@" || fail "cached record (shape \"$shape\") differs, see above"
-  echo "host-check: scanner record OK (shape \"$shape\")"
+  echo "host-check: scanner record OK ($(basename "$module"), shape \"$shape\")"
 }
 
 # Ardour's Lua tool on the cache of the last scan: a session on the dummy backend first (asking
@@ -224,6 +241,11 @@ main() {
     self_test
     return
   fi
+  with_product=no
+  if [ "${1:-}" = "--product" ]; then
+    with_product=yes
+    shift
+  fi
   module=${1:-"$root/build/tests/CorvaneTest.so"}
   scanner=$(package_file ardour ardour-vst-scanner)
   if [ -z "$scanner" ]; then
@@ -240,16 +262,29 @@ main() {
   local -a plain midi
   mapfile -t midi < <(expected_with_midi_inputs 1)
   plain=("${EXPECTED_RECORD[@]}")
-  scan "$MIDI_IN_SHAPE" "${midi[@]}"
-  scan "" "${plain[@]}"
+  scan "$module" "$MIDI_IN_SHAPE" "${midi[@]}"
+  scan "$module" "" "${plain[@]}"
   check_parameter_count
+  local build product=""
+  build=$(dirname "$(dirname "$module")")
+  if [ "$with_product" = yes ]; then
+    product="$build/product/Corvane.so"
+    [ -f "$product" ] || fail "no product module at $product (build the Corvane target)"
+    # The product reads no shape; the empty shape only names the scan in the messages.
+    scan "$product" "" "${PRODUCT_RECORD[@]}"
+  fi
 
   local vst3="$here/host-check-vst3.sh"
   if [ -x "$vst3" ]; then
     # It takes the build folder: the bundle lies in its tests folder, beside this module.
     local status=0
-    "$vst3" "$(dirname "$(dirname "$module")")" || status=$?
+    "$vst3" ${product:+--product} "$build" || status=$?
     [ "$status" -eq 0 ] || [ "$status" -eq "$SKIP" ] || fail "the VST3 check failed"
+  fi
+  if [ -n "$product" ]; then
+    local status=0
+    "$here/host-check-product.sh" "$build" || status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq "$SKIP" ] || fail "the product's sessions failed"
   fi
   echo "host-check: passed"
 }

@@ -76,7 +76,9 @@ void YAudioPluginVSTAdapter::BuildRecord(int32_t uniqueId) {
 
   editor_ = new YEditor(this);
   SetEditor(editor_);
-  SetFlag(vst2::kFlagHasEditor, true);
+  // A host that sees the flag offers an editor window, which an open without an editor would leave
+  // empty: the flag says what the plug-in has, as the VST3 view does.
+  SetFlag(vst2::kFlagHasEditor, plugin->HasEditor());
 }
 
 void YAudioPluginVSTAdapter::ReadHostName() {

@@ -7,9 +7,10 @@
 //
 // Construction decides the channel layout once: C channels per bus (2 unless the plug-in may keep
 // more and the configuration allows surround), C x buses declared inputs and outputs, one pin name
-// per channel ("In 1", "In 2"; "Out 3 ch 1" for a bus whose name ends in a digit). A YException on
-// the way is shown to the user and leaves a usable instance with the effect base's defaults, no
-// pins, no latency and no editor.
+// per channel ("In 1", "In 2"; "Out 3 ch 1" for a bus whose name ends in a digit), and the editor
+// flag when the plug-in has an editor (YAudioPlugin::HasEditor). A YException on the way is shown
+// to the user and leaves a usable instance with the effect base's defaults, no pins, no latency and
+// no editor.
 //
 // Threads: construction and destruction on the host thread that opens or closes the effect; the
 // destructor first stops the interface tick, which would otherwise run on the shared message thread

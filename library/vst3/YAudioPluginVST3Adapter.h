@@ -189,6 +189,8 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   std::unique_ptr<PendingValue[]> pendingValues_;
   int32_t pendingValueCapacity_ = 0;
   std::atomic<uint64_t> pendingEpoch_{1};
+  // The bypass's cell: its id lies beyond the rows, and its value is the core's until a block.
+  PendingValue pendingBypass_;
   // Rows whose queue ended on its block's last sample: the next block's first point ramps from
   // there. The last block's flags are read while this block's are written, so two sets alternate;
   // each counts its flags, so a block without such rows neither copies nor clears one. Audio thread only.
@@ -237,7 +239,8 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // and texts hold the table shared (YAudioPluginBase::HoldParameterTableForReading), so they wait
   // only for a rebuild and never answer a made-up 0.0 or an empty text; under the audio thread's
   // marker a rebuilding table gives 0.0, an empty text, or 1 with 0.0 for getParamValueByString.
-  // setParamNormalized keeps the value for a registered row only; neither call waits or allocates.
+  // setParamNormalized keeps the value, within 0 ... 1 (NaN as 0, as a block's points), for a
+  // registered row only; neither call waits or allocates.
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   // setParamNormalized for an id the row look-up by position does not find (the base's ids, a row

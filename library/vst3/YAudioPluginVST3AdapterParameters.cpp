@@ -22,6 +22,13 @@ namespace {
 
 constexpr int32_t kHostTextUnits = 127;
 
+// The value a set keeps: below 0 and NaN count as 0, above 1 as 1, as for the points of a block's
+// queues, so that a read before the block answers what the block will apply.
+double ClampedSetValue(double value) noexcept {
+  const double low = value >= 0.0 ? value : 0.0;
+  return std::min(low, 1.0);
+}
+
 // The row's parameter for an id inside the automatable rows and the table, else null. The caller
 // holds the table lock (shared is enough).
 YParameterInterface* AutomatableRow(const YAudioPlugin& plugin, vst3::ParamID id) {
@@ -121,8 +128,13 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return;
     if (id == kBypassId) {
-      // The core's atomic mirror of "Bypass": the parameter's own value is written by state loads
-      // on other threads.
+      // A value the host set that no block has applied yet, as the block will apply it; else the
+      // core's atomic mirror of "Bypass": the parameter's own value is written by state loads on
+      // other threads.
+      if (pendingBypass_.stamp.load(std::memory_order_acquire) == pendingEpoch_.load(std::memory_order_acquire)) {
+        answer = pendingBypass_.value.load(std::memory_order_relaxed) > 0.5 ? 1.0 : 0.0;
+        return;
+      }
       answer = plugin->IsBypassed() ? 1.0 : 0.0;
       return;
     }
@@ -142,6 +154,7 @@ vst3::ParamValue YAudioPluginVST3Adapter::getParamNormalized(vst3::ParamID id) {
 }
 
 vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
+  value = ClampedSetValue(value);
   // A row: RegisterParameters made it a plain parameter, so its store needs no virtual call (the
   // host calls this at the rate of its automation), and the call needs no frame. The row's cell
   // holds the parameter: no look-up in the container.
@@ -158,6 +171,10 @@ vst3::tresult YAudioPluginVST3Adapter::setParamNormalized(vst3::ParamID id, vst3
 }
 
 vst3::tresult YAudioPluginVST3Adapter::SetUnlistedParamNormalized(vst3::ParamID id, vst3::ParamValue value) {
+  if (id == kBypassId) {
+    pendingBypass_.value.store(value, std::memory_order_relaxed);
+    pendingBypass_.stamp.store(pendingEpoch_.load(std::memory_order_acquire), std::memory_order_release);
+  }
   if (id >= static_cast<vst3::ParamID>(pendingValueCapacity_)) return EditControllerEx1::setParamNormalized(id, value);
   yvst3::Parameter* parameter = parameters_.GetParameter(id);
   if (parameter != nullptr) parameter->yvst3::Parameter::SetNormalized(value);

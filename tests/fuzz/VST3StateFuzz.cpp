@@ -7,58 +7,18 @@
 // Input: one byte (bit 0: the controller's view; bits 1..6: the piece size, 1 to 64 bytes times
 // 1 or, with bit 7, times 997; a piece size of 64 x 997 fails the stream after its first piece), then
 // the state.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "YFuzzAdapterSupport.h"
+#include "YFuzzVST3Support.h"
 #include "vst3/VST3Interface.h"
 #include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace {
 
-class PieceStream final : public vst3::IBStream {
- public:
-  PieceStream(const uint8_t* data, size_t size, int32_t piece, bool failAfterFirst)
-      : data_(data), size_(static_cast<int64_t>(size)), piece_(piece), failAfterFirst_(failAfterFirst) {}
-  vst3::tresult queryInterface(const vst3::TUID, void** object) override {
-    *object = nullptr;
-    return vst3::kNoInterface;
-  }
-  uint32_t addRef() override { return 1; }
-  uint32_t release() override { return 1; }
-  vst3::tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override {
-    if (failAfterFirst_ && position_ > 0) return vst3::kResultFalse;
-    const int64_t n = std::min<int64_t>({size_ - position_, std::max(numBytes, 0), piece_});
-    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
-    position_ += n;
-    if (numBytesRead != nullptr) *numBytesRead = static_cast<int32_t>(n);
-    return vst3::kResultOk;
-  }
-  vst3::tresult write(void* buffer, int32_t numBytes, int32_t* numBytesWritten) override {
-    if (numBytes < 0 || (numBytes > 0 && buffer == nullptr)) return vst3::kInvalidArgument;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    written.insert(written.end(), bytes, bytes + numBytes);
-    if (numBytesWritten != nullptr) *numBytesWritten = numBytes;
-    return vst3::kResultOk;
-  }
-  vst3::tresult seek(int64_t, int32_t, int64_t*) override { return vst3::kResultFalse; }
-  vst3::tresult tell(int64_t* pos) override {
-    if (pos != nullptr) *pos = position_;
-    return vst3::kResultOk;
-  }
-
-  std::vector<uint8_t> written;
-
- private:
-  const uint8_t* data_;
-  int64_t size_;
-  int64_t position_ = 0;
-  int32_t piece_;
-  bool failAfterFirst_;
-};
+using yfuzz::PieceStream;
 
 YAudioPluginVST3Adapter* StateAdapter() {
   static YAudioPluginVST3Adapter* adapter = [] {

@@ -1,5 +1,6 @@
 // The product the host adapter targets link: the CorvaneTest plug-in under its own identity, as the
 // adapters find it inside a module (GetProductIdentity, CreateProductInstance, ProductCompanyName).
+// The Corvane targets make the real product's class beside it, under this same identity.
 #include "CorvaneTestPlugin.h"
 #include "YFuzzAdapterSupport.h"
 #include "core/system/YException.h"
@@ -28,6 +29,10 @@ void QuietText(const YString&) {}
 // The guards report anything but a YException: a reader that lets one out has a fault.
 void ForeignException(const YString&) { yfuzz::Fail(); }
 
+}  // namespace
+
+namespace yfuzz {
+
 YModule& FuzzModule() {
   static YModule* module = [] {
     GetSystem().Start();
@@ -43,10 +48,6 @@ YModule& FuzzModule() {
   }();
   return *module;
 }
-
-}  // namespace
-
-namespace yfuzz {
 
 YAudioPlugin* NewTestPlugin(bool midi) {
   CorvaneTestShape shape;

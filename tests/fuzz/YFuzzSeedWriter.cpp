@@ -1,5 +1,6 @@
 // Writes the seed inputs of the fuzz targets whose seeds are made by the framework itself (encoded
-// audio, saved states and chunks, settings trees in text and YBX form) into tests/fuzz/corpus/.
+// audio, saved states and chunks, the Corvane product's states and a preset file of it, settings
+// trees in text and YBX form) into tests/fuzz/corpus/.
 // Built only on request; run it after a format changes and commit what it wrote:
 //
 //   cmake --build build --target corvane_fuzz_seeds
@@ -31,9 +32,11 @@
 #include "model/audiofile/YFLACFile.h"
 #include "model/audiofile/YSampleBuffer.h"
 #include "model/midi/YArp.h"
+#include "model/multiparameters/YMultiParameter.h"
 #include "model/presets/YPresetManager.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YAudioPluginInterface.h"
+#include "plugin/core/YSettingsBlock.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 #include "vst3/VST3Interface.h"
@@ -221,6 +224,91 @@ void AdapterSeeds() {
   }
 }
 
+// Every switch MultiParameter flipped (the sections' Enable switches) and every bank MultiParameter
+// on its last bank (the German styles, the highest filter steps), as a user sets them.
+void SwitchEverySection(YAudioPlugin& plugin) {
+  for (int32_t i = 0; i < plugin.GetMultiParameterCount(); ++i) {
+    YMultiParameter& multi = *plugin.GetMultiParameter(i);
+    YMultiParameterValue& value = multi.GetValueParameter();
+    if (multi.mode == YMultiParameterMode::Switch) {
+      value.SetNormalized(value.GetNormalized() < 0.5 ? 1.0 : 0.0);
+    } else if (multi.mode == YMultiParameterMode::Banks) {
+      value.SetNormalized(1.0);
+    } else {
+      continue;
+    }
+    value.SetCurrentNormalized(value.GetNormalized());
+    multi.PropagateValue(YMultiParameter::Propagate::Immediate);
+  }
+}
+
+Bytes FileBytes(const YString& path) {
+  std::ifstream in(path.ToUTF8(), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.ToUTF8());
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The state's tree in one of the forms a host block may also take: text or plain YBX.
+Bytes Reformed(const Bytes& block, bool text) {
+  YXMLItem tree;
+  YMemoryStream in;
+  in.AttachMemory(const_cast<uint8_t*>(block.data()), static_cast<int64_t>(block.size()));
+  if (!tree.LoadFromStream(in).IsComplete()) throw std::runtime_error("the product's state is no tree");
+  YMemoryStream out;
+  if (text) {
+    tree.SaveAsText(out, false, false);
+  } else {
+    tree.SaveToStream(out, false);
+  }
+  return Contents(out);
+}
+
+// The product itself: its state at the defaults, with every section switched, and with every key of
+// its own set besides (bypass, oversampling, slot B, a preset folder and name), and a preset file it
+// saved, each as a VST2 chunk and as a VST3 state (the preset file as the text tree it is). The
+// product's blocks are compressed, where a mutation rarely survives the checksum: the state with
+// every key also goes as text and as plain YBX, which the loader takes as well.
+void CorvaneSeeds() {
+  auto* adapter = new YAudioPluginVSTAdapter(&SeedHost, yfuzz::NewCorvane(), 0x43727643);
+  adapter->StopInterfaceTick();
+  vst2::Effect* effect = adapter->GetEffect();
+  auto chunk = [&] {
+    void* data = nullptr;
+    const intptr_t size = effect->dispatcher(effect, vst2::kEffectGetChunk, 0, 0, &data, 0.0f);
+    if (size <= 0) throw std::runtime_error("the product saved no chunk");
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return Bytes(bytes, bytes + size);
+  };
+  YAudioPlugin& plugin = *adapter->GetPlugin();
+  if (plugin.GetMultiParameterCount() == 0) throw std::runtime_error("the product has no MultiParameters");
+  const Bytes defaults = chunk();
+  SwitchEverySection(plugin);
+  const Bytes switched = chunk();
+  plugin.SaveGroupPresetFile(YString(), YString("Fuzz"), YString());
+  const Bytes preset = FileBytes(plugin.GetPresetFilePath(YString(), YString("Fuzz"), YString()));
+  plugin.SetBypass(true);
+  plugin.GetSettingsBlock()->Oversampling.SetValue(2);
+  plugin.ApplyOversampling(true);
+  plugin.ToggleCompareSlot();
+  YSettingsBlock& block = *plugin.GetSettingsBlock();
+  block.CurrentFolders[block.CurrentSlot()].Items()[0] = YString("Drums");
+  block.CurrentNames[block.CurrentSlot()].Items()[0] = YString("Warm");
+  const Bytes everyKey = chunk();
+  effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+
+  Put("CorvaneVST2ChunkFuzz", "default-bank", Prefixed({0}, defaults));
+  Put("CorvaneVST2ChunkFuzz", "sections-switched-program", Prefixed({1}, switched));
+  Put("CorvaneVST2ChunkFuzz", "preset-file", Prefixed({0}, preset));
+  Put("CorvaneVST2ChunkFuzz", "every-key-text", Prefixed({1}, Reformed(everyKey, true)));
+  Put("CorvaneVST2ChunkFuzz", "every-key-ybx", Prefixed({0}, Reformed(everyKey, false)));
+  Put("CorvaneVST3StateFuzz", "default-component-pieces", Prefixed({6 << 1}, defaults));
+  Put("CorvaneVST3StateFuzz", "sections-switched-controller", Prefixed({1 | 0x80 | (4 << 1)}, switched));
+  Put("CorvaneVST3StateFuzz", "preset-file-component", Prefixed({0x80 | (4 << 1)}, preset));
+  Put("CorvaneVST3StateFuzz", "every-key-text-controller", Prefixed({1 | (63 << 1)}, Reformed(everyKey, true)));
+  Put("CorvaneVST3StateFuzz", "every-key-ybx-pieces", Prefixed({9 << 1}, Reformed(everyKey, false)));
+  Put("CorvaneVST3StateFuzz", "failing-stream", Prefixed({0xFF}, switched));
+}
+
 void TreeSeeds() {
   const std::string wholePreset =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<preset 0=\"0.25\" 1=\"0.5\" 2=\"0.75\">"
@@ -345,6 +433,7 @@ int main(int argc, char** argv) {
   }
   AudioSeeds(root);
   AdapterSeeds();
+  CorvaneSeeds();
   TreeSeeds();
   PlainSeeds();
   return 0;

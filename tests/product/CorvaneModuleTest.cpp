@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,10 +197,18 @@ std::string FirstDifference(const StereoTake& a, const StereoTake& b) {
 }
 
 // The render host's transport, which the entries get too: 120 bpm, 4/4, the bar at 0 and the
-// positions of the block's first frame; offline. The VST2 adapter takes an offline block for a
-// playing one, the others stay stopped: the drift then follows the song position there and its own
-// count from the first frame here, both two steps a second.
-double SongPosition(int64_t frame) { return static_cast<double>(frame) * 2.0 / kRenderRate; }
+// positions of the block's first frame; offline. The render host plays, and the VST2 adapter takes
+// an offline block for a playing one; the VST3 entry plays only when told, and standing it counts
+// the drift's positions itself from the first frame, which must give the same bits.
+struct HostTransport {
+  bool ticks = false;    // the song position on Ardour's grid of 1920 ticks a quarter note
+  bool playing = false;  // the VST3 entry's transport runs
+};
+
+double SongPosition(int64_t frame, const HostTransport& transport) {
+  const double exact = static_cast<double>(frame) * 2.0 / kRenderRate;
+  return transport.ticks ? std::nearbyint(exact * 1920.0) / 1920.0 : exact;
+}
 
 StereoTake RenderThroughTheRenderHost(const StereoTake& input) {
   YRenderHost host;
@@ -214,7 +223,7 @@ StereoTake RenderThroughTheRenderHost(const StereoTake& input) {
   return out;
 }
 
-StereoTake RenderThroughVST2(const StereoTake& input) {
+StereoTake RenderThroughVST2(const StereoTake& input, const HostTransport& transport) {
   Vst2TestHost host;
   StereoTake out;
   if (!host.Load(CORVANE_PRODUCT_VST2_MODULE, Vst2TestHost::DefaultLoadMode())) {
@@ -244,7 +253,7 @@ StereoTake RenderThroughVST2(const StereoTake& input) {
   for (size_t at = 0; at < frames; at += kRenderBlock) {
     const auto n = static_cast<int32_t>(std::min<size_t>(kRenderBlock, frames - at));
     host.timeInfo.samplePos = static_cast<double>(at);
-    host.timeInfo.ppqPos = SongPosition(static_cast<int64_t>(at));
+    host.timeInfo.ppqPos = SongPosition(static_cast<int64_t>(at), transport);
     float* inputs[2] = {in.left.data() + at, in.right.data() + at};
     float* outputs[2] = {out.left.data() + at, out.right.data() + at};
     effect->processReplacing(effect, inputs, outputs, n);
@@ -254,7 +263,7 @@ StereoTake RenderThroughVST2(const StereoTake& input) {
   return out;
 }
 
-StereoTake RenderThroughVST3(const StereoTake& input) {
+StereoTake RenderThroughVST3(const StereoTake& input, const HostTransport& transport) {
   Vst3TestHost host;
   StereoTake out;
   if (!host.Load(std::string(CORVANE_PRODUCT_VST3_BUNDLE) + "/Contents/x86_64-linux/Corvane.so", Vst3TestHost::DefaultLoadMode()) ||
@@ -271,7 +280,8 @@ StereoTake RenderThroughVST3(const StereoTake& input) {
   out.right.assign(frames, 0.0f);
   StereoTake in = input;
   vst3::ProcessContext context{};
-  context.state = vst3::kTempoValid | vst3::kTimeSigValid | vst3::kProjectTimeMusicValid | vst3::kBarPositionValid;
+  context.state = vst3::kTempoValid | vst3::kTimeSigValid | vst3::kProjectTimeMusicValid | vst3::kBarPositionValid |
+                  (transport.playing ? vst3::kPlaying : 0u);
   context.sampleRate = kRenderRate;
   context.tempo = 120.0;
   context.timeSigNumerator = 4;
@@ -280,7 +290,7 @@ StereoTake RenderThroughVST3(const StereoTake& input) {
   for (size_t at = 0; at < frames; at += kRenderBlock) {
     const auto n = static_cast<int32_t>(std::min<size_t>(kRenderBlock, frames - at));
     context.projectTimeSamples = static_cast<vst3::TSamples>(at);
-    context.projectTimeMusic = SongPosition(static_cast<int64_t>(at));
+    context.projectTimeMusic = SongPosition(static_cast<int64_t>(at), transport);
     float* inputs[2] = {in.left.data() + at, in.right.data() + at};
     float* outputs[2] = {out.left.data() + at, out.right.data() + at};
     vst3::ProcessData& data = block.Reset(inputs, outputs, n);
@@ -297,9 +307,21 @@ StereoTake RenderThroughVST3(const StereoTake& input) {
 TEST_F(CorvaneModuleTest, TheEntriesAndTheRenderHostRenderOneInputBitForBit) {
   const StereoTake input = RenderInput();
   const StereoTake rendered = RenderThroughTheRenderHost(input);
-  const StereoTake vst2 = RenderThroughVST2(input);
-  const StereoTake vst3 = RenderThroughVST3(input);
+  const StereoTake vst2 = RenderThroughVST2(input, HostTransport{});
+  const StereoTake vst3 = RenderThroughVST3(input, HostTransport{});
   EXPECT_TRUE(SameBits(vst2, vst3)) << FirstDifference(vst2, vst3);
+  EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
+  EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
+}
+
+// Ardour reports the song position rounded to its ticks while the transport runs (at frame 1024
+// 0.0427083 for 0.0426667 quarter notes); the entries still render the render host's bits.
+TEST_F(CorvaneModuleTest, AHostThatRoundsItsSongPositionToTicksRendersTheRenderHostsBits) {
+  const StereoTake input = RenderInput();
+  const StereoTake rendered = RenderThroughTheRenderHost(input);
+  const HostTransport ardour{true, true};
+  const StereoTake vst2 = RenderThroughVST2(input, ardour);
+  const StereoTake vst3 = RenderThroughVST3(input, ardour);
   EXPECT_TRUE(SameBits(rendered, vst2)) << FirstDifference(rendered, vst2);
   EXPECT_TRUE(SameBits(rendered, vst3)) << FirstDifference(rendered, vst3);
 }

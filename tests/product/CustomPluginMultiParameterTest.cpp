@@ -362,7 +362,9 @@ TEST_P(CustomPluginLevelTest, TheCompressorSwitchReadsOnWhereItCompresses) {
   auto dry = ProductAt48k();
   Move(*dry, 33, 0.0);
   const double uncompressed = ToneLevelDb(*dry, -10.0);
-  Move(*plugin, 36, 0.5);  // British threshold -20 dB
+  YMultiParameter& threshold = *plugin->GetMultiParameter(35);
+  Move(*plugin, 36, threshold.ParseValueText(YString("-20 dB")));  // British threshold
+  ASSERT_EQ(threshold.GetValueText(threshold.GetValueParameter().GetNormalized()).ToUTF8(), "-20.0 dB");
   Move(*plugin, 34, 0.0);
   EXPECT_NEAR(ToneLevelDb(*plugin, -10.0), uncompressed, 0.1);
   Move(*plugin, 34, 1.0);

@@ -95,4 +95,12 @@ TEST(CustomPluginRepeatTest, AStateLoadedIntoAFreshInstanceRendersAsTheOriginal)
   EXPECT_TRUE(SameFloats(RenderFourSeconds(*original), RenderFourSeconds(*fresh)));
 }
 
+// A set-up starts every block from silence, so a new instance's first render is the one after any
+// later set-up: nothing a first block moves (the console equalizer's saturation ramp) survives one.
+TEST(CustomPluginRepeatTest, AFreshInstanceRendersAsAfterASecondSetUp) {
+  auto host = ProductInstance();
+  const std::vector<float> first = RenderFourSeconds(*host);
+  EXPECT_TRUE(SameFloats(RenderFourSeconds(*host), first));
+}
+
 }  // namespace

@@ -97,6 +97,17 @@ class YAudioPluginVSTAdapterEditorTest : public gui_test::YGuiKitTest {
   static constexpr uintptr_t kHostWindow = 0x4400001;
 };
 
+// A host offers an editor window for the flag; a plug-in without an editor neither sets it nor opens.
+TEST_F(YAudioPluginVSTAdapterEditorTest, TheEditorFlagSaysWhetherThePluginHasAnEditor) {
+  vst2::Effect* withEditor = MakeEffect({400, 300});
+  EXPECT_NE(withEditor->flags & vst2::kFlagHasEditor, 0);
+  auto* plugin = new road_test::RoadPlugin(YPluginCreateInfo{module_.get(), YString("Road"), YString()});
+  vst2::Effect* without = (new YAudioPluginVSTAdapter(&QuietHost, plugin, 0x526f6164))->GetEffect();
+  effects_.push_back(without);
+  EXPECT_EQ(without->flags & vst2::kFlagHasEditor, 0);
+  EXPECT_EQ(Dispatch(without, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 0);
+}
+
 TEST_F(YAudioPluginVSTAdapterEditorTest, EachEditorReportsItsOwnRectangleBeforeOpen) {
   vst2::Effect* first = MakeEffect({400, 300});
   vst2::Effect* second = MakeEffect({640, 3});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <future>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -197,6 +198,27 @@ TEST_F(YAudioPluginVST3AdapterParametersTest, AHostValueReadsBackUntilABlockWith
   EXPECT_EQ(adapter_->GetPendingValueCount(), 0);
   EXPECT_EQ(controller_->getParamNormalized(0), 1.0);  // the plug-in's own: the host value was never applied
   EXPECT_EQ(controller_->getParamNormalized(3), 0.0);  // no such row
+}
+
+// A value set outside 0 ... 1 reads back, until its block, as a block's point would apply it; the
+// bypass reads back its step.
+TEST_F(YAudioPluginVST3AdapterParametersTest, ASetReadsBackAsItsBlockWouldApplyIt) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double sent;
+    double row;
+    double bypass;
+  };
+  for (const Case& c : {Case{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0}, Case{inf, 1.0, 1.0},
+                        Case{-inf, 0.0, 0.0}, Case{-1.0, 0.0, 0.0}, Case{2.0, 1.0, 1.0}, Case{0.75, 0.75, 1.0},
+                        Case{0.25, 0.25, 0.0}}) {
+    controller_->setParamNormalized(0, c.sent);
+    controller_->setParamNormalized(32767, c.sent);
+    EXPECT_EQ(controller_->getParamNormalized(0), c.row) << c.sent;
+    EXPECT_EQ(controller_->getParamNormalized(32767), c.bypass) << c.sent;
+  }
+  processor_->process(Block(64));
+  EXPECT_EQ(controller_->getParamNormalized(32767), 0.0);  // the core's: the host never sent it to a block
 }
 
 TEST_F(YAudioPluginVST3AdapterParametersTest, BypassAndControllerValues) {

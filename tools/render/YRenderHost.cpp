@@ -70,6 +70,10 @@ void YRenderHost::Prepare(const Setup& setup) {
 
 void YRenderHost::SetTransport(int64_t samplePosition) noexcept {
   playbackInfo.ResetToUnknown();
+  // A render is a bounce: the transport runs from the first frame, as in a host's export and as the
+  // VST2 entry takes every offline block, so whatever follows the transport (tempo-synced phases,
+  // the song position's random values) moves as it would there.
+  playbackInfo.Flags |= YPlaybackInfo::kPlaying;
   playbackInfo.Tempo = 120.0;
   playbackInfo.TimeSignatureNumerator = 4;
   playbackInfo.TimeSignatureDenominator = 4;

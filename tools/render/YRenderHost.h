@@ -1,6 +1,6 @@
 // YRenderHost: the offline host of the render tool. It holds one plug-in instance as a host
-// adapter would, in offline mode with offline rendering on, a stopped transport at 120 bpm and two
-// input and two output channels, and renders whole files through it block by block.
+// adapter would, in offline mode with offline rendering on, a transport playing from frame 0 at
+// 120 bpm and two input and two output channels, and renders whole files through it block by block.
 //
 //   YRenderHost host;
 //   host.Attach(CreateProductInstance(info));          // owned from here on; Initialize runs
@@ -53,7 +53,7 @@ class YRenderHost final : public YAudioPluginInterface {
   void Render(const float* const* inputs, int32_t inputChannels, int64_t frames, float* const* outputs,
               const Progress& progress);
 
-  // The transport of every block: stopped, 120 bpm, 4/4, at the block's sample position.
+  // The transport of every block: playing, 120 bpm, 4/4, at the block's sample position.
   void SetTransport(int64_t samplePosition) noexcept;
 
  private:

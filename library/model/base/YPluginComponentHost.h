@@ -195,6 +195,8 @@ class YPluginComponentHost : public YPresetableObject, public YEventReceiver {
   bool lockTopLevelOnLoad = false;
   bool nested = false;
   bool sharesParentEngineSettings = true;
+  // Raised by the set-up, a load, a module's own listeners and every change of a MarksOwner
+  // parameter registered here; the plug-in core runs its UpdateProcessing before the next block.
   bool IsProcessingUpdatePending() const noexcept { return updatePending_.load(std::memory_order_acquire); }
   void SetProcessingUpdatePending(bool pending) noexcept { updatePending_.store(pending, std::memory_order_release); }
 

@@ -204,8 +204,11 @@ class YDynamicBandEqualizer : public YDynamicBandEqualizerCore {
   float meteredLevel = 0.0f;
   float meteredGainMin = 0.0f;
   float meteredGainMax = 0.0f;
-  // The output saturation of the previous block, which a change ramps from.
+  // The output saturation of the previous block, which a change ramps from. A set-up clears
+  // saturationHeld: its blocks start from silence, so the first one takes the current amount
+  // without a ramp, and a new instance renders as after any later set-up.
   double lastSaturation = 0.0;
+  bool saturationHeld = false;
 
   YGainParameter inputGain;       // "Input gain"
   YGainParameter outputGain;      // "Output gain", scaled by gainAmount

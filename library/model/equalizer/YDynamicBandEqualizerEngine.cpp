@@ -55,6 +55,7 @@ void YDynamicBandEqualizer::SetChannelCount(int32_t channels) {
   if (capacity != saturatorStates.Capacity()) saturatorStates.SetCapacity(capacity);
   saturatorStates.SetCount(n);
   for (int32_t c = 0; c < n; ++c) saturatorStates[c] = YWaveshaper::ChannelState{};
+  saturationHeld = false;
 }
 
 void YDynamicBandEqualizer::UpdateChannelStates(int32_t channels) {

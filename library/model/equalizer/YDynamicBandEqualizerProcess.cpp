@@ -458,6 +458,10 @@ void YDynamicBandEqualizer::Process(const float* const* input, const float* cons
 
   if (IsRegistered(softSaturation)) {
     const double s = softSaturation.GetCurrentValue();
+    if (!saturationHeld) {
+      lastSaturation = s;
+      saturationHeld = true;
+    }
     double start = s;
     double step = 0.0;
     bool run = true;

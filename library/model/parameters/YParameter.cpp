@@ -58,7 +58,13 @@ void YParameterInterface::SetFlag(YParameterFlag flag, bool on) noexcept {
 }
 
 void YParameterInterface::NotifyValueListeners() {
-  if (HasFlag(YParameterFlag::MarksOwner) && owner_ != nullptr) owner_->MarkModified();
+  if (HasFlag(YParameterFlag::MarksOwner) && owner_ != nullptr) {
+    owner_->MarkModified();
+    // The owner's processing update derives its block state from values like this one (a
+    // compressor's curve from its thresholds and ratios). Without the request a change after the
+    // set-up, from the host, a link or a modulator alike, would never reach the sound.
+    owner_->SetProcessingUpdatePending(true);
+  }
   valueEvent_.ExecuteImmediately(Record());
 }
 

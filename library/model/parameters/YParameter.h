@@ -78,7 +78,7 @@ enum class YParameterFlag : uint8_t {
   Discrete = 0 * 8 + 1,         // A1: a host edit is applied at once, not interpolated
   Automatable = 0 * 8 + 4,      // A4: visible to the host; first in the host table
   InHostTable = 0 * 8 + 5,      // A5: a continuous change is applied by the plug-in (ApplyRequestEvent)
-  MarksOwner = 0 * 8 + 6,       // A6: a current-value change marks the owner modified
+  MarksOwner = 0 * 8 + 6,       // A6: a current-value change marks the owner, asking its processing update
   Enabled = 1 * 8 + 2,          // B2: pushed to the bound control
   Storable = 1 * 8 + 7,         // B7: the parameter stores itself
   StoreAlways = 2 * 8 + 0,      // C0: stored even under the settings tree's exclusion mark
@@ -162,7 +162,8 @@ class YParameterInterface : public YEventReceiver {
   virtual void Store(const YStoreContext& context, YStoreForm form);
 
   // ---- Notification ----
-  // Marks the owner (MarksOwner), then calls every ValueEvent receiver now, on this thread.
+  // Marks the owner and requests its processing update (MarksOwner), then calls every ValueEvent
+  // receiver now, on this thread.
   void NotifyValueListeners();
   // Posts EditedEvent unless a record is already pending or the notice is held; true.
   bool NotifyEdited() {

@@ -81,6 +81,9 @@ void YFXAutomaticGainControl::CreateParameters() {
                       false, 0, 0);
   sideChainListen.SetVersion(kListenTag);
   speed.ValueEvent().AddCallback(this, &YFXAutomaticGainControl::OnSpeed);
+  // Only the speed's listener asks for the update (which resamples the averages); every other row
+  // is read by each block.
+  SetMarksOwner(false);
 }
 
 // Speed only asks for the stretch: the set-up made room in both windows for the longest Speed.

@@ -64,6 +64,8 @@ void YFXAutomaticLevel::CreateParameters() {
                       false, kButtonStyle, 0);
   lastReset_ = reset.GetValue();
   reset.ValueEvent().AddCallback(this, &YFXAutomaticLevel::OnReset);
+  // The module has no processing update: no change of its rows asks for one.
+  SetMarksOwner(false);
 }
 
 void YFXAutomaticLevel::OnReset(const YParameterEventArgs&) {

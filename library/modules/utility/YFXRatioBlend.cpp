@@ -271,6 +271,8 @@ void YFXRatioBlend::CreateParameters() {
       panorama.CreateModulation(sources);
     }
   }
+  // Only the profile's listeners ask for the update (an editor redraw); the block reads the rest.
+  SetMarksOwner(false);
 }
 
 // Runs on the audio thread: the flag asks the editor's next tick to redraw the profile.
@@ -457,6 +459,7 @@ void YFXRatioBlendMulti::CreateParameters() {
           "option enabled, the ratio of 0% would remain input 1, but then 33% input 2, 66% input 3 and 100% input 1."),
       false, 0, 0);
   cyclic.ValueEvent().AddCallback(static_cast<YFXRatioBlend*>(this), &YFXRatioBlend::OnProfileParameter);
+  cyclic.SetFlag(YParameterFlag::MarksOwner, false);
 }
 
 bool YFXRatioBlendMulti::HandleFewInputs(const float* const* inputs, float* const* outputs, int32_t n) {

@@ -300,6 +300,8 @@ void YFXUtility::CreateParameters() {
     ConnectLatencyParameter(*p);
     p->ValueEvent().AddCallback(this, &YFXUtility::OnDelayParameter);
   }
+  // The listeners above ask for the update where it derives something; each block reads the rest.
+  SetMarksOwner(false);
 }
 
 void YFXUtility::OnUpdateParameter(const YParameterEventArgs&) { SetProcessingUpdatePending(true); }

@@ -39,6 +39,8 @@ void YFXVolumeAndPan::CreateParameters() {
                        24.0, 0.0);
   DefineRangeParameterWithText(widening, this, YString::FromStaticText("Widening"),
                                YString::FromStaticText("Widening"), MacroHelp("P_Widening"));
+  // Each block reads every row itself: no change asks for a processing update.
+  SetMarksOwner(false);
 }
 
 void YFXVolumeAndPan::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t sampleCount) {

@@ -130,7 +130,12 @@ void YAudioPlugin::Setup_Locked() {
   if (YArp* arp = arpeggiator_.get()) arp->ResetState();
   SetupModulators();
 
-  // 9-12. Limiter, MIDI state, processing update, latency lines.
+  // 9-12. Bypass, limiter, MIDI state, processing update, latency lines. The blocks start from
+  // silence, so there is nothing to fade from: a bypass change that no block has faded yet (a state
+  // load's, or a switch's expression at creation) holds from the first sample, and the first
+  // render after a set-up is the same as every later one.
+  bypassApplied = GetBypassParameter().GetValue();
+  bypassCrossfade = 1.0;
   SetupLimiter();
   YMIDIProcessorBase::Reset();
   ClearScheduledMIDIEvents();

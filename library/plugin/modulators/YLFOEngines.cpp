@@ -111,6 +111,7 @@ void YAudioPlugin::YLFO::Setup() {
   FollowerSettingsChanged = false;
   DetectorSettingsChanged = false;
   Randomizer.FreeRunPosition = 0.0;
+  Randomizer.FreeRunFrames = 0;
   const uint32_t seed = YRandom::Draw();
   for (uint64_t& s : Randomizer.RandomSeeds.Seeds) s = seed == 0xFFFFFFFFu ? 0 : seed;
   Randomizer.HeldRandomValue = DrawUnit();

@@ -36,6 +36,28 @@ uint64_t StepIndex(double t) noexcept {
 
 double Hash01(uint64_t x) noexcept { return static_cast<double>(YLFO::RandomHash(x)) * kHashScale; }
 
+// How far the host's song position may lie from the one its sample position gives and still be
+// taken for a rounding of it: a whole tick of a host that counts 960 a quarter note, four times the
+// most Ardour's rounding to 1/1920 is off.
+constexpr double kSongPositionRounding = 1.0 / 960.0;
+
+// The randomizer's position while the transport runs, in quarter notes, at the block's first frame
+// (where both of the host's positions are). Hosts that count in ticks send the song position
+// rounded to them (Ardour to 1/1920 of a quarter note), and the values follow the position to the
+// last bit: the song would render otherwise there than in a host that sends it exact, or than the
+// stopped count. So the position the sample position gives at the tempo is taken while the two
+// agree within a tick; further apart, the song position knows what the sample position cannot (a
+// tempo that changed earlier in the song, a loop) and stays.
+// The tempo's factor is taken whole: at 120 bpm it is 2, an exact scaling, so the position is the
+// correctly rounded 2 x SamplePosition / sampleRate, the bits of the stopped count's
+// frames / (sampleRate x 0.5).
+double PlayingPosition(const YPlaybackInfo& transport, double sampleRate) noexcept {
+  const double given = transport.SongPosition;
+  if (transport.SamplePosition < 0 || !(transport.Tempo > 0.0) || !(sampleRate >= 1.0)) return given;
+  const double derived = static_cast<double>(transport.SamplePosition) / sampleRate * (transport.Tempo / 60.0);
+  return std::fabs(derived - given) <= kSongPositionRounding ? derived : given;
+}
+
 bool IsAudioMode(YLFOMode mode) noexcept {
   return mode == YLFOMode::Follower || mode == YLFOMode::Envelope || mode == YLFOMode::Pitch;
 }
@@ -305,10 +327,9 @@ int32_t YLFO::ProcessRandom(double lfo, int32_t count, bool perTarget, double* s
       speed = random.Speed.GetCurrentValue() + 1.0;
     } else {
       if (transport.IsPlaying() && transport.SongPosition >= 0.0 && std::isfinite(transport.SongPosition)) {
-        position = transport.SongPosition;
+        position = PlayingPosition(transport, sampleRate);
       } else {
-        position = std::max(0.0, random.FreeRunPosition);
-        if (sampleRate >= 1.0) random.FreeRunPosition += count / (sampleRate * 0.5);
+        position = random.AdvanceFreeRun(count, sampleRate);
       }
       speed = random.Speed.GetCurrentValue();
     }

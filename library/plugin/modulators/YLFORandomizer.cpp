@@ -1,6 +1,20 @@
 #include "plugin/modulators/YLFORandomizer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
+
+constexpr int64_t kMostFrames = std::numeric_limits<int64_t>::max();
+// 2^63 as a double: the first frame count beyond int64_t.
+constexpr double kFrameCountLimit = 9223372036854775808.0;
+
+// The frame nearest to x, saturated at both ends; NaN is frame 0.
+int64_t NearestFrame(double x) noexcept {
+  if (!(std::fabs(x) < kFrameCountLimit)) return x > 0.0 ? kMostFrames : (x < 0.0 ? -kMostFrames : 0);
+  return std::llround(x);
+}
 
 constexpr const char* kHelpRandomizerLFOModulation =
     "<name>LFO modulation</name> defines the amount of LFO modulation applied in addition to the random generator. "
@@ -32,4 +46,17 @@ void YLFORandomizer::CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus)
   Project = false;
   TrueRandom = false;
   RandomSeeds.Index = 0;
+}
+
+double YLFORandomizer::AdvanceFreeRun(int32_t count, double sampleRate) noexcept {
+  if (!(sampleRate >= 1.0 && std::isfinite(sampleRate))) return std::max(0.0, FreeRunPosition);
+  const double framesPerPosition = sampleRate * 0.5;
+  if (!(FreeRunPosition == static_cast<double>(FreeRunFrames) / framesPerPosition)) {
+    FreeRunFrames = NearestFrame(FreeRunPosition * framesPerPosition);
+  }
+  const double position = std::max(0.0, static_cast<double>(FreeRunFrames) / framesPerPosition);
+  const int64_t step = std::max(count, 0);
+  FreeRunFrames = FreeRunFrames > kMostFrames - step ? kMostFrames : FreeRunFrames + step;
+  FreeRunPosition = static_cast<double>(FreeRunFrames) / framesPerPosition;
+  return position;
 }

@@ -38,6 +38,14 @@ class YLFORandomizer {
   // their defaults; called by the modulator's CreateParameters. hasInputBus does not matter here.
   void CreateParameters(YAudioPlugin::YLFO& lfo, bool hasInputBus);
 
+  // The position of a block of count frames while no transport runs (two positions a second, the
+  // song position's pace at 120 bpm), then the count moved past the block. The count is whole frames
+  // and the position is made from it each block, frames / (sampleRate x 0.5): no sum of doubles,
+  // so after any run of blocks it is the bits a playing host's sample position gives at 120 bpm.
+  // A FreeRunPosition written from outside (a load, another rate) first puts the count on the
+  // position's nearest frame. Below 1 Hz the count stands. Audio thread.
+  [[nodiscard]] double AdvanceFreeRun(int32_t count, double sampleRate) noexcept;
+
   // ---- members, in construction order ----
   YPercentParameter LFOModulation;
   YPercentParameter Speed;
@@ -53,5 +61,6 @@ class YLFORandomizer {
 
   // ---- running values (drawn by the set-up and the MIDI notes) ----
   double HeldRandomValue = 0.0;  // 0 ... 1; the value "Change on MIDI note" holds
-  double FreeRunPosition = 0.0;  // the position without a host transport
+  double FreeRunPosition = 0.0;  // the position without a host transport: FreeRunFrames / (rate / 2)
+  int64_t FreeRunFrames = 0;     // the frames counted since the set-up, FreeRunPosition's source
 };

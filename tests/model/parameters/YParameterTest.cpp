@@ -329,7 +329,7 @@ TEST_F(YParameterTest, ControlGetsEnabledAndVisible) {
   EXPECT_EQ(p.GetControl(), nullptr);
 }
 
-TEST_F(YParameterTest, CurrentValueChangeMarksTheOwner) {
+TEST_F(YParameterTest, CurrentValueChangeMarksTheOwnerAndRequestsItsUpdate) {
   struct Case {
     bool marksOwner;
     bool current;  // the current value changes, else only the stored one
@@ -348,6 +348,8 @@ TEST_F(YParameterTest, CurrentValueChangeMarksTheOwner) {
     }
     EXPECT_EQ(owner.GetModifiedByte(), c.expected ? YPluginComponentHost::kModified : 0);
     EXPECT_EQ(owner.IsModified(), c.expected);
+    // The owner's UpdateProcessing runs before its next block only when asked.
+    EXPECT_EQ(owner.IsProcessingUpdatePending(), c.expected);
   }
 }
 

@@ -1,8 +1,8 @@
 // The multi-follower compressor's processing update: the transfer curve the processors make (all
 // three shape modes), the compaction of the segments, the displayed curve and its change counter,
 // the temp-gain compensation and the gains, side-chain compensation and maximize, the look-ahead and
-// the followers' settings, and a repeated update that changes nothing, allocates nothing and takes
-// no lock.
+// the followers' settings, a repeated update that changes nothing, allocates nothing and takes no
+// lock, and the change after the set-up that asks for the next block's update.
 #include "modules/dynamics/YFXMultiFollowerCompressor.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +273,44 @@ TEST_F(YFXMultiFollowerCompressorUpdateTest, RepeatedUpdateChangesNothingAllocat
   YLockHolder busy(module->GetPluginLock());
   EXPECT_EQ(test_support::CountAllocations([&] { module->UpdateProcessing(); }), 0);
   EXPECT_EQ(snapshot(), first);
+}
+
+// A value that reaches the module after its set-up (a link's or a modulator's stored and current
+// value, as a host set propagates it) asks for the update the core runs before the next block,
+// unless the block reads it directly; the update then hears it.
+TEST_F(YFXMultiFollowerCompressorUpdateTest, AChangeAfterTheSetUpReachesTheNextBlocksUpdate) {
+  module->UpdateProcessing();
+  struct Case {
+    const char* name;
+    YParameterInterface* parameter;
+    double position;
+    bool requests;
+  };
+  Module::FollowerParameters& f = module->followerParameters[0];
+  const Case cases[] = {
+      {"Threshold", &Processor(0).threshold, 0.9, true},
+      {"Ratio", &Processor(0).ratio, 0.9, true},
+      {"Attack", &f.attack, 0.5, true},
+      {"Release", &f.release, 0.5, true},
+      {"Link channels", &f.linkChannels, 0.5, false},
+      {"Saturator Dry/Wet", &module->saturatorParameters[0].dryWet, 0.5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    module->SetProcessingUpdatePending(false);
+    ASSERT_TRUE(c.parameter->SetNormalized(c.position));
+    c.parameter->SetCurrentNormalized(c.position);
+    EXPECT_EQ(module->IsProcessingUpdatePending(), c.requests);
+  }
+  module->SetProcessingUpdatePending(false);
+  const double before = Gain(1.0);
+  Processor(0).threshold.SetNormalized(0.95);
+  Processor(0).threshold.SetCurrentNormalized(0.95);
+  module->ApplyPendingUpdate();
+  EXPECT_FALSE(module->IsProcessingUpdatePending());
+  EXPECT_NEAR(module->processorSegments[0].Level,
+              Processor(0).threshold.GetCurrentValue() * Processor(0).threshold.GetCurrentValue(), 1e-12);
+  EXPECT_GT(Gain(1.0), before) << "a higher threshold compresses a full-scale level less";
 }
 
 }  // namespace compressor_update_test

@@ -407,6 +407,25 @@ TEST_F(YAudioPluginProcessTest, BypassCrossfadesToTheDryInputAndTurnsRoundWhereI
   EXPECT_NEAR(out_[0][1], 0.5 + 1 / 2400.0, 1e-6);
 }
 
+// A set-up starts the blocks from silence: a crossfade under way, or a switch no block has faded
+// yet, is settled there, so the first block after it sounds as every later one.
+TEST_F(YAudioPluginProcessTest, ASetUpSettlesTheBypassCrossfade) {
+  FillInput(1.0f);
+  plugin_->gain = 0.0f;
+  Run(kBlock);
+  plugin_->SetBypass(true);
+  Run(240);
+  ASSERT_NEAR(out_[0][239], 239 / 2400.0, 1e-6);
+  plugin_->Setup();
+  Run(kBlock);
+  EXPECT_EQ(out_[0][0], 1.0f);
+  plugin_->SetBypass(false);
+  plugin_->Setup();
+  Run(kBlock);
+  EXPECT_EQ(out_[0][0], 0.0f);
+  EXPECT_EQ(out_[1][kBlock - 1], 0.0f);
+}
+
 TEST_F(YAudioPluginProcessTest, WithoutSmartBypassTheSwitchIsImmediate) {
   FillInput(1.0f);
   plugin_->gain = 0.0f;

@@ -117,6 +117,7 @@ TEST_F(YLFOEnginesTest, SetupStartsOverAndDrawsTheRandomValues) {
   lfo->Envelope.Trigger.SetNormalized(1.0);
   lfo->FollowerSettingsChanged = true;
   lfo->Randomizer.FreeRunPosition = 7.0;
+  lfo->Randomizer.FreeRunFrames = 168000;
   lfo->Setup();
   // The last two draws of the shared state are Setup's own: the state after the second, and the
   // one before it (the generator's step undone through the multiplier's inverse modulo 2^48).
@@ -136,6 +137,7 @@ TEST_F(YLFOEnginesTest, SetupStartsOverAndDrawsTheRandomValues) {
   EXPECT_FALSE(Started());
   EXPECT_FALSE(lfo->FollowerSettingsChanged);
   EXPECT_EQ(lfo->Randomizer.FreeRunPosition, 0.0);
+  EXPECT_EQ(lfo->Randomizer.FreeRunFrames, 0);
   for (uint64_t seed : lfo->Randomizer.RandomSeeds.Seeds) EXPECT_EQ(seed, first >> 16);
   EXPECT_EQ(lfo->Randomizer.HeldRandomValue, static_cast<double>(second >> 16) * kTwoToMinus32);
   EXPECT_EQ(lfo->Envelope.ADSR.SampleRate, kRate);

@@ -65,6 +65,18 @@ class YLFOProcessTest : public model_test::YSystemTest {
   void Block(int32_t count, const float* const* channels = nullptr, int32_t channelCount = 0) {
     lfo->ProcessBlock(channels, count, channelCount);
   }
+  // Row 0 after a block at songPosition, from a playing host that gives no sample position (the
+  // position is then taken as given); the transport is left as it was.
+  double RandomValueAt(double songPosition) {
+    YPlaybackInfo& info = plugin->playbackInfo;
+    const YPlaybackInfo kept = info;
+    info.Flags = YPlaybackInfo::kPlaying;
+    info.SamplePosition = -1;
+    info.SongPosition = songPosition;
+    Block(0);
+    info = kept;
+    return Target(0);
+  }
 
   plugin_test::YTargetRows targets;
   std::unique_ptr<YAudioPlugin> plugin;
@@ -258,6 +270,123 @@ TEST_F(YLFOProcessTest, TrueRandomShiftsItsSeedsWhenTheStepChanges) {
   EXPECT_EQ(next.Seeds[0], first.Seeds[1]);
   EXPECT_EQ(next.Seeds[1], first.Seeds[2]);
   EXPECT_EQ(next.Seeds[2], first.Seeds[3]);
+}
+
+// ---- the random positions ----
+
+// Ardour counts its song position in 1920 ticks a quarter note and reports it rounded; the sample
+// position beside it gives the exact one, so every block sees the values of the exact position.
+TEST_F(YLFOProcessTest, ASongPositionRoundedToTicksGivesTheValuesOfTheExactOne) {
+  Link(0);
+  lfo->Mode = YLFOMode::Random;
+  Set(lfo->Randomizer.Speed, 4.0);  // 16 steps a quarter note: a tick moves the value
+  YPlaybackInfo& info = plugin->playbackInfo;
+  info.Flags = YPlaybackInfo::kPlaying;
+  info.Tempo = 120.0;
+  constexpr int32_t kBlock = 1024;
+  for (int64_t at = 0; at < 200 * kBlock; at += kBlock) {
+    const double exact = static_cast<double>(at) * 2.0 / kRate;
+    const double expected = RandomValueAt(exact);
+    info.SamplePosition = at;
+    info.SongPosition = std::nearbyint(exact * 1920.0) / 1920.0;
+    Block(kBlock);
+    ASSERT_EQ(Target(0), expected) << "frame " << at << ", song position " << info.SongPosition;
+  }
+}
+
+// Further from the sample position's reading than 1/960 of a quarter note, the song position knows
+// what the sample position cannot (a tempo that changed earlier, a loop); without a sample position
+// or a tempo there is nothing to read.
+TEST_F(YLFOProcessTest, TheSongPositionStaysWhereTheSamplePositionDisagreesOrIsMissing) {
+  Link(0);
+  lfo->Mode = YLFOMode::Random;
+  Set(lfo->Randomizer.Speed, 4.0);
+  struct Case {
+    int64_t samplePosition;
+    double tempo;
+    double songPosition;
+    double taken;
+  };
+  // 96000 frames at 48 kHz: 4 quarter notes at 120 bpm, 3 at 90.
+  const Case cases[] = {
+      {96000, 120.0, 4.0 + 1.0 / 1920.0, 4.0},                // a tick late: the frames' reading
+      {96000, 120.0, 4.0 - 1.0 / 1000.0, 4.0},                // just inside 1/960
+      {96000, 90.0, 3.0 + 1.0 / 1920.0, 3.0},                 // the reading follows the tempo
+      {96000, 120.0, 4.0 + 1.0 / 900.0, 4.0 + 1.0 / 900.0},   // just outside: as given
+      {96000, 120.0, 12.5, 12.5},                             // a tempo map: as given
+      {-1, 120.0, 4.0 + 1.0 / 1920.0, 4.0 + 1.0 / 1920.0},    // no sample position
+      {96000, -1.0, 4.0 + 1.0 / 1920.0, 4.0 + 1.0 / 1920.0},  // no tempo
+      {0, 0.0, 1.0 / 1920.0, 1.0 / 1920.0},                   // a tempo of 0 reads nothing either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.samplePosition << " frames, " << c.tempo << " bpm, song position "
+                                      << c.songPosition);
+    YPlaybackInfo& info = plugin->playbackInfo;
+    info.Flags = YPlaybackInfo::kPlaying;
+    info.SamplePosition = c.samplePosition;
+    info.Tempo = c.tempo;
+    info.SongPosition = c.songPosition;
+    Block(0);
+    const double value = Target(0);
+    EXPECT_EQ(value, RandomValueAt(c.taken));
+  }
+}
+
+// A host whose transport stands leaves the count to the modulator, a playing one gives its sample
+// position: from the same start the two must give the same positions bit for bit, block after block
+// of any size.
+TEST_F(YLFOProcessTest, AStoppedTransportCountsThePositionsOfAPlayingOneAt120Bpm) {
+  Link(0);
+  lfo->Mode = YLFOMode::Random;
+  Set(lfo->Randomizer.Speed, 10.0);  // 1024 steps a quarter note: the last bits of a position show
+  constexpr int32_t kSizes[] = {1, 7, 333, 1023, 4097, 17, 511};
+  constexpr int32_t kBlocks = 3000;  // about 53 s
+  std::vector<double> stopped;
+  int64_t at = 0;
+  plugin->playbackInfo.Flags = 0;
+  for (int32_t i = 0; i < kBlocks; ++i) {
+    const int32_t n = kSizes[i % 7];
+    Block(n);
+    stopped.push_back(Target(0));
+    at += n;
+    ASSERT_EQ(lfo->Randomizer.FreeRunPosition, static_cast<double>(at) * 2.0 / kRate) << "block " << i;
+  }
+  lfo->Setup();
+  YPlaybackInfo& info = plugin->playbackInfo;
+  info.Flags = YPlaybackInfo::kPlaying;
+  info.Tempo = 120.0;
+  at = 0;
+  for (int32_t i = 0; i < kBlocks; ++i) {
+    const int32_t n = kSizes[i % 7];
+    info.SamplePosition = at;
+    info.SongPosition = std::nearbyint(static_cast<double>(at) * 2.0 / kRate * 1920.0) / 1920.0;
+    Block(n);
+    ASSERT_EQ(Target(0), stopped[static_cast<size_t>(i)]) << "block " << i;
+    at += n;
+  }
+}
+
+// A position written into the count from outside (a load) puts it on its nearest frame; the block
+// then runs from there.
+TEST_F(YLFOProcessTest, AWrittenFreeRunPositionMovesTheCountToItsNearestFrame) {
+  Link(0);
+  lfo->Mode = YLFOMode::Random;
+  Set(lfo->Randomizer.Speed, 4.0);
+  constexpr double kFrame = 2.0 / kRate;
+  struct Case {
+    double written;
+    int64_t frame;
+  };
+  for (const Case c : {Case{7.0 + 0.4 * kFrame, 168000}, Case{7.0 + 0.6 * kFrame, 168001}, Case{-3.0, -72000},
+                       Case{std::numeric_limits<double>::quiet_NaN(), 0}}) {
+    SCOPED_TRACE(c.written);
+    lfo->Randomizer.FreeRunPosition = c.written;
+    plugin->playbackInfo.Flags = 0;
+    Block(100);
+    const double value = Target(0);
+    EXPECT_EQ(lfo->Randomizer.FreeRunPosition, static_cast<double>(c.frame + 100) * 2.0 / kRate);
+    EXPECT_EQ(value, RandomValueAt(std::max(0.0, static_cast<double>(c.frame) * 2.0 / kRate)));
+  }
 }
 
 TEST_F(YLFOProcessTest, TheHashMatchesItsDefinition) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/system/YException.h"
@@ -46,6 +47,26 @@ class DelayPlugin final : public YAudioPlugin {
   int32_t cursor_ = 0;
 };
 
+// Writes down the transport each block brings.
+class TransportProbe final : public YAudioPlugin {
+ public:
+  explicit TransportProbe(const YPluginCreateInfo& info) : YAudioPlugin(info) {
+    multiParameterCount = 0;
+    SetControllerCount(0);
+    channelCount = 2;
+    hostSampleRate = 48000.0;
+    PluginSwitches.SleepOnSilence = false;
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    (void)inputs;
+    seen.push_back(playbackInfo);
+    for (int32_t c = 0; c < processedChannelsPerBus && c < 2; ++c) {
+      if (outputs[c] != nullptr) std::fill(outputs[c], outputs[c] + n, 0.0f);
+    }
+  }
+  std::vector<YPlaybackInfo> seen;
+};
+
 class YRenderHostTest : public ::testing::Test {
  protected:
   void SetUp() override { YModuleIncRef(&module_); }
@@ -83,6 +104,29 @@ TEST_F(YRenderHostTest, CompensatesTheLatencyAtAnyBlockSize) {
       ASSERT_EQ(outLeft[static_cast<size_t>(i)], i == 100 ? 1.0f : 0.0f) << "frame " << i;
       ASSERT_EQ(outRight[static_cast<size_t>(i)], i == 100 ? -0.5f : 0.0f) << "frame " << i;
     }
+  }
+}
+
+// A render is a bounce: the transport plays from the first frame, and every block is where its
+// first frame lies, in frames and in quarter notes at 120 bpm.
+TEST_F(YRenderHostTest, EveryBlockPlaysAtItsPositionAt120Bpm) {
+  YRenderHost host;
+  auto* probe = new TransportProbe(YPluginCreateInfo{&module_, YString("Probe"), YString()});
+  host.Attach(probe);
+  host.Prepare({48000.0, 300, 1});
+  probe->seen.clear();
+  std::vector<float> input(1000, 0.0f), left(1000), right(1000);
+  const float* inputs[1] = {input.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  host.Render(inputs, 1, 1000, outputs, nullptr);
+  ASSERT_EQ(probe->seen.size(), 4u);
+  for (size_t k = 0; k < probe->seen.size(); ++k) {
+    const YPlaybackInfo& info = probe->seen[k];
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(info.IsPlaying());
+    EXPECT_EQ(info.Tempo, 120.0);
+    EXPECT_EQ(info.SamplePosition, static_cast<int64_t>(300 * k));
+    EXPECT_EQ(info.SongPosition, static_cast<double>(300 * k) / 24000.0);
   }
 }
 

@@ -1,0 +1,357 @@
+// The product's parameters as hosts set them: through the render host and the VST2 and VST3
+// adapters in this process, a set heard with the transport stopped (every block at position 0) is
+// heard exactly as with it rolling, and every automatable MultiParameter set to a value away from
+// its default reads back so through the host and changes the sound, in the default configuration
+// or once the section or style it belongs to is selected.
+#include "product/CustomPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/Vst3TestHost.h"
+#include "hosts/Vst3TestHostProcess.h"
+#include "model/base/YPluginCreateInfo.h"
+#include "model/multiparameters/YMultiParameter.h"
+#include "modules/catalogue/ModuleRegistration.h"
+#include "plugin/modulators/YLFO.h"
+#include "render/YRenderHost.h"
+#include "vst2/VST2Interface.h"
+#include "vst2/YAudioPluginVSTAdapter.h"
+#include "vst3/VST3Interface.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
+
+namespace custom_plugin_host_parameter_test {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+constexpr int32_t kBlocks = 48;
+// The block before which the host sets the value.
+constexpr int32_t kSetBlock = 8;
+constexpr int32_t kFrames = kBlocks * kBlock;
+
+enum class Host { Render, VST2, VST3 };
+enum class Transport { Stopped, Rolling };
+
+const char* HostName(Host host) {
+  switch (host) {
+    case Host::Render: return "render host";
+    case Host::VST2: return "VST2";
+    case Host::VST3: return "VST3";
+  }
+  return "";
+}
+
+// A host value: row (the MultiParameter's number less one) and normalized value.
+struct HostValue {
+  int32_t row;
+  double value;
+};
+
+struct Script {
+  const std::vector<HostValue>* before = nullptr;  // set before the first block
+  const HostValue* set = nullptr;                  // set before block kSetBlock
+  bool drift = true;                               // the drift modulator (LFO0), which follows the position
+};
+
+struct Take {
+  std::vector<float> left;
+  double readBack = -1.0;  // the set row's value as the host reads it after the last block
+};
+
+// 90 Hz, 1 kHz and 9 kHz, every 50 ms loud then 20 dB down: the equalizers' bands, the filters and
+// the compressors' side-chain filters, thresholds, attacks and releases all have something to act on.
+const std::vector<float>& Input() {
+  static const std::vector<float> signal = [] {
+    std::vector<float> x(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const double t = i / kRate;
+      const double level = (i / 2400) % 2 == 0 ? 1.0 : 0.1;
+      x[static_cast<size_t>(i)] = static_cast<float>(
+          level * (0.1 * std::sin(2.0 * M_PI * 90.0 * t) + 0.2 * std::sin(2.0 * M_PI * 1000.0 * t) +
+                   0.05 * std::sin(2.0 * M_PI * 9000.0 * t)));
+    }
+    return x;
+  }();
+  return signal;
+}
+
+CustomPlugin* NewProduct() {
+  RegisterCatalogueModules();
+  return new CustomPlugin(YPluginCreateInfo{nullptr, YString("Corvane"), YString()});
+}
+
+// Once the host has initialised the product (its modulators exist from then on).
+void SetDrift(CustomPlugin& plugin, bool on) { plugin.GetModulator(0)->Enabled.SetValue(on); }
+
+// ---- the render host: a rolling take is one render, a stopped one a render per block ----
+
+Take RenderThroughTheRenderHost(Transport transport, const Script& script) {
+  YRenderHost host;
+  CustomPlugin* plugin = NewProduct();
+  host.Attach(plugin);
+  SetDrift(*plugin, script.drift);
+  // What an adapter does with a host's value: no position, applied from the coming block.
+  const auto set = [plugin](const HostValue& v) {
+    plugin->HostSetParameter(YAudioPluginBase::kEndOfBlock, v.row, v.value);
+  };
+  if (script.before != nullptr) {
+    for (const HostValue& v : *script.before) set(v);
+  }
+  host.Prepare({kRate, kBlock, 1});
+  EXPECT_EQ(host.GetRenderLatency(), 0);
+  Take take{std::vector<float>(kFrames), -1.0};
+  std::vector<float> right(kFrames);
+  const float* in[1] = {Input().data()};
+  if (transport == Transport::Rolling) {
+    float* out[2] = {take.left.data(), right.data()};
+    host.Render(in, 1, kFrames, out, [&](int64_t done, int64_t) {
+      if (script.set != nullptr && done == int64_t{kSetBlock} * kBlock) set(*script.set);
+    });
+  } else {
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      if (script.set != nullptr && b == kSetBlock) set(*script.set);
+      const float* blockIn[1] = {in[0] + b * kBlock};
+      float* out[2] = {take.left.data() + b * kBlock, right.data() + b * kBlock};
+      host.Render(blockIn, 1, kBlock, out, nullptr);
+    }
+  }
+  if (script.set != nullptr) take.readBack = plugin->GetHostParameter(script.set->row)->GetNormalized();
+  return take;
+}
+
+// ---- VST2 ----
+
+vst2::TimeInfo gTime{};
+
+intptr_t TimeHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  if (opcode == vst2::kHostVersion) return 2400;
+  if (opcode == vst2::kHostGetTime) return reinterpret_cast<intptr_t>(&gTime);
+  return 0;
+}
+
+// The host's transport at 120 bpm: rolling at the block's frame, or stopped at 0.
+void SetTime(Transport transport, int64_t frame) {
+  const bool rolling = transport == Transport::Rolling;
+  gTime = vst2::TimeInfo{};
+  gTime.sampleRate = kRate;
+  gTime.tempo = 120.0;
+  gTime.timeSigNumerator = 4;
+  gTime.timeSigDenominator = 4;
+  gTime.flags = vst2::kTimeTempoValid | vst2::kTimeSigValid | vst2::kTimePpqPosValid |
+                (rolling ? vst2::kTimeTransportPlaying : 0);
+  gTime.samplePos = rolling ? static_cast<double>(frame) : 0.0;
+  gTime.ppqPos = rolling ? static_cast<double>(frame) * 2.0 / kRate : 0.0;
+}
+
+Take RenderThroughVST2(Transport transport, const Script& script) {
+  CustomPlugin* plugin = NewProduct();
+  auto* adapter = new YAudioPluginVSTAdapter(&TimeHost, plugin, 0x43727643);
+  adapter->StopInterfaceTick();
+  vst2::Effect* effect = adapter->GetEffect();
+  effect->dispatcher(effect, vst2::kEffectOpen, 0, 0, nullptr, 0.0f);
+  SetDrift(*plugin, script.drift);
+  effect->dispatcher(effect, vst2::kEffectSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+  effect->dispatcher(effect, vst2::kEffectSetBlockSize, 0, kBlock, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::kEffectMainsChanged, 0, 1, nullptr, 0.0f);
+  const auto set = [effect](const HostValue& v) { effect->setParameter(effect, v.row, static_cast<float>(v.value)); };
+  if (script.before != nullptr) {
+    for (const HostValue& v : *script.before) set(v);
+  }
+  Take take{std::vector<float>(kFrames), -1.0};
+  std::vector<float> in = Input();
+  std::vector<float> right(kFrames);
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    if (script.set != nullptr && b == kSetBlock) set(*script.set);
+    SetTime(transport, int64_t{b} * kBlock);
+    float* inputs[2] = {in.data() + b * kBlock, in.data() + b * kBlock};
+    float* outputs[2] = {take.left.data() + b * kBlock, right.data() + b * kBlock};
+    effect->processReplacing(effect, inputs, outputs, kBlock);
+  }
+  if (script.set != nullptr) take.readBack = effect->getParameter(effect, script.set->row);
+  effect->dispatcher(effect, vst2::kEffectClose, 0, 0, nullptr, 0.0f);
+  return take;
+}
+
+// ---- VST3: a host's value goes to the controller and, as a point on the block's first sample, to
+// the processor ----
+
+Take RenderThroughVST3(Transport transport, const Script& script) {
+  CustomPlugin* plugin = NewProduct();
+  auto* adapter = new YAudioPluginVST3Adapter(plugin);
+  adapter->StopInterfaceTick();
+  auto* component = static_cast<vst3::IComponent*>(adapter);
+  auto* processor = static_cast<vst3::IAudioProcessor*>(adapter);
+  auto* controller = static_cast<vst3::IEditController*>(adapter);
+  EXPECT_EQ(component->initialize(nullptr), vst3::kResultOk);
+  SetDrift(*plugin, script.drift);
+  vst3::ProcessSetup setup = Vst3TestHost::Setup(kRate, vst3::kRealtime, vst3::kSample32, kBlock);
+  processor->setupProcessing(setup);
+  component->setActive(1);
+  processor->setProcessing(1);
+  Vst3ParameterChanges changes;
+  const auto set = [&](const HostValue& v) {
+    controller->setParamNormalized(static_cast<vst3::ParamID>(v.row), v.value);
+    changes.Add(static_cast<vst3::ParamID>(v.row), 0, v.value);
+  };
+  if (script.before != nullptr) {
+    for (const HostValue& v : *script.before) set(v);
+  }
+  Take take{std::vector<float>(kFrames), -1.0};
+  std::vector<float> in = Input();
+  std::vector<float> right(kFrames);
+  const bool rolling = transport == Transport::Rolling;
+  vst3::ProcessContext context{};
+  context.state =
+      vst3::kTempoValid | vst3::kTimeSigValid | vst3::kProjectTimeMusicValid | (rolling ? vst3::kPlaying : 0);
+  context.sampleRate = kRate;
+  context.tempo = 120.0;
+  context.timeSigNumerator = 4;
+  context.timeSigDenominator = 4;
+  Vst3StereoBlock block;
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    if (script.set != nullptr && b == kSetBlock) set(*script.set);
+    const int64_t frame = int64_t{b} * kBlock;
+    context.projectTimeSamples = rolling ? frame : 0;
+    context.projectTimeMusic = rolling ? static_cast<double>(frame) * 2.0 / kRate : 0.0;
+    float* inputs[2] = {in.data() + frame, in.data() + frame};
+    float* outputs[2] = {take.left.data() + frame, right.data() + frame};
+    vst3::ProcessData& data = block.Reset(inputs, outputs, kBlock);
+    data.processContext = &context;
+    data.inputParameterChanges = &changes;
+    processor->process(data);
+    changes.Clear();
+  }
+  if (script.set != nullptr) {
+    take.readBack = controller->getParamNormalized(static_cast<vst3::ParamID>(script.set->row));
+  }
+  processor->setProcessing(0);
+  component->setActive(0);
+  component->terminate();
+  component->release();
+  return take;
+}
+
+Take RenderThrough(Host host, Transport transport, const Script& script) {
+  switch (host) {
+    case Host::Render: return RenderThroughTheRenderHost(transport, script);
+    case Host::VST2: return RenderThroughVST2(transport, script);
+    case Host::VST3: return RenderThroughVST3(transport, script);
+  }
+  return {};
+}
+
+// The largest difference of two takes in frames [from, to).
+double LargestDifference(const Take& a, const Take& b, int32_t from, int32_t to) {
+  double largest = 0.0;
+  for (int32_t i = from; i < to; ++i) {
+    const auto k = static_cast<size_t>(i);
+    largest = std::max(largest, std::fabs(static_cast<double>(a.left[k]) - b.left[k]));
+  }
+  return largest;
+}
+
+// A change this large (-80 dBFS) is a change of the sound, far above any rounding.
+constexpr double kHeard = 1e-4;
+
+// ---- a set with the transport stopped ----
+
+// One MultiParameter of each road a value takes to the sound: a gain the block reads (47, 1), an
+// equalizer band (10), a bank switch (35) and a module that derives its processing from its values
+// (36, the British compressor's threshold).
+TEST(CustomPluginHostParameterTest, ASetWithTheTransportStoppedSoundsAsWithItRolling) {
+  const HostValue sets[] = {{46, 0.2}, {0, 0.8}, {9, 0.9}, {34, 1.0}, {35, 0.9}};
+  for (const Host host : {Host::Render, Host::VST2, Host::VST3}) {
+    for (const HostValue& set : sets) {
+      SCOPED_TRACE(std::string(HostName(host)) + ", MultiParameter " + std::to_string(set.row + 1));
+      // The drift follows the position by design: without it a stopped take can equal a rolling one.
+      const Take unset = RenderThrough(host, Transport::Rolling, Script{nullptr, nullptr, false});
+      const Take rolling = RenderThrough(host, Transport::Rolling, Script{nullptr, &set, false});
+      const Take stopped = RenderThrough(host, Transport::Stopped, Script{nullptr, &set, false});
+      // Heard in the block after the set, as the host's value ramps over it.
+      const int32_t at = kSetBlock * kBlock;
+      EXPECT_EQ(LargestDifference(rolling, unset, 0, at), 0.0);
+      EXPECT_GT(LargestDifference(rolling, unset, at, at + kBlock), kHeard);
+      EXPECT_EQ(LargestDifference(stopped, rolling, 0, kFrames), 0.0);
+      EXPECT_NEAR(stopped.readBack, set.value, 1e-6);
+    }
+  }
+}
+
+// ---- every automatable MultiParameter ----
+
+// The value set: the end away from the default (a step of every banked or stepped one), unless
+// the row gives its own.
+constexpr double kAwayFromDefault = -1.0;
+
+// A MultiParameter's row in the table: the style it belongs to (its switchers 4, 5 and 35 moved
+// there first), and the MultiParameter that must leave its neutral value for it to be heard (a
+// frequency's gain; a British peak for the equalizer's switches, whose flat consoles differ only
+// slightly; 0 for none).
+struct Row {
+  int32_t number;
+  double style;  // the switchers' position: 0 British, 0.5 American, 1 German
+  int32_t needs;
+  double to = kAwayFromDefault;
+};
+
+constexpr double kBritish = 0.0;
+constexpr double kAmerican = 0.5;
+constexpr double kGerman = 1.0;
+
+const Row kRows[] = {
+    {1, kBritish, 0},    {2, kBritish, 0},    {3, kBritish, 0},    {4, kBritish, 0},    {5, kBritish, 10},
+    {6, kBritish, 10},   {7, kBritish, 0},    {8, kBritish, 0},    {9, kBritish, 8},    {10, kBritish, 0},
+    {11, kBritish, 10},  {12, kBritish, 0},   {13, kAmerican, 0},  {14, kAmerican, 13}, {15, kAmerican, 0},
+    {16, kAmerican, 15}, {17, kAmerican, 0},  {18, kAmerican, 17}, {19, kAmerican, 0},  {20, kAmerican, 19},
+    {21, kAmerican, 0},  {22, kAmerican, 21}, {23, kAmerican, 0},  {24, kAmerican, 23}, {25, kAmerican, 0},
+    {26, kAmerican, 0},  {27, kGerman, 0},    {28, kGerman, 0},    {29, kGerman, 0},    {30, kGerman, 29},
+    {31, kBritish, 0},   {32, kBritish, 0},   {33, kBritish, 0},   {34, kBritish, 0},   {35, kBritish, 0},
+    {36, kBritish, 0},   {37, kBritish, 0},   {38, kBritish, 0},   {39, kBritish, 0},   {40, kBritish, 0},
+    // 45: the German compressor's automatic release never reaches its longest setting in these
+    // bursts, so its shortest one is set.
+    {41, kAmerican, 0},  {42, kAmerican, 0},  {43, kAmerican, 0},  {44, kGerman, 0},    {45, kGerman, 0, 0.0},
+    {46, kGerman, 0},    {47, kBritish, 0},
+};
+
+TEST(CustomPluginHostParameterTest, EveryAutomatableParameterReachesTheStateAndTheSound) {
+  std::unique_ptr<CustomPlugin> product(NewProduct());
+  product->Initialize();
+  const int32_t automatable = product->GetAutomatableParameterCount();
+  ASSERT_EQ(static_cast<int32_t>(std::size(kRows)), automatable) << "a row for every automatable MultiParameter";
+  for (int32_t i = 0; i < automatable; ++i) ASSERT_EQ(kRows[i].number, i + 1);
+  std::map<std::string, Take> unsetTakes;
+  for (const Host host : {Host::VST2, Host::VST3}) {
+    for (const Row& row : kRows) {
+      SCOPED_TRACE(std::string(HostName(host)) + ", MultiParameter " + std::to_string(row.number));
+      const int32_t index = row.number - 1;
+      const double defaultValue = product->GetMultiParameter(index)->GetValueParameter().GetSetting()->GetDefault();
+      const HostValue set{index, row.to != kAwayFromDefault ? row.to : (defaultValue < 0.5 ? 1.0 : 0.0)};
+      std::vector<HostValue> before;
+      if (row.style != kBritish) {
+        for (const int32_t switcher : {4, 5, 35}) before.push_back({switcher - 1, row.style});
+      }
+      if (row.needs != 0) before.push_back({row.needs - 1, 1.0});
+      // Rows of one style and precondition share their take without the set.
+      const std::string key = std::to_string(static_cast<int>(host)) + "/" + std::to_string(row.style) + "/" +
+                              std::to_string(row.needs);
+      auto found = unsetTakes.find(key);
+      if (found == unsetTakes.end()) {
+        found = unsetTakes.emplace(key, RenderThrough(host, Transport::Rolling, Script{&before, nullptr, true})).first;
+      }
+      const Take& unset = found->second;
+      const Take changed = RenderThrough(host, Transport::Rolling, Script{&before, &set, true});
+      EXPECT_EQ(changed.readBack, set.value);
+      EXPECT_EQ(LargestDifference(changed, unset, 0, kSetBlock * kBlock), 0.0);
+      EXPECT_GT(LargestDifference(changed, unset, kSetBlock * kBlock, kFrames), kHeard);
+    }
+  }
+}
+
+}  // namespace custom_plugin_host_parameter_test
