@@ -22,7 +22,9 @@
 
 namespace {
 
+using yfuzz::LoadState;
 using yfuzz::PieceStream;
+using yfuzz::SaveState;
 
 // One instance for the whole run, terminated and released at exit as a host does. It must go before
 // the framework frees its settings pools at the very end: the instance's settings items live in
@@ -53,17 +55,6 @@ const Instance& ProductInstance() {
   return instance;
 }
 
-std::vector<uint8_t> Save(YAudioPluginVST3Adapter* adapter) {
-  PieceStream stream(nullptr, 0, 1, false);
-  yfuzz::Check(static_cast<vst3::IComponent*>(adapter)->getState(&stream) == vst3::kResultOk);
-  return stream.written;
-}
-
-vst3::tresult Load(YAudioPluginVST3Adapter* adapter, bool controller, PieceStream& stream) {
-  if (controller) return static_cast<vst3::IEditController*>(adapter)->setState(&stream);
-  return static_cast<vst3::IComponent*>(adapter)->setState(&stream);
-}
-
 void CheckProduct(const Instance& instance) {
   yfuzz::Check(yfuzz::ShapeOf(*instance.adapter->GetPlugin()) == instance.shape);
   yfuzz::CheckCorvaneValues(*instance.adapter->GetPlugin());
@@ -80,20 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t step = 1 + ((control >> 1) & 63);
   const int32_t piece = (control & 0x80) != 0 ? step * 997 : step;
   const bool failing = piece == 64 * 997;
-  const std::vector<uint8_t> before = Save(adapter);
+  const std::vector<uint8_t> before = SaveState(adapter);
   yfuzz::ExactCopy state(input.Rest(), input.RestSize());
   PieceStream stream(state.Data(), state.Size(), piece, failing);
-  const vst3::tresult answer = Load(adapter, controller, stream);
+  const vst3::tresult answer = LoadState(adapter, controller, stream);
   CheckProduct(instance);
-  const std::vector<uint8_t> after = Save(adapter);
+  const std::vector<uint8_t> after = SaveState(adapter);
   if (answer != vst3::kResultOk) {
     yfuzz::Check(answer == vst3::kInternalError);
     yfuzz::Check(yfuzz::SameBytes(before, after));
     return 0;
   }
   PieceStream again(after.data(), after.size(), 4096, false);
-  yfuzz::Check(Load(adapter, !controller, again) == vst3::kResultOk);
+  yfuzz::Check(LoadState(adapter, !controller, again) == vst3::kResultOk);
   yfuzz::Check(yfuzz::ShapeOf(*instance.adapter->GetPlugin()) == instance.shape);
-  yfuzz::Check(yfuzz::SameBytes(Save(adapter), after));
+  yfuzz::Check(yfuzz::SameBytes(SaveState(adapter), after));
   return 0;
 }

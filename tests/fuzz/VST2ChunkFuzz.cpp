@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "YFuzzAdapterSupport.h"
+#include "YFuzzVST2Support.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
@@ -28,34 +29,10 @@ vst2::Effect* ChunkEffect() {
   return effect;
 }
 
-std::vector<uint8_t> SaveChunk(vst2::Effect* effect, int32_t index) {
-  void* data = nullptr;
-  const intptr_t size = effect->dispatcher(effect, vst2::kEffectGetChunk, index, 0, &data, 0.0f);
-  yfuzz::Check(size > 0 && data != nullptr);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  return std::vector<uint8_t>(bytes, bytes + size);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vst2::Effect* effect = ChunkEffect();
   yfuzz::Input input(data, size);
-  const int32_t index = input.Byte() & 1;
-  const std::vector<uint8_t> before = SaveChunk(effect, index);
-  yfuzz::ExactCopy chunk(input.Rest(), input.RestSize());
-  const intptr_t answer = effect->dispatcher(effect, vst2::kEffectSetChunk, index,
-                                             static_cast<intptr_t>(chunk.Size()), chunk.Data(), 0.0f);
-  std::vector<uint8_t> after = SaveChunk(effect, index);
-  if (answer == 0) {
-    yfuzz::Check(yfuzz::SameBytes(before, after));
-    return 0;
-  }
-  yfuzz::Check(answer == 1);
-  // The adapter's own chunk stays the host's until the next request: load a copy of it.
-  std::vector<uint8_t> again = after;
-  yfuzz::Check(effect->dispatcher(effect, vst2::kEffectSetChunk, index, static_cast<intptr_t>(again.size()),
-                                  again.data(), 0.0f) == 1);
-  yfuzz::Check(yfuzz::SameBytes(SaveChunk(effect, index), after));
+  yfuzz::CheckChunkLoad(ChunkEffect(), input, [](bool) {}, [] {});
   return 0;
 }

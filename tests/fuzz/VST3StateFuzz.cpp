@@ -18,7 +18,9 @@
 
 namespace {
 
+using yfuzz::LoadState;
 using yfuzz::PieceStream;
+using yfuzz::SaveState;
 
 YAudioPluginVST3Adapter* StateAdapter() {
   static YAudioPluginVST3Adapter* adapter = [] {
@@ -28,17 +30,6 @@ YAudioPluginVST3Adapter* StateAdapter() {
     return made;
   }();
   return adapter;
-}
-
-std::vector<uint8_t> Save(YAudioPluginVST3Adapter* adapter) {
-  PieceStream stream(nullptr, 0, 1, false);
-  yfuzz::Check(static_cast<vst3::IComponent*>(adapter)->getState(&stream) == vst3::kResultOk);
-  return stream.written;
-}
-
-vst3::tresult Load(YAudioPluginVST3Adapter* adapter, bool controller, PieceStream& stream) {
-  if (controller) return static_cast<vst3::IEditController*>(adapter)->setState(&stream);
-  return static_cast<vst3::IComponent*>(adapter)->setState(&stream);
 }
 
 }  // namespace
@@ -51,18 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t step = 1 + ((control >> 1) & 63);
   const int32_t piece = (control & 0x80) != 0 ? step * 997 : step;
   const bool failing = piece == 64 * 997;
-  const std::vector<uint8_t> before = Save(adapter);
+  const std::vector<uint8_t> before = SaveState(adapter);
   yfuzz::ExactCopy state(input.Rest(), input.RestSize());
   PieceStream stream(state.Data(), state.Size(), piece, failing);
-  const vst3::tresult answer = Load(adapter, controller, stream);
-  const std::vector<uint8_t> after = Save(adapter);
+  const vst3::tresult answer = LoadState(adapter, controller, stream);
+  const std::vector<uint8_t> after = SaveState(adapter);
   if (answer != vst3::kResultOk) {
     yfuzz::Check(answer == vst3::kInternalError);
     yfuzz::Check(yfuzz::SameBytes(before, after));
     return 0;
   }
   PieceStream again(after.data(), after.size(), 4096, false);
-  yfuzz::Check(Load(adapter, !controller, again) == vst3::kResultOk);
-  yfuzz::Check(yfuzz::SameBytes(Save(adapter), after));
+  yfuzz::Check(LoadState(adapter, !controller, again) == vst3::kResultOk);
+  yfuzz::Check(yfuzz::SameBytes(SaveState(adapter), after));
   return 0;
 }

@@ -1,6 +1,6 @@
 // What the VST3 state targets share: a host's stream that hands the bytes over in pieces of any
 // size, optionally failing after its first piece as a broken host stream does, and keeps what the
-// plug-in writes.
+// plug-in writes; the component's state saved whole, and a state loaded through either view.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "YFuzzSupport.h"
 #include "vst3/VST3Interface.h"
+#include "vst3/YAudioPluginVST3Adapter.h"
 
 namespace yfuzz {
 
@@ -53,5 +55,18 @@ class PieceStream final : public vst3::IBStream {
   int32_t piece_;
   bool failAfterFirst_;
 };
+
+// The component's state, written in one piece.
+inline std::vector<uint8_t> SaveState(YAudioPluginVST3Adapter* adapter) {
+  PieceStream stream(nullptr, 0, 1, false);
+  Check(static_cast<vst3::IComponent*>(adapter)->getState(&stream) == vst3::kResultOk);
+  return stream.written;
+}
+
+// The stream's state through the controller's setState or the component's.
+inline vst3::tresult LoadState(YAudioPluginVST3Adapter* adapter, bool controller, PieceStream& stream) {
+  if (controller) return static_cast<vst3::IEditController*>(adapter)->setState(&stream);
+  return static_cast<vst3::IComponent*>(adapter)->setState(&stream);
+}
 
 }  // namespace yfuzz

@@ -225,12 +225,13 @@ TEST_P(YDynamicBandEqualizerTierTest, ACallersStatesRunTheSecondSaturatorWithThe
   std::vector<float> expected = b.data[0];
   eq.Process(b.inputs.data(), nullptr, b.pointers.data(), kBlock, 1, &external);
 
-  // The first block ramps the mix from 0 to 0.8 through a shaper of type 0 with even weight 0.5.
+  // The first block after the set-up runs at the mix, 0.8, without a ramp (nothing came before it
+  // to ramp from), through a shaper of type 0 with even weight 0.5.
   YWaveshaper shaper;
   shaper.Setup(0, 0.0, true, false);
   shaper.evenAmount = 0.5f;
   YWaveshaper::ChannelState memory{};
-  shaper.ProcessRamped(memory, expected.data(), expected.data(), kBlock, 0.0, 0.8 / kBlock);
+  shaper.ProcessRamped(memory, expected.data(), expected.data(), kBlock, 0.8, 0.0);
   for (int32_t i = 0; i < kBlock; ++i) ASSERT_EQ(BitsOf(b.data[0][i]), BitsOf(expected[i])) << i;
   EXPECT_EQ(external[0]->SaturatorState.u, memory.u);
   EXPECT_EQ(eq.saturatorStates[0].u, 0.0);
