@@ -438,6 +438,26 @@ TEST_F(CustomPluginProductStateTest, ANewInstanceTakesThePublicValuesBackAlsoWit
   }
 }
 
+// The compressor section off (34) disables 31 to 33, which then push nothing: 33 moved while off
+// leaves the blend at its earlier position. A state saved so still loads into that instance as
+// into a new one, row for row: what a disabled MultiParameter's targets hold after a load comes
+// from the state, not from the instance's past.
+TEST_F(CustomPluginProductStateTest, ALoadOverDisabledMultiParametersSetsEveryRowAsInANewInstance) {
+  auto used = Product();
+  Move(*used, 33, 0.2);
+  Move(*used, 34, 0.0);
+  Move(*used, 33, 0.7);
+  const std::unique_ptr<YXMLItem> tree = SavedState(*used);
+  auto fresh = Product();
+  fresh->Store(YStoreContext{0, tree.get()});
+  used->Store(YStoreContext{0, tree.get()});
+  ASSERT_EQ(used->GetHostParameterCount(), fresh->GetHostParameterCount());
+  for (int32_t row = 0; row < fresh->GetHostParameterCount(); ++row) {
+    EXPECT_EQ(used->GetHostParameter(row)->GetNormalized(), fresh->GetHostParameter(row)->GetNormalized())
+        << row << " " << fresh->GetParameterKey(row).ToUTF8();
+  }
+}
+
 intptr_t QuietHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
   return opcode == vst2::kHostVersion ? 2400 : 0;
 }

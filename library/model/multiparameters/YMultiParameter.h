@@ -171,6 +171,11 @@ class YMultiParameter : public YPluginComponent {
   // when nothing was pushed: a propagation of this MultiParameter is running (on any thread), Meter
   // mode, or Enabled off (unless GUIFuncDisabled). Takes the plug-in lock, then ComponentLock.
   bool PropagateValue(Propagate how);
+  // PropagateValue for a recall of every value (a state's or a comparison slot's), once all are
+  // written: it pushes with Enabled off too, and so do the dependants it re-propagates. A disabled
+  // MultiParameter's targets keep whatever it pushed last, so without this they would hold a value
+  // from before the recall, and the same state would sound different in different instances.
+  bool PropagateRecalledValue(Propagate how);
   // Audio thread, under the plug-in lock: starts a Switch or Trigger transition when the Value
   // crossed one half; whether this MultiParameter moves in the coming block.
   bool NeedsBlockUpdate();
@@ -244,6 +249,7 @@ class YMultiParameter : public YPluginComponent {
     YMultiParameter& owner_;
   };
 
+  bool PropagateWith(Propagate how, bool evenDisabled);
   void PushToLinks(bool immediate);
   void Send(YParameterLink& link, double value);
   void RefreshExpressionVariables(YParameterLink& link);

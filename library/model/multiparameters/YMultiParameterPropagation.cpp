@@ -75,19 +75,23 @@ YMultiParameter* YMultiParameter::XAxisOfThisPad() const noexcept {
   return previous != nullptr && previous->IsXYPad() ? previous : nullptr;
 }
 
-bool YMultiParameter::PropagateValue(Propagate how) {
+bool YMultiParameter::PropagateValue(Propagate how) { return PropagateWith(how, false); }
+
+bool YMultiParameter::PropagateRecalledValue(Propagate how) { return PropagateWith(how, true); }
+
+bool YMultiParameter::PropagateWith(Propagate how, bool evenDisabled) {
   int32_t idle = 0;
   if (!propagationGuard.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return false;
   GuardRelease release(propagationGuard);
   if (mode == YMultiParameterMode::Meter) return false;
-  if (!editor.funcDisabled && !enabled_.GetValue()) return false;
+  if (!evenDisabled && !editor.funcDisabled && !enabled_.GetValue()) return false;
 
   const bool notify = how == Propagate::Notify || how == Propagate::NotifyImmediate;
   const bool immediate = how == Propagate::Immediate || how == Propagate::NotifyImmediate;
   YAudioPluginBase* plugin = GetOwner();
   if (YMultiParameter* xAxis = XAxisOfThisPad()) {
     // The Y axis of an XY pad: the X MultiParameter blends both values; these links stay unused.
-    xAxis->PropagateValue(immediate ? Propagate::Immediate : Propagate::Quietly);
+    xAxis->PropagateWith(immediate ? Propagate::Immediate : Propagate::Quietly, evenDisabled);
     YScopedLock hold = HoldPluginLock(plugin);
     outputValue = value_.GetCurrentValue();
   } else {
@@ -110,7 +114,7 @@ bool YMultiParameter::PropagateValue(Propagate how) {
       positions.SetCount(count);
     }
     for (int32_t i = 0; i < positions.Count(); ++i) {
-      if (YMultiParameter* dependant = plugin->GetMultiParameter(positions[i])) dependant->PropagateValue(Propagate::Quietly);
+      if (YMultiParameter* dependant = plugin->GetMultiParameter(positions[i])) dependant->PropagateWith(Propagate::Quietly, evenDisabled);
     }
   }
   return true;

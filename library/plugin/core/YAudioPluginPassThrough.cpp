@@ -53,7 +53,10 @@ void YAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
   const bool useLines = delayed && lines.Count() > 0;
   int32_t next = 0;
 
-  if (bypassCrossfade >= kCrossfadeSettled) {
+  // The fade belongs to the processed blocks, which hold the ProcessingLock. A busy block (not
+  // delayed) passes the input dry and leaves the fade alone: the set-up that holds the lock
+  // meanwhile may be settling it.
+  if (!delayed || bypassCrossfade >= kCrossfadeSettled) {
     for (int32_t bus = 0; bus < buses; ++bus) {
       for (int32_t c = 0; c < channels; ++c) {
         const float* input = inputs[bus * stride + c];

@@ -24,6 +24,8 @@ void YAudioPlugin::RecallCompareSlot(bool notifyAgain) {
   YSettingsBlock& block = *settingsBlock_;
   const std::vector<double>& values = block.SlotValues[static_cast<size_t>(block.CurrentSlot())];
   const int32_t count = PublicMultiParameterCount();
+  // Every value before any push: a push's expressions read other MultiParameters' values, which
+  // must be the slot's, not the ones from before the recall.
   for (int32_t i = 0; i < count; ++i) {
     YMultiParameter& multiParameter = *GetMultiParameter(i);
     if (!multiParameter.editor.storable) continue;
@@ -39,12 +41,16 @@ void YAudioPlugin::RecallCompareSlot(bool notifyAgain) {
     }
     value.WriteLoaded(v);
     multiParameter.Refresh();
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    YMultiParameter& multiParameter = *GetMultiParameter(i);
+    if (!multiParameter.editor.storable) continue;
     // A randomizer trigger would fire, and a MultiParameter controlling others would move them a
     // second time: both only take the value.
     const bool randomizerTrigger = multiParameter.mode == YMultiParameterMode::Trigger && multiParameter.randomizer;
     if (randomizerTrigger || multiParameter.editor.controlsMPs) continue;
-    value.NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
-    multiParameter.PropagateValue(notifyAgain ? YMultiParameter::Propagate::Notify : YMultiParameter::Propagate::Quietly);
+    multiParameter.GetValueParameter().NotifyValueChanged(YValueNotice::ChangeEvent | YValueNotice::PostEdited);
+    multiParameter.PropagateRecalledValue(notifyAgain ? YMultiParameter::Propagate::Notify : YMultiParameter::Propagate::Quietly);
   }
 }
 

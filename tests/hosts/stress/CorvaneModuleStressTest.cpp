@@ -390,14 +390,14 @@ TEST_P(CorvaneModuleStressTest, DamagedStatesAreRefusedOrLoadedWhole) {
 }
 
 // The sound after a load depends on the state loaded alone: a load over other values, and a refused
-// load, leave the instance rendering as right after a load of the same state. Disabled until loads
-// stop changing what the saved bytes do not hold: with the same values and the same saved bytes the
-// render then differs by up to 7e-3 (VST2 round 3, VST3 round 0 of these values; a refused load,
-// bit 1 of byte 449 of the VST2 state flipped, does the same).
-TEST_P(CorvaneModuleStressTest, DISABLED_TheSoundAfterALoadDependsOnTheStateAlone) {
+// load, leave the instance rendering as right after a load of the same state. Every damaged state
+// renders once per refusal, so they run in the first rounds only: the later ones vary the values.
+TEST_P(CorvaneModuleStressTest, TheSoundAfterALoadDependsOnTheStateAlone) {
   constexpr int32_t kFrames = 2048;
+  constexpr int32_t kRounds = 12;
+  constexpr int32_t kDamagedRounds = 2;
   std::mt19937 random(20240611);
-  for (int32_t round = 0; round < 20; ++round) {
+  for (int32_t round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     SetRandomValues(random);
     const std::vector<uint8_t> saved = host_->SaveState();
@@ -408,6 +408,7 @@ TEST_P(CorvaneModuleStressTest, DISABLED_TheSoundAfterALoadDependsOnTheStateAlon
     ASSERT_TRUE(host_->LoadState(saved));
     Restart();
     ASSERT_TRUE(SameBits(RenderSignal(kFrames, 512), before)) << "a load over other values";
+    if (round >= kDamagedRounds) continue;
     for (const auto& [what, bytes] : DamagedStates(saved)) {
       if (host_->LoadState(bytes)) {
         ASSERT_TRUE(host_->LoadState(saved));
