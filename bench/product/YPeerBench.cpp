@@ -6,19 +6,29 @@
 // bands at +-6 dB and a compressor at -20 dB, 4:1. The peers' are set by their VST2 parameter
 // names (the tables below); ours by MultiParameter names and value texts, as the render tool's
 // --set reads them, resolved on an instance of the product made in this process: the module's
-// VST2 parameters carry no names, only the MultiParameters' order. Rounds alternate between the chains, 7 rounds; the table gives the median ns per frame
-// and the ratio to ours, under the processor tier the kernels run. A peer that is not installed is
-// reported as such and skipped.
+// VST2 parameters carry no names, only the MultiParameters' order. Beside them runs the same strip
+// with every slot of its chain bypassed, an instance made in this process and rendered through the
+// render tool's host (what the engine costs with nothing to do). Rounds alternate between the
+// chains, 7 rounds; the table gives the median ns per frame, each chain's ratio to ours and ours to
+// the faster peer. A peer that is not installed is reported as such and skipped.
+//
+// Our kernels' tier is pinned for each table (YDSP_TIER, read by Corvane.so and by this program
+// when they load): one table at the AVX2 tier and one at the best tier of the processor, each from
+// a run of this program of its own with the variable set; a processor without AVX2 gives one SSE
+// table, and a YDSP_TIER already set gives one table at that tier. The peers keep their own
+// dispatch.
 //
 //   YPeerBench <Corvane.so>                   the comparison
 //   YPeerBench <Corvane.so> --list            every chain's parameters: index, name, display text
 //   YPeerBench <Corvane.so> --rounds N        N rounds instead of 7
 //   YPeerBench <Corvane.so> --assume-missing  every peer taken as not installed (the test of that path)
+//   YPeerBench <Corvane.so> --one-tier        one table, at the tier YDSP_TIER pins (what each run does)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +46,7 @@
 #include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "plugin/core/YProductIdentity.h"
+#include "plugin/modular/YAudioPluginWithFX.h"
 #include "render/YRenderHost.h"
 #include "render/YRenderParameters.h"
 #include "vst2/VST2Interface.h"
@@ -258,30 +269,34 @@ struct Runner {
   std::vector<double> rounds;  // ns per frame
 };
 
-}  // namespace
+// The strip with every slot of its chain bypassed, in this process through the render host.
+struct BypassedStrip {
+  YRenderHost host;
+  std::vector<double> rounds;  // ns per frame
+};
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: YPeerBench <Corvane.so> [--list]\n");
-    return 2;
+bool PrepareBypassed(BypassedStrip& strip) {
+  try {
+    strip.host.Attach(CreateProductInstance(YPluginCreateInfo{nullptr, YString("Corvane"), YString()}));
+    auto* product = static_cast<YAudioPluginWithFX*>(strip.host.GetPlugin());
+    for (const std::string& assignment : OurWork()) SetRenderParameter(*product, assignment);
+    for (int32_t i = 0; i < product->GetSlotCount(); ++i) product->GetSlot(i)->Module->GetBypassParameter().SetValue(true);
+    strip.host.Prepare({kRate, kBlock, 1});
+    return true;
+  } catch (const YException& ex) {
+    std::printf("  the bypassed strip: %s\n", ex.GetMessage().ToUTF8().c_str());
+    return false;
   }
-  bool list = false;
-  bool assumeMissing = false;
-  int32_t rounds = kDefaultRounds;
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--list") {
-      list = true;
-    } else if (a == "--assume-missing") {
-      assumeMissing = true;
-    } else if (a == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "YPeerBench: unknown argument \"%s\"\n", a.c_str());
-      return 2;
-    }
-  }
-  std::vector<Chain> chains = {{"Corvane (American EQ + British comp)", {{"", argv[1], {}, OurWork()}}}};
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One table at the tier this process runs (YDSP_TIER as it was at load).
+int RunComparison(const char* module, bool list, bool assumeMissing, int32_t rounds) {
+  std::vector<Chain> chains = {{"Corvane (American EQ + British comp)", {{"", module, {}, OurWork()}}}};
   for (Chain& peer : Peers()) chains.push_back(peer);
 
   std::vector<Runner> runners;
@@ -323,12 +338,18 @@ int main(int argc, char** argv) {
   }
   if (list) return 0;
   if (runners.size() == 1) std::printf("no peer is installed (./build.sh peers installs them): Corvane alone\n");
+  BypassedStrip bypassed;
+  if (!PrepareBypassed(bypassed)) return 1;
 
   // Pink noise at -20 dBFS RMS: one block repeated with a new start each round would favour caches
   // alike, so one long stretch is fed in order instead.
   std::vector<float> noise;
   AppendPinkNoise(noise, 0.1, static_cast<int64_t>(kBlock) * kBlocksPerRound);
   std::vector<float> a(kBlock), b(kBlock), c(kBlock), d(kBlock);
+  const auto perFrame = [](std::chrono::steady_clock::time_point start) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds * 1e9 / (static_cast<double>(kBlock) * kBlocksPerRound);
+  };
   for (int32_t round = 0; round < rounds; ++round) {
     for (Runner& r : runners) {
       const auto start = std::chrono::steady_clock::now();
@@ -344,26 +365,97 @@ int main(int argc, char** argv) {
           from = to;
         }
       }
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      r.rounds.push_back(seconds * 1e9 / (static_cast<double>(kBlock) * kBlocksPerRound));
+      r.rounds.push_back(perFrame(start));
       for (Loaded& l : r.stages) l.host->ClearCalls();
     }
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t k = 0; k < kBlocksPerRound; ++k) {
+      const float* in[2] = {noise.data() + static_cast<size_t>(k) * kBlock, noise.data() + static_cast<size_t>(k) * kBlock};
+      float* out[2] = {c.data(), d.data()};
+      bypassed.host.Render(in, 2, kBlock, out, YRenderHost::Progress());
+    }
+    bypassed.rounds.push_back(perFrame(start));
   }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  const double ours = median(runners.front().rounds);
-  // The tier this process's dispatch picks is the one Corvane.so picks: both detect the same processor.
+  const double ours = Median(runners.front().rounds);
+  // This process and Corvane.so read the same YDSP_TIER and detect the same processor, so the tier
+  // printed is the one Corvane.so runs.
   const int32_t level = GetInstructionSetLevel();
-  std::printf("processor tier %s (instruction-set level %d)\n", GetTierName(level), level);
-  std::printf("%-40s %12s %10s\n", "chain (stereo, 48 kHz, 512 frames)", "ns/frame", "ratio");
+  const char* pin = std::getenv(kTierPinVariable);
+  std::printf("processor tier %s (instruction-set level %d)%s%s\n", GetTierName(level), level,
+              pin != nullptr && pin[0] != '\0' ? ", pinned by YDSP_TIER=" : "", pin != nullptr ? pin : "");
+  std::printf("%-44s %12s %10s\n", "chain (stereo, 48 kHz, 512 frames)", "ns/frame", "ratio");
+  double fastestPeer = 0.0;
   for (const Runner& r : runners) {
-    const double m = median(r.rounds);
-    std::printf("%-40s %12.1f %10.2f\n", r.name.c_str(), m, m / ours);
+    const double m = Median(r.rounds);
+    std::printf("%-44s %12.1f %10.2f\n", r.name.c_str(), m, m / ours);
+    if (&r != &runners.front() && (fastestPeer == 0.0 || m < fastestPeer)) fastestPeer = m;
   }
+  const double idle = Median(bypassed.rounds);
+  std::printf("%-44s %12.1f %10.2f\n", "Corvane, every slot bypassed (in process)", idle, idle / ours);
+  if (fastestPeer > 0.0) std::printf("Corvane against the faster peer: %.2f\n", ours / fastestPeer);
   for (Runner& r : runners) {
     for (Loaded& l : r.stages) l.host->Close();
   }
   return 0;
+}
+
+// This program again with YDSP_TIER=tier and --one-tier; its exit status, or 1 when it could not run.
+int RunAtTier(const char* tier, int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string flag = "--one-tier";
+  args.push_back(flag.data());
+  args.push_back(nullptr);
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv(kTierPinVariable, tier, 1);
+    ::execv("/proc/self/exe", args.data());
+    std::fprintf(stderr, "YPeerBench: cannot run itself again: %s\n", std::strerror(errno));
+    ::_exit(127);
+  }
+  if (child < 0) return 1;
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: YPeerBench <Corvane.so> [--list] [--rounds N] [--assume-missing] [--one-tier]\n");
+    return 2;
+  }
+  bool list = false;
+  bool assumeMissing = false;
+  bool oneTier = false;
+  int32_t rounds = kDefaultRounds;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--list") {
+      list = true;
+    } else if (a == "--assume-missing") {
+      assumeMissing = true;
+    } else if (a == "--one-tier") {
+      oneTier = true;
+    } else if (a == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "YPeerBench: unknown argument \"%s\"\n", a.c_str());
+      return 2;
+    }
+  }
+  const char* pinned = std::getenv(kTierPinVariable);
+  if (oneTier || list || (pinned != nullptr && pinned[0] != '\0')) return RunComparison(argv[1], list, assumeMissing, rounds);
+  // The AVX2 table, then the best tier's when that is another; SSE alone without AVX2.
+  const int32_t best = GetInstructionSetLevel();
+  if (best < kLevelAvx2) {
+    std::printf("this processor has no AVX2 tier: the SSE table only\n");
+    return RunAtTier("SSE", argc, argv);
+  }
+  if (best == kLevelAvx2) std::printf("AVX2 is the best tier of this processor: one table for both\n");
+  const int status = RunAtTier("AVX2", argc, argv);
+  if (status != 0 || best == kLevelAvx2) return status;
+  std::printf("\n");
+  return RunAtTier(GetTierName(best), argc, argv);
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "dsp/runtime/YProcessorLevel.h"
+#include "dsp/tier/YLimitKernels.h"
 #include "platform/YBlockPath.h"
 
 namespace {
@@ -235,32 +237,18 @@ float YSignalKit::Max(const float* src, int32_t count) {
 }
 
 float YSignalKit::MaximumAbsolute(const float* src, int32_t count) {
-  // Four running maxima of four lanes each: one would make every comparison wait for the one
-  // before (the meters scan each channel of every block). max_ps(a, m) answers m when a is a NaN,
-  // so a NaN is passed over, as "a > m ? a : m" does below, and the maximum does not depend on the
-  // order it is taken in.
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  __m128 m0 = _mm_setzero_ps();
-  __m128 m1 = m0;
-  __m128 m2 = m0;
-  __m128 m3 = m0;
-  int32_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    m0 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i), magnitude), m0);
-    m1 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i + 4), magnitude), m1);
-    m2 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i + 8), magnitude), m2);
-    m3 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i + 12), magnitude), m3);
-  }
-  for (; i + 4 <= count; i += 4) m0 = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i), magnitude), m0);
-  alignas(16) float lanes[4];
-  _mm_store_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
-  float largest = 0.0f;
-  for (float lane : lanes) largest = lane > largest ? lane : largest;
-  for (; i < count; ++i) {
-    const float value = std::fabs(src[i]);
-    if (value > largest) largest = value;
-  }
-  return largest;
+  // The meters scan each channel of every block: on the widest registers the processor has.
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) return tier_avx512::MaximumAbsolute(src, count);
+  if (level >= kLevelAvx2) return tier_avx2::MaximumAbsolute(src, count);
+  return tier_sse::MaximumAbsolute(src, count);
+}
+
+float YSignalKit::Minimum(const float* src, int32_t count) {
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) return tier_avx512::MinimumFromFirst(src, count);
+  if (level >= kLevelAvx2) return tier_avx2::MinimumFromFirst(src, count);
+  return tier_sse::MinimumFromFirst(src, count);
 }
 
 float YSignalKit::MaxIndex(const float* src, int32_t count, int32_t* index) {

@@ -88,6 +88,9 @@ class YSignalKit {
   static float Max(const float* src, int32_t count);
   // The largest |src[i]|; NaN elements are passed over.
   static float MaximumAbsolute(const float* src, int32_t count);
+  // The smallest element from the first on (a NaN is passed over unless it is the first); 0 for none.
+  // Both on the widest registers the processor has, the same value on every tier.
+  static float Minimum(const float* src, int32_t count);
   static float MaxIndex(const float* src, int32_t count, int32_t* index);
   static void MinMax(const float* src, int32_t count, float* min, float* max);
   static void MinMaxIndex(const float* src, int32_t count, float* min, int32_t* minIndex, float* max,
@@ -101,6 +104,9 @@ class YSignalKit {
   static void RaiseBelow(float* dst, const float* src, float level, int32_t count);
   // In place: min(x, hi) first, then max(.., lo), so a NaN element becomes hi.
   static void LimitInPlace(float* dst, float lo, float hi, int32_t count);
+  // LimitInPlace, and the largest magnitude of the limited block (0 for none): the output limit and
+  // a peak meter in one read of the block. The same on every tier.
+  static float LimitAndMeasure(float* dst, float lo, float hi, int32_t count);
   static void Divide(float* dst, const float* a, const float* b, int32_t count);
 
   // Flush-to-zero (MXCSR bit 15) and denormals-are-zero (bit 6) for the calling thread. Enable

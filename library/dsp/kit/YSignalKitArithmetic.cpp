@@ -30,6 +30,14 @@ void YSignalKit::RaiseBelow(float* dst, const float* src, float level, int32_t c
 }
 
 Y_BLOCK_PATH
+float YSignalKit::LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+  const int32_t level = GetInstructionSetLevel();
+  if (level >= kLevelAvx512) return tier_avx512::LimitAndMeasure(dst, lo, hi, count);
+  if (level >= kLevelAvx2) return tier_avx2::LimitAndMeasure(dst, lo, hi, count);
+  return tier_sse::LimitAndMeasure(dst, lo, hi, count);
+}
+
+Y_BLOCK_PATH
 void YSignalKit::LimitInPlace(float* dst, float lo, float hi, int32_t count) {
   const int32_t level = GetInstructionSetLevel();
   if (level >= kLevelAvx512) {

@@ -1,11 +1,12 @@
 // The DSP library's steps in the framework's start-up and shutdown (YStartupHooks.h): the
-// floating-point modes of the thread that constructs a module, and the scratch-buffer pools,
-// emptied when a module goes and at exit. Registered while the library is loaded, before core's
-// load-time constructor runs (a constructor priority below the default one), so that constructor
-// already sees the pool steps.
+// processor tier a run is pinned to, the floating-point modes of the thread that constructs a
+// module, and the scratch-buffer pools, emptied when a module goes and at exit. Registered while the
+// library is loaded, before core's load-time constructor runs (a constructor priority below the
+// default one), so that constructor already sees the pool steps.
 #include "core/system/YStartupHooks.h"
 #include "dsp/memory/YTempBufferPool.h"
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YProcessorLevel.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ void BuildTempBufferHeaders() {}
 void BuildLargeBlockList() {}
 
 __attribute__((constructor(150))) void RegisterDspStartup() {
+  // Before anything of the process can reach a kernel: a pinned tier must hold from the first call.
+  PinInstructionSetLevelAtLoad();
   RegisterModuleStartHook(kModuleStartFloatingPoint, "flush to zero", &EnableFlushToZeroOnThisThread);
   RegisterModuleShutdownHook(kModuleStopTempBuffers, "release temporary buffers", &ReleaseTempBuffers);
   RegisterLoadStep(kLoadStepTempBuffers, "temporary buffer size classes", &BuildTempBufferHeaders,

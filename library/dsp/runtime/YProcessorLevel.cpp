@@ -1,8 +1,12 @@
 #include "dsp/runtime/YProcessorLevel.h"
 
 #include <cpuid.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/system/YException.h"
 #include "dsp/runtime/YVectorKernelTable.h"
@@ -57,7 +61,53 @@ constexpr uint64_t kXcr0SseAvx = 0x6;
 constexpr uint64_t kXcr0Avx512 = 0xE0;  // opmask, upper halves of ZMM0-15, ZMM16-31
 constexpr uint32_t kLeaf13Avx512 = 0x60;
 
+// The pinned tiers by the names YDSP_TIER takes, and the level each caps detection at.
+struct YTierName {
+  const char* name;
+  int32_t level;
+};
+constexpr YTierName kTierNames[] = {{"SSE", kLevelAvx2 - 1}, {"AVX2", kLevelAvx2}, {"AVX-512", kLevelAvx512}, {"AVX512", kLevelAvx512}};
+
+// Detection capped by the variable as it reads now; a refused pin caps nothing (see the header).
+int32_t DetectPinnedLevel() {
+  YHardwareQuery query;
+  const int32_t detected = ComputeInstructionSetLevel(query);
+  const YTierPin pin = PinInstructionSetLevel(detected, std::getenv(kTierPinVariable));
+  return pin.level >= 0 ? pin.level : detected;
+}
+
 }  // namespace
+
+YTierPin PinInstructionSetLevel(int32_t detected, const char* tier) {
+  if (tier == nullptr || tier[0] == '\0') return {detected, {}};
+  for (const YTierName& known : kTierNames) {
+    if (strcasecmp(tier, known.name) != 0) continue;
+    // Every level runs the SSE tier; the wide tiers need their own rung.
+    if (known.level >= kLevelAvx2 && known.level > detected) {
+      return {-1, std::string("this processor has no ") + GetTierName(known.level) + " tier (its best is " +
+                      GetTierName(detected) + ")"};
+    }
+    return {std::min(known.level, detected), {}};
+  }
+  return {-1, "names no processor tier (SSE, AVX2 or AVX-512)"};
+}
+
+void PinInstructionSetLevelAtLoad() noexcept {
+  const char* tier = std::getenv(kTierPinVariable);
+  if (tier == nullptr || tier[0] == '\0') return;
+  YHardwareQuery query;
+  const int32_t detected = ComputeInstructionSetLevel(query);
+  const YTierPin pin = PinInstructionSetLevel(detected, tier);
+  if (pin.level < 0) {
+    // Said, never passed over; but this runs inside whatever process loads the library, a host's
+    // among them, so the refusal must not end it: the kernels keep the tier the processor runs.
+    std::fprintf(stderr, "%s=%s: %s; the kernels run the %s tier\n", kTierPinVariable, tier, pin.refusal.c_str(),
+                 GetTierName(detected));
+    std::fflush(stderr);
+    return;
+  }
+  gLevel.store(pin.level, std::memory_order_release);
+}
 
 int32_t ComputeInstructionSetLevel(YProcessorQuery& query) {
   const uint32_t highestLeaf = query.Cpuid(0, 0).eax;
@@ -98,8 +148,7 @@ Y_BLOCK_PATH
 int32_t GetInstructionSetLevel() {
   const int32_t cached = gLevel.load(std::memory_order_acquire);
   if (cached >= 0) return cached;
-  YHardwareQuery query;
-  const int32_t level = ComputeInstructionSetLevel(query);
+  const int32_t level = DetectPinnedLevel();
   gLevel.store(level, std::memory_order_release);
   return level;
 }

@@ -1,4 +1,4 @@
-// The one list of the 158 slots of YVectorKernelTable: slot index, name, which tier kernels exist,
+// The one list of the 160 slots of YVectorKernelTable: slot index, name, which tier kernels exist,
 // result type, parameters and the argument names that a resolver forwards.
 //
 // X(index, Name, Kernels, Result, (parameters), (arguments))
@@ -26,13 +26,14 @@
 class YFilterSection;
 class YFilterState;
 class YFilterSectionPair;
+struct YLogOnePoleRun;
 
 // The block kernel that slot 147 selects for a waveshaper variant (waveshaper, channel state, in, out,
 // count); null for an unknown type.
 using YWaveshaperBlockKernel = void (*)(const void* waveshaper, void* state, const float* in, float* out,
                                         int32_t count);
 
-inline constexpr int32_t kVectorKernelSlotCount = 158;
+inline constexpr int32_t kVectorKernelSlotCount = 160;
 
 // clang-format off
 #define Y_VECTOR_KERNEL_SLOTS(X) \
@@ -193,5 +194,7 @@ inline constexpr int32_t kVectorKernelSlotCount = 158;
   X(154, BuildSectionBlockMatrix, AVX512_IS_AVX2, void, (YFilterSection* section), (section)) \
   X(155, BuildFusedPairBlockMatrix, EACH, void, (YFilterSectionPair* pair), (pair)) \
   X(156, ProcessFilterCascade, EACH, void, (YFilterSection* sections, YFilterState* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuse), (sections, states, sectionCount, in, out, count, fuse)) \
-  X(157, ProcessFilterCascadeIndirect, EACH, void, (YFilterSection* const* sections, YFilterState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuse), (sections, states, sectionCount, in, out, count, fuse))
+  X(157, ProcessFilterCascadeIndirect, EACH, void, (YFilterSection* const* sections, YFilterState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t fuse), (sections, states, sectionCount, in, out, count, fuse)) \
+  X(158, FollowLogOnePole, EACH, void, (YLogOnePoleRun* runs, float* const* levels, const float* const* logs, int32_t channels, int32_t count), (runs, levels, logs, channels, count)) \
+  X(159, SumMagnitudesByStep, EACH, void, (float* sums, const float* src, int32_t steps, int32_t step), (sums, src, steps, step))
 // clang-format on

@@ -23,6 +23,15 @@ Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
   return u > lo ? u : lo;
 }
 
+// Lanes where a and b differ, a NaN in either counting as a difference.
+#if defined(Y_TIER_avx512)
+Y_TIER_INLINE MF LimitNotEqual(VF a, VF b) { return _mm512_cmp_ps_mask(a, b, _CMP_NEQ_UQ); }
+#elif defined(Y_TIER_avx2)
+Y_TIER_INLINE MF LimitNotEqual(VF a, VF b) { return _mm256_cmp_ps(a, b, _CMP_NEQ_UQ); }
+#else
+Y_TIER_INLINE MF LimitNotEqual(VF a, VF b) { return _mm_cmpneq_ps(a, b); }
+#endif
+
 }  // namespace
 
 [[gnu::hot]] void LimitInPlace(float* dst, float lo, float hi, int32_t count) {
@@ -108,6 +117,121 @@ Y_TIER_INLINE float LimitScalar(float x, float lo, float hi) {
 #endif
   for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_max_ps(_mm_min_ps(_mm_loadu_ps(dst + i), _mm_set1_ps(hi)), _mm_set1_ps(lo)));
   for (; i < count; ++i) dst[i] = LimitScalar(dst[i], lo, hi);
+}
+
+float LimitAndMeasure(float* dst, float lo, float hi, int32_t count) {
+  // As LimitInPlace, with the magnitudes' maximum taken on the way: bounds centred on zero first test
+  // a run of four registers by its magnitudes' bits ORed together (see the head of this file), and a
+  // run within them adds its magnitudes' maximum to the peak; any other run is limited exactly, the
+  // peak taken from what it left, and written back only when it changed.
+  const bool centred = lo == YBlockNegate(hi);
+  const VF low = Set1F(lo);
+  const VF high = Set1F(hi);
+  const auto limit = [&](VF x) Y_TIER_LAMBDA_INLINE { return MaxF(MinF(x, high), low); };
+  VF peak = Set1F(0.0f);
+  int32_t i = 0;
+#if defined(Y_TIER_avx512)
+  const __m512i highBits = _mm512_castps_si512(high);
+  const auto within = [&](VF a, VF b, VF c, VF d) Y_TIER_LAMBDA_INLINE {
+    const __m512i any = _mm512_or_si512(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)),
+                                        _mm512_or_si512(_mm512_castps_si512(c), _mm512_castps_si512(d)));
+    return _mm512_cmpgt_epi32_mask(any, highBits) == 0;
+  };
+#elif defined(Y_TIER_avx2)
+  const __m256i highBits = _mm256_castps_si256(high);
+  const auto within = [&](VF a, VF b, VF c, VF d) Y_TIER_LAMBDA_INLINE {
+    const __m256i any = _mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(a, b), _mm256_or_ps(c, d)));
+    const __m256i over = _mm256_cmpgt_epi32(any, highBits);
+    return _mm256_testz_si256(over, over) != 0;
+  };
+#else
+  const __m128i highBits = _mm_castps_si128(high);
+  const auto within = [&](VF a, VF b, VF c, VF d) Y_TIER_LAMBDA_INLINE {
+    const __m128i any = _mm_castps_si128(_mm_or_ps(_mm_or_ps(a, b), _mm_or_ps(c, d)));
+    return _mm_movemask_epi8(_mm_cmpgt_epi32(any, highBits)) == 0;
+  };
+#endif
+  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+    VF v[4];
+    for (int32_t k = 0; k < 4; ++k) v[k] = LoadF(dst + i + k * kLanes);
+    if (centred) {
+      // The magnitudes read as integers order the floats, NaN above infinity: within hi's bits, every
+      // element is within the bounds and is its own limit.
+      const VF a = AbsF(v[0]), b = AbsF(v[1]), c = AbsF(v[2]), d = AbsF(v[3]);
+      if (within(a, b, c, d)) {
+        peak = MaxF(MaxF(MaxF(a, b), MaxF(c, d)), peak);
+        continue;
+      }
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      const VF l = limit(v[k]);
+      peak = MaxF(AbsF(l), peak);
+      // A NaN compares unequal to its limit, so it is written back too.
+      if (AnySet(LimitNotEqual(v[k], l))) StoreF(dst + i + k * kLanes, l);
+    }
+  }
+  for (; i + kLanes <= count; i += kLanes) {
+    const VF a = LoadF(dst + i);
+    const VF la = limit(a);
+    peak = MaxF(AbsF(la), peak);
+    if (AnySet(LimitNotEqual(a, la))) StoreF(dst + i, la);
+  }
+  alignas(64) float lanes[kLanes];
+  StoreF(lanes, peak);
+  float largest = 0.0f;
+  for (float lane : lanes) largest = lane > largest ? lane : largest;
+  for (; i < count; ++i) {
+    const float v = LimitScalar(dst[i], lo, hi);
+    if (!(v == dst[i])) dst[i] = v;
+    const float m = __builtin_fabsf(v);
+    largest = m > largest ? m : largest;
+  }
+  return largest;
+}
+
+float MaximumAbsolute(const float* src, int32_t count) {
+  // Four running maxima: one would make every comparison wait for the one before. max(a, m) answers m
+  // when a is a NaN, so a NaN is passed over.
+  VF m0 = Set1F(0.0f);
+  VF m1 = m0;
+  VF m2 = m0;
+  VF m3 = m0;
+  int32_t i = 0;
+  for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+    m0 = MaxF(AbsF(LoadF(src + i)), m0);
+    m1 = MaxF(AbsF(LoadF(src + i + kLanes)), m1);
+    m2 = MaxF(AbsF(LoadF(src + i + 2 * kLanes)), m2);
+    m3 = MaxF(AbsF(LoadF(src + i + 3 * kLanes)), m3);
+  }
+  for (; i + kLanes <= count; i += kLanes) m0 = MaxF(AbsF(LoadF(src + i)), m0);
+  alignas(64) float lanes[kLanes];
+  StoreF(lanes, MaxF(MaxF(m0, m1), MaxF(m2, m3)));
+  float largest = 0.0f;
+  for (float lane : lanes) largest = lane > largest ? lane : largest;
+  for (; i < count; ++i) {
+    const float value = __builtin_fabsf(src[i]);
+    if (value > largest) largest = value;
+  }
+  return largest;
+}
+
+float MinimumFromFirst(const float* src, int32_t count) {
+  if (count <= 0) return 0.0f;
+  // min(x, m) answers m when either is a NaN: a NaN sample never replaces, a NaN start stays.
+  const VF first = Set1F(src[0]);
+  VF m0 = first;
+  VF m1 = first;
+  int32_t i = 0;
+  for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+    m0 = MinF(LoadF(src + i), m0);
+    m1 = MinF(LoadF(src + i + kLanes), m1);
+  }
+  alignas(64) float lanes[kLanes];
+  StoreF(lanes, MinF(m1, m0));
+  float smallest = lanes[0];
+  for (float lane : lanes) smallest = lane < smallest ? lane : smallest;
+  for (; i < count; ++i) smallest = src[i] < smallest ? src[i] : smallest;
+  return smallest;
 }
 
 }  // namespace Y_TIER_NS

@@ -7,7 +7,7 @@
 
 #include "dsp/tier/YTierKernels.h"
 #include "dsp/tier/YTierMap.h"
-#include "dsp/tier/YTierVector.h"
+#include "dsp/tier/YTierMath.h"
 
 namespace Y_TIER_NS {
 
@@ -50,10 +50,6 @@ Y_TIER_INLINE VF WhereNonNegative(VF p, VF x) {
 Y_TIER_INLINE VF WhereNotNonNegative(VF p, VF x) {
   return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(p, _mm512_setzero_ps(), _CMP_NGE_UQ), x);
 }
-Y_TIER_INLINE VD MulD(VD a, VD b) { return _mm512_mul_pd(a, b); }
-Y_TIER_INLINE VD SubD(VD a, VD b) { return _mm512_sub_pd(a, b); }
-Y_TIER_INLINE VD DivD(VD a, VD b) { return _mm512_div_pd(a, b); }
-Y_TIER_INLINE VD SqrtD(VD a) { return _mm512_sqrt_pd(a); }
 Y_TIER_INLINE VD RoundToFloatD(VD a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
 #elif defined(Y_TIER_avx2)
 Y_TIER_INLINE VF IndexF() { return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7); }
@@ -61,19 +57,11 @@ Y_TIER_INLINE VF WhereNonNegative(VF p, VF x) { return _mm256_and_ps(_mm256_cmp_
 Y_TIER_INLINE VF WhereNotNonNegative(VF p, VF x) {
   return _mm256_andnot_ps(_mm256_cmp_ps(p, _mm256_setzero_ps(), _CMP_GE_OQ), x);
 }
-Y_TIER_INLINE VD MulD(VD a, VD b) { return _mm256_mul_pd(a, b); }
-Y_TIER_INLINE VD SubD(VD a, VD b) { return _mm256_sub_pd(a, b); }
-Y_TIER_INLINE VD DivD(VD a, VD b) { return _mm256_div_pd(a, b); }
-Y_TIER_INLINE VD SqrtD(VD a) { return _mm256_sqrt_pd(a); }
 Y_TIER_INLINE VD RoundToFloatD(VD a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
 #else
 Y_TIER_INLINE VF IndexF() { return _mm_setr_ps(0, 1, 2, 3); }
 Y_TIER_INLINE VF WhereNonNegative(VF p, VF x) { return _mm_and_ps(_mm_cmpge_ps(p, _mm_setzero_ps()), x); }
 Y_TIER_INLINE VF WhereNotNonNegative(VF p, VF x) { return _mm_andnot_ps(_mm_cmpge_ps(p, _mm_setzero_ps()), x); }
-Y_TIER_INLINE VD MulD(VD a, VD b) { return _mm_mul_pd(a, b); }
-Y_TIER_INLINE VD SubD(VD a, VD b) { return _mm_sub_pd(a, b); }
-Y_TIER_INLINE VD DivD(VD a, VD b) { return _mm_div_pd(a, b); }
-Y_TIER_INLINE VD SqrtD(VD a) { return _mm_sqrt_pd(a); }
 Y_TIER_INLINE VD RoundToFloatD(VD a) { return _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
 #endif
 

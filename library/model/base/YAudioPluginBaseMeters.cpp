@@ -53,8 +53,11 @@ void YAudioPluginBase::SetParameterFallingLinear(YRangeParameter& parameter, dou
 }
 
 void YAudioPluginBase::SetParameterFallingDecibel(YRangeParameter& parameter, double level, int32_t n) {
+  // At rest (0 dB held, no reduction reported) the arithmetic below gives 0 dB again.
+  const double stored = parameter.GetSetting()->GetValue();
+  if (stored == 0.0 && !(level < 1.0)) return SetMeterValue(parameter, 0.0);
   // The reduction 1 - gain is what falls (towards 0, i.e. 0 dB), so the deepest reduction holds.
-  const double gain = std::exp(parameter.GetSetting()->GetValue() * 0.11512925464970228);
+  const double gain = std::exp(stored * 0.11512925464970228);
   const double reduction = std::max(FallOver(meterFallFactor, n) * (1.0 - gain), 1.0 - level);
   SetMeterValue(parameter, std::log(std::max(1.0 - reduction, 1e-10)) * 8.685889638065037);
 }

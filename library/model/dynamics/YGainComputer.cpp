@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/memory/YTempBufferPool.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Added to every level before the curve divides by it.
 constexpr float kLevelOffset = 1e-15f;
+// Channels whose gains may come from the first channel's (see LinkedInto).
+constexpr int32_t kMaxSharedChannels = 8;
 constexpr double kSmallestLog = 1e-30;
 constexpr double kLogRange = 690.0;
 constexpr double kMakeupFloor = 0.00001;
@@ -241,10 +244,35 @@ void YGainComputer::LinkedInto(const float* const* d, float* const* outputs, int
       }
     }
   }
+  // Without a follower a channel's gains depend on its detection levels alone: a channel whose mix is
+  // the first channel's, bit for bit (linked followers in front hand every channel the same levels),
+  // takes the first channel's gains and stores instead of mapping the same levels again.
+  bool same[kMaxSharedChannels] = {};
+  const size_t bytes = static_cast<size_t>(n) * sizeof(float);
+  for (int32_t ch = 1; ch < count && ch < kMaxSharedChannels; ++ch) {
+    same[ch] = !FollowerActive && std::memcmp(mix + static_cast<int64_t>(ch) * n, mix, bytes) == 0;
+  }
   for (int32_t ch = 0; ch < count; ++ch) {
     float* m = mix + static_cast<int64_t>(ch) * n;
+    if (ch < kMaxSharedChannels && same[ch]) {
+      TakeFirstChannelsGains(states[0], states[ch], n);
+      ApplyGains(outputs, mix, n, ch, ch + 1, output);
+      continue;
+    }
     ProcessGainWith(states[ch], m, work, n);
     ApplyGains(outputs, m, n, ch, ch + 1, output);
+  }
+}
+
+void YGainComputer::TakeFirstChannelsGains(const YLevelFollowerState& first, YLevelFollowerState& state, int32_t n) {
+  state.Envelope = first.Envelope;
+  if (KeepEnvelope) {
+    FitStore(state.EnvelopeStore(), n);
+    YSignalKit::Copy(state.EnvelopeStore().GetData(), first.EnvelopeStore().GetData(), n);
+  }
+  if (KeepGain) {
+    FitStore(state.GainStore(), n);
+    YSignalKit::Copy(state.GainStore().GetData(), first.GainStore().GetData(), n);
   }
 }
 

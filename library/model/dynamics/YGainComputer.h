@@ -81,6 +81,9 @@ class YGainComputer : public YLevelFollower {
                   YGainOutput output) noexcept;
   void LinkedInto(const float* const* detection, float* const* outputs, int32_t n, int32_t channelCount,
                   YLevelFollowerState* states, double link, YGainOutput output, float* mix, float* work);
+  // The results ProcessGainWith left in first, for a channel without a follower whose levels were
+  // first's: its envelope and the kept stores (gains are the caller's to share).
+  void TakeFirstChannelsGains(const YLevelFollowerState& first, YLevelFollowerState& state, int32_t n);
 
   // The curve's value at full scale for the automatic make-up, read before the domain conversion.
   YEnvelopeSegmentTable makeupCurve_;

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/runtime/YVectorKernelTable.h"
+#include "dsp/dynamics/YLogOnePoleRun.h"
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/runtime/YVectorKernelTable.h"
 
 namespace {
 
@@ -352,9 +353,140 @@ void YLevelFollower::DropNonFiniteState(YLevelFollowerState& state) const noexce
   }
 }
 
+bool YLevelFollower::IsLinearOnePole() const noexcept {
+  return AttackCurve == kLinearOnePole && ReleaseCurve == kLinearOnePole && ReleaseRule == kKeep;
+}
+
+void YLevelFollower::FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept {
+  // RunCurves with both curves linear: x + c (e - x) with the attack or release coefficient (ties
+  // release), the floor or the limit, the output and the block's largest output in the same
+  // operations, the coefficient picked without a branch, which noise would mispredict half the time.
+  double e = state.Envelope;
+  const double h = state.ReleaseCoefficient;
+  const double attackC = state.AttackCoefficient;
+  const bool clampToOne = LimitLevel && LevelFloor <= kFloorOff;
+  const bool raiseToFloor = LevelFloor > kFloorOff;
+  const double floor = LevelFloor;
+  float top = 0.0f;
+  auto run = [&](auto limit) {
+    double envelope = e;
+    float highest = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = levels[i];
+      const double c = envelope < x ? attackC : h;
+      envelope = limit(x + c * (envelope - x));
+      const auto level = static_cast<float>(envelope);
+      levels[i] = level;
+      // Strictly larger only, so the first of equal values (or a NaN first) stays.
+      highest = i == 0 || level > highest ? level : highest;
+    }
+    e = envelope;
+    top = highest;
+  };
+  if (raiseToFloor) {
+    run([floor](double v) { return v < floor ? floor : v; });
+  } else if (clampToOne) {
+    run([](double v) { return v > 1.0 ? 1.0 : v; });
+  } else {
+    run([](double v) { return v; });
+  }
+  state.Envelope = e;
+  state.BlockMaximum = top;
+  DropNonFiniteState(state);
+}
+
+bool YLevelFollower::IsLogOnePole() const noexcept {
+  return AttackCurve == kLogOnePole && ReleaseCurve == kLogOnePole && ReleaseRule == kKeep;
+}
+
+void YLevelFollower::FollowLogOnePole(YLevelFollowerState* const* states, float* const* q, int32_t channels,
+                                      int32_t n) const noexcept {
+  // The stages' own rules, as RunCurves applies them: the floor wins over the limit to 1.
+  const bool raiseToFloor = LevelFloor > kFloorOff;
+  const bool clampToOne = LimitLevel && !raiseToFloor;
+  YLogOnePoleRun runs[2];
+  for (int32_t c = 0; c < channels; ++c) {
+    YLevelFollowerState& state = *states[c];
+    YLogOnePoleRun& run = runs[c];
+    run.attack = state.AttackCoefficient;
+    run.release = state.ReleaseCoefficient;
+    run.floor = raiseToFloor ? LevelFloor : 0.0;
+    run.ceiling = clampToOne ? 1.0 : std::numeric_limits<double>::infinity();
+    // Each block takes the log afresh from the envelope, as the curves' first log step does.
+    run.logEnvelope = std::log(state.Envelope + kLogOffset);
+    run.first = true;
+  }
+  // Two channels' logarithms share the stack one run of kLogRun takes alone.
+  const int32_t piece = channels == 2 ? kLogRun / 2 : kLogRun;
+  float logs[kLogRun];
+  for (int32_t start = 0; start < n; start += piece) {
+    const int32_t run = std::min(piece, n - start);
+    float* levels[2];
+    const float* logPointers[2];
+    for (int32_t c = 0; c < channels; ++c) {
+      levels[c] = q[c] + start;
+      float* l = logs + c * piece;
+      YSignalKit::AddConstant(l, levels[c], static_cast<float>(kLogOffset), run);
+      YSignalKit::Log(l, l, run);
+      logPointers[c] = l;
+    }
+    YVectorKernelTable::FollowLogOnePole(runs, levels, logPointers, channels, run);
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    YLevelFollowerState& state = *states[c];
+    state.Envelope = runs[c].envelope;
+    state.BlockMaximum = runs[c].highest;
+    DropNonFiniteState(state);
+  }
+}
+
+void YLevelFollower::ProcessBlocks(YLevelFollowerState* states, float* const* q, int32_t channels,
+                                   int32_t n) const noexcept {
+  if (n <= 0) return;
+  if (!IsLogOnePole() || IsLinearPeak()) {
+    for (int32_t c = 0; c < channels; ++c) ProcessBlock(states[c], q[c], n);
+    return;
+  }
+  for (int32_t c = 0; c < channels; ++c) PrepareLevels(states[c], q[c], n);
+  for (int32_t c = 0; c < channels; c += 2) {
+    YLevelFollowerState* pair[2] = {&states[c], c + 1 < channels ? &states[c + 1] : nullptr};
+    FollowLogOnePole(pair, q + c, c + 1 < channels ? 2 : 1, n);
+  }
+}
+
 void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
   if (n <= 0) return;
   if (IsLinearPeak()) return FollowLinearPeak(state, q, &q, 1, n);
+  PrepareLevels(state, q, n);
+  if (IsLogOnePole()) {
+    YLevelFollowerState* one = &state;
+    return FollowLogOnePole(&one, &q, 1, n);
+  }
+  if (IsLinearOnePole()) return FollowLinearLevels(state, q, n);
+
+  // 4. Attack and release.
+  const bool useLog = AttackInLog || ReleaseInLog;
+  double e = state.Envelope;
+  double h = state.ReleaseCoefficient;
+  double le = 0.0;
+  bool stale = useLog;  // taken from the envelope when a log curve first needs it
+  float logs[kLogRun];
+  float highest = 0.0f;
+  for (int32_t start = 0; start < n; start += kLogRun) {
+    const int32_t run = std::min(kLogRun, n - start);
+    if (useLog) {
+      YSignalKit::AddConstant(logs, q + start, static_cast<float>(kLogOffset), run);
+      YSignalKit::Log(logs, logs, run);
+    }
+    RunCurves(state, q + start, logs, run, e, le, stale, h, highest, start == 0);
+  }
+  state.Envelope = e;
+  state.ReleaseCoefficient = h;
+  state.BlockMaximum = highest;
+  DropNonFiniteState(state);
+}
+
+void YLevelFollower::PrepareLevels(YLevelFollowerState& state, float* q, int32_t n) const noexcept {
   // 1. Averaging and the exponential hold, on powers.
   const bool decayHold = HoldSamples > 0 && !SlidingHold;
   const double hc = HoldCoefficient;
@@ -396,27 +528,6 @@ void YLevelFollower::ProcessBlock(YLevelFollowerState& state, float* q, int32_t 
   // 2. Power to amplitude; 3. the sliding hold.
   YSignalKit::Sqrt(q, q, n);
   if (SlidingHold) state.PeakHold.Process(q, n);
-
-  // 4. Attack and release.
-  const bool useLog = AttackInLog || ReleaseInLog;
-  double e = state.Envelope;
-  double h = state.ReleaseCoefficient;
-  double le = 0.0;
-  bool stale = useLog;  // taken from the envelope when a log curve first needs it
-  float logs[kLogRun];
-  float highest = 0.0f;
-  for (int32_t start = 0; start < n; start += kLogRun) {
-    const int32_t run = std::min(kLogRun, n - start);
-    if (useLog) {
-      YSignalKit::AddConstant(logs, q + start, static_cast<float>(kLogOffset), run);
-      YSignalKit::Log(logs, logs, run);
-    }
-    RunCurves(state, q + start, logs, run, e, le, stale, h, highest, start == 0);
-  }
-  state.Envelope = e;
-  state.ReleaseCoefficient = h;
-  state.BlockMaximum = highest;
-  DropNonFiniteState(state);
 }
 
 void YLevelFollower::ProcessChannels(const float* const* inputs, float* const* outputs, int32_t count,
@@ -432,10 +543,8 @@ void YLevelFollower::ProcessChannels(const float* const* inputs, float* const* o
     return;
   }
   if (channelCount == 1 || std::fabs(link) < kTiny) {
-    for (int32_t c = 0; c < channelCount; ++c) {
-      YSignalKit::Square(outputs[c], inputs[c], count);
-      ProcessBlock(states[c], outputs[c], count);
-    }
+    for (int32_t c = 0; c < channelCount; ++c) YSignalKit::Square(outputs[c], inputs[c], count);
+    ProcessBlocks(states, outputs, channelCount, count);
     return;
   }
   const float k = 1.0f / static_cast<float>(channelCount);
@@ -462,7 +571,7 @@ void YLevelFollower::ProcessChannels(const float* const* inputs, float* const* o
       }
     }
   }
-  for (int32_t c = 0; c < channelCount; ++c) ProcessBlock(states[c], outputs[c], count);
+  ProcessBlocks(states, outputs, channelCount, count);
 }
 
 bool YLevelFollower::IsSettled(int32_t channelCount, YLevelFollowerState* states) noexcept {

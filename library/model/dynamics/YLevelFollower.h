@@ -130,4 +130,19 @@ class YLevelFollower {
                         int32_t count) const noexcept;
   // The end of every block: a state that took an infinite or NaN input starts again.
   void DropNonFiniteState(YLevelFollowerState& state) const noexcept;
+  // Stages 1 to 3 of ProcessBlock: averaging or hold of the powers, their square roots, the sliding
+  // hold; q then holds the levels the curves follow.
+  void PrepareLevels(YLevelFollowerState& state, float* q, int32_t n) const noexcept;
+  // True when both curves are one-pole filters in the log domain and the release time is fixed:
+  // stage 4 is then the kernel of slot 158 (dsp/dynamics/YLogOnePoleRun.h, with its error bound).
+  bool IsLogOnePole() const noexcept;
+  // Stage 4 by that kernel for one or two channels (the two in one pass), and the block's end.
+  void FollowLogOnePole(YLevelFollowerState* const* states, float* const* q, int32_t channels, int32_t n) const noexcept;
+  // True when both curves are linear one-pole filters and the release time is fixed: stage 4 is then
+  // FollowLinearLevels.
+  bool IsLinearOnePole() const noexcept;
+  // Stage 4 for IsLinearOnePole, RunCurves's arithmetic without its branches, and the block's end.
+  void FollowLinearLevels(YLevelFollowerState& state, float* levels, int32_t n) const noexcept;
+  // ProcessBlock of channels at once: pairs of log-domain one-pole channels share the kernel's pass.
+  void ProcessBlocks(YLevelFollowerState* states, float* const* q, int32_t channels, int32_t n) const noexcept;
 };

@@ -100,6 +100,14 @@ void SatLimAbsolute(float* dst, const float* src, int32_t n, float scale) noexce
   for (int32_t i = 0; i < n; ++i) dst[i] = std::fabs(src[i]) * scale;
 }
 
+// The gain estimate from the two means, at least the floor each (a NaN stays), limited to 0 ... limit.
+float SatLimGainOf(float output, float input, float limit) noexcept {
+  const float b = output < kSatLimMeanFloor ? kSatLimMeanFloor : output;
+  const float a = input < kSatLimMeanFloor ? kSatLimMeanFloor : input;
+  const float g = b / a;
+  return g > limit ? limit : (g < 0.0f ? 0.0f : g);
+}
+
 // out / g, and 0 where the gain is 0 or below (the compressed sample is 0 there too).
 void SatLimExpand(float* out, const float* g, int32_t n) noexcept {
   for (int32_t i = 0; i < n; ++i) out[i] = g[i] > 0.0f ? out[i] / g[i] : 0.0f;
@@ -304,9 +312,9 @@ void YFXSaturatorLimiter::Setup_Locked() {
   if (HasCompander) detector.SetLock(&GetPluginLock());
   const int32_t channels = std::max(processedChannels, 1);
   const double length = kSatLimAverageSeconds * GetSampleRate();
-  for (std::vector<YMovingAverage>* averages : {&InputAverages, &OutputAverages}) {
+  for (std::vector<YSteppedAverage>* averages : {&InputLevels, &OutputLevels}) {
     averages->resize(static_cast<size_t>(channels));
-    for (YMovingAverage& average : *averages) average.SetLength(length);
+    for (YSteppedAverage& average : *averages) average.SetLength(length);
   }
   context_.Prepare(*this);
   // The follower states are bound by the next update, which runs before the first block.
@@ -390,8 +398,21 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
   const bool clipOn = !HasClipping || clipping.GetValue();
   const bool clipAtEnd = HasClipping && clippingAtTheEnd.GetValue();
 
-  // The estimate's input level first: the outputs may be the inputs.
-  for (int32_t c = 0; c < channels; ++c) SatLimAbsolute(scratch(c, 1), in[c], n, static_cast<float>(driveStart));
+  // The estimate's input level first, as the means of the steps the block ends (or, for a channel
+  // without its average, the driven magnitudes): the outputs may be the inputs.
+  const int32_t averaged = std::min(channels, static_cast<int32_t>(InputLevels.size()));
+  int32_t steps[YDynamicsDetector::kMaxChannels] = {};
+  int32_t pendingBefore[YDynamicsDetector::kMaxChannels] = {};
+  float inputBefore[YDynamicsDetector::kMaxChannels] = {};
+  for (int32_t c = 0; c < channels; ++c) {
+    if (c < averaged && c < YDynamicsDetector::kMaxChannels) {
+      pendingBefore[c] = InputLevels[static_cast<size_t>(c)].GetPendingSamples();
+      inputBefore[c] = static_cast<float>(InputLevels[static_cast<size_t>(c)].GetMean());
+      steps[c] = InputLevels[static_cast<size_t>(c)].Push(in[c], n, static_cast<float>(driveStart), scratch(c, 2));
+    } else {
+      SatLimAbsolute(scratch(c, 1), in[c], n, static_cast<float>(driveStart));
+    }
+  }
 
   // 2. Compander or copy.
   const bool compander = CompanderOn;
@@ -444,24 +465,39 @@ void YFXSaturatorLimiter::ProcessStream(YSaturatorModulationContext& context, co
     for (int32_t c = 0; c < channels; ++c) SatLimExpand(out[c], scratch(c, 0), n);
   }
 
-  // 7. Gain estimate.
+  // 7. Gain estimate: at every step end the ratio of the two means, held over the step's samples;
+  // the samples after the last step end hold it on until the next one.
   const float* gains[YDynamicsDetector::kMaxChannels];
   const int32_t reported = std::min(channels, YDynamicsDetector::kMaxChannels);
-  const int32_t averaged = std::min(channels, static_cast<int32_t>(InputAverages.size()));
   const float limit = u >= 1.0 ? static_cast<float>(1.0 / u) : 1.0f;
+  constexpr int32_t kStep = YSteppedAverage::kStep;
   for (int32_t c = 0; c < channels; ++c) {
-    float* a = scratch(c, 1);
-    float* b = scratch(c, 2);
-    SatLimAbsolute(b, out[c], n, 1.0f);
-    if (c < averaged) {
-      InputAverages[static_cast<size_t>(c)].Process(a, a, n);
-      OutputAverages[static_cast<size_t>(c)].Process(b, b, n);
+    float* g = scratch(c, 1);
+    if (c < averaged && c < YDynamicsDetector::kMaxChannels) {
+      YSteppedAverage& output = OutputLevels[static_cast<size_t>(c)];
+      float* ratios = scratch(c, 2);  // the input's step means, then the step gains
+      // The value at the last step end before this block, under this block's limit.
+      const float held = SatLimGainOf(static_cast<float>(output.GetMean()), inputBefore[c], limit);
+      const int32_t k = output.Push(out[c], n, 1.0f, g);
+      for (int32_t j = 0; j < std::min(k, steps[c]); ++j) ratios[j] = SatLimGainOf(g[j], ratios[j], limit);
+      // The samples before the first step end lie between the last step end's value and that one's:
+      // they take the smaller, so the block's reading never passes over a dip at its start.
+      int32_t from = 0;
+      int32_t end = pendingBefore[c] > 0 ? kStep - pendingBefore[c] : kStep;
+      for (int32_t j = 0; j < k; ++j, end += kStep) {
+        std::fill(g + from, g + end, j == 0 ? std::min(held, ratios[0]) : ratios[j]);
+        from = end;
+      }
+      std::fill(g + from, g + n, k > 0 ? ratios[k - 1] : held);
+    } else {
+      float* b = scratch(c, 2);
+      SatLimAbsolute(b, out[c], n, 1.0f);
+      YSignalKit::RaiseBelow(g, g, kSatLimMeanFloor, n);
+      YSignalKit::RaiseBelow(b, b, kSatLimMeanFloor, n);
+      YSignalKit::Divide(g, b, g, n);
+      YVectorKernelTable::ClampArray(g, g, n, 0.0f, limit);
     }
-    YSignalKit::RaiseBelow(a, a, kSatLimMeanFloor, n);
-    YSignalKit::RaiseBelow(b, b, kSatLimMeanFloor, n);
-    YSignalKit::Divide(a, b, a, n);
-    YVectorKernelTable::ClampArray(a, a, n, 0.0f, limit);
-    if (c < reported) gains[c] = a;
+    if (c < reported) gains[c] = g;
   }
   if (ReportsGainReduction) CaptureInputBlock(gains, n);
 

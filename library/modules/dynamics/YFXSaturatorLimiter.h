@@ -5,6 +5,14 @@
 // undoes its gain, and the output gain is applied. Every block also reports an estimate of the gain
 // change and, with the transfer display, a smoothed peak of the waveshaper's input (InputPeak).
 //
+// The gain estimate is the ratio of the mean output magnitude to the mean driven input magnitude over
+// the last 0.1 s, limited to 0 ... 1 / (the block's driven peak above 1). It only feeds the
+// gain-reduction meter, which is read at display rate, so it is taken at the end of every step of 16
+// samples (YSteppedAverage: step sums by the kernel table, the windows moved a step at a time) and
+// reported as a signal that holds each step's value over the step's samples: the smallest value of a
+// block, which the meter shows, is that of the smallest step end, within 0.1 dB of the per-sample
+// estimate's on program material (a step moves a 0.1 s window by 0.3 %).
+//
 //   std::unique_ptr<YFXSaturatorLimiter> module = YFXSaturatorLimiter::CreateModule(info);
 //   host.AttachSubPlugin(*module, false);   // inherits the wide-gain and current-ids bits
 //   module->Setup();                         // channels, rate: the per-channel arrays
@@ -28,7 +36,7 @@
 #include <vector>
 
 #include "dsp/dynamics/YLevelFollowerState.h"
-#include "dsp/filters/YMovingAverage.h"
+#include "dsp/filters/YSteppedAverage.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "dsp/synthesis/YWaveshaper.h"
 #include "modules/dynamics/YSaturatorCurveGraph.h"
@@ -50,7 +58,8 @@ class YFXSaturatorLimiter;
 // module's own stream and every host context run independently.
 class YSaturatorModulationContext : public YModulationContext {
  public:
-  // Scratch blocks per channel: compander gain, the two gain-estimate means, the modulated input.
+  // Scratch blocks per channel: compander gain, the gain estimate (its signal, and the step means of
+  // the driven input), the modulated input.
   static constexpr int32_t kScratchPerChannel = 4;
 
   // The waveshaper set up for type 0, amount 0, normalising, not anti-aliased; no channels yet.
@@ -161,9 +170,9 @@ class YFXSaturatorLimiter : public YAudioPlugin {
 
   // The smoothed peak of the waveshaper's input, while an editor shows the transfer display.
   std::atomic<double> InputPeak{0.0};
-  // The running means of the gain estimate, one per channel.
-  std::vector<YMovingAverage> InputAverages;
-  std::vector<YMovingAverage> OutputAverages;
+  // The running means of the gain estimate (driven input, output), one per channel.
+  std::vector<YSteppedAverage> InputLevels;
+  std::vector<YSteppedAverage> OutputLevels;
   // The compander's follower and gain computer.
   YDynamicsDetector detector;
 

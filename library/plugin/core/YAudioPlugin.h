@@ -55,6 +55,31 @@ class YXMLItem;
 struct YStoreContext;
 class YControl;
 
+// Channel buffers a host knows to hold, in the block at hand, nothing beyond the output limit
+// (a module's limited outputs, or copies of them): a bypassed module that passes such a buffer on
+// needs no limit of its own (YAudioPlugin::PassBypassedBlock). Addresses in a direct-mapped table:
+// two buffers that meet in one entry leave the older one unknown, which only costs a limit pass.
+// Audio thread, one block at a time.
+class YLimitedBuffers {
+ public:
+  void Clear() noexcept { entries_.fill(nullptr); }
+  bool Contains(const float* buffer) const noexcept { return buffer != nullptr && entries_[EntryOf(buffer)] == buffer; }
+  void Add(const float* buffer) noexcept { entries_[EntryOf(buffer)] = buffer; }
+  void Remove(const float* buffer) noexcept {
+    if (entries_[EntryOf(buffer)] == buffer) entries_[EntryOf(buffer)] = nullptr;
+  }
+
+ private:
+  static constexpr size_t kEntries = 32;
+  // Channel buffers are at least a few hundred bytes apart: the address bits above the first 32
+  // bytes, folded, spread them over the table.
+  static size_t EntryOf(const float* buffer) noexcept {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(buffer);
+    return ((a >> 5) ^ (a >> 10) ^ (a >> 15)) & (kEntries - 1);
+  }
+  std::array<const float*, kEntries> entries_{};
+};
+
 // The plug-in is also a MIDI processor: the host's events reach its controllers, note controllers and
 // arpeggiator through the processor's operations, and its children (modulators, nested plug-ins)
 // through the forwarding defaults.
@@ -528,6 +553,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Host samples of the last block and its transport position, for what the host leaves out.
   int32_t lastBlockLength = 0;
   double previousPosition = 0.0;
+  // Set by every dispatched block: whether its outputs went through the output limit (or were
+  // cleared); false after a busy block's pass-through, which copies the input as it came.
+  bool lastBlockLimited = false;
+  // The largest magnitude of the first lastOutputPeakChannels channels of output bus 0 after the
+  // limit, which measures them in the same read: what a host's peak meter of the block's outputs
+  // reads, without a pass of its own. -1 channels: not measured in the last block.
+  float lastOutputPeak = 0.0f;
+  int32_t lastOutputPeakChannels = -1;
   // Written by UpdateModulatorBlockSize.
   bool modulatorsRunning = false;
   int32_t modulatorSubBlockLimit = 1024;
@@ -1303,6 +1336,14 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // crossfade between what the outputs hold and the dry input (50 ms over the host rate). delayed:
   // the dry signal passes the bypass-path delay lines when they exist.
   void PassThrough(float* const* inputs, float* const* outputs, int32_t n, bool delayed);
+  // A block of a settled bypass, for a host that runs this plug-in as a module and knows which of
+  // its buffers already lie within the output limit (limited): what ProcessDispatch would do with
+  // it (the inputs copied to the outputs, the gain report of unity, the output limit on every output
+  // whose input limited does not hold), without the dispatch's stages. The block qualifies when the bypass is applied and its crossfade settled, with no
+  // bypass-path delay, no channels outside the processed set, no sleep and no latency check due;
+  // the transport is left as the last processed block had it (the next one takes the host's). False,
+  // with nothing done, for any other block or while the ProcessingLock is busy. Audio thread.
+  bool PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n, const YLimitedBuffers& limited);
   // The host's transport into the plug-in's own (playbackInfo and the MIDI processor's fields):
   // what the host leaves out (-1) is carried on from the last block.
   void UpdatePlaybackInfo(const YPlaybackInfo& info);
@@ -1346,6 +1387,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   void ClearBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept;
   // Limits the first count non-null channels of each bus to -level ... level.
   void LimitBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n, float level) const noexcept;
+  // The same, and the largest magnitude of bus 0's limited channels.
+  float LimitAndMeasureBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
+                                   float level) const noexcept;
   // One dry channel: input to output through line when there is one, else copied where they differ.
   static void PassDryChannel(const float* input, float* output, int32_t n, YDelayLine* line) noexcept;
   // Whether every stage ProcessPlainBlock leaves out would do nothing for this block (under the locks).

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dsp/kit/YSignalKit.h"
 #include "plugin/core/YAudioPlugin.h"
 
 namespace {
 
 // The delayed dry signal is fetched in parts of this many samples on the stack.
 constexpr int32_t kDryRun = 256;
+// The dispatch's output limit (YAudioPluginProcess.cpp).
+constexpr float kPassLimit = 100000.0f;
+constexpr int32_t kPassShared = 0;
 
 }  // namespace
 
@@ -94,4 +98,42 @@ void YAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
   // A passed-through block had no gain applied: a module that reports gain reports unity (no
   // array), never the input signal or the last processed block's gains.
   if (Features.captureInput || ReportsGainReduction) CaptureInputBlock(static_cast<const float* const*>(nullptr), n);
+}
+
+bool YAudioPlugin::PassBypassedBlock(float* const* inputs, float* const* outputs, int32_t n,
+                                     const YLimitedBuffers& limited) {
+  if (outputs == nullptr || n <= 0) return false;
+  const YPluginLockHold processing(GetProcessingLock(), false, kPassShared);
+  // Each test stands for a stage of the dispatch that would have work in this block.
+  if (!processing.IsHeld() || !bypassApplied || !bypass_.GetValue() || GetBypassDelays().Count() > 0 ||
+      (PluginSwitches.SmartBypass && bypassCrossfade < kCrossfadeSettled) || hostChannels > processedChannels ||
+      GetLatencyCheckCountdown() >= 0 || IsSleepAllowed()) {
+    return false;
+  }
+  // PassThrough of the settled crossfade, which copies where input and output differ.
+  const int32_t stride = channelPointerCount;
+  const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
+  const int32_t outputBuses = GetOutputBusCount();
+  const int32_t buses = std::min(inputBuses, outputBuses);
+  const int32_t channels = std::min(processedChannels, stride);
+  // The dispatch's output limit follows, except on copies of what a limit let through (cleared
+  // buses are within it too).
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      const float* input = inputs[bus * stride + c];
+      float* output = outputs[bus * stride + c];
+      if (output == nullptr) continue;
+      if (input != nullptr) PassDryChannel(input, output, n, nullptr);
+      if (input == nullptr || !limited.Contains(input)) YSignalKit::LimitInPlace(output, -kPassLimit, kPassLimit, n);
+    }
+  }
+  for (int32_t bus = buses; bus < outputBuses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      if (float* output = outputs[bus * stride + c]) std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
+    }
+  }
+  if (Features.captureInput || ReportsGainReduction) CaptureInputBlock(static_cast<const float* const*>(nullptr), n);
+  lastBlockLimited = true;
+  lastOutputPeakChannels = -1;
+  return true;
 }

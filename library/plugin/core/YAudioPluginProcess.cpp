@@ -88,6 +88,27 @@ void YAudioPlugin::LimitBusChannels(float* const* channels, int32_t buses, int32
 }
 
 Y_BLOCK_PATH
+float YAudioPlugin::LimitAndMeasureBusChannels(float* const* channels, int32_t buses, int32_t count, int32_t n,
+                                               float level) const noexcept {
+  if (channels == nullptr || n <= 0) return 0.0f;
+  const int32_t stride = channelPointerCount;
+  count = std::min(count, stride);
+  float peak = 0.0f;
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < count; ++c) {
+      float* channel = channels[bus * stride + c];
+      if (channel == nullptr) continue;
+      if (bus == 0) {
+        peak = std::max(peak, YSignalKit::LimitAndMeasure(channel, YBlockNegate(level), level, n));
+      } else {
+        YSignalKit::LimitInPlace(channel, YBlockNegate(level), level, n);
+      }
+    }
+  }
+  return peak;
+}
+
+Y_BLOCK_PATH
 bool YAudioPlugin::AnyChannelLoud(const float* const* channels, int32_t buses, int32_t count, int32_t n) const noexcept {
   if (channels == nullptr || n <= 0) return false;
   const int32_t stride = channelPointerCount;
@@ -127,9 +148,15 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
   const int32_t inputBuses = inputs != nullptr ? GetInputBusCount() : 0;
   const int32_t outputBuses = GetOutputBusCount();
   const int32_t processed = processedChannels;
+  // Until this block's outputs are limited: a stage that throws leaves them as they are.
+  lastBlockLimited = false;
+  lastOutputPeakChannels = -1;
   if (sleepAllowed && sleeping.load(std::memory_order_relaxed) && GetScheduledMIDIEventCount() == 0 &&
       !AnyChannelLoud(inputs, inputBuses, processed, n)) {
     ClearBusChannels(outputs, outputBuses, std::max(channelPointerCount, processed), n);
+    lastBlockLimited = true;
+    lastOutputPeak = 0.0f;
+    lastOutputPeakChannels = outputs != nullptr ? std::min(processed, channelPointerCount) : -1;
     // Asleep, only what moves by itself advances, and the PluginLock is not needed for it.
     const YPluginLockHold processing(GetProcessingLock(), false, kShared);
     if (processing.IsHeld()) {
@@ -153,11 +180,14 @@ bool YAudioPlugin::DispatchLocked(float* const* inputs, float* const* outputs, i
     } else {
       ClearBusChannels(outputs, outputBuses, processed, n);
     }
+    lastBlockLimited = inputBuses <= 0;
     return true;
   }
   const YPluginLockHold plugin(GetPluginLock(), true, kShared);
   ProcessOversampled(inputs, outputs, n, info);
-  LimitBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
+  lastOutputPeak = LimitAndMeasureBusChannels(outputs, outputBuses, processed, n, kOutputLimit);
+  lastOutputPeakChannels = outputs != nullptr && n > 0 ? std::min(processed, channelPointerCount) : -1;
+  lastBlockLimited = true;
   if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   return true;
 }
@@ -199,6 +229,7 @@ bool YAudioPlugin::ProcessPlainBlock(float* const* inputs, float* const* outputs
       ProcessPlainSubBlocks(inputs, outputs, n);
     }
     LimitBusChannels(outputs, GetOutputBusCount(), processedChannels, n, YBlockConstant(kOutputLimit));
+    lastBlockLimited = true;
     if (sleepAllowed) FinishSleepState(inputs, outputs, n);
   } catch (const YException&) {
     // As in the dispatch: the locks went with their holders; the countdown below still runs.

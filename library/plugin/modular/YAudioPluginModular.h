@@ -16,6 +16,7 @@
 // to the deferred-call queue and runs at the next flush; elsewhere it runs at once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -364,14 +365,12 @@ class YAudioPluginModular : public YModuleCatalogueHost {
   void ImportSingleModule(YXMLItem& list);
   void ValidateNetwork(YXMLItem& element, int32_t depth, int32_t& modules) const;
 
-  // The output peak the last processor step measured, on which buffers: the next step's input
-  // meter reuses it when it reads exactly those buffers (a chain working in place).
-  struct MeasuredPeak {
+  // The output buffers of the last processor step, and what is known of them in this block.
+  struct StepOutputs {
     static constexpr int32_t kChannels = 8;
     std::array<const float*, kChannels> buffers{};
     int32_t channels = 0;
     int32_t frames = 0;
-    float peak = 0.0f;
     bool valid = false;
     bool Matches(const float* const* pointers, int32_t count, int32_t n) const noexcept {
       if (!valid || count != channels || n != frames) return false;
@@ -380,8 +379,24 @@ class YAudioPluginModular : public YModuleCatalogueHost {
       }
       return true;
     }
+    // Records pointers as the step's outputs (invalid for more channels than the record holds).
+    void Record(float* const* pointers, int32_t count, int32_t n) noexcept {
+      valid = count <= kChannels;
+      if (!valid) return;
+      std::copy_n(pointers, count, buffers.begin());
+      channels = count;
+      frames = n;
+    }
+  };
+  // The output peak the last step measured: the next step's input meter reuses it when it reads
+  // exactly those buffers (a chain working in place).
+  struct MeasuredPeak : StepOutputs {
+    float peak = 0.0f;
   };
   MeasuredPeak lastPeak_;
+  // The buffers that hold only what a module's output limit let through, in this block: a
+  // bypassed module that passes them on needs no limit of its own.
+  YLimitedBuffers limited_;
   friend class Processor;
 
   int32_t routingUpdates_ = 0;
@@ -450,6 +465,11 @@ class YAudioPluginModular::Processor {
   void MapOwnBuffers(const YModularProcessContext& context, float* scratch, float** inputs, int32_t inputCount,
                      float** outputs, int32_t outputCount) const noexcept;
   void SendFeedback(const YModularProcessContext& context) noexcept;
+  // The step of a module whose bypass has settled (YAudioPlugin::PassBypassedBlock): its block is
+  // passed without the dispatch. False, with nothing done, when the module must take it itself.
+  bool PassBypassed(const YModularProcessContext& context) noexcept;
+  // The module's output buffers join the modular's set of limited buffers, or leave it.
+  void NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept;
 };
 
 // A modular layer's slot. The settings below are kept for the routing, the processing step, the

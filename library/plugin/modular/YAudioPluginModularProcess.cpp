@@ -59,6 +59,7 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     if (InputPassThrough[static_cast<size_t>(b)] != 0) CopyBus(b < inputBuses ? inputs : nullptr, outputs, b, b, sampleCount);
   }
   lastPeak_.valid = false;
+  limited_.Clear();
   const YModularProcessContext context{this, inputs, outputs, sampleCount, processedChannelsPerBus, channelPointerCount};
   for (const std::unique_ptr<Processor>& processor : Processors) processor->Process(context);
   if (ClearOutputBeforeRoutes) ClearBus(outputs, 0, sampleCount);
@@ -139,10 +140,12 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
     // row still delays every bus, or a latent neighbour would leave the row out of step.
     if (DelayCompensation != nullptr) {
       Modular->lastPeak_.valid = false;
+      Modular->limited_.Clear();
       DelayCompensation->Apply(context);
     }
     return;
   }
+  if (bypassed && PassBypassed(context)) return;
   // The mono scratch is the modular's (sized by the set-up); a block longer than that takes one
   // from the pool for this step.
   std::optional<YScopedTempBuffer> pooled;
@@ -176,6 +179,8 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
     measured.valid = false;
     module.ProcessDispatch(InputPointers.empty() ? nullptr : InputPointers.data(), OutputPointers.data(), frames,
                            Modular->playbackInfo);
+    // Muted outputs are cleared below, which keeps them within the limit.
+    NoteLimitedOutputs(context, module.lastBlockLimited || slot.Mute != 0);
     if (slot.Mute != 0) {
       const int32_t s = context.ChannelsPerBus;
       for (int32_t b = 0; b < slot.RoutedOutputCount; ++b) {
@@ -188,14 +193,15 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
       }
     }
     if (meters && !bypassed && !OutputPointers.empty() && OutputPointers[0] != nullptr) {
-      const float peak = FXSlot::PeakOf(OutputPointers.data(), frames, channels);
+      // The module's output limit measured these very buffers in its read of them (a mute cleared
+      // them since): the meter needs no pass of its own.
+      const float peak = slot.Mute != 0 ? 0.0f
+                         : module.lastOutputPeakChannels == channels ? module.lastOutputPeak
+                                                                     : FXSlot::PeakOf(OutputPointers.data(), frames, channels);
       slot.MeterOutputPeak(peak, frames);
-      if (channels <= MeasuredPeak::kChannels && static_cast<int32_t>(OutputPointers.size()) >= channels) {
-        std::copy_n(OutputPointers.begin(), channels, measured.buffers.begin());
-        measured.channels = channels;
-        measured.frames = frames;
+      if (static_cast<int32_t>(OutputPointers.size()) >= channels) {
+        measured.Record(OutputPointers.data(), channels, frames);
         measured.peak = peak;
-        measured.valid = true;
       }
     }
   } catch (const YException&) {
@@ -209,9 +215,93 @@ void YAudioPluginModular::Processor::Process(const YModularProcessContext& conte
     }
   }
   // A send may scale its own buffers and a delay row rewrites buffers: what follows measures again.
-  if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) measured.valid = false;
+  if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) {
+    measured.valid = false;
+    Modular->limited_.Clear();
+  }
   SendFeedback(context);
   if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
+}
+
+void YAudioPluginModular::Processor::NoteLimitedOutputs(const YModularProcessContext& context, bool limited) noexcept {
+  YLimitedBuffers& set = Modular->limited_;
+  const int32_t perBus = context.ChannelsPerBus;
+  // The module limits the channels it processes; one beyond them (a mono module's second channel)
+  // may hold a copy of its input as it came.
+  const YAudioPlugin& module = *ModuleSlot->Module;
+  const int32_t covered = std::min(module.processedChannels, module.channelPointerCount);
+  for (int32_t b = 0; b < ModuleSlot->RoutedOutputCount; ++b) {
+    for (int32_t c = 0; c < context.Channels; ++c) {
+      const size_t index = static_cast<size_t>(b * perBus + c);
+      if (index >= OutputPointers.size()) return;
+      if (limited && c < covered) {
+        set.Add(OutputPointers[index]);
+      } else {
+        set.Remove(OutputPointers[index]);
+      }
+    }
+  }
+}
+
+bool YAudioPluginModular::Processor::PassBypassed(const YModularProcessContext& context) noexcept {
+  Slot& slot = *ModuleSlot;
+  YAudioPlugin& module = *slot.Module;
+  // A mono block of a two-channel module writes its second channel into scratch, which this step
+  // leaves to the dispatch (it may need a pooled block).
+  const bool monoScratch = context.Channels == 1 && module.minimumChannels >= 2;
+  if (monoScratch && Modular->GetMonoScratch(context.Frames) == nullptr) return false;
+  MapInputs(context, InputPointers.data(), static_cast<int32_t>(InputPointers.size()));
+  MapOutputs(context, monoScratch ? Modular->GetMonoScratch(context.Frames) : nullptr, OutputPointers.data(),
+             static_cast<int32_t>(OutputPointers.size()));
+  const size_t s = static_cast<size_t>(std::max(context.ChannelsPerBus, 0));
+  if (slot.RoutedInputCount == 1 && InputPointers.size() >= 2 * s) {
+    std::copy_n(InputPointers.begin(), s, InputPointers.begin() + static_cast<std::ptrdiff_t>(s));
+  }
+  const int32_t frames = context.Frames;
+  const int32_t channels = context.Channels;
+  float* const* inputs = InputPointers.empty() ? nullptr : InputPointers.data();
+  // The next step's meter may reuse a peak measured on the inputs when they pass on unchanged: a
+  // module's limited outputs are not touched by the pass.
+  MeasuredPeak& measured = Modular->lastPeak_;
+  bool peakKnown = inputs != nullptr && measured.Matches(inputs, channels, frames);
+  for (int32_t c = 0; peakKnown && c < channels; ++c) peakKnown = Modular->limited_.Contains(inputs[c]);
+  bool whole = true;
+  try {
+    if (!module.PassBypassedBlock(inputs, OutputPointers.data(), frames, Modular->limited_)) return false;
+  } catch (const YException&) {
+    // As in the dispatch: the block is dropped, its outputs are whatever the pass left.
+    whole = false;
+  } catch (...) {
+    whole = false;
+    ReportForeignException("YAudioPluginModular::Processor::PassBypassed plugin");
+  }
+  const bool recorded = whole && slot.Mute == 0 && static_cast<int32_t>(OutputPointers.size()) >= channels;
+  // The pass limits every output it does not know to be within the limit, and a mute clears.
+  NoteLimitedOutputs(context, whole || slot.Mute != 0);
+  if (slot.Mute != 0) {
+    const int32_t perBus = context.ChannelsPerBus;
+    for (int32_t b = 0; b < slot.RoutedOutputCount; ++b) {
+      for (int32_t c = 0; c < channels; ++c) {
+        const size_t index = static_cast<size_t>(b * perBus + c);
+        if (index < OutputPointers.size() && OutputPointers[index] != nullptr) {
+          std::memset(OutputPointers[index], 0, static_cast<size_t>(frames) * sizeof(float));
+        }
+      }
+    }
+  }
+  const float peak = measured.peak;
+  measured.valid = false;
+  if (recorded && peakKnown) {
+    measured.Record(OutputPointers.data(), channels, frames);
+    measured.peak = peak;
+  }
+  if (ModuleSlot->FeedbackChannel >= 0 || DelayCompensation != nullptr) {
+    measured.valid = false;
+    Modular->limited_.Clear();
+  }
+  SendFeedback(context);
+  if (DelayCompensation != nullptr) DelayCompensation->Apply(context);
+  return true;
 }
 
 void YAudioPluginModular::Processor::SendFeedback(const YModularProcessContext& context) noexcept {

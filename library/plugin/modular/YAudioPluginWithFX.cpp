@@ -15,20 +15,8 @@
 
 namespace {
 
-// The smallest sample of a gain signal, with eight running minima side by side (see
-// YSignalKit::MaximumAbsolute); a NaN is passed over.
-float SmallestGainSample(const float* samples, int32_t count) noexcept {
-  float lanes[8];
-  for (float& lane : lanes) lane = samples[0];
-  int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    for (int32_t k = 0; k < 8; ++k) lanes[k] = samples[i + k] < lanes[k] ? samples[i + k] : lanes[k];
-  }
-  float smallest = lanes[0];
-  for (float lane : lanes) smallest = lane < smallest ? lane : smallest;
-  for (; i < count; ++i) smallest = samples[i] < smallest ? samples[i] : smallest;
-  return smallest;
-}
+// The smallest sample of a gain signal, a NaN passed over (YSignalKit::Minimum).
+float SmallestGainSample(const float* samples, int32_t count) noexcept { return YSignalKit::Minimum(samples, count); }
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dsp/kit/YSignalKit.h"
+#include "dsp/YTierTestSupport.h"
+#include "dsp/tier/YSpectrumKernels.h"
 
 namespace {
 
@@ -96,3 +98,42 @@ TEST(YSignalKitTest, TheLogarithmIsAccurateEverywhereAndExactForSpecialValues) {
   YSignalKit::Log(threes.data(), threes.data(), 9);
   for (float v : threes) EXPECT_EQ(v, threes[0]);
 }
+
+// The logarithm and the polynomial exponential run on each tier's widest registers with the four-lane
+// form's arithmetic: every tier gives the SSE tier's bits, body and remainder, for normal and special
+// values alike.
+class YSignalKitLogTierTest : public YTierTest {};
+
+TEST_P(YSignalKitLogTierTest, TheLogarithmGivesTheSameBitsOnEveryTier) {
+  std::vector<float> values;
+  for (int32_t e = -126; e <= 127; e += 3) {
+    for (float m : {1.0f, 1.1f, 1.41421f, 1.41422f, 1.7f, 1.99999f}) values.push_back(std::ldexp(m, e));
+  }
+  for (float x : {0.0f, -0.0f, -1.0f, kInf, kNaN, 1e-40f, 0.99999994f, 1.0000001f}) values.push_back(x);
+  for (int32_t count : {1, 7, 16, 37, static_cast<int32_t>(values.size())}) {
+    std::vector<float> want(static_cast<size_t>(count));
+    std::vector<float> got(static_cast<size_t>(count));
+    tier_sse::KitLog(want.data(), values.data(), count);
+    YSignalKit::Log(got.data(), values.data(), count);
+    for (int32_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(SameFloat(got[static_cast<size_t>(i)], want[static_cast<size_t>(i)])) << values[static_cast<size_t>(i)] << " of " << count;
+    }
+  }
+}
+
+TEST_P(YSignalKitLogTierTest, TheExponentialGivesTheSameBitsOnEveryTier) {
+  std::vector<float> values;
+  for (float x = -90.0f; x <= 90.0f; x += 0.37f) values.push_back(x);
+  for (float x : {0.0f, -0.0f, 88.0f, -87.0f, 88.5f, -87.5f, kInf, -kInf, kNaN, 1e-30f}) values.push_back(x);
+  for (int32_t count : {1, 7, 16, 37, static_cast<int32_t>(values.size())}) {
+    std::vector<float> want(static_cast<size_t>(count));
+    std::vector<float> got(static_cast<size_t>(count));
+    tier_sse::KitExpPolynomial(want.data(), values.data(), count);
+    YSignalKit::ExpPolynomial(got.data(), values.data(), count);
+    for (int32_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(SameFloat(got[static_cast<size_t>(i)], want[static_cast<size_t>(i)])) << values[static_cast<size_t>(i)] << " of " << count;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLogTierTest, testing::ValuesIn(kTierLevels), ::TierName);

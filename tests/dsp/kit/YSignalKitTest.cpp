@@ -253,4 +253,48 @@ TEST_P(YSignalKitLimitInPlaceTest, MatchesMinThenMaxOnEveryTier) {
   }
 }
 
+// The limit that also measures gives LimitInPlace's bits and the largest magnitude of what it left;
+// the block peak is the largest magnitude and the minimum the smallest element, NaN passed over (a
+// NaN first stays the minimum): each on every tier, every count to 150 at both starts, a stray at the
+// start, middle or end.
+TEST_P(YSignalKitLimitInPlaceTest, TheMeasuringLimitAndTheBlockPeakMatchTheScalarForms) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float strays[] = {3.0f, -7.5f, nan, -std::numeric_limits<float>::infinity()};
+  for (int32_t count = 0; count <= 150; ++count) {
+    std::vector<float> within(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) within[static_cast<size_t>(i)] = 0.013f * static_cast<float>((i * 37) % 150 - 75);
+    for (int32_t p = 0; p < 3; ++p) {
+      std::vector<float> in = within;
+      if (count > 0) in[static_cast<size_t>(p == 0 ? 0 : p == 1 ? count / 2 : count - 1)] = strays[(count + p) % 4];
+      float peak = 0.0f;
+      for (float v : in) peak = std::fabs(v) > peak ? std::fabs(v) : peak;
+      EXPECT_EQ(YSignalKit::MaximumAbsolute(in.data(), count), peak) << count;
+      // The smallest element from the first on: a NaN first stays, a later one is passed over.
+      float smallest = count > 0 ? in[0] : 0.0f;
+      for (float v : in) smallest = v < smallest ? v : smallest;
+      const float minimum = YSignalKit::Minimum(in.data(), count);
+      EXPECT_TRUE(minimum == smallest || (std::isnan(minimum) && std::isnan(smallest))) << count << " " << minimum;
+      // Bounds centred on zero and not.
+      for (const float hi : {1.0f, 2.0f}) {
+        const float lo = hi == 1.0f ? -1.0f : -0.5f;
+        for (int32_t offset : kOffsets) {
+          GuardedArray limited(in, offset);
+          GuardedArray measured(in, offset);
+          YSignalKit::LimitInPlace(limited.data(), lo, hi, count);
+          const float got = YSignalKit::LimitAndMeasure(measured.data(), lo, hi, count);
+          ASSERT_TRUE(measured.GuardsIntact()) << count;
+          const std::vector<float> want = limited.Values();
+          const std::vector<float> values = measured.Values();
+          float largest = 0.0f;
+          for (int32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(BitsOf(values[static_cast<size_t>(i)]), BitsOf(want[static_cast<size_t>(i)])) << count << " at " << i;
+            largest = std::max(largest, std::fabs(want[static_cast<size_t>(i)]));
+          }
+          EXPECT_EQ(got, largest) << count << " hi " << hi;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YSignalKitLimitInPlaceTest, testing::ValuesIn(kTierLevels), ::TierName);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -176,7 +178,8 @@ TEST(YProcessorLevelTest, RealProcessorAgreesAndIsDetectedOnce) {
   const int32_t level = GetInstructionSetLevel();
   const uint64_t afterFirst = GetCpuidExecutionCountForTesting();
   EXPECT_GT(afterFirst, before);
-  EXPECT_EQ(level, IndependentLevel());
+  // A run pinned by YDSP_TIER detects the pinned level.
+  EXPECT_EQ(level, PinInstructionSetLevel(IndependentLevel(), std::getenv(kTierPinVariable)).level);
   EXPECT_GE(level, 2);  // every 64-bit processor has SSE2
 
   EXPECT_EQ(GetInstructionSetLevel(), level);
@@ -192,6 +195,105 @@ TEST(YProcessorLevelTest, TestHookForcesAndRestoresDetection) {
   EXPECT_ANY_THROW(ForceInstructionSetLevelForTesting(10));
   EXPECT_ANY_THROW(ForceInstructionSetLevelForTesting(-2));
   EXPECT_EQ(GetInstructionSetLevel(), detected);
+}
+
+TEST(YProcessorLevelTest, APinCapsTheDetectedLevelOrIsRefused) {
+  struct PinCase {
+    int32_t detected;
+    const char* tier;
+    int32_t level;        // -1: refused
+    const char* reason;   // part of the refusal
+  };
+  const PinCase cases[] = {
+      {9, nullptr, 9, ""},
+      {8, "", 8, ""},
+      {9, "SSE", 7, ""},
+      {8, "sse", 7, ""},
+      {6, "SSE", 6, ""},  // a processor below AVX keeps its own rung
+      {9, "avx2", 8, ""},
+      {8, "AVX2", 8, ""},
+      {9, "AVX-512", 9, ""},
+      {9, "avx512", 9, ""},
+      {8, "AVX-512", -1, "no AVX-512 tier (its best is AVX2)"},
+      {7, "AVX2", -1, "no AVX2 tier (its best is SSE)"},
+      {9, "AVX3", -1, "names no processor tier"},
+      {9, " AVX2", -1, "names no processor tier"},
+      {9, "SSE2", -1, "names no processor tier"},
+  };
+  for (const PinCase& c : cases) {
+    const YTierPin pin = PinInstructionSetLevel(c.detected, c.tier);
+    const std::string label = std::string(c.tier != nullptr ? c.tier : "(unset)") + " on level " + std::to_string(c.detected);
+    EXPECT_EQ(pin.level, c.level) << label;
+    EXPECT_NE(pin.refusal.find(c.reason), std::string::npos) << label << ": " << pin.refusal;
+    EXPECT_EQ(pin.refusal.empty(), c.level >= 0) << label;
+  }
+}
+
+// YDSP_TIER as the test found it, put back (and detection run again) when the test ends.
+class TierPinVariableGuard {
+ public:
+  TierPinVariableGuard() {
+    const char* kept = std::getenv(kTierPinVariable);
+    had_ = kept != nullptr;
+    if (had_) kept_ = kept;
+  }
+  ~TierPinVariableGuard() {
+    if (had_) {
+      setenv(kTierPinVariable, kept_.c_str(), 1);
+    } else {
+      unsetenv(kTierPinVariable);
+    }
+    ForceInstructionSetLevelForTesting(-1);
+  }
+  TierPinVariableGuard(const TierPinVariableGuard&) = delete;
+  TierPinVariableGuard& operator=(const TierPinVariableGuard&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string kept_;
+};
+
+TEST(YProcessorLevelTest, SsePinsDetectionAtLoadAndOnEveryFreshDetection) {
+  const TierPinVariableGuard guard;
+  const int32_t best = PinInstructionSetLevel(IndependentLevel(), nullptr).level;
+  setenv(kTierPinVariable, "SSE", 1);
+  ForceInstructionSetLevelForTesting(-1);
+  EXPECT_EQ(GetInstructionSetLevel(), std::min(best, kLevelAvx2 - 1));
+  EXPECT_STREQ(GetTierName(GetInstructionSetLevel()), "SSE");
+  // The load-time check stores the pinned level as the cached one.
+  ForceInstructionSetLevelForTesting(kLevelAvx512);
+  PinInstructionSetLevelAtLoad();
+  EXPECT_EQ(GetInstructionSetLevel(), std::min(best, kLevelAvx2 - 1));
+  unsetenv(kTierPinVariable);
+  ForceInstructionSetLevelForTesting(-1);
+  EXPECT_EQ(GetInstructionSetLevel(), best);
+}
+
+// A refused pin is said on standard error with its reason and pins nothing: the process (a host's,
+// when the plug-in loads) goes on at the detected tier.
+TEST(YProcessorLevelTest, ARefusedPinIsSaidAtLoadAndLeavesTheDetectedTier) {
+  const TierPinVariableGuard guard;
+  const int32_t best = IndependentLevel();
+  struct Case {
+    const char* tier;
+    const char* said;
+  };
+  std::vector<Case> cases = {{"AVX3", "YDSP_TIER=AVX3: names no processor tier (SSE, AVX2 or AVX-512); the kernels run the "}};
+  if (best < kLevelAvx512) cases.push_back({"AVX-512", "YDSP_TIER=AVX-512: this processor has no AVX-512 tier"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tier);
+    setenv(kTierPinVariable, c.tier, 1);
+    ForceInstructionSetLevelForTesting(best);
+    testing::internal::CaptureStderr();
+    PinInstructionSetLevelAtLoad();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("the kernels run the ") + GetTierName(best) + " tier"), std::string::npos) << said;
+    EXPECT_EQ(GetInstructionSetLevel(), best);
+  }
+  unsetenv(kTierPinVariable);
+  ForceInstructionSetLevelForTesting(-1);
+  EXPECT_EQ(GetInstructionSetLevel(), best);
 }
 
 TEST(YProcessorLevelTest, TierNamesFollowTheLevelsThatChooseThem) {

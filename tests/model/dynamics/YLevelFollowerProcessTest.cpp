@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -253,6 +255,98 @@ TEST_P(YLevelFollowerTierTest, FullyLinkedLinearPeaksAreTheBlockEnvelopeOfTheMea
       }
       EXPECT_EQ(linked[0].Envelope, reference.Envelope);
       EXPECT_EQ(linked[0].BlockMaximum, reference.BlockMaximum);
+    }
+  }
+}
+
+// Both curves one-pole in the log domain at a fixed release time run through the kernel of slot 158
+// (dsp/dynamics/YLogOnePoleRun.h): over the whole range of levels, with near ties (a steady level the
+// envelope settles on), steps, the floor and the limit, one channel and two side by side, every
+// output stays within 1e-4 dB of the double-precision per-sample form.
+TEST_P(YLevelFollowerTierTest, LogDomainOnePoleCurvesStayWithinTheirBoundOfTheDoubleForm) {
+  constexpr int32_t kLength = 6000;
+  const auto noise = [](double scale, uint32_t seed) {
+    std::vector<float> v = TestPowers(kLength, seed);
+    for (float& p : v) p = static_cast<float>(p * scale);
+    return v;
+  };
+  const auto steady = [](double level, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> dither(-1e-6f, 1e-6f);
+    std::vector<float> v(kLength);
+    for (float& p : v) p = static_cast<float>(level * level) * (1.0f + dither(random));
+    return v;
+  };
+  const auto steps = [](uint32_t) {
+    std::vector<float> v(kLength);
+    for (int32_t i = 0; i < kLength; ++i) v[static_cast<size_t>(i)] = (i / 1500) % 2 == 0 ? 1e-4f : 2.0f;
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::vector<float>(uint32_t)> powers;
+    double rms;
+    double floor;
+    bool limit;
+  };
+  const Case cases[] = {
+      {"noise at full scale", [&](uint32_t seed) { return noise(1.0, seed); }, 0.002, 0.0, false},
+      {"noise 120 dB down", [&](uint32_t seed) { return noise(1e-12, seed); }, 0.002, 0.0, false},
+      {"noise 40 dB over", [&](uint32_t seed) { return noise(1e4, seed); }, 0.0, 0.0, false},
+      {"a steady level", [&](uint32_t seed) { return steady(0.3, seed); }, 0.002, 0.0, false},
+      {"a steady level, peak detection", [&](uint32_t seed) { return steady(0.05, seed); }, 0.0, 0.0, false},
+      {"steps", steps, 0.0, 0.0, false},
+      {"noise on the floor", [&](uint32_t seed) { return noise(0.01, seed); }, 0.002, 0.05, false},
+      {"noise at the limit", [&](uint32_t seed) { return noise(3.0, seed); }, 0.002, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    YDetectorSettings s = Defaults();
+    s.AttackMode = 0;   // "Slowest": one-pole in the log domain
+    s.ReleaseMode = 3;  // one-pole in the log domain
+    s.Attack = 0.01;
+    s.Release = 0.3;
+    s.RMSLength = c.rms;
+    s.LevelFloor = c.floor;
+    s.LimitLevel = c.limit;
+    YLevelFollower follower;
+    follower.Setup(s);
+    for (int32_t channels : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << channels << " channel(s)");
+      std::vector<std::vector<float>> powers;
+      std::vector<std::unique_ptr<YLevelFollowerModel>> models;
+      YLevelFollowerState states[2];
+      for (int32_t ch = 0; ch < channels; ++ch) {
+        powers.push_back(c.powers(40 + static_cast<uint32_t>(ch)));
+        models.push_back(std::make_unique<YLevelFollowerModel>(s, follower.CustomAttackShape, follower.CustomReleaseShape));
+        states[ch].Prepare();
+        follower.InitFollowerState(states[ch]);
+      }
+      double worst = 0.0;
+      for (int32_t start = 0; start < kLength; start += 512) {
+        const int32_t n = std::min(512, kLength - start);
+        std::vector<std::vector<float>> in(powers.size()), out(powers.size(), std::vector<float>(static_cast<size_t>(n)));
+        std::vector<const float*> inputs;
+        std::vector<float*> outputs;
+        for (size_t ch = 0; ch < powers.size(); ++ch) {
+          for (int32_t i = 0; i < n; ++i) in[ch].push_back(std::sqrt(powers[ch][static_cast<size_t>(start + i)]));
+          inputs.push_back(in[ch].data());
+          outputs.push_back(out[ch].data());
+        }
+        // Unlinked: each channel alone, two of them in one pass of the kernel.
+        follower.ProcessChannels(inputs.data(), outputs.data(), n, channels, states, 0.0);
+        for (size_t ch = 0; ch < powers.size(); ++ch) {
+          for (int32_t i = 0; i < n; ++i) {
+            // The model squares what the follower squared, so both hear the same powers.
+            const float power = in[ch][static_cast<size_t>(i)] * in[ch][static_cast<size_t>(i)];
+            const double expected = models[ch]->Step(power, i == 0);
+            const double got = out[ch][static_cast<size_t>(i)];
+            ASSERT_GT(expected, 0.0) << start + i;
+            ASSERT_GT(got, 0.0) << start + i;
+            worst = std::max(worst, std::fabs(20.0 * std::log10(got / expected)));
+          }
+        }
+      }
+      EXPECT_LE(worst, 1e-4) << "dB";
     }
   }
 }

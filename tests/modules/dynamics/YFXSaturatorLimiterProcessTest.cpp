@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -354,6 +355,94 @@ TEST_P(YFXSaturatorLimiterTierTest, BlocksFollowTheModelOfTheCoresSteps) {
   }
 }
 
+// The gain estimate is taken every 16 samples: the meter's reading of each block (the smallest gain of
+// its samples and channels) stays within 0.1 dB of the per-sample estimate's, the ratio of the 0.1 s
+// means of the output's and the driven input's magnitudes, on material with sharp onsets and decays.
+TEST_P(YFXSaturatorLimiterTierTest, TheBlockReadingOfTheSteppedEstimateFollowsThePerSampleOne) {
+  struct Program {
+    const char* name;
+    int32_t mode;
+    double drive;  // dB
+    double threshold;
+    double even;
+    std::function<double(int32_t i, double noise)> sample;
+  };
+  const auto hits = [](int32_t i, double noise) {
+    const int32_t t = i % 12000;  // a hit every 0.25 s
+    return 1.4 * noise * std::exp(-t / 900.0);
+  };
+  // Lone clicks far above full scale, each at its own offset from the block start: the estimate jumps
+  // when one enters the 0.1 s window and when it leaves.
+  const auto clicks = [](int32_t i, double noise) {
+    const bool click = i % 3001 == 7 || i % 5003 == 700;
+    return click ? 8.0 : 0.05 * noise;
+  };
+  const Program programs[] = {
+      // Each reduces by 5 to 30 dB in a part of its blocks.
+      {"drum hits into soft 2", 1, 6.0, 0.2, 0.5, hits},
+      {"drum hits into soft 1", 0, 12.0, 0.3, 0.0, hits},
+      {"drum hits into a clipper", 4, 3.0, 0.5, 0.0, hits},
+      {"clicks into soft 1", 0, 12.0, 0.3, 0.0, clicks},
+      {"clicks into a clipper", 4, 0.0, 0.5, 0.0, clicks},
+  };
+  constexpr int32_t kBlocks = 60;  // 0.64 s: the 0.1 s windows fill and move on
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    GainHost host;
+    std::unique_ptr<YFXSaturatorLimiter> module = YFXSaturatorLimiter::CreateModule(Info("Saturator"));
+    host.AttachSubPlugin(*module, false);
+    SetUpModule(*module, 2);
+    module->mode.GetSetting()->SetIndex(p.mode);
+    Hold(module->inputGain, p.drive);
+    Hold(module->threshold, p.threshold);
+    Hold(module->evenHarmonics, p.even);
+    module->UpdateProcessing();
+    const double drive = std::pow(10.0, p.drive / 20.0);
+    const int32_t window = static_cast<int32_t>(0.1 * kRate);
+    std::vector<double> a[2], b[2];
+    double sumA[2] = {0.0, 0.0}, sumB[2] = {0.0, 0.0};
+    uint32_t state = 99u;
+    double worst = 0.0;
+    for (int32_t k = 0; k < kBlocks; ++k) {
+      Channels block(2, std::vector<float>(kBlock));
+      for (int32_t i = 0; i < kBlock; ++i) {
+        for (size_t c = 0; c < 2; ++c) {
+          state = state * 1664525u + 1013904223u;
+          const double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+          block[c][static_cast<size_t>(i)] = static_cast<float>(p.sample(k * kBlock + i, noise));
+        }
+      }
+      const Channels in = block;
+      float* pointers[2] = {block[0].data(), block[1].data()};
+      module->ProcessBasicPlugin(pointers, pointers, kBlock);
+      double u = 0.0;
+      for (size_t c = 0; c < 2; ++c) {
+        for (float x : in[c]) u = std::max(u, drive * std::fabs(static_cast<double>(x)));
+      }
+      const double limit = u >= 1.0 ? 1.0 / u : 1.0;
+      double expected = 1e300;
+      float reading = 1e30f;
+      for (size_t c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+          a[c].push_back(std::fabs(static_cast<double>(in[c][static_cast<size_t>(i)])) * drive);
+          b[c].push_back(std::fabs(static_cast<double>(block[c][static_cast<size_t>(i)])));
+          sumA[c] += a[c].back();
+          sumB[c] += b[c].back();
+          if (a[c].size() > static_cast<size_t>(window)) {
+            sumA[c] -= a[c][a[c].size() - window - 1];
+            sumB[c] -= b[c][b[c].size() - window - 1];
+          }
+          const double g = std::clamp(std::max(sumB[c] / window, 1e-8) / std::max(sumA[c] / window, 1e-8), 0.0, limit);
+          expected = std::min(expected, g);
+          reading = std::min(reading, host.gains[c][static_cast<size_t>(i)]);
+        }
+      }
+      worst = std::max(worst, std::fabs(20.0 * std::log10(reading / expected)));
+    }
+    EXPECT_LE(worst, 0.1) << "dB";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiers, YFXSaturatorLimiterTierTest, testing::ValuesIn(kTierLevels), TierName);
 
 TEST(YFXSaturatorLimiterTest, GainEstimateOfSilenceIsOneAndALoudPeakLimitsIt) {
@@ -516,9 +605,10 @@ TEST(YFXSaturatorLimiterTest, SetupSizesTheChannelArrays) {
     EXPECT_EQ(context.ShaperStates.size(), static_cast<size_t>(c.channels));
     EXPECT_EQ(context.ShaperStates.capacity(), c.capacity);
     EXPECT_EQ(context.FollowerStates.capacity(), c.capacity);
-    ASSERT_EQ(module->InputAverages.size(), static_cast<size_t>(c.channels));
-    EXPECT_EQ(module->InputAverages[0].GetLength(), 4800);
-    EXPECT_EQ(module->OutputAverages.back().GetLength(), 4800);
+    // The estimate's windows: 0.1 s, 300 steps of 16 samples at 48 kHz.
+    ASSERT_EQ(module->InputLevels.size(), static_cast<size_t>(c.channels));
+    EXPECT_EQ(module->InputLevels[0].GetSteps(), 300);
+    EXPECT_EQ(module->OutputLevels.back().GetSteps(), 300);
     EXPECT_EQ(module->GetOutputClipLevel(), -1.0);
   }
   // The output stage ramps "Output gain".

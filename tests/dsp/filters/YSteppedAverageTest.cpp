@@ -1,0 +1,118 @@
+// The stepped average: its window rule, the means it gives at step ends against a brute-force mean of
+// the window's magnitudes (scaled, split into calls anywhere, on every processor tier), what an
+// unchanged length keeps, and Clear.
+#include "dsp/filters/YSteppedAverage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/YTierTestSupport.h"
+
+namespace {
+
+constexpr int32_t kStep = YSteppedAverage::kStep;
+
+std::vector<float> SteppedSignal(int32_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  std::vector<float> v(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const double level = (i / 900) % 3 == 1 ? 0.0 : 0.2 + 0.8 * std::fabs(std::sin(i * 0.002));
+    v[static_cast<size_t>(i)] = static_cast<float>(level) * noise(random);
+  }
+  return v;
+}
+
+// The mean of |x| x scale over the window of the given length ending just before sample end.
+double WindowMean(const std::vector<float>& x, int32_t end, int32_t length, double scale) {
+  double sum = 0.0;
+  for (int32_t i = std::max(0, end - length); i < end; ++i) sum += std::fabs(x[static_cast<size_t>(i)]) * scale;
+  return sum / length;
+}
+
+}  // namespace
+
+class YSteppedAverageTierTest : public YTierTest {};
+
+TEST(YSteppedAverageTest, TheWindowIsTheNearestWholeNumberOfStepsAtLeastOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double length;
+    int32_t steps;
+  } cases[] = {{4800.0, 300}, {4410.0, 276}, {4407.0, 275}, {16.0, 1}, {7.0, 1}, {0.0, 1}, {-50.0, 1}, {nan, 1}, {1e12, 1}};
+  for (const auto& c : cases) {
+    YSteppedAverage average;
+    average.SetLength(c.length);
+    EXPECT_EQ(average.GetSteps(), c.steps) << c.length;
+  }
+}
+
+// Means at every step end match the window's brute-force mean, however the stream is cut into calls.
+TEST_P(YSteppedAverageTierTest, StepEndsGiveTheMeanOfTheWindowForAnyCutting) {
+  const std::vector<float> x = SteppedSignal(9000, 3);
+  const int32_t steps = 20;  // 320 samples
+  const double scale = 1.7;
+  const std::vector<std::vector<int32_t>> cuts = {{512}, {1}, {15, 1, 17, 333}, {16}, {4096}};
+  for (const std::vector<int32_t>& cut : cuts) {
+    SCOPED_TRACE(testing::Message() << "first cut " << cut[0]);
+    YSteppedAverage average;
+    average.SetLength(steps * kStep);
+    std::vector<float> means(9000 / kStep + 2);
+    int32_t ends = 0;
+    for (int32_t start = 0, c = 0; start < 9000; ++c) {
+      const int32_t n = std::min(cut[static_cast<size_t>(c) % cut.size()], 9000 - start);
+      const int32_t k = average.Push(x.data() + start, n, static_cast<float>(scale), means.data() + ends);
+      ASSERT_LE(k, average.MaxMeans(n));
+      ends += k;
+      start += n;
+      ASSERT_EQ(average.GetPendingSamples(), start % kStep);
+    }
+    ASSERT_EQ(ends, 9000 / kStep);
+    for (int32_t j = 0; j < ends; ++j) {
+      const double expected = WindowMean(x, (j + 1) * kStep, steps * kStep, scale);
+      ASSERT_NEAR(means[static_cast<size_t>(j)], expected, 1e-6 * expected + 1e-9) << "step " << j;
+    }
+    EXPECT_NEAR(average.GetMean(), means[static_cast<size_t>(ends - 1)], 1e-7);
+  }
+}
+
+TEST_P(YSteppedAverageTierTest, AnUnchangedLengthKeepsTheHistoryAndClearForgetsIt) {
+  const std::vector<float> ones(64, 0.5f);
+  float means[8];
+  YSteppedAverage average;
+  average.SetLength(2 * kStep);
+  ASSERT_EQ(average.Push(ones.data(), 40, 1.0f, means), 2);
+  EXPECT_FLOAT_EQ(means[1], 0.5f);
+  average.SetLength(2 * kStep + 3);  // still two steps
+  EXPECT_EQ(average.GetPendingSamples(), 8);
+  EXPECT_DOUBLE_EQ(average.GetMean(), 0.5);
+  ASSERT_EQ(average.Push(ones.data(), 8, 1.0f, means), 1);
+  EXPECT_FLOAT_EQ(means[0], 0.5f);
+  average.SetLength(3 * kStep);  // a new length clears
+  EXPECT_EQ(average.GetMean(), 0.0);
+  ASSERT_EQ(average.Push(ones.data(), 16, 1.0f, means), 1);
+  EXPECT_NEAR(means[0], 0.5 / 3.0, 1e-7);
+  average.Clear();
+  EXPECT_EQ(average.GetMean(), 0.0);
+  EXPECT_EQ(average.GetPendingSamples(), 0);
+  EXPECT_EQ(average.Push(ones.data(), 0, 1.0f, means), 0);
+}
+
+// A NaN sample poisons only the steps whose window holds it: the window is taken afresh once it left.
+TEST_P(YSteppedAverageTierTest, ANaNLeavesTheWindowWithItsStep) {
+  std::vector<float> x(8 * kStep, 0.25f);
+  x[5] = std::numeric_limits<float>::quiet_NaN();
+  YSteppedAverage average;
+  average.SetLength(2 * kStep);
+  float means[8];
+  ASSERT_EQ(average.Push(x.data(), 8 * kStep, 1.0f, means), 8);
+  EXPECT_TRUE(std::isnan(means[0]));
+  EXPECT_FLOAT_EQ(means[7], 0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, YSteppedAverageTierTest, testing::ValuesIn(kTierLevels), TierName);
