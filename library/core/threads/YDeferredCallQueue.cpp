@@ -127,7 +127,7 @@ void YDeferredCallQueue::Flush() {
 }
 
 bool YDeferredCallQueue::IsRunningElsewhere(const YEventSource* entry) noexcept {
-  YGlobalLockGuard hold;
+  // Both callers already hold the global lock, which guards the list.
   const uintptr_t self = YPlatformThreadToken();
   // This thread's own flushes are inside the call that destroys the entry, and do not touch it
   // after the call returns.
