@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|install|uninstall
+# Build driver: ./build.sh deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|hostbench|install|uninstall
 set -euo pipefail
 # The caller's folder: render resolves its files against it, not against the checkout.
 CALLER=$(pwd)
@@ -22,9 +22,9 @@ PACKAGES=(
 )
 
 # The real host of the host check (Debian's ardour, 7.3 on bookworm). Only ./build.sh hostcheck
-# adds it to what deps installs: deps, test and .ci/run never pull a whole DAW in.
+# and hostbench add it to what deps installs: deps, test and .ci/run never pull a whole DAW in.
 HOSTCHECK_PACKAGES=(ardour)
-# The peer plug-ins of the cost comparison; only ./build.sh peers installs them.
+# The peer plug-ins of the cost comparison; only ./build.sh peers and hostbench install them.
 PEER_PACKAGES=(zam-plugins lsp-plugins-vst)
 EXTRA_PACKAGES=()
 
@@ -144,6 +144,15 @@ case "$cmd" in
     configure build-release -DCMAKE_BUILD_TYPE=Release
     cmake --build build-release -j "$JOBS" --target Corvane YPeerBench
     "$ROOT/build-release/bench/YPeerBench" "$ROOT/build-release/product/Corvane.so" ;;
+  hostbench)
+    # The same chains inside Ardour: one session played in real time on the Dummy back end at 256
+    # and 512 frames, Ardour's own DSP time of each plug-in side by side, Corvane as VST2 and as
+    # VST3 (tools/host-bench.sh). In Release, as peers builds it.
+    EXTRA_PACKAGES=("${HOSTCHECK_PACKAGES[@]}" "${PEER_PACKAGES[@]}")
+    deps
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$JOBS" --target Corvane YPeerBench
+    "$ROOT/tools/host-bench.sh" "$ROOT/build-release" ;;
   install)
     # The product module in Release, copied where hosts look for plug-ins (tools/install.sh): the
     # user's ~/.vst and ~/.vst3, or with --system /usr/local/lib/vst and /usr/local/lib/vst3.
@@ -170,5 +179,5 @@ case "$cmd" in
     cd "$CALLER"
     exec "$ROOT/build-release/tools/render/render" "$@" ;;
   *)
-    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|install|uninstall" >&2; exit 2 ;;
+    echo "usage: $0 deps|build|test|sanitize|tsan|release|bench|fuzz|hostcheck|render|peers|hostbench|install|uninstall" >&2; exit 2 ;;
 esac

@@ -20,7 +20,10 @@
 //
 //   YPeerBench <Corvane.so>                   the comparison
 //   YPeerBench <Corvane.so> --list            every chain's parameters: index, name, display text
+//   YPeerBench <Corvane.so> --settings        every stage's parameters after its work is set, as
+//                                            "setting FILE INDEX NORMALIZED" lines (tools/host-bench.sh)
 //   YPeerBench <Corvane.so> --rounds N        N rounds instead of 7
+//   YPeerBench <Corvane.so> --block N         blocks of N frames only (1 to 512), instead of 512 and 64
 //   YPeerBench <Corvane.so> --assume-missing  every peer taken as not installed (the test of that path)
 //   YPeerBench <Corvane.so> --one-tier        one table, at the tier YDSP_TIER pins (what each run does)
 #include <fcntl.h>
@@ -56,6 +59,7 @@ namespace {
 constexpr int32_t kBlock = 512;
 constexpr double kRate = 48000.0;
 constexpr int32_t kDefaultRounds = 7;
+constexpr int32_t kLowLatencyBlock = 64;  // a host at low latency
 constexpr int32_t kBlocksPerRound = 400;  // about 4.3 s of audio a round
 
 // A parameter by its VST2 name, set so that its display text reads the number (by bisection over
@@ -266,6 +270,7 @@ bool Open(Loaded& l, const std::string& path) {
 struct Runner {
   std::string name;
   std::vector<Loaded> stages;
+  std::vector<std::string> paths;  // each stage's module file
   std::vector<double> rounds;  // ns per frame
 };
 
@@ -295,13 +300,13 @@ double Median(std::vector<double> v) {
 }
 
 // One table at the tier this process runs (YDSP_TIER as it was at load).
-int RunComparison(const char* module, bool list, bool assumeMissing, int32_t rounds) {
+int RunComparison(const char* module, bool list, bool settings, bool assumeMissing, int32_t rounds, int32_t onlyBlock) {
   std::vector<Chain> chains = {{"Corvane (American EQ + British comp)", {{"", module, {}, OurWork()}}}};
   for (Chain& peer : Peers()) chains.push_back(peer);
 
   std::vector<Runner> runners;
   for (const Chain& chain : chains) {
-    Runner runner{chain.name, {}, {}};
+    Runner runner{chain.name, {}, {}, {}};
     bool ok = true;
     for (const Stage& stage : chain.stages) {
       const bool ours = stage.package[0] == '\0';
@@ -333,66 +338,91 @@ int RunComparison(const char* module, bool list, bool assumeMissing, int32_t rou
         Apply(loaded.effect, stage);
       }
       runner.stages.push_back(std::move(loaded));
+      runner.paths.push_back(path);
     }
     if (ok) runners.push_back(std::move(runner));
   }
   if (list) return 0;
+  if (settings) {
+    // What another host must set to give each module the bench's work: every parameter of every
+    // stage after the work was applied, by the module's file name.
+    for (const Runner& r : runners) {
+      for (size_t k = 0; k < r.stages.size(); ++k) {
+        vst2::Effect* e = r.stages[k].effect;
+        const std::string& path = r.paths[k];
+        const std::string file = path.substr(path.find_last_of('/') + 1);
+        for (int32_t i = 0; i < e->numParams; ++i) std::printf("setting %s %d %.9g\n", file.c_str(), i, e->getParameter(e, i));
+      }
+    }
+    return 0;
+  }
   if (runners.size() == 1) std::printf("no peer is installed (./build.sh peers installs them): Corvane alone\n");
   BypassedStrip bypassed;
   if (!PrepareBypassed(bypassed)) return 1;
 
   // Pink noise at -20 dBFS RMS: one block repeated with a new start each round would favour caches
   // alike, so one long stretch is fed in order instead.
+  const int64_t framesPerRound = static_cast<int64_t>(kBlock) * kBlocksPerRound;
   std::vector<float> noise;
-  AppendPinkNoise(noise, 0.1, static_cast<int64_t>(kBlock) * kBlocksPerRound);
+  AppendPinkNoise(noise, 0.1, framesPerRound);
   std::vector<float> a(kBlock), b(kBlock), c(kBlock), d(kBlock);
-  const auto perFrame = [](std::chrono::steady_clock::time_point start) {
+  const auto perFrame = [&](std::chrono::steady_clock::time_point start) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds * 1e9 / (static_cast<double>(kBlock) * kBlocksPerRound);
+    return seconds * 1e9 / static_cast<double>(framesPerRound);
   };
-  for (int32_t round = 0; round < rounds; ++round) {
-    for (Runner& r : runners) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int32_t k = 0; k < kBlocksPerRound; ++k) {
-        float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * kBlock,
-                        const_cast<float*>(noise.data()) + static_cast<size_t>(k) * kBlock};
-        float* mid[2] = {a.data(), b.data()};
-        float* out[2] = {c.data(), d.data()};
-        float** from = in;
-        for (size_t s = 0; s < r.stages.size(); ++s) {
-          float** to = s % 2 == 0 ? mid : out;
-          r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, kBlock);
-          from = to;
-        }
-      }
-      r.rounds.push_back(perFrame(start));
-      for (Loaded& l : r.stages) l.host->ClearCalls();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t k = 0; k < kBlocksPerRound; ++k) {
-      const float* in[2] = {noise.data() + static_cast<size_t>(k) * kBlock, noise.data() + static_cast<size_t>(k) * kBlock};
-      float* out[2] = {c.data(), d.data()};
-      bypassed.host.Render(in, 2, kBlock, out, YRenderHost::Progress());
-    }
-    bypassed.rounds.push_back(perFrame(start));
-  }
-  const double ours = Median(runners.front().rounds);
   // This process and Corvane.so read the same YDSP_TIER and detect the same processor, so the tier
   // printed is the one Corvane.so runs.
   const int32_t level = GetInstructionSetLevel();
   const char* pin = std::getenv(kTierPinVariable);
   std::printf("processor tier %s (instruction-set level %d)%s%s\n", GetTierName(level), level,
               pin != nullptr && pin[0] != '\0' ? ", pinned by YDSP_TIER=" : "", pin != nullptr ? pin : "");
-  std::printf("%-44s %12s %10s\n", "chain (stereo, 48 kHz, 512 frames)", "ns/frame", "ratio");
-  double fastestPeer = 0.0;
-  for (const Runner& r : runners) {
-    const double m = Median(r.rounds);
-    std::printf("%-44s %12.1f %10.2f\n", r.name.c_str(), m, m / ours);
-    if (&r != &runners.front() && (fastestPeer == 0.0 || m < fastestPeer)) fastestPeer = m;
+  // The set-up block and a host at low latency: the same audio in blocks of each length, the chains
+  // interleaved round by round so that a slower stretch of the machine meets them all alike.
+  for (const int32_t length : {kBlock, kLowLatencyBlock}) {
+    if (onlyBlock > 0 && length != kBlock) break;
+    const int32_t block = onlyBlock > 0 ? onlyBlock : length;
+    for (Runner& r : runners) r.rounds.clear();
+    bypassed.rounds.clear();
+    const int32_t blocks = static_cast<int32_t>(framesPerRound / block);
+    for (int32_t round = 0; round < rounds; ++round) {
+      for (Runner& r : runners) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t k = 0; k < blocks; ++k) {
+          float* in[2] = {const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block,
+                          const_cast<float*>(noise.data()) + static_cast<size_t>(k) * block};
+          float* mid[2] = {a.data(), b.data()};
+          float* out[2] = {c.data(), d.data()};
+          float** from = in;
+          for (size_t s = 0; s < r.stages.size(); ++s) {
+            float** to = s % 2 == 0 ? mid : out;
+            r.stages[s].effect->processReplacing(r.stages[s].effect, from, to, block);
+            from = to;
+          }
+        }
+        r.rounds.push_back(perFrame(start));
+        for (Loaded& l : r.stages) l.host->ClearCalls();
+      }
+      const auto start = std::chrono::steady_clock::now();
+      for (int32_t k = 0; k < blocks; ++k) {
+        const float* in[2] = {noise.data() + static_cast<size_t>(k) * block, noise.data() + static_cast<size_t>(k) * block};
+        float* out[2] = {c.data(), d.data()};
+        bypassed.host.Render(in, 2, block, out, YRenderHost::Progress());
+      }
+      bypassed.rounds.push_back(perFrame(start));
+    }
+    const double ours = Median(runners.front().rounds);
+    const std::string heading = "chain (stereo, 48 kHz, " + std::to_string(block) + " frames)";
+    std::printf("%-44s %12s %10s\n", heading.c_str(), "ns/frame", "ratio");
+    double fastestPeer = 0.0;
+    for (const Runner& r : runners) {
+      const double m = Median(r.rounds);
+      std::printf("%-44s %12.1f %10.2f\n", r.name.c_str(), m, m / ours);
+      if (&r != &runners.front() && (fastestPeer == 0.0 || m < fastestPeer)) fastestPeer = m;
+    }
+    const double idle = Median(bypassed.rounds);
+    std::printf("%-44s %12.1f %10.2f\n", "Corvane, every slot bypassed (in process)", idle, idle / ours);
+    if (fastestPeer > 0.0) std::printf("Corvane against the faster peer at %d frames: %.2f\n", block, ours / fastestPeer);
   }
-  const double idle = Median(bypassed.rounds);
-  std::printf("%-44s %12.1f %10.2f\n", "Corvane, every slot bypassed (in process)", idle, idle / ours);
-  if (fastestPeer > 0.0) std::printf("Corvane against the faster peer: %.2f\n", ours / fastestPeer);
   for (Runner& r : runners) {
     for (Loaded& l : r.stages) l.host->Close();
   }
@@ -423,30 +453,40 @@ int RunAtTier(const char* tier, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: YPeerBench <Corvane.so> [--list] [--rounds N] [--assume-missing] [--one-tier]\n");
+    std::fprintf(stderr, "usage: YPeerBench <Corvane.so> [--list] [--settings] [--rounds N] [--block N] [--assume-missing] [--one-tier]\n");
     return 2;
   }
   bool list = false;
+  bool settings = false;
   bool assumeMissing = false;
   bool oneTier = false;
   int32_t rounds = kDefaultRounds;
+  int32_t onlyBlock = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--list") {
       list = true;
+    } else if (a == "--settings") {
+      settings = true;
     } else if (a == "--assume-missing") {
       assumeMissing = true;
     } else if (a == "--one-tier") {
       oneTier = true;
     } else if (a == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--block" && i + 1 < argc) {
+      onlyBlock = std::atoi(argv[++i]);
+      if (onlyBlock < 1 || onlyBlock > kBlock) {
+        std::fprintf(stderr, "YPeerBench: --block takes 1 to %d frames\n", kBlock);
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "YPeerBench: unknown argument \"%s\"\n", a.c_str());
       return 2;
     }
   }
   const char* pinned = std::getenv(kTierPinVariable);
-  if (oneTier || list || (pinned != nullptr && pinned[0] != '\0')) return RunComparison(argv[1], list, assumeMissing, rounds);
+  if (oneTier || list || settings || (pinned != nullptr && pinned[0] != '\0')) return RunComparison(argv[1], list, settings, assumeMissing, rounds, onlyBlock);
   // The AVX2 table, then the best tier's when that is another; SSE alone without AVX2.
   const int32_t best = GetInstructionSetLevel();
   if (best < kLevelAvx2) {

@@ -84,7 +84,7 @@ const Expected kExpected[] = {
     {32, "Output", "Compressor", M::Normal, 3, {}},
     {33, "DRY/WET", "Compressor", M::Normal, 1, {}},
     {34, "Enable", "Compressor", M::Switch, 12, {}},
-    {35, "Switcher", "Compressor", M::Banks, 18, {"British Compressor", "American Compressor", "German Compressor"}},
+    {35, "Switcher", "Compressor", M::Banks, 24, {"British Compressor", "American Compressor", "German Compressor"}},
     {36, "Treshold", "British Comp", M::Normal, 1, {}},
     {40, "S/C HPF", "British Comp", M::Banks, 2, {"OFF", "250 HZ"}},
     {43, "S/C HPF", "American Comp", M::Banks, 4, {"OFF", "60 Hz", "120 Hz", "300 Hz"}},
@@ -135,7 +135,7 @@ TEST(CustomPluginMultiParameterTest, EveryLinkReachesTheRowOfItsTarget) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 132);
+  EXPECT_EQ(links, 138);
   ChainLinkResolver resolver(*plugin);
   for (const char* address : {"Comp BR/meter:Gain reduction", "Comp US/meter:Gain reduction", "Comp GE/meter:Gain reduction",
                               "Comp BR/follower:1/sceq:1/Frequency", "Comp GE/follower:1/sceq:1/Frequency"}) {
@@ -199,7 +199,8 @@ TEST(CustomPluginMultiParameterTest, TheEqualizerSwitchesRunExactlyTheSelectedEq
 }
 
 // The same over the compressor's style (35) and section switch (34): only the selected lane's
-// compressor runs, so the two lanes the selector drops cost nothing.
+// compressor runs, and only the selected lane's input and output stages (whatever the switch), so
+// the two lanes the selector drops cost a bypassed pass each.
 TEST(CustomPluginMultiParameterTest, TheCompressorSwitchesRunExactlyTheSelectedCompressor) {
   const char* const compressors[] = {"Comp BR", "Comp US", "Comp GE"};
   for (const bool styleFirst : {true, false}) {
@@ -214,7 +215,13 @@ TEST(CustomPluginMultiParameterTest, TheCompressorSwitchesRunExactlyTheSelectedC
           Move(*plugin, 34, on ? 1.0 : 0.0);
           Move(*plugin, 35, style / 2.0);
         }
-        for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(Bypassed(*plugin, compressors[e]), !(on && e == style)) << compressors[e];
+        for (int32_t e = 0; e < 3; ++e) {
+          EXPECT_EQ(Bypassed(*plugin, compressors[e]), !(on && e == style)) << compressors[e];
+          for (const char* stage : {" In", " Out"}) {
+            const std::string name = std::string(compressors[e]) + stage;
+            EXPECT_EQ(Bypassed(*plugin, name.c_str()), e != style) << name;
+          }
+        }
       }
     }
   }

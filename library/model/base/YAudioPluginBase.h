@@ -1274,6 +1274,11 @@ class YAudioPluginBase : public YPluginComponentHost {
   void SetParameterFalling(YRangeParameter& parameter, double value, int32_t n);
   void SetParameterFallingLinear(YRangeParameter& parameter, double value, int32_t n);
   void SetParameterFallingDecibel(YRangeParameter& parameter, double level, int32_t n);
+  // One peak into a pair of plain meters, as SetParameterFalling(linear, sqrt(peak), n) and
+  // SetParameterFallingLinear(decibel, peak in decibels, n) leave them: their settings are plain
+  // YValueSettings, so the stores skip the setting's table (a slot's meters, every block).
+  void SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel, double peak,
+                     int32_t n);
 
   // Stack scratch per buffer of the per-sample helpers; longer blocks use the pool.
   static constexpr int32_t kHelperStackSamples = 1024;

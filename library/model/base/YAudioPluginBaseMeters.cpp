@@ -39,7 +39,29 @@ double FallOver(double factor, int32_t n) {
   return last.value;
 }
 
+// SetMeterValue of a meter whose setting is a plain YValueSetting: the same stores and marks, the
+// setting's through its direct form.
+void SetPlainMeterValue(YRangeParameterOf<YValueSetting>& parameter, double value) {
+  YValueSetting& setting = *parameter.GetSetting();
+  const double low = std::min(setting.GetMinimum(), setting.GetMaximum());
+  const double high = std::max(setting.GetMinimum(), setting.GetMaximum());
+  value = std::clamp(value, low, high);
+  StoreRelaxed(*parameter.GetCurrentValuePointer(), value);
+  parameter.MarkCurrentChanged();
+  setting.SetValueDirect(value);
+  parameter.NotifyEdited();
+}
+
 }  // namespace
+
+void YAudioPluginBase::SetPeakMeters(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
+                                     double peak, int32_t n) {
+  // std::max keeps the fallen value for a NaN argument, as the single forms do.
+  const double linearStored = linear.GetSetting()->GetValue();
+  SetPlainMeterValue(linear, std::max(FallOver(meterFallFactor, n) * linearStored, std::sqrt(peak)));
+  const double decibelStored = decibel.GetSetting()->GetValue();
+  SetPlainMeterValue(decibel, std::max(decibelStored - n * meterFallStep, std::log(std::max(peak, 1e-10)) * 8.685889638065037));
+}
 
 void YAudioPluginBase::SetParameterFalling(YRangeParameter& parameter, double value, int32_t n) {
   // std::max keeps the fallen value for a NaN argument.

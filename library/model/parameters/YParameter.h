@@ -448,7 +448,8 @@ template <class S = YValueSetting>
 class YRangeParameterOf : public YRangeParameter {
  public:
   YRangeParameterOf() : YRangeParameter(&setting_) {}
-  S* GetSetting() override { return &setting_; }
+  // Final: the embedded setting is the one, so a call through this type needs no table look-up.
+  S* GetSetting() final { return &setting_; }
   const S* GetSetting() const noexcept { return &setting_; }
 
  private:

@@ -190,6 +190,17 @@ class YValueSetting : public YValueSettingBase {
     MarkChanged();
     return clamped != old;
   }
+  // SetValue without the table, for an object that is a YValueSetting itself (no subclass), which
+  // the caller has made sure of: the value (a non-finite one ignored) clamped and stored in one
+  // step, as SetValue leaves it.
+  bool SetValueDirect(double value) noexcept {
+    if (!std::isfinite(value)) return false;
+    const double old = LoadRelaxed(*value_);
+    const double clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+    StoreRelaxed(*value_, clamped);
+    MarkChanged();
+    return clamped != old;
+  }
   double GetMinimum() const noexcept { return minimum_; }
   double GetMaximum() const noexcept { return maximum_; }
   void SetRange(double minimum, double maximum);

@@ -325,8 +325,8 @@ void YAudioPluginWithFX::FXSlot::MeterOutput(const float* const* buffers, int32_
   Meter(MeterOut, MeterOutDb, buffers, frames, channels);
 }
 
-void YAudioPluginWithFX::FXSlot::Meter(YRangeParameter& linear, YRangeParameter& decibel, const float* const* buffers,
-                                       int32_t frames, int32_t channels) noexcept {
+void YAudioPluginWithFX::FXSlot::Meter(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
+                                       const float* const* buffers, int32_t frames, int32_t channels) noexcept {
   if (buffers == nullptr || buffers[0] == nullptr || (Host->FXFlags & kFXSlotMeters) == 0) return;
   ShowPeak(linear, decibel, PeakOf(buffers, frames, channels), frames);
 }
@@ -348,11 +348,9 @@ void YAudioPluginWithFX::FXSlot::MeterOutputPeak(float peak, int32_t frames) noe
   if ((Host->FXFlags & kFXSlotMeters) != 0) ShowPeak(MeterOut, MeterOutDb, peak, frames);
 }
 
-void YAudioPluginWithFX::FXSlot::ShowPeak(YRangeParameter& linear, YRangeParameter& decibel, float peak,
-                                          int32_t frames) noexcept {
-  const int32_t n = std::max(frames, 0);
-  Module->SetParameterFalling(linear, std::sqrt(static_cast<double>(peak)), n);
-  Module->SetParameterFallingLinear(decibel, std::log(std::max(static_cast<double>(peak), 1e-10)) * 8.685889638065037, n);
+void YAudioPluginWithFX::FXSlot::ShowPeak(YRangeParameterOf<YValueSetting>& linear,
+                                          YRangeParameterOf<YValueSetting>& decibel, float peak, int32_t frames) noexcept {
+  Module->SetPeakMeters(linear, decibel, static_cast<double>(peak), std::max(frames, 0));
 }
 
 void YAudioPluginWithFX::FXSlot::StorePluginSettings(const YStoreContext& context) {

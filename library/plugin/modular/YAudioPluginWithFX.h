@@ -184,9 +184,10 @@ class YAudioPluginWithFX::FXSlot : public YEventReceiver {
   YRangeParameterOf<YValueSetting> MeterGainReduction;
 
  private:
-  void Meter(YRangeParameter& linear, YRangeParameter& decibel, const float* const* buffers, int32_t frames,
-             int32_t channels) noexcept;
-  void ShowPeak(YRangeParameter& linear, YRangeParameter& decibel, float peak, int32_t frames) noexcept;
+  void Meter(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel,
+             const float* const* buffers, int32_t frames, int32_t channels) noexcept;
+  void ShowPeak(YRangeParameterOf<YValueSetting>& linear, YRangeParameterOf<YValueSetting>& decibel, float peak,
+                int32_t frames) noexcept;
   void DefineMeters();
 
  protected:

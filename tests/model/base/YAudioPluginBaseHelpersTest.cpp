@@ -529,6 +529,39 @@ TEST_F(YAudioPluginBaseMetersTest, TheDecibelMeterHoldsTheDeepestReduction) {
   EXPECT_EQ(meter.GetCurrentValue(), -60.0) << "a full reduction is limited to the range";
 }
 
+// The pair form a slot's meters take must leave both rows exactly as the two single forms do, peak
+// by peak: within the range, above it, silent, NaN, infinite and tiny.
+TEST_F(YAudioPluginBaseMetersTest, ThePeakPairEqualsTheTwoSingleForms) {
+  HelperRig single;
+  single.plugin.meterFallFactor = rig_->plugin.meterFallFactor;
+  single.plugin.meterFallStep = rig_->plugin.meterFallStep;
+  for (HelperRig* rig : {rig_.get(), &single}) rig->law.GetSetting()->SetRange(-60.0, 6.0);
+  struct Step {
+    double peak;
+    int32_t n;
+  };
+  const Step steps[] = {{0.25, 64}, {4.0, 256}, {0.0, 480}, {std::nan(""), 64}, {0.5, 0},
+                        {INFINITY, 32}, {1e-12, 48000}, {0.01, 512}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.peak);
+    for (HelperRig* rig : {rig_.get(), &single}) {
+      rig->level.ClearCurrentChanged();
+      rig->law.ClearCurrentChanged();
+      rig->level.GetSetting()->ClearChanged();
+      rig->law.GetSetting()->ClearChanged();
+    }
+    rig_->plugin.SetPeakMeters(rig_->level, rig_->law, step.peak, step.n);
+    single.plugin.SetParameterFalling(single.level, std::sqrt(step.peak), step.n);
+    single.plugin.SetParameterFallingLinear(single.law, std::log(std::max(step.peak, 1e-10)) * 8.685889638065037, step.n);
+    for (const auto& [pair, one] : {std::pair{&rig_->level, &single.level}, std::pair{&rig_->law, &single.law}}) {
+      EXPECT_EQ(pair->GetCurrentValue(), one->GetCurrentValue());
+      EXPECT_EQ(pair->GetSetting()->GetValue(), one->GetSetting()->GetValue());
+      EXPECT_EQ(pair->WasCurrentChanged(), one->WasCurrentChanged());
+      EXPECT_EQ(pair->GetSetting()->WasChanged(), one->GetSetting()->WasChanged());
+    }
+  }
+}
+
 // ---- long blocks ----
 
 struct LongBlockRun {
