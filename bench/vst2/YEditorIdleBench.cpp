@@ -15,6 +15,7 @@
 #include "gui/system/YWindowSystemModel.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
+#include "plugin/YEditorBenchPlugin.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst2/VST2Interface.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
@@ -45,25 +46,13 @@ class Probe : public YControl {
   int64_t paints = 0;
 };
 
-class IdlePlugin : public YAudioPlugin {
+class IdlePlugin : public YEditorBenchPlugin {
  public:
-  IdlePlugin(YModule* module, YControl* root)
-      : YAudioPlugin(YPluginCreateInfo{module, YString("Idle"), YString()}), root_(root) {
-    multiParameterCount = 0;
-    SetControllerCount(0);
-    channelCount = 2;
-  }
-  bool HasEditor() const override { return true; }
-  YPluginWindowBase* CreatePluginWindow(YControl*, const YString& name, YPluginWindowOperations*& operations) override {
-    YPluginWindowBase* window = YAudioPlugin::CreatePluginWindow(root_, name, operations);
-    window->SetSize({400, 300});
-    probe = new Probe(window);
-    return window;
-  }
+  IdlePlugin(YModule* module, YControl* root) : YEditorBenchPlugin(module, root, "Idle", {400, 300}) {}
   Probe* probe = nullptr;
 
- private:
-  YControl* root_;
+ protected:
+  void FillWindow(YPluginWindowBase& window) override { probe = new Probe(&window); }
 };
 
 // A windows module on the headless system and one open editor embedded into a fake host window.

@@ -6,25 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/YBenchPresetNames.h"
 #include "core/containers/YStringArray.h"
 
 namespace {
 
-std::vector<YString> PresetNames(int64_t n) {
-  static const char* const kWords[] = {"Bass", "lead", "Pad", "Drum", "Kick", "Snäre", "hat", "Vocal", "Äther", "Warm",
-                                       "bright", "Tape", "Room", "Hall", "Plate", "Gate", "Comp", "Glue", "Edge", "Air"};
-  std::mt19937 random(42);
-  std::vector<YString> names;
-  names.reserve(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) {
-    std::string text = kWords[random() % 20];
-    text += ' ';
-    text += kWords[random() % 20];
-    text += ' ' + std::to_string(random() % 1000);
-    names.push_back(YString::FromUTF8(text));
-  }
-  return names;
-}
+std::vector<YString> PresetNames(int64_t n) { return MakePresetNames(n, 42, 1000); }
 
 void StringArraySort(benchmark::State& state) {
   const std::vector<YString> names = PresetNames(state.range(0));

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "core/system/YException.h"
+#include "core/text/YFormat.h"
+#include "core/text/YLogFrequencyText.h"
+#include "core/text/YValueText.h"
 #include "core/threads/YLock.h"
 #include "dsp/filters/YButterworth.h"
 #include "dsp/kit/YSignalKit.h"
@@ -93,7 +96,30 @@ void YSpectrumAnalyzer::BindGraph(YAnalyzerGraph& graph, bool withSmoother) noex
   graph.SetFlags(static_cast<uint8_t>(graph.GetFlags() & ~YGraphObject::kFollowsZoomY));
 }
 
-YSpectrumAnalyzer::~YSpectrumAnalyzer() { DisconnectAll(); }
+YSpectrumAnalyzer::~YSpectrumAnalyzer() {
+  // Off the views' events first, so that none of them reaches the analyzer from here on; then the
+  // views forget it. Nobody can attach any more, and a view's detaching would take a lock the owner
+  // may hold for other reasons while it deletes the analyzer.
+  DisconnectAll();
+  std::vector<YSpectrumAnalyzerView*> views;
+  views.swap(views_);
+  for (YSpectrumAnalyzerView* view : views) view->OnAnalyzerDeleted(*this);
+}
+
+YString FormatFrequencyAxisLabel(double v, const YSpectrumAnalyzerView& view) {
+  (void)view;
+  const double hertz = std::pow(10.0, v);
+  YString text = FormatFrequency(hertz);
+  text += YString("\n");
+  text += FormatFrequencyAsNoteCents(hertz);
+  return text;
+}
+
+YString FormatLevelAxisLabel(double v) {
+  YFormat format(YString("{+0.2} dB"));
+  format.AddDouble(v);
+  return format.GetResult();
+}
 
 // ---- Set-up --------------------------------------------------------------------------------------
 
@@ -380,16 +406,57 @@ void YSpectrumAnalyzer::ApplySmoothingSettings() {
 }
 
 void YSpectrumAnalyzer::AttachView(YSpectrumAnalyzerView* view) {
-  // Under the analyzer's lock: the block feed reads the view count to decide whether it runs.
-  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
-  if (view == nullptr || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
-  views_.push_back(view);
+  if (view == nullptr) return;
+  {
+    YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+    if (std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+  }
+  // Outside the analyzer's lock: the event's list changes under the global lock.
+  view->ViewEvent.AddUniqueCallback(this, &YSpectrumAnalyzer::OnViewEvent);
+  BindSettings(*view);
+  const uint32_t flags = settings.sourceFlags;
+  if ((flags & 0x40) != 0) {
+    view->SetViewFlags(YSpectrumAnalyzerView::kNoteLabels | YSpectrumAnalyzerView::kTwoLineLabels, 0);
+    view->SetExtraLabelFormat(&FormatFrequencyAxisLabel);
+  }
+  if ((flags & 0x08) != 0) {
+    view->SetHorizontalRange(kLogAxisFrom, kLogAxisTo);
+    view->SetLabelFormat(YSpectrumAnalyzerView::kHorizontalAxis, &FormatLogFrequency);
+  }
+  if ((flags & 0x10) != 0) view->SetLabelFormat(YSpectrumAnalyzerView::kFirstValueAxis, &FormatLevelAxisLabel);
+  if ((flags & 0x20) != 0) {
+    view->SetViewFlags(YSpectrumAnalyzerView::kSecondLevelAxis, 0);
+    view->SetLabelFormat(YSpectrumAnalyzerView::kSecondValueAxis, &FormatLevelAxisLabel);
+    if ((settings.displayFlags & 0x40) == 0) view->SetViewFlags(0, YSpectrumAnalyzerView::kSecondLevelGrid);
+  }
+  {
+    // Under the analyzer's lock: the block feed reads the view count to decide whether it runs.
+    YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+    views_.push_back(view);
+  }
+  view->SetColors(viewColors[0], viewColors[1]);
+  view->Refresh();
 }
 
 void YSpectrumAnalyzer::DetachView(YSpectrumAnalyzerView* view) noexcept {
-  YScopedLock hold = YScopedLock::AcquireOptional(lock_);
-  views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+  if (view == nullptr) return;
+  {
+    YScopedLock hold = YScopedLock::AcquireOptional(lock_);
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+  }
+  view->ViewEvent.RemoveReceiver(this);
 }
+
+void YSpectrumAnalyzer::BindSettings(YSpectrumAnalyzerView& view) {
+  view.BindSettings(settings, curveSettings, comparisonSettings, levelColors);
+}
+
+void YSpectrumAnalyzer::OnViewEvent(const YSpectrumViewEventArgs& args) {
+  (void)args;
+  UpdateDisplayLevel();
+}
+
+void YSpectrumAnalyzer::UpdateDisplayLevel() { UpdateViews(); }
 
 YAnalyzerSource& YSpectrumAnalyzer::AddExtraSource(int32_t slot) {
   auto extra = std::make_unique<Extra>();

@@ -193,9 +193,40 @@ struct YSpectrumLevelValues {
   const char* unit = "dB";
 };
 
+class YSpectrumAnalyzer;
+class YSpectrumAnalyzerView;
+
+// The label formats of a graph view: the text of value v on an axis; the extra format (the labels
+// of the pointer's position) also receives the view that asks.
+using YViewLabelFormat = YString (*)(double v);
+using YViewExtraLabelFormat = YString (*)(double v, const YSpectrumAnalyzerView& view);
+
+// The argument of a view's event.
+struct YSpectrumViewEventArgs {
+  void* queue;  // reserved by the event
+  YSpectrumAnalyzerView* view;
+};
+
+// The label of a log-frequency position v (10^v Hz): FormatFrequency's text, a line feed, then
+// FormatFrequencyAsNoteCents' text of the same frequency.
+YString FormatFrequencyAxisLabel(double v, const YSpectrumAnalyzerView& view);
+// A level axis label: v in dB as "{+0.2} dB" writes it ("+3.50 dB").
+YString FormatLevelAxisLabel(double v);
+
 // What the analyzer asks of a view that shows it. The GUI implements it; tests fake it.
 class YSpectrumAnalyzerView {
  public:
+  // Flags of a view that AttachView sets or clears by the analyzer's source flags; what they change
+  // in the drawing is the view's.
+  static constexpr uint32_t kNoteLabels = 0x1;       // the frequency labels name the note too
+  static constexpr uint32_t kTwoLineLabels = 0x2;    // the labels take two lines
+  static constexpr uint32_t kSecondLevelAxis = 0x4;  // the second value axis is shown
+  static constexpr uint32_t kSecondLevelGrid = 0x8;  // ... with its grid lines
+  // The label slots of SetLabelFormat.
+  static constexpr int32_t kHorizontalAxis = 0;
+  static constexpr int32_t kFirstValueAxis = 1;
+  static constexpr int32_t kSecondValueAxis = 2;
+
   YSpectrumAnalyzerView() = default;
   YSpectrumAnalyzerView(const YSpectrumAnalyzerView&) = delete;
   YSpectrumAnalyzerView& operator=(const YSpectrumAnalyzerView&) = delete;
@@ -209,6 +240,38 @@ class YSpectrumAnalyzerView {
   virtual void Refresh() = 0;
   // The sonogram is off: a view that holds its image lets it go.
   virtual void ReleaseSonogramImage() {}
+  // The settings records the view's controls edit: the analyzer's main settings, its curve slots'
+  // and the comparison's display records and its level colours (all kept by the analyzer).
+  virtual void BindSettings(YSpectrumAnalyzerSettings& settings,
+                            std::array<YSpectrumCurveSettings, YSpectrumAnalyzerSettings::kCurveCount>& curves,
+                            YSpectrumCurveSettings& comparison, YLevelColors& levelColors) {
+    (void)settings;
+    (void)curves;
+    (void)comparison;
+    (void)levelColors;
+  }
+  virtual void SetViewFlags(uint32_t set, uint32_t clear) {
+    (void)set;
+    (void)clear;
+  }
+  // The horizontal axis spans from .. to (in the axis' own units).
+  virtual void SetHorizontalRange(double from, double to) {
+    (void)from;
+    (void)to;
+  }
+  // slot kHorizontalAxis, kFirstValueAxis or kSecondValueAxis.
+  virtual void SetLabelFormat(int32_t slot, YViewLabelFormat format) {
+    (void)slot;
+    (void)format;
+  }
+  virtual void SetExtraLabelFormat(YViewExtraLabelFormat format) { (void)format; }
+  // The analyzer the view is attached to is being deleted: the view forgets it and must not detach
+  // from it any more (nor take its lock). Runs on the thread that deletes the analyzer.
+  virtual void OnAnalyzerDeleted(YSpectrumAnalyzer& analyzer) noexcept { (void)analyzer; }
+
+  // Fired by the view before it draws the analyzer's curves: the analyzer brings its displayed
+  // level up to date (UpdateDisplayLevel).
+  YEvent<YSpectrumViewEventArgs> ViewEvent;
 };
 
 class YSpectrumAnalyzer;
@@ -323,9 +386,26 @@ class YSpectrumAnalyzer final : public YSpectralProcessor, public YAnalyzerSlot 
   // The two analysed signals: source A (0) and source B (1).
   [[nodiscard]] YAnalyzerSource& Source(int32_t i) noexcept { return mainSources_[i]; }
 
-  // Views are not owned; a view detaches before it goes. Both take the analyzer's lock.
+  // Views are not owned; a view detaches before it goes. Both take the analyzer's lock (GUI thread;
+  // never under a lock that a set-up takes after the analyzer's). AttachView wires a view once
+  // (null and a listed view change nothing): OnViewEvent on its ViewEvent; BindSettings; by the
+  // source flags: 0x40 the note labels (kNoteLabels, kTwoLineLabels, FormatFrequencyAxisLabel as
+  // the extra format), 0x08 the log-frequency axis (log10(20) .. log10(20000), FormatLogFrequency),
+  // 0x10 the level format on the first value axis, 0x20 kSecondLevelAxis and the level format on
+  // the second (kSecondLevelGrid cleared unless display flag 0x40 is set); then the view is listed,
+  // gets viewColors and is refreshed. A deleted analyzer tells its views (OnAnalyzerDeleted).
   void AttachView(YSpectrumAnalyzerView* view);
   void DetachView(YSpectrumAnalyzerView* view) noexcept;
+  // The settings records handed to the view (YSpectrumAnalyzerView::BindSettings).
+  void BindSettings(YSpectrumAnalyzerView& view);
+  // A view's event: UpdateDisplayLevel.
+  void OnViewEvent(const YSpectrumViewEventArgs& args);
+  // Under the analyzer's lock: the displayed maximum (normalizationLevel) becomes the largest level
+  // of the shown graphs, as UpdateViews computes it.
+  void UpdateDisplayLevel();
+  // The frequency axis of a view of 0x08: 20 Hz to 20 kHz in decimal logarithms.
+  static constexpr double kLogAxisFrom = 1.3010299956639813;
+  static constexpr double kLogAxisTo = 4.301029995663981;
 
   // One more analysed signal (a comparison source): curve slot 0 .. 3 its only curve, below 0 all
   // four.

@@ -35,6 +35,8 @@ class YInlineArray {
 
  public:
   static constexpr int32_t kInlineCount = N;
+  // Appends grow one by one below this count, then by doubling.
+  static constexpr int32_t kGrowthThreshold = N > 2 ? N : 2;
 
   YInlineArray() noexcept = default;
   YInlineArray(const YInlineArray&) = delete;
@@ -51,19 +53,13 @@ class YInlineArray {
   // The caller's count of elements in use, within the capacity.
   void SetCount(int32_t count) noexcept { count_ = count; }
 
-  // Appends one element. The capacity follows the count one by one up to N, then doubles: the index
-  // needed is the count while it is below N, else the count with every bit below its highest set
-  // bit set; when that index is not below the capacity, the capacity becomes the index plus one.
-  // Throws std::bad_alloc with the array unchanged.
+  // Appends one element. The capacity follows the count one by one up to N (at least 2), then
+  // doubles (yarray_detail::GrownCapacity). Throws std::bad_alloc with the array unchanged.
   void Add(const T& item) {
-    int32_t needed = count_;
-    if (needed >= N) {
-      for (int32_t shift = 1; shift < 32; shift *= 2) needed |= needed >> shift;
-    }
-    if (needed >= capacity_) {
-      if (needed == INT32_MAX) throw std::bad_alloc();
-      SetCapacity(needed + 1);
-    }
+    // From 2^30 elements the doubled capacity leaves the 32-bit range.
+    if (count_ >= 0x40000000) throw std::bad_alloc();
+    const int32_t capacity = yarray_detail::GrownCapacity(count_, capacity_, kGrowthThreshold);
+    if (capacity != capacity_) SetCapacity(capacity);
     items_[count_++] = item;
   }
   // The count becomes n (never below 0; the caller keeps n at most the count) and, when that
@@ -73,12 +69,7 @@ class YInlineArray {
     const int32_t count = n < 0 ? 0 : n;
     if (count == count_) return;
     count_ = count;
-    int64_t capacity = count;
-    if (capacity > N) {
-      capacity = 1;
-      while (capacity < count) capacity *= 2;
-    }
-    SetCapacity(static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)));
+    SetCapacity(yarray_detail::ShrunkCapacity(count, N));
   }
 
   // Removes the element at index, the later ones moving down. With YShrink::Yes the capacity then
@@ -90,11 +81,7 @@ class YInlineArray {
     std::memmove(static_cast<void*>(items_ + index), items_ + index + 1, static_cast<size_t>(count_ - index - 1) * sizeof(T));
     --count_;
     if (shrink == YShrink::No) return;
-    int32_t wanted = count_;
-    if (wanted > 2) {
-      wanted = 1;
-      while (wanted < count_) wanted *= 2;
-    }
+    const int32_t wanted = yarray_detail::ShrunkCapacity(count_);
     if (wanted != capacity_) SetCapacity(wanted);
   }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/containers/YPointerArray.h"
 #include "core/containers/YSortedBucket.h"
 
 namespace yobjectmap_detail {
@@ -176,8 +177,8 @@ template <class T>
 int32_t YPairArray<T>::InsertSorted(const Entry& entry) {
   const int32_t index =
       ysortedbucket::SortedInsertIndex(count_, [&](int32_t i) { return CompareKeys(entry.key, entries_[i].key); });
-  const int32_t needed = ysortedbucket::GrownCapacity(count_);
-  if (needed > capacity_) SetCapacity(needed);
+  const int32_t needed = yarray_detail::GrownCapacity(count_, capacity_, kInlineEntries);
+  if (needed != capacity_) SetCapacity(needed);
   if (index < count_) {
     std::memmove(&entries_[index + 1], &entries_[index], static_cast<size_t>(count_ - index) * sizeof(Entry));
   }

@@ -36,11 +36,13 @@ enum class YFreeStorage : uint8_t { No, Yes };
 
 namespace yarray_detail {
 
-// The capacity after an append to an array of count elements, or capacity itself when there is room:
-// 1, 2, 4, 8 and onward by doubling.
-inline int32_t GrownCapacity(int32_t count, int32_t capacity) noexcept {
+// The capacity before one element is added to an array of count elements. threshold is 2, or the
+// inline room when that is larger: below it the index needed is count itself, from it on count with
+// every bit below its highest set bit set, so that the capacity runs 1, 2, 4, 8, ... (threshold 4: 1,
+// 2, 3, 4, 8, ...). capacity itself when the index is below it. Every growing array asks here.
+inline int32_t GrownCapacity(int32_t count, int32_t capacity, int32_t threshold = 2) noexcept {
   uint32_t t = static_cast<uint32_t>(count);
-  if (count >= 2) {
+  if (count >= threshold) {
     t |= t >> 1;
     t |= t >> 2;
     t |= t >> 4;
@@ -51,9 +53,11 @@ inline int32_t GrownCapacity(int32_t count, int32_t capacity) noexcept {
 }
 
 // The capacity kept after a shrinking removal or a truncation to count elements: count itself up to
-// 2, else the smallest power of two not below it.
-inline int32_t ShrunkCapacity(int32_t count) noexcept {
-  if (count <= 2) return count < 0 ? 0 : count;
+// room (2 unless an inline array keeps its own room), else the smallest power of two not below it.
+// Counts beyond 2^30 have no power of two in int32: they keep exactly what they hold.
+inline int32_t ShrunkCapacity(int32_t count, int32_t room = 2) noexcept {
+  if (count <= room) return count < 0 ? 0 : count;
+  if (count > (1 << 30)) return count;
   uint32_t c = 1;
   while (c < static_cast<uint32_t>(count)) c <<= 1;
   return static_cast<int32_t>(c);

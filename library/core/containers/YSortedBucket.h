@@ -1,7 +1,8 @@
-// The rules every small sorted bucket of the framework's hash maps follows (YStringItemArray of
-// YStringMap, YPairArray of YOwnedObjectMap): where an entry is found, where a new one goes, and how
-// the storage grows. Only the key comparison differs between them, so the buckets pass it in as
-// `compare(i)`: the sign of (the key looked for) - (the key of entry i).
+// The search rules every sorted array of the framework follows (the buckets of the hash maps,
+// YStringArray::InsertSorted, YValueList::InsertSorted): where an entry is found and where a new one
+// goes. Only the key comparison differs between them, so the callers pass it in as `compare(i)`: the
+// sign of (the key looked for) - (the key of entry i). Buckets grow by yarray_detail::GrownCapacity
+// with kInlineEntries as the threshold.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,6 @@ namespace ysortedbucket {
 
 // A bucket keeps up to this many entries inside itself before it moves to a heap block.
 inline constexpr int32_t kInlineEntries = 4;
-
-// The capacity a bucket of count entries needs to take one more: count + 1 while that stays inline,
-// then the next power of two above count (8, 16, ...), so an appending bucket reallocates log n times.
-constexpr int32_t GrownCapacity(int32_t count) noexcept {
-  if (count < kInlineEntries) return count + 1;
-  int32_t capacity = 8;
-  while (capacity <= count) capacity *= 2;
-  return capacity;
-}
 
 // Index of an entry among first..last whose key equals the one looked for (halving search), or -1.
 template <class Compare>
@@ -54,9 +46,11 @@ int32_t InsertPosition(int32_t first, int32_t last, Compare compare) noexcept {
   return first;
 }
 
-// The index InsertSorted uses in a bucket of count entries. Up to 7 entries a scan from the front is
-// cheaper than halving; beyond that a key not below the last one (the common appending case) goes
-// straight to the end, anything else is found by halving.
+// The index InsertSorted uses among count sorted entries. Up to 7 entries a scan from the front is
+// cheaper than halving: the first entry not below the new key (an equal one stays after it). Beyond
+// that a key not below the last one (the common appending case) goes to the end, one not above the
+// first to the front; anything else halves [a, b] with entry a below the key and entry b above it
+// until they are neighbours (b is the place), an equal entry met on the way giving its own index.
 template <class Compare>
 int32_t SortedInsertIndex(int32_t count, Compare compare) noexcept {
   if (count <= 7) {
@@ -65,7 +59,20 @@ int32_t SortedInsertIndex(int32_t count, Compare compare) noexcept {
     return index;
   }
   if (compare(count - 1) >= 0) return count;
-  return InsertPosition(0, count - 1, compare);
+  if (compare(0) <= 0) return 0;
+  int32_t a = 0;
+  int32_t b = count - 1;
+  while (b - a > 1) {
+    const int32_t middle = a + (b - a) / 2;
+    const int32_t c = compare(middle);
+    if (c == 0) return middle;
+    if (c > 0) {
+      a = middle;
+    } else {
+      b = middle;
+    }
+  }
+  return b;
 }
 
 }  // namespace ysortedbucket

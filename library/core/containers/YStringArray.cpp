@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/containers/YMergeSort.h"
+#include "core/containers/YSortedBucket.h"
 #include "core/text/YAccentFolding.h"
 #include "core/text/YMatchScore.h"
 
@@ -25,13 +26,7 @@ void YStringArray::Resize(int32_t capacity) {
   capacity_ = capacity;
 }
 
-void YStringArray::Add(const YString& source) {
-  // Copied first: source may be an entry, and growing moves the records.
-  YString copy(source);
-  Resize(yarray_detail::GrownCapacity(count_, capacity_));
-  new (items_ + count_) YString(std::move(copy));
-  ++count_;
-}
+void YStringArray::Add(const YString& source) { InsertAt(count_, source); }
 
 void YStringArray::RemoveAt(int32_t index, YKeep keep, YShrink shrink) {
   if (index < 0 || index >= count_) yarray_detail::ThrowIndexOutOfRange();
@@ -107,25 +102,24 @@ int32_t YStringArray::FindSorted(int32_t first, int32_t last, const YString& tex
   return -1;
 }
 
+int32_t YStringArray::InsertAt(int32_t index, const YString& source) {
+  // Copied first: source may be an entry, and growing moves the records.
+  YString copy(source);
+  Resize(yarray_detail::GrownCapacity(count_, capacity_));
+  if (index < 0) index = 0;
+  if (index > count_) index = count_;
+  // The records are relocatable: the later ones move up as raw bytes.
+  std::memmove(static_cast<void*>(items_ + index + 1), static_cast<const void*>(items_ + index),
+               static_cast<size_t>(count_ - index) * sizeof(YString));
+  new (items_ + index) YString(std::move(copy));
+  ++count_;
+  return index;
+}
+
 int32_t YStringArray::InsertSorted(const YString& text) {
-  int32_t first = 0;
-  int32_t last = count_;
-  while (first < last) {
-    const int32_t middle = first + (last - first) / 2;
-    if (CompareStringsFolded(items_[middle], text) <= 0) {
-      first = middle + 1;
-    } else {
-      last = middle;
-    }
-  }
-  Add(text);
-  // The records are relocatable: the new one moves down to its place as raw bytes.
-  alignas(YString) unsigned char added[sizeof(YString)];
-  std::memcpy(added, static_cast<const void*>(items_ + count_ - 1), sizeof(YString));
-  std::memmove(static_cast<void*>(items_ + first + 1), static_cast<const void*>(items_ + first),
-               static_cast<size_t>(count_ - 1 - first) * sizeof(YString));
-  std::memcpy(static_cast<void*>(items_ + first), added, sizeof(YString));
-  return first;
+  const int32_t index =
+      ysortedbucket::SortedInsertIndex(count_, [&](int32_t i) { return CompareStringsFolded(text, items_[i]); });
+  return InsertAt(index, text);
 }
 
 YString YStringArray::Concatenate() const {

@@ -21,7 +21,9 @@
 class YStringArray {
  public:
   YStringArray() noexcept = default;
-  YStringArray(const YStringArray&) = delete;
+  // A copy of other's strings (a long text shared with other's by its reference count), in storage
+  // that fits the count as Assign gives it. Throws std::bad_alloc.
+  YStringArray(const YStringArray& other) : YStringArray() { Assign(other); }
   YStringArray& operator=(const YStringArray&) = delete;
   YStringArray(YStringArray&& other) noexcept;
   ~YStringArray() { Clear(); }
@@ -34,6 +36,9 @@ class YStringArray {
 
   // Appends a copy (source may be an entry of this array). Throws std::bad_alloc, array unchanged.
   void Add(const YString& source);
+  // Puts a copy of source in at index, clamped to 0 ... count, the later entries moving up; returns
+  // the index used. source may be an entry of this array. Throws std::bad_alloc, array unchanged.
+  int32_t InsertAt(int32_t index, const YString& source);
   // Removes the entry at index. With YKeep::Keep the string is not released: the caller must
   // already have taken over its record's bytes (see TakeAt for the safe form).
   void RemoveAt(int32_t index, YKeep keep, YShrink shrink);
@@ -57,8 +62,10 @@ class YStringArray {
   // Binary search of text among the entries first ... last, which must be in ascending
   // CompareStringsFolded order: the index of an equal entry, or -1 (also for last < first).
   [[nodiscard]] int32_t FindSorted(int32_t first, int32_t last, const YString& text) const noexcept;
-  // Puts a copy of text in at its place in CompareStringsFolded order (after the equal entries) and
-  // returns that index; the entries must be in that order. Throws std::bad_alloc, array unchanged.
+  // Puts a copy of text in at its place in CompareStringsFolded order and returns that index; the
+  // entries must be in that order. The place is ysortedbucket::SortedInsertIndex's: before an equal
+  // entry, except that a text not below the last of 8 or more entries is appended. Throws
+  // std::bad_alloc, array unchanged.
   int32_t InsertSorted(const YString& text);
   // All entries joined without separator.
   [[nodiscard]] YString Concatenate() const;

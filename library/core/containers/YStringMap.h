@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/containers/YPointerArray.h"
 #include "core/containers/YSortedBucket.h"
 #include "core/text/YString.h"
 
@@ -80,7 +81,8 @@ class YStringItemArray {
   int32_t InsertSorted(const YString& key, const Value& value);
   // Inserts at index (clipped to 0..count); returns the index used.
   int32_t InsertAt(int32_t index, const YString& key, const Value& value);
-  void Append(const YString& key, const Value& value) { InsertAt(count_, key, value); }
+  // Appends the entry (InsertAt at the count); returns its index.
+  int32_t Add(const YString& key, const Value& value) { return InsertAt(count_, key, value); }
   // Throws "Index out of range." for a bad index. Unless keep, the value object is deleted; the
   // key is always released. With shrink the storage follows the count (inline again at 4).
   void RemoveAt(int32_t index, bool keep, bool shrink);
@@ -234,7 +236,8 @@ void YStringItemArray<Value>::SetCapacity(int32_t n) {
 template <class Value>
 int32_t YStringItemArray<Value>::InsertAt(int32_t index, const YString& key, const Value& value) {
   const int32_t n = count_;
-  if (ysortedbucket::GrownCapacity(n) > capacity_) SetCapacity(ysortedbucket::GrownCapacity(n));
+  const int32_t grown = yarray_detail::GrownCapacity(n, capacity_, kInlineEntries);
+  if (grown != capacity_) SetCapacity(grown);
   if (index < 0) index = 0;
   if (index > n) index = n;
   Entry fresh{key, value};
@@ -264,11 +267,7 @@ void YStringItemArray<Value>::RemoveAt(int32_t index, bool keep, bool shrink) {
   entries_[count_ - 1].~Entry();
   --count_;
   if (shrink) {
-    int32_t target = count_;
-    if (target > kInlineEntries) {
-      target = 8;
-      while (target < count_) target *= 2;
-    }
+    const int32_t target = yarray_detail::ShrunkCapacity(count_);
     if (target != capacity_) SetCapacity(target);
   }
 }

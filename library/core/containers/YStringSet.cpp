@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/containers/YPointerArray.h"
 #include "core/system/YException.h"
 #include "core/text/YAccentFolding.h"
 #include "core/text/YString.h"
@@ -45,8 +46,7 @@ const char* YStringSet::StoreText(const YString& text) {
     std::unique_ptr<char[]> block(new char[kBlockSize]);
     if (blockCount_ == blockCapacity_) {
       // The next power of two above the block count.
-      int32_t capacity = 1;
-      while (capacity <= blockCount_) capacity *= 2;
+      const int32_t capacity = yarray_detail::GrownCapacity(blockCount_, blockCapacity_);
       std::unique_ptr<char*[]> grown(new char*[static_cast<size_t>(capacity)]);
       for (int32_t i = 0; i < blockCount_; ++i) grown[i] = blocks_[i];
       delete[] blocks_;

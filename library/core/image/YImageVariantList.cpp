@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/containers/YPointerArray.h"
 #include "core/containers/YSortedBucket.h"
 #include "core/files/YFile.h"
 #include "core/image/YImageEntry.h"
@@ -31,8 +32,8 @@ YImageEntry* FindInRegistries(const YString& name, YImageRegistry* registry) noe
 
 template <class Array>
 void GrowForOneMore(Array& array) {
-  const int32_t capacity = ysortedbucket::GrownCapacity(array.Count());
-  if (capacity > array.Capacity()) array.SetCapacity(capacity);
+  const int32_t capacity = yarray_detail::GrownCapacity(array.Count(), array.Capacity(), ysortedbucket::kInlineEntries);
+  if (capacity != array.Capacity()) array.SetCapacity(capacity);
 }
 
 }  // namespace

@@ -201,10 +201,11 @@ void YResourceLibrary::BuildResourceList() {
 }
 
 void YResourceLibrary::BuildEntries() {
-  YXMLItem& list = GetSubitem(YString("resources"));
-  const YString resourceName("resource");
-  for (YXMLItem* item = list.GetFirstSubitem(); item != nullptr; item = item->GetNext()) {
-    if (CompareStringMapKeys(item->GetName(), resourceName) != 0) continue;
+  // Every child whose name begins with "resource" is one: libraries write "resource" alone or
+  // followed by the id ("resourcebuttonimagenormal"), and entries are found by "id" either way.
+  YXMLSubitemIterator items(GetSubitem(YString("resources")), YString("resource"));
+  while (items.NextWithPrefix()) {
+    YXMLItem* item = items.GetCurrent();
     const YString id = item->GetRequiredAttribute(AttributeName(0)).ToString();
     const int64_t compressed = item->HasAttribute(AttributeName(1)) ? item->GetAttribute().ToInt64() : 0;
     const int32_t size = item->GetRequiredAttribute(AttributeName(2)).ToInt32();

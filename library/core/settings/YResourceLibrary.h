@@ -1,6 +1,7 @@
 // YResourceLibrary: a named collection of resources (style descriptions, images, font files) kept in
 // one data block and described by a settings tree: the library item itself, whose subitem
-// "resources" holds one "resource" item ("id", "compressed", "size", "offset") per resource.
+// "resources" holds one item per resource ("id", "compressed", "size", "offset"), named "resource"
+// or anything beginning with it ("resourceknobimage").
 //
 // The stored form: three 32-bit little-endian values (reserved 0, definition size D, data size N),
 // D bytes of the definition tree as YXMLItem::SaveToStream writes it, then the N data bytes.

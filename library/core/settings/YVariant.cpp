@@ -474,6 +474,28 @@ double YVariant::ToDouble() const noexcept {
   }
 }
 
+bool YVariant::ToFiniteDouble(double& value) const noexcept {
+  if (type_ == kVariantString) {
+    // Spaces, a sign and a point may come before the first digit; anything else is no number.
+    const int32_t n = text_.Length();
+    const auto at = [&](int32_t k) -> uint32_t {
+      return text_.Is8Bit() ? static_cast<uint8_t>(text_.Data8()[k]) : static_cast<uint32_t>(text_.Data16()[k]);
+    };
+    int32_t i = 0;
+    while (i < n && at(i) == ' ') ++i;
+    if (i < n && (at(i) == '-' || at(i) == '+')) ++i;
+    if (i < n && at(i) == '.') ++i;
+    if (i >= n || at(i) < '0' || at(i) > '9') return false;
+  } else if (type_ != kVariantInt64 && type_ != kVariantInt32 && type_ != kVariantInt16 && type_ != kVariantInt8 &&
+             type_ != kVariantFloat && type_ != kVariantDouble) {
+    return false;
+  }
+  const double read = ToDouble();
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
 float YVariant::ToFloat() const noexcept {
   switch (type_) {
     case kVariantInt64: return static_cast<float>(value_.i64);

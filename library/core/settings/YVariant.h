@@ -109,6 +109,10 @@ class YVariant {
   int64_t ToInt64() const noexcept;
   float ToFloat() const noexcept;
   double ToDouble() const noexcept;
+  // The value as a finite number, for values read back from a stored state: false (value
+  // untouched) for NaN, an infinity, a buffer, or a text that does not start as a decimal number
+  // (ToDouble reads "nan" and "inf" as 0).
+  bool ToFiniteDouble(double& value) const noexcept;
   // Integers in decimal, float with six decimals, double with up to twelve significant digits,
   // buffers as "$" + Base64 of the stored bytes.
   YString ToString() const;

@@ -293,6 +293,11 @@ class YXMLItem {
   // order: folded, ASCII case ignored; a missing attribute sorts as empty text). The items stay the
   // same objects. A value that cannot be shown as text throws before anything moves.
   void SortSubitems(const YString& attributeName);
+  // Reorders the subitems by element name (CompareRangeNoCase over the whole names), stably and in
+  // place: neighbours are exchanged in passes forward and backward until a pass exchanges none, so
+  // a list that is already sorted costs one pass and a reversed one n^2 / 2 comparisons. Fewer than
+  // two subitems change nothing. The items stay the same objects; nothing is allocated.
+  void SortSubitemsByName() noexcept;
   // Moves the subitem at index from so that it ends up at index to: to 0 or below makes it the
   // first subitem, to at or past the last index the last one. Equal indices, fewer than two
   // subitems or a from outside the list change nothing. The items stay the same objects.
@@ -334,6 +339,8 @@ class YXMLItem {
   // Destroys every item of a chain linked by next, with their subtrees, returning them to the pool.
   static void DestroyChain(YXMLItem* first) noexcept;
   void LinkLast(YXMLItem* item) noexcept;
+  // Exchanges the subitem item with the one after it (which must exist).
+  void SwapWithNext(YXMLItem* item) noexcept;
   void Unlink(YXMLItem* item) noexcept;
   // Appends deep copies of source's subitems to this (empty) scratch root.
   void CopySubitemsFrom(const YXMLItem& source);
@@ -407,3 +414,11 @@ class YXMLTreeWalker {
 // (GetAttributeText with an empty default) under the folded, ASCII case-insensitive comparison;
 // negative, 0 or positive.
 int32_t CompareXMLItemsByAttribute(const YString& attributeName, const YXMLItem& a, const YXMLItem& b);
+
+// The order of the "Name" attributes of a and b (CompareXMLItemsByAttribute): a missing one reads as
+// empty text and so sorts first. A value that cannot be shown as text throws.
+int32_t CompareNameAttributes(const YXMLItem& a, const YXMLItem& b);
+
+// Sorts count item pointers stably by CompareNameAttributes. Every name is read before anything
+// moves, so a value that cannot be shown as text throws with the pointers as they were.
+void SortItemsByNameAttribute(YXMLItem** items, int32_t count);

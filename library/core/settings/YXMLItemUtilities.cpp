@@ -52,6 +52,73 @@ void YXMLItem::SortSubitems(const YString& attributeName) {
   subitems_.last = previous;
 }
 
+int32_t CompareNameAttributes(const YXMLItem& a, const YXMLItem& b) { return CompareXMLItemsByAttribute(YString("Name"), a, b); }
+
+void SortItemsByNameAttribute(YXMLItem** items, int32_t count) {
+  if (count < 2) return;
+  // The comparison may throw, and a merge sort cannot stop half-way without losing pointers: the
+  // names are read first, each once, and only the finished order is written back.
+  struct Entry {
+    YString name;
+    YXMLItem* item;
+  };
+  const YHashedName name(YString("Name"));
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) entries.push_back(Entry{items[i]->GetAttributeText(name, YString()), items[i]});
+  MergeSortArray(entries.data(), count,
+                 [](const Entry& right, const Entry& left) { return CompareStringsFolded(left.name, right.name) > 0; });
+  for (int32_t i = 0; i < count; ++i) items[i] = entries[static_cast<size_t>(i)].item;
+}
+
+void YXMLItem::SwapWithNext(YXMLItem* item) noexcept {
+  YXMLItem* next = item->next_;
+  YXMLItem* before = item->previous_;
+  YXMLItem* after = next->next_;
+  if (before != nullptr) {
+    before->next_ = next;
+  } else {
+    subitems_.first = next;
+  }
+  next->previous_ = before;
+  next->next_ = item;
+  item->previous_ = next;
+  item->next_ = after;
+  if (after != nullptr) {
+    after->previous_ = item;
+  } else {
+    subitems_.last = item;
+  }
+}
+
+void YXMLItem::SortSubitemsByName() noexcept {
+  if (subitems_.count < 2) return;
+  for (;;) {
+    bool swapped = false;
+    // Forward: a larger name keeps moving toward the end.
+    for (YXMLItem* item = subitems_.first->next_; item != nullptr; item = item->next_) {
+      YXMLItem* previous = item->previous_;
+      if (CompareStringsFolded(previous->name_, item->name_) > 0) {
+        SwapWithNext(previous);
+        swapped = true;
+        item = previous;
+      }
+    }
+    if (!swapped) return;
+    swapped = false;
+    // Backward: a smaller name keeps moving toward the front.
+    for (YXMLItem* item = subitems_.last->previous_; item != nullptr; item = item->previous_) {
+      YXMLItem* next = item->next_;
+      if (CompareStringsFolded(item->name_, next->name_) > 0) {
+        SwapWithNext(item);
+        swapped = true;
+        item = next;
+      }
+    }
+    if (!swapped) return;
+  }
+}
+
 void YXMLItem::MoveSubitem(int32_t from, int32_t to) noexcept {
   if (from == to || subitems_.count < 2 || from < 0 || from >= subitems_.count) return;
   YXMLItem* item = subitems_.first;

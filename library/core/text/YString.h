@@ -396,6 +396,8 @@ class YString : public YStringStorage<60> {
   void TrimLeft();
   void TrimRight();
   void RemoveWhitespace();
+  // Removes every unit that is not an ASCII letter or digit (a name fit for a file or a key).
+  void KeepAlphanumeric();
   // Removes count units at start and puts text in their place. start is clipped to 0 ... length and
   // count to what follows start (a negative count removes nothing), so any range is safe. A result
   // longer than kMaxLength throws "The text is too long." and leaves the string unchanged.

@@ -195,6 +195,18 @@ void YString::RemoveWhitespace() {
   SetLength(kept);
 }
 
+void YString::KeepAlphanumeric() {
+  MakeUnique();
+  char16_t* text = WritableData();
+  int32_t kept = 0;
+  for (int32_t i = 0; i < length_; ++i) {
+    const char16_t unit = text[i];
+    if ((unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9'))
+      text[kept++] = unit;
+  }
+  SetLength(kept);
+}
+
 void YString::Filter(const YCharacterFilter& filter) {
   MakeUnique();
   char16_t* text = WritableData();

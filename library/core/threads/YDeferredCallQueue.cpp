@@ -62,7 +62,7 @@ YDeferredCallQueue& GetDeferredCallQueue() noexcept {
 void YDeferredCallQueue::Add(YEventSource* entry) {
   YGlobalLockGuard hold;
   const int32_t count = entries_.Count();
-  const int32_t capacity = yevent_detail::GrownCapacity(count, entries_.Capacity(), kInlineEntries);
+  const int32_t capacity = yarray_detail::GrownCapacity(count, entries_.Capacity(), kInlineEntries);
   if (capacity != entries_.Capacity()) entries_.SetCapacity(capacity);
   entries_[count] = entry;
   entries_.SetCount(count + 1);
@@ -87,7 +87,7 @@ void YDeferredCallQueue::RemoveAt(int32_t index, YShrink shrink) {
   YGlobalLockGuard hold;
   if (index < 0 || index >= entries_.Count()) yarray_detail::ThrowIndexOutOfRange();
   RemoveIndex(index);
-  if (shrink == YShrink::Yes) entries_.SetCapacity(yevent_detail::ShrunkCapacity(entries_.Count(), kInlineEntries));
+  if (shrink == YShrink::Yes) entries_.SetCapacity(yarray_detail::ShrunkCapacity(entries_.Count(), kInlineEntries));
 }
 
 void YDeferredCallQueue::Flush() {

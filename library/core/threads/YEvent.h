@@ -198,8 +198,8 @@ class YEvent final : public YEventBase {
     std::memcpy(static_cast<void*>(&argument), &queue, sizeof(queue));
     const int32_t count = pending_.Count();
     // 1, 2, then powers of two: a single pending argument stays inside the event.
-    const int32_t needed = count == 0 ? 1 : count == 1 ? 2 : static_cast<int32_t>(NextPowerAbove(count));
-    if (needed > pending_.Capacity()) pending_.SetCapacity(needed);
+    const int32_t needed = yarray_detail::GrownCapacity(count, pending_.Capacity(), decltype(pending_)::kGrowthThreshold);
+    if (needed != pending_.Capacity()) pending_.SetCapacity(needed);
     pending_[count] = argument;
     pending_.SetCount(count + 1);
     try {
@@ -237,11 +237,6 @@ class YEvent final : public YEventBase {
     void (R::*typed)(const T&);
     std::memcpy(&typed, method.bytes, sizeof(typed));
     (static_cast<R*>(receiver)->*typed)(*static_cast<const T*>(argument));
-  }
-  static uint32_t NextPowerAbove(int32_t count) noexcept {
-    uint32_t p = 1;
-    while (p <= static_cast<uint32_t>(count)) p <<= 1;
-    return p;
   }
   int32_t PendingCountUnlocked() const noexcept override { return pending_.Count(); }
   void DropPendingUnlocked() noexcept override { pending_.SetCount(0); }

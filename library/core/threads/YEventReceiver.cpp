@@ -23,7 +23,7 @@ void YEventReceiver::AddSource(YEventSource* source) {
   const int32_t count = sources_.Count();
   for (int32_t i = 0; i < count; ++i)
     if (sources_[i] == source) return;
-  const int32_t capacity = yevent_detail::GrownCapacity(count, sources_.Capacity(), kInlineSources);
+  const int32_t capacity = yarray_detail::GrownCapacity(count, sources_.Capacity(), kInlineSources);
   if (capacity != sources_.Capacity()) sources_.SetCapacity(capacity);
   sources_[count] = source;
   sources_.SetCount(count + 1);
@@ -38,7 +38,7 @@ void YEventReceiver::RemoveSource(YEventSource* source) noexcept {
                  static_cast<size_t>(count - i - 1) * sizeof(YEventSource*));
     sources_.SetCount(count - 1);
     try {
-      sources_.SetCapacity(yevent_detail::ShrunkCapacity(count - 1, kInlineSources));
+      sources_.SetCapacity(yarray_detail::ShrunkCapacity(count - 1, kInlineSources));
     } catch (const std::bad_alloc&) {
       // Keeping the larger block is harmless; only the saving is lost.
     }

@@ -94,28 +94,3 @@ class YEventReceiver {
   std::atomic<uint32_t> removedCalls_{0};
 };
 
-namespace yevent_detail {
-
-// The capacity after appending to count elements of an array with `room` inline elements: one more
-// at a time inside the room, then powers of two.
-inline int32_t GrownCapacity(int32_t count, int32_t capacity, int32_t room) noexcept {
-  uint32_t index = static_cast<uint32_t>(count);
-  if (count >= room) {
-    index |= index >> 1;
-    index |= index >> 2;
-    index |= index >> 4;
-    index |= index >> 8;
-    index |= index >> 16;
-  }
-  return static_cast<int32_t>(index) >= capacity ? static_cast<int32_t>(index) + 1 : capacity;
-}
-
-// The capacity kept by a shrinking removal: the count inside the room, else its next power of two.
-inline int32_t ShrunkCapacity(int32_t count, int32_t room) noexcept {
-  if (count <= room) return count;
-  uint32_t c = 1;
-  while (c < static_cast<uint32_t>(count)) c <<= 1;
-  return static_cast<int32_t>(c);
-}
-
-}  // namespace yevent_detail

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/containers/YSortedBucket.h"
 #include "core/text/YFormat.h"
 #include "core/text/YValueText.h"
 
@@ -109,6 +110,23 @@ void YValueList::AddItem(YCaptionRef caption, double position, int8_t tickLevel)
   item->TickLevel = tickLevel;
   YScopedLock hold(lock_);
   items_.push_back(std::move(item));
+}
+
+int32_t YValueList::InsertSorted(YCaptionRef caption, double position, int8_t tickLevel) {
+  // Within the tolerance two positions are one place on the scale.
+  constexpr double kTolerance = 1e-10;
+  auto item = std::make_unique<YValueListItem>();
+  item->Caption = std::move(caption);
+  item->Position = position;
+  item->TickLevel = tickLevel;
+  YScopedLock hold(lock_);
+  const int32_t index = ysortedbucket::SortedInsertIndex(Count(), [&](int32_t i) {
+    const double existing = items_[static_cast<size_t>(i)]->Position;
+    if (std::fabs(existing - position) <= kTolerance) return 0;
+    return existing < position - kTolerance ? 1 : -1;
+  });
+  items_.insert(items_.begin() + index, std::move(item));
+  return index;
 }
 
 void YValueList::Clear() {

@@ -131,6 +131,11 @@ class YValueList {
   [[nodiscard]] const YValueListItem& operator[](int32_t i) const noexcept { return *items_[static_cast<size_t>(i)]; }
   // Appends an entry; an owner's own scale is built with these, in ascending position.
   void AddItem(YCaptionRef caption, double position, int8_t tickLevel);
+  // Puts an entry in at its place in ascending position and returns its index; the entries must be
+  // in that order. Positions within 1e-10 of each other count as equal, and the place is
+  // ysortedbucket::SortedInsertIndex's: before an equal entry, except that a position not below the
+  // last of 8 or more entries is appended.
+  int32_t InsertSorted(YCaptionRef caption, double position, int8_t tickLevel);
   void Clear();
 
   // ---- builders: each replaces the entries, with (l1, l2, step) = SplitTickInterval(major) ----

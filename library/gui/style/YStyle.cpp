@@ -6,14 +6,27 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/files/YFile.h"
+#include "core/files/YFileFilter.h"
+#include "core/settings/YResourceLibrary.h"
+#include "core/settings/YXMLAttribute.h"
 #include "core/system/YException.h"
+#include "core/system/YSystem.h"
+#include "core/text/YKeywordSets.h"
 #include "core/text/YString.h"
+#include "core/containers/YStringArray.h"
+#include "gui/system/YWindows.h"
+#include "gui/system/YWindowSystem.h"
+#include "gui/system/YWindowsModule.h"
+#include "gui/text/YFormattedTextSize.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/lists/YListBox.h"
+#include "gui/controls/lists/YListControl.h"
 #include "gui/controls/menus/YMenuBar.h"
 #include "gui/controls/values/YParameterControl.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/controls/buttons/YCheckBox.h"
+#include "gui/controls/panels/YSplitter.h"
 #include "gui/controls/panels/YTabSet.h"
 #include "gui/controls/buttons/YProgressBar.h"
 #include "gui/controls/lists/YScrollBar.h"
@@ -37,40 +50,211 @@ constexpr int32_t kProgressBarColor = 2;
 
 // Halves go to the even neighbour (the default rounding mode), as every style length is rounded.
 int32_t ScaleLength(int32_t length, double factor) noexcept {
-  if (std::fabs(factor - 1.0) <= 0.01) return length;
+  if (std::fabs(factor - 1.0) < 0.01) return length;
   return Clamp32(std::nearbyint(static_cast<double>(length) * factor));
 }
 
+// How a metric of the definition is scaled when it is read: by the size factor across, by the size
+// factor down, or not at all.
+enum class MetricAxis : uint8_t { None, X, Y };
+
+struct MetricDefault {
+  int32_t value;
+  MetricAxis axis;
+};
+
+constexpr MetricAxis X = MetricAxis::X;
+constexpr MetricAxis Y = MetricAxis::Y;
+constexpr MetricAxis N = MetricAxis::None;
+// By metric number; the names are YFormattedTextSize::StyleMetricNames().
+constexpr MetricDefault kMetricDefaults[YStyle::kMetricCount] = {
+    {4, X},   {2, N},   {2, X},   {0, N},   {1, N},   {8, X},   {1, X},    {0, X},   {14, N},  {8, N},
+    {14, N},  {8, N},   {12, N},  {12, N},  {0, N},   {4, N},   {4, N},    {0, N},   {16, X},  {16, Y},
+    {48, X},  {48, Y},  {6, Y},   {6, X},   {3, X},   {3, X},   {255, N},  {128, N}, {255, N}, {0, N},
+    {0, N},   {0, N},   {0, N},   {32, N},  {40, N},  {200, N}, {50, N},   {0, N},   {70, N},  {35, N},
+    {140, N}, {230, N}, {25, N},  {255, N}, {255, N}, {255, N}, {255, N},  {0, N},   {0, N},   {0, N}};
+
+constexpr int32_t kMetricDefLayoutSpace = 4;
+constexpr int32_t kMetricWindowBorderSizeX = 24;
+constexpr int32_t kMetricWindowBorderSizeY = 25;
+constexpr int32_t kMetricNoColor2ForTextAndShapes = 26;
+// A "Resize" beyond this is no size a screen can show; like a missing or broken one it counts as 1.
+constexpr double kLargestResize = 10.0;
+
+uint32_t Largest(YColor c) noexcept { return std::max({(c >> 16) & 255u, (c >> 8) & 255u, c & 255u}); }
+
+YColor WithAlpha(YColor colour, uint32_t alpha) noexcept { return (colour & 0x00FFFFFFu) | (alpha & 255u) << 24; }
+
+// over blended onto colour: colour's alpha kept, each channel moved towards over's by over's alpha.
+YColor BlendOver(YColor over, YColor colour) noexcept {
+  const uint32_t a = over >> 24;
+  if (a == 255) return (colour & 0xFF000000u) | (over & 0x00FFFFFFu);
+  if (a == 0) return colour;
+  YColor result = colour & 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t c = (colour >> shift) & 255u, x = (over >> shift) & 255u;
+    result |= ((c * (255 - a) + x * a) >> 8) << shift;
+  }
+  return result;
+}
+
+YColor FromHSV(YColor colour, uint32_t hue, uint32_t saturation, uint32_t value) noexcept {
+  ConvertHSVToRGB(colour, static_cast<uint8_t>(hue), static_cast<uint8_t>(saturation), static_cast<uint8_t>(value));
+  return colour;
+}
+
+// The attribute name of the definition, matched as the tree matches names (ASCII case ignored).
+const YXMLAttribute* FindSetting(const YXMLItem& item, const char* name) {
+  return item.FindAttribute(YHashedName(YString(name)));
+}
+
+int32_t ReadInteger(const YXMLItem& item, const char* name, int32_t absent) {
+  const YXMLAttribute* attribute = FindSetting(item, name);
+  return attribute != nullptr ? attribute->GetValue().ToInt32() : absent;
+}
+
+bool ReadSwitch(const YXMLItem& item, const char* name) { return (ReadInteger(item, name, 0) & 0xFF) != 0; }
+
+float ReadFloat(const YXMLItem& item, const char* name, float absent) {
+  const YXMLAttribute* attribute = FindSetting(item, name);
+  return attribute != nullptr ? attribute->GetValue().ToFloat() : absent;
+}
+
+// The screen scale of the window system the style's windows open on; 1 with none running.
+double ScreenScale() noexcept {
+  YWindows* windows = YWindows::Get();
+  const double scale = windows != nullptr ? windows->GetWindowSystem().GetSystemScale() : 1.0;
+  return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
+// Lengths are summed in 64 bits and saturated: a border from the user's file may be any number.
+YRect InsideBorders(YSize size, YSize borders) noexcept {
+  return {borders.width, borders.height, Clamp32(int64_t{size.width} - 1 - borders.width),
+          Clamp32(int64_t{size.height} - 1 - borders.height)};
+}
+
+int32_t WithBorders(int32_t length, int64_t borders) noexcept { return Clamp32(int64_t{length} + borders); }
+
 }  // namespace
 
-YStyle* YStyle::GetStyleForWindow(YControl&) noexcept { return this; }
-void YStyle::PrepareControl(YControl&) {}
-void YStyle::ForgetControl(YControl&) noexcept {}
+YStyle::~YStyle() = default;
 
-YSize YStyle::GetLayoutBorder(const YControl&) const { return {}; }
-YSize YStyle::GetCollapsedSize(const YControl&) const { return {}; }
-
-bool YStyle::IsInTitleBar(const YControl&, YPoint) const { return false; }
-
-void YStyle::GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const {
-  const YSize size = control.GetSize();
-  frame = {0, 0, size.width - 1, size.height - 1};
-  inner = frame;
+const YStyleClassInfo& YStyle::GetClassInfo() const {
+  static const YStyleClassInfo info{"YStyle", "The base of the styles: frameless, without looks", "", 1, 0};
+  return info;
 }
 
-YSize YStyle::GetMinimumFrameSize(const YControl&) const { return {}; }
-int32_t YStyle::GetOuterLength(const YControl&, int32_t, int32_t innerLength) const { return innerLength; }
-int32_t YStyle::GetInnerLength(const YControl&, int32_t, int32_t outerLength) const { return outerLength; }
-YSize YStyle::GetOuterSize(const YControl&, YSize contentSize) const { return contentSize; }
+YStyle* YStyle::GetStyleForWindow(YControl&) noexcept { return this; }
+void YStyle::AttachCaptionPanel(YControl&) {}
+void YStyle::DetachCaptionPanel(YControl&) noexcept {}
+int32_t YStyle::HandleControlEvent(YControl&, YInputEvent&) { return 0; }
+YStyleCursor* YStyle::GetCursor(int32_t, const YControl&, uint8_t) { return nullptr; }
+YControl* YStyle::GetCaptionPanel(YControl&) { return nullptr; }
+YSize YStyle::GetKindBorders(int32_t, int32_t) const { return {}; }
+int32_t YStyle::GetCaptionHeight(int32_t, int32_t, bool) const { return 0; }
+
+// ---- frame geometry ----
+
+// A native window's borders are the definition's; a style that has read none draws windows
+// frameless.
+YSize YStyle::GetBorders(const YControl& control, int32_t variant) const {
+  if (control.HasFlag(YControlFlag::NativeWindow)) {
+    return loaded_ ? YSize{metrics_[kMetricWindowBorderSizeX], metrics_[kMetricWindowBorderSizeY]} : YSize{};
+  }
+  return GetKindBorders(control.GetControlType(), variant);
+}
+
+YSize YStyle::GetMinimumSize(const YControl& control) const {
+  const int32_t kind = control.GetControlType();
+  return kind >= 0 && kind < kStyleKindCount ? minimumSizes_[kind] : YSize{};
+}
+
+YSize YStyle::GetFrameExtent(const YControl& control) const {
+  const int32_t kind = control.GetControlType();
+  if (control.GetCaptionType() != 0)
+    return {0, GetCaptionHeight(kind, control.GetCaptionType(), control.HasFlag(YControlFlag::NativeWindow))};
+  return {0, WithBorders(0, 2 * int64_t{GetKindBorders(kind, 1).height})};
+}
+
+bool YStyle::IsInCaption(const YControl& control, YPoint point) const {
+  const int32_t kind = control.GetControlType();
+  const int32_t height = control.GetCaptionType() != 0 ? GetCaptionHeight(kind, control.GetCaptionType(), false)
+                                                       : GetKindBorders(kind, 1).height;
+  return point.y < height;
+}
+
+void YStyle::AdjustRectForCaption(const YControl& control, YRect& rectangle) const {
+  if (control.GetCaptionType() == 0) return;
+  rectangle.top = GetCaptionHeight(control.GetControlType(), control.GetCaptionType(),
+                                   control.HasFlag(YControlFlag::NativeWindow));
+}
+
+// A collapsed control keeps its size for when it opens again; the frame is laid out at that size.
+void YStyle::GetClientRects(const YControl& control, YRect& frame, YRect& content) const {
+  const YSize size = control.GetSize();
+  frame = InsideBorders(size, GetBorders(control, 0));
+  AdjustRectForCaption(control, frame);
+  content = InsideBorders(size, GetBorders(control, 1));
+  AdjustRectForCaption(control, content);
+}
+
+YSize YStyle::GetFrameOverhang(const YControl& control) const {
+  const int32_t kind = control.GetControlType();
+  if (kind < 0 || kind >= kStyleKindCount) return {};
+  const YSize borders = GetBorders(control, 0);
+  return {WithBorders(0, std::max<int64_t>(0, -2 * int64_t{borders.width})),
+          WithBorders(0, std::max<int64_t>(0, -2 * int64_t{borders.height}))};
+}
+
+int32_t YStyle::GetOuterLength(const YControl& control, int32_t axis, int32_t innerLength) const {
+  const YSize borders = GetBorders(control, 0);
+  return WithBorders(innerLength, 2 * int64_t{axis != 0 ? borders.height : borders.width});
+}
+
+int32_t YStyle::GetInnerLength(const YControl& control, int32_t axis, int32_t outerLength) const {
+  const YSize borders = GetBorders(control, 0);
+  return WithBorders(outerLength, -2 * int64_t{axis != 0 ? borders.height : borders.width});
+}
+
+YSize YStyle::GetSizeForContent(const YControl& control, YSize contentSize, int32_t variant) const {
+  const YSize borders = GetBorders(control, variant);
+  const int32_t width = WithBorders(contentSize.width, 2 * int64_t{borders.width});
+  if (control.GetCaptionType() != 0) {
+    const int32_t caption = GetCaptionHeight(control.GetControlType(), control.GetCaptionType(),
+                                             control.HasFlag(YControlFlag::NativeWindow));
+    return {width, WithBorders(contentSize.height, int64_t{caption} + borders.height)};
+  }
+  return {width, WithBorders(contentSize.height, 2 * int64_t{borders.height})};
+}
+
+void YStyle::CollapseControl(YControl& control) {
+  control.SetCollapsedSize({control.GetCollapsedSize().width, 0});
+}
+
+void YStyle::SetKindMinimumSize(int32_t kind, YSize size) noexcept {
+  if (kind >= 0 && kind < kStyleKindCount) minimumSizes_[kind] = size;
+}
+
+// ---- scaling ----
 
 void YStyle::SetResizeFactor(double factor) noexcept {
-  if (std::isfinite(factor) && factor > 0.0) resizeFactor_ = factor;
+  if (!std::isfinite(factor) || factor <= 0.0) return;
+  resizeFactor_ = factor;
+  sizeFactor_ = factor * screenScale_;
 }
 
-int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
-int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, resizeFactor_); }
+// The file is the user's: a size no screen can show (or no number at all) is the normal size.
+void YStyle::ApplyResize(double resize) noexcept {
+  if (!std::isfinite(resize) || resize < 0.1 || resize > kLargestResize) resize = 1.0;
+  resizeFactor_ = resize;
+  screenScale_ = ScreenScale();
+  sizeFactor_ = resizeFactor_ * screenScale_;
+}
 
-void YStyle::BeforePaint(YControl&) {}
+int32_t YStyle::ScaleX(int32_t length) const noexcept { return ScaleLength(length, sizeFactor_); }
+int32_t YStyle::ScaleY(int32_t length) const noexcept { return ScaleLength(length, sizeFactor_); }
+
+void YStyle::UpdateInversion(YControl&) {}
 bool YStyle::PaintFrame(YControl& control, YDrawer& drawer) {
   const int32_t type = control.GetControlType();
   if (type == YScrollBar::kHorizontalType || type == YScrollBar::kVerticalType) {
@@ -225,9 +409,16 @@ void YStyle::PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, 
   drawer.Rectangle(rectangle, GetColor(3, &tabSet, state), kDrawCopy);
 }
 
+// ---- splitters ----
+
+void YStyle::PaintSplitter(YSplitter& splitter, YDrawer& drawer, const YRect& band, int32_t, bool active) {
+  if (band.IsEmpty()) return;
+  drawer.FillRectangle(band, GetColor(active ? 2 : 3, &splitter, splitter.GetPaintState()), kDrawCopy);
+}
+
 // ---- list rows ----
 
-void YStyle::PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current) {
+void YStyle::PaintListItem(YListControl& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current) {
   const uint8_t state = list.GetPaintState();
   if ((rowState & YListItem::kSelected) != 0)
     drawer.FillRectangle(rectangle, GetColor(2, &list, state), kDrawCopy);
@@ -235,7 +426,7 @@ void YStyle::PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectang
     drawer.Rectangle(rectangle, GetColor(3, &list, state), kDrawCopy);
 }
 
-void YStyle::PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle) {
+void YStyle::PaintControlCheckBoxIcon(YListControl& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle) {
   if (rectangle.IsEmpty()) return;
   const uint8_t state = list.GetPaintState();
   drawer.Rectangle(rectangle, GetColor(3, &list, state), kDrawCopy);
@@ -244,6 +435,32 @@ void YStyle::PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t 
   YRect mark{rectangle.left + 2, rectangle.top + 2, rectangle.right - 2, rectangle.bottom - 2};
   if (check == 2) mark.top = mark.top + (mark.bottom - mark.top) / 2;
   if (!mark.IsEmpty()) drawer.FillRectangle(mark, GetColor(1, &list, state), kDrawCopy);
+}
+
+// ---- tree rows ----
+
+void YStyle::PaintTreeExpander(YListControl& control, YDrawer& drawer, const YRect& rectangle, YPoint centre,
+                               bool open) {
+  if (rectangle.IsEmpty()) return;
+  const uint8_t state = control.GetPaintState();
+  drawer.Rectangle(rectangle, GetColor(3, &control, state), kDrawCopy);
+  // The sign keeps 2 pixels from the outline, so that it reads as a sign and not as a cross of the box.
+  const YColor sign = GetColor(1, &control, state);
+  const int32_t left = rectangle.left + 2, right = rectangle.right - 2;
+  const int32_t top = rectangle.top + 2, bottom = rectangle.bottom - 2;
+  if (left <= right) drawer.FillRectangle({left, centre.y, right, centre.y}, sign, kDrawCopy);
+  if (!open && top <= bottom) drawer.FillRectangle({centre.x, top, centre.x, bottom}, sign, kDrawCopy);
+}
+
+void YStyle::PaintTreeLine(YListControl& control, YDrawer& drawer, YPoint from, YPoint to) {
+  const YColor colour = GetColor(3, &control, control.GetPaintState());
+  // Connectors are straight: one pixel column or row, both ends included.
+  if (from.x == to.x || from.y == to.y) {
+    drawer.FillRectangle({std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)},
+                         colour, kDrawCopy);
+    return;
+  }
+  drawer.Line(from, to, YLineStyle{colour, 1, kDrawCopy});
 }
 
 void YStyle::PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer) {
@@ -257,40 +474,49 @@ void YStyle::PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer) {
                                         : YRect{0, bar.GetThumbFirst(), extent.width - 1, bar.GetThumbLast()};
   drawer.FillRectangle(knob, GetColor(2, &bar, state), kDrawCopy);
 }
-YFont* YStyle::GetFont(int32_t, const YControl*) { return nullptr; }
-YColor YStyle::ScaleAlphaByState(YColor colour, uint8_t state) const noexcept {
-  float alpha = static_cast<float>(colour >> 24);
-  if ((state & 1) == 0) alpha *= stateFactors_[0];
-  if ((state & 2) != 0) alpha *= stateFactors_[1];
-  if ((state & 4) != 0) alpha *= stateFactors_[2];
-  if ((state & 8) != 0) alpha *= stateFactors_[3];
+// Fonts have no face until a definition names them; a painter asked for one before then draws
+// no text rather than text in a face nobody chose.
+YFont* YStyle::GetFont(int32_t number, const YControl* control) {
+  if (!loaded_ || number < 0 || number >= kBaseFontCount) return nullptr;
+  YFont& font = baseFonts_[number];
+  font.upperCase = enableUpperCase_ && (control == nullptr || control->HasFlag(YControlFlag::UpperCaseText));
+  return &font;
+}
+
+// The factors grouped as (disabled x highlighted) x (focused x clicked), in single precision, so
+// that every style gives one state the same alpha to the bit.
+YColor YStyle::StateAdjusted(YColor colour, uint8_t state) const noexcept {
+  const float disabled = (state & 1) != 0 ? 1.0f : stateFactors_[0];
+  const float focused = (state & 2) != 0 ? stateFactors_[1] : 1.0f;
+  const float highlighted = (state & 4) != 0 ? stateFactors_[2] : 1.0f;
+  const float clicked = (state & 8) != 0 ? stateFactors_[3] : 1.0f;
+  const float alpha = (disabled * highlighted) * (focused * clicked) * static_cast<float>(colour >> 24);
   const uint32_t scaled = !(alpha > 0.0f) ? 0u : alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha);
-  return (colour & 0x00FFFFFFu) | (scaled << 24);
+  return WithAlpha(colour, scaled);
 }
 
 YColor YStyle::GetColor(int32_t number, const YControl* control, uint8_t state) {
-  if (control != nullptr && DrawsInverted(*control)) number += 5;
+  if (control != nullptr && IsInverted(*control, state)) number += 5;
   if (number < 0 || number >= kPaintColorCount) return 0;
   const YColor colour = paintColors_[number];
-  return control != nullptr ? ScaleAlphaByState(colour, state) : colour;
+  return control != nullptr ? StateAdjusted(colour, state) : colour;
 }
 
 YColor YStyle::AdjustColor(YColor colour, const YControl* control, uint8_t state) {
-  const bool inverted = control != nullptr && DrawsInverted(*control);
-  if (control != nullptr) colour = ScaleAlphaByState(colour, state);
-  const auto largest = [](YColor c) noexcept {
-    return std::max({(c >> 16) & 255u, (c >> 8) & 255u, c & 255u});
-  };
-  const bool light = largest(paintColors_[1]) >= 129;
+  const bool inverted = control != nullptr && IsInverted(*control, state);
+  if (control != nullptr) colour = StateAdjusted(colour, state);
+  const bool light = Largest(paintColors_[1]) >= 129;
   const int32_t reference = light != inverted ? 255 : 0;
-  if (std::abs(static_cast<int32_t>(largest(colour)) - reference) < 140) return colour;
+  if (std::abs(static_cast<int32_t>(Largest(colour)) - reference) < 140) return colour;
   uint8_t hue, saturation, value;
   ConvertRGBToHSV(colour, hue, saturation, value);
   ConvertHSVToRGB(colour, hue, std::min<uint8_t>(saturation, 128), reference == 255 ? 255 : 96);
   return colour;
 }
 
-bool YStyle::DrawsInverted(const YControl& control) const { return control.HasFlag(YControlFlag::Inverted); }
+bool YStyle::IsInverted(const YControl& control, uint8_t) const {
+  return control.HasFlag(YControlFlag::Inverted) != control.HasFlag(YControlFlag::InvertColors);
+}
 
 void YStyle::SetPaintColor(int32_t number, YColor colour) noexcept {
   if (number >= 0 && number < kPaintColorCount) paintColors_[number] = colour;
@@ -327,39 +553,229 @@ YBitmap& YStyle::GetBaseBitmap(int32_t number) noexcept {
 }
 
 int32_t YStyle::GetMetric(int32_t number) {
+  if (loaded_) return number >= 0 && number < kMetricCount ? metrics_[number] : 0;
   if (number == kMetricAutoColorInvertLimit) return 128;
   if (number == kMetricAutoColorInvertPhysical) return 255;
   if (number == kMetricTabSetLeftSize || number == kMetricTabSetRightSize) return 12;
+  if (number == YSplitter::kMetricHSplitterSize || number == YSplitter::kMetricVSplitterSize)
+    return YSplitter::kDefaultSplitterSize;
   return 0;
 }
 const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }
+
+// ---- colourised shape colours ----
+
+YColor YStyle::TintValueColor(const YControl& control, int32_t colorize, int32_t alpha, bool alwaysAlpha) {
+  YColor colour = GetColor(1, &control, control.GetPaintState());
+  if (colorize < 0) colorize = GetMetric(kMetricValueButtonColorize);
+  uint8_t h, s, v;
+  if (colorize > 0) {
+    ConvertRGBToHSV(colour, h, s, v);
+    colour = FromHSV(colour, h, std::max<uint32_t>(s, 64), std::max<uint32_t>(v, 64));
+    const YColor main = mainColors_[3];
+    YColor tint = WithAlpha(main, (((main >> 24) + 1) * (static_cast<uint32_t>(colorize) & 255u)) >> 8);
+    ConvertRGBToHSV(tint, h, s, v);
+    tint = FromHSV(tint, h, s, Largest(colour));
+    colour = BlendOver(tint, colour);
+  }
+  const YColor background = control.GetBackgroundColor();
+  if ((background >> 24) != 0) {
+    uint8_t sc;
+    ConvertRGBToHSV(colour, h, sc, v);
+    ConvertRGBToHSV(background, h, s, v);
+    const YColor tone = FromHSV(background, h, ((s + 1u) * sc) >> 8, Largest(colour));
+    colour = BlendOver(tone, colour);
+  }
+  if (alpha != 0 || alwaysAlpha) {
+    const uint32_t d = static_cast<uint32_t>(alpha < 0 ? GetMetric(kMetricValueButtonAlpha) : alpha) & 255u;
+    colour = WithAlpha(colour, (((colour >> 24) + 1) * d) >> 8);
+  }
+  return colour;
+}
+
 YColor YStyle::GetValueControlColor(const YParameterControl& control) {
-  const YColor colour = GetColor(1, &control, control.GetPaintState());
-  const int32_t p = control.GetValueBarAlpha();
-  if (p == 0) return colour;
-  const uint32_t d = static_cast<uint32_t>(p < 0 ? GetMetric(kMetricValueButtonAlpha) : p) & 0xFF;
-  const uint32_t alpha = (((colour >> 24) + 1) * d) >> 8;
-  return (colour & 0x00FFFFFFu) | alpha << 24;
+  return TintValueColor(control, control.GetValueBarColorize(), control.GetValueBarAlpha(), false);
 }
+
 YColor YStyle::GetSelectorColor(const YSelector& selector) {
-  const YColor colour = GetColor(1, &selector, selector.GetPaintState());
-  const int32_t p = selector.GetSelectionAlpha();
-  const uint32_t d = static_cast<uint32_t>(p < 0 ? GetMetric(kMetricValueButtonAlpha) : p) & 0xFF;
-  const uint32_t alpha = (((colour >> 24) + 1) * d) >> 8;
-  return (colour & 0x00FFFFFFu) | alpha << 24;
+  return TintValueColor(selector, selector.GetSelectionColorize(), selector.GetSelectionAlpha(), true);
 }
-const YBitmap* YStyle::GetStyleRecord(int32_t, const YControl*, uint8_t) { return nullptr; }
-uint8_t YStyle::GetTextShadowAlpha(const YControl&) { return 0; }
 
-bool YStyle::MatchesSettings(const YXMLItem&) const { return false; }
-void YStyle::LoadSettings(const YXMLItem&) {}
-void YStyle::StoreSettings(YXMLItem&) const {}
-void YStyle::LoadDefinition(std::shared_ptr<YResourceLibrary>) {}
+YColor YStyle::GetBarMeterColor(const YControl& control) {
+  YColor colour = GetColor(1, &control, control.GetPaintState());
+  const uint32_t g = static_cast<uint32_t>(GetMetric(kMetricBarMeterColorize));
+  if (g == 0) return colour;
+  uint8_t h, s, v;
+  ConvertRGBToHSV(colour, h, s, v);
+  const uint32_t lightness = static_cast<uint32_t>(std::clamp(GetMetric(kMetricBarMeterMinLightness), 0, 255));
+  colour = FromHSV(colour, h, std::max<uint32_t>(s, 64), std::max<uint32_t>(v, lightness));
+  const YColor main = mainColors_[0];
+  YColor tint = WithAlpha(main, ((g & 255u) * ((main >> 24) + 1)) >> 8);
+  ConvertRGBToHSV(tint, h, s, v);
+  tint = FromHSV(tint, h, s, Largest(colour));
+  return BlendOver(tint, colour);
+}
 
-void YStyle::Initialise(YWindowsModule* module) { module_ = module; }
+const YBitmap* YStyle::GetMessageBitmap(int32_t) { return nullptr; }
 
-YStyle* YStyle::Clone() const {
+uint8_t YStyle::GetTextShadowAlpha(const YControl& control) {
+  const int32_t kind = control.GetControlType();
+  return kind >= 0 && kind < kStyleKindCount ? textShadowAlphas_[kind] : 0;
+}
+
+// ---- resources ----
+
+YStyle* YStyle::CloneStyle() const {
   throw YException(YString("Service \"Clone style\" is not implemented."), kErrorNotImplemented);
+}
+
+YResourceLibrary& YStyle::GetResources() const {
+  if (resources_ == nullptr) throw YException(YString("Style resources have not been loaded."));
+  return *resources_;
+}
+
+// The old library goes first, so that a failure leaves no stale definition behind.
+void YStyle::LoadResources(YStream& stream) {
+  resources_.reset();
+  resourcesSupplied_ = false;
+  auto library = std::make_shared<YResourceLibrary>();
+  library->LoadFromStream(stream);
+  resources_ = std::move(library);
+}
+
+void YStyle::AdoptResources(std::shared_ptr<YResourceLibrary> library) {
+  resources_ = std::move(library);
+  resourcesSupplied_ = true;
+}
+
+void YStyle::WriteResources(YStream& stream) { GetResources().SaveToStream(stream); }
+
+void YStyle::LoadDefaultResources() {
+  try {
+    YResourceEntry* entry = GetSystem().GetResourceLibrary().GetResource(YString("ystyle"));
+    LoadResources(*entry->OpenStream());
+  } catch (const YException&) {
+    ApplySettings(YXMLItem());
+  }
+}
+
+YString YStyle::GetStylesFolder() const {
+  if (!GetStylesFolderSetting().IsEmpty()) return GetStylesFolderSetting();
+  const YWindowsModule* owner = GetModule();
+  return owner != nullptr ? YFile::GetParentPath(owner->GetLibraryPath()) : YString();
+}
+
+void YStyle::ListStyleNames(YStringArray& names) {
+  YFileFilterList filters(YListedFiles::kRegularOnly);
+  filters.Add(YString("Styles"), YString("ystyle"));
+  YStringArray files;
+  YFile::GetFileList(false, true, YString(), GetStylesFolder(), false, files, &filters);
+  files.Sort();
+  for (int32_t i = 0; i < files.Count(); ++i) names.Add(YFile::GetNameWithoutExtension(files[i]));
+}
+
+void YStyle::ReadMainColors(const YXMLItem& element, YColor colours[5]) {
+  char name[] = "MainColor0";
+  for (int32_t i = 0; i < kMainColorCount; ++i) {
+    name[9] = static_cast<char>('0' + i);
+    if (const YXMLAttribute* attribute = FindSetting(element, name)) {
+      colours[i] = ParseColorHex(YString().AssignVariantText(attribute->GetValue()));
+    } else {
+      colours[i] = i < 4 ? 0xFF7F7F7Fu : colours[3] & 0x00FFFFFFu;
+    }
+  }
+}
+
+YColor YStyle::GetConfiguredMainColor(int32_t index) const noexcept {
+  return index >= 0 && index < kMainColorCount ? configuredMainColors_[index] : 0;
+}
+
+void YStyle::Load(YWindowsModule* owner) {
+  YStyleInterface::Load(owner);
+  if (resources_ == nullptr) LoadDefaultResources();
+  YResourceLibrary& root = GetResources();
+  invertColors_ = ReadSwitch(root, "InvertColors");
+  enableUpperCase_ = ReadSwitch(root, "EnableUpperCase");
+
+  ReadMainColors(root, mainColors_);
+  std::copy(std::begin(mainColors_), std::end(mainColors_), configuredMainColors_);
+  if (invertColors_) {
+    for (YColor& colour : mainColors_) {
+      const uint32_t largest = Largest(colour);
+      YColor inverted = colour & 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = (colour >> shift) & 255u;
+        inverted |= (largest == 0 ? 255u : c * (255 - largest) / largest) << shift;
+      }
+      colour = inverted;
+    }
+  }
+
+  double resize = 1.0;
+  if (const YXMLAttribute* attribute = FindSetting(root, "Resize")) resize = attribute->GetValue().ToDouble();
+  ApplyResize(resize);
+
+  for (int32_t kind = 0; kind < 3; ++kind) minimumSizes_[kind] = {};
+
+  const YKeywordSet<kMetricCount>& names = YFormattedTextSize::StyleMetricNames();
+  for (int32_t i = 0; i < kMetricCount; ++i) {
+    const int32_t value = ReadInteger(root, names.Key(i), kMetricDefaults[i].value);
+    switch (kMetricDefaults[i].axis) {
+      case MetricAxis::X: metrics_[i] = ScaleX(value); break;
+      case MetricAxis::Y: metrics_[i] = ScaleY(value); break;
+      case MetricAxis::None: metrics_[i] = value; break;
+    }
+  }
+  metrics_[kMetricDefLayoutSpace] = Clamp32(int64_t{metrics_[kMetricDefLayoutSpace]} + ScaleX(2) - 2);
+  if (metrics_[kMetricAutoColorInvertLimit] == 0) metrics_[kMetricAutoColorInvertLimit] = 128;
+  loaded_ = true;
+
+  ReadColorTable(root);
+
+  YXMLItem& rendering = root.GetSubitem(YString("contentrendering"));
+  for (int32_t kind = 0; kind < kStyleKindCount; ++kind) {
+    const YXMLItem& element = rendering.GetSubitem(YString(gControlTypeKeywords.Key(kind)));
+    textShadowAlphas_[kind] = static_cast<uint8_t>(ReadInteger(element, "textshadowalpha", 0) & 0xFF);
+  }
+}
+
+// The text and shape colours are the light and the dark form of main colour 2; the signal colours
+// take the light form's brightness, and 128 on bright backgrounds.
+void YStyle::ReadColorTable(YXMLItem& root) {
+  YColor text, inverted;
+  if (metrics_[kMetricNoColor2ForTextAndShapes] != 0) {
+    text = 0xFFFFFFFFu;
+    inverted = 0xFF000000u;
+  } else {
+    const YColor primary = mainColors_[2];
+    const uint32_t largest = Largest(primary);
+    const uint32_t target = largest < 128 ? 255 : 0;
+    YColor extreme = primary & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const uint32_t b = (primary >> shift) & 255u;
+      extreme |= (largest > 0 ? b * target / largest : target) << shift;
+    }
+    text = largest >= 128 ? primary : extreme;
+    inverted = largest >= 128 ? extreme : primary;
+  }
+  paintColors_[0] = paintColors_[1] = text;
+  paintColors_[5] = paintColors_[6] = inverted;
+  const uint32_t reference = Largest(text);
+
+  const YXMLItem& colours = root.GetSubitem(YString("colors"));
+  static const char* const kSignalNames[3] = {"red", "green", "blue"};
+  for (int32_t i = 2; i <= 4; ++i) {
+    const YXMLAttribute* attribute = FindSetting(colours, kSignalNames[i - 2]);
+    const YColor c = ParseColorHex(attribute != nullptr ? YString().AssignVariantText(attribute->GetValue()) : YString());
+    uint8_t h, s, v;
+    ConvertRGBToHSV(c, h, s, v);
+    paintColors_[i] = FromHSV(c, h, s, reference);
+    paintColors_[i + 5] = FromHSV(c, h, s, 128);
+  }
+  stateFactors_[0] = ReadFloat(colours, "disabledalpha", 1.0f);
+  stateFactors_[1] = ReadFloat(colours, "focusedalpha", 1.0f);
+  stateFactors_[2] = ReadFloat(colours, "highlightedalpha", 1.0f);
+  stateFactors_[3] = ReadFloat(colours, "clickedalpha", 1.0f);
 }
 
 YColor YStyle::GetMainColor(int32_t index) const noexcept {
@@ -370,22 +786,7 @@ void YStyle::SetMainColor(int32_t index, YColor colour) noexcept {
   if (index >= 0 && index < kMainColorCount) mainColors_[index] = colour;
 }
 
-YColor YStyle::GetTranslucentMainColor() const noexcept {
+YColor YStyle::GetSelectionColor() const noexcept {
   const YColor colour = mainColors_[kMainColorCount - 1];
-  const uint32_t alpha = ((colour >> 24) * 128 + 128) >> 8;
-  return (colour & 0x00FFFFFFu) | (alpha << 24);
-}
-
-uint8_t YStyle::GetContentRendering(const YControl& control) const noexcept {
-  const int32_t type = control.GetControlType();
-  return type >= 0 && type < kControlTypeCount ? contentRendering_[type] : 0;
-}
-
-void YStyle::SetContentRendering(int32_t controlType, uint8_t rendering) noexcept {
-  if (controlType >= 0 && controlType < kControlTypeCount) contentRendering_[controlType] = rendering;
-}
-
-void YStyle::GetValuePair(int32_t& first, int32_t& second) const {
-  first = 0;
-  second = 0;
+  return WithAlpha(colour, ((colour >> 24) * 128 + 128) >> 8);
 }

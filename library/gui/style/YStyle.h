@@ -1,14 +1,20 @@
 // YStyle: how controls look and measure. Every window reads its style through YControl::GetStyle:
-// the window's own, else the windows module's global one. This base is frameless: a control's outer
-// extent is its inner one, it has no borders and no title area, and it keeps nothing per control.
-// Textured and vector styles derive from it and answer these operations for real.
+// the window's own, else the windows module's global one. The base owns the style's resource
+// library and reads its definition (Load) into the look data every style shares: the colour table,
+// the 50 metrics, the size factor and the text-shadow alphas. Its frame geometry comes from two
+// per-kind hooks (GetKindBorders, GetCaptionHeight) that are 0 here, so the base itself is
+// frameless: a control's outer extent is its inner one and it has no caption area. Textured and
+// vector styles derive from it and answer these operations for real.
 //
 //   YStyle style;
-//   window.SetStyle(&style);               // the window lays itself out again
-//   int32_t w = style.ScaleX(120);         // 120 at a resize factor of 1, 180 at 1.5
+//   style.AdoptResources(library);         // the definition tree, "ystyle" at its root
+//   style.Load(module);                    // colours, metrics and size factor read
+//   int32_t w = style.ScaleX(120);         // 120 at a size factor of 1, 180 at 1.5
 //
-// GUI thread only. The style does not own the controls it is asked about; ForgetControl is its cue
-// to drop anything it keeps for one.
+// Until the first Load the base answers as a frameless style without looks (no fonts, metrics
+// with their built-in defaults, an opaque white colour table). GUI thread only. The style does not
+// own the controls it is asked about; DetachCaptionPanel is its cue to drop anything it keeps for
+// one.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +27,16 @@
 #include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
 #include "core/text/YString.h"
+#include "gui/style/YStyleCursor.h"
+#include "gui/style/YStyleInterface.h"
 
 class YCheckBox;
 class YControl;
 class YParameterControl;
 class YScrollBar;
 class YSelector;
-class YListBox;
+class YSplitter;
+class YListControl;
 class YMenuBar;
 class YTabSet;
 class YDrawer;
@@ -40,36 +49,67 @@ class YKnob;
 
 struct YStyleFrame;
 
-class YStyle {
+class YStyle : public YStyleInterface {
  public:
   // No module, an empty name, empty per-control-kind entries, fonts without a face, the standard
-  // icon table of empty masks, empty bitmaps and a scale of 1. Throws std::bad_alloc only.
+  // icon table of empty masks, empty bitmaps, no resources and a size factor of 1. Throws
+  // std::bad_alloc only.
   YStyle();
   YStyle(const YStyle&) = delete;
   YStyle& operator=(const YStyle&) = delete;
-  virtual ~YStyle() = default;
+  ~YStyle() override;
 
-  // The style object that serves window (a style may hand out per-window copies); this one.
-  virtual YStyle* GetStyleForWindow(YControl& window) noexcept;
-  // Prepares a control before it is measured or its appearance updated.
-  virtual void PrepareControl(YControl& control);
-  // Drops what the style keeps for control (it is being unrealized or destroyed).
-  virtual void ForgetControl(YControl& control) noexcept;
+  const YStyleClassInfo& GetClassInfo() const override;
+  // Frees the current library first, then reads a new one from stream; when that fails the new
+  // library is dropped too and the exception passes on: the style is left without resources.
+  void LoadResources(YStream& stream) override;
+  YStyle* GetStyleForWindow(YControl& window) noexcept override;
+  // Frees the current library and takes library; the resources count as supplied from outside.
+  void AdoptResources(std::shared_ptr<YResourceLibrary> library) override;
+  // The resource library in its stored form; throws as GetResources without one.
+  void WriteResources(YStream& stream) override;
+  // The styles folder when set, else the folder of the owner module's library file.
+  YString GetStylesFolder() const override;
+  // The style files ("ystyle") of GetStylesFolder, sorted, each as its name without folder and
+  // extension.
+  void ListStyleNames(YStringArray& names) override;
+  // Reads the definition (GetResources' tree; LoadDefaultResources first without one): the
+  // switches "InvertColors" and "EnableUpperCase", the main colours, "Resize" (below 0.1, above 10
+  // or not a number: 1) and the size factor, the 50 metrics scaled by their axis, the colour table
+  // and state alphas from "colors", and the text-shadow alphas from "contentrendering". Throws
+  // YException "Style resources have not been loaded." when there is still no library; what was
+  // read before a failure stays.
+  void Load(YWindowsModule* owner) override;
 
-  virtual YSize GetLayoutBorder(const YControl& control) const;
-  // Width 0 and the height of the title area: none in a frameless style.
-  virtual YSize GetCollapsedSize(const YControl& control) const;
-  // True when point (window coordinates) lies in the title bar of control's window, where a press
-  // starts a move: above the title-bar height of its control and caption type. A frameless style
-  // has no title bar.
-  virtual bool IsInTitleBar(const YControl& control, YPoint point) const;
-  // The frame and inner rectangles of control at its current size, in its own coordinates.
-  virtual void GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const;
-  virtual YSize GetMinimumFrameSize(const YControl& control) const;
-  // Outer length from inner (axis 0 x, 1 y) and back: equal without a frame.
-  virtual int32_t GetOuterLength(const YControl& control, int32_t axis, int32_t innerLength) const;
-  virtual int32_t GetInnerLength(const YControl& control, int32_t axis, int32_t outerLength) const;
-  virtual YSize GetOuterSize(const YControl& control, YSize contentSize) const;
+  // The minimum size of control's style kind; (0, 0) for kinds outside the 25.
+  YSize GetMinimumSize(const YControl& control) const override;
+  // (0, caption height) with a caption type, else (0, twice the vertical content border).
+  YSize GetFrameExtent(const YControl& control) const override;
+  // True when point.y lies above the caption height (with a caption type) or the vertical content
+  // border (without).
+  bool IsInCaption(const YControl& control, YPoint point) const override;
+  // The frame rectangle inside the frame borders and the content rectangle inside the content
+  // borders (a native window's borders for both), each below the caption. A collapsed control
+  // measures at the size it keeps for when it opens again.
+  void GetClientRects(const YControl& control, YRect& frame, YRect& content) const override;
+  // How far negative frame borders draw outside the control; (0, 0) for kinds outside the 25.
+  YSize GetFrameOverhang(const YControl& control) const override;
+  // Outer length from inner (axis 0 x, 1 y) and back: twice the frame border apart.
+  int32_t GetOuterLength(const YControl& control, int32_t axis, int32_t innerLength) const override;
+  int32_t GetInnerLength(const YControl& control, int32_t axis, int32_t outerLength) const override;
+  // contentSize with the borders of variant on both sides, and the caption height (plus one
+  // vertical border) instead of the vertical borders for a control with a caption type.
+  YSize GetSizeForContent(const YControl& control, YSize contentSize, int32_t variant) const override;
+  // With a caption type, rectangle's top becomes the caption height.
+  void AdjustRectForCaption(const YControl& control, YRect& rectangle) const override;
+  // The collapsed extent of control becomes 0 high (its kept size stays for when it opens).
+  void CollapseControl(YControl& control) override;
+  // None in the base.
+  YControl* GetCaptionPanel(YControl& control) override;
+  // The borders of a style kind (variant 0 the frame, 1 the content) and the caption height of a
+  // kind and caption type: the look hooks of derived styles, 0 in the base.
+  virtual YSize GetKindBorders(int32_t kind, int32_t variant) const;
+  virtual int32_t GetCaptionHeight(int32_t kind, int32_t captionType, bool withoutTopBorder) const;
   // The frame record for a style frame type and frame kind (YControl's), or null: a frame
   // without a caption. The base style draws no frames.
   virtual const YStyleFrame* GetFrameRecord(int32_t frameType, int32_t frameKind) const {
@@ -78,29 +118,17 @@ class YStyle {
     return nullptr;
   }
 
-  // The factor every style length is scaled by (the user's zoom of the GUI).
+  // The user's zoom of the GUI ("Resize"). Setting it makes the size factor the factor times the
+  // screen scale the last Load found (1 before). Non-finite or non-positive factors are refused
+  // (the factor stays): they would turn every length into garbage.
   double GetResizeFactor() const noexcept { return resizeFactor_; }
-  // Non-finite or non-positive factors are refused (the factor stays): they would turn every
-  // length into garbage.
   void SetResizeFactor(double factor) noexcept;
-  // length x factor, rounded to nearest; unchanged within 0.01 of 1 so that a factor that is 1 up
-  // to rounding keeps pixel-exact layouts.
-  int32_t ScaleX(int32_t length) const noexcept;
-  int32_t ScaleY(int32_t length) const noexcept;
-
- private:
-  double resizeFactor_ = 1.0;
-
- public:
-  // ---- display scale ----
-  // The variant of this style for the display scale of window's monitor. Styles that draw from
-  // textures hand out a clone per scale; this one serves every scale itself.
-  virtual YStyle* GetScaledStyle(YControl& window) noexcept {
-    (void)window;
-    return this;
-  }
-  // The display scale this style variant draws at (1.0 at 100 %).
-  virtual double GetScaleFactor() const noexcept { return 1.0; }
+  // length x the size factor, rounded half to even and saturated; unchanged while the factor lies
+  // within 0.01 of 1, so that a factor that is 1 up to rounding keeps pixel-exact layouts.
+  int32_t ScaleX(int32_t length) const noexcept override;
+  int32_t ScaleY(int32_t length) const noexcept override;
+  // The size factor: resize factor x screen scale.
+  double GetScale() const noexcept override { return sizeFactor_; }
 
   // ---- painting look-ups ----
   // What painters ask about one control in one paint state (YControl::GetPaintState bits). This
@@ -110,30 +138,38 @@ class YStyle {
   // times the state factors of a given control (the disabled factor while paint-state bit 1 is
   // clear, the factors of bits 2, 4 and 8 while set; all 1 until a style loads them).
  public:
-  // Told before control is painted, each paint.
-  virtual void BeforePaint(YControl& control);
+  // Told before control is painted, each paint; the base keeps control's inversion as it is.
+  void UpdateInversion(YControl& control) override;
   // Paints control's frame through drawer (control coordinates); true: the content is painted too.
   // The base draws no frame; it fills a "button" with its "colorize" colour (when that is not
   // transparent) and a "progressbar" from the left with colour 2 as far as its normalized value,
   // clipped to 0..1.
-  virtual bool PaintFrame(YControl& control, YDrawer& drawer);
-  virtual YFont* GetFont(int32_t number, const YControl* control);
-  // Colour number of the paint table (0 for a number outside it; 5 to 9 are the inverted ones).
-  virtual YColor GetColor(int32_t number, const YControl* control, uint8_t state);
-  // colour with its alpha scaled as GetColor scales it, then kept readable on the style's
+  bool PaintFrame(YControl& control, YDrawer& drawer) override;
+  // Font number (0 to 7) with its upper-case flag set from "EnableUpperCase" and, for a control,
+  // the control's own upper-case flag; null for other numbers and until the first Load.
+  YFont* GetFont(int32_t number, const YControl* control) override;
+  // Colour number of the paint table (0 for a number outside it; 5 to 9 are the inverted ones):
+  // without a control the entry itself; for a control drawn inverted the entry 5 further, and its
+  // alpha times the state factor (YControl::GetPaintState bits): trunc of (fd x fh) x (ff x fc) x a
+  // in single precision, clamped to 0..255, with fd the disabled alpha while bit 1 is clear and
+  // ff, fh, fc the focused, highlighted and clicked alphas while bits 2, 4 and 8 are set (1 else).
+  YColor GetColor(int32_t number, const YControl* control, uint8_t state) override;
+  // colour with its alpha scaled by the state factor, then kept readable on the style's
   // background: the reference is 255 when colour 1 is light (largest component 129 or more) and the
   // control not drawn inverted, or dark and drawn inverted, else 0; a colour whose largest
   // component lies 140 or more from it is recoloured in byte HSV with saturation at most 128 and
   // value 255 (reference 255) or 96 (reference 0).
-  virtual YColor AdjustColor(YColor colour, const YControl* control, uint8_t state);
-  // True when control is drawn inverted (its Inverted flag in the base).
-  virtual bool DrawsInverted(const YControl& control) const;
+  YColor AdjustColor(YColor colour, const YControl* control, uint8_t state) override;
+  // True when control is drawn inverted: its Inverted flag exclusive-or its InvertColors switch.
+  // The base does not look at state.
+  virtual bool IsInverted(const YControl& control, uint8_t state) const;
   static constexpr int32_t kPaintColorCount = 10;
   // Setting a number outside 0 to 9 changes nothing.
   void SetPaintColor(int32_t number, YColor colour) noexcept;
   // The alpha factors of the paint states, in the order disabled, bit 2, bit 4, bit 8.
   void SetStateFactors(float disabled, float bit2, float bit4, float bit8) noexcept;
-  // The base answers the bright-background threshold and its rule (kMetric... below); 0 otherwise.
+  // The base answers the bright-background threshold and its rule, the tab set's side sizes and the
+  // splitter's divider bands (YSplitter::kMetric...) with their defaults; 0 otherwise.
   static constexpr int32_t kMetricLayoutSpacing = 4;            // pixels between laid-out controls
   static constexpr int32_t kMetricGridColumns = 5;
   static constexpr int32_t kMetricTabSetLeftSize = 12;     // "TabSetLeftSize", 12
@@ -141,38 +177,46 @@ class YStyle {
   static constexpr int32_t kMetricTabSetOverlapSize = 14;  // "TabSetOverlapSize", 0
   static constexpr int32_t kMetricAutoColorInvertLimit = 27;     // "AutoColorInvertLimit", 128
   static constexpr int32_t kMetricAutoColorInvertPhysical = 28;  // "AutoColorInvertPhysical", 255
-  virtual int32_t GetMetric(int32_t number);
+  // Until the first Load the built-in answers above; afterwards the loaded metric. 0 outside the
+  // 50 either way.
+  int32_t GetMetric(int32_t number) override;
   static constexpr int32_t kMetricValueButtonAlpha = 36;     // "ValueButtonAlpha"
   static constexpr int32_t kMetricValueButtonColorize = 37;  // "ValueButtonColorize"
-  // The colour of a value control's bar: colour 1 for the control in its paint state, its alpha
-  // scaled by ((alpha + 1) x d) >> 8 for a value-bar alpha p other than 0 (d = p, or metric 36 for
-  // p below 0). The base tints nothing; styles with colorize amounts apply them.
-  virtual YColor GetValueControlColor(const YParameterControl& control);
-  // The fill of a selector's selected cell: colour 1 for the selector in its paint state, its alpha
-  // scaled by ((alpha + 1) x d) >> 8 with d the selector's alpha override, or metric 36 for an
-  // override below 0 (an override of 0 makes it transparent). The base tints nothing: a colorize
-  // amount (the selector's, or metric 37 below 0) waits for the styles that apply it.
-  virtual YColor GetSelectorColor(const YSelector& selector);
-  virtual const YAlphaMask* GetStandardIcon(int32_t number);
-  virtual const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state);
-  // The alpha of the shadow under a control's texts; 0 draws none.
-  virtual uint8_t GetTextShadowAlpha(const YControl& control);
+  static constexpr int32_t kMetricBarMeterColorize = 32;     // "BarMeterColorize"
+  static constexpr int32_t kMetricBarMeterMinLightness = 33;  // "BarMeterMinLightness"
+  // The colour of a value control's bar: colour 1 for the control in its paint state, tinted by
+  // its colourise amount k (metric 37 for k below 0; nothing for 0): lifted to saturation and value
+  // 64 at least, then main colour 3 at alpha ((a + 1) x k) >> 8 with the colour's value blended over
+  // it; then the control's background colour, when not transparent, at the colour's saturation and
+  // value blended over it; then for a value-bar alpha p other than 0 the alpha scaled by
+  // ((alpha + 1) x d) >> 8 (d = p, or metric 36 for p below 0).
+  YColor GetValueControlColor(const YParameterControl& control) override;
+  // The fill of a selector's selected cell: tinted as a value control's bar, and its alpha always
+  // scaled (an alpha override of 0 makes it transparent).
+  YColor GetSelectorColor(const YSelector& selector) override;
+  // A bar meter's colour: colour 1 for the control, and with metric 32 g not 0 lifted to
+  // saturation 64 and value metric 33 at least, main colour 0 at alpha (g x (a + 1)) >> 8 with the
+  // colour's value blended over it.
+  YColor GetBarMeterColor(const YControl& control) override;
+  const YAlphaMask* GetStandardIcon(int32_t number) override;
+  // Message picture number: 0 "yes", 1 "no", 2 "notice", 3 "question", 4 "exclamation"; null in
+  // the base.
+  const YBitmap* GetMessageBitmap(int32_t number) override;
+  // The alpha of the shadow under a control's texts, by its style kind (0 outside the 25 and
+  // until a Load reads "contentrendering"); 0 draws none.
+  uint8_t GetTextShadowAlpha(const YControl& control) override;
+  // Main colour 4 at about half its alpha: (a x 128 + 128) >> 8.
+  YColor GetSelectionColor() const noexcept override;
 
   // ---- input ----
   // Sees every event routed into control before the control does; nonzero consumes it. This base
   // and the textured style decline everything.
-  virtual int32_t PreviewEvent(YControl& control, YInputEvent& event) {
-    (void)control;
-    (void)event;
-    return 0;
-  }
+  int32_t HandleControlEvent(YControl& control, YInputEvent& event) override;
   // The style's own picture for a cursor kind, or null to let the window system draw the kind.
-  virtual YStyleCursor* GetCursor(int32_t kind, const YControl& control, uint8_t state) {
-    (void)kind;
-    (void)control;
-    (void)state;
-    return nullptr;
-  }
+  YStyleCursor* GetCursor(int32_t kind, const YControl& control, uint8_t state) override;
+  // Layout hooks the base leaves empty: no caption panel to attach or drop.
+  void AttachCaptionPanel(YControl& control) override;
+  void DetachCaptionPanel(YControl& control) noexcept override;
 
   // ---- scroll bars ----
   // The scroll bar's mouse events and cursor. The base hands the arrow length to the bar's track
@@ -206,8 +250,20 @@ class YStyle {
   // One tab of a tab set into rectangle: the flat look outlines every tab in colour 3 and fills the
   // selected one with colour 2 first.
   virtual void PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected);
-  virtual void PaintListItem(YListBox& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState, bool current);
-  virtual void PaintControlCheckBoxIcon(YListBox& list, YDrawer& drawer, uint32_t rowState, const YRect& rectangle);
+  // A splitter's divider band (kind 1 between rows, 2 between columns): the flat look fills it
+  // with colour 3, brighter (colour 2) while it is dragged.
+  virtual void PaintSplitter(YSplitter& splitter, YDrawer& drawer, const YRect& band, int32_t kind, bool active);
+  // List, menu and tree rows share these two.
+  virtual void PaintListItem(YListControl& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState,
+                             bool current);
+  virtual void PaintControlCheckBoxIcon(YListControl& list, YDrawer& drawer, uint32_t rowState,
+                                        const YRect& rectangle);
+  // A tree node's expander box (rectangle, around centre): the base outlines it in colour 3 and
+  // draws a minus in colour 1 through centre, a plus while the node is closed.
+  virtual void PaintTreeExpander(YListControl& control, YDrawer& drawer, const YRect& rectangle, YPoint centre,
+                                 bool open);
+  // One tree connector from one point to the other, one pixel wide: colour 3 in the base.
+  virtual void PaintTreeLine(YListControl& control, YDrawer& drawer, YPoint from, YPoint to);
 
  protected:
   static bool IsValueControlType(int32_t type) noexcept;
@@ -221,31 +277,38 @@ class YStyle {
   void PaintScrollBarFrame(YScrollBar& bar, YDrawer& drawer);
 
  public:
-  // ---- sharing and settings ----
-  // Styles shared by several modules live in YWindows' list with a count of their users; the count
-  // changes only under the system's windows lock (YWindows takes it).
+  // ---- sharing, settings and resources ----
+  // Styles shared by several modules live in YWindows' list with a count of their users
+  // (YStyleInterface). The base keeps no settings and matches none.
+  // A new style of the same kind, not registered, without settings. The base throws YException
+  // "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
+  YStyle* CloneStyle() const override;
+  // The resource library; throws YException "Style resources have not been loaded." without one.
+  YResourceLibrary& GetResources() const;
+  bool HasResources() const noexcept { return resources_ != nullptr; }
+  bool AreResourcesSupplied() const noexcept { return resourcesSupplied_; }
+  // LoadResources from the "ystyle" resource of the system's resource library; when that throws a
+  // YException, ApplySettings of an empty settings item instead.
+  void LoadDefaultResources();
+  // The main colours "MainColor0" to "MainColor4" of element (ParseColorHex: RRGGBBAA, or RRGGBB at
+  // alpha 255); absent ones opaque grey 0xFF7F7F7F, the fifth then the fourth without its alpha.
+  static void ReadMainColors(const YXMLItem& element, YColor colours[5]);
+  // The main colours as the definition gives them, before "InvertColors" inverts them.
+  YColor GetConfiguredMainColor(int32_t index) const noexcept;
+  bool GetInvertColors() const noexcept { return invertColors_; }
+  bool GetEnableUpperCase() const noexcept { return enableUpperCase_; }
+  int32_t GetColorScheme() const noexcept { return colorScheme_; }
+  // The state alphas in the order disabled, focused, highlighted, clicked.
+  float GetStateAlpha(int32_t index) const noexcept { return stateFactors_[index & 3]; }
+
+ protected:
+  // The library as a share, for a copy of the style that reads the same definition.
+  std::shared_ptr<YResourceLibrary> ShareResources() const noexcept { return resources_; }
+  // resize as the resize factor ("Resize": below 0.1, above 10 or not a number counts as 1) and
+  // the size factor it gives on the window system's screen scale.
+  void ApplyResize(double resize) noexcept;
+
  public:
-  int32_t GetReferenceCount() const noexcept { return references_; }
-  int32_t AddReference() noexcept { return ++references_; }
-  int32_t ReleaseReference() noexcept { return --references_; }
-  YWindowsModule* GetModule() const noexcept { return module_; }
-  void SetModule(YWindowsModule* module) noexcept { module_ = module; }
-  // True when this style would come out of loading settings unchanged, so a module asking for a
-  // style with them may share it. The base matches nothing.
-  virtual bool MatchesSettings(const YXMLItem& settings) const;
-  // The base keeps no settings: loading changes nothing, storing writes nothing.
-  virtual void LoadSettings(const YXMLItem& settings);
-  virtual void StoreSettings(YXMLItem& settings) const;
-  // Takes the style description of library (its tree, with the settings merged into it before the
-  // next Initialise, and its resources), keeping a share of it: the library lives as long as the
-  // style or a copy of it needs it, whichever module made it. The base has none to read.
-  virtual void LoadDefinition(std::shared_ptr<YResourceLibrary> library);
-  // Prepares the style for module after its settings changed; the base takes the module.
-  virtual void Initialise(YWindowsModule* module);
-  // A new style of the same kind, not registered, without settings; one given a definition passes
-  // it on, as LoadDefinition would (a copy of an embedded style has no style file to fall back on).
-  // The base throws YException "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
-  virtual YStyle* Clone() const;
 
   // ---- the base state the style readers fill ----
   static constexpr int32_t kControlKindCount = 16;
@@ -272,29 +335,43 @@ class YStyle {
   YBitmap baseBitmaps_[kBaseBitmapCount];
 
  public:
-  // ---- main colours and per-type rendering ----
-  // The five main colours the styles set from their settings ("MainColor0" to "MainColor4"; 0 on
-  // the base), and one content-rendering byte per control type (0 on the base) that painters read.
+  // ---- main colours and the style kinds ----
+  // The five effective main colours (the configured ones, brightness-inverted under
+  // "InvertColors"; 0 before a Load) and the 25 style kinds, "empty" to "menubar".
   static constexpr int32_t kMainColorCount = 5;
-  static constexpr int32_t kControlTypeCount = 256;
+  static constexpr int32_t kStyleKindCount = 25;
+  static constexpr int32_t kMetricCount = 50;
   // 0 for an index outside 0 to 4; setting one there changes nothing.
   YColor GetMainColor(int32_t index) const noexcept;
   void SetMainColor(int32_t index, YColor colour) noexcept;
-  // The fifth main colour with its alpha a made (a x 128 + 128) >> 8: about half as opaque.
-  YColor GetTranslucentMainColor() const noexcept;
-  // The byte for control's ControlType; 0 for a type outside the table.
-  uint8_t GetContentRendering(const YControl& control) const noexcept;
-  void SetContentRendering(int32_t controlType, uint8_t rendering) noexcept;
-  // Two values a style may hand its painters; the base gives 0 and 0.
-  virtual void GetValuePair(int32_t& first, int32_t& second) const;
+  // The minimum size of a style kind (derived styles fill them); setting one outside the 25
+  // changes nothing.
+  void SetKindMinimumSize(int32_t kind, YSize size) noexcept;
 
  private:
-  int32_t references_ = 0;
-  YWindowsModule* module_ = nullptr;
-  YColor mainColors_[kMainColorCount] = {};
+  YColor StateAdjusted(YColor colour, uint8_t state) const noexcept;
+  // The borders of control: a native window's metrics 24 and 25, else GetKindBorders.
+  YSize GetBorders(const YControl& control, int32_t variant) const;
+  // Steps 1 to 5 of GetValueControlColor with the colourise amount and alpha given.
+  YColor TintValueColor(const YControl& control, int32_t colorize, int32_t alpha, bool alwaysAlpha);
+  void ReadColorTable(YXMLItem& root);
+
+  YStyleCursor cursors_[16];
   YColor paintColors_[kPaintColorCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  int32_t metrics_[kMetricCount] = {};
+  bool loaded_ = false;  // the metrics and fonts answer from the definition
   float stateFactors_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  YColor ScaleAlphaByState(YColor colour, uint8_t state) const noexcept;
-  uint8_t contentRendering_[kControlTypeCount] = {};
+  std::shared_ptr<YResourceLibrary> resources_;
+  bool invertColors_ = false;
+  bool enableUpperCase_ = false;
+  YColor mainColors_[kMainColorCount] = {};
+  YColor configuredMainColors_[kMainColorCount] = {};
+  double resizeFactor_ = 1.0;
+  double screenScale_ = 1.0;
+  double sizeFactor_ = 1.0;
+  int32_t colorScheme_ = -1;
+  bool resourcesSupplied_ = false;
+  YSize minimumSizes_[kStyleKindCount] = {};
+  uint8_t textShadowAlphas_[kStyleKindCount] = {};
 };

@@ -20,7 +20,7 @@ namespace {
 // control outside a module takes the base style's answers (128, by luma).
 bool IsBrightColor(YColor colour, YControl& control) {
   YStyle* style = control.GetStyle();
-  if (style != nullptr && control.GetWindow() != nullptr) style = style->GetScaledStyle(*control.GetWindow());
+  if (style != nullptr && control.GetWindow() != nullptr) style = style->GetStyleForWindow(*control.GetWindow());
   const int32_t threshold = style != nullptr ? style->GetMetric(YStyle::kMetricAutoColorInvertLimit) : 128;
   const int32_t physical = style != nullptr ? style->GetMetric(YStyle::kMetricAutoColorInvertPhysical) : 255;
   const uint32_t r = (colour >> 16) & 0xFF;

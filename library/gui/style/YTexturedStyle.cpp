@@ -6,6 +6,8 @@
 
 #include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
+#include "core/system/YException.h"
+#include "core/system/YSystem.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/captions/YCaptionPanel.h"
 
@@ -40,7 +42,7 @@ bool SameTree(const YXMLItem& a, const YXMLItem& b) {
 
 bool YTexturedStyle::MatchesSettings(const YXMLItem& settings) const { return SameTree(settings_, settings); }
 
-void YTexturedStyle::LoadSettings(const YXMLItem& settings) {
+void YTexturedStyle::ApplySettings(const YXMLItem& settings) {
   YXMLItem copy(settings);  // the kept settings change only once the copy is whole
   const YXMLAttribute* resize = copy.FindAttribute(YHashedName(YString("Resize")));
   settings_.Assign(copy);
@@ -49,7 +51,7 @@ void YTexturedStyle::LoadSettings(const YXMLItem& settings) {
   if (resize != nullptr) SetResizeFactor(resize->GetValue().ToDouble());
 }
 
-void YTexturedStyle::StoreSettings(YXMLItem& item) const {
+void YTexturedStyle::SaveSettings(YXMLItem& item) const {
   const YString name = item.GetName();
   item.Assign(settings_);
   item.SetName(name);
@@ -57,26 +59,41 @@ void YTexturedStyle::StoreSettings(YXMLItem& item) const {
 
 // The definition goes with the copy: a copy made writable for one module keeps the embedded style
 // its original came from, where no style file may ship to stand in for it.
-YStyle* YTexturedStyle::Clone() const {
+YStyle* YTexturedStyle::CloneStyle() const {
   auto copy = std::make_unique<YTexturedStyle>();
-  if (definition_ != nullptr) copy->LoadDefinition(definition_);
+  if (HasResources()) copy->AdoptResources(ShareResources());
   return copy.release();
 }
 
-void YTexturedStyle::LoadDefinition(std::shared_ptr<YResourceLibrary> library) {
-  definition_ = std::move(library);
-  definitionPending_ = definition_ != nullptr;
+void YTexturedStyle::AdoptResources(std::shared_ptr<YResourceLibrary> library) {
+  definitionPending_ = library != nullptr;
+  YStyle::AdoptResources(std::move(library));
 }
 
-// The definition's attributes only: its subitems describe the resources, not settings.
-void YTexturedStyle::Initialise(YWindowsModule* module) {
-  if (definitionPending_ && definition_ != nullptr) {
-    YXMLItem settings(YString("StyleConfiguration"));
-    for (const YXMLAttribute* a = definition_->GetAttributes().GetFirst(); a != nullptr; a = a->GetNext())
-      settings.SetAttribute(a->GetName(), a->GetValue());
-    LoadSettings(settings);
+// The definition's attributes only: its subitems describe the resources, not settings. Settings
+// applied since are laid over the definition, so that the look data read from it is theirs.
+void YTexturedStyle::Load(YWindowsModule* owner) {
+  SetModule(owner);
+  if (!HasResources()) {
+    try {
+      LoadResources(*GetSystem().GetResourceLibrary().GetResource(YString("ystyle"))->OpenStream());
+    } catch (const YException&) {
+      // No definition anywhere: the style stays the settings holder it is, at the screen's scale.
+      ApplyResize(GetResizeFactor());
+      return;
+    }
   }
-  YStyle::Initialise(module);
+  YResourceLibrary& definition = GetResources();
+  if (definitionPending_) {
+    YXMLItem settings(YString("StyleConfiguration"));
+    for (const YXMLAttribute* a = definition.GetAttributes().GetFirst(); a != nullptr; a = a->GetNext())
+      settings.SetAttribute(a->GetName(), a->GetValue());
+    ApplySettings(settings);
+  } else {
+    for (const YXMLAttribute* a = settings_.GetAttributes().GetFirst(); a != nullptr; a = a->GetNext())
+      definition.SetAttribute(a->GetName(), a->GetValue());
+  }
+  YStyle::Load(owner);
 }
 
 // The block is attached to the control, so the search runs over the control's whole table: one
@@ -89,7 +106,7 @@ YTaggedObject* YTexturedStyle::FindStyleBlock(int32_t, const YTaggedEntries<kSty
   return tags[0].tag == kStyleBlockTag ? tags[0].object : nullptr;
 }
 
-void YTexturedStyle::PrepareControl(YControl& control) {
-  YStyle::PrepareControl(control);
-  AttachCaptionPanel(*this, control);
+void YTexturedStyle::AttachCaptionPanel(YControl& control) {
+  YStyle::AttachCaptionPanel(control);
+  ::AttachCaptionPanel(*this, control);
 }

@@ -1,10 +1,11 @@
 // YTexturedStyle: the style that draws controls from the skin textures of a style definition. In
 // this least form it is the settings holder the windows share styles by: it keeps the settings item
-// it was given, matches an equal one, stores it back, and takes "Resize" as its resize factor; and
-// its layout hook gives framed controls their caption strip.
+// it was given, matches an equal one, stores it back, and takes "Resize" as its resize factor; with
+// a definition it loads the base's look data from it; and its layout hook gives framed controls
+// their caption strip.
 //
 //   YTexturedStyle style;
-//   style.LoadSettings(item);              // "Resize" = 1.5: every length scaled by 1.5
+//   style.ApplySettings(item);             // "Resize" = 1.5: every length scaled by 1.5
 //   bool same = style.MatchesSettings(item);   // true
 //
 // GUI thread only, like every style.
@@ -25,23 +26,25 @@ class YTexturedStyle : public YStyle {
   bool MatchesSettings(const YXMLItem& settings) const override;
   // Keeps a copy of settings; "Resize" (1.0 when absent, refused when not a positive finite number)
   // becomes the resize factor.
-  void LoadSettings(const YXMLItem& settings) override;
+  void ApplySettings(const YXMLItem& settings) override;
   // item takes the kept attributes and subitems; its own name stays.
-  void StoreSettings(YXMLItem& item) const override;
-  // The clone shares the definition, pending for its first Initialise as after LoadDefinition.
-  YStyle* Clone() const override;
-  // Keeps a share of library; the next Initialise takes the attributes of its tree (the
-  // definition's defaults with the product's settings merged in) as the settings, unless settings
-  // were loaded since. The definition stays through later settings loads.
-  void LoadDefinition(std::shared_ptr<YResourceLibrary> library) override;
-  void Initialise(YWindowsModule* module) override;
-  YResourceLibrary* GetDefinition() const noexcept { return definition_.get(); }
+  void SaveSettings(YXMLItem& item) const override;
+  // The clone shares the definition, pending for its first Load as after AdoptResources.
+  YStyle* CloneStyle() const override;
+  // Keeps a share of library; the next Load takes the attributes of its tree (the definition's
+  // defaults with the product's settings merged in) as the settings, unless settings were applied
+  // since. The definition stays through later settings changes.
+  void AdoptResources(std::shared_ptr<YResourceLibrary> library) override;
+  // With a definition (given, or the system's "ystyle" resource) the kept settings' attributes are
+  // laid over its root and the base reads it; without one the style keeps its settings alone.
+  void Load(YWindowsModule* owner) override;
+  YResourceLibrary* GetDefinition() const noexcept { return HasResources() ? &GetResources() : nullptr; }
 
   const YXMLItem& GetSettings() const noexcept { return settings_; }
 
   // The layout hook: a control whose frame record has a caption gets its caption strip, made once
   // and re-placed on every layout (AttachCaptionPanel).
-  void PrepareControl(YControl& control) override;
+  void AttachCaptionPanel(YControl& control) override;
 
   // The tag under which the style hangs its block on a control it annotates: "CSBC" in memory order.
   static constexpr int32_t kStyleBlockTag = YTag("CSBC");  // 0x43425343
@@ -56,6 +59,5 @@ class YTexturedStyle : public YStyle {
 
  private:
   YXMLItem settings_;
-  std::shared_ptr<YResourceLibrary> definition_;
   bool definitionPending_ = false;
 };

@@ -18,10 +18,13 @@
 #include "gui/controls/buttons/YProgressBar.h"
 #include "gui/controls/buttons/YRepeaterButton.h"
 #include "gui/controls/lists/YScrollBar.h"
+#include "gui/controls/lists/YTreeControl.h"
 #include "gui/controls/captions/YStatic.h"
 #include "gui/controls/values/YSelector.h"
+#include "gui/controls/panels/YSplitter.h"
 #include "gui/controls/buttons/YSwitcher.h"
 #include "gui/controls/values/YTracker.h"
+#include "gui/controls/values/YZoomer.h"
 #include "gui/layout/YBorderLayout.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/layout/YGridLayout.h"
@@ -172,6 +175,11 @@ void YListBoxElementCreator::Create(YControl& parent, YXMLItem& element, bool ad
   list->ReadDescription(element);
   PlaceControlElement(*list, parent, element, addToLayout);
 }
+void YTreeControlElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  auto* tree = new YTreeControl(&parent, YString());
+  tree->ReadDescription(element);
+  PlaceControlElement(*tree, parent, element, addToLayout);
+}
 void YScrollBarElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YScrollBar(&parent, YString(), 2, 0, 100, 0, 10), parent, element, addToLayout);
 }
@@ -195,6 +203,13 @@ void YSwitcherElementCreator::Create(YControl& parent, YXMLItem& element, bool a
 }
 void YSelectorElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YSelector(&parent, YString(), nullptr, false, false), parent, element, addToLayout);
+}
+void YZoomerElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YZoomer(&parent, YString(), YZoomer::kHorizontal, 0.0, 1.0, 0, 0.1), parent, element,
+                      addToLayout);
+}
+void YSplitterElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
+  BuildControlElement(*new YSplitter(&parent, YString(), false), parent, element, addToLayout);
 }
 void YValueButtonElementCreator::Create(YControl& parent, YXMLItem& element, bool addToLayout) {
   BuildControlElement(*new YValueButton(&parent, YString(), nullptr, 0), parent, element, addToLayout);

@@ -194,9 +194,10 @@ class YListBoxElementCreator final : public YControlTypeCreator {
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "treecontrol"
-class YTreeControlElementCreator final : public YPendingElementCreator {
+class YTreeControlElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "menubar"
 class YMenuBarElementCreator final : public YControlTypeCreator {
@@ -246,15 +247,17 @@ class YValueButtonElementCreator final : public YControlTypeCreator {
   using YControlTypeCreator::YControlTypeCreator;
   void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "zoomer"
-class YZoomerElementCreator final : public YPendingElementCreator {
+// "zoomer" (range 0 to 1, page 1, position 0, minimum page 0.1; all four buttons)
+class YZoomerElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
-// "splitter"
-class YSplitterElementCreator final : public YPendingElementCreator {
+// "splitter" (without background; its cells filled by the children it builds)
+class YSplitterElementCreator final : public YControlTypeCreator {
  public:
-  using YPendingElementCreator::YPendingElementCreator;
+  using YControlTypeCreator::YControlTypeCreator;
+  void Create(YControl& parent, YXMLItem& element, bool addToLayout) override;
 };
 // "switcher"
 class YSwitcherElementCreator final : public YControlTypeCreator {

@@ -295,8 +295,8 @@ YStyle* YWindows::GetSharedStyle(YWindowsModule* module, const YXMLItem& setting
   RegisterStyle(style);
   try {
     style->SetModule(module);
-    style->LoadSettings(settings);
-    style->Initialise(module);
+    style->ApplySettings(settings);
+    style->Load(module);
   } catch (const YException&) {
     ReleaseStyle(style);
     throw;
@@ -310,14 +310,14 @@ YStyle* YWindows::GetWritableStyle(YStyle* style) {
     if (windows_[i]->GetStyle() == style) windows_[i]->PrepareStyleChange();
   YScopedLock hold(GetSystem().GetWindowSystemLock());
   if (style->GetReferenceCount() <= 1) return style;
-  YStyle* copy = style->Clone();
+  YStyle* copy = style->CloneStyle();
   RegisterStyle(copy);
   try {
     YXMLItem settings(YString("StyleConfiguration"));
-    style->StoreSettings(settings);
+    style->SaveSettings(settings);
     copy->SetModule(style->GetModule());
-    copy->LoadSettings(settings);
-    copy->Initialise(style->GetModule());
+    copy->ApplySettings(settings);
+    copy->Load(style->GetModule());
   } catch (...) {
     ReleaseStyle(copy);
     throw;

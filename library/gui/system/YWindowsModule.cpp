@@ -75,7 +75,6 @@ void YWindowsModule::CloseYWindows() noexcept {
       style_ = nullptr;
       if (YWindows* windows = YWindows::Get()) windows->ReleaseStyle(style);
     }
-    styleLibrary_.reset();
   });
 }
 
@@ -94,7 +93,7 @@ void YWindowsModule::InitGUI(const YXMLItem* settings, YStyle* style, YWindowSys
       style_ = style;
       windows.RegisterStyle(style);
       style->SetModule(this);
-      style->Initialise(this);
+      style->Load(this);
     } else {
       CreateStyle(settings);
     }
@@ -107,7 +106,6 @@ void YWindowsModule::InitGUI(const YXMLItem* settings, YStyle* style, YWindowSys
       style_ = nullptr;
       windows.ReleaseStyle(made);
     }
-    styleLibrary_.reset();
     throw;
   }
 }
@@ -119,15 +117,16 @@ void YWindowsModule::CreateStyle(const YXMLItem* settings) {
   } else {
     try {
       YResourceEntry* entry = GetSystem().GetResourceLibrary().GetResource(YString("ystyle"));
-      styleLibrary_ = std::make_shared<YResourceLibrary>();
-      styleLibrary_->LoadFromStream(*entry->OpenStream());
+      // The library goes to the style, which keeps it (and shares it with its copies).
+      auto library = std::make_shared<YResourceLibrary>();
+      library->LoadFromStream(*entry->OpenStream());
       auto style = std::make_unique<YTexturedStyle>();
       style->SetModule(this);
       windows.RegisterStyle(style.get());
       style_ = style.release();
-      style_->LoadDefinition(styleLibrary_);
-      if (settings != nullptr) styleLibrary_->Merge(*settings);
-      style_->Initialise(this);
+      if (settings != nullptr) library->Merge(*settings);
+      style_->AdoptResources(std::move(library));
+      style_->Load(this);
       return;
     } catch (const YException&) {
       if (style_ != nullptr) {
@@ -135,7 +134,6 @@ void YWindowsModule::CreateStyle(const YXMLItem* settings) {
         style_ = nullptr;
         windows.ReleaseStyle(failed);
       }
-      styleLibrary_.reset();
     }
   }
   YXMLItem tree;
@@ -160,8 +158,8 @@ void YWindowsModule::CreateStyle(const YXMLItem* settings) {
 void YWindowsModule::ApplyStyleSettings(const YXMLItem& settings) {
   if (style_ != nullptr) {
     style_->SetModule(this);
-    style_->LoadSettings(settings);
-    style_->Initialise(this);
+    style_->ApplySettings(settings);
+    style_->Load(this);
   } else {
     style_ = YWindows::Get()->GetSharedStyle(this, settings);
   }
@@ -197,7 +195,7 @@ YString YWindowsModule::GetStyleSettingsFileName(bool perProduct) const {
 
 void YWindowsModule::GetStyleConfiguration(YXMLItem& item) const {
   item.SetName(YString("StyleConfiguration"));
-  if (style_ != nullptr) style_->StoreSettings(item);
+  if (style_ != nullptr) style_->SaveSettings(item);
 }
 
 bool YWindowsModule::FitsTheScreen(YControl& window, YSize margin) {
@@ -211,8 +209,8 @@ bool YWindowsModule::FitsTheScreen(YControl& window, YSize margin) {
 }
 
 void YWindowsModule::ReloadStyle(YControl& window, const YXMLItem& settings) {
-  style_->LoadSettings(settings);
-  style_->Initialise(this);
+  style_->ApplySettings(settings);
+  style_->Load(this);
   YWindows::Get()->UpdateStyle(style_);
   window.RecalculateWindowLayout();
 }
@@ -222,7 +220,7 @@ void YWindowsModule::EnsureWindowFitsTheScreen(YControl& window, bool save, YSiz
     if (FitsTheScreen(window, margin) || style_ == nullptr) return;
     style_ = YWindows::Get()->GetWritableStyle(style_);
     YXMLItem tree(YString("StyleConfiguration"));
-    style_->StoreSettings(tree);
+    style_->SaveSettings(tree);
     int32_t steps = ResizeSteps(tree);
     const int32_t limit = GetWindowSystem().GetSystemScale() < 1.5 ? 5 : 3;
     while (steps > limit) {

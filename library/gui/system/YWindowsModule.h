@@ -67,6 +67,10 @@ class YWindowsModule : public YModule {
   // size plus margin fits the primary work area; saves the fitting settings when save is set. A
   // window that fits, or that nothing makes fit, keeps its style settings file as it was.
   void EnsureWindowFitsTheScreen(YControl& window, bool save, YSize margin);
+  // 1 once a plug-in's editor was made in this module and fitted to the screen where allowed; 0
+  // before.
+  int32_t GetFitState() const noexcept { return fitState_; }
+  void SetFitState(int32_t state) noexcept { fitState_ = state; }
 
   // The module's own style once made (null before); counted in YWindows' style list.
   YStyle* GetStyle() const noexcept { return style_; }
@@ -136,11 +140,9 @@ class YWindowsModule : public YModule {
   int32_t styleSettingsSource_ = 0;
   YDeletionWatch inputWindow_;
   int32_t modalLoops_ = 0;  // ShowModal loops running on the module's windows
+  int32_t fitState_ = 0;
   bool perProductStyleSettings_ = true;
   bool writeWhenUnreadable_ = false;
-  // The definition the module's first style was loaded from, shared with that style and its
-  // copies, which keep it alive after the module lets go.
-  std::shared_ptr<YResourceLibrary> styleLibrary_;
 };
 
 // Registers the module factory (once; later calls do nothing). Runs at load by itself whenever this library's module class is linked in.

@@ -9,10 +9,12 @@
 //   plugin.SetupAnalyzers(true);                            // every analyzer at the processing rate
 //
 // Threads: the block's lock guards its slots. Set-up takes it on a host or GUI thread (never under
-// the EditorLock); the feed takes it on the audio thread, the view refresh on the GUI thread.
+// the EditorLock); the feed takes it on the audio thread, the view refresh on the GUI thread; the
+// editor's teardown takes it under the EditorLock and takes the analyzers out of their slots.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/base/YAnalyzerSlot.h"
 
@@ -28,4 +30,15 @@ class YAnalyzerBlock {
   virtual bool IsActive() const = 0;
   // The slot's analyzer of the kind; null when the slot has none. index is 0 ... kSlotCount - 1.
   virtual YAnalyzerSlot* GetAnalyzer(int32_t index, YAnalyzerKind kind) = 0;
+  // The editor that shows the analyzers opens (on) or goes (off). A block whose switch belongs to
+  // someone else ignores it.
+  virtual void SetActive(bool active) { (void)active; }
+  // Under the block's lock (taken here too): the slot's analyzer of the kind leaves the slot, which
+  // is empty from then on, and the caller owns it, to delete once it has let go of the lock. Null
+  // when the slot has none, or for a block that does not own its analyzers.
+  virtual std::unique_ptr<YAnalyzerSlot> TakeAnalyzer(int32_t index, YAnalyzerKind kind) {
+    (void)index;
+    (void)kind;
+    return nullptr;
+  }
 };

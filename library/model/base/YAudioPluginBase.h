@@ -435,6 +435,16 @@ class YAudioPluginBase : public YPluginComponentHost {
   virtual void UndoStoreSettings() { UndoStoreSettings(false); }
   virtual void InvalidateEditor() {}
   virtual void RelayoutEditor() {}
+  // What the editor's root window asks of its plug-in: the GUI-side update of every timer tick,
+  // the host told of a new editor size (true when the host took it) and the name of the host that
+  // runs the top-level plug-in (empty when none is known). Nothing here.
+  virtual void ProcessEditorUpdate() {}
+  virtual bool ReportEditorSize(int32_t width, int32_t height) {
+    (void)width;
+    (void)height;
+    return false;
+  }
+  virtual YString GetEditorHostName() const { return YString(); }
   // ---- parameter replacement log (kept by the plug-in core) ----
   // Components reach the log through these while they load presets; here they do nothing.
   // Empties the log before a load.

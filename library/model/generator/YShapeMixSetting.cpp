@@ -15,7 +15,8 @@ YShapeMixSetting::YShapeMixSetting(double* bound) : YValueSetting(bound, 0.0, kM
 }
 
 void YShapeMixSetting::UpdateSteps() {
-  Clamp();
+  // Only limited here: a bound value is snapped by the first Clamp of an edit, not by binding.
+  YValueSetting::Clamp();
   const double hundredth = (maximum_ - minimum_) / 100.0;
   if (hundredth < 0.01) {
     SetSteps(hundredth, hundredth * 10.0);
@@ -29,17 +30,19 @@ void YShapeMixSetting::LoadDefinition(const YXMLItem& item) {
   const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString("step")));
   if (attribute == nullptr) return;
   const double step = attribute->GetValue().ToDouble();
-  // A zero, negative or non-finite step would make Quantize divide by nothing.
-  if (!(step > 0.0) || !std::isfinite(step)) return;
-  quantizationStep_ = step;
-  inverseQuantizationStep_ = 1.0 / step;
+  // A zero, negative or non-finite step would make every snapped value infinite or NaN.
+  const bool usable = step > 0.0 && std::isfinite(step);
+  quantizationStep_ = usable ? step : 0.0;
+  inverseQuantizationStep_ = usable ? 1.0 / step : 0.0;
 }
 
-void YShapeMixSetting::Quantize() {
+void YShapeMixSetting::Clamp() {
   const double value = LoadRelaxed(*value_);
-  const double quantized = std::isnan(value) ? GetDefault() : SnapToStep(value, quantizationStep_, inverseQuantizationStep_);
-  StoreRelaxed(*value_, std::clamp(quantized, 0.0, kMaximumShape));
+  const double snapped =
+      std::isnan(value) ? GetDefault() : SnapToStep(value, quantizationStep_, inverseQuantizationStep_);
+  StoreRelaxed(*value_, snapped);
   changed_ = true;
+  YValueSetting::Clamp();
 }
 
 YString YShapeMixSetting::FormatValue() const { return ShapeMixText(LoadRelaxed(*value_)); }

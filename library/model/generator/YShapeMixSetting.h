@@ -1,7 +1,7 @@
 // YShapeMixSetting: the setting of a generator's continuous shape value (0..15, the integer part
 // picks a built-in shape, the fraction blends with the next). Its texts name the blend
-// ("70% Sine power 8, 30% Sine power 4"); values quantize to a step of 0.01 unless a definition
-// gives another "step".
+// ("70% Sine power 8, 30% Sine power 4"); values snap to a step of 0.01 at every Clamp unless a
+// definition gives another "step".
 //
 //   double shape = 5.0;
 //   YShapeMixSetting setting(&shape);   // key "value", default 5
@@ -21,14 +21,18 @@ class YShapeMixSetting : public YValueSetting {
   // setting marked changed; the limited value is the default.
   explicit YShapeMixSetting(double* bound);
 
-  // YValueSetting's definition, then the attribute "step" (a positive finite quantization step).
+  // YValueSetting's definition, then the attribute "step": a step that is not a positive finite
+  // number means no snapping at all, as for YSteppedValueSetting.
   void LoadDefinition(const YXMLItem& item) override;
+  // Snaps the value to the step (SnapToStep) and marks it changed, then limits it to 0..15; a value
+  // that is not a number becomes the default.
+  void Clamp() override;
   YString FormatValue() const override;
   YString FormatNormalized(double position) const override;
   void UpdateSteps() override;
 
-  // floor(value / step + 0.5) * step, limited to 0..15; marks the setting changed.
-  void Quantize();
+  // Clamp under the name the shape editors use.
+  void Quantize() { Clamp(); }
 
   double GetQuantizationStep() const noexcept { return quantizationStep_; }
   double GetInverseQuantizationStep() const noexcept { return inverseQuantizationStep_; }

@@ -15,9 +15,17 @@
 #pragma once
 
 #include "core/text/YString.h"
+#include "core/threads/YEvent.h"
 #include "model/parameters/YParameterKinds.h"
 
 class YPluginComponentHost;
+class YHostSync;
+
+// The argument of ChangeEvent.
+struct YHostSyncEventArgs {
+  void* queue;  // reserved by YEvent
+  YHostSync* sync;
+};
 
 class YHostSync {
  public:
@@ -43,4 +51,7 @@ class YHostSync {
   // Cycles per whole note; -1 until the first Update.
   double Rate = -1.0;
   YSwitchParameter Enabled;
+  // For whoever shows the settings: raised by the derived object when they change (no receivers
+  // at first).
+  YEvent<YHostSyncEventArgs> ChangeEvent;
 };

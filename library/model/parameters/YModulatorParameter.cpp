@@ -17,12 +17,7 @@ void InitFourDecimals(YValueSetting& setting, double minimum, double maximum) {
 
 // ---- shape mix ----
 
-void YShapeMixParameter::Clamp() {
-  const double q = setting_.GetQuantizationStep();
-  const double snapped = std::floor(setting_.GetValue() * setting_.GetInverseQuantizationStep() + 0.5) * q;
-  // SetValue marks the setting changed and limits the value to the range.
-  setting_.SetValue(snapped);
-}
+void YShapeMixParameter::Clamp() { setting_.Clamp(); }
 
 bool YGeneratorShapeMixParameter::SetCurrentNormalized(double position) {
   if (!YShapeMixParameter::SetCurrentNormalized(position)) return false;

@@ -57,7 +57,8 @@ class BucketTable {
   void Insert(uint32_t slot, const Entry& entry, Compare compare) {
     Bucket& bucket = buckets_[slot & mask_];
     const int32_t count = bucket.Count();
-    if (count == bucket.Capacity()) bucket.SetCapacity(ysortedbucket::GrownCapacity(count));
+    const int32_t grown = yarray_detail::GrownCapacity(count, bucket.Capacity(), ysortedbucket::kInlineEntries);
+    if (grown != bucket.Capacity()) bucket.SetCapacity(grown);
     const int32_t at = ysortedbucket::SortedInsertIndex(count, [&](int32_t i) { return compare(bucket[i]); });
     Entry* items = bucket.Items();
     for (int32_t i = count; i > at; --i) items[i] = items[i - 1];

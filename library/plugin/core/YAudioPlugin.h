@@ -33,6 +33,7 @@
 #include "model/midi/YMIDIProcessor.h"
 #include "platform/YBlockPath.h"
 #include "model/base/YAnalyzerBlock.h"
+#include "plugin/core/YDisposable.h"
 #include "plugin/core/YFeedbackChannel.h"
 #include "plugin/core/YModulationContext.h"
 #include "plugin/core/YSettingsBlock.h"
@@ -772,7 +773,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   virtual int32_t ProcessNested() { return 3; }
   virtual void RefreshStructure() {}
   virtual bool HasEditor() const { return false; }
-  virtual void DestroyEditorContents() {}
+  // Under the EditorLock, in the guard "YAudioPlugin::DestroyEditorContents": EditorClosing; the
+  // analyzer block switched off and every slot's analyzer and tuner taken out and deleted (after the
+  // block's lock is let go, so the feed never waits for a teardown); the second editor window
+  // forgotten; the editor object deleted; every MultiParameter's ReleaseGUI (a YException ends that
+  // loop quietly, any other failure is reported and ends it). The audio thread only ever tries the
+  // EditorLock, so none of this stalls a block.
+  virtual void DestroyEditorContents();
   virtual void EditorClosing() {}
   // After a nested plug-in's block, under its EditorLock: the captured channel count and the
   // block length.
@@ -827,6 +834,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     virtual void UpdateLayoutTree(YPluginWindowBase& window) = 0;
     virtual void Destroy(YPluginWindowBase* window) = 0;
   };
+  // The operations of a plain window the plug-in made itself: the control's own calls, delete to
+  // destroy. What CreatePluginWindow's default hands out; one object for the whole process.
+  static YPluginWindowOperations& GetPlainWindowOperations() noexcept;
   // Takes the window (a previous one is destroyed first).
   void SetPluginWindow(YPluginWindowBase* window, YPluginWindowOperations* operations);
   YPluginWindowBase* GetPluginWindow() const noexcept { return editor_; }
@@ -841,9 +851,25 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // owns it; operations (not owned, outliving the window) are how it is shown and destroyed.
   virtual YPluginWindowBase* CreatePluginWindow(YControl* owner, const YString& name,
                                                 YPluginWindowOperations*& operations);
+  // The fresh editor made ready, under the EditorLock: its state reset and the focus given; for a
+  // top-level plug-in of a windows module the module's fit state 1 and, with
+  // "AllowStyleChangeToFit", the style fitted to the screen with a margin of 0 x 50; the tab order
+  // built; the window repainted. CreateEditor runs it between storing and sizing the window.
+  virtual void FinishEditorSetup();
   // Gives the editor window its native window, made for embedding into a host's window (the
   // adapters pass false: no taskbar entry).
   void CreateEditorWindow(bool showInTaskbar);
+  // The core's GUI set-up (YAudioPluginBase::SetupGUI) with the editor window's painting off, then
+  // a repaint of the window when the editor is shown.
+  void SetupGUI() override;
+  // The editor window's questions: the host told of a new size (the host interface's
+  // ChangeEditorSize; false without one) and the host name of the top-level plug-in's host interface.
+  bool ReportEditorSize(int32_t width, int32_t height) override;
+  YString GetEditorHostName() const override;
+  // An object the editor's builder hands over with the analyzer block (owned; null: none), deleted
+  // when the editor's contents go.
+  void SetEditorObject(std::unique_ptr<YDisposable> object) noexcept { editorObject_ = std::move(object); }
+  YDisposable* GetEditorObject() const noexcept { return editorObject_.get(); }
   // The editor-shown byte; closing also closes the window, takes it out of the host window and
   // unregisters it (the window object stays, for the next open).
   void SetEditorOpen(bool open);
@@ -888,6 +914,7 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   YEvent<ParameterChangedArgs> parameterChangedEvent_;
   YPluginWindowBase* editor_ = nullptr;
   YPluginWindowOperations* editorOperations_ = nullptr;
+  std::unique_ptr<YDisposable> editorObject_;
   YControl* undoButton_ = nullptr;
   YControl* redoButton_ = nullptr;
   std::array<ChangeForwarder, 4> forwarders_;
@@ -1186,8 +1213,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   // Under the analyzer block's lock, while the block is active: every analyzer and tuner of the
   // sixteen slots refreshes its views. GUI thread.
   void UpdateEditorDisplays();
-  // ProcessUpdate while an editor window exists and the editor is shown; else nothing.
-  void ProcessEditorUpdate();
+  // ProcessUpdate while an editor window exists and the editor is shown; else nothing. The editor
+  // window runs it on every YWindows tick.
+  void ProcessEditorUpdate() override;
 
   // The editor flags: bit 0 asks for RepaintEditorWindow, bit 1 for RepaintEditor (which then
   // covers bit 0 too). Modules ask from the audio thread; ProcessUpdate clears them on the GUI

@@ -1,10 +1,15 @@
+#include <array>
+#include <memory>
 #include <new>
 
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YWindowsModule.h"
+#include "model/base/YPluginConfiguration.h"
+#include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YAudioPluginInterface.h"
 
 namespace {
 
@@ -21,6 +26,10 @@ class YOwnPluginWindowOperations final : public YAudioPlugin::YPluginWindowOpera
 YOwnPluginWindowOperations gOwnPluginWindowOperations;
 
 }  // namespace
+
+YAudioPlugin::YPluginWindowOperations& YAudioPlugin::GetPlainWindowOperations() noexcept {
+  return gOwnPluginWindowOperations;
+}
 
 YPluginWindowBase* YAudioPlugin::CreatePluginWindow(YControl* owner, const YString& name,
                                                     YPluginWindowOperations*& operations) {
@@ -42,6 +51,7 @@ bool YAudioPlugin::CreateEditor() {
     YPluginWindowBase* window = CreatePluginWindow(owner, name, operations);
     if (window == nullptr) return;
     SetPluginWindow(window, operations);
+    FinishEditorSetup();
     ApplyEditorSize(true);
     created = true;
   });
@@ -60,4 +70,81 @@ void YAudioPlugin::SetEditorOpen(bool open) {
   window->OnClose();
   window->SetHostWindow(0);
   window->UnregisterWindow();
+}
+
+void YAudioPlugin::FinishEditorSetup() {
+  YPluginWindowBase* editor = GetPluginWindow();
+  if (editor == nullptr) return;
+  YScopedLock hold(GetEditorLock());
+  editor->ResetState();
+  editor->SetFocus();
+  if (!nested) {
+    if (auto* module = dynamic_cast<YWindowsModule*>(GetOwnerModule())) {
+      module->SetFitState(1);
+      // Without a style of its own the module has nothing to shrink, and the measuring would only
+      // lay the window out before its builder sized it.
+      if (YPluginConfiguration::GetAllowStyleChangeToFit() && module->GetStyle() != nullptr) {
+        module->EnsureWindowFitsTheScreen(*editor, true, YSize{0, 50});
+      }
+    }
+  }
+  editor->RebuildTabOrder();
+  editor->Invalidate();
+}
+
+void YAudioPlugin::SetupGUI() {
+  YPluginWindowBase* window = editor_ != nullptr ? editor_ : secondEditor_;
+  if (window == nullptr) {
+    YAudioPluginBase::SetupGUI();
+    return;
+  }
+  // Every control refreshes itself here; the window paints the result once, afterwards.
+  {
+    struct PaintingOff {
+      YPluginWindowBase& window;
+      bool before = window.IsPaintEnabled();
+      ~PaintingOff() { window.SetPaintEnabled(before); }
+    } off{*window};
+    window->SetPaintEnabled(false);
+    YAudioPluginBase::SetupGUI();
+  }
+  if (IsEditorShown()) window->Invalidate();
+}
+
+void YAudioPlugin::DestroyEditorContents() {
+  YGuarded("YAudioPlugin::DestroyEditorContents", [&] {
+    YScopedLock hold(GetEditorLock());
+    EditorClosing();
+    // Taken out under the block's lock, deleted after it: the feed that waits for that lock never
+    // waits for an analyzer's teardown, and finds every slot either whole or empty.
+    std::array<std::unique_ptr<YAnalyzerSlot>, 2 * YAnalyzerBlock::kSlotCount> taken;
+    if (YAnalyzerBlock* block = GetAnalyzerBlock()) {
+      YScopedLock blockHold(block->GetLock());
+      block->SetActive(false);
+      for (int32_t i = 0; i < YAnalyzerBlock::kSlotCount; ++i) {
+        taken[static_cast<size_t>(2 * i)] = block->TakeAnalyzer(i, YAnalyzerKind::Spectrum);
+        taken[static_cast<size_t>(2 * i + 1)] = block->TakeAnalyzer(i, YAnalyzerKind::Tuner);
+      }
+    }
+    for (std::unique_ptr<YAnalyzerSlot>& analyzer : taken) analyzer.reset();
+    secondEditor_ = nullptr;
+    editorObject_.reset();
+    YGuarded("YAudioPlugin::DestroyEditorContents", [&] {
+      for (int32_t i = 0; i < GetMultiParameterCount(); ++i) {
+        if (YMultiParameter* multiParameter = GetMultiParameter(i)) multiParameter->ReleaseGUI();
+      }
+    });
+  });
+}
+
+bool YAudioPlugin::ReportEditorSize(int32_t width, int32_t height) {
+  YAudioPluginInterface* host = GetHostInterface();
+  return host != nullptr && host->ChangeEditorSize(YAudioPluginInterface::EditorSize{width, height});
+}
+
+YString YAudioPlugin::GetEditorHostName() const {
+  const YAudioPlugin* top = this;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  const YAudioPluginInterface* host = top->GetHostInterface();
+  return host != nullptr ? host->GetHostName() : YString();
 }

@@ -19,10 +19,6 @@
 
 namespace {
 
-bool IsASCIILetterOrDigit(char16_t unit) noexcept {
-  return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9');
-}
-
 // An empty root: what a block of no known form leaves behind, and what must never be taken for a
 // state (every store would reset its settings for the keys it cannot find).
 bool IsEmptyTree(const YXMLItem& tree) noexcept {
@@ -48,10 +44,8 @@ const char* const kLoadMessage = "Error loading plugin settings for {0}.\n\n{1}"
 YString YAudioPluginInterface::GetStateRootName() const {
   YString name;
   if (plugin_ != nullptr) {
-    const YString& folder = plugin_->GetPluginText(YAudioPlugin::YPluginText::FolderName);
-    for (int32_t i = 0; i < folder.Length(); ++i) {
-      if (IsASCIILetterOrDigit(folder[i])) name += folder[i];
-    }
+    name = plugin_->GetPluginText(YAudioPlugin::YPluginText::FolderName);
+    name.KeepAlphanumeric();
   }
   name += YString("settings");
   return name;

@@ -64,9 +64,11 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
 void YAudioPlugin::FeedAnalyzers() {
   YAnalyzerBlock* block = analyzerBlock_.get();
   if (block == nullptr || !block->IsActive()) return;
-  YScopedLock hold(block->GetLock());
-  // The editor may have switched the block off while this thread waited.
-  if (!block->IsActive()) return;
+  // The audio thread never waits for the editor: the GUI refreshes the views under the block's
+  // lock, and a view's refresh takes the plug-in lock this thread holds. A busy block is left as an
+  // inactive one is, its samples with the record.
+  std::optional<YScopedLock> hold = YScopedLock::TryAcquireOptional(&block->GetLock());
+  if (!hold.has_value() || !block->IsActive()) return;
   YAnalyzerCaptureRecord* record = GetAnalyzerCaptureRecord();
   if (record == nullptr) return;
 

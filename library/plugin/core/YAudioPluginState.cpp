@@ -262,7 +262,7 @@ void YAudioPlugin::ApplyEditorSize(bool growOnly) {
   if (editor == nullptr || storedEditorWidth_ <= 0 || storedEditorHeight_ <= 0) return;
   double scale = 1.0;
   if (YStyle* style = editor->GetStyle()) {
-    if (YStyle* scaled = style->GetScaledStyle(*editor)) scale = scaled->GetScaleFactor();
+    scale = style->GetStyleForWindow(*editor)->GetScale();
   }
   // A broken scale must not turn a stored size into garbage.
   if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;

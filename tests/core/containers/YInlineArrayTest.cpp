@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "core/YCoreTestSupport.h"
 #include "core/system/YException.h"
 
 namespace {
@@ -191,4 +193,62 @@ TEST(YInlineArrayTest, RemoveAtMovesTheRestDownAndShrinksToPowersOfTwo) {
   EXPECT_EQ(queue[1].a, 8);
 }
 
+// The shared rules on the inline instances: appends grow one by one below max(2, N), then double;
+// shrinking removals keep the count up to 2, else the power of two not below it; a bad index throws
+// before anything moves. The steps start from 5 records in capacity 8 (for N = 32 set by hand, as
+// its appends go one by one).
+template <int32_t N, bool Aligned>
+void CheckCapacityRules(const std::vector<int32_t>& grown) {
+  SCOPED_TRACE(N);
+  YInlineArray<YRecord16, N, Aligned> array;
+  for (int32_t capacity : grown) {
+    array.Add({array.Count(), 0});
+    EXPECT_EQ(array.Capacity(), capacity) << array.Count();
+    EXPECT_EQ(array.IsInline(), capacity <= N) << array.Count();
+  }
+  array.SetCapacity(8);
+  for (int32_t index : {-1, 5}) {
+    core_test::ExpectThrows([&] { array.RemoveAt(index, YShrink::Yes); }, "Index out of range.", 0);
+  }
+  EXPECT_EQ(array.Count(), 5);
+  EXPECT_EQ(array.Capacity(), 8);
+  const struct {
+    int32_t index;
+    int32_t capacity;
+    std::vector<int64_t> left;
+  } steps[] = {{0, 4, {1, 2, 3, 4}}, {1, 4, {1, 3, 4}}, {2, 2, {1, 3}}, {0, 1, {3}}, {0, 0, {}}};
+  for (const auto& step : steps) {
+    array.RemoveAt(step.index, YShrink::Yes);
+    EXPECT_EQ(array.Capacity(), step.capacity);
+    EXPECT_EQ(array.IsInline(), step.capacity >= 1 && step.capacity <= N);
+    std::vector<int64_t> left;
+    for (int32_t i = 0; i < array.Count(); ++i) left.push_back(array[i].a);
+    EXPECT_EQ(left, step.left);
+  }
+  EXPECT_EQ(array.Items(), nullptr);
+}
+
+TEST(YInlineArrayTest, InlineInstancesFollowTheCapacityRules) {
+  CheckCapacityRules<1, true>({1, 2, 4, 4, 8});
+  CheckCapacityRules<2, false>({1, 2, 4, 4, 8});
+  CheckCapacityRules<32, true>({1, 2, 3, 4, 5});
+}
+
+// N = 1: the second element moves both to a heap block; shrinking back to one brings it inline
+// (the block freed: ASan would report it otherwise).
+TEST(YInlineArrayTest, OneInlineElementGoesToTheHeapAndBack) {
+  YInlineArray<YRecord16, 1> array;
+  array.Add({1, 1});
+  const YRecord16* inside = array.Items();
+  EXPECT_TRUE(array.IsInline());
+  array.Add({2, 2});
+  EXPECT_FALSE(array.IsInline());
+  EXPECT_EQ(array.Capacity(), 2);
+  array.RemoveAt(0, YShrink::Yes);
+  EXPECT_TRUE(array.IsInline());
+  EXPECT_EQ(array.Items(), inside);
+  EXPECT_EQ(array[0].a, 2);
+}
+
 }  // namespace
+

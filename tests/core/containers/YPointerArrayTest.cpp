@@ -266,3 +266,36 @@ TEST(YPointerArrayBlocksTest, BlockArraysFreeTheirBlocksAndForgettingArraysNothi
 }
 
 }  // namespace
+
+namespace {
+
+// Five appends, then shrinking removals down to nothing: 4 in 4, 3 in 4 (that element kept by the
+// caller, not deleted), 2 in 2, 1 in 1, and the last removal frees the block.
+TEST_F(YPointerArrayTest, AddsAndShrinkingRemovalsFollowTheCapacityRules) {
+  YPointerArray<CountedBase> array;
+  const int32_t grown[] = {1, 2, 4, 4, 8};
+  for (int32_t capacity : grown) {
+    array.Add(new CountedElement(array.Count()));
+    EXPECT_EQ(array.Capacity(), capacity) << array.Count();
+  }
+  CountedElement* kept = static_cast<CountedElement*>(array[2]);
+  const struct {
+    int32_t index;
+    YKeep keep;
+    int32_t capacity;
+    int live;
+    std::vector<int> values;
+  } steps[] = {{0, YKeep::Destroy, 4, 4, {1, 2, 3, 4}}, {1, YKeep::Keep, 4, 4, {1, 3, 4}},
+               {0, YKeep::Destroy, 2, 3, {3, 4}},       {1, YKeep::Destroy, 1, 2, {3}},
+               {0, YKeep::Destroy, 0, 1, {}}};
+  for (const auto& step : steps) {
+    array.DeleteAt(step.index, step.keep, YShrink::Yes);
+    EXPECT_EQ(array.Capacity(), step.capacity);
+    EXPECT_EQ(CountedElement::live, step.live);
+    EXPECT_EQ(Values(array), step.values);
+  }
+  EXPECT_EQ(array.Items(), nullptr);
+  delete kept;
+}
+
+}  // namespace

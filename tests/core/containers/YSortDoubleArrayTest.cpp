@@ -6,6 +6,7 @@
 
 #include "core/containers/YMergeSort.h"
 #include "core/containers/YSortDoubleArray.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 
@@ -59,4 +60,23 @@ TEST(YSortDoubleArrayTest, LargeSortsUseTheThreadBlockNotTheStack) {
     EXPECT_TRUE(SortedWithinTolerance(v)) << "count " << count;
   }
   EXPECT_GE(ymergesort_detail::ThreadScratchSize(), 25600u * sizeof(double));
+}
+
+// The two close values count as equal and keep their order; sorts of 0 and 1 element touch nothing
+// and allocate nothing.
+TEST(YSortDoubleArrayTest, CloseValuesKeepTheirOrderAndTinySortsAllocateNothing) {
+  const double close = 1.0 + 5e-11;
+  std::vector<double> v = {1.0, close, 0.5};
+  SortDoubleArray(v.data(), 3);
+  EXPECT_EQ(v[0], 0.5);
+  EXPECT_EQ(v[1], 1.0);
+  EXPECT_EQ(v[2], close);
+
+  double one = -3.0;
+  const int64_t allocations = test_support::CountAllocations([&] {
+    SortDoubleArray(nullptr, 0);
+    SortDoubleArray(&one, 1);
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(one, -3.0);
 }

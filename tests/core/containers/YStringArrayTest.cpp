@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/YCoreTestSupport.h"
+#include "core/containers/YStringMap.h"
 #include "core/text/YAccentFolding.h"
 
 namespace {
@@ -123,14 +126,15 @@ TEST(YStringArrayTest, SortWithTakesTheRightStringOnlyWhenTheComparisonIsPositiv
   EXPECT_EQ(Entries(one), (std::vector<std::string>{"x"}));
 }
 
-TEST(YStringArrayTest, InsertSortedPutsTheTextAfterItsEquals) {
+// Up to 7 entries the new text goes before its equals.
+TEST(YStringArrayTest, InsertSortedPutsTheTextBeforeItsEqualsInShortArrays) {
   YStringArray array;
   const struct {
     const char* text;
     int32_t index;
-  } inserts[] = {{"mp3", 0}, {"aiff", 0}, {"wav", 2}, {"FLAC", 1}, {"flac", 2}, {"", 0}, {"zz", 6}};
+  } inserts[] = {{"mp3", 0}, {"aiff", 0}, {"wav", 2}, {"FLAC", 1}, {"flac", 1}, {"", 0}, {"zz", 6}};
   for (const auto& insert : inserts) EXPECT_EQ(array.InsertSorted(Text(insert.text)), insert.index) << insert.text;
-  EXPECT_EQ(Entries(array), (std::vector<std::string>{"", "aiff", "FLAC", "flac", "mp3", "wav", "zz"}));
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"", "aiff", "flac", "FLAC", "mp3", "wav", "zz"}));
 }
 
 TEST(YStringArrayTest, FindSortedSearchesTheRangeFoldedAndCaseBlind) {
@@ -267,3 +271,137 @@ TEST(YStringArrayTest, AssignCopiesTheStringsAndFitsTheStorage) {
   same.Assign(same);
   EXPECT_EQ(Entries(same), (std::vector<std::string>{"a", "b", "c"}));
 }
+
+namespace {
+
+// Copies of 0, 2, 3 and 5 strings: the storage fits the count as Assign gives it, and a long text is
+// shared with the original rather than copied.
+TEST(YStringArrayTest, CopyConstructorFitsTheStorageAndSharesLongTexts) {
+  const std::string heap(100, 'h');
+  const struct {
+    std::vector<std::string> texts;
+    int32_t capacity;
+  } cases[] = {{{}, 0}, {{"a", heap}, 2}, {{"a", "b", heap}, 4}, {{"1", "2", "3", "4", heap}, 8}};
+  for (const auto& c : cases) {
+    const YStringArray original = Of(c.texts);
+    const YStringArray copy(original);
+    EXPECT_EQ(Entries(copy), c.texts);
+    EXPECT_EQ(copy.Capacity(), c.capacity) << c.texts.size();
+    if (c.texts.empty()) {
+      EXPECT_EQ(copy.Items(), nullptr);
+    } else {
+      EXPECT_EQ(copy[copy.Count() - 1].BlockReferences(), 2);
+      EXPECT_EQ(copy[copy.Count() - 1].StoragePointer(), original[original.Count() - 1].StoragePointer());
+    }
+  }
+}
+
+// Five appends, then shrinking removals from the front: 4 in 4, 3 in 4, 2 in 2, 1 in 1, no block.
+// The long text's reference count tells that each removed string was released once.
+TEST(YStringArrayTest, AddsAndShrinkingRemovalsFollowTheCapacityRules) {
+  const YString shared = Text(std::string(80, 's'));
+  YStringArray array;
+  const int32_t grown[] = {1, 2, 4, 4, 8};
+  for (int32_t capacity : grown) {
+    array.Add(shared);
+    EXPECT_EQ(array.Capacity(), capacity) << array.Count();
+  }
+  const int32_t shrunk[] = {4, 4, 2, 1, 0};
+  for (int32_t capacity : shrunk) {
+    array.RemoveAt(0, YKeep::Destroy, YShrink::Yes);
+    EXPECT_EQ(array.Capacity(), capacity) << array.Count();
+    EXPECT_EQ(shared.BlockReferences(), 1 + array.Count());
+  }
+  EXPECT_EQ(array.Items(), nullptr);
+}
+
+TEST(YStringArrayTest, InsertAtClampsTheIndexAndReturnsIt) {
+  YStringArray array;
+  const struct {
+    int32_t index;
+    const char* text;
+    int32_t used;
+    int32_t capacity;
+  } steps[] = {{5, "c", 0, 1}, {-3, "a", 0, 2}, {1, "b", 1, 4}, {3, "d", 3, 4}, {99, "e", 4, 8}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(array.InsertAt(step.index, Text(step.text)), step.used) << step.text;
+    EXPECT_EQ(array.Capacity(), step.capacity) << step.text;
+  }
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  // Entries of the array itself, inserted while it grows past 8.
+  for (int32_t i = 0; i < 4; ++i) array.InsertAt(0, array[4 + i]);
+  EXPECT_EQ(array.Capacity(), 16);
+  EXPECT_EQ(Entries(array), (std::vector<std::string>{"e", "e", "e", "e", "a", "b", "c", "d", "e"}));
+}
+
+// The insertion index spelled out from the rules, over sorted integer keys: up to 7 entries the
+// first one not below the key; from 8 the end when the last is not above it, the front when the
+// first is not below it, else halving [a, b] (entry a below, entry b above) until b = a + 1, an equal
+// midpoint returned as it is met.
+int32_t ReferenceInsertIndex(const std::vector<int>& keys, int key) {
+  const int32_t n = static_cast<int32_t>(keys.size());
+  if (n <= 7) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (keys[static_cast<size_t>(i)] >= key) return i;
+    }
+    return n;
+  }
+  if (keys.back() <= key) return n;
+  if (keys.front() >= key) return 0;
+  int32_t a = 0;
+  int32_t b = n - 1;
+  while (b != a + 1) {
+    const int32_t m = a + (b - a) / 2;
+    const int k = keys[static_cast<size_t>(m)];
+    if (k == key) return m;
+    if (k < key) {
+      a = m;
+    } else {
+      b = m;
+    }
+  }
+  return b;
+}
+
+// "k07" and "K07" are equal keys in both orders, so the new entry is told from its equals by case.
+YString KeyText(int key, bool upper) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d", upper ? 'K' : 'k', key + 1);
+  return YString(text);
+}
+
+// Arrays of 0 to 20 entries with runs of 2 and 3 equal keys; every key from below the first to above
+// the last goes into a fresh copy, in both containers that keep sorted text.
+TEST(YStringArrayTest, InsertSortedFindsTheIndexOfTheRulesOnBothSearchPaths) {
+  for (int32_t n = 0; n <= 20; ++n) {
+    std::vector<int> keys;
+    for (int32_t i = 0; i < n; ++i) keys.push_back(i * 2 / 5);
+    const int top = n == 0 ? 0 : keys.back() + 1;
+    for (int key = -1; key <= top; ++key) {
+      const int32_t expected = ReferenceInsertIndex(keys, key);
+      YStringArray array;
+      YStringItemArray<YString> bucket;
+      for (int k : keys) {
+        array.Add(KeyText(k, false));
+        bucket.Add(KeyText(k, false), YString());
+      }
+      ASSERT_EQ(array.InsertSorted(KeyText(key, true)), expected) << n << " entries, key " << key;
+      EXPECT_EQ(array[expected].ToUTF8(), KeyText(key, true).ToUTF8());
+      ASSERT_EQ(bucket.InsertSorted(KeyText(key, true), YString()), expected) << n << " entries, key " << key;
+      EXPECT_EQ(bucket[expected].key.ToUTF8(), KeyText(key, true).ToUTF8());
+      for (int32_t i = 1; i <= n; ++i) EXPECT_LE(CompareStringsFolded(array[i - 1], array[i]), 0);
+    }
+  }
+}
+
+TEST(YStringArrayTest, InsertSortedGoesBeforeAnEqualEntryAndAppendsAfterAnEqualLast) {
+  YStringArray abc = Of({"A", "B", "C"});
+  EXPECT_EQ(abc.InsertSorted(Text("b")), 1);
+  EXPECT_EQ(Entries(abc), (std::vector<std::string>{"A", "b", "B", "C"}));
+
+  YStringArray nine = Of({"1", "2", "3", "4", "5", "6", "7", "8", "C"});
+  EXPECT_EQ(nine.InsertSorted(Text("c")), 9);
+  EXPECT_EQ(nine[9].ToUTF8(), "c");
+}
+
+}  // namespace

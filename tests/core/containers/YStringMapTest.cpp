@@ -234,7 +234,7 @@ TEST(YStringItemArrayTest, InsertAndRemoveByIndex) {
   EXPECT_EQ(bucket.InsertAt(100, YString("d"), YString("4")), 1);
   EXPECT_EQ(bucket.InsertSorted(YString("C"), YString("3")), 1);
   EXPECT_EQ(bucket.InsertSorted(Key("Ä"), YString("1")), 0);
-  bucket.Append(YString("e"), YString("5"));
+  EXPECT_EQ(bucket.Add(YString("e"), YString("5")), 4);
   EXPECT_EQ(bucket.Capacity(), 8);
   EXPECT_EQ(FindStringPairItem(0, bucket.Count() - 1, bucket, YString("c")), 2);
   EXPECT_EQ(FindStringPairItem(0, bucket.Count() - 1, bucket, YString("x")), -1);
@@ -272,4 +272,37 @@ TEST(YStringItemArrayTest, BinaryInsertKeepsOrderBeyondSevenEntries) {
   ASSERT_EQ(bucket.Count(), 13);
   EXPECT_EQ(bucket.Capacity(), 16);
   for (int32_t i = 1; i < bucket.Count(); ++i) EXPECT_LE(CompareStringMapKeys(bucket[i - 1].key, bucket[i].key), 0) << i;
+}
+
+// Appends grow 1, 2, 3, 4 inside the entry, then 8; shrinking removals keep 4 in 4, 3 in 4 (that
+// value kept by the caller), 2 in 2, then 1 and nothing. Values are deleted unless kept.
+TEST(YStringItemArrayTest, AddsAndShrinkingRemovalsFollowTheCapacityRules) {
+  Counted::alive = 0;
+  YStringItemArray<Counted*> bucket;
+  const int32_t grown[] = {1, 2, 3, 4, 8};
+  for (int32_t capacity : grown) {
+    const int32_t n = bucket.Count();
+    EXPECT_EQ(bucket.Add(YString(std::string(1, static_cast<char>('a' + n)).c_str()), new Counted(n)), n);
+    EXPECT_EQ(bucket.Capacity(), capacity) << bucket.Count();
+  }
+  Counted* kept = bucket[2].value;
+  const struct {
+    int32_t index;
+    bool keep;
+    int32_t capacity;
+    int alive;
+    const char* keys;
+  } steps[] = {{0, false, 4, 4, "bcde"}, {1, true, 4, 4, "bde"}, {0, false, 2, 3, "de"}, {1, false, 1, 2, "d"},
+               {0, false, 0, 1, ""}};
+  for (const auto& step : steps) {
+    bucket.RemoveAt(step.index, step.keep, true);
+    EXPECT_EQ(bucket.Capacity(), step.capacity);
+    EXPECT_EQ(bucket.UsesInlineStorage(), step.capacity >= 1);
+    EXPECT_EQ(Counted::alive, step.alive);
+    std::string keys;
+    for (int32_t i = 0; i < bucket.Count(); ++i) keys += bucket[i].key.ToUTF8();
+    EXPECT_EQ(keys, step.keys);
+  }
+  delete kept;
+  EXPECT_EQ(Counted::alive, 0);
 }

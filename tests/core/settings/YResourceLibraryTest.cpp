@@ -136,11 +136,18 @@ TEST_P(YResourceLibraryTest, DefinitionWithoutResourcesLoadsEmptyAndOtherItemsAr
   EXPECT_EQ(library_.GetResources().Count(), 0);
   EXPECT_NE(library_.FindSubitem(YString("resources")), nullptr);  // created empty
   std::vector<uint8_t> mixed = MakeLibraryBlock(
-      "<library><resources><note/><resource id=\"a\" size=\"1\" offset=\"2\" compressed=\"0\"/></resources></library>",
+      "<library><resources><note/><resource id=\"a\" size=\"1\" offset=\"2\" compressed=\"0\"/>"
+      "<resourcebuttonimage id=\"b\" size=\"2\" offset=\"0\"/><RESOURCEx id=\"c\" size=\"1\" offset=\"1\"/>"
+      "<resourc id=\"d\" size=\"1\" offset=\"0\"/></resources></library>",
       "abc");
   Load(mixed);
-  ASSERT_EQ(library_.GetResources().Count(), 1);
+  // Names beginning with "resource" (any case) are entries, found by their id; others are not.
+  ASSERT_EQ(library_.GetResources().Count(), 3);
   EXPECT_EQ(ResourceText(library_, "a"), "c");
+  EXPECT_EQ(ResourceText(library_, "b"), "ab");
+  EXPECT_EQ(ResourceText(library_, "c"), "b");
+  EXPECT_FALSE(library_.HasResource(YString("d")));
+  EXPECT_FALSE(library_.HasResource(YString("resourcebuttonimage")));
 }
 
 TEST_P(YResourceLibraryTest, MissingRequiredAttributesAreNamed) {

@@ -236,6 +236,38 @@ TEST(YVariantTest, MutatedBlocksEitherThrowOrReadInsideTheBlock) {
 
 // ---- conversions ----
 
+// Values read back from a stored state: a finite number is taken, NaN, infinities, buffers and
+// texts that are no decimal number (which ToDouble would read as 0) leave the value alone.
+TEST(YVariantTest, ToFiniteDoubleTakesOnlyFiniteNumbers) {
+  struct Case {
+    const char* what;
+    YVariant value;
+    bool taken;
+    double expected;
+  };
+  const Case cases[] = {
+      {"'1.5'", YVariant("1.5"), true, 1.5},
+      {"'-2'", YVariant("-2"), true, -2.0},
+      {"'+.25'", YVariant("+.25"), true, 0.25},
+      {"'7 dB'", YVariant("7 dB"), true, 7.0},
+      {"'nan'", YVariant("nan"), false, 0.0},
+      {"'inf'", YVariant("inf"), false, 0.0},
+      {"'-inf'", YVariant("-inf"), false, 0.0},
+      {"'abc'", YVariant("abc"), false, 0.0},
+      {"''", YVariant(""), false, 0.0},
+      {"'-'", YVariant("-"), false, 0.0},
+      {"int32 3", YVariant(int32_t{3}), true, 3.0},
+      {"double NaN", YVariant(std::numeric_limits<double>::quiet_NaN()), false, 0.0},
+      {"double -inf", YVariant(-std::numeric_limits<double>::infinity()), false, 0.0},
+      {"float 0.5", YVariant(0.5f), true, 0.5},
+  };
+  for (const Case& c : cases) {
+    double value = 99.0;
+    EXPECT_EQ(c.value.ToFiniteDouble(value), c.taken) << c.what;
+    EXPECT_EQ(value, c.taken ? c.expected : 99.0) << c.what;
+  }
+}
+
 TEST(YVariantTest, IntegerConversions) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {

@@ -233,6 +233,56 @@ TEST(YXMLItemTest, SortSubitemsOrdersLargeBanksByTextAndKeepsSubtreesAndCaches) 
   }
 }
 
+// ---- SortSubitemsByName and SortItemsByNameAttribute ----
+
+TEST(YXMLItemTest, SortSubitemsByNameIsStableFoldedAndRelinksInPlace) {
+  struct Case {
+    std::vector<const char*> names;
+    std::vector<int32_t> order;  // input positions in the expected order
+  };
+  const Case cases[] = {
+      {{"b", "A", "c"}, {1, 0, 2}},
+      {{"b", "B", "a", "b"}, {2, 0, 1, 3}},           // equal names keep their order
+      {{"e", "d", "c", "b", "a"}, {4, 3, 2, 1, 0}},  // reversed: the first and last links move
+      {{"x", "Ä", "a"}, {1, 2, 0}},                  // accents fold
+      {{"ab", "a", "b", "a"}, {1, 3, 0, 2}},
+      {{"only"}, {0}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    YXMLItem parent(S("parent"));
+    std::vector<const YXMLItem*> items;
+    for (const char* name : c.names) items.push_back(&parent.AppendSubitem(U(name)));
+    parent.SortSubitemsByName();
+    std::vector<const YXMLItem*> sorted;
+    for (const YXMLItem* s = parent.GetFirstSubitem(); s != nullptr; s = s->GetNext()) sorted.push_back(s);
+    std::vector<const YXMLItem*> expected;
+    for (int32_t k : c.order) expected.push_back(items[static_cast<size_t>(k)]);
+    EXPECT_EQ(sorted, expected) << c.names.size() << " children";
+    EXPECT_TRUE(Linked(parent));
+  }
+}
+
+TEST(YXMLItemTest, SortItemsByNameAttributeSortsPointersWithAMissingNameFirst) {
+  YXMLItem bank(S("bank"));
+  YXMLItem& b = bank.AppendSubitem(S("item"));
+  b.SetAttribute(N("Name"), YVariant(U("b")));
+  YXMLItem& missing = bank.AppendSubitem(S("item"));
+  YXMLItem& a = bank.AppendSubitem(S("item"));
+  a.SetAttribute(N("name"), YVariant(U("A")));
+  YXMLItem& empty = bank.AppendSubitem(S("item"));
+  empty.SetAttribute(N("Name"), YVariant(U("")));
+  EXPECT_LT(CompareNameAttributes(missing, a), 0);
+  EXPECT_EQ(CompareNameAttributes(missing, empty), 0);
+  std::vector<YXMLItem*> items = {&b, &missing, &a, &empty};
+  SortItemsByNameAttribute(items.data(), 4);
+  EXPECT_EQ(items, (std::vector<YXMLItem*>{&missing, &empty, &a, &b}));
+  EXPECT_EQ(bank.GetFirstSubitem(), &b) << "the tree itself is not reordered";
+  SortItemsByNameAttribute(items.data(), 1);
+  SortItemsByNameAttribute(nullptr, 0);
+  EXPECT_EQ(items.front(), &missing);
+}
+
 // ---- MoveSubitem ----
 
 TEST(YXMLItemTest, MoveSubitemPlacesTheChildAtTheIndexClippedToTheList) {

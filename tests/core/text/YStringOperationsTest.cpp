@@ -193,6 +193,9 @@ TEST(YStringTest, TrimAndRemoveWhitespace) {
       {[](YString& s) { s.TrimRight(); }, "abc", "abc"},
       {[](YString& s) { s.RemoveWhitespace(); }, " a b\tc ", "abc"},
       {[](YString& s) { s.RemoveWhitespace(); }, "\x7F\xA0!", "\x7F\xA0!"},  // only units of 32 or below
+      {[](YString& s) { s.KeepAlphanumeric(); }, "My Plug-in 2.0", "MyPlugin20"},
+      {[](YString& s) { s.KeepAlphanumeric(); }, "\xC9t\xE9@[`{/:09azAZ", "t09azAZ"},  // ASCII only
+      {[](YString& s) { s.KeepAlphanumeric(); }, "-+ ", ""},
   };
   for (const auto& c : cases) {
     for (bool wide : {false, true}) {

@@ -78,10 +78,10 @@ class YCountedObject : public YTaggedObject {
 // gets a frame of that width on each side, and collapsed controls are collapsedHeight high.
 class YTestStyle : public YStyle {
  public:
-  void ForgetControl(YControl& control) noexcept override { forgotten.push_back(&control); }
-  YSize GetCollapsedSize(const YControl&) const override { return {0, collapsedHeight}; }
-  void GetFrameRects(const YControl& control, YRect& frame, YRect& inner) const override {
-    YStyle::GetFrameRects(control, frame, inner);
+  void DetachCaptionPanel(YControl& control) noexcept override { forgotten.push_back(&control); }
+  YSize GetFrameExtent(const YControl&) const override { return {0, collapsedHeight}; }
+  void GetClientRects(const YControl& control, YRect& frame, YRect& inner) const override {
+    YStyle::GetClientRects(control, frame, inner);
     inner = {frame.left + frameInset, frame.top + frameInset, frame.right - frameInset, frame.bottom - frameInset};
   }
   int32_t GetOuterLength(const YControl&, int32_t, int32_t innerLength) const override {
@@ -90,11 +90,11 @@ class YTestStyle : public YStyle {
   int32_t GetInnerLength(const YControl&, int32_t, int32_t outerLength) const override {
     return outerLength - 2 * frameInset;
   }
-  YSize GetOuterSize(const YControl&, YSize contentSize) const override {
+  YSize GetSizeForContent(const YControl&, YSize contentSize, int32_t) const override {
     return {contentSize.width + 2 * frameInset, contentSize.height + 2 * frameInset};
   }
 
-  bool IsInTitleBar(const YControl&, YPoint point) const override { return point.y < titleBarHeight; }
+  bool IsInCaption(const YControl&, YPoint point) const override { return point.y < titleBarHeight; }
   int32_t GetMetric(int32_t number) override {
     if (number == kMetricLayoutSpacing) return layoutSpacing;
     if (number == kMetricGridColumns) return gridColumnSpacing;

@@ -550,3 +550,28 @@ TEST(YValueListTextTest, PercentAndDecibelValues) {
 }
 
 }  // namespace
+
+// Positions within 1e-10 are one place: in a short list the new entry goes before such an entry; in
+// a long one a position close to the last is appended and others are found by halving.
+TEST_F(YValueListTest, InsertSortedPlacesByPositionWithinTheTolerance) {
+  YValueList list;
+  const struct {
+    double position;
+    int32_t index;
+  } inserts[] = {{0.5, 0}, {0.0, 0}, {1.0, 2}, {0.5 + 5e-11, 1}, {0.5 + 5e-10, 3}, {0.25, 1}};
+  for (const auto& insert : inserts) {
+    EXPECT_EQ(list.InsertSorted(FixedCaption(4, 4), insert.position, 0), insert.index) << insert.position;
+  }
+  const double expected[] = {0.0, 0.25, 0.5 + 5e-11, 0.5, 0.5 + 5e-10, 1.0};
+  ASSERT_EQ(list.Count(), 6);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(list[i].Position, expected[i]) << i;
+
+  YValueList ten;
+  for (int32_t i = 0; i < 10; ++i) ten.AddItem(FixedCaption(4, 4), i * 0.1, 0);
+  EXPECT_EQ(ten.InsertSorted(FixedCaption(4, 4), 0.9 - 5e-11, 1), 10);  // equal to the last
+  EXPECT_EQ(ten.InsertSorted(FixedCaption(4, 4), 0.35, 1), 4);
+  EXPECT_EQ(ten.InsertSorted(FixedCaption(4, 4), -1.0, 1), 0);
+  EXPECT_EQ(ten[5].Position, 0.35);
+  EXPECT_EQ(ten[12].Position, 0.9 - 5e-11);
+  EXPECT_EQ(ten[0].TickLevel, 1);
+}

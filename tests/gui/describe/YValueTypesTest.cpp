@@ -12,6 +12,7 @@
 #include "core/settings/YXMLItem.h"
 #include "core/system/YException.h"
 #include "gui/system/YControlTypeRegistry.h"
+#include "model/generator/YShapeMixSetting.h"
 #include "model/generator/YSteppedValueSetting.h"
 #include "model/parameters/YSetting.h"
 
@@ -233,6 +234,53 @@ TEST(YValueTypesTest, AnUntypedElementThrowsAndAnUnknownTypeMakesNothing) {
     ADD_FAILURE() << "no exception";
   } catch (const YException& e) {
     EXPECT_EQ(e.GetMessage().ToUTF8(), "Could not find required attribute (type).");
+  }
+}
+
+// Both stepped types snap the same way at every Clamp: halves up to the step, then the range.
+TEST(YValueTypesTest, SteppedTypesSnapHalvesUpThenLimitToTheRange) {
+  const struct Case {
+    const char* type;
+    const char* step;  // null: the type's own 0.01
+    double value;
+    double expected;
+  } cases[] = {
+      {"stepdouble", nullptr, 0.12345, 0.12},       {"stepdouble", nullptr, 0.125, 0.13},
+      {"stepdouble", "0.25", 0.3, 0.25},            {"stepdouble", "0.25", 0.9, 1.0},
+      {"stepdouble", "0.25", 1.2, 1.0},             {"stepdouble", nullptr, 0.01, 0.01},
+      {"signalgeneratorshape", nullptr, 0.12345, 0.12}, {"signalgeneratorshape", nullptr, 0.125, 0.13},
+      {"signalgeneratorshape", "0.25", 0.3, 0.25},  {"signalgeneratorshape", "0.25", 0.9, 1.0},
+      {"signalgeneratorshape", "0.25", 1.2, 1.25},  {"signalgeneratorshape", nullptr, 0.01, 0.01},
+      {"signalgeneratorshape", "0.25", 15.2, 15.0}, {"signalgeneratorshape", "0.25", -0.2, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + (c.step != nullptr ? c.step : "-") + " " + std::to_string(c.value));
+    const auto made = c.step != nullptr ? Make(c.type, {{"step", c.step}}) : Make(c.type);
+    auto& setting = dynamic_cast<YValueSetting&>(*made);
+    double bound = c.value;
+    setting.Bind(&bound);
+    setting.ClearChanged();
+    setting.Clamp();
+    EXPECT_NEAR(bound, c.expected, 1e-12);
+    EXPECT_TRUE(setting.WasChanged());  // raised by the snap, also when nothing moved
+  }
+}
+
+// A step that is no positive finite number snaps nothing, for either type.
+TEST(YValueTypesTest, AStepThatIsNoPositiveNumberMeansNoSnapping) {
+  for (const char* step : {"0", "-1", "nan"}) {
+    const auto made = Make("signalgeneratorshape", {{"step", step}});
+    auto& shape = dynamic_cast<YShapeMixSetting&>(*made);
+    EXPECT_EQ(shape.GetQuantizationStep(), 0.0) << step;
+    double bound = 2.345;
+    shape.Bind(&bound);
+    shape.Clamp();
+    EXPECT_DOUBLE_EQ(bound, 2.345) << step;
+    bound = 16.0;
+    shape.Clamp();
+    EXPECT_EQ(bound, 15.0) << step;  // the range still holds
+    const auto stepped = Make("stepdouble", {{"step", step}});
+    EXPECT_EQ(dynamic_cast<YSteppedValueSetting&>(*stepped).GetStepQuantum(), 0.0) << step;
   }
 }
 

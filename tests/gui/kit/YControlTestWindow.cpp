@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "core/settings/YGlobalOptions.h"
+#include "core/settings/YXMLItem.h"
+#include "core/streams/YMemoryStream.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/drawers/base/YDrawer.h"
+#include "gui/system/YControlTypeRegistry.h"
 #include "gui/system/YGUITimer.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YSteppedClock.h"
@@ -172,6 +176,24 @@ YControlTestWindow::~YControlTestWindow() {
   module_.reset();
   yplatform::SetClipboard(previousClipboard_);
   SetMillisecondTimerOverride(previousClock_);
+}
+
+YControl* YControlTestWindow::CreateDescribed(const char* xml) {
+  YXMLItem element;
+  YMemoryStream stream;
+  stream.Write(xml, static_cast<int64_t>(std::strlen(xml)));
+  stream.Seek(0, kSeekStart);
+  if (!element.ParseText(stream).IsComplete()) {
+    ADD_FAILURE() << "the description does not parse: " << xml;
+    return nullptr;
+  }
+  YControlTypeCreator* creator = GetControlTypeRegistry().Find(element);
+  if (creator == nullptr) {
+    ADD_FAILURE() << "no creator takes " << xml;
+    return nullptr;
+  }
+  creator->Create(Root(), element, false);
+  return Root().GetChildren().empty() ? nullptr : Root().GetChildren().back();
 }
 
 void YControlTestWindow::Layout() {

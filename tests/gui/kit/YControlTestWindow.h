@@ -171,6 +171,10 @@ class YControlTestWindow {
   yplatform::YInProcessClipboard& Clipboard() noexcept { return clipboard_; }
   // Lays the window out again (after the test added its controls) and repaints it at the next tick.
   void Layout();
+  // The control a GUI description text makes as the window's last child, through the creator the
+  // registry finds for its element (a test failure, and null, when the text does not parse or no
+  // creator takes it).
+  YControl* CreateDescribed(const char* xml);
 
   // ---- input, in window coordinates; mods are YInputEvent's modifier bits (Ctrl, Alt, Shift) ----
   // Each event is handled before the call returns; modifiers are held for the one event.

@@ -22,8 +22,9 @@ TEST(YStyleTest, ScalingRoundsAndKeepsLengthsNearAFactorOfOne) {
     double factor;
     int32_t length, scaled;
   };
-  const Case cases[] = {{1.0, 121, 121}, {1.009, 1000, 1000}, {0.991, 1000, 1000}, {1.5, 120, 180},
-                        {1.5, 3, 4},     {1.25, 3, 4},        {0.5, -7, -4},      {2.0, 0x7FFFFFFF, 0x7FFFFFFF}};
+  const Case cases[] = {{1.0, 121, 121},  {1.009, 1000, 1000}, {0.991, 1000, 1000}, {1.005, 10, 10},
+                        {1.011, 1000, 1011}, {1.25, 10, 12},   {1.5, 120, 180},     {1.5, 3, 4},
+                        {1.25, 3, 4},     {0.5, -7, -4},       {2.0, 0x7FFFFFFF, 0x7FFFFFFF}};
   // 4.5 and -3.5 go to the even neighbour.
   for (const Case& c : cases) {
     YStyle style;
@@ -47,15 +48,15 @@ TEST(YStyleTest, TheBaseIsFrameless) {
   YControl control;
   control.SetSize({40, 30});
   YRect frame, inner;
-  style.GetFrameRects(control, frame, inner);
+  style.GetClientRects(control, frame, inner);
   EXPECT_EQ(frame, (YRect{0, 0, 39, 29}));
   EXPECT_EQ(inner, frame);
   EXPECT_EQ(style.GetOuterLength(control, 0, 17), 17);
   EXPECT_EQ(style.GetInnerLength(control, 1, 17), 17);
-  EXPECT_EQ(style.GetOuterSize(control, {5, 6}), (YSize{5, 6}));
-  EXPECT_EQ(style.GetLayoutBorder(control), (YSize{}));
-  EXPECT_EQ(style.GetCollapsedSize(control), (YSize{}));
-  EXPECT_EQ(style.GetMinimumFrameSize(control), (YSize{}));
+  EXPECT_EQ(style.GetSizeForContent(control, {5, 6}, 0), (YSize{5, 6}));
+  EXPECT_EQ(style.GetMinimumSize(control), (YSize{}));
+  EXPECT_EQ(style.GetFrameExtent(control), (YSize{}));
+  EXPECT_EQ(style.GetFrameOverhang(control), (YSize{}));
   EXPECT_EQ(style.GetStyleForWindow(control), &style);
 }
 
@@ -70,11 +71,11 @@ TEST(YStyleTest, TheBaseGivesItsTablesAndNeutralLookUpsAndCannotBeCloned) {
   EXPECT_EQ(style.AdjustColor(0x80F0E0D0, &control, 1), 0x80F0E0D0u);  // light on light: kept
   EXPECT_EQ(style.GetMetric(16), 0);
   EXPECT_EQ(style.GetStandardIcon(2), nullptr);
-  EXPECT_EQ(style.GetStyleRecord(2, &control, 1), nullptr);
+  EXPECT_EQ(style.GetMessageBitmap(2), nullptr);
   YXMLItem settings(YString("StyleConfiguration"));
   EXPECT_FALSE(style.MatchesSettings(settings));
   try {
-    delete style.Clone();
+    delete style.CloneStyle();
     FAIL() << "no exception";
   } catch (const YException& error) {
     EXPECT_EQ(error.GetMessage().ToUTF8(), "Service \"Clone style\" is not implemented.");
@@ -84,37 +85,27 @@ TEST(YStyleTest, TheBaseGivesItsTablesAndNeutralLookUpsAndCannotBeCloned) {
 
 }  // namespace
 
-TEST(YStyleTest, MainColoursContentRenderingAndValuePairDefaults) {
+TEST(YStyleTest, MainColoursAndTheSelectionColour) {
   YStyle style;
   YControl control;
-  EXPECT_EQ(style.GetTranslucentMainColor(), 0u);  // alpha (0 x 128 + 128) >> 8 = 0
-  EXPECT_EQ(style.GetContentRendering(control), 0);
-  int32_t first = 7, second = 8;
-  style.GetValuePair(first, second);
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 0);
+  EXPECT_EQ(style.GetSelectionColor(), 0u);  // alpha (0 x 128 + 128) >> 8 = 0
+  EXPECT_EQ(style.GetTextShadowAlpha(control), 0);
 
   struct Case {
     YColor fifth;
     YColor translucent;
   };
-  const Case cases[] = {{0xFF102030u, 0x80102030u}, {0x01ABCDEFu, 0x01ABCDEFu}, {0x7F000000u, 0x40000000u}};
+  const Case cases[] = {{0xFF102030u, 0x80102030u}, {0x01ABCDEFu, 0x01ABCDEFu}, {0x7F000000u, 0x40000000u},
+                        {0x00102030u, 0x00102030u}};
   for (const Case& c : cases) {
     style.SetMainColor(4, c.fifth);
-    EXPECT_EQ(style.GetTranslucentMainColor(), c.translucent) << std::hex << c.fifth;
+    EXPECT_EQ(style.GetSelectionColor(), c.translucent) << std::hex << c.fifth;
   }
   style.SetMainColor(0, 0x12345678u);
   style.SetMainColor(5, 0xFFFFFFFFu);  // outside the five: nothing
   EXPECT_EQ(style.GetMainColor(0), 0x12345678u);
   EXPECT_EQ(style.GetMainColor(5), 0u);
-  EXPECT_EQ(style.GetTranslucentMainColor(), 0x40000000u);
-
-  style.SetContentRendering(23, 3);
-  style.SetContentRendering(-1, 9);
-  control.SetControlType(23);
-  EXPECT_EQ(style.GetContentRendering(control), 3);
-  control.SetControlType(999);
-  EXPECT_EQ(style.GetContentRendering(control), 0);
+  EXPECT_EQ(style.GetSelectionColor(), 0x00102030u);
 }
 
 namespace {

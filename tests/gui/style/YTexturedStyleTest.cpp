@@ -21,7 +21,7 @@ struct Settings {
 TEST(YTexturedStyleTest, KeepsItsSettingsAndMatchesOnlyEqualOnes) {
   YTexturedStyle style;
   const Settings mine(1.5, "202020FF");
-  style.LoadSettings(mine.item);
+  style.ApplySettings(mine.item);
   EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 1.5);
   EXPECT_EQ(style.ScaleX(10), 15);
   EXPECT_TRUE(style.MatchesSettings(Settings(1.5, "202020FF").item));
@@ -29,10 +29,10 @@ TEST(YTexturedStyleTest, KeepsItsSettingsAndMatchesOnlyEqualOnes) {
   EXPECT_FALSE(style.MatchesSettings(Settings(1.0, "202020FF").item));
 
   YXMLItem stored(YString("Other"));
-  style.StoreSettings(stored);
+  style.SaveSettings(stored);
   EXPECT_EQ(stored.GetName().ToUTF8(), "Other");
   YTexturedStyle again;
-  again.LoadSettings(stored);
+  again.ApplySettings(stored);
   stored.SetName(YString("StyleConfiguration"));
   EXPECT_TRUE(style.MatchesSettings(stored));
   EXPECT_DOUBLE_EQ(again.GetResizeFactor(), 1.5);
@@ -40,18 +40,18 @@ TEST(YTexturedStyleTest, KeepsItsSettingsAndMatchesOnlyEqualOnes) {
 
 TEST(YTexturedStyleTest, AMissingOrBadResizeLeavesTheFactorAtOne) {
   YTexturedStyle style;
-  style.LoadSettings(Settings(2.0, "x").item);
+  style.ApplySettings(Settings(2.0, "x").item);
   YXMLItem none(YString("StyleConfiguration"));
-  style.LoadSettings(none);
+  style.ApplySettings(none);
   EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 1.0);
-  style.LoadSettings(Settings(-3.0, "x").item);
+  style.ApplySettings(Settings(-3.0, "x").item);
   EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 1.0);
 }
 
 TEST(YTexturedStyleTest, ClonesAreFreshTexturedStyles) {
   YTexturedStyle style;
-  style.LoadSettings(Settings(1.25, "x").item);
-  std::unique_ptr<YStyle> copy(style.Clone());
+  style.ApplySettings(Settings(1.25, "x").item);
+  std::unique_ptr<YStyle> copy(style.CloneStyle());
   ASSERT_NE(dynamic_cast<YTexturedStyle*>(copy.get()), nullptr);
   EXPECT_DOUBLE_EQ(copy->GetResizeFactor(), 1.0);
   EXPECT_EQ(copy->GetReferenceCount(), 0);
@@ -62,15 +62,15 @@ TEST(YTexturedStyleTest, ClonesAreFreshTexturedStyles) {
   auto definition = std::make_shared<YResourceLibrary>();
   definition->SetAttribute(YHashedName(YString("Resize")), YVariant(1.75));
   YTexturedStyle embedded;
-  embedded.LoadDefinition(definition);
-  embedded.Initialise(nullptr);
-  std::unique_ptr<YStyle> embeddedCopy(embedded.Clone());
+  embedded.AdoptResources(definition);
+  embedded.Load(nullptr);
+  std::unique_ptr<YStyle> embeddedCopy(embedded.CloneStyle());
   definition.reset();
   auto& texturedCopy = dynamic_cast<YTexturedStyle&>(*embeddedCopy);
   ASSERT_NE(texturedCopy.GetDefinition(), nullptr);
   EXPECT_EQ(texturedCopy.GetDefinition(), embedded.GetDefinition());
   EXPECT_DOUBLE_EQ(texturedCopy.GetResizeFactor(), 1.0);  // nothing loaded yet
-  texturedCopy.Initialise(nullptr);
+  texturedCopy.Load(nullptr);
   EXPECT_DOUBLE_EQ(texturedCopy.GetResizeFactor(), 1.75);
   EXPECT_TRUE(texturedCopy.MatchesSettings(embedded.GetSettings()));
 }

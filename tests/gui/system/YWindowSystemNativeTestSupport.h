@@ -111,8 +111,8 @@ class YWindowSystemNativeTest : public ::testing::Test {
 // A style that notes which controls it was asked to prepare and paint, in order.
 class YRecordingStyle : public YStyle {
  public:
-  void PrepareControl(YControl& control) override { prepared.push_back(&control); }
-  void BeforePaint(YControl& control) override { painted.push_back(&control); }
+  void AttachCaptionPanel(YControl& control) override { prepared.push_back(&control); }
+  void UpdateInversion(YControl& control) override { painted.push_back(&control); }
   std::vector<YControl*> prepared;
   std::vector<YControl*> painted;
 };

@@ -47,8 +47,8 @@ void RecordWarning(void*, const YString& body, const YString&) { gStyleWarnings.
 class YRecordingStyle : public YTexturedStyle {
  public:
   explicit YRecordingStyle(std::vector<std::string>* loads) noexcept : loads_(loads) {}
-  void LoadSettings(const YXMLItem& settings) override {
-    YTexturedStyle::LoadSettings(settings);
+  void ApplySettings(const YXMLItem& settings) override {
+    YTexturedStyle::ApplySettings(settings);
     if (loads_ != nullptr) loads_->push_back(Text(settings, "Style") != "<none>" ? Text(settings, "Style") : Text(settings, "Resize"));
   }
 
@@ -194,8 +194,8 @@ TEST_F(YWindowsModuleStyleTest, AWritableCopyOfTheEmbeddedStyleKeepsItsDefinitio
   ASSERT_NE(copy->GetDefinition(), nullptr);
   EXPECT_EQ(Text(*copy->GetDefinition(), "Style"), "Default");
   // A copy of the copy, loaded from the definition alone, comes out as the copy is.
-  std::unique_ptr<YStyle> again(copy->Clone());
-  again->Initialise(second.get());
+  std::unique_ptr<YStyle> again(copy->CloneStyle());
+  again->Load(second.get());
   EXPECT_TRUE(again->MatchesSettings(copy->GetSettings()));
   EXPECT_TRUE(gStyleWarnings.empty());
 }
@@ -331,7 +331,8 @@ TEST_F(YWindowsModuleStyleTest, AWindowThatDoesNotFitShrinksTheStyleStepByStep) 
       {"fits with Neon unsaved", 1.0, "1.4", 2000, true, false, {"1.2", "1", "Neon"}, false},
       {"never fits", 1.0, "1.4", 2000, false, true, {"1.2", "1", "Neon"}, false},
       {"1.0 goes to Neon", 1.0, "1.0", 2000, true, true, {"Neon"}, true},
-      {"high DPI shrinks to 0.6", 1.5, "1.0", 3000, false, true, {"0.8", "0.6"}, true},
+      // At a screen scale of 1.5 the size factor is 1.5 x "Resize": 3000, 2400, then 1800 fits.
+      {"high DPI shrinks to 0.6", 1.5, "1.0", 2000, false, true, {"0.8", "0.6"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,7 +341,7 @@ TEST_F(YWindowsModuleStyleTest, AWindowThatDoesNotFitShrinksTheStyleStepByStep) 
     std::vector<std::string> loads;
     auto module = MakeModule();
     auto* style = new YRecordingStyle(&loads);
-    style->LoadSettings(*Settings({{"Resize", c.resize}}));
+    style->ApplySettings(*Settings({{"Resize", c.resize}}));
     module->InitGUI(nullptr, style, &system_);
     YScaledWindow window(&module->GetRootControl(), c.base, c.neonHalves);
     loads.clear();
@@ -361,7 +362,7 @@ TEST_F(YWindowsModuleStyleTest, AHugeOrInfiniteResizeEndsWithinAHundredRounds) {
     std::vector<std::string> loads;
     auto module = MakeModule();
     auto* style = new YRecordingStyle(&loads);
-    style->LoadSettings(*Settings({{"Resize", resize}}));
+    style->ApplySettings(*Settings({{"Resize", resize}}));
     module->InitGUI(nullptr, style, &system_);
     YScaledWindow window(&module->GetRootControl(), 5000, false);
     loads.clear();
@@ -379,7 +380,7 @@ void RecordStyleReport(const YString& text) { gStyleReports.push_back(text.ToUTF
 // A style that fails in a way no caller expects once asked to load settings.
 class YBrokenStyle : public YTexturedStyle {
  public:
-  void LoadSettings(const YXMLItem&) override { throw std::runtime_error("broken"); }
+  void ApplySettings(const YXMLItem&) override { throw std::runtime_error("broken"); }
 };
 
 TEST_F(YWindowsModuleStyleTest, AForeignFailureWhileFittingIsReportedAndEndsTheFit) {

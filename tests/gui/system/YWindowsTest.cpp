@@ -316,7 +316,7 @@ TEST_F(YWindowsTest, AWritableStyleIsACopyOnlyWhileOthersShareIt) {
 // A style whose layouts note the pump's state.
 class PumpWatchingStyle final : public YStyle {
  public:
-  void PrepareControl(YControl& control) override {
+  void AttachCaptionPanel(YControl& control) override {
     prepared.push_back(control.GetName().ToUTF8());
     pumpEnabled.push_back(YWindowSystem::PendingMessagesEnabled().load());
   }

@@ -325,4 +325,28 @@ TEST(YFormattedTextTest, CopiesAndSecondParses) {
   EXPECT_NE(document.FindImage(7), nullptr);
 }
 
+// The clone owns copies of the elements: the source's teardown leaves it whole (run under ASan).
+TEST(YFormattedTextTest, AClonedCellOutlivesItsSource) {
+  auto cell = std::make_unique<YFormattedTextCell>();
+  cell->padding = 5;
+  cell->AddChild(std::make_unique<YFormattedTextParagraph>(YString("first")));
+  auto box = std::make_unique<YFormattedTextRectangle>();
+  box->fillColour = 0xFF00FF00u;
+  cell->AddChild(std::move(box));
+  auto inner = std::make_unique<YFormattedTextCell>();
+  inner->AddChild(std::make_unique<YFormattedTextParagraph>(YString("nested")));
+  cell->AddChild(std::move(inner));
+  const std::string before = Dump(*cell);
+  std::unique_ptr<YFormattedTextItem> clone = cell->Clone();
+  cell.reset();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(Dump(*clone), before);
+  auto* copy = dynamic_cast<YFormattedTextCell*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->padding, 5);
+  ASSERT_EQ(copy->GetChildCount(), 3);
+  EXPECT_EQ(dynamic_cast<const YFormattedTextRectangle&>(copy->GetChild(1)).fillColour, 0xFF00FF00u);
+  EXPECT_EQ(DumpChildren(dynamic_cast<const YFormattedTextCell&>(copy->GetChild(2))), "P('nested')");
+}
+
 }  // namespace

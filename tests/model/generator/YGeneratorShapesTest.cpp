@@ -196,10 +196,13 @@ TEST(YShapeMixSettingTest, QuantizesToItsStepAndFormatsTheBlend) {
   setting.Quantize();
   EXPECT_EQ(shape, 15.0);
 
-  // A step that cannot quantize is ignored.
+  // A step that cannot quantize means no snapping, as for every stepped setting.
   definition.SetAttribute(YHashedName(YString("step")), YVariant(0.0));
   setting.LoadDefinition(definition);
-  EXPECT_EQ(setting.GetQuantizationStep(), 0.5);
+  EXPECT_EQ(setting.GetQuantizationStep(), 0.0);
+  shape = 2.345;
+  setting.Quantize();
+  EXPECT_EQ(shape, 2.345);
 }
 
 }  // namespace

@@ -352,6 +352,23 @@ TEST_F(YAudioPluginStagesTest, FeedAnalyzersHandsEachSlotItsCollectedBlock) {
   EXPECT_EQ(record.slots[0].sampleCount, 48) << "an inactive block empties nothing";
 
   block.active = true;
+  {
+    // The editor holds the block (its views refresh under the block's lock and take the plug-in
+    // lock the audio thread holds): the audio thread goes on without waiting and feeds nothing.
+    std::thread editor;
+    std::atomic<bool> held{false}, release{false};
+    editor = std::thread([&] {
+      YScopedLock hold(block.lock);
+      held = true;
+      while (!release) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    Block();
+    release = true;
+    editor.join();
+    EXPECT_EQ(spectrum0.feeds + tuner0.feeds + tuner3.feeds + spectrum5.feeds, 0);
+    EXPECT_EQ(record.slots[0].sampleCount, 48) << "a busy block empties nothing";
+  }
   Block();
   EXPECT_EQ(spectrum0.feeds, 1);
   EXPECT_EQ(spectrum0.lastLength, 48);

@@ -106,12 +106,14 @@ enum class YControlFlag : uint16_t {
   ShowsPressed = 0x0520,
   PaintToggle = 0x0540,
   PaintTogglePending = 0x0580,
+  PluginWindow = 0x0601,  // the root control of a plug-in's editor (YPluginWindowBase)
   FullRepaint = 0x0604,
   HelpKeyEnabled = 0x0608,
   UseParentHelp = 0x0610,
   InParentHelpPage = 0x0620,  // its help is listed on the parent's help page
   HelpRoot = 0x0680,  // the help of a detached page starts here
   ShowSubControlHelp = 0x0701,  // its help page lists its sub-controls
+  HoldsPluginWindow = 0x0702,  // a plug-in's editor root is this control or below it, in its window
   MousePressed = 0x0704,
   MiddlePressed = 0x0708,
   RightPressed = 0x0710,
@@ -148,6 +150,12 @@ enum class YControlFlag : uint16_t {
   PositionRestored = 0x0B20,
   BrightBackground = 0x0B40,  // texts and icons are drawn dark on it (UpdateBrightBackgroundFlag)
   Detached = 0x0B80,  // its window or parent already took it apart: the destructor only frees it
+  SavedBrightBackground = 0x0C01,  // BrightBackground as it was before an item painter changed it
+  BrightBackgroundFixed = 0x0C02,  // BrightBackground is set by hand: no automatic inversion
+  InvertColors = 0x0C04,           // the style draws it the other way round from Inverted
+  UpperCaseText = 0x0C08,          // its texts are drawn in capitals
+  UpperCaseCaption = 0x0C10,       // its caption is drawn in capitals
+  GeneralBorders = 0x0C20,         // its frame takes the style's general borders (metrics 24 and 25)
 };
 
 // An input event offered to the filter before control handles it.
@@ -279,7 +287,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
 
   // ---- control tree ----
  public:
-  static constexpr int32_t kFlagByteCount = 12;
+  static constexpr int32_t kFlagByteCount = 13;
 
   bool HasFlag(YControlFlag flag) const noexcept {
     return (flags_[static_cast<uint16_t>(flag) >> 8] & (static_cast<uint16_t>(flag) & 0xFF)) != 0;
@@ -561,6 +569,10 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YControl* GetLinkedControl() const noexcept { return linkedControl_; }
   // The control that follows this one's enabled state and Visible bit (not owned; null: none).
   void SetLinkedControl(YControl* control) noexcept { linkedControl_ = control; }
+  // The label placed beside the control (AddControlWithLabel), whose text names the control's
+  // value; null without one, and again once the label is deleted.
+  YControl* GetAttachedLabel() const noexcept { return attachedLabel_.Get(); }
+  void SetAttachedLabel(YControl* label) noexcept { attachedLabel_.Watch(label); }
   YControl* GetNextInTabOrder() const noexcept { return nextInTabOrder_; }
   YControl* GetPrevInTabOrder() const noexcept { return prevInTabOrder_; }
   // Controls offered the input events the tree did not consume (on a window).
@@ -689,7 +701,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void LinkTabOrder(YControl*& previous) noexcept;
   void LeaveTabRing() noexcept;
 
-  uint8_t flags_[kFlagByteCount] = {0x0E, 0x12, 0x0C, 0xC0, 0x01, 0x23, 0x6A, 0x01, 0x03, 0xF8, 0x51, 0x0F};
+  uint8_t flags_[kFlagByteCount] = {0x0E, 0x12, 0x0C, 0xC0, 0x01, 0x23, 0x6A, 0x01, 0x03, 0xF8, 0x51, 0x0F, 0x00};
   int8_t sortIndex_ = 0;
   YString name_ = YString("IDNotDefined");
   YWindowsModule* module_ = nullptr;
@@ -745,6 +757,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   YControl* focusedControl_ = nullptr;
   YControl* focusPathChild_ = nullptr;
   YControl* linkedControl_ = nullptr;
+  YDeletionWatch attachedLabel_;
   YControl* hoverPathChild_ = nullptr;
   YControl* capturePathChild_ = nullptr;
   int32_t modalResult_ = 0;

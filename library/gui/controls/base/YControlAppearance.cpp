@@ -31,7 +31,7 @@ void YControl::UpdateAppearanceTree() {
 void YControl::UpdateAppearance() {
   UpdateLayoutBorder();
   for (YAppearanceListener* listener : appearanceListeners_) listener->OnAppearanceUpdated();
-  GetLayoutStyle().PrepareControl(*this);
+  GetLayoutStyle().AttachCaptionPanel(*this);
   if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->AppearanceChanged(*this);
   SetFlag(YControlFlag::Realized, true);
   UpdateGeometry();

@@ -203,7 +203,7 @@ int32_t YControl::DispatchInputEvent(YInputEvent& event) {
 int32_t YControl::OfferToStyle(YInputEvent& event) {
   YStyle* style = GetStyle();
   if (style == nullptr) return 0;
-  return style->GetStyleForWindow(*window_)->PreviewEvent(*this, event);
+  return style->GetStyleForWindow(*window_)->HandleControlEvent(*this, event);
 }
 
 bool YControl::FilterInput(const YInputEvent& event) {

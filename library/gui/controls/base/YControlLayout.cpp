@@ -53,7 +53,7 @@ YSize YControl::GetLayoutMeasureSize() const noexcept {
 }
 
 void YControl::UpdateLayoutBorder() {
-  const YSize styleBorder = GetLayoutStyle().GetLayoutBorder(*this);
+  const YSize styleBorder = GetLayoutStyle().GetMinimumSize(*this);
   effectiveLayoutBorder_ = Max(layoutBorder_, styleBorder);
 }
 
@@ -65,7 +65,7 @@ void YControl::DeleteLayouts() noexcept {
 void YControl::UpdateLayoutTreePass() {
   YStyle& style = GetLayoutStyle();
   UpdateLayoutBorder();
-  style.PrepareControl(*this);
+  style.AttachCaptionPanel(*this);
   for (YControl* child : children_) child->UpdateLayoutTreePass();
 
   MeasureTotals measure;
@@ -146,13 +146,13 @@ void YControl::UpdateLayoutTreePass() {
     reservedY -= int64_t{measure.gapTop} + measure.gapBottom;
   }
 
-  const YSize frameMinimum = style.GetMinimumFrameSize(*this);
+  const YSize frameMinimum = style.GetFrameOverhang(*this);
   const YSize inner{std::max(Clamp32(reservedX + content.width), frameMinimum.width),
                     std::max(Clamp32(reservedY + content.height), frameMinimum.height)};
-  YSize outer = style.GetOuterSize(*this, inner);
+  YSize outer = style.GetSizeForContent(*this, inner, 0);
 
   if (IsCollapsed()) {
-    collapsedSize_ = style.GetCollapsedSize(*this);
+    collapsedSize_ = style.GetFrameExtent(*this);
     outer = Max(outer, collapsedSize_);
   }
 
@@ -287,12 +287,12 @@ void YControl::UpdateGeometry() {
   YStyle& style = GetLayoutStyle();
   YRect frame;
   YRect inner;
-  style.GetFrameRects(*this, frame, inner);
+  style.GetClientRects(*this, frame, inner);
   childArea_ = inner;
   clientArea_ = inner;
   windowOrigin_ = ComputeWindowOrigin();
   for (YControl* child : children_)
-    if (child->IsCollapsed()) child->collapsedSize_ = style.GetCollapsedSize(*child);
+    if (child->IsCollapsed()) child->collapsedSize_ = style.GetFrameExtent(*child);
 
   YRect area = inner;
   for (YLayout* layout : layouts_) area = layout->Arrange(area, *this);

@@ -58,7 +58,7 @@ void YControl::RequestLayout() {
 
 void YControl::ForgetAppearance() noexcept {
   if (YPaintDispatcher* dispatcher = window_->paintDispatcher_) dispatcher->LayoutChanged(*this);
-  if (YStyle* style = GetStyle()) style->ForgetControl(*this);
+  if (YStyle* style = GetStyle()) style->DetachCaptionPanel(*this);
 }
 
 void YControl::PerformLayout() noexcept {

@@ -80,7 +80,8 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   // With it, the button is enabled only while the owner control is too.
   bool FollowsOwnerEnabled() const noexcept { return followsOwner_; }
   void SetFollowsOwnerEnabled(bool follows) noexcept { followsOwner_ = follows; }
-  // Ascending keys from left to right; equal keys keep the order the entries were added in.
+  // Ascending keys from left to right, read as signed bytes (128 to 255 stand before 0); equal keys
+  // keep the order the entries were added in.
   uint8_t GetOrder() const noexcept { return order_; }
   void SetOrder(uint8_t order) noexcept { order_ = order; }
   // The entry ends a group: a separator follows its button (never after the first button).

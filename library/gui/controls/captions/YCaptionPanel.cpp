@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 
+#include "core/containers/YMergeSort.h"
 #include "core/font/YFont.h"
 #include "core/system/YPrompts.h"
 #include "gui/controls/captions/YCaptionRef.h"
@@ -160,14 +161,17 @@ bool YCaptionPanelRecord::PlaceButton(YCaptionButton*& slot, bool show, const YS
   return created;
 }
 
+void SortCaptionButtons(YBarButton** entries, int32_t count) noexcept {
+  MergeSortArray(entries, count, [](const YBarButton* right, const YBarButton* left) {
+    return static_cast<int8_t>(right->GetOrder()) < static_cast<int8_t>(left->GetOrder());
+  });
+}
+
 void YCaptionPanelRecord::PlaceEntries() {
   entries_.clear();
   for (YAppearanceListener* listener : framed_->GetAppearanceListeners())
     if (auto* entry = dynamic_cast<YBarButton*>(listener)) entries_.push_back(entry);
-  // Insertion sort: stable, and no buffer of its own to allocate.
-  for (size_t i = 1; i < entries_.size(); ++i)
-    for (size_t j = i; j > 0 && entries_[j - 1]->GetOrder() > entries_[j]->GetOrder(); --j)
-      std::swap(entries_[j - 1], entries_[j]);
+  SortCaptionButtons(entries_.data(), static_cast<int32_t>(entries_.size()));
 
   const bool ownerEnabled = framed_->IsEnabled();
   for (YBarButton* entry : entries_) {

@@ -8,7 +8,7 @@
 //                                         // re-places it and its buttons on every layout
 //
 // Before the standard buttons come the control's own title-bar entries (the YBarButton appearance
-// listeners), sorted stably by their order key, each as a button that follows its entry (caption,
+// listeners), sorted stably by their order key (SortCaptionButtons), each as a button that follows its entry (caption,
 // help, visibility, enabled state, colour, toggle state) and runs it when clicked; an entry that
 // ends a group gets a separator after its button, except the first one placed.
 //
@@ -33,6 +33,10 @@ class YCaptionPanel;
 
 // "CCDE" in memory order.
 inline constexpr int32_t kCaptionPanelTag = 0x45444343;
+
+// Sorts count title-bar entries stably by their order key read as a signed byte, so that keys 128
+// to 255 (-128 to -1) come before 0 to 127; equal keys keep their order. Allocates nothing.
+void SortCaptionButtons(YBarButton** entries, int32_t count) noexcept;
 
 // The title area: as wide as the framed control's title plus 8.
 class YCaptionTitleArea : public YPanel {

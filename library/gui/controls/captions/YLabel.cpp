@@ -7,6 +7,10 @@
 #include "gui/layout/YGridLayout.h"
 #include "gui/style/YStyle.h"
 
+namespace {
+constexpr int32_t kControlStretchRatio = 100;
+}  // namespace
+
 YLabel::YLabel(YControl* parent, const YString& name, const YCaptionRef& caption)
     : YCaptionControl(parent, name, caption) {
   ApplyStaticSettings(*this);
@@ -29,6 +33,9 @@ YLabel* AddControlWithLabel(YControl& parent, const YCaptionRef& caption, YContr
   YLayout* layout = parent.GetLayouts().empty() ? new YGridLayout(parent, 2) : parent.GetLayouts().back();
   layout->AddControlNoSpace(*label);
   YLabel* placed = label.release();
+  // The label keeps its natural width; the control takes the row's spare room.
+  control.SetLayoutRatio({kControlStretchRatio, control.GetLayoutRatio().height});
+  control.SetAttachedLabel(placed);
   layout->AddControlNoSpace(control);
   return placed;
 }

@@ -22,5 +22,6 @@ class YLabel : public YCaptionControl {
 };
 
 // A label named after control + "Label" with caption, child of parent; label and control go into
-// parent's last layout, a new two-column grid when parent has none. The label.
+// parent's last layout, a new two-column grid when parent has none. The control takes the spare
+// width ("layoutratiox" 100) and keeps the label as its attached label. The label.
 YLabel* AddControlWithLabel(YControl& parent, const YCaptionRef& caption, YControl& control);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/containers/YMergeSort.h"
+#include "core/containers/YStringArray.h"
 #include "core/settings/YXMLEntityTable.h"
 #include "core/text/YFormat.h"
 #include "gui/controls/captions/YCaption.h"
@@ -123,3 +125,50 @@ bool YMenuItemStore::MoveItem(int32_t from, int32_t to) {
   rows_.insert(rows_.begin() + to, row);
   return true;
 }
+
+namespace {
+
+// The text of the first paragraph of a formatted block, depth first, that shows more than blanks:
+// in a two-cell row the icon cell holds only a blank (or nothing), so this is the title.
+YString FirstShownText(const YFormattedTextItem& item) {
+  if (const auto* paragraph = dynamic_cast<const YFormattedTextParagraph*>(&item)) {
+    YString text = paragraph->GetText();
+    for (int32_t i = 0; i < text.Length(); ++i)
+      if (text.At(i) > 32) return text;
+    return YString();
+  }
+  if (const auto* block = dynamic_cast<const YFormattedTextBlock*>(&item)) {
+    for (int32_t i = 0; i < block->GetChildCount(); ++i) {
+      YString text = FirstShownText(block->GetChild(i));
+      if (!text.IsEmpty()) return text;
+    }
+  }
+  return YString();
+}
+
+// The row's own text, else its caption's plain text, else the title of its formatted document.
+YString RowText(const YMenuItem& item) {
+  YString text = item.GetText();
+  if (!text.IsEmpty()) return text;
+  const YCaptionRef& caption = item.GetOwnCaption();
+  text = caption.GetText();
+  if (!text.IsEmpty() || caption.IsNull() || caption.Get().GetRichText() == nullptr) return text;
+  return FirstShownText(*caption.Get().GetRichText());
+}
+
+}  // namespace
+
+int32_t YMenuItem::CompareWithItem(const YMenuItem& other) const noexcept {
+  try {
+    return CompareStringsFolded(RowText(*this), RowText(other));
+  } catch (...) {
+    // A text that cannot be had (no memory) leaves the pair in its order; a sort must not stop
+    // half-way with rows in flight.
+    return 0;
+  }
+}
+
+void SortListItems(YMenuItem** items, int32_t count) noexcept {
+  MergeSortArray(items, count, [](const YMenuItem* right, const YMenuItem* left) { return left->CompareWithItem(*right) > 0; });
+}
+

@@ -61,6 +61,12 @@ class YMenuItem : public YEventReceiver, public YListItem {
   YCaptionRef& EditCaption() noexcept { return caption_; }
   YTaggedEntries<kSlotCount>& GetSlots() noexcept { return slots_; }
 
+  // The order of this row against other when a list is sorted: negative, 0 or positive. The base
+  // compares the row texts (GetText, else the caption's text, else its document's title) with
+  // CompareRangeNoCase over their whole length; a row that cannot give its text compares equal.
+  // Overrides must not throw.
+  virtual int32_t CompareWithItem(const YMenuItem& other) const noexcept;
+
   // The caption's natural height for list, whatever width and state are offered.
   int32_t Measure(YListBox& list, int32_t width, uint32_t state) override;
   YCaptionRef GetCaption(YListBox& list, uint32_t state) override;
@@ -88,6 +94,10 @@ class YTextMenuItem : public YMenuItem {
  private:
   YString text_;
 };
+
+// Sorts count row pointers stably by each row's CompareWithItem (the left row asked about the right
+// one): equal rows keep their order. Nothing moves for fewer than two rows.
+void SortListItems(YMenuItem** items, int32_t count) noexcept;
 
 // The rows of a popup menu: an array of menu rows, owned or not.
 class YMenuItemStore : public YListItemSource {

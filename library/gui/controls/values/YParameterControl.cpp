@@ -129,6 +129,13 @@ void YParameterControl::GetLabel(YCaptionRef& out) { out = YCaptionRef(YString()
 
 void YParameterControl::GetValueName(YString& out, int32_t which) {
   (void)which;
+  if (const auto* attached = dynamic_cast<const YCaptionControl*>(GetAttachedLabel())) {
+    const YCaptionRef& caption = attached->GetCaptionRef();
+    if (!caption.IsNull()) {
+      out = caption.GetText();
+      if (!out.IsEmpty()) return;
+    }
+  }
   YCaptionRef label;
   GetLabel(label);
   out = label.GetText();

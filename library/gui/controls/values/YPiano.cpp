@@ -9,7 +9,8 @@ YPiano::YPiano(YControl* parent, const YString& name, int32_t type) : YControl(p
   if (type == 0) flags_ |= kFitToWidth;
   if (type == 2 || type == 3) {
     flags_ |= kHasZoomBar;
-    auto* bar = new YZoomer(this, YString("Zoomer"), true, type == 3);
+    auto* bar = new YZoomer(this, YString("Zoomer"), YZoomer::kHorizontal, 0.0, 1.0,
+                            static_cast<uint8_t>(type == 3 ? YZoomer::kZoomInButton | YZoomer::kZoomOutButton : 0), 1e-8);
     (new YSideLayout(*this, YSideLayout::kBottom))->AddControlNoSpace(*bar);
     zoomBar_ = bar;
   }

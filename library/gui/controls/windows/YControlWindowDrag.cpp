@@ -49,7 +49,7 @@ int32_t YControl::HandleWindowEvent(YInputEvent& event) {
   }
   if (!HasFlag(YControlFlag::Movable) || HasFlag(YControlFlag::EmbeddedInHost)) return 0;
   if (HasFlag(YControlFlag::DragAreasOnly) &&
-      !GetLayoutStyle().IsInTitleBar(*this, {point.x - windowOrigin_.x, point.y - windowOrigin_.y}))
+      !GetLayoutStyle().IsInCaption(*this, {point.x - windowOrigin_.x, point.y - windowOrigin_.y}))
     return 0;
   ReleaseWindowCapture();
   StartWindowMove(point);

@@ -65,7 +65,7 @@ void YControl::RecalculateWindowLayout() {
     }
 
     const YStyle* style = &w.GetLayoutStyle();
-    if (w.IsCollapsed()) w.collapsedSize_ = style->GetCollapsedSize(w);
+    if (w.IsCollapsed()) w.collapsedSize_ = style->GetFrameExtent(w);
     w.RebuildTabOrder();
 
     if ((w.HasFlag(YControlFlag::AutoMinimumWidth) || w.HasFlag(YControlFlag::AutoMinimumHeight)) &&

@@ -41,7 +41,7 @@ bool YControl::IsPaintable() const noexcept {
 
 YStyle* YControl::GetPaintingStyle() const noexcept {
   YStyle* style = GetStyle();
-  return style != nullptr ? style->GetScaledStyle(*window_) : nullptr;
+  return style != nullptr ? style->GetStyleForWindow(*window_) : nullptr;
 }
 
 void YControl::AddInvalidRect(const YRect& rect) noexcept {
@@ -174,7 +174,7 @@ void YControl::PreparePaintState(const YRect* extra) {
 
 void YControl::DispatchPaint() {
   if (!IsPaintable()) return;
-  if (YStyle* style = GetPaintingStyle()) style->BeforePaint(*this);
+  if (YStyle* style = GetPaintingStyle()) style->UpdateInversion(*this);
   SetFlag(YControlFlag::PaintTogglePending, HasFlag(YControlFlag::PaintToggle));
   YRect area = kEmptyRect;
   if (window_->HasFlag(YControlFlag::FullRepaint)) {

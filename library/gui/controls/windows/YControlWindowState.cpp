@@ -180,7 +180,7 @@ void YControl::LoadWindowGeometry(YXMLItem& item) {
   }
   position_ = {Clamp32(x), Clamp32(y)};
   size_ = {Clamp32(width), Clamp32(height)};
-  if (IsCollapsed()) collapsedSize_ = GetLayoutStyle().GetCollapsedSize(*this);
+  if (IsCollapsed()) collapsedSize_ = GetLayoutStyle().GetFrameExtent(*this);
   SetWindowSize(GetEffectiveExtent());
   SyncNativeWindowRect();
   SetFlag(YControlFlag::PositionRestored, true);

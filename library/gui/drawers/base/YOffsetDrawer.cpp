@@ -43,7 +43,7 @@ const YAlphaMask* YOffsetDrawer::GetStyleIcon(int32_t number) {
 }
 
 const YBitmap* YOffsetDrawer::GetStyleRecord(int32_t number) {
-  return style_ != nullptr ? style_->GetStyleRecord(number, control_, state_) : nullptr;
+  return style_ != nullptr ? style_->GetMessageBitmap(number) : nullptr;
 }
 
 YFont* YOffsetDrawer::GetFont(int32_t number) {

@@ -293,8 +293,8 @@ void YDrawerOpenGL::Present() {
       scissorStale_ = false;
       gl.Scissor(0, 0, physicalWidth_, physicalHeight_);
       YStyle* style = window->GetStyle();
-      if (style != nullptr) style = style->GetScaledStyle(*window);
-      const YColor shade = style != nullptr ? style->GetTranslucentMainColor() : 0;
+      if (style != nullptr) style = style->GetStyleForWindow(*window);
+      const YColor shade = style != nullptr ? style->GetSelectionColor() : 0;
       if ((shade >> 24) != 0) FillRectangle(clip_, shade, kDrawAlphaBlend);
     }
   }

@@ -22,7 +22,7 @@ const YAlphaMask* YDrawerToYBitmap::GetStyleIcon(int32_t number) {
 }
 
 const YBitmap* YDrawerToYBitmap::GetStyleRecord(int32_t number) {
-  return LookUpStyle().GetStyleRecord(number, control_, controlState_);
+  return LookUpStyle().GetMessageBitmap(number);
 }
 
 YFont* YDrawerToYBitmap::GetFont(int32_t number) {

@@ -430,7 +430,7 @@ class YHandStyle : public YStyle {
     image_.Fill(0xFF000000);
     hand_.image = &image_;
   }
-  int32_t PreviewEvent(YControl&, YInputEvent& event) override { return event.kind == YInputEvent::kMiddlePress ? 1 : 0; }
+  int32_t HandleControlEvent(YControl&, YInputEvent& event) override { return event.kind == YInputEvent::kMiddlePress ? 1 : 0; }
   YStyleCursor* GetCursor(int32_t kind, const YControl&, uint8_t) override { return kind == 20 ? &hand_ : nullptr; }
 
  private:

@@ -66,7 +66,7 @@ class YLoggingLayout : public YLayout {
 class YLoggingStyle : public gui_test::YTestStyle {
  public:
   explicit YLoggingStyle(Log& log) : log_(&log) {}
-  void ForgetControl(YControl& control) noexcept override { log_->push_back("style forgets " + control.GetName().ToUTF8()); }
+  void DetachCaptionPanel(YControl& control) noexcept override { log_->push_back("style forgets " + control.GetName().ToUTF8()); }
 
  private:
   Log* log_;

@@ -56,7 +56,8 @@ TEST(YControlTest, ConstructionMakesWindowsUnderTheRootAndChildrenElsewhere) {
   EXPECT_EQ(second->GetParent(), window.get());
   EXPECT_FALSE(second->IsWindow());
 
-  const uint8_t flags[] = {0x0E, 0x12, 0x0C, 0xC0, 0x01, 0x23, 0x6A, 0x01, 0x03, 0xF8, 0x51, 0x0F};
+  const uint8_t flags[] = {0x0E, 0x12, 0x0C, 0xC0, 0x01, 0x23, 0x6A, 0x01, 0x03, 0xF8, 0x51, 0x0F, 0x00};
+  static_assert(sizeof(flags) == YControl::kFlagByteCount);
   for (int32_t i = 0; i < YControl::kFlagByteCount; ++i) EXPECT_EQ(first->GetFlagByte(i), flags[i]) << "byte " << i;
   EXPECT_EQ(first->GetMaximumSize(), (YSize{0x7FFFFFFF, 0x7FFFFFFF}));
   EXPECT_EQ(first->GetLayoutRatio(), (YSize{100, 100}));

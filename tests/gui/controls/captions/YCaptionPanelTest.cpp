@@ -236,6 +236,17 @@ TEST_F(YCaptionPanelTest, EntriesComeFirstByOrderKeyWithSeparatorsAfterGroupEnds
   EXPECT_EQ(second->GetSeparator()->GetDefaultSize(), YCaptionButton::kSeparatorSize);
 }
 
+// The key is a signed byte: 200 stands for -56 and comes first; equal keys keep their order.
+TEST_F(YCaptionPanelTest, EntriesSortByTheirKeyAsASignedByte) {
+  window->SetTitleButtons(0x01);
+  AddEntry("Five", 5);
+  AddEntry("TwoHundred", 200);
+  AddEntry("Zero", 0);
+  AddEntry("AlsoFive", 5);
+  const YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
+  EXPECT_EQ(Row(*record), (std::vector<std::string>{"TwoHundred", "Zero", "Five", "AlsoFive", "Close"}));
+}
+
 TEST_F(YCaptionPanelTest, EntryButtonsFollowTheirEntriesAndRunThem) {
   window->SetTitleButtons(0x00);
   YBarButton& help = AddEntry("Help", 0);

@@ -7,6 +7,7 @@
 #include "gui/controls/captions/YStatic.h"
 #include "gui/drawers/base/YMeasuringDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
+#include "gui/layout/YGridLayout.h"
 #include "gui/layout/YLinearLayout.h"
 
 namespace {
@@ -61,6 +62,33 @@ TEST(YLabelTest, StaticsKeepTheirNaturalWidthUnlessTheyStretch) {
     EXPECT_FALSE(s->HasFlag(YControlFlag::TabStop));
     EXPECT_TRUE(s->HasFlag(YControlFlag::Passive));
   }
+}
+
+TEST(YLabelTest, TwoLabelledControlsOnAParentWithoutLayoutsShareOneTwoColumnGrid) {
+  YControlTestWindow window({300, 80});
+  YControl& parent = window.Root();
+  auto* gain = new YControl(&parent, YString("Gain"));
+  gain->SetLayoutRatio({0, 0});
+  auto* pan = new YControl(&parent, YString("Pan"));
+  YLabel* gainLabel = AddControlWithLabel(parent, YCaptionRef(YString("Gain"), 24), *gain);
+  YLabel* panLabel = AddControlWithLabel(parent, YCaptionRef(YString("Pan"), 24), *pan);
+  ASSERT_EQ(parent.GetLayouts().size(), 1u);
+  const auto* grid = dynamic_cast<const YGridLayout*>(parent.GetLayouts()[0]);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetColumnCount(), 2);
+  // Reading order: label, control, label, control.
+  EXPECT_EQ(grid->GetCell(0, 0).control, gainLabel);
+  EXPECT_EQ(grid->GetCell(0, 1).control, gain);
+  EXPECT_EQ(grid->GetCell(1, 0).control, panLabel);
+  EXPECT_EQ(grid->GetCell(1, 1).control, pan);
+  EXPECT_EQ(gainLabel->GetName().ToUTF8(), "GainLabel");
+  EXPECT_EQ(gainLabel->GetParent(), &parent);
+  EXPECT_EQ(gainLabel->GetLayoutRatio(), (YSize{0, 0}));
+  EXPECT_EQ(gain->GetLayoutRatio(), (YSize{100, 0}));  // the spare width; the height as it was
+  EXPECT_EQ(gain->GetAttachedLabel(), gainLabel);
+  EXPECT_EQ(pan->GetAttachedLabel(), panLabel);
+  delete panLabel;  // the link learns of it
+  EXPECT_EQ(pan->GetAttachedLabel(), nullptr);
 }
 
 }  // namespace

@@ -73,4 +73,14 @@ TEST(YListItemStoreTest, MovesClampBothIndexesAndOwnedRowsGoFirstToLast) {
   EXPECT_TRUE(YListItemStore(false).MoveItem(0, 1));  // no rows: nothing to move
 }
 
+TEST(YListItemStoreTest, IndexOfFindsTheFirstEqualRowOrAnswersMinusOne) {
+  YPlainListItem a, b, stranger;
+  YListItemStore store(false);  // borrowed rows: listing one twice frees nothing twice
+  for (YListItem* row : {&a, &b, &a}) store.Add(row);
+  EXPECT_EQ(store.IndexOf(a), 0);
+  EXPECT_EQ(store.IndexOf(b), 1);
+  EXPECT_EQ(store.IndexOf(stranger), -1);
+  EXPECT_EQ(YListItemStore(false).IndexOf(a), -1);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/menus/YPopupMenu.h"
@@ -130,4 +131,29 @@ TEST(YMenuItemStoreTest, MovesClampAndLookUpsAnswerMinusOneForStrangers) {
   EXPECT_EQ(YMenuItemStore(false).GetCount(), 0);
 }
 
+// A row whose order is its value, as a bound flag row orders by its own key.
+struct YValueOrderedRow : YTextMenuItem {
+  YValueOrderedRow(const char* text, int64_t value) : YTextMenuItem(YString(text), value) {}
+  int32_t CompareWithItem(const YMenuItem& other) const noexcept override {
+    return GetValue() < other.GetValue() ? -1 : GetValue() > other.GetValue() ? 1 : 0;
+  }
+};
+
+TEST(YMenuItemTest, SortListItemsOrdersByEachRowsComparisonKeepingEqualRowsInOrder) {
+  // The base compares the row texts folded and without regard to ASCII case.
+  YTextMenuItem b(YString("b"), 0), upperB(YString("B"), 1), a(YString("a"), 2);
+  YMenuItem titled(YString("C title"), YString(), YMenuItem::kNoIcon, 3);
+  std::vector<YMenuItem*> rows = {&titled, &b, &upperB, &a};
+  SortListItems(rows.data(), 4);
+  EXPECT_EQ(rows, (std::vector<YMenuItem*>{&a, &b, &upperB, &titled}));
+
+  YValueOrderedRow second("z", 2), first("y", 1), alsoFirst("x", 1);
+  std::vector<YMenuItem*> bound = {&second, &first, &alsoFirst};
+  SortListItems(bound.data(), 3);
+  EXPECT_EQ(bound, (std::vector<YMenuItem*>{&first, &alsoFirst, &second}));
+  SortListItems(bound.data(), 1);
+  SortListItems(nullptr, 0);
+}
+
 }  // namespace
+

@@ -11,6 +11,7 @@
 #include "core/system/YPrompts.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/text/YEdit.h"
+#include "gui/controls/captions/YLabel.h"
 #include "gui/controls/entry/YEditDialog.h"
 #include "gui/controls/values/YParameterControl.h"
 #include "gui/controls/menus/YPopupMenu.h"
@@ -253,6 +254,29 @@ TEST(YParameterControlTest, ANewEntryDeletesThePreviousDialogAndNoObjectOpensNon
   w.control->SetValueObject(nullptr, false);
   w.control->ShowValueEntry(false);
   EXPECT_EQ(w.control->GetValueEntryDialog(), kept);
+}
+
+TEST(YParameterControlTest, TheEntryTitleTakesTheAttachedLabelsText) {
+  YControlWorld world;
+  auto window = std::make_unique<YControl>(&world.Root(), YString("Editor"));
+  window->InitWindow(nullptr, YString("Editor"), false, {}, {}, false);
+  double gain = 3.0;
+  YValueSetting value(&gain, 0.0, 10.0);
+  auto* control = new YParameterControl(window.get(), YString("Gain"), &value, false);
+  YLabel* label = AddControlWithLabel(*window, YCaptionRef(YString("Input gain"), 24), *control);
+  YString name;
+  control->GetValueName(name, 0);
+  EXPECT_EQ(name.ToUTF8(), "Input gain");
+  control->ShowValueEntry(false);
+  ASSERT_NE(control->GetValueEntryDialog(), nullptr);
+  EXPECT_EQ(control->GetValueEntryDialog()->GetTitle().ToUTF8(), "Enter new value : Input gain");
+  // An empty label, or none left, falls back to the value's own label caption (empty here).
+  label->SetCaption(YCaptionRef(YString(), 24));
+  control->GetValueName(name, 0);
+  EXPECT_TRUE(name.IsEmpty());
+  delete label;
+  control->GetValueName(name, 0);
+  EXPECT_TRUE(name.IsEmpty());
 }
 
 }  // namespace

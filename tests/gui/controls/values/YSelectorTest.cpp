@@ -5,16 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "core/settings/YXMLItem.h"
-#include "core/streams/YMemoryStream.h"
 #include "core/system/YException.h"
 #include "core/system/YInputEvent.h"
 #include "gui/kit/YControlTestWindow.h"
-#include "gui/system/YControlTypeRegistry.h"
 #include "model/parameters/YSetting.h"
 
 namespace {
@@ -183,15 +180,7 @@ TEST_F(YSelectorTest, GroupsShowTheCurrentGroupsCellsBetweenTheHeaders) {
 
 TEST_F(YSelectorTest, TheDescriptionsItemsBecomeCellsTheFirstSelected) {
   const char* xml = "<selector><item>A</item><value type=\"int\"/><item>B</item></selector>";
-  YXMLItem element;
-  YMemoryStream stream;
-  stream.Write(xml, static_cast<int64_t>(std::strlen(xml)));
-  stream.Seek(0, kSeekStart);
-  ASSERT_TRUE(element.ParseText(stream).IsComplete());
-  YControlTypeCreator* creator = GetControlTypeRegistry().Find(element);
-  ASSERT_NE(creator, nullptr);
-  creator->Create(window.Root(), element, false);
-  auto* s = dynamic_cast<YSelector*>(window.Root().GetChildren().back());
+  auto* s = dynamic_cast<YSelector*>(window.CreateDescribed(xml));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetValueObject(), nullptr);  // a "value" child gives a selector none
   ASSERT_EQ(s->GetItemCount(), 2);

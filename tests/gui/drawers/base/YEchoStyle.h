@@ -37,8 +37,8 @@ class YEchoStyle : public YStyle {
     asked = {"icon", number, nullptr, 0};
     return &icon;
   }
-  const YBitmap* GetStyleRecord(int32_t number, const YControl* control, uint8_t state) override {
-    asked = {"record", number, control, state};
+  const YBitmap* GetMessageBitmap(int32_t number) override {
+    asked = {"record", number, nullptr, 0};
     return &record;
   }
   int32_t GetMetric(int32_t number) override { return number * 10; }

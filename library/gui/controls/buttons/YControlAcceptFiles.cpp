@@ -1,0 +1,3 @@
+#include "gui/controls/buttons/YControlAcceptFiles.h"
+
+template class YControlAcceptFilesT<YButton>;

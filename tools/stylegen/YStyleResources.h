@@ -1,0 +1,26 @@
+// YStyleResources: the pictures of the default style definition, by resource id at their stored
+// sizes: the five message bitmaps, the three "controlcheckbox" icons (masks) and the look images in
+// neutral greys with alpha, which the style's colourisation tints from its main colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/image/YBitmap.h"
+
+class YStyleResources {
+ public:
+  struct Picture {
+    std::string id;
+    YBitmap image;
+    bool mask = false;  // stored as the alpha plane only
+  };
+
+  YStyleResources();
+
+  const std::vector<Picture>& GetPictures() const noexcept { return pictures_; }
+
+ private:
+  std::vector<Picture> pictures_;
+};
