@@ -52,6 +52,8 @@ readonly -a PEER_PACKAGES=(
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 audio_tool="$here/host-check-audio.py"
+# shellcheck source=tools/host-ardour-lua.sh
+source "$here/host-ardour-lua.sh"
 
 note() { echo "host-bench: $*"; }
 
@@ -73,31 +75,8 @@ package_file() {
   dpkg -L "$1" 2>/dev/null | grep -E "/$2\$" | head -n 1 || true
 }
 
-# Runs the Lua tool on a script in the scratch home with the modules' folders on its paths; prints
-# its output. Fails on a timeout, a crash, a Lua error or a script that did not reach its end.
-run_lua() {
-  local script=$1 name output status=0
-  name=$(basename "$script" .lua)
-  output=$(cd "$home" && env HOME="$home" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
-    LXVST_PATH="$vst_path" VST3_PATH="$scratch/vst3" timeout "$LUA_TIMEOUT" "$lua_tool" "$script" 2>&1) || status=$?
-  printf '%s\n' "$output" >"$scratch/$name.out"
-  local errors
-  errors=$(printf '%s\n' "$output" | grep -E '^Error: ' || true)
-  if [ "$status" -ne 0 ] || [ -n "$errors" ] || ! grep -qx HOSTBENCH_DONE <<<"$output"; then
-    echo "host-bench: ardour7-lua $name.lua: exit $status${errors:+, $errors}; output in $scratch/$name.out" >&2
-    return 1
-  fi
-  printf '%s\n' "$output"
-}
-
-# The beginning every script shares: the Dummy back end (no sound card; it paces the cycles in real
-# time), output unbuffered so a crash still shows how far the script got.
-lua_head() {
-  cat <<EOF
-io.stdout:setvbuf ("no")
-AudioEngine:set_backend ("None (Dummy)", "", "")
-EOF
-}
+# The Lua tool (tools/host-ardour-lua.sh) with the modules' folders on its paths.
+run_lua() { ardour_lua "$1" HOSTBENCH_DONE "$vst_path" "$scratch/vst3" "host-bench: "; }
 
 scan() { # scanner, module or bundle (an absolute path: the cache keeps it as given)
   (cd "$home" && env HOME="$home" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \

@@ -64,6 +64,8 @@ readonly -a SETTINGS=(
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 audio_tool="$here/host-check-audio.py"
+# shellcheck source=tools/host-ardour-lua.sh
+source "$here/host-ardour-lua.sh"
 failures=0
 
 # ---- pure parts (see --self-test) ----
@@ -74,11 +76,6 @@ marker_value() {
   line=$(printf '%s\n' "$1" | grep -E "^$2 " | tail -n 1 || true)
   [ -n "$line" ] || return 1
   printf '%s\n' "${line#"$2" }"
-}
-
-# The Lua tool's own error lines ("Error: ..." from a failed script, assertions included).
-lua_errors() {
-  printf '%s\n' "$1" | grep -E '^Error: ' || true
 }
 
 # One setting's field (1 index, 2 value, 3 render assignment); fails on a malformed setting.
@@ -173,32 +170,8 @@ elapsed() {
   awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f s", b - a }'
 }
 
-# Runs the Lua tool on a script in the scratch home with the copied modules on its paths; prints its
-# output. Fails on a timeout, a crash, a Lua error or a script that did not reach its end.
-run_lua() {
-  local script=$1 name
-  name=$(basename "$script" .lua)
-  local output status=0
-  output=$(cd "$home" && env HOME="$home" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
-    LXVST_PATH="$scratch/vst" VST3_PATH="$scratch/vst3" timeout "$LUA_TIMEOUT" "$lua_tool" "$script" 2>&1) || status=$?
-  printf '%s\n' "$output" >"$scratch/$name.out"
-  local errors
-  errors=$(lua_errors "$output")
-  if [ "$status" -ne 0 ] || [ -n "$errors" ] || ! grep -qx CORVANE_DONE <<<"$output"; then
-    echo "ardour7-lua $name.lua: exit $status${errors:+, $errors}; output in $scratch/$name.out" >&2
-    return 1
-  fi
-  printf '%s\n' "$output"
-}
-
-# The beginning every script shares: the dummy backend (no sound card needed, and the engine runs
-# at the session's rate), output unbuffered so a crash still shows how far the script got.
-lua_head() {
-  cat <<EOF
-io.stdout:setvbuf ("no")
-AudioEngine:set_backend ("None (Dummy)", "", "")
-EOF
-}
+# The Lua tool (tools/host-ardour-lua.sh) with the copied modules on its paths.
+run_lua() { ardour_lua "$1" CORVANE_DONE "$scratch/vst" "$scratch/vst3" ""; }
 
 # Exports the range [0, frames) of the open session into folder (Lua, inside a script).
 lua_export() {

@@ -182,13 +182,7 @@ class YValueSetting : public YValueSettingBase {
   // without the unclamped value in between or reading the cell back).
   bool SetNormalizedDirect(double position) noexcept {
     if (!SanePosition(position)) return false;
-    const double value = minimum_ + (maximum_ - minimum_) * YValueSetting::Shape(position);
-    if (!std::isfinite(value)) return false;
-    const double old = LoadRelaxed(*value_);
-    const double clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
-    StoreRelaxed(*value_, clamped);
-    MarkChanged();
-    return clamped != old;
+    return SetValueDirect(minimum_ + (maximum_ - minimum_) * YValueSetting::Shape(position));
   }
   // SetValue without the table, for an object that is a YValueSetting itself (no subclass), which
   // the caller has made sure of: the value (a non-finite one ignored) clamped and stored in one

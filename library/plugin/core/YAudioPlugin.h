@@ -833,6 +833,13 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
     virtual void Invalidate(YPluginWindowBase& window) = 0;
     virtual void UpdateLayoutTree(YPluginWindowBase& window) = 0;
     virtual void Destroy(YPluginWindowBase* window) = 0;
+    // Holds the window's painting (enabled false) or lets it go again; answers whether it painted
+    // before. A window that paints nothing of its own needs neither: the default does nothing.
+    virtual bool SetPainting(YPluginWindowBase& window, bool enabled) {
+      (void)window;
+      (void)enabled;
+      return true;
+    }
   };
   // The operations of a plain window the plug-in made itself: the control's own calls, delete to
   // destroy. What CreatePluginWindow's default hands out; one object for the whole process.

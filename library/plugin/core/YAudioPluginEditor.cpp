@@ -21,6 +21,11 @@ class YOwnPluginWindowOperations final : public YAudioPlugin::YPluginWindowOpera
   void Invalidate(YPluginWindowBase& window) override { window.Invalidate(); }
   void UpdateLayoutTree(YPluginWindowBase& window) override { window.UpdateLayoutTree(); }
   void Destroy(YPluginWindowBase* window) override { delete window; }
+  bool SetPainting(YPluginWindowBase& window, bool enabled) override {
+    const bool before = window.IsPaintEnabled();
+    window.SetPaintEnabled(enabled);
+    return before;
+  }
 };
 
 YOwnPluginWindowOperations gOwnPluginWindowOperations;
@@ -93,22 +98,37 @@ void YAudioPlugin::FinishEditorSetup() {
 }
 
 void YAudioPlugin::SetupGUI() {
-  YPluginWindowBase* window = editor_ != nullptr ? editor_ : secondEditor_;
-  if (window == nullptr) {
+  // Every control refreshes itself here; the window paints the result once, afterwards. The editor
+  // is reached through its operations (a test's window may be a stand-in); a second editor without
+  // them is a window of this process's own.
+  if (editor_ != nullptr && editorOperations_ != nullptr) {
+    YPluginWindowOperations& operations = *editorOperations_;
+    YPluginWindowBase& window = *editor_;
+    struct PaintingHeld {
+      YPluginWindowOperations& operations;
+      YPluginWindowBase& window;
+      bool before;
+      ~PaintingHeld() { operations.SetPainting(window, before); }
+    } held{operations, window, operations.SetPainting(window, false)};
+    YAudioPluginBase::SetupGUI();
+  } else if (editor_ == nullptr && secondEditor_ != nullptr) {
+    struct PaintingHeld {
+      YPluginWindowBase& window;
+      bool before = window.IsPaintEnabled();
+      ~PaintingHeld() { window.SetPaintEnabled(before); }
+    } held{*secondEditor_};
+    secondEditor_->SetPaintEnabled(false);
+    YAudioPluginBase::SetupGUI();
+  } else {
     YAudioPluginBase::SetupGUI();
     return;
   }
-  // Every control refreshes itself here; the window paints the result once, afterwards.
-  {
-    struct PaintingOff {
-      YPluginWindowBase& window;
-      bool before = window.IsPaintEnabled();
-      ~PaintingOff() { window.SetPaintEnabled(before); }
-    } off{*window};
-    window->SetPaintEnabled(false);
-    YAudioPluginBase::SetupGUI();
+  if (!IsEditorShown()) return;
+  if (editor_ != nullptr && editorOperations_ != nullptr) {
+    editorOperations_->Invalidate(*editor_);
+  } else if (editor_ == nullptr && secondEditor_ != nullptr) {
+    secondEditor_->Invalidate();
   }
-  if (IsEditorShown()) window->Invalidate();
 }
 
 void YAudioPlugin::DestroyEditorContents() {

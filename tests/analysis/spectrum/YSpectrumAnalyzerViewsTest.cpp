@@ -122,7 +122,7 @@ TEST(YSpectrumAnalyzerTest, TheViewEventSetsTheDisplayedLevelFromTheLoudestShown
   analyzer.Setup(lock, 48000.0);
   WiringRecordingView view;
   analyzer.AttachView(&view);
-  std::vector<float> sine(24000);
+  std::vector<float> sine(512 * 47);  // whole blocks of 512
   for (size_t i = 0; i < sine.size(); ++i) {
     sine[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 48000.0));
   }

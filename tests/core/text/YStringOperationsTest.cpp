@@ -196,6 +196,8 @@ TEST(YStringTest, TrimAndRemoveWhitespace) {
       {[](YString& s) { s.KeepAlphanumeric(); }, "My Plug-in 2.0", "MyPlugin20"},
       {[](YString& s) { s.KeepAlphanumeric(); }, "\xC9t\xE9@[`{/:09azAZ", "t09azAZ"},  // ASCII only
       {[](YString& s) { s.KeepAlphanumeric(); }, "-+ ", ""},
+      {[](YString& s) { s.KeepAlphanumeric(); }, "a-b_c 1\xE9" "2", "abc12"},
+      {[](YString& s) { s.KeepAlphanumeric(); }, "", ""},
   };
   for (const auto& c : cases) {
     for (bool wide : {false, true}) {

@@ -111,6 +111,10 @@ class EditorPlugin : public road_test::RoadPlugin {
       }
     }
   }
+  // What the GUI set-up's hook sees of the editor: painting held while the controls refresh.
+  void UpdateGUIHook() override {
+    if (YPluginWindowBase* window = GetPluginWindow()) paintingDuringSetup = window->IsPaintEnabled() ? 1 : 0;
+  }
   // As a module's set-up does: under the processing and plug-in locks, the EditorLock for a moment.
   void Setup_Locked() override {
     RoadPlugin::Setup_Locked();
@@ -133,6 +137,7 @@ class EditorPlugin : public road_test::RoadPlugin {
   std::atomic<int32_t> setUpsUnderEditorLock{0};
   std::atomic<int64_t>* blocksDuringClosing = nullptr;
   bool probeSawBlocks = false;
+  int32_t paintingDuringSetup = -1;
 
  private:
   YControl* root_;
@@ -295,6 +300,20 @@ TEST_F(YAudioPluginEditorTest, OnlyASizeOtherThanTheReportedOneGoesToTheHost) {
   editor->OnSizeChanged({640, 480}, {640, 480});
   EXPECT_EQ(adapter_->sizes, (std::vector<YSize>{{640, 480}}));
   EXPECT_EQ(editor->GetReportedSize(), (YSize{640, 480}));
+}
+
+// The GUI set-up refreshes every control with the editor's painting held, and paints once after:
+// painting is back as it was.
+TEST_F(YAudioPluginEditorTest, TheGuiSetUpHoldsPaintingWhileTheControlsRefresh) {
+  Open();
+  YPluginWindowBase* editor = plugin_->GetPluginWindow();
+  ASSERT_TRUE(editor->IsPaintEnabled());
+  plugin_->SetupGUI();
+  EXPECT_EQ(plugin_->paintingDuringSetup, 0);
+  EXPECT_TRUE(editor->IsPaintEnabled());
+  editor->SetPaintEnabled(false);
+  plugin_->SetupGUI();
+  EXPECT_FALSE(editor->IsPaintEnabled()) << "painting another caller held stays held";
 }
 
 // The lock order of the teardown: the audio thread feeds all sixteen slots, a set-up thread takes
