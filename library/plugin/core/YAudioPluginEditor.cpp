@@ -99,36 +99,24 @@ void YAudioPlugin::FinishEditorSetup() {
 
 void YAudioPlugin::SetupGUI() {
   // Every control refreshes itself here; the window paints the result once, afterwards. The editor
-  // is reached through its operations (a test's window may be a stand-in); a second editor without
-  // them is a window of this process's own.
-  if (editor_ != nullptr && editorOperations_ != nullptr) {
-    YPluginWindowOperations& operations = *editorOperations_;
-    YPluginWindowBase& window = *editor_;
+  // is reached through its operations (a test's window may be a stand-in); a second editor, which
+  // has none, is a plain window of this process's own.
+  YPluginWindowBase* window = editor_ != nullptr ? editor_ : secondEditor_;
+  YPluginWindowOperations* operations = editor_ != nullptr ? editorOperations_ : &GetPlainWindowOperations();
+  if (window == nullptr || operations == nullptr) {
+    YAudioPluginBase::SetupGUI();
+    return;
+  }
+  {
     struct PaintingHeld {
       YPluginWindowOperations& operations;
       YPluginWindowBase& window;
       bool before;
       ~PaintingHeld() { operations.SetPainting(window, before); }
-    } held{operations, window, operations.SetPainting(window, false)};
+    } held{*operations, *window, operations->SetPainting(*window, false)};
     YAudioPluginBase::SetupGUI();
-  } else if (editor_ == nullptr && secondEditor_ != nullptr) {
-    struct PaintingHeld {
-      YPluginWindowBase& window;
-      bool before = window.IsPaintEnabled();
-      ~PaintingHeld() { window.SetPaintEnabled(before); }
-    } held{*secondEditor_};
-    secondEditor_->SetPaintEnabled(false);
-    YAudioPluginBase::SetupGUI();
-  } else {
-    YAudioPluginBase::SetupGUI();
-    return;
   }
-  if (!IsEditorShown()) return;
-  if (editor_ != nullptr && editorOperations_ != nullptr) {
-    editorOperations_->Invalidate(*editor_);
-  } else if (editor_ == nullptr && secondEditor_ != nullptr) {
-    secondEditor_->Invalidate();
-  }
+  if (IsEditorShown()) operations->Invalidate(*window);
 }
 
 void YAudioPlugin::DestroyEditorContents() {
