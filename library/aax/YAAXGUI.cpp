@@ -1,8 +1,12 @@
 #include "aax/YAAXGUI.h"
 
+#include <cstdint>
+
 #include "aax/YAudioPluginAAXAdapter.h"
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
+#include "plugin/core/YAudioPlugin.h"
 
 YAAXGUI* YAAXGUI::Create(const char* productName) {
   YString name;
@@ -14,13 +18,59 @@ YAAXGUI* YAAXGUI::Create(const char* productName) {
 }
 
 YAAXGUI::~YAAXGUI() {
-  if (adapter_ != nullptr && adapter_->GetView() == this) adapter_->SetView(nullptr);
+  if (adapter_ == nullptr) return;
+  if (adapter_->GetView() == this) adapter_->SetView(nullptr);
+  YGuarded("YAAXGUI::~YAAXGUI", [&] {
+    if (YAudioPlugin* plugin = adapter_->GetPlugin()) plugin->DestroyPluginWindow();
+  });
 }
 
 aax::Result YAAXGUI::GetViewSize(aax::Point* size) const {
   if (adapter_ == nullptr || size == nullptr) return aax::kErrorNullObject;
-  // The editor's size comes with the editor; until then the view has none.
-  size->vertical = 0.0f;
-  size->horizontal = 0.0f;
+  YSize extent;
+  YAudioPlugin* plugin = adapter_->GetPlugin();
+  if (const YPluginWindowBase* window = plugin != nullptr ? plugin->GetPluginWindow() : nullptr) {
+    extent = window->GetEffectiveSize();
+  }
+  size->vertical = static_cast<float>(extent.height);
+  size->horizontal = static_cast<float>(extent.width);
   return aax::kSuccess;
+}
+
+void YAAXGUI::CreateViewContents() {
+  if (adapter_ != nullptr) return;
+  YGuarded("YAAXGUI::CreateViewContents", [&] {
+    auto* adapter = dynamic_cast<YAudioPluginAAXAdapter*>(GetEffectParameters());
+    if (adapter == nullptr) return;
+    adapter_ = adapter;
+    adapter_->SetView(this);
+    if (YAudioPlugin* plugin = adapter_->GetPlugin()) plugin->CreateEditor();
+  });
+}
+
+void YAAXGUI::CreateViewContainer() {
+  CreateViewContents();
+  YGuarded("YAAXGUI::CreateViewContainer", [&] {
+    aax::ViewContainer* container = GetViewContainer();
+    YAudioPlugin* plugin = adapter_ != nullptr ? adapter_->GetPlugin() : nullptr;
+    if (container == nullptr || plugin == nullptr) return;
+    void* native = container->GetNativePointer();
+    if (native == nullptr || container->GetType() != aax::kViewContainerNativeWindow) return;
+    YPluginWindowBase* window = plugin->GetPluginWindow();
+    if (window == nullptr) return;
+    // As the other formats' editors: the thread that opens the first editor reads the window
+    // system's native events.
+    YAudioPluginInterface::AdoptEditorThread();
+    plugin->CreateEditorWindow(false);
+    window->SetHostWindow(reinterpret_cast<uintptr_t>(native));
+    plugin->SetEditorOpen(true);
+    window->Show();
+  });
+}
+
+void YAAXGUI::DeleteViewContainer() {
+  YGuarded("YAAXGUI::DeleteViewContainer", [&] {
+    YAudioPlugin* plugin = adapter_ != nullptr ? adapter_->GetPlugin() : nullptr;
+    if (plugin != nullptr && plugin->GetPluginWindow() != nullptr) plugin->SetEditorOpen(false);
+  });
 }

@@ -28,7 +28,9 @@ YAudioPluginAAXAdapter::YAudioPluginAAXAdapter(YAudioPlugin* plugin) {
 YAudioPluginAAXAdapter::~YAudioPluginAAXAdapter() {
   // Members and bases go after this body; the tick must not reach them on the way.
   StopInterfaceTick();
-  // The view is not told: it outlives the instance only while the host tears both down.
+  // A view that outlives the instance (a host tearing both down in this order) must not reach back
+  // into it when it goes.
+  if (view_ != nullptr) view_->ForgetAdapter();
   view_ = nullptr;
   FreeOutgoingMIDI();
   stateStream_.Clear();

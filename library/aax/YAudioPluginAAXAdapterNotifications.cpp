@@ -131,12 +131,8 @@ bool YAudioPluginAAXAdapter::ChangeEditorSize(EditorSize size) {
   YGuarded("YAudioPluginAAXAdapter::ChangeEditorSize", [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (view_ == nullptr || plugin == nullptr || plugin->GetPluginWindow() == nullptr) return;
-    int32_t expected = 0;
-    if (!resizeGuard.compare_exchange_strong(expected, 1)) return;
-    struct Release {
-      std::atomic<int32_t>& guard;
-      ~Release() { guard.store(0); }
-    } release{resizeGuard};
+    const ResizeHold hold(resizeGuard);
+    if (!hold.Held()) return;
     if (aax::ViewContainer* container = view_->GetViewContainer()) {
       container->SetViewSize(aax::Point{static_cast<float>(size.height), static_cast<float>(size.width)});
     }

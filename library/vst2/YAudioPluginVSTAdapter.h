@@ -42,10 +42,14 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   //   effect->dispatcher(effect, 19, 0, 0, nullptr, 0);    // X events, due ticks, posted messages
   //   effect->dispatcher(effect, 15, 0, 0, nullptr, 0);    // hidden, ticks back on the shared thread
   //
+  //   effect->dispatcher(effect, 59, 'a', 0, nullptr, 0);  // 'a', then key 65: 1 when one was used
+  //
   // Every editor keeps its own rectangle, so a host reading one editor's size after another
-  // instance's call reads its own. Keys are answered "not handled", so the host's shortcuts keep
-  // working. Host GUI thread only; every operation catches its exceptions (a YException quietly,
-  // anything else reported as "SYSTEM EXCEPTION!" with the operation's name) and then answers false.
+  // instance's call reads its own. Keys go to the editor window through ProcessVSTKeyDown
+  // (plugin/core/YAudioPluginInterface.h); one the editor does not use answers 0, so the host's
+  // shortcuts keep working. Host GUI thread only; every operation catches its exceptions (a
+  // YException quietly, anything else reported as "SYSTEM EXCEPTION!" with the operation's name)
+  // and then answers false.
   class YEditor : public YVST2EditorBase {
    public:
     explicit YEditor(YAudioPluginVSTAdapter* adapter) noexcept : adapter_(adapter) {}
@@ -64,8 +68,14 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
     void close() override;
     // One bounded pump of this thread's messages (10 ms), then the plug-in's GUI-side update.
     void idle() override;
+    // The host's key record (character, virtual key; its modifier byte is not read: the window
+    // system's own state is) to the editor window; false without one.
+    bool onKeyDown(int32_t character, intptr_t virtualKey, float modifiers) override;
+    bool onKeyUp(int32_t character, intptr_t virtualKey, float modifiers) override;
 
    private:
+    bool SendKey(int32_t character, intptr_t virtualKey, bool down, const char* context);
+
     YAudioPluginVSTAdapter* adapter_;
     void* systemWindow_ = nullptr;
     vst2::Rect rect_{0, 0, 0, 0};
@@ -98,6 +108,12 @@ class YAudioPluginVSTAdapter final : public YVST2EffectBase, public YAudioPlugin
   // The latency as the interface keeps it, in the record's initial delay, and host opcode 13 when
   // it differs from the one the host last heard of.
   void ReportLatency(int32_t latency) override;
+  // The editor's new size for the host: false unless the editor window is open, and at once while
+  // the resize guard is taken (a size change under way, an editor being opened). Host opcode 15
+  // (index width, value height); a host that answers 0 gets its container, the editor's parent
+  // window, resized to the size here: true then, false without a native window. Host GUI thread;
+  // the guard is released on every path.
+  bool ChangeEditorSize(EditorSize size) override;
 
   // ---- Effect base ----
   int32_t getVendorVersion() override { return kEffectVersion; }

@@ -3,6 +3,8 @@
 #include "core/system/YException.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "gui/system/YGuiPump.h"
+#include "gui/system/YMessageLoopCounterGuard.h"
+#include "gui/system/YWindowSystem.h"
 #include "plugin/core/YAudioPlugin.h"
 #include "vst2/YAudioPluginVSTAdapter.h"
 
@@ -12,6 +14,9 @@ int16_t HostSide(int32_t length) noexcept {
   if (length <= 4) return 0;
   return length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
 }
+
+// The record's virtual key is a byte; anything outside is a key the table does not list.
+int32_t VirtualKeyOf(intptr_t value) noexcept { return value >= 0 && value <= 0xFF ? static_cast<int32_t>(value) : -1; }
 
 }  // namespace
 
@@ -74,4 +79,52 @@ void YAudioPluginVSTAdapter::YEditor::idle() {
     }
     plugin->ProcessUpdate();
   });
+}
+
+bool YAudioPluginVSTAdapter::YEditor::onKeyDown(int32_t character, intptr_t virtualKey, float modifiers) {
+  (void)modifiers;
+  return SendKey(character, virtualKey, true, "YAudioPluginVSTAdapter::YEditor::onKeyDown");
+}
+
+bool YAudioPluginVSTAdapter::YEditor::onKeyUp(int32_t character, intptr_t virtualKey, float modifiers) {
+  (void)modifiers;
+  return SendKey(character, virtualKey, false, "YAudioPluginVSTAdapter::YEditor::onKeyUp");
+}
+
+bool YAudioPluginVSTAdapter::YEditor::SendKey(int32_t character, intptr_t virtualKey, bool down, const char* context) {
+  bool answer = false;
+  YGuarded(context, [&] {
+    YAudioPlugin* plugin = adapter_->GetPlugin();
+    YPluginWindowBase* window = plugin != nullptr ? plugin->GetPluginWindow() : nullptr;
+    if (window == nullptr) return;
+    answer = ProcessVSTKeyDown(character, VirtualKeyOf(virtualKey), *window, down);
+  });
+  return answer;
+}
+
+bool YAudioPluginVSTAdapter::ChangeEditorSize(EditorSize size) {
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr || plugin->GetPluginWindow() == nullptr || plugin->GetEngineSettings().EditorShown == 0) {
+    return false;
+  }
+  // Taken: a size change under way, or an editor being opened, which sizes the host's window itself.
+  const ResizeHold hold(resizeGuard);
+  if (!hold.Held()) return false;
+  bool answer = false;
+  YGuarded("YAudioPluginVSTAdapter::ChangeEditorSize", [&] {
+    if (CallHost(vst2::kHostSizeWindow, size.width, size.height) != 0) {
+      answer = true;
+      return;
+    }
+    // A host that does not size its window: its container, the editor's parent, is resized here.
+    // X11 has no frame or MDI client between the two, so the parent is the whole chain.
+    YPluginWindowBase* window = plugin->GetPluginWindow();
+    YWindowSystem* system = window->GetWindowSystem();
+    if (system == nullptr) return;
+    YMessageLoopCounterGuard loop(*system, YLoopGuardKind::Count);
+    if (system->GetNativeHandle(*window) == 0) return;
+    system->ResizeHostWindow(*window, YSize{size.width, size.height});
+    answer = true;
+  });
+  return answer;
 }

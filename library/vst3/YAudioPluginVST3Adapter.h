@@ -133,6 +133,12 @@ class YAudioPluginVST3Adapter : public yvst3::EditControllerEx1,
   // Stores the latency, then restartComponent(8) when it differs from the one the host last heard
   // of or read (getLatencySamples), unless no handler is set or the busy flag is taken.
   void ReportLatency(int32_t latency) override;
+  // The editor's new size for the host (YAudioPluginVST3AdapterEditor.cpp): true at once while a
+  // resize towards the host is under way (the editor resize flag); false without an editor window,
+  // while the resize guard is taken or without a host frame; else the frame's resizeView to the
+  // size times the view scale, unless the size is the host's own (onSize clears the editor flag
+  // while it applies it), and true. Host GUI thread; the guard is released on every path.
+  bool ChangeEditorSize(EditorSize size) override;
 
   // ---- Buses and parameters ----
   // Both audio lists again from the plug-in's buses: input bus i named by GetInputName (auxiliary

@@ -1,5 +1,6 @@
 #include "vst3/YAudioPluginVST3AdapterEditor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "gui/system/YGuiPump.h"
 #include "gui/system/YMessageQueue.h"
 #include "gui/system/YWindowSystem.h"
+#include "gui/style/YStyle.h"
 #include "plugin/core/YAudioPlugin.h"
 
 namespace {
@@ -21,6 +23,16 @@ int32_t HostLength(int32_t length, double scale) noexcept {
   const double scaled = std::round(length * scale);
   if (!(scaled > 4.0)) return 0;
   return scaled >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(scaled);
+}
+
+int32_t Scaled(int32_t length, double scale) noexcept {
+  const double scaled = std::round(length * scale);
+  if (!(scaled > INT32_MIN)) return INT32_MIN;
+  return scaled >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(scaled);
+}
+
+YPluginWindowBase* EditorWindow(YAudioPlugin* plugin) noexcept {
+  return plugin != nullptr ? plugin->GetPluginWindow() : nullptr;
 }
 
 YWindowSystem* EditorWindowSystem(YAudioPlugin* plugin) noexcept {
@@ -50,6 +62,12 @@ void YAudioPluginVST3Adapter::YEditor::ForgetAdapterView() noexcept {
 
 vst3::tresult YAudioPluginVST3Adapter::YEditor::queryInterface(const vst3::TUID interfaceId, void** object) {
   if (object == nullptr) return vst3::kInvalidArgument;
+  if (vst3::IParameterFinder::iid.Matches(interfaceId)) {
+    return Answer(static_cast<vst3::IParameterFinder*>(this), object);
+  }
+  if (vst3::IPlugViewContentScaleSupport::iid.Matches(interfaceId)) {
+    return Answer(static_cast<vst3::IPlugViewContentScaleSupport*>(this), object);
+  }
   if (vst3::IPlugView::iid.Matches(interfaceId)) return Answer(static_cast<vst3::IPlugView*>(this), object);
   if (vst3::ITimerHandler::iid.Matches(interfaceId)) return Answer(static_cast<vst3::ITimerHandler*>(this), object);
   if (vst3::IEventHandler::iid.Matches(interfaceId)) return Answer(static_cast<vst3::IEventHandler*>(this), object);
@@ -107,19 +125,25 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::onWheel(float distance) {
 }
 
 vst3::tresult YAudioPluginVST3Adapter::YEditor::onKeyDown(vst3::char16 key, int16_t keyCode, int16_t modifiers) {
-  (void)key;
-  (void)keyCode;
   (void)modifiers;
-  if (runLoop_ == nullptr && attached_) Pump(kDescriptorBudgetMs);
-  return vst3::kResultFalse;
+  return SendKey(key, keyCode, true, "YAudioPluginVST3Adapter::YEditor::onKeyDown");
 }
 
 vst3::tresult YAudioPluginVST3Adapter::YEditor::onKeyUp(vst3::char16 key, int16_t keyCode, int16_t modifiers) {
-  (void)key;
-  (void)keyCode;
   (void)modifiers;
+  return SendKey(key, keyCode, false, "YAudioPluginVST3Adapter::YEditor::onKeyUp");
+}
+
+vst3::tresult YAudioPluginVST3Adapter::YEditor::SendKey(vst3::char16 key, int16_t keyCode, bool down,
+                                                       const char* context) {
   if (runLoop_ == nullptr && attached_) Pump(kDescriptorBudgetMs);
-  return vst3::kResultFalse;
+  bool handled = false;
+  YGuarded(context, [&] {
+    if (YPluginWindowBase* window = EditorWindow(adapter_.GetPlugin())) {
+      handled = ProcessVSTKeyDown(static_cast<int32_t>(key), keyCode, *window, down);
+    }
+  });
+  return handled ? vst3::kResultOk : vst3::kResultFalse;
 }
 
 vst3::tresult YAudioPluginVST3Adapter::YEditor::getSize(vst3::ViewRect* size) {
@@ -127,7 +151,11 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::getSize(vst3::ViewRect* size) {
     if (runLoop_ == nullptr && attached_) Pump(kDescriptorBudgetMs);
     YAudioPlugin* plugin = adapter_.GetPlugin();
     if (size == nullptr || plugin == nullptr || !plugin->CreateEditor()) return;
-    const YSize effective = plugin->GetPluginWindow()->GetEffectiveSize();
+    YPluginWindowBase* window = plugin->GetPluginWindow();
+    // The style variant of the window's display: made here when it does not exist yet, so the size
+    // below is the one the window shows at.
+    if (YStyle* style = window->GetStyle()) style->GetStyleForWindow(*window);
+    const YSize effective = window->GetEffectiveSize();
     const double scale = adapter_.viewScaleFactor_;
     *size = vst3::ViewRect{0, 0, HostLength(effective.width, scale), HostLength(effective.height, scale)};
   });
@@ -176,9 +204,65 @@ vst3::tresult YAudioPluginVST3Adapter::YEditor::setFrame(vst3::IPlugFrame* frame
 vst3::tresult YAudioPluginVST3Adapter::YEditor::canResize() { return vst3::kResultOk; }
 
 vst3::tresult YAudioPluginVST3Adapter::YEditor::checkSizeConstraint(vst3::ViewRect* rect) {
-  (void)rect;
-  YAudioPlugin* plugin = adapter_.GetPlugin();
-  return plugin != nullptr && plugin->GetPluginWindow() != nullptr ? vst3::kResultOk : vst3::kResultFalse;
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::YEditor::checkSizeConstraint", [&] {
+    YPluginWindowBase* window = EditorWindow(adapter_.GetPlugin());
+    if (window == nullptr || rect == nullptr) return;
+    const double scale = adapter_.viewScaleFactor_;
+    const YSize minimum = window->GetMinimumSize();
+    // In 64 bits: a host's rectangle may span the whole int32 range.
+    const int64_t width = std::max<int64_t>(int64_t{rect->right} - rect->left, Scaled(minimum.width, scale));
+    const int64_t height = std::max<int64_t>(int64_t{rect->bottom} - rect->top, Scaled(minimum.height, scale));
+    const auto Fit = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX)); };
+    const YSize allowed = window->AdjustWindowSize(YSize{Fit(width), Fit(height)});
+    rect->right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{rect->left} + allowed.width, INT32_MIN, INT32_MAX));
+    rect->bottom = static_cast<int32_t>(std::clamp<int64_t>(int64_t{rect->top} + allowed.height, INT32_MIN, INT32_MAX));
+    answer = vst3::kResultOk;
+  });
+  return answer;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::YEditor::findParameter(int32_t x, int32_t y, vst3::ParamID& resultTag) {
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::YEditor::findParameter", [&] {
+    YAudioPlugin* plugin = adapter_.GetPlugin();
+    YPluginWindowBase* window = EditorWindow(plugin);
+    if (window == nullptr) return;
+    YControl* control = window->DeepestChildAt(YPoint{x, y});
+    YParameterInterface* parameter = control != nullptr ? control->GetAttachedParameter() : nullptr;
+    if (parameter == nullptr) return;
+    const int32_t index = plugin->FindParameterIndexFast(parameter);
+    if (index < 0) return;
+    int32_t automatable = 0;
+    {
+      const auto hold = plugin->HoldParameterTableForReading();
+      automatable = plugin->GetAutomatableParameterCount();
+    }
+    if (index >= automatable) return;
+    resultTag = static_cast<vst3::ParamID>(index);
+    answer = vst3::kResultOk;
+  });
+  return answer;
+}
+
+vst3::tresult YAudioPluginVST3Adapter::YEditor::setContentScaleFactor(float factor) {
+  (void)factor;
+  vst3::tresult answer = vst3::kResultFalse;
+  YGuarded("YAudioPluginVST3Adapter::YEditor::setContentScaleFactor", [&] {
+    YPluginWindowBase* window = EditorWindow(adapter_.GetPlugin());
+    if (window == nullptr || adapter_.hostFrame_ == nullptr) return;
+    if (YWindowSystem* system = window->GetWindowSystem()) system->UpdateScaleFactor(*window);
+    const YSize size = window->GetEffectiveSize();
+    vst3::ViewRect rect{0, 0, size.width, size.height};
+    adapter_.editorResizeFlag_ = 1;
+    struct Clear {
+      uint8_t& flag;
+      ~Clear() { flag = 0; }
+    } clear{adapter_.editorResizeFlag_};
+    adapter_.hostFrame_->resizeView(this, &rect);
+    answer = vst3::kResultOk;
+  });
+  return answer;
 }
 
 void YAudioPluginVST3Adapter::YEditor::onTimer() { Pump(kTimerBudgetMs); }
@@ -234,4 +318,27 @@ vst3::IPlugView* YAudioPluginVST3Adapter::createView(vst3::FIDString name) {
   auto* view = new YEditor(*this);
   editorView_ = view;
   return view;
+}
+
+bool YAudioPluginVST3Adapter::ChangeEditorSize(EditorSize size) {
+  // The host's own size coming back through the window: it has it already.
+  if (editorResizeFlag_ != 0) return true;
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr || plugin->GetPluginWindow() == nullptr) return false;
+  const ResizeHold hold(resizeGuard);
+  if (!hold.Held()) return false;
+  bool answer = false;
+  YGuarded("YAudioPluginVST3Adapter::ChangeEditorSize", [&] {
+    if (hostFrame_ == nullptr) return;
+    vst3::ViewRect rect{0, 0, Scaled(size.width, viewScaleFactor_), Scaled(size.height, viewScaleFactor_)};
+    editorResizeFlag_ = 1;
+    struct Clear {
+      uint8_t& flag;
+      ~Clear() { flag = 0; }
+    } clear{editorResizeFlag_};
+    // While onSize applies the host's size the host is not told it back.
+    if (editorFlag_ != 0 && editorView_ != nullptr) hostFrame_->resizeView(editorView_, &rect);
+    answer = true;
+  });
+  return answer;
 }

@@ -4,8 +4,12 @@
 //   IPlugView* view = controller->createView("editor");
 //   view->setFrame(frame);                          // the frame's IRunLoop is asked for here
 //   view->attached(xid, "X11EmbedWindowID");        // embedded; a 10 ms timer and two descriptors
+//   view->onKeyDown(0, 11, 0);                      // a left key to the editor: 0 when it was used
 //   view->removed();                                // all three unregistered, the window hidden
 //   view->release();
+//
+// IParameterFinder answers the host parameter of the control under a point of the editor, and
+// IPlugViewContentScaleSupport the host's scale (the window system reads the display's own).
 //
 // The view holds a reference to its adapter, so the adapter outlives every view the host keeps.
 // With a run loop, the instance's tick and the YWindows timer run on the host's GUI thread while the
@@ -20,6 +24,8 @@
 
 class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
                                                public vst3::IPlugView,
+                                               public vst3::IParameterFinder,
+                                               public vst3::IPlugViewContentScaleSupport,
                                                public vst3::ITimerHandler,
                                                public vst3::IEventHandler {
  public:
@@ -44,11 +50,13 @@ class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
   // The editor closed and taken out of the host window; the run loop's registrations go. 1.
   vst3::tresult removed() override;
   vst3::tresult onWheel(float distance) override;
-  // Keys are not taken yet: 1, so the host's shortcuts keep working.
+  // The key (as character) and key code (as virtual key, the VST2 numbering) through
+  // ProcessVSTKeyDown to the editor window; modifiers are the window system's own. 0 when the
+  // editor used the key, else 1 (so the host's shortcuts keep working), also without an editor.
   vst3::tresult onKeyDown(vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
   vst3::tresult onKeyUp(vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
-  // The editor window's size times the view scale; a side of 4 or less is 0. Without an editor the
-  // rectangle is left as it is. 0.
+  // The editor window's size times the view scale, its style resolved for the window's display
+  // first; a side of 4 or less is 0. Without an editor the rectangle is left as it is. 0.
   vst3::tresult getSize(vst3::ViewRect* size) override;
   // The host's size for an open editor, not sent back to the host. 1.
   vst3::tresult onSize(vst3::ViewRect* newSize) override;
@@ -57,7 +65,22 @@ class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
   vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
   // 0: the view can be resized.
   vst3::tresult canResize() override;
+  // The rectangle raised to the editor window's minimum size (times the view scale), then to the
+  // shape the window allows (YControl::AdjustWindowSize: a plug-in window keeps its aspect); 0, or
+  // 1 without an editor window.
   vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
+
+  // ---- IParameterFinder ----
+  // The host parameter of the deepest control at (x, y) of the editor window, found through the
+  // parameter filed on it (YAttachedParameter): 0 with its row when that row is automatable,
+  // else 1 (the background, a control without parameter, a parameter the host does not see).
+  vst3::tresult findParameter(int32_t x, int32_t y, vst3::ParamID& resultTag) override;
+
+  // ---- IPlugViewContentScaleSupport ----
+  // The window system re-reads the editor's display scale (the factor itself is not kept), and the
+  // host frame is asked to resize the view to the editor's unscaled size, not echoed back to it.
+  // 1 without an editor window or a host frame, else 0.
+  vst3::tresult setContentScaleFactor(float factor) override;
 
   // ---- run-loop callbacks ----
   void onTimer() override;
@@ -77,6 +100,7 @@ class YAudioPluginVST3Adapter::YEditor final : public yvst3::FObject,
   void ReleaseRunLoop() noexcept;
   // One bounded pump of this thread's messages, then the plug-in's GUI-side update.
   void Pump(uint32_t budgetMs);
+  vst3::tresult SendKey(vst3::char16 key, int16_t keyCode, bool down, const char* context);
 
   YAudioPluginVST3Adapter& adapter_;
   vst3::IRunLoop* runLoop_ = nullptr;

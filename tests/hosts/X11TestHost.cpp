@@ -28,6 +28,15 @@ std::vector<uint64_t> X11TestHost::Children(uint64_t window) {
   return found;
 }
 
+bool X11TestHost::GetSize(uint64_t window, int& width, int& height) {
+  XSync(display_, False);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
 void X11TestHost::PressLeft(uint64_t window, int x, int y) {
   XEvent event{};
   event.xbutton.type = ButtonPress;

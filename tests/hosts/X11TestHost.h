@@ -22,6 +22,8 @@ class X11TestHost {
   std::vector<uint64_t> Children(uint64_t window);
   // A left press at (x, y) of window, on the server when this returns.
   void PressLeft(uint64_t window, int x, int y);
+  // The window's size as the server has it now; false when it is gone.
+  bool GetSize(uint64_t window, int& width, int& height);
 
  private:
   _XDisplay* display_;

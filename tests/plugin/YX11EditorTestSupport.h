@@ -22,7 +22,8 @@
 
 namespace x11_editor_test {
 
-// The press points it was given, in its own coordinates.
+// The presses it was given, and the key-down codes, which it takes (a host's key reaches it while
+// it has the focus).
 class PressProbe : public YControl {
  public:
   explicit PressProbe(YControl* parent) : YControl(parent, YString("Probe")) {
@@ -31,9 +32,14 @@ class PressProbe : public YControl {
   }
   int32_t HandleEvent(YInputEvent& event) override {
     if (event.kind == YInputEvent::kLeftPress) ++presses;
+    if (event.kind == YInputEvent::kKeyDown) {
+      keys.push_back(event.keyCode);
+      return 1;
+    }
     return YControl::HandleEvent(event);
   }
   int presses = 0;
+  std::vector<int32_t> keys;
 };
 
 class EditorPlugin : public road_test::RoadPlugin {

@@ -1,6 +1,7 @@
 // The VST2 editor on the headless window system: the rectangle each editor reports, embedding into
-// the host's window, the host's idle calls pumping the editor's thread, and the GUI timer moving to
-// the host's thread while an editor is open and back when the last one closes.
+// the host's window, the host's idle calls pumping the editor's thread, the GUI timer moving to the
+// host's thread while an editor is open and back when the last one closes, the host's keys as the
+// editor's input events, and the editor's size changes towards the host.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +26,60 @@ intptr_t QuietHost(vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, floa
   return opcode == vst2::kHostVersion ? 2400 : 0;
 }
 
+// The size requests the host got (index width, value height), and what it answers them.
+std::vector<YSize> gSizeRequests;
+intptr_t gSizeAnswer = 0;
+
+intptr_t SizingHost(vst2::Effect*, int32_t opcode, int32_t index, intptr_t value, void*, float) {
+  if (opcode == vst2::kHostSizeWindow) {
+    gSizeRequests.push_back(YSize{index, static_cast<int32_t>(value)});
+    return gSizeAnswer;
+  }
+  return opcode == vst2::kHostVersion ? 2400 : 0;
+}
+
+// The events a focused control of the editor gets; it takes them when consumes is set.
+class KeyProbe : public YControl {
+ public:
+  explicit KeyProbe(YControl* parent) : YControl(parent, YString("Keys")) {
+    SetPosition({10, 10});
+    SetSize({50, 20});
+  }
+  int32_t HandleEvent(YInputEvent& event) override {
+    if (event.kind == YInputEvent::kKeyDown || event.kind == YInputEvent::kKeyUp ||
+        event.kind == YInputEvent::kCharacter) {
+      events.push_back(event);
+      return consumes ? 1 : 0;
+    }
+    return YControl::HandleEvent(event);
+  }
+  bool consumes = true;
+  std::vector<YInputEvent> events;
+};
+
+// "c 64" for a character event, "down 65" and "up 65" for key events.
+std::vector<std::string> Describe(const std::vector<YInputEvent>& events) {
+  std::vector<std::string> lines;
+  for (const YInputEvent& event : events) {
+    if (event.kind == YInputEvent::kCharacter) {
+      lines.push_back("c " + std::to_string(static_cast<int32_t>(event.character)));
+    } else {
+      lines.push_back((event.kind == YInputEvent::kKeyDown ? "down " : "up ") + std::to_string(event.keyCode));
+    }
+  }
+  return lines;
+}
+
+// Operations whose Show first grows the window, as an editor that lays itself out when shown does.
+class GrowingShowOperations : public YHeadlessOperations {
+ public:
+  void Show(YControl& control) override {
+    control.SetSize(YSize{control.GetSize().width + 100, control.GetSize().height + 50});
+    YHeadlessOperations::Show(control);
+  }
+};
+GrowingShowOperations gGrowingShow;
+
 // The threads the host was told of a latency change on: each is one interface tick that reported.
 std::mutex gReportsMutex;
 std::vector<uint64_t> gReportThreads;
@@ -44,11 +99,18 @@ class EditorPlugin : public road_test::RoadPlugin {
       : RoadPlugin(YPluginCreateInfo{module, YString("Road"), YString()}), root_(root), size_(size) {}
   bool HasEditor() const override { return true; }
   YPluginWindowBase* CreatePluginWindow(YControl*, const YString& name, YPluginWindowOperations*& operations) override {
-    YPluginWindowBase* window = YAudioPlugin::CreatePluginWindow(root_, name, operations);
+    YPluginWindowBase* window = nullptr;
+    if (growsWhenShown) {
+      operations = &GetPlainWindowOperations();
+      window = new YPluginWindowBase(root_, name, this, gGrowingShow);
+    } else {
+      window = YAudioPlugin::CreatePluginWindow(root_, name, operations);
+    }
     window->SetSize(size_);
     ++windowsMade;
     return window;
   }
+  bool growsWhenShown = false;
   // The latency the next report tells the host: a new one per step makes each tick visible.
   int32_t GetLatency() override { return latencyNow.load(); }
   int32_t windowsMade = 0;
@@ -255,11 +317,124 @@ TEST_F(YAudioPluginVSTAdapterEditorTest, TheInterfaceTickFollowsTheEditorStepByS
   }
 }
 
-TEST_F(YAudioPluginVSTAdapterEditorTest, KeysAreLeftToTheHost) {
+// Opcodes 59 and 60 (index the character, value the virtual key) as the editor's input events, with
+// Shift held where the row says.
+TEST_F(YAudioPluginVSTAdapterEditorTest, HostKeysBecomeCharacterAndKeyEvents) {
+  struct Row {
+    bool shift;
+    int32_t character;
+    int32_t virtualKey;
+    bool down;
+    std::vector<std::string> events;
+  };
+  const Row rows[] = {
+      {true, '2', 0, true, {"c 64"}},            // the shifted digit: its symbol only
+      {true, '2', 0, false, {}},                 // and nothing on release
+      {false, 'a', 0, true, {"c 97", "down 65"}},
+      {true, 'a', 0, true, {"c 65", "down 65"}},
+      {false, 'A', 0, true, {"c 97", "down 65"}},
+      {false, '7', 0, true, {"c 55", "down 55"}},
+      {false, 'a', 0, false, {"up 65"}},
+      {false, ',', 0, true, {"c 44"}},
+      {false, 0, 11, true, {"down 37"}},         // left
+      {false, 0, 11, false, {"up 37"}},
+      {false, 0, 19, true, {"down 13"}},         // enter
+      {false, 0, 7, true, {"c 32"}},             // space takes the character way
+      {false, 0, 17, true, {}},                  // not in the table
+      {false, 0, 40, true, {}},
+      {false, 13, 0, true, {"down 13"}},         // return as a character: a key only
+      {false, 8, 0, true, {"down 8"}},
+      {false, 0xE9, 0, true, {"c 233"}},         // above 127: as it came, no key
+      {false, -23, 0, true, {"c 233"}},          // a host's signed 8-bit character
+  };
   vst2::Effect* effect = MakeEffect({400, 300});
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  YPluginWindowBase* editor = PluginOf(effect).GetPluginWindow();
+  auto* probe = new KeyProbe(editor);
+  probe->SetFocus();
+  const YWindowHandle handle = system_.GetNativeHandle(*editor);
+  for (const Row& row : rows) {
+    backEnd_.InjectKey(handle, 16, row.shift);  // Shift
+    Pump();
+    probe->events.clear();
+    const int32_t opcode = row.down ? vst2::kEffectEditKeyDown : vst2::kEffectEditKeyUp;
+    const intptr_t answer = effect->dispatcher(effect, opcode, row.character, row.virtualKey, nullptr, 0.0f);
+    const std::string label = std::to_string(row.character) + "/" + std::to_string(row.virtualKey) +
+                              (row.shift ? " shift" : "") + (row.down ? " down" : " up");
+    EXPECT_EQ(Describe(probe->events), row.events) << label;
+    EXPECT_EQ(answer, row.events.empty() ? 0 : 1) << label;
+    for (const YInputEvent& event : probe->events) {
+      EXPECT_EQ(event.modifiers & 0x40, row.shift ? 0x40 : 0) << label;
+      EXPECT_EQ(event.control, editor) << label;
+    }
+  }
+  backEnd_.InjectKey(handle, 16, false);
+  Pump();
+}
+
+// Keys the editor does not use answer 0, so the host's own shortcuts keep working; without an
+// editor window nothing is sent.
+TEST_F(YAudioPluginVSTAdapterEditorTest, KeysTheEditorLeavesGoBackToTheHost) {
+  vst2::Effect* effect = MakeEffect({400, 300});
+  EXPECT_EQ(effect->dispatcher(effect, vst2::kEffectEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
   Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow));
+  auto* probe = new KeyProbe(PluginOf(effect).GetPluginWindow());
+  probe->consumes = false;
+  probe->SetFocus();
   EXPECT_EQ(effect->dispatcher(effect, vst2::kEffectEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
   EXPECT_EQ(effect->dispatcher(effect, vst2::kEffectEditKeyUp, 'a', 0, nullptr, 0.0f), 0);
+  EXPECT_EQ(Describe(probe->events), (std::vector<std::string>{"c 97", "down 65", "up 65"}));
+}
+
+TEST_F(YAudioPluginVSTAdapterEditorTest, TheHostIsAskedToResizeAndItsContainerFollowsWhenItRefuses) {
+  gSizeRequests.clear();
+  gSizeAnswer = 0;
+  vst2::Effect* effect = MakeEffect({400, 300}, &SizingHost);
+  auto* adapter = static_cast<YAudioPluginVSTAdapter*>(effect->object);
+  // No editor open: the host hears nothing.
+  EXPECT_FALSE(adapter->ChangeEditorSize({500, 400}));
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  YPluginWindowBase* editor = PluginOf(effect).GetPluginWindow();
+
+  // The host answers 0: its container, the editor's parent, takes the size.
+  editor->SetSize({600, 450});
+  EXPECT_EQ(gSizeRequests, (std::vector<YSize>{{600, 450}}));
+  EXPECT_EQ(backEnd_.GetHostWindowSize(kHostWindow), (YSize{600, 450}));
+  EXPECT_TRUE(adapter->ChangeEditorSize({610, 460}));
+  EXPECT_EQ(backEnd_.GetHostWindowSize(kHostWindow), (YSize{610, 460}));
+
+  // A host that sizes its window itself is left to it.
+  gSizeAnswer = 1;
+  EXPECT_TRUE(adapter->ChangeEditorSize({700, 500}));
+  EXPECT_EQ(backEnd_.GetHostWindowSize(kHostWindow), (YSize{610, 460}));
+
+  // A size change under way: the guard answers false at once and is left as it is.
+  adapter->resizeGuard.store(1);
+  gSizeRequests.clear();
+  EXPECT_FALSE(adapter->ChangeEditorSize({800, 600}));
+  EXPECT_TRUE(gSizeRequests.empty());
+  EXPECT_EQ(adapter->resizeGuard.load(), 1);
+  adapter->resizeGuard.store(0);
+
+  Dispatch(effect, vst2::kEffectEditClose);
+  EXPECT_FALSE(adapter->ChangeEditorSize({500, 400}));
+  EXPECT_EQ(adapter->resizeGuard.load(), 0);
+}
+
+// The editor grows while it is being shown: the host is not asked, and its window is left alone.
+TEST_F(YAudioPluginVSTAdapterEditorTest, ASizeChangeWhileOpeningStaysWithThePlugin) {
+  gSizeRequests.clear();
+  gSizeAnswer = 0;
+  auto* plugin = new EditorPlugin(module_.get(), &Root(), {400, 300});
+  plugin->growsWhenShown = true;
+  auto* adapter = new YAudioPluginVSTAdapter(&SizingHost, plugin, 0x526f6164);
+  vst2::Effect* effect = adapter->GetEffect();
+  effects_.push_back(effect);
+  ASSERT_EQ(Dispatch(effect, vst2::kEffectEditOpen, reinterpret_cast<void*>(kHostWindow)), 1);
+  EXPECT_EQ(plugin->GetPluginWindow()->GetSize(), (YSize{500, 350}));
+  EXPECT_TRUE(gSizeRequests.empty());
+  EXPECT_EQ(backEnd_.GetHostWindowSize(kHostWindow), (YSize{}));
+  EXPECT_EQ(adapter->resizeGuard.load(), 0);
 }
 
 }  // namespace

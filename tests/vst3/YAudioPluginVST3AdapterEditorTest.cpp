@@ -1,11 +1,14 @@
 // The VST3 editor view on the headless window system: the platform type it takes, embedding at
 // attached, the host run loop's timer and descriptor pumping the editor, removed taking it all back,
-// and a frame without a run loop.
+// a frame without a run loop, and the sizes, keys, parameters and scale the view trades with the
+// host.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "gui/controls/base/YAttachedParameter.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
+#include "model/parameters/YParameter.h"
 #include "gui/system/YSharedMessageThread.h"
 #include "gui/system/YWindowSystemNativeTestSupport.h"
 #include "hosts/Vst3TestHost.h"
@@ -17,18 +20,96 @@ namespace {
 
 using gui_test::gNow;
 
+// An editor window that keeps the 4:3 shape of its layout, as the plug-in window does, and
+// records what the host's adapter answers each size change of the window.
+class ShapedWindow : public YPluginWindowBase {
+ public:
+  ShapedWindow(YControl* owner, const YString& name, YAudioPluginBase* plugin) : YPluginWindowBase(owner, name, plugin) {}
+  YSize AdjustWindowSize(YSize proposed) override {
+    const int32_t height = proposed.width * 3 / 4;
+    if (height >= proposed.height) return {proposed.width, height};
+    return {(proposed.height * 4 + 2) / 3, proposed.height};
+  }
+  // Each new size once, as the base reports it.
+  void OnSizeChanged(YSize oldSize, YSize newSize) override {
+    (void)oldSize;
+    if (newSize == last_) return;
+    last_ = newSize;
+    if (GetPlugin() != nullptr && GetPlugin()->HasHostInterface()) {
+      answers.push_back(GetPlugin()->ReportEditorSize(newSize.width, newSize.height));
+    }
+  }
+  std::vector<bool> answers;
+
+ private:
+  YSize last_;
+};
+
+// The events a focused control gets; it takes key downs.
+class KeyProbe : public YControl {
+ public:
+  explicit KeyProbe(YControl* parent) : YControl(parent, YString("Keys")) {
+    SetPosition({150, 10});
+    SetSize({20, 20});
+  }
+  int32_t HandleEvent(YInputEvent& event) override {
+    if (event.kind == YInputEvent::kKeyDown || event.kind == YInputEvent::kKeyUp) {
+      keys.push_back(event.kind == YInputEvent::kKeyDown ? event.keyCode : -event.keyCode);
+      return event.kind == YInputEvent::kKeyDown ? 1 : 0;
+    }
+    return YControl::HandleEvent(event);
+  }
+  std::vector<int32_t> keys;  // key downs, key ups negated
+};
+
 class EditorPlugin : public road_test::RoadPlugin {
  public:
   EditorPlugin(YModule* module, YControl* root)
-      : RoadPlugin(YPluginCreateInfo{module, YString("Road"), YString()}), root_(root) {}
+      : RoadPlugin(YPluginCreateInfo{module, YString("Road"), YString()}), root_(root) {
+    for (int32_t i = 0; i < 6; ++i) {
+      const std::string name = "Row " + std::to_string(i);
+      rows[i].Register(nullptr, YString::FromUTF8(name.c_str()), YString::FromUTF8(("row" + std::to_string(i)).c_str()),
+                       YTinyString());
+      rows[i].SetFlag(YParameterFlag::Automatable, true);
+    }
+    hidden.Register(nullptr, YString("Hidden"), YString("hidden"), YTinyString());
+    hidden.SetFlag(YParameterFlag::Automatable, false);
+  }
   bool HasEditor() const override { return true; }
+  void CollectParameters() override {
+    RoadPlugin::CollectParameters();
+    for (YRangeParameterOf<>& row : rows) {
+      YString prefix;
+      AddParameter(&row, prefix);
+    }
+    YString prefix;
+    AddParameter(&hidden, prefix);
+  }
   YPluginWindowBase* CreatePluginWindow(YControl*, const YString& name, YPluginWindowOperations*& operations) override {
-    YPluginWindowBase* window = YAudioPlugin::CreatePluginWindow(root_, name, operations);
+    if (refuseWindow) return nullptr;
+    operations = &GetPlainWindowOperations();
+    window = new ShapedWindow(root_, name, this);
     window->SetSize({400, 300});
     probe = new gui_test::YPaintProbe(window, 0x00FF0000, {10, 10}, {100, 30});
+    keys = new KeyProbe(window);
+    knob = new YControl(window, YString("Knob"));
+    knob->SetPosition({200, 100});
+    knob->SetSize({50, 50});
+    YAttachedParameter::File(*knob, &rows[5]);
+    hiddenKnob = new YControl(window, YString("Hidden"));
+    hiddenKnob->SetPosition({260, 100});
+    hiddenKnob->SetSize({50, 50});
+    YAttachedParameter::File(*hiddenKnob, &hidden);
     return window;
   }
+  bool refuseWindow = false;
+  YRangeParameterOf<> rows[6];
+  YRangeParameterOf<> hidden;
+  ShapedWindow* window = nullptr;
   gui_test::YPaintProbe* probe = nullptr;
+  KeyProbe* keys = nullptr;
+  YControl* knob = nullptr;
+  YControl* hiddenKnob = nullptr;
 
  private:
   YControl* root_;
@@ -141,6 +222,139 @@ TEST_F(YAudioPluginVST3AdapterEditorTest, AFrameWithoutRunLoopIsReportedOnce) {
   second->removed();
   first->release();
   second->release();
+}
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, TheViewAnswersTheParameterFinderAndTheScaleSupport) {
+  vst3::IPlugView* view = MakeView();
+  void* object = nullptr;
+  ASSERT_EQ(view->queryInterface(vst3::IParameterFinder::iid.data, &object), vst3::kResultOk);
+  EXPECT_EQ(object, static_cast<vst3::IParameterFinder*>(adapter_->GetEditorView()));
+  static_cast<vst3::IParameterFinder*>(object)->release();
+  ASSERT_EQ(view->queryInterface(vst3::IPlugViewContentScaleSupport::iid.data, &object), vst3::kResultOk);
+  EXPECT_EQ(object, static_cast<vst3::IPlugViewContentScaleSupport*>(adapter_->GetEditorView()));
+  static_cast<vst3::IPlugViewContentScaleSupport*>(object)->release();
+  ASSERT_EQ(view->queryInterface(vst3::ITimerHandler::iid.data, &object), vst3::kResultOk);
+  static_cast<vst3::ITimerHandler*>(object)->release();
+  view->release();
+}
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, WithoutAnEditorTheSizeQueriesChangeNothing) {
+  plugin_->refuseWindow = true;
+  vst3::IPlugView* view = MakeView();
+  vst3::ViewRect rect{1, 2, 3, 4};
+  EXPECT_EQ(view->getSize(&rect), vst3::kResultOk);
+  EXPECT_EQ((std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom}), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(view->checkSizeConstraint(&rect), vst3::kResultFalse);
+  vst3::ParamID id = 99;
+  EXPECT_EQ(static_cast<YAudioPluginVST3Adapter::YEditor*>(adapter_->GetEditorView())->findParameter(0, 0, id),
+            vst3::kResultFalse);
+  EXPECT_EQ(view->onKeyDown(u'a', 0, 0), vst3::kResultFalse);
+  EXPECT_FALSE(adapter_->ChangeEditorSize({500, 400}));
+  view->release();
+}
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, CheckSizeConstraintRaisesToTheMinimumAndTheShape) {
+  vst3::IPlugView* view = MakeView();
+  view->setFrame(&frame_);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  plugin_->window->SetMinimumSize({300, 200});
+  struct Row {
+    vst3::ViewRect in;
+    vst3::ViewRect out;
+  };
+  const Row rows[] = {
+      {{10, 20, 110, 70}, {10, 20, 310, 245}},    // below the minimum: 300 x 200, then 4:3
+      {{0, 0, 800, 300}, {0, 0, 800, 600}},       // wide: the height follows
+      {{0, 0, 300, 900}, {0, 0, 1200, 900}},      // tall: the width follows
+  };
+  for (const Row& row : rows) {
+    vst3::ViewRect rect = row.in;
+    EXPECT_EQ(view->checkSizeConstraint(&rect), vst3::kResultOk);
+    EXPECT_EQ((std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom}),
+              (std::vector<int32_t>{row.out.left, row.out.top, row.out.right, row.out.bottom}));
+  }
+  EXPECT_TRUE(frame_.resizes.empty());
+  view->removed();
+  view->release();
+}
+
+// The host's size is applied without a resizeView back, and the adapter answers the size change
+// it causes with true; the plug-in's own size change asks the frame.
+TEST_F(YAudioPluginVST3AdapterEditorTest, TheHostsSizeIsNotSentBackButThePluginsIs) {
+  vst3::IPlugView* view = MakeView();
+  EXPECT_FALSE(adapter_->ChangeEditorSize({500, 400}));  // no editor window yet
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  EXPECT_FALSE(adapter_->ChangeEditorSize({500, 400}));  // no frame
+  view->setFrame(&frame_);
+  plugin_->window->answers.clear();
+  vst3::ViewRect host{0, 0, 520, 390};
+  EXPECT_EQ(view->onSize(&host), vst3::kResultFalse);
+  EXPECT_EQ(plugin_->window->GetSize(), (YSize{520, 390}));
+  EXPECT_EQ(plugin_->window->answers, (std::vector<bool>{true}));
+  EXPECT_TRUE(frame_.resizes.empty());
+
+  plugin_->window->SetSize({600, 450});
+  ASSERT_EQ(frame_.resizes.size(), 1u);
+  const vst3::ViewRect& asked = frame_.resizes[0];
+  EXPECT_EQ((std::vector<int32_t>{asked.left, asked.top, asked.right, asked.bottom}), (std::vector<int32_t>{0, 0, 600, 450}));
+  EXPECT_EQ(adapter_->resizeGuard.load(), 0);
+
+  // A size change under way: false at once, the guard left to its holder.
+  adapter_->resizeGuard.store(1);
+  EXPECT_FALSE(adapter_->ChangeEditorSize({700, 500}));
+  EXPECT_EQ(frame_.resizes.size(), 1u);
+  adapter_->resizeGuard.store(0);
+  view->removed();
+  view->release();
+}
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, TheContentScaleNeedsAFrameAndResizesTheViewWithoutAnEcho) {
+  vst3::IPlugView* view = MakeView();
+  auto* support = static_cast<vst3::IPlugViewContentScaleSupport*>(adapter_->GetEditorView());
+  EXPECT_EQ(support->setContentScaleFactor(2.0f), vst3::kResultFalse);  // no editor window
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  EXPECT_EQ(support->setContentScaleFactor(2.0f), vst3::kResultFalse);  // no frame
+  EXPECT_TRUE(frame_.resizes.empty());
+  view->setFrame(&frame_);
+  plugin_->window->answers.clear();
+  EXPECT_EQ(support->setContentScaleFactor(2.0f), vst3::kResultOk);
+  ASSERT_EQ(frame_.resizes.size(), 1u);
+  EXPECT_EQ((std::vector<int32_t>{frame_.resizes[0].right, frame_.resizes[0].bottom}), (std::vector<int32_t>{400, 300}));
+  view->removed();
+  view->release();
+}
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, FindParameterAnswersTheAutomatableRowUnderThePoint) {
+  plugin_->RebuildParameterTable();
+  ASSERT_EQ(plugin_->FindParameterIndexFast(&plugin_->rows[5]), 5);
+  ASSERT_GE(plugin_->FindParameterIndexFast(&plugin_->hidden), plugin_->GetAutomatableParameterCount());
+  vst3::IPlugView* view = MakeView();
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  Pump();
+  auto* finder = static_cast<vst3::IParameterFinder*>(adapter_->GetEditorView());
+  vst3::ParamID id = 99;
+  EXPECT_EQ(finder->findParameter(220, 120, id), vst3::kResultOk);
+  EXPECT_EQ(id, 5u);
+  id = 99;
+  EXPECT_EQ(finder->findParameter(280, 120, id), vst3::kResultFalse);  // not automatable
+  EXPECT_EQ(finder->findParameter(350, 250, id), vst3::kResultFalse);  // the background
+  EXPECT_EQ(finder->findParameter(-5, 5000, id), vst3::kResultFalse);  // outside
+  EXPECT_EQ(id, 99u);
+  view->removed();
+  view->release();
+}
+
+TEST_F(YAudioPluginVST3AdapterEditorTest, KeysReachTheEditorAsVst2KeysDo) {
+  vst3::IPlugView* view = MakeView();
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(kHostWindow), "X11EmbedWindowID"), vst3::kResultOk);
+  plugin_->keys->SetFocus();
+  EXPECT_EQ(view->onKeyDown(0, 11, 0), vst3::kResultOk);   // left: key 37, taken
+  EXPECT_EQ(view->onKeyUp(0, 11, 0), vst3::kResultFalse);  // the release is not taken
+  EXPECT_EQ(view->onKeyDown(0, 17, 0), vst3::kResultFalse);  // not in the table: nothing sent
+  EXPECT_EQ(view->onKeyDown(u'b', 0, 0), vst3::kResultOk);
+  EXPECT_EQ(plugin_->keys->keys, (std::vector<int32_t>{37, -37, 'B'}));
+  view->removed();
+  view->release();
 }
 
 }  // namespace

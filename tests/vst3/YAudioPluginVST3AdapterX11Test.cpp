@@ -43,4 +43,21 @@ TEST_F(YAudioPluginVST3AdapterX11Test, TheViewIsAChildOfTheHostWindowAndTheRunLo
   adapter->release();
 }
 
+TEST_F(YAudioPluginVST3AdapterX11Test, AHostKeyReachesTheEditor) {
+  auto* plugin = new x11_editor_test::EditorPlugin(module_.get(), &module_->GetRootControl());
+  auto* adapter = new YAudioPluginVST3Adapter(plugin);
+  adapter->StopInterfaceTick();
+  Vst3TestHost::PlugFrame frame;
+  vst3::IPlugView* view = adapter->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(hostWindow_), "X11EmbedWindowID"), vst3::kResultOk);
+  plugin->probe->SetFocus();
+  EXPECT_EQ(view->onKeyDown(u'a', 0, 0), vst3::kResultOk);
+  EXPECT_EQ(plugin->probe->keys, (std::vector<int32_t>{'A'}));
+  view->removed();
+  view->release();
+  adapter->release();
+}
+
 }  // namespace

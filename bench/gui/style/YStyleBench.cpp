@@ -1,4 +1,4 @@
-// The style base: Load of the default style's definition (its pictures are not read by the base)
+// The style base: Load of the default style's definition (its fonts and message bitmaps with it)
 // beside the resource library reading the same file alone, in microseconds; and the colour
 // look-ups painters make for every control, GetColor and AdjustColor with a control, in
 // nanoseconds. The "allocations" counters of the look-ups must read 0.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "YBenchAllocations.h"
+#include "core/font/YFontEngine.h"
 #include "core/settings/YResourceLibrary.h"
 #include "core/streams/YMemoryStream.h"
 #include "gui/controls/base/YControl.h"
@@ -28,6 +29,9 @@ const std::vector<uint8_t>& StyleFile() {
 }
 
 std::shared_ptr<YResourceLibrary> ReadLibrary() {
+  // The style's fonts are faces of the font engine, which stays started for the program's life.
+  static const bool engine = (YFontEngineStart(), true);
+  (void)engine;
   YMemoryStream stream;
   stream.AttachMemory(const_cast<uint8_t*>(StyleFile().data()), static_cast<int64_t>(StyleFile().size()));
   auto library = std::make_shared<YResourceLibrary>();

@@ -7,13 +7,11 @@
 
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
-#include "core/text/YKeywordSet.h"
+#include "core/text/YKeywordSets.h"
+#include "model/parameters/YSetting.h"
 #include "model/parameters/YValueStore.h"
 
 namespace {
-
-constexpr const char* kPitchModeKeys[3] = {"Robust", "Spectrum", "Loudest frequency"};
-constinit YKeywordSet<3> gPitchModeKeywords(kPitchModeKeys);
 
 // Store keys are kept by pointer, so they are literals.
 constexpr const char* kNoteKeys[YPitchDetectorSettings::kStringCount] = {"Note0", "Note1", "Note2", "Note3",
@@ -23,13 +21,13 @@ constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G
 
 void StoreMode(const YStoreContext& context, int32_t& mode) {
   if (context.IsSaving()) {
-    const int32_t index = mode >= 0 && mode < 3 ? mode : 0;
+    const int32_t index = mode >= 0 && mode < gPitchDetectionModeKeywords.Count() ? mode : 0;
     context.item->SetAttribute(YHashedName(YString::FromStaticText("PitchDetectionMode")),
-                               YVariant(YString::FromStaticText(kPitchModeKeys[index])));
+                               YVariant(YString::FromStaticText(gPitchDetectionModeKeywords.Key(index))));
     return;
   }
   const YVariant* stored = FindStoredValue(*context.item, "PitchDetectionMode");
-  const int32_t found = stored != nullptr ? gPitchModeKeywords.Find(stored->ToString()) : -1;
+  const int32_t found = stored != nullptr ? gPitchDetectionModeKeywords.Find(stored->ToString()) : -1;
   mode = found > 0 ? found : 0;
 }
 
@@ -49,6 +47,11 @@ bool YPitchDetectorSettings::LoadPreset(YXMLItem& element, void* context) {
 }
 
 void YPitchDetectorSettings::Store(const YStoreContext& context) { StorePitchDetectorSettings(*this, context); }
+
+void YPitchDetectorSettings::BindDetectionMode(YEnumSetting& setting) {
+  PitchDetectionMode = std::clamp(PitchDetectionMode, 0, std::max(setting.GetIndexCount() - 1, 0));
+  setting.Bind(&PitchDetectionMode);
+}
 
 void StorePitchDetectorSettings(YPitchDetectorSettings& s, const YStoreContext& context) {
   static constexpr int32_t kDefaultNotes[YPitchDetectorSettings::kStringCount] = {-1, 40, 45, 50, 55, 59, 64, -1};

@@ -21,6 +21,7 @@
 #include "model/presets/YPresetableObject.h"
 
 struct YStoreContext;
+class YEnumSetting;
 
 class YPitchDetectorSettings : public YPresetableObject {
  public:
@@ -34,6 +35,10 @@ class YPitchDetectorSettings : public YPresetableObject {
   // Loads the settings from the element; always true.
   bool LoadPreset(YXMLItem& element, void* context) override;
   void Store(const YStoreContext& context);
+  // Puts the mode setting (a YPitchDetectionModeSetting, model/parameters/YEnumTypeSetting.h) on
+  // PitchDetectionMode, which is first brought into the setting's list (0 .. 2), so a value from
+  // an old or foreign state shows as a mode and is what the detector runs.
+  void BindDetectionMode(YEnumSetting& setting);
 
   double BaseFrequency = 440.0;  // A4 in Hz
   bool HighAccuracy = true;      // the shorter analysis frame

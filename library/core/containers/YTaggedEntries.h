@@ -2,14 +2,16 @@
 // (16) carry, so other parts of the program can hang an object on them without a field of their
 // own: a menu item's back-link on its popup, a cached derived image on a bitmap.
 //
-// An entry is a four-character tag (-1 = free), a holding kind and an object. Owned objects die
-// with the table, through their virtual destructor; borrowed ones are only forgotten.
+// An entry is a four-character tag (-1 = free), a holding kind and an object (or, for a plain value,
+// a 64-bit number). Owned objects die with the table, through their virtual destructor; borrowed ones
+// and values are only forgotten.
 #pragma once
 
 #include <cstdint>
 
-// Kind of a held object: owned ones are deleted by their holder.
-enum class YObjectKind : int32_t { Borrowed = 0, Owned = 2 };
+// Kind of a held object: owned ones are deleted by their holder; a value is a number kept in the
+// entry itself, with no object.
+enum class YObjectKind : int32_t { Borrowed = 0, Value = 1, Owned = 2 };
 
 // Anything a tagged entry holds.
 class YTaggedObject {
@@ -31,6 +33,7 @@ struct YTaggedEntry {
   int32_t tag = -1;
   YObjectKind kind = YObjectKind::Borrowed;
   YTaggedObject* object = nullptr;
+  int64_t value = 0;  // the number of a Value entry
 
   bool IsFree() const noexcept { return tag == -1; }
 
@@ -41,6 +44,7 @@ struct YTaggedEntry {
     tag = -1;
     YTaggedObject* owned = kind == YObjectKind::Owned ? object : nullptr;
     object = nullptr;
+    value = 0;
     kind = YObjectKind::Borrowed;
     delete owned;
   }
@@ -86,6 +90,10 @@ class YTaggedEntries {
   // Stores the object in entry `index` (which must be free).
   void Set(int32_t index, int32_t tag, YTaggedObject* object, YObjectKind kind) noexcept {
     entries_[index] = {tag, kind, object};
+  }
+  // Stores a plain number in entry `index` (which must be free).
+  void SetValue(int32_t index, int32_t tag, int64_t value) noexcept {
+    entries_[index] = {tag, YObjectKind::Value, nullptr, value};
   }
 
   // Every taken entry freed in order, owned objects deleted.

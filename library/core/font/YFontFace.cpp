@@ -165,6 +165,14 @@ void YFontFace::LoadGlyph(YGlyph& glyph, char16_t code) {
       std::memcpy(mask->Mask() + static_cast<size_t>(row) * bitmap.width,
                   bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, bitmap.width);
     }
+    // Cached glyphs are painted again and again and are mostly empty: their run list lets a copy
+    // of the text touch only the covered pixels.
+    try {
+      mask->BuildRunList();
+    } catch (...) {
+      delete mask;
+      throw;
+    }
     glyph.mask = mask;
   }
   glyph.advance = static_cast<int32_t>(slot->advance.x);

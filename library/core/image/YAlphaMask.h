@@ -130,6 +130,19 @@ class YAlphaMask : public YImageBase {
   // clip rectangle or the radius is below 1. The first and last rows shade every pixel, the others
   // their outermost pixel on each side; inner pixels get ((value + 1) x 255) / 256.
   void FillCircle(YPoint centre, int32_t radius, uint8_t value) noexcept;
+  // Add (never above 255) an anti-aliased one-pixel line from (x0, y0) to (x1, y1) by
+  // WalkAntialiasedLine, each covered pixel gaining ((weight >> 8) x (alpha + 1)) >> 8; ends that are
+  // not finite add nothing. The caller keeps the pen: a polyline passes each end on as the next start.
+  void AddLine(double x0, double y0, double x1, double y1, uint8_t alpha) noexcept;
+  // Add an anti-aliased disc around (cx, cy): row dy's half-width is trunc(sqrt(r^2 - (|dy| - 0.5)^2)
+  // + 0.5) (0 where the root's argument is negative), a pixel's weight round(255 x min(1, r + 1 -
+  // distance)) scaled by (alpha + 1) >> 8. The first row (above the centre) and the last row are
+  // shaded pixel by pixel, the others at their two end pixels with full weight between. Only rows
+  // and columns inside the clip are visited, so any radius costs what its visible part costs;
+  // radius 0 is the centre pixel at full weight, a negative radius adds nothing.
+  // Both drop the derived blocks (run list, coloured bitmap) when they touch a pixel; neither marks
+  // the mask changed. Allocate nothing, never throw.
+  void AddDisc(int32_t cx, int32_t cy, int32_t radius, uint8_t alpha) noexcept;
 
   // ---- adding coverage, text and rotations ----
  public:

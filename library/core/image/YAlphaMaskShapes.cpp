@@ -1,10 +1,12 @@
 // The mask's stored shapes: the rounded rectangle of the OpenGL drawer's corner masks and the disc
-// of its disc masks. Both store, never blend, and test every byte against the clip rectangle.
+// of its disc masks. Both store, never blend, and test every byte against the clip rectangle. Then
+// the added shapes of the envelope menu's icons, a line and a disc, which add with saturation.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "core/image/YAlphaMask.h"
+#include "core/image/YAntialiasedLineWalk.h"
 
 namespace {
 
@@ -108,4 +110,72 @@ void YAlphaMask::FillCircle(YPoint centre, int32_t radius, uint8_t value) noexce
     shade(cx + s);
     for (int64_t x = std::max(cx - s + 1, left); x <= std::min(cx + s - 1, right); ++x) put(x, y, inner);
   }
+}
+
+// ---- added shapes: the anti-aliased line and disc of the envelope menu's icons ----
+
+namespace {
+
+inline void AddSaturated(uint8_t& byte, uint32_t value) noexcept {
+  byte = static_cast<uint8_t>(std::min<uint32_t>(255u, byte + value));
+}
+
+struct YMaskAddSink {
+  uint8_t* bytes;
+  int64_t stride;
+  uint32_t alpha1;
+  bool touched = false;
+  void Cover(int64_t index, uint32_t weight) noexcept {
+    AddSaturated(bytes[index], ((weight >> 8) * alpha1) >> 8);
+    touched = true;
+  }
+};
+
+}  // namespace
+
+void YAlphaMask::AddLine(double x0, double y0, double x1, double y1, uint8_t alpha) noexcept {
+  if (Mask() == nullptr) return;
+  const YMaskStore put = StoreOf(*this, Mask());
+  YPointF from{x0, y0}, to{x1, y1};
+  YMaskAddSink sink{Mask(), Width(), uint32_t{alpha} + 1};
+  WalkAntialiasedLine(put.clip, from, to, sink);
+  if (sink.touched) DropDerived();
+}
+
+void YAlphaMask::AddDisc(int32_t cx, int32_t cy, int32_t radius, uint8_t alpha) noexcept {
+  if (Mask() == nullptr || radius < 0) return;
+  const YMaskStore put = StoreOf(*this, Mask());
+  const YRect& clip = put.clip;
+  // 64-bit throughout: the disc's square and the squared radius leave the int32 range.
+  const int64_t x = cx, y = cy, r = radius;
+  if (x + r < clip.left || x - r > clip.right || y + r < clip.top || y - r > clip.bottom) return;
+  const int64_t firstRow = std::max<int64_t>(-r, clip.top - y);
+  const int64_t lastRow = std::min<int64_t>(r, clip.bottom - y);
+  if (firstRow > lastRow) return;
+  const float fr = static_cast<float>(radius);
+  const uint32_t alpha1 = uint32_t{alpha} + 1;
+  const uint32_t full = (255u * alpha1) >> 8;
+  uint8_t* const bytes = Mask();
+  const int64_t stride = Width();
+  const auto add = [&](int64_t dx, int64_t dy, uint32_t value) { AddSaturated(bytes[(y + dy) * stride + x + dx], value); };
+  const auto shade = [&](int64_t dx, int64_t dy) {
+    const float c = std::max(0.0f, std::min(1.0f, fr - MaskDistance(static_cast<float>(dx), static_cast<float>(dy)) + 1.0f));
+    add(dx, dy, (static_cast<uint32_t>(std::lround(c * 255.0f)) * alpha1) >> 8);
+  };
+  for (int64_t dy = firstRow; dy <= lastRow; ++dy) {
+    const float a = std::fabs(static_cast<float>(dy)) - 0.5f;
+    const float square = fr * fr - a * a;
+    const auto w = square > 0.0f ? static_cast<int64_t>(std::sqrt(square) + 0.5f) : int64_t{0};
+    const int64_t firstColumn = std::max<int64_t>(-w, clip.left - x);
+    const int64_t lastColumn = std::min<int64_t>(w, clip.right - x);
+    if (firstColumn > lastColumn) continue;
+    if ((dy == firstRow && dy < 0) || dy == lastRow) {
+      for (int64_t dx = firstColumn; dx <= lastColumn; ++dx) shade(dx, dy);
+      continue;
+    }
+    if (-w >= firstColumn) shade(-w, dy);
+    if (w != -w && w <= lastColumn) shade(w, dy);
+    for (int64_t dx = std::max(-w + 1, firstColumn); dx <= std::min(w - 1, lastColumn); ++dx) add(dx, dy, full);
+  }
+  DropDerived();
 }

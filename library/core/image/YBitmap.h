@@ -36,6 +36,7 @@
 #include "core/text/YString.h"
 
 class YAlphaMask;
+enum class YMaskSource : uint8_t;  // YAlphaMask.h
 class YColorAdjustment;
 class YResourceEntry;
 
@@ -359,14 +360,24 @@ class YBitmap : public YImageBase {
   // slash); empty when the name has no dot.
   static YString GetFileExtension(const YString& path);
 
-  // ---- alpha-mask painting ----
+  // ---- alpha-mask painting and anti-aliased lines ----
  public:
-  // Every pixel of dest, clipped in place as by ClipBlitToBitmap with the mask as source, becomes
-  // colour's red, green and blue with alpha ((colour alpha + 1) x mask byte) >> 8, unmixed: the mask
-  // turns into the alpha of a solid colour, also where its byte is 0. reserved is always 0. A paletted
-  // target is left alone; the change flag is not touched. Allocates nothing, never throws.
+  // Pixels of dest, clipped in place as by ClipBlitToBitmap with the mask as source, become colour's
+  // red, green and blue with alpha ((colour alpha + 1) x v) >> 8, unmixed: the mask turns into the
+  // alpha of a solid colour. v is the mask byte, or 255 - byte with YMaskSource::kInverted. Inverted,
+  // or without a run list, every pixel of the clipped rectangle is written, also where v is 0; with
+  // the mask's run list (BuildRunList) only the pixels of its runs inside the clipped source are, the
+  // others keep their value. A paletted target is left alone; the change flag is not touched.
+  // Allocates nothing, never throws.
   void PaintAlphaMask(YRect& dest, const YAlphaMask& mask, YPoint maskPos, const YColor* colour,
-                      int32_t reserved) noexcept;
+                      YMaskSource source = {} /* kCoverage */) noexcept;
+  // A one-pixel anti-aliased line from p1 to p2 (clipped in place to the clip rectangle, p1 then the
+  // left end) by WalkAntialiasedLine, each covered pixel blended with colour at s = ((weight >> 8) x
+  // (colour alpha + 1)) >> 8: a transparent pixel becomes the colour with alpha s; another gains
+  // alpha s (up to 255) and its red, green and blue become the colour's at full coverage of an
+  // opaque colour, stay at s = 0, else mix (pixel x (255 - s) + colour x s) >> 8. Ends that are not
+  // finite draw nothing. The change flag is not touched; allocates nothing, never throws.
+  void DrawAntialiasedLine(YPointF& p1, YPointF& p2, YColor colour) noexcept;
 
   // ---- samples along a destination row, for the stretched blits ----
  public:

@@ -72,10 +72,15 @@ bool ClipLineToRectInt(const YRect& clip, YPoint64& p1, YPoint64& p2) noexcept {
 
 bool ClipLineToRect(double left, double top, double right, double bottom, YPointF& p0, YPointF& p1) noexcept {
   if (right <= left + 1e-10 || bottom <= top + 1e-10) return false;
-  if (p0.x > p1.x) std::swap(p0, p1);
   int32_t c0 = OutcodeF(left, top, right, bottom, p0);
   int32_t c1 = OutcodeF(left, top, right, bottom, p1);
   if ((c0 & c1) != 0) return false;
+  // A segment that misses past a corner keeps its ends as the caller gave them.
+  const YPointF given0 = p0, given1 = p1;
+  if (p0.x > p1.x) {
+    std::swap(p0, p1);
+    std::swap(c0, c1);
+  }
   const int32_t across = c0 | c1;
   if ((across & 1) != 0) {
     p0.y = p0.y + (p1.y - p0.y) * (left - p0.x) / (p1.x - p0.x);
@@ -87,7 +92,11 @@ bool ClipLineToRect(double left, double top, double right, double bottom, YPoint
   }
   c0 = OutcodeF(left, top, right, bottom, p0);
   c1 = OutcodeF(left, top, right, bottom, p1);
-  if ((c0 & c1) != 0) return false;
+  if ((c0 & c1) != 0) {
+    p0 = given0;
+    p1 = given1;
+    return false;
+  }
   const int32_t along = c0 | c1;
   if ((along & 4) != 0) {
     YPointF& p = p0.y < top ? p0 : p1;

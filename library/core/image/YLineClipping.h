@@ -33,9 +33,9 @@ bool ClipLineToRectInt(const YRect& clip, YPoint64& p1, YPoint64& p2) noexcept;
 // Clips the segment p0-p1 to the rectangle (left, top, right, bottom) in place, in doubles. False
 // when right <= left + 1e-10 or bottom <= top + 1e-10 (a rectangle of zero width or height, so also
 // one pixel column or row given by its inclusive bounds), or when nothing of the segment lies in it.
-// The ends are ordered by x first (p0.x <= p1.x afterwards, also when the answer is false); then
-// the ends beyond left and right are moved onto those bounds, the codes computed again, and the
-// ends above top and below bottom moved onto them, each interpolated along the segment as it
-// stands. Ends that are not numbers, or products that leave the double range, give results that
+// With false the ends come back as given. Otherwise they are ordered by x (p0.x <= p1.x
+// afterwards), then the ends beyond left and right are moved onto those bounds, the codes computed
+// again, and the ends above top and below bottom moved onto them, each interpolated along the
+// segment as it stands. Ends that are not numbers, or products that leave the double range, give results that
 // are not finite: callers test them.
 bool ClipLineToRect(double left, double top, double right, double bottom, YPointF& p0, YPointF& p1) noexcept;

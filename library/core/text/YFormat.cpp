@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/image/YRect.h"
 #include "core/text/YNumberText.h"
 #include "core/text/YTextUnits.h"
 
@@ -365,4 +366,21 @@ int32_t HexDigitValue(uint16_t unit) {
 
 YException YException::FromFormat(const YString& context, const YFormat& message, int32_t code) {
   return YException(context, message.GetResult(), code);
+}
+
+YPoint ScanIntPair(const YString& text) {
+  YPoint pair;
+  {
+    YScanner scanner(YString("{0},{1}"), text);
+    scanner.GetInt32(&pair.x).GetInt32(&pair.y);
+    if (scanner.GetFieldCount() >= 2) return pair;
+  }
+  // A text without the comma is read again with the older separator; when that gives no pair
+  // either, the first reading's fields stand (a lone "3" is (3, 0)).
+  YScanner scanner(YString("{0};{1}"), text);
+  if (scanner.GetFieldCount() >= 2) {
+    pair = {};
+    scanner.GetInt32(&pair.x).GetInt32(&pair.y);
+  }
+  return pair;
 }

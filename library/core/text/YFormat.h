@@ -97,6 +97,13 @@ class YScanner {
   int32_t readIndex_ = 0;
 };
 
+struct YPoint;
+
+// The two integers of a pair text as layout and state files write it: "x,y", else the older "x;y".
+// Fields that do not scan stay 0, so "3" gives (3, 0) and an empty text (0, 0). Never throws for a
+// malformed text.
+YPoint ScanIntPair(const YString& text);
+
 // The value of one hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'); any other unit throws
 // "Invalid character to be converted to a number.".
 int32_t HexDigitValue(uint16_t unit);

@@ -391,6 +391,8 @@ class YString : public YStringStorage<60> {
   static int32_t CompareIgnoringAccentsAt(const YString& text, int32_t position, const YString& other,
                                           int32_t otherPosition, int32_t count) noexcept;
   void MakeLower();
+  // Every unit from 'a' to 'z' becomes its capital; every other unit (accented letters too) stays.
+  void ToUpperASCII();
   // count units from start, clipped to the text.
   YString Substring(int32_t start, int32_t count) const;
   void TrimLeft();
@@ -407,6 +409,10 @@ class YString : public YStringStorage<60> {
   // holds the unit is not replaced again ("a&b" with '&' and "&&" gives "a&&b"). All or nothing: a
   // result longer than kMaxLength throws "The text is too long." and leaves the string unchanged.
   int32_t ReplaceCharByText(char16_t unit, const YString& text);
+  // ReplaceCharByText for each unit of units in turn (a later unit also meets the texts an earlier
+  // one put in); returns the total count. All or nothing as ReplaceCharByText; units may be this
+  // string itself.
+  int32_t ReplaceCharsByText(const YString& units, const YString& text);
   // The string becomes the variant's text (YVariant::ToString: integers in decimal, floats with six
   // decimals, doubles with up to twelve significant digits, buffers as "$" + Base64); defined with
   // YVariant. Returns this string.

@@ -129,6 +129,13 @@ void YString::MakeLower() {
   for (int32_t i = 0; i < length_; ++i) text[i] = Lower(text[i]);
 }
 
+void YString::ToUpperASCII() {
+  MakeUnique();
+  char16_t* text = WritableData();
+  for (int32_t i = 0; i < length_; ++i)
+    if (static_cast<uint32_t>(text[i]) - 97u < 26u) text[i] = static_cast<char16_t>(text[i] - 32);
+}
+
 YString YString::Substring(int32_t start, int32_t count) const {
   const int32_t s = start > 0 ? start : 0;
   const int32_t available = length_ > s ? length_ - s : 0;
@@ -182,6 +189,18 @@ int32_t YString::ReplaceCharByText(char16_t unit, const YString& text) {
     ++count;
     start = hit + text.Length();
   }
+  if (count > 0) *this = std::move(result);
+  return count;
+}
+
+int32_t YString::ReplaceCharsByText(const YString& units, const YString& text) {
+  // Copies of both arguments, as either may be this string; the result is assigned only once every
+  // unit went through, so a throw leaves this string as it was.
+  const YString set = units;
+  const YString replacement = text;
+  YString result = *this;
+  int32_t count = 0;
+  for (int32_t i = 0; i < set.Length(); ++i) count += result.ReplaceCharByText(set.At(i), replacement);
   if (count > 0) *this = std::move(result);
   return count;
 }

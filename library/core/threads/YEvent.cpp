@@ -15,7 +15,24 @@ YCallbackList::Snapshot* YCallbackList::NewSnapshot(int32_t count) {
   return snapshot;
 }
 
-void YCallbackList::FreeSnapshot(Snapshot* snapshot) noexcept { ::operator delete(static_cast<void*>(snapshot)); }
+void YCallbackList::FreeSnapshot(Snapshot* snapshot) noexcept {
+  Entry* entries = snapshot->Entries();
+  for (int32_t i = 0; i < snapshot->count; ++i) {
+    const Entry& entry = entries[i];
+    if (entry.doomed && entry.value.kind == YShortcutValue::kOwned && entry.value.deleter != nullptr)
+      entry.value.deleter(entry.value.value);
+  }
+  ::operator delete(static_cast<void*>(snapshot));
+}
+
+void YCallbackList::FreeOrphans(void* orphans) noexcept {
+  auto* snapshot = static_cast<Snapshot*>(orphans);
+  while (snapshot != nullptr) {
+    Snapshot* next = snapshot->nextRetired;
+    FreeSnapshot(snapshot);
+    snapshot = next;
+  }
+}
 
 int32_t YCallbackList::Count() const noexcept {
   const Snapshot* snapshot = current_.load(std::memory_order_acquire);
@@ -27,16 +44,31 @@ YEventReceiver* YCallbackList::GetReceiver(int32_t index) const noexcept {
   return snapshot->Entries()[index].receiver;
 }
 
+const YShortcutKey& YCallbackList::GetKey(int32_t index) const noexcept {
+  return current_.load(std::memory_order_acquire)->Entries()[index].key;
+}
+
+const YShortcutValue& YCallbackList::GetValue(int32_t index) const noexcept {
+  return current_.load(std::memory_order_acquire)->Entries()[index].value;
+}
+
 namespace {
 void CopyEntry(auto& to, const auto& from) noexcept {
   to.receiver = from.receiver;
   to.method = from.method;
   to.thunk = from.thunk;
+  to.key = from.key;
+  to.value = from.value;
   to.id = from.id;
 }
 }  // namespace
 
 void YCallbackList::Add(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk) {
+  Add(receiver, method, thunk, YShortcutKey{}, YShortcutValue{});
+}
+
+void YCallbackList::Add(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk,
+                        const YShortcutKey& key, const YShortcutValue& value) {
   const int32_t count = Count();
   Snapshot* next = NewSnapshot(count + 1);
   Entry* to = next->Entries();
@@ -47,6 +79,8 @@ void YCallbackList::Add(YEventReceiver* receiver, const YCallbackMethod& method,
   to[count].receiver = receiver;
   to[count].method = method;
   to[count].thunk = thunk;
+  to[count].key = key;
+  to[count].value = value;
   to[count].id = nextId_++;
   Publish(next);
 }
@@ -84,13 +118,15 @@ void YCallbackList::MarkRemoved(YEventReceiver* receiver, Match&& match) noexcep
   receiver->removedCalls_.fetch_sub(YEventReceiver::kCallsBias - moved, std::memory_order_seq_cst);
 }
 
-void YCallbackList::RemoveAt(int32_t index, YShrink) {
+void YCallbackList::RemoveAt(int32_t index, YKeep keep, YShrink) {
   const int32_t count = Count();
   if (index < 0 || index >= count) yarray_detail::ThrowIndexOutOfRange();
-  const Entry* from = current_.load(std::memory_order_relaxed)->Entries();
+  Entry* from = current_.load(std::memory_order_relaxed)->Entries();
   Snapshot* next = count > 1 ? NewSnapshot(count - 1) : nullptr;
   for (int32_t i = 0, j = 0; i < count; ++i)
     if (i != index) CopyEntry(next->Entries()[j++], from[i]);
+  // The snapshot being retired deletes the value once no dispatch walks it.
+  from[index].doomed = keep == YKeep::Destroy;
   const uint32_t id = from[index].id;
   MarkRemoved(from[index].receiver, [id](const Entry& entry) { return entry.id == id; });
   Publish(next);
@@ -99,14 +135,18 @@ void YCallbackList::RemoveAt(int32_t index, YShrink) {
 int32_t YCallbackList::RemoveReceiver(YEventReceiver* receiver) {
   const int32_t count = Count();
   if (count == 0) return 0;
-  const Entry* from = current_.load(std::memory_order_relaxed)->Entries();
+  Entry* from = current_.load(std::memory_order_relaxed)->Entries();
   int32_t matches = 0;
   for (int32_t i = 0; i < count; ++i) matches += from[i].receiver == receiver ? 1 : 0;
   if (matches == 0) return 0;
   // Allocate before marking anything, so a failure leaves the list as it was.
   Snapshot* next = count > matches ? NewSnapshot(count - matches) : nullptr;
-  for (int32_t i = 0, j = 0; i < count; ++i)
-    if (from[i].receiver != receiver) CopyEntry(next->Entries()[j++], from[i]);
+  for (int32_t i = 0, j = 0; i < count; ++i) {
+    if (from[i].receiver != receiver)
+      CopyEntry(next->Entries()[j++], from[i]);
+    else
+      from[i].doomed = true;
+  }
   MarkRemoved(receiver, [receiver](const Entry& entry) { return entry.receiver == receiver; });
   Publish(next);
   return matches;
@@ -142,29 +182,62 @@ void YCallbackList::MarkAllRemoved() noexcept {
   }
 }
 
+void YCallbackList::RetireAll() noexcept {
+  if (Snapshot* current = current_.load(std::memory_order_relaxed); current != nullptr)
+    for (int32_t i = 0; i < current->count; ++i) current->Entries()[i].doomed = true;
+  Publish(nullptr);
+}
+
 void YCallbackList::Clear() noexcept {
   // A snapshot can be walked only while it is current or retired, so with neither there is no
   // dispatch of this thread to stop.
   if (current_.load(std::memory_order_relaxed) == nullptr && retired_ == nullptr) return;
   // Calls of this thread running through the list (it is destroyed from inside them) end on their
   // receivers once the list is gone, so they must have been handed over; an event did so already.
-  if (YEventReceiver::AbandonCallsOf(this)) MarkAllRemoved();
+  YEventReceiver::CallFrame* running = YEventReceiver::AbandonCallsOf(this);
+  if (running != nullptr) MarkAllRemoved();
   Snapshot* snapshot = current_.exchange(nullptr, std::memory_order_acq_rel);
-  if (snapshot != nullptr) FreeSnapshot(snapshot);
-  while (retired_ != nullptr) {
-    snapshot = retired_;
-    retired_ = snapshot->nextRetired;
-    FreeSnapshot(snapshot);
+  if (snapshot != nullptr) {
+    for (int32_t i = 0; i < snapshot->count; ++i) snapshot->Entries()[i].doomed = true;
+    snapshot->nextRetired = retired_;
+    retired_ = snapshot;
   }
+  if (running != nullptr) {
+    // The running call may still read the value its entry handed it: the storage and the owned
+    // values go once the outermost call of this list has returned.
+    Snapshot* last = retired_;
+    while (last->nextRetired != nullptr) last = last->nextRetired;
+    last->nextRetired = static_cast<Snapshot*>(running->orphans);
+    running->orphans = retired_;
+    retired_ = nullptr;
+    return;
+  }
+  FreeOrphans(retired_);
+  retired_ = nullptr;
 }
 
 bool YCallbackList::Dispatch(const void* argument, const char* context) const noexcept {
+  return DispatchWith(argument, context, [](const Entry&, const void* given) { return given; });
+}
+
+bool YCallbackList::Dispatch(const void* argument, const char* context, YCallbackSelect select,
+                             void* scratch) const noexcept {
+  return DispatchWith(argument, context, [select, scratch](const Entry& entry, const void* given) {
+    return select(entry.key, entry.value, given, scratch);
+  });
+}
+
+template <typename Select>
+bool YCallbackList::DispatchWith(const void* given, const char* context, Select&& select) const noexcept {
   bool returned = false;
   dispatchers_.fetch_add(1, std::memory_order_seq_cst);
   Snapshot* snapshot = current_.load(std::memory_order_seq_cst);
   const int32_t count = snapshot != nullptr ? snapshot->count : 0;
   for (int32_t i = 0; i < count; ++i) {
     Entry& entry = snapshot->Entries()[i];
+    // The key and value never change in a snapshot: an entry passed by needs no gate.
+    const void* argument = select(entry, given);
+    if (argument == nullptr) continue;
     // The gate: counted in the entry before the receiver is touched, so a removal either sees this
     // call (and its receiver waits for it) or this call sees the removal.
     if ((entry.state.fetch_add(kCallUnit, std::memory_order_seq_cst) & kRemoved) != 0) {
@@ -183,6 +256,7 @@ bool YCallbackList::Dispatch(const void* argument, const char* context) const no
       // entries, the snapshot and the counts are freed. Marking every entry removed handed this call
       // to its receiver, so ending it there is all that is left.
       if (!frame.released) frame.receiver->EndRemovedCall();
+      if (frame.orphans != nullptr) FreeOrphans(frame.orphans);
       return returned;
     }
     const uint32_t before = entry.state.fetch_sub(kCallUnit, std::memory_order_seq_cst);
@@ -216,6 +290,26 @@ void YEventBase::AddUniqueCallbackEntry(YEventReceiver* receiver, const YCallbac
     callbacks_.RemoveAt(callbacks_.Count() - 1, YShrink::Yes);
     throw;
   }
+}
+
+void YEventBase::AddShortcutEntry(YEventReceiver* receiver, const YCallbackMethod& method, YCallbackThunk thunk,
+                                  const YShortcutKey& key, const YShortcutValue& value) {
+  YGlobalLockGuard hold;
+  callbacks_.Add(receiver, method, thunk, key, value);
+  try {
+    receiver->AddSource(this);
+  } catch (...) {
+    // The caller keeps the value it could not hand over.
+    callbacks_.RemoveAt(callbacks_.Count() - 1, YKeep::Keep, YShrink::Yes);
+    throw;
+  }
+}
+
+void YEventBase::RemoveAllCallbacksUnlocked() noexcept {
+  callbacks_.MarkAllRemoved();
+  const int32_t count = callbacks_.Count();
+  for (int32_t i = 0; i < count; ++i) callbacks_.GetReceiver(i)->RemoveSource(this);
+  callbacks_.RetireAll();
 }
 
 void YEventBase::Detach() {
@@ -259,10 +353,7 @@ void YEventBase::Unlink() noexcept {
     }
     // The calls running now are handed to their receivers, which a receiver destroyed meanwhile
     // waits for: the event no longer lists it once this section ends.
-    callbacks_.MarkAllRemoved();
-    const int32_t count = callbacks_.Count();
-    for (int32_t i = 0; i < count; ++i) callbacks_.GetReceiver(i)->RemoveSource(this);
-    callbacks_.RetireAll();
+    RemoveAllCallbacksUnlocked();
   }
   // Outside the lock, which the flush's call takes to read its argument. Every entry is marked
   // removed, so the call skips whatever callbacks it has not reached.

@@ -63,20 +63,21 @@ YEventReceiver::CallFrame* YEventReceiver::EnterCall(CallFrame& frame, YEventRec
   frame.outer = callFrames_;
   frame.released = false;
   frame.listGone = false;
+  frame.orphans = nullptr;
   callFrames_ = &frame;
   return &frame;
 }
 
 void YEventReceiver::LeaveCall(CallFrame& frame) noexcept { callFrames_ = frame.outer; }
 
-bool YEventReceiver::AbandonCallsOf(const YCallbackList* list) noexcept {
-  bool found = false;
+YEventReceiver::CallFrame* YEventReceiver::AbandonCallsOf(const YCallbackList* list) noexcept {
+  CallFrame* outermost = nullptr;
   for (CallFrame* frame = callFrames_; frame != nullptr; frame = frame->outer) {
     if (frame->list != list) continue;
     frame->listGone = true;
-    found = true;
+    outermost = frame;
   }
-  return found;
+  return outermost;
 }
 
 void YEventReceiver::EndRemovedCall() noexcept {

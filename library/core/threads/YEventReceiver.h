@@ -79,13 +79,17 @@ class YEventReceiver {
     CallFrame* outer;
     bool released;  // the receiver let go of this call (it was disconnected from inside it)
     bool listGone;  // the list was destroyed from inside this call
+    // Storage of a list destroyed from inside this call (the outermost call of that list on this
+    // thread): freed, with the values its entries own, once this call has returned.
+    void* orphans;
   };
   static thread_local CallFrame* callFrames_;  // this thread's callbacks, innermost first
   static CallFrame* EnterCall(CallFrame& frame, YEventReceiver* receiver, const YCallbackList* list) noexcept;
   static void LeaveCall(CallFrame& frame) noexcept;
   // The list is being destroyed on this thread: marks the frames of its calls running here, so
-  // that their dispatches stop touching the list once the calls return. True when there was one.
-  static bool AbandonCallsOf(const YCallbackList* list) noexcept;
+  // that their dispatches stop touching the list once the calls return. The outermost such frame,
+  // null when there was none.
+  static CallFrame* AbandonCallsOf(const YCallbackList* list) noexcept;
   // Ends one call counted in removedCalls_; does not touch the receiver afterwards.
   void EndRemovedCall() noexcept;
   void WaitForOtherCalls() noexcept;

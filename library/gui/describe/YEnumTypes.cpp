@@ -1,14 +1,8 @@
 #include "gui/describe/YEnumTypes.h"
 
-#include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 
 namespace {
-
-const YVariant* EnumDefinitionKey(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString::FromStaticText(key)));
-  return attribute != nullptr ? &attribute->GetValue() : nullptr;
-}
 
 template <class S>
 std::unique_ptr<YSetting> DefineEnum(YXMLItem& element) {
@@ -18,46 +12,6 @@ std::unique_ptr<YSetting> DefineEnum(YXMLItem& element) {
 }
 
 }  // namespace
-
-template <const YEnumTypeList& List>
-YEnumTypeSetting<List>::YEnumTypeSetting() : YEnumSetting(nullptr, List.names, List.count) {
-  SetDefault(List.fallback);
-  MarkChanged();
-}
-
-template <const YEnumTypeList& List>
-int32_t YEnumTypeSetting<List>::PositionOfName(const YString& text) noexcept {
-  if (text.IsEmpty()) return List.fallback;
-  const int32_t found = List.find(text);
-  return found < 0 ? List.fallback : found;
-}
-
-template <const YEnumTypeList& List>
-void YEnumTypeSetting<List>::LoadDefinition(const YXMLItem& item) {
-  LoadID(item);
-  const YVariant* byDefault = EnumDefinitionKey(item, "default");
-  if (byDefault != nullptr) {
-    const int32_t position = PositionOfName(byDefault->ToString());
-    SetDefault(position);
-    SetIndex(position);
-  }
-  if (const YVariant* value = EnumDefinitionKey(item, "value")) {
-    const int32_t position = PositionOfName(value->ToString());
-    SetIndex(position);
-    if (byDefault == nullptr) SetDefault(position);
-  }
-  Clamp();
-}
-
-template <const YEnumTypeList& List>
-bool YEnumTypeSetting<List>::ParseText(const YString& text) {
-  return SetIndex(PositionOfName(text));
-}
-
-template <const YEnumTypeList& List>
-double YEnumTypeSetting<List>::ParseNormalized(const YString& text) const {
-  return static_cast<double>(PositionOfName(text)) / (List.count - 1);
-}
 
 template class YEnumTypeSetting<kStdIconList>;
 template class YEnumTypeSetting<kStdBitmapList>;

@@ -10,68 +10,22 @@
 // A name is looked up in the list's process-wide name set, the same object the control properties,
 // captions, formatted text and buttons read ("font", "controltype", "modalvalue", ...), so a name
 // means one position everywhere. An empty text and a name the list does not hold both give the
-// list's fallback, which is also its built-in default: unlike a plain YEnumSetting, which keeps its
-// value on an unknown name, these take the fallback, so a description that names nothing known
-// still gets the type's usual entry.
+// list's fallback, which is also its built-in default (YEnumTypeSetting,
+// model/parameters/YEnumTypeSetting.h), so a description that names nothing known still gets the
+// type's usual entry.
 //
 // The control type registry's value table calls the create operations
 // (gui/system/YDescriptionCreators.h). GUI thread; the name sets may be read from any thread.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <type_traits>
 
 #include "core/text/YKeywordSets.h"
 #include "gui/controls/captions/YStandardIcons.h"
 #include "gui/describe/YEnumTypeNames.h"
-#include "model/parameters/YSetting.h"
+#include "model/parameters/YEnumTypeSetting.h"
 
 class YXMLItem;
-
-// One list of an enumerated value type.
-struct YEnumTypeList {
-  const YEnumSetting::NameTable* names;          // the variable holding the count names, index = position
-  int32_t count;                                  // N: the positions are 0 ... N - 1
-  int32_t fallback;                               // the built-in default, also given for empty and unknown names
-  int32_t (*find)(const YString& name) noexcept;  // the list's shared name set: a position or -1
-};
-
-// An enumerated setting over List. Created with the id "value", the value 0 (also where the
-// fallback is not 0) and the fallback as its default, marked changed.
-template <const YEnumTypeList& List>
-class YEnumTypeSetting final : public YEnumSetting {
- public:
-  YEnumTypeSetting();
-
-  // "id"; "default" (becomes the default and the value); "value" (becomes the value, and the
-  // default too when "default" is absent); then Clamp. An unknown name gives the fallback, never
-  // the element's "default".
-  void LoadDefinition(const YXMLItem& item) override;
-  // The position of the text; marked changed, no Clamp; true when the position changed.
-  bool ParseText(const YString& text) override;
-  // The position of the text over N - 1; the value is not changed.
-  double ParseNormalized(const YString& text) const override;
-
-  // The position a text names: the fallback for an empty text (the name set is not asked) and for
-  // a name the list does not hold.
-  static int32_t PositionOfName(const YString& text) noexcept;
-};
-
-namespace yenumtype_detail {
-
-template <auto& Set>
-int32_t FindIn(const YString& name) noexcept {
-  return Set.Find(name);
-}
-
-// The list over a shared name set: its keys are the names, one per position.
-template <auto& Set>
-constexpr YEnumTypeList ListOver(int32_t fallback) noexcept {
-  return {&Set.KeyTable(), std::remove_cvref_t<decltype(Set)>::kCount, fallback, &FindIn<Set>};
-}
-
-}  // namespace yenumtype_detail
 
 // The lists and their fallbacks.
 inline constexpr YEnumTypeList kStdIconList = yenumtype_detail::ListOver<gStandardIconKeywords>(0);

@@ -26,13 +26,15 @@ void YLayout::ReadProperties(const YXMLItem& element) {
 void YLayout::ReadChildProperties(YControl&, const YXMLItem&) {}
 
 void YLayout::AddControl(YControl& control) {
+  // Listed before the control points here: a refused allocation must not leave it pointing at a
+  // layout that does not list it (the layout's destructor would miss it).
+  controls_.push_back(&control);
   control.SetFlag(YControlFlag::IsClientControl, true);
   YSize border = control.GetLayoutBorder();
   if (defaultBorder_.width >= 0) border.width = defaultBorder_.width;
   if (defaultBorder_.height >= 0) border.height = defaultBorder_.height;
   control.SetLayoutBorder(border);
   control.SetLayout(this);
-  controls_.push_back(&control);
 }
 
 void YLayout::RemoveControl(YControl& control) noexcept {

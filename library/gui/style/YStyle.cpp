@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "core/files/YFile.h"
 #include "core/files/YFileFilter.h"
@@ -33,6 +35,12 @@
 #include "gui/drawers/base/YDrawer.h"
 #include "model/parameters/YSetting.h"
 #include "core/system/YClamp32.h"
+#include "core/font/YFontEngine.h"
+#include "core/font/YSystemFontList.h"
+#include "core/settings/YResourceEntry.h"
+#include "core/streams/YMemoryStream.h"
+#include "core/streams/YZLIBStream.h"
+#include "gui/style/YStyleBuiltinPictures.h"
 
 namespace {
 
@@ -73,6 +81,18 @@ constexpr MetricDefault kMetricDefaults[YStyle::kMetricCount] = {
     {48, X},  {48, Y},  {6, Y},   {6, X},   {3, X},   {3, X},   {255, N},  {128, N}, {255, N}, {0, N},
     {0, N},   {0, N},   {0, N},   {32, N},  {40, N},  {200, N}, {50, N},   {0, N},   {70, N},  {35, N},
     {140, N}, {230, N}, {25, N},  {255, N}, {255, N}, {255, N}, {255, N},  {0, N},   {0, N},   {0, N}};
+
+// By message bitmap number, then by font number: the names in the definition.
+constexpr const char* kMessageBitmapNames[YStyle::kBaseBitmapCount] = {"bitmapyes", "bitmapno", "bitmapnotice",
+                                                                       "bitmapquestion", "bitmapexclamation"};
+constexpr const char* kFontNames[YStyle::kBaseFontCount] = {"normal", "bold",   "italic", "small",
+                                                            "large1", "large2", "large3", "large4"};
+// Tried in this order when no face of a font element can be had: one of them is on most systems.
+constexpr const char* kFallbackFamilies[] = {"Roboto", "D-Din", "Arial", "Tahoma"};
+constexpr int32_t kLargestFontNumber = 7;
+constexpr float kLargestFontSize = 1024.0f;
+// A cursor records its own kind under this tag.
+constexpr int32_t kCursorKindTag = YTag("Scri");
 
 constexpr int32_t kMetricDefLayoutSpace = 4;
 constexpr int32_t kMetricWindowBorderSizeX = 24;
@@ -148,7 +168,6 @@ YStyle* YStyle::GetStyleForWindow(YControl&) noexcept { return this; }
 void YStyle::AttachCaptionPanel(YControl&) {}
 void YStyle::DetachCaptionPanel(YControl&) noexcept {}
 int32_t YStyle::HandleControlEvent(YControl&, YInputEvent&) { return 0; }
-YStyleCursor* YStyle::GetCursor(int32_t, const YControl&, uint8_t) { return nullptr; }
 YControl* YStyle::GetCaptionPanel(YControl&) { return nullptr; }
 YSize YStyle::GetKindBorders(int32_t, int32_t) const { return {}; }
 int32_t YStyle::GetCaptionHeight(int32_t, int32_t, bool) const { return 0; }
@@ -561,7 +580,6 @@ int32_t YStyle::GetMetric(int32_t number) {
     return YSplitter::kDefaultSplitterSize;
   return 0;
 }
-const YAlphaMask* YStyle::GetStandardIcon(int32_t) { return nullptr; }
 
 // ---- colourised shape colours ----
 
@@ -615,8 +633,6 @@ YColor YStyle::GetBarMeterColor(const YControl& control) {
   tint = FromHSV(tint, h, s, Largest(colour));
   return BlendOver(tint, colour);
 }
-
-const YBitmap* YStyle::GetMessageBitmap(int32_t) { return nullptr; }
 
 uint8_t YStyle::GetTextShadowAlpha(const YControl& control) {
   const int32_t kind = control.GetControlType();
@@ -730,6 +746,18 @@ void YStyle::Load(YWindowsModule* owner) {
   if (metrics_[kMetricAutoColorInvertLimit] == 0) metrics_[kMetricAutoColorInvertLimit] = 128;
   loaded_ = true;
 
+  // The icons are decoded again at the new size when first asked for.
+  iconSize_ = ScaleY(13);
+  iconSet_ = iconSize_ >= 18 ? kStyleLargeIcons : kStyleSmallIcons;
+  if (icons_ != nullptr)
+    for (int32_t i = 0; i < kStandardIconCount; ++i) icons_[i].Free();
+  const bool invertBitmaps = ReadSwitch(root, "invertbitmaps");
+  for (int32_t i = 0; i < kBaseBitmapCount; ++i) {
+    LoadStyleBitmap(baseBitmaps_[i], YString(kMessageBitmapNames[i]), true);
+    if (invertBitmaps) baseBitmaps_[i].InvertColors();
+  }
+  LoadFonts(root);
+
   ReadColorTable(root);
 
   YXMLItem& rendering = root.GetSubitem(YString("contentrendering"));
@@ -789,4 +817,226 @@ void YStyle::SetMainColor(int32_t index, YColor colour) noexcept {
 YColor YStyle::GetSelectionColor() const noexcept {
   const YColor colour = mainColors_[kMainColorCount - 1];
   return WithAlpha(colour, ((colour >> 24) * 128 + 128) >> 8);
+}
+
+// ---- style pictures ----
+
+// Pictures are drawn for the normal size and for one and a half; sizes in between show them as they
+// are rather than resampled.
+void YStyle::LoadStyleBitmap(YBitmap& bitmap, const YString& name, bool scale) {
+  if (YResourceEntry* entry = GetResources().FindResource(name)) {
+    try {
+      bitmap.LoadTGA(*entry->OpenStream());
+    } catch (const YException&) {
+      bitmap.LoadJPEG(*entry->OpenStream());
+    }
+  } else {
+    bitmap.SetSize(1, 1);
+    bitmap.Fill(0);
+  }
+  const double factor = GetScale();
+  if (scale && (factor < 0.9999999999 || factor + 1e-10 >= 1.5) && bitmap.Width() > 0 && bitmap.Height() > 0)
+    bitmap.Resize({ScaleX(bitmap.Width()), ScaleY(bitmap.Height())}, YBitmap::kQualityNearest);
+  bitmap.SetFollowsInterfaceScale(false);
+}
+
+void YStyle::LoadStyleMask(YAlphaMask& mask, const YString& name, bool scale) {
+  if (YResourceEntry* entry = GetResources().FindResource(name)) {
+    try {
+      mask.Load(*entry->OpenStream());
+    } catch (const YException&) {
+      // A mask that cannot be read keeps what it had.
+    }
+  } else {
+    mask.Free();
+  }
+  if (scale && mask.Width() > 0 && mask.Height() > 0) mask.Resize({ScaleX(mask.Width()), ScaleY(mask.Height())}, 0);
+  mask.SetFollowsInterfaceScale(false);
+}
+
+// Icon numbers come from descriptions, so any number may arrive here.
+const YAlphaMask* YStyle::GetStandardIcon(int32_t number) {
+  if (number < 0 || number >= kStandardIconCount || icons_ == nullptr) {
+    noIcon_.Free();
+    return &noIcon_;
+  }
+  YAlphaMask& icon = icons_[number];
+  if (icon.Width() == 0 || icon.Height() == 0) {
+    const YStyleIconData& data = kStyleIconSets[iconSet_][number];
+    ++decodedPictures_;
+    try {
+      icon.LoadFromMemory(data.bytes, static_cast<int32_t>(data.size), true);
+      icon.Resize({iconSize_, iconSize_}, 2);
+      icon.SetFollowsInterfaceScale(false);
+    } catch (const YException&) {
+      icon.Free();
+    }
+  }
+  return &icon;
+}
+
+const YBitmap* YStyle::GetMessageBitmap(int32_t number) {
+  if (number < 0 || number >= kBaseBitmapCount) {
+    noBitmap_.Free();
+    return &noBitmap_;
+  }
+  return &baseBitmaps_[number];
+}
+
+// The image is decoded into a bitmap of the entry's own, so kinds that share a picture (14 and 15)
+// each own theirs; it is enlarged unfiltered, as pointers are drawn.
+YStyleCursor* YStyle::GetCursor(int32_t kind, const YControl&, uint8_t) {
+  if (kind < 0 || kind >= kStyleCursorCount) {
+    noCursor_.Clear();
+    return &noCursor_;
+  }
+  YStyleCursor& cursor = cursors_[kind];
+  if (cursor.image != nullptr) return &cursor;
+  const YStyleCursorData& data = kStyleCursorTable[kind];
+  ++decodedPictures_;
+  try {
+    auto image = std::make_unique<YBitmap>();
+    YMemoryStream packed;
+    packed.AttachMemory(const_cast<uint8_t*>(data.bytes), data.size);
+    YZLIBStream inflater;
+    inflater.Open(&packed, false, 100);
+    image->LoadTGA(inflater);
+    image->SetUnfilteredWhenEnlarged(true);
+    cursor.Clear();
+    cursor.image = std::move(image);
+    cursor.hotSpot = {static_cast<int16_t>(data.hotSpotX & 0xFFFF), static_cast<int16_t>(data.hotSpotY & 0xFFFF)};
+    cursor.alphaThreshold = 50;
+    cursor.entries.SetValue(cursor.entries.FindFree(0), kCursorKindTag, kind);
+  } catch (const YException&) {
+    cursor.Clear();
+  }
+  return &cursor;
+}
+
+// ---- style fonts ----
+
+void YStyle::ReadFontSize(const YXMLItem& element, double factor, float& width, float& height) const {
+  if (FindSetting(element, "height") == nullptr) return;
+  height = static_cast<float>(ReadFloat(element, "height", 0.0f) * factor);
+  width = static_cast<float>(ReadFloat(element, "width", 0.0f) * factor);
+  if (width < 1.0f) width = height;
+  // Truncated towards zero first, as the definition's sizes are whole pixels at the normal size.
+  width = static_cast<float>(ScaleX(Clamp32(std::trunc(static_cast<double>(width)))));
+  height = static_cast<float>(ScaleY(Clamp32(std::trunc(static_cast<double>(height)))));
+  // The file may be the user's: no face opens at a size below a pixel, and glyphs of a size far
+  // beyond any screen would cost their masks' memory when painted.
+  width = std::clamp(width, 1.0f, kLargestFontSize);
+  height = std::clamp(height, 1.0f, kLargestFontSize);
+}
+
+void YStyle::LoadFonts(YXMLItem& root) {
+  YXMLItem& fonts = root.GetRequiredSubitem(YString("fonts"));
+  for (int32_t number = 0; number < kBaseFontCount; ++number) {
+    const YXMLItem* element = fonts.FindSubitem(YString(kFontNames[number]));
+    double factor = 1.0;
+    if (element == nullptr && number == kLargestFontNumber) {
+      element = &fonts.GetRequiredSubitem(YString(kFontNames[number - 1]));
+      factor = 3.0;
+    }
+    if (element == nullptr) element = &fonts.GetRequiredSubitem(YString(kFontNames[number]));
+    LoadFont(number, *element, factor);
+  }
+}
+
+// A face's styles default to its font element's, so that a "bold" font naming only its family is
+// bold.
+void YStyle::LoadFont(int32_t number, const YXMLItem& element, double factor) {
+  float width = 0.0f, height = 12.0f;
+  ReadFontSize(element, factor, width, height);
+  const bool elementBold = ReadSwitch(element, "bold");
+  const bool elementItalic = ReadSwitch(element, "italic");
+  const auto describe = [&](const YXMLItem& face, const YString& family) {
+    return YFontDescription{family, (ReadInteger(face, "bold", elementBold ? 1 : 0) & 0xFF) != 0,
+                            (ReadInteger(face, "italic", elementItalic ? 1 : 0) & 0xFF) != 0, true,
+                            static_cast<double>(height), static_cast<double>(width)};
+  };
+  bool selected = false;
+  const YXMLItem* firstFace = nullptr;
+  for (const YXMLItem* face = element.GetFirstSubitem(); face != nullptr && !selected; face = face->GetNext()) {
+    if (!YXMLItem::NamesMatch(face->GetName(), YString("face"))) continue;
+    const YXMLAttribute* name = FindSetting(*face, "name");
+    const YString family = name != nullptr ? YString().AssignVariantText(name->GetValue()) : YString();
+    if (family.IsEmpty()) continue;
+    if (firstFace == nullptr) firstFace = face;
+    ReadFontSize(*face, factor, width, height);
+    selected = SelectFamily(number, describe(*face, family));
+  }
+  if (!selected) {
+    if (const YXMLAttribute* id = FindSetting(element, "id")) {
+      selected = SelectEmbedded(number, YString().AssignVariantText(id->GetValue()), elementBold, elementItalic,
+                                height, width);
+    }
+  }
+  if (!selected) {
+    const YXMLItem none;
+    const YXMLItem& face = firstFace != nullptr ? *firstFace : none;
+    ReadFontSize(face, factor, width, height);
+    for (const char* family : kFallbackFamilies) {
+      if ((selected = SelectFamily(number, describe(face, YString(family))))) break;
+    }
+  }
+  if (!selected) {
+    // The system's own fonts, in the list's order: the first one that opens.
+    EnsureSystemFontsScanned();
+    const YPointerArray<YFontObject>& list = YFontEngineFonts();
+    for (int32_t i = 0; i < list.Count() && !selected; ++i) {
+      const auto* entry = dynamic_cast<const YSystemFont*>(list[i]);
+      if (entry == nullptr) continue;
+      GetBaseFont(number).Clear();
+      selected = SelectFamily(number, YFontDescription{entry->face, entry->bold, entry->italic, true,
+                                                       static_cast<double>(height), static_cast<double>(width)});
+    }
+    if (!selected) throw YException(YString("No fonts are available on the system."));
+  }
+  YFont& font = GetBaseFont(number);
+  font.letterSpacing = Clamp32(static_cast<double>(std::nearbyint(ReadFloat(element, "spacebetweenchars", 0.0f) * 64.0f)));
+  font.verticalShift = ReadInteger(element, "verticalshift", 0);
+  font.lineSpacing = ReadInteger(element, "verticalspace", 0);
+}
+
+// Select keeps the face when the description equals the last one asked for; a face read from a
+// resource since then is no such family, so it is dropped first and the family really selected.
+// Otherwise a failed selection keeps whatever face the font has (a later step may want it).
+bool YStyle::SelectFamily(int32_t number, const YFontDescription& description) {
+  YFont& font = GetBaseFont(number);
+  const YFontDescription& last = font.GetDescription();
+  if (font.GetFace() != nullptr && font.GetFace()->path.IsEmpty() && last.bold == description.bold &&
+      last.italic == description.italic && std::fabs(last.height - description.height) <= 1e-10 &&
+      std::fabs(last.width - description.width) <= 1e-10 && CompareStringsFolded(last.family, description.family) == 0)
+    font.Clear();
+  try {
+    font.Select(description);
+    return true;
+  } catch (const YException&) {
+    return false;
+  }
+}
+
+// The same file with the same styles and sizes keeps the face already read: a Load with unchanged
+// fonts reads no font file again.
+bool YStyle::SelectEmbedded(int32_t number, const YString& id, bool bold, bool italic, double height, double width) {
+  YFont& font = GetBaseFont(number);
+  EmbeddedFontRecord& record = embeddedFonts_[number];
+  try {
+    YMemoryStream& bytes = *GetResources().GetResource(id)->GetMemoryStream();
+    YFontFace* face = font.GetFace();
+    if (face != nullptr && face->path.IsEmpty() && face->HasFreeTypeFace() && record.bold == bold &&
+        record.italic == italic && record.height == height && record.width == width &&
+        face->Bytes().Size() == bytes.Size() &&
+        (bytes.Size() == 0 || std::memcmp(face->Bytes().GetData(), bytes.GetData(), static_cast<size_t>(bytes.Size())) == 0)) {
+      return true;
+    }
+    record = {};
+    bytes.Seek(0, kSeekStart);
+    font.SelectFromStream(bytes, bold, italic, height, width);
+    record = {bold, italic, height, width};
+    return true;
+  } catch (const YException&) {
+    return false;
+  }
 }

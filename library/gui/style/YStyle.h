@@ -12,7 +12,8 @@
 //   int32_t w = style.ScaleX(120);         // 120 at a size factor of 1, 180 at 1.5
 //
 // Until the first Load the base answers as a frameless style without looks (no fonts, metrics
-// with their built-in defaults, an opaque white colour table). GUI thread only. The style does not
+// with their built-in defaults, an opaque white colour table, no message bitmaps; the built-in
+// icons at 13 pixels and cursors are there). GUI thread only. The style does not
 // own the controls it is asked about; DetachCaptionPanel is its cue to drop anything it keeps for
 // one.
 #pragma once
@@ -75,10 +76,13 @@ class YStyle : public YStyleInterface {
   void ListStyleNames(YStringArray& names) override;
   // Reads the definition (GetResources' tree; LoadDefaultResources first without one): the
   // switches "InvertColors" and "EnableUpperCase", the main colours, "Resize" (below 0.1, above 10
-  // or not a number: 1) and the size factor, the 50 metrics scaled by their axis, the colour table
-  // and state alphas from "colors", and the text-shadow alphas from "contentrendering". Throws
-  // YException "Style resources have not been loaded." when there is still no library; what was
-  // read before a failure stays.
+  // or not a number: 1) and the size factor, the 50 metrics scaled by their axis, the icon size
+  // (the icons freed), the message bitmaps, the eight fonts of the required "fonts", the colour
+  // table and state alphas from "colors", and the text-shadow alphas from "contentrendering".
+  // Throws YException "Style resources have not been loaded." when there is still no library,
+  // "Could not find required subitem ({0})." for "fonts" or a font element but "large4", and "No
+  // fonts are available on the system." when no font can be had at all; what was read before a
+  // failure stays.
   void Load(YWindowsModule* owner) override;
 
   // The minimum size of control's style kind; (0, 0) for kinds outside the 25.
@@ -198,9 +202,12 @@ class YStyle : public YStyleInterface {
   // saturation 64 and value metric 33 at least, main colour 0 at alpha (g x (a + 1)) >> 8 with the
   // colour's value blended over it.
   YColor GetBarMeterColor(const YControl& control) override;
+  // Standard icon number (0 to 137; YStandardIcons.h), decoded from the built-in set of the icon
+  // size on first use and kept until the next Load; it stays empty when it cannot be decoded. An
+  // empty mask for other numbers.
   const YAlphaMask* GetStandardIcon(int32_t number) override;
-  // Message picture number: 0 "yes", 1 "no", 2 "notice", 3 "question", 4 "exclamation"; null in
-  // the base.
+  // Message picture number: 0 "yes", 1 "no", 2 "notice", 3 "question", 4 "exclamation", as the
+  // last Load read it (empty before); an empty bitmap for other numbers.
   const YBitmap* GetMessageBitmap(int32_t number) override;
   // The alpha of the shadow under a control's texts, by its style kind (0 outside the 25 and
   // until a Load reads "contentrendering"); 0 draws none.
@@ -212,7 +219,10 @@ class YStyle : public YStyleInterface {
   // Sees every event routed into control before the control does; nonzero consumes it. This base
   // and the textured style decline everything.
   int32_t HandleControlEvent(YControl& control, YInputEvent& event) override;
-  // The style's own picture for a cursor kind, or null to let the window system draw the kind.
+  // The style's picture for a cursor kind (0 to 15), decoded from the built-in table on first use
+  // and kept for the style's life: its image, hot spot, alpha threshold 50 and its kind under "Scri".
+  // An entry without an image when it cannot be decoded, and for other kinds. The window system
+  // draws kinds 0 to 15 as its own shapes and the style's picture for the others.
   YStyleCursor* GetCursor(int32_t kind, const YControl& control, uint8_t state) override;
   // Layout hooks the base leaves empty: no caption panel to attach or drop.
   void AttachCaptionPanel(YControl& control) override;
@@ -279,7 +289,24 @@ class YStyle : public YStyleInterface {
  public:
   // ---- sharing, settings and resources ----
   // Styles shared by several modules live in YWindows' list with a count of their users
-  // (YStyleInterface). The base keeps no settings and matches none.
+  // (YStyleInterface); the window manager shares a style between settings it matches.
+  // The style settings (YStyleSettings.cpp): an element with "MainColor0" to "MainColor4"
+  // (RRGGBBAA), "InvertColors", "EnableUpperCase", "Resize", "ColorScheme" and the request
+  // "SetDefaultColors" (colour scheme "ColorScheme" of the style "Style" replaces the colour keys,
+  // ApplyDefaultColors in YStyleSettingsPresets.h).
+  // Copies settings onto the definition root for the next Load: "Resize" as given ("1" when absent),
+  // the switches as integers (absent 0) and the main colours given (absent ones keep the
+  // definition's); "ColorScheme" (an optional '-' and digits; none or no digits 0) becomes the
+  // colour scheme. A scheme request is resolved on a copy. Throws as GetResources without one.
+  void ApplySettings(const YXMLItem& settings) override;
+  // Writes the configured main colours (FormatColorHex), the two switches, the resize factor and,
+  // when 0 or more, the colour scheme into settings; a "SetDefaultColors" there goes (a request is
+  // never stored), as does a "ColorScheme" while the style has none. Throws as GetResources.
+  void SaveSettings(YXMLItem& settings) const override;
+  // True when settings describe this style: "Resize" (absent 1) within 1e-10 of the resize factor,
+  // the switches' low bytes zero exactly when the style's are off, and every main colour settings
+  // give equal to the configured one. A scheme request in settings is resolved first, in place.
+  bool MatchesSettings(YXMLItem& settings) override;
   // A new style of the same kind, not registered, without settings. The base throws YException
   // "Service \"Clone style\" is not implemented." (kErrorNotImplemented).
   YStyle* CloneStyle() const override;
@@ -298,6 +325,11 @@ class YStyle : public YStyleInterface {
   bool GetInvertColors() const noexcept { return invertColors_; }
   bool GetEnableUpperCase() const noexcept { return enableUpperCase_; }
   int32_t GetColorScheme() const noexcept { return colorScheme_; }
+  // What a colour-scheme preset sets directly (YStyleSettingsTarget::LoadPreset); Load reads them
+  // from the definition again. An index outside 0 to 4 changes nothing.
+  void SetConfiguredMainColor(int32_t index, YColor colour) noexcept;
+  void SetInvertColors(bool on) noexcept { invertColors_ = on; }
+  void SetEnableUpperCase(bool on) noexcept { enableUpperCase_ = on; }
   // The state alphas in the order disabled, focused, highlighted, clicked.
   float GetStateAlpha(int32_t index) const noexcept { return stateFactors_[index & 3]; }
 
@@ -326,6 +358,50 @@ class YStyle : public YStyleInterface {
   YBitmap& GetBaseBitmap(int32_t number) noexcept;
   // Frees the standard icons; later look-ups give null.
   void DestroyIconTable() noexcept { icons_.reset(); }
+
+  // ---- style pictures and fonts ----
+  // A picture of the resources into bitmap: TGA, else JPEG from the same resource (the JPEG
+  // reader's YException passes on); a 1 x 1 bitmap of colour 0 when there is no such resource.
+  // With scale, resized (nearest) by the size factor when that is below 1 or 1.5 and more: pictures
+  // drawn for one size keep it in between. The picture then no longer follows the interface scale.
+  void LoadStyleBitmap(YBitmap& bitmap, const YString& name, bool scale);
+  // A mask of the resources into mask (one that cannot be read keeps the mask as it was; no such
+  // resource: freed); with scale always resized by the size factor. It no longer follows the
+  // interface scale.
+  void LoadStyleMask(YAlphaMask& mask, const YString& name, bool scale);
+  // The sizes of a font or face element: without "height" nothing changes; else "height" and
+  // "width" (absent 0; below 1 the height) times factor, truncated, then scaled by the size factor
+  // and kept within 1 to 1024 pixels (a size no face opens at, or none could be painted at).
+  void ReadFontSize(const YXMLItem& element, double factor, float& width, float& height) const;
+  // The side of the standard icons (ScaleY(13) by the last Load) and whether the large set is in use.
+  int32_t GetIconSize() const noexcept { return iconSize_; }
+  bool UsesLargeIcons() const noexcept { return iconSet_ != 0; }
+  // How many built-in icons and cursors were decoded so far (each costs an inflate).
+  int32_t GetDecodedPictureCount() const noexcept { return decodedPictures_; }
+
+ private:
+  // What an embedded font was last read with, so that a Load with unchanged fonts keeps the face.
+  struct EmbeddedFontRecord {
+    bool bold = false;
+    bool italic = false;
+    double height = 0.0;
+    double width = 0.0;
+  };
+  void LoadFonts(YXMLItem& root);
+  void LoadFont(int32_t number, const YXMLItem& element, double factor);
+  // Selects a family into font number; false when the family cannot be selected.
+  bool SelectFamily(int32_t number, const YFontDescription& description);
+  // The embedded font file of resource id into font number; false on any YException.
+  bool SelectEmbedded(int32_t number, const YString& id, bool bold, bool italic, double height, double width);
+
+  int32_t iconSet_ = 0;  // 0 the small built-in set, 1 the large one
+  int32_t iconSize_ = 13;
+  int32_t decodedPictures_ = 0;
+  EmbeddedFontRecord embeddedFonts_[8];
+  // What out-of-range numbers get: kept empty.
+  YAlphaMask noIcon_;
+  YBitmap noBitmap_;
+  YStyleCursor noCursor_;
 
  private:
   YString name_;

@@ -3,18 +3,19 @@
 // caches the native cursor it makes from it in the entries, so it is made once per cursor object.
 //
 //   YStyleCursor cursor;
-//   cursor.image = &styleImage;        // borrowed, must outlive the cursor
+//   cursor.image = std::make_unique<YBitmap>(YSize{16, 16});   // owned by the cursor
 //   cursor.hotSpot = {4, 2};
 //   system.SetCursor(window, &cursor, 16);
 //
-// The cached native cursor dies with the entries; the window system that made it must outlive them.
+// The cursor owns its image and the owned objects of its entries. The cached native cursor dies with
+// the entries; the window system that made it must outlive them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/YTaggedEntries.h"
-
-class YBitmap;
+#include "core/image/YBitmap.h"
 
 struct YStyleCursorHotSpot {
   int16_t x = 0;
@@ -25,7 +26,19 @@ class YStyleCursor {
  public:
   static constexpr int32_t kTaggedEntryCount = 8;
 
-  const YBitmap* image = nullptr;
+  YStyleCursor() noexcept = default;
+  YStyleCursor(const YStyleCursor&) = delete;
+  YStyleCursor& operator=(const YStyleCursor&) = delete;
+  virtual ~YStyleCursor() { Clear(); }
+
+  // Frees the owned objects of the entries (a cached native cursor among them), empties every entry
+  // and deletes the image. Never throws.
+  void Clear() noexcept {
+    entries.ReleaseAll();
+    image.reset();
+  }
+
+  std::unique_ptr<YBitmap> image;
   YStyleCursorHotSpot hotSpot;
   uint8_t alphaThreshold = 128;
   YTaggedEntries<kTaggedEntryCount> entries;

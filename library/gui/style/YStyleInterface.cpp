@@ -16,7 +16,7 @@ YString YStyleInterface::GetStylesFolder() const {
 void YStyleInterface::ListStyleNames(YStringArray&) {}
 void YStyleInterface::ApplySettings(const YXMLItem&) {}
 void YStyleInterface::SaveSettings(YXMLItem&) const {}
-bool YStyleInterface::MatchesSettings(const YXMLItem&) const { return false; }
+bool YStyleInterface::MatchesSettings(YXMLItem&) { return false; }
 
 YStyleInterface* YStyleInterface::CloneStyle() const {
   throw YException(YString("Service \"Clone style\" is not implemented."), kErrorNotImplemented);

@@ -67,8 +67,10 @@ class YStyleInterface : public YEventReceiver {
   virtual void ListStyleNames(YStringArray& names);
   virtual void ApplySettings(const YXMLItem& settings);
   virtual void SaveSettings(YXMLItem& settings) const;
-  // True when this style would come out of loading settings unchanged; false here.
-  virtual bool MatchesSettings(const YXMLItem& settings) const;
+  // True when this style would come out of loading settings unchanged; false here. A style may
+  // resolve requests inside settings first (a colour scheme asked for), so the element is the
+  // caller's own to change.
+  virtual bool MatchesSettings(YXMLItem& settings);
   // A new style of the same class; throws YException "Service \"Clone style\" is not implemented."
   // (kErrorNotImplemented) here.
   virtual YStyleInterface* CloneStyle() const;

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "core/settings/YResourceLibrary.h"
 #include "core/settings/YXMLAttribute.h"
@@ -13,48 +12,34 @@
 
 namespace {
 
-bool SameItem(const YXMLItem& a, const YXMLItem& b) {
-  if (a.GetName() != b.GetName() || a.GetValue().Compare(b.GetValue()) != 0) return false;
-  if (a.GetAttributeCount() != b.GetAttributeCount() || a.GetSubitemCount() != b.GetSubitemCount()) return false;
-  for (const YXMLAttribute *x = a.GetAttributes().GetFirst(), *y = b.GetAttributes().GetFirst(); x != nullptr;
-       x = x->GetNext(), y = y->GetNext()) {
-    if (YHashedName::Compare(x->GetName(), y->GetName()) != 0 || x->GetValue().Compare(y->GetValue()) != 0)
-      return false;
-  }
-  return true;
-}
-
-// Both trees walked side by side with a stack of our own: settings of any depth are safe.
-bool SameTree(const YXMLItem& a, const YXMLItem& b) {
-  std::vector<std::pair<const YXMLItem*, const YXMLItem*>> pending{{&a, &b}};
-  while (!pending.empty()) {
-    const auto [x, y] = pending.back();
-    pending.pop_back();
-    if (!SameItem(*x, *y)) return false;
-    for (const YXMLItem *i = x->GetFirstSubitem(), *j = y->GetFirstSubitem(); i != nullptr;
-         i = i->GetNext(), j = j->GetNext())
-      pending.emplace_back(i, j);
-  }
-  return true;
-}
+YHashedName TexturedKey(const char* name) { return YHashedName(YString(name)); }
 
 }  // namespace
 
-bool YTexturedStyle::MatchesSettings(const YXMLItem& settings) const { return SameTree(settings_, settings); }
-
 void YTexturedStyle::ApplySettings(const YXMLItem& settings) {
   YXMLItem copy(settings);  // the kept settings change only once the copy is whole
-  const YXMLAttribute* resize = copy.FindAttribute(YHashedName(YString("Resize")));
+  if (HasResources()) {
+    YStyle::ApplySettings(copy);
+    settings_.Assign(copy);
+    definitionPending_ = settingsPending_ = false;
+    return;
+  }
+  const YXMLAttribute* resize = copy.FindAttribute(TexturedKey("Resize"));
   settings_.Assign(copy);
   definitionPending_ = false;
+  settingsPending_ = true;
   SetResizeFactor(1.0);
   if (resize != nullptr) SetResizeFactor(resize->GetValue().ToDouble());
 }
 
+// The keys the style does not read (the style's name, a product's own) go back as they came; what
+// the style loaded is written over them, so a saved file describes the style as it is.
 void YTexturedStyle::SaveSettings(YXMLItem& item) const {
   const YString name = item.GetName();
   item.Assign(settings_);
   item.SetName(name);
+  item.RemoveAttribute(TexturedKey("SetDefaultColors"));
+  if (HasResources()) YStyle::SaveSettings(item);
 }
 
 // The definition goes with the copy: a copy made writable for one module keeps the embedded style
@@ -70,8 +55,9 @@ void YTexturedStyle::AdoptResources(std::shared_ptr<YResourceLibrary> library) {
   YStyle::AdoptResources(std::move(library));
 }
 
-// The definition's attributes only: its subitems describe the resources, not settings. Settings
-// applied since are laid over the definition, so that the look data read from it is theirs.
+// Of an adopted definition the attributes only are the kept settings: its subitems describe the
+// resources. Settings applied while the style had no definition go onto the one found now, so that
+// the look data read from it is theirs.
 void YTexturedStyle::Load(YWindowsModule* owner) {
   SetModule(owner);
   if (!HasResources()) {
@@ -83,16 +69,18 @@ void YTexturedStyle::Load(YWindowsModule* owner) {
       return;
     }
   }
-  YResourceLibrary& definition = GetResources();
   if (definitionPending_) {
+    // The definition already carries the settings it was given: they are only taken as the kept ones.
     YXMLItem settings(YString("StyleConfiguration"));
+    const YResourceLibrary& definition = GetResources();
     for (const YXMLAttribute* a = definition.GetAttributes().GetFirst(); a != nullptr; a = a->GetNext())
       settings.SetAttribute(a->GetName(), a->GetValue());
-    ApplySettings(settings);
-  } else {
-    for (const YXMLAttribute* a = settings_.GetAttributes().GetFirst(); a != nullptr; a = a->GetNext())
-      definition.SetAttribute(a->GetName(), a->GetValue());
+    settings_.Assign(settings);
+    definitionPending_ = false;
+  } else if (settingsPending_) {
+    YStyle::ApplySettings(settings_);
   }
+  settingsPending_ = false;
   YStyle::Load(owner);
 }
 

@@ -1,8 +1,8 @@
-// YTexturedStyle: the style that draws controls from the skin textures of a style definition. In
-// this least form it is the settings holder the windows share styles by: it keeps the settings item
-// it was given, matches an equal one, stores it back, and takes "Resize" as its resize factor; with
-// a definition it loads the base's look data from it; and its layout hook gives framed controls
-// their caption strip.
+// YTexturedStyle: the style that draws controls from the skin textures of a style definition. It
+// keeps a copy of the settings last applied (GetSettings). With a definition its settings are the
+// base's (YStyle: onto the definition root, saved from and compared with what the style loaded);
+// without one it holds them until a definition turns up, taking their "Resize" as its resize
+// factor meanwhile. Its layout hook gives framed controls their caption strip.
 //
 //   YTexturedStyle style;
 //   style.ApplySettings(item);             // "Resize" = 1.5: every length scaled by 1.5
@@ -21,22 +21,22 @@ class YTexturedStyle : public YStyle {
  public:
   YTexturedStyle() = default;
 
-  // Equal: the same names, values and attributes (in order, names compared as the tree does), the
-  // same subitems in the same order, at every depth.
-  bool MatchesSettings(const YXMLItem& settings) const override;
-  // Keeps a copy of settings; "Resize" (1.0 when absent, refused when not a positive finite number)
-  // becomes the resize factor.
+  // Keeps a copy of settings. With a definition the base applies them to it; without one they wait
+  // for the definition the next Load finds, and "Resize" (1.0 when absent, refused when not a
+  // positive finite number) becomes the resize factor at once.
   void ApplySettings(const YXMLItem& settings) override;
-  // item takes the kept attributes and subitems; its own name stays.
+  // item takes the kept attributes and subitems (its own name stays), without a "SetDefaultColors"
+  // request; with a definition the base then writes what the style loaded over them.
   void SaveSettings(YXMLItem& item) const override;
   // The clone shares the definition, pending for its first Load as after AdoptResources.
   YStyle* CloneStyle() const override;
   // Keeps a share of library; the next Load takes the attributes of its tree (the definition's
-  // defaults with the product's settings merged in) as the settings, unless settings were applied
-  // since. The definition stays through later settings changes.
+  // defaults with the product's settings merged in) as the kept settings, unless settings were
+  // applied since. The definition stays through later settings changes.
   void AdoptResources(std::shared_ptr<YResourceLibrary> library) override;
-  // With a definition (given, or the system's "ystyle" resource) the kept settings' attributes are
-  // laid over its root and the base reads it; without one the style keeps its settings alone.
+  // Without a definition the system's "ystyle" resource is read, and settings held until then are
+  // applied to it; the base then reads the definition. With none anywhere the style keeps its
+  // settings alone, at the screen's scale.
   void Load(YWindowsModule* owner) override;
   YResourceLibrary* GetDefinition() const noexcept { return HasResources() ? &GetResources() : nullptr; }
 
@@ -60,4 +60,5 @@ class YTexturedStyle : public YStyle {
  private:
   YXMLItem settings_;
   bool definitionPending_ = false;
+  bool settingsPending_ = false;  // applied without a definition: the next one found gets them
 };

@@ -237,6 +237,25 @@ bool YHeadlessWindowBackEnd::SetParent(YWindowHandle window, uint64_t parent) {
   return true;
 }
 
+bool YHeadlessWindowBackEnd::ResizeParent(YWindowHandle window, YSize size) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second.parent == 0) return false;
+  auto parent = windows_.find(static_cast<YWindowHandle>(it->second.parent));
+  if (parent == windows_.end()) {
+    // A host's window: nothing of it is kept here but the size it was given.
+    hostSizes_[it->second.parent] = size;
+    return true;
+  }
+  YRect& rect = parent->second.rect;
+  rect = YRect{rect.left, rect.top, rect.left + size.width - 1, rect.top + size.height - 1};
+  return true;
+}
+
+YSize YHeadlessWindowBackEnd::GetHostWindowSize(uint64_t host) const {
+  auto it = hostSizes_.find(host);
+  return it != hostSizes_.end() ? it->second : YSize{};
+}
+
 uint32_t YHeadlessWindowBackEnd::GetFlags(YWindowHandle window) {
   auto it = windows_.find(window);
   return it == windows_.end() ? 0 : it->second.flags;

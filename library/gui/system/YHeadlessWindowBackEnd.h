@@ -82,6 +82,8 @@ class YHeadlessWindowBackEnd : public YWindowBackEnd {
   int32_t GetLiveCursorCount() const noexcept { return static_cast<int32_t>(cursors_.size()); }
   const std::vector<YPoint>& GetWarps() const noexcept { return warps_; }
   const std::vector<YRect>& GetFocusRects() const noexcept { return focusRects_; }
+  // The size ResizeParent last gave a host's window (one not made here); 0 x 0 before any.
+  YSize GetHostWindowSize(uint64_t host) const;
 
   // ---- YWindowBackEnd ----
   YString GetName() const override;
@@ -93,6 +95,7 @@ class YHeadlessWindowBackEnd : public YWindowBackEnd {
                                    uint32_t flags, const YRect& rect) override;
   void DestroyNativeWindow(YWindowHandle window) override;
   bool SetParent(YWindowHandle window, uint64_t parent) override;
+  bool ResizeParent(YWindowHandle window, YSize size) override;
   uint32_t GetFlags(YWindowHandle window) override;
   void SetFlags(YWindowHandle window, uint32_t flags) override;
   void SetTitle(YWindowHandle window, const YString& title) override;
@@ -134,4 +137,5 @@ class YHeadlessWindowBackEnd : public YWindowBackEnd {
   std::map<uint64_t, YBitmap> cursors_;
   std::vector<YPoint> warps_;
   std::vector<YRect> focusRects_;
+  std::map<uint64_t, YSize> hostSizes_;
 };

@@ -109,6 +109,13 @@ class YWindowBackEnd {
   virtual void DestroyNativeWindow(YWindowHandle window) = 0;
   // Reparents the window into parent (0: top level); false when the system refuses.
   virtual bool SetParent(YWindowHandle window, uint64_t parent) = 0;
+  // Gives the window's parent (for an embedded window the host's container, a window of another
+  // program) the client size, its position kept; false when the window has no parent.
+  virtual bool ResizeParent(YWindowHandle window, YSize size) {
+    (void)window;
+    (void)size;
+    return false;
+  }
   virtual uint32_t GetFlags(YWindowHandle window) = 0;
   virtual void SetFlags(YWindowHandle window, uint32_t flags) = 0;
   virtual void SetTitle(YWindowHandle window, const YString& title) = 0;

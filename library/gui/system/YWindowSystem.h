@@ -135,6 +135,9 @@ class YWindowSystem {
   virtual void SetParentWindow(YControl& window, YControl* parent, bool reparent);
   // Embeds the native window in a host's window (0: free-standing again).
   virtual void AttachToHostWindow(YControl& window, uint64_t hostWindow);
+  // Gives the native window's parent (the host's container of an embedded window) the client
+  // size, for a host that does not resize it when asked; false without a native window or parent.
+  virtual bool ResizeHostWindow(YControl& window, YSize size);
   virtual void SetTitle(YControl& window);
   virtual void Minimize(YControl& window);
   virtual bool IsMinimized(YControl& window);

@@ -127,6 +127,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   YRect GetWorkArea(const YPoint* point) override;
   void SetParentWindow(YControl& window, YControl* parent, bool reparent) override;
   void AttachToHostWindow(YControl& window, uint64_t hostWindow) override;
+  bool ResizeHostWindow(YControl& window, YSize size) override;
   uint64_t GetNativeHandle(YControl& window) override;
   bool IsVisible(YControl& window) override;
   void SetTitle(YControl& window) override;

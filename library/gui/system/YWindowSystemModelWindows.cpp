@@ -216,6 +216,12 @@ void YWindowSystemModel::AttachToHostWindow(YControl& window, uint64_t hostWindo
   UpdateScaleFactor(window);
 }
 
+bool YWindowSystemModel::ResizeHostWindow(YControl& window, YSize size) {
+  YMessageLoopCounterGuard entry(*this, YLoopGuardKind::Count);
+  const YWin32WindowData* data = CheckedData(window);
+  return data != nullptr && data->nativeWindow != 0 && backEnd_->ResizeParent(data->nativeWindow, size);
+}
+
 uint64_t YWindowSystemModel::GetNativeHandle(YControl& window) {
   const YWin32WindowData* data = FindWindowData(window);
   return data != nullptr ? data->nativeWindow : 0;

@@ -46,6 +46,7 @@ double YWindowSystem::GetUnitScale() { return 1.0; }
 void YWindowSystem::UpdateScaleFactor(YControl&) {}
 void YWindowSystem::SetParentWindow(YControl&, YControl*, bool) {}
 void YWindowSystem::AttachToHostWindow(YControl&, uint64_t) {}
+bool YWindowSystem::ResizeHostWindow(YControl&, YSize) { return false; }
 void YWindowSystem::SetTitle(YControl&) {}
 void YWindowSystem::Minimize(YControl&) {}
 bool YWindowSystem::IsMinimized(YControl&) { return false; }

@@ -286,7 +286,10 @@ void YWindows::ReleaseStyle(YStyle* style) noexcept {
 YStyle* YWindows::GetSharedStyle(YWindowsModule* module, const YXMLItem& settings) {
   YScopedLock hold(GetSystem().GetWindowSystemLock());
   for (YStyle* style : styles_) {
-    if (style->MatchesSettings(settings)) {
+    // A style resolves a colour-scheme request inside the settings it compares: each gets a copy,
+    // and the caller's element stays as given.
+    YXMLItem candidate(settings);
+    if (style->MatchesSettings(candidate)) {
       style->AddReference();
       return style;
     }

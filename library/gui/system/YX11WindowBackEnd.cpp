@@ -287,6 +287,17 @@ bool YX11WindowBackEnd::SetParent(YWindowHandle window, uint64_t parent) {
   return true;
 }
 
+bool YX11WindowBackEnd::ResizeParent(YWindowHandle window, YSize size) {
+  Window* record = Find(window);
+  if (record == nullptr || size.width < 1 || size.height < 1) return false;
+  // The server's answer, not the record: a host may have moved us into a window of its own.
+  const uint64_t parent = display_->GetParent(record->xid);
+  if (parent == 0 || parent == display_->GetRootWindow()) return false;
+  // The display's batch ends in a synchronisation: a host window gone meanwhile is known here.
+  display_->Resize(parent, size.width, size.height);
+  return !display_->IsGone(parent);
+}
+
 uint32_t YX11WindowBackEnd::GetFlags(YWindowHandle window) {
   auto it = windows_.find(window);
   return it == windows_.end() ? 0 : it->second.flags;

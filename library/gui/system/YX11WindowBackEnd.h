@@ -53,6 +53,8 @@ class YX11WindowBackEnd final : public YWindowBackEnd {
                                    uint32_t flags, const YRect& rect) override;
   void DestroyNativeWindow(YWindowHandle window) override;
   bool SetParent(YWindowHandle window, uint64_t parent) override;
+  // The X parent as the server has it (the host's container); the root is no parent.
+  bool ResizeParent(YWindowHandle window, YSize size) override;
   uint32_t GetFlags(YWindowHandle window) override;
   void SetFlags(YWindowHandle window, uint32_t flags) override;
   void SetTitle(YWindowHandle window, const YString& title) override;

@@ -231,6 +231,7 @@ void YPresetManager::MarkUnreadable(const YString& path, const YString& reason) 
   if (path == unreadablePath_ && stamp == unreadableStamp_) return;
   unreadablePath_ = path;
   unreadableStamp_ = stamp;
+  if (!ReportUnreadableFile) return;
   YFormat message{YString("The preset file \"{0}\" could not be read and is kept as it is ({1}). "
                           "It will be moved aside before presets are saved again.")};
   message.AddString(path);

@@ -239,6 +239,9 @@ class YPresetManager : public YEventReceiver {
   YString DefaultCaption;
   // What one load of the file or of a packed preset may build.
   YSettingsLimits LoadLimits = YSettingsLimits::Default();
+  // Cleared: a file that cannot be read is still kept and moved aside before a write, but no
+  // warning is shown (a store read in passing, where nobody could act on the box).
+  bool ReportUnreadableFile = true;
 
  private:
   // The index form ("~" and a number) or the folder path of an ID, as the ID reads.

@@ -33,6 +33,7 @@
 
 class YAudioPlugin;
 class YAudioPluginBase;
+class YControl;
 class YStream;
 struct YInputEvent;
 
@@ -149,6 +150,26 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   int32_t trackColour = 0;
   // Set by ChangeEditorSize on entry (only from 0) and cleared on leaving; compare-exchange only.
   std::atomic<int32_t> resizeGuard{0};
+  // Takes resizeGuard for one size change and gives it back on leaving; not Held() when a size
+  // change (or an editor opening) has it already.
+  class ResizeHold {
+   public:
+    explicit ResizeHold(std::atomic<int32_t>& guard) noexcept : guard_(guard) {
+      int32_t expected = 0;
+      held_ = guard_.compare_exchange_strong(expected, 1);
+    }
+    ~ResizeHold() {
+      int32_t taken = 1;
+      if (held_) guard_.compare_exchange_strong(taken, 0);
+    }
+    ResizeHold(const ResizeHold&) = delete;
+    ResizeHold& operator=(const ResizeHold&) = delete;
+    bool Held() const noexcept { return held_; }
+
+   private:
+    std::atomic<int32_t>& guard_;
+    bool held_ = false;
+  };
 
   // Stand-ins for missing host channels of count samples (capacity count below 3, else the next
   // power of two): the input one is zeroed, the output one's content is discarded. Made on the set-up
@@ -295,3 +316,21 @@ class YAudioPluginInterface : public YEventReceiver, public YGUITimer {
   // Audio thread; every adapter's pass-through walks its own channel layout and calls this.
   static void PassChannelThrough(float* output, const float* input, int32_t frames) noexcept;
 };
+
+// A key the host captured, as the VST2 effect's and the VST3 view's key calls give it (character,
+// virtual key of the shared VST numbering), sent to window as the framework's input events with the
+// window system's current modifiers and pointer position:
+//   character 13 or 8: a key event with that code;
+//   character 0: the virtual key through the table (1 back space 8, 2 tab 9, 4 return 13, 6 escape
+//     27, 8 next 34, 9 end 35, 10 home 36, 11 left 37, 12 up 38, 13 right 39, 14 down 40, 15 page up
+//     33, 16 page down 34, 18 print 42, 19 enter 13, 21 insert 45, 22 delete 46, 23 help 47) as a
+//     key event; 7 (space) goes the character way as 32; a key not listed sends nothing;
+//   any other character: with Shift a-z upper case and the digits their US symbols, without it A-Z
+//     lower case; when down a character event; then a letter's upper-case form, or a digit, as the
+//     key event's code; nothing more for anything else (spaces, punctuation, shifted digits).
+// A key event is kKeyDown when down, else kKeyUp. Characters above 127 reach the character event
+// as the host's code unit (a negative one of a host with signed 8-bit characters as its byte) and
+// send no key event. True when an event sent was handled; an exception ends the call with that
+// answer so far (a YException quietly, anything else reported as "SYSTEM EXCEPTION!
+// ProcessVSTKeyDown"). The host's GUI thread.
+bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, YControl& window, bool down);

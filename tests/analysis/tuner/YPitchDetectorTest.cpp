@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "analysis/tuner/YPitchDetector.h"
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLItem.h"
+#include "model/parameters/YEnumTypeSetting.h"
+#include "model/parameters/YNoteSetting.h"
 
 namespace {
 
@@ -90,6 +93,29 @@ TEST(YPitchDetectorSettingsTest, PresetsSaveAndLoadTheSettings) {
   YPitchDetectorSettings other;
   EXPECT_TRUE(other.LoadPreset(preset, nullptr));
   EXPECT_EQ(other.HarmonicCount, 6);
+}
+
+TEST(YPitchDetectorSettingsTest, TheModeAndNoteSettingsWriteTheRecord) {
+  for (const auto& [stored, bound] : {std::pair{7, 2}, std::pair{-3, 0}, std::pair{1, 1}}) {
+    YPitchDetectorSettings s;
+    s.PitchDetectionMode = stored;
+    YPitchDetectionModeSetting mode;
+    s.BindDetectionMode(mode);
+    EXPECT_EQ(s.PitchDetectionMode, bound) << stored;
+    EXPECT_EQ(mode.GetValue(), bound) << stored;
+  }
+  YPitchDetectorSettings s;
+  YPitchDetectionModeSetting mode;
+  s.BindDetectionMode(mode);
+  mode.SetValueText(YString("spectrum"));
+  YNoteSetting low(&s.Notes[1]);
+  EXPECT_EQ(low.FormatValue().ToUTF8(), "40 (E2)");
+  EXPECT_EQ(YNoteSetting(&s.Notes[0]).FormatValue().ToUTF8(), "Off");
+  low.Step(2, 0);
+  YXMLItem item(YString("Tuner"));
+  Save(s, item);
+  EXPECT_EQ(Attribute(item, "PitchDetectionMode"), "Spectrum");
+  EXPECT_EQ(Attribute(item, "Note1"), "42");
 }
 
 TEST(YPitchDetectorTest, FrameSizeFollowsRateAndAccuracy) {

@@ -36,6 +36,23 @@ TEST(YTaggedEntriesTest, OwnedObjectsDieOnceAndBorrowedOnesLive) {
   EXPECT_EQ(deaths, 1);
 }
 
+// A value lives in the entry itself: releasing it deletes nothing and forgets the number.
+TEST(YTaggedEntriesTest, AValueIsKeptInTheEntryAndForgottenOnRelease) {
+  int deaths = 0;
+  YTaggedEntries<8> entries;
+  entries.SetValue(3, YTag("Scri"), -5);
+  entries.Set(4, YTag("ownd"), new CountedTaggedObject(&deaths), YObjectKind::Owned);
+  ASSERT_EQ(entries.Find(YTag("Scri")), 3);
+  EXPECT_EQ(entries[3].kind, YObjectKind::Value);
+  EXPECT_EQ(entries[3].value, -5);
+  EXPECT_EQ(entries[3].object, nullptr);
+  entries.ReleaseAll();
+  EXPECT_EQ(deaths, 1);
+  EXPECT_TRUE(entries[3].IsFree());
+  EXPECT_EQ(entries[3].value, 0);
+  EXPECT_EQ(entries[3].kind, YObjectKind::Borrowed);
+}
+
 TEST(YTaggedEntriesTest, FindFreeWrapsAroundFromItsStart) {
   YTaggedEntries<16> entries;
   for (int32_t i = 5; i < 16; ++i) entries.Set(i, YTag("full"), nullptr, YObjectKind::Borrowed);

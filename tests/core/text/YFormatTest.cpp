@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image/YRect.h"
 #include "core/system/YException.h"
 #include "core/text/YFormat.h"
 
@@ -196,6 +197,16 @@ TEST(YScannerTest, PairsAndBlanks) {
     YScanner scan(YString("y={0}"), YString("x=3"));
     EXPECT_EQ(scan.GetFieldCount(), 0);
   }
+}
+
+TEST(YScannerTest, ScanIntPairReadsCommaThenSemicolonPairs) {
+  const struct {
+    const char* text;
+    YPoint expected;
+  } cases[] = {
+      {"3,4", {3, 4}}, {"3;-2", {3, -2}}, {"3", {3, 0}}, {"", {0, 0}}, {"x,y", {0, 0}}, {"-7,", {-7, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScanIntPair(YString(c.text)), c.expected) << c.text;
 }
 
 TEST(YScannerTest, IntegerGetters) {

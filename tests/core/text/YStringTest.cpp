@@ -388,6 +388,47 @@ TEST(YStringTest, ReplaceCharByTextGoesOnAfterTheInsertedText) {
   EXPECT_EQ(original.ToUTF8(), "x-y");
 }
 
+TEST(YStringTest, ReplaceCharsByTextTakesEachUnitInTurn) {
+  struct Case {
+    const char* text;
+    const char* units;
+    const char* insert;
+    int32_t count;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"1 kHz/oct", " /", "\n", 2, "1\nkHz\noct"},
+      {"a-b", "-a", "a", 3, "aab"},   // the second unit also meets the 'a' the first put in
+      {"abc", "", "x", 0, "abc"},
+      {"Done", "xyz", "-", 0, "Done"},
+  };
+  for (bool wide : {false, true}) {
+    for (const Case& c : cases) {
+      YString s = text_test::Make(c.text, wide);
+      EXPECT_EQ(s.ReplaceCharsByText(YString::FromStaticText(c.units), YString::FromStaticText(c.insert)), c.count)
+          << c.text;
+      EXPECT_EQ(s.ToUTF8(), c.expected) << c.text << " wide " << wide;
+    }
+  }
+  // The string itself as the set: its own units, read before anything changes.
+  YString self("a b");
+  EXPECT_EQ(self.ReplaceCharsByText(self, YString("")), 3);
+  EXPECT_TRUE(self.IsEmpty());
+}
+
+TEST(YStringTest, ToUpperASCIILeavesAccentedLettersAndSharedCopies) {
+  static constexpr char kText[] = "abc XYZ z{ \xE9\xE0 @`";
+  YString literal(kText);
+  YString shared = literal;
+  literal.ToUpperASCII();
+  EXPECT_EQ(literal.ToUTF8(), YString("ABC XYZ Z{ \xE9\xE0 @`").ToUTF8());
+  EXPECT_STREQ(kText, "abc XYZ z{ \xE9\xE0 @`");
+  EXPECT_EQ(shared.At(0), u'a');
+  YString wide = YString::FromUTF8("abc\xC3\xA9");
+  wide.ToUpperASCII();
+  EXPECT_EQ(wide.ToUTF8(), "ABC\xC3\xA9");
+}
+
 TEST(YStringTest, AssignVariantTextTakesTheVariantsText) {
   const uint8_t bytes[] = {1, 2, 3};
   YVariant buffer;

@@ -313,3 +313,64 @@ TEST_F(YEventTest, CallbackListRemoveAt) {
 
 }  // namespace
 }  // namespace event_test
+
+namespace event_test {
+namespace {
+
+using YEventForwardingTest = EventFixture;
+
+// Forwarding: an immediate record re-fires the target at once, a queued one at the next flush, and
+// a chain passes a record on in order.
+TEST_F(YEventForwardingTest, ARecordGoesOnAtOnceOrThroughItsQueue) {
+  YDeferredCallQueue queue;
+  std::vector<Call> log;
+  Recorder atSource("source", log), atMiddle("middle", log), atEnd("end", log);
+  YEvent<Args> source, middle, end;
+  source.AddCallback(&atSource, &Recorder::OnEvent);
+  source.ForwardTo(middle);
+  middle.AddCallback(&atMiddle, &Recorder::OnEvent);
+  middle.ForwardTo(end);
+  end.AddCallback(&atEnd, &Recorder::OnEvent);
+
+  bool endRanInside = false;
+  atSource.then = [&](const Args&) { endRanInside = false; };
+  atEnd.then = [&](const Args&) { endRanInside = true; };
+  EXPECT_TRUE(source.ExecuteImmediately(MakeArgs(1)));
+  EXPECT_TRUE(endRanInside);  // before ExecuteImmediately returned
+  EXPECT_EQ(log, (std::vector<Call>{{"source", 1, nullptr}, {"middle", 1, nullptr}, {"end", 1, nullptr}}));
+  log.clear();
+
+  source.PostPendingEvent(&queue, MakeArgs(2));
+  queue.Flush();
+  EXPECT_EQ(log, (std::vector<Call>{{"source", 2, &queue}}));
+  queue.Flush();
+  EXPECT_EQ(log, (std::vector<Call>{{"source", 2, &queue}, {"middle", 2, &queue}}));
+  queue.Flush();
+  EXPECT_EQ(log.back(), (Call{"end", 2, &queue}));
+  EXPECT_EQ(queue.GetCount(), 0);
+}
+
+TEST_F(YEventForwardingTest, AForwardEndsWithEitherEvent) {
+  std::vector<Call> log;
+  Recorder atTarget("target", log);
+  YEvent<Args> source;
+  {
+    YEvent<Args> target;
+    target.AddCallback(&atTarget, &Recorder::OnEvent);
+    source.ForwardTo(target);
+    EXPECT_EQ(source.GetCallbackCount(), 1);
+  }
+  EXPECT_EQ(source.GetCallbackCount(), 0);
+  EXPECT_FALSE(source.ExecuteImmediately(MakeArgs(1)));
+  auto target = std::make_unique<YEvent<Args>>();
+  {
+    YEvent<Args> gone;
+    gone.ForwardTo(*target);
+    EXPECT_EQ(target->GetSourceCount(), 1);
+  }
+  EXPECT_EQ(target->GetSourceCount(), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace event_test

@@ -28,6 +28,7 @@
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
 #include "model/parameters/YSetting.h"
+#include "gui/style/YStyleTestDefinition.h"
 #include "support/YTempDataFolders.h"
 
 namespace {
@@ -59,19 +60,12 @@ class ScaledScreen {
   std::unique_ptr<YWindowsModule> module_;
 };
 
-// A library whose definition is the given text XML.
-std::shared_ptr<YResourceLibrary> Definition(const std::string& xml) {
-  const std::vector<uint8_t> block = core_test::MakeLibraryBlock(xml, "");
-  YMemoryStream stream;
-  stream.AttachMemory(const_cast<uint8_t*>(block.data()), static_cast<int64_t>(block.size()));
-  auto library = std::make_shared<YResourceLibrary>();
-  library->LoadFromStream(stream);
-  return library;
-}
-
+// The definition <ystyle rootAttributes>children</ystyle> with the test style's embedded fonts, so
+// that Load finds its required fonts whatever the machine has installed. The tests hold the font
+// engine (YFontEngineHold) before their styles: the fonts are faces of it.
 void LoadInto(YStyle& style, const std::string& rootAttributes, const std::string& children = "",
               YWindowsModule* owner = nullptr) {
-  style.AdoptResources(Definition("<ystyle " + rootAttributes + ">" + children + "</ystyle>"));
+  style.AdoptResources(gui_test::StyleDefinition(rootAttributes, children));
   style.Load(owner);
 }
 
@@ -85,6 +79,7 @@ std::string MessageOf(const std::function<void()>& run) {
 }
 
 TEST(YStyleTest, ADefinitionWithoutMetricsGivesTheDefaultsScaledByTheScreen) {
+  const gui_test::YFontEngineHold engine;
   ScaledScreen screen;
   ASSERT_DOUBLE_EQ(screen.Scale(), 1.5);
   YStyle style;
@@ -105,6 +100,7 @@ TEST(YStyleTest, ADefinitionWithoutMetricsGivesTheDefaultsScaledByTheScreen) {
 }
 
 TEST(YStyleTest, MetricsAndSwitchesComeFromTheRootAndAnInvertLimitOfZeroReads128) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style,
            "AutoColorInvertLimit=\"0\" xspaceinycontent=\"7\" HSplitterSize=\"11\" EnableUpperCase=\"256\" "
@@ -143,6 +139,7 @@ TEST(YStyleTest, MetricsAndSwitchesComeFromTheRootAndAnInvertLimitOfZeroReads128
 // "Resize" is the user's: too small, too large or no number at all is the normal size, so the size
 // factor is the screen scale.
 TEST(YStyleTest, AResizeNoScreenCanShowCountsAsOne) {
+  const gui_test::YFontEngineHold engine;
   ScaledScreen screen;
   const struct {
     const char* resize;
@@ -162,6 +159,7 @@ TEST(YStyleTest, AResizeNoScreenCanShowCountsAsOne) {
 }
 
 TEST(YStyleTest, WithoutResourcesEveryLookUpThrowsAndAFailedLoadLeavesNone) {
+  const gui_test::YFontEngineHold engine;
   const std::string missing = "Style resources have not been loaded.";
   YStyle style;
   EXPECT_FALSE(style.HasResources());
@@ -185,6 +183,7 @@ TEST(YStyleTest, WithoutResourcesEveryLookUpThrowsAndAFailedLoadLeavesNone) {
 }
 
 TEST(YStyleTest, ResourcesWrittenOutReadBackAsTheSameDefinition) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "XSpaceInYContent=\"9\"");
   YMemoryStream stored;
@@ -198,6 +197,7 @@ TEST(YStyleTest, ResourcesWrittenOutReadBackAsTheSameDefinition) {
 }
 
 TEST(YStyleTest, FontsCarryTheUpperCaseSwitchOnceLoaded) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   YControl plain, capitals;
   capitals.SetFlag(YControlFlag::UpperCaseText, true);
@@ -228,6 +228,7 @@ struct ColorCase {
 };
 
 TEST(YStyleTest, TheTextColourIsTheLightFormOfMainColourTwoAndTheInvertedOneTheDark) {
+  const gui_test::YFontEngineHold engine;
   const ColorCase cases[] = {
       {"MainColor2=\"FFFFFF80\" NoColor2ForTextAndShapes=\"0\"", 0x80FFFFFF, 0x80000000},
       {"MainColor2=\"202020FF\" NoColor2ForTextAndShapes=\"0\"", 0xFFFFFFFF, 0xFF202020},
@@ -250,6 +251,7 @@ TEST(YStyleTest, TheTextColourIsTheLightFormOfMainColourTwoAndTheInvertedOneTheD
 // The signal colours keep their hue and saturation at the text colour's brightness, and at 128 for
 // bright backgrounds; a missing one is black, which has no saturation: grey.
 TEST(YStyleTest, SignalColoursTakeTheTextBrightness) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "MainColor2=\"C0C0C0FF\" NoColor2ForTextAndShapes=\"0\"",
            "<colors red=\"FF000080\" green=\"00FF00\"/>");
@@ -262,6 +264,7 @@ TEST(YStyleTest, SignalColoursTakeTheTextBrightness) {
 }
 
 TEST(YStyleTest, TheStateAlphasMultiplyAsGroupedAndAnInvertedControlTakesTheSecondHalf) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "",
            "<colors disabledalpha=\"0.1\" focusedalpha=\"0.5\" highlightedalpha=\"0.8\" clickedalpha=\"2\"/>");
@@ -290,6 +293,7 @@ TEST(YStyleTest, TheStateAlphasMultiplyAsGroupedAndAnInvertedControlTakesTheSeco
 // On a style with a white shape colour a normal control's colours must stay light: one 140 or more
 // below 255 is recoloured at value 255 (96 towards a dark reference), its hue kept.
 TEST(YStyleTest, AdjustColorRecoloursWhatIsTooFarFromTheBackground) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "", "<colors disabledalpha=\"0.5\"/>");
   ASSERT_EQ(style.GetColor(1, nullptr, 0), 0xFFFFFFFFu);
@@ -312,6 +316,7 @@ TEST(YStyleTest, AdjustColorRecoloursWhatIsTooFarFromTheBackground) {
 }
 
 TEST(YStyleTest, MainColoursAreHexTextOrGreyAndTheFifthFollowsTheFourth) {
+  const gui_test::YFontEngineHold engine;
   const struct {
     const char* attributes;
     YColor colours[5];
@@ -333,6 +338,7 @@ TEST(YStyleTest, MainColoursAreHexTextOrGreyAndTheFifthFollowsTheFourth) {
 // colourise amount tints colour 1 towards main colour 3, and a visible background colour pulls it
 // towards that.
 TEST(YStyleTest, ValueAndSelectorColoursAreTintedByTheirAmounts) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "MainColor2=\"808080FF\" MainColor3=\"0000FFFF\" NoColor2ForTextAndShapes=\"0\"");
   ASSERT_EQ(style.GetColor(1, nullptr, 0), 0xFF808080u);
@@ -370,6 +376,7 @@ TEST(YStyleTest, ValueAndSelectorColoursAreTintedByTheirAmounts) {
 }
 
 TEST(YStyleTest, TheBarMeterColourIsTintedOnlyWithItsColorizeMetric) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "MainColor0=\"00FF00FF\" MainColor2=\"404040FF\" NoColor2ForTextAndShapes=\"0\"");
   YControl control;
@@ -396,6 +403,7 @@ class YBorderStyle : public YStyle {
 };
 
 TEST(YStyleTest, FrameGeometryFollowsTheKindBordersAndTheCaption) {
+  const gui_test::YFontEngineHold engine;
   YBorderStyle style;
   LoadInto(style, "WindowBorderSizeX=\"5\" WindowBorderSizeY=\"6\"");
   YControl control;
@@ -475,6 +483,7 @@ namespace {
 
 // Window borders come from the user's file: lengths around them saturate instead of wrapping.
 TEST(YStyleTest, HugeWindowBordersSaturateTheFrameGeometry) {
+  const gui_test::YFontEngineHold engine;
   YStyle style;
   LoadInto(style, "WindowBorderSizeX=\"2147483647\" WindowBorderSizeY=\"-2147483648\"");
   YControl window;

@@ -70,9 +70,16 @@ TEST(YStyleTest, TheBaseGivesItsTablesAndNeutralLookUpsAndCannotBeCloned) {
   EXPECT_EQ(style.GetColor(3, &control, 1), 0xFFFFFFFFu);  // the paint table until a style loads it
   EXPECT_EQ(style.AdjustColor(0x80F0E0D0, &control, 1), 0x80F0E0D0u);  // light on light: kept
   EXPECT_EQ(style.GetMetric(16), 0);
-  EXPECT_EQ(style.GetStandardIcon(2), nullptr);
-  EXPECT_EQ(style.GetMessageBitmap(2), nullptr);
+  // The icons are built in, at 13 pixels until a Load sets the size; the message bitmaps are the
+  // definition's, empty before one is read.
+  ASSERT_NE(style.GetStandardIcon(2), nullptr);
+  EXPECT_EQ(style.GetStandardIcon(2)->Size(), (YSize{13, 13}));
+  ASSERT_NE(style.GetMessageBitmap(2), nullptr);
+  EXPECT_EQ(style.GetMessageBitmap(2)->Width(), 0);
+  // Settings without keys describe a fresh style: size factor 1, both switches off.
   YXMLItem settings(YString("StyleConfiguration"));
+  EXPECT_TRUE(style.MatchesSettings(settings));
+  settings.SetAttribute(YHashedName(YString("Resize")), YVariant(1.5));
   EXPECT_FALSE(style.MatchesSettings(settings));
   try {
     delete style.CloneStyle();

@@ -2,7 +2,10 @@
 // pointer's shapes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/system/YException.h"
+#include "gui/style/YStyle.h"
 #include "gui/style/YStyleCursor.h"
 #include "YWindowSystemNativeTestSupport.h"
 
@@ -110,15 +113,14 @@ class YWindowSystemModelCursorTest : public YWindowSystemModelPaintTest {
  protected:
   void SetUp() override {
     YWindowSystemModelPaintTest::SetUp();
-    image_.SetSize(3, 1);
-    image_.Pixels()[0] = 0x7F112233;  // below the threshold
-    image_.Pixels()[1] = 0x80445566;  // at it
-    image_.Pixels()[2] = 0xFF778899;
-    cursor_.image = &image_;
+    cursor_.image = std::make_unique<YBitmap>(YSize{3, 1});
+    YBitmap& image = *cursor_.image;
+    image.Pixels()[0] = 0x7F112233;  // below the threshold
+    image.Pixels()[1] = 0x80445566;  // at it
+    image.Pixels()[2] = 0xFF778899;
     cursor_.alphaThreshold = 0x80;
     cursor_.hotSpot = {1, 0};
   }
-  YBitmap image_;
   YStyleCursor cursor_;  // its cached native cursor goes before the back end
 };
 
@@ -137,6 +139,25 @@ TEST_F(YWindowSystemModelCursorTest, AnImageCursorIsMadeOnceWithTheThresholdOpaq
   system_.SetCursor(window_, &cursor_, 20);
   EXPECT_EQ(backEnd_.GetImageCursor(), made);
   EXPECT_EQ(backEnd_.GetLiveCursorCount(), 1);
+}
+
+// A style's cursor owns its decoded image; the native cursor made from it is cached in its entries
+// beside the style's own record, so showing it again makes none.
+TEST_F(YWindowSystemModelCursorTest, AStyleCursorBecomesOneNativeCursorHoweverOftenShown) {
+  YStyle style;
+  YStyleCursor* move = style.GetCursor(9, window_, 0);
+  ASSERT_NE(move->image, nullptr);
+  system_.SetCursor(window_, move, 20);
+  const uint64_t made = backEnd_.GetImageCursor();
+  ASSERT_NE(made, 0u);
+  system_.SetCursor(window_, move, 20);
+  EXPECT_EQ(backEnd_.GetImageCursor(), made);
+  EXPECT_EQ(backEnd_.GetLiveCursorCount(), 1);
+  EXPECT_GE(move->entries.Find(YTag("Scri")), 0);
+  system_.SetCursor(window_, move, 9);  // a system kind: the system's own shape
+  EXPECT_EQ(backEnd_.GetSystemCursor(), YSystemCursor::Move);
+  move->Clear();  // the cached native cursor goes with the entries
+  EXPECT_EQ(backEnd_.GetLiveCursorCount(), 0);
 }
 
 TEST_F(YWindowSystemModelCursorTest, AFailedCursorThrowsAndCachesNothing) {

@@ -21,6 +21,7 @@
 #include "core/system/YSystem.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
+#include "gui/style/YStyleTestDefinition.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
@@ -109,10 +110,11 @@ class YWindowsModuleStyleTest : public ::testing::Test {
     module->SetModuleName(YString("Corvane"));
     return module;
   }
-  // A "ystyle" resource (itself a resource library whose tree carries the attributes) in the
-  // system's resource library; the module start-up has filled that library already.
+  // A "ystyle" resource (itself a resource library whose tree carries the attributes, and the fonts
+  // the style needs) in the system's resource library; the module start-up has filled that library
+  // already.
   void RegisterStyleResource(const std::string& attributes) {
-    const std::vector<uint8_t> inner = core_test::MakeLibraryBlock("<library " + attributes + "><resources/></library>", "");
+    const std::vector<uint8_t> inner = gui_test::StyleDefinitionBlock(attributes);
     block_ = core_test::MakeLibrary({{"ystyle", std::string(inner.begin(), inner.end())}});
     YMemoryStream stream;
     stream.AttachMemory(block_.data(), static_cast<int64_t>(block_.size()));
@@ -196,7 +198,8 @@ TEST_F(YWindowsModuleStyleTest, AWritableCopyOfTheEmbeddedStyleKeepsItsDefinitio
   // A copy of the copy, loaded from the definition alone, comes out as the copy is.
   std::unique_ptr<YStyle> again(copy->CloneStyle());
   again->Load(second.get());
-  EXPECT_TRUE(again->MatchesSettings(copy->GetSettings()));
+  YXMLItem copysSettings(copy->GetSettings());
+  EXPECT_TRUE(again->MatchesSettings(copysSettings));
   EXPECT_TRUE(gStyleWarnings.empty());
 }
 

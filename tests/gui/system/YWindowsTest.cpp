@@ -305,7 +305,8 @@ TEST_F(YWindowsTest, AWritableStyleIsACopyOnlyWhileOthersShareIt) {
   EXPECT_EQ(shared->GetReferenceCount(), 1);
   EXPECT_EQ(copy->GetReferenceCount(), 1);
   EXPECT_EQ(copy->GetModule(), &module);
-  EXPECT_TRUE(copy->MatchesSettings(StyleSettings(1.25)));
+  StyleSettings same(1.25);
+  EXPECT_TRUE(copy->MatchesSettings(same.item));
   EXPECT_DOUBLE_EQ(copy->GetResizeFactor(), 1.25);
   EXPECT_EQ(windows_->GetStyles(), (std::vector<YStyle*>{shared, copy}));
   EXPECT_EQ(windows_->GetWritableStyle(copy), copy);  // its only user changes it in place

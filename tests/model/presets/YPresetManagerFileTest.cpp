@@ -279,6 +279,16 @@ TEST_F(YPresetManagerTest, AnUnreadableFileSurvivesBesideTheNewOne) {
   EXPECT_EQ(Content("user/Garbage.presets.unreadable2"), "garbage again");
   EXPECT_EQ(Content("user/Garbage.presets.unreadable"), "this is not a preset file at all");
 
+  // A store read in passing shows no box, and still keeps the file.
+  MakeFile("user/Quiet.presets", "not presets either");
+  seen.clear();
+  auto quiet = MakeStore("Quiet");
+  quiet->ReportUnreadableFile = false;
+  quiet->ReloadPresets();
+  EXPECT_TRUE(seen.empty());
+  quiet->CreatePreset(nullptr, Text("Kept"));
+  EXPECT_EQ(Content("user/Quiet.presets.unreadable"), "not presets either");
+
   SetSystemWarningBoxHook(previous);
   warnings = nullptr;
 }

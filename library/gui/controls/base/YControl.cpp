@@ -6,6 +6,7 @@
 
 #include "core/system/YClamp32.h"
 #include "core/system/YException.h"
+#include "gui/controls/base/YAttachedParameter.h"
 #include "gui/drawers/base/YPaintDispatcher.h"
 #include "gui/layout/YLayout.h"
 #include "gui/style/YStyle.h"
@@ -194,6 +195,8 @@ void YControl::ClearTaggedValue(int32_t tag) noexcept {
   const int32_t index = FindTaggedValue(tag);
   if (index >= 0) tagged_[index].Release();
 }
+
+YParameterInterface* YControl::GetAttachedParameter() const noexcept { return YAttachedParameter::Find(*this); }
 
 void YControl::SetPaintDispatcher(YPaintDispatcher* dispatcher) noexcept {
   if (dispatcher == paintDispatcher_) return;

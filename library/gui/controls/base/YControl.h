@@ -38,16 +38,17 @@
 #include "core/text/YString.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YEventReceiver.h"
+#include "core/threads/YKeyRecord.h"
 #include "core/threads/YLock.h"
 #include "gui/controls/base/YBoolRef.h"
 #include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/base/YDeletionWatch.h"
-#include "gui/controls/base/YKeyEvent.h"
 #include "model/presets/YPresetableObject.h"
 
 class YCaptionRef;
 class YControl;
 class YVariant;
+class YParameterInterface;
 class YXMLItem;
 class YDrawer;
 class YFont;
@@ -346,6 +347,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   int32_t FindTaggedValue(int32_t tag) const noexcept;
   // Frees the entry of tag (deleting an owned object); nothing when there is none.
   void ClearTaggedValue(int32_t tag) noexcept;
+  // The parameter this control shows, filed under "PARA" (YAttachedParameter); null without one.
+  YParameterInterface* GetAttachedParameter() const noexcept;
 
   // The window's style, else the module's global one; null only outside a module.
   YStyle* GetStyle() const noexcept;
@@ -595,7 +598,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Executed by the destructor with the control.
   YEvent<YControlArgs> Destroyed;
   YEvent<YControlInputArgs> InputFilter;
-  YKeyEvent KeyPressed;
+  // The control's shortcuts: key-downs it dispatches (kind 0) and those left to it (kind 1).
+  YEvent<YKeyRecord> KeyPressed;
 
   // ---- description properties ----
   // A control built from a GUI description reads the attributes every control shares, then its

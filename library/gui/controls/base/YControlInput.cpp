@@ -279,10 +279,10 @@ int32_t YControl::RouteKeyEvent(YInputEvent& event) {
 int32_t YControl::FinishRouting(YInputEvent& event, int32_t result) {
   if (result != 0) return result;
   const YPoint point{event.x, event.y};
-  if (event.kind == YInputEvent::kKeyUp)
-    result = KeyPressed.Matches(event.keyCode, event.modifiers, false) ? 1 : 0;
-  else if (event.kind == YInputEvent::kKeyDown)
-    result = KeyPressed.Post(this, event.keyCode, event.modifiers, point, false) ? 1 : 0;
+  if (event.kind == YInputEvent::kKeyUp || event.kind == YInputEvent::kKeyDown) {
+    const YKeyRecord key = MakeKeyRecord(this, event.keyCode, event.modifiers, event.x, event.y, YKeyRecord::kFromDefault);
+    result = event.kind == YInputEvent::kKeyUp ? KeyPressed.HasMatch(key) : KeyPressed.PostPendingEvent(&GetDeferredCallQueue(), key);
+  }
   if (IsWindow()) {
     // By index: a hook control may change the list while it handles the event.
     for (size_t i = 0; result == 0 && i < hookControls_.size(); ++i) result = hookControls_[i]->HandleWindowEvent(event);
@@ -315,10 +315,15 @@ int32_t YControl::PreviewInput(YControl* child, YInputEvent& event) {
       return 1;
     case YInputEvent::kKeyDown:
       UpdateCursor();
-      return KeyPressed.Post(this, event.keyCode, event.modifiers, {event.x, event.y}, true) ? 1 : 0;
+      return KeyPressed.PostPendingEvent(&GetDeferredCallQueue(), MakeKeyRecord(this, event.keyCode, event.modifiers, event.x,
+                                                                                event.y, YKeyRecord::kFromDispatch))
+                 ? 1
+                 : 0;
     case YInputEvent::kKeyUp:
       UpdateCursor();
-      return KeyPressed.Matches(event.keyCode, event.modifiers, true) ? 1 : 0;
+      return KeyPressed.HasMatch(MakeKeyRecord(this, event.keyCode, event.modifiers, event.x, event.y, YKeyRecord::kFromDispatch))
+                 ? 1
+                 : 0;
     default:
       return 0;
   }

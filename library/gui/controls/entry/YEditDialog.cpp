@@ -42,9 +42,9 @@ void YEditDialog::AddEntryPanelFor(const YValueSettingBase& value) {
 }
 
 void YEditDialog::Confirm() {
-  const YString text = editor_->GetText();
+  const YEditResult result{nullptr, this, 0, editor_->GetText()};
   // The owner that keeps the dialog may delete it as soon as it has the text.
   const YDeletionWatch watch(*this);
-  Confirmed.ExecuteImmediately({nullptr, this, &text}, "YEditDialog::Confirm");
+  Confirmed.ExecuteImmediately(result, "YEditDialog::Confirm");
   if (!watch.IsDeleted()) EndWindow(1);
 }

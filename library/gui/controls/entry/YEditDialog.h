@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/threads/YEditResult.h"
 #include "core/threads/YEvent.h"
 #include "gui/controls/base/YControl.h"
 
@@ -29,13 +30,6 @@ class YPanel;
 class YValueSettingBase;
 
 class YEditDialog;
-
-// The confirmation of an edit dialog: the text as the user left it (valid during the call).
-struct YEditDialogArgs {
-  void* queue;
-  YEditDialog* dialog;
-  const YString* text;
-};
 
 class YEditDialog : public YControl {
  public:
@@ -51,10 +45,10 @@ class YEditDialog : public YControl {
 
   const YCharacterFilter* GetFilter() const noexcept { return filter_; }
   bool IsOneLine() const noexcept { return oneLine_; }
-  // The user confirmed: Confirmed hears the editor's text at once, then the window ends with 1
-  // (unless a callback deleted the dialog).
+  // The user confirmed: Confirmed hears the editor's text at once (the record holds its own copy),
+  // then the window ends with 1 (unless a callback deleted the dialog).
   void Confirm();
-  YEvent<YEditDialogArgs> Confirmed;
+  YEvent<YEditResult> Confirmed;
 
   YEdit& GetEditor() const noexcept { return *editor_; }
   // The area below the editor that receives an entry panel.
@@ -74,7 +68,7 @@ class YEditDialog : public YControl {
 // through the event. The caller owns it.
 template <class R>
 YEditDialog* OpenEditDialog(YControl* owner, const YString& title, const YString& text, R* receiver,
-                            void (R::*method)(const YEditDialogArgs&), uint32_t flags,
+                            void (R::*method)(const YEditResult&), uint32_t flags,
                             const YCharacterFilter* filter) {
   auto dialog = std::make_unique<YEditDialog>(owner, YString("EditDialog"), title, text,
                                               (flags & YEditDialog::kMultiLine) == 0, filter);

@@ -161,7 +161,8 @@ void YNoteToFrequencyControl::LoadState(YXMLItem& item) {
 void YNoteToFrequencyControl::MarkEditKey() {
   const double tuning = tuning_.GetSetting()->GetValue();
   const double key = std::nearbyint(12.0 * std::log2(GetEditFrequency() / tuning) + kTuningKey);
-  piano_->SelectKey(static_cast<int32_t>(std::clamp(key, 0.0, static_cast<double>(kHighestKey))));
+  const int32_t nearest = static_cast<int32_t>(std::clamp(key, 0.0, static_cast<double>(kHighestKey)));
+  piano_->BindSelectedKey(YValueLink<int32_t>::Assign(nearest), true);
   piano_->SetKeepSelectedKeyInView(true);
   piano_->SetFlag(YControlFlag::EnableSaveState, false);
 }
@@ -236,6 +237,8 @@ YNoteNumberControl::YNoteNumberControl(YEditDialog& dialog)
   piano_ = new YPiano(this, YString("Piano"), kPianoWithZoomBar);
   SetClientControl(piano_);
   piano_->Changed.AddCallback(this, &YNoteNumberControl::OnPianoKey);
+  // A number typed into the field selects its key; the field's own writes (SetText) post nothing.
+  dialog.GetEditor().Changed.AddCallback(this, &YNoteNumberControl::OnFieldTyped);
   MarkEditKey();
   YControl& area = PanelArea(dialog);
   PlaceInPanelArea(area, *this);
@@ -249,6 +252,8 @@ void YNoteNumberControl::OnPianoKey(const YControlArgs&) {
   dialog_->GetEditor().SetText(format.GetResult());
 }
 
+void YNoteNumberControl::OnFieldTyped(const YControlArgs&) { MarkEditKey(); }
+
 void YNoteNumberControl::LoadState(YXMLItem& item) {
   YControl::LoadState(item);
   MarkEditKey();
@@ -258,7 +263,8 @@ void YNoteNumberControl::MarkEditKey() {
   // The note field starts with the key number ("60 (C4)"); a number beyond the keyboard marks its
   // nearest end.
   const int64_t typed = ParseIntegerPrefix(dialog_->GetEditor().GetText(), kHighestKey);
-  piano_->SelectKey(static_cast<int32_t>(std::max<int64_t>(typed, 0)));
+  const auto key = static_cast<int32_t>(std::max<int64_t>(typed, 0));
+  piano_->BindSelectedKey(YValueLink<int32_t>::Assign(key), true);
   piano_->SetKeepSelectedKeyInView(true);
   piano_->SetFlag(YControlFlag::EnableSaveState, false);
 }

@@ -103,11 +103,14 @@ class YNoteNumberControl : public YControl {
 
   // The piano's current key as "{number} ({name})", "60 (C4)".
   void OnPianoKey(const YControlArgs& args);
+  // The user typed into the field: its key selected.
+  void OnFieldTyped(const YControlArgs& args);
   // The base state, then the key the field names marked.
   void LoadState(YXMLItem& item) override;
 
  private:
-  // The field read as an integer (an optional "-", then digits), limited to 0 ... 127, marked.
+  // The field read as an integer (an optional "-", then digits), limited to 0 ... 127, selected
+  // through the piano's link and scrolled into view.
   void MarkEditKey();
 
   YEditDialog* dialog_;

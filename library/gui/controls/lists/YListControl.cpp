@@ -1,6 +1,7 @@
 #include "gui/controls/lists/YListControl.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/font/YFont.h"
 #include "core/settings/YXMLItem.h"
@@ -33,6 +34,12 @@ void YListControl::UpdateItemHeight() {
       (listFlags_ & kDevicePixelHeight) != 0 ? requestedItemHeight_ : style.ScaleY(requestedItemHeight_);
   itemHeight_ = std::max({line, requested, style.ScaleY(style.GetMetric(kMetricDefaultTreeItemHeight))});
   checkBoxSize_ = style.ScaleX(style.GetMetric(kMetricTreeItemCheckBoxSize));
+}
+
+void YListControl::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
+  const int64_t height = int64_t{minimumVisibleRows_} * std::max(itemHeight_, 0);
+  minimum = {0, static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX))};
+  preferred = minimum;
 }
 
 void YListControl::ReadProperties(YXMLItem& element) {

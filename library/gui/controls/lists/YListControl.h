@@ -53,6 +53,9 @@ class YListControl : public YControl {
   int32_t GetMinimumVisibleRows() const noexcept { return minimumVisibleRows_; }
   // Below 0 counts as 0.
   void SetMinimumVisibleRows(int32_t rows) noexcept { minimumVisibleRows_ = std::max(rows, 0); }
+  // A per-class metric the derived controls read from the style; 0 until they do.
+  int32_t GetStyleMetric() const noexcept { return styleMetric_; }
+  void SetStyleMetric(int32_t metric) noexcept { styleMetric_ = metric; }
   // 0: the height comes from the rows or the font.
   int32_t GetRequestedItemHeight() const noexcept { return requestedItemHeight_; }
   void SetRequestedItemHeight(int32_t height) noexcept { requestedItemHeight_ = height; }
@@ -65,6 +68,8 @@ class YListControl : public YControl {
   // ---- YControl ----
   // The base's attributes, then "itemchecks", "itemheight", "minvisiblerows".
   void ReadProperties(YXMLItem& element) override;
+  // The minimum visible rows at the known item height (nothing while it is 0); no width of its own.
+  void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
   uint8_t GetResizableAxes() override { return 3; }
   bool IsInteractive() const override { return true; }
 
@@ -83,5 +88,6 @@ class YListControl : public YControl {
   int32_t checkBoxSize_ = 0;
   int32_t checkBoxMargin_ = 4;
   int32_t minimumVisibleRows_ = 2;
+  int32_t styleMetric_ = 0;
   int32_t requestedItemHeight_ = 0;
 };

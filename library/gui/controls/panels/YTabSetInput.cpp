@@ -112,10 +112,11 @@ int32_t YTabSet::PreviewInput(YControl* child, YInputEvent& event) {
   if (items_.empty()) return 0;
   YControl* page = GetItemAt(GetSelected())->GetPage();
   if (page == nullptr) return 0;
-  if (event.kind == YInputEvent::kKeyDown)
-    return page->KeyPressed.Post(this, event.keyCode, event.modifiers, {event.x, event.y}, false) ? 1 : 0;
-  if (event.kind == YInputEvent::kKeyUp) return page->KeyPressed.Matches(event.keyCode, event.modifiers, false) ? 1 : 0;
-  return 0;
+  if (event.kind != YInputEvent::kKeyDown && event.kind != YInputEvent::kKeyUp) return 0;
+  // The page's shortcuts for keys left to it, as if it had the focus.
+  const YKeyRecord key = MakeKeyRecord(this, event.keyCode, event.modifiers, event.x, event.y, YKeyRecord::kFromDefault);
+  if (event.kind == YInputEvent::kKeyDown) return page->KeyPressed.PostPendingEvent(&GetDeferredCallQueue(), key) ? 1 : 0;
+  return page->KeyPressed.HasMatch(key) ? 1 : 0;
 }
 
 int32_t YTabSet::GetCursorKind(YPoint point, YStyleCursor*& cursor) {

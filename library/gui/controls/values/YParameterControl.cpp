@@ -306,9 +306,9 @@ void YParameterControl::OnEntryTextEntered(YValueSettingBase* target, const YStr
   Actualise();
 }
 
-void YParameterControl::OnValueTextEntered(const YEditDialogArgs& args) { OnEntryTextEntered(value_, *args.text); }
+void YParameterControl::OnValueTextEntered(const YEditResult& result) { OnEntryTextEntered(value_, result.text); }
 
-void YParameterControl::OnMaxTextEntered(const YEditDialogArgs& args) { OnEntryTextEntered(maximum_, *args.text); }
+void YParameterControl::OnMaxTextEntered(const YEditResult& result) { OnEntryTextEntered(maximum_, result.text); }
 
 // ---- the caption from the model ----
 

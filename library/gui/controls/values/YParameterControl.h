@@ -24,7 +24,7 @@ class YEditorPanel;
 class YListCaption;
 class YPopupMenu;
 class YValueSettingBase;
-struct YEditDialogArgs;
+struct YEditResult;
 struct YInputEvent;
 
 // A value chooser built and not shown yet: the menu, or the panel (a grid, or grouped buttons);
@@ -140,8 +140,8 @@ class YParameterControl : public YCaptionControl, public virtual YParameterContr
   void ShowValueEntry(bool which);
   // The entry's confirmation: the text read into the object (a text that does not parse leaves it),
   // clamped, then the change event and Actualise, always.
-  void OnValueTextEntered(const YEditDialogArgs& args);
-  void OnMaxTextEntered(const YEditDialogArgs& args);
+  void OnValueTextEntered(const YEditResult& result);
+  void OnMaxTextEntered(const YEditResult& result);
   // Lists every item of a list value at once (kChooseFromList and a value object needed): a grid of
   // buttons when the value asks for columns, a panel of grouped buttons for long lists of families
   // (kChooserPanel), else a modeless menu kept as the chooser menu. A value of more than

@@ -24,23 +24,6 @@ constexpr int32_t kStateFlagByte = 11;  // SaveWindowPos, SaveWindowSize, Enable
 // Nearest integer, ties to even, kept inside the 32-bit range (a foreign file may hold anything).
 int32_t RoundStateLength(double value) noexcept { return Clamp32(std::nearbyint(value)); }
 
-// Two integers of a stored pair: "x,y", or the older "x;y". Fields that do not scan stay 0.
-YPoint ScanIntPair(const YVariant& value) {
-  const YString text = value.ToString();
-  YPoint pair;
-  {
-    YScanner scanner(YString("{0},{1}"), text);
-    scanner.GetInt32(&pair.x).GetInt32(&pair.y);
-    if (scanner.GetFieldCount() >= 2) return pair;
-  }
-  YScanner scanner(YString("{0};{1}"), text);
-  if (scanner.GetFieldCount() >= 2) {
-    pair = {};
-    scanner.GetInt32(&pair.x).GetInt32(&pair.y);
-  }
-  return pair;
-}
-
 int32_t AttributeInt32(const YXMLItem& item, const char* name) {
   const YXMLAttribute* attribute = item.FindAttribute(YHashedName(YString(name)));
   return attribute != nullptr ? attribute->GetValue().ToInt32() : 0;
@@ -158,13 +141,13 @@ void YControl::LoadWindowGeometry(YXMLItem& item) {
   }
   const YXMLAttribute* posAttribute = item.FindAttribute(YHashedName(YString("WindowPos")));
   if (posAttribute == nullptr) return;
-  const YPoint stored = ScanIntPair(posAttribute->GetValue());
+  const YPoint stored = ScanIntPair(posAttribute->GetValue().ToString());
   if (!HasFlag(YControlFlag::SizesDetected)) UpdateLayoutTree();
 
   int64_t width = size_.width;
   int64_t height = size_.height;
   if (const YXMLAttribute* sizeAttribute = item.FindAttribute(YHashedName(YString("WindowSize")))) {
-    const YPoint units = ScanIntPair(sizeAttribute->GetValue());
+    const YPoint units = ScanIntPair(sizeAttribute->GetValue().ToString());
     const double factor = GetLayoutStyle().GetResizeFactor();
     width = RoundStateLength(units.x * factor);
     height = RoundStateLength(units.y * factor);

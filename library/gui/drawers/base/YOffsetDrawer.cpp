@@ -16,6 +16,11 @@ YOffsetDrawer::YOffsetDrawer(YDrawer* inner, YPoint origin, YSize size, YControl
   textShadowAlpha_ = textShadowAlpha;
 }
 
+YOffsetDrawer::YOffsetDrawer(YDrawer* inner, YPoint offset, YSize size, uint8_t textShadowAlpha) noexcept
+    : YOffsetDrawer(inner, offset, size, nullptr, 0, nullptr, textShadowAlpha) {
+  plain_ = true;
+}
+
 YRect YOffsetDrawer::Shift(const YRect& r) const noexcept {
   return {Clamp32(int64_t{r.left} + origin_.x), Clamp32(int64_t{r.top} + origin_.y),
           Clamp32(int64_t{r.right} + origin_.x), Clamp32(int64_t{r.bottom} + origin_.y)};
@@ -37,40 +42,64 @@ int32_t YOffsetDrawer::GetHeight() const {
 }
 
 // ---- look-ups ----
+// The plain form asks its inner drawer (neutral answers without one); the control form its style.
 
 const YAlphaMask* YOffsetDrawer::GetStyleIcon(int32_t number) {
+  if (plain_) return inner_ != nullptr ? inner_->GetStyleIcon(number) : nullptr;
   return style_ != nullptr ? style_->GetStandardIcon(number) : nullptr;
 }
 
 const YBitmap* YOffsetDrawer::GetStyleRecord(int32_t number) {
+  if (plain_) return inner_ != nullptr ? inner_->GetStyleRecord(number) : nullptr;
   return style_ != nullptr ? style_->GetMessageBitmap(number) : nullptr;
 }
 
 YFont* YOffsetDrawer::GetFont(int32_t number) {
-  if (number == -1) number = control_ != nullptr ? control_->GetControlType() : 0;
+  if (plain_) return inner_ != nullptr ? inner_->GetFont(number) : nullptr;
+  // -1: the painted control's own font number, as every drawer answers it.
+  if (number == -1) number = control_ != nullptr ? control_->GetFontNumber() : 0;
   return style_ != nullptr ? style_->GetFont(number, control_) : nullptr;
 }
 
 YColor& YOffsetDrawer::GetColor(YColor& out, int32_t number) {
+  if (plain_ && inner_ != nullptr) return inner_->GetColor(out, number);
   out = style_ != nullptr ? style_->GetColor(number, control_, state_) : 0;
   return out;
 }
 
 YColor& YOffsetDrawer::AdjustColor(YColor& out, YColor colour) {
+  if (plain_ && inner_ != nullptr) return inner_->AdjustColor(out, colour);
   out = style_ != nullptr ? style_->AdjustColor(colour, control_, state_) : colour;
   return out;
 }
 
-int32_t YOffsetDrawer::GetMetric(int32_t number) { return style_ != nullptr ? style_->GetMetric(number) : 0; }
-int32_t YOffsetDrawer::Scale(int32_t length) { return style_ != nullptr ? style_->ScaleX(length) : length; }
-int32_t YOffsetDrawer::Scale2(int32_t length) { return style_ != nullptr ? style_->ScaleY(length) : length; }
+int32_t YOffsetDrawer::GetMetric(int32_t number) {
+  if (plain_) return inner_ != nullptr ? inner_->GetMetric(number) : 0;
+  return style_ != nullptr ? style_->GetMetric(number) : 0;
+}
+
+int32_t YOffsetDrawer::Scale(int32_t length) {
+  if (plain_) return inner_ != nullptr ? inner_->Scale(length) : length;
+  return style_ != nullptr ? style_->ScaleX(length) : length;
+}
+
+int32_t YOffsetDrawer::Scale2(int32_t length) {
+  if (plain_) return inner_ != nullptr ? inner_->Scale2(length) : length;
+  return style_ != nullptr ? style_->ScaleY(length) : length;
+}
 
 uint8_t& YOffsetDrawer::GetControlState(uint8_t& out) {
+  if (plain_ && inner_ != nullptr) return inner_->GetControlState(out);
   out = state_;
   return out;
 }
 
-void YOffsetDrawer::SetControlState(uint8_t state) { state_ = state; }
+void YOffsetDrawer::SetControlState(uint8_t state) {
+  if (plain_ && inner_ != nullptr)
+    inner_->SetControlState(state);
+  else
+    state_ = state;
+}
 
 // ---- clip ----
 

@@ -14,6 +14,13 @@
 // before it. A drawer without an inner drawer draws nothing, has an empty clip and measures 0 less
 // its origin. Look-ups without a style give the neutral answers (null, 0, the colour unchanged,
 // lengths unscaled). Borrows everything; GUI thread only.
+//
+// The plain form, made with an inner drawer and an offset only, has no control and no style: its
+// ten look-ups go unchanged to the inner drawer, so a graph object painting into a panel of its own
+// keeps the editor's coordinates and the panel drawer's style answers.
+//
+//   YOffsetDrawer panel(&panelDrawer, {-panelLeft, -panelTop});
+//   object.Paint(panel);   // editor coordinates, landing in the panel
 #pragma once
 
 #include "gui/drawers/base/YDrawer.h"
@@ -26,6 +33,8 @@ class YOffsetDrawer final : public YDrawer {
   // size 0 x 0: the inner drawer's size less the origin.
   YOffsetDrawer(YDrawer* inner, YPoint origin, YSize size, YControl* control, uint8_t state, YStyle* style,
                 uint8_t textShadowAlpha = 0) noexcept;
+  // The plain form: the look-ups are the inner drawer's.
+  YOffsetDrawer(YDrawer* inner, YPoint offset, YSize size = {}, uint8_t textShadowAlpha = 0) noexcept;
 
   YControl* GetControl() const noexcept { return control_; }
   YStyle* GetStyle() const noexcept { return style_; }
@@ -107,4 +116,5 @@ class YOffsetDrawer final : public YDrawer {
   YControl* control_;
   uint8_t state_;
   YStyle* style_;
+  bool plain_ = false;  // the look-ups go to the inner drawer
 };

@@ -8,10 +8,8 @@
 // Integer segments are clipped once (ClipLineToRectInt), then walked along the major axis from the
 // left end (a vertical one from its first end): at each step the pixel nearest the ideal line and
 // its neighbour across it share 255 by the walk's error term; both end pixels are solid. Floating-
-// point segments are clipped once (ClipLineToRect), then sampled one pixel apart along their length
-// from the left end (from the upper end within about 0.06 degrees of vertical), each sample shared
-// among its four pixels by bilinear weights. Every pixel inside the clip gets the mode's shape
-// operator at its coverage, computed inline (bit for bit the named operator's result; Copy stores
+// point segments go through the raster core's anti-aliased walk (WalkAntialiasedLine). Every covered
+// pixel gets the mode's shape operator at its coverage, computed inline (bit for bit the named operator's result; Copy stores
 // the colour with alpha = weight). The change flag is never set; nothing allocates or throws.
 #pragma once
 
@@ -19,6 +17,7 @@
 #include <cstdint>
 
 #include "core/image/YBitmap.h"
+#include "core/image/YAntialiasedLineWalk.h"
 #include "core/image/YLineClipping.h"
 #include "gui/drawers/software/YBlitOperators.h"
 
@@ -105,40 +104,16 @@ void PaintSegment(YBitmap& target, YPoint64 from, YPoint64 to, uint32_t colour) 
   BlendCovered<Mode>(*p, colour, 255);
 }
 
-// The four bilinear pixels of the sample (x, y), in their fixed order.
+// The walk's pixel sink for one draw mode: the mode's operator at the weight's coverage.
 template <YDrawMode Mode>
-inline void PaintSample(YBitmap& target, const YRect& clip, double x, double y, uint32_t colour) noexcept {
-  const auto xi = static_cast<int32_t>(x);
-  const auto yi = static_cast<int32_t>(y);
-  const auto fx = static_cast<int32_t>((x - xi) * 255);
-  const auto fy = static_cast<int32_t>((y - yi) * 255);
-  const int32_t cover[4] = {((fx + 1) * fy) >> 8, ((fx + 1) * (255 - fy)) >> 8, ((256 - fx) * fy) >> 8,
-                            ((256 - fx) * (255 - fy)) >> 8};
-  if (xi >= clip.left && xi < clip.right && yi >= clip.top && yi < clip.bottom) {
-    // All four inside: the commonest case, without a test per pixel.
-    const int64_t stride = target.Width();
-    uint32_t* const p = target.Pixels() + yi * stride + xi;
-    uint32_t* const at[4] = {p + stride + 1, p + 1, p + stride, p};
-    for (int i = 0; i < 4; ++i) {
-      if (cover[i] != 0) BlendCovered<Mode>(*at[i], colour, cover[i]);
-    }
-    return;
+struct ModeSink {
+  uint32_t* pixels;
+  int64_t stride;
+  uint32_t colour;
+  void Cover(int64_t index, uint32_t weight) noexcept {
+    BlendCovered<Mode>(pixels[index], colour, static_cast<int32_t>(weight >> 8));
   }
-  const int64_t px[4] = {int64_t{xi} + 1, int64_t{xi} + 1, xi, xi};
-  const int64_t py[4] = {int64_t{yi} + 1, yi, int64_t{yi} + 1, yi};
-  for (int i = 0; i < 4; ++i) {
-    if (cover[i] != 0) PaintCovered<Mode>(target, clip, px[i], py[i], colour, cover[i]);
-  }
-}
-
-// Clip results that are not finite (ends that are not numbers, products beyond the double range) or
-// that lie off the rectangle by more than rounding mean nothing to draw: the walk below would run
-// forever or convert a non-number to an integer.
-inline bool UsableClipResult(const YPointF& p, double left, double top, double right, double bottom) noexcept {
-  constexpr double kRounding = 1e-6;
-  return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= left - kRounding && p.x <= right + kRounding &&
-         p.y >= top - kRounding && p.y <= bottom + kRounding;
-}
+};
 
 }  // namespace line_detail
 
@@ -151,34 +126,7 @@ void PaintLinePerMode(YBitmap& bitmap, YPoint from, YPoint to, const YColor& col
 // One anti-aliased segment; p0 and p1 are clipped in place (callers hand copies).
 template <YDrawMode Mode>
 void PaintLineFPerMode(YBitmap& bitmap, YPointF& p0, YPointF& p1, const YColor& colour) noexcept {
-  using namespace line_detail;
   if (bitmap.Pixels() == nullptr) return;
-  const YRect clip = bitmap.GetClipRect();
-  const double left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
-  if (!ClipLineToRect(left, top, right, bottom, p0, p1)) return;
-  if (!UsableClipResult(p0, left, top, right, bottom) || !UsableClipResult(p1, left, top, right, bottom)) return;
-  const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  double ux = 1.0, uy = dy;
-  if (len != 0.0) {
-    const double r = 1.0 / len;
-    ux = r * dx;
-    uy = r * dy;
-  }
-  // The single-precision constant the walk's end test allows for.
-  constexpr double e = static_cast<double>(1.2e-38f);
-  // The walk lands one pixel apart: never more samples than the length and both ends.
-  const auto maxSamples = static_cast<int64_t>(len) + 2;
-  const uint32_t c = colour;
-  if (ux >= 0.001) {
-    double x = p0.x, y = p0.y;
-    for (int64_t n = 0; n < maxSamples && x <= p1.x + e; ++n, x += ux, y += uy) PaintSample<Mode>(bitmap, clip, x, y, c);
-  } else {
-    const bool downward = p0.y <= p1.y;
-    const YPointF& start = downward ? p0 : p1;
-    const double endY = downward ? p1.y : p0.y;
-    const double sx = downward ? ux : -ux, sy = downward ? uy : -uy;
-    double x = start.x, y = start.y;
-    for (int64_t n = 0; n < maxSamples && y <= endY + e; ++n, x += sx, y += sy) PaintSample<Mode>(bitmap, clip, x, y, c);
-  }
+  line_detail::ModeSink<Mode> sink{bitmap.Pixels(), bitmap.Width(), colour};
+  WalkAntialiasedLine(bitmap.GetClipRect(), p0, p1, sink);
 }

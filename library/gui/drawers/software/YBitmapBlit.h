@@ -59,11 +59,12 @@ void BlitBitmap(YBitmap& target, YRect& dest, const YBitmap& source, YPoint pos,
 
 // colour (its red, green and blue as the source of every pixel) combined into dest, clipped in place
 // against the mask as source, at weight ((colour alpha + 1) x mask byte) >> 8. Every pixel of the
-// clipped rectangle is visited, also where the byte is 0. Mode 12 goes to YBitmap::PaintAlphaMask.
+// clipped rectangle is visited, also where the byte is 0. Mode 12 goes to YBitmap::PaintAlphaMask,
+// which writes only the covered runs of a mask with a run list (the cached glyphs have one).
 template <YDrawMode Mode>
 void BlendAlphaMask(YBitmap& target, YRect& dest, const YAlphaMask& mask, YPoint pos, const YColor& colour) noexcept {
   if constexpr (Mode == kDrawCopy) {
-    target.PaintAlphaMask(dest, mask, pos, &colour, 0);
+    target.PaintAlphaMask(dest, mask, pos, &colour, YMaskSource::kCoverage);
   } else {
     uint32_t* const pixels = target.Pixels();
     if (pixels == nullptr || mask.Mask() == nullptr || target.ClipBlitToBitmap(dest, mask, pos)) return;

@@ -1,10 +1,12 @@
 // The controls' events: posting and flushing through the deferred-call queue, unique callbacks,
-// key-binding matching, failing callbacks, receivers that go early, and the change event's two
-// roads (ExecuteOnChange and PostControlChangeEvent).
+// shortcut matching and shortcuts that take down what they run through, failing callbacks,
+// receivers that go early, and the change event's two roads (ExecuteOnChange and
+// PostControlChangeEvent).
 #include "gui/controls/base/YControlEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -14,7 +16,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/base/YControl.h"
-#include "gui/controls/base/YKeyEvent.h"
+#include "gui/kit/YControlTestWindow.h"
 
 namespace {
 
@@ -115,36 +117,119 @@ TEST_F(YControlEventsTest, AddUniqueKeepsAPresentCallbackAndAppendsAnotherMethod
   EXPECT_EQ(log_, (std::vector<std::string>{"a 5", "a other"}));
 }
 
-TEST_F(YControlEventsTest, KeyBindingsMatchKindCodeAndModifiersWithoutTheButtons) {
-  constexpr uint8_t kCtrl = 0x10, kShift = 0x40, kLeft = 0x01;
+// Each row: one shortcut entry (mask, subset, kind) and a posted record (key, modifiers, kind); the
+// entry is called at the next flush exactly when the post was queued.
+TEST_F(YControlEventsTest, ShortcutsMatchKindCodeAndModifiersWithoutTheButtons) {
+  constexpr uint8_t kCtrl = 0x10, kAlt = 0x20, kShift = 0x40, kLeft = 0x01, kButtons = 0x07;
   struct Case {
-    YKeyBinding binding;
-    int32_t key;
+    YShortcutKey key;
+    int32_t keyCode;
     uint8_t modifiers;
-    bool early;
-    bool matches;
+    uint8_t kind;
+    bool called;
   } cases[] = {
-      {{'A', kShift, false, true}, 'A', kShift | kLeft, true, true},          // buttons are ignored
-      {{'A', kCtrl | kShift, false, true}, 'A', kShift | kLeft, true, false},  // Ctrl missing
-      {{'A', kShift, false, true}, 'A', kCtrl | kShift, true, false},          // exact without subset
-      {{'A', kCtrl, true, true}, 'A', kCtrl | kShift, true, true},             // subset: Ctrl held
-      {{'A', kCtrl, true, true}, 'A', kShift, true, false},
-      {{'A', kShift, false, true}, 'A', kShift, false, false},                 // kind 0 misses kind 1
-      {{'A', kShift, false, true}, 'B', kShift, true, false},
+      {{'A', kShift, false, 0}, 'A', kShift | kLeft, 0, true},          // buttons are ignored
+      {{'A', kCtrl | kShift, false, 0}, 'A', kShift | kLeft, 0, false},  // Ctrl missing
+      {{'A', kShift, false, 0}, 'A', kCtrl | kShift, 0, false},          // exact without subset
+      {{'A', kCtrl, true, 0}, 'A', kCtrl | kShift, 0, true},             // subset: Ctrl held
+      {{'A', kCtrl, true, 0}, 'A', kShift, 0, false},
+      {{'A', 0, false, 0}, 'A', kButtons, 0, true},                      // only button bits: mask 0
+      {{'A', 0, false, 0}, 'A', kCtrl, 0, false},
+      {{'A', 0, true, 1}, 'A', kCtrl | kAlt | kShift | kLeft, 1, true},  // subset of nothing: any
+      {{'A', 0, true, 1}, 'A', 0, 1, true},
+      {{'A', 0, true, 1}, 'B', kCtrl, 1, false},                         // but only its key
+      {{'A', kShift, false, 0}, 'A', kShift, 1, false},                  // the other kind: never
+      {{'A', kShift, false, 1}, 'A', kShift, 0, false},
+      {{'A', kShift, false, 0}, 'B', kShift, 0, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(YKeyEvent::KeyMatches(c.binding, c.key, c.modifiers, c.early), c.matches) << c.key << " " << int{c.modifiers};
-
-  // Posting goes through the same test, queues only a match and hands on the modifiers without buttons.
   struct Keys : YEventReceiver {
     ~Keys() override { DisconnectAll(); }
-    void OnKey(const YControlKeyArgs& args) { modifiers.push_back(args.modifiers); }
+    void OnKey(const YKeyRecord& record) { modifiers.push_back(record.modifiers); }
     std::vector<uint8_t> modifiers;
-  } keys;
-  control_.KeyPressed.AddBinding({'A', kShift, false, true}, &keys, &Keys::OnKey);
-  EXPECT_FALSE(control_.KeyPressed.Post(&control_, 'A', kCtrl | kShift, {}, true));
-  EXPECT_TRUE(control_.KeyPressed.Post(&control_, 'A', kShift | kLeft, {}, true));
-  GetDeferredCallQueue().Flush();
-  EXPECT_EQ(keys.modifiers, (std::vector<uint8_t>{kShift}));
+  };
+  for (const Case& c : cases) {
+    const YKeyRecord record = MakeKeyRecord(&control_, c.keyCode, c.modifiers, 0, 0, c.kind);
+    EXPECT_EQ(YEvent<YKeyRecord>::KeyMatches(c.key, record), c.called) << &c - cases;
+    YControl control;
+    Keys keys;
+    control.KeyPressed.AddShortcut(c.key, &keys, &Keys::OnKey);
+    const int32_t queued = GetDeferredCallQueue().GetCount();
+    EXPECT_EQ(control.KeyPressed.PostPendingEvent(&GetDeferredCallQueue(), record), c.called) << &c - cases;
+    EXPECT_EQ(GetDeferredCallQueue().GetCount(), queued + (c.called ? 1 : 0)) << &c - cases;
+    GetDeferredCallQueue().Flush();
+    // The entry hears the modifiers without the buttons.
+    const uint8_t held = static_cast<uint8_t>(c.modifiers & ~kButtons);
+    EXPECT_EQ(keys.modifiers, c.called ? std::vector<uint8_t>{held} : std::vector<uint8_t>{}) << &c - cases;
+  }
+}
+
+// A shortcut may destroy the receiver of the next entry, clear the control's shortcuts or close its
+// window and delete the control: the removed entries are not called, owned values go once (ASan).
+TEST_F(YControlEventsTest, AShortcutMayTakeDownReceiversShortcutsAndTheWindow) {
+  struct Counted {
+    explicit Counted(int* deletions) : deletions(deletions) {}
+    ~Counted() { ++*deletions; }
+    int* deletions;
+  };
+  struct Keys : YEventReceiver {
+    ~Keys() override { DisconnectAll(); }
+    void OnKey(const YKeyRecord& record) {
+      log.push_back(name + " " + std::to_string(record.keyCode));
+      if (then) then();
+    }
+    std::string name;
+    std::vector<std::string>& log;
+    std::function<void()> then;
+    Keys(const char* name, std::vector<std::string>& log) : name(name), log(log) {}
+  };
+  gui_kit::YControlTestWindow window({100, 60});
+  auto* panel = new YControl(&window.Root(), YString("Panel"));
+  panel->SetPosition({10, 10});
+  panel->SetSize({40, 20});
+  window.Layout();
+  window.Tick();
+  panel->SetFocus();
+  ASSERT_TRUE(panel->HasFocus());
+  std::vector<std::string> log;
+  int deletions = 0;
+  const YShortcutKey keyA{'A', 0, false, YKeyRecord::kFromDefault};
+  const YShortcutKey keyB{'B', 0, false, YKeyRecord::kFromDefault};
+  const YShortcutKey keyC{'C', 0, false, YKeyRecord::kFromDefault};
+
+  Keys first("first", log), last("last", log);
+  auto next = std::make_unique<Keys>("next", log);
+  first.then = [&] {
+    if (log.back() == "first 65") next.reset();
+    if (log.back() == "first 66") panel->KeyPressed.Clear();
+    if (log.back() == "first 67") {
+      window.Root().CloseWindowTree();
+      delete panel;
+    }
+  };
+  panel->KeyPressed.AddShortcut(keyA, &first, &Keys::OnKey);
+  panel->KeyPressed.AddShortcut(keyA, next.get(), &Keys::OnKey, std::make_unique<Counted>(&deletions));
+  panel->KeyPressed.AddShortcut(keyA, &last, &Keys::OnKey);
+  window.Key('A');
+  window.Tick();
+  EXPECT_EQ(log, (std::vector<std::string>{"first 65", "last 65"}));
+
+  panel->KeyPressed.AddShortcut(keyB, &first, &Keys::OnKey, std::make_unique<Counted>(&deletions));
+  panel->KeyPressed.AddShortcut(keyB, &last, &Keys::OnKey, std::make_unique<Counted>(&deletions));
+  window.Key('B');
+  window.Tick();
+  EXPECT_EQ(log.back(), "first 66");
+  EXPECT_EQ(panel->KeyPressed.GetShortcutCount(), 0);
+  EXPECT_EQ(last.GetSourceCount(), 0);
+
+  panel->KeyPressed.AddShortcut(keyC, &first, &Keys::OnKey, std::make_unique<Counted>(&deletions));
+  panel->KeyPressed.AddShortcut(keyC, &last, &Keys::OnKey, std::make_unique<Counted>(&deletions));
+  window.Key('C');
+  window.Tick();
+  EXPECT_EQ(log.back(), "first 67");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "last 67"), 0);
+  EXPECT_TRUE(window.Root().GetChildren().empty());
+  EXPECT_EQ(deletions, 5);
+  EXPECT_EQ(first.GetSourceCount(), 0);
 }
 
 TEST_F(YControlEventsTest, AForeignFailureIsReportedUnderTheDispatchAndTheNextCallbackRuns) {
@@ -171,6 +256,22 @@ TEST_F(YControlEventsTest, AReceiverDestroyedBeforeTheFlushIsNotCalled) {
   goes.reset();
   GetDeferredCallQueue().Flush();
   EXPECT_EQ(log_, (std::vector<std::string>{"stays 1"}));
+}
+
+// The immediate change of a control whose one callback refuses quietly: false, and no report.
+TEST_F(YControlEventsTest, ALoneQuietFailureOfAnImmediateChangeGivesFalseAndNoReport) {
+  struct Refusing : YEventReceiver {
+    ~Refusing() override { DisconnectAll(); }
+    void OnChanged(const YControlArgs&) {
+      ++calls;
+      throw YException(YString("Refused."));
+    }
+    int calls = 0;
+  } refusing;
+  control_.Changed.AddCallback(&refusing, &Refusing::OnChanged);
+  EXPECT_FALSE(ExecuteOnChange(control_));
+  EXPECT_EQ(refusing.calls, 1);
+  EXPECT_TRUE(gReports.empty());
 }
 
 TEST_F(YControlEventsTest, ChangesRunAtOnceOrAtTheNextFlush) {

@@ -69,8 +69,8 @@ class YRouteProbe : public YControl {
     log_->push_back(name_ + " dropped " + std::to_string(names.size()));
     return true;
   }
-  void OnKey(const YControlKeyArgs& args) {
-    log_->push_back(name_ + (args.early != 0 ? " early " : " late ") + std::to_string(args.keyCode));
+  void OnKey(const YKeyRecord& record) {
+    log_->push_back(name_ + (record.kind == YKeyRecord::kFromDispatch ? " early " : " late ") + std::to_string(record.keyCode));
   }
 
   std::set<int32_t> consumes;
@@ -282,8 +282,8 @@ TEST_F(YControlRoutingTest, KeysMeetEarlyBindingsTheFocusedControlLateBindingsHo
   YRouteProbe* button = new YRouteProbe(window_.get(), "ok", log_, {0, 0}, {0, 0});
   button->takesUnconsumedKey = kVkReturn;
   window_->AddHookControl(button);
-  window_->KeyPressed.AddBinding({kS, 0x10, false, true}, window_.get(), &YRouteProbe::OnKey);
-  window_->KeyPressed.AddBinding({kL, 0, false, false}, window_.get(), &YRouteProbe::OnKey);
+  window_->KeyPressed.AddShortcut({kS, 0x10, false, YKeyRecord::kFromDispatch}, window_.get(), &YRouteProbe::OnKey);
+  window_->KeyPressed.AddShortcut({kL, 0, false, YKeyRecord::kFromDefault}, window_.get(), &YRouteProbe::OnKey);
   Settle();
 
   Key(kVkControl, true);
@@ -426,15 +426,14 @@ TEST_F(YControlRoutingTest, TheForcedKindShowsEverywhereAndTabletModeKeepsThePoi
 // A style that takes the middle presses for itself and draws its own cursor of kind 20.
 class YHandStyle : public YStyle {
  public:
-  YHandStyle() : image_(YSize{16, 16}) {
-    image_.Fill(0xFF000000);
-    hand_.image = &image_;
+  YHandStyle() {
+    hand_.image = std::make_unique<YBitmap>(YSize{16, 16});
+    hand_.image->Fill(0xFF000000);
   }
   int32_t HandleControlEvent(YControl&, YInputEvent& event) override { return event.kind == YInputEvent::kMiddlePress ? 1 : 0; }
   YStyleCursor* GetCursor(int32_t kind, const YControl&, uint8_t) override { return kind == 20 ? &hand_ : nullptr; }
 
  private:
-  YBitmap image_;
   YStyleCursor hand_;
 };
 
@@ -538,7 +537,7 @@ TEST(YBarButtonTest, TheCheckButtonWritesTheBoundBooleanAndRunsTheClickAtOnce) {
 
 // A shortcut whose callback deletes the control that binds it (a "close" key): the dispatch ends
 // with that callback, and the control's other pending shortcut goes with it.
-TEST(YKeyEventTest, AShortcutMayDeleteTheControlThatBindsIt) {
+TEST(YKeyRecordTest, AShortcutMayDeleteTheControlThatBindsIt) {
   gui_kit::YControlTestWindow window({100, 60});
   auto* panel = new YControl(&window.Root(), YString("Panel"));
   panel->SetPosition({10, 10});
@@ -549,17 +548,17 @@ TEST(YKeyEventTest, AShortcutMayDeleteTheControlThatBindsIt) {
   ASSERT_TRUE(panel->HasFocus());
   struct Keys : YEventReceiver {
     ~Keys() override { DisconnectAll(); }
-    void OnKey(const YControlKeyArgs& args) {
-      keys.push_back(args.keyCode);
+    void OnKey(const YKeyRecord& record) {
+      keys.push_back(record.keyCode);
       delete owner;
     }
-    void OnOtherKey(const YControlKeyArgs& args) { keys.push_back(-args.keyCode); }
+    void OnOtherKey(const YKeyRecord& record) { keys.push_back(-record.keyCode); }
     YControl* owner = nullptr;
     std::vector<int32_t> keys;
   } keys;
   keys.owner = panel;
-  panel->KeyPressed.AddBinding({'W', kKeyModifierControl, false, false}, &keys, &Keys::OnKey);
-  panel->KeyPressed.AddBinding({'W', kKeyModifierControl, false, false}, &keys, &Keys::OnOtherKey);
+  panel->KeyPressed.AddShortcut({'W', kKeyModifierControl, false, YKeyRecord::kFromDefault}, &keys, &Keys::OnKey);
+  panel->KeyPressed.AddShortcut({'W', kKeyModifierControl, false, YKeyRecord::kFromDefault}, &keys, &Keys::OnOtherKey);
   window.Key('W', kKeyModifierControl);
   window.Tick();
   EXPECT_EQ(keys.keys, std::vector<int32_t>{'W'});
@@ -567,25 +566,26 @@ TEST(YKeyEventTest, AShortcutMayDeleteTheControlThatBindsIt) {
   EXPECT_EQ(keys.GetSourceCount(), 0);
 }
 
-TEST(YKeyEventTest, BindingsMatchTheKeyTheEarlyFlagAndTheModifiersWithoutButtons) {
+TEST(YKeyRecordTest, ShortcutsMatchTheKeyTheKindAndTheModifiersWithoutButtons) {
   struct Case {
-    YKeyBinding binding;
-    int32_t key;
+    YShortcutKey key;
+    int32_t keyCode;
     uint8_t modifiers;
-    bool early;
+    uint8_t kind;
     bool matches;
   };
   const Case cases[] = {
-      {{'S', 0x10, false, true}, 'S', 0x10, true, true},
-      {{'S', 0x10, false, true}, 'S', 0x11, true, true},   // a button held does not count
-      {{'S', 0x10, false, true}, 'S', 0x50, true, false},  // Shift too: not equal
-      {{'S', 0x10, true, true}, 'S', 0x50, true, true},    // subset: others may be held
-      {{'S', 0x30, true, true}, 'S', 0x10, true, false},   // Alt missing
-      {{'S', 0x10, false, true}, 'S', 0x10, false, false},  // late asked
-      {{'S', 0x10, false, true}, 'T', 0x10, true, false},
+      {{'S', 0x10, false, 0}, 'S', 0x10, 0, true},
+      {{'S', 0x10, false, 0}, 'S', 0x11, 0, true},   // a button held does not count
+      {{'S', 0x10, false, 0}, 'S', 0x50, 0, false},  // Shift too: not equal
+      {{'S', 0x10, true, 0}, 'S', 0x50, 0, true},    // subset: others may be held
+      {{'S', 0x30, true, 0}, 'S', 0x10, 0, false},   // Alt missing
+      {{'S', 0x10, false, 0}, 'S', 0x10, 1, false},  // the default handling's post
+      {{'S', 0x10, false, 0}, 'T', 0x10, 0, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(YKeyEvent::KeyMatches(c.binding, c.key, c.modifiers, c.early), c.matches) << &c - cases;
+    EXPECT_EQ(YEvent<YKeyRecord>::KeyMatches(c.key, MakeKeyRecord(nullptr, c.keyCode, c.modifiers, 0, 0, c.kind)), c.matches)
+        << &c - cases;
 }
 
 }  // namespace

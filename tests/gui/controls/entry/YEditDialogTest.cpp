@@ -20,9 +20,9 @@ namespace {
 using gui_test::YControlWorld;
 
 struct YTypedTexts : YEventReceiver {
-  void OnTyped(const YEditDialogArgs& args) {
-    texts.push_back(args.text->ToUTF8());
-    dialogs.push_back(args.dialog);
+  void OnTyped(const YEditResult& result) {
+    texts.push_back(result.text.ToUTF8());
+    dialogs.push_back(result.dialog);
   }
   std::vector<std::string> texts;
   std::vector<YEditDialog*> dialogs;
@@ -66,9 +66,9 @@ TEST_F(YEditDialogTest, TheStandardFormOpensAnEditDialogThatReportsTheTypedText)
 TEST_F(YEditDialogTest, AConfirmationMayDeleteTheDialog) {
   struct Closer : YEventReceiver {
     ~Closer() override { DisconnectAll(); }
-    void OnTyped(const YEditDialogArgs& args) {
-      texts.push_back(args.text->ToUTF8());
-      delete args.dialog;
+    void OnTyped(const YEditResult& result) {
+      texts.push_back(result.text.ToUTF8());
+      delete result.dialog;
     }
     std::vector<std::string> texts;
   } closer;

@@ -19,6 +19,7 @@
 #include "gui/controls/values/YPiano.h"
 #include "gui/controls/values/YSelector.h"
 #include "gui/controls/values/YZoomer.h"
+#include "gui/kit/YControlTestWindow.h"
 #include "gui/layout/YLayout.h"
 #include "gui/system/YCurrentTempo.h"
 #include "model/parameters/YModulatorParameter.h"
@@ -345,6 +346,72 @@ TEST_F(YNoteNumberControlTest, AKeyWritesItsNumberAndName) {
   YXMLItem state(YString("NoteToFrequency"));
   panel.LoadState(state);
   EXPECT_EQ(panel.GetPiano().GetSelectedKey(), 72);
+}
+
+// The panel in a shown dialog of the kit's window: the piano laid out, so a loaded or typed key is
+// scrolled into view, and a press on a key writes the field.
+TEST_F(YNoteNumberControlTest, InAShownDialogTheFieldAndThePianoFollowEachOther) {
+  gui_kit::YControlTestWindow window({400, 200});
+  window.Style().SetReadableLook(true);
+  YEditDialog shown(&window.Root(), YString("ValueByText"), YString("Enter new value"), YString("0 (C-1)"));
+  auto* panel = new YNoteNumberControl(shown);
+  YPiano& piano = panel->GetPiano();
+  // Made in code, the parts measure themselves only when asked; the piano asks for its width.
+  for (YControl* part : {static_cast<YControl*>(&shown), static_cast<YControl*>(&shown.GetEditor()),
+                         static_cast<YControl*>(&shown.GetPanel()), static_cast<YControl*>(panel),
+                         static_cast<YControl*>(&piano)}) {
+    part->SetFlag(YControlFlag::AutoMinimumWidth, true);
+    part->SetFlag(YControlFlag::AutoMinimumHeight, true);
+  }
+  piano.SetMinimumClientSize({340, 70});
+  shown.SetSize({360, 150});
+  shown.Open();
+  shown.SetFlag(YControlFlag::SizesDetected, false);
+  shown.RecalculateWindowLayout();
+  window.Tick(2);
+  const YRect client = piano.GetChildArea();
+  const int32_t w = client.right - client.left + 1;
+  ASSERT_GT(w, 100);
+  EXPECT_EQ(piano.GetScrollPosition(), 0);
+  const auto inView = [&piano, &client](int32_t key) {
+    const YRect r = piano.GetLowerRect(key).IsEmpty() ? piano.GetUpperRect(key) : piano.GetLowerRect(key);
+    return r.left >= client.left && r.right <= client.right;
+  };
+
+  // The state's field text selects 72 and scrolls it into view.
+  shown.GetEditor().SetText(YString("72 (C5)"));
+  YXMLItem state(YString("NoteToFrequency"));
+  panel->LoadState(state);
+  window.Tick(2);
+  EXPECT_EQ(piano.GetSelectedKey(), 72);
+  EXPECT_EQ(piano.GetScrollPosition(), (112 * 72 / 12 - w / 2));
+  EXPECT_TRUE(inView(72));
+
+  // A press on a key writes the field; typing a number selects its key.
+  const YRect key = piano.GetLowerRect(74);
+  const YPoint o = piano.GetWindowOrigin();
+  YInputEvent press;
+  press.kind = YInputEvent::kLeftPress;
+  press.control = &shown;
+  press.x = o.x + (key.left + key.right) / 2;
+  press.y = o.y + (key.top + key.bottom) / 2;
+  shown.DispatchInputEvent(press);
+  press.kind = YInputEvent::kLeftRelease;
+  shown.DispatchInputEvent(press);
+  window.Tick(2);
+  EXPECT_EQ(piano.GetSelectedKey(), 74);
+  EXPECT_EQ(shown.GetEditor().GetText().ToUTF8(), "74 (D5)");
+  YBitmap picture;
+  ASSERT_TRUE(window.System().GetScreenShot(shown, picture));
+  gui_kit::YControlTestWindow::ExpectBitmapMatchesReference(picture, "note-number-field");
+
+  shown.GetEditor().SetText(YString());
+  shown.GetEditor().InsertChar(u'3');
+  shown.GetEditor().InsertChar(u'0');
+  window.Tick(2);
+  EXPECT_EQ(piano.GetSelectedKey(), 30);
+  EXPECT_EQ(shown.GetEditor().GetText().ToUTF8(), "30");  // the user's text stays as typed
+  EXPECT_TRUE(inView(30));
 }
 
 }  // namespace

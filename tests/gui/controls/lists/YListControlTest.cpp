@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 
 #include "core/font/YFont.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/controls/lists/YScrollBar.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "gui/layout/YSideLayout.h"
+#include "support/YAllocationCounter.h"
 
 namespace {
 
@@ -101,6 +103,56 @@ TEST(YListControlTest, ItemHeightIsTheLargestOfFontRequestAndStyleMinimum) {
     EXPECT_EQ(list->GetItemHeight(), c.height) << c.requested << " " << c.factor;
     EXPECT_EQ(list->GetCheckBoxSize(), c.checkBox) << c.requested << " " << c.factor;
   }
+}
+
+TEST(YListControlTest, AFreshListHasNoRowsYetAndAsksForTwoOnceTheirHeightIsKnown) {
+  YControlTestWindow window({100, 80});
+  auto* list = new YListControl(&window.Root(), YString("List"));
+  EXPECT_EQ(list->GetItemHeight(), 0);
+  EXPECT_FALSE(list->HasItemChecks());
+  EXPECT_EQ(list->GetListFlags(), 0);
+  EXPECT_EQ(list->GetCheckBoxSize(), 0);
+  EXPECT_EQ(list->GetCheckBoxMargin(), 4);
+  EXPECT_EQ(list->GetStyleMetric(), 0);
+  EXPECT_EQ(list->GetScrollBar().GetScrollPosition(), 0);
+  EXPECT_EQ(list->ListChanged.GetCallbackCount() + list->ListChangedSecond.GetCallbackCount() +
+                list->Activated.GetCallbackCount(),
+            0);
+  YSize minimum{-1, -1}, preferred{-1, -1};
+  list->GetMinimumContentSize(minimum, preferred);
+  EXPECT_EQ(minimum, (YSize{0, 0}));  // no row height yet
+  list->SetItemHeight(14);
+  list->GetMinimumContentSize(minimum, preferred);
+  EXPECT_EQ(minimum, (YSize{0, 28}));
+  EXPECT_EQ(preferred, minimum);
+  list->SetMinimumVisibleRows(5);
+  list->GetMinimumContentSize(minimum, preferred);
+  EXPECT_EQ(minimum.height, 70);
+}
+
+// Under ASan: a failed allocation at any step of the construction leaves nothing behind, neither a
+// leak nor a half-built child of the parent; the first run that succeeds builds the whole list.
+TEST(YListControlTest, AFailureAtAnyStepOfTheConstructionLeavesNothing) {
+  YControlTestWindow window({100, 80});
+  for (int64_t n = 0; n < 1000; ++n) {
+    YListControl* list = nullptr;
+    test_support::FailAllocationAfter(n);
+    try {
+      list = new YListControl(&window.Root(), YString("List"));
+    } catch (const std::bad_alloc&) {
+    }
+    test_support::FailAllocationAfter(-1);
+    if (list == nullptr) {
+      EXPECT_TRUE(window.Root().GetChildren().empty()) << n;
+      continue;
+    }
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(list->GetScrollBar().GetName().ToUTF8(), "VScrollBar");
+    EXPECT_EQ(list->GetLayouts().size(), 1u);
+    delete list;
+    return;
+  }
+  ADD_FAILURE() << "the construction never succeeded";
 }
 
 }  // namespace

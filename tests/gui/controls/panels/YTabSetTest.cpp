@@ -36,7 +36,7 @@ struct YTabEvents : YEventReceiver {
   ~YTabEvents() override { DisconnectAll(); }
   void OnMoved(const YTabSetArgs& args) { moves.push_back({args.position, args.newPosition}); }
   void OnEnable(const YTabSetArgs& args) { enables.push_back(args.position); }
-  void OnKey(const YControlKeyArgs& args) { keys.push_back(args.keyCode); }
+  void OnKey(const YKeyRecord& record) { keys.push_back(record.keyCode); }
   std::vector<std::pair<int32_t, int32_t>> moves;
   std::vector<int32_t> enables;
   std::vector<int32_t> keys;
@@ -504,8 +504,10 @@ TEST_F(YTabSetTest, APageShownInItsOwnWindowComesBackWhenItCloses) {
 TEST_F(YTabSetTest, TheSelectedPagesShortcutsFireThroughTheTabSet) {
   Make(false, 2, true);
   tabs->Select(1, false);
-  tabs->GetItem(1).GetPage()->KeyPressed.AddBinding({'S', kKeyModifierControl, false, false}, &events, &YTabEvents::OnKey);
-  tabs->GetItem(0).GetPage()->KeyPressed.AddBinding({'T', kKeyModifierControl, false, false}, &events, &YTabEvents::OnKey);
+  tabs->GetItem(1).GetPage()->KeyPressed.AddShortcut({'S', kKeyModifierControl, false, YKeyRecord::kFromDefault}, &events,
+                                                      &YTabEvents::OnKey);
+  tabs->GetItem(0).GetPage()->KeyPressed.AddShortcut({'T', kKeyModifierControl, false, YKeyRecord::kFromDefault}, &events,
+                                                      &YTabEvents::OnKey);
   YInputEvent down;
   down.kind = YInputEvent::kKeyDown;
   down.keyCode = 'S';

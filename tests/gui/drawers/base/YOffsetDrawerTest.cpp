@@ -269,12 +269,111 @@ TEST(YOffsetDrawerTest, EveryDrawingOperationArrivesMovedByTheOrigin) {
   };
   for (const ForwardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ForwardRecorder inner;
-    ForwardedObjects objects(inner);
-    YOffsetDrawer drawer(&inner, {100, 50}, {40, 30}, nullptr, 1, nullptr);
-    c.draw(drawer, objects);
-    EXPECT_EQ(inner.calls, (drawer_test::Calls{c.received}));
+    for (const bool plain : {false, true}) {
+      SCOPED_TRACE(plain ? "plain form" : "control form");
+      ForwardRecorder inner;
+      ForwardedObjects objects(inner);
+      YOffsetDrawer control(&inner, {100, 50}, {40, 30}, nullptr, 1, nullptr);
+      YOffsetDrawer bare(&inner, {100, 50}, {40, 30});
+      c.draw(plain ? bare : control, objects);
+      EXPECT_EQ(inner.calls, (drawer_test::Calls{c.received}));
+    }
   }
+}
+
+namespace {
+
+// Answers every look-up with a value of its own, made from the argument, and records the call.
+class LookUpRecorder : public ForwardRecorder {
+ public:
+  YAlphaMask icon;
+  YBitmap record{YSize{2, 2}};
+  YFont font;
+  uint8_t state = 0x5A;
+
+  int32_t GetWidth() const override { return 100; }
+  int32_t GetHeight() const override { return 50; }
+
+  const YAlphaMask* GetStyleIcon(int32_t n) override { return Log("Icon", n), &icon; }
+  const YBitmap* GetStyleRecord(int32_t n) override { return Log("Record", n), &record; }
+  YFont* GetFont(int32_t n) override { return Log("Font", n), &font; }
+  YColor& GetColor(YColor& out, int32_t n) override {
+    Log("Color", n);
+    out = 0xFF000000u | static_cast<uint32_t>(n);
+    return out;
+  }
+  YColor& AdjustColor(YColor& out, YColor colour) override {
+    Log("Adjust", static_cast<int32_t>(colour & 0xFFFF));
+    out = colour ^ 0x00FFFFFFu;
+    return out;
+  }
+  int32_t GetMetric(int32_t n) override { return Log("Metric", n), n * 3; }
+  int32_t Scale(int32_t n) override { return Log("Scale", n), n * 2; }
+  int32_t Scale2(int32_t n) override { return Log("Scale2", n), n * 5; }
+  uint8_t& GetControlState(uint8_t& out) override {
+    Log("GetState", 0);
+    out = state;
+    return out;
+  }
+  void SetControlState(uint8_t s) override {
+    Log("SetState", s);
+    state = s;
+  }
+
+ private:
+  void Log(const char* what, int32_t n) { calls.push_back(std::string(what) + " " + std::to_string(n)); }
+};
+
+}  // namespace
+
+TEST(YOffsetDrawerTest, ThePlainFormAsksItsInnerDrawerEveryLookUpUnchanged) {
+  for (const YPoint offset : {YPoint{0, 0}, YPoint{-10, -20}, YPoint{7, 3}}) {
+    SCOPED_TRACE(Text(offset));
+    LookUpRecorder inner;
+    YOffsetDrawer drawer(&inner, offset);
+    EXPECT_EQ(drawer.GetStyleIcon(4), &inner.icon);
+    EXPECT_EQ(drawer.GetStyleRecord(5), &inner.record);
+    EXPECT_EQ(drawer.GetFont(-1), &inner.font);
+    YColor colour = 0;
+    EXPECT_EQ(&drawer.GetColor(colour, 17), &colour);
+    EXPECT_EQ(colour, 0xFF000011u);
+    EXPECT_EQ(drawer.AdjustColor(colour, 0x80123456u), 0x80EDCBA9u);
+    EXPECT_EQ(drawer.GetMetric(7), 21);
+    EXPECT_EQ(drawer.Scale(8), 16);
+    EXPECT_EQ(drawer.Scale2(8), 40);
+    uint8_t state = 0;
+    EXPECT_EQ(drawer.GetControlState(state), 0x5A);
+    drawer.SetControlState(3);
+    EXPECT_EQ(inner.state, 3);
+    EXPECT_EQ(inner.calls, (drawer_test::Calls{"Icon 4", "Record 5", "Font -1", "Color 17", "Adjust 13398",
+                                               "Metric 7", "Scale 8", "Scale2 8", "GetState 0", "SetState 3"}));
+    EXPECT_EQ(drawer.GetControl(), nullptr);
+    EXPECT_EQ(drawer.GetStyle(), nullptr);
+  }
+  // Without an inner drawer the answers are the neutral ones.
+  YOffsetDrawer bare(nullptr, {-10, -20});
+  YColor colour = 0x12345678u;
+  EXPECT_EQ(bare.GetStyleIcon(1), nullptr);
+  EXPECT_EQ(bare.GetFont(1), nullptr);
+  EXPECT_EQ(bare.AdjustColor(colour, 0x80123456u), 0x80123456u);
+  EXPECT_EQ(bare.Scale(9), 9);
+  EXPECT_EQ(bare.GetMetric(9), 0);
+}
+
+TEST(YOffsetDrawerTest, ThePlainFormAtAPanelsOffset) {
+  YRobotoTestFont roboto(-14.0);
+  LookUpRecorder inner;
+  inner.known = {{&roboto.font, "F"}};
+  YOffsetDrawer drawer(&inner, {-10, -20});
+  drawer.FillRectangle({0, 0, 9, 9}, 0xFF112233u, kDrawCopy);
+  EXPECT_EQ(drawer.GetWidth(), 110);
+  EXPECT_EQ(drawer.GetHeight(), 70);
+  drawer.SetClipRect({3, 4, 50, 60});
+  EXPECT_EQ(drawer.GetClipRect(), (YRect{3, 4, 50, 60}));
+  YRect area{20, 30, 90, 60};
+  YDrawer::AlignedTextOut(drawer, &roboto.font, area, YString("Gain"), 25, 0xFF102030u, kDrawAlphaBlend);
+  EXPECT_EQ(inner.calls, (drawer_test::Calls{"FillRectangle -10,-20,-1,-11 FF112233 m12", "SetClip -7,-16,40,40",
+                                             "Text 10,10,80,40 F 'Gain' f25 FF102030 m1"}));
 }
 
 TEST(YOffsetDrawerTest, ANegativeRadiusReachesNoDrawer) {

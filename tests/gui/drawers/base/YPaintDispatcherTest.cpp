@@ -219,6 +219,7 @@ TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) 
   style.SetResizeFactor(2.0);
   module_->SetGlobalStyle(&style);
   red_->SetControlType(14);
+  red_->SetFont(5);
   YOffsetDrawer* drawer = Dispatcher().CreateDrawer(*red_);
   ASSERT_NE(drawer, nullptr);
   EXPECT_EQ(drawer->GetInnerDrawer(), nullptr);
@@ -230,7 +231,7 @@ TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) 
   EXPECT_EQ(drawer->GetControlState(held), state);
 
   EXPECT_EQ(drawer->GetFont(-1), &style.font);
-  EXPECT_EQ(style.asked.number, 14);
+  EXPECT_EQ(style.asked.number, 5);  // the control's font number, not its type
   EXPECT_EQ(style.asked.control, red_);
   drawer->GetFont(3);
   EXPECT_EQ(style.asked.number, 3);
@@ -253,7 +254,7 @@ TEST_F(YPaintDispatcherTest, ALentDrawerAnswersTheLookUpsForItsControlAndState) 
   EXPECT_NO_THROW(drawer->FillRectangle({0, 0, 1, 1}, kProbeRed, kDrawCopy));
   Dispatcher().ReleaseDrawer(*red_, drawer);
 
-  // Without a control the own type is type 0.
+  // Without a control the own font is font 0.
   YOffsetDrawer loose(nullptr, {}, {}, nullptr, 1, &style);
   loose.GetFont(-1);
   EXPECT_EQ(style.asked.number, 0);

@@ -363,7 +363,8 @@ TEST(YDrawerToYBitmapTest, WithoutAStyleTheLookUpsAreTheBaseStyles) {
   YDrawerToYBitmap drawer(target);
   YStyle base;
   // Every drawing operation and every look-up is built: nothing throws.
-  EXPECT_EQ(drawer.GetStyleIcon(0), nullptr);
+  ASSERT_NE(drawer.GetStyleIcon(0), nullptr);  // the base style's built-in icon at 13 pixels
+  EXPECT_EQ(drawer.GetStyleIcon(0)->Size(), base.GetStandardIcon(0)->Size());
   EXPECT_EQ(drawer.GetMetric(16), base.GetMetric(16));
   EXPECT_EQ(drawer.GetWidth(), 4);
   EXPECT_EQ(drawer.Scale(100), 100);

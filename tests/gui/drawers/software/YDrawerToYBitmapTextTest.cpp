@@ -27,7 +27,8 @@ namespace {
 
 
 // The layout's glyphs painted one by one, in layout order, each mask pixel inside the clip combined
-// by the table at w = ((colour alpha + 1) x coverage) >> 8.
+// by the table at w = ((colour alpha + 1) x coverage) >> 8. Copy writes only the covered pixels of a
+// glyph with a run list (the glyph cache builds one for every mask it keeps).
 std::vector<uint32_t> ExpectedGlyphs(const YBitmap& target, const YFont& font, const YRect& rect, const YString& text,
                                      uint32_t flags, uint32_t colour, YDrawMode mode) {
   std::vector<uint32_t> pixels = Snapshot(target);
@@ -38,11 +39,14 @@ std::vector<uint32_t> ExpectedGlyphs(const YBitmap& target, const YFont& font, c
   YTextLayout::Item item;
   while (layout.NextGlyph(item)) {
     if (item.mask == nullptr) continue;
+    int32_t runs = 0;
+    const bool spans = item.mask->GetRunList(runs) != nullptr;
     for (int32_t my = 0; my < item.mask->Height(); ++my) {
       for (int32_t mx = 0; mx < item.mask->Width(); ++mx) {
         const int32_t x = item.maskX + mx, y = item.maskY + my;
         if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) continue;
         const int v = item.mask->Mask()[my * item.mask->Width() + mx];
+        if (mode == kDrawCopy && spans && v == 0) continue;
         uint32_t& d = pixels[y * target.Width() + x];
         d = blit_test::RefBlend(mode, colour, d, static_cast<int>((((colour >> 24) + 1) * v) >> 8));
       }
@@ -128,7 +132,7 @@ TEST(YDrawerToYBitmapTest, TextWithColourAlphaZero) {
       EXPECT_EQ(Snapshot(target), before) << "mode " << mode;
       continue;
     }
-    // Copy writes the colour with alpha 0 over each glyph's whole mask rectangle.
+    // Copy writes the colour with alpha 0 over each glyph's covered pixels.
     int64_t written = 0;
     const std::vector<uint32_t> after = Snapshot(target);
     for (uint32_t p : after) {
