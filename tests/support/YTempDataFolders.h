@@ -30,6 +30,12 @@ class YTempDataFolders {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
+  // Where a style without a folder of its own looks for style files: the common data's "YStyles"
+  // (made here).
+  std::string StylesFolder() const {
+    std::filesystem::create_directories(dir + "/common/YStyles");
+    return dir + "/common/YStyles";
+  }
   YTempDataFolders(const YTempDataFolders&) = delete;
   YTempDataFolders& operator=(const YTempDataFolders&) = delete;
 

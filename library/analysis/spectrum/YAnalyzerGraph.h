@@ -24,7 +24,7 @@
 #include "core/containers/YInlineArray.h"
 #include "dsp/memory/YAlignedArray.h"
 #include "model/graph/YGraphMapping.h"
-#include "model/graph/YGraphObject.h"
+#include "model/graph/YRangedGraphObject.h"
 
 // The plot a graph is laid out in, as the editor hands it over: pixel edges and the view ranges.
 struct YGraphPlot {
@@ -36,7 +36,7 @@ struct YGraphPlot {
   YGraphObject::YRange viewY{0.0, 1.0};
 };
 
-class YAnalyzerGraph : public YGraphObject {
+class YAnalyzerGraph : public YRangedGraphObject {
  public:
   static constexpr int32_t kPoints = YSpectralProcessor::kDisplayPoints;
   // The flags of a new analyzer graph: visible, both ranges from the control.

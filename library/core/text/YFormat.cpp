@@ -238,6 +238,12 @@ YFormat& YFormat::AddDouble(double value) {
   return *this;
 }
 
+YFormat& YFormat::AddPoint(const YPoint& point) {
+  YFormat pair("{0.6},{1.6}");
+  pair.AddInteger(point.x).AddInteger(point.y);
+  return AddString(pair.GetResult());
+}
+
 // ---- YScanner ----
 
 YScanner::YScanner(const YString& pattern, const YString& text) : text_(text) {

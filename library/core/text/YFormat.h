@@ -14,6 +14,8 @@
 #include "core/system/YException.h"
 #include "core/text/YString.h"
 
+struct YPoint;
+
 class YFormat {
  public:
   static constexpr int32_t kSlots = 32;
@@ -29,6 +31,8 @@ class YFormat {
   YFormat& AddInteger(int64_t value);
   YFormat& AddUInt64(uint64_t value);
   YFormat& AddDouble(double value);
+  // The pair as one argument, formatted "{0.6},{1.6}": "60,600" (sizes and points in messages).
+  YFormat& AddPoint(const YPoint& point);
 
   // The text built so far; copy it once all arguments are added.
   const YString& GetResult() const noexcept { return result_; }

@@ -147,6 +147,33 @@ double ScreenScale() noexcept {
   return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
 }
 
+// Whether the picture in entry is wider or higher than side, as its header tells: a TGA's 16-bit
+// sizes at bytes 12 and 14 (the bytes of any picture that is not a JPEG are taken as one), a mask's
+// 32-bit ones after its "MASK" tag. A header that cannot be read
+// tells nothing: the reader refuses it itself.
+bool ExceedsPictureSide(YResourceEntry& entry, bool mask, int32_t side) {
+  uint8_t header[18] = {};
+  int64_t got = 0;
+  try {
+    got = entry.OpenStream()->Read(header, sizeof(header));
+  } catch (const YException&) {
+    return false;
+  }
+  auto le32 = [&](int at) {
+    return static_cast<int64_t>(static_cast<int32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
+                                                     static_cast<uint32_t>(header[at + 3]) << 24));
+  };
+  if (mask) {
+    if (got < 12 || std::memcmp(header, "MASK", 4) != 0) return false;
+    return le32(4) > side || le32(8) > side;
+  }
+  // A JPEG (FF D8) goes to its own reader, whose limits hold for it.
+  if (got < 18 || (header[0] == 0xFF && header[1] == 0xD8)) return false;
+  const int32_t width = header[12] | header[13] << 8;
+  const int32_t height = header[14] | header[15] << 8;
+  return width > side || height > side;
+}
+
 // Lengths are summed in 64 bits and saturated: a border from the user's file may be any number.
 YRect InsideBorders(YSize size, YSize borders) noexcept {
   return {borders.width, borders.height, Clamp32(int64_t{size.width} - 1 - borders.width),
@@ -677,8 +704,10 @@ void YStyle::LoadDefaultResources() {
 
 YString YStyle::GetStylesFolder() const {
   if (!GetStylesFolderSetting().IsEmpty()) return GetStylesFolderSetting();
+  // A module without a library file (a host's own GUI, a test) has no folder of its own.
   const YWindowsModule* owner = GetModule();
-  return owner != nullptr ? YFile::GetParentPath(owner->GetLibraryPath()) : YString();
+  if (owner != nullptr && !owner->GetLibraryPath().IsEmpty()) return YFile::GetParentPath(owner->GetLibraryPath());
+  return YStyleInterface::GetStylesFolder();
 }
 
 void YStyle::ListStyleNames(YStringArray& names) {
@@ -824,7 +853,9 @@ YColor YStyle::GetSelectionColor() const noexcept {
 // Pictures are drawn for the normal size and for one and a half; sizes in between show them as they
 // are rather than resampled.
 void YStyle::LoadStyleBitmap(YBitmap& bitmap, const YString& name, bool scale) {
-  if (YResourceEntry* entry = GetResources().FindResource(name)) {
+  YResourceEntry* entry = GetResources().FindResource(name);
+  if (entry != nullptr && pictureSideLimit_ > 0 && ExceedsPictureSide(*entry, false, pictureSideLimit_)) entry = nullptr;
+  if (entry != nullptr) {
     try {
       bitmap.LoadTGA(*entry->OpenStream());
     } catch (const YException&) {
@@ -841,7 +872,9 @@ void YStyle::LoadStyleBitmap(YBitmap& bitmap, const YString& name, bool scale) {
 }
 
 void YStyle::LoadStyleMask(YAlphaMask& mask, const YString& name, bool scale) {
-  if (YResourceEntry* entry = GetResources().FindResource(name)) {
+  YResourceEntry* entry = GetResources().FindResource(name);
+  if (entry != nullptr && pictureSideLimit_ > 0 && ExceedsPictureSide(*entry, true, pictureSideLimit_)) entry = nullptr;
+  if (entry != nullptr) {
     try {
       mask.Load(*entry->OpenStream());
     } catch (const YException&) {

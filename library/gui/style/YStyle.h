@@ -69,7 +69,8 @@ class YStyle : public YStyleInterface {
   void AdoptResources(std::shared_ptr<YResourceLibrary> library) override;
   // The resource library in its stored form; throws as GetResources without one.
   void WriteResources(YStream& stream) override;
-  // The styles folder when set, else the folder of the owner module's library file.
+  // The styles folder when set, else the folder of the owner module's library file, else (no owner,
+  // or one without a library file) the interface's: the global data folder's "YStyles".
   YString GetStylesFolder() const override;
   // The style files ("ystyle") of GetStylesFolder, sorted, each as its name without folder and
   // extension.
@@ -336,6 +337,14 @@ class YStyle : public YStyleInterface {
  protected:
   // The library as a share, for a copy of the style that reads the same definition.
   std::shared_ptr<YResourceLibrary> ShareResources() const noexcept { return resources_; }
+  // Frees the resource library: the style has none, and none supplied.
+  void ReleaseResources() noexcept {
+    resources_.reset();
+    resourcesSupplied_ = false;
+  }
+  // A picture (LoadStyleBitmap, LoadStyleMask) wider or higher than side, as its header tells, is
+  // left missing before its pixels are allocated; 0 (the default) sets no limit.
+  void SetPictureSideLimit(int32_t side) noexcept { pictureSideLimit_ = side; }
   // resize as the resize factor ("Resize": below 0.1, above 10 or not a number counts as 1) and
   // the size factor it gives on the window system's screen scale.
   void ApplyResize(double resize) noexcept;
@@ -368,6 +377,7 @@ class YStyle : public YStyleInterface {
   // A mask of the resources into mask (one that cannot be read keeps the mask as it was; no such
   // resource: freed); with scale always resized by the size factor. It no longer follows the
   // interface scale.
+  // Both leave a picture beyond the side limit (SetPictureSideLimit) missing.
   void LoadStyleMask(YAlphaMask& mask, const YString& name, bool scale);
   // The sizes of a font or face element: without "height" nothing changes; else "height" and
   // "width" (absent 0; below 1 the height) times factor, truncated, then scaled by the size factor
@@ -448,6 +458,7 @@ class YStyle : public YStyleInterface {
   double sizeFactor_ = 1.0;
   int32_t colorScheme_ = -1;
   bool resourcesSupplied_ = false;
+  int32_t pictureSideLimit_ = 0;  // SetPictureSideLimit
   YSize minimumSizes_[kStyleKindCount] = {};
   uint8_t textShadowAlphas_[kStyleKindCount] = {};
 };

@@ -1,17 +1,25 @@
-// YTexturedStyle: the style that draws controls from the skin textures of a style definition. It
-// keeps a copy of the settings last applied (GetSettings). With a definition its settings are the
-// base's (YStyle: onto the definition root, saved from and compared with what the style loaded);
-// without one it holds them until a definition turns up, taking their "Resize" as its resize
-// factor meanwhile. Its layout hook gives framed controls their caption strip.
+// YTexturedStyle: the style that takes its whole look from a style definition, a resource library
+// whose tree has the root "ystyle". The definition is either handed in ready (AdoptResources: the
+// program's embedded "ystyle", with the product's settings already merged over its root) or found
+// by name in the styles folder (ApplySettings: "<Style>.ystyle", else "Neon.ystyle", else the first
+// ".ystyle" or ".yrf" file there). A style keeps one variant per other screen scale its windows are
+// on (GetStyleForWindow), built from the same definition at that scale.
 //
 //   YTexturedStyle style;
-//   style.ApplySettings(item);             // "Resize" = 1.5: every length scaled by 1.5
-//   bool same = style.MatchesSettings(item);   // true
+//   style.SetModule(module);
+//   style.ApplySettings(item);               // "Style" = "Neon": <styles folder>/Neon.ystyle
+//   style.Load(module);
+//   YStyle* forWindow = style.GetStyleForWindow(window);   // a variant on a 2x screen
 //
-// GUI thread only, like every style.
+// Style files are outside input: a file above kLargestStyleFile bytes is refused before it is
+// read, a picture larger than kLargestPictureSide on either side is left missing before its pixels
+// are allocated, and a file-based definition that fails anywhere while loading gives way to the
+// embedded "ystyle" with the settings applied to it. GUI thread only, like every style.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/containers/YTaggedEntries.h"
 #include "core/settings/YXMLItem.h"
@@ -19,28 +27,51 @@
 
 class YTexturedStyle : public YStyle {
  public:
+  static constexpr int64_t kLargestStyleFile = int64_t{64} << 20;
+  static constexpr int32_t kLargestPictureSide = 4096;
+
+  // Empty: no definition, no variants, empty settings, an empty name, scale 1.
   YTexturedStyle() = default;
+  // The variants go first (they may share this style's library), then the style.
+  ~YTexturedStyle() override;
 
-  // Keeps a copy of settings. With a definition the base applies them to it; without one they wait
-  // for the definition the next Load finds, and "Resize" (1.0 when absent, refused when not a
-  // positive finite number) becomes the resize factor at once.
+  // "YTexturedStyle", "Universal textured style using XML definition", version 0, flags 1.
+  const YStyleClassInfo& GetClassInfo() const override;
+  // The instance for window's screen scale: this one within 1e-10 of its scale, else the variant of
+  // that scale, made now when there is none (its "Resize" the settings' times the window's scale
+  // over the screen scale). A variant that cannot be built leaves this style for the window.
+  YStyle* GetStyleForWindow(YControl& window) noexcept override;
+  // Nothing while the resources were supplied. Otherwise keeps a copy of settings and loads the
+  // definition they name ("Style") from GetStylesFolder, falling back to "Neon", then to the first
+  // ".ystyle" file listed there, then the first ".yrf"; then the base applies settings onto it.
+  // Throws YException "No styles are available. Please reinstall the software." when the folder
+  // has none; a listed file that cannot be read gives way to the embedded "ystyle" (its YException
+  // passes on only when that is missing too). Another exception than YException while reading the
+  // named file is reported ("Load style") and taken as a failed read.
   void ApplySettings(const YXMLItem& settings) override;
-  // item takes the kept attributes and subitems (its own name stays), without a "SetDefaultColors"
-  // request; with a definition the base then writes what the style loaded over them.
-  void SaveSettings(YXMLItem& item) const override;
-  // The clone shares the definition, pending for its first Load as after AdoptResources.
+  // The base's settings, then "Style" = the style name.
+  void SaveSettings(YXMLItem& settings) const override;
+  // False when the "Style" of settings (empty when absent) is not the style name, compared whole
+  // without case and accents; otherwise the base's comparison.
+  bool MatchesSettings(YXMLItem& settings) override;
+  // A new textured style, not loaded, with this style's styles folder. A style whose definition was
+  // supplied shares it with the copy (as with its variants): an embedded style has no file the copy
+  // could find by name, and a supplied definition is never written to (ApplySettings leaves it).
   YStyle* CloneStyle() const override;
-  // Keeps a share of library; the next Load takes the attributes of its tree (the definition's
-  // defaults with the product's settings merged in) as the kept settings, unless settings were
-  // applied since. The definition stays through later settings changes.
-  void AdoptResources(std::shared_ptr<YResourceLibrary> library) override;
-  // Without a definition the system's "ystyle" resource is read, and settings held until then are
-  // applied to it; the base then reads the definition. With none anywhere the style keeps its
-  // settings alone, at the screen's scale.
+  // Drops every variant, then the base reads the definition (the embedded "ystyle" first when there
+  // is none); the scale becomes the window system's screen scale. A file-based definition the base
+  // cannot read is replaced by the embedded "ystyle" with the kept settings applied, read again.
   void Load(YWindowsModule* owner) override;
-  YResourceLibrary* GetDefinition() const noexcept { return HasResources() ? &GetResources() : nullptr; }
 
+  // The definition, or null.
+  YResourceLibrary* GetDefinition() const noexcept { return HasResources() ? &GetResources() : nullptr; }
+  // A copy of the settings last applied (empty before); with a supplied definition, from Load on,
+  // the attributes of its root.
   const YXMLItem& GetSettings() const noexcept { return settings_; }
+  // The screen scale this instance was built for (1 until the first Load).
+  double GetInstanceScale() const noexcept { return scale_; }
+  int32_t GetVariantCount() const noexcept { return static_cast<int32_t>(variants_.size()); }
+  YTexturedStyle* GetVariant(int32_t index) const noexcept { return variants_[static_cast<size_t>(index)]; }
 
   // The layout hook: a control whose frame record has a caption gets its caption strip, made once
   // and re-placed on every layout (AttachCaptionPanel).
@@ -58,7 +89,16 @@ class YTexturedStyle : public YStyle {
                                         const YTaggedEntries<kStyleBlockTableSize>& tags) const noexcept;
 
  private:
+  // Reads the style file at path as the definition; refused above kLargestStyleFile bytes.
+  void LoadStyleFile(const YString& path);
+  // The embedded "ystyle" as the definition (not counted as supplied); false when there is none.
+  bool LoadEmbeddedDefinition() noexcept;
+  // Steps 5 and 6 of ApplySettings: "Neon", then the first style file listed in folder.
+  void LoadFallbackStyle(const YString& folder);
+  void DeleteVariants() noexcept;
+
   YXMLItem settings_;
-  bool definitionPending_ = false;
-  bool settingsPending_ = false;  // applied without a definition: the next one found gets them
+  double scale_ = 1.0;
+  std::vector<YTexturedStyle*> variants_;  // owned; one entry added at a time
+  bool fromFile_ = false;  // the definition came from a style file (outside input)
 };

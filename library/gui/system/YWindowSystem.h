@@ -148,6 +148,8 @@ class YWindowSystem {
   // The calling thread becomes the GUI thread (a host opens its editors there), native events
   // included. Windows made before stay with their threads' queues.
   virtual void AdoptGuiThread() {}
+  // The thread that owns the windows (0: none known). Controls and windows may be made only there.
+  virtual uint64_t GetGuiThreadId() const noexcept { return 0; }
   // Hides the window and suppresses pointer input for 100 ms.
   virtual void Hide(YControl& window);
   // Releases the capture, brings the window forward and gives it the keyboard focus.

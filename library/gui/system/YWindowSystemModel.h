@@ -68,6 +68,7 @@ class YWindowSystemModel : public YWindowSystem, private YWindowInputSink {
   YWindowBackEnd& GetBackEnd() const noexcept { return *backEnd_; }
   int GetEventDescriptor() const override;
   void AdoptGuiThread() override;
+  uint64_t GetGuiThreadId() const noexcept override { return guiThread_; }
   // The record of a window control, or null.
   static YWin32WindowData* FindWindowData(const YControl& window) noexcept;
   // The window control of a native window of this system, or null.

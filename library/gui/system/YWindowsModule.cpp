@@ -11,6 +11,7 @@
 #include "core/system/YStartupHooks.h"
 #include "core/system/YSystem.h"
 #include "gui/controls/base/YControl.h"
+#include "gui/dialogs/YMessageBox.h"
 #include "gui/style/YStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindowSystem.h"
@@ -68,6 +69,7 @@ YWindowSystem& YWindowsModule::GetWindowSystem() const noexcept {
 }
 
 void YWindowsModule::CloseYWindows() noexcept {
+  UninstallMessageBoxPrompts(*this);
   YGuarded("YWindowsModule::CloseYWindows", [&] {
     root_.reset();
     if (style_ != nullptr) {
@@ -98,6 +100,8 @@ void YWindowsModule::InitGUI(const YXMLItem* settings, YStyle* style, YWindowSys
       CreateStyle(settings);
     }
     if (writeWhenUnreadable_ && styleSettingsSource_ == -1) SaveStyleSettings(-1);
+    // From now on the core's questions and messages get our boxes.
+    InstallMessageBoxPrompts(*this);
   } catch (const YException& e) {
     ShowWarningMessage(nullptr, YString("Could not initialize the GUI subsystem.\n\nError: ") + e.GetMessage());
     root_.reset();

@@ -20,7 +20,7 @@
 #include "core/threads/YEvent.h"
 #include "core/threads/YRelaxedCell.h"
 #include "model/graph/YGraphMapping.h"
-#include "model/graph/YGraphObject.h"
+#include "model/graph/YRangedGraphObject.h"
 #include "model/graph/YGraphSurface.h"
 
 class YFrequencyMarker;
@@ -76,7 +76,6 @@ class YFrequencyMarker : public YGraphMarker {
   [[nodiscard]] static YString ValueText(double value);
 
   YEvent<YFrequencyMarkerArgs> valueChanged;
-  YGraphMapping mapping;
   int32_t labelPosition = 0;        // the label's height: 0 at the top
   int8_t labelSide = kLabelRight;
   bool lineWidthFromStyle = false;  // the line is as wide as the drawer's style says, not one pixel

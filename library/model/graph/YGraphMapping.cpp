@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/graph/YRangedGraphObject.h"
+
 namespace {
 
 // One axis: the offset (negated start), the scale and its inverse over pixels from origin to end.
@@ -30,11 +32,11 @@ bool MapAxis(YGraphObject::YRange range, bool followsZoom, double zoomMin, doubl
 
 }  // namespace
 
-bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept {
+bool UpdateMapping(YGraphMapping& mapping, const YRangedGraphObject& object, const YGraphView& view) noexcept {
   return UpdateMapping(mapping, object.GetXRange(), object.GetYRange(), object.GetFlags(), view);
 }
 
-bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphSurface& surface) noexcept {
+bool UpdateMapping(YGraphMapping& mapping, const YRangedGraphObject& object, const YGraphSurface& surface) noexcept {
   return UpdateMapping(mapping, object, surface.GetView());
 }
 
@@ -42,7 +44,12 @@ bool UpdateMapping(YGraphMapping& mapping, YGraphObject::YRange x, YGraphObject:
                    const YGraphView& view) noexcept {
   const double xWidth = x.max - x.min;
   const double yHeight = y.max - y.min;
-  if (!std::isfinite(1.0 / xWidth) || !std::isfinite(1.0 / yHeight) || xWidth == 0.0 || yHeight == 0.0) return false;
+  // Each reciprocal once: it is kept below, and an empty or non-finite span makes it infinite,
+  // NaN or 0.
+  const double xRangeInverse = 1.0 / xWidth;
+  const double yRangeInverse = 1.0 / yHeight;
+  if (!std::isfinite(xRangeInverse) || !std::isfinite(yRangeInverse) || xRangeInverse == 0.0 || yRangeInverse == 0.0)
+    return false;
   AxisMapping ax{};
   AxisMapping ay{};
   const double pixelsX = static_cast<double>(view.plot.right) - view.plot.left;
@@ -59,17 +66,17 @@ bool UpdateMapping(YGraphMapping& mapping, YGraphObject::YRange x, YGraphObject:
   mapping.yOrigin = view.plot.bottom;
   mapping.yScale = ay.scale;
   mapping.yInverseScale = ay.inverse;
-  mapping.xRangeInverse = 1.0 / xWidth;
-  mapping.yRangeInverse = 1.0 / yHeight;
+  mapping.xRangeInverse = xRangeInverse;
+  mapping.yRangeInverse = yRangeInverse;
   return true;
 }
 
-int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept {
+int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YRangedGraphObject& object, const YGraphView& view) noexcept {
   UpdateMapping(mapping, object, view);
   return view.plot.bottom - view.plot.top;
 }
 
-int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object,
+int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YRangedGraphObject& object,
                                  const YGraphSurface& surface) noexcept {
   return UpdateMeterSeriesMapping(mapping, object, surface.GetView());
 }

@@ -16,6 +16,8 @@
 #include "model/graph/YGraphObject.h"
 #include "model/graph/YGraphSurface.h"
 
+class YRangedGraphObject;
+
 struct YGraphMapping {
   YGraphObject::YRange xView{0.0, 1.0};
   YGraphObject::YRange yView{0.0, 1.0};
@@ -42,13 +44,13 @@ struct YGraphMapping {
 // range, a rectangle of zero width or height or a zoom that leaves nothing visible would give
 // infinite or undefined scales that reach the hit tests: then mapping keeps what it held and the
 // answer is false.
-bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept;
-bool UpdateMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphSurface& surface) noexcept;
+bool UpdateMapping(YGraphMapping& mapping, const YRangedGraphObject& object, const YGraphView& view) noexcept;
+bool UpdateMapping(YGraphMapping& mapping, const YRangedGraphObject& object, const YGraphSurface& surface) noexcept;
 // The same for ranges and zoom flags held outside a graph object (an equalizer's band list).
 bool UpdateMapping(YGraphMapping& mapping, YGraphObject::YRange x, YGraphObject::YRange y, uint8_t flags,
                    const YGraphView& view) noexcept;
 
 // The same for a meter series graph; returns the plot's bottom - top, its height in pixels.
-int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object, const YGraphView& view) noexcept;
-int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YGraphObject& object,
+int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YRangedGraphObject& object, const YGraphView& view) noexcept;
+int32_t UpdateMeterSeriesMapping(YGraphMapping& mapping, const YRangedGraphObject& object,
                                  const YGraphSurface& surface) noexcept;

@@ -15,8 +15,14 @@ void StoreAxis(const YStoreContext& context, const char* minKey, const char* max
                double& maximum) {
   StoreDouble(context, minKey, minimum, 0.0);
   StoreDouble(context, maxKey, maximum, 1.0);
-  if (!context.IsSaving()) maximum = std::max(std::min(maximum, 1.0), minimum + kGraphRangeTolerance);
-  minimum = std::min(minimum, kGraphRangeHighestMin);
+  // The minimum first, so that a stored view left of the data or past its end cannot drag the
+  // maximum along; then the maximum inside what is left, 1 winning over the least width.
+  if (context.IsSaving()) {
+    minimum = std::min(minimum, kGraphRangeHighestMin);
+    return;
+  }
+  minimum = std::clamp(minimum, 0.0, kGraphRangeHighestMin);
+  maximum = std::min(std::max(maximum, minimum + kGraphRangeTolerance), 1.0);
 }
 
 }  // namespace

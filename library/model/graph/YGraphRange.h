@@ -21,7 +21,8 @@ struct YGraphRange {
 };
 
 // Saving writes only what differs from the whole range (by 1e-10 or more) and set locks, as 1.
-// Loading takes missing or non-finite values as the whole range, caps each maximum at 1 and keeps
-// it at least 1e-10 above its minimum. Either way both minimums end at most 0.9999999999, and a child
-// left without attributes and items is removed, so the whole range leaves no empty item behind.
+// Loading takes missing or non-finite values as the whole range, puts each minimum into
+// 0 ... 0.9999999999 first and then its maximum into (minimum + 1e-10) ... 1. Either way both
+// minimums end at most 0.9999999999, and a child left without attributes and items is removed, so
+// the whole range leaves no empty item behind.
 void StoreGraphRange(YGraphRange& range, const YStoreContext& context, const char* key);

@@ -6,15 +6,20 @@
 //   const YPoint p = surface.ToEditor({event.x, event.y}); // window to editor coordinates
 //   if (surface.GetHitRect().Contains(p)) { ...; surface.Invalidate(); }
 //
-// Every rectangle is inclusive and in the editor's coordinates.
+// Every rectangle is inclusive and in the editor's coordinates. The operations after the first
+// block answer neutrally here (a whole 0..1 range, no grid, percent texts), so a fake states only
+// what its test reads.
 // Threads: the GUI thread.
 #pragma once
 
 #include <climits>
 #include <cstdint>
 
+#include <vector>
+
 #include "core/image/YRect.h"
 #include "core/text/YString.h"
+#include "model/graph/YGraphObject.h"
 
 // The plot rectangle (where the values lie) and the start and end fractions of the zoom on each
 // axis (0 and 1 when not zoomed), as the editor holds them now.
@@ -63,6 +68,44 @@ class YGraphSurface {
   // touch contact, when moving the pointer is not allowed or when the move fails.
   virtual YPoint SetCursorPos(YPoint target, YPoint current, bool touch) = 0;
 
+  // ---- what the graph objects read besides ----
+  // The graph area grown by 2 pixels on every side, and the area given to objects' own panels.
+  [[nodiscard]] virtual YRect GetFrameRect() const {
+    const YRect g = GetGraphRect();
+    return {g.left - 2, g.top - 2, g.right + 2, g.bottom + 2};
+  }
+  [[nodiscard]] virtual YRect GetPanelRect() const { return GetGraphRect(); }
+  // Writes the view range (fractions 0..1 of the data ranges) through to wherever it is kept.
+  virtual void SetViewRange(double minX, double maxX, double minY, double maxY) {
+    (void)minX, (void)maxX, (void)minY, (void)maxY;
+  }
+  // The value ranges of the whole axes: X, left Y and right Y.
+  enum class YAxis : uint8_t { X, Y, RightY };
+  [[nodiscard]] virtual YGraphObject::YRange GetDataRange(YAxis axis) const {
+    (void)axis;
+    return {0.0, 1.0};
+  }
+  virtual void SetDataRange(YAxis axis, YGraphObject::YRange range) { (void)axis, (void)range; }
+  // The texts of an X value, a left-Y value and a right-Y value, each through its formatter.
+  [[nodiscard]] virtual YString FormatX(double value) const { return FormatPercentText(value, nullptr); }
+  [[nodiscard]] virtual YString FormatY(double value) const { return FormatPercentText(value, nullptr); }
+  [[nodiscard]] virtual YString FormatRightY(double value) const { return FormatPercentText(value, nullptr); }
+  // Repaints the object: its own panel when it has one, else the editor.
+  virtual void RedrawObject(YGraphObject& object) {
+    (void)object;
+    Invalidate();
+  }
+  // The normalized positions of the grid lines of the last paint, and a normalized position moved
+  // to the nearest of them (SnapToGrid); unchanged without a grid.
+  [[nodiscard]] virtual const std::vector<double>& GetGridPositionsX() const;
+  [[nodiscard]] virtual const std::vector<double>& GetGridPositionsY() const;
+  [[nodiscard]] virtual double SnapX(double n) { return n; }
+  [[nodiscard]] virtual double SnapY(double n) { return n; }
+  // The modifier keys held now (the input events' modifier bits).
+  [[nodiscard]] virtual uint8_t GetKeyModifiers() const { return 0; }
+  // An object attached to this editor is going: forget it (its entry, its panel, what it installed).
+  virtual void DetachObject(YGraphObject& object) noexcept { (void)object; }
+
   // A window position in editor coordinates (limited to the int32 range).
   [[nodiscard]] YPoint ToEditor(YPoint window) const {
     const YPoint origin = GetPosition();
@@ -73,3 +116,9 @@ class YGraphSurface {
     return {minus(window.x, origin.x), minus(window.y, origin.y)};
   }
 };
+
+// The snap of a normalized position n to grid positions: unchanged when there are none; otherwise,
+// on the first use after they changed (sorted false), 0 and 1 are added, the list is sorted with
+// values within 1e-10 merged, and sorted is set; then the nearer of the two neighbours around n
+// (below the first or above the last: the outer pair), the upper one at equal distance.
+[[nodiscard]] double SnapToGrid(std::vector<double>& positions, bool& sorted, double n);

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "dsp/dynamics/YLevelFollowerState.h"
-#include "model/graph/YGraphObject.h"
+#include "model/graph/YRangedGraphObject.h"
 
 class YPluginComponentHost;
 

@@ -16,7 +16,7 @@
 
 #include "core/threads/YEvent.h"
 #include "core/threads/YRelaxedCell.h"
-#include "model/graph/YGraphObject.h"
+#include "model/graph/YRangedGraphObject.h"
 
 class YProcessorMarker;
 

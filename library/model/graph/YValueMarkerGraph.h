@@ -16,7 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/graph/YGraphObject.h"
+#include "model/graph/YRangedGraphObject.h"
 
 class YValueMarkerGraph : public YGraphMarker {
  public:

@@ -10,7 +10,7 @@
 // The mark does not own the level it is bound to; the owner keeps it alive as long as the mark.
 #pragma once
 
-#include "model/graph/YGraphObject.h"
+#include "model/graph/YRangedGraphObject.h"
 
 class YDecibelMarkerGraph : public YGraphMarker {
  public:

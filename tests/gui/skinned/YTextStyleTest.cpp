@@ -4,18 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/font/YFontEngine.h"
 #include "core/image/YBitmap.h"
 #include "core/settings/YVariant.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
-#include "support/YTempDataFolders.h"
+#include "support/YRobotoFontFolder.h"
 
 namespace {
 
@@ -193,16 +191,9 @@ TEST(YTextStyleTest, TransformTextAppliesItsStepsInOrder) {
 // Roboto Regular, and the font engine started for the test (the next look-up scans that folder).
 class YTextStyleFontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::filesystem::path fonts = std::filesystem::path(folders_.dir) / "common" / "Fonts";
-    std::filesystem::create_directories(fonts);
-    std::filesystem::copy_file(std::string(CORVANE_ROBOTO_DIR) + "/Roboto-Regular.ttf", fonts / "Roboto-Regular.ttf");
-    YFontEngineStart();
-  }
-  void TearDown() override { YFontEngineRelease(); }
 
  private:
-  test_support::YTempDataFolders folders_;
+  test_support::YRobotoFontFolder fonts_;
 };
 
 TEST_F(YTextStyleFontTest, UpdateFontSelectsAgainOnlyWhenTheScaleMoves) {

@@ -467,7 +467,7 @@ TEST(YStyleTest, StyleNamesAreTheStyleFilesOfTheStylesFolderSorted) {
   for (const char* name : {"Neon.ystyle", "dark.ystyle", "Amber.YSTYLE", "other.yrf", "notes.txt"})
     std::ofstream(dir + "/" + name) << "x";
   YStyle style;
-  EXPECT_TRUE(style.GetStylesFolder().IsEmpty());  // no folder set and no owner
+  EXPECT_EQ(style.GetStylesFolder().ToUTF8(), folders.dir + "/common/YStyles");  // no folder set and no owner
   style.SetStylesFolder(YString::FromUTF8(dir));
   EXPECT_EQ(style.GetStylesFolder().ToUTF8(), dir);
   YStringArray names;

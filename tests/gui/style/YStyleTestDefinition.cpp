@@ -1,5 +1,6 @@
 #include "gui/style/YStyleTestDefinition.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -69,6 +70,15 @@ std::shared_ptr<YResourceLibrary> StyleDefinition(const std::string& rootAttribu
 std::shared_ptr<YResourceLibrary> TestStyleLibrary() {
   const std::string bytes = ReadWhole(std::string(CORVANE_STYLE_DATA_DIR) + "/test.ystyle");
   return LibraryOf(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::string TestStylePath() { return std::string(CORVANE_STYLE_DATA_DIR) + "/test.ystyle"; }
+
+void WriteStyleFiles(const std::string& folder, const std::vector<std::string>& names) {
+  std::filesystem::create_directories(folder);
+  for (const std::string& name : names)
+    std::filesystem::copy_file(TestStylePath(), folder + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace gui_test

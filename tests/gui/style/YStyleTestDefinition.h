@@ -39,5 +39,9 @@ std::shared_ptr<YResourceLibrary> StyleDefinition(const std::string& rootAttribu
                                                   const std::vector<core_test::TestResource>& extra = {});
 // The build's test.ystyle (the default style with embedded fonts only), read afresh.
 std::shared_ptr<YResourceLibrary> TestStyleLibrary();
+// Where the build's test.ystyle is.
+std::string TestStylePath();
+// Copies of the build's test.ystyle in folder (made when missing), one under each file name.
+void WriteStyleFiles(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace gui_test

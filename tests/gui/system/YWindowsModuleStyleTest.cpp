@@ -44,13 +44,17 @@ std::unique_ptr<YXMLItem> Settings(std::initializer_list<std::pair<const char*, 
 std::vector<std::string> gStyleWarnings;
 void RecordWarning(void*, const YString& body, const YString&) { gStyleWarnings.push_back(body.ToUTF8()); }
 
-// A style that records every settings load: the "Resize" value, or the "Style" name when set.
+// A style that records every settings load: the "Resize" value, or the "Style" name when it names
+// another style.
 class YRecordingStyle : public YTexturedStyle {
  public:
   explicit YRecordingStyle(std::vector<std::string>* loads) noexcept : loads_(loads) {}
+  // Saved settings name the style in use: only another style's name counts as a change of style.
   void ApplySettings(const YXMLItem& settings) override {
+    const std::string before = GetName().ToUTF8();
     YTexturedStyle::ApplySettings(settings);
-    if (loads_ != nullptr) loads_->push_back(Text(settings, "Style") != "<none>" ? Text(settings, "Style") : Text(settings, "Resize"));
+    const std::string style = Text(settings, "Style");
+    if (loads_ != nullptr) loads_->push_back(style != "<none>" && style != before ? style : Text(settings, "Resize"));
   }
 
  private:
@@ -92,6 +96,8 @@ class YWindowsModuleStyleTest : public ::testing::Test {
     folders_.entries[YFile::kFolderCommonData] = YString::FromUTF8(dir_ + "/common");
     folders_.entries[YFile::kFolderUserData] = YString::FromUTF8(dir_ + "/user");
     YFile::OverrideSpecialFolders(&folders_);
+    // The modules have no library file: their styles look in the common data's "YStyles".
+    gui_test::WriteStyleFiles(dir_ + "/common/YStyles", {"Neon.ystyle", "Other.ystyle"});
     hooks_.showWarningMessage = &RecordWarning;
     previousHooks_ = SetPromptHooks(&hooks_);
     gStyleWarnings.clear();
@@ -147,7 +153,7 @@ const char* const kShared = "StyleSettingsV13.cfg";
 const char* const kPerProduct = "Corvane/StyleSettingsV13.cfg";
 
 TEST_F(YWindowsModuleStyleTest, TwoModulesShareOneStyleUntilOneAsksToWriteIt) {
-  const auto defaults = Settings({{"Resize", "1.2"}});
+  const auto defaults = Settings({{"Style", "Neon"}, {"Resize", "1.2"}});
   auto first = MakeModule();
   auto second = MakeModule();
   EXPECT_EQ(YWindows::GetReferenceCount(), 2);
@@ -344,7 +350,7 @@ TEST_F(YWindowsModuleStyleTest, AWindowThatDoesNotFitShrinksTheStyleStepByStep) 
     std::vector<std::string> loads;
     auto module = MakeModule();
     auto* style = new YRecordingStyle(&loads);
-    style->ApplySettings(*Settings({{"Resize", c.resize}}));
+    style->ApplySettings(*Settings({{"Style", "Other"}, {"Resize", c.resize}}));
     module->InitGUI(nullptr, style, &system_);
     YScaledWindow window(&module->GetRootControl(), c.base, c.neonHalves);
     loads.clear();
@@ -365,7 +371,7 @@ TEST_F(YWindowsModuleStyleTest, AHugeOrInfiniteResizeEndsWithinAHundredRounds) {
     std::vector<std::string> loads;
     auto module = MakeModule();
     auto* style = new YRecordingStyle(&loads);
-    style->ApplySettings(*Settings({{"Resize", resize}}));
+    style->ApplySettings(*Settings({{"Style", "Other"}, {"Resize", resize}}));
     module->InitGUI(nullptr, style, &system_);
     YScaledWindow window(&module->GetRootControl(), 5000, false);
     loads.clear();
@@ -390,7 +396,9 @@ TEST_F(YWindowsModuleStyleTest, AForeignFailureWhileFittingIsReportedAndEndsTheF
   gStyleReports.clear();
   const YSystemExceptionHook previous = SetSystemExceptionHook(&RecordStyleReport);
   auto module = MakeModule();
-  module->InitGUI(nullptr, new YBrokenStyle, &system_);
+  auto* broken = new YBrokenStyle;
+  broken->AdoptResources(gui_test::TestStyleLibrary());  // its Load needs no settings
+  module->InitGUI(nullptr, broken, &system_);
   YScaledWindow window(&module->GetRootControl(), 5000, false);
   module->EnsureWindowFitsTheScreen(window, true, {0, 0});
   SetSystemExceptionHook(previous);

@@ -21,9 +21,11 @@
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/drawers/base/YPaintDispatcher.h"
+#include "gui/style/YStyleTestDefinition.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YSteppedClock.h"
 #include "gui/system/YWindowsModule.h"
+#include "support/YTempDataFolders.h"
 
 namespace {
 
@@ -272,14 +274,25 @@ TEST_F(YWindowsTest, TheTimerTicksAtTheRateOfTheOptionsFile) {
 
 // ---- styles ----
 
-// A style's settings with one resize factor.
+// A style's settings: the "Neon" style at one resize factor.
 struct StyleSettings {
-  explicit StyleSettings(double resize) { item.SetAttribute(YHashedName(YString("Resize")), YVariant(resize)); }
+  explicit StyleSettings(double resize) {
+    item.SetAttribute(YHashedName(YString("Style")), YVariant(YString("Neon")));
+    item.SetAttribute(YHashedName(YString("Resize")), YVariant(resize));
+  }
   operator const YXMLItem&() const { return item; }
   YXMLItem item{YString("StyleConfiguration")};
 };
 
+// The common data's "YStyles" with a "Neon" style, where styles without a module's folder look.
+struct NeonStylesFolder {
+  NeonStylesFolder() { gui_test::WriteStyleFiles(folders.StylesFolder(), {"Neon.ystyle"}); }
+  test_support::YTempDataFolders folders;
+  const gui_test::YFontEngineHold engine;  // the style's fonts are faces of it
+};
+
 TEST_F(YWindowsTest, ModulesWithEqualSettingsShareOneStyle) {
+  const NeonStylesFolder styles;
   const StyleSettings one(1.0);
   const StyleSettings larger(1.5);
   YStyle* first = windows_->GetSharedStyle(nullptr, one);
@@ -297,6 +310,7 @@ TEST_F(YWindowsTest, ModulesWithEqualSettingsShareOneStyle) {
 }
 
 TEST_F(YWindowsTest, AWritableStyleIsACopyOnlyWhileOthersShareIt) {
+  const NeonStylesFolder styles;
   YWindowsModule module;
   YStyle* shared = windows_->GetSharedStyle(&module, StyleSettings(1.25));
   windows_->RegisterStyle(shared);  // a second module uses it

@@ -4,11 +4,12 @@
 #include <limits>
 
 #include "model/graph/YGraphMapping.h"
+#include "model/graph/YRangedGraphObject.h"
 
 namespace {
 
 // The object the mapping reads, set up in place (graph objects are not copied).
-struct MakeObject : YGraphObject {
+struct MakeObject : YRangedGraphObject {
   MakeObject(YRange x, YRange y, uint8_t flags) {
     SetRanges(x, y);
     SetFlags(flags);

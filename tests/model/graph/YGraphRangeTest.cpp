@@ -60,8 +60,11 @@ TEST(YGraphRangeTest, LoadingRepairsWhatNoViewCanShow) {
   } cases[] = {
       {"<Settings/>", 0.0, 1.0, 0.0, 1.0},
       {"<Settings><Zoom MinX=\"0.6\" MaxX=\"0.2\"/></Settings>", 0.6, 0.6 + 1e-10, 0.0, 1.0},
-      // The maximum is raised above the minimum before the minimum is capped.
-      {"<Settings><Zoom MinX=\"1\" MaxY=\"3\" MinY=\"0.5\"/></Settings>", 0.9999999999, 1.0 + 1e-10, 0.5, 1.0},
+      // The minimum is capped first; the maximum then stays at 1, however little that leaves.
+      {"<Settings><Zoom MinX=\"1\" MaxY=\"3\" MinY=\"0.5\"/></Settings>", 0.9999999999, 1.0, 0.5, 1.0},
+      // A view left of the data starts at it; a huge maximum is capped, never raises the minimum.
+      {"<Settings><Zoom MinX=\"-5\" MaxX=\"0.5\" MinY=\"1e300\"/></Settings>", 0.0, 0.5, 0.9999999999, 1.0},
+      {"<Settings><Zoom MaxX=\"1e300\" MinY=\"-5\" MaxY=\"-3\"/></Settings>", 0.0, 1.0, 0.0, 1e-10},
   };
   for (const auto& c : cases) {
     YXMLItem root;
@@ -99,7 +102,9 @@ TEST(YGraphRangeTest, NumbersThatAreNotFiniteLoadAsTheWholeRange) {
 TEST(YEnvelopeGraphTest, EditableFlagPointTextAndViewRange) {
   YEnvelope shape;
   YEnvelopeGraph graph(&shape);
-  EXPECT_FALSE(graph.IsEditable());
+  // A new graph object is shown, editable and follows the zoom (flags 0x73).
+  EXPECT_TRUE(graph.IsEditable());
+  EXPECT_EQ(graph.GetFlags(), YGraphObject::kDefaultFlags);
   graph.SetFlags(YGraphObject::kFollowsZoomX | YGraphObject::kFollowsZoomY);
   graph.SetEditable(true);
   EXPECT_TRUE(graph.IsEditable());

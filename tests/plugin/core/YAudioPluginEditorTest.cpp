@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/font/YFontEngine.h"
 #include "core/settings/YGlobalOptions.h"
 #include "gui/controls/windows/YPluginWindowBase.h"
 #include "core/settings/YXMLItem.h"
@@ -21,6 +23,7 @@
 #include "plugin/YAudioPluginRoadTestSupport.h"
 #include "plugin/core/YEditorAnalyzerBlock.h"
 #include "support/YProgressWatchdog.h"
+#include "support/YTempDataFolders.h"
 
 namespace plugin_editor_test {
 
@@ -252,11 +255,20 @@ std::string StyleName(YWindowsModule& module) {
 // An editor wider than the work area at any scale: the fit shrinks the style down to its last
 // resort, the compact "Neon" style, when style changes are allowed; otherwise it stays.
 TEST_F(YAudioPluginEditorTest, TheStyleIsFittedToASmallScreenOnlyWhenStyleChangesAreAllowed) {
+  // The styles folder of a module without a library file, with the style in use and "Neon".
+  test_support::YTempDataFolders folders;
+  for (const char* name : {"Other.ystyle", "Neon.ystyle"})
+    std::filesystem::copy_file(CORVANE_STYLE_DATA_DIR "/test.ystyle", folders.StylesFolder() + "/" + name);
+  YFontEngineStart();  // the test style's fonts are faces of it
   const bool allowedBefore = YPluginConfiguration::GetAllowStyleChangeToFit();
   for (const bool allowed : {false, true}) {
     SCOPED_TRACE(allowed);
     module_->CloseYWindows();
-    module_->InitGUI(nullptr, new YTexturedStyle, &system_);
+    auto* style = new YTexturedStyle;
+    YXMLItem settings(YString("StyleConfiguration"));
+    settings.SetAttribute(YHashedName(YString("Style")), YVariant(YString("Other")));
+    style->ApplySettings(settings);
+    module_->InitGUI(nullptr, style, &system_);
     const std::string before = StyleName(*module_);
     ASSERT_NE(before, "Neon");
     YPluginConfiguration::SetSwitch(YPluginConfiguration::YSwitch::AllowStyleChangeToFit, allowed);
@@ -268,6 +280,8 @@ TEST_F(YAudioPluginEditorTest, TheStyleIsFittedToASmallScreenOnlyWhenStyleChange
     EXPECT_EQ(StyleName(*module_), allowed ? "Neon" : before);
   }
   YPluginConfiguration::SetSwitch(YPluginConfiguration::YSwitch::AllowStyleChangeToFit, allowedBefore);
+  module_->CloseYWindows();  // the styles go before the font engine
+  YFontEngineRelease();
 }
 
 TEST_F(YAudioPluginEditorTest, ReasonAndTheEmptyHostNameSwitchHighDpiOff) {

@@ -648,6 +648,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual void Actualise() { InvalidateSelf(); }
   // Brings the control and its subtree back to the initial state (see the visibility section).
   virtual void ResetState();
+  // Documents the control's sub-windows in the manual writer is writing; nothing in the base.
+  virtual void ExportSubWindows(YManualWriter* writer) { (void)writer; }
   // A message from the control's owner with value (what it means is the control class's); true when
   // someone heard it. The base hears nothing.
   virtual bool Notify(void* value) {

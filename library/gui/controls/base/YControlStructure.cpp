@@ -56,6 +56,11 @@ void WriteSubWindowManual(YControl& window, YManualWriter* writer, const YString
     hooks->writeSubWindowManual(window, writer, text, number, flags);
 }
 
+void ChangeManualNestingLevel(YManualWriter* writer, int32_t delta) {
+  const YManualWriterHooks* hooks = gManualWriterHooks.load(std::memory_order_acquire);
+  if (hooks != nullptr && hooks->changeNestingLevel != nullptr) hooks->changeNestingLevel(writer, delta);
+}
+
 void YControl::ExportControlStructure() {
   YBusyCursorScope busy;
   try {

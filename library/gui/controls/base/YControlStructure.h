@@ -27,6 +27,9 @@ struct YManualWriterHooks {
   // Documents a shown dialog window as a sub-window of the manual that writer is writing.
   void (*writeSubWindowManual)(YControl& window, YManualWriter* writer, const YString& text, int32_t number,
                                int32_t flags) = nullptr;
+  // Adds delta to the nesting level of writer's pages (raised by one while a control documents its
+  // sub-windows, lowered again after).
+  void (*changeNestingLevel)(YManualWriter* writer, int32_t delta) = nullptr;
 };
 
 // Installs a table (null: none) and returns the previous one.
@@ -35,3 +38,4 @@ const YManualWriterHooks* SetManualWriterHooks(const YManualWriterHooks* hooks) 
 void WriteWindowManual(YControl& window);
 void WriteSubWindowManual(YControl& window, YManualWriter* writer, const YString& text, int32_t number,
                           int32_t flags);
+void ChangeManualNestingLevel(YManualWriter* writer, int32_t delta);

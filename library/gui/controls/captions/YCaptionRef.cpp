@@ -23,6 +23,22 @@ YCaptionRef YSharedCaption::FromText(const char* text, uint8_t alignment) {
   return YCaptionRef(YString(text), alignment);
 }
 
+// Made first, then the alignment set through Edit: a handle that is already shared gets a copy of
+// its own, as every change of a shared caption does.
+YCaptionRef YSharedCaption::WithStyleBitmap(int32_t number, uint8_t pictureAlignment) {
+  YCaptionRef handle;
+  handle.Edit().SetStylePicture(number);
+  handle.Edit().SetPictureAlignment(pictureAlignment);
+  return handle;
+}
+
+YCaptionRef YSharedCaption::WithBitmap(const YBitmap* bitmap, uint8_t pictureAlignment) {
+  YCaptionRef handle;
+  handle.Edit().SetBitmap(bitmap);
+  handle.Edit().SetPictureAlignment(pictureAlignment);
+  return handle;
+}
+
 YCaptionRef YCaptionRef::FromFormat(const YFormat& text, uint8_t alignment) {
   return YCaptionRef(text.GetResult(), alignment);
 }

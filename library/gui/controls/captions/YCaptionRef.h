@@ -79,4 +79,9 @@ struct YSharedCaption {
   // A new caption (count 1) with the zero-terminated Latin-1 text copied and the text-alignment
   // flags. Throws std::bad_alloc.
   static YCaptionRef FromText(const char* text, uint8_t alignment);
+  // A new caption whose picture is style picture number (the message pictures: 0 "yes", 1 "no",
+  // 2 "notice", 3 "question", 4 "exclamation"), or the bitmap (not owned: the caller keeps it
+  // alive), with the picture-alignment flags. Throws std::bad_alloc.
+  static YCaptionRef WithStyleBitmap(int32_t number, uint8_t pictureAlignment);
+  static YCaptionRef WithBitmap(const YBitmap* bitmap, uint8_t pictureAlignment);
 };

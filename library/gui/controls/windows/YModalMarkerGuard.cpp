@@ -1,7 +1,5 @@
 #include "gui/controls/windows/YModalMarkerGuard.h"
 
-#include "core/system/YPrompts.h"
-#include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
@@ -24,8 +22,4 @@ YModalMarkerGuard::~YModalMarkerGuard() {
   } catch (...) {
     // The box is over: a focus that cannot move stays where it is.
   }
-}
-
-void ShowErrorMessage(YControl* parent, const YCaptionRef& caption) {
-  ShowErrorMessage(static_cast<void*>(parent), caption.Get().GetText(), YString("Error"));
 }

@@ -1,18 +1,16 @@
-// The dialogs' modal helpers: the guard a control holds while it opens a box of its own over a modal
-// loop, and the GUI's error box.
+// The dialogs' modal helper: the guard a control holds while it opens a box of its own over a modal
+// loop (the boxes themselves are in gui/dialogs/YMessageBox.h).
 //
 //   {
 //     YModalMarkerGuard guard(*knob);      // marker saved and cleared, the knob's window forward
 //     ...open the value entry...
 //   }                                      // marker restored, the active window focused
-//   ShowErrorMessage(window, YCaptionRef(YString("No such preset."), 0));
 //
 // GUI thread only.
 #pragma once
 
 #include <cstdint>
 
-class YCaptionRef;
 class YControl;
 
 class YModalMarkerGuard {
@@ -29,7 +27,3 @@ class YModalMarkerGuard {
   YControl& control_;
   int32_t saved_ = -1;
 };
-
-// A modal error box over parent titled "Error" with a "Close" button, through the prompt table: the
-// caption's text is the message.
-void ShowErrorMessage(YControl* parent, const YCaptionRef& caption);

@@ -112,20 +112,4 @@ TEST_F(YEditDialogTest, TheGuardClearsTheModalMarkerAndRestoresItWhateverHappens
   windows->SetModalMarker(-1);
 }
 
-std::vector<std::string> gErrors;
-void RecordError(void* owner, const YString& body, const YString& title) {
-  gErrors.push_back(title.ToUTF8() + "|" + body.ToUTF8() + (owner != nullptr ? "|owned" : ""));
-}
-
-TEST_F(YEditDialogTest, TheErrorBoxGoesThroughThePromptTable) {
-  YPromptHooks hooks;
-  hooks.showErrorMessage = &RecordError;
-  const YPromptHooks* previous = SetPromptHooks(&hooks);
-  gErrors.clear();
-  ShowErrorMessage(owner_.get(), YCaptionRef(YString("No such preset."), 0));
-  ShowErrorMessage(static_cast<YControl*>(nullptr), YCaptionRef(YString("Lost"), 0));
-  SetPromptHooks(previous);
-  EXPECT_EQ(gErrors, (std::vector<std::string>{"Error|No such preset.|owned", "Error|Lost"}));
-}
-
 }  // namespace

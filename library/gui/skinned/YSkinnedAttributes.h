@@ -1,0 +1,44 @@
+// YSkinnedAttributes: the attribute readers the skinned controls share for what a layout element
+// writes as a colour ("FF8000" or "FF800080") or as a pair of integers ("3,4", the older "3;4").
+//
+//   const YColor text = ReadColorAttribute(element, "unitsinsidecolor", 0xFFFFFFFF);
+//   const YPoint border = ReadPointAttribute(element, "unitsinsideborder", {0, 0});
+//
+// An absent attribute gives the default; a present one is always read, malformed or not (a pair's
+// unreadable fields are 0), so what the layout's author wrote wins. Plain functions, no state.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/image/YRect.h"
+#include "core/system/YColorConversion.h"
+
+class YImageVariantList;
+class YXMLAttribute;
+class YXMLItem;
+
+// The element's own attribute key (null when absent).
+const YXMLAttribute* FindSkinAttribute(const YXMLItem& element, const char* key);
+// The size the last (largest) variant's header gave, known before it is decoded; (0, 0) for an
+// empty list.
+YSize LastVariantSize(const YImageVariantList& list) noexcept;
+
+// The attribute's text through ParseColorHex (RRGGBBAA, or RRGGBB at alpha 255), else fallback.
+YColor ReadColorAttribute(const YXMLItem& element, const char* key, YColor fallback);
+// The attribute's text scanned as "x,y", else "x;y" (ScanIntPair: "5" is (5, 0)), else fallback.
+YPoint ReadPointAttribute(const YXMLItem& element, const char* key, YPoint fallback);
+
+// The skinned looks round to the nearest integer with ties to even (the current rounding mode),
+// saturating at the 32-bit range; NaN gives 0.
+inline int32_t SkinRound(double value) noexcept {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// ((alpha + 1) x weight) >> 8: an 8-bit alpha weighted by an 8-bit opacity, 255 keeping it.
+constexpr uint8_t WeightAlpha(uint32_t alpha, uint32_t weight) noexcept {
+  return static_cast<uint8_t>(((alpha + 1) * weight) >> 8);
+}
