@@ -117,6 +117,23 @@ class YPointerArray {
     items_[count_++] = item;
   }
 
+  // Inserts item at index (clamped to 0 .. count), the later slots moving up by one, and returns the
+  // index used. The storage grows as Add's does. When growing fails the array is unchanged and
+  // std::bad_alloc is thrown: the caller still owns item.
+  int32_t InsertAt(int32_t index, T* item) {
+    const int32_t capacity = yarray_detail::GrownCapacity(count_, capacity_);
+    if (capacity != capacity_) SetStorage(capacity);
+    const int32_t at = index < 0 ? 0 : (index > count_ ? count_ : index);
+    std::memmove(static_cast<void*>(items_ + at + 1), items_ + at, static_cast<size_t>(count_ - at) * sizeof(T*));
+    items_[at] = item;
+    ++count_;
+    return at;
+  }
+
+  // Sets the storage to exactly capacity slots (never below the count; 0 frees it), for copies
+  // that size their storage by their own rule. Throws std::bad_alloc, the array then unchanged.
+  void SetCapacity(int32_t capacity) { SetStorage(capacity < count_ ? count_ : capacity); }
+
   // Index of the first slot holding item, or -1.
   [[nodiscard]] int32_t IndexOf(const T* item) const noexcept {
     for (int32_t i = 0; i < count_; ++i) {

@@ -120,6 +120,10 @@ class YBitmap : public YImageBase {
   // Each of red, green and blue: ((c - 127) x k) / 255 + 127 + b, clamped, with k and b the
   // arguments times 255 rounded (ties to even).
   void AdjustBrightnessContrast(double contrast, double brightness) noexcept;
+  // The styles' form: k and b the arguments times 255 truncated toward zero, each of red, green and
+  // blue becoming (k x (c - 127)) / 255 + b + 127, clamped, for the pixels inside the clip only; a
+  // paletted bitmap is left alone. Does not mark the bitmap changed (the caller decides).
+  void AdjustBrightnessContrastInClip(double contrast, double brightness) noexcept;
   // Hue turned by hue x 255 steps of 256, saturation scaled by (256 + saturation x 255) / 256, value
   // moved by value x 255 (each rounded).
   void AdjustHSV(double hue, double saturation, double value) noexcept;

@@ -83,6 +83,32 @@ void YBitmap::AdjustBrightnessContrast(double contrast, double brightness) noexc
   SetChanged(true);
 }
 
+void YBitmap::AdjustBrightnessContrastInClip(double contrast, double brightness) noexcept {
+  if (IsPaletted() || Pixels() == nullptr) return;
+  // Truncated like the rounded form saturates: absurd factors stay far beyond any channel's reach.
+  const auto truncated = [](double value) {
+    const double scaled = value * 255.0;
+    if (std::isnan(scaled)) return int64_t{0};
+    constexpr double kLimit = 1099511627776.0;  // 2^40
+    return static_cast<int64_t>(std::clamp(scaled, -kLimit, kLimit));
+  };
+  const int64_t k = truncated(contrast), b = truncated(brightness);
+  uint32_t table[256];
+  for (int64_t c = 0; c < 256; ++c) table[c] = ClampByte(k * (c - 127) / 255 + b + 127);
+  const YRect clip = GetClipRect();
+  // The clip's bounds are inclusive.
+  const int32_t x0 = std::max(clip.left, 0), x1 = std::min(clip.right, Width() - 1);
+  const int32_t y0 = std::max(clip.top, 0), y1 = std::min(clip.bottom, Height() - 1);
+  uint32_t* pixels = Pixels();
+  for (int32_t y = y0; y <= y1; ++y) {
+    uint32_t* row = pixels + int64_t{y} * Width();
+    for (int32_t x = x0; x <= x1; ++x) {
+      const uint32_t c = row[x];
+      row[x] = (c & 0xFF000000u) | table[(c >> 16) & 255] << 16 | table[(c >> 8) & 255] << 8 | table[c & 255];
+    }
+  }
+}
+
 void YBitmap::AdjustHSV(double hue, double saturation, double value) noexcept {
   const int64_t dh = ScaledStep(hue), ds = ScaledStep(saturation), dv = ScaledStep(value);
   if (dh != 0 || ds != 0 || dv != 0) {

@@ -42,6 +42,12 @@ YImageVariantList::~YImageVariantList() {
   for (int32_t i = 0; i < owned_.Count(); ++i) delete owned_[i];
 }
 
+void YImageVariantList::Clear() noexcept {
+  for (int32_t i = 0; i < owned_.Count(); ++i) delete owned_[i];
+  owned_.SetCount(0);
+  entries_.SetCount(0);
+}
+
 void YImageVariantList::Insert(int32_t index, YImageEntry* entry, bool owned) {
   std::unique_ptr<YImageEntry> guard(owned ? entry : nullptr);
   // Room in both arrays first, so a failed allocation changes nothing.

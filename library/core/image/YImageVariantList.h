@@ -45,6 +45,8 @@ class YImageVariantList {
   // Inserts entry at index (clamped to 0 ... Count()); an owned entry is deleted with the list, also
   // when Insert throws std::bad_alloc.
   void Insert(int32_t index, YImageEntry* entry, bool owned);
+  // No variant afterwards: the owned (half-size) entries are deleted, the registry's stay.
+  void Clear() noexcept;
 
  private:
   YInlineArray<YImageEntry*, 4, false> entries_;

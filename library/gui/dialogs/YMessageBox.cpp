@@ -12,6 +12,7 @@
 #include "gui/controls/buttons/YButton.h"
 #include "gui/controls/captions/YStatic.h"
 #include "gui/controls/windows/YInformationWindow.h"
+#include "gui/dialogs/YEditDialog.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/drawers/base/YMeasuringDrawer.h"
 #include "gui/layout/YSideLayout.h"
@@ -337,6 +338,34 @@ bool PromptMessageDialog(void* owner, const YString& message, const YString& tit
   return ShowViewerBox(*control, MarkupCaption(message), title, flag, ok, TextCaption(secondCaption));
 }
 
+// The text entries: cancelled (the texts as they were) wherever no dialog can be built.
+bool PromptEditDialog(void* owner, const YString& title, YString& text, bool withCancel,
+                      const YCharacterFilter* filter, bool mask) {
+  YControl* control = PromptOwner(owner);
+  if (!CanShowBox(control)) return false;
+  return ShowEditDialog(*control, title, text, withCancel, filter, mask);
+}
+
+bool PromptEditTextMultiLine(void* owner, const YString& title, YString& text, bool withCancel,
+                             const YCharacterFilter* filter, bool mask) {
+  YControl* control = PromptOwner(owner);
+  if (!CanShowBox(control)) return false;
+  return EditTextMultiLine(*control, title, text, withCancel, filter, mask);
+}
+
+bool PromptEditDialogWithInfo(void* owner, const YString& title, YString& text, const YString& infoCaption,
+                              YString& info, bool withCancel, const YCharacterFilter* filter, bool mask) {
+  YControl* control = PromptOwner(owner);
+  if (!CanShowBox(control)) return false;
+  return ShowEditDialogWithInfo(*control, title, text, infoCaption, info, withCancel, filter, mask);
+}
+
+void PromptTextViewer(void* owner, const YString& title, const YString& text) {
+  YControl* control = PromptOwner(owner);
+  if (!CanShowBox(control)) return WriteHeadless(title.IsEmpty() ? YString("Information") : title, text);
+  ShowEditDialogMultiLine(*control, title, text);
+}
+
 void PromptCursorOverride(int32_t kind) {
   YWindows* windows = YWindows::Get();
   if (windows == nullptr || !windows->HasWindowSystem()) return;
@@ -352,6 +381,10 @@ const YPromptHooks& MessageBoxHooks() {
     made.askQuestion = &PromptQuestion;
     made.askChoice = &PromptChoice;
     made.showMessageDialog = &PromptMessageDialog;
+    made.showEditDialog = &PromptEditDialog;
+    made.editTextMultiLine = &PromptEditTextMultiLine;
+    made.showEditDialogWithInfo = &PromptEditDialogWithInfo;
+    made.showEditDialogMultiLine = &PromptTextViewer;
     made.setCursorOverride = &PromptCursorOverride;
     return made;
   }();

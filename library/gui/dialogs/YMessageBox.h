@@ -93,9 +93,10 @@ bool ShowViewerBox(YControl& owner, YCaptionRef body, const YString& title, bool
                    const YCaptionRef& okCaption, const YCaptionRef& cancelCaption);
 
 // Installs the boxes as the prompt table's message entries (errors, information, questions,
-// choices, the message dialog) and its cursor override; the core's callers then get real boxes. A
-// null owner there means module's placeholder control: the box is unowned. Off the GUI thread, or
-// while the module has no window system, the entries give the headless answers and build nothing.
+// choices, the message dialog, the four text entries of gui/dialogs/YEditDialog.h) and its cursor
+// override; the core's callers then get real boxes. A null owner there means module's placeholder
+// control: the box is unowned. Off the GUI thread, or while the module has no window system, the
+// entries give the headless answers (a text entry: cancelled) and build nothing.
 // A table installed by someone else (a test's script) stays in force. Uninstall takes the table
 // out again when it is still ours.
 void InstallMessageBoxPrompts(YWindowsModule& module);

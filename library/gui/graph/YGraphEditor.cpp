@@ -324,56 +324,7 @@ void YGraphEditor::RedrawObject(YGraphObject& object) {
     InvalidateSelf();
 }
 
-// ---- painting, input, help ----
-
-void YGraphEditor::PaintContent(YDrawer& drawer) {
-  PaintEvent.ExecuteImmediately({nullptr, this, 0}, "YGraphEditor::PaintContent");
-  mousePosition_ = GetCursorPos();
-  // A copy: a painter may detach an object.
-  const std::vector<YGraphObject*> objects(objects_);
-  for (int pass = 0; pass < 2; ++pass)
-    for (YGraphObject* object : objects) {
-      if (!object->IsVisible() || object->GetPanel() != nullptr) continue;
-      if (((object->GetFlags() & YGraphObject::kOnTop) != 0) != (pass == 1)) continue;
-      PaintObject(*object, drawer);
-    }
-}
-
-int32_t YGraphEditor::HandleEvent(YInputEvent& event) {
-  const std::vector<YGraphObject*> objects(objects_);
-  for (YGraphObject* object : objects) {
-    if (!object->TakesInput()) continue;
-    const YGraphObjectPainter* painter = FindPainter(*object);
-    if (painter != nullptr && painter->handleEvent != nullptr)
-      if (const int32_t result = painter->handleEvent(*object, *this, event)) return result;
-    if (const int32_t result = object->HandleEvent(*this, event)) return result;
-  }
-  return YControl::HandleEvent(event);
-}
-
-int32_t YGraphEditor::GetCursorKind(YPoint point, YStyleCursor*& cursor) {
-  for (YGraphObject* object : objects_) {
-    if (!object->TakesInput()) continue;
-    const YGraphObjectPainter* painter = FindPainter(*object);
-    if (painter != nullptr && painter->getCursorKind != nullptr) {
-      const int32_t kind = painter->getCursorKind(*object, *this, point, cursor);
-      if (kind != kCursorNone) return kind;
-    }
-    const int32_t kind = object->GetCursorKind(*this, point, cursor);
-    if (kind != kCursorNone) return kind;
-  }
-  return YControl::GetCursorKind(point, cursor);
-}
-
-void YGraphEditor::GetHelp(YXMLItem& item) {
-  YControl::GetHelp(item);
-  for (YGraphObject* object : objects_) {
-    if (!object->IsVisible()) continue;
-    YXMLItem& section = item.AppendSubitem(YString("graphobject"));
-    object->GetHelp(section);
-    if (section.GetAttributeCount() == 0 && section.GetSubitemCount() == 0) item.RemoveSubitem(&section, false);
-  }
-}
+// Painting: YGraphEditorPaint.cpp; input, cursor and help: YGraphEditorInput.cpp.
 
 // ---- state ----
 

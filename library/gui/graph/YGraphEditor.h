@@ -28,6 +28,7 @@
 #include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
 #include "core/threads/YEvent.h"
+#include "gui/describe/YValueList.h"
 #include "gui/graph/YEventControl.h"
 #include "model/graph/YGraphObject.h"
 #include "model/graph/YGraphRange.h"
@@ -36,7 +37,7 @@
 class YCornerLayout;
 class YDrawer;
 class YLock;
-class YValueList;
+class YFont;
 class YZoomer;
 
 // The style colour of object's colour number through drawer, then ResolveGraphObjectColor.
@@ -181,14 +182,56 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
   uint8_t GetResizableAxes() override { return 3; }
   void UpdateAppearance() override;
-  // The paint event, then every visible object without a panel of its own, the on-top ones last.
+  // Nothing for an empty graph area. Else the paint event; axis lines, the labels and grid of the
+  // three axes (a scale, or the linear ones) under the grid lock, the diagonals; every visible
+  // object without a panel of its own from the last to the first, the on-top ones in a second such
+  // pass; the crosshair, the readout (an object's, else the automatic one) and the Alt selection.
   void PaintContent(YDrawer& drawer) override;
-  // The base's help, then one "graphobject" child per visible object that wrote any.
+  // The base's help, "controlname" "Graph editor", its text and the zoom-bar paragraphs of the bars
+  // shown; every visible object's section (title, text, items) appended to "info" in list order.
   void GetHelp(YXMLItem& item) override;
   bool IsInteractive() const override { return true; }
-  // Visible and editable objects in list order; the first non-zero answer wins, else the base.
+  // While a zoom bar is shown the Alt gestures come first (Alt drag: zoom into a rectangle; Alt+Ctrl
+  // drag: scroll; Alt double clicks: zoom out (left) and in (right)); then the visible and editable
+  // objects in list order, the first non-zero answer winning; then the wheel (Shift scrolls X, Ctrl
+  // Y, else one zoom step) and the arrow keys (a sixteenth of the page); else the base.
   int32_t HandleEvent(YInputEvent& event) override;
+  // 9 while scrolling, 2 while selecting; the first object's answer other than -1; the Alt rules;
+  // 11 left of the graph area, 12 below it; else the base.
   int32_t GetCursorKind(YPoint point, YStyleCursor*& cursor) override;
+
+  // ---- painting helpers, also for views that draw markers of their own ----
+  // A readout box with text at anchor (kAnchorAtMouse: next to the mouse, offset by 20 scaled
+  // pixels); a colour of alpha 0 becomes the automatic one and is written back.
+  void DrawReadout(YDrawer& drawer, const YString& text, YColor& colour, YPoint anchor);
+  // A box of size next to point, inside the graph area: below and right of it (by 20 scaled pixels
+  // where offsetX / offsetY ask), flipped to the other side at the bottom and right edges, then held
+  // inside the top-left corner.
+  void PlaceLabelRect(YRect& out, YPoint point, YSize size, bool offsetX, bool offsetY) const;
+  // A framed box with text; a text colour of alpha 0 becomes the automatic one and is written back.
+  static void PaintLabelBox(YDrawer& drawer, const YString& text, YColor& textColour, YColor background,
+                            const YFont* font, YRect rect);
+  // Dark colours turned to their own hue at full brightness (black to white), bright ones to black;
+  // the alpha stays.
+  [[nodiscard]] static YColor ContrastColor(YColor colour) noexcept;
+
+  // ---- zooming ----
+  // One zoom step about point (editor coordinates); axes bit 1 X, bit 2 Y. Left of the graph area
+  // only Y zooms and below it only X, even locked; inside, the bars shown and not locked.
+  void ZoomInAt(YPoint point, int32_t axes) { ZoomAt(point, axes, true); }
+  void ZoomOutAt(YPoint point, int32_t axes) { ZoomAt(point, axes, false); }
+  // The view fractions under a pixel; the view's minimum on an axis of no extent.
+  [[nodiscard]] double FractionX(int32_t px) const noexcept;
+  [[nodiscard]] double FractionY(int32_t py) const noexcept;
+  // The drag start and end fractions (x, y) of the last Alt gesture.
+  [[nodiscard]] YPointF GetDragStart() const noexcept { return {dragStart_[0], dragStart_[1]}; }
+  [[nodiscard]] YPointF GetDragEnd() const noexcept { return {dragEnd_[0], dragEnd_[1]}; }
+  void SetDrag(YPointF start, YPointF end) noexcept {
+    dragStart_[0] = start.x;
+    dragStart_[1] = start.y;
+    dragEnd_[0] = end.x;
+    dragEnd_[1] = end.y;
+  }
 
   // ---- YGraphSurface ----
   // Two names are shared with YControl: GetPosition here is the surface's (the window origin;
@@ -241,6 +284,28 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   YRect ComputeInsets() const;
   void MakePanel(YGraphObject& object);
   void OnZoomerChangedEvent(const YControlArgs& args);
+  void NotifyViewChanged();
+  void ZoomAt(YPoint point, int32_t axes, bool in);
+  int32_t ScaleSpacing(int32_t length) const;
+  // Steps 3 to 11 of a paint: colours, axis lines, labels and grid, diagonals.
+  void PaintAxes(YDrawer& drawer);
+  // The axis through its scale; false without one or when it produced no labels.
+  bool PaintScaleAxis(YDrawer& drawer, YAxis axis, const YRect& labelRect, YScaleAxis orientation, bool showLabels,
+                      double viewMin, double viewMax, int32_t level, const YRect& clip, bool grid);
+  void PaintScaleGrid(YDrawer& drawer, const YScaleLabels& placed, bool vertical);
+  void PaintLinearBottomLabels(YDrawer& drawer);
+  void PaintLinearSideLabels(YDrawer& drawer, bool right);
+  void PaintLinearGrid(YDrawer& drawer, bool vertical);
+
+  // What one paint computed before the axes.
+  struct YPaintValues {
+    YColor label = 0;
+    YColor major = 0;
+    YColor minor = 0;
+    int32_t sx = 60;
+    int32_t sy = 30;
+    YFont* font = nullptr;
+  };
 
   std::vector<YGraphObject*> objects_;
   YRect graphArea_{0, 0, -1, -1};
@@ -273,4 +338,9 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   YString readout_;
   YColor readoutColor_ = 0xFFFFFFFF;
   YPoint readoutAnchor_{kAnchorAtMouse, kAnchorAtMouse};
+  double dragStart_[2] = {0.0, 0.0};
+  double dragEnd_[2] = {0.0, 0.0};
+  YPaintValues paint_;
+  // Kept per axis so that a paint reuses their storage.
+  YScaleLabels scaleLabels_[3];
 };

@@ -14,12 +14,30 @@
 #include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
 
+class YHashedName;
 class YImageVariantList;
+class YVariant;
 class YXMLAttribute;
 class YXMLItem;
+class YString;
 
 // The element's own attribute key (null when absent).
 const YXMLAttribute* FindSkinAttribute(const YXMLItem& element, const char* key);
+// The element's own attribute key as a number or a text; fallback (an empty text) when absent.
+int32_t ReadIntAttribute(const YXMLItem& element, const char* key, int32_t fallback);
+// The number's low byte, as the layouts' flags and alphas are stored.
+uint8_t ReadByteAttribute(const YXMLItem& element, const char* key, uint8_t fallback);
+double ReadDoubleAttribute(const YXMLItem& element, const char* key, double fallback);
+YString ReadTextAttribute(const YXMLItem& element, const char* key);
+
+// The list a family of images paints from and its opacity: the normal list enabled; disabled, the
+// disabled list when there is one, else the normal list faded to disabledAlpha.
+struct YSkinImages {
+  YImageVariantList* list;
+  uint32_t opacity;
+};
+YSkinImages ChooseSkinImages(YImageVariantList& normal, YImageVariantList& disabled, bool enabled,
+                             uint8_t disabledAlpha) noexcept;
 // The size the last (largest) variant's header gave, known before it is decoded; (0, 0) for an
 // empty list.
 YSize LastVariantSize(const YImageVariantList& list) noexcept;
@@ -28,6 +46,12 @@ YSize LastVariantSize(const YImageVariantList& list) noexcept;
 YColor ReadColorAttribute(const YXMLItem& element, const char* key, YColor fallback);
 // The attribute's text scanned as "x,y", else "x;y" (ScanIntPair: "5" is (5, 0)), else fallback.
 YPoint ReadPointAttribute(const YXMLItem& element, const char* key, YPoint fallback);
+
+// An attribute the look cannot do without (keys made once, as static YHashedName): its value, else
+// YException "Could not find required attribute (name).".
+const YVariant& RequireSkinAttribute(const YXMLItem& element, const YHashedName& key);
+// A required pair: RequireSkinAttribute's text through ScanIntPair.
+YPoint ReadRequiredPoint(const YXMLItem& element, const YHashedName& key);
 
 // The skinned looks round to the nearest integer with ties to even (the current rounding mode),
 // saturating at the 32-bit range; NaN gives 0.

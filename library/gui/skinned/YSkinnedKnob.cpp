@@ -23,15 +23,6 @@
 
 namespace {
 
-int32_t KnobInt(const YXMLItem& element, const char* key, int32_t fallback) {
-  const YXMLAttribute* attribute = FindSkinAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToInt32() : fallback;
-}
-YString KnobText(const YXMLItem& element, const char* key) {
-  const YXMLAttribute* attribute = FindSkinAttribute(element, key);
-  return attribute != nullptr ? attribute->GetValue().ToString() : YString();
-}
-
 // Each piece between commas as an optional '-' and decimal digits (anything else reads as 0).
 void AppendPositions(const YString& text, std::vector<int32_t>& positions) {
   YStringArray pieces;
@@ -42,18 +33,6 @@ void AppendPositions(const YString& text, std::vector<int32_t>& positions) {
 
 int32_t Index(double position, size_t count) noexcept {
   return std::clamp(SkinRound(position * static_cast<double>(count - 1)), 0, static_cast<int32_t>(count - 1));
-}
-
-// The list a family of images paints from and its opacity: the normal list enabled; disabled, the
-// disabled list when there is one, else the normal list faded.
-struct YChosenImages {
-  YImageVariantList* list;
-  uint32_t opacity;
-};
-YChosenImages Choose(YImageVariantList& normal, YImageVariantList& disabled, bool enabled, uint8_t disabledAlpha) {
-  if (enabled) return {&normal, 255};
-  if (disabled.Count() > 0) return {&disabled, 255};
-  return {&normal, disabledAlpha};
 }
 
 }  // namespace
@@ -81,7 +60,7 @@ void YSkinnedKnob::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
   adjustment.Store(YStoreContext{0, const_cast<YXMLItem*>(&element)});
   const YString noFolder;
   const auto load = [&](YImageVariantList& list, const char* key) {
-    LoadSkinImage(list, KnobText(element, key), registry, adjustment, noFolder);
+    LoadSkinImage(list, ReadTextAttribute(element, key), registry, adjustment, noFolder);
   };
   load(images_, "image");
   load(disabledImages_, "imagedisabled");
@@ -100,15 +79,15 @@ void YSkinnedKnob::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
 
   const YXMLAttribute* angle = FindSkinAttribute(element, "baseangle");
   baseAngle_ = (angle != nullptr ? angle->GetValue().ToDouble() : kDefaultBaseAngleDegrees) * std::numbers::pi / 180.0;
-  fillerInverted_ = static_cast<uint8_t>(KnobInt(element, "fillerinverted", 0));
-  alwaysShowArc_ = static_cast<uint8_t>(KnobInt(element, "alwaysshowarc", 0));
-  blend_ = static_cast<uint8_t>(KnobInt(element, "blend", 0));
+  fillerInverted_ = static_cast<uint8_t>(ReadIntAttribute(element, "fillerinverted", 0));
+  alwaysShowArc_ = static_cast<uint8_t>(ReadIntAttribute(element, "alwaysshowarc", 0));
+  blend_ = static_cast<uint8_t>(ReadIntAttribute(element, "blend", 0));
   textStyle_.disabledAlpha = ReadDisabledAlpha(element);
-  bitmapAlpha_ = static_cast<uint8_t>(KnobInt(element, "bitmapalpha", 255));
+  bitmapAlpha_ = static_cast<uint8_t>(ReadIntAttribute(element, "bitmapalpha", 255));
 
   const bool hasCount = FindSkinAttribute(element, "count") != nullptr;
   if (hasCount) {
-    frameCount_ = std::max(1, KnobInt(element, "count", 1));
+    frameCount_ = std::max(1, ReadIntAttribute(element, "count", 1));
   } else {
     const bool partImages = arcImages_.Count() > 0 || rotatedImages_.Count() > 0 || highlightImages_.Count() > 0;
     frameCount_ = partImages ? 1 : 2;
@@ -171,7 +150,7 @@ void YSkinnedKnob::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
   if (const YXMLAttribute* fillerY = FindSkinAttribute(element, "fillery")) {
     AppendPositions(fillerY->GetValue().ToString(), fillerY_);
     oneFrame();
-  } else if (const int32_t autoY = KnobInt(element, "autofillery", 0); autoY != 0) {
+  } else if (const int32_t autoY = ReadIntAttribute(element, "autofillery", 0); autoY != 0) {
     if (reference != nullptr) frameHeight_ = H;
     if (autoY == 2) {
       fillerY_.push_back(0);
@@ -180,7 +159,7 @@ void YSkinnedKnob::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
         fillerY_.push_back(static_cast<int32_t>(int64_t{frameHeight_} * i / frameCount_));
     }
     oneFrame();
-  } else if (const int32_t autoX = KnobInt(element, "autofillerx", 0); autoX != 0) {
+  } else if (const int32_t autoX = ReadIntAttribute(element, "autofillerx", 0); autoX != 0) {
     if (reference != nullptr) frameHeight_ = H;
     if (autoX == 2) {
       fillerX_.push_back(0);
@@ -194,10 +173,10 @@ void YSkinnedKnob::ReadLook(const YXMLItem& element, YImageRegistry* registry) {
 
   corner_ = ReadPointAttribute(element, "corner", corner_);
 
-  unitsInside_ = static_cast<uint8_t>(KnobInt(element, "unitsinside", 0));
+  unitsInside_ = static_cast<uint8_t>(ReadIntAttribute(element, "unitsinside", 0));
   if (unitsInside_ != 0) {
-    unitsInsideWhenDragging_ = static_cast<uint8_t>(KnobInt(element, "unitsinsidewhendragging", 0));
-    unitsInsideDepth_ = static_cast<uint8_t>(KnobInt(element, "unitsinsidedepthwhennotdragging", 255));
+    unitsInsideWhenDragging_ = static_cast<uint8_t>(ReadIntAttribute(element, "unitsinsidewhendragging", 0));
+    unitsInsideDepth_ = static_cast<uint8_t>(ReadIntAttribute(element, "unitsinsidedepthwhennotdragging", 255));
     unitsInsideColor_ = ReadColorAttribute(element, "unitsinsidecolor", 0xFFFFFFFF);
     unitsInsideBgColor_ = ReadColorAttribute(element, "unitsinsidebgcolor", 0);
     unitsInsideBorder_ = ReadPointAttribute(element, "unitsinsideborder", {0, 0});
@@ -262,7 +241,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
 
   const double pi = std::numbers::pi;
   if (arcImages_.Count() > 0) {
-    const YChosenImages chosen = Choose(arcImages_, arcDisabledImages_, enabled, disabledAlpha);
+    const YSkinImages chosen = ChooseSkinImages(arcImages_, arcDisabledImages_, enabled, disabledAlpha);
     if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, true)) {
       const double span = 2.0 * pi - 2.0 * baseAngle_;
       double from = span * o + baseAngle_, to = span * v + baseAngle_;
@@ -279,7 +258,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
   }
 
   if (rotatedImages_.Count() > 0) {
-    const YChosenImages chosen = Choose(rotatedImages_, rotatedDisabledImages_, enabled, disabledAlpha);
+    const YSkinImages chosen = ChooseSkinImages(rotatedImages_, rotatedDisabledImages_, enabled, disabledAlpha);
     if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, true)) {
       drawer.RotatedBlt(whole, picture, {0, 0, picture->Width() - 1, picture->Height() - 1},
                         static_cast<float>((2.0 * baseAngle_ - 2.0 * pi) * v), imageAlpha(chosen.opacity),
@@ -288,7 +267,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
   }
 
   if (highlightImages_.Count() > 0 && std::fabs(o - v) >= 0.001) {
-    const YChosenImages chosen = Choose(highlightImages_, highlightDisabledImages_, enabled, disabledAlpha);
+    const YSkinImages chosen = ChooseSkinImages(highlightImages_, highlightDisabledImages_, enabled, disabledAlpha);
     const bool noCorner = corner_.x == 0 && corner_.y == 0;
     if (const YBitmap* picture = SelectImageVariant(*chosen.list, size.width, noCorner)) {
       const int32_t vw = picture->Width(), vh = picture->Height();
@@ -311,7 +290,7 @@ bool YSkinnedKnob::Paint(YDrawer& drawer) {
 }
 
 void YSkinnedKnob::PaintStrip(YDrawer& drawer, double v) {
-  const YChosenImages chosen = Choose(images_, disabledImages_, IsEnabled(), textStyle_.disabledAlpha);
+  const YSkinImages chosen = ChooseSkinImages(images_, disabledImages_, IsEnabled(), textStyle_.disabledAlpha);
   const YSize size = GetSize();
   YBitmap* picture = SelectImageVariant(*chosen.list, size.width, corner_.x == 0 && corner_.y == 0);
   if (picture == nullptr) return;

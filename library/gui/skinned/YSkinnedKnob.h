@@ -81,6 +81,10 @@ class YSkinnedKnob : public YDragControl {
   // Without "count" and "height" the frames are square; a class on the knob may clear it before
   // ReadLook.
   void SetSquareFrames(bool on) noexcept { squareFrames_ = on ? 1 : 0; }
+  // For classes that read their own frame layout or sample the strip (the switch's hit test).
+  void SetFrameHeight(int32_t height) noexcept { frameHeight_ = height; }
+  YImageVariantList& GetImageList() noexcept { return images_; }
+  bool UsesPaintState() const noexcept { return usePaintState_ != 0; }
 
  private:
   bool HasOwnLook() const noexcept;

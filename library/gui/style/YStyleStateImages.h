@@ -4,7 +4,7 @@
 // "borderx", "bordery", "contentoffsetx", "contentoffsety", "deflayoutborderx",
 // "deflayoutbordery"; switches such as "invertclicked").
 //
-//   YStyleStateImages images;                      // empty images, every number 0
+//   YStyleStateImages images;                      // no entries, every number 0
 //   images.alphas[YStyleStateImages::kClicked] = 200;
 //
 // GUI thread only, like every style.
@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "gui/style/YStyleElement.h"
+#include "gui/style/YStyleImageEntry.h"
 
 class YStyleStateImages {
  public:
@@ -21,15 +21,13 @@ class YStyleStateImages {
   static constexpr int32_t kFlagCount = 4;
   static constexpr uint8_t kInvertClicked = 0;  // index into flags
 
-  // Every image empty and owned by this record. The images' own destructors clear their arrays,
-  // so a failure part-way leaves nothing behind.
-  YStyleStateImages() noexcept {
-    for (YStyleImage& image : images) image.SetOwner(this);
-  }
+  // Every state's entries empty. The arrays own their entries, so a failure part-way leaves nothing
+  // behind.
+  YStyleStateImages() noexcept = default;
   YStyleStateImages(const YStyleStateImages&) = delete;
   YStyleStateImages& operator=(const YStyleStateImages&) = delete;
 
-  YStyleImage images[kStateCount];
+  YStyleImageArray images[kStateCount];
   uint8_t alphas[kStateCount] = {};
   int32_t borderX = 0;
   int32_t borderY = 0;

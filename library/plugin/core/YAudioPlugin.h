@@ -1663,6 +1663,9 @@ class alignas(4096) YAudioPlugin : public YAudioPluginBase, public YMIDIProcesso
   bool resetOnPreset = false;
   // "resizable": the GUI builder lets the user resize the editor.
   bool resizableEditor = true;
+  // The editor's build guard: 0 idle, 1 while the GUI builder runs; the builder takes it by
+  // compare-and-exchange from 0 to 1, so that a build started again from inside a build returns.
+  std::atomic<int32_t> buildFlag{0};
 
   // The module of the processor slot whose id is exactly id. Here: none, it throws "Module with id
   // {0} has not been found."; the modular host has slots.

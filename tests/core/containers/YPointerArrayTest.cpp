@@ -48,6 +48,23 @@ TEST_F(YPointerArrayTest, AppendsGrowCapacityByDoubling) {
   }
 }
 
+// The capacity before an insert is the smallest power of two above the count (0 gives 1, 2 gives
+// 4, 5 gives 8); the index is clamped to 0 .. count.
+TEST_F(YPointerArrayTest, InsertAtGrowsLikeAddAndClampsTheIndex) {
+  YPointerArray<CountedBase> array;
+  const struct {
+    int32_t index;
+    int value;
+    int32_t used;
+    int32_t capacity;
+  } steps[] = {{5, 0, 0, 1}, {-3, 1, 0, 2}, {1, 2, 1, 4}, {3, 3, 3, 4}, {2, 4, 2, 8}, {99, 5, 5, 8}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(array.InsertAt(step.index, new CountedElement(step.value)), step.used) << step.value;
+    EXPECT_EQ(array.Capacity(), step.capacity) << step.value;
+  }
+  EXPECT_EQ(Values(array), (std::vector<int>{1, 2, 4, 0, 3, 5}));
+}
+
 TEST_F(YPointerArrayTest, DeleteAtOutOfRangeThrowsAndChangesNothing) {
   YPointerArray<CountedBase> array;
   Fill(array, 3);

@@ -64,6 +64,15 @@ class YRecordingDrawer : public YDrawer {
     calls.push_back("StretchBlt " + Text(d) + " <- " + Text(sr) + Tail(alpha, mode));
     if (target_ != nullptr) target_->StretchBlt(d, s, sr, alpha, mode);
   }
+  // The placed form, its corners to two decimals, so a caller's choice between it and the rounded
+  // StretchBlt shows.
+  void StretchBltF(double left, double top, double right, double bottom, const YBitmap* s, const YRect& sr,
+                   uint8_t alpha, YDrawMode mode) override {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.2f,%.2f,%.2f,%.2f", left, top, right, bottom);
+    calls.push_back("StretchBltF " + std::string(buffer) + " <- " + Text(sr) + Tail(alpha, mode));
+    if (target_ != nullptr) target_->StretchBltF(left, top, right, bottom, s, sr, alpha, mode);
+  }
   void StretchBltH(const YRect& d, const YBitmap* s, const YRect& sr, uint8_t alpha, YDrawMode mode) override {
     calls.push_back("StretchBltH " + Text(d) + " <- " + Text(sr) + Tail(alpha, mode));
     if (target_ != nullptr) target_->StretchBltH(d, s, sr, alpha, mode);

@@ -169,8 +169,8 @@ TEST_F(YGraphEditorTest, FlagsDecideWhoIsPaintedAskedAndHelped) {
 
   e.InvalidateSelf();
   window.Tick();
-  // On-top objects come after all the others.
-  EXPECT_EQ(Calls(log, ".Paint"), (Log{"shown", "live", "top"}));
+  // From the last to the first, so the first ends uppermost; on-top objects after all the others.
+  EXPECT_EQ(Calls(log, ".Paint"), (Log{"live", "shown", "top"}));
 
   log.clear();
   window.Press(150, 100);
@@ -183,7 +183,10 @@ TEST_F(YGraphEditorTest, FlagsDecideWhoIsPaintedAskedAndHelped) {
   YXMLItem help(YString("help"));
   e.GetHelp(help);
   EXPECT_EQ(Calls(log, ".GetHelp"), (Log{"top", "shown", "live"}));
-  EXPECT_EQ(help.GetSubitemCount(), 3);
+  // The four zoom-bar paragraphs; the objects' sections go into "info" in list order.
+  EXPECT_EQ(help.GetSubitemCount(), 4);
+  EXPECT_EQ(help.GetAttributeText(YHashedName(YString("info")), YString()).ToUTF8(),
+            "<header1>top</header1><header1>shown</header1><header1>live</header1>");
 
   // Every object still hears of the view, the reset and the state.
   log.clear();
@@ -445,7 +448,7 @@ TEST_F(YGraphEditorTest, PainterTableGoesBeforeTheObjectsOwnSlots) {
   YStyleCursor* cursor = nullptr;
   e.GetCursorKind({10, 10}, cursor);
   YGraphEditor::RegisterPainter(typeid(YForeign), nullptr);
-  EXPECT_EQ(Calls(log, ".Paint"), (Log{"table", "plain"}));
+  EXPECT_EQ(Calls(log, ".Paint"), (Log{"plain", "table"}));
   EXPECT_TRUE(Calls(log, ".HandleEvent").empty());
   // The table's entry without a cursor query lets the object's own answer, then the next object's.
   EXPECT_EQ(Calls(log, ".GetCursorKind"), (Log{"foreign", "plain"}));

@@ -10,7 +10,7 @@
 #include "core/text/YFormat.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/text/YEdit.h"
-#include "gui/controls/entry/YEditDialog.h"
+#include "gui/dialogs/YEditDialog.h"
 #include "gui/controls/entry/YNoteToFrequencyControl.h"
 
 namespace {

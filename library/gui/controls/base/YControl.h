@@ -692,6 +692,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual YSize AdjustWindowSize(YSize proposed) { return proposed; }
   // The frameless border's grip in style units (an unsigned byte; 24 after construction).
   virtual int32_t GetResizingBorderSize() const { return resizingBorderSize_; }
+  // True when GetResizingBorderSize already answers in window pixels (a zooming editor scales it by
+  // its content): the grip then does not go through the style's ScaleX again.
+  virtual bool IsResizingBorderInWindowPixels() const { return false; }
   void SetResizingBorderSize(uint8_t size) noexcept { resizingBorderSize_ = size; }
 
  private:
@@ -1006,7 +1009,7 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // Closes a visible window at once, owned windows first; the owner is activated, Closed posted.
   void CloseNow();
   // Posts Closed (the callbacks run at the next deferred flush, not inside the close).
-  void NotifyClosed();
+  virtual void NotifyClosed();
   // Destroys the native window and leaves the window manager's and the owner's lists (OwnerWindow
   // keeps its value); nothing without NativeWindow.
   void UnregisterWindow();

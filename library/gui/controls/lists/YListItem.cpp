@@ -77,11 +77,22 @@ bool YListItemStore::MoveItem(int32_t from, int32_t to) {
 
 // ---- YPlainListItem ----
 
+YPlainListItem::YPlainListItem() {
+  SetHasCheckBox(true);
+  // Edit makes the caption: new, and this row's alone (a shared one would be copied first).
+  YCaption& caption = caption_.Edit();
+  caption.SetAlignment(caption.GetAlignment() | kTextAlignSingleLine);
+  caption.SetBoxAlignment(kRowCaptionBox);
+}
+
 YPlainListItem::YPlainListItem(YCaptionRef caption, const YString& id) : caption_(std::move(caption)), id_(id) {
   SetHasCheckBox(true);
 }
 
-YPlainListItem::~YPlainListItem() { SetUserValue(nullptr, YObjectKind::Borrowed); }
+YPlainListItem::~YPlainListItem() {
+  SetUserValue(nullptr, YObjectKind::Borrowed);
+  SetSecondUserValue(nullptr, YObjectKind::Borrowed);
+}
 
 YCaptionRef YPlainListItem::GetCaption(YListBox&, uint32_t) { return caption_; }
 
@@ -89,6 +100,12 @@ void YPlainListItem::SetUserValue(YTaggedObject* value, YObjectKind kind) noexce
   if (userKind_ == YObjectKind::Owned && userValue_ != value) delete userValue_;
   userValue_ = value;
   userKind_ = kind;
+}
+
+void YPlainListItem::SetSecondUserValue(YTaggedObject* value, YObjectKind kind) noexcept {
+  if (secondKind_ == YObjectKind::Owned && secondValue_ != value) delete secondValue_;
+  secondValue_ = value;
+  secondKind_ = kind;
 }
 
 void YPlainListItem::ReadProperties(YXMLItem& element) {

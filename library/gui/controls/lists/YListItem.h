@@ -106,10 +106,18 @@ class YListItemStore : public YListItemSource {
   bool owns_;
 };
 
-// The plain row: a caption, a user value and an id; unchecked, enabled, not selected, with a check box.
+// The plain row: a caption, two user values, two numbers and an id; unchecked, enabled, not
+// selected, with a check box.
 class YPlainListItem : public YListItem {
  public:
-  explicit YPlainListItem(YCaptionRef caption = YCaptionRef(), const YString& id = YString());
+  // The box alignment of a row's own caption: "left,center".
+  static constexpr uint8_t kRowCaptionBox = 1;
+
+  // A row of its own caption: new, laid out on one line, left and vertically centred (what the
+  // list box's "item" reader and the preset lists fill in). Throws std::bad_alloc.
+  YPlainListItem();
+  // A row showing caption (shared with the caller; null: none).
+  explicit YPlainListItem(YCaptionRef caption, const YString& id = YString());
   ~YPlainListItem() override;
 
   YCaptionRef GetCaption(YListBox& list, uint32_t state) override;
@@ -121,6 +129,12 @@ class YPlainListItem : public YListItem {
   // when replaced.
   void SetUserValue(YTaggedObject* value, YObjectKind kind) noexcept;
   YTaggedObject* GetUserValue() const noexcept { return userValue_; }
+  // A second object, owned or not like the first.
+  void SetSecondUserValue(YTaggedObject* value, YObjectKind kind) noexcept;
+  YTaggedObject* GetSecondUserValue() const noexcept { return secondValue_; }
+  // Two numbers of the list's own (index 0 or 1; 0 until set).
+  int32_t GetUserNumber(int32_t index) const noexcept { return numbers_[index & 1]; }
+  void SetUserNumber(int32_t index, int32_t number) noexcept { numbers_[index & 1] = number; }
 
   // The caption's attributes (its own copy first), then "check", "hascheckbox", "enabled",
   // "selected" and "id"; absent keys leave the row as it is.
@@ -130,5 +144,8 @@ class YPlainListItem : public YListItem {
   YCaptionRef caption_;
   YObjectKind userKind_ = YObjectKind::Borrowed;
   YTaggedObject* userValue_ = nullptr;
+  YObjectKind secondKind_ = YObjectKind::Borrowed;
+  YTaggedObject* secondValue_ = nullptr;
+  int32_t numbers_[2] = {0, 0};
   YString id_;
 };

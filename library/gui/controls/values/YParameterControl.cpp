@@ -11,7 +11,7 @@
 #include "core/system/YInputEvent.h"
 #include "core/system/YPrompts.h"
 #include "gui/controls/base/YControlEvents.h"
-#include "gui/controls/entry/YEditDialog.h"
+#include "gui/dialogs/YEditDialog.h"
 #include "gui/controls/windows/YModalMarkerGuard.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/style/YStyle.h"

@@ -222,6 +222,16 @@ void YZoomer::ScrollSteps(int32_t count, bool notify) {
   }
 }
 
+void YZoomer::SetPageValue(const YValueLink<double>& value, bool notify) {
+  const bool rebinds = value.IsBound();
+  if (page_.Receive(value) || rebinds) ApplyRange(notify);
+}
+
+void YZoomer::SetPositionValue(const YValueLink<double>& value, bool notify) {
+  const bool rebinds = value.IsBound();
+  if (position_.Receive(value) || rebinds) ApplyRange(notify);
+}
+
 void YZoomer::BindLock(const YBoolRef& link, bool notify) {
   if (lock_.Receive(link)) ApplyRange(notify);
   if (zoomLock_ != nullptr) {

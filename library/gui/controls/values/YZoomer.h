@@ -72,6 +72,11 @@ class YZoomer : public YControl {
   // Clamps page and position, publishes them to the scroll bar, enables the buttons; with notify
   // Changed runs at once.
   void ApplyRange(bool notify);
+  // The page or the position from a value link (YValueLink::Receive): a value of its own is copied
+  // into the variable in force and the range applied (ApplyRange(notify)) only when the number
+  // changed; a bound one rebinds the bar to its variable and always applies the range.
+  void SetPageValue(const YValueLink<double>& value, bool notify);
+  void SetPositionValue(const YValueLink<double>& value, bool notify);
 
   // ---- zooming ----
   double GetZoomFactor() const noexcept { return zoomFactor_; }

@@ -17,7 +17,8 @@ uint8_t YControl::HitTestWindowBorder(YPoint point) {
   const YSize extent = GetEffectiveExtent();
   const int64_t dx = std::min<int64_t>(point.x, int64_t{extent.width} - point.x);
   const int64_t dy = std::min<int64_t>(point.y, int64_t{extent.height} - point.y);
-  int64_t grip = GetLayoutStyle().ScaleX(GetResizingBorderSize());
+  const int32_t border = GetResizingBorderSize();
+  int64_t grip = IsResizingBorderInWindowPixels() ? border : GetLayoutStyle().ScaleX(border);
   // The full grip only in the corner squares: along an edge it would cover too much of the content.
   if (dx > grip || dy > grip) grip /= 4;
   const bool embedded = HasFlag(YControlFlag::EmbeddedInHost);

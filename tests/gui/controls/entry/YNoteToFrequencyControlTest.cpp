@@ -12,7 +12,7 @@
 #include "gui/controls/buttons/YButton.h"
 #include "gui/controls/values/YDragControl.h"
 #include "gui/controls/text/YEdit.h"
-#include "gui/controls/entry/YEditDialog.h"
+#include "gui/dialogs/YEditDialog.h"
 #include "gui/controls/captions/YLabel.h"
 #include "gui/controls/entry/YNoteToFrequencyControl.h"
 #include "gui/controls/panels/YPanel.h"

@@ -42,6 +42,56 @@ TEST(YListItemTest, TheRowStateComposesCheckEnabledSelectedAndTheBox) {
   EXPECT_EQ(row.GetId().ToUTF8(), "bass");
 }
 
+// A tagged object that says when it goes.
+class YCountedValue : public YTaggedObject {
+ public:
+  explicit YCountedValue(int32_t& gone) : gone_(gone) {}
+  ~YCountedValue() override { ++gone_; }
+
+ private:
+  int32_t& gone_;
+};
+
+TEST(YListItemTest, ANewRowHasItsOwnSingleLineCaptionLeftAndCentred) {
+  YPlainListItem row;
+  EXPECT_TRUE(row.IsEnabled());
+  EXPECT_FALSE(row.IsSelected());
+  EXPECT_EQ(row.GetCheck(), 0);
+  EXPECT_TRUE(row.HasCheckBox());
+  const YCaptionRef& caption = row.GetOwnCaption();
+  ASSERT_FALSE(caption.IsNull());
+  EXPECT_EQ(caption.UseCount(), 1);
+  EXPECT_EQ(caption.Get().GetAlignment(), kTextAlignVCenter | kTextAlignSingleLine);  // added to the default
+  EXPECT_EQ(caption.Get().GetBoxAlignment(), 1);  // "left,center"
+  EXPECT_TRUE(caption.GetText().IsEmpty());
+  EXPECT_TRUE(row.GetId().IsEmpty());
+  EXPECT_EQ(row.GetSecondUserValue(), nullptr);
+  EXPECT_EQ(row.GetUserNumber(0), 0);
+  EXPECT_EQ(row.GetUserNumber(1), 0);
+
+  // Reading an item keeps the row's layout: the caption is still its own, in place.
+  YXMLItem element(YString("item"));
+  element.SetAttribute(YHashedName(YString("text")), YVariant(YString("Bass")));
+  row.ReadProperties(element);
+  EXPECT_EQ(row.GetOwnCaption().GetText().ToUTF8(), "Bass");
+  EXPECT_EQ(row.GetOwnCaption().Get().GetAlignment() & kTextAlignSingleLine, kTextAlignSingleLine);
+
+  // A caption handed in is shared, as it was given; both attachments own what they are told to.
+  const YCaptionRef given(YString("Mid"), kTextAlignCenter);
+  int32_t gone = 0;
+  {
+    YPlainListItem shared(given);
+    EXPECT_EQ(given.UseCount(), 2);
+    EXPECT_EQ(shared.GetOwnCaption().Get().GetBoxAlignment(), kCaptionBoxWhole);
+    shared.SetUserValue(new YCountedValue(gone), YObjectKind::Owned);
+    shared.SetSecondUserValue(new YCountedValue(gone), YObjectKind::Owned);
+    shared.SetSecondUserValue(new YCountedValue(gone), YObjectKind::Owned);  // replaces: the first goes
+    EXPECT_EQ(gone, 1);
+  }
+  EXPECT_EQ(gone, 3);
+  EXPECT_EQ(given.UseCount(), 1);
+}
+
 TEST(YListItemStoreTest, MovesClampBothIndexesAndOwnedRowsGoFirstToLast) {
   std::vector<std::string> gone;
   {

@@ -12,7 +12,7 @@
 #include "gui/controls/YControlTestSupport.h"
 #include "gui/controls/text/YEdit.h"
 #include "gui/controls/captions/YLabel.h"
-#include "gui/controls/entry/YEditDialog.h"
+#include "gui/dialogs/YEditDialog.h"
 #include "gui/controls/values/YParameterControl.h"
 #include "gui/controls/menus/YPopupMenu.h"
 #include "gui/kit/YControlTestWindow.h"

@@ -180,7 +180,9 @@ TEST_F(YXYPadTest, ShiftClickOpensTheEntryInsteadOfADrag) {
   window.Press(UpperLeft().x, UpperLeft().y, YMouseButton::Left, kPadShift);
   EXPECT_EQ(pad->GetStateA() & YXYPad::kDragging, 0);
   window.Release(UpperLeft().x, UpperLeft().y, YMouseButton::Left, kPadShift);
-  EXPECT_NE(pad->GetValueEntryDialog(), nullptr);
+  ASSERT_NE(pad->GetValueEntryDialog(), nullptr);
+  // The entry dialog opens next to the pad and may cover it: closed, so the next press reaches the pad.
+  pad->GetValueEntryDialog()->CloseWindowTree();
   pad->SetParameterFlags(pad->GetParameterFlags() & ~YParameterControl::kTextEntry);
   YControlTestWindow::Advance(1000);
   window.Press(UpperLeft().x, UpperLeft().y, YMouseButton::Left, kPadShift);

@@ -288,6 +288,30 @@ TEST_F(YZoomerTest, ChangeEventsRunOnlyWithNotification) {
   EXPECT_EQ(changes.Deferred(), 0);
 }
 
+TEST_F(YZoomerTest, ValueLinksCopyOwnNumbersAndRebindToSharedOnes) {
+  YZoomer& z = Make(0.0, 1.0, 0.1);
+  YChangeProbe changes(z);
+  z.SetPageValue(YValueLink<double>::Assign(0.5), true);
+  EXPECT_DOUBLE_EQ(z.GetPage(), 0.5);
+  EXPECT_EQ(changes.Immediate(), 1);
+  z.SetPageValue(YValueLink<double>::Assign(0.5), true);  // the same number: no range applied
+  EXPECT_EQ(changes.Immediate(), 1);
+  z.SetPositionValue(YValueLink<double>::Assign(0.8), true);  // applying clamps it to 1 - page
+  EXPECT_DOUBLE_EQ(z.GetPosition(), 0.5);
+  EXPECT_EQ(changes.Immediate(), 2);
+
+  double shared = 0.25;
+  z.SetPositionValue(YValueLink<double>::Bind(shared), false);
+  EXPECT_EQ(z.PositionLink().GetBinding(), &shared);
+  EXPECT_DOUBLE_EQ(z.GetPosition(), 0.25);
+  EXPECT_EQ(changes.Immediate(), 2);
+  // Bound again to the same variable: the range is still applied (clamping what the owner wrote).
+  shared = 0.9;
+  z.SetPositionValue(YValueLink<double>::Bind(shared), true);
+  EXPECT_DOUBLE_EQ(shared, 0.5);
+  EXPECT_EQ(changes.Immediate(), 3);
+}
+
 TEST_F(YZoomerTest, StateKeepsTheRangeAndIgnoresWhatIsMissingOrNotFinite) {
   YZoomer& z = Make(0.0, 100.0, 1.0);
   z.SetRange(0.0, 100.0, 30.0, 20.0, false);

@@ -1,4 +1,4 @@
-#include "gui/style/YStyleElement.h"
+#include "gui/style/YStyleState.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,14 @@ class YRuleStyle : public YStyle {
   int32_t physical = 0;
 };
 
-TEST(YStyleElementTest, TheBaseStyleAnswersTheBrightBackgroundMetrics) {
+TEST(YStyleStateTest, TheBaseStyleAnswersTheBrightBackgroundMetrics) {
   YStyle style;
   EXPECT_EQ(style.GetMetric(YStyle::kMetricAutoColorInvertLimit), 128);
   EXPECT_EQ(style.GetMetric(YStyle::kMetricAutoColorInvertPhysical), 255);
   EXPECT_EQ(style.GetMetric(16), 0);
 }
 
-TEST(YStyleElementTest, TheBrightBackgroundFlagFollowsTheElementsMode) {
+TEST(YStyleStateTest, TheBrightBackgroundFlagFollowsTheStatesInversion) {
   YWindowsModule module;
   YRuleStyle style;
   module.SetGlobalStyle(&style);
@@ -60,31 +60,51 @@ TEST(YStyleElementTest, TheBrightBackgroundFlagFollowsTheElementsMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    YStyleElement element;
-    element.brightBackgroundMode = c.mode;
-    element.colors[0] = c.colour;
+    YStyleState state;
+    state.shape.inversion = c.mode;
+    state.shape.color = c.colour;
     style.physical = c.physical;
     window.SetFlag(YControlFlag::BrightBackground, c.parentBright);
     c.control->SetFlag(YControlFlag::BrightBackground, c.before);
-    EXPECT_EQ(UpdateBrightBackgroundFlag(element, *c.control), c.result);
+    EXPECT_EQ(UpdateBrightBackgroundFlag(state, *c.control), c.result);
     EXPECT_EQ(c.control->HasFlag(YControlFlag::BrightBackground), c.after);
   }
 }
 
-TEST(YStyleElementTest, AStateImageRecordStartsEmptyAndZeroed) {
+TEST(YStyleStateTest, AStateImageRecordStartsEmptyAndZeroed) {
   YStyleStateImages record;
-  for (const YStyleImage& image : record.images) {
-    EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(image.GetOwner(), &record);
+  for (const YStyleImageArray& images : record.images) {
+    EXPECT_EQ(images.Count(), 0);
+    EXPECT_EQ(images.Capacity(), 0);
   }
   for (uint8_t alpha : record.alphas) EXPECT_EQ(alpha, 0);
   for (uint8_t flag : record.flags) EXPECT_EQ(flag, 0);
   EXPECT_EQ(record.borderX | record.borderY | record.contentOffsetX | record.contentOffsetY |
                 record.defaultLayoutBorderX | record.defaultLayoutBorderY,
             0);
-  record.images[YStyleStateImages::kClicked].GetImages().push_back(std::make_unique<YBitmap>());
-  ClearStyleImageArray(record.images[YStyleStateImages::kClicked]);
-  EXPECT_TRUE(record.images[YStyleStateImages::kClicked].IsEmpty());
+  record.images[YStyleStateImages::kClicked].Add(new YStyleImageEntry);
+  ClearStyleImageArray(record.images[YStyleStateImages::kClicked], false, true);
+  EXPECT_EQ(record.images[YStyleStateImages::kClicked].Count(), 0);
+  EXPECT_EQ(record.images[YStyleStateImages::kClicked].Items(), nullptr);
+}
+
+// Mode 3 judges the colour as painted on this control: a dark fill pulled fully towards a white
+// background counts as bright.
+TEST(YStyleStateTest, TheAutomaticModeJudgesTheColourRecolouredByTheBackground) {
+  YStyleState state;
+  state.shape.inversion = kStyleInvertedAutomatic;
+  state.shape.color = 0xFF202020;
+  state.colorization.backgroundAmount = 255;
+  state.colorization.brightness = 0;  // hue and saturation of white: grey, value kept
+  YControl control;
+  control.SetFlag(YControlFlag::BrightBackground, false);
+  UpdateBrightBackgroundFlag(state, control);
+  EXPECT_FALSE(control.HasFlag(YControlFlag::BrightBackground));
+  state.colorization.brightness = 1;  // full brightness towards white
+  control.SetBackgroundColor(0xFFFFFFFF);
+  UpdateBrightBackgroundFlag(state, control);
+  EXPECT_TRUE(control.HasFlag(YControlFlag::BrightBackground));
+  EXPECT_EQ(state.GetColorForControl(0, control), 0xFF202020u);  // untinted
 }
 
 }  // namespace

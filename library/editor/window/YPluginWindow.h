@@ -1,0 +1,102 @@
+// YPluginWindow: the root control of a product's editor. It shows the background picture, holds
+// the controls the GUI builder places on it with their rectangles in background pixels, and places
+// and scales them again on every appearance update, so that the whole editor zooms as one picture.
+//
+//   auto* window = new YPluginWindow(owner, title, &plugin, false);
+//   LoadSkinImage(window->background, YString("plugin"), &plugin.GetImageRegistry(), neutral, {});
+//   window->AddPlacement(knob, &knob->lookScaleStorage, {x, y, x + w - 1, y + h - 1});
+//   window->ApplyInitialSize();   // the builder's last step of the first build
+//
+// Embedded (the fourth argument), the window fits its content into the area its parent gives it
+// instead of sizing itself from the background, and takes no menu or GUI-switch callbacks.
+//
+// The window owns the background variants (entries of the plug-in's registry are only referred to)
+// and the placement array; the placed controls are its children. GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/image/YImageVariantList.h"
+#include "core/threads/YEvent.h"
+#include "gui/controls/windows/YPluginWindowBase.h"
+
+class YAudioPlugin;
+
+// One control the builder placed: its rectangle in background pixels (inclusive) and, when it has
+// one, its look scale (two doubles inside the control), which every placement sets.
+struct YControlPlacement {
+  YControl* control;   // a child of the window, not owned here
+  YPointF* lookScale;  // or null
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+class YPluginWindow : public YPluginWindowBase {
+ public:
+  YPluginWindow(YControl* parent, const YString& title, YAudioPlugin* plugin, bool embedded);
+  // Releases every MultiParameter's editor attachments first: their controls go with the window.
+  ~YPluginWindow() override;
+
+  YAudioPlugin* GetAudioPlugin() const noexcept { return audioPlugin_; }
+  bool IsEmbedded() const noexcept { return embedded_; }
+
+  // Appends a placement (one at a time, in creation order).
+  void AddPlacement(YControl* control, YPointF* lookScale, const YRect& rectangle);
+  int32_t GetPlacementCount() const noexcept { return placementCount_; }
+  const YControlPlacement& GetPlacement(int32_t index) const noexcept { return placements_[index]; }
+  // Forgets every placement (the controls stay).
+  void ClearPlacements() noexcept { placementCount_ = 0; }
+
+  // The builder's choice on a window's first build: with the scale still 0, scale = half the DPI
+  // factor of the window's monitor. True when it was 0 (the initial size is then to be applied).
+  bool EnsureScale();
+  // The builder's last step of the first build of a window that is not embedded and whose plug-in
+  // is resizable: the natural size (background x scale), or a stored editor size fitted to the work
+  // area and the background's aspect, x the GUI scale; the minimum half the natural size.
+  void ApplyInitialSize();
+  // The full-size background's size (0 x 0 without a variant).
+  YSize GetBackgroundSize() const noexcept;
+  // The GUI scale: the scale of the style the window's window is shown in (1 without a style).
+  double GetGUIScale();
+
+  // ---- overrides ----
+  void PerformLayout() noexcept override;
+  uint8_t GetResizableAxes() override { return 3; }
+  void UpdateAppearance() override;
+  void PaintContent(YDrawer& drawer) override;
+  // A size the user drags kept to the background's aspect: a background taller than wide keeps the
+  // requested height, any other the width. Without a background the size is unchanged.
+  YSize AdjustWindowSize(YSize proposed) override;
+  // The border in window pixels: the base's border (background pixels) x the content scale.
+  int32_t GetResizingBorderSize() const override;
+  bool IsResizingBorderInWindowPixels() const override { return true; }
+
+  YPointF GetScale() const noexcept { return scale_; }
+  void SetScale(YPointF scale) noexcept { scale_ = scale; }
+  YPointF GetContentScale() const noexcept { return contentScale_; }
+  const YRect& GetContentRect() const noexcept { return contentRect_; }
+
+  // The size variants of the background, smallest first; the last is the full-size picture.
+  YImageVariantList background;
+  int32_t bottomStretch = 0;  // "BottomStretch": bottom rows stretched over extra height
+  int32_t height = 0;         // "Height": design height of the embedded content (0: the background's)
+  YColor bottomFill = 0;      // "BottomColor": fills the window around the content
+  bool allowEnlarging = true;  // "AllowEnlarging"
+  bool allowCentering = true;  // "AllowCentering"; the builder sets it from the layout
+  // Fired by the "gui" command button; its callback switches the GUI variant.
+  YEvent<YControlArgs> guiSwitchEvent;
+
+ private:
+  void GrowPlacements();
+
+  YAudioPlugin* audioPlugin_;
+  bool embedded_;
+  YControlPlacement* placements_ = nullptr;  // 32-byte aligned
+  int32_t placementCount_ = 0;
+  int32_t placementCapacity_ = 0;
+  YPointF scale_{0.0, 0.0};
+  YPointF contentScale_{1.0, 1.0};
+  YRect contentRect_{0, 0, -1, -1};
+};
