@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The layer guard. The libraries are stacked platform < core < dsp < model < gui < plugin < modules
-# < editor and product, with analysis above dsp and model and the host adapters (vst2, vst3, aax)
-# above plugin. A layer may use the layers below it and nothing else: an include that points up or
-# sideways makes the stack a tangle in which no layer can be built, tested or replaced on its own.
+# The layer guard. The libraries are stacked platform < core < dsp < model < analysis < gui < plugin
+# < modules < editor and product, with the host adapters (vst2, vst3, aax) above plugin. A layer may
+# use the layers below it and nothing else: an include that points up or sideways makes the stack a
+# tangle in which no layer can be built, tested or replaced on its own.
 # The build already gives each library only the include roots of its own layer and the layers it
 # links, so such an include fails to compile; this guard names the offending lines plainly, also for
 # tests and benchmarks (which see more than one layer) and for folders that have no target yet.
@@ -68,7 +68,7 @@ declare -A below=(
   [core]="platform"
   [dsp]="core platform"
   [model]="dsp core platform"
-  [gui]="model dsp core platform"
+  [gui]="analysis model dsp core platform"
   [plugin]="analysis gui model dsp core platform"
   [modules]="plugin analysis gui model dsp core platform"
   [analysis]="model dsp core platform"

@@ -146,10 +146,11 @@ class YSpectrumGraph final : public YAnalyzerGraph {
   // Updated and drawn only while set.
   bool shown = false;
 
-  // The views' peak marks (positions and levels, few: inline) and the drawn curve's points.
+  // The views' peak marks (positions and levels, few: inline) and the drawn curve's points (one per
+  // pixel column, kept from paint to paint).
   YInlineArray<float, 32> peakPositions;
   YInlineArray<float, 32> peakLevels;
-  YAlignedArray<float> curvePoints;
+  YPointArray curvePoints;
 
  private:
   YAnalyzerSource* source_ = nullptr;

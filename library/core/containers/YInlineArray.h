@@ -69,7 +69,10 @@ class YInlineArray {
     const int32_t count = n < 0 ? 0 : n;
     if (count == count_) return;
     count_ = count;
-    SetCapacity(yarray_detail::ShrunkCapacity(count, N));
+    // An unchanged capacity keeps its block: a resize to the same size is still a heap call, and
+    // painters truncate their scratch arrays on every paint.
+    const int32_t wanted = yarray_detail::ShrunkCapacity(count, N);
+    if (wanted != capacity_) SetCapacity(wanted);
   }
 
   // Removes the element at index, the later ones moving down. With YShrink::Yes the capacity then

@@ -209,6 +209,25 @@ class YEventBase : public YEventReceiver, public YEventSource {
   virtual int32_t PendingCountUnlocked() const noexcept = 0;
   virtual void DropPendingUnlocked() noexcept = 0;
 
+  // Under the global lock: appends argument to pending and queues this event on queue, which it
+  // then remembers. A queue that cannot take the entry has the argument taken back out.
+  template <class Pending, class T>
+  void QueuePendingUnlocked(Pending& pending, const T& argument, YDeferredCallQueue* queue) {
+    const int32_t count = pending.Count();
+    // 1, 2, then powers of two: a single pending argument stays inside the event.
+    const int32_t needed = yarray_detail::GrownCapacity(count, pending.Capacity(), Pending::kGrowthThreshold);
+    if (needed != pending.Capacity()) pending.SetCapacity(needed);
+    pending[count] = argument;
+    pending.SetCount(count + 1);
+    try {
+      queue->Add(this);
+    } catch (...) {
+      pending.SetCount(count);
+      throw;
+    }
+    queue_ = queue;
+  }
+
   YCallbackList callbacks_;
   YDeferredCallQueue* queue_ = nullptr;  // under the global lock
 };
@@ -279,19 +298,7 @@ class YEvent final : public YTypedEvent<T> {
     YGlobalLockGuard hold;
     if (this->callbacks_.Count() == 0) return false;
     std::memcpy(static_cast<void*>(&argument), &queue, sizeof(queue));
-    const int32_t count = pending_.Count();
-    // 1, 2, then powers of two: a single pending argument stays inside the event.
-    const int32_t needed = yarray_detail::GrownCapacity(count, pending_.Capacity(), decltype(pending_)::kGrowthThreshold);
-    if (needed != pending_.Capacity()) pending_.SetCapacity(needed);
-    pending_[count] = argument;
-    pending_.SetCount(count + 1);
-    try {
-      queue->Add(this);
-    } catch (...) {
-      pending_.SetCount(count);
-      throw;
-    }
-    this->queue_ = queue;
+    this->QueuePendingUnlocked(pending_, argument, queue);
     return true;
   }
 

@@ -70,18 +70,7 @@ bool YEvent<YKeyRecord>::PostPendingEvent(YDeferredCallQueue* queue, YKeyRecord 
   if (callbacks_.Count() == 0) return false;
   record.dispatcher = queue;
   if (!MatchesUnlocked(record)) return false;
-  const int32_t count = pending_.Count();
-  const int32_t needed = yarray_detail::GrownCapacity(count, pending_.Capacity(), decltype(pending_)::kGrowthThreshold);
-  if (needed != pending_.Capacity()) pending_.SetCapacity(needed);
-  pending_[count] = record;
-  pending_.SetCount(count + 1);
-  try {
-    queue->Add(this);
-  } catch (...) {
-    pending_.SetCount(count);
-    throw;
-  }
-  queue_ = queue;
+  QueuePendingUnlocked(pending_, record, queue);
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/image/YBitmap.h"
 #include "core/image/YImageEntry.h"
+#include "editor/manual/YManualWriter.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/drawers/software/YBlitOperators.h"
 #include "gui/style/YStyle.h"
@@ -37,6 +38,8 @@ YSize ClientSizeOf(const YControl& control) noexcept {
 YPluginWindow::YPluginWindow(YControl* parent, const YString& title, YAudioPlugin* plugin, bool embedded)
     : YPluginWindowBase(parent, title, plugin), audioPlugin_(plugin), embedded_(embedded) {
   SetCaptionType(0);
+  // The caption panel's Ctrl+Shift click and the controls' sub-window export reach the manual.
+  InstallManualWriterHooks();
   // Not embedded, the settings menu and the GUI-variant switch join the menu callbacks and
   // guiSwitchEvent here (the commands' sources add them).
 }

@@ -21,6 +21,8 @@
 #include "gui/controls/windows/YPluginWindowBase.h"
 
 class YAudioPlugin;
+class YXMLItem;
+struct YParameterEventArgs;
 
 // One control the builder placed: its rectangle in background pixels (inclusive) and, when it has
 // one, its look scale (two doubles inside the control), which every placement sets.
@@ -41,6 +43,14 @@ class YPluginWindow : public YPluginWindowBase {
 
   YAudioPlugin* GetAudioPlugin() const noexcept { return audioPlugin_; }
   bool IsEmbedded() const noexcept { return embedded_; }
+
+  // The GUI builder (editor/builder/YPluginGUIBuilder.cpp): reads the layout description (layoutRoot,
+  // or the settings block's description tree when null), chooses the GUI variant, loads the
+  // background and creates, places and binds one control per "control" element through the
+  // creating steps of YPluginGUIBuilder.h. Returns at once while another build runs (the plug-in's
+  // build flag). The first failing element ends the build with "Error loading control ..." (the
+  // controls made so far stay); no background gives "Main image is not available.".
+  void YPluginGUIBuilder(const YXMLItem* layoutRoot);
 
   // Appends a placement (one at a time, in creation order).
   void AddPlacement(YControl* control, YPointF* lookScale, const YRect& rectangle);
@@ -90,6 +100,8 @@ class YPluginWindow : public YPluginWindowBase {
 
  private:
   void GrowPlacements();
+  // The bypass switch moved: the MultiParameters whose controls hide on bypass update them.
+  void OnBypassChanged(const YParameterEventArgs& args);
 
   YAudioPlugin* audioPlugin_;
   bool embedded_;

@@ -12,13 +12,6 @@
 #include "gui/controls/base/YControl.h"
 #include "gui/controls/base/YControlEvents.h"
 
-// The manual-export event's record: the first 8 bytes belong to the event queue.
-struct YManualExportArgs {
-  void* queue;
-  YControl* control;
-  YManualWriter* writer;
-};
-
 class YEventControl : public YControl {
  public:
   YEventControl(YControl* parent, const YString& name);

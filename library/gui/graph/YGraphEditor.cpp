@@ -12,6 +12,7 @@
 #include "gui/controls/values/YZoomer.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/graph/YGraphEditorPanel.h"
+#include "gui/graph/YStandardGraphPainters.h"
 #include "gui/layout/YCornerLayout.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YManualExportMode.h"
@@ -22,7 +23,11 @@ namespace {
 constexpr int32_t kGrabDistanceMetric = 8;
 
 std::unordered_map<std::type_index, const YGraphObjectPainter*>& Painters() {
-  static std::unordered_map<std::type_index, const YGraphObjectPainter*> painters;
+  static std::unordered_map<std::type_index, const YGraphObjectPainter*> painters = [] {
+    std::unordered_map<std::type_index, const YGraphObjectPainter*> standard;
+    for (const YGraphPainterEntry& entry : StandardGraphPainters()) standard.emplace(entry.kind, entry.painter);
+    return standard;
+  }();
   return painters;
 }
 
@@ -304,6 +309,11 @@ void YGraphEditor::SetGridPositions(std::vector<double> x, std::vector<double> y
 int32_t YGraphEditor::ScaleLength(int32_t length) const {
   const YStyle* style = GetStyle();
   return style != nullptr ? style->ScaleX(length) : length;
+}
+
+int32_t YGraphEditor::ScaleLengthY(int32_t length) const {
+  const YStyle* style = GetStyle();
+  return style != nullptr ? style->ScaleY(length) : length;
 }
 
 int32_t YGraphEditor::GetGrabDistance() const {

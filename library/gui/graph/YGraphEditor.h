@@ -245,6 +245,7 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   YString FormatReadout(double x, double y) const override { return pointFormatter_(*this, x, y); }
   void Invalidate() override { YControl::Invalidate(); }
   int32_t ScaleLength(int32_t length) const override;
+  int32_t ScaleLengthY(int32_t length) const override;
   int32_t GetGrabDistance() const override;
   YPoint SetCursorPos(YPoint target, YPoint current, bool touch) override;
   YRect GetFrameRect() const override { return frameRect_; }

@@ -564,6 +564,8 @@ bool YStyle::IsInverted(const YControl& control, uint8_t) const {
   return control.HasFlag(YControlFlag::Inverted) != control.HasFlag(YControlFlag::InvertColors);
 }
 
+YControl* YStyle::FindCaptionItemControl(YControl&, YBarButton&) { return nullptr; }
+
 void YStyle::SetPaintColor(int32_t number, YColor colour) noexcept {
   if (number >= 0 && number < kPaintColorCount) paintColors_[number] = colour;
 }

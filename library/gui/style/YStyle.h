@@ -32,6 +32,7 @@
 #include "gui/style/YStyleInterface.h"
 
 class YCheckBox;
+class YBarButton;
 class YControl;
 class YParameterControl;
 class YScrollBar;
@@ -168,6 +169,9 @@ class YStyle : public YStyleInterface {
   // True when control is drawn inverted: its Inverted flag exclusive-or its InvertColors switch.
   // The base does not look at state.
   virtual bool IsInverted(const YControl& control, uint8_t state) const;
+  // The control of control's title bar that shows item (the manual crops its picture from there);
+  // the base style draws no bar controls of its own and answers null.
+  virtual YControl* FindCaptionItemControl(YControl& control, YBarButton& item);
   static constexpr int32_t kPaintColorCount = 10;
   // Setting a number outside 0 to 9 changes nothing.
   void SetPaintColor(int32_t number, YColor colour) noexcept;

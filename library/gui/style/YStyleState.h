@@ -1,7 +1,9 @@
 // YStyleState: one paint state of a style state set: its image settings (the defaults of its
-// images), its shape, its image entries, the size of its first image and whether it was read.
-// FinishStyleState derives the sizes and the main-colour tint once the images are read;
-// ColorizeByBackground gives the shape's colours for a particular control.
+// images), its shape, its image entries, the size of its first image and whether it was read, and
+// the knob fields (value and arc-start sources, arc and rotation switches, base angle) that pick a
+// film-strip frame, an arc or a turn when it is painted. FinishStyleState derives the sizes and the
+// main-colour tint once the images are read; ColorizeByBackground gives the shape's colours for a
+// particular control; Paint draws the state (YStyleStatePaint.cpp).
 //
 //   YStyleState state;
 //   LoadStyleShape(state.shape, element, style, setShape);
@@ -10,8 +12,9 @@
 //   YColor fill = 0, outline = 0;
 //   YStyleState::ColorizeByBackground(state, control, fill, outline);
 //   UpdateBrightBackgroundFlag(state, control);   // by state.shape.inversion
+//   YStyleState::Paint(state, control, drawer, rect, 255, YStyleImageFit::kResizable);
 //
-// GUI thread only, like every style.
+// GUI thread only, like every style: painting fills the images' variant caches unlocked.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,13 @@
 #include "gui/style/YStyleShapeSettings.h"
 
 class YControl;
+class YDrawer;
 class YStyle;
+
+// How a state's image meets the rectangle it is painted into: fitted keeps the picture's aspect
+// and never enlarges it; resizable draws it as a nine-part image, a film-strip frame, an arc or a
+// turned picture, filling the rectangle.
+enum class YStyleImageFit : uint8_t { kFitted, kResizable };
 
 class YStyleState : public YStyleImageSettings {
  public:
@@ -39,10 +48,25 @@ class YStyleState : public YStyleImageSettings {
   static void ColorizeByBackground(const YStyleState& state, const YControl& control, YColor& colour,
                                    YColor& rectangleColour) noexcept;
 
+  // Paints state into rect (inclusive) of drawer at opacity (0..255): the first image meant for
+  // rect's size (a lone image always), recoloured towards control's background through the image's
+  // variant cache (the 32 most recently used backgrounds kept, plus the newest), drawn by fit and
+  // the knob fields, then the shape over it. Throws std::bad_alloc (a variant not made is not kept)
+  // and the drawer's failures.
+  static void Paint(YStyleState& state, const YControl& control, YDrawer& drawer, const YRect& rect, uint8_t opacity,
+                    YStyleImageFit fit);
+
   YStyleShapeSettings shape;
   YStyleImageArray images;
   YSize firstImageSize{};
   uint8_t loaded = 0;
+  // Knob fields, written by the knob loader: the value (0..1) that picks the film-strip frame, the
+  // arc's end or the turn, and the arc's start; null for a static look. Not owned.
+  const double* valueSource = nullptr;
+  const double* arcStartSource = nullptr;
+  uint8_t hasArc = 0;
+  uint8_t rotation = 0;
+  double baseAngle = 0.0;  // radians: value 0 lies at it, value 1 at 2 pi minus it
 };
 
 // After a state's images are read: the first image's size, the shape size raised to the last

@@ -16,6 +16,8 @@
 #include "core/system/YSystem.h"
 #include "core/text/YFormat.h"
 #include "gui/controls/base/YControl.h"
+#include "gui/controls/buttons/YButton.h"
+#include "gui/controls/captions/YBarButton.h"
 #include "gui/controls/captions/YCaptionPanel.h"
 #include "gui/system/YWindowSystem.h"
 #include "gui/system/YWindows.h"
@@ -200,6 +202,8 @@ void YTexturedStyle::Load(YWindowsModule* owner) {
 }
 
 // ---- scale variants ----
+
+YControl* YTexturedStyle::FindCaptionItemControl(YControl&, YBarButton& item) { return item.GetControl(); }
 
 YStyle* YTexturedStyle::GetStyleForWindow(YControl& window) noexcept {
   YWindowSystem* system = CurrentWindowSystem();

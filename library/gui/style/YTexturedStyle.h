@@ -41,6 +41,8 @@ class YTexturedStyle : public YStyle {
   // that scale, made now when there is none (its "Resize" the settings' times the window's scale
   // over the screen scale). A variant that cannot be built leaves this style for the window.
   YStyle* GetStyleForWindow(YControl& window) noexcept override;
+  // The button the bar made for item (YBarButton::GetControl), or null.
+  YControl* FindCaptionItemControl(YControl& control, YBarButton& item) override;
   // Nothing while the resources were supplied. Otherwise keeps a copy of settings and loads the
   // definition they name ("Style") from GetStylesFolder, falling back to "Neon", then to the first
   // ".ystyle" file listed there, then the first ".yrf"; then the base applies settings onto it.

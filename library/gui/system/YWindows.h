@@ -36,6 +36,12 @@ class YWindowsModule;
 class YXMLItem;
 
 // The argument of the tick event: the first 8 bytes belong to the event queue.
+// The manual capture event's record: the control whose window is about to be captured.
+struct YWindowsCaptureArgs {
+  void* queue;
+  YControl* control;
+};
+
 struct YWindowsTickArgs {
   void* queue;
   class YWindows* windows;
@@ -138,6 +144,9 @@ class YWindows : public YEventReceiver {
   // and clears it while the popup asks (YModalMarkerGuard).
   int32_t GetModalMarker() const noexcept { return modalMarker_; }
   void SetModalMarker(int32_t marker) noexcept { modalMarker_ = marker; }
+  // Executed at once by the manual writer with the control it documents, after the GUI was brought
+  // into its default state and before the window is painted for the capture.
+  YEvent<YWindowsCaptureArgs> ManualCapture;
   // The one drag of the process: the control it started from (null: none) and what it carries.
   YControl* GetDragSource() const noexcept { return dragSource_; }
   void SetDragSource(YControl* source) noexcept { dragSource_ = source; }

@@ -30,12 +30,13 @@ struct YStoreContext;
 
 class YEnvelope;
 
-// The argument of YEnvelope::PointsChanged: the changed point's index, negative for all points.
+// The argument of YEnvelope::PointsChanged: who changed the points (the envelope graph that edited
+// them, null for other callers) and the changed point's index, negative for all points.
 struct YEnvelopePointsChangedArgs {
   void* queue;  // reserved by YEvent
+  const void* sender;
   int32_t index;
   int32_t spare;
-  int64_t reserved;
 };
 
 // The argument of YEnvelope::PointEdited, posted by the point parameters after an edit.

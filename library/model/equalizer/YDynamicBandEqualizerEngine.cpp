@@ -312,7 +312,7 @@ void CreatePass(YDynamicBandEqualizer& eq, YAudioPluginBase& plugin, const YStri
   marker.SetName(YString(texts.label));
   marker.labelPosition = 0;
   marker.labelSide = texts.side;
-  marker.lineWidthFromStyle = true;
+  marker.thickLine = true;
   marker.SetFlags(static_cast<uint8_t>(marker.GetFlags() | YFrequencyMarker::kPassMarkerFlag));
   eq.updatePending.store(true);
 }

@@ -116,9 +116,26 @@ void YEqEditorGraph::LoadState(YXMLItem& item) { bands_.Store(YStoreContext{0, &
 
 // ---- what the painting uses ----
 
+namespace {
+
+int32_t LimitLength(int32_t length) noexcept { return std::clamp(length, 0, YEqEditorGraph::kLengthLimit); }
+
+// BaseRadius plus a margin, scaled; a radius near the int32 limit must not overflow the sum.
+int32_t ScaledRadius(const YGraphSurface& surface, int32_t radius, int32_t margin) {
+  const int32_t base = std::clamp(radius, -YEqEditorGraph::kLengthLimit, YEqEditorGraph::kLengthLimit);
+  return LimitLength(surface.ScaleLength(base + margin));
+}
+
+}  // namespace
+
 YEqEditorGraph::Lengths YEqEditorGraph::GetLengths(const YGraphSurface& surface) const {
-  return {surface.ScaleLength(BaseRadius), surface.ScaleLength(BaseRadius + 10), surface.ScaleLength(BaseRadius + 50),
-          surface.ScaleLength(3) / 2, surface.ScaleLength(6) / 2};
+  return {ScaledRadius(surface, BaseRadius, 0), ScaledRadius(surface, BaseRadius, 10),
+          ScaledRadius(surface, BaseRadius, 50), LimitLength(surface.ScaleLength(3)) / 2,
+          LimitLength(surface.ScaleLength(6)) / 2};
+}
+
+int32_t YEqEditorGraph::GetRingRadius(const YGraphSurface& surface) const {
+  return LimitLength(LimitLength(surface.ScaleLength(8)) + LimitLength(PointRadius));
 }
 
 YPoint YEqEditorGraph::PaintPosition(const YEqualizerBand& band) const noexcept {

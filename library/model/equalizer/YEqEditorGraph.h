@@ -24,6 +24,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "core/image/YAlphaMask.h"
 #include "core/image/YRect.h"
 #include "core/system/YColorConversion.h"
 #include "core/system/YInputEvent.h"
@@ -130,6 +131,9 @@ class YEqEditorGraph : public YGraphObject {
     int32_t barHalf;
     int32_t markHalf;
   };
+  // Every length is clamped to kLengthLimit: a damaged style scale must not give a ring mask of
+  // gigabytes, and the hit tests read the same clamped values.
+  static constexpr int32_t kLengthLimit = 4096;
   Lengths GetLengths(const YGraphSurface& surface) const;
   // The paint's first step: PointRadius, which the hit tests use until the next paint, becomes the
   // scaled BaseRadius; returns the lengths.
@@ -165,8 +169,8 @@ class YEqEditorGraph : public YGraphObject {
     return (styleColor3 & 0xFFFFFFu) | ((((styleColor3 >> 24) * 50 + 50) >> 8) << 24);
   }
   YRect GetSelectionPixels() const noexcept;
-  // The selection ring's outer radius P (the style's 8 plus the point radius).
-  int32_t GetRingRadius(const YGraphSurface& surface) const { return surface.ScaleLength(8) + PointRadius; }
+  // The selection ring's outer radius P (the style's 8 plus the point radius), at most kLengthLimit.
+  int32_t GetRingRadius(const YGraphSurface& surface) const;
 
   // Where a band's handles lie (x of width handles, y of dynamic-gain handles), and their bar and
   // end-mark rectangles; count 0, 1 or 2.
@@ -216,6 +220,9 @@ class YEqEditorGraph : public YGraphObject {
   int32_t* CurrentBandOut = nullptr;  // not owned
   bool* WidthDragOut = nullptr;       // not owned
   YLockable* Lock = nullptr;          // not owned; copied from the equalizer by every update
+  // The selection ring of the last paint's size, kept so that a paint only draws it; the painting
+  // rebuilds it when the ring's size changes.
+  YAlphaMask RingMask;
   std::array<YColor, kPaletteSize> Palette;
   YEvent<YEqEditorBandArgs> OnPointSelected;
   YEvent<YEqEditorBandArgs> OnPointPressed;

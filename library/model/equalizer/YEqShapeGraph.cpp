@@ -109,7 +109,7 @@ double YEqShapeGraph::GetResponseDB(double frequency) const {
 
 YEqShapeGraph::YEqShapeGraph(int32_t graphChannel, float alpha, const YEqualizerBand* solo)
     : channel(graphChannel), fillAlpha(alpha), soloBand(solo) {
-  SetFlags(kObjectFlags);
+  SetFlags(solo != nullptr ? kObjectFlags | kOnTop : kObjectFlags);
   SetColor(0x00FFFFFFu);
   SetColorIndex(1);
   SetAlphaFactor(1.0f);

@@ -36,7 +36,9 @@
 class YEqualizer;
 class YEqualizerBand;
 
-// A graph object: flags 0x73, style colour 1 (its own colour's alpha is 0), alpha factor 1.
+// A graph object: flags 0x73, style colour 1 (its own colour's alpha is 0), alpha factor 1. A band's
+// graph is also on top (YGraphObject::kOnTop): the editor draws the band's shape over the whole
+// equalizer's.
 class YEqShapeGraph : public YGraphObject {
  public:
   static constexpr double kFloorDb = -200.0;
@@ -111,6 +113,9 @@ class YEqShapeGraph : public YGraphObject {
   int32_t lineWidth = 2;   // pixels before the style's scale
   double baseline = 0.0;   // dB the fill reaches down (or up) to
   const YEqualizerBand* soloBand = nullptr;  // not owned; null: the whole equalizer
+  // The equalizer the painting synchronises from (not owned): set by the equalizer for its own two
+  // graphs, by whoever shows a band's graph for that one; null: the last copy is drawn.
+  YEqualizer* equalizer = nullptr;
   YRect plotRect;
   double xMin = 1.3010299956639813;  // log10 Hz at the left edge
   double xMax = 4.301029995663981;   // and at the right edge

@@ -88,9 +88,12 @@ void StorePassType(const YStoreContext& context, const char* key, YListParameter
 
 }  // namespace pass_store
 
-YEqualizer::YEqualizer() { editorGraph.SetUp(&currentBand, &widthDragging); }
+YEqualizer::YEqualizer() : YEqualizer(YBandKind::SideChain) {}
 
-YEqualizer::YEqualizer(YBandKind kind) : bands(kind) { editorGraph.SetUp(&currentBand, &widthDragging); }
+YEqualizer::YEqualizer(YBandKind kind) : bands(kind) {
+  editorGraph.SetUp(&currentBand, &widthDragging);
+  for (YEqShapeGraph& graph : shapeGraphs) graph.equalizer = this;
+}
 
 YEqualizer::~YEqualizer() = default;
 

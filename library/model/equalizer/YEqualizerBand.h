@@ -60,6 +60,8 @@ enum class YBandKind : uint8_t {
   DynamicBand,  // the dynamic-band equalizer: 15 types, Order 5, dynamics
 };
 
+class YBitmap;
+
 class YEqualizerBand {
  public:
   static constexpr int32_t kTypeCount = 10;  // the side-chain kind's
@@ -135,6 +137,9 @@ class YEqualizerBand {
   bool HarmonicsLinear = false;
   YBandDynamics Dynamics;  // reset in a dynamic band; left as constructed in a side-chain band
   YEqShapeGraph shapeGraph{0, 0.3f, this};  // the editor's snapshot of this band alone
+  // Drawn by the editor in place of the band's point while it has a size (not owned: the owner's
+  // picture of the band); null or an image of no width or height: the point.
+  const YBitmap* HandleImage = nullptr;
 
  private:
   YBandKind kind_;

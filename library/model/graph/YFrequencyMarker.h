@@ -7,7 +7,9 @@
 //   YFrequencyMarker mark;
 //   mark.BindValue(&log10Hertz);
 //   mark.valueChanged.AddCallback(&engine, &Engine::OnMarkerMoved);
-//   mark.MoveTo(3.0);           // log10Hertz = 3 (1 kHz), then valueChanged
+//   mark.MoveTo(3.0);           // log10Hertz = 3 (1 kHz), then Changed and valueChanged
+//
+// The drag, the cursors and the label are the vertical mark's (YGraphMarker).
 //
 // Threads: the editor moves the mark on the GUI thread; the bound value is a relaxed atomic cell
 // the audio thread may read meanwhile. The mark does not own the value.
@@ -15,13 +17,8 @@
 
 #include <cstdint>
 
-#include "core/image/YRect.h"
-#include "core/system/YInputEvent.h"
 #include "core/threads/YEvent.h"
-#include "core/threads/YRelaxedCell.h"
-#include "model/graph/YGraphMapping.h"
 #include "model/graph/YRangedGraphObject.h"
-#include "model/graph/YGraphSurface.h"
 
 class YFrequencyMarker;
 
@@ -38,11 +35,9 @@ class YFrequencyMarker : public YGraphMarker {
   static constexpr int8_t kLabelRight = 1;
   static constexpr int8_t kLabelLeft = -1;
 
-  void BindValue(double* value) noexcept { value_ = value; }
-  [[nodiscard]] double* GetBoundValue() const noexcept { return value_; }
-  [[nodiscard]] bool HasValue() const noexcept { return value_ != nullptr; }
-  // log10 of Hz; 0 while unbound.
-  [[nodiscard]] double GetValue() const noexcept { return value_ != nullptr ? LoadRelaxed(*value_) : 0.0; }
+  // A vertical mark, label to the right.
+  YFrequencyMarker() noexcept { labelSide = kLabelRight; }
+
   // The axis runs over the equalizer's frequencies, 20 Hz at 0 to 20 kHz at 1 (log10 Hz in
   // between); a value or position beyond either end gives that end.
   static constexpr double kLowestValue = 1.3010299956639813;  // log10 20
@@ -51,42 +46,16 @@ class YFrequencyMarker : public YGraphMarker {
   [[nodiscard]] double GraphToValue(double position) const override;
   // FormatFrequency of 10^value; the formatter is not used, every frequency mark reads the same.
   [[nodiscard]] YString FormatValue(const YGraphValueFormatter& formatter, double value) const override;
+  [[nodiscard]] YString GetValueText(const YGraphSurface& surface, double value) const override;
 
-  // Writes the bound value and calls the valueChanged receivers; false (nothing happens) while
-  // unbound or for a non-finite value.
-  bool MoveTo(double value);
-
-  // The editor's hook: the mapping of the mark's axis (its X range, 0 ... 1 unless set) onto the
-  // editor's plot rectangle and zoom; false, the previous mapping kept, when it cannot be formed.
-  bool UpdateMapping(const YGraphSurface& surface) noexcept { return ::UpdateMapping(mapping, *this, surface); }
   // The column the line is drawn at: the bound value through ValueToGraph and the mapping.
-  [[nodiscard]] double LineX() const { return mapping.XToPixel(ValueToGraph(GetValue())); }
-
-  // The editor's input hook (window coordinates), true when the event was used. A left press on
-  // the label or within the surface's grab distance of the line (inside the hit rectangle) starts
-  // a drag; a move while dragging puts the value under the pointer (with Control held: a fine drag,
-  // 0.0002 of the axis per pixel from where the pointer was), tells valueChanged, repaints and shows
-  // the frequency as the readout; the left release ends the drag. Nothing is handled while unbound.
-  bool HandleInput(YGraphSurface& surface, const YInputEvent& event);
-  // kCursorResizeHorizontal over the label or the line while not dragging, else kCursorNone
-  // (point in editor coordinates).
-  [[nodiscard]] int32_t GetCursorKind(const YGraphSurface& surface, YPoint point) const;
-  [[nodiscard]] bool IsDragging() const noexcept { return dragging_; }
+  [[nodiscard]] double LineX() const { return LinePosition(); }
   // The readout while dragged: FormatFrequency of 10^value.
   [[nodiscard]] static YString ValueText(double value);
 
+  // Fired after Changed by every write (MoveTo, a drag step) with the new value.
   YEvent<YFrequencyMarkerArgs> valueChanged;
-  int32_t labelPosition = 0;        // the label's height: 0 at the top
-  int8_t labelSide = kLabelRight;
-  bool lineWidthFromStyle = false;  // the line is as wide as the drawer's style says, not one pixel
-  // Where the label was last painted (editor coordinates); empty until the first paint, so only
-  // the line takes hold before it.
-  YRect labelRect{0, 0, -1, -1};
 
- private:
-  [[nodiscard]] bool IsOver(const YGraphSurface& surface, YPoint point) const;
-
-  double* value_ = nullptr;
-  bool dragging_ = false;
-  int32_t lastX_ = 0;  // the pointer's column at the last press or move of a drag
+ protected:
+  void OnMoved(double value) override { valueChanged.ExecuteImmediately(YFrequencyMarkerArgs{this, value}); }
 };

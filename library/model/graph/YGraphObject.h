@@ -44,8 +44,8 @@ class YGraphObject : public YPresetableObject {
  public:
   // The flag byte. Visible objects are painted and helped; visible and editable ones also get
   // input and cursor queries. Own panel: the editor gives the object a child panel of its own (only
-  // while GPU drawing is off). On top: painted in a second pass. Bit 4 is set by default and read by
-  // nobody; bit 7 belongs to the derived classes and survives the default.
+  // while GPU drawing is off). On top: painted in a second pass. Bit 0x10, set by default, asks a
+  // marker for its name label (YGraphMarker::kShowsLabel); bit 7 belongs to the derived classes.
   static constexpr uint8_t kEditable = 0x01;
   static constexpr uint8_t kVisible = 0x02;
   static constexpr uint8_t kOwnPanel = 0x04;
@@ -72,7 +72,7 @@ class YGraphObject : public YPresetableObject {
   // Own colour 0xRRGGBB plus alpha byte; it replaces the style colour only while its alpha is not 0.
   [[nodiscard]] uint32_t GetColor() const noexcept { return color_; }
   void SetColor(uint32_t color) noexcept { color_ = color; }
-  // The opacity, multiplying the alpha of the drawing colour.
+  // The opacity, multiplying the alpha of the drawing colour (1; a marker starts at 0.9).
   [[nodiscard]] float GetAlphaFactor() const noexcept { return alphaFactor_; }
   void SetAlphaFactor(float factor) noexcept { alphaFactor_ = factor; }
   // The number of the style colour the object is drawn in.
@@ -136,7 +136,7 @@ class YGraphObject : public YPresetableObject {
   YGraphSurface* owner_ = nullptr;
   YString name_;
   uint32_t color_ = 0xFFFFFF;
-  float alphaFactor_ = 0.9f;
+  float alphaFactor_ = 1.0f;
   int32_t colorIndex_ = 1;
   uint8_t options_ = 0;
   int32_t graphMode_ = 1;

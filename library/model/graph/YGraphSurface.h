@@ -61,6 +61,8 @@ class YGraphSurface {
   virtual void Invalidate() = 0;
   // A length scaled by the editor style's size factor.
   [[nodiscard]] virtual int32_t ScaleLength(int32_t length) const = 0;
+  // The same for a vertical length (the style's vertical factor); ScaleLength unless told.
+  [[nodiscard]] virtual int32_t ScaleLengthY(int32_t length) const { return ScaleLength(length); }
   // How far from a line (pixels, already scaled) a press still takes hold of it: the style's grab
   // distance.
   [[nodiscard]] virtual int32_t GetGrabDistance() const = 0;

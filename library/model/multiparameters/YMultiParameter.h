@@ -339,6 +339,7 @@ class YMultiParameter : public YPluginComponent {
   std::vector<YParameterControlBase*> controls;               // not owned
   YMultiParameter* controllerMultiParameter = nullptr;    // enables this one's controls
   uint8_t hideOnBypass = 0;                               // the controls hide while bypassed
+  YMultiParameter* xyPadPartner = nullptr;                // the XY pad's other axis, set by its control
 
  private:
   // The Value's position, on its step positions when it has three values or more.

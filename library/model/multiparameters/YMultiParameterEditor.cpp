@@ -255,6 +255,7 @@ void YMultiParameter::ReleaseGUI() noexcept {
   std::vector<YParameterControlBase*>().swap(controls);
   controllerMultiParameter = nullptr;
   hideOnBypass = 0;
+  xyPadPartner = nullptr;
   // The setting reads the captions: it goes first.
   ReleaseChoiceSetting();
   YListCaptionArray().swap(choiceCaptions);

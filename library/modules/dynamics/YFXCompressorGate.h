@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "dsp/dynamics/YLevelFollowerState.h"
+#include "gui/graph/YEnvelopeGraph.h"
 #include "model/dynamics/YDynamicsDetector.h"
 #include "model/dynamics/YTransferCurve.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
 #include "model/equalizer/YSideChainBandProvider.h"
-#include "model/graph/YEnvelopeGraph.h"
 #include "model/parameters/YParameterKinds.h"
 #include "model/parameters/YShapeParameterSet.h"
 #include "plugin/core/YAudioPlugin.h"

@@ -256,8 +256,8 @@ YFXMultiFollowerCompressor::YFXMultiFollowerCompressor(const YPluginCreateInfo& 
   grOffset.SetCentredRange(24.0);
   lookAhead.GetSetting()->SetSpecialText(YString::FromStaticText("Off"));
   for (int32_t i = 0; i < kFollowerCount; ++i) {
-    transformation[i].SetEnvelope(&transformationShapes[i]);
-    transformationIn[i].SetEnvelope(&transformationInShapes[i]);
+    transformation[i].SetEnvelope(&transformationShapes[i], false);
+    transformationIn[i].SetEnvelope(&transformationInShapes[i], false);
   }
 
   SetModuleName(YString::FromStaticText(YModuleCatalogueIds::kMultiFollowerCompressor),
@@ -283,7 +283,7 @@ YFXMultiFollowerCompressor::YFXMultiFollowerCompressor(const YPluginCreateInfo& 
 }
 
 YFXMultiFollowerCompressor::~YFXMultiFollowerCompressor() {
-  for (YProcessorMarker& marker : processorGraphs) marker.valueChanged.RemoveReceiver(this);
+  for (YClampedPositionMarker& marker : processorGraphs) marker.valueChanged.RemoveReceiver(this);
   // The host table and the providers point into the members: they go first.
   for (YSideChainBandProvider& provider : equalizerBandProviders) RemoveParameterProvider(&provider);
   for (YShapeParameterSet& set : shapeParameters) RemoveParameterProvider(&set);
@@ -459,7 +459,8 @@ void YFXMultiFollowerCompressor::DefineProcessor(int32_t p) {
   g.enabled.SetShortName(NumberedKey("", number));
 
   DefineRange(g.threshold, this, YString::FromStaticText("Threshold"), NumberedKey("Threshold", number),
-              YTinyString::FromStaticText(kMFCHelpThreshold), YProcessorMarker::kMinimum, YProcessorMarker::kMaximum, 0.5, kMFCFine);
+              YTinyString::FromStaticText(kMFCHelpThreshold), YClampedPositionMarker::kMinimum,
+              YClampedPositionMarker::kMaximum, 0.5, kMFCFine);
   g.ratio.GetSetting()->SetReferenceFraction(0.0);
   DefineRange(g.ratio, this, YString::FromStaticText("Ratio"), NumberedKey("Ratio", number), YTinyString::FromStaticText(kMFCHelpRatio),
               1.0, YCompressorRatioSetting::kInfinityValue, 4.0, kMFCFine);
@@ -474,7 +475,7 @@ void YFXMultiFollowerCompressor::DefineProcessor(int32_t p) {
              kMFCNone);
 
   // The handle reads and writes the threshold's stored value in place.
-  YProcessorMarker& marker = processorGraphs[p];
+  YClampedPositionMarker& marker = processorGraphs[p];
   marker.BindValue(const_cast<double*>(g.threshold.GetSetting()->GetBound()));
   marker.valueChanged.AddUniqueCallback(this, &YFXMultiFollowerCompressor::OnProcessorMoved);
 }
@@ -526,7 +527,7 @@ void YFXMultiFollowerCompressor::DefineSaturator(int32_t t) {
   }
 }
 
-void YFXMultiFollowerCompressor::OnProcessorMoved(const YProcessorMarkerArgs& args) {
+void YFXMultiFollowerCompressor::OnProcessorMoved(const YClampedPositionMarkerArgs& args) {
   for (int32_t p = 0; p < kProcessorCount; ++p) {
     if (&processorGraphs[p] != args.marker) continue;
     processorParameters[p].threshold.NotifyValueChanged(YValueNotice::Force | YValueNotice::ChangeEvent |

@@ -41,9 +41,9 @@
 #include "model/equalizer/YDynamicBandEqualizer.h"
 #include "model/equalizer/YSideChainBandProvider.h"
 #include "model/equalizer/YSideChainFilter.h"
-#include "model/graph/YEnvelopeGraph.h"
-#include "model/graph/YLevelMarker.h"
-#include "model/graph/YProcessorMarker.h"
+#include "gui/graph/YEnvelopeGraph.h"
+#include "model/graph/YLevelMarkerGraph.h"
+#include "model/graph/YClampedPositionMarker.h"
 #include "model/meters/YMeterSource.h"
 #include "model/meters/YMeters.h"
 #include "model/meters/YSignalMeterSource.h"
@@ -312,8 +312,8 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
 
   YDynamicBandEqualizer equalizer;
   YSpectrumAnalyzer analyzer;
-  YLevelMarker levelMarker;
-  YProcessorMarker processorGraphs[kProcessorCount];
+  YLevelMarkerGraph levelMarker;
+  YClampedPositionMarker processorGraphs[kProcessorCount];
 
  private:
   void DefineModuleParameters();
@@ -325,7 +325,7 @@ class YFXMultiFollowerCompressor : public YAudioPlugin {
   void SizeChannelStores(int32_t channels);
   void ResizeChannelStores(int32_t channels);
   // A handle moved on the transfer graph: its threshold brings the new value into effect.
-  void OnProcessorMoved(const YProcessorMarkerArgs& args);
+  void OnProcessorMoved(const YClampedPositionMarkerArgs& args);
   // Follower i's entries under context.item, numbered (number > 0) or bare; the transformations'
   // "Enabled" before or after their shapes, disabled shapes stored or left out.
   void StoreFollower(int32_t i, const YStoreContext& context, int32_t number, bool enabledFirst,

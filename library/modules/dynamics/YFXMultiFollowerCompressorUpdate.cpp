@@ -71,7 +71,7 @@ void YFXMultiFollowerCompressor::UpdateProcessing() {
   int32_t k = 0;
   for (int32_t p = 0; p < kProcessorCount; ++p) {
     const ProcessorParameters& g = processorParameters[p];
-    YProcessorMarker& marker = processorGraphs[p];
+    YClampedPositionMarker& marker = processorGraphs[p];
     if (!g.enabled.GetValue()) {
       marker.SetFlags(static_cast<uint8_t>(marker.GetFlags() & ~kUpdProcessorOnFlag));
       continue;

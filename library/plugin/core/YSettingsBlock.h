@@ -74,6 +74,9 @@ class YSettingsBlock : public YXMLItem {
   // Raised each time the editor window's contents are destroyed (YAudioPlugin::DestroyPluginWindow),
   // so what the editor hands out can tell an old window's contents from the current one's.
   int32_t EditorGeneration = 0;
+  // The editor's GUI variant: "GUI" of "GlobalConfiguration.xml" as the GUI builder read it when
+  // the editor opened (the builder takes it modulo the layout's "GUICount").
+  int32_t GUIIndex = 0;
   std::vector<YStoreModuleEntry> PluginModules;
   YStringArray GroupIds;
   // Zero-based positions in the plug-in's MultiParameter list.

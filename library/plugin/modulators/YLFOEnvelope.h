@@ -21,7 +21,7 @@
 #include "model/envelope/YADSR.h"
 #include "model/meters/YMeters.h"
 #include "model/modulators/YADSRParameterSet.h"
-#include "model/modulators/YDecibelMarkerGraph.h"
+#include "model/graph/YLevelMarker.h"
 #include "model/modulators/YLevelMeterSource.h"
 #include "model/modulators/YValueHistorySource.h"
 #include "model/parameters/YModulatorParameter.h"
@@ -93,8 +93,8 @@ class YLFOEnvelope {
   int32_t MIDINoteMax = 127;
   YGainParameter ThresholdOn;   // dB
   YGainParameter ThresholdOff;  // dB
-  YDecibelMarkerGraph OnMarker;
-  YDecibelMarkerGraph OffMarker;
+  YLevelMarker OnMarker;
+  YLevelMarker OffMarker;
   YTimeParameter Attack;
   YTimeParameter Release;
   YTimeParameter Hold;

@@ -18,7 +18,7 @@
 
 #include "model/parameters/YParameterKinds.h"
 #include "model/meters/YMeters.h"
-#include "model/modulators/YDecibelMarkerGraph.h"
+#include "model/graph/YLevelMarker.h"
 #include "model/modulators/YLevelMeterSource.h"
 #include "model/modulators/YValueHistorySource.h"
 #include "model/parameters/YModulatorParameter.h"
@@ -56,8 +56,8 @@ class YLFOFollower {
   int32_t FollowerMode = static_cast<int32_t>(YLFOFollowerMode::Logarithmic);
   YGainParameter LevelMin;  // dB
   YGainParameter LevelMax;  // dB
-  YDecibelMarkerGraph LevelMinMarker;
-  YDecibelMarkerGraph LevelMaxMarker;
+  YLevelMarker LevelMinMarker;
+  YLevelMarker LevelMaxMarker;
   YLinearGainRampParameter Threshold;
   YFrequencyParameterWithZeroTextLog BandPassMin;
   YFrequencyParameterWithMaxTextLog BandPassMax;

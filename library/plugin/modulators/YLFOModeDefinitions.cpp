@@ -1,7 +1,7 @@
 #include "plugin/modulators/YLFOModeDefinitions.h"
 
 #include "core/system/YSystem.h"
-#include "model/modulators/YDecibelMarkerGraph.h"
+#include "model/graph/YLevelMarker.h"
 #include "model/parameters/YModulatorParameter.h"
 #include "model/parameters/YParameterKinds.h"
 
@@ -53,9 +53,12 @@ void InitBandPassLimit(YValueSetting& setting, double value) {
   setting.SetValue(value);
 }
 
-void InitLevelMarker(YDecibelMarkerGraph& mark, const char* caption, const YGainParameter& level, uint8_t options) {
+void InitLevelMarker(YLevelMarker& mark, const char* caption, const YGainParameter& level, uint8_t options) {
   mark.SetName(YString::FromStaticText(caption));
-  mark.BindValue(level.GetSetting()->GetBound());
+  // The mark writes the level's stored value in place when dragged.
+  mark.BindValue(const_cast<double*>(level.GetSetting()->GetBound()));
   mark.SetGraphMode(2);
   mark.SetOptions(options);
+  // The options byte is the label's side: 1 above the line, 255 (-1) below it.
+  mark.labelSide = static_cast<int8_t>(options);
 }

@@ -15,7 +15,7 @@
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YSettingKinds.h"
 
-class YDecibelMarkerGraph;
+class YLevelMarker;
 class YGainParameter;
 
 // The option notes of a range definition.
@@ -61,5 +61,5 @@ class YBandPassQParameter : public YRangeParameterOf<YQuarticValueSetting> {
 void InitBandPassLimit(YValueSetting& setting, double value);
 
 // Binds a level marker of the follower or the envelope to its level under the caption, in graph
-// mode 2 with the option byte (how the graph editor lets it move).
-void InitLevelMarker(YDecibelMarkerGraph& mark, const char* caption, const YGainParameter& level, uint8_t options);
+// mode 2 with the option byte, which is also the label's side (1 above the line, 255 below).
+void InitLevelMarker(YLevelMarker& mark, const char* caption, const YGainParameter& level, uint8_t options);

@@ -204,6 +204,12 @@ TEST_F(YEditDialogRunTest, TheViewerIsReadOnlyWideAndRemembersItsSize) {
   script_.When("EditDialogMultiLine").Expect(look(again)).Click("Ok");
   ShowEditDialogMultiLine(Owner(), YString("Report"), YString("Line one\nLine two\nLine three"));
   ShowEditDialogMultiLine(Owner(), YString("Report"), YString("Another"));
+  // Enter closes the viewer as its only button would; Escape too.
+  for (const int32_t key : {kVkReturn, kVkEscape}) {
+    script_.When("EditDialogMultiLine").Key(key);
+    ShowEditDialogMultiLine(Owner(), YString("Report"), YString("Line one\nLine two"));
+    EXPECT_EQ(script_.GetPendingStepCount(), 0u);
+  }
   EXPECT_TRUE(seen.readOnly);
   EXPECT_FALSE(seen.keyboard);
   EXPECT_FALSE(seen.cancel);

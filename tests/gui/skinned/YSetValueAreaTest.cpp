@@ -15,6 +15,7 @@
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YParameter.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class YRecordingParameter : public YParameterInterface {
 class YSetValueAreaTest : public ::testing::Test {
  protected:
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSetValueArea* Make(const Attributes& attributes, YPoint at = {20, 10}) {
     auto* area = new YSetValueArea(&window.Root(), YString("Set"), &parameter);

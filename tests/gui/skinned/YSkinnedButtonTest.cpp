@@ -32,15 +32,10 @@ class YSkinnedButtonTest : public ::testing::Test {
  protected:
   // A width x height strip: the top half (the normal look) face, the bottom half (pressed) lit.
   void Strip(const char* name, int32_t width, int32_t height, YColor face, YColor lit) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        const bool edge = x == 0 || x == width - 1 || y == 0 || y == height - 1 || y == height / 2 - 1 || y == height / 2;
-        entry->bitmap.Pixels()[y * width + x] = edge ? 0xFF101010u : (y < height / 2 ? face : lit);
-      }
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height, [&](int32_t x, int32_t y) {
+      const bool edge = x == 0 || x == width - 1 || y == 0 || y == height - 1 || y == height / 2 - 1 || y == height / 2;
+      return edge ? 0xFF101010u : (y < height / 2 ? face : lit);
+    });
   }
   YSkinnedButton* Make(const Attributes& attributes, YPoint at) {
     YXMLItem& element = layout.AppendSubitem(YString("control"));

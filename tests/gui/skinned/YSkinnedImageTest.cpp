@@ -16,6 +16,7 @@
 #include "gui/controls/captions/YStatic.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -51,18 +52,12 @@ class YSkinnedImageTest : public ::testing::Test {
  protected:
   // An opaque width x height picture registered under name: left half left, right half right.
   void Register(const char* name, int32_t width, int32_t height, YColor left, YColor right) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) entry->bitmap.Pixels()[y * width + x] = x < width / 2 ? left : right;
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height,
+                             [&](int32_t x, int32_t) { return x < width / 2 ? left : right; });
   }
   // A "control" element under the layout root, every value a text.
   YXMLItem& Element(const std::vector<std::pair<const char*, const char*>>& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, value] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(value)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedImage* Make(const YXMLItem& element, YPoint at = {10, 10}) {
     auto* image = new YSkinnedImage(backdrop, YString("Picture"));

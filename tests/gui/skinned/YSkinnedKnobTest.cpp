@@ -21,6 +21,7 @@
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
 #include "support/YRobotoFontFolder.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -62,18 +63,12 @@ class YSkinnedKnobTest : public ::testing::Test {
   YSkinnedKnobTest() { value.SetReferenceFraction(0.0); }
   // A width x height strip of frames frames (each its FrameColor), registered under name.
   void Strip(const char* name, int32_t width, int32_t height, int32_t frames) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
     const int32_t rows = height / frames;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) entry->bitmap.Pixels()[y * width + x] = FrameColor(std::min(y / rows, frames - 1));
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height,
+                             [&](int32_t, int32_t y) { return FrameColor(std::min(y / rows, frames - 1)); });
   }
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedKnob* Make(const Attributes& attributes, YPoint at = {0, 0}) {
     auto* knob = new YSkinnedKnob(&window.Root(), YString("Knob"), &value);
@@ -90,12 +85,7 @@ class YSkinnedKnobTest : public ::testing::Test {
   }
   std::string ReadError(const Attributes& attributes) {
     YSkinnedKnob knob(&window.Root(), YString("Knob"), &value);
-    try {
-      knob.ReadLook(Element(attributes), &registry);
-    } catch (const YException& e) {
-      return e.GetMessage().ToUTF8();
-    }
-    return "no error";
+    return skinned_test::ReadErrorOf([&] { knob.ReadLook(Element(attributes), &registry); });
   }
 
   YImageRegistry registry;

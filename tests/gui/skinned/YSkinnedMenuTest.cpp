@@ -23,6 +23,7 @@
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YCaptionListSetting.h"
 #include "support/YTempDataFolders.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -66,18 +67,12 @@ class YSkinnedMenuTest : public ::testing::Test {
 
   // An opaque width x height picture of one colour with a one-pixel frame of another.
   void Picture(const char* name, int32_t width, int32_t height, YColor face, YColor frame) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x)
-        entry->bitmap.Pixels()[y * width + x] = x == 0 || y == 0 || x == width - 1 || y == height - 1 ? frame : face;
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height, [&](int32_t x, int32_t y) {
+      return x == 0 || y == 0 || x == width - 1 || y == height - 1 ? frame : face;
+    });
   }
   YXMLItem& Element(const MenuAttributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedMenu* Make(const MenuAttributes& attributes, YPoint at = {0, 0}, YCaptionListSetting* bound = nullptr) {
     auto* menu = new YSkinnedMenu(&window.Root(), YString("Menu"), bound != nullptr ? bound : &list, false);

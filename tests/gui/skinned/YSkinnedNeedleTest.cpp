@@ -20,6 +20,7 @@
 #include "gui/drawers/software/YDrawerToYBitmap.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class YLineRecorder : public drawer_test::YRecordingDrawer {
 class YSkinnedNeedleTest : public ::testing::Test {
  protected:
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   // As the builder makes it: the position from "pos" first, then the look.
   YSkinnedNeedle* Make(const Attributes& attributes, YPoint at = {0, 0}) {

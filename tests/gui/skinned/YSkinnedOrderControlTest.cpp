@@ -22,6 +22,7 @@
 #include "gui/skinned/YSkinnedAttributes.h"
 #include "model/parameters/YParameterKinds.h"
 #include "support/YTempDataFolders.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -56,18 +57,12 @@ class YSkinnedOrderControlTest : public ::testing::Test {
 
   // A width x (frames x frameHeight) strip, frame k in OrderFrameColor(k) under a dark top row.
   void Strip(const char* name, int32_t width, int32_t frameHeight, int32_t frames) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, frameHeight * frames);
-    for (int32_t y = 0; y < frameHeight * frames; ++y)
-      for (int32_t x = 0; x < width; ++x)
-        entry->bitmap.Pixels()[y * width + x] = y % frameHeight == 0 ? 0xFF101010u : OrderFrameColor(y / frameHeight);
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, frameHeight * frames, [&](int32_t, int32_t y) {
+      return y % frameHeight == 0 ? 0xFF101010u : OrderFrameColor(y / frameHeight);
+    });
   }
   YXMLItem& Element(const OrderAttributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedOrderControl* Make(const OrderAttributes& attributes, YPoint at = {0, 0}) {
     auto* order = new YSkinnedOrderControl(&window.Root(), YString("Order"), &orderParameter);

@@ -18,6 +18,7 @@
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -30,29 +31,14 @@ constexpr YColor kTrack = 0xFF303848u;
 constexpr YColor kLit = 0xFF30C060u;
 constexpr YColor kThumbOff = 0xFF806040u;
 
-// Stretched and blended, a picture may come out a few levels off the full channel.
-bool SliderNear(YColor a, YColor b) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -6 || d > 6) return false;
-  }
-  return true;
-}
-
 class YSkinnedSliderTest : public ::testing::Test {
  protected:
   YSkinnedSliderTest() { value.SetReferenceFraction(0.0); }
   // A width x height block of colour with a one-pixel outline of edge, registered under name.
   void Image(const char* name, int32_t width, int32_t height, YColor colour, YColor edge) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-        entry->bitmap.Pixels()[y * width + x] = border ? edge : colour;
-      }
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height, [&](int32_t x, int32_t y) {
+      return x == 0 || y == 0 || x == width - 1 || y == height - 1 ? edge : colour;
+    });
   }
   void Images() {
     Image("Thumb", 30, 20, kThumb, 0xFF101010u);
@@ -63,9 +49,7 @@ class YSkinnedSliderTest : public ::testing::Test {
     Image("Square", 20, 20, kThumb, kThumb);
   }
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedSlider* Make(const Attributes& attributes, YPoint at = {0, 0}, YValueSettingBase* bound = nullptr) {
     auto* slider = new YSkinnedSlider(&window.Root(), YString("Slider"), bound != nullptr ? bound : &value);
@@ -86,12 +70,7 @@ class YSkinnedSliderTest : public ::testing::Test {
   }
   std::string ReadError(const Attributes& attributes) {
     YSkinnedSlider slider(&window.Root(), YString("Slider"), &value);
-    try {
-      slider.ReadLook(Element(attributes), &registry);
-    } catch (const YException& e) {
-      return e.GetMessage().ToUTF8();
-    }
-    return "no error";
+    return skinned_test::ReadErrorOf([&] { slider.ReadLook(Element(attributes), &registry); });
   }
 
   YImageRegistry registry;
@@ -311,8 +290,8 @@ TEST_F(YSkinnedSliderTest, FadersSideBySide) {
   Make(horizontal, {160, 70}, &high);
   window.Layout();
   window.Tick();
-  EXPECT_TRUE(SliderNear(window.Pixel(25, 200), kLit));   // lit below the value
-  EXPECT_TRUE(SliderNear(window.Pixel(25, 30), kTrack));  // plain above it
+  EXPECT_TRUE(skinned_test::ChannelsNear(window.Pixel(25, 200), kLit, 6));   // lit below the value
+  EXPECT_TRUE(skinned_test::ChannelsNear(window.Pixel(25, 30), kTrack, 6));  // plain above it
   window.ExpectMatchesReference("skinned-slider-states");
 }
 

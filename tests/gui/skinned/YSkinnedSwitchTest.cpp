@@ -21,6 +21,7 @@
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -47,22 +48,14 @@ class YSkinnedSwitchTest : public ::testing::Test {
   // A width x height strip of frames frames, each its FrameColor; with transparentLeft the left
   // half of every frame has alpha 0x40.
   void Strip(const char* name, int32_t width, int32_t height, int32_t frames, bool transparentLeft = false) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
     const int32_t rows = height / frames;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        YColor c = FrameColor(std::min(y / rows, frames - 1));
-        if (transparentLeft && x < width / 2) c = (c & 0x00FFFFFFu) | 0x40000000u;
-        entry->bitmap.Pixels()[y * width + x] = c;
-      }
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height, [&](int32_t x, int32_t y) {
+      const YColor c = FrameColor(std::min(y / rows, frames - 1));
+      return transparentLeft && x < width / 2 ? (c & 0x00FFFFFFu) | 0x40000000u : c;
+    });
   }
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   static void AddItem(YXMLItem& element, const Attributes& attributes) {
     YXMLItem& item = element.AppendSubitem(YString("item"));
@@ -298,16 +291,11 @@ TEST_F(YSkinnedSwitchTest, RectanglesShareTheLengthWithSpacing) {
 // outlines), a vertical one, and two-state strips off and on.
 TEST_F(YSkinnedSwitchTest, PictureOfTheStates) {
   // A lamp strip: a dark frame (off) over a red one (on), each a disc on a transparent ground.
-  auto* lamp = new YImageEntry();
-  lamp->bitmap.SetSize(40, 40);
-  for (int32_t y = 0; y < 40; ++y)
-    for (int32_t x = 0; x < 40; ++x) {
-      const int32_t dx = 2 * x - 39, dy = 2 * (y % 20) - 19;
-      const bool inside = dx * dx + dy * dy <= 19 * 19;
-      lamp->bitmap.Pixels()[y * 40 + x] = !inside ? 0u : (y < 20 ? 0xFF303030u : 0xFFE02020u);
-    }
-  lamp->loaded = true;
-  registry.Add(YString("Toggle"), lamp);
+  skinned_test::AddPicture(registry, "Toggle", 40, 40, [](int32_t x, int32_t y) {
+    const int32_t dx = 2 * x - 39, dy = 2 * (y % 20) - 19;
+    const bool inside = dx * dx + dy * dy <= 19 * 19;
+    return !inside ? 0u : (y < 20 ? 0xFF303030u : 0xFFE02020u);
+  });
   std::vector<std::unique_ptr<YValueSetting>> values;
   const Attributes look{{"rectenable", "1"}, {"count", "4"}, {"size", "103,20"}, {"spacing", "3"},
                         {"rectcolor0", "4060A0FF"}, {"rectcolor1", "F0A020FF"}, {"rectfilled0", "96"},

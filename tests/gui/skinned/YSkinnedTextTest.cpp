@@ -16,6 +16,7 @@
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "support/YTempDataFolders.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class YSkinnedTextTest : public ::testing::Test {
   void TearDown() override { YFontEngineRelease(); }
 
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = group.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(group, attributes);
   }
   YSkinnedText* Make(const Attributes& attributes) {
     auto* label = new YSkinnedText(&window.Root(), YString("Label"));

@@ -20,6 +20,7 @@
 #include "model/parameters/YParameter.h"
 #include "model/parameters/YSetting.h"
 #include "support/YRobotoFontFolder.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -50,18 +51,12 @@ class YSkinnedValueDisplayTest : public ::testing::Test {
 
   // An opaque width x height picture of one colour with a one-pixel frame of another.
   void Picture(const char* name, int32_t width, int32_t height, YColor face, YColor frame) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x)
-        entry->bitmap.Pixels()[y * width + x] = x == 0 || y == 0 || x == width - 1 || y == height - 1 ? frame : face;
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height, [&](int32_t x, int32_t y) {
+      return x == 0 || y == 0 || x == width - 1 || y == height - 1 ? frame : face;
+    });
   }
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedValueDisplay* Make(const Attributes& attributes, YPoint at = {0, 0}) {
     auto* display = new YSkinnedValueDisplay(&window.Root(), YString("Units"), &value);

@@ -19,6 +19,7 @@
 #include "gui/drawers/YRecordingDrawer.h"
 #include "gui/kit/YControlTestWindow.h"
 #include "model/parameters/YSetting.h"
+#include "gui/skinned/YSkinnedTestSupport.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ using drawer_test::Calls;
 
 constexpr YColor kHandle = 0xFFF0C020u;
 constexpr YColor kPad = 0xFF203040u;
-
-// Stretched and blended, a picture may come out a few levels off the full channel.
-bool PadNear(YColor a, YColor b) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -6 || d > 6) return false;
-  }
-  return true;
-}
 
 // The recording drawer with the lines, circles and text of the pad's round form written down.
 class YPadRecorder : public drawer_test::YRecordingDrawer {
@@ -61,24 +53,16 @@ class YPadRecorder : public drawer_test::YRecordingDrawer {
 class YSkinnedXYPadTest : public ::testing::Test {
  protected:
   void Image(const char* name, int32_t width, int32_t height, YColor colour, YColor edge) {
-    auto* entry = new YImageEntry();
-    entry->bitmap.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        const bool border = x < 4 || y < 4 || x >= width - 4 || y >= height - 4;
-        entry->bitmap.Pixels()[y * width + x] = border ? edge : colour;
-      }
-    entry->loaded = true;
-    registry.Add(YString(name), entry);
+    skinned_test::AddPicture(registry, name, width, height, [&](int32_t x, int32_t y) {
+      return x < 4 || y < 4 || x >= width - 4 || y >= height - 4 ? edge : colour;
+    });
   }
   void SetUp() override {
     Image("Handle", 40, 40, kHandle, kHandle);
     Image("Background", 50, 50, kPad, 0xFF8090A0u);
   }
   YXMLItem& Element(const Attributes& attributes) {
-    YXMLItem& element = layout.AppendSubitem(YString("control"));
-    for (const auto& [key, text] : attributes) element.SetAttribute(YHashedName(YString(key)), YVariant(YString(text)));
-    return element;
+    return skinned_test::AppendElement(layout, attributes);
   }
   YSkinnedXYPad* Make(const Attributes& attributes, int32_t sources = 4, YPoint at = {0, 0}) {
     auto* pad = new YSkinnedXYPad(&window.Root(), YString("Pad"), &xValue, &yValue);
@@ -99,12 +83,7 @@ class YSkinnedXYPadTest : public ::testing::Test {
   }
   std::string ReadError(const Attributes& attributes) {
     YSkinnedXYPad pad(&window.Root(), YString("Pad"), &xValue, &yValue);
-    try {
-      pad.ReadLook(Element(attributes), &registry);
-    } catch (const YException& e) {
-      return e.GetMessage().ToUTF8();
-    }
-    return "no error";
+    return skinned_test::ReadErrorOf([&] { pad.ReadLook(Element(attributes), &registry); });
   }
 
   double x = 0.5, y = 0.5;
@@ -241,8 +220,8 @@ TEST_F(YSkinnedXYPadTest, DraggingInsideThePadSetsBothValues) {
   YSkinnedXYPad* pad = Make({{"image", "Handle"}, {"imagebg", "Background"}, {"size", "160,160"},
                              {"corner", "4,4"}}, 4, {20, 20});
   window.Tick();
-  EXPECT_TRUE(PadNear(window.Pixel(20 + 80, 20 + 80), kHandle));  // the handle on the middle
-  EXPECT_TRUE(PadNear(window.Pixel(20 + 40, 20 + 40), kPad));
+  EXPECT_TRUE(skinned_test::ChannelsNear(window.Pixel(20 + 80, 20 + 80), kHandle, 6));  // the handle on the middle
+  EXPECT_TRUE(skinned_test::ChannelsNear(window.Pixel(20 + 40, 20 + 40), kPad, 6));
   gui_kit::YControlTestWindow::Advance(1000);
   window.Press(100, 100);
   window.Move(140, 60);

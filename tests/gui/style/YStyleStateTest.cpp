@@ -5,7 +5,6 @@
 #include "core/image/YBitmap.h"
 #include "gui/controls/base/YControl.h"
 #include "gui/style/YStyle.h"
-#include "gui/style/YStyleStateImages.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindowsModule.h"
 
@@ -69,23 +68,6 @@ TEST(YStyleStateTest, TheBrightBackgroundFlagFollowsTheStatesInversion) {
     EXPECT_EQ(UpdateBrightBackgroundFlag(state, *c.control), c.result);
     EXPECT_EQ(c.control->HasFlag(YControlFlag::BrightBackground), c.after);
   }
-}
-
-TEST(YStyleStateTest, AStateImageRecordStartsEmptyAndZeroed) {
-  YStyleStateImages record;
-  for (const YStyleImageArray& images : record.images) {
-    EXPECT_EQ(images.Count(), 0);
-    EXPECT_EQ(images.Capacity(), 0);
-  }
-  for (uint8_t alpha : record.alphas) EXPECT_EQ(alpha, 0);
-  for (uint8_t flag : record.flags) EXPECT_EQ(flag, 0);
-  EXPECT_EQ(record.borderX | record.borderY | record.contentOffsetX | record.contentOffsetY |
-                record.defaultLayoutBorderX | record.defaultLayoutBorderY,
-            0);
-  record.images[YStyleStateImages::kClicked].Add(new YStyleImageEntry);
-  ClearStyleImageArray(record.images[YStyleStateImages::kClicked], false, true);
-  EXPECT_EQ(record.images[YStyleStateImages::kClicked].Count(), 0);
-  EXPECT_EQ(record.images[YStyleStateImages::kClicked].Items(), nullptr);
 }
 
 // Mode 3 judges the colour as painted on this control: a dark fill pulled fully towards a white

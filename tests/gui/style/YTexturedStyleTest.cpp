@@ -27,6 +27,7 @@
 #include "support/YHeapPeak.h"
 #endif
 #include "support/YTempDataFolders.h"
+#include "gui/style/YStyleSettingsItems.h"
 
 namespace textured_style_test {
 
@@ -42,18 +43,9 @@ int64_t LargestRequest(const std::function<void()>& body) {
 #endif
 }
 
-YHashedName Key(const char* name) { return YHashedName(YString(name)); }
-
-std::string Text(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* a = item.FindAttribute(Key(key));
-  return a != nullptr ? a->GetValue().ToString().ToUTF8() : std::string("<none>");
-}
-
-std::unique_ptr<YXMLItem> Settings(std::initializer_list<std::pair<const char*, const char*>> values) {
-  auto item = std::make_unique<YXMLItem>(YString("StyleConfiguration"));
-  for (const auto& [key, value] : values) item->SetAttribute(Key(key), YVariant(YString(value)));
-  return item;
-}
+using style_settings_test::Key;
+using style_settings_test::Settings;
+using style_settings_test::Text;
 
 std::string MessageOf(const std::function<void()>& run) {
   try {

@@ -25,21 +25,13 @@
 #include "gui/style/YTexturedStyle.h"
 #include "gui/system/YWindows.h"
 #include "gui/system/YWindowsModule.h"
+#include "gui/style/YStyleSettingsItems.h"
 
 namespace {
 
-YHashedName Key(const char* name) { return YHashedName(YString(name)); }
-
-std::string Text(const YXMLItem& item, const char* key) {
-  const YXMLAttribute* a = item.FindAttribute(Key(key));
-  return a != nullptr ? a->GetValue().ToString().ToUTF8() : std::string("<none>");
-}
-
-std::unique_ptr<YXMLItem> Settings(std::initializer_list<std::pair<const char*, const char*>> values) {
-  auto item = std::make_unique<YXMLItem>(YString("StyleConfiguration"));
-  for (const auto& [key, value] : values) item->SetAttribute(Key(key), YVariant(YString(value)));
-  return item;
-}
+using style_settings_test::Key;
+using style_settings_test::Settings;
+using style_settings_test::Text;
 
 std::vector<std::string> gStyleWarnings;
 void RecordWarning(void*, const YString& body, const YString&) { gStyleWarnings.push_back(body.ToUTF8()); }

@@ -274,9 +274,9 @@ TEST_F(YDynamicBandEqualizerSetupTest, PassParametersTextsAndAttributes) {
   for (const auto& m : markers) {
     EXPECT_EQ(m.marker->GetColor(), 0xFF800000u) << m.label;
     EXPECT_EQ(m.marker->GetName(), YString(m.label));
-    EXPECT_EQ(m.marker->labelPosition, 0);
+    EXPECT_EQ(m.marker->labelPosition, 0.0);
     EXPECT_EQ(m.marker->labelSide, m.side);
-    EXPECT_TRUE(m.marker->lineWidthFromStyle);
+    EXPECT_TRUE(m.marker->thickLine);
     EXPECT_NE(m.marker->GetFlags() & 8, 0);
     EXPECT_EQ(m.marker->GetBoundValue(), m.frequency->GetSetting()->GetBound());
   }

@@ -628,4 +628,31 @@ TEST_F(YEqEditorGraphTest, TheSideChainInstanceHasNoDynamicGainAndFewerWidths) {
   EXPECT_EQ(sideChain.currentBand, 0);
 }
 
+// A damaged style scale or radius must not reach the ring mask's size or the hit tests.
+TEST_F(YEqEditorGraphTest, LengthsAndTheRingStayWithinTheLimit) {
+  struct Case {
+    double scale;
+    int32_t baseRadius;
+    int32_t radius, farthest, ring;
+  };
+  const Case cases[] = {
+      {1.0, 8, 8, 58, 16},
+      {1000.0, 8, 4096, 4096, 4096},
+      {1.0, 1 << 30, 4096, 4096, 4096},
+      {1.0, -(1 << 30), 0, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baseRadius);
+    surface.scale = c.scale;
+    graph.BaseRadius = c.baseRadius;
+    const YEqEditorGraph::Lengths l = graph.PreparePaint(surface);
+    EXPECT_EQ(l.radius, c.radius);
+    EXPECT_EQ(l.farthest, c.farthest);
+    EXPECT_LE(l.markHalf, YEqEditorGraph::kLengthLimit);
+    EXPECT_EQ(graph.GetRingRadius(surface), c.ring);
+  }
+  surface.scale = 1.0;
+  graph.BaseRadius = 8;
+}
+
 }  // namespace

@@ -30,7 +30,11 @@ class YFakeGraphSurface final : public YGraphSurface {
   int32_t ScaleLength(int32_t length) const override {
     return std::fabs(scale - 1.0) < 0.01 ? length : static_cast<int32_t>(std::lround(length * scale));
   }
+  int32_t ScaleLengthY(int32_t length) const override {
+    return std::fabs(scaleY - 1.0) < 0.01 ? length : static_cast<int32_t>(std::lround(length * scaleY));
+  }
   int32_t GetGrabDistance() const override { return grabDistance; }
+  uint8_t GetKeyModifiers() const override { return keyModifiers; }
   YPoint SetCursorPos(YPoint target, YPoint current, bool touch) override {
     cursorMoves.push_back(target);
     return touch || !cursorMovable ? current : target;
@@ -41,6 +45,8 @@ class YFakeGraphSurface final : public YGraphSurface {
   YRect hitRect;
   YPoint position;
   double scale = 1.0;
+  double scaleY = 1.0;
+  uint8_t keyModifiers = 0;
   int32_t grabDistance = 4;
   bool cursorMovable = true;
   YString readout;

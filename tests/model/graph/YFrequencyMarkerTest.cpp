@@ -117,14 +117,16 @@ class YFrequencyMarkerDragTest : public ::testing::Test {
 };
 
 TEST_F(YFrequencyMarkerDragTest, APressNearTheLineDragsItAlongTheAxisUntilTheRelease) {
-  // Beyond the grab distance nothing takes hold; within it (either side) the drag starts.
-  EXPECT_FALSE(marker.HandleInput(surface, Pointer(YInputEvent::kLeftPress, X(line + 5), 150)));
-  EXPECT_EQ(marker.GetCursorKind(surface, {line + 5, 100}), YGraphSurface::kCursorNone);
-  EXPECT_EQ(marker.GetCursorKind(surface, {line - 4, 100}), YGraphSurface::kCursorResizeHorizontal);
-  ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kLeftPress, X(line - 4), 150)));
+  // Beyond the tolerance (8 scaled pixels) nothing takes hold; within it (either side) the drag
+  // starts. The line's column is the truncated pixel position.
+  const int32_t column = static_cast<int32_t>(marker.LineX());
+  EXPECT_FALSE(marker.HandleInput(surface, Pointer(YInputEvent::kLeftPress, X(column + 8), 150)));
+  EXPECT_EQ(marker.GetCursorKind(surface, {column + 8, 100}), YGraphSurface::kCursorNone);
+  EXPECT_EQ(marker.GetCursorKind(surface, {column - 7, 100}), YGraphSurface::kCursorResizeHorizontal);
+  ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kLeftPress, X(column - 7), 150)));
   EXPECT_TRUE(marker.IsDragging());
   EXPECT_EQ(counter.calls, 0);  // the press alone moves nothing
-  EXPECT_EQ(marker.GetCursorKind(surface, {line, 100}), YGraphSurface::kCursorNone);
+  EXPECT_EQ(marker.GetCursorKind(surface, {0, 100}), YGraphSurface::kCursorResizeHorizontal);  // while dragging
 
   // The value follows the pointer's column through the axis mapping; the readout shows it.
   ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kMove, X(999), 150)));
@@ -133,7 +135,8 @@ TEST_F(YFrequencyMarkerDragTest, APressNearTheLineDragsItAlongTheAxisUntilTheRel
   EXPECT_EQ(surface.readout, FormatFrequency(std::pow(10.0, log10Hertz)));
   ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kMove, X(-300), 150)));  // beyond the plot
   EXPECT_EQ(log10Hertz, YFrequencyMarker::kLowestValue);
-  ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kMove, X(line), 150)));
+  // Back to the press column: the line keeps its distance to the pointer, so it is back too.
+  ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kMove, X(column - 7), 150)));
   EXPECT_NEAR(log10Hertz, 3.0, 2e-3);
 
   ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kLeftRelease, X(line), 150)));
@@ -145,6 +148,7 @@ TEST_F(YFrequencyMarkerDragTest, APressNearTheLineDragsItAlongTheAxisUntilTheRel
 }
 
 TEST_F(YFrequencyMarkerDragTest, ControlMakesAFineDragFromWhereThePointerWas) {
+  surface.cursorMovable = false;  // the pointer stays where it goes: each step counts from the last
   ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kLeftPress, X(line), 150)));
   const double step = 0.0002 * (YFrequencyMarker::kHighestValue - YFrequencyMarker::kLowestValue);
   ASSERT_TRUE(marker.HandleInput(surface, Pointer(YInputEvent::kMove, X(line + 10), 150, kKeyModifierControl)));

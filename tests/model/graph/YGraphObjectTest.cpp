@@ -24,6 +24,9 @@ TEST(YGraphObjectTest, ColourRule) {
       {0x80AABBCCu, 1.0f, 0x80102030u, 0x40AABBCCu},  // (128 + 1) x 128 >> 8 = 64
       {0x80AABBCCu, 4.0f, 0xFF102030u, 0xFFAABBCCu},  // (255 + 1) x 255 >> 8
       {0x80AABBCCu, 1.0f, 0x00102030u, 0x01AABBCCu},
+      {0x00FFFFFFu, 0.9f, 0x80102030u, 0x73102030u},  // a marker's 0.9: 128 x 0.9 = 115.2
+      {0xC8AABBCCu, 0.9f, 0x80102030u, 0x5AAABBCCu},  // (trunc(200 x 0.9) + 1) x 128 >> 8 = 90
+      {0x00FFFFFFu, 1.0f, 0x01102030u, 0x01102030u},  // 1 stays 1
   };
   for (const auto& c : cases) {
     YGraphObject object;
@@ -31,6 +34,15 @@ TEST(YGraphObjectTest, ColourRule) {
     object.SetAlphaFactor(c.factor);
     EXPECT_EQ(ResolveGraphObjectColor(object, c.style), c.expected) << std::hex << c.own << " " << c.style;
   }
+}
+
+TEST(YGraphObjectTest, DefaultsAreFullyOpaqueAndShownWithLabels) {
+  YGraphObject object;
+  EXPECT_EQ(object.GetFlags(), 0x73);
+  EXPECT_FLOAT_EQ(object.GetAlphaFactor(), 1.0f);
+  EXPECT_EQ(object.GetColorIndex(), 1);
+  EXPECT_EQ(object.GetColor(), 0x00FFFFFFu);
+  EXPECT_EQ(object.GetAttached(), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "core/settings/YStoreContext.h"
 #include "core/settings/YXMLAttribute.h"
 #include "core/settings/YXMLItem.h"
-#include "model/graph/YEnvelopeGraph.h"
 #include "model/graph/YGraphRange.h"
 
 namespace {
@@ -99,27 +98,3 @@ TEST(YGraphRangeTest, NumbersThatAreNotFiniteLoadAsTheWholeRange) {
   EXPECT_EQ(range.MaxY, 0.25);
 }
 
-TEST(YEnvelopeGraphTest, EditableFlagPointTextAndViewRange) {
-  YEnvelope shape;
-  YEnvelopeGraph graph(&shape);
-  // A new graph object is shown, editable and follows the zoom (flags 0x73).
-  EXPECT_TRUE(graph.IsEditable());
-  EXPECT_EQ(graph.GetFlags(), YGraphObject::kDefaultFlags);
-  graph.SetFlags(YGraphObject::kFollowsZoomX | YGraphObject::kFollowsZoomY);
-  graph.SetEditable(true);
-  EXPECT_TRUE(graph.IsEditable());
-  EXPECT_EQ(graph.GetFlags(), YGraphObject::kEditable | YGraphObject::kFollowsZoomX | YGraphObject::kFollowsZoomY);
-  graph.SetEditable(false);
-  EXPECT_EQ(graph.GetFlags(), YGraphObject::kFollowsZoomX | YGraphObject::kFollowsZoomY);
-
-  const YEnvelopePoint point(0.25, 0.5);
-  EXPECT_TRUE(graph.FormatPoint(point).IsEmpty());
-  graph.SetPointText([](const YEnvelopePoint& p) { return YString(p.X < p.Y ? "rising" : "falling"); });
-  EXPECT_EQ(graph.FormatPoint(point).ToUTF8(), "rising");
-
-  const YGraphRange& range = graph.ViewRange();
-  EXPECT_EQ(range.MinX, 0.0);
-  EXPECT_EQ(range.MaxX, 1.0);
-  EXPECT_EQ(range.MinY, 0.0);
-  EXPECT_EQ(range.MaxY, 1.0);
-}

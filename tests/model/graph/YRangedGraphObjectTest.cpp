@@ -38,7 +38,7 @@ TEST(YRangedGraphObjectTest, DefaultsAndBaseAnswers) {
   EXPECT_TRUE(object.TakesInput());
   EXPECT_EQ(object.GetColorIndex(), 1);
   EXPECT_EQ(object.GetColor(), 0x00FFFFFFu);
-  EXPECT_FLOAT_EQ(object.GetAlphaFactor(), 0.9f);
+  EXPECT_FLOAT_EQ(object.GetAlphaFactor(), 1.0f);  // markers start at 0.9
   EXPECT_EQ(object.GetOwner(), nullptr);
   EXPECT_EQ(object.GetPanel(), nullptr);
 

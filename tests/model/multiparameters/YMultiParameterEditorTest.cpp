@@ -588,6 +588,7 @@ TEST_F(YMultiParameterEditorTest, ReleaseGUIEmptiesTheBlockAndDeletesEachCaption
     Attach(*mp);
     mp->controllerMultiParameter = controller;
     mp->hideOnBypass = 1;
+    mp->xyPadPartner = controller;
     for (int k = 0; k < 3; ++k) {
       mp->choiceCaptions.push_back(
           YListCaption::MakeRichText(YString("<b>x</b>"), std::make_shared<CountedContent>(deaths)));
@@ -601,6 +602,7 @@ TEST_F(YMultiParameterEditorTest, ReleaseGUIEmptiesTheBlockAndDeletesEachCaption
     EXPECT_EQ(mp->choiceSetting, nullptr);
     EXPECT_EQ(mp->controllerMultiParameter, nullptr);
     EXPECT_EQ(mp->hideOnBypass, 0);
+    EXPECT_EQ(mp->xyPadPartner, nullptr);
     mp->ReleaseGUI();
     mp->UpdateControls();  // nothing attached: nothing to do
   }

@@ -226,14 +226,14 @@ TEST_F(YShapeParameterSetTest, EnvelopeEventsNotifyThePointsParameters) {
   for (int32_t i = 0; i < set.GetParameterCount(); ++i) {
     set.GetParameter(i)->ChangeEvent().AddCallback(&counter, &ChangeCounter::OnChange);
   }
-  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, -1, 0, 0});
+  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, nullptr, -1, 0});
   EXPECT_EQ(counter.count, 128);
 
   counter.count = 0;
-  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, 3, 0, 0});
+  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, nullptr, 3, 0});
   EXPECT_EQ(counter.count, 4);
   counter.count = 0;
-  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, 35, 0, 0});
+  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, nullptr, 35, 0});
   EXPECT_EQ(counter.count, 0);
 }
 
@@ -244,7 +244,7 @@ TEST_F(YShapeParameterSetTest, EnvelopeEventWithoutParametersRefreshesTheSnapsho
   ASSERT_EQ(set.GetParameterCount(), 0);
   envelope.GetPoint(1).X = 6.0;
   const int32_t stamp = envelope.Stamp;
-  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, -1, 0, 0});
+  envelope.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, nullptr, -1, 0});
   EXPECT_DOUBLE_EQ(envelope.Snapshot[1].X, 6.0);
   EXPECT_NE(envelope.Stamp, stamp);
 }

@@ -352,7 +352,7 @@ TEST(YFXCompressorGateTest, EveryGraphEditMarksTheUpdatePending) {
     ASSERT_FALSE(module->IsProcessingUpdatePending());
   };
   settle();
-  module->customShape.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, 1, 0, 0});
+  module->customShape.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, nullptr, 1, 0});
   EXPECT_TRUE(module->IsProcessingUpdatePending());
   settle();
   module->customShape.PointEdited.ExecuteImmediately(YEnvelopePointEditedArgs{nullptr, &module->customShape, {0, 0}});

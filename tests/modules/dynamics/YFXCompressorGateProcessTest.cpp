@@ -571,7 +571,7 @@ TEST(YFXCompressorGateTest, GraphEditsOnAnotherThreadsRebuildAtTheNextBlock) {
         graph.AddPoint(0.5, edited(k));
         graph.Changed();
       }
-      module->customShape.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, -1, 0, 0});
+      module->customShape.PointsChanged.ExecuteImmediately(YEnvelopePointsChangedArgs{nullptr, nullptr, -1, 0});
     }
     watchdog.Done(0);
     done.store(true);

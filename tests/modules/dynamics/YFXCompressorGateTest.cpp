@@ -78,6 +78,7 @@ TEST(YFXCompressorGateTest, ParametersAreUnnamedAndGainsAtZeroBeforeCreation) {
   EXPECT_EQ(module.sideChainLowPass.ValueToText(1.0).ToUTF8(), "Off");
   EXPECT_EQ(module.processors[1].range.ValueToText(1.0).ToUTF8(), "Off");
   EXPECT_EQ(module.customShapeGraph.GetEnvelope(), &module.customShape);
+  EXPECT_FALSE(module.customShapeGraph.OwnsEnvelope());  // the module's own, never the graph's
 }
 
 TEST(YFXCompressorGateFactoryTest, EveryAllocationFailureLeavesNothingBehind) {

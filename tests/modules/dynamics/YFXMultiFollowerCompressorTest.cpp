@@ -194,7 +194,7 @@ TEST_F(YFXMultiFollowerCompressorTest, MovedProcessorHandleNotifiesTheThresholdL
   ValueCounter counter;
   YLevelParameter& threshold = module->processorParameters[1].threshold;
   threshold.ValueEvent().AddCallback(&counter, &ValueCounter::OnValue);
-  YProcessorMarker& handle = module->processorGraphs[1];
+  YClampedPositionMarker& handle = module->processorGraphs[1];
   EXPECT_DOUBLE_EQ(handle.GetValue(), 0.5);
   ASSERT_TRUE(handle.MoveTo(0.25));
   EXPECT_EQ(counter.calls, 1);
@@ -268,6 +268,8 @@ TEST(YFXMultiFollowerCompressorCoreTest, CoreSettingsAndPanelPresetStores) {
   EXPECT_FLOAT_EQ(module->levelMarker.GetAlphaFactor(), 1.0f);
   EXPECT_FLOAT_EQ(module->processorGraphs[0].GetAlphaFactor(), 0.9f);
   EXPECT_EQ(module->transformation[2].GetEnvelope(), &module->transformationShapes[2]);
+  EXPECT_FALSE(module->transformation[2].OwnsEnvelope());
+  EXPECT_FALSE(module->detectorShapeGraph.OwnsEnvelope());
 
   module->Initialize();
   // The shared settings' modulator count replaces the constructor's.

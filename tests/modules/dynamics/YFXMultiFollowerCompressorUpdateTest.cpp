@@ -137,7 +137,7 @@ TEST_F(YFXMultiFollowerCompressorUpdateTest, SegmentsAreCompactedInProcessorOrde
   for (double level : {1e-4, 0.01, 0.25, 1.0, 4.0}) EXPECT_NEAR(Gain(level), 1.0, 1e-6) << level;
   EXPECT_EQ(module->followerSettings[0].Threshold, 0.2);
   EXPECT_EQ(module->transferSettings.Threshold, 0.2);
-  for (const YProcessorMarker& marker : module->processorGraphs) EXPECT_EQ(marker.GetFlags() & 0x02, 0);
+  for (const YClampedPositionMarker& marker : module->processorGraphs) EXPECT_EQ(marker.GetFlags() & 0x02, 0);
 }
 
 TEST_F(YFXMultiFollowerCompressorUpdateTest, DisplayedCurveIsInAmplitudesAndStepsItsCounterOnce) {

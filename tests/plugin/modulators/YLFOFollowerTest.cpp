@@ -84,6 +84,8 @@ TEST_F(YLFOFollowerTest, MarksShowTheLevelParametersBoundValuesInPlace) {
   EXPECT_EQ(f.LevelMinMarker.GetGraphMode(), 2);
   EXPECT_EQ(f.LevelMinMarker.GetOptions(), 1);
   EXPECT_EQ(f.LevelMaxMarker.GetOptions(), 255);
+  EXPECT_EQ(f.LevelMinMarker.labelSide, 1);  // above its line, Level Max below
+  EXPECT_EQ(f.LevelMaxMarker.labelSide, -1);
   EXPECT_EQ(f.LevelMinMarker.GetBoundValue(), f.LevelMin.GetSetting()->GetBound());
   EXPECT_EQ(f.LevelMaxMarker.GetBoundValue(), f.LevelMax.GetSetting()->GetBound());
 

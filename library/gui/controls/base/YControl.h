@@ -157,6 +157,11 @@ enum class YControlFlag : uint16_t {
   UpperCaseText = 0x0C08,          // its texts are drawn in capitals
   UpperCaseCaption = 0x0C10,       // its caption is drawn in capitals
   GeneralBorders = 0x0C20,         // its frame takes the style's general borders (metrics 24 and 25)
+  ManualSection = 0x0C40,      // the manual gives it a section of its own when its parent lists its sub-controls
+  ManualSubControls = 0x0C80,  // the manual documents its caption items and children
+  // The manual titles the section of the plug-in's editor root by the product: the same bit (every
+  // other free bit of the table is set by default).
+  PluginEditorRoot = PluginWindow,
 };
 
 // An input event offered to the filter before control handles it.
@@ -650,6 +655,9 @@ class YControl : public YEventReceiver, public YPresetableObject {
   virtual void ResetState();
   // Documents the control's sub-windows in the manual writer is writing; nothing in the base.
   virtual void ExportSubWindows(YManualWriter* writer) { (void)writer; }
+  // What the manual writer calls after the control's section: the controls that open windows show
+  // and document them here. The base hands over to ExportSubWindows.
+  virtual void ExportToManual(YManualWriter* writer) { ExportSubWindows(writer); }
   // A message from the control's owner with value (what it means is the control class's); true when
   // someone heard it. The base hears nothing.
   virtual bool Notify(void* value) {
@@ -1236,6 +1244,12 @@ class YControl : public YEventReceiver, public YPresetableObject {
   void SetHelp(const YString& text);
   // Writes the help into item: the base sets "info" to HelpText when it is not empty.
   virtual void GetHelp(YXMLItem& item);
+  // Depth first over the children: true as soon as one of them, or its subtree, has a help text.
+  bool HasHelpInSubtree() const noexcept;
+  // A copy of the caption text (a window's title).
+  YString GetWindowTitle() const { return title_; }
+  // The displayed extent is above 0 on both axes and the control and every ancestor are visible.
+  bool IsShownWithSize() const noexcept;
   // The page listing the help of the sub-controls: the visible bar buttons with a help text, then
   // the visible children (a HelpRoot child's own page, an InParentHelpPage child's "info"), each
   // entry after "<p><s/><left>". Empty without ShowSubControlHelp.

@@ -36,6 +36,16 @@ struct YControlArgs {
   int64_t value;
 };
 
+class YManualWriter;
+
+// The manual-export event's record (a control's or a caption item's): the first 8 bytes belong to
+// the event queue.
+struct YManualExportArgs {
+  void* queue;
+  YControl* control;
+  YManualWriter* writer;
+};
+
 // Runs control's Changed at once with (null, control, 0). A callback's YException is dropped, any
 // other failure reported as "SYSTEM EXCEPTION! ExecuteOnChange"; the other callbacks still run.
 // True when at least one callback returned normally.

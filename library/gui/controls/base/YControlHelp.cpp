@@ -47,6 +47,17 @@ void YControl::GetHelp(YXMLItem& item) {
   if (!helpText_.IsEmpty()) item.SetAttribute(InfoKey(), YVariant(helpText_));
 }
 
+bool YControl::HasHelpInSubtree() const noexcept {
+  for (const YControl* child : children_)
+    if (!child->helpText_.IsEmpty() || child->HasHelpInSubtree()) return true;
+  return false;
+}
+
+bool YControl::IsShownWithSize() const noexcept {
+  const YSize extent = GetEffectiveExtent();
+  return extent.width > 0 && extent.height > 0 && IsShown();
+}
+
 YString YControl::BuildHelpPage() {
   YString page;
   if (!HasFlag(YControlFlag::ShowSubControlHelp)) return page;

@@ -114,8 +114,18 @@ void YControl::WriteControlStructure(YXMLItem& item) {
 void YControl::ExportSubWindowToManual(YManualWriter* writer, const YString& text, int32_t number) {
   SetFlag(YControlFlag::CloseOnDeactivate, false);
   SetFlag(YControlFlag::AutoSaveState, false);
-  Show();
-  WriteSubWindowManual(*this, writer, YString(text), number, 0);
+  try {
+    Show();
+    WriteSubWindowManual(*this, writer, YString(text), number, 0);
+  } catch (...) {
+    // A writer that throws must not leave the window shown with its closing rules switched off;
+    // the error already on its way wins over one of the closing.
+    try {
+      CloseWindowTree();
+    } catch (...) {
+    }
+    throw;
+  }
   CloseWindowTree();
 }
 

@@ -10,3 +10,7 @@ bool YClickableControl::Notify(void* value) {
   args.detail = value;
   return Notified.ExecuteImmediately(args);
 }
+
+void YClickableControl::ExportToManual(YManualWriter* writer) {
+  ManualRequested.ExecuteImmediately({nullptr, this, writer});
+}

@@ -5,6 +5,9 @@
 //   button->StateReset.AddCallback(editor, &YEditor::OnButtonReset);   // after every ResetState
 //   if (!button->Notify(&entry)) Fallback();                            // nobody listened
 //
+// Its manual event runs when the manual writer reaches it, so the owner can document a window the
+// control opens.
+//
 // GUI thread only.
 #pragma once
 
@@ -20,7 +23,11 @@ class YClickableControl : public YCaptionControl {
   // Notified runs at once with this control as source and value as its detail; true when a
   // callback returned normally.
   bool Notify(void* value) override;
+  // ManualRequested runs at once with (null, this control, writer): the code that owns the control
+  // opens its window and documents it there.
+  void ExportToManual(YManualWriter* writer) override;
 
   YEvent<YControlArgs> StateReset;
   YEvent<YControlClickArgs> Notified;
+  YEvent<YManualExportArgs> ManualRequested;
 };

@@ -28,6 +28,7 @@
 #include "core/threads/YEventReceiver.h"
 #include "gui/controls/base/YAppearanceListener.h"
 #include "gui/controls/base/YBoolRef.h"
+#include "gui/controls/base/YControlEvents.h"
 #include "gui/controls/captions/YCaptionRef.h"
 
 class YBarButton;
@@ -63,6 +64,15 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   void SetValue(const YBoolRef& value) noexcept { value_ = value; }
   bool IsVisible() const noexcept { return visible_; }
   void SetVisible(bool visible) noexcept { visible_ = visible; }
+  // Whether the manual writes a section for the entry (on by default).
+  bool IsDocumented() const noexcept { return documented_; }
+  void SetDocumented(bool documented) noexcept { documented_ = documented; }
+  // The entry's flags as the manual reads them: bit 0 shown, bit 7 documented.
+  static constexpr uint8_t kFlagShown = 0x01;
+  static constexpr uint8_t kFlagDocumented = 0x80;
+  uint8_t GetManualFlags() const noexcept {
+    return static_cast<uint8_t>((visible_ ? kFlagShown : 0) | (documented_ ? kFlagDocumented : 0));
+  }
   const YString& GetHelpText() const noexcept { return helpText_; }
   void SetHelpText(const YString& text) { helpText_ = text; }
 
@@ -111,12 +121,16 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   void LoadState(YXMLItem& item);
 
   YEvent<YBarButtonArgs> Clicked;
+  // Run at once by the manual writer after the entry's section, with the bar's control and the
+  // writer: the owner documents the window the entry opens.
+  YEvent<YManualExportArgs> ManualRequested;
 
  private:
   YString name_;
   bool toggle_ = false;
   YBoolRef value_;
   bool visible_ = true;
+  bool documented_ = true;
   YString helpText_;
   YCaptionRef caption_;
   YCaptionRef switchedCaption_;

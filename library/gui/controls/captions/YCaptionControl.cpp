@@ -176,25 +176,26 @@ bool YCaptionControl::RightClickResets(bool ctrl) noexcept {
   return ctrl != GUIOptions::RightClickResetsValue.load(std::memory_order_relaxed);
 }
 
-bool YCaptionControl::RightClickWantsMenu(const YInputEvent& event) noexcept {
+bool RightClickWantsMenu(const YInputEvent& event) noexcept {
   constexpr uint8_t kHeld = kKeyModifierControl | kKeyModifierAlt | kKeyModifierShift;
-  return !RightClickResets((event.modifiers & kHeld) == kKeyModifierControl);
+  const bool ctrl = (event.modifiers & kHeld) == kKeyModifierControl;
+  return ctrl == GUIOptions::RightClickResetsValue.load(std::memory_order_relaxed);
 }
 
-YCaptionControl::ValueMenuChoice YCaptionControl::ShowValueMenu() {
+YValueMenuChoice ShowValueMenu(YControl& control) {
   constexpr int32_t kDefaultValueId = 1;
   constexpr int32_t kHelpId = 2;
   int64_t chosen = -1;
   {
-    YPopupMenu menu(*this, YString("ParameterMenu"));
+    YPopupMenu menu(control, YString("ParameterMenu"));
     new YMenuItem(menu, YString("Default value"), YString("Resets the parameter to its default value."), 116,
                   kDefaultValueId);
-    if (!GetHelpText().IsEmpty())
+    if (!control.GetHelpText().IsEmpty())
       new YMenuItem(menu, YString("Help"), YString("Displays information about the parameter."), 30, kHelpId);
     if (menu.ShowModal() == 1) chosen = menu.GetChosenValue();
   }
-  if (chosen == kDefaultValueId) return ValueMenuChoice::DefaultValue;
-  if (chosen != kHelpId) return ValueMenuChoice::None;
-  ShowHelpOf(*this, this);
-  return ValueMenuChoice::Help;
+  if (chosen == kDefaultValueId) return YValueMenuChoice::DefaultValue;
+  if (chosen != kHelpId) return YValueMenuChoice::None;
+  YControl::ShowHelpOf(control, &control);
+  return YValueMenuChoice::Help;
 }

@@ -17,6 +17,16 @@
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/base/YControl.h"
 
+// The one rule of the right click of every value control and of the graph objects that draw values
+// (step and harmonics graphs): true when a right click asks for the context menu, false when it
+// resets the value. Plainly a Ctrl click (Ctrl alone, neither Alt nor Shift) resets and a plain click
+// asks for the menu; GUIOptions::RightClickResetsValue exchanges the two.
+[[nodiscard]] bool RightClickWantsMenu(const YInputEvent& event) noexcept;
+// A value's context menu over control, modal: "Default value" and, with a help text of control,
+// "Help", which shows the help window of the top-most window above it. What was chosen.
+enum class YValueMenuChoice : uint8_t { None, DefaultValue, Help };
+YValueMenuChoice ShowValueMenu(YControl& control);
+
 class YCaptionControl : public YControl {
  public:
   // Auto-size bits: the caption decides the minimum content width (bit 0) and height (bit 1).
@@ -105,11 +115,10 @@ class YCaptionControl : public YControl {
   static bool RightClickResets(bool ctrl) noexcept;
   // The rule for a right click event, Ctrl counting only alone (neither Alt nor Shift); true when
   // it asks for the context menu instead of the reset.
-  static bool RightClickWantsMenu(const YInputEvent& event) noexcept;
-  // A value's context menu, modal: "Default value" and, with a help text, "Help", which shows the
-  // help window of the top-most window above the control. What was chosen.
-  enum class ValueMenuChoice : uint8_t { None, DefaultValue, Help };
-  ValueMenuChoice ShowValueMenu();
+  static bool RightClickWantsMenu(const YInputEvent& event) noexcept { return ::RightClickWantsMenu(event); }
+  // The value menu (the free ShowValueMenu) over this control.
+  using ValueMenuChoice = YValueMenuChoice;
+  ValueMenuChoice ShowValueMenu() { return ::ShowValueMenu(*this); }
   // Takes a share of caption under the caption lock, telling nobody and asking no repaint (value
   // controls rebuild theirs from the model at every paint).
   void InstallCaption(const YCaptionRef& caption);

@@ -63,6 +63,7 @@ YSplitter::YSplitter(YControl* parent, const YString& name, bool background) : Y
   SetFlag(YControlFlag::TabStop, false);
   SetFlag(YControlFlag::Passive, true);
   SetFlag(YControlFlag::ShowsHover, true);
+  SetFlag(YControlFlag::ManualSubControls, true);  // the manual documents both panes
   SetControlType(background ? kBackgroundControlType : kNoBackgroundControlType);
   if (!background) SetFlag(YControlFlag::UseParentHelp, true);
 }

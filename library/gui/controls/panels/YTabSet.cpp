@@ -104,6 +104,7 @@ void YTabSet::EnsureTabContainer(YTabSetItem& item) {
   auto* container = new YContainer(this, YString("TabContainer"));
   container->SetFlag(YControlFlag::OverlayControl, true);
   container->SetFlag(YControlFlag::Passive, true);
+  container->SetFlag(YControlFlag::ManualSubControls, true);  // the manual documents the page's controls
   item.container_ = container;
   item.containerLayout_ = new YLinearLayout(*container, YLinearLayout::kHorizontal);
 }

@@ -18,6 +18,7 @@
 #include "gui/controls/lists/YScrollBar.h"
 #include "gui/controls/buttons/YButton.h"
 #include "gui/controls/text/YVirtualKeyboard.h"
+#include "gui/layout/YLayout.h"
 #include "gui/system/YWindowsModule.h"
 
 namespace {

@@ -23,3 +23,24 @@ YModalMarkerGuard::~YModalMarkerGuard() {
     // The box is over: a focus that cannot move stays where it is.
   }
 }
+
+namespace {
+
+void SetMarkerAndCursor(int32_t marker) noexcept {
+  YWindows* windows = YWindows::Get();
+  if (windows == nullptr) return;
+  windows->SetModalMarker(marker);
+  if (!windows->HasWindowSystem()) return;
+  try {
+    YControl* foreground = windows->GetWindowSystem().GetForegroundWindow();
+    if (foreground != nullptr && windows->IsRegisteredWindow(foreground)) foreground->UpdateCursor();
+  } catch (...) {
+    // The cursor keeps its shape until the pointer moves: nothing else depends on it.
+  }
+}
+
+}  // namespace
+
+void SetModalMarker() noexcept { SetMarkerAndCursor(1); }
+
+void ClearModalMarker() noexcept { SetMarkerAndCursor(-1); }

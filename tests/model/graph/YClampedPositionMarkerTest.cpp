@@ -1,6 +1,6 @@
-// The processor marker: both mappings clamped to the threshold's range, the bound value moved in
+// The clamped position marker: both mappings clamped to the threshold's range, the bound value moved in
 // place with the moved event, refusals.
-#include "model/graph/YProcessorMarker.h"
+#include "model/graph/YClampedPositionMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 class ThresholdListener : public YEventReceiver {
  public:
-  void OnMoved(const YProcessorMarkerArgs& args) {
+  void OnMoved(const YClampedPositionMarkerArgs& args) {
     ++calls;
     last = args.value;
   }
@@ -18,12 +18,12 @@ class ThresholdListener : public YEventReceiver {
   double last = 0.0;
 };
 
-TEST(YProcessorMarkerTest, BothMappingsClampToTheThresholdRange) {
+TEST(YClampedPositionMarkerTest, BothMappingsClampToTheThresholdRange) {
   struct Case {
     double in;
     double out;
   };
-  const YProcessorMarker marker{};
+  const YClampedPositionMarker marker{};
   for (const Case c : {Case{0.5, 0.5}, Case{0.01, 0.01}, Case{1.0, 1.0}, Case{0.0, 0.01}, Case{-3.0, 0.01},
                        Case{1.5, 1.0}, Case{std::numeric_limits<double>::quiet_NaN(), 0.01},
                        Case{std::numeric_limits<double>::infinity(), 0.01}}) {
@@ -32,8 +32,8 @@ TEST(YProcessorMarkerTest, BothMappingsClampToTheThresholdRange) {
   }
 }
 
-TEST(YProcessorMarkerTest, MovesTheBoundThresholdClampedAndTellsItsReceivers) {
-  YProcessorMarker marker;
+TEST(YClampedPositionMarkerTest, MovesTheBoundThresholdClampedAndTellsItsReceivers) {
+  YClampedPositionMarker marker;
   ThresholdListener listener;
   marker.valueChanged.AddCallback(&listener, &ThresholdListener::OnMoved);
   EXPECT_FALSE(marker.HasValue());

@@ -1,14 +1,14 @@
-#include "model/graph/YLevelMarker.h"
+#include "model/graph/YLevelMarkerGraph.h"
 
 #include <cmath>
 
 
-double YLevelMarker::ChannelLevel(const YLevelFollowerState& state) noexcept {
+double YLevelMarkerGraph::ChannelLevel(const YLevelFollowerState& state) noexcept {
   const double power = state.Average;
   return power > 0.0 ? std::sqrt(power) : 0.0;
 }
 
-int32_t YLevelMarker::ComputeLinePositions(const YLevelMarkerView& view, double* xs, int32_t capacity) const noexcept {
+int32_t YLevelMarkerGraph::ComputeLinePositions(const YLevelMarkerGraphView& view, double* xs, int32_t capacity) const noexcept {
   if (states_ == nullptr || xs == nullptr) return 0;
   const double span = view.xMax - view.xMin;
   if (!(span > 0.0)) return 0;
@@ -23,7 +23,7 @@ int32_t YLevelMarker::ComputeLinePositions(const YLevelMarkerView& view, double*
   return count;
 }
 
-uint32_t YLevelMarker::FadeColor(uint32_t color) noexcept {
+uint32_t YLevelMarkerGraph::FadeColor(uint32_t color) noexcept {
   const uint32_t alpha = color >> 24;
   const uint32_t faded = (alpha * 100u + 100u) / 256u;
   return (faded << 24) | (color & 0x00FFFFFFu);

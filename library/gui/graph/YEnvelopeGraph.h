@@ -1,0 +1,259 @@
+// YEnvelopeGraph: the graph object that shows one envelope in a graph editor and lets the user edit
+// it; YEnvelopeAccess, the narrow way preset code reaches that envelope; YEnvelopeShapeEditorGraph,
+// the shape editor's object of a module graph, with its change event and the sub-objects it owns.
+//
+//   YEnvelopeGraph graph;                        // an empty envelope of its own, range 0..1
+//   graph.SetEnvelope(&module.shape, false);     // shows the module's envelope, never deletes it
+//   graph.SetPointText(&FormatMyPoint);          // the readout of a point: "In : -12.0 dB ..."
+//   editor.AddGraphObject(graph, true);          // ViewChanged: mapping, then the grids it offers
+//   ...                                          // after an edit under the envelope's lock:
+//   graph.NotifyPointChanged(3);                 // stamp advanced, PointsChanged fired (sender graph)
+//
+// The graph maps the envelope's own range (MinX .. MaxX, MinY .. MaxY) onto the editor's plot; a
+// range that is empty, inverted or not finite (a damaged state or preset) leaves the mapping as it
+// was and marks it invalid, and while it is, nothing is drawn, hit or edited. The grids the graph
+// offers the editor (OverrideUnitsX / OverrideUnitsY of 3 to 100 as integer scales) and the grid lock
+// it lends live in the graph: it takes them back from its editor whenever it goes (destruction, a
+// new envelope, removal from the editor), so the editor never paints through freed lists.
+//
+// Threads: the GUI thread. The envelope's lock (OwnerLock) guards its points against the audio
+// side: edits take it exclusively and fire the change event after letting go.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/containers/YInlineArray.h"
+#include "core/threads/YEvent.h"
+#include "core/threads/YLock.h"
+#include "gui/describe/YValueList.h"
+#include "model/envelope/YEnvelope.h"
+#include "model/envelope/YEnvelopeSegmentTable.h"
+#include "model/graph/YGraphMapping.h"
+#include "model/graph/YGraphObject.h"
+#include "model/graph/YGraphRange.h"
+
+class YGraphEditor;
+
+// The text a graph shows for one of its envelope's points.
+using YEnvelopePointText = YString (*)(const YEnvelopePoint& point);
+
+// What preset code may do with the envelope an object shows.
+class YEnvelopeAccess {
+ public:
+  [[nodiscard]] virtual YEnvelope* GetEnvelope() const noexcept = 0;
+  // The envelope's lock; null when there is no envelope or it has none.
+  [[nodiscard]] virtual YLockable* GetEnvelopeLock() const noexcept = 0;
+  // Every point may have changed: stamp advanced, change event fired.
+  virtual void AnnounceChange() = 0;
+
+ protected:
+  ~YEnvelopeAccess() = default;
+};
+
+// How a pointer's drag moves the envelope.
+enum class YEnvelopeDragKind : int32_t {
+  SelectRectangle = 0,
+  MovePoint = 1,
+  MoveSelection = 2,
+  DragCurvature = 3,
+  DragLine = 4,
+  DragSmoothingLeft = 5,
+  DragSmoothingRight = 6,
+};
+
+// The drag state of one pointer: index 0 is the mouse, 1 to 15 touch contacts.
+struct YEnvelopeGraphPointer {
+  // The point or segment dragged; -1 while no drag runs (the rectangle selection uses 0).
+  int32_t target = -1;
+  YEnvelopeDragKind kind = YEnvelopeDragKind::MovePoint;
+  // The drag changed the envelope while change events were deferred: fire on release.
+  bool modified = false;
+  // Where the pointer was at the previous event, in control pixels.
+  YPoint lastPosition{0, 0};
+  // A fine drag that holds the mouse pointer in place.
+  bool warped = false;
+};
+
+class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
+ public:
+  static constexpr int32_t kPointerCount = 16;
+  static constexpr int32_t kStepValueCount = 32;
+  // Bits of the graph's options.
+  static constexpr uint8_t kOwnsEnvelope = 0x01;
+  static constexpr uint8_t kLiveChangeEvents = 0x04;
+  static constexpr uint8_t kFillArea = 0x10;
+  // The smallest and largest unit counts that become a grid of their own.
+  static constexpr int32_t kMinimumGridUnits = 3;
+  static constexpr int32_t kMaximumGridUnits = 100;
+
+  // Shows envelope (not owned), or, without one, an empty envelope of its own (range 0..1). Live
+  // change events and the filled area are on. A failure part-way frees what was made and passes.
+  explicit YEnvelopeGraph(YEnvelope* envelope = nullptr);
+  YEnvelopeGraph(const YEnvelopeGraph&) = delete;
+  YEnvelopeGraph& operator=(const YEnvelopeGraph&) = delete;
+  // Leaves the editor first (its grid overrides and lock with it), then deletes an owned envelope.
+  ~YEnvelopeGraph() override;
+
+  // ---- the envelope ----
+  [[nodiscard]] YEnvelope* GetEnvelope() const noexcept override { return envelope_; }
+  [[nodiscard]] YLockable* GetEnvelopeLock() const noexcept override {
+    return envelope_ != nullptr ? envelope_->OwnerLock : nullptr;
+  }
+  void AnnounceChange() override { NotifyAllChanged(); }
+  // Deletes an owned envelope and shows a new empty one of its own.
+  void CreateOwnEnvelope();
+  // Deletes an owned envelope and shows envelope, deleted with the graph when owned. Pointers,
+  // selection and segment table stay (the table rebuilds by the envelope's stamp); the grids
+  // offered to the editor follow the new envelope's unit counts.
+  void SetEnvelope(YEnvelope* envelope, bool owned);
+  [[nodiscard]] bool OwnsEnvelope() const noexcept { return (options_ & kOwnsEnvelope) != 0; }
+
+  // ---- options ----
+  [[nodiscard]] uint8_t GetGraphOptions() const noexcept { return options_; }
+  // Live: every edit fires the change event; deferred: the pointer's release fires it once.
+  [[nodiscard]] bool HasLiveChangeEvents() const noexcept { return (options_ & kLiveChangeEvents) != 0; }
+  void SetLiveChangeEvents(bool live) noexcept { SetOption(kLiveChangeEvents, live); }
+  [[nodiscard]] bool FillsArea() const noexcept { return (options_ & kFillArea) != 0; }
+  void SetFillArea(bool fill) noexcept { SetOption(kFillArea, fill); }
+
+  // Points and handles are shown, the editor's input reaches the graph and help is given only while
+  // editable (flag bit 0).
+  [[nodiscard]] bool IsEditable() const noexcept { return (GetFlags() & kEditable) != 0; }
+  void SetEditable(bool editable) noexcept {
+    SetFlags(static_cast<uint8_t>(editable ? GetFlags() | kEditable : GetFlags() & ~kEditable));
+  }
+  // The readout of a point; null: the editor writes the point's coordinates itself.
+  [[nodiscard]] YEnvelopePointText GetPointText() const noexcept { return pointText_; }
+  void SetPointText(YEnvelopePointText text) noexcept { pointText_ = text; }
+  // The point's text, empty without a formatter.
+  [[nodiscard]] YString FormatPoint(const YEnvelopePoint& point) const {
+    return pointText_ != nullptr ? pointText_(point) : YString();
+  }
+  // Points are not removed by the mouse below the minimum nor added at or above the maximum.
+  [[nodiscard]] int32_t GetMinimumPointCount() const noexcept { return minimumPoints_; }
+  [[nodiscard]] int32_t GetMaximumPointCount() const noexcept { return maximumPoints_; }
+  void SetPointCountLimits(int32_t minimum, int32_t maximum) noexcept {
+    minimumPoints_ = minimum;
+    maximumPoints_ = maximum;
+  }
+  // The view range the editor binds to; its owner stores it (StoreGraphRange).
+  YGraphRange& ViewRange() noexcept { return viewRange_; }
+  const YGraphRange& ViewRange() const noexcept { return viewRange_; }
+  // The editor's state of the graph (which point is taken, whether an edit is under way).
+  [[nodiscard]] uint8_t GetState() const noexcept { return state_; }
+  void SetState(uint8_t state) noexcept { state_ = state; }
+
+  // ---- the mapping and the editing state ----
+  [[nodiscard]] const YGraphMapping& GetMapping() const noexcept { return mapping_; }
+  // False after a ViewChanged that could not map the envelope's range onto the plot.
+  [[nodiscard]] bool IsMappingValid() const noexcept { return mappingValid_; }
+  YEnvelopeGraphPointer& GetPointer(int32_t index) noexcept { return pointers_[static_cast<size_t>(index)]; }
+  // The selection rectangle in envelope values: x1, y1, x2, y2.
+  std::array<double, 4>& Selection() noexcept { return selection_; }
+  YEnvelopeSegmentTable& Segments() noexcept { return segments_; }
+  YPointArray& FillPoints() noexcept { return fillPoints_; }
+  // The step sequencer kept for the context menu; -1 until first used.
+  [[nodiscard]] int32_t GetStepCount() const noexcept { return stepCount_; }
+  void SetStepCount(int32_t count) noexcept { stepCount_ = count; }
+  std::array<double, kStepValueCount>& StepValues() noexcept { return stepValues_; }
+  // The grid lists the graph offers its editor and the lock that guards them.
+  [[nodiscard]] const YValueList& GetGridX() const noexcept { return gridX_; }
+  [[nodiscard]] const YValueList& GetGridY() const noexcept { return gridY_; }
+  [[nodiscard]] YLock& GetGridLock() noexcept { return gridLock_; }
+
+  // ---- change notifications ----
+  // Advances the stamp and fires PointsChanged at once for every point (-1), sender this graph.
+  void NotifyAllChanged();
+  // The same for the point at index.
+  void NotifyPointChanged(int32_t index);
+  // After each edit by pointer: deferred events advance the stamp and mark the pointer modified; live
+  // ones fire for the pointer's target (DragLine: and target + 1) or, with two or more points
+  // selected, once per selected point in point order.
+  void NotifyEdit(YEnvelopeGraphPointer& pointer);
+  // The selected points, or every point without a selection, in point order.
+  void CollectPointSet(std::vector<YEnvelopePoint*>& points) const;
+  // Lends the editor the grid lock when it has none, and under it installs the unit-count grids as
+  // the editor's X and left-Y scale overrides, or clears the overrides for counts outside 3 to 100.
+  void PublishGrids(YGraphSurface& editor);
+
+  // ---- YPresetableObject ----
+  // Presets of envelopes may come compressed; the preset manager unpacks them first.
+  bool NeedsPresetContent() const override { return true; }
+
+  // ---- YGraphObject ----
+  // The envelope's range.
+  void GetRange(double& minX, double& maxX, double& minY, double& maxY) override;
+  // "Envelope graph" with its introduction and six input paragraphs; nothing unless editable.
+  void GetHelp(YXMLItem& item) override;
+  void Reset(YGraphSurface& editor) override { (void)editor; }
+  // The mapping from the envelope's range, the plot and the zoom (by flags 0x20 and 0x40), then
+  // PublishGrids.
+  void ViewChanged(YGraphSurface& editor) override;
+  // YEnvelope::Store of the envelope into item.
+  bool SaveState(YXMLItem& item) override;
+  // YEnvelope::Store from item, then every point announced as changed.
+  void LoadState(YXMLItem& item) override;
+
+ private:
+  void SetOption(uint8_t bit, bool on) noexcept {
+    options_ = static_cast<uint8_t>(on ? options_ | bit : options_ & ~bit);
+  }
+  void DeleteOwnedEnvelope() noexcept;
+  void Fire(int32_t index);
+  // Takes back from editor what PublishGrids lent it.
+  void WithdrawGrids(YGraphEditor& editor) noexcept;
+
+  YEnvelope* envelope_ = nullptr;
+  YGraphMapping mapping_;
+  bool mappingValid_ = false;
+  std::array<YEnvelopeGraphPointer, kPointerCount> pointers_{};
+  std::array<double, 4> selection_{};
+  int32_t minimumPoints_ = 0;
+  int32_t maximumPoints_ = 2147483647;
+  YEnvelopePointText pointText_ = nullptr;
+  YEnvelopeSegmentTable segments_;
+  int32_t stepCount_ = -1;
+  std::array<double, kStepValueCount> stepValues_{};
+  YLock gridLock_;
+  YValueList gridX_;
+  YValueList gridY_;
+  // The unit counts the lists were last built for (0: the construction's 0 to 10).
+  int32_t gridUnitsX_ = 0;
+  int32_t gridUnitsY_ = 0;
+  YPointArray fillPoints_;
+  uint8_t options_ = 0x3E;
+  YGraphRange viewRange_;
+  uint8_t state_ = 0;
+};
+
+class YEnvelopeShapeEditorGraph : public YGraphObject {
+ public:
+  static constexpr int32_t kSubObjectCount = 2;
+
+  // Drawn in colour (0xRRGGBB, made opaque) at the opacity.
+  YEnvelopeShapeEditorGraph(uint32_t colour, float opacity) noexcept {
+    SetColor(colour | 0xff000000u);
+    SetAlphaFactor(opacity);
+  }
+
+  // Fired when the edited shape changes.
+  YEvent<YEnvelopePointsChangedArgs>& ChangeEvent() noexcept { return changeEvent_; }
+  // The owned sub-objects (handles, markers); none until the editor adds them.
+  YGraphObject* GetSubObject(int32_t index) const noexcept {
+    return index >= 0 && index < kSubObjectCount ? subObjects_[static_cast<size_t>(index)].get() : nullptr;
+  }
+  void SetSubObject(int32_t index, std::unique_ptr<YGraphObject> object) noexcept {
+    if (index >= 0 && index < kSubObjectCount) subObjects_[static_cast<size_t>(index)] = std::move(object);
+  }
+  // The vector state of the editor's drawing, 1 for a new object.
+  int32_t GetVectorState() const noexcept { return vectorState_; }
+  void SetVectorState(int32_t state) noexcept { vectorState_ = state; }
+
+ private:
+  YEvent<YEnvelopePointsChangedArgs> changeEvent_;
+  std::array<std::unique_ptr<YGraphObject>, kSubObjectCount> subObjects_;
+  int32_t vectorState_ = 1;
+};
