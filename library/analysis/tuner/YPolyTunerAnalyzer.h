@@ -44,6 +44,13 @@ class YPolyTunerAnalyzer : public YSpectralFrameProcessor {
   [[nodiscard]] double GetStringFrequency(int32_t i) const noexcept { return stringFrequencies_[i].load(std::memory_order_relaxed); }
   [[nodiscard]] bool IsDetected(int32_t i) const noexcept { return detected_[i].load(std::memory_order_relaxed); }
   [[nodiscard]] double GetDeviation(int32_t i) const noexcept { return deviations_[i].load(std::memory_order_relaxed); }
+  // String i's result as a frame would leave it: for results that come from elsewhere (a recorded
+  // take) and for views tested without a signal. An index outside 0 .. 7 changes nothing.
+  void SetResult(int32_t i, bool detected, double deviation) noexcept {
+    if (i < 0 || i >= kStringCount) return;
+    deviations_[i].store(deviation, std::memory_order_relaxed);
+    detected_[i].store(detected, std::memory_order_relaxed);
+  }
 
   // The frame analysis on a Perm spectrum of the current frame size: magnitudes, phase-based bin
   // frequencies, peaks, and the strings' flags and deviations.

@@ -1,9 +1,30 @@
 #include "analysis/tuner/YTuner.h"
 
+#include <algorithm>
+
 YTuner::YTuner() {
   detector.pitchSettings = &settings;
   poly.pitchSettings = &settings;
   poly.UpdateFactors();
+}
+
+YTuner::~YTuner() {
+  std::vector<YTunerView*> views;
+  views.swap(views_);
+  for (YTunerView* view : views) view->OnTunerDeleted(*this);
+}
+
+void YTuner::RefreshViews() {
+  for (YTunerView* view : views_) view->RequestRepaint();
+}
+
+void YTuner::AttachView(YTunerView* view) {
+  if (view == nullptr || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+  views_.push_back(view);
+}
+
+void YTuner::DetachView(YTunerView* view) noexcept {
+  views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
 }
 
 void YTuner::Setup(YLockable& analysisLock, double sampleRate) {

@@ -174,8 +174,9 @@ class YBitmap : public YImageBase {
   // color's colour and alpha, another one gains color's alpha (up to 255) and mixes its colour by it.
   // A paletted bitmap is left alone. Does not mark the bitmap changed.
   void PaintVerticalLine(int32_t x, int32_t y1, int32_t y2, const YColor& color) noexcept;
-  // Stores color, all four bytes, into the one-pixel outline of rect (corners already in order): the
-  // top and bottom rows, then the left and right columns between them, each side cut to the clip or
+  // Stores color, all four bytes, into the one-pixel outline of rect (a frame: left may lie right of
+  // right, the rows then still span both): the top and bottom rows, then the left and right columns
+  // between them, each side cut to the clip or
   // skipped whole when its row or column lies outside it (YRectOutline.h); coinciding sides are
   // written twice. A paletted bitmap is left alone. Does not mark the bitmap changed.
   void OutlineRectWithColor(const YRect& rect, const YColor& color) noexcept;
@@ -382,6 +383,12 @@ class YBitmap : public YImageBase {
   // opaque colour, stay at s = 0, else mix (pixel x (255 - s) + colour x s) >> 8. Ends that are not
   // finite draw nothing. The change flag is not touched; allocates nothing, never throws.
   void DrawAntialiasedLine(YPointF& p1, YPointF& p2, YColor colour) noexcept;
+  // The same walk from p0 to p1 (p1 clipped in place, p0 a copy) adding colour into the pixels:
+  // each covered pixel takes c = ((weight >> 8) x (colour alpha + 1)) >> 8 and its blue, green and
+  // red bytes each gain ((colour byte + 1) x c) >> 8, saturating at 255; its alpha stays. Repeated
+  // strokes build up light, as a meter's curve over its fill wants. Ends that are not finite draw
+  // nothing. The change flag is not touched; allocates nothing, never throws.
+  void AddSegmentAA(YPointF p0, YPointF& p1, YColor colour) noexcept;
 
   // ---- samples along a destination row, for the stretched blits ----
  public:

@@ -1,5 +1,6 @@
-// The bitmap's own anti-aliased line: the shared walk with a blend that builds up alpha on
-// transparent pixels, so a line drawn into an empty picture keeps its coverage as its alpha.
+// The bitmap's own anti-aliased lines: the shared walk with a blend that builds up alpha on
+// transparent pixels, so a line drawn into an empty picture keeps its coverage as its alpha, and
+// with a saturating add of the colour that leaves alpha alone.
 #include <algorithm>
 
 #include "core/image/YAntialiasedLineWalk.h"
@@ -38,6 +39,23 @@ struct YLineBlendSink {
   }
 };
 
+struct YLineAddSink {
+  uint32_t* pixels;
+  int64_t stride;
+  uint32_t colour;
+  void Cover(int64_t index, uint32_t weight) const noexcept {
+    uint32_t& pixel = pixels[index];
+    const uint32_t c = ((weight >> 8) * ((colour >> 24) + 1)) >> 8;
+    uint32_t out = pixel & 0xFF000000u;
+    for (const int shift : {0, 8, 16}) {
+      const uint32_t p = (pixel >> shift) & 255u;
+      const uint32_t add = ((((colour >> shift) & 255u) + 1) * c) >> 8;
+      out |= std::min<uint32_t>(p + add, 255u) << shift;
+    }
+    pixel = out;
+  }
+};
+
 }  // namespace
 
 void YBitmap::DrawAntialiasedLine(YPointF& p1, YPointF& p2, YColor colour) noexcept {
@@ -47,4 +65,13 @@ void YBitmap::DrawAntialiasedLine(YPointF& p1, YPointF& p2, YColor colour) noexc
   const YRect clip = Intersect(GetClipRect(), YRect{0, 0, Width() - 1, Height() - 1});
   YLineBlendSink sink{pixels, Width(), colour};
   WalkAntialiasedLine(clip, p1, p2, sink);
+}
+
+void YBitmap::AddSegmentAA(YPointF p0, YPointF& p1, YColor colour) noexcept {
+  uint32_t* const pixels = Pixels();
+  if (pixels == nullptr) return;
+  // As above: a clip reaching past the picture must not let the (ix + 1) pixels write past a row.
+  const YRect clip = Intersect(GetClipRect(), YRect{0, 0, Width() - 1, Height() - 1});
+  YLineAddSink sink{pixels, Width(), colour};
+  WalkAntialiasedLine(clip, p0, p1, sink);
 }

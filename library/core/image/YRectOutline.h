@@ -1,4 +1,4 @@
-// The one-pixel outline of an ordered rectangle (left <= right, top <= bottom) cut to a clip
+// The one-pixel outline of a rectangle (top <= bottom; left and right in either order) cut to a clip
 // rectangle: which of its four sides show and over which range, found once so the loops that paint
 // it write their pixels without further tests.
 //
@@ -32,8 +32,9 @@ struct YRectOutline {
 
 inline YRectOutline ClipRectOutline(const YRect& rect, const YRect& clip) noexcept {
   YRectOutline o;
-  const int32_t rowFirst = std::max(rect.left, clip.left);
-  const int32_t rowLast = std::min(rect.right, clip.right);
+  // Rows span the two columns in either order, so a frame given right to left still draws whole.
+  const int32_t rowFirst = std::max(std::min(rect.left, rect.right), clip.left);
+  const int32_t rowLast = std::min(std::max(rect.left, rect.right), clip.right);
   if (rowFirst <= rowLast) {
     o.rowFirst = rowFirst;
     o.rowLast = rowLast;

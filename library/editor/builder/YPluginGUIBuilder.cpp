@@ -12,6 +12,7 @@
 #include "core/system/YException.h"
 #include "core/system/YModule.h"
 #include "core/text/YFormat.h"
+#include "editor/builder/YParameterControlSteps.h"
 #include "editor/window/YPluginWindow.h"
 #include "gui/skinned/YSkinnedAttributes.h"
 #include "model/base/YPluginConfiguration.h"
@@ -38,10 +39,13 @@ struct YGUIElementType {
 // One row per YGUIElementKind before Unknown, in its order. The creating steps register themselves
 // (SetGUICreateStep); a row without one skips its elements as an unknown type would.
 YGUIElementType gElementTypes[] = {
-    {"", nullptr},         {"switch", nullptr}, {"menu", nullptr},  {"slider", nullptr},
-    {"xypad", nullptr},    {"order", nullptr},  {"image", nullptr}, {"needle", nullptr},
-    {"meter", nullptr},    {"units", nullptr},  {"text", nullptr},  {"set", nullptr},
-    {"lock", nullptr},     {"analyzer", nullptr}, {"tuner", nullptr}, {"keyword", nullptr},
+    // The parameter controls (YParameterControlSteps.h).
+    {"", &MakeKnobControl},       {"switch", &MakeSwitchControl}, {"menu", &MakeMenuControl},
+    {"slider", &MakeSliderControl}, {"xypad", &MakeXYPadControl}, {"order", &MakeOrderControl},
+    {"image", &MakeImageControl}, {"needle", &MakeNeedleControl}, {"meter", &MakeMeterControl},
+    {"units", &MakeUnitsControl}, {"text", &MakeTextControl},   {"set", &MakeSetControl},
+    {"lock", &MakeLockControl},
+    {"analyzer", nullptr},     {"tuner", nullptr}, {"keyword", nullptr},
 };
 constexpr int32_t kElementTypeCount = static_cast<int32_t>(sizeof(gElementTypes) / sizeof(gElementTypes[0]));
 static_assert(kElementTypeCount == static_cast<int32_t>(YGUIElementKind::Unknown));

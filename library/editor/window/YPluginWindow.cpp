@@ -5,15 +5,18 @@
 #include <cstring>
 #include <new>
 
+#include "core/files/YFile.h"
 #include "core/image/YBitmap.h"
 #include "core/image/YImageEntry.h"
 #include "editor/manual/YManualWriter.h"
 #include "gui/drawers/base/YDrawer.h"
+#include "gui/skinned/YSkinnedAttributes.h"
 #include "gui/drawers/software/YBlitOperators.h"
 #include "gui/style/YStyle.h"
 #include "gui/system/YWindowSystem.h"
 #include "model/multiparameters/YMultiParameter.h"
 #include "plugin/core/YAudioPlugin.h"
+#include "plugin/core/YSettingsBlock.h"
 
 namespace {
 
@@ -238,4 +241,9 @@ void YPluginWindow::PaintContent(YDrawer& drawer) {
   } else {
     drawer.DrawBackgroundBitmap(contentRect_, variant, rows, bottomFill, 255, kDrawCopy);
   }
+}
+
+void YPluginWindow::OpenWebPage() {
+  const YXMLItem* root = audioPlugin_ != nullptr ? audioPlugin_->GetSettingsBlock() : nullptr;
+  YFile::ExecuteWWW(root != nullptr ? ReadTextAttribute(*root, "www") : YString());
 }

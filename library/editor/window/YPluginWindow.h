@@ -42,6 +42,9 @@ class YPluginWindow : public YPluginWindowBase {
   ~YPluginWindow() override;
 
   YAudioPlugin* GetAudioPlugin() const noexcept { return audioPlugin_; }
+  // The product's web page: the description root's "www" (empty, and so nothing, by default) in the
+  // desktop's browser. Never throws.
+  void OpenWebPage();
   bool IsEmbedded() const noexcept { return embedded_; }
 
   // The GUI builder (editor/builder/YPluginGUIBuilder.cpp): reads the layout description (layoutRoot,

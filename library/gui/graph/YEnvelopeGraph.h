@@ -28,6 +28,7 @@
 #include "core/containers/YInlineArray.h"
 #include "core/threads/YEvent.h"
 #include "core/threads/YLock.h"
+#include "dsp/memory/YAlignedArray.h"
 #include "gui/describe/YValueList.h"
 #include "model/envelope/YEnvelope.h"
 #include "model/envelope/YEnvelopeSegmentTable.h"
@@ -35,7 +36,12 @@
 #include "model/graph/YGraphObject.h"
 #include "model/graph/YGraphRange.h"
 
+class YCaptionRef;
+class YControl;
+class YDrawer;
 class YGraphEditor;
+class YPresetControlView;
+class YPresetManager;
 
 // The text a graph shows for one of its envelope's points.
 using YEnvelopePointText = YString (*)(const YEnvelopePoint& point);
@@ -182,6 +188,17 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   // ---- YPresetableObject ----
   // Presets of envelopes may come compressed; the preset manager unpacks them first.
   bool NeedsPresetContent() const override { return true; }
+  // A preset's caption is a picture of its envelope, not a name: caption lists ask this first.
+  // An s x s bitmap (s = the control's style Scale(48)) owned by the caption. The element's tree is
+  // marked as a preset tree (and stays marked) so the envelope reads its range from it.
+  using YPresetableObject::GetPresetName;
+  bool GetPresetName(YXMLItem& element, YCaptionRef& caption, YControl& control);
+  // The envelope's stored form and "minx", "maxx", "miny", "maxy"; no name is asked, no "name" or
+  // "info" written.
+  bool SavePreset(YXMLItem& element, int32_t presetCount, void* parent, bool skipAsking,
+                  const YString& proposedName) override;
+  // Loads under the envelope's lock held exclusively, then AnnounceChange after letting go.
+  bool LoadPreset(YXMLItem& element, void* context) override;
 
   // ---- YGraphObject ----
   // The envelope's range.
@@ -192,6 +209,15 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   // The mapping from the envelope's range, the plot and the zoom (by flags 0x20 and 0x40), then
   // PublishGrids.
   void ViewChanged(YGraphSurface& editor) override;
+  // The fill under the curve, the curve and, while editable and not in drawing mode, smoothing
+  // bars, points, curvature handles, the rectangle selection and the readout. The envelope is copied
+  // into a kept scratch envelope under its lock; a repaint of an unchanged shape allocates nothing.
+  void Paint(YGraphSurface& editor, YDrawer& drawer) override;
+  // Where the curvature handle of segment i (points i and i + 1 of envelope) lies, in values; the
+  // types whose handle sits on the curve read table (and move its cursor).
+  static YPointF GetCurvatureHandle(const YEnvelope& envelope, YEnvelopeSegmentTable& table, int32_t i) noexcept;
+  // Whether segment type shows a curvature handle (its cx or c is adjustable).
+  static bool HasCurvatureHandle(int32_t type) noexcept;
   // YEnvelope::Store of the envelope into item.
   bool SaveState(YXMLItem& item) override;
   // YEnvelope::Store from item, then every point announced as changed.
@@ -205,6 +231,11 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   void Fire(int32_t index);
   // Takes back from editor what PublishGrids lent it.
   void WithdrawGrids(YGraphEditor& editor) noexcept;
+  // The curve's values at n columns from x0 by step into samples_ (segment runs of the table).
+  void SampleCurve(int32_t n, double x0, double step);
+  // The readout text pointer 0 asks for; empty for none.
+  YString ReadoutText(YGraphEditor& editor, const YEnvelope& copy);
+  YString PointReadout(YGraphEditor& editor, const YEnvelopePoint& point) const;
 
   YEnvelope* envelope_ = nullptr;
   YGraphMapping mapping_;
@@ -224,10 +255,19 @@ class YEnvelopeGraph : public YGraphObject, public YEnvelopeAccess {
   int32_t gridUnitsX_ = 0;
   int32_t gridUnitsY_ = 0;
   YPointArray fillPoints_;
+  // Paint's scratch: the copied envelope, the sample positions and values (kept between paints).
+  YEnvelope paintCopy_;
+  YAlignedArray<float> sampleX_;
+  YAlignedArray<float> samples_;
   uint8_t options_ = 0x3E;
   YGraphRange viewRange_;
   uint8_t state_ = 0;
 };
+
+// Points store at graph under the preset set "yenvelope" that every envelope editor shares, so
+// presets and clipboard copies of one editor load into any other; owner is shown again after a
+// preset was applied.
+void SetEnvelopePresetTarget(YPresetManager& store, YEnvelopeGraph& graph, YPresetControlView* owner);
 
 class YEnvelopeShapeEditorGraph : public YGraphObject {
  public:

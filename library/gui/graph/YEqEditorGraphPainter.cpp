@@ -171,6 +171,14 @@ void PaintEqShapeGraph(YEqShapeGraph& graph, YGraphEditor& editor, YDrawer& draw
   YDrawerClipGuard clip(drawer, plot);
   if (clip.IsEmpty()) return;
   if (graph.equalizer != nullptr) {
+    // A change nobody has designed yet (no audio running, or the editor first): the editor runs the
+    // update itself, under the lock and with the same exchange as the audio thread, so the two never
+    // both run it. Only the equalizer's lock is taken here, never the plug-in's.
+    YEqualizer& eq = *graph.equalizer;
+    if (eq.updatePending.load(std::memory_order_relaxed)) {
+      YScopedLock hold = YScopedLock::AcquireOptional(eq.lock);
+      if (eq.updatePending.exchange(false)) YGuarded("YEqShapeGraph::Paint", [&] { eq.Update(); });
+    }
     graph.UpdateTransform(editor, *graph.equalizer);
     // A failed copy (an allocation) leaves the last snapshot, which is drawn all the same.
     YGuarded("YEqShapeGraph::Paint", [&] { graph.Synchronize(*graph.equalizer); });

@@ -262,6 +262,17 @@ YString YGraphEditor::FormatPointDefault(const YGraphEditor& editor, double x, d
   return text;
 }
 
+void YGraphEditor::FormatPixelPosition(YString& text, double px, double py) const {
+  const YRect& g = graphArea_;
+  const double fx = (px - g.left) / (static_cast<double>(g.right) - g.left);
+  const double fy = (g.bottom - py) / (static_cast<double>(g.bottom) - g.top);
+  const YGraphObject::YRange xs = dataRanges_[Index(YAxis::X)];
+  const YGraphObject::YRange ys = dataRanges_[Index(YAxis::Y)];
+  const double x = xs.min + (xs.max - xs.min) * (*minX_ + (*maxX_ - *minX_) * fx);
+  const double y = ys.min + (ys.max - ys.min) * (*minY_ + (*maxY_ - *minY_) * fy);
+  text = pointFormatter_(*this, x, y);
+}
+
 YString YGraphEditor::FormatMillisecondsText(double value, const void* context) {
   (void)context;
   return FormatMilliseconds(value);

@@ -144,6 +144,9 @@ class YGraphEditor : public YEventControl, public YGraphSurface {
   void SetPointFormatter(YGraphPointFormatter formatter) noexcept;
   // The X text, a line feed, the left-Y text.
   static YString FormatPointDefault(const YGraphEditor& editor, double x, double y);
+  // The point formatter's text for the values under pixel (px, py) of the graph area, through the
+  // view range and the X and left-Y data ranges.
+  void FormatPixelPosition(YString& text, double px, double py) const;
   // FormatMilliseconds of the value: the X formatter of time axes.
   static YString FormatMillisecondsText(double value, const void* context);
 

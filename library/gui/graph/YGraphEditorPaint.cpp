@@ -7,6 +7,7 @@
 #include "core/system/YException.h"
 #include "core/threads/YLock.h"
 #include "gui/controls/captions/YCaption.h"
+#include "gui/controls/captions/YCaptionControl.h"
 #include "gui/describe/YValueList.h"
 #include "gui/drawers/base/YDrawer.h"
 #include "gui/graph/YGraphEditor.h"
@@ -41,16 +42,8 @@ YRect Ordered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
 
 }  // namespace
 
-YColor YGraphEditor::ContrastColor(YColor colour) noexcept {
-  const uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-  const uint32_t p = std::max({r, g, b});
-  uint32_t rgb = 0;
-  if (p == 0)
-    rgb = 0xFFFFFF;
-  else if (p < 128)
-    rgb = ((r * 255 / p) << 16) | ((g * 255 / p) << 8) | (b * 255 / p);
-  return (colour & 0xFF000000u) | rgb;
-}
+// The caption controls' background rule: one contrast rule for the whole toolkit.
+YColor YGraphEditor::ContrastColor(YColor colour) noexcept { return YCaptionControl::BackgroundFill(colour); }
 
 int32_t YGraphEditor::ScaleSpacing(int32_t length) const {
   const YStyle* style = GetStyle();

@@ -360,6 +360,11 @@ void YSkinnedKnob::EndDrag() {
   YDragControl::EndDrag();
 }
 
+void YSkinnedKnob::InvalidateSelf() {
+  YControl::InvalidateSelf();
+  if (linkedNext_ != nullptr) linkedNext_->YControl::InvalidateSelf();
+}
+
 void YSkinnedKnob::Actualise() {
   YDragControl::Actualise();
   if (linkedNext_ != nullptr) linkedNext_->InvalidateSelf();

@@ -52,6 +52,9 @@ class YSkinnedKnob : public YDragControl {
   void EndDrag() override;
   // The drag control's update, and the knob following this one repainted with it.
   void Actualise() override;
+  // Its own rectangle, then (by the plain control's operation) the knob that follows this one:
+  // the follower shows the leader's value text while the leader is dragged.
+  void InvalidateSelf() override;
 
   // This knob follows leader (null: none): while leader is dragged, this one shows its value text
   // as if it were dragged itself. The link is undone when either knob is destroyed.
@@ -63,8 +66,14 @@ class YSkinnedKnob : public YDragControl {
   // The shown value is 1 when the paint state's pressed bit (8) is set, else 0: for switches drawn
   // by their pressed state rather than their value.
   void SetUsePaintState(bool on) noexcept { usePaintState_ = on ? 1 : 0; }
+  bool UsesPaintState() const noexcept { return usePaintState_ != 0; }
+  // Fillers uncover from the far end (the "down" meters); ReadLook sets it from "fillerinverted".
+  void SetFillerInverted(bool on) noexcept { fillerInverted_ = on ? 1 : 0; }
+  bool IsFillerInverted() const noexcept { return fillerInverted_ != 0; }
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
 
   YTextStyle& GetTextStyle() noexcept { return textStyle_; }
   const YImageVariantList& GetImages() const noexcept { return images_; }
@@ -84,7 +93,6 @@ class YSkinnedKnob : public YDragControl {
   // For classes that read their own frame layout or sample the strip (the switch's hit test).
   void SetFrameHeight(int32_t height) noexcept { frameHeight_ = height; }
   YImageVariantList& GetImageList() noexcept { return images_; }
-  bool UsesPaintState() const noexcept { return usePaintState_ != 0; }
 
  private:
   bool HasOwnLook() const noexcept;

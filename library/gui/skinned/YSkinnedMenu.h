@@ -48,6 +48,8 @@ class YSkinnedMenu : public YParameterControl {
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
 
   YTextStyle& GetTextStyle() noexcept { return textStyle_; }
   int32_t GetArrowZoneWidth() const noexcept { return arrowZoneWidth_; }

@@ -45,6 +45,8 @@ class YSkinnedNeedle : public YControl {
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
   YPoint GetCenter() const noexcept { return center_; }
   YPoint GetMinPoint() const noexcept { return minPoint_; }
   YPoint GetMaxPoint() const noexcept { return maxPoint_; }

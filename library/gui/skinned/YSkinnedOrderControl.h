@@ -49,6 +49,8 @@ class YSkinnedOrderControl : public YOrderControl {
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
 
   YTextStyle& GetTextStyle() noexcept { return textStyle_; }
   const YImageVariantList& GetImages() const noexcept { return images_; }

@@ -49,6 +49,8 @@ class YSkinnedSlider : public YDragControl {
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
 
   bool IsVertical() const noexcept { return vertical_ != 0; }
   bool UsesPath() const noexcept { return usePath_ != 0; }

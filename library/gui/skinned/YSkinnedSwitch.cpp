@@ -177,6 +177,10 @@ int32_t YSkinnedSwitch::PassOn(YInputEvent& event) {
 }
 
 int32_t YSkinnedSwitch::HandleEvent(YInputEvent& event) {
+  // A switch drawn by its pressed state changes its picture with the button, not with the value.
+  if (UsesPaintState() && (event.kind == YInputEvent::kLeftPress || event.kind == YInputEvent::kLeftRelease)) {
+    InvalidateSelf();
+  }
   YValueSettingBase* value = GetValueObject();
   const bool press = event.kind == YInputEvent::kLeftPress || event.kind == YInputEvent::kRightPress;
   if (value == nullptr) return press ? 1 : YControl::HandleEvent(event);

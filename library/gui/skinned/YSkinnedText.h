@@ -37,6 +37,8 @@ class YSkinnedText : public YControl {
   YTextStyle& GetTextStyle() noexcept { return textStyle_; }
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
 
  private:
   YTextStyle textStyle_;

@@ -41,6 +41,8 @@ class YSkinnedValueDisplay : public YDragControl {
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
 
   YTextStyle& GetTextStyle() noexcept { return textStyle_; }
   YPoint GetCorner() const noexcept { return corner_; }

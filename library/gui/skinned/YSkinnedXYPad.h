@@ -49,6 +49,8 @@ class YSkinnedXYPad : public YXYPad {
 
   YPointF GetLookScale() const noexcept { return lookScale_; }
   void SetLookScale(YPointF scale) noexcept { lookScale_ = scale; }
+  // The pair itself, for the window that re-scales its placements.
+  YPointF* GetLookScaleSlot() noexcept { return &lookScale_; }
   YPoint GetMargins() const noexcept { return margins_; }
   YPoint GetHandleSize() const noexcept { return handleSize_; }
   YPoint GetBorder() const noexcept { return border_; }

@@ -49,6 +49,7 @@ class YXMLItem;
 struct YInputEvent;
 class YKnob;
 
+struct YStyleCaption;
 struct YStyleFrame;
 
 class YStyle : public YStyleInterface {
@@ -116,13 +117,21 @@ class YStyle : public YStyleInterface {
   // kind and caption type: the look hooks of derived styles, 0 in the base.
   virtual YSize GetKindBorders(int32_t kind, int32_t variant) const;
   virtual int32_t GetCaptionHeight(int32_t kind, int32_t captionType, bool withoutTopBorder) const;
-  // The frame record for a style frame type and frame kind (YControl's), or null: a frame
-  // without a caption. The base style draws no frames.
-  virtual const YStyleFrame* GetFrameRecord(int32_t frameType, int32_t frameKind) const {
-    (void)frameType;
-    (void)frameKind;
+  // The caption record of a framed style kind ("window", "panel", "control", "display", "editor",
+  // "edit", "menu") for caption type 1 to 3 (small, normal, large), or null: no caption. The base
+  // style draws no frames.
+  virtual const YStyleCaption* GetCaptionRecord(int32_t kind, int32_t captionType) const {
+    (void)kind;
+    (void)captionType;
     return nullptr;
   }
+  // The title of control into its caption band: its caption object (a private copy in the caption's
+  // font and colour) or else its window title, in the caption panel's title area moved down by
+  // captionTextOffset and clipped to it, black or white by the panel's inversion with
+  // captionTextColorBw (else style colour 0), faded by the state alphas, centred with centerText.
+  // Font number, upper-case flag and clip are restored; a YException ends it quietly, anything
+  // else is reported ("PaintCaption"). Nothing without a caption record or caption panel.
+  virtual void PaintCaption(YControl& control, YDrawer& drawer);
 
   // The user's zoom of the GUI ("Resize"). Setting it makes the size factor the factor times the
   // screen scale the last Load found (1 before). Non-finite or non-positive factors are refused

@@ -181,6 +181,36 @@ void YStyleStateSet::Paint(const YControl& control, YDrawer& drawer, const YRect
   YStyleState::Paint(states[chosen.state], control, drawer, rect, chosen.opacity, fit);
 }
 
+YStyleStateSet& YStyleStateSet::operator=(const YStyleStateSet& source) {
+  if (this == &source) return *this;
+  // Every copy is made before anything is replaced, so a failed allocation leaves this set whole.
+  YStyleImageArray copies[kStateCount];
+  for (int32_t i = 0; i < kStateCount; ++i) copies[i].Assign(source.states[i].images);
+  for (int32_t i = 0; i < kStateCount; ++i) {
+    YStyleState& to = states[i];
+    const YStyleState& from = source.states[i];
+    static_cast<YStyleImageSettings&>(to) = static_cast<const YStyleImageSettings&>(from);
+    to.shape = from.shape;
+    to.firstImageSize = from.firstImageSize;
+    to.loaded = from.loaded;
+    to.valueSource = from.valueSource;
+    to.arcStartSource = from.arcStartSource;
+    to.hasArc = from.hasArc;
+    to.rotation = from.rotation;
+    to.baseAngle = from.baseAngle;
+    ReplaceImages(to.images, copies[i]);
+    opacities[i] = source.opacities[i];
+  }
+  borderX = source.borderX;
+  borderY = source.borderY;
+  contentOffsetX = source.contentOffsetX;
+  contentOffsetY = source.contentOffsetY;
+  defaultLayoutBorderX = source.defaultLayoutBorderX;
+  defaultLayoutBorderY = source.defaultLayoutBorderY;
+  invertClicked = source.invertClicked;
+  return *this;
+}
+
 void YStyleStateSet::Reset() noexcept {
   for (YStyleState& state : states) {
     ClearStyleImageArray(state.images, false, true);

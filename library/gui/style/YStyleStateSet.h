@@ -47,7 +47,10 @@ class YStyleStateSet {
   // Every state empty and unloaded, every number 0 (LoadStyleStateSet gives the defaults).
   YStyleStateSet() noexcept = default;
   YStyleStateSet(const YStyleStateSet&) = delete;
-  YStyleStateSet& operator=(const YStyleStateSet&) = delete;
+  // A whole copy of source: every state's fields (settings, shape, images as deep copies, sizes,
+  // loaded flag, knob fields), then the opacities, borders, offsets, layout borders and
+  // invertClicked. Throws std::bad_alloc with this set unchanged.
+  YStyleStateSet& operator=(const YStyleStateSet& source);
 
   // The state for paint flags (bit 1 enabled, 2 focused, 4 highlighted, 8 clicked) among the loaded
   // ones, and its opacity: disabled (else normal) at the disabled opacity; clicked the clicked

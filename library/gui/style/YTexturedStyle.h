@@ -24,11 +24,16 @@
 #include "core/containers/YTaggedEntries.h"
 #include "core/settings/YXMLItem.h"
 #include "gui/style/YStyle.h"
+#include "gui/style/YStyleButtonLooks.h"
+#include "gui/style/YStyleFrame.h"
+#include "gui/style/YStyleKnob.h"
+#include "gui/style/YStyleTracker.h"
 
 class YTexturedStyle : public YStyle {
  public:
   static constexpr int64_t kLargestStyleFile = int64_t{64} << 20;
   static constexpr int32_t kLargestPictureSide = 4096;
+  static constexpr int32_t kFramedKindCount = 7;
 
   // Empty: no definition, no variants, empty settings, an empty name, scale 1.
   YTexturedStyle() = default;
@@ -75,9 +80,64 @@ class YTexturedStyle : public YStyle {
   int32_t GetVariantCount() const noexcept { return static_cast<int32_t>(variants_.size()); }
   YTexturedStyle* GetVariant(int32_t index) const noexcept { return variants_[static_cast<size_t>(index)]; }
 
-  // The layout hook: a control whose frame record has a caption gets its caption strip, made once
+  // The layout hook: a control with a caption record (GetCaptionRecord) gets its caption strip, made once
   // and re-placed on every layout (AttachCaptionPanel).
   void AttachCaptionPanel(YControl& control) override;
+
+  // ---- frames with caption bands ----
+  // The frame of a framed style kind (window 2, panel 3, control 4, display 5, editor 6, edit 17,
+  // menu 23), null for the other kinds.
+  YStyleFrame* GetStyleFrame(int32_t kind) noexcept;
+  const YStyleFrame* GetStyleFrame(int32_t kind) const noexcept;
+  // The caption of that frame for caption type 1 to 3, else null.
+  const YStyleCaption* GetCaptionRecord(int32_t kind, int32_t captionType) const override;
+  // captionHeight, plus topBorder unless withoutTopBorder, of GetCaptionRecord; 0 without one.
+  int32_t GetCaptionHeight(int32_t kind, int32_t captionType, bool withoutTopBorder) const override;
+
+  // ---- scroll bar, button, check box, tab, menu bar, list, tree and splitter looks ----
+  // (YStyleItemPainters.cpp) The looks these hooks and painters use; the control-kind table reads them.
+  YStyleItemLooks& GetItemLooks() noexcept { return itemLooks_; }
+  const YStyleItemLooks& GetItemLooks() const noexcept { return itemLooks_; }
+  // The arrow size of the bar's look (x of the horizontal one for a bar of type 15, else y of the
+  // vertical one) and its locator minimum along the bar.
+  void GetScrollBarLengths(const YScrollBar& bar, int32_t& arrowLength, int32_t& minimumThumb) override;
+  // The icon mask of the row's check state (2 grayed, 1 or 3 on, 0 off) in colour 1, its alpha
+  // scaled by the icon alpha times the state factors of the drawer's control state, centred in
+  // rectangle and never enlarged.
+  void PaintControlCheckBoxIcon(YListControl& list, YDrawer& drawer, uint32_t rowState,
+                                const YRect& rectangle) override;
+  // The selected-item set of a selected row, then the selector of the current one over it (the
+  // menu's sets for a menu, type 23); the bright-background flag then follows the selected-item
+  // state, or comes back from the saved flag when neither was painted.
+  void PaintListItem(YListControl& list, YDrawer& drawer, const YRect& rectangle, uint32_t rowState,
+                     bool current) override;
+  // A disc of radius width / 2 - 2 around the rectangle's middle: open, in the contrast colour with
+  // a line-colour outline; closed, in the line colour with a cross through centre in the contrast
+  // colour, parentCrossOffset in from the rectangle. A radius below 1 draws no disc and no outline.
+  void PaintTreeExpander(YListControl& control, YDrawer& drawer, const YRect& rectangle, YPoint centre,
+                         bool open) override;
+  void PaintTreeLine(YListControl& control, YDrawer& drawer, YPoint from, YPoint to) override;
+  // The bar's selected-item or item set, then the bright-background flag by its state.
+  void PaintTab(YTabSet& tabSet, YDrawer& drawer, const YRect& rectangle, bool selected) override;
+  void PaintMenuBarItem(YMenuBar& bar, YDrawer& drawer, const YRect& cell, bool highlighted, bool enabled) override;
+  // The vertical band set for kind 2, else the horizontal one, in its clicked state while active.
+  void PaintSplitter(YSplitter& splitter, YDrawer& drawer, const YRect& band, int32_t kind, bool active) override;
+
+  // ---- knob and slider looks ----
+  // (YStyleKnob.cpp, YStyleTracker.cpp) The looks of the knob and rotator kinds and of the slider
+  // kinds; the control-kind table reads them.
+  YStyleKnob& GetKnobLook() noexcept { return knobLook_; }
+  YStyleKnob& GetRotatorLook() noexcept { return rotatorLook_; }
+  YStyleTracker& GetTrackerLook() noexcept { return trackerLook_; }
+  YStyleTracker& GetVTrackerLook() noexcept { return vtrackerLook_; }
+  YStyleTracker& GetProgressBarLook() noexcept { return progressBarLook_; }
+  // The share of the horizontal slider look's travel at x on the control's whole rectangle (0 for
+  // a travel of no length), and the value button of the slider looks there ((0, 0, -1, -1) for none).
+  double TrackerPositionToValue(YParameterControl& control, int32_t x) override;
+  YRect GetTrackerValueButtonRect(YParameterControl& control) override;
+  YRect GetVTrackerValueButtonRect(YParameterControl& control) override;
+  // The knob's name and value text measured in the rotator look for a rotator, else the knob look.
+  void GetKnobTextSize(YKnob& knob, int32_t& width, int32_t& height) override;
 
   // The tag under which the style hangs its block on a control it annotates: "CSBC" in memory order.
   static constexpr int32_t kStyleBlockTag = YTag("CSBC");  // 0x43425343
@@ -103,4 +163,11 @@ class YTexturedStyle : public YStyle {
   double scale_ = 1.0;
   std::vector<YTexturedStyle*> variants_;  // owned; one entry added at a time
   bool fromFile_ = false;  // the definition came from a style file (outside input)
+  YStyleFrame frames_[kFramedKindCount];  // by GetStyleFrame's kinds, in their order
+  YStyleItemLooks itemLooks_;
+  YStyleKnob knobLook_;
+  YStyleKnob rotatorLook_;
+  YStyleTracker trackerLook_;
+  YStyleTracker vtrackerLook_{true};
+  YStyleTracker progressBarLook_;
 };

@@ -613,3 +613,42 @@ void YEnvelope::Load(const YStoreContext& context, bool normalizeAfterLoad) {
   }
   AdvanceStamp();
 }
+
+// ---- corner smoothing ----
+
+std::pair<double, double> YEnvelope::SmoothingLimitsOf(const YEnvelopePoint* previous, const YEnvelopePoint& point,
+                                                       const YEnvelopePoint* next) noexcept {
+  const double x = point.X;
+  if ((point.Flags & YEnvelopePoint::kFlagSymmetricSmoothing) != 0) {
+    constexpr double kFar = 1.7e308;
+    double half = kFar;
+    if (previous != nullptr) half = std::min(half, (x - previous->X) / 2.0);
+    if (next != nullptr) half = std::min(half, (next->X - x) / 2.0);
+    // A lone point has no room to smooth into.
+    if (half == kFar) half = 0.0;
+    return {x - half, x + half};
+  }
+  double left = previous != nullptr ? (previous->X + x) / 2.0 : x;
+  double right = next != nullptr ? (next->X + x) / 2.0 : x;
+  if (previous == nullptr) left = 2.0 * x - right;
+  if (next == nullptr) right = 2.0 * x - left;
+  return {left, right};
+}
+
+std::pair<double, double> YEnvelope::SmoothingSpanOf(const YEnvelopePoint* previous, const YEnvelopePoint& point,
+                                                     const YEnvelopePoint* next) noexcept {
+  const auto [left, right] = SmoothingLimitsOf(previous, point, next);
+  const double x = point.X;
+  const double w2 = (point.Flags & YEnvelopePoint::kFlagLinkedSmoothing) != 0 ? point.SmoothX1 : point.SmoothX2;
+  return {x + (left - x) * point.SmoothX1, x + (right - x) * w2};
+}
+
+std::pair<double, double> YEnvelope::GetSmoothingLimits(int32_t i) const noexcept {
+  const int32_t n = GetPointCount();
+  return SmoothingLimitsOf(i > 0 ? &GetPoint(i - 1) : nullptr, GetPoint(i), i + 1 < n ? &GetPoint(i + 1) : nullptr);
+}
+
+std::pair<double, double> YEnvelope::GetSmoothingSpan(int32_t i) const noexcept {
+  const int32_t n = GetPointCount();
+  return SmoothingSpanOf(i > 0 ? &GetPoint(i - 1) : nullptr, GetPoint(i), i + 1 < n ? &GetPoint(i + 1) : nullptr);
+}

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/containers/YEnvelopePoint.h"
 #include "core/containers/YInlineArray.h"
@@ -133,6 +134,20 @@ class YEnvelope {
   // Stretches y to span MinY..MaxY (with skipFirst the first y stays); needs two points and a
   // spread above 1e-10. The stamp stays.
   void FitY(bool skipFirst);
+  // The x interval a corner smoothing of point i may take at most: for a proportional point
+  // (kFlagSymmetricSmoothing) the smaller half-distance to a neighbour on both sides, else half way
+  // to each neighbour, the first and last point mirroring their one side. Meant for two or more
+  // points; a lone point gets (x, x).
+  std::pair<double, double> GetSmoothingLimits(int32_t i) const noexcept;
+  // Where the smoothing of point i reaches: the limits scaled by SmoothX1 on the left and SmoothX2
+  // (SmoothX1 with kFlagLinkedSmoothing) on the right.
+  std::pair<double, double> GetSmoothingSpan(int32_t i) const noexcept;
+  // The same rules for a point between optional neighbours, for callers that keep point copies of
+  // their own (the segment table).
+  static std::pair<double, double> SmoothingLimitsOf(const YEnvelopePoint* previous, const YEnvelopePoint& point,
+                                                     const YEnvelopePoint* next) noexcept;
+  static std::pair<double, double> SmoothingSpanOf(const YEnvelopePoint* previous, const YEnvelopePoint& point,
+                                                   const YEnvelopePoint* next) noexcept;
   // Copies the first 32 points into Snapshot.
   void RefreshSnapshot() noexcept;
 

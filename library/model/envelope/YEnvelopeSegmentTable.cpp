@@ -178,25 +178,8 @@ void YEnvelopeSegmentTable::ResolvePending() {
 
 std::pair<double, double> YEnvelopeSegmentTable::GetSmoothingInterval(int32_t i) const noexcept {
   const int32_t n = pointCopy_.GetLength();
-  const YEnvelopePoint& p = pointCopy_[i];
-  const double x = p.X;
-  const bool hasPrevious = i > 0, hasNext = i + 1 < n;
-  double left, right;
-  if ((p.Flags & YEnvelopePoint::kFlagSymmetricSmoothing) != 0) {
-    double half = kFarX;
-    if (hasPrevious) half = std::min(half, (x - pointCopy_[i - 1].X) / 2.0);
-    if (hasNext) half = std::min(half, (pointCopy_[i + 1].X - x) / 2.0);
-    if (half == kFarX) half = 0.0;
-    left = x - half;
-    right = x + half;
-  } else {
-    left = hasPrevious ? (pointCopy_[i - 1].X + x) / 2.0 : x;
-    right = hasNext ? (pointCopy_[i + 1].X + x) / 2.0 : x;
-    if (!hasPrevious) left = 2.0 * x - right;
-    if (!hasNext) right = 2.0 * x - left;
-  }
-  const double w2 = (p.Flags & YEnvelopePoint::kFlagLinkedSmoothing) != 0 ? p.SmoothX1 : p.SmoothX2;
-  return {x + (left - x) * p.SmoothX1, x + (right - x) * w2};
+  return YEnvelope::SmoothingSpanOf(i > 0 ? &pointCopy_[i - 1] : nullptr, pointCopy_[i],
+                                    i + 1 < n ? &pointCopy_[i + 1] : nullptr);
 }
 
 void YEnvelopeSegmentTable::SmoothCorners() {

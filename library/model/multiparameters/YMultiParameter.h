@@ -27,6 +27,7 @@
 #include "model/parameters/YParameterKinds.h"
 #include "model/multiparameters/YParameterLink.h"
 #include "model/base/YPluginComponent.h"
+#include "model/graph/YMeterGraph.h"
 #include "model/multiparameters/YValueModeExpression.h"
 #include "platform/YPlatformLock.h"
 
@@ -340,6 +341,8 @@ class YMultiParameter : public YPluginComponent {
   YMultiParameter* controllerMultiParameter = nullptr;    // enables this one's controls
   uint8_t hideOnBypass = 0;                               // the controls hide while bypassed
   YMultiParameter* xyPadPartner = nullptr;                // the XY pad's other axis, set by its control
+  // The meters a layout's "meter" element shows: the second for the "down" editor modes.
+  YMeterGraph meterGraphs[2]{YMeterGraph(false), YMeterGraph(true)};
 
  private:
   // The Value's position, on its step positions when it has three values or more.

@@ -41,20 +41,29 @@ YByteSetting::YByteSetting(int8_t minimum, int8_t maximum) : minimum_(minimum), 
   UpdateSteps();
 }
 
-YString YByteSetting::GetValueText() const { return IntegerToString(value_); }
+YByteSetting::YByteSetting(uint8_t* binding, int8_t minimum, int8_t maximum)
+    : value_(binding != nullptr ? reinterpret_cast<int8_t*>(binding) : &own_), minimum_(minimum), maximum_(maximum) {
+  // The steps' clamp is the construction's: a byte out of range is pulled in and marked changed,
+  // one in range is taken as its holder left it.
+  const int8_t before = *value_;
+  UpdateSteps();
+  if (*value_ != before) changed_ = true;
+}
+
+YString YByteSetting::GetValueText() const { return IntegerToString((*value_)); }
 
 void YByteSetting::SetValueText(const YString& text) {
-  value_ = SwitchOf(text);
+  (*value_) = SwitchOf(text);
   changed_ = true;
   Clamp();
 }
 
 bool YByteSetting::ResetToDefault() {
-  const int8_t old = value_;
-  value_ = default_;
+  const int8_t old = (*value_);
+  (*value_) = default_;
   changed_ = true;
   Clamp();
-  return value_ != old;
+  return (*value_) != old;
 }
 
 void YByteSetting::LoadDefinition(const YXMLItem& item) {
@@ -68,10 +77,10 @@ void YByteSetting::LoadDefinition(const YXMLItem& item) {
   read("max", maximum_);
   const bool hasDefault = read("default", default_);
   if (hasDefault) {
-    value_ = default_;
+    (*value_) = default_;
     changed_ = true;
   }
-  if (read("value", value_) && !hasDefault) default_ = value_;
+  if (read("value", (*value_)) && !hasDefault) default_ = (*value_);
   read("inc", step_);
   if (!read("maxinc", bigStep_)) bigStep_ = std::max(step_, bigStep_);
   if (const YVariant* format = FindValue(item, "format")) format_ = format->ToString();
@@ -88,45 +97,45 @@ YString YByteSetting::FormatValueOf(int32_t value) const {
 }
 
 bool YByteSetting::ParseText(const YString& text) {
-  const int8_t old = value_;
+  const int8_t old = (*value_);
   if (format_.Length() == 0) {
-    value_ = SwitchOf(text);
+    (*value_) = SwitchOf(text);
   } else {
     int64_t read = 0;
     if (!ReadDecimal(text, read)) return false;
-    value_ = ToByte(read);
+    (*value_) = ToByte(read);
   }
   changed_ = true;
   Clamp();
-  return value_ != old;
+  return (*value_) != old;
 }
 
 void YByteSetting::Clamp() {
-  const int8_t clamped = std::clamp(value_, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
-  if (clamped != value_) {
-    value_ = clamped;
+  const int8_t clamped = std::clamp((*value_), std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+  if (clamped != (*value_)) {
+    (*value_) = clamped;
     changed_ = true;
   }
 }
 
 bool YByteSetting::SetValue(int32_t value) {
-  const int8_t old = value_;
-  value_ = ToByte(value);
+  const int8_t old = (*value_);
+  (*value_) = ToByte(value);
   changed_ = true;
   Clamp();
-  return value_ != old;
+  return (*value_) != old;
 }
 
 bool YByteSetting::Step(int32_t n, int32_t shift) {
   const double scaled = std::ldexp(static_cast<double>(step_), std::clamp(shift, -64, 64));
   const int64_t amount = static_cast<int64_t>(std::min(scaled, static_cast<double>(bigStep_)));
-  return SetValue(ToByte(value_ + static_cast<int64_t>(n) * amount));
+  return SetValue(ToByte((*value_) + static_cast<int64_t>(n) * amount));
 }
 
 bool YByteSetting::Nudge(int32_t n) {
   const int64_t magnitude = std::max<int64_t>(std::llabs(static_cast<int64_t>(n)) / 4, 1);
   const int64_t sign = n < 0 ? -1 : (n > 0 ? 1 : 0);
-  return SetValue(ToByte(value_ + sign * magnitude * step_));
+  return SetValue(ToByte((*value_) + sign * magnitude * step_));
 }
 
 double YByteSetting::PositionOf(double value) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -39,9 +40,15 @@ using preset_tree::kFolderNameAttribute;
 using preset_tree::IsPreset;
 using preset_tree::IsFolder;
 
-// The exchange server; no operation of the store sends requests to it.
-constexpr char kPresetExchangeHost[] = "https://exchange.corvane-audio.com";
+// The exchange's request path after the host setting. No operation of the store sends requests;
+// without a host (the default) the exchange is off and the address is the path alone.
 constexpr char kPresetExchangePath[] = "/yonlinepresetexchangev11.php";
+
+std::mutex gExchangeHostMutex;
+YString& ExchangeHostSetting() {
+  static YString host;
+  return host;
+}
 
 std::atomic<const YModule*> gDataModule{nullptr};
 
@@ -121,8 +128,18 @@ class FlagScope {
 
 // ---- construction ----
 
+void YPresetManager::SetExchangeHost(const YString& host) {
+  const std::lock_guard<std::mutex> lock(gExchangeHostMutex);
+  ExchangeHostSetting() = host;
+}
+
+YString YPresetManager::GetExchangeHost() {
+  const std::lock_guard<std::mutex> lock(gExchangeHostMutex);
+  return ExchangeHostSetting();
+}
+
 YPresetManager::YPresetManager() {
-  ExchangeAddress = YString(kPresetExchangeHost) + YString(kPresetExchangePath);
+  ExchangeAddress = GetExchangeHost() + YString(kPresetExchangePath);
   FileFilterDescription = YString("XML files");
   FileFilterExtension = YString("xml");
   DefaultCaption = YString("Presets");

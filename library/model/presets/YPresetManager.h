@@ -105,6 +105,11 @@ class YPresetManager : public YEventReceiver {
   // Saves or loads the current-preset record in the context's item.
   virtual void StoreSelection(const YStoreContext& context);
 
+  // The online exchange's host ("https://..."), empty by default: managers made afterwards take it
+  // before the request path in ExchangeAddress. Any thread.
+  static void SetExchangeHost(const YString& host);
+  static YString GetExchangeHost();
+
   // ---- target ----
 
   // Sets Owner and OwnerControl. When the name differs from StoreName without regard to case, or

@@ -154,3 +154,37 @@ TEST(YTunerThreadsTest, FeedAgainstTheGuiThreadsCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingView : YTunerView {
+  void RequestRepaint() override { ++repaints; }
+  void OnTunerDeleted(YTuner& tuner) noexcept override { deleted = &tuner; }
+  int repaints = 0;
+  YTuner* deleted = nullptr;
+};
+
+}  // namespace
+
+TEST(YTunerTest, RefreshViewsAsksEveryAttachedViewOnceAndDeletionTellsThem) {
+  CountingView first, second;
+  YTuner* address = nullptr;
+  {
+    YTuner tuner;
+    address = &tuner;
+    tuner.AttachView(&first);
+    tuner.AttachView(&first);
+    tuner.AttachView(&second);
+    tuner.AttachView(nullptr);
+    tuner.RefreshViews();
+    EXPECT_EQ(first.repaints, 1);
+    EXPECT_EQ(second.repaints, 1);
+    tuner.DetachView(&second);
+    tuner.DetachView(&second);
+    tuner.RefreshViews();
+    EXPECT_EQ(first.repaints, 2);
+    EXPECT_EQ(second.repaints, 1);
+  }
+  EXPECT_EQ(first.deleted, address);
+  EXPECT_EQ(second.deleted, nullptr);
+}

@@ -281,3 +281,26 @@ TEST(YBitmapTest, OutlineRectWithColorStoresTheOutlineInsideTheClip) {
     EXPECT_FALSE(bitmap.IsChanged());
   }
 }
+
+TEST(YBitmapTest, OutlineRectWithColorGivenRightToLeftDrawsWholeRows) {
+  constexpr uint32_t kUnder = 0xFF102030u, kColour = 0x80ABCDEFu;
+  const struct {
+    YRect rect;
+    bool columns;  // whether the left and right columns are drawn between the rows
+  } cases[] = {
+      {{7, 1, 2, 5}, true},   // left > right: rows 2..7, columns 7 and 2 between them
+      {{7, 3, 2, 3}, false},  // one pixel high: only its row
+  };
+  for (const auto& c : cases) {
+    YBitmap bitmap(YSize{10, 8});
+    bitmap.Fill(kUnder);
+    bitmap.OutlineRectWithColor(c.rect, kColour);
+    for (int32_t y = 0; y < 8; ++y) {
+      for (int32_t x = 0; x < 10; ++x) {
+        const bool onRow = (y == c.rect.top || y == c.rect.bottom) && x >= 2 && x <= 7;
+        const bool onColumn = c.columns && (x == 2 || x == 7) && y > c.rect.top && y < c.rect.bottom;
+        EXPECT_EQ(bitmap.Pixel(x, y), onRow || onColumn ? kColour : kUnder) << x << "," << y;
+      }
+    }
+  }
+}

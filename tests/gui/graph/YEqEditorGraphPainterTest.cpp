@@ -451,4 +451,55 @@ TEST_F(YEqEditorGraphPainterTest, AFrequencyMarkIsDrawnAtItsFrequencysColumn) {
   EXPECT_FALSE(mark.labelRect.IsEmpty());
 }
 
+// The editor designs a pending change itself when it paints first: once, the flag cleared, under the
+// equalizer's lock; a painting without a pending change designs nothing.
+TEST_F(YEqShapeGraphPainterTest, PaintingWithAnUpdatePendingRunsTheUpdateOnceAndClearsIt) {
+  class YCountingEqualizer : public YSideChainEqualizer {
+   public:
+    void Update() override {
+      ++updates;
+      locked = editorLock != nullptr && editorLock->IsHeldByCaller();
+      YSideChainEqualizer::Update();
+    }
+    int32_t updates = 0;
+    bool locked = false;
+    YLock* editorLock = nullptr;
+  } counting;
+  YLock editorLock;
+  counting.lock = &editorLock;
+  counting.editorLock = &editorLock;
+  counting.bandCount = 1;
+  counting.bandParameters.Build(counting, YString());
+  counting.ResetBands(false);
+  counting.SetSampleRate(2, 48000.0);
+  YGraphEditor& editor = MakeEditor();
+  editor.AddGraphObject(counting.shapeGraphs[0], true);
+  counting.updates = 0;
+  counting.updatePending.store(true);
+  Paint();
+  EXPECT_EQ(counting.updates, 1);
+  EXPECT_TRUE(counting.locked);
+  EXPECT_FALSE(counting.updatePending.load());
+  Paint();
+  EXPECT_EQ(counting.updates, 1);
+}
+
+// The side-chain form on the editor: six bands, and while listening the painting's update designs
+// the one band-pass section the listen filter is.
+TEST_F(YEqShapeGraphPainterTest, TheSideChainEditorShowsSixBandsAndListensThroughOneBandPass) {
+  YSideChainEqualizer six;
+  six.bandCount = 6;
+  six.bandParameters.Build(six, YString());
+  six.ResetBands(false);
+  six.SetSampleRate(2, 48000.0);
+  EXPECT_EQ(six.bands.Count(), 6);
+  six.listening = true;
+  six.updatePending.store(true);
+  YGraphEditor& editor = MakeEditor();
+  editor.AddGraphObject(six.shapeGraphs[0], true);
+  Paint();
+  EXPECT_FALSE(six.updatePending.load());
+  EXPECT_EQ(six.sectionCount, 1);
+}
+
 }  // namespace eq_paint_test

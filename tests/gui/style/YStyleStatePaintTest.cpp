@@ -40,7 +40,7 @@ class YArcRecordingDrawer : public drawer_test::YRecordingDrawer {
 };
 
 // A picture whose pixels are numbered (alpha 255), so a frame's rows tell which frame was drawn.
-YBitmap Numbered(int32_t width, int32_t height) {
+YBitmap NumberedPicture(int32_t width, int32_t height) {
   YBitmap bitmap(YSize{width, height});
   for (int32_t i = 0; i < width * height; ++i) bitmap.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i);
   return bitmap;
@@ -51,7 +51,7 @@ class YStyleStatePaintTest : public ::testing::Test {
   YStyleImageEntry& AddImage(int32_t width, int32_t height, int32_t minw = 0, int32_t minh = 0) {
     auto* entry = new YStyleImageEntry;
     state_.images.Add(entry);
-    entry->bitmap = Numbered(width, height);
+    entry->bitmap = NumberedPicture(width, height);
     entry->settings.minw = minw;
     entry->settings.minh = minh;
     return *entry;

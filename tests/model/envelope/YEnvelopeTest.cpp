@@ -325,3 +325,37 @@ TEST(YEnvelopeTest, GetValueAtBuildsATemporaryTable) {
   EXPECT_DOUBLE_EQ(e.GetValueAt(0.25), 0.25);
   EXPECT_EQ(YEnvelope().GetValueAt(3.0), 0.5);
 }
+
+TEST(YEnvelopeTest, SmoothingLimitsAndSpanOfEachPoint) {
+  YEnvelope envelope;
+  envelope.AddPoint(0.2, 0.0);
+  envelope.AddPoint(0.4, 0.0);
+  envelope.AddPoint(1.0, 0.0);
+  const uint32_t proportional = YEnvelopePoint::kFlagSymmetricSmoothing, linked = YEnvelopePoint::kFlagLinkedSmoothing;
+  const struct {
+    int32_t index;
+    uint32_t flags;
+    double smooth1, smooth2;
+    double left, right;          // limits
+    double spanLeft, spanRight;  // span
+  } cases[] = {
+      {0, 0, 1.0, 1.0, 0.1, 0.3, 0.1, 0.3},                // first: mirrors its right limit
+      {1, 0, 0.5, 1.0, 0.3, 0.7, 0.35, 0.7},               // half way to each neighbour
+      {2, 0, 1.0, 0.5, 0.7, 1.3, 0.7, 1.15},               // last: mirrors its left limit
+      {1, proportional, 1.0, 1.0, 0.3, 0.5, 0.3, 0.5},     // the smaller half-distance both sides
+      {0, proportional, 1.0, 1.0, 0.1, 0.3, 0.1, 0.3},     // first: only the right side counts
+      {1, linked, 0.5, 0.0, 0.3, 0.7, 0.35, 0.55},         // the right side follows SmoothX1
+  };
+  for (const auto& c : cases) {
+    YEnvelopePoint& p = envelope.GetPoint(c.index);
+    p.Flags = c.flags;
+    p.SmoothX1 = c.smooth1;
+    p.SmoothX2 = c.smooth2;
+    const auto [left, right] = envelope.GetSmoothingLimits(c.index);
+    EXPECT_NEAR(left, c.left, 1e-12) << c.index << " " << c.flags;
+    EXPECT_NEAR(right, c.right, 1e-12) << c.index << " " << c.flags;
+    const auto [spanLeft, spanRight] = envelope.GetSmoothingSpan(c.index);
+    EXPECT_NEAR(spanLeft, c.spanLeft, 1e-12) << c.index << " " << c.flags;
+    EXPECT_NEAR(spanRight, c.spanRight, 1e-12) << c.index << " " << c.flags;
+  }
+}

@@ -86,3 +86,31 @@ TEST(YByteSettingTest, DefinitionSetsRangeValueAndFormat) {
   EXPECT_EQ(setting.GetValue(), 5);
   EXPECT_DOUBLE_EQ(setting.ParseNormalized(YString("6")), 1.0);
 }
+
+// Bound to a byte held elsewhere (the lock flag's switch): edits go to that byte, construction
+// clamps it and marks the setting changed only when it had to.
+TEST(YByteSettingTest, ABoundSettingEditsItsHoldersByteAndClampsItOnce) {
+  struct Case {
+    uint8_t held;
+    uint8_t expected;
+    bool changed;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{1, 1, false}, Case{7, 1, true}}) {
+    uint8_t held = c.held;
+    YByteSwitchSetting setting(&held, 0, 1);
+    EXPECT_TRUE(setting.IsBound());
+    EXPECT_EQ(held, c.expected) << int{c.held};
+    EXPECT_EQ(setting.WasChanged(), c.changed) << int{c.held};
+    EXPECT_TRUE(setting.SetNormalized(held == 0 ? 1.0 : 0.0));
+    EXPECT_EQ(held, c.expected == 0 ? 1 : 0);
+    EXPECT_EQ(setting.GetValue(), held);
+  }
+  // Null keeps a byte of its own, as the unbound constructor does.
+  YByteSwitchSetting own(nullptr, 0, 1);
+  EXPECT_FALSE(own.IsBound());
+  EXPECT_EQ(own.GetValue(), 0);
+  EXPECT_EQ(own.GetStep(), 1);
+  EXPECT_EQ(own.GetBigStep(), 10);
+  EXPECT_TRUE(own.HasFewValues());
+  EXPECT_FALSE(YByteSetting(-100, 100).HasFewValues());
+}

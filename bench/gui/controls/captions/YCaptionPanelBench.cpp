@@ -18,14 +18,24 @@
 
 namespace {
 
+// A caption record with the strip's font, height and content borders (top, bottom, left, right).
+YStyleCaption BenchCaption(int32_t font, int32_t height, int32_t top, int32_t bottom, int32_t left, int32_t right) {
+  return YStyleCaption{.captionFont = font,
+                       .captionHeight = height,
+                       .contentTopBorder = top,
+                       .contentBottomBorder = bottom,
+                       .contentLeftBorder = left,
+                       .contentRightBorder = right};
+}
+
 class FramedBenchStyle final : public YStyle {
  public:
-  const YStyleFrame* GetFrameRecord(int32_t, int32_t frameKind) const override {
-    return frameKind == 1 ? &frame_ : nullptr;
+  const YStyleCaption* GetCaptionRecord(int32_t, int32_t captionType) const override {
+    return captionType == 1 ? &frame_ : nullptr;
   }
 
  private:
-  YStyleFrame frame_{0, 22, 2, 2, 4, 4};
+  YStyleCaption frame_ = BenchCaption(0, 22, 2, 2, 4, 4);
 };
 
 void BM_CaptionPanelUpdate(benchmark::State& state) {
@@ -40,7 +50,7 @@ void BM_CaptionPanelUpdate(benchmark::State& state) {
     entries.back()->SetEndsGroup(i == 1);
   }
   std::unique_ptr<YControl> window(new YControl(&module.GetRootControl(), YString("Editor")));
-  window->SetFrameKind(1);
+  window->SetCaptionType(1);
   window->SetSize({600, 400});
   window->SetFlag(YControlFlag::Collapsable, true);
   window->SetFlag(YControlFlag::ResizableX, true);

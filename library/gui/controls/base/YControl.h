@@ -888,8 +888,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // The style's font number: 0 normal, 1 bold, 2 italic, 3 small, 4 to 7 large1 to large4.
   void SetFont(int32_t font) noexcept { font_ = font; }
   void SetTitleButtons(uint8_t buttons) noexcept { titleButtons_ = buttons; }
-  // The style's frame record is looked up by these two: the frame type (what kind of control the
-  // frame is drawn for: 9 a caption button, 1 a plain one) and the frame kind (0: no frame record).
+  // The style frame type (what kind of control the frame is drawn for: 9 a caption button, 1 a
+  // plain one) and the frame kind (0: none). The caption record goes by control type and caption type.
   int32_t GetStyleFrameType() const noexcept { return styleFrameType_; }
   void SetStyleFrameType(int32_t type) noexcept { styleFrameType_ = type; }
   int32_t GetFrameKind() const noexcept { return frameKind_; }
@@ -1220,6 +1220,8 @@ class YControl : public YEventReceiver, public YPresetableObject {
   // A new handle to the title caption when the control has one, otherwise a caption made from
   // Title, left aligned, vertically centred on a single line. Throws std::bad_alloc.
   YCaptionRef GetTitleCaption() const;
+  // True when the control has a title caption of its own (GetTitleCaption does not make one).
+  bool HasTitleCaption() const noexcept;
   // The control keeps a copy of the handle (a null handle: none).
   void SetTitleCaption(const YCaptionRef& caption);
 

@@ -172,6 +172,8 @@ void YControl::ResetState() {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->ResetState();
 }
 
+bool YControl::HasTitleCaption() const noexcept { return titleCaption_ != nullptr && !titleCaption_->IsNull(); }
+
 YCaptionRef YControl::GetTitleCaption() const {
   if (titleCaption_ != nullptr && !titleCaption_->IsNull()) return *titleCaption_;
   return YCaptionRef(title_, kTextAlignSingleLine | kTextAlignVCenter);

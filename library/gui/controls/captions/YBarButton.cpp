@@ -1,5 +1,6 @@
 #include "gui/controls/captions/YBarButton.h"
 
+#include "core/system/YException.h"
 #include "gui/controls/buttons/YButton.h"
 
 YBarButton::~YBarButton() {
@@ -19,4 +20,22 @@ void YBarButton::SetControl(YButton* control) {
 
 void YBarButton::OnControlDestroyed(const YControlArgs& args) {
   if (args.control == control_) control_ = nullptr;
+}
+
+void YBarButton::SetMaximumWidth(int32_t width) {
+  if (width < 0) throw YException(YString("Invalid bar button width."), kErrorInvalidArgument);
+  maximumWidth_ = width;
+}
+
+uint8_t YBarButton::GetFlags() const noexcept {
+  return static_cast<uint8_t>(otherFlags_ | (visible_ ? kFlagVisible : 0) | (enabled_ ? kFlagEnabled : 0) |
+                              (toggle_ ? kFlagToggle : 0) | (documented_ ? kFlagDocumented : 0));
+}
+
+void YBarButton::SetFlags(uint8_t flags) noexcept {
+  visible_ = (flags & kFlagVisible) != 0;
+  enabled_ = (flags & kFlagEnabled) != 0;
+  toggle_ = (flags & kFlagToggle) != 0;
+  documented_ = (flags & kFlagDocumented) != 0;
+  otherFlags_ = static_cast<uint8_t>(flags & 0x5C);
 }

@@ -50,8 +50,26 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   // The caption opacity of a bar's buttons unless an entry says otherwise.
   static constexpr uint8_t kDefaultCaptionOpacity = 180;
 
-  YBarButton() noexcept = default;
-  YBarButton(const YString& name, const YCaptionRef& caption, bool toggle) : name_(name), toggle_(toggle), caption_(caption) {}
+  // The colour an entry asks for until its owner's appearance gives it the owner's own.
+  static constexpr YColor kInitialColor = 0x808080;
+  // Flags bits 4 and 6 carry no meaning of their own here; they are kept as they are set.
+  static constexpr uint8_t kFlagVisible = 0x01;
+  static constexpr uint8_t kFlagEnabled = 0x02;
+  static constexpr uint8_t kFlagToggle = 0x20;
+  static constexpr uint8_t kInitialFlags = 0xD3;
+  static constexpr int32_t kNoMaximumWidth = 2147483647;
+  static constexpr int32_t kTaggedEntryCount = 8;
+
+  YBarButton() noexcept { TakeOwnerColor(kInitialColor); }
+  YBarButton(const YString& name, const YCaptionRef& caption, bool toggle) : name_(name), toggle_(toggle), caption_(caption) {
+    TakeOwnerColor(kInitialColor);
+  }
+  // The full form: a switchable entry shows value; a value that follows its own boolean gives the
+  // entry a copy of it to follow, one bound to a shared boolean binds the entry to that boolean.
+  YBarButton(const YString& name, const YCaptionRef& caption, bool toggle, const YBoolRef& value)
+      : YBarButton(name, caption, toggle) {
+    value_ = value;
+  }
   ~YBarButton() override;
 
   const YString& GetName() const noexcept { return name_; }
@@ -81,6 +99,18 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   void SetCaption(const YCaptionRef& caption) { caption_ = caption; }
   const YCaptionRef& GetSwitchedCaption() const noexcept { return switchedCaption_; }
   void SetSwitchedCaption(const YCaptionRef& caption) { switchedCaption_ = caption; }
+  // The made button's third caption; the fourth is kept for the owner.
+  const YCaptionRef& GetThirdCaption() const noexcept { return thirdCaption_; }
+  void SetThirdCaption(const YCaptionRef& caption) { thirdCaption_ = caption; }
+  const YCaptionRef& GetFourthCaption() const noexcept { return fourthCaption_; }
+  void SetFourthCaption(const YCaptionRef& caption) { fourthCaption_ = caption; }
+  // A second boolean of the owner's (own false, assigning).
+  const YBoolRef& GetSecondValue() const noexcept { return secondValue_; }
+  YBoolRef& GetSecondValue() noexcept { return secondValue_; }
+  void SetSecondValue(const YBoolRef& value) noexcept { secondValue_ = value; }
+  // The entry's own tagged slots (all empty: tag -1), for the owner's records.
+  YTaggedEntries<kTaggedEntryCount>& GetEntryTags() noexcept { return entryTags_; }
+  const YTaggedEntries<kTaggedEntryCount>& GetEntryTags() const noexcept { return entryTags_; }
   // A boolean the button is drawn marked by (unbound: never).
   const YBoolRef& GetHighlight() const noexcept { return highlight_; }
   YBoolRef& GetHighlight() noexcept { return highlight_; }
@@ -109,6 +139,23 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   // The size the button asks for when its caption gives none.
   YSize GetDefaultSize() const noexcept { return defaultSize_; }
   void SetDefaultSize(YSize size) noexcept { defaultSize_ = size; }
+  // The fixed extent's width: the made button's "minclientsizex" when not 0.
+  int32_t GetMinimumWidth() const noexcept { return fixedExtent_.width; }
+  void SetMinimumWidth(int32_t width) noexcept { fixedExtent_.width = width; }
+  // The made button's maximum width (kNoMaximumWidth: none). Throws YException "Invalid bar
+  // button width." (kErrorInvalidArgument) below 0, the entry unchanged.
+  int32_t GetMaximumWidth() const noexcept { return maximumWidth_; }
+  void SetMaximumWidth(int32_t width);
+  // The made button's "layoutratiox" (0: it keeps its natural width).
+  int32_t GetLayoutRatio() const noexcept { return layoutRatio_; }
+  void SetLayoutRatio(int32_t ratio) noexcept { layoutRatio_ = ratio; }
+
+  // The entry's flags byte: kFlagVisible, kFlagEnabled, kFlagToggle and kFlagDocumented read and
+  // write the booleans above; bits 2, 3, 4 and 6 are kept as set.
+  uint8_t GetFlags() const noexcept;
+  void SetFlags(uint8_t flags) noexcept;
+  uint8_t GetSecondFlags() const noexcept { return secondFlags_; }
+  void SetSecondFlags(uint8_t flags) noexcept { secondFlags_ = flags; }
 
   // The button the bar made for the entry, or null; forgotten when that button is destroyed.
   YButton* GetControl() const noexcept { return control_; }
@@ -121,6 +168,8 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   void LoadState(YXMLItem& item);
 
   YEvent<YBarButtonArgs> Clicked;
+  // A second list of handlers for the owner's use; the bar never runs it.
+  YEvent<YBarButtonArgs> SecondClicked;
   // Run at once by the manual writer after the entry's section, with the bar's control and the
   // writer: the owner documents the window the entry opens.
   YEvent<YManualExportArgs> ManualRequested;
@@ -134,6 +183,14 @@ class YBarButton : public YAppearanceListener, public YEventReceiver, public YTa
   YString helpText_;
   YCaptionRef caption_;
   YCaptionRef switchedCaption_;
+  YCaptionRef thirdCaption_;
+  YCaptionRef fourthCaption_;
+  YBoolRef secondValue_{false, true};
+  YTaggedEntries<kTaggedEntryCount> entryTags_;
+  int32_t maximumWidth_ = kNoMaximumWidth;
+  int32_t layoutRatio_ = 0;
+  uint8_t otherFlags_ = kInitialFlags & 0x5C;
+  uint8_t secondFlags_ = 0x01;
   YBoolRef highlight_;
   bool enabled_ = true;
   bool followsOwner_ = false;

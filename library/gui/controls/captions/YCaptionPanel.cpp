@@ -43,17 +43,17 @@ const YString& StandardName(int32_t slot) {
 }
 }  // namespace
 
-// Strip and title area take their widths from what they hold; the strip's height is the frame's.
-YCaptionTitleArea::YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleFrame& frame)
-    : YPanel(strip, YString("Dummy"), false), framed_(&framed), frame_(&frame) {
+// Strip and title area take their widths from what they hold; the strip's height is the caption's.
+YCaptionTitleArea::YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleCaption& caption)
+    : YPanel(strip, YString("Dummy"), false), framed_(&framed), caption_(&caption) {
   SetFlag(YControlFlag::AutoMinimumWidth, true);
 }
 
 void YCaptionTitleArea::GetMinimumContentSize(YSize& minimum, YSize& preferred) {
   int32_t width = 0;
   YStyle* style = framed_->GetStyle();
-  YFont* font = style != nullptr ? style->GetFont(frame_->GetCaptionFont(), framed_) : nullptr;
-  // Without a drawer the title is measured with the style font the frame names.
+  YFont* font = style != nullptr ? style->GetFont(caption_->GetCaptionFont(), framed_) : nullptr;
+  // Without a drawer the title is measured with the style font the caption names.
   if (font != nullptr) {
     const YCaptionRef own = framed_->GetTitleCaption();
     width = font->MeasureText(own.GetText()).width;
@@ -67,21 +67,21 @@ void YCaptionTitleArea::UpdateAppearance() {
   YPanel::UpdateAppearance();
 }
 
-YCaptionPanel::YCaptionPanel(YControl& framed, const YStyleFrame& frame)
+YCaptionPanel::YCaptionPanel(YControl& framed, const YStyleCaption& caption)
     : YPanel(&framed, YString("CaptionPanel"), false),
       framed_(&framed),
-      frame_(&frame),
-      titleArea_(new YCaptionTitleArea(this, framed, frame)) {
+      caption_(&caption),
+      titleArea_(new YCaptionTitleArea(this, framed, caption)) {
   SetFlag(YControlFlag::AutoMinimumWidth, true);
 }
 
-void YCaptionPanel::SetFrame(const YStyleFrame& frame) noexcept {
-  frame_ = &frame;
-  titleArea_->SetFrame(frame);
+void YCaptionPanel::SetCaptionRecord(const YStyleCaption& caption) noexcept {
+  caption_ = &caption;
+  titleArea_->SetCaptionRecord(caption);
 }
 
 void YCaptionPanel::AdjustMinimumSize(YSize& size) {
-  const int64_t width = int64_t{size.width} + frame_->captionLeft + frame_->captionRight;
+  const int64_t width = int64_t{size.width} + caption_->contentLeftBorder + caption_->contentRightBorder;
   size.width = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
 }
 
@@ -103,8 +103,8 @@ YControl& YCaptionButton::MakeSeparator() {
   return *separator_;
 }
 
-YCaptionPanelRecord::YCaptionPanelRecord(YControl& framed, const YStyleFrame& frame)
-    : framed_(&framed), panel_(new YCaptionPanel(framed, frame)) {
+YCaptionPanelRecord::YCaptionPanelRecord(YControl& framed, const YStyleCaption& caption)
+    : framed_(&framed), panel_(new YCaptionPanel(framed, caption)) {
   panel_->StripDoubleClicked.AddCallback(this, &YCaptionPanelRecord::OnCaptionDoubleClick);
   panel_->GetTitleArea().Clicked.AddCallback(&framed, &YControl::OnCaptionClick);
   icons_[kClose] = YCaptionRef::FromIcon(kIconClose, 0);
@@ -146,6 +146,10 @@ bool YCaptionPanelRecord::PlaceButton(YCaptionButton*& slot, bool show, const YS
       }
       button->SetDefaultSize(entry->GetDefaultSize());
       if (entry->IsToggle()) button->SetSwitchedCaption(entry->GetSwitchedCaption());
+      // The entry's layout: its stretch ("layoutratiox"), its widest extent, its third caption.
+      button->SetLayoutRatio({entry->GetLayoutRatio(), button->GetLayoutRatio().height});
+      button->SetMaximumSize({entry->GetMaximumWidth(), button->GetMaximumSize().height});
+      if (!entry->GetThirdCaption().IsNull()) button->SetAlternateCaption(entry->GetThirdCaption());
     }
     button->UpdateLayoutTree();
   }
@@ -215,14 +219,16 @@ void YCaptionPanelRecord::PlaceStandardButton(Slot slot, bool show, void (YCapti
 
 bool YCaptionPanelRecord::Update(YStyle& style) {
   YControl& c = *framed_;
-  const YStyleFrame* frame = c.GetFrameKind() != 0 ? style.GetFrameRecord(c.GetStyleFrameType(), c.GetFrameKind()) : nullptr;
-  if (frame == nullptr) return panel_->SetVisible(false);
-  panel_->SetFrame(*frame);
+  const YStyleCaption* caption = style.GetCaptionRecord(c.GetControlType(), c.GetCaptionType());
+  if (caption == nullptr) return panel_->SetVisible(false);
+  panel_->SetCaptionRecord(*caption);
 
   const YSize extent = c.GetEffectiveExtent();
-  panel_->SetPosition({frame->captionLeft, frame->captionTop});
-  panel_->SetSize({std::max(0, extent.width - frame->captionLeft - frame->captionRight),
-                   std::max(0, frame->captionHeight - frame->captionTop - frame->captionBottom)});
+  const int32_t left = caption->contentLeftBorder;
+  const int32_t top = caption->contentTopBorder;
+  panel_->SetPosition({left, top});
+  panel_->SetSize({std::max(0, extent.width - left - caption->contentRightBorder),
+                   std::max(0, caption->captionHeight - top - caption->contentBottomBorder)});
   panel_->SetBackgroundColor(c.GetBackgroundColor());
 
   // A fresh row each time; the one made last time is emptied and serves again, so that no update
@@ -281,11 +287,10 @@ void YCaptionPanelRecord::OnClose(const YControlClickArgs&) { framed_->OnCloseBu
 
 YCaptionPanelRecord* AttachCaptionPanel(YStyle& style, YControl& control) {
   auto* record = dynamic_cast<YCaptionPanelRecord*>(control.GetTaggedValue(kCaptionPanelTag));
-  const YStyleFrame* frame =
-      control.GetFrameKind() != 0 ? style.GetFrameRecord(control.GetStyleFrameType(), control.GetFrameKind()) : nullptr;
+  const YStyleCaption* caption = style.GetCaptionRecord(control.GetControlType(), control.GetCaptionType());
   if (record == nullptr) {
-    if (frame == nullptr) return nullptr;
-    auto made = std::make_unique<YCaptionPanelRecord>(control, *frame);
+    if (caption == nullptr) return nullptr;
+    auto made = std::make_unique<YCaptionPanelRecord>(control, *caption);
     try {
       control.SetTaggedValueFrom(1, kCaptionPanelTag, made.get(), YObjectKind::Owned);
     } catch (...) {

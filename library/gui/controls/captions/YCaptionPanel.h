@@ -15,7 +15,7 @@
 // The strip's record lives in the control's tagged values (kCaptionPanelTag, owned) and is deleted
 // with the control; strip and buttons are its children. Buttons are made once and afterwards only
 // shown, hidden or re-captioned, so that an update after the first allocates nothing. Nothing is
-// reported: a control whose style gives no caption frame has no visible strip. GUI thread only.
+// reported: a control whose style gives no caption record has no visible strip. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@
 #include "gui/controls/panels/YPanel.h"
 
 class YStyle;
-struct YStyleFrame;
+struct YStyleCaption;
 class YCaptionPanel;
 
 // "CCDE" in memory order.
@@ -41,25 +41,25 @@ void SortCaptionButtons(YBarButton** entries, int32_t count) noexcept;
 // The title area: as wide as the framed control's title plus 8.
 class YCaptionTitleArea : public YPanel {
  public:
-  YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleFrame& frame);
-  void SetFrame(const YStyleFrame& frame) noexcept { frame_ = &frame; }
+  YCaptionTitleArea(YCaptionPanel* strip, YControl& framed, const YStyleCaption& caption);
+  void SetCaptionRecord(const YStyleCaption& caption) noexcept { caption_ = &caption; }
   void GetMinimumContentSize(YSize& minimum, YSize& preferred) override;
   // Measured again first: the title may have changed since the last layout.
   void UpdateAppearance() override;
 
  private:
   YControl* framed_;
-  const YStyleFrame* frame_;
+  const YStyleCaption* caption_;
 };
 
 class YCaptionPanel : public YPanel {
  public:
-  YCaptionPanel(YControl& framed, const YStyleFrame& frame);
+  YCaptionPanel(YControl& framed, const YStyleCaption& caption);
 
   YControl& GetFramed() const noexcept { return *framed_; }
   YCaptionTitleArea& GetTitleArea() const noexcept { return *titleArea_; }
-  void SetFrame(const YStyleFrame& frame) noexcept;
-  // The strip's row plus the frame's left and right caption margins: what the caption needs.
+  void SetCaptionRecord(const YStyleCaption& caption) noexcept;
+  // The strip's row plus the caption's left and right content borders: what the caption needs.
   void AdjustMinimumSize(YSize& size) override;
   // A left double click runs StripDoubleClicked and is consumed.
   int32_t HandleEvent(YInputEvent& event) override;
@@ -68,7 +68,7 @@ class YCaptionPanel : public YPanel {
 
  private:
   YControl* framed_;
-  const YStyleFrame* frame_;
+  const YStyleCaption* caption_;
   YCaptionTitleArea* titleArea_;
 };
 
@@ -99,7 +99,7 @@ class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
  public:
   enum Slot : int32_t { kClose, kMinimize, kMaximize, kReserved, kCollapse, kSlotCount };
 
-  YCaptionPanelRecord(YControl& framed, const YStyleFrame& frame);
+  YCaptionPanelRecord(YControl& framed, const YStyleCaption& caption);
   ~YCaptionPanelRecord() override { DisconnectAll(); }
 
   YCaptionPanel& GetPanel() const noexcept { return *panel_; }
@@ -135,6 +135,6 @@ class YCaptionPanelRecord : public YTaggedObject, public YEventReceiver {
   int32_t count_ = 0;
 };
 
-// The style's layout hook: makes the record when the control's frame has a caption and it has
-// none, then updates it. Answers the record (null when the control has none).
+// The style's layout hook: makes the record when the style has a caption record for the control's
+// style kind and caption type (YStyle::GetCaptionRecord) and it has none, then updates it. Answers the record (null when the control has none).
 YCaptionPanelRecord* AttachCaptionPanel(YStyle& style, YControl& control);

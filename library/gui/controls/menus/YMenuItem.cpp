@@ -24,11 +24,14 @@ constexpr const char* kTextRowMarkup =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
     "<center>{0}</center></td><td valign=center><left>{1}</td></tr>";
 
+// An icon number that names no standard icon gives an empty cell, as -1 does: an image element
+// without a name would only be refused by the mark-up parser.
 YString IconCell(int32_t icon) {
-  if (icon == YMenuItem::kNoIcon) return YString();
+  if (icon < 0 || icon >= kStandardIconCount) return YString();
   const char* name = GetStandardIconName(icon);
+  if (name == nullptr || *name == '\0') return YString();
   YFormat cell("<img icon={0} align=center valign=center>");
-  cell.AddString(YString(name != nullptr ? name : ""));
+  cell.AddString(YString(name));
   return cell.GetResult();
 }
 
@@ -61,12 +64,23 @@ YMenuItem::YMenuItem(YPopupMenu& menu, const YString& text, const YString& descr
 
 YMenuItem::~YMenuItem() { SetSubmenu(nullptr, false); }
 
-void YMenuItem::InitFromText(const YString& text, int32_t icon, int64_t value, bool bold) {
+YString MakeMenuItemRowMarkup(const YString& text, int32_t icon, bool bold) {
   YString title = EscapeXMLText(text);
-  if (bold) title = YString("<b>") + title + YString("</b>");
+  // The bold run ends with the row's cell: no closing tag is needed.
+  if (bold) title = YString("<b>") + title;
   YFormat markup(kTextRowMarkup);
   markup.AddString(IconCell(icon)).AddString(title);
-  caption_ = RowCaption(markup.GetResult());
+  return markup.GetResult();
+}
+
+YCaptionRef MakeControlCaption(std::unique_ptr<YFormattedText> document) {
+  YCaptionRef caption;
+  caption.Edit().SetRichText(std::move(document));
+  return caption;
+}
+
+void YMenuItem::InitFromText(const YString& text, int32_t icon, int64_t value, bool bold) {
+  caption_ = RowCaption(MakeMenuItemRowMarkup(text, icon, bold));
   value_ = value;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/containers/YTaggedEntries.h"
@@ -20,8 +21,15 @@
 #include "gui/controls/captions/YCaptionRef.h"
 #include "gui/controls/lists/YListItem.h"
 
+class YFormattedText;
 class YMenuItem;
 class YPopupMenu;
+
+// The mark-up of a single-text row: the icon cell (empty for kNoIcon and for a number that names no
+// standard icon), then the text with its XML special characters as entities, after "<b>" when bold.
+[[nodiscard]] YString MakeMenuItemRowMarkup(const YString& text, int32_t icon, bool bold);
+// A new caption showing document, which it owns from now on (null: a caption without a document).
+[[nodiscard]] YCaptionRef MakeControlCaption(std::unique_ptr<YFormattedText> document);
 
 // Argument of a row's chosen event (24 bytes).
 struct YMenuItemChosenArgs {

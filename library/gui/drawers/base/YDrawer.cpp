@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "core/system/YException.h"
 #include "core/text/YString.h"
@@ -34,6 +35,16 @@ int32_t YDrawer::Scale(int32_t) { NotImplemented("style scaling"); }
 int32_t YDrawer::Scale2(int32_t) { NotImplemented("style scaling"); }
 uint8_t& YDrawer::GetControlState(uint8_t&) { NotImplemented("drawer control state"); }
 void YDrawer::SetControlState(uint8_t) { NotImplemented("drawer control state"); }
+
+void YDrawer::PaintSelectionRectangle(YRect rectangle, int32_t number) {
+  if (rectangle.left > rectangle.right) std::swap(rectangle.left, rectangle.right);
+  if (rectangle.top > rectangle.bottom) std::swap(rectangle.top, rectangle.bottom);
+  YColor colour = 0;
+  GetColor(colour, number);
+  const uint32_t alpha = ((colour >> 24) * 50 + 50) >> 8;
+  FillRectangle(rectangle, (colour & 0x00FFFFFFu) | (alpha << 24), kDrawAlphaBlend);
+  Rectangle(rectangle, 0xFF030000u, kDrawAlphaBlend);
+}
 
 void YDrawer::PatBlt(const YRect&, const YBitmap*, const YRect&, uint8_t, YDrawMode) { NotImplemented("PatBlt"); }
 void YDrawer::BitBlt(const YRect&, const YBitmap*, YPoint, uint8_t, YDrawMode) { NotImplemented("BitBlt"); }

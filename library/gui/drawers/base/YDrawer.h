@@ -96,6 +96,9 @@ class YDrawer {
   virtual void LineToF(const YPointF& from, const YPointF& to, const YLineStyle& style);
   virtual void LineToF();
   // Rectangles by value: an operation that orders reversed corners changes its own copy.
+  // A dragged selection: the rectangle (either corner order) filled with style colour number at
+  // alpha (alpha x 50 + 50) / 256, then outlined in opaque 0xFF030000.
+  void PaintSelectionRectangle(YRect rectangle, int32_t number);
   virtual void Rectangle(YRect rectangle, YColor colour, YDrawMode mode);
   virtual void FillRectangle(YRect rectangle, YColor colour, YDrawMode mode);
   // direction 1: left to right (each column one colour); any other value: top to bottom.

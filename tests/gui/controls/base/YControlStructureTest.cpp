@@ -50,12 +50,22 @@ const YXMLItem& Entry(const YXMLItem& item, const char* name) {
   return item;
 }
 
+// A caption record with the strip's font, height and content borders (top, bottom, left, right).
+YStyleCaption StructureCaption(int32_t font, int32_t height, int32_t top, int32_t bottom, int32_t left, int32_t right) {
+  return YStyleCaption{.captionFont = font,
+                       .captionHeight = height,
+                       .contentTopBorder = top,
+                       .contentBottomBorder = bottom,
+                       .contentLeftBorder = left,
+                       .contentRightBorder = right};
+}
+
 class YFramedStyle : public gui_test::YTestStyle {
  public:
-  const YStyleFrame* GetFrameRecord(int32_t, int32_t frameKind) const override {
-    return frameKind == 1 ? &frame : nullptr;
+  const YStyleCaption* GetCaptionRecord(int32_t, int32_t captionType) const override {
+    return captionType == 1 ? &frame : nullptr;
   }
-  YStyleFrame frame{2, 20, 2, 3, 4, 5};
+  YStyleCaption frame = StructureCaption(2, 20, 2, 3, 4, 5);
 };
 
 // What the installed prompt and manual-writer entries were asked.
@@ -87,7 +97,7 @@ struct YControlStructureTest : ::testing::Test {
     manualHooks.writeWindowManual = &YDeveloperProbe::OnManual;
     manualHooks.writeSubWindowManual = &YDeveloperProbe::OnSubWindow;
     previousManual = SetManualWriterHooks(&manualHooks);
-    window->SetFrameKind(1);
+    window->SetCaptionType(1);
     window->SetSize({200, 100});
   }
   ~YControlStructureTest() override {

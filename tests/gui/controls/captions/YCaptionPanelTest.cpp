@@ -19,18 +19,28 @@ namespace {
 using gui_test::YControlWorld;
 using gui_test::YTestStyle;
 
-// A style with one caption frame, for frame kind 1.
+// A caption record with the strip's font, height and content borders (top, bottom, left, right).
+YStyleCaption PanelCaption(int32_t font, int32_t height, int32_t top, int32_t bottom, int32_t left, int32_t right) {
+  return YStyleCaption{.captionFont = font,
+                       .captionHeight = height,
+                       .contentTopBorder = top,
+                       .contentBottomBorder = bottom,
+                       .contentLeftBorder = left,
+                       .contentRightBorder = right};
+}
+
+// A style with one caption record, for caption type 1.
 class YFramedStyle : public YTestStyle {
  public:
-  const YStyleFrame* GetFrameRecord(int32_t, int32_t frameKind) const override {
-    return frameKind == 1 ? &frame : nullptr;
+  const YStyleCaption* GetCaptionRecord(int32_t, int32_t captionType) const override {
+    return captionType == 1 ? &frame : nullptr;
   }
-  YStyleFrame frame{2, 20, 2, 3, 4, 5};
+  YStyleCaption frame = PanelCaption(2, 20, 2, 3, 4, 5);
 };
 
 struct YCaptionPanelTest : ::testing::Test {
   YCaptionPanelTest() {
-    window->SetFrameKind(1);
+    window->SetCaptionType(1);
     window->SetSize({200, 100});
   }
   ~YCaptionPanelTest() override { window.reset(); }
@@ -134,13 +144,13 @@ TEST_F(YCaptionPanelTest, StripLiesInsideTheCaptionMargins) {
 }
 
 TEST_F(YCaptionPanelTest, WithoutFrameRecordTheStripHidesOrIsNeverMade) {
-  window->SetFrameKind(2);
+  window->SetCaptionType(2);
   EXPECT_EQ(AttachCaptionPanel(style, *window), nullptr);
   EXPECT_TRUE(window->GetChildren().empty());
-  window->SetFrameKind(1);
+  window->SetCaptionType(1);
   YCaptionPanelRecord* record = AttachCaptionPanel(style, *window);
   EXPECT_TRUE(record->GetPanel().IsVisible());
-  window->SetFrameKind(0);
+  window->SetCaptionType(0);
   EXPECT_EQ(AttachCaptionPanel(style, *window), record);
   EXPECT_FALSE(record->GetPanel().IsVisible());
 }
@@ -336,10 +346,10 @@ TEST_F(YCaptionPanelTest, CollapseCarriesTheModifiedClickAndTheTitleAreaItsClick
 // The textured style's layout hook: every layout pass attaches and re-places the strip.
 class YFramedTexturedStyle : public YTexturedStyle {
  public:
-  const YStyleFrame* GetFrameRecord(int32_t, int32_t frameKind) const override {
-    return frameKind == 1 ? &frame : nullptr;
+  const YStyleCaption* GetCaptionRecord(int32_t, int32_t captionType) const override {
+    return captionType == 1 ? &frame : nullptr;
   }
-  YStyleFrame frame{0, 18, 1, 1, 2, 2};
+  YStyleCaption frame = PanelCaption(0, 18, 1, 1, 2, 2);
 };
 
 TEST(YTexturedStyleTest, LayoutPassesAttachTheCaptionStrip) {
@@ -349,8 +359,8 @@ TEST(YTexturedStyleTest, LayoutPassesAttachTheCaptionStrip) {
   std::unique_ptr<YControl> window(new YControl(&world.Root(), YString("W")));
   window->SetTitleButtons(0x01);
   window->UpdateLayoutTreePass();
-  EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), nullptr);  // no frame kind: no strip
-  window->SetFrameKind(1);
+  EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), nullptr);  // no caption type: no strip
+  window->SetCaptionType(1);
   window->UpdateLayoutTreePass();
   auto* record = dynamic_cast<YCaptionPanelRecord*>(window->GetTaggedValue(kCaptionPanelTag));
   ASSERT_NE(record, nullptr);
@@ -359,7 +369,7 @@ TEST(YTexturedStyleTest, LayoutPassesAttachTheCaptionStrip) {
   window->UpdateLayoutTreePass();
   EXPECT_EQ(window->GetTaggedValue(kCaptionPanelTag), record);
   EXPECT_EQ(record->GetButton(YCaptionPanelRecord::kClose), close);
-  window->SetFrameKind(0);
+  window->SetCaptionType(0);
   window->UpdateLayoutTreePass();
   EXPECT_FALSE(record->GetPanel().IsVisible());
   window.reset();

@@ -9,6 +9,7 @@
 
 #include "core/threads/YDeferredCallQueue.h"
 #include "gui/controls/menus/YPopupMenu.h"
+#include "gui/text/YFormattedText.h"
 #include "gui/text/YFormattedTextTestSupport.h"
 
 namespace {
@@ -78,9 +79,71 @@ TEST(YMenuItemTest, TheTextFormShowsItsTitleBoldWhenAsked) {
     YMenuItem row;
     row.InitFromText(YString("x<y"), 0, -5, bold);
     EXPECT_EQ(row.GetValue(), -5);
-    EXPECT_EQ(RowTree(row), bold ? "R(C(P1(' 'Img1:0,'')) C(P('x<y'f1,'')))" : "R(C(P1(' 'Img1:0,'')) C(P('x<y')))")
+    EXPECT_EQ(RowTree(row), bold ? "R(C(P1(' 'Img1:0,'')) C(P('x<y'f1)))" : "R(C(P1(' 'Img1:0,'')) C(P('x<y')))")
         << bold;
   }
+}
+
+TEST(YMenuItemTest, TheTextRowMarkupEscapesTheTextAndNamesTheStandardIcon) {
+  const std::string head = "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                           "padding=3><center>";
+  const std::string middle = "</center></td><td valign=center><left>";
+  const std::string tail = "</td></tr>";
+  const struct {
+    const char* text;
+    int32_t icon;
+    bool bold;
+    const char* cell;
+    const char* title;
+  } cases[] = {
+      {"a < b & c", YMenuItem::kNoIcon, false, "", "a &lt; b &amp; c"},
+      {"C:", 44, false, "<img icon=drive align=center valign=center>", "C:"},
+      {"Presets", 42, false, "<img icon=directory align=center valign=center>", "Presets"},
+      {"Default", 42, true, "<img icon=directory align=center valign=center>", "<b>Default"},
+      {"\"x\" 'y' >", 138, false, "", "&quot;x&quot; &apos;y&apos; &gt;"},  // past the last standard icon
+      {"Low", -2, false, "", "Low"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MakeMenuItemRowMarkup(YString(c.text), c.icon, c.bold).ToUTF8(),
+              head + c.cell + middle + c.title + tail)
+        << c.text;
+  }
+}
+
+TEST(YMenuItemTest, TextRowsShowTheirTextLiterallyAndOnlyABoldRowIsBold) {
+  std::vector<std::unique_ptr<YMenuItem>> menu;
+  const struct {
+    const char* text;
+    int32_t icon;
+    bool bold;
+    const char* tree;
+  } rows[] = {
+      {"a < b & c", YMenuItem::kNoIcon, false, "R(C(P1('')) C(P('a < b & c')))"},
+      {"Bold", 44, true, "R(C(P1(' 'Img1:44,'')) C(P('Bold'f1)))"},
+      {"Plain", 42, false, "R(C(P1(' 'Img1:42,'')) C(P('Plain')))"},
+  };
+  for (const auto& r : rows) {
+    menu.push_back(std::make_unique<YMenuItem>());
+    menu.back()->InitFromText(YString(r.text), r.icon, 3, r.bold);
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    const YMenuItem* row = menu[i].get();
+    EXPECT_EQ(RowTree(*row), rows[i].tree) << rows[i].text;
+    formatted_test::YStyleDrawer drawer;
+    EXPECT_EQ(row->GetOwnCaption().Get().GetBorderX(drawer), 0);
+    EXPECT_EQ(row->GetOwnCaption().Get().GetBorderY(drawer), 0);
+  }
+}
+
+TEST(YMenuItemTest, AControlCaptionOwnsTheDocumentItIsGiven) {
+  auto document = std::make_unique<YFormattedText>(false);
+  document->SetMarkup(YString("<b>Help</b>"));
+  const YFormattedText* given = document.get();
+  YCaptionRef caption = MakeControlCaption(std::move(document));
+  ASSERT_FALSE(caption.IsNull());
+  EXPECT_EQ(caption.Get().GetRichText(), given);
+  EXPECT_EQ(formatted_test::DumpChildren(*caption.Get().GetRichText()), "P('Help'f1,'')");
+  EXPECT_EQ(MakeControlCaption(nullptr).Get().GetRichText(), nullptr);
 }
 
 TEST(YMenuItemTest, AnOwningRowDeletesItsSubmenuWithItsRows) {

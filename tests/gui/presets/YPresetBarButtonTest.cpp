@@ -1,0 +1,166 @@
+// The preset bar of an editor window: which buttons are made, their captions, order keys, help and
+// gap flags, the store's view of them, and what their clicks do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/YPrompts.h"
+#include "gui/controls/captions/YCaption.h"
+#include "gui/graph/YEnvelopeGraph.h"
+#include "gui/kit/YControlTestWindow.h"
+#include "gui/presets/YPresetBarButton.h"
+#include "gui/presets/YPresetButtons.h"
+#include "model/presets/YPresetManager.h"
+
+namespace preset_bar_button_test {
+
+using gui_kit::YControlTestWindow;
+
+struct YBarEntry {
+  std::string name;
+  int32_t icon;
+  int32_t order;
+  bool endsGroup;
+};
+
+std::vector<YBarEntry> Entries(const YPresetButtons& bar) {
+  std::vector<YBarEntry> out;
+  for (const auto& b : bar.GetButtons()) {
+    const YCaption& c = b->GetCaption().Get();
+    out.push_back({b->GetName().ToUTF8(), c.GetPictureNumber(), b->GetOrder(), b->EndsGroup()});
+  }
+  return out;
+}
+
+TEST(YPresetBarButtonTest, BarButtonsFollowTheirOptions) {
+  YControlTestWindow window{{200, 100}};
+  const struct {
+    bool random, arrows, clipboard;
+    std::vector<std::string> names;
+    std::string gapAfter;  // the preset buttons' last one; "Paste" too with the clipboard
+  } cases[] = {
+      {false, false, false, {"Presets"}, "Presets"},
+      {true, false, false, {"Presets", "Random"}, "Random"},
+      {false, true, false, {"Presets", "Previous", "Next"}, "Next"},
+      {true, true, true, {"Presets", "Previous", "Next", "Random", "Copy", "Paste"}, "Random"},
+  };
+  const std::vector<int32_t> icons = {111, 9, 8, 112, 63, 64};
+  const std::vector<int32_t> orders = {156, 157, 158, 159, 165, 165};
+  for (const auto& c : cases) {
+    YPresetManager store;
+    YPresetButtons bar;
+    bar.Add(store, window.Root(), 0, false, c.random, c.arrows);
+    if (c.clipboard) bar.AddClipboardButtons(store, window.Root());
+    const auto entries = Entries(bar);
+    ASSERT_EQ(entries.size(), c.names.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const std::string& name = entries[i].name;
+      EXPECT_EQ(name, c.names[i]);
+      const size_t kind = std::find(std::begin(cases[3].names), std::end(cases[3].names), name) - cases[3].names.begin();
+      EXPECT_EQ(entries[i].icon, icons[kind]) << name;
+      EXPECT_EQ(entries[i].order, orders[kind]) << name;
+      EXPECT_EQ(entries[i].endsGroup, name == c.gapAfter || name == "Paste") << name;
+      EXPECT_FALSE(bar.GetButtons()[i]->GetHelpText().IsEmpty()) << name;
+    }
+    // The store knows its Presets button and every button of the bar as a preset control.
+    EXPECT_EQ(store.PresetsButton, static_cast<YPresetBarButton*>(bar.GetButtons()[0].get()));
+    EXPECT_EQ(store.AttachedControls.size(), c.names.size());
+  }
+}
+
+TEST(YPresetBarButtonTest, PresetsButtonShowsTheNameOrTheIconAlone) {
+  YControlTestWindow window{{200, 100}};
+  YPresetManager store;
+  store.SetTarget(nullptr, YString("yenvelope"), nullptr, YString());
+  {
+    YPresetButtons bar;
+    YBarButton* presets = bar.Add(store, window.Root(), 0, false, false, false);
+    EXPECT_FALSE(store.ShowPresetName);
+    EXPECT_TRUE(presets->GetCaption().GetText().IsEmpty());
+    EXPECT_EQ(presets->GetCaption().Get().GetPictureNumber(), 111);
+    EXPECT_EQ(presets->GetLayoutRatio(), 0);
+  }
+  // The bar gone first: the store forgets its buttons.
+  EXPECT_EQ(store.PresetsButton, nullptr);
+  EXPECT_TRUE(store.AttachedControls.empty());
+
+  YPresetButtons bar;
+  YBarButton* presets = bar.Add(store, window.Root(), 1, false, true, true);
+  EXPECT_TRUE(store.ShowPresetName);
+  EXPECT_EQ(presets->GetCaption().GetText().ToUTF8(), "Presets");
+  EXPECT_EQ(presets->GetCaption().Get().GetPictureNumber(), 111);
+  EXPECT_EQ(presets->GetLayoutRatio(), 100);
+  EXPECT_EQ(presets->GetMaximumWidth(), 320);
+  store.CurrentPreset.Name = YString("Warm");
+  store.UpdateControls();
+  EXPECT_EQ(presets->GetCaption().GetText().ToUTF8(), "Warm");
+}
+
+TEST(YPresetBarButtonTest, PresetBarButtonTellsWhenItGoes) {
+  YPresetManager store;
+  int32_t destroyed = 0;
+  struct YCounter : YEventReceiver {
+    int32_t* count;
+    void On(const YPresetBarButtonArgs&) { ++*count; }
+  } counter;
+  counter.count = &destroyed;
+  auto other = std::make_unique<YPresetBarButton>(store, YString("Next"), YCaptionRef::FromIcon(8, 1));
+  {
+    YPresetBarButton presets(store, YString("Presets"), YCaptionRef::FromIcon(111, 1));
+    presets.Destroyed.AddCallback(&counter, &YCounter::On);
+    store.PresetsButton = &presets;
+    store.AttachedControls = {&presets, other.get()};
+  }
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(store.PresetsButton, nullptr);
+  EXPECT_TRUE(store.AttachedControls.empty());
+}
+
+TEST(YPresetBarButtonTest, RandomButtonStandsAlone) {
+  YControlTestWindow window{{200, 100}};
+  YPresetManager store;
+  auto random = CreateRandomButton(store, window.Root());
+  EXPECT_EQ(random->GetName().ToUTF8(), "Random");
+  EXPECT_EQ(random->GetCaption().Get().GetPictureNumber(), 112);
+  EXPECT_EQ(random->GetOrder(), 159);
+  EXPECT_FALSE(random->IsToggle());
+  EXPECT_EQ(random->GetHelpText().ToUTF8(), "<name><img icon=randomize> Randomize</name> button loads a random preset.");
+}
+
+TEST(YPresetBarButtonTest, CtrlClickOnPresetsLoadsARandomPreset) {
+  YControlTestWindow window{{200, 100}};
+  YPromptHooks hooks;
+  hooks.getKeyModifiers = [] { return static_cast<uint32_t>(kKeyModifierControl); };
+  const YPromptHooks* previous = SetPromptHooks(&hooks);
+  const std::string path = ::testing::TempDir() + "h274-envelope.presets";
+  std::ofstream(path) << "<yenvelopepresets><preset name=\"Ramp\"/></yenvelopepresets>";
+
+  YEnvelopeGraph graph;
+  int32_t changes = 0;
+  struct YCounter : YEventReceiver {
+    int32_t* count;
+    void On(const YEnvelopePointsChangedArgs&) { ++*count; }
+  } counter;
+  counter.count = &changes;
+  graph.GetEnvelope()->PointsChanged.AddCallback(&counter, &YCounter::On);
+  YPresetManager store;
+  store.SetTarget(&graph, YString("yenvelope"), nullptr, YString::FromUTF8(path));
+  YPresetButtons bar;
+  YBarButton* presets = bar.Add(store, window.Root(), 1, false, true, true);
+  const YBarButtonArgs args{nullptr, presets};
+  presets->Clicked.ExecuteImmediately(args, "test");
+  SetPromptHooks(previous);
+  std::remove(path.c_str());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(store.CurrentPreset.Name.ToUTF8(), "Ramp");
+  EXPECT_EQ(store.GetPresetsWindow(), nullptr);
+  EXPECT_EQ(presets->GetCaption().GetText().ToUTF8(), "Ramp");
+}
+
+}  // namespace preset_bar_button_test
